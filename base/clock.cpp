@@ -1,0 +1,33 @@
+#include "base/clock.h"
+
+#include <chrono>
+
+namespace base {
+
+namespace {
+Clock *g_testClock = nullptr;
+}
+
+Clock &Clock::current()
+{
+    static SystemClock system;
+    return g_testClock ? *g_testClock : system;
+}
+
+void Clock::setCurrentForTesting(Clock *clock)
+{
+    g_testClock = clock;
+}
+
+qint64 SystemClock::nowMicros() const
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+QTimeZone SystemClock::zone() const
+{
+    return QTimeZone::systemTimeZone();
+}
+
+} // namespace base

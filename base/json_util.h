@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace base {
+
+// Ordered so that every document we write keeps the key order the code inserts.
+using Json = nlohmann::ordered_json;
+
+inline std::string toStd(const QString &text) { return text.toStdString(); }
+inline QString fromStd(const std::string &text) { return QString::fromStdString(text); }
+
+// indent < 0 gives the compact form.
+QString jsonToString(const Json &value, int indent = -1);
+
+// Throws nlohmann::json::parse_error on malformed input.
+Json parseJson(const QString &text);
+Json parseJson(const QByteArray &bytes);
+std::optional<Json> tryParseJson(const QString &text);
+
+// Reads a text member; nullopt when absent, null or not a string.
+std::optional<QString> stringMember(const Json &object, const char *key);
+
+} // namespace base

@@ -32,6 +32,11 @@ void BoxStore::resetForTesting()
     storage().reset();
 }
 
+void BoxStore::closeAll()
+{
+    _boxes.clear();
+}
+
 QCoro::Task<Box *> BoxStore::openBox(const QString &folder, const QString &name)
 {
     const QString key = boxKey(folder, name);

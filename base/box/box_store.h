@@ -18,6 +18,8 @@ class BoxStore final
 public:
     static BoxStore &instance();
     static void resetForTesting();
+    // Closes every box; each finishes its pending writes first. Used at exit.
+    void closeAll();
 
     QCoro::Task<Box *> openBox(const QString &folder, const QString &name);
     // Already opened, or nullptr.

@@ -1,0 +1,36 @@
+#include "app/service/log/log_util.h"
+#include "app/startup/first_run.h"
+#include "app/startup/window_options.h"
+#include "app/widgets/app/app_widget.h"
+#include "base/box/box_store.h"
+#include "base/platform/termination_signals.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavrio"));
+    QCoreApplication::setOrganizationName(QStringLiteral("tavrio"));
+    base::quitOnTerminationSignals();
+
+    try {
+        tavrio::LogUtil::instance().open();
+    } catch (const std::exception &e) {
+        // Logging never stops start-up: the console still gets every line.
+        std::fprintf(stderr, "[Startup] log file: %s\n", e.what());
+    }
+    tavrio::LogUtil::log(QStringLiteral("window ensureInitialized"));
+
+    tavrio::AppWidget root(&tavrio::firstRun);
+    tavrio::prepareWindow(&root);
+    QTimer::singleShot(0, &root, [&root] { tavrio::showWindow(&root); });
+
+    const int code = app.exec();
+    // Let the boxes finish their pending writes before the process ends.
+    base::BoxStore::instance().closeAll();
+    return code;
+}

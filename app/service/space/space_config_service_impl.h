@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/entity/space_config.h"
+
+#include <QList>
+
+#include <qcoro/qcorotask.h>
+
+namespace tavrio {
+
+// The list of spaces and the current space, kept in the configuration store.
+// It holds no state: every operation reads the list and writes it back whole.
+class SpaceConfigServiceImpl final
+{
+public:
+    static constexpr auto kConfigListKey = "tavrio.space.configList";
+    static constexpr auto kCurrentSpaceKey = "tavrio.space.currentSpace";
+    // An unreadable list is kept here before any save replaces it.
+    static constexpr auto kConfigListBackupKey = "tavrio.space.configList.unreadable";
+    static constexpr auto kDefaultSpaceName = "默认空间";
+
+    // Null while the store is unopened, "" when no space is current.
+    std::optional<QString> getCurrentSpaceId() const;
+    QCoro::Task<std::optional<SpaceConfig>> getCurrentSpace() const;
+    QCoro::Task<std::optional<SpaceConfig>> queryConfig(const QString &uuid) const;
+    QCoro::Task<QList<SpaceConfig>> queryAllConfigs() const;
+    QCoro::Task<void> addConfig(SpaceConfig config);
+    QCoro::Task<void> updateConfig(SpaceConfig config);
+    QCoro::Task<void> deleteConfig(const QString &uuid);
+    QCoro::Task<void> updateCurrentSpace(const QString &uuid);
+    QCoro::Task<QString> createDefaultSpace();
+
+    // Synchronous cores of the operations above.
+    QList<SpaceConfig> readList() const;
+    std::optional<SpaceConfig> findConfig(const QString &uuid) const;
+
+private:
+    void saveList(const QList<SpaceConfig> &list);
+};
+
+class SpaceConfigService final
+{
+public:
+    static SpaceConfigServiceImpl &instance();
+};
+
+} // namespace tavrio

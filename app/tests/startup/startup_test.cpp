@@ -1,0 +1,156 @@
+#include "base/json_util.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <SQLiteCpp/Database.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kApp = QStringLiteral(TAVRIO_APP_PATH);
+
+bool waitUntil(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (done())
+            return true;
+        QThread::msleep(50);
+    }
+    return done();
+}
+
+QString logFile()
+{
+    return QFileInfo(kApp).absolutePath() + "/logs/log_" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt";
+}
+
+QString readFrom(const QString &path, qint64 offset)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    f.seek(offset);
+    return QString::fromUtf8(f.readAll());
+}
+
+struct Store
+{
+    QString current;
+    base::Json list;
+};
+
+Store readStore(const QString &home)
+{
+    SQLite::Database db(QString(home + "/databases/config_store/config.box.db").toStdString());
+    Store s;
+    SQLite::Statement st(db, "SELECT key, value FROM entries");
+    while (st.executeStep()) {
+        const std::string key = st.getColumn(0).getString();
+        const base::Json value = base::Json::parse(st.getColumn(1).getString());
+        if (key == "tavrio.space.currentSpace")
+            s.current = base::fromStd(value.get<std::string>());
+        if (key == "tavrio.space.configList")
+            s.list = base::Json::parse(value.get<std::string>());
+    }
+    return s;
+}
+
+class AppRun
+{
+public:
+    explicit AppRun(const QString &home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TAVRIO_HOME", home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        _process.setProcessEnvironment(env);
+        _process.setProcessChannelMode(QProcess::MergedChannels);
+        _process.start(kApp, {});
+        _process.waitForStarted(10000);
+    }
+    ~AppRun()
+    {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.kill();
+            _process.waitForFinished(5000);
+        }
+    }
+    bool running()
+    {
+        _process.waitForFinished(0); // picks up an exit that happened meanwhile
+        return _process.state() == QProcess::Running;
+    }
+    QString status() { return QString("state=%1 exit=%2 status=%3 error=%4").arg(_process.state()).arg(_process.exitCode()).arg(_process.exitStatus()).arg(_process.error()); }
+    QString output()
+    {
+        _process.waitForReadyRead(10);
+        _seen += QString::fromUtf8(_process.readAll());
+        return _seen;
+    }
+    int close()
+    {
+        _process.terminate();
+        if (!_process.waitForFinished(10000))
+            return -1;
+        return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -2;
+    }
+
+private:
+    QProcess _process;
+    QString _seen;
+};
+
+} // namespace
+
+TEST(Startup, FirstRunCreatesTheDefaultSpaceAndASecondRunReusesIt)
+{
+    ASSERT_TRUE(QFileInfo::exists(kApp)) << qPrintable(kApp);
+    QTemporaryDir home;
+    const QString documents = home.path() + "/Documents";
+    const qint64 logStart = QFileInfo(logFile()).size();
+
+    QString spaceId;
+    {
+        AppRun app(home.path());
+        ASSERT_TRUE(waitUntil([&] { return QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1; }))
+            << qPrintable(app.output());
+        ASSERT_TRUE(waitUntil([&] { return readFrom(logFile(), logStart).contains("window ensureInitialized"); }));
+        const QRegularExpression line(R"(\[INFO\]\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?\] window ensureInitialized\n)");
+        EXPECT_TRUE(line.match(readFrom(logFile(), logStart)).hasMatch());
+        QThread::msleep(500);
+        EXPECT_TRUE(app.running()) << qPrintable(app.output()) << qPrintable(app.status());
+        EXPECT_EQ(app.close(), 0) << qPrintable(app.output());
+        spaceId = QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first();
+    }
+
+    const Store first = readStore(home.path());
+    EXPECT_EQ(first.current, spaceId);
+    ASSERT_EQ(first.list.size(), 1u);
+    EXPECT_EQ(first.list[0]["name"], "默认空间");
+    EXPECT_EQ(base::fromStd(first.list[0]["storagePath"].get<std::string>()), documents + "/" + spaceId);
+
+    {
+        AppRun app(home.path());
+        ASSERT_TRUE(waitUntil([&] { return app.output().contains("database dir:"); })) << qPrintable(app.output());
+        QThread::msleep(700);
+        EXPECT_TRUE(app.running());
+        EXPECT_EQ(app.close(), 0) << qPrintable(app.output());
+    }
+    EXPECT_EQ(QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{spaceId});
+    const Store second = readStore(home.path());
+    EXPECT_EQ(second.current, spaceId);
+    EXPECT_EQ(second.list.size(), 1u);
+}

@@ -1,0 +1,66 @@
+#include "app/utils/zolt_path_util.h"
+
+#include "base/app_paths.h"
+#include "base/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace tavrio {
+
+namespace {
+
+bool usableFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    return QFileInfo(path).isWritable();
+}
+
+} // namespace
+
+QString ZoltPathUtil::databaseDir()
+{
+    return base::dataRoot() + QStringLiteral("/databases");
+}
+
+QString ZoltPathUtil::logsDir()
+{
+    const QString besideExe = base::executableDir() + QStringLiteral("/logs");
+    if (usableFolder(besideExe))
+        return besideExe;
+    const QString fallback = base::dataRoot() + QStringLiteral("/logs");
+    if (usableFolder(fallback))
+        return fallback;
+    throw base::Error(QStringLiteral("无法创建日志文件夹: ") + fallback);
+}
+
+QString ZoltPathUtil::configStoreDir()
+{
+    const QString dbDir = databaseDir();
+    std::printf("database dir:%s\n", qPrintable(dbDir));
+    std::fflush(stdout);
+    const QString dir = dbDir + QStringLiteral("/config_store");
+    if (!QDir().mkpath(dir))
+        throw base::Error(QStringLiteral("无法创建配置文件夹: ") + dir);
+    return dir;
+}
+
+QCoro::Task<QString> ZoltPathUtil::getDatabaseDir()
+{
+    co_return databaseDir();
+}
+
+QCoro::Task<QString> ZoltPathUtil::getLogsDir()
+{
+    co_return logsDir();
+}
+
+QCoro::Task<QString> ZoltPathUtil::getConfigStoreDir()
+{
+    co_return configStoreDir();
+}
+
+} // namespace tavrio

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "base/json_util.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace cloud_client {
+
+// A saved server of the server list; type "local" marks an entry whose
+// address is not offered for a private server.
+struct ServerEntry
+{
+    std::optional<QString> uuid;
+    std::optional<QString> name;
+    std::optional<QString> address;
+    std::optional<QString> folder;
+    std::optional<QString> type;
+    std::optional<bool> official;
+
+    static ServerEntry fromJson(const base::Json &json);
+    // All six keys, null included.
+    base::Json toJson() const;
+
+    // Entries are the same entry when their uuids agree.
+    friend bool operator==(const ServerEntry &a, const ServerEntry &b) { return a.uuid == b.uuid; }
+};
+
+} // namespace cloud_client

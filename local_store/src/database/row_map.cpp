@@ -1,0 +1,117 @@
+#include "local_store/src/database/row_map.h"
+
+namespace local_store {
+
+RowMap::RowMap(std::initializer_list<Entry> entries)
+{
+    for (const auto &e : entries)
+        set(e.first, e.second);
+}
+
+qsizetype RowMap::indexOf(const QString &key) const
+{
+    for (qsizetype i = 0; i < _entries.size(); ++i) {
+        if (_entries[i].first == key)
+            return i;
+    }
+    return -1;
+}
+
+void RowMap::set(const QString &key, SqlValue value)
+{
+    const qsizetype i = indexOf(key);
+    if (i >= 0)
+        _entries[i].second = std::move(value);
+    else
+        _entries.append({key, std::move(value)});
+}
+
+void RowMap::remove(const QString &key)
+{
+    const qsizetype i = indexOf(key);
+    if (i >= 0)
+        _entries.removeAt(i);
+}
+
+SqlValue RowMap::value(const QString &key) const
+{
+    const qsizetype i = indexOf(key);
+    return i >= 0 ? _entries[i].second : SqlValue{};
+}
+
+QStringList RowMap::keys() const
+{
+    QStringList out;
+    out.reserve(_entries.size());
+    for (const auto &e : _entries)
+        out.append(e.first);
+    return out;
+}
+
+QString describe(const SqlValue &value)
+{
+    switch (value.index()) {
+    case 0: return QStringLiteral("null");
+    case 1: return QStringLiteral("integer");
+    case 2: return QStringLiteral("real");
+    case 3: return QStringLiteral("text");
+    default: return QStringLiteral("blob");
+    }
+}
+
+static RowTypeError typeError(const QString &key, const char *wanted, const SqlValue &got)
+{
+    return RowTypeError(QStringLiteral("column %1: expected %2, got %3")
+                            .arg(key, QLatin1String(wanted), describe(got))
+                            .toStdString());
+}
+
+std::optional<qint64> RowMap::optInt(const QString &key) const
+{
+    const SqlValue v = value(key);
+    if (isNull(v))
+        return std::nullopt;
+    if (const auto *i = std::get_if<qint64>(&v))
+        return *i;
+    throw typeError(key, "integer", v);
+}
+
+std::optional<QString> RowMap::optText(const QString &key) const
+{
+    const SqlValue v = value(key);
+    if (isNull(v))
+        return std::nullopt;
+    if (const auto *s = std::get_if<QString>(&v))
+        return *s;
+    throw typeError(key, "text", v);
+}
+
+std::optional<double> RowMap::optReal(const QString &key) const
+{
+    const SqlValue v = value(key);
+    if (isNull(v))
+        return std::nullopt;
+    if (const auto *d = std::get_if<double>(&v))
+        return *d;
+    if (const auto *i = std::get_if<qint64>(&v))
+        return double(*i);
+    throw typeError(key, "real", v);
+}
+
+qint64 RowMap::requireInt(const QString &key) const
+{
+    auto v = optInt(key);
+    if (!v)
+        throw typeError(key, "integer", SqlValue{});
+    return *v;
+}
+
+QString RowMap::requireText(const QString &key) const
+{
+    auto v = optText(key);
+    if (!v)
+        throw typeError(key, "text", SqlValue{});
+    return *v;
+}
+
+} // namespace local_store

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+namespace local_store {
+
+// One SQLite value as a row carries it. REAL and BLOB only appear in a few
+// columns, but a row read back must never lose them.
+using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
+
+inline bool isNull(const SqlValue &v) { return std::holds_alternative<std::monostate>(v); }
+
+// A value of the wrong kind in a column.
+class RowTypeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A time column outside the range a date-time can hold.
+class RowRangeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Column name -> value, in insertion order: encoders write the columns in the
+// table's order and statements are built from that order.
+class RowMap final
+{
+public:
+    using Entry = QPair<QString, SqlValue>;
+
+    RowMap() = default;
+    RowMap(std::initializer_list<Entry> entries);
+
+    void set(const QString &key, SqlValue value);
+    void setNull(const QString &key) { set(key, SqlValue{}); }
+    void remove(const QString &key);
+    bool contains(const QString &key) const { return indexOf(key) >= 0; }
+    // A missing key reads as null.
+    SqlValue value(const QString &key) const;
+
+    QStringList keys() const;
+    const QList<Entry> &entries() const { return _entries; }
+    qsizetype size() const { return _entries.size(); }
+    bool isEmpty() const { return _entries.isEmpty(); }
+
+    // Typed readers; the column name goes into the error text.
+    std::optional<qint64> optInt(const QString &key) const;
+    std::optional<QString> optText(const QString &key) const;
+    std::optional<double> optReal(const QString &key) const;
+    qint64 requireInt(const QString &key) const;
+    QString requireText(const QString &key) const;
+
+    friend bool operator==(const RowMap &a, const RowMap &b) { return a._entries == b._entries; }
+
+private:
+    qsizetype indexOf(const QString &key) const;
+
+    QList<Entry> _entries;
+};
+
+QString describe(const SqlValue &value);
+
+} // namespace local_store

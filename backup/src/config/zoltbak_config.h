@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace base {
+class Clock;
+}
+
+namespace backup {
+
+class ZoltbakLogger;
+class ZoltbakStorageClientService;
+
+// The configuration of one backup client (one per space) and the one place
+// where every remote object name and local cache path of the engine is formed.
+struct ZoltbakConfig
+{
+    QString id;
+    QString localRoot;
+    QString appName = QStringLiteral("tavrio");
+    std::optional<QString> secretKey;
+    std::optional<QString> secret;
+    bool isPrivate = false;
+    int realTimeInterval = 5;
+    std::shared_ptr<ZoltbakStorageClientService> storage;
+    std::optional<QString> storageType;
+    std::optional<QString> storageConfig;
+    std::shared_ptr<ZoltbakLogger> logger;
+    // Source of "now" and of the local zone; null means base::Clock::current().
+    base::Clock *clockSource = nullptr;
+
+    ZoltbakConfig copyWith(std::optional<int> realTimeInterval = std::nullopt) const;
+
+    ZoltbakLogger &log() const;
+    const base::Clock &clock() const;
+    QDateTime nowLocal() const;
+    qint64 nowMs() const;
+    // A local date-time of the clock's zone from calendar fields.
+    QDateTime localDateTime(int year, int month, int day, int hour = 0) const;
+
+    bool hasSecretKey() const { return secretKey.has_value(); }
+    bool hasBothKeys() const { return secretKey.has_value() && secret.has_value(); }
+
+    QString getRemoteAssetPath() const;
+    QString getRemoteBlockIndexDir() const;
+    QString getRemoteCurrentBlockIndexPath() const;
+    QString getRemoteBlockDataDir() const;
+    QString getRemoteBlockHourDir(const QDateTime &time) const;
+    QString getRemoteMessageRootPath() const;
+    QString getRemoteCurrentMessagePath() const;
+    QString getRemoteDeviceRootPath() const;
+    QString getRemoteDeviceInfoPath(const QString &deviceId) const;
+
+    QString getLocalAssetPath() const;
+    QString getLocalFileSavePath(const QString &name) const;
+    QString getLocalSecretAssetPath() const;
+    QString getLocalPublicBlockDir() const;
+    QString getLocalBlockSaveDir() const;
+    QString getLocalBlockIndexPath() const;
+    QString getLocalMessageRootPath() const;
+    QString getLocalMessageCacheFile() const;
+    QString getLocalDeviceRootPath() const;
+    QString getLocalDeviceInfoCacheFile() const;
+    QString getUploadKey() const;
+
+private:
+    QString remoteRoot() const;
+    QString remoteTree(bool privateTree) const;
+    QString localTree(bool privateTree) const;
+};
+
+} // namespace backup

@@ -1,0 +1,7 @@
+#include "backup/src/logger/zoltbak_logger.h"
+
+namespace backup {
+
+ZoltbakLogger::~ZoltbakLogger() = default;
+
+} // namespace backup

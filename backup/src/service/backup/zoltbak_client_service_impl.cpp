@@ -1,0 +1,141 @@
+#include "backup/src/service/backup/zoltbak_client_service_impl.h"
+
+#include "backup/src/logger/zoltbak_logger.h"
+#include "backup/src/service/data/zoltbak_block_data_service_impl.h"
+#include "backup/src/service/data/zoltbak_data_receiver.h"
+#include "backup/src/service/device/zoltbak_device_service_impl.h"
+#include "backup/src/service/file/zoltbak_file_service_impl.h"
+#include "backup/src/service/message/zoltbak_message_service_impl.h"
+#include "backup/src/utils/backup_error.h"
+
+namespace backup {
+
+namespace {
+
+const QString tag = QStringLiteral("BackupService");
+
+} // namespace
+
+ZoltbakClientService::~ZoltbakClientService() = default;
+
+ZoltbakClientServiceImpl::ZoltbakClientServiceImpl(ZoltbakConfig config)
+    : _config(std::move(config)),
+      _dataService(std::make_unique<ZoltbakBlockDataServiceImpl>(_config)),
+      _fileService(std::make_unique<ZoltbakFileServiceImpl>(_config)),
+      _messageService(std::make_unique<ZoltbakMessageServiceImpl>(_config)),
+      _deviceService(std::make_unique<ZoltbakDeviceServiceImpl>(_config))
+{
+}
+
+ZoltbakClientServiceImpl::~ZoltbakClientServiceImpl() = default;
+
+bool ZoltbakClientServiceImpl::isSecretClient() const
+{
+    return _config.secretKey && !_config.secretKey->isEmpty();
+}
+
+QString ZoltbakClientServiceImpl::getRemoteAssetsPath(const QString &name) const
+{
+    return _fileService->getAssetsPath(name);
+}
+
+QCoro::Task<void> ZoltbakClientServiceImpl::uploadDeviceInfo()
+{
+    co_await _deviceService->uploadDeviceInfo();
+}
+
+void ZoltbakClientServiceImpl::startMessageTimer()
+{
+    _messageService->startTimer();
+}
+
+void ZoltbakClientServiceImpl::setMessageTimerInterval(int seconds)
+{
+    _config = _config.copyWith(seconds);
+    _messageService->setConfig(_config);
+    _messageService->startTimer();
+}
+
+void ZoltbakClientServiceImpl::addDataReceiver(std::shared_ptr<ZoltbakDataReceiver> receiver)
+{
+    if (receiver && !_dataReceivers.contains(receiver))
+        _dataReceivers.append(std::move(receiver));
+}
+
+void ZoltbakClientServiceImpl::addMessageReceiver(ZoltbakMessageReceiver callback)
+{
+    _messageService->addMessageReceiver(std::move(callback));
+}
+
+QCoro::Task<void> ZoltbakClientServiceImpl::sendMessage(ZoltbakMessage message)
+{
+    co_await _messageService->sendMessage(std::move(message));
+}
+
+QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()
+{
+    co_await _messageService->readMessage();
+}
+
+QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::uploadAssets(QString localPath)
+{
+    co_return co_await _fileService->uploadFile(std::move(localPath));
+}
+
+QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::downloadFile(QString remotePath)
+{
+    co_return co_await _fileService->downloadFile(std::move(remotePath));
+}
+
+QCoro::Task<void> ZoltbakClientServiceImpl::addBackupDataList(QList<ZoltbakDataLine> lines)
+{
+    co_await _dataService->addBackupDataList(std::move(lines));
+}
+
+template<typename Run>
+QCoro::Task<void> ZoltbakClientServiceImpl::guarded(bool &flag, QString failureText, Run run)
+{
+    if (flag) {
+        _config.log().debug(QString(failureText + QStringLiteral("已有任务在运行，跳过")), tag);
+        co_return;
+    }
+    flag = true;
+    std::exception_ptr failure;
+    try {
+        co_await run();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    struct Clear
+    {
+        bool &flag;
+        ~Clear() { flag = false; }
+    } clear{flag};
+    if (failure)
+        _config.log().error(QString(failureText + errorText(failure)), tag);
+}
+
+QCoro::Task<void> ZoltbakClientServiceImpl::uploadAllData(bool finishedOnly)
+{
+    co_await guarded(_uploading, QStringLiteral("数据上传失败: "),
+                     [this, finishedOnly] { return _dataService->uploadBlockData(finishedOnly); });
+}
+
+QCoro::Task<void> ZoltbakClientServiceImpl::downloadAllData()
+{
+    co_await guarded(_downloading, QStringLiteral("数据下载失败: "),
+                     [this] { return _dataService->downloadAllData(_dataReceivers); });
+}
+
+QCoro::Task<void> ZoltbakClientServiceImpl::reloadAllData()
+{
+    co_await guarded(_downloading, QStringLiteral("数据重新加载失败: "),
+                     [this] { return _dataService->reloadAllData(_dataReceivers); });
+}
+
+QCoro::Task<void> ZoltbakClientServiceImpl::mergeHistoryData()
+{
+    co_await guarded(_merging, QStringLiteral("数据合并失败: "), [this] { return _dataService->mergeBlockData(); });
+}
+
+} // namespace backup

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "backup/src/config/zoltbak_config.h"
+#include "backup/src/models/zoltbak_data_line.h"
+#include "backup/src/models/zoltbak_message.h"
+#include "backup/src/service/message/zoltbak_message_receiver.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace backup {
+
+class ZoltbakBlockDataServiceImpl;
+class ZoltbakDataReceiver;
+class ZoltbakDeviceServiceImpl;
+class ZoltbakFileServiceImpl;
+class ZoltbakMessageServiceImpl;
+
+class ZoltbakClientService
+{
+public:
+    virtual ~ZoltbakClientService();
+
+    virtual bool isSecretClient() const = 0;
+    virtual QString getRemoteAssetsPath(const QString &name) const = 0;
+    virtual QCoro::Task<void> uploadDeviceInfo() = 0;
+    virtual void startMessageTimer() = 0;
+    virtual void setMessageTimerInterval(int seconds) = 0;
+    virtual void addDataReceiver(std::shared_ptr<ZoltbakDataReceiver> receiver) = 0;
+    virtual void addMessageReceiver(ZoltbakMessageReceiver callback) = 0;
+    virtual QCoro::Task<void> sendMessage(ZoltbakMessage message) = 0;
+    virtual QCoro::Task<void> readMessage() = 0;
+    virtual QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) = 0;
+    virtual QCoro::Task<std::optional<QString>> downloadFile(QString remotePath) = 0;
+    virtual QCoro::Task<void> addBackupDataList(QList<ZoltbakDataLine> lines) = 0;
+    virtual QCoro::Task<void> uploadAllData(bool finishedOnly) = 0;
+    virtual QCoro::Task<void> downloadAllData() = 0;
+    virtual QCoro::Task<void> reloadAllData() = 0;
+    virtual QCoro::Task<void> mergeHistoryData() = 0;
+};
+
+// The one object through which the application drives the engine for a space.
+// The long data operations run at most once at a time and never fail towards
+// the caller: their failures go to the configuration's logger.
+class ZoltbakClientServiceImpl final : public ZoltbakClientService
+{
+public:
+    explicit ZoltbakClientServiceImpl(ZoltbakConfig config);
+    ~ZoltbakClientServiceImpl() override;
+
+    bool isSecretClient() const override;
+    QString getRemoteAssetsPath(const QString &name) const override;
+    QCoro::Task<void> uploadDeviceInfo() override;
+    void startMessageTimer() override;
+    void setMessageTimerInterval(int seconds) override;
+    void addDataReceiver(std::shared_ptr<ZoltbakDataReceiver> receiver) override;
+    void addMessageReceiver(ZoltbakMessageReceiver callback) override;
+    QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
+    QCoro::Task<void> readMessage() override;
+    QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) override;
+    QCoro::Task<std::optional<QString>> downloadFile(QString remotePath) override;
+    QCoro::Task<void> addBackupDataList(QList<ZoltbakDataLine> lines) override;
+    QCoro::Task<void> uploadAllData(bool finishedOnly) override;
+    QCoro::Task<void> downloadAllData() override;
+    QCoro::Task<void> reloadAllData() override;
+    QCoro::Task<void> mergeHistoryData() override;
+
+    const ZoltbakConfig &config() const { return _config; }
+    ZoltbakBlockDataServiceImpl &dataService() { return *_dataService; }
+    ZoltbakMessageServiceImpl &messageService() { return *_messageService; }
+    ZoltbakDeviceServiceImpl &deviceService() { return *_deviceService; }
+
+private:
+    template<typename Run>
+    QCoro::Task<void> guarded(bool &flag, QString failureText, Run run);
+
+    QList<std::shared_ptr<ZoltbakDataReceiver>> _dataReceivers;
+    ZoltbakConfig _config;
+    std::unique_ptr<ZoltbakBlockDataServiceImpl> _dataService;
+    std::unique_ptr<ZoltbakFileServiceImpl> _fileService;
+    std::unique_ptr<ZoltbakMessageServiceImpl> _messageService;
+    std::unique_ptr<ZoltbakDeviceServiceImpl> _deviceService;
+    bool _uploading = false;
+    bool _downloading = false;
+    bool _merging = false;
+};
+
+} // namespace backup

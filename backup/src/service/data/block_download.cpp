@@ -1,0 +1,167 @@
+// Download and reload of block objects: part of ZoltbakBlockDataServiceImpl.
+#include "backup/src/service/data/zoltbak_block_data_service_impl.h"
+
+#include "backup/src/logger/zoltbak_logger.h"
+#include "backup/src/service/data/zoltbak_data_receiver.h"
+#include "backup/src/service/storage/zoltbak_storage_client_service.h"
+#include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/file_line_reader_util.h"
+#include "backup/src/utils/file_utils.h"
+#include "backup/src/utils/gzip_util.h"
+#include "backup/src/utils/sha256_util.h"
+#include "backup/src/utils/zoltbak_crypt_util.h"
+#include "base/background.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QtDebug>
+
+namespace backup {
+
+namespace {
+
+QString strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw BackupError(QStringLiteral("UTF-8 解码失败"));
+    return text;
+}
+
+} // namespace
+
+QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadAllData(DataReceivers receivers)
+{
+    co_await _downloadAll(std::move(receivers), false);
+}
+
+QCoro::Task<void> ZoltbakBlockDataServiceImpl::reloadAllData(DataReceivers receivers)
+{
+    co_await _downloadAll(std::move(receivers), true);
+}
+
+QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receivers, bool reload)
+{
+    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    if (!storage)
+        throw BackupError(QStringLiteral("storage is null"));
+    const auto entries = co_await storage->listFiles(_config.getRemoteBlockIndexDir());
+    qInfo().noquote() << (reload ? "待下载设备列表:" : "待下载文件列表:") << entries.size();
+    int position = 0;
+    for (const ZoltbakStorageFile &entry : entries) {
+        ++position;
+        if (reload)
+            qInfo().noquote() << "下载设备数据:" << position;
+        if (entry.isDir.value_or(false) || !entry.path)
+            continue;
+        const auto bytes = co_await storage->readFile(*entry.path);
+        if (!bytes)
+            continue;
+        const QByteArray compressed = *bytes;
+        const IndexEntries index = co_await base::runInBackground([compressed] {
+            return IndexUtil::readIndexMap(strictUtf8(GZipUtil::decompressBytes(compressed)));
+        });
+        if (reload)
+            qInfo().noquote() << "待下载文件列表:" << index.size();
+        for (const auto &[path, checksum] : index) {
+            if (reload)
+                qInfo().noquote() << "下载设备文件:" << path;
+            std::exception_ptr failure;
+            try {
+                co_await downloadData(path, checksum, receivers, reload);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure)
+                _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + errorText(failure)));
+        }
+    }
+}
+
+QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, std::optional<QString> expected,
+                                                            DataReceivers receivers, bool reload)
+{
+    const auto local = readLocalSha256(remotePath);
+    if (!reload && expected && local == expected)
+        co_return;
+    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    if (!storage)
+        throw BackupError(QStringLiteral("storage is null"));
+    const QString sidecarPath = QString(remotePath + QStringLiteral(".sha256"));
+    const auto sidecar = co_await storage->readFile(sidecarPath);
+    if (!sidecar)
+        throw BackupError(QString(QStringLiteral("remote sha256 is null: ") + sidecarPath));
+    const QString remoteChecksum = strictUtf8(*sidecar);
+    if (expected && remoteChecksum != *expected)
+        throw BackupError(QStringLiteral("remote sha256 is error"));
+    if (!reload && local == remoteChecksum)
+        co_return;
+
+    const QString copyPath = _localCopyPath(remotePath);
+    co_await storage->downloadFile(remotePath, copyPath);
+    const QString actual = co_await base::runInBackground([copyPath] { return Sha256Util::sha256File(copyPath); });
+    if (actual != remoteChecksum)
+        throw BackupError(QStringLiteral("remote sha256 is error"));
+
+    const QString decryptedPath = QString(copyPath + QStringLiteral(".dec"));
+    const QString textPath = QString(copyPath + QStringLiteral(".txt"));
+    std::exception_ptr failure;
+    try {
+        const bool decrypting = _config.hasBothKeys();
+        const QString secretKey = _config.secretKey.value_or(QString());
+        const QString secret = _config.secret.value_or(QString());
+        co_await base::runInBackground([=] {
+            QString source = copyPath;
+            if (decrypting) {
+                ZoltbakCryptUtil(secretKey, secret).decryptFile(copyPath, decryptedPath);
+                source = decryptedPath;
+            }
+            GZipUtil::decompressFile(source, textPath);
+        });
+        QList<ZoltbakDataLine> batch;
+        batch.reserve(batchSize);
+        auto handOver = [&]() -> QCoro::Task<void> {
+            for (const auto &receiver : receivers)
+                co_await receiver->onReceive(batch);
+            batch.clear();
+        };
+        co_await FileLineReaderUtil::readLinesSimple(textPath, [&](QString line) -> QCoro::Task<void> {
+            batch.append({std::nullopt, std::move(line)});
+            if (batch.size() == batchSize)
+                co_await handOver();
+        });
+        if (!batch.isEmpty())
+            co_await handOver();
+        for (const auto &receiver : receivers)
+            co_await receiver->onReceiveEnd();
+        writeLocalSha256(remotePath, remoteChecksum);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    FileUtils::deleteFile(decryptedPath);
+    FileUtils::deleteFile(textPath);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+std::optional<QString> ZoltbakBlockDataServiceImpl::readLocalSha256(const QString &remotePath)
+{
+    const QString key = Sha256Util::sha256(remotePath);
+    if (auto it = _localSha256Cache.constFind(key); it != _localSha256Cache.constEnd())
+        return *it;
+    const QString path = QString(_localCopyPath(remotePath) + QStringLiteral(".sha256"));
+    if (!QFile::exists(path))
+        return std::nullopt;
+    const QString checksum = FileUtils::readText(path);
+    _localSha256Cache.insert(key, checksum);
+    return checksum;
+}
+
+void ZoltbakBlockDataServiceImpl::writeLocalSha256(const QString &remotePath, const QString &checksum)
+{
+    FileUtils::writeText(QString(_localCopyPath(remotePath) + QStringLiteral(".sha256")), checksum);
+    _localSha256Cache.insert(Sha256Util::sha256(remotePath), checksum);
+}
+
+} // namespace backup

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "backup/src/config/zoltbak_config.h"
+#include "backup/src/models/zoltbak_device_info.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+
+namespace backup {
+
+class ZoltbakDeviceService
+{
+public:
+    virtual ~ZoltbakDeviceService();
+    virtual QCoro::Task<bool> uploadDeviceInfo() = 0;
+    virtual QCoro::Task<ZoltbakDeviceInfo> getDeviceSystemInfo() = 0;
+    virtual QCoro::Task<QStringList> queryDeviceIdList() = 0;
+
+    // A new service on every call, with its cache file loaded.
+    static std::unique_ptr<ZoltbakDeviceService> getInstance(const ZoltbakConfig &config);
+};
+
+// Each device's record in the storage; their list is how readers find devices.
+class ZoltbakDeviceServiceImpl final : public ZoltbakDeviceService
+{
+public:
+    explicit ZoltbakDeviceServiceImpl(ZoltbakConfig config);
+
+    QCoro::Task<bool> uploadDeviceInfo() override;
+    QCoro::Task<ZoltbakDeviceInfo> getDeviceSystemInfo() override;
+    QCoro::Task<QStringList> queryDeviceIdList() override;
+
+    QMap<QString, ZoltbakDeviceInfo> deviceInfoCache() const { return _deviceInfoCache; }
+
+private:
+    void loadCache();
+    void saveCache();
+
+    ZoltbakConfig _config;
+    QMap<QString, ZoltbakDeviceInfo> _deviceInfoCache;
+};
+
+} // namespace backup

@@ -1,0 +1,134 @@
+#include "backup/src/service/file/zoltbak_file_service_impl.h"
+
+#include "backup/src/service/storage/zoltbak_storage_client_service.h"
+#include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/file_utils.h"
+#include "backup/src/utils/sha256_util.h"
+#include "backup/src/utils/zoltbak_crypt_util.h"
+#include "base/background.h"
+#include "base/safe_path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace backup {
+
+namespace {
+
+QCoro::Task<QString> digestOf(QString path)
+{
+    co_return co_await base::runInBackground([path] { return Sha256Util::sha256File(path); });
+}
+
+} // namespace
+
+ZoltbakFileServiceImpl::ZoltbakFileServiceImpl(ZoltbakConfig config) : _config(std::move(config)) {}
+
+bool ZoltbakFileServiceImpl::uploadEncrypted() const
+{
+    return _config.isPrivate && _config.hasBothKeys();
+}
+
+bool ZoltbakFileServiceImpl::downloadEncrypted() const
+{
+    return _config.isPrivate && _config.hasSecretKey();
+}
+
+QString ZoltbakFileServiceImpl::getAssetsPath(const QString &name) const
+{
+    if (!ZoltbakStorageClientService::getInstance(_config))
+        throw BackupError(QStringLiteral("未配置存储服务"));
+    return QString(_config.getRemoteAssetPath() + u'/' + FileUtils::getFileName(name));
+}
+
+QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath)
+{
+    if (!QFile::exists(localPath))
+        throw BackupError(QString(QStringLiteral("本地文件不存在: ") + localPath));
+    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    if (!storage)
+        throw BackupError(QStringLiteral("未配置存储服务"));
+    const QString name = FileUtils::getFileName(localPath);
+    QString remotePath = QString(_config.getRemoteAssetPath() + u'/' + name);
+    QString encryptedCopy;
+    std::exception_ptr failure;
+    try {
+        QString toSend = localPath;
+        if (uploadEncrypted()) {
+            const QString dir = _config.getLocalSecretAssetPath();
+            if (!QDir(dir).exists() && !QDir().mkpath(dir))
+                throw FileSystemError(QStringLiteral("无法创建文件夹"), dir);
+            encryptedCopy = QString(dir + u'/' + name + QStringLiteral(".enc"));
+            const QString secretKey = *_config.secretKey;
+            const QString secret = *_config.secret;
+            const QString target = encryptedCopy;
+            co_await base::runInBackground([=] { ZoltbakCryptUtil(secretKey, secret).encryptFile(localPath, target); });
+            remotePath += QStringLiteral(".enc");
+            toSend = encryptedCopy;
+        }
+        const QString digest = co_await digestOf(toSend);
+        std::optional<QString> stored;
+        try {
+            if (auto bytes = co_await storage->readFile(QString(remotePath + QStringLiteral(".sha256"))))
+                stored = QString::fromUtf8(*bytes).trimmed();
+        } catch (...) {
+            stored.reset();
+        }
+        if (stored != digest) {
+            co_await storage->uploadFile(remotePath, toSend);
+            co_await storage->writeFile(QString(remotePath + QStringLiteral(".sha256")), digest.toUtf8());
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    FileUtils::deleteFile(encryptedCopy);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return remotePath;
+}
+
+QCoro::Task<QString> ZoltbakFileServiceImpl::downloadFile(QString remotePath)
+{
+    const QString name = FileUtils::getFileName(remotePath);
+    // The name becomes a local file: it must not climb out of the assets folder.
+    if (!base::isSafeName(name))
+        throw BackupError(QString(QStringLiteral("非法的文件名: ") + name));
+    QString localPath = _config.getLocalFileSavePath(name);
+    FileUtils::createParentDir(localPath);
+    if (localPath.endsWith(QStringLiteral(".enc")))
+        localPath.chop(4);
+    const QString digestPath = QString(localPath + QStringLiteral(".sha256"));
+    if (QFile::exists(digestPath) && QFile::exists(localPath)
+        && FileUtils::readText(digestPath) == co_await digestOf(localPath))
+        co_return localPath;
+    co_await _downloadFile(remotePath, localPath, digestPath);
+    co_return localPath;
+}
+
+QCoro::Task<void> ZoltbakFileServiceImpl::_downloadFile(QString remotePath, QString localPath, QString digestPath)
+{
+    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    if (!storage)
+        throw BackupError(QStringLiteral("未配置存储服务"));
+    QDir().mkpath(_config.getLocalAssetPath());
+    co_await storage->downloadFile(QString(remotePath + QStringLiteral(".sha256")), digestPath);
+    const QString expected = FileUtils::readText(digestPath).trimmed();
+    const QString downloaded = downloadEncrypted() ? QString(localPath + QStringLiteral(".enc")) : localPath;
+    co_await storage->downloadFile(remotePath, downloaded);
+    if (co_await digestOf(downloaded) == expected) {
+        if (downloadEncrypted()) {
+            const QString secretKey = _config.secretKey.value_or(QString());
+            const QString secret = _config.secret.value_or(QString());
+            co_await base::runInBackground([=] { ZoltbakCryptUtil(secretKey, secret).decryptFile(downloaded, localPath); });
+            FileUtils::deleteFile(downloaded);
+        }
+        co_return;
+    }
+    const qint64 size = QFileInfo(downloaded).size();
+    FileUtils::deleteFile(downloaded);
+    FileUtils::deleteFile(digestPath);
+    throw BackupError(QString(QStringLiteral("文件校验失败,本地文件长度： ") + QString::number(size)));
+}
+
+} // namespace backup

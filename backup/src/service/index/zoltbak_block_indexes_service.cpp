@@ -1,0 +1,102 @@
+#include "backup/src/service/index/zoltbak_block_indexes_service.h"
+
+#include "backup/src/service/storage/zoltbak_storage_client_service.h"
+#include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/file_utils.h"
+#include "backup/src/utils/gzip_util.h"
+#include "base/background.h"
+
+#include <QFile>
+#include <QMap>
+
+namespace backup {
+
+namespace {
+
+QMap<QString, std::shared_ptr<ZoltbakBlockIndexesService>> &registry()
+{
+    static QMap<QString, std::shared_ptr<ZoltbakBlockIndexesService>> services;
+    return services;
+}
+
+} // namespace
+
+ZoltbakBlockIndexesService::~ZoltbakBlockIndexesService() = default;
+
+std::shared_ptr<ZoltbakBlockIndexesService> ZoltbakBlockIndexesService::getInstance(const ZoltbakConfig &config)
+{
+    const QString key = config.getUploadKey();
+    auto &services = registry();
+    auto it = services.find(key);
+    if (it == services.end())
+        it = services.insert(key, std::make_shared<ZoltbakBlockIndexesServiceImpl>(config));
+    return *it;
+}
+
+void ZoltbakBlockIndexesService::resetForTesting()
+{
+    registry().clear();
+}
+
+ZoltbakBlockIndexesServiceImpl::ZoltbakBlockIndexesServiceImpl(ZoltbakConfig config) : _config(std::move(config)) {}
+
+QCoro::Task<void> ZoltbakBlockIndexesServiceImpl::readIndexes()
+{
+    auto guard = co_await _lock.scopedLock();
+    if (_loaded)
+        co_return;
+    const QString path = _config.getLocalBlockIndexPath();
+    if (QFile::exists(path)) {
+        for (const QString &line : FileUtils::readLines(path)) {
+            const qsizetype blank = line.indexOf(u' ');
+            if (blank < 0)
+                continue;
+            _indexes.insert(line.mid(blank + 1), line.left(blank));
+        }
+    }
+    _loaded = true;
+}
+
+QCoro::Task<QHash<QString, QString>> ZoltbakBlockIndexesServiceImpl::getIndexes()
+{
+    co_await readIndexes();
+    co_return _indexes;
+}
+
+QString ZoltbakBlockIndexesServiceImpl::getIndexesString() const
+{
+    QString text;
+    for (auto it = _indexes.constBegin(); it != _indexes.constEnd(); ++it)
+        text += it.value() + u' ' + it.key() + u'\n';
+    return text;
+}
+
+QCoro::Task<void> ZoltbakBlockIndexesServiceImpl::writeIndexes()
+{
+    auto guard = co_await _lock.scopedLock();
+    FileUtils::writeText(_config.getLocalBlockIndexPath(), getIndexesString());
+}
+
+QCoro::Task<void> ZoltbakBlockIndexesServiceImpl::addIndex(QString path, QString checksum)
+{
+    co_await readIndexes();
+    _indexes.insert(path, checksum);
+}
+
+QCoro::Task<void> ZoltbakBlockIndexesServiceImpl::removeIndex(QString path)
+{
+    co_await readIndexes();
+    _indexes.remove(path);
+}
+
+QCoro::Task<void> ZoltbakBlockIndexesServiceImpl::uploadIndexes()
+{
+    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    if (!storage)
+        co_return;
+    const QByteArray text = getIndexesString().toUtf8();
+    const QByteArray compressed = co_await base::runInBackground([text] { return GZipUtil::compressBytes(text); });
+    co_await storage->writeFile(_config.getRemoteCurrentBlockIndexPath(), compressed);
+}
+
+} // namespace backup

@@ -1,0 +1,359 @@
+#include "backup/src/service/message/zoltbak_message_download_service_impl.h"
+
+#include "backup/src/logger/zoltbak_logger.h"
+#include "backup/src/service/device/zoltbak_device_service_impl.h"
+#include "backup/src/service/message/message_file_name.h"
+#include "backup/src/service/storage/zoltbak_storage_client_service.h"
+#include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/file_utils.h"
+#include "backup/src/utils/gzip_util.h"
+#include "backup/src/utils/sha256_util.h"
+#include "backup/src/utils/zoltbak_crypt_util.h"
+#include "base/background.h"
+#include "base/clock.h"
+#include "base/safe_path.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <vector>
+
+namespace backup {
+
+namespace {
+
+const QString tag = QStringLiteral("DownloadService");
+
+bool isMessageFileName(const QString &name)
+{
+    return name.contains(QStringLiteral(".msg-")) && !name.endsWith(QStringLiteral(".sha256"));
+}
+
+} // namespace
+
+ZoltbakMessageDownloadService::~ZoltbakMessageDownloadService() = default;
+
+ZoltbakMessageDownloadServiceImpl::ZoltbakMessageDownloadServiceImpl(ZoltbakConfig config) : _config(std::move(config))
+{
+    _loadCaches();
+}
+
+QString ZoltbakMessageDownloadServiceImpl::cachePath(const QString &name) const
+{
+    return QString(_config.getLocalMessageRootPath() + u'/' + name);
+}
+
+QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::readMessage(MessageReceivers receivers)
+{
+    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    if (!storage) {
+        _config.log().error(QStringLiteral("未配置存储服务"), tag);
+        throw BackupError(QStringLiteral("未配置存储服务"));
+    }
+    const QStringList ids = co_await ZoltbakDeviceService::getInstance(_config)->queryDeviceIdList();
+    const QString root = _config.getRemoteMessageRootPath();
+    std::vector<QCoro::Task<void>> devices;
+    for (const QString &id : ids) {
+        if (id != _config.id)
+            devices.push_back(_readDeviceMessage(root, id, storage, receivers));
+    }
+    for (auto &device : devices)
+        co_await std::move(device);
+    _cleanOldFileSha256Cache();
+    _cleanOldProcessedMessageUuids();
+    _saveCaches();
+}
+
+QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_readDeviceMessage(QString root, QString deviceId,
+                                                                       Storage storage, MessageReceivers receivers)
+{
+    std::exception_ptr failure;
+    try {
+        if (!base::isSafeName(deviceId))
+            throw BackupError(QStringLiteral("非法的设备 id"));
+        const QString folder = QString(root + u'/' + deviceId);
+        const auto lockBytes = co_await storage->readFile(QString(folder + QStringLiteral("/msg.lock")));
+        if (!lockBytes || lockBytes->size() < 16)
+            co_return;
+        const ZoltbakMessageLock lock = ZoltbakMessageLock::fromBytes(*lockBytes);
+        if (auto cached = _deviceLockCache.constFind(deviceId); cached != _deviceLockCache.constEnd()) {
+            const bool writeNewer = lock.timestamp && (!cached->timestamp || *lock.timestamp > *cached->timestamp);
+            const bool messageNewer = lock.msgTimestamp
+                && (!cached->msgTimestamp || *lock.msgTimestamp > *cached->msgTimestamp);
+            if (!writeNewer && !messageNewer)
+                co_return;
+        }
+        const auto entries = co_await storage->listFiles(folder);
+        std::optional<QDateTime> latest;
+        for (const ZoltbakStorageFile &entry : entries) {
+            if (entry.isDir.value_or(false) || !entry.path)
+                continue;
+            const QString name = FileUtils::getFileName(*entry.path);
+            if (!isMessageFileName(name))
+                continue;
+            const auto hour = parseMessageFileHour(name, _config);
+            if (hour && (!latest || *hour > *latest))
+                latest = hour;
+        }
+        if (!latest)
+            co_return;
+        const QDateTime start = latest->addSecs(-2 * 3600);
+        std::vector<QCoro::Task<FileOutcome>> files;
+        for (const ZoltbakStorageFile &entry : entries) {
+            if (!entry.isDir.value_or(false) && entry.path)
+                files.push_back(_readDeviceMessageFile(*entry.path, start, *latest, storage, receivers, deviceId));
+        }
+        std::exception_ptr firstFailure;
+        for (auto &file : files) {
+            std::exception_ptr error = (co_await std::move(file)).error;
+            if (error && !firstFailure)
+                firstFailure = error;
+        }
+        if (firstFailure)
+            std::rethrow_exception(firstFailure);
+        _deviceLockCache.insert(deviceId, lock);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    bool notFound = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpStatusError &e) {
+        notFound = e.statusCode() == 404;
+    } catch (...) {
+    }
+    if (!notFound)
+        _config.log().error(QString(QStringLiteral("处理设备消息失败: ") + deviceId + QStringLiteral(", 错误: ")
+                                    + errorText(failure)), tag);
+}
+
+QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownloadServiceImpl::_readDeviceMessageFile(
+    QString path, QDateTime start, QDateTime end, Storage storage, MessageReceivers receivers, QString deviceId)
+{
+    const QString name = FileUtils::getFileName(path);
+    if (!isMessageFileName(name) || !base::isSafeName(name))
+        co_return FileOutcome{};
+    const auto hour = parseMessageFileHour(name, _config);
+    if (!hour || *hour < start || *hour > end)
+        co_return FileOutcome{};
+    std::optional<QByteArray> sidecar;
+    std::exception_ptr failure;
+    try {
+        sidecar = co_await storage->readFile(QString(path + QStringLiteral(".sha256")));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return FileOutcome{failure};  // ends the device's part of the pass
+    if (!sidecar)
+        co_return FileOutcome{};
+    const QString expected = QString::fromUtf8(*sidecar).trimmed();
+    if (auto it = _fileSha256Cache.constFind(path); it != _fileSha256Cache.constEnd() && *it == expected)
+        co_return FileOutcome{};
+    try {
+        co_await _downloadAndParseMessageFile(path, receivers, deviceId, expected);
+        _fileSha256Cache.insert(path, expected);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        _config.log().error(QString(QStringLiteral("下载消息文件失败: ") + path + QStringLiteral(", 错误: ")
+                                    + errorText(failure)), tag);
+    co_return FileOutcome{};
+}
+
+bool ZoltbakMessageDownloadServiceImpl::isProcessed(const QString &uuid) const
+{
+    for (const QSet<QString> &uuids : _processedMessageUuids) {
+        if (uuids.contains(uuid))
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFile(QString path,
+                                                                                 MessageReceivers receivers,
+                                                                                 QString deviceId, QString expected)
+{
+    _config.log().debug(QString(QStringLiteral("下载消息文件: ") + path), tag);
+    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    if (!storage) {
+        _config.log().error(QStringLiteral("未配置存储服务"), tag);
+        throw BackupError(QStringLiteral("未配置存储服务"));
+    }
+    const QString folder = base::requireInside(_config.getLocalMessageRootPath(), deviceId);
+    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+        throw FileSystemError(QStringLiteral("无法创建文件夹"), folder);
+    const QString name = FileUtils::getFileName(path);
+    const QString target = base::requireInside(folder, name);
+    co_await storage->downloadFile(path, target);
+    const QString actual = co_await base::runInBackground([target] { return Sha256Util::sha256File(target); });
+    if (actual != expected) {
+        FileUtils::deleteFile(target);
+        throw BackupError(QStringLiteral("文件校验失败"));
+    }
+    QString toParse = target;
+    if (_config.hasSecretKey()) {
+        toParse = target.endsWith(QStringLiteral(".enc")) ? target.chopped(4) : QString(target + QStringLiteral(".plain"));
+        const QString secretKey = _config.secretKey.value_or(QString());
+        const QString secret = _config.secret.value_or(QString());
+        std::exception_ptr failure;
+        try {
+            co_await base::runInBackground([=] { ZoltbakCryptUtil(secretKey, secret).decryptFile(target, toParse); });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        FileUtils::deleteFile(target);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    const QString parsePath = toParse;
+    std::exception_ptr failure;
+    QStringList lines;
+    try {
+        lines = co_await base::runInBackground([parsePath] {
+            QFile file(parsePath);
+            if (!file.open(QIODevice::ReadOnly))
+                throw FileSystemError(file.errorString(), parsePath);
+            return QString::fromUtf8(GZipUtil::decompressBytes(file.readAll())).split(u'\n');
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        FileUtils::deleteFile(toParse);
+        std::rethrow_exception(failure);
+    }
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        std::exception_ptr lineFailure;
+        try {
+            const ZoltbakMessage message = ZoltbakMessage::fromJson(base::parseJson(line));
+            if (!message.uuid || isProcessed(*message.uuid))
+                continue;
+            for (const auto &receiver : receivers)
+                co_await (*receiver)(message);
+            if (message.timestamp) {
+                const QDateTime time = QDateTime::fromMSecsSinceEpoch(*message.timestamp, _config.clock().zone());
+                _processedMessageUuids[FileUtils::getTimeFilePath(time)].insert(*message.uuid);
+            }
+        } catch (...) {
+            lineFailure = std::current_exception();
+        }
+        if (lineFailure)
+            _config.log().error(QString(QStringLiteral("解析消息失败: ") + errorText(lineFailure)), tag);
+    }
+    FileUtils::deleteFile(toParse);
+}
+
+void ZoltbakMessageDownloadServiceImpl::_cleanOldFileSha256Cache()
+{
+    const QDateTime cutOff = _config.nowLocal().addSecs(-2 * 3600);
+    for (auto it = _fileSha256Cache.begin(); it != _fileSha256Cache.end();) {
+        const auto hour = parseMessageFileHour(FileUtils::getFileName(it.key()), _config);
+        if (!hour || *hour < cutOff)
+            it = _fileSha256Cache.erase(it);
+        else
+            ++it;
+    }
+}
+
+void ZoltbakMessageDownloadServiceImpl::_cleanOldProcessedMessageUuids()
+{
+    const QDateTime cutOff = _config.nowLocal().addSecs(-2 * 3600);
+    for (auto it = _processedMessageUuids.begin(); it != _processedMessageUuids.end();) {
+        const QStringList parts = it.key().split(u'-');
+        bool keep = parts.size() == 4;
+        int fields[4] = {};
+        for (int i = 0; keep && i < 4; ++i)
+            fields[i] = parts[i].toInt(&keep);
+        if (keep) {
+            const QDateTime hour = _config.localDateTime(fields[0], fields[1], fields[2], fields[3]);
+            keep = hour.isValid() && hour >= cutOff;
+        }
+        if (keep)
+            ++it;
+        else
+            it = _processedMessageUuids.erase(it);
+    }
+}
+
+void ZoltbakMessageDownloadServiceImpl::_saveCaches()
+{
+    try {
+        base::Json json = base::Json::object();
+        for (auto it = _processedMessageUuids.constBegin(); it != _processedMessageUuids.constEnd(); ++it) {
+            base::Json list = base::Json::array();
+            for (const QString &uuid : it.value())
+                list.push_back(base::toStd(uuid));
+            json[base::toStd(it.key())] = list;
+        }
+        FileUtils::writeText(cachePath(QStringLiteral("processed_uuids.json")), base::jsonToString(json));
+    } catch (const std::exception &e) {
+        _config.log().error(QString(QStringLiteral("保存已处理消息 uuid 缓存失败: ") + errorText(e)));
+    }
+    try {
+        base::Json json = base::Json::object();
+        for (auto it = _fileSha256Cache.constBegin(); it != _fileSha256Cache.constEnd(); ++it)
+            json[base::toStd(it.key())] = base::toStd(it.value());
+        FileUtils::writeText(cachePath(QStringLiteral("file_sha256_cache.json")), base::jsonToString(json));
+    } catch (const std::exception &e) {
+        _config.log().error(QString(QStringLiteral("保存文件 sha256 缓存失败: ") + errorText(e)));
+    }
+    try {
+        base::Json json = base::Json::object();
+        for (auto it = _deviceLockCache.constBegin(); it != _deviceLockCache.constEnd(); ++it)
+            json[base::toStd(it.key())] = it.value().toJson();
+        FileUtils::writeText(cachePath(QStringLiteral("device_lock_cache.json")), base::jsonToString(json));
+    } catch (const std::exception &e) {
+        _config.log().error(QString(QStringLiteral("保存设备锁缓存失败: ") + errorText(e)));
+    }
+}
+
+void ZoltbakMessageDownloadServiceImpl::_loadCaches()
+{
+    auto load = [&](const QString &name) -> std::optional<base::Json> {
+        const QString path = cachePath(name);
+        if (!QFile::exists(path))
+            return std::nullopt;
+        base::Json json = base::parseJson(FileUtils::readText(path));
+        if (!json.is_object())
+            throw BackupError(QStringLiteral("not a JSON object"));
+        return json;
+    };
+    try {
+        if (auto json = load(QStringLiteral("processed_uuids.json"))) {
+            for (auto it = json->begin(); it != json->end(); ++it) {
+                QSet<QString> uuids;
+                for (const auto &uuid : it.value())
+                    uuids.insert(base::fromStd(uuid.get<std::string>()));
+                _processedMessageUuids.insert(base::fromStd(it.key()), uuids);
+            }
+        }
+    } catch (const std::exception &e) {
+        _config.log().error(QString(QStringLiteral("加载已处理消息 uuid 缓存失败: ") + errorText(e)));
+    }
+    try {
+        if (auto json = load(QStringLiteral("file_sha256_cache.json"))) {
+            QMap<QString, QString> loaded;
+            for (auto it = json->begin(); it != json->end(); ++it)
+                loaded.insert(base::fromStd(it.key()), base::fromStd(it.value().get<std::string>()));
+            _fileSha256Cache = loaded;
+        }
+    } catch (const std::exception &e) {
+        _config.log().error(QString(QStringLiteral("加载文件 sha256 缓存失败: ") + errorText(e)));
+    }
+    try {
+        if (auto json = load(QStringLiteral("device_lock_cache.json"))) {
+            for (auto it = json->begin(); it != json->end(); ++it)
+                _deviceLockCache.insert(base::fromStd(it.key()), ZoltbakMessageLock::fromJson(it.value()));
+        }
+    } catch (const std::exception &e) {
+        _config.log().error(QString(QStringLiteral("加载设备锁缓存失败: ") + errorText(e)));
+    }
+}
+
+} // namespace backup

@@ -1,0 +1,89 @@
+#include "backup/src/service/message/zoltbak_message_service_impl.h"
+
+#include "backup/src/logger/zoltbak_logger.h"
+#include "backup/src/service/message/zoltbak_message_download_service_impl.h"
+#include "backup/src/service/message/zoltbak_message_upload_service_impl.h"
+#include "backup/src/utils/backup_error.h"
+
+namespace backup {
+
+ZoltbakMessageService::~ZoltbakMessageService() = default;
+
+ZoltbakMessageServiceImpl::ZoltbakMessageServiceImpl(ZoltbakConfig config)
+    : _config(std::move(config)),
+      _uploadService(std::make_unique<ZoltbakMessageUploadServiceImpl>(_config)),
+      _downloadService(std::make_unique<ZoltbakMessageDownloadServiceImpl>(_config))
+{
+    startUpload();
+}
+
+ZoltbakMessageServiceImpl::~ZoltbakMessageServiceImpl() = default;
+
+QCoro::Task<void> ZoltbakMessageServiceImpl::startUpload()
+{
+    // What a previous run left queued goes out first.
+    try {
+        co_await _uploadService->readCache();
+        co_await _uploadService->executeUploadTask();
+    } catch (const std::exception &e) {
+        _config.log().error(QString(QStringLiteral("消息上传失败: ") + errorText(e)), QStringLiteral("MessageService"));
+    }
+}
+
+void ZoltbakMessageServiceImpl::setConfig(ZoltbakConfig config)
+{
+    _config = std::move(config);
+}
+
+int ZoltbakMessageServiceImpl::timerIntervalMs() const
+{
+    return std::max(_config.realTimeInterval, minimumIntervalSeconds) * 1000;
+}
+
+bool ZoltbakMessageServiceImpl::isTimerActive() const
+{
+    return _timer && _timer->isActive();
+}
+
+void ZoltbakMessageServiceImpl::startTimer()
+{
+    _timer.reset();
+    _timer = std::make_unique<QTimer>();
+    _timer->setInterval(timerIntervalMs());
+    QObject::connect(_timer.get(), &QTimer::timeout, _timer.get(), [this] { readMessage(); });
+    _timer->start();
+    readMessage();
+}
+
+QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()
+{
+    if (_isReading) {
+        _config.log().debug(QStringLiteral("消息读取进行中，跳过本次读取"), QStringLiteral("MessageService"));
+        co_return;
+    }
+    _isReading = true;
+    std::exception_ptr failure;
+    try {
+        co_await _downloadService->readMessage(_messageReceivers);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _isReading = false;
+    if (failure)
+        _config.log().error(QString(QStringLiteral("消息读取失败: ") + errorText(failure)),
+                            QStringLiteral("MessageService"));
+}
+
+QCoro::Task<void> ZoltbakMessageServiceImpl::sendMessage(ZoltbakMessage message)
+{
+    co_await _uploadService->addMessage(std::move(message));
+    co_await _uploadService->executeUploadTask();
+}
+
+void ZoltbakMessageServiceImpl::addMessageReceiver(ZoltbakMessageReceiver receiver)
+{
+    if (receiver && !_messageReceivers.contains(receiver))
+        _messageReceivers.append(std::move(receiver));
+}
+
+} // namespace backup

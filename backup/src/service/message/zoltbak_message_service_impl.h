@@ -1,0 +1,62 @@
+#pragma once
+
+#include "backup/src/config/zoltbak_config.h"
+#include "backup/src/models/zoltbak_message.h"
+#include "backup/src/service/message/zoltbak_message_receiver.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QTimer>
+
+#include <memory>
+
+namespace backup {
+
+class ZoltbakMessageUploadServiceImpl;
+class ZoltbakMessageDownloadServiceImpl;
+
+class ZoltbakMessageService
+{
+public:
+    virtual ~ZoltbakMessageService();
+    virtual void startTimer() = 0;
+    virtual QCoro::Task<void> readMessage() = 0;
+    virtual QCoro::Task<void> sendMessage(ZoltbakMessage message) = 0;
+    virtual void addMessageReceiver(ZoltbakMessageReceiver receiver) = 0;
+};
+
+// Sends messages at once and reads the other devices' messages on a timer
+// (never more often than every 5 s) and on demand, never two reads at once.
+class ZoltbakMessageServiceImpl final : public ZoltbakMessageService
+{
+public:
+    static constexpr int minimumIntervalSeconds = 5;
+
+    explicit ZoltbakMessageServiceImpl(ZoltbakConfig config);
+    ~ZoltbakMessageServiceImpl() override;
+
+    void startTimer() override;
+    QCoro::Task<void> readMessage() override;
+    QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
+    void addMessageReceiver(ZoltbakMessageReceiver receiver) override;
+
+    // The facade hands over its new configuration when the interval changes.
+    void setConfig(ZoltbakConfig config);
+    int timerIntervalMs() const;
+    bool isTimerActive() const;
+    bool isReading() const { return _isReading; }
+    ZoltbakMessageUploadServiceImpl &uploadService() { return *_uploadService; }
+    ZoltbakMessageDownloadServiceImpl &downloadService() { return *_downloadService; }
+
+private:
+    QCoro::Task<void> startUpload();
+
+    ZoltbakConfig _config;
+    std::unique_ptr<ZoltbakMessageUploadServiceImpl> _uploadService;
+    std::unique_ptr<ZoltbakMessageDownloadServiceImpl> _downloadService;
+    MessageReceivers _messageReceivers;
+    std::unique_ptr<QTimer> _timer;
+    bool _isReading = false;
+};
+
+} // namespace backup

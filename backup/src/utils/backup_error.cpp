@@ -1,0 +1,28 @@
+#include "backup/src/utils/backup_error.h"
+
+namespace backup {
+
+FileSystemError::FileSystemError(const QString &message, const QString &path)
+    : BackupError(QString(message + QStringLiteral(", path = '") + path + u'\'')), _path(path)
+{
+}
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return errorText(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+    return {};
+}
+
+} // namespace backup

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace backup {
+
+// gzip with a header (deflate level 6, window bits 15 + 16, memory level 8),
+// so zcat and other devices read what this writes. Blocking.
+class GZipUtil final
+{
+public:
+    static QByteArray compressBytes(const QByteArray &bytes);
+    static QByteArray decompressBytes(const QByteArray &bytes);
+    // The compressed size, or -1 for an empty source (then the target is empty too).
+    static qint64 compressFile(const QString &sourcePath, const QString &targetPath);
+    static void decompressFile(const QString &sourcePath, const QString &targetPath);
+};
+
+} // namespace backup

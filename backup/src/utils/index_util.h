@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace backup {
+
+// Remote block path -> checksum, in the order the index text names them.
+using IndexEntries = QList<QPair<QString, QString>>;
+
+class IndexUtil final
+{
+public:
+    // Reads index text: "checksum path\n" lines; lines without a blank are
+    // left out, a repeated path keeps its first place and takes the later checksum.
+    static IndexEntries readIndexMap(const QString &text);
+};
+
+} // namespace backup

@@ -1,0 +1,113 @@
+#include "backup/tests/test_support.h"
+
+#include "backup/src/utils/backup_error.h"
+#include "base/json_util.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace backup::test {
+
+void RecordingLogger::debug(const QString &message, const QString &tag)
+{
+    debugs.append(tag.isEmpty() ? message : QString(u'[' + tag + u"] " + message));
+}
+
+void RecordingLogger::error(const QString &message, const QString &tag)
+{
+    errors.append(tag.isEmpty() ? message : QString(u'[' + tag + u"] " + message));
+}
+
+bool RecordingLogger::hasError(const QString &part) const
+{
+    for (const QString &line : errors) {
+        if (line.contains(part))
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<void> RecordingReceiver::onReceive(QList<ZoltbakDataLine> lines)
+{
+    if (batches.size() == failOnBatch) {
+        batches.append(QStringList());
+        throw BackupError(QStringLiteral("receiver failed"));
+    }
+    QStringList texts;
+    for (const ZoltbakDataLine &line : lines)
+        texts.append(line.line);
+    batchSizes.append(int(lines.size()));
+    batches.append(texts);
+    co_return;
+}
+
+QCoro::Task<void> RecordingReceiver::onReceiveEnd()
+{
+    ++ends;
+    co_return;
+}
+
+QStringList RecordingReceiver::lines() const
+{
+    QStringList all;
+    for (const QStringList &batch : batches)
+        all += batch;
+    return all;
+}
+
+bool hasTool(const QString &program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+QByteArray runTool(const QString &program, const QStringList &arguments, const QByteArray &input)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+ZoltbakConfig fileConfig(const QString &id, const QString &localRoot, const QString &storageRoot,
+                         base::Clock *clock, std::shared_ptr<RecordingLogger> logger)
+{
+    ZoltbakConfig config;
+    config.id = id;
+    config.localRoot = localRoot;
+    config.storageType = QStringLiteral("file");
+    base::Json settings = base::Json::object();
+    settings["basePath"] = base::toStd(storageRoot);
+    config.storageConfig = base::fromStd(settings.dump());
+    config.logger = logger ? logger : std::make_shared<RecordingLogger>();
+    config.clockSource = clock;
+    return config;
+}
+
+qint64 localMs(const base::Clock &clock, int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), clock.zone()).toMSecsSinceEpoch();
+}
+
+} // namespace backup::test

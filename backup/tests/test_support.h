@@ -1,0 +1,56 @@
+#pragma once
+
+#include "backup/src/config/zoltbak_config.h"
+#include "backup/src/logger/zoltbak_logger.h"
+#include "backup/src/service/data/zoltbak_data_receiver.h"
+#include "base/clock.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace backup::test {
+
+// Keeps every line, so tests can look for a failure text.
+class RecordingLogger final : public ZoltbakLogger
+{
+public:
+    void debug(const QString &message, const QString &tag) override;
+    void error(const QString &message, const QString &tag) override;
+    bool hasError(const QString &part) const;
+
+    QStringList debugs;
+    QStringList errors;
+};
+
+// Keeps each batch and counts the block ends.
+class RecordingReceiver final : public ZoltbakDataReceiver
+{
+public:
+    QCoro::Task<void> onReceive(QList<ZoltbakDataLine> lines) override;
+    QCoro::Task<void> onReceiveEnd() override;
+    QStringList lines() const;
+
+    QList<int> batchSizes;
+    QList<QStringList> batches;
+    int ends = 0;
+    int failOnBatch = -1;  // throws on that batch number (from 0)
+};
+
+// Runs a program with arguments (no shell), returns its stdout; fails the test on a non-zero exit.
+QByteArray runTool(const QString &program, const QStringList &arguments, const QByteArray &input = {});
+bool hasTool(const QString &program);
+
+QByteArray readAll(const QString &path);
+void writeAll(const QString &path, const QByteArray &bytes);
+
+// A configuration over a local storage folder shared by all devices of a test.
+ZoltbakConfig fileConfig(const QString &id, const QString &localRoot, const QString &storageRoot,
+                         base::Clock *clock, std::shared_ptr<RecordingLogger> logger = {});
+
+// Local ms of a calendar time in the clock's zone.
+qint64 localMs(const base::Clock &clock, int year, int month, int day, int hour, int minute = 0, int second = 0);
+
+} // namespace backup::test

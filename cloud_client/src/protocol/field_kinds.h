@@ -174,7 +174,7 @@ inline constexpr fields::NullArg kNull{};
 #define CC_FIELD_WRITE(Kind, name) ::cloud_client::fields::Kind::write(json, #name, name);
 #define CC_FIELD_READ(Kind, name) record.name = ::cloud_client::fields::Kind::read(json, #name);
 #define CC_FIELD_NAME(Kind, name) QStringLiteral(#name),
-#define CC_PATCH_DECL(Kind, name) std::optional<::cloud_client::fields::Kind::Type> name;
+#define CC_PATCH_DECL(Kind, name) std::optional<::cloud_client::fields::Kind::Type> name = std::nullopt;
 #define CC_PATCH_APPLY(Kind, name) if (patch.name) copy.name = *patch.name;
 
 // The identity and audit blocks most records open and close with.

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/entity/note_tab.h"
+
+#include <QList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace tavrio {
+
+// The open note tabs of one space and the active one, written through to the
+// configuration store after every change.
+class NoteTabServiceImpl final
+{
+public:
+    static constexpr auto kUntitled = "未命名笔记";
+
+    static NoteTabServiceImpl &getInstance(const QString &spaceId);
+    static void resetForTesting();
+    explicit NoteTabServiceImpl(QString spaceId);
+
+    QCoro::Task<void> init();
+    QCoro::Task<void> addTab(NoteTab tab);
+    QCoro::Task<void> switchTab(const QString &noteId);
+    QCoro::Task<void> closeTab(const QString &noteId);
+    QCoro::Task<void> updateTabTitle(const QString &noteId, const QString &title);
+    QCoro::Task<void> reorderTabs(int oldIndex, int newIndex);
+    QCoro::Task<QStringList> removeDeletedNotes(const QStringList &noteIds);
+
+    QList<NoteTab> tabs() const { return _tabs; }
+    std::optional<int> indexOf(const QString &noteId) const;
+    bool contains(const QString &noteId) const { return indexOf(noteId).has_value(); }
+
+    std::optional<QString> activeTab() const { return _activeTab; }
+    std::optional<double> savedScrollOffset;
+
+    QString tabListKey() const;
+    QString activeTabKey() const;
+
+private:
+    void save();
+    void activateLastOrNone();
+
+    QString _spaceId;
+    QList<NoteTab> _tabs;
+    std::optional<QString> _activeTab;
+};
+
+// The tabs of the current space.
+NoteTabServiceImpl &NoteTabService();
+
+} // namespace tavrio

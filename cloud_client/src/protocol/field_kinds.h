@@ -198,7 +198,8 @@ inline constexpr fields::NullArg kNull{};
     { \
         FIELDS(CC_PATCH_DECL) \
     }; \
-    Name copyWith(const Patch &patch = {}) const;
+    Name copyWith(const Patch &patch) const; \
+    Name copyWith() const { return *this; }
 
 #define CC_DEFINE_RECORD(Name, FIELDS) \
     Name Name::fromJson(const base::Json &json) \

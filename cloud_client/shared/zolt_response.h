@@ -13,10 +13,10 @@ namespace cloud_client {
 struct ZoltResponse
 {
     qint64 code = 0;
-    std::optional<QString> message;
-    std::optional<QString> error;
+    std::optional<QString> message = std::nullopt;
+    std::optional<QString> error = std::nullopt;
     // Taken over as it came; its keys depend on the operation.
-    std::optional<base::Json> data;
+    std::optional<base::Json> data = std::nullopt;
 
     static constexpr const char *className = "ZoltResponse";
     static ZoltResponse fromJson(const base::Json &json);

@@ -12,12 +12,12 @@ namespace cloud_client {
 // address is not offered for a private server.
 struct ServerEntry
 {
-    std::optional<QString> uuid;
-    std::optional<QString> name;
-    std::optional<QString> address;
-    std::optional<QString> folder;
-    std::optional<QString> type;
-    std::optional<bool> official;
+    std::optional<QString> uuid = std::nullopt;
+    std::optional<QString> name = std::nullopt;
+    std::optional<QString> address = std::nullopt;
+    std::optional<QString> folder = std::nullopt;
+    std::optional<QString> type = std::nullopt;
+    std::optional<bool> official = std::nullopt;
 
     static ServerEntry fromJson(const base::Json &json);
     // All six keys, null included.

@@ -108,14 +108,30 @@ std::optional<QString> UserServiceImpl::currentUserIcon() const
     return _sessionManager->signedInUser()->imageUrl;
 }
 
+int UserServiceImpl::addListener(std::function<void()> listener)
+{
+    const int id = _nextListener++;
+    _listeners.insert(id, std::move(listener));
+    return id;
+}
+
+void UserServiceImpl::removeListener(int id)
+{
+    _listeners.remove(id);
+}
+
 void UserServiceImpl::notifyListeners()
 {
     // A listener that throws must not stop the others or the caller.
-    try {
-        emit changed();
-    } catch (const std::exception &e) {
-        qWarning() << "account listener failed:" << e.what();
+    const auto listeners = _listeners;
+    for (const auto &listener : listeners) {
+        try {
+            listener();
+        } catch (const std::exception &e) {
+            qWarning() << "account listener failed:" << e.what();
+        }
     }
+    emit changed();
 }
 
 QCoro::Task<void> UserServiceImpl::saveCurrentLoginInfo(base::Json info)

@@ -7,9 +7,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +70,10 @@ public:
     // and cached user go in every case; false means the server was not told.
     QCoro::Task<bool> logout();
 
+    // Listeners of the change notifier; each is called even when another throws.
+    int addListener(std::function<void()> listener);
+    void removeListener(int id);
+
     QList<ServerEntry> getServerList() const;
     std::optional<ServerEntry> getSelectedServer() const;
 
@@ -85,6 +91,8 @@ private:
     std::shared_ptr<Client> _client;
     std::shared_ptr<SessionManager> _sessionManager;
     bool _creating = false;
+    QMap<int, std::function<void()>> _listeners;
+    int _nextListener = 1;
 };
 
 inline UserServiceImpl &userCacheService()

@@ -206,6 +206,53 @@ TEST_F(SessionTest, LegacyClearKeyStillReads)
     EXPECT_FALSE(config.values.contains(QStringLiteral("pre-k")));
 }
 
+TEST_F(SessionTest, EmailOperationsAnswerInsteadOfThrowing)
+{
+    auto client = wait(service().createCloudClient(QStringLiteral("new@example.com")));
+    auto &auth = client->modules.auth;
+    const QString address = QStringLiteral("new@example.com");
+    EXPECT_TRUE(wait(auth.createAccountRequest(address, address, QStringLiteral("p"))));
+    EXPECT_FALSE(wait(auth.createAccount(address, QStringLiteral("000000"))));
+    const auto created = wait(auth.createAccount(address, server.verificationCode));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->email, address);
+    EXPECT_FALSE(wait(auth.createAccountRequest(address, address, QStringLiteral("p"))));
+
+    EXPECT_TRUE(wait(auth.initiatePasswordReset(address)));
+    EXPECT_TRUE(wait(auth.resetPassword(server.verificationCode, QStringLiteral("p2"))));
+    EXPECT_FALSE(wait(auth.authenticate(address, QStringLiteral("p"))));
+    EXPECT_TRUE(wait(auth.authenticate(address, QStringLiteral("p2"))));
+
+    // A server that is gone gives false and nothing, not errors.
+    Client offline(QStringLiteral("http://127.0.0.1:1/"), nullptr);
+    EXPECT_FALSE(wait(offline.modules.auth.initiatePasswordReset(address)));
+    EXPECT_FALSE(wait(offline.modules.auth.authenticate(address, QStringLiteral("p2"))));
+}
+
+TEST_F(SessionTest, ASignInRegistersWithItsOwnClientsSession)
+{
+    auto official = wait(service().createCloudClient(kEmail));
+    // The sync layer makes a client of its own afterwards, for another server.
+    CloudSession other = wait(createCloudSession(server.baseUrl() + QStringLiteral("private"), kEmail, config));
+    ASSERT_TRUE(wait(official->modules.auth.authenticate(kEmail, kPassword)));
+    EXPECT_TRUE(service().getCurrentSessionManager()->isSignedIn());
+    EXPECT_FALSE(other.sessionManager->isSignedIn());
+    EXPECT_FALSE(other.client->authenticationKeyManager()->get());
+}
+
+TEST_F(SessionTest, EveryListenerIsCalledWhenOneThrows)
+{
+    int calls = 0;
+    service().addListener([] { throw std::runtime_error("listener fault"); });
+    const int id = service().addListener([&] { ++calls; });
+    wait(service().saveCurrentLoginInfo(Json{{"email", "a@b.c"}}));
+    EXPECT_EQ(calls, 1);
+    service().removeListener(id);
+    wait(service().clearCurrentLoginInfo());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(config.values[UserServiceImpl::kLoginInfoKey], QString());
+}
+
 // The configuration store as the app keeps it: a key-value box on disk.
 class BoxConfigStore final : public ConfigStore
 {

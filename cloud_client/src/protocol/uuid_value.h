@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 namespace cloud_client {
@@ -21,6 +22,8 @@ public:
     bool isEmpty() const { return _text.isEmpty(); }
 
     friend bool operator==(const UuidValue &a, const UuidValue &b) { return a._text == b._text; }
+    friend bool operator<(const UuidValue &a, const UuidValue &b) { return a._text < b._text; }
+    friend size_t qHash(const UuidValue &value, size_t seed = 0) { return qHash(value._text, seed); }
 
 private:
     QString _text;

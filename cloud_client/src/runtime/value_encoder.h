@@ -5,12 +5,16 @@
 #include "cloud_client/src/protocol/uuid_value.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <chrono>
 #include <optional>
+#include <type_traits>
 
 // Call arguments on the wire: records through their toJson, times as UTC ISO
 // text, UUIDs and URIs as text, durations in whole milliseconds, bytes as base64.
@@ -46,6 +50,41 @@ template<typename T>
 base::Json encode(const std::optional<T> &value)
 {
     return value ? encode(*value) : base::Json();
+}
+
+template<typename T>
+base::Json encode(const QList<T> &values)
+{
+    base::Json list = base::Json::array();
+    for (const T &item : values)
+        list.push_back(encode(item));
+    return list;
+}
+
+template<typename T>
+base::Json encode(const QSet<T> &values)
+{
+    base::Json list = base::Json::array();
+    for (const T &item : values)
+        list.push_back(encode(item));
+    return list;
+}
+
+// A map keyed by text is an object; any other key kind becomes [{"k", "v"}].
+template<typename K, typename V>
+base::Json encode(const QMap<K, V> &values)
+{
+    if constexpr (std::is_same_v<K, QString>) {
+        base::Json object = base::Json::object();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            object[base::toStd(it.key())] = encode(it.value());
+        return object;
+    } else {
+        base::Json list = base::Json::array();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            list.push_back(base::Json{{"k", encode(it.key())}, {"v", encode(it.value())}});
+        return list;
+    }
 }
 
 } // namespace cloud_client::wire

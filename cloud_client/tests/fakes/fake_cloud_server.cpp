@@ -92,6 +92,45 @@ void FakeCloudServer::installAuth()
         response["failReason"] = "invalidCredentials";
         return json(response);
     });
+    auto text = [](const Call &call, const char *key) {
+        return QString::fromStdString(call.body.value(key, ""));
+    };
+    on(QStringLiteral("auth.email"), QStringLiteral("createAccountRequest"), [this, text](const Call &call) {
+        const QString email = text(call, "email");
+        for (const auto &account : _accounts) {
+            if (account.email == email)
+                return json(false);
+        }
+        _pendingAccounts.insert(email, Account{email, text(call, "password"), 100 + qint64(_accounts.size())});
+        return json(true);
+    });
+    on(QStringLiteral("auth.email"), QStringLiteral("createAccount"), [this, text](const Call &call) {
+        const QString email = text(call, "email");
+        if (text(call, "verificationCode") != verificationCode || !_pendingAccounts.contains(email))
+            return json(nullptr);
+        const Account account = _pendingAccounts.take(email);
+        _accounts << account;
+        return json(userInfoJson(account.userId));
+    });
+    on(QStringLiteral("auth.email"), QStringLiteral("initiatePasswordReset"), [this, text](const Call &call) {
+        for (const auto &account : _accounts) {
+            if (account.email == text(call, "email")) {
+                _resetEmail = account.email;
+                return json(true);
+            }
+        }
+        return json(false);
+    });
+    on(QStringLiteral("auth.email"), QStringLiteral("resetPassword"), [this, text](const Call &call) {
+        if (_resetEmail.isEmpty() || text(call, "verificationCode") != verificationCode)
+            return json(false);
+        for (auto &account : _accounts) {
+            if (account.email == _resetEmail)
+                account.password = text(call, "password");
+        }
+        _resetEmail.clear();
+        return json(true);
+    });
     on(QStringLiteral("auth.status"), QStringLiteral("getUserInfo"), [this](const Call &call) {
         auto user = userOfKey(call.authorization);
         return json(user ? userInfoJson(*user) : base::Json());

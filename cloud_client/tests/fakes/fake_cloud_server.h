@@ -54,6 +54,8 @@ public:
     // The session keys the server accepts, as "<key id>:<key>".
     QStringList liveKeys() const;
     bool failSignOut = false;
+    // The code that the sign-up and password-reset calls "mail".
+    QString verificationCode = QStringLiteral("246810");
 
     QList<Call> calls;
 
@@ -77,6 +79,8 @@ private:
     QHash<QString, Handler> _handlers;
     QList<Account> _accounts;
     QHash<QString, qint64> _keys;
+    QHash<QString, Account> _pendingAccounts;
+    QString _resetEmail;
     qint64 _nextKeyId = 1;
     std::list<QHttpServerResponder> _held;
 };

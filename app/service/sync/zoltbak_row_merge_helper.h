@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/service/sync/zoltbak_data_type.h"
+#include "base/async_mutex.h"
+#include "base/json_util.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <vector>
+
+namespace base {
+class Box;
+}
+
+namespace tavrio {
+
+// The merge store of one space: for every row ever merged, the last merged
+// state and a history of up to 100 states. The version with the later row
+// time stands whole; the deletion state comes from the version whose latest
+// state change is later. Ties go to the incoming row.
+class ZoltbakRowMergeHelper final
+{
+public:
+    static constexpr auto kBoxName = "zoltbak";
+    static constexpr auto kVersionKey = "zoltbakMergeVersion";
+    static constexpr int kHistoryLimit = 100;
+
+    // Reads every row of one local table, for the one-time fill of a new store.
+    using TableLoader = std::function<QCoro::Task<std::vector<base::Json>>(const QString &spaceId, const QString &table)>;
+
+    static ZoltbakRowMergeHelper &getInstance(const QString &spaceId);
+    static void resetForTesting();
+    // Replaces the reader of the local database (tests).
+    static void setTableLoaderForTesting(TableLoader loader);
+
+    explicit ZoltbakRowMergeHelper(QString spaceId);
+    ~ZoltbakRowMergeHelper();
+
+    QCoro::Task<std::vector<base::Json>> mergeRows(ZoltbakDataType type, std::vector<base::Json> rows,
+                                                   bool needInit = true);
+    QCoro::Task<int> queryCount(const QString &typeName);
+
+    static base::Json defaultRowMerge(const base::Json &stored, const base::Json &incoming);
+    static qint64 rowTime(const base::Json &row);
+    static qint64 stateTime(const base::Json &row);
+    static QString rowKey(ZoltbakDataType type, const base::Json &row);
+
+private:
+    QCoro::Task<void> init();
+    QCoro::Task<void> onUpgrade(int version);
+    QCoro::Task<void> loadOldData(const QString &table, ZoltbakDataType type);
+    void addToHistory(const QString &historyKey, const base::Json &merged);
+
+    QString _spaceId;
+    base::Box *_box = nullptr;
+    bool _initialized = false;
+    base::AsyncMutex _initLock;
+};
+
+} // namespace tavrio

@@ -56,7 +56,7 @@ Client::Client(const QString &host, std::shared_ptr<AuthenticationKeyManager> ke
       modules(*this),
       _host(host),
       _keyManager(std::move(keyManager)),
-      _network(std::make_unique<QNetworkAccessManager>())
+      _network(std::make_shared<QNetworkAccessManager>())
 {
 }
 
@@ -92,12 +92,15 @@ QCoro::Task<base::Json> Client::callServerEndpoint(QString endpoint, QString met
             request.setRawHeader(QByteArrayLiteral("authorization"), header->toUtf8());
     }
 
+    // Nothing of the client is touched after the wait: it may be gone by then.
+    const auto network = _network;
+    const auto timeout = _timeout;
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        _network->post(request, QByteArray::fromStdString(arguments.dump())));
-    const bool finished = co_await qCoro(reply.get()).waitForFinished(_timeout);
+        network->post(request, QByteArray::fromStdString(arguments.dump())));
+    const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
     if (!finished) {
         reply->abort();
-        throw CloudTimeoutException(QStringLiteral("No answer within %1 ms").arg(_timeout.count()), 0);
+        throw CloudTimeoutException(QStringLiteral("No answer within %1 ms").arg(timeout.count()), 0);
     }
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

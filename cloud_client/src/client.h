@@ -85,7 +85,8 @@ private:
     QString _host;
     std::shared_ptr<AuthenticationKeyManager> _keyManager;
     std::shared_ptr<ConnectivityMonitor> _monitor;
-    std::unique_ptr<QNetworkAccessManager> _network;
+    // Shared with running calls, so a client dropped mid-call leaves their replies valid.
+    std::shared_ptr<QNetworkAccessManager> _network;
     std::chrono::milliseconds _timeout{20000};
     QPointer<SessionManager> _sessionManager;
 };

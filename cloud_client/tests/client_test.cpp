@@ -193,3 +193,16 @@ TEST_F(ClientTest, UnreachableServerFails)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClientTest, ACallOutlivesItsClient)
+{
+    server.on("zoltUser", "getUserInfo", [](const auto &) { return FakeCloudServer::json(nullptr); });
+    auto doomed = std::make_unique<Client>(server.baseUrl(), keys);
+    auto task = doomed->zoltUser.getUserInfo();
+    doomed.reset();
+    EXPECT_FALSE(wait(std::move(task)).has_value());
+}
+
+} // namespace

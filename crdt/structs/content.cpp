@@ -1,0 +1,270 @@
+#include "crdt/structs/content.h"
+
+#include "crdt/encoding/update_encoder_v2.h"
+#include "crdt/structs/item.h"
+#include "crdt/types/abstract_type.h"
+#include "crdt/utils/struct_store.h"
+#include "crdt/utils/transaction.h"
+#include "crdt/utils/y_doc.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace crdt {
+
+namespace {
+[[noreturn]] void notImplemented()
+{
+    throw std::logic_error("not implemented");
+}
+
+void addDoc(DocList &list, const std::shared_ptr<YDoc> &doc)
+{
+    if (std::find(list.begin(), list.end(), doc) == list.end())
+        list.push_back(doc);
+}
+} // namespace
+
+AbstractContent::~AbstractContent() = default;
+
+std::unique_ptr<AbstractContent> AbstractContent::splice(qint64)
+{
+    notImplemented();
+}
+
+// ContentDeleted
+
+std::unique_ptr<AbstractContent> ContentDeleted::copy() const
+{
+    return std::make_unique<ContentDeleted>(count);
+}
+
+std::unique_ptr<AbstractContent> ContentDeleted::splice(qint64 offset)
+{
+    auto right = std::make_unique<ContentDeleted>(count - offset);
+    count = offset;
+    return right;
+}
+
+bool ContentDeleted::mergeWith(AbstractContent &right)
+{
+    auto *r = dynamic_cast<ContentDeleted *>(&right);
+    if (!r)
+        return false;
+    count += r->count;
+    return true;
+}
+
+void ContentDeleted::integrate(Transaction &tr, Item *item)
+{
+    tr.deleteSet.add(item->id.client, item->id.clock, count);
+    item->markDeleted();
+}
+
+void ContentDeleted::write(UpdateEncoderV2 &encoder, qint64 offset) const
+{
+    encoder.writeLength(count - offset);
+}
+
+// ContentBinary
+
+std::unique_ptr<AbstractContent> ContentBinary::copy() const
+{
+    return std::make_unique<ContentBinary>(bytes);
+}
+
+void ContentBinary::write(UpdateEncoderV2 &encoder, qint64) const
+{
+    encoder.writeBuffer(bytes);
+}
+
+// ContentString
+
+std::unique_ptr<AbstractContent> ContentString::copy() const
+{
+    return std::make_unique<ContentString>(text);
+}
+
+std::unique_ptr<AbstractContent> ContentString::splice(qint64 offset)
+{
+    auto right = std::make_unique<ContentString>(text.mid(offset));
+    text.truncate(offset);
+    // Never leave half of a surrogate pair on either side.
+    if (offset > 0 && text.at(offset - 1).isHighSurrogate()) {
+        text[offset - 1] = QChar(0xFFFD);
+        if (!right->text.isEmpty())
+            right->text[0] = QChar(0xFFFD);
+    }
+    return right;
+}
+
+bool ContentString::mergeWith(AbstractContent &right)
+{
+    auto *r = dynamic_cast<ContentString *>(&right);
+    if (!r)
+        return false;
+    text += r->text;
+    return true;
+}
+
+void ContentString::write(UpdateEncoderV2 &encoder, qint64 offset) const
+{
+    encoder.writeString(offset == 0 ? text : text.mid(offset));
+}
+
+// ContentEmbed
+
+std::unique_ptr<AbstractContent> ContentEmbed::copy() const
+{
+    return std::make_unique<ContentEmbed>(embed);
+}
+
+void ContentEmbed::write(UpdateEncoderV2 &encoder, qint64) const
+{
+    encoder.writeAny(embed);
+}
+
+// ContentFormat
+
+std::unique_ptr<AbstractContent> ContentFormat::copy() const
+{
+    return std::make_unique<ContentFormat>(key, value);
+}
+
+void ContentFormat::write(UpdateEncoderV2 &encoder, qint64) const
+{
+    encoder.writeKey(key);
+    encoder.writeAny(value);
+}
+
+// ContentType
+
+ContentType::~ContentType() = default;
+
+std::unique_ptr<AbstractContent> ContentType::copy() const
+{
+    return std::make_unique<ContentType>(type->copyEmpty());
+}
+
+void ContentType::integrate(Transaction &, Item *item)
+{
+    type->integrate(item->parent->doc, item);
+}
+
+void ContentType::deleteContent(Transaction &tr)
+{
+    for (Item *i = type->start; i; i = i->right) {
+        if (!i->deleted())
+            i->deleteItem(tr);
+        else if (i->id.clock < tr.beforeClock(i->id.client))
+            tr.structsToMerge.push_back(i->id);
+    }
+    for (auto &entry : type->map) {
+        Item *i = entry.second;
+        if (!i->deleted())
+            i->deleteItem(tr);
+        else if (i->id.clock < tr.beforeClock(i->id.client))
+            tr.structsToMerge.push_back(i->id);
+    }
+    tr.changedTypes.remove(type.get());
+}
+
+void ContentType::gc(StructStore &store)
+{
+    Item *i = type->start;
+    while (i) {
+        Item *next = i->right;
+        i->gc(store, true);
+        i = next;
+    }
+    type->start = nullptr;
+    for (auto &entry : type->map) {
+        Item *k = entry.second;
+        while (k) {
+            Item *left = k->left;
+            k->gc(store, true);
+            k = left;
+        }
+    }
+    type->map.clear();
+    // The holding item loses this content next; the type must not point at it.
+    type->item = nullptr;
+    type->collected = true;
+}
+
+void ContentType::write(UpdateEncoderV2 &encoder, qint64) const
+{
+    encoder.writeTypeRef(type->typeRef());
+}
+
+// ContentAny
+
+std::unique_ptr<AbstractContent> ContentAny::copy() const
+{
+    return std::make_unique<ContentAny>(values);
+}
+
+std::unique_ptr<AbstractContent> ContentAny::splice(qint64 offset)
+{
+    auto right = std::make_unique<ContentAny>(AnyList(values.begin() + offset, values.end()));
+    values.resize(size_t(offset));
+    return right;
+}
+
+bool ContentAny::mergeWith(AbstractContent &right)
+{
+    auto *r = dynamic_cast<ContentAny *>(&right);
+    if (!r)
+        return false;
+    values.insert(values.end(), r->values.begin(), r->values.end());
+    return true;
+}
+
+void ContentAny::write(UpdateEncoderV2 &encoder, qint64 offset) const
+{
+    encoder.writeLength(qint64(values.size()) - offset);
+    for (size_t i = size_t(offset); i < values.size(); ++i)
+        encoder.writeAny(values[i]);
+}
+
+// ContentDoc
+
+ContentDoc::ContentDoc(std::shared_ptr<YDoc> d) : doc(std::move(d))
+{
+    if (doc && doc->docOptions.gc)
+        docOptions.gc = false;
+}
+
+std::unique_ptr<AbstractContent> ContentDoc::copy() const
+{
+    return std::make_unique<ContentDoc>(doc);
+}
+
+void ContentDoc::integrate(Transaction &tr, Item *item)
+{
+    if (!doc)
+        return;
+    doc->item = item;
+    addDoc(tr.addedSubdocs, doc);
+}
+
+void ContentDoc::deleteContent(Transaction &tr)
+{
+    auto it = std::find(tr.addedSubdocs.begin(), tr.addedSubdocs.end(), doc);
+    if (it != tr.addedSubdocs.end())
+        tr.addedSubdocs.erase(it);
+    else if (doc)
+        addDoc(tr.removedSubdocs, doc);
+}
+
+void ContentDoc::write(UpdateEncoderV2 &encoder, qint64) const
+{
+    encoder.writeString(doc ? doc->docOptions.guid : docOptions.guid);
+    AnyMap opts;
+    opts.set(QStringLiteral("gc"), docOptions.gc);
+    opts.set(QStringLiteral("guid"), docOptions.guid);
+    opts.set(QStringLiteral("autoLoad"), docOptions.autoLoad);
+    encoder.writeAny(opts);
+}
+
+} // namespace crdt

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "crdt/utils/any.h"
+#include "crdt/utils/y_doc_options.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace crdt {
+
+class Item;
+class StructStore;
+class Transaction;
+class UpdateEncoderV2;
+
+// What an item carries. Each kind answers its length, whether it counts
+// towards a type's length, and how it copies, splits, merges and encodes.
+class AbstractContent
+{
+public:
+    virtual ~AbstractContent();
+    virtual int ref() const = 0;
+    virtual qint64 length() const { return 1; }
+    virtual bool countable() const { return true; }
+    virtual AnyList getContent() const = 0;
+    virtual std::unique_ptr<AbstractContent> copy() const = 0;
+    virtual std::unique_ptr<AbstractContent> splice(qint64 offset);
+    virtual bool mergeWith(AbstractContent &) { return false; }
+    virtual void integrate(Transaction &, Item *) {}
+    virtual void deleteContent(Transaction &) {}
+    virtual void gc(StructStore &) {}
+    virtual void write(UpdateEncoderV2 &encoder, qint64 offset) const = 0;
+};
+
+class ContentDeleted final : public AbstractContent
+{
+public:
+    explicit ContentDeleted(qint64 count) : count(count) {}
+    int ref() const override { return 1; }
+    qint64 length() const override { return count; }
+    bool countable() const override { return false; }
+    AnyList getContent() const override { return {}; }
+    std::unique_ptr<AbstractContent> copy() const override;
+    std::unique_ptr<AbstractContent> splice(qint64 offset) override;
+    bool mergeWith(AbstractContent &right) override;
+    void integrate(Transaction &tr, Item *item) override;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+
+    qint64 count;
+};
+
+class ContentBinary final : public AbstractContent
+{
+public:
+    explicit ContentBinary(QByteArray bytes) : bytes(std::move(bytes)) {}
+    int ref() const override { return 3; }
+    AnyList getContent() const override { return {Any(bytes)}; }
+    std::unique_ptr<AbstractContent> copy() const override;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+
+    QByteArray bytes;
+};
+
+class ContentString final : public AbstractContent
+{
+public:
+    explicit ContentString(QString text) : text(std::move(text)) {}
+    int ref() const override { return 4; }
+    qint64 length() const override { return text.size(); }
+    AnyList getContent() const override { return {Any(text)}; }
+    std::unique_ptr<AbstractContent> copy() const override;
+    std::unique_ptr<AbstractContent> splice(qint64 offset) override;
+    bool mergeWith(AbstractContent &right) override;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+
+    QString text;
+};
+
+class ContentEmbed final : public AbstractContent
+{
+public:
+    explicit ContentEmbed(Any embed) : embed(std::move(embed)) {}
+    int ref() const override { return 5; }
+    AnyList getContent() const override { return {embed}; }
+    std::unique_ptr<AbstractContent> copy() const override;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+
+    Any embed;
+};
+
+class ContentFormat final : public AbstractContent
+{
+public:
+    ContentFormat(QString key, Any value) : key(std::move(key)), value(std::move(value)) {}
+    int ref() const override { return 6; }
+    bool countable() const override { return false; }
+    AnyList getContent() const override { return {}; }
+    std::unique_ptr<AbstractContent> copy() const override;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+
+    QString key;
+    Any value;
+};
+
+class ContentType final : public AbstractContent
+{
+public:
+    explicit ContentType(std::shared_ptr<AbstractType> type) : type(std::move(type)) {}
+    ~ContentType() override;
+    int ref() const override { return 7; }
+    AnyList getContent() const override { return {Any(type)}; }
+    std::unique_ptr<AbstractContent> copy() const override;
+    void integrate(Transaction &tr, Item *item) override;
+    void deleteContent(Transaction &tr) override;
+    void gc(StructStore &store) override;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+
+    std::shared_ptr<AbstractType> type;
+};
+
+class ContentAny final : public AbstractContent
+{
+public:
+    explicit ContentAny(AnyList values) : values(std::move(values)) {}
+    int ref() const override { return 8; }
+    qint64 length() const override { return qint64(values.size()); }
+    AnyList getContent() const override { return values; }
+    std::unique_ptr<AbstractContent> copy() const override;
+    std::unique_ptr<AbstractContent> splice(qint64 offset) override;
+    bool mergeWith(AbstractContent &right) override;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+
+    AnyList values;
+};
+
+class ContentDoc final : public AbstractContent
+{
+public:
+    explicit ContentDoc(std::shared_ptr<YDoc> doc);
+    int ref() const override { return 9; }
+    AnyList getContent() const override { return {Any(doc)}; }
+    std::unique_ptr<AbstractContent> copy() const override;
+    void integrate(Transaction &tr, Item *item) override;
+    void deleteContent(Transaction &tr) override;
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+
+    std::shared_ptr<YDoc> doc;
+    YDocOptions docOptions;
+};
+
+} // namespace crdt

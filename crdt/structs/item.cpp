@@ -1,0 +1,216 @@
+#include "crdt/structs/item.h"
+
+#include "crdt/encoding/update_encoder_v2.h"
+#include "crdt/types/abstract_type.h"
+#include "crdt/utils/struct_store.h"
+#include "crdt/utils/transaction.h"
+#include "crdt/utils/y_doc.h"
+
+#include <stdexcept>
+#include <unordered_set>
+
+namespace crdt {
+
+Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent,
+           std::optional<QString> parentSub, std::unique_ptr<AbstractContent> content)
+    : AbstractStruct(id, content->length()),
+      left(left),
+      right(right),
+      origin(origin),
+      rightOrigin(rightOrigin),
+      parent(parent),
+      parentSub(std::move(parentSub)),
+      content(std::move(content))
+{
+    info = this->content->countable() ? Countable : 0;
+}
+
+Item::~Item() = default;
+
+std::unique_ptr<Item> Item::create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
+                                   AbstractType *parent, std::optional<QString> parentSub,
+                                   std::unique_ptr<AbstractContent> content)
+{
+    return std::make_unique<Item>(id, left, origin, right, rightOrigin, parent, std::move(parentSub),
+                                  std::move(content));
+}
+
+Item *Item::prev() const
+{
+    Item *n = left;
+    while (n && n->deleted())
+        n = n->left;
+    return n;
+}
+
+static Item *leftmostOfKey(AbstractType *parent, const QString &key)
+{
+    Item *o = parent->map.value(key, nullptr);
+    while (o && o->left)
+        o = o->left;
+    return o;
+}
+
+Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
+{
+    Item *self = owned.get();
+    StructStore &store = tr.doc->store;
+    AbstractType *parent = self->parent;
+
+    if ((!self->left && (!self->right || self->right->left)) || (self->left && self->left->right != self->right)) {
+        Item *left = self->left;
+        Item *o;
+        if (left)
+            o = left->right;
+        else if (self->parentSub)
+            o = leftmostOfKey(parent, *self->parentSub);
+        else
+            o = parent->start;
+        std::unordered_set<const AbstractStruct *> conflicting;
+        std::unordered_set<const AbstractStruct *> beforeOrigin;
+        while (o && o != self->right) {
+            beforeOrigin.insert(o);
+            conflicting.insert(o);
+            if (self->origin == o->origin) {
+                if (o->id.client < self->id.client) {
+                    left = o;
+                    conflicting.clear();
+                } else if (self->rightOrigin == o->rightOrigin) {
+                    break;
+                }
+            } else if (o->origin && beforeOrigin.count(store.getItem(*o->origin))) {
+                if (!conflicting.count(store.getItem(*o->origin))) {
+                    left = o;
+                    conflicting.clear();
+                }
+            } else {
+                break;
+            }
+            o = o->right;
+        }
+        self->left = left;
+    }
+
+    if (self->left) {
+        self->right = self->left->right;
+        self->left->right = self;
+    } else {
+        Item *r;
+        if (self->parentSub) {
+            r = leftmostOfKey(parent, *self->parentSub);
+        } else {
+            r = parent->start;
+            parent->start = self;
+        }
+        self->right = r;
+    }
+    if (self->right) {
+        self->right->left = self;
+    } else if (self->parentSub) {
+        parent->map.set(*self->parentSub, self);
+        if (self->left)
+            self->left->deleteItem(tr);
+    }
+    if (!self->parentSub && self->countable() && !self->deleted())
+        parent->length += self->length;
+    ++parent->epoch;
+
+    store.addStruct(std::move(owned));
+    self->content->integrate(tr, self);
+    tr.addChangedType(parent, self->parentSub);
+    if (parent->isDeletedNested() || (self->parentSub && self->right))
+        self->deleteItem(tr);
+    return self;
+}
+
+void Item::deleteItem(Transaction &tr)
+{
+    if (deleted())
+        return;
+    if (countable() && !parentSub)
+        parent->length -= length;
+    ++parent->epoch;
+    markDeleted();
+    tr.deleteSet.add(id.client, id.clock, length);
+    tr.addChangedType(parent, parentSub);
+    content->deleteContent(tr);
+}
+
+std::unique_ptr<Item> Item::splitItem(Transaction &tr, qint64 diff)
+{
+    const qint64 client = id.client;
+    const qint64 clock = id.clock;
+    auto rightItem = Item::create(ID(client, clock + diff), this, ID(client, clock + diff - 1), right,
+                                  rightOrigin, parent, parentSub, content->splice(diff));
+    if (deleted())
+        rightItem->markDeleted();
+    if (keep())
+        rightItem->setKeep(true);
+    if (redone)
+        rightItem->redone = ID(redone->client, redone->clock + diff);
+    right = rightItem.get();
+    if (rightItem->right)
+        rightItem->right->left = rightItem.get();
+    tr.structsToMerge.push_back(rightItem->id);
+    if (rightItem->parentSub && !rightItem->right)
+        parent->map.set(*rightItem->parentSub, rightItem.get());
+    length = diff;
+    return rightItem;
+}
+
+bool Item::mergeWith(AbstractStruct *rightStruct)
+{
+    if (!rightStruct->isItem())
+        return false;
+    auto *r = static_cast<Item *>(rightStruct);
+    if (r->origin == lastId() && right == r && rightOrigin == r->rightOrigin && id.client == r->id.client
+        && id.clock + length == r->id.clock && deleted() == r->deleted() && !redone && !r->redone
+        && typeid(*content) == typeid(*r->content) && content->mergeWith(*r->content)) {
+        if (r->keep())
+            setKeep(true);
+        right = r->right;
+        if (right)
+            right->left = this;
+        length += r->length;
+        return true;
+    }
+    return false;
+}
+
+void Item::gc(StructStore &store, bool parentGCd)
+{
+    if (!deleted())
+        throw std::logic_error("invalid operation.");
+    content->gc(store);
+    if (parentGCd) {
+        store.replaceStruct(this, std::make_unique<GC>(id, length));
+        return;
+    }
+    content = std::make_unique<ContentDeleted>(length);
+}
+
+void Item::write(UpdateEncoderV2 &encoder, qint64 offset) const
+{
+    const OptID writtenOrigin = offset > 0 ? OptID(ID(id.client, id.clock + offset - 1)) : origin;
+    const int infoByte = (content->ref() & 0x1F) | (writtenOrigin ? 0x80 : 0) | (rightOrigin ? 0x40 : 0)
+                         | (parentSub ? 0x20 : 0);
+    encoder.writeInfo(infoByte);
+    if (writtenOrigin)
+        encoder.writeLeftId(*writtenOrigin);
+    if (rightOrigin)
+        encoder.writeRightId(*rightOrigin);
+    if (!writtenOrigin && !rightOrigin) {
+        if (!parent->item) {
+            encoder.writeParentInfo(true);
+            encoder.writeString(parent->findRootTypeKey());
+        } else {
+            encoder.writeParentInfo(false);
+            encoder.writeLeftId(parent->item->id);
+        }
+        if (parentSub)
+            encoder.writeString(*parentSub);
+    }
+    content->write(encoder, offset);
+}
+
+} // namespace crdt

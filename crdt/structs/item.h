@@ -1,0 +1,66 @@
+#pragma once
+
+#include "crdt/structs/abstract_struct.h"
+#include "crdt/structs/content.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace crdt {
+
+class AbstractType;
+class Transaction;
+class StructStore;
+
+// One run of content linked into its parent's list or into one key's chain.
+class Item final : public AbstractStruct
+{
+public:
+    enum Flag { Keep = 1, Countable = 2, Deleted = 4, Marker = 8 };
+
+    Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent,
+         std::optional<QString> parentSub, std::unique_ptr<AbstractContent> content);
+    ~Item() override;
+
+    static std::unique_ptr<Item> create(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin,
+                                        AbstractType *parent, std::optional<QString> parentSub,
+                                        std::unique_ptr<AbstractContent> content);
+
+    // Places a new item among concurrent inserts and hands it to the store;
+    // returns the item, now owned by the store.
+    static Item *integrate(Transaction &tr, std::unique_ptr<Item> item);
+
+    void deleteItem(Transaction &tr);
+    // Cuts the item at `diff`; the caller puts the returned right part into the store.
+    std::unique_ptr<Item> splitItem(Transaction &tr, qint64 diff);
+    bool mergeWith(AbstractStruct *right) override;
+    // Frees the content of a deleted item; with `parentGCd` the item itself is
+    // replaced by a GC struct and must not be touched afterwards.
+    void gc(StructStore &store, bool parentGCd);
+    void write(UpdateEncoderV2 &encoder, qint64 offset) const override;
+
+    bool isItem() const override { return true; }
+    bool deleted() const override { return info & Deleted; }
+    bool keep() const { return info & Keep; }
+    void setKeep(bool on) { info = on ? (info | Keep) : (info & ~Keep); }
+    bool marker() const { return info & Marker; }
+    void setMarker(bool on) { info = on ? (info | Marker) : (info & ~Marker); }
+    bool countable() const { return info & Countable; }
+    void markDeleted() { info |= Deleted; }
+    ID lastId() const { return length == 1 ? id : ID(id.client, id.clock + length - 1); }
+    Item *prev() const;
+
+    Item *left = nullptr;
+    Item *right = nullptr;
+    OptID origin;
+    OptID rightOrigin;
+    AbstractType *parent = nullptr;
+    std::optional<QString> parentSub;
+    std::unique_ptr<AbstractContent> content;
+    int info = 0;
+    OptID redone;
+};
+
+} // namespace crdt

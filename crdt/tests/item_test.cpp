@@ -1,0 +1,208 @@
+#include "chain_dump.h"
+#include "crdt/structs/item.h"
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+#include "crdt/utils/y_doc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace crdt;
+using crdt::test::chainDump;
+
+namespace {
+
+// An item as another replica created it: its id, origins and content.
+struct RemoteItem
+{
+    ID id;
+    OptID origin;
+    OptID rightOrigin;
+    QString text;
+};
+
+// Integrates a remote item the way an update reader would: neighbours
+// taken from the origins, then the conflict scan decides.
+void integrateRemote(YDoc &doc, YText &text, const RemoteItem &r)
+{
+    doc.transact([&](Transaction &tr) {
+        Item *left = nullptr;
+        Item *right = nullptr;
+        if (r.origin) {
+            // The origin must end an item: split right after it.
+            left = static_cast<Item *>(doc.store.getItem(*r.origin));
+            if (left->lastId() != *r.origin) {
+                doc.store.getItemCleanStart(tr, ID(r.origin->client, r.origin->clock + 1));
+                left = static_cast<Item *>(doc.store.getItem(*r.origin));
+            }
+        }
+        if (r.rightOrigin)
+            right = static_cast<Item *>(doc.store.getItemCleanStart(tr, *r.rightOrigin));
+        auto item = Item::create(r.id, left, r.origin, right, r.rightOrigin, &text, std::nullopt,
+                                 std::make_unique<ContentString>(r.text));
+        Item::integrate(tr, std::move(item));
+    });
+}
+
+std::shared_ptr<YText> rootText(YDoc &doc)
+{
+    return doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
+}
+
+} // namespace
+
+TEST(ItemTest, ConcurrentInsertsConvergeWithLowerClientLeft)
+{
+    // Three clients type at the same place; then one types after its own text.
+    const std::vector<RemoteItem> items = {
+        {ID(5, 0), std::nullopt, std::nullopt, QStringLiteral("e")},
+        {ID(3, 0), std::nullopt, std::nullopt, QStringLiteral("c")},
+        {ID(9, 0), std::nullopt, std::nullopt, QStringLiteral("i")},
+        {ID(3, 1), ID(3, 0), std::nullopt, QStringLiteral("C")},
+    };
+    std::vector<size_t> order = {0, 1, 2, 3};
+    QString expected;
+    int permutations = 0;
+    do {
+        // Causality: client 3's second item needs its first.
+        if (std::find(order.begin(), order.end(), 3) < std::find(order.begin(), order.end(), 1))
+            continue;
+        YDoc doc;
+        doc.clientId = 100;
+        auto text = rootText(doc);
+        for (size_t i : order)
+            integrateRemote(doc, *text, items[i]);
+        if (expected.isEmpty())
+            expected = text->toString();
+        EXPECT_EQ(text->toString(), expected);
+        ++permutations;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(expected, QStringLiteral("cCei"));
+    EXPECT_EQ(permutations, 12);
+}
+
+TEST(ItemTest, SameOriginsInsertBetweenExistingText)
+{
+    for (bool lowFirst : {true, false}) {
+        YDoc doc;
+        doc.clientId = 1;
+        auto text = rootText(doc);
+        text->insert(0, QStringLiteral("ab"));
+        const RemoteItem low{ID(2, 0), ID(1, 0), ID(1, 1), QStringLiteral("x")};
+        const RemoteItem high{ID(4, 0), ID(1, 0), ID(1, 1), QStringLiteral("y")};
+        integrateRemote(doc, *text, lowFirst ? low : high);
+        integrateRemote(doc, *text, lowFirst ? high : low);
+        EXPECT_EQ(text->toString(), QStringLiteral("axyb"));
+    }
+}
+
+TEST(ItemTest, SplitStringNeverLeavesHalfASurrogatePair)
+{
+    ContentString content(QString(QStringLiteral("ab") + QString::fromUtf8("\xF0\x9F\x98\x80")));
+    auto right = content.splice(3);
+    EXPECT_EQ(content.text, QString(QStringLiteral("ab") + QChar(0xFFFD)));
+    EXPECT_EQ(static_cast<ContentString *>(right.get())->text, QString(QChar(0xFFFD)));
+
+    ContentAny any({Any(1), Any(2), Any(3), Any(4), Any(5)});
+    auto rest = any.splice(2);
+    EXPECT_EQ(any.values, (AnyList{Any(1), Any(2)}));
+    EXPECT_EQ(static_cast<ContentAny *>(rest.get())->values, (AnyList{Any(3), Any(4), Any(5)}));
+    ContentDeleted del(5);
+    auto delRight = del.splice(2);
+    EXPECT_EQ(del.count, 2);
+    EXPECT_EQ(delRight->length(), 3);
+    ContentEmbed embed(Any(1));
+    EXPECT_THROW(embed.splice(1), std::logic_error);
+}
+
+TEST(ItemTest, LastIdAndFlags)
+{
+    Item item(ID(3, 10), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
+              std::make_unique<ContentString>(QStringLiteral("abcd")));
+    EXPECT_EQ(item.lastId(), ID(3, 13));
+    EXPECT_TRUE(item.countable());
+    Item format(ID(3, 20), nullptr, std::nullopt, nullptr, std::nullopt, nullptr, std::nullopt,
+                std::make_unique<ContentFormat>(QStringLiteral("bold"), Any(true)));
+    EXPECT_FALSE(format.countable());
+    EXPECT_EQ(format.lastId(), ID(3, 20));
+}
+
+TEST(ItemTest, TypingMergesAndDeletedNeverMergesWithLive)
+{
+    YDoc doc;
+    doc.clientId = 1;
+    auto text = rootText(doc);
+    text->insert(0, QStringLiteral("a"));
+    text->insert(1, QStringLiteral("b"));
+    text->insert(2, QStringLiteral("c"));
+    EXPECT_EQ(chainDump(*text), QStringLiteral("\"abc\""));
+    EXPECT_EQ(doc.store.structs(1)->size(), 1u);
+    text->remove(1, 1);
+    EXPECT_EQ(chainDump(*text), QStringLiteral("\"a\" ~{1} \"c\""));
+    EXPECT_EQ(doc.store.structs(1)->size(), 3u);
+}
+
+TEST(ItemTest, KeyedItemsReplaceAndDeleteFormerValue)
+{
+    YDoc doc;
+    doc.clientId = 10;
+    auto map = doc.get<YMap>(QStringLiteral("m"), [] { return std::make_shared<YMap>(); });
+    map->set(QStringLiteral("k"), Any(1));
+    Item *first = map->map.value(QStringLiteral("k"));
+    map->set(QStringLiteral("k"), Any(2));
+    Item *second = map->map.value(QStringLiteral("k"));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(map->get(QStringLiteral("k")), Any(2));
+    // An item integrated left of the current value (a concurrent older write
+    // from a lower client) loses at once.
+    doc.transact([&](Transaction &tr) {
+        auto item = Item::create(ID(2, 0), nullptr, std::nullopt, nullptr, std::nullopt, map.get(),
+                                 QStringLiteral("k"), std::make_unique<ContentAny>(AnyList{Any(99)}));
+        Item *placed = Item::integrate(tr, std::move(item));
+        EXPECT_TRUE(placed->deleted());
+    });
+    EXPECT_EQ(map->get(QStringLiteral("k")), Any(2));
+}
+
+TEST(ItemTest, IntegratingIntoDeletedTypeDeletesAtOnce)
+{
+    YDoc doc;
+    auto arr = doc.getArray();
+    auto inner = std::make_shared<YArray>();
+    arr->insert(0, {Any(inner)});
+    doc.transact([&](Transaction &tr) {
+        arr->remove(0, 1);
+        inner->insertGenerics(tr, 0, {Any(1)});
+        EXPECT_TRUE(inner->start->deleted());
+        EXPECT_EQ(inner->length, 0);
+    });
+}
+
+TEST(ItemTest, DeletingTwiceRecordsOnce)
+{
+    YDoc doc;
+    auto arr = doc.getArray();
+    arr->insert(0, {Any(1)});
+    doc.transact([&](Transaction &tr) {
+        arr->start->deleteItem(tr);
+        arr->start->deleteItem(tr);
+        EXPECT_EQ(tr.deleteSet.clients.size(), 1);
+        EXPECT_EQ(tr.deleteSet.clients.begin()->second.size(), 1u);
+    });
+    EXPECT_EQ(arr->length, 0);
+}
+
+TEST(ItemTest, CollectingALiveItemFails)
+{
+    YDoc doc;
+    auto arr = doc.getArray();
+    arr->insert(0, {Any(1)});
+    try {
+        arr->start->gc(doc.store, false);
+        FAIL();
+    } catch (const std::logic_error &e) {
+        EXPECT_STREQ(e.what(), "invalid operation.");
+    }
+}

@@ -1,0 +1,190 @@
+#include "chain_dump.h"
+#include "crdt/structs/item.h"
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+#include "crdt/utils/y_doc.h"
+
+#include <gtest/gtest.h>
+
+using namespace crdt;
+using crdt::test::attrs;
+using crdt::test::chainDump;
+
+namespace {
+
+class YTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        doc.clientId = 1;
+        text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
+    }
+    QString dump() const { return chainDump(*text); }
+
+    YDoc doc;
+    std::shared_ptr<YText> text;
+};
+
+Attributes bold() { return attrs({{"bold", Any(true)}}); }
+
+} // namespace
+
+TEST_F(YTextTest, InsertWithAttributesWrapsInFormats)
+{
+    text->insert(0, QStringLiteral("abc"), bold());
+    EXPECT_EQ(dump(), QStringLiteral("[bold=true] \"abc\" [bold=null]"));
+    EXPECT_EQ(text->toDelta(), (DeltaList{Delta::makeInsert(Any("abc"), bold())}));
+    EXPECT_EQ(text->length, 3);
+}
+
+TEST_F(YTextTest, InsertPositionsAroundABoldRun)
+{
+    struct Case
+    {
+        qint64 index;
+        std::optional<Attributes> attributes;
+        QString chain;
+    };
+    const std::vector<Case> cases = {
+        {1, std::nullopt, QStringLiteral("[bold=true] \"a\" \"x\" \"bc\" [bold=null]")},
+        {1, Attributes(), QStringLiteral("[bold=true] \"a\" [bold=null] \"x\" [bold=true] \"bc\" [bold=null]")},
+        {3, std::nullopt, QStringLiteral("[bold=true] \"abc\" \"x\" [bold=null]")},
+        {3, Attributes(), QStringLiteral("[bold=true] \"abc\" [bold=null] \"x\"")},
+    };
+    for (const Case &c : cases) {
+        YDoc d;
+        d.clientId = 1;
+        auto t = d.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
+        t->insert(0, QStringLiteral("abc"), bold());
+        t->insert(c.index, QStringLiteral("x"), c.attributes);
+        EXPECT_EQ(chainDump(*t), c.chain) << c.index;
+    }
+}
+
+TEST_F(YTextTest, FormatAndUnformat)
+{
+    text->insert(0, QStringLiteral("abcdef"));
+    text->format(0, 3, bold());
+    EXPECT_EQ(dump(), QStringLiteral("[bold=true] \"abc\" [bold=null] \"def\""));
+    text->format(0, 3, attrs({{"bold", Any()}}));
+    EXPECT_EQ(dump(), QStringLiteral("~{1} \"abc\" [bold=true] [bold=null] \"def\""));
+    EXPECT_EQ(text->toDelta(), (DeltaList{Delta::makeInsert(Any("abcdef"))}));
+}
+
+TEST_F(YTextTest, FormatPastTheEnd)
+{
+    text->insert(0, QStringLiteral("abc"));
+    // Two units past the end: one newline carries the format.
+    text->format(1, 4, bold());
+    EXPECT_EQ(text->toString(), QStringLiteral("abc\n"));
+    EXPECT_EQ(text->toDelta(), (DeltaList{Delta::makeInsert(Any("a")), Delta::makeInsert(Any("bc\n"), bold())}));
+
+    YDoc d;
+    auto t = d.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
+    t->insert(0, QStringLiteral("abc"));
+    // Exactly one unit past the end adds no empty item.
+    t->format(1, 3, bold());
+    EXPECT_EQ(chainDump(*t), QStringLiteral("\"a\" [bold=true] \"bc\" [bold=null]"));
+    for (const Item *i = t->start; i; i = i->right)
+        EXPECT_GE(i->length, 1);
+    // At the end there is nothing to format.
+    t->format(3, 2, attrs({{"italic", Any(true)}}));
+    EXPECT_EQ(t->toString(), QStringLiteral("abc"));
+    t->format(9, 2, attrs({{"italic", Any(true)}}));
+    EXPECT_EQ(t->toString(), QStringLiteral("abc"));
+}
+
+TEST_F(YTextTest, DeletingAWholeRunRemovesItsFormats)
+{
+    text->insert(0, QStringLiteral("abc"), bold());
+    text->insert(3, QStringLiteral("def"), Attributes());
+    text->remove(0, 3);
+    EXPECT_EQ(dump(), QStringLiteral("~{5} \"def\""));
+    EXPECT_EQ(text->toDelta(), (DeltaList{Delta::makeInsert(Any("def"))}));
+    text->remove(1, 10);
+    EXPECT_EQ(text->toString(), QStringLiteral("d"));
+    YDoc d;
+    auto empty = d.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
+    empty->remove(0, 3);
+    EXPECT_EQ(empty->length, 0);
+}
+
+TEST_F(YTextTest, CleanupFormattingGapCountsDeletedFormats)
+{
+    text->insert(0, QStringLiteral("abc"), bold());
+    text->insert(3, QStringLiteral("def"), Attributes());
+    doc.transact([&](Transaction &tr) {
+        Item *open = text->start;
+        Item *run = open->right;
+        Item *close = run->right;
+        run->deleteItem(tr);
+        EXPECT_EQ(text->cleanupFormattingGap(tr, open, close, Attributes(), bold()), 2);
+        EXPECT_TRUE(open->deleted());
+        EXPECT_TRUE(close->deleted());
+    });
+}
+
+TEST_F(YTextTest, ApplyDeltaAndJoinedToDelta)
+{
+    text->applyDelta({Delta::makeInsert(Any("a"), bold()), Delta::makeInsert(Any("b"))});
+    EXPECT_EQ(text->toDelta(), (DeltaList{Delta::makeInsert(Any("a"), bold()), Delta::makeInsert(Any("b"))}));
+    // Typed character by character: still one run per attribute set.
+    text->insert(2, QStringLiteral("c"));
+    text->insert(3, QStringLiteral("d"));
+    text->insert(0, QStringLiteral("z"), bold());
+    EXPECT_EQ(text->toDelta(), (DeltaList{Delta::makeInsert(Any("za"), bold()), Delta::makeInsert(Any("bcd"))}));
+    // Applying a delta starts at position 0 every time.
+    YDoc d;
+    auto t = d.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
+    t->applyDelta({Delta::makeInsert(Any("second"))});
+    t->applyDelta({Delta::makeInsert(Any("first "))});
+    EXPECT_EQ(t->toString(), QStringLiteral("first second"));
+    t->applyDelta({Delta::makeRetain(6), Delta::makeDelete(6), Delta::makeInsert(Any(""))});
+    EXPECT_EQ(t->toString(), QStringLiteral("first "));
+}
+
+TEST_F(YTextTest, EmbedsCountOneAndCarryOnlyGivenAttributes)
+{
+    text->insert(0, QStringLiteral("ab"), bold());
+    AnyMap formula;
+    formula.set(QStringLiteral("itemType"), Any("formula"));
+    formula.set(QStringLiteral("text"), Any("x^2"));
+    text->insertEmbed(1, Any(formula));
+    EXPECT_EQ(text->length, 3);
+    EXPECT_EQ(text->toString(), QStringLiteral("ab"));
+    EXPECT_EQ(text->toDelta(), (DeltaList{Delta::makeInsert(Any("a"), bold()), Delta::makeInsert(Any(formula)),
+                                          Delta::makeInsert(Any("b"), bold())}));
+}
+
+TEST_F(YTextTest, IndexesCountUtf16Units)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    text->insert(0, QString(QStringLiteral("中") + emoji + QStringLiteral("文")));
+    EXPECT_EQ(text->length, 4);
+    text->remove(1, 2);
+    EXPECT_EQ(text->toString(), QStringLiteral("中文"));
+}
+
+TEST(YTextDetachedTest, QueuedEditsReplayOnIntegration)
+{
+    YDoc doc;
+    auto root = doc.getArray();
+    auto block = std::make_shared<YMap>();
+    auto text = std::make_shared<YText>();
+    text->insert(0, QStringLiteral("hi"), attrs({{"italic", Any(true)}}));
+    text->format(0, 1, bold());
+    text->format(0, 0, bold());
+    text->remove(0, 0);
+    EXPECT_EQ(text->pending.size(), 2u);
+    EXPECT_TRUE(text->toDelta().empty());
+    block->set(QStringLiteral("text"), Any(text));
+    root->insert(0, {Any(block)});
+    EXPECT_TRUE(text->pending.empty());
+    EXPECT_EQ(text->toDelta(),
+              (DeltaList{Delta::makeInsert(Any("h"), attrs({{"italic", Any(true)}, {"bold", Any(true)}})),
+                         Delta::makeInsert(Any("i"), attrs({{"italic", Any(true)}}))}));
+    YText initial(QStringLiteral("start"));
+    EXPECT_EQ(initial.pending.size(), 1u);
+}

@@ -1,0 +1,135 @@
+#include "crdt/structs/item.h"
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+#include "crdt/utils/y_doc.h"
+#include "crdt/utils/y_event.h"
+
+#include <gtest/gtest.h>
+
+using namespace crdt;
+
+namespace {
+
+std::shared_ptr<YMap> rootMap(YDoc &doc)
+{
+    return doc.get<YMap>(QStringLiteral("m"), [] { return std::make_shared<YMap>(); });
+}
+
+QStringList keysOf(const AnyMap &m)
+{
+    QStringList keys;
+    for (const auto &e : m)
+        keys << e.first;
+    return keys;
+}
+
+} // namespace
+
+TEST(TypeBaseTest, WritingAKeyTwiceInOneTransaction)
+{
+    YDoc doc;
+    auto map = rootMap(doc);
+    doc.transact([&](Transaction &tr) {
+        map->typeMapSet(tr, QStringLiteral("k"), Any(1));
+        map->typeMapSet(tr, QStringLiteral("k"), Any(2));
+    });
+    Item *current = map->map.value(QStringLiteral("k"));
+    EXPECT_FALSE(current->deleted());
+    ASSERT_NE(current->left, nullptr);
+    EXPECT_TRUE(current->left->deleted());
+    EXPECT_EQ(map->tryTypeMapGet(QStringLiteral("k")), Any(2));
+}
+
+TEST(TypeBaseTest, DeletedKeyKeepsItsPlace)
+{
+    YDoc doc;
+    auto map = rootMap(doc);
+    map->set(QStringLiteral("a"), Any(1));
+    map->set(QStringLiteral("b"), Any(2));
+    map->remove(QStringLiteral("a"));
+    EXPECT_TRUE(map->tryTypeMapGet(QStringLiteral("a")).isNull());
+    EXPECT_EQ(keysOf(map->typeMapEnumerateValues()), QStringList{QStringLiteral("b")});
+    map->remove(QStringLiteral("never"));
+    map->set(QStringLiteral("a"), Any(3));
+    EXPECT_EQ(keysOf(map->typeMapEnumerateValues()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST(TypeBaseTest, NullValueIsStoredAndLive)
+{
+    YDoc doc;
+    auto map = rootMap(doc);
+    map->set(QStringLiteral("n"), Any());
+    EXPECT_TRUE(map->containsKey(QStringLiteral("n")));
+    EXPECT_TRUE(map->tryTypeMapGet(QStringLiteral("n")).isNull());
+    AnyMap values = map->typeMapEnumerateValues();
+    ASSERT_TRUE(values.contains(QStringLiteral("n")));
+    EXPECT_TRUE(values.value(QStringLiteral("n")).isNull());
+}
+
+TEST(TypeBaseTest, ContentToJsonValueKeepsBareTypes)
+{
+    auto bare = std::make_shared<AbstractType>();
+    const Any value(bare);
+    EXPECT_EQ(AbstractType::contentToJsonValue(value), value);
+    EXPECT_EQ(AbstractType::contentToJsonValue(Any(5)), Any(5));
+}
+
+TEST(TypeBaseTest, EventsReachEveryAncestor)
+{
+    YDoc doc;
+    auto root = doc.getArray();
+    auto level1 = std::make_shared<YMap>();
+    auto level2 = std::make_shared<YArray>();
+    auto level3 = std::make_shared<YMap>();
+    level2->insert(0, {Any(level3)});
+    level1->set(QStringLiteral("rows"), Any(level2));
+    root->insert(0, {Any(level1)});
+    std::shared_ptr<YEvent> recorded;
+    std::vector<AbstractType *> reached;
+    doc.onAfterTransaction.set(&reached, [&](Transaction &tr) {
+        for (auto &e : tr.changedParentTypes) {
+            reached.push_back(e.first);
+            EXPECT_EQ(e.second.size(), 1u);
+            if (!recorded)
+                recorded = e.second.front();
+            EXPECT_EQ(e.second.front(), recorded);
+        }
+    });
+    level3->set(QStringLiteral("x"), Any(1));
+    EXPECT_EQ(reached, (std::vector<AbstractType *>{level3.get(), level2.get(), level1.get(), root.get()}));
+}
+
+TEST(TypeBaseTest, AttachmentTableByOwner)
+{
+    YMap map;
+    int ownerA = 0;
+    int ownerB = 0;
+    EXPECT_EQ(map.attachment(&ownerA), nullptr);
+    map.setAttachment(&ownerA, std::make_shared<QString>(QStringLiteral("block")));
+    map.setAttachment(&ownerB, 42);
+    ASSERT_NE(map.attachment(&ownerA), nullptr);
+    EXPECT_EQ(*std::any_cast<std::shared_ptr<QString>>(*map.attachment(&ownerA)), QStringLiteral("block"));
+    EXPECT_EQ(std::any_cast<int>(*map.attachment(&ownerB)), 42);
+    map.setAttachment(&ownerB, 7);
+    EXPECT_EQ(std::any_cast<int>(*map.attachment(&ownerB)), 7);
+    EXPECT_TRUE(map.removeAttachment(&ownerA));
+    EXPECT_EQ(map.attachment(&ownerA), nullptr);
+}
+
+TEST(TypeBaseTest, AnyCompareByValueAndTypesByIdentity)
+{
+    AnyMap a;
+    a.set(QStringLiteral("itemType"), Any("formula"));
+    a.set(QStringLiteral("text"), Any("x^2"));
+    AnyMap b = a;
+    EXPECT_EQ(Any(a), Any(b));
+    b.set(QStringLiteral("text"), Any("y"));
+    EXPECT_NE(Any(a), Any(b));
+    EXPECT_NE(Any(1), Any(1.0));
+    EXPECT_EQ(Any(AnyList{Any(1), Any("x")}), Any(AnyList{Any(1), Any("x")}));
+    auto m1 = std::make_shared<YMap>();
+    auto m2 = std::make_shared<YMap>();
+    EXPECT_EQ(Any(m1), Any(m1));
+    EXPECT_NE(Any(m1), Any(m2));
+}

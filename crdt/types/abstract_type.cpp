@@ -1,0 +1,178 @@
+#include "crdt/types/abstract_type.h"
+
+#include "crdt/structs/item.h"
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+#include "crdt/utils/transaction.h"
+#include "crdt/utils/y_doc.h"
+#include "crdt/utils/y_event.h"
+
+#include <stdexcept>
+
+namespace crdt {
+
+AbstractType::AbstractType() = default;
+AbstractType::~AbstractType() = default;
+
+void AbstractType::integrate(YDoc *d, Item *i)
+{
+    doc = d;
+    item = i;
+}
+
+std::shared_ptr<AbstractType> AbstractType::copyEmpty() const
+{
+    throw std::logic_error("not implemented");
+}
+
+int AbstractType::typeRef() const
+{
+    throw std::logic_error("not implemented");
+}
+
+std::shared_ptr<YEvent> AbstractType::makeEvent(Transaction &)
+{
+    return nullptr;
+}
+
+Item *AbstractType::first() const
+{
+    Item *n = start;
+    while (n && n->deleted())
+        n = n->right;
+    return n;
+}
+
+QString AbstractType::findRootTypeKey() const
+{
+    if (!doc)
+        throw std::runtime_error("");
+    return doc->findRootTypeKey(this);
+}
+
+Any AbstractType::toJson()
+{
+    return contentToJsonValue(Any(shared_from_this()));
+}
+
+Any AbstractType::contentToJsonValue(const Any &value)
+{
+    if (!value.isType())
+        return value;
+    auto type = value.type();
+    if (auto m = std::dynamic_pointer_cast<YMap>(type))
+        return Any(m->toJsonMap());
+    if (auto t = std::dynamic_pointer_cast<YText>(type))
+        return Any(t->toString());
+    if (auto a = std::dynamic_pointer_cast<YArray>(type))
+        return Any(a->toJsonList());
+    return value;
+}
+
+void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &value)
+{
+    Item *left = map.value(key, nullptr);
+    YDoc *d = tr.doc;
+    std::unique_ptr<AbstractContent> content;
+    switch (value.kind()) {
+    case Any::Kind::Doc:
+        content = std::make_unique<ContentDoc>(value.doc());
+        break;
+    case Any::Kind::Bytes:
+        content = std::make_unique<ContentBinary>(value.toBytes());
+        break;
+    case Any::Kind::Type: {
+        auto type = value.type();
+        if (!type->doc)
+            type->doc = d;
+        content = std::make_unique<ContentType>(type);
+        break;
+    }
+    default:
+        content = std::make_unique<ContentAny>(AnyList{value});
+        break;
+    }
+    auto item = Item::create(ID(d->clientId, d->store.getState(d->clientId)), left,
+                             left ? OptID(left->lastId()) : std::nullopt, nullptr, std::nullopt, this, key,
+                             std::move(content));
+    Item::integrate(tr, std::move(item));
+}
+
+Any AbstractType::tryTypeMapGet(const QString &key) const
+{
+    Item *v = map.value(key, nullptr);
+    if (!v || v->deleted())
+        return Any();
+    AnyList values = v->content->getContent();
+    return values.empty() ? Any() : values.back();
+}
+
+void AbstractType::typeMapDelete(Transaction &tr, const QString &key)
+{
+    if (Item *v = map.value(key, nullptr))
+        v->deleteItem(tr);
+}
+
+AnyMap AbstractType::typeMapEnumerateValues() const
+{
+    AnyMap out;
+    for (const auto &entry : map) {
+        Item *v = entry.second;
+        if (v->deleted())
+            continue;
+        AnyList values = v->content->getContent();
+        out.set(entry.first, values.empty() ? Any() : values.back());
+    }
+    return out;
+}
+
+void AbstractType::callTypeObservers(Transaction &tr, const std::shared_ptr<YEvent> &event)
+{
+    AbstractType *t = this;
+    while (true) {
+        tr.changedParentTypes[t].push_back(event);
+        if (!t->item)
+            break;
+        t = t->item->parent;
+    }
+    invokeEventHandlers();
+}
+
+void AbstractType::invokeEventHandlers()
+{
+    if (eventHandler) {
+        auto handler = eventHandler;
+        handler(*this, YEventArgs{});
+    }
+}
+
+void AbstractType::callDeepEventHandlerListeners(const std::vector<std::shared_ptr<YEvent>> &events)
+{
+    if (deepEventHandler) {
+        auto handler = deepEventHandler;
+        handler(*this, YDeepEventArgs{events});
+    }
+}
+
+bool AbstractType::isDeletedNested() const
+{
+    return collected || (item && item->deleted());
+}
+
+void AbstractType::setAttachment(const void *owner, std::any value)
+{
+    _attachments.set(owner, std::move(value));
+}
+
+const std::any *AbstractType::attachment(const void *owner) const
+{
+    return _attachments.find(owner);
+}
+
+bool AbstractType::removeAttachment(const void *owner)
+{
+    return _attachments.remove(owner);
+}
+
+} // namespace crdt

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "crdt/utils/any.h"
+#include "crdt/utils/ordered_map.h"
+
+#include <QString>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace crdt {
+
+class AbstractType;
+class Item;
+class Transaction;
+class YDoc;
+class YEvent;
+
+struct YEventArgs
+{};
+
+struct YDeepEventArgs
+{
+    std::vector<std::shared_ptr<YEvent>> events;
+};
+
+// Common base of the shared types: the item chain of the list part, the
+// keyed chains of the map part, the callback slots and the owner table.
+class AbstractType : public std::enable_shared_from_this<AbstractType>
+{
+public:
+    using EventHandler = std::function<void(AbstractType &, const YEventArgs &)>;
+    using DeepEventHandler = std::function<void(AbstractType &, const YDeepEventArgs &)>;
+
+    AbstractType();
+    virtual ~AbstractType();
+    AbstractType(const AbstractType &) = delete;
+    AbstractType &operator=(const AbstractType &) = delete;
+
+    virtual void integrate(YDoc *doc, Item *item);
+    // An empty type of the same kind, for copies of type content.
+    virtual std::shared_ptr<AbstractType> copyEmpty() const;
+    // Encoded type reference; the bare base type cannot be encoded.
+    virtual int typeRef() const;
+    virtual std::shared_ptr<YEvent> makeEvent(Transaction &tr);
+    virtual QString typeName() const { return QStringLiteral("AbstractType"); }
+
+    Item *first() const;
+    QString findRootTypeKey() const;
+    Any toJson();
+    static Any contentToJsonValue(const Any &value);
+
+    void typeMapSet(Transaction &tr, const QString &key, const Any &value);
+    Any tryTypeMapGet(const QString &key) const;
+    void typeMapDelete(Transaction &tr, const QString &key);
+    AnyMap typeMapEnumerateValues() const;
+
+    void callTypeObservers(Transaction &tr, const std::shared_ptr<YEvent> &event);
+    void invokeEventHandlers();
+    void callDeepEventHandlerListeners(const std::vector<std::shared_ptr<YEvent>> &events);
+
+    // True when the item that holds this type is deleted, or was collected.
+    bool isDeletedNested() const;
+
+    // Owner table: callers hang their own objects on a type, one per owner.
+    void setAttachment(const void *owner, std::any value);
+    const std::any *attachment(const void *owner) const;
+    bool removeAttachment(const void *owner);
+
+    Item *item = nullptr;
+    Item *start = nullptr;
+    OrderedMap<QString, Item *> map;
+    EventHandler eventHandler;
+    DeepEventHandler deepEventHandler;
+    YDoc *doc = nullptr;
+    qint64 length = 0;
+    // Set when the holding item's content was collected; `item` is then none.
+    bool collected = false;
+    // Bumped by every integration and deletion of an own item; caches of
+    // positions are valid only for the epoch they were taken in.
+    quint64 epoch = 0;
+
+private:
+    OrderedMap<const void *, std::any> _attachments;
+};
+
+} // namespace crdt

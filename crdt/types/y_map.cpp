@@ -1,0 +1,77 @@
+#include "crdt/types/y_map.h"
+
+#include "crdt/structs/item.h"
+#include "crdt/utils/y_doc.h"
+#include "crdt/utils/y_event.h"
+
+namespace crdt {
+
+YMap::YMap() = default;
+YMap::~YMap() = default;
+
+void YMap::set(const QString &key, const Any &value)
+{
+    if (!doc) {
+        prelimContent.set(key, value);
+        return;
+    }
+    doc->transact([&](Transaction &tr) { typeMapSet(tr, key, value); });
+}
+
+Any YMap::get(const QString &key) const
+{
+    return tryTypeMapGet(key);
+}
+
+void YMap::remove(const QString &key)
+{
+    if (!doc) {
+        prelimContent.remove(key);
+        return;
+    }
+    doc->transact([&](Transaction &tr) { typeMapDelete(tr, key); });
+}
+
+bool YMap::containsKey(const QString &key) const
+{
+    Item *v = map.value(key, nullptr);
+    return v && !v->deleted();
+}
+
+Any YMap::getPrelim(const QString &key) const
+{
+    return prelimContent.value(key);
+}
+
+AnyMap YMap::toJsonMap() const
+{
+    AnyMap out = typeMapEnumerateValues();
+    for (auto &entry : out)
+        entry.second = contentToJsonValue(entry.second);
+    return out;
+}
+
+void YMap::integrate(YDoc *d, Item *i)
+{
+    AbstractType::integrate(d, i);
+    AnyMap prelim = std::move(prelimContent);
+    prelimContent.clear();
+    if (prelim.isEmpty())
+        return;
+    d->transact([&](Transaction &) {
+        for (const auto &entry : prelim)
+            set(entry.first, entry.second);
+    });
+}
+
+std::shared_ptr<AbstractType> YMap::copyEmpty() const
+{
+    return std::make_shared<YMap>();
+}
+
+std::shared_ptr<YEvent> YMap::makeEvent(Transaction &tr)
+{
+    return std::make_shared<YMapEvent>(this, &tr);
+}
+
+} // namespace crdt

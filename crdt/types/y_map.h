@@ -1,0 +1,31 @@
+#pragma once
+
+#include "crdt/types/abstract_type.h"
+
+namespace crdt {
+
+// Shared map from string keys to values; entries written before integration
+// are replayed then.
+class YMap final : public AbstractType
+{
+public:
+    YMap();
+    ~YMap() override;
+
+    void set(const QString &key, const Any &value);
+    Any get(const QString &key) const;
+    void remove(const QString &key);
+    bool containsKey(const QString &key) const;
+    Any getPrelim(const QString &key) const;
+    AnyMap toJsonMap() const;
+
+    void integrate(YDoc *doc, Item *item) override;
+    std::shared_ptr<AbstractType> copyEmpty() const override;
+    int typeRef() const override { return 1; }
+    std::shared_ptr<YEvent> makeEvent(Transaction &tr) override;
+    QString typeName() const override { return QStringLiteral("YMap"); }
+
+    AnyMap prelimContent;
+};
+
+} // namespace crdt

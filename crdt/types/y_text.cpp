@@ -1,0 +1,490 @@
+#include "crdt/types/y_text.h"
+
+#include "crdt/structs/item.h"
+#include "crdt/utils/y_doc.h"
+#include "crdt/utils/y_event.h"
+
+#include <stdexcept>
+
+namespace crdt {
+
+namespace {
+
+ContentFormat *formatOf(Item *item)
+{
+    return dynamic_cast<ContentFormat *>(item->content.get());
+}
+
+bool isTextContent(const Item *item)
+{
+    const AbstractContent *c = item->content.get();
+    return dynamic_cast<const ContentString *>(c) || dynamic_cast<const ContentEmbed *>(c);
+}
+
+Any attr(const Attributes &attrs, const QString &key)
+{
+    const Any *v = attrs.find(key);
+    return v ? *v : Any();
+}
+
+} // namespace
+
+AnyMap YTextChangeAttributes::toMap() const
+{
+    AnyMap m;
+    m.set(QStringLiteral("type"), qint64(type));
+    m.set(QStringLiteral("user"), user);
+    m.set(QStringLiteral("state"), Any());
+    return m;
+}
+
+// ItemTextListPosition
+
+ItemTextListPosition ItemTextListPosition::create(Item *left, Item *right, qint64 index, Attributes currentAttributes)
+{
+    ItemTextListPosition pos;
+    pos.left = left;
+    pos.right = right;
+    pos.index = index;
+    pos.currentAttributes = std::move(currentAttributes);
+    return pos;
+}
+
+void ItemTextListPosition::forward()
+{
+    if (!right)
+        throw std::runtime_error("unexpected");
+    if (ContentFormat *f = formatOf(right)) {
+        if (!right->deleted())
+            YText::updateCurrentAttributes(currentAttributes, *f);
+    } else if (!right->deleted()) {
+        index += right->length;
+    }
+    left = right;
+    right = right->right;
+}
+
+void ItemTextListPosition::findNextPosition(Transaction &tr, qint64 count)
+{
+    while (right && count > 0) {
+        if (ContentFormat *f = formatOf(right)) {
+            if (!right->deleted())
+                YText::updateCurrentAttributes(currentAttributes, *f);
+        } else if (!right->deleted()) {
+            if (count < right->length)
+                tr.doc->store.getItemCleanStart(tr, ID(right->id.client, right->id.clock + count));
+            index += right->length;
+            count -= right->length;
+        }
+        left = right;
+        right = right->right;
+    }
+}
+
+void ItemTextListPosition::minimizeAttributeChanges(const Attributes &attributes)
+{
+    while (right) {
+        if (right->deleted()) {
+            forward();
+            continue;
+        }
+        ContentFormat *f = formatOf(right);
+        if (f && attr(attributes, f->key) == f->value) {
+            forward();
+            continue;
+        }
+        break;
+    }
+}
+
+void ItemTextListPosition::insertNegatedAttributes(Transaction &tr, YText &text, Attributes &negated)
+{
+    while (right) {
+        if (right->deleted()) {
+            forward();
+            continue;
+        }
+        ContentFormat *f = formatOf(right);
+        if (f && negated.contains(f->key) && attr(negated, f->key) == f->value) {
+            negated.remove(f->key);
+            forward();
+            continue;
+        }
+        break;
+    }
+    for (const auto &entry : negated)
+        text.insertItemAt(tr, *this, std::make_unique<ContentFormat>(entry.first, entry.second));
+}
+
+// YText
+
+YText::YText(const QString &text)
+{
+    if (!text.isEmpty())
+        insert(0, text);
+}
+
+YText::~YText() = default;
+
+void YText::updateCurrentAttributes(Attributes &attributes, const ContentFormat &format)
+{
+    if (format.value.isNull())
+        attributes.remove(format.key);
+    else
+        attributes.set(format.key, format.value);
+}
+
+Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::unique_ptr<AbstractContent> content)
+{
+    YDoc *d = tr.doc;
+    const qint64 client = d->clientId;
+    auto item = Item::create(ID(client, d->store.getState(client)), pos.left,
+                             pos.left ? OptID(pos.left->lastId()) : std::nullopt, pos.right,
+                             pos.right ? OptID(pos.right->id) : std::nullopt, this, std::nullopt, std::move(content));
+    Item *placed = Item::integrate(tr, std::move(item));
+    pos.right = placed;
+    pos.forward();
+    return placed;
+}
+
+bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
+{
+    if (!_cache.valid || _cache.epoch != epoch || !doc)
+        return false;
+    AbstractStruct *s;
+    try {
+        s = doc->store.getItem(_cache.id);
+    } catch (...) {
+        return false;
+    }
+    if (!s->isItem())
+        return false;
+    auto *it = static_cast<Item *>(s);
+    if (it->parent != this || it->deleted() || !it->countable())
+        return false;
+    const qint64 itemStart = _cache.index - (_cache.id.clock - it->id.clock);
+    if (target > itemStart) {
+        pos = ItemTextListPosition::create(it->left, it, itemStart, _cache.attributes);
+        return true;
+    }
+    // Walk back over plain content only: passing a live format backwards
+    // would need the attributes before it, which the cache does not know.
+    qint64 idx = itemStart;
+    for (Item *l = it->left; l; l = l->left) {
+        if (l->deleted())
+            continue;
+        if (formatOf(l))
+            return false;
+        if (!l->countable())
+            continue;
+        idx -= l->length;
+        if (idx < target) {
+            pos = ItemTextListPosition::create(l->left, l, idx, _cache.attributes);
+            return true;
+        }
+    }
+    return false;
+}
+
+ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
+{
+    ItemTextListPosition pos = ItemTextListPosition::create(nullptr, start, 0, Attributes());
+    if (index > 0 && !startFromCache(pos, index))
+        pos = ItemTextListPosition::create(nullptr, start, 0, Attributes());
+    pos.findNextPosition(tr, index - pos.index);
+    _candidate.valid = false;
+    if (Item *l = pos.left) {
+        if (!l->deleted() && l->countable() && isTextContent(l)) {
+            _candidate.id = l->id;
+            _candidate.index = pos.index - l->length;
+            _candidate.attributes = pos.currentAttributes;
+            _candidate.valid = true;
+        }
+    }
+    return pos;
+}
+
+void YText::commitPositionCache()
+{
+    // Every edit of an operation lies right of the remembered unit, so its
+    // index and attributes still hold at the epoch reached now.
+    _cache = _candidate;
+    _cache.epoch = epoch;
+}
+
+void YText::insert(qint64 index, const QString &text, std::optional<Attributes> attributes)
+{
+    if (text.isEmpty())
+        return;
+    if (!doc) {
+        pending.push_back([this, index, text, attributes] { insert(index, text, attributes); });
+        return;
+    }
+    doc->transact([&](Transaction &tr) {
+        ItemTextListPosition pos = findPosition(tr, index);
+        Attributes attrs = attributes ? *attributes : pos.currentAttributes;
+        insertText(tr, pos, Any(text), attrs);
+        commitPositionCache();
+    });
+}
+
+void YText::insertEmbed(qint64 index, const Any &embed, const Attributes &attributes)
+{
+    if (!doc) {
+        pending.push_back([this, index, embed, attributes] { insertEmbed(index, embed, attributes); });
+        return;
+    }
+    doc->transact([&](Transaction &tr) {
+        ItemTextListPosition pos = findPosition(tr, index);
+        Attributes attrs = attributes;
+        insertText(tr, pos, embed, attrs);
+        commitPositionCache();
+    });
+}
+
+void YText::format(qint64 index, qint64 len, const Attributes &attributes)
+{
+    if (len == 0)
+        return;
+    if (!doc) {
+        pending.push_back([this, index, len, attributes] { format(index, len, attributes); });
+        return;
+    }
+    // At or past the end there is no content to format; closing format items
+    // may still follow the position, so the length decides, not the chain.
+    if (index >= length)
+        return;
+    doc->transact([&](Transaction &tr) {
+        ItemTextListPosition pos = findPosition(tr, index);
+        if (!pos.right) {
+            commitPositionCache();
+            return;
+        }
+        formatText(tr, pos, len, attributes);
+        commitPositionCache();
+    });
+}
+
+void YText::remove(qint64 index, qint64 len)
+{
+    if (len == 0)
+        return;
+    if (!doc) {
+        pending.push_back([this, index, len] { remove(index, len); });
+        return;
+    }
+    doc->transact([&](Transaction &tr) {
+        ItemTextListPosition pos = findPosition(tr, index);
+        deleteText(tr, pos, len);
+        commitPositionCache();
+    });
+}
+
+void YText::applyDelta(const DeltaList &delta)
+{
+    if (!doc) {
+        pending.push_back([this, delta] { applyDelta(delta); });
+        return;
+    }
+    doc->transact([&](Transaction &tr) {
+        ItemTextListPosition pos = ItemTextListPosition::create(nullptr, start, 0, Attributes());
+        for (const Delta &op : delta) {
+            switch (op.op) {
+            case Delta::Op::Insert: {
+                if (op.insert.isString() && op.insert.toString().isEmpty())
+                    break;
+                Attributes attrs = op.attributes.value_or(Attributes());
+                insertText(tr, pos, op.insert, attrs);
+                break;
+            }
+            case Delta::Op::Retain:
+                formatText(tr, pos, op.count, op.attributes.value_or(Attributes()));
+                break;
+            case Delta::Op::Delete:
+                deleteText(tr, pos, op.count);
+                break;
+            }
+        }
+    });
+}
+
+DeltaList YText::toDelta()
+{
+    DeltaList ops;
+    if (!doc)
+        return ops;
+    doc->transact(
+        [&](Transaction &) {
+            Attributes current;
+            QString pendingText;
+            Attributes pendingAttributes;
+            auto pack = [&] {
+                if (pendingText.isEmpty())
+                    return;
+                ops.push_back(Delta::makeInsert(Any(pendingText),
+                                                pendingAttributes.isEmpty() ? std::nullopt
+                                                                            : std::optional<Attributes>(pendingAttributes)));
+                pendingText.clear();
+            };
+            for (Item *n = start; n; n = n->right) {
+                if (n->deleted())
+                    continue;
+                if (auto *s = dynamic_cast<ContentString *>(n->content.get())) {
+                    if (!pendingText.isEmpty() && !(pendingAttributes == current))
+                        pack();
+                    if (pendingText.isEmpty())
+                        pendingAttributes = current;
+                    pendingText += s->text;
+                } else if (auto *e = dynamic_cast<ContentEmbed *>(n->content.get())) {
+                    pack();
+                    ops.push_back(Delta::makeInsert(
+                        e->embed, current.isEmpty() ? std::nullopt : std::optional<Attributes>(current)));
+                } else if (auto *f = formatOf(n)) {
+                    updateCurrentAttributes(current, *f);
+                }
+            }
+            pack();
+        },
+        Origin::text(QStringLiteral("splitSnapshotAffectedStructs")));
+    return ops;
+}
+
+QString YText::toString() const
+{
+    QString out;
+    for (Item *n = start; n; n = n->right) {
+        if (n->deleted() || !n->countable())
+            continue;
+        if (auto *s = dynamic_cast<ContentString *>(n->content.get()))
+            out += s->text;
+    }
+    return out;
+}
+
+void YText::integrate(YDoc *d, Item *i)
+{
+    AbstractType::integrate(d, i);
+    auto queued = std::move(pending);
+    pending.clear();
+    if (queued.empty())
+        return;
+    d->transact([&](Transaction &) {
+        for (auto &edit : queued)
+            edit();
+    });
+}
+
+std::shared_ptr<AbstractType> YText::copyEmpty() const
+{
+    return std::make_shared<YText>();
+}
+
+std::shared_ptr<YEvent> YText::makeEvent(Transaction &tr)
+{
+    return std::make_shared<YTextEvent>(this, &tr);
+}
+
+void YText::insertText(Transaction &tr, ItemTextListPosition &pos, const Any &content, Attributes &attributes)
+{
+    for (const auto &entry : pos.currentAttributes) {
+        if (!attributes.contains(entry.first))
+            attributes.set(entry.first, Any());
+    }
+    pos.minimizeAttributeChanges(attributes);
+    Attributes negated = insertAttributes(tr, pos, attributes);
+    std::unique_ptr<AbstractContent> c;
+    if (content.isString())
+        c = std::make_unique<ContentString>(content.toString());
+    else
+        c = std::make_unique<ContentEmbed>(content);
+    insertItemAt(tr, pos, std::move(c));
+    pos.insertNegatedAttributes(tr, *this, negated);
+}
+
+Attributes YText::insertAttributes(Transaction &tr, ItemTextListPosition &pos, const Attributes &attributes)
+{
+    Attributes negated;
+    for (const auto &entry : attributes) {
+        const Any current = attr(pos.currentAttributes, entry.first);
+        if (current == entry.second)
+            continue;
+        negated.set(entry.first, current);
+        insertItemAt(tr, pos, std::make_unique<ContentFormat>(entry.first, entry.second));
+    }
+    return negated;
+}
+
+void YText::formatText(Transaction &tr, ItemTextListPosition &pos, qint64 len, Attributes attributes)
+{
+    pos.minimizeAttributeChanges(attributes);
+    Attributes negated = insertAttributes(tr, pos, attributes);
+    while (len > 0 && pos.right) {
+        Item *r = pos.right;
+        if (!r->deleted()) {
+            if (ContentFormat *f = formatOf(r)) {
+                if (attributes.contains(f->key)) {
+                    if (attr(attributes, f->key) == f->value)
+                        negated.remove(f->key);
+                    else
+                        negated.set(f->key, f->value);
+                    r->deleteItem(tr);
+                }
+            } else if (isTextContent(r)) {
+                if (len < r->length)
+                    tr.doc->store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
+                len -= r->length;
+            }
+        }
+        pos.forward();
+    }
+    // A range past the end is padded with newlines so it can carry the format;
+    // one unit past the end would need an empty item, so nothing is added then.
+    if (len > 1)
+        insertItemAt(tr, pos, std::make_unique<ContentString>(QString(int(len - 1), QLatin1Char('\n'))));
+    pos.insertNegatedAttributes(tr, *this, negated);
+}
+
+void YText::deleteText(Transaction &tr, ItemTextListPosition &pos, qint64 len)
+{
+    const Attributes startAttributes = pos.currentAttributes;
+    Item *startItem = pos.right;
+    while (len > 0 && pos.right) {
+        Item *r = pos.right;
+        if (!r->deleted() && !formatOf(r) && r->countable()) {
+            if (len < r->length)
+                tr.doc->store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
+            len -= r->length;
+            r->deleteItem(tr);
+        }
+        pos.forward();
+    }
+    if (startItem)
+        cleanupFormattingGap(tr, startItem, pos.right, startAttributes, pos.currentAttributes);
+}
+
+int YText::cleanupFormattingGap(Transaction &tr, Item *startItem, Item *end, const Attributes &startAttributes,
+                                Attributes endAttributes)
+{
+    while (end && !isTextContent(end)) {
+        if (!end->deleted()) {
+            if (ContentFormat *f = formatOf(end))
+                updateCurrentAttributes(endAttributes, *f);
+        }
+        end = end->right;
+    }
+    int cleanups = 0;
+    for (Item *s = startItem; s && s != end; s = s->right) {
+        if (s->deleted())
+            continue;
+        ContentFormat *f = formatOf(s);
+        if (!f)
+            continue;
+        if (attr(endAttributes, f->key) != f->value || attr(startAttributes, f->key) == f->value) {
+            s->deleteItem(tr);
+            ++cleanups;
+        }
+    }
+    return cleanups;
+}
+
+} // namespace crdt

@@ -1,0 +1,190 @@
+#include "crdt/utils/transaction.h"
+
+#include "crdt/encoding/encoding_utils.h"
+#include "crdt/encoding/update_encoder_v2.h"
+#include "crdt/structs/item.h"
+#include "crdt/types/abstract_type.h"
+#include "crdt/utils/y_doc.h"
+#include "crdt/utils/y_event.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace crdt {
+
+Transaction::Transaction(YDoc *doc, Origin origin)
+    : doc(doc), origin(std::move(origin)), beforeState(doc->store.getStateVector())
+{}
+
+Transaction::~Transaction() = default;
+
+bool Transaction::adds(const AbstractStruct *s) const
+{
+    return s->id.clock >= beforeClock(s->id.client);
+}
+
+void Transaction::addChangedType(AbstractType *type, const std::optional<QString> &parentSub)
+{
+    Item *item = type->item;
+    if (item) {
+        const qint64 *before = beforeState.find(item->id.client);
+        if (!before || item->id.clock >= *before || item->deleted())
+            return;
+    }
+    TypeChange &change = changedTypes[type];
+    if (parentSub)
+        change.keys.insert(*parentSub);
+    else
+        change.list = true;
+}
+
+static void mergeAroundChanges(Transaction &tr)
+{
+    StructStore &store = tr.doc->store;
+    for (const auto &entry : tr.afterState) {
+        const qint64 client = entry.first;
+        const qint64 beforeClock = tr.beforeClock(client);
+        if (entry.second == beforeClock)
+            continue;
+        StructList *structs = store.structs(client);
+        if (!structs || structs->empty())
+            continue;
+        const qsizetype firstChange = std::max<qsizetype>(StructStore::findIndexSS(*structs, beforeClock), 1);
+        for (qsizetype i = qsizetype(structs->size()) - 1; i >= firstChange; --i)
+            DeleteSet::tryToMergeWithLeft(*structs, i);
+    }
+    for (const ID &id : tr.structsToMerge) {
+        StructList *structs = store.structs(id.client);
+        if (!structs || structs->empty())
+            continue;
+        qsizetype index;
+        try {
+            index = StructStore::findIndexSS(*structs, id.clock);
+        } catch (...) {
+            continue;
+        }
+        // Only the struct that starts at the id; a merged one is already gone.
+        if ((*structs)[size_t(index)]->id.clock != id.clock)
+            continue;
+        if (index + 1 < qsizetype(structs->size()))
+            DeleteSet::tryToMergeWithLeft(*structs, index + 1);
+        if (index > 0)
+            DeleteSet::tryToMergeWithLeft(*structs, index);
+    }
+}
+
+void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> &list, size_t i)
+{
+    if (i >= list.size())
+        return;
+    YDoc *doc = list[i]->doc;
+    Transaction &tr = *list[i];
+    std::exception_ptr pending;
+
+    tr.deleteSet.sortAndMergeDeleteSet();
+    tr.afterState = doc->store.getStateVector();
+    doc->currentTransaction = nullptr;
+
+    std::vector<std::function<void()>> calls;
+    calls.push_back([&] { doc->invokeOnBeforeObserverCalls(tr); });
+    calls.push_back([&] {
+        // Copy: observers may change types of a later transaction, never this map.
+        std::vector<AbstractType *> types;
+        for (const auto &entry : tr.changedTypes)
+            types.push_back(entry.first);
+        for (AbstractType *type : types) {
+            if (type->isDeletedNested())
+                continue;
+            auto event = type->makeEvent(tr);
+            if (!event)
+                continue;
+            type->callTypeObservers(tr, event);
+        }
+        for (auto &entry : tr.changedParentTypes) {
+            AbstractType *type = entry.first;
+            if (type->isDeletedNested())
+                continue;
+            for (auto &event : entry.second) {
+                if (!event->target->isDeletedNested())
+                    event->currentTarget = type;
+            }
+            auto sorted = entry.second;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+                return a->path().size() < b->path().size();
+            });
+            calls.push_back([type, sorted] { type->callDeepEventHandlerListeners(sorted); });
+        }
+    });
+    calls.push_back([&] { doc->invokeOnAfterTransaction(tr); });
+    try {
+        for (size_t c = 0; c < calls.size(); ++c) {
+            auto call = calls[c];
+            call();
+        }
+    } catch (...) {
+        pending = std::current_exception();
+    }
+
+    auto keepGoing = [&](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (...) {
+            if (!pending)
+                pending = std::current_exception();
+        }
+    };
+    if (doc->docOptions.gc)
+        keepGoing([&] { tr.deleteSet.tryGcDeleteSet(doc->store, [](Item *) { return true; }); });
+    keepGoing([&] { tr.deleteSet.tryMergeDeleteSet(doc->store); });
+    keepGoing([&] { mergeAroundChanges(tr); });
+    keepGoing([&] {
+        std::vector<Transaction *> all;
+        for (auto &t : list)
+            all.push_back(t.get());
+        doc->invokeAfterAllTransactions(all);
+    });
+    keepGoing([&] { doc->invokeUpdateV2(tr); });
+    keepGoing([&] {
+        for (auto &sub : tr.addedSubdocs) {
+            if (std::find(doc->subdocs.begin(), doc->subdocs.end(), sub) == doc->subdocs.end())
+                doc->subdocs.push_back(sub);
+        }
+        for (auto &sub : tr.removedSubdocs) {
+            auto it = std::find(doc->subdocs.begin(), doc->subdocs.end(), sub);
+            if (it != doc->subdocs.end())
+                doc->subdocs.erase(it);
+        }
+        doc->invokeSubdocsChanged(tr.loadedSubdocs, tr.addedSubdocs, tr.removedSubdocs);
+        for (auto &sub : tr.removedSubdocs)
+            sub->destroy();
+    });
+    if (list.size() > i + 1) {
+        keepGoing([&] { cleanupTransactions(list, i + 1); });
+    } else {
+        list.clear();
+    }
+    if (pending)
+        std::rethrow_exception(pending);
+}
+
+bool Transaction::writeUpdateMessageFromTransaction(Transaction &tr, UpdateEncoderV2 &encoder)
+{
+    bool changed = !tr.deleteSet.isEmpty();
+    if (!changed) {
+        for (const auto &entry : tr.afterState) {
+            const qint64 *before = tr.beforeState.find(entry.first);
+            if (!before || *before != entry.second) {
+                changed = true;
+                break;
+            }
+        }
+    }
+    if (!changed)
+        return false;
+    tr.deleteSet.sortAndMergeDeleteSet();
+    EncodingUtils::writeClientsStructs(encoder, tr.doc->store, tr.beforeState);
+    tr.deleteSet.write(encoder);
+    return true;
+}
+
+} // namespace crdt

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "crdt/utils/delete_set.h"
+#include "crdt/utils/origin.h"
+#include "crdt/utils/struct_store.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace crdt {
+
+class AbstractType;
+class UpdateEncoderV2;
+class YDoc;
+class YEvent;
+
+// Keys changed in one type; `list` marks a change of its list part.
+struct TypeChange
+{
+    QSet<QString> keys;
+    bool list = false;
+};
+
+using DocList = std::vector<std::shared_ptr<YDoc>>;
+
+// One batch of changes of a document, with what it added, deleted and touched.
+class Transaction final
+{
+public:
+    Transaction(YDoc *doc, Origin origin);
+    ~Transaction();
+
+    void addChangedType(AbstractType *type, const std::optional<QString> &parentSub);
+    static void cleanupTransactions(std::vector<std::unique_ptr<Transaction>> &list, size_t i);
+    static bool writeUpdateMessageFromTransaction(Transaction &tr, UpdateEncoderV2 &encoder);
+    // Whether the item was created inside this transaction.
+    bool adds(const AbstractStruct *s) const;
+    qint64 beforeClock(qint64 client) const { return beforeState.value(client, 0); }
+
+    std::vector<ID> structsToMerge;
+    YDoc *doc;
+    Origin origin;
+    DeleteSet deleteSet;
+    StateVector beforeState;
+    StateVector afterState;
+    OrderedMap<AbstractType *, TypeChange> changedTypes;
+    OrderedMap<AbstractType *, std::vector<std::shared_ptr<YEvent>>> changedParentTypes;
+    DocList addedSubdocs;
+    DocList removedSubdocs;
+    DocList loadedSubdocs;
+};
+
+} // namespace crdt

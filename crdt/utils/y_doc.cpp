@@ -1,0 +1,164 @@
+#include "crdt/utils/y_doc.h"
+
+#include "crdt/encoding/update_encoder_v2.h"
+#include "crdt/structs/item.h"
+#include "crdt/types/abstract_type.h"
+#include "crdt/types/y_array.h"
+
+#include <QRandomGenerator>
+
+#include <exception>
+#include <stdexcept>
+
+namespace crdt {
+
+YDoc::YDoc(YDocOptions options) : docOptions(std::move(options)), clientId(generateNewClientId()) {}
+
+YDoc::~YDoc()
+{
+    // Shared types may outlive the document in callers' hands.
+    for (auto &entry : rootTypes) {
+        if (entry.second && entry.second->doc == this)
+            entry.second->doc = nullptr;
+    }
+}
+
+qint64 YDoc::generateNewClientId()
+{
+    return qint64(QRandomGenerator::global()->bounded(quint32(2147483647u)));
+}
+
+std::shared_ptr<AbstractType> YDoc::getImpl(const QString &name,
+                                            const std::function<std::shared_ptr<AbstractType>()> &factory,
+                                            const std::function<bool(AbstractType *)> &isKind, bool baseKind)
+{
+    std::shared_ptr<AbstractType> *stored = rootTypes.find(name);
+    if (!stored) {
+        auto made = factory();
+        made->integrate(this, nullptr);
+        rootTypes.set(name, made);
+        stored = rootTypes.find(name);
+    }
+    std::shared_ptr<AbstractType> existing = *stored;
+    if (baseKind || isKind(existing.get()))
+        return existing;
+
+    auto made = factory();
+    made->map = existing->map;
+    for (auto &entry : made->map) {
+        for (Item *n = entry.second; n; n = n->left)
+            n->parent = made.get();
+    }
+    made->start = existing->start;
+    for (Item *n = made->start; n; n = n->right)
+        n->parent = made.get();
+    made->length = existing->length;
+    existing->start = nullptr;
+    existing->map.clear();
+    existing->length = 0;
+    rootTypes.set(name, made);
+    made->integrate(this, nullptr);
+    return made;
+}
+
+std::shared_ptr<YArray> YDoc::getArray()
+{
+    return get<YArray>(QStringLiteral("blocks"), [] { return std::make_shared<YArray>(); });
+}
+
+QString YDoc::findRootTypeKey(const AbstractType *type) const
+{
+    for (const auto &entry : rootTypes) {
+        if (entry.second.get() == type)
+            return entry.first;
+    }
+    throw std::runtime_error("");
+}
+
+void YDoc::transact(const std::function<void(Transaction &)> &fn, const Origin &origin)
+{
+    bool initialCall = false;
+    if (!currentTransaction) {
+        initialCall = true;
+        auto tr = std::make_unique<Transaction>(this, origin);
+        currentTransaction = tr.get();
+        const bool wasEmpty = pendingCleanups.empty();
+        pendingCleanups.push_back(std::move(tr));
+        if (wasEmpty)
+            invokeBeforeAllTransactions();
+        invokeOnBeforeTransaction(*currentTransaction);
+    }
+    std::exception_ptr error;
+    try {
+        fn(*currentTransaction);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (initialCall && !pendingCleanups.empty() && pendingCleanups.front().get() == currentTransaction) {
+        try {
+            Transaction::cleanupTransactions(pendingCleanups, 0);
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+AnyMap YDoc::toJson() const
+{
+    AnyMap out;
+    for (const auto &entry : rootTypes)
+        out.set(entry.first, entry.second->toJson());
+    return out;
+}
+
+void YDoc::invokeUpdateV2(Transaction &tr)
+{
+    if (updateV2.isEmpty())
+        return;
+    ByteArrayOutputStream rest;
+    UpdateEncoderV2 encoder(rest);
+    if (!Transaction::writeUpdateMessageFromTransaction(tr, encoder))
+        return;
+    const QByteArray bytes = encoder.toArray();
+    updateV2.invoke(bytes, tr.origin, tr);
+}
+
+void YDoc::destroy()
+{
+    auto subs = subdocs;
+    for (auto &sub : subs)
+        sub->destroy();
+    if (Item *holder = item) {
+        item = nullptr;
+        auto *content = dynamic_cast<ContentDoc *>(holder->content.get());
+        if (!holder->deleted()) {
+            if (content) {
+                YDocOptions opts = content->docOptions;
+                opts.guid = docOptions.guid;
+                content->doc = std::make_shared<YDoc>(opts);
+                content->doc->item = holder;
+            }
+        } else if (content) {
+            content->doc.reset();
+        }
+        std::shared_ptr<YDoc> self;
+        try {
+            self = shared_from_this();
+        } catch (const std::bad_weak_ptr &) {
+        }
+        if (YDoc *parentDoc = holder->parent->doc) {
+            parentDoc->transact([&](Transaction &tr) {
+                if (!holder->deleted() && content && content->doc)
+                    tr.addedSubdocs.push_back(content->doc);
+                if (self)
+                    tr.removedSubdocs.push_back(self);
+            });
+        }
+    }
+    invokeDestroyed();
+}
+
+} // namespace crdt

@@ -111,3 +111,63 @@ qint64 localMs(const base::Clock &clock, int year, int month, int day, int hour,
 }
 
 } // namespace backup::test
+
+namespace backup::test {
+
+QCoro::Task<void> CountingStorage::createFolder(QString path)
+{
+    ++calls;
+    co_await _inner->createFolder(path);
+}
+
+QCoro::Task<void> CountingStorage::deleteFile(QString path)
+{
+    ++calls;
+    co_await _inner->deleteFile(path);
+}
+
+QCoro::Task<void> CountingStorage::deleteFolder(QString path)
+{
+    ++calls;
+    co_await _inner->deleteFolder(path);
+}
+
+QCoro::Task<QList<ZoltbakStorageFile>> CountingStorage::listFiles(QString path)
+{
+    ++calls;
+    ++lists;
+    auto entries = co_await _inner->listFiles(path);
+    co_return extraListing + entries;
+}
+
+QCoro::Task<void> CountingStorage::downloadFile(QString remotePath, QString localPath)
+{
+    ++calls;
+    ++downloads;
+    co_await _inner->downloadFile(remotePath, localPath);
+}
+
+QCoro::Task<std::optional<QByteArray>> CountingStorage::readFile(QString path)
+{
+    ++calls;
+    co_return co_await _inner->readFile(path);
+}
+
+QCoro::Task<void> CountingStorage::uploadFile(QString remotePath, QString localPath)
+{
+    ++calls;
+    ++uploads;
+    if (failUploads)
+        throw BackupError(QStringLiteral("upload refused"));
+    co_await _inner->uploadFile(remotePath, localPath);
+}
+
+QCoro::Task<void> CountingStorage::writeFile(QString path, QByteArray bytes)
+{
+    ++calls;
+    if (failUploads)
+        throw BackupError(QStringLiteral("write refused"));
+    co_await _inner->writeFile(path, bytes);
+}
+
+} // namespace backup::test

@@ -54,3 +54,35 @@ ZoltbakConfig fileConfig(const QString &id, const QString &localRoot, const QStr
 qint64 localMs(const base::Clock &clock, int year, int month, int day, int hour, int minute = 0, int second = 0);
 
 } // namespace backup::test
+
+#include "backup/src/service/storage/zoltbak_storage_client_service.h"
+
+namespace backup::test {
+
+// Forwards to a real client, counts calls and can fail uploads or rewrite listings.
+class CountingStorage final : public ZoltbakStorageClientService
+{
+public:
+    explicit CountingStorage(std::shared_ptr<ZoltbakStorageClientService> inner) : _inner(std::move(inner)) {}
+
+    QCoro::Task<void> createFolder(QString path) override;
+    QCoro::Task<void> deleteFile(QString path) override;
+    QCoro::Task<void> deleteFolder(QString path) override;
+    QCoro::Task<QList<ZoltbakStorageFile>> listFiles(QString path) override;
+    QCoro::Task<void> downloadFile(QString remotePath, QString localPath) override;
+    QCoro::Task<std::optional<QByteArray>> readFile(QString path) override;
+    QCoro::Task<void> uploadFile(QString remotePath, QString localPath) override;
+    QCoro::Task<void> writeFile(QString path, QByteArray bytes) override;
+
+    int calls = 0;
+    int lists = 0;
+    int uploads = 0;
+    int downloads = 0;
+    bool failUploads = false;
+    QList<ZoltbakStorageFile> extraListing;
+
+private:
+    std::shared_ptr<ZoltbakStorageClientService> _inner;
+};
+
+} // namespace backup::test

@@ -46,9 +46,10 @@ QCoro::Task<void> FileLineReaderUtil::readLines(QString path, LineCallback onLin
 
 QCoro::Task<void> FileLineReaderUtil::readLinesSimple(QString path, SimpleLineCallback onLine)
 {
-    co_await readLines(std::move(path), [onLine = std::move(onLine)](QString line, int) {
+    const LineCallback withNumber = [onLine = std::move(onLine)](QString line, int) {
         return onLine(std::move(line));
-    });
+    };
+    co_await readLines(std::move(path), withNumber);
 }
 
 } // namespace backup

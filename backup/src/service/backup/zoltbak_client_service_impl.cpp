@@ -96,7 +96,7 @@ template<typename Run>
 QCoro::Task<void> ZoltbakClientServiceImpl::guarded(bool &flag, QString failureText, Run run)
 {
     if (flag) {
-        _config.log().debug(QString(failureText + QStringLiteral("已有任务在运行，跳过")), tag);
+        _config.log().debug(QString(QStringLiteral("任务已在运行，本次跳过: ") + failureText), tag);
         co_return;
     }
     flag = true;
@@ -117,25 +117,26 @@ QCoro::Task<void> ZoltbakClientServiceImpl::guarded(bool &flag, QString failureT
 
 QCoro::Task<void> ZoltbakClientServiceImpl::uploadAllData(bool finishedOnly)
 {
-    co_await guarded(_uploading, QStringLiteral("数据上传失败: "),
-                     [this, finishedOnly] { return _dataService->uploadBlockData(finishedOnly); });
+    const auto run = [this, finishedOnly] { return _dataService->uploadBlockData(finishedOnly); };
+    co_await guarded(_uploading, QStringLiteral("数据上传失败: "), run);
 }
 
 QCoro::Task<void> ZoltbakClientServiceImpl::downloadAllData()
 {
-    co_await guarded(_downloading, QStringLiteral("数据下载失败: "),
-                     [this] { return _dataService->downloadAllData(_dataReceivers); });
+    const auto run = [this] { return _dataService->downloadAllData(_dataReceivers); };
+    co_await guarded(_downloading, QStringLiteral("数据下载失败: "), run);
 }
 
 QCoro::Task<void> ZoltbakClientServiceImpl::reloadAllData()
 {
-    co_await guarded(_downloading, QStringLiteral("数据重新加载失败: "),
-                     [this] { return _dataService->reloadAllData(_dataReceivers); });
+    const auto run = [this] { return _dataService->reloadAllData(_dataReceivers); };
+    co_await guarded(_downloading, QStringLiteral("数据重新加载失败: "), run);
 }
 
 QCoro::Task<void> ZoltbakClientServiceImpl::mergeHistoryData()
 {
-    co_await guarded(_merging, QStringLiteral("数据合并失败: "), [this] { return _dataService->mergeBlockData(); });
+    const auto run = [this] { return _dataService->mergeBlockData(); };
+    co_await guarded(_merging, QStringLiteral("数据合并失败: "), run);
 }
 
 } // namespace backup

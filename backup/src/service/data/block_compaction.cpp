@@ -140,7 +140,8 @@ QCoro::Task<std::optional<QString>> ZoltbakBlockDataServiceImpl::_downloadFileFo
     try {
         const QString localPath = _localCopyPath(remotePath);
         auto digestOf = [](QString path) {
-            return base::runInBackground([path] { return Sha256Util::sha256File(path); });
+            auto job1 = [path] { return Sha256Util::sha256File(path); };
+            return base::runInBackground(job1);
         };
         // A kept copy is used only when it still is the indexed object: a stale or
         // damaged copy would otherwise replace good remote data once the inputs go.
@@ -187,7 +188,7 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
             const QString text = _tempPath(QStringLiteral(".txt"));
             temporaries << decrypted << text;
             const QString source = *copy;
-            const bool nonEmpty = co_await base::runInBackground([=] {
+            auto job2 = [=] {
                 QString from = source;
                 if (encrypting) {
                     ZoltbakCryptUtil(secretKey, secret).decryptFile(source, decrypted);
@@ -200,7 +201,8 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
                     FileUtils::appendString(mergedText);
                 FileUtils::appendFile(mergedText, text);
                 return true;
-            });
+            };
+            const bool nonEmpty = co_await base::runInBackground(job2);
             FileUtils::deleteFile(decrypted);
             FileUtils::deleteFile(text);
             hasContent = hasContent || nonEmpty;
@@ -208,12 +210,13 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
         }
         if (hasContent) {
             const QString payload = encrypting ? mergedEncrypted : mergedGzip;
-            const QString checksum = co_await base::runInBackground([=] {
+            auto job3 = [=] {
                 GZipUtil::compressFile(mergedText, mergedGzip);
                 if (encrypting)
                     ZoltbakCryptUtil(secretKey, secret).encryptFile(mergedGzip, mergedEncrypted);
                 return Sha256Util::sha256File(payload);
-            });
+            };
+            const QString checksum = co_await base::runInBackground(job3);
             const QString newPath = QString(_config.getRemoteBlockDataDir() + u'/' + label + u'/' + id
                                             + QStringLiteral(".gz"));
             co_await storage->uploadFile(newPath, payload);

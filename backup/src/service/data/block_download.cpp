@@ -16,6 +16,9 @@
 #include <QStringDecoder>
 #include <QtDebug>
 
+// Closures passed to coroutines are named locals first: GCC 12 destroys a
+// closure temporary of a co_await expression twice.
+
 namespace backup {
 
 namespace {
@@ -59,9 +62,10 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
         if (!bytes)
             continue;
         const QByteArray compressed = *bytes;
-        const IndexEntries index = co_await base::runInBackground([compressed] {
+        auto job1 = [compressed] {
             return IndexUtil::readIndexMap(strictUtf8(GZipUtil::decompressBytes(compressed)));
-        });
+        };
+        const IndexEntries index = co_await base::runInBackground(job1);
         if (reload)
             qInfo().noquote() << "待下载文件列表:" << index.size();
         for (const auto &[path, checksum] : index) {
@@ -100,7 +104,8 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
 
     const QString copyPath = _localCopyPath(remotePath);
     co_await storage->downloadFile(remotePath, copyPath);
-    const QString actual = co_await base::runInBackground([copyPath] { return Sha256Util::sha256File(copyPath); });
+    auto job2 = [copyPath] { return Sha256Util::sha256File(copyPath); };
+    const QString actual = co_await base::runInBackground(job2);
     if (actual != remoteChecksum)
         throw BackupError(QStringLiteral("remote sha256 is error"));
 
@@ -111,14 +116,15 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
         const bool decrypting = _config.hasBothKeys();
         const QString secretKey = _config.secretKey.value_or(QString());
         const QString secret = _config.secret.value_or(QString());
-        co_await base::runInBackground([=] {
+        auto job3 = [=] {
             QString source = copyPath;
             if (decrypting) {
                 ZoltbakCryptUtil(secretKey, secret).decryptFile(copyPath, decryptedPath);
                 source = decryptedPath;
             }
             GZipUtil::decompressFile(source, textPath);
-        });
+        };
+        co_await base::runInBackground(job3);
         QList<ZoltbakDataLine> batch;
         batch.reserve(batchSize);
         auto handOver = [&]() -> QCoro::Task<void> {
@@ -126,11 +132,12 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
                 co_await receiver->onReceive(batch);
             batch.clear();
         };
-        co_await FileLineReaderUtil::readLinesSimple(textPath, [&](QString line) -> QCoro::Task<void> {
+        const FileLineReaderUtil::SimpleLineCallback onLine = [&](QString line) -> QCoro::Task<void> {
             batch.append({std::nullopt, std::move(line)});
             if (batch.size() == batchSize)
                 co_await handOver();
-        });
+        };
+        co_await FileLineReaderUtil::readLinesSimple(textPath, onLine);
         if (!batch.isEmpty())
             co_await handOver();
         for (const auto &receiver : receivers)

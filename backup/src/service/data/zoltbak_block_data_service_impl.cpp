@@ -130,12 +130,13 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_uploadSingleBlockFile(
     try {
         const QString secretKey = _config.secretKey.value_or(QString());
         const QString secret = _config.secret.value_or(QString());
-        const QString checksum = co_await base::runInBackground([=] {
+        auto job1 = [=] {
             GZipUtil::compressFile(localPath, gzipPath);
             if (encrypting)
                 ZoltbakCryptUtil(secretKey, secret).encryptFile(gzipPath, encryptedPath);
             return Sha256Util::sha256File(payload);
-        });
+        };
+        const QString checksum = co_await base::runInBackground(job1);
         co_await storage->uploadFile(remotePath, payload);
         co_await storage->writeFile(QString(remotePath + QStringLiteral(".sha256")), checksum.toUtf8());
         co_await indexes->addIndex(remotePath, checksum);

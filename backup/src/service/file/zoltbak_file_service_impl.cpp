@@ -18,7 +18,8 @@ namespace {
 
 QCoro::Task<QString> digestOf(QString path)
 {
-    co_return co_await base::runInBackground([path] { return Sha256Util::sha256File(path); });
+    auto job1 = [path] { return Sha256Util::sha256File(path); };
+    co_return co_await base::runInBackground(job1);
 }
 
 } // namespace
@@ -63,7 +64,8 @@ QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath)
             const QString secretKey = *_config.secretKey;
             const QString secret = *_config.secret;
             const QString target = encryptedCopy;
-            co_await base::runInBackground([=] { ZoltbakCryptUtil(secretKey, secret).encryptFile(localPath, target); });
+            auto job2 = [=] { ZoltbakCryptUtil(secretKey, secret).encryptFile(localPath, target); };
+            co_await base::runInBackground(job2);
             remotePath += QStringLiteral(".enc");
             toSend = encryptedCopy;
         }
@@ -120,7 +122,8 @@ QCoro::Task<void> ZoltbakFileServiceImpl::_downloadFile(QString remotePath, QStr
         if (downloadEncrypted()) {
             const QString secretKey = _config.secretKey.value_or(QString());
             const QString secret = _config.secret.value_or(QString());
-            co_await base::runInBackground([=] { ZoltbakCryptUtil(secretKey, secret).decryptFile(downloaded, localPath); });
+            auto job3 = [=] { ZoltbakCryptUtil(secretKey, secret).decryptFile(downloaded, localPath); };
+            co_await base::runInBackground(job3);
             FileUtils::deleteFile(downloaded);
         }
         co_return;

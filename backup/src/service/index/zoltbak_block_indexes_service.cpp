@@ -95,7 +95,8 @@ QCoro::Task<void> ZoltbakBlockIndexesServiceImpl::uploadIndexes()
     if (!storage)
         co_return;
     const QByteArray text = getIndexesString().toUtf8();
-    const QByteArray compressed = co_await base::runInBackground([text] { return GZipUtil::compressBytes(text); });
+    auto job1 = [text] { return GZipUtil::compressBytes(text); };
+    const QByteArray compressed = co_await base::runInBackground(job1);
     co_await storage->writeFile(_config.getRemoteCurrentBlockIndexPath(), compressed);
 }
 

@@ -189,7 +189,8 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
     const QString name = FileUtils::getFileName(path);
     const QString target = base::requireInside(folder, name);
     co_await storage->downloadFile(path, target);
-    const QString actual = co_await base::runInBackground([target] { return Sha256Util::sha256File(target); });
+    auto job1 = [target] { return Sha256Util::sha256File(target); };
+    const QString actual = co_await base::runInBackground(job1);
     if (actual != expected) {
         FileUtils::deleteFile(target);
         throw BackupError(QStringLiteral("文件校验失败"));
@@ -201,7 +202,8 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
         const QString secret = _config.secret.value_or(QString());
         std::exception_ptr failure;
         try {
-            co_await base::runInBackground([=] { ZoltbakCryptUtil(secretKey, secret).decryptFile(target, toParse); });
+            auto job2 = [=] { ZoltbakCryptUtil(secretKey, secret).decryptFile(target, toParse); };
+            co_await base::runInBackground(job2);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -213,12 +215,13 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
     std::exception_ptr failure;
     QStringList lines;
     try {
-        lines = co_await base::runInBackground([parsePath] {
+        auto job3 = [parsePath] {
             QFile file(parsePath);
             if (!file.open(QIODevice::ReadOnly))
                 throw FileSystemError(file.errorString(), parsePath);
             return QString::fromUtf8(GZipUtil::decompressBytes(file.readAll())).split(u'\n');
-        });
+        };
+        lines = co_await base::runInBackground(job3);
     } catch (...) {
         failure = std::current_exception();
     }

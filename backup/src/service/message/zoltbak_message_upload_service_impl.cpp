@@ -132,7 +132,7 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_uploadRun()
         const QString secret = _config.secret.value_or(QString());
         QList<QPair<QString, QString>> prepared;  // (file to send, checksum)
         for (const QString &file : touched) {
-            prepared.append(co_await base::runInBackground([=] {
+            auto job1 = [=] {
                 const QString gzip = QString(file + QStringLiteral(".gz"));
                 GZipUtil::compressFile(file, gzip);
                 QString send = gzip;
@@ -141,7 +141,8 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_uploadRun()
                     ZoltbakCryptUtil(secretKey, secret).encryptFile(gzip, send);
                 }
                 return qMakePair(send, Sha256Util::sha256File(send));
-            }));
+            };
+            prepared.append(co_await base::runInBackground(job1));
         }
         auto storage = ZoltbakStorageClientService::getInstance(_config);
         const QString remoteFolder = _config.getRemoteCurrentMessagePath();

@@ -106,7 +106,8 @@ QCoro::Task<QList<ZoltbakStorageFile>> FileStorageClient::listFiles(QString path
 QCoro::Task<void> FileStorageClient::downloadFile(QString remotePath, QString localPath)
 {
     const QString full = _getFullPath(remotePath);
-    co_await base::runInBackground([full, localPath] { copyReplacing(full, localPath); });
+    auto job1 = [full, localPath] { copyReplacing(full, localPath); };
+    co_await base::runInBackground(job1);
 }
 
 QCoro::Task<std::optional<QByteArray>> FileStorageClient::readFile(QString path)
@@ -123,7 +124,8 @@ QCoro::Task<std::optional<QByteArray>> FileStorageClient::readFile(QString path)
 QCoro::Task<void> FileStorageClient::uploadFile(QString remotePath, QString localPath)
 {
     const QString full = _getFullPath(remotePath);
-    co_await base::runInBackground([full, localPath] { copyReplacing(localPath, full); });
+    auto job2 = [full, localPath] { copyReplacing(localPath, full); };
+    co_await base::runInBackground(job2);
 }
 
 QCoro::Task<void> FileStorageClient::writeFile(QString path, QByteArray bytes)

@@ -32,3 +32,8 @@ private:
 };
 
 } // namespace local_store::test
+
+#include <ostream>
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE

@@ -10,9 +10,13 @@ RowMap::RowMap(std::initializer_list<Entry> entries)
 
 qsizetype RowMap::indexOf(const QString &key) const
 {
-    for (qsizetype i = 0; i < _entries.size(); ++i) {
-        if (_entries[i].first == key)
+    const qsizetype n = _entries.size();
+    for (qsizetype step = 0; step < n; ++step) {
+        const qsizetype i = (_hint + step) % n;
+        if (_entries[i].first == key) {
+            _hint = i + 1 < n ? i + 1 : 0;
             return i;
+        }
     }
     return -1;
 }

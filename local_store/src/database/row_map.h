@@ -43,6 +43,8 @@ public:
 
     void set(const QString &key, SqlValue value);
     void setNull(const QString &key) { set(key, SqlValue{}); }
+    // For a key known to be new (encoders, rows read back): no lookup.
+    void append(const QString &key, SqlValue value) { _entries.append({key, std::move(value)}); }
     void remove(const QString &key);
     bool contains(const QString &key) const { return indexOf(key) >= 0; }
     // A missing key reads as null.
@@ -61,11 +63,14 @@ public:
     QString requireText(const QString &key) const;
 
     friend bool operator==(const RowMap &a, const RowMap &b) { return a._entries == b._entries; }
+    void reserve(qsizetype n) { _entries.reserve(n); }
 
 private:
     qsizetype indexOf(const QString &key) const;
 
     QList<Entry> _entries;
+    // Decoders read columns in table order, so the next lookup usually hits here.
+    mutable qsizetype _hint = 0;
 };
 
 QString describe(const SqlValue &value);

@@ -47,18 +47,19 @@ QStringList columnNames(SQLite::Statement &statement)
 RowMap readRow(SQLite::Statement &statement, const QStringList &names)
 {
     RowMap row;
+    row.reserve(names.size());
     for (int i = 0; i < names.size(); ++i) {
         SQLite::Column c = statement.getColumn(i);
         switch (c.getType()) {
-        case SQLITE_INTEGER: row.set(names[i], qint64(c.getInt64())); break;
-        case SQLITE_FLOAT: row.set(names[i], c.getDouble()); break;
+        case SQLITE_INTEGER: row.append(names[i], qint64(c.getInt64())); break;
+        case SQLITE_FLOAT: row.append(names[i], c.getDouble()); break;
         case SQLITE_TEXT:
-            row.set(names[i], QString::fromUtf8(c.getText(), c.getBytes()));
+            row.append(names[i], QString::fromUtf8(c.getText(), c.getBytes()));
             break;
         case SQLITE_BLOB:
-            row.set(names[i], QByteArray(static_cast<const char *>(c.getBlob()), c.getBytes()));
+            row.append(names[i], QByteArray(static_cast<const char *>(c.getBlob()), c.getBytes()));
             break;
-        default: row.set(names[i], SqlValue{}); break;
+        default: row.append(names[i], SqlValue{}); break;
         }
     }
     return row;
@@ -175,6 +176,8 @@ void rollback(SQLite::Database &db)
 
 Batch::Batch() = default;
 Batch::~Batch() = default;
+Batch::Batch(const Batch &) = default;
+Batch &Batch::operator=(const Batch &) = default;
 Batch::Batch(Batch &&) noexcept = default;
 Batch &Batch::operator=(Batch &&) noexcept = default;
 

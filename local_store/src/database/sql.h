@@ -78,6 +78,8 @@ class Batch final
 public:
     Batch();
     ~Batch();
+    Batch(const Batch &);
+    Batch &operator=(const Batch &);
     Batch(Batch &&) noexcept;
     Batch &operator=(Batch &&) noexcept;
 

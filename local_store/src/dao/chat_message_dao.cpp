@@ -1,0 +1,65 @@
+#include "local_store/src/dao/chat_message_dao.h"
+
+#include "local_store/src/database/sql.h"
+
+#include <SQLiteCpp/Database.h>
+
+namespace local_store {
+
+ChatMessageDao &ChatMessageDao::getInstance(const std::shared_ptr<DatabaseHandle> &db)
+{
+    return DaoCache<ChatMessageDao>::get(db);
+}
+
+void ChatMessageDao::resetForTesting()
+{
+    DaoCache<ChatMessageDao>::reset();
+}
+
+QCoro::Task<QList<ChatMessageInfo>> ChatMessageDao::queryBySessionUuid(QString sessionUuid)
+{
+    co_return co_await _db->run([sessionUuid](SQLite::Database &db) {
+        QList<ChatMessageInfo> out;
+        for (const RowMap &row : sql::query(db, QStringLiteral("SELECT * FROM ai_chat_message WHERE sessionUuid = ? AND "
+                                                               "(deleted IS NULL OR deleted = 0) ORDER BY createdOn ASC"),
+                                            {sessionUuid}))
+            out.append(ChatMessageInfo::fromMap(row));
+        return out;
+    });
+}
+
+QCoro::Task<void> ChatMessageDao::insertBatch(QList<ChatMessageInfo> messages)
+{
+    sql::Batch batch;
+    for (const auto &m : messages)
+        batch.insert(QStringLiteral("ai_chat_message"), m.toMap(), sql::Conflict::Replace);
+    co_await _db->run([batch = std::move(batch)](SQLite::Database &db) { batch.commit(db); });
+}
+
+QCoro::Task<int> ChatMessageDao::deleteBySessionUuid(QString sessionUuid)
+{
+    co_return co_await _db->run([sessionUuid](SQLite::Database &db) {
+        return sql::execute(db, QStringLiteral("UPDATE ai_chat_message SET deleted = 1 WHERE sessionUuid = ?"),
+                            {sessionUuid});
+    });
+}
+
+GeneratedFileDao &GeneratedFileDao::getInstance(const std::shared_ptr<DatabaseHandle> &db)
+{
+    return DaoCache<GeneratedFileDao>::get(db);
+}
+
+void GeneratedFileDao::resetForTesting()
+{
+    DaoCache<GeneratedFileDao>::reset();
+}
+
+QCoro::Task<int> GeneratedFileDao::deleteBySessionUuid(QString sessionUuid)
+{
+    co_return co_await _db->run([sessionUuid](SQLite::Database &db) {
+        return sql::execute(db, QStringLiteral("UPDATE ai_generated_file SET deleted = 1 WHERE sessionUuid = ?"),
+                            {sessionUuid});
+    });
+}
+
+} // namespace local_store

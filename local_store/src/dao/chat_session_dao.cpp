@@ -1,0 +1,64 @@
+#include "local_store/src/dao/chat_session_dao.h"
+
+#include "local_store/src/database/sql.h"
+
+#include <SQLiteCpp/Database.h>
+
+namespace local_store {
+
+ChatSessionDao &ChatSessionDao::getInstance(const std::shared_ptr<DatabaseHandle> &db)
+{
+    return DaoCache<ChatSessionDao>::get(db);
+}
+
+void ChatSessionDao::resetForTesting()
+{
+    DaoCache<ChatSessionDao>::reset();
+}
+
+QCoro::Task<QList<ChatSessionInfo>> ChatSessionDao::queryAll()
+{
+    co_return co_await _db->run([](SQLite::Database &db) {
+        QList<ChatSessionInfo> out;
+        for (const RowMap &row : sql::query(db, QStringLiteral("SELECT * FROM ai_chat_session WHERE deleted IS NULL OR "
+                                                               "deleted = 0 ORDER BY modifiedOn DESC")))
+            out.append(ChatSessionInfo::fromMap(row));
+        return out;
+    });
+}
+
+QCoro::Task<std::optional<ChatSessionInfo>> ChatSessionDao::queryByUuid(QString uuid)
+{
+    co_return co_await _db->run([uuid](SQLite::Database &db) -> std::optional<ChatSessionInfo> {
+        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM ai_chat_session WHERE uuid = ?"), {uuid});
+        if (!row)
+            return std::nullopt;
+        return ChatSessionInfo::fromMap(*row);
+    });
+}
+
+QCoro::Task<qint64> ChatSessionDao::insert(ChatSessionInfo info)
+{
+    const RowMap row = info.toMap();
+    co_return co_await _db->run([row](SQLite::Database &db) {
+        return sql::insert(db, QStringLiteral("ai_chat_session"), row, sql::Conflict::Replace);
+    });
+}
+
+QCoro::Task<int> ChatSessionDao::update(ChatSessionInfo info)
+{
+    const RowMap row = info.toMap();
+    const QString uuid = info.uuid;
+    co_return co_await _db->run([row, uuid](SQLite::Database &db) {
+        return sql::update(db, QStringLiteral("ai_chat_session"), row, QStringLiteral("uuid = ?"), {uuid});
+    });
+}
+
+QCoro::Task<int> ChatSessionDao::deleteByUuid(QString uuid)
+{
+    co_return co_await _db->run([uuid](SQLite::Database &db) {
+        return sql::execute(db, QStringLiteral("UPDATE ai_chat_session SET deleted = 1 WHERE uuid = ?"), {uuid});
+    });
+}
+
+} // namespace local_store

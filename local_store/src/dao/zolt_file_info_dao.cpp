@@ -1,0 +1,112 @@
+#include "local_store/src/dao/zolt_file_info_dao.h"
+
+#include "local_store/src/database/local_database.h"
+#include "local_store/src/database/sql.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDateTime>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace local_store {
+
+namespace {
+std::map<QString, std::unique_ptr<ZoltFileInfoDao>> &instances()
+{
+    static std::map<QString, std::unique_ptr<ZoltFileInfoDao>> map;
+    return map;
+}
+} // namespace
+
+ZoltFileInfoDao::ZoltFileInfoDao(QString path)
+    : _path(std::move(path))
+{
+}
+
+ZoltFileInfoDao &ZoltFileInfoDao::getInstance(const QString &databasePath)
+{
+    auto &map = instances();
+    auto it = map.find(databasePath);
+    if (it == map.end())
+        it = map.emplace(databasePath, std::unique_ptr<ZoltFileInfoDao>(new ZoltFileInfoDao(databasePath))).first;
+    return *it->second;
+}
+
+void ZoltFileInfoDao::resetForTesting()
+{
+    instances().clear();
+}
+
+QCoro::Task<qint64> ZoltFileInfoDao::insert(ZoltFileInfo &info)
+{
+    if (!info.createdOn)
+        info.createdOn = QDateTime::currentMSecsSinceEpoch();
+    RowMap row = info.toMap();
+    row.remove(QStringLiteral("id"));
+    auto db = co_await LocalDatabase::getInstance(_path);
+    co_return co_await db->run([row](SQLite::Database &raw) {
+        return sql::insert(raw, QStringLiteral("zolt_file_info"), row, sql::Conflict::Replace);
+    });
+}
+
+QCoro::Task<int> ZoltFileInfoDao::update(ZoltFileInfo info)
+{
+    if (!info.id)
+        throw std::invalid_argument("文件信息必须包含id字段");
+    RowMap row = info.toMap();
+    row.remove(QStringLiteral("id"));
+    const qint64 id = *info.id;
+    auto db = co_await LocalDatabase::getInstance(_path);
+    co_return co_await db->run([row, id](SQLite::Database &raw) {
+        return sql::update(raw, QStringLiteral("zolt_file_info"), row, QStringLiteral("id = ?"), {id});
+    });
+}
+
+QCoro::Task<std::optional<ZoltFileInfo>> ZoltFileInfoDao::queryOne(QString sqlText, QString uuid)
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    co_return co_await db->run([sqlText, uuid](SQLite::Database &raw) -> std::optional<ZoltFileInfo> {
+        auto row = sql::queryFirst(raw, sqlText, {uuid});
+        if (!row)
+            return std::nullopt;
+        return ZoltFileInfo::fromMap(*row);
+    });
+}
+
+QCoro::Task<std::optional<ZoltFileInfo>> ZoltFileInfoDao::queryByUuid(QString uuid)
+{
+    return queryOne(QStringLiteral("SELECT * FROM zolt_file_info WHERE uuid = ? AND deleted = 0 LIMIT 1"), uuid);
+}
+
+QCoro::Task<std::optional<ZoltFileInfo>> ZoltFileInfoDao::queryByUuidNoFilter(QString uuid)
+{
+    return queryOne(QStringLiteral("SELECT * FROM zolt_file_info WHERE uuid = ? LIMIT 1"), uuid);
+}
+
+QCoro::Task<QList<ZoltFileInfo>> ZoltFileInfoDao::queryAll()
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    co_return co_await db->run([](SQLite::Database &raw) {
+        QList<ZoltFileInfo> out;
+        for (const RowMap &row : sql::query(raw, QStringLiteral("SELECT * FROM zolt_file_info ORDER BY createdOn DESC")))
+            out.append(ZoltFileInfo::fromMap(row));
+        return out;
+    });
+}
+
+QCoro::Task<int> ZoltFileInfoDao::softDelete(QString uuid)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto db = co_await LocalDatabase::getInstance(_path);
+    co_return co_await db->run([uuid, now](SQLite::Database &raw) {
+        return sql::execute(raw,
+                            QStringLiteral("UPDATE zolt_file_info SET deleted = 1, deletedBy = NULL, deletedTime = ?, "
+                                           "modifiedOn = ? WHERE uuid = ?"),
+                            {now, now, uuid});
+    });
+}
+
+} // namespace local_store

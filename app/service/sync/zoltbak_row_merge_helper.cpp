@@ -1,6 +1,7 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 
 #include "app/utils/space_util.h"
+#include "app/utils/sql_row_json.h"
 #include "base/box/box.h"
 #include "base/box/box_store.h"
 #include "base/date_time.h"
@@ -72,29 +73,15 @@ QCoro::Task<std::vector<base::Json>> loadTableFromLocalDatabase(const QString &s
     auto db = co_await local_store::LocalDatabase::getInstance(path);
     // The table names come from the fixed list above, never from outside.
     const std::string sql = "SELECT * FROM " + table.toStdString();
-    co_return co_await db->run([sql](SQLite::Database &database) {
+    // A named job: GCC 12 destroys a capturing temporary inside co_await twice.
+    auto readAll = [sql](SQLite::Database &database) {
         std::vector<base::Json> rows;
         SQLite::Statement st(database, sql);
-        while (st.executeStep()) {
-            base::Json row = base::Json::object();
-            for (int i = 0; i < st.getColumnCount(); ++i) {
-                const SQLite::Column c = st.getColumn(i);
-                const std::string name = st.getColumnName(i);
-                if (c.isNull())
-                    row[name] = nullptr;
-                else if (c.isInteger())
-                    row[name] = c.getInt64();
-                else if (c.isFloat())
-                    row[name] = c.getDouble();
-                else if (c.isBlob())
-                    row[name] = QByteArray(static_cast<const char *>(c.getBlob()), c.getBytes()).toBase64().toStdString();
-                else
-                    row[name] = c.getString();
-            }
-            rows.push_back(std::move(row));
-        }
+        while (st.executeStep())
+            rows.push_back(sqlRowToJson(st));
         return rows;
-    });
+    };
+    co_return co_await db->run(std::move(readAll));
 }
 
 ZoltbakRowMergeHelper::TableLoader &tableLoader()

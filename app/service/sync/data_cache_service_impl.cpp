@@ -1,0 +1,203 @@
+#include "app/service/sync/data_cache_service_impl.h"
+
+#include "app/utils/space_util.h"
+#include "app/utils/sql_row_json.h"
+#include "base/box/box.h"
+#include "base/box/box_store.h"
+#include "base/json_util.h"
+#include "local_store/src/database/local_database.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace tavrio {
+
+namespace {
+
+struct PackedTable
+{
+    const char *type;
+    const char *table;
+    bool liveRowsOnly;
+    const char *failure;
+};
+
+// Every synchronised kind, so that nothing the space holds is missing on a
+// newly configured server. Projects are not synchronised.
+constexpr PackedTable kTables[] = {
+    {"task", "zolt_task", true, "⚠️ 打包任务数据失败: "},
+    {"taskNode", "zolt_task_node", true, "⚠️ 打包任务节点数据失败: "},
+    {"taskNodeNote", "zolt_task_node_note", true, "⚠️ 打包任务节点笔记数据失败: "},
+    {"taskNodeFile", "zolt_task_node_file", true, "⚠️ 打包任务节点文件数据失败: "},
+    {"taskNodeIssue", "zolt_task_node_issue", true, "⚠️ 打包任务节点问题数据失败: "},
+    {"taskNodeLink", "zolt_task_node_link", true, "⚠️ 打包任务节点链接数据失败: "},
+    {"taskNodeRecord", "zolt_task_node_record", true, "⚠️ 打包任务节点记录数据失败: "},
+    {"note", "zolt_note", true, "⚠️ 打包笔记数据失败: "},
+    {"docNodeContent", "zolt_doc_node_content", false, "⚠️ 打包文档内容数据失败: "},
+    {"docRepository", "zolt_doc_repository", true, "⚠️ 打包文档仓库数据失败: "},
+    {"docGroup", "zolt_doc_group", true, "⚠️ 打包文档组数据失败: "},
+    {"docNode", "zolt_doc_node", true, "⚠️ 打包文档节点数据失败: "},
+    {"file", "zolt_file_info", false, "⚠️ 打包文件信息失败: "},
+    {"linkSet", "zolt_link_set", true, "⚠️ 打包链接集数据失败: "},
+    {"link", "zolt_link", true, "⚠️ 打包链接数据失败: "},
+    {"tag", "zolt_tag", true, "⚠️ 打包标签数据失败: "},
+};
+
+void print(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+QCoro::Task<base::Box *> DataCacheServiceImpl::cacheBox()
+{
+    if (_box)
+        co_return _box;
+    const QString folder = co_await SpaceUtil::getDataDownloadCacheDir(_spaceId);
+    QDir().mkpath(folder);
+    _box = co_await base::BoxStore::instance().openBox(folder, QString::fromLatin1(kBoxName));
+    co_return _box;
+}
+
+QCoro::Task<void> DataCacheServiceImpl::packTable(const QString &typeName, const QString &table, bool liveRowsOnly,
+                                                  int &running)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    auto db = co_await local_store::LocalDatabase::getInstance(path);
+    // Table names and filters come from the fixed list above.
+    const std::string sql = "SELECT * FROM " + table.toStdString() + (liveRowsOnly ? " WHERE deleted = 0" : "")
+        + " LIMIT ? OFFSET ?";
+    int count = 0;
+    int batches = 0;
+    for (int page = 0;; ++page) {
+        const int offset = page * kPageSize;
+        // A named job: GCC 12 destroys a capturing temporary inside co_await twice.
+        auto readPage = [sql, offset](SQLite::Database &database) {
+            std::vector<base::Json> out;
+            SQLite::Statement st(database, sql);
+            st.bind(1, kPageSize);
+            st.bind(2, offset);
+            while (st.executeStep())
+                out.push_back(sqlRowToJson(st));
+            return out;
+        };
+        const std::vector<base::Json> rows = co_await db->run(std::move(readPage));
+        if (rows.empty())
+            break;
+        ++batches;
+        for (const base::Json &row : rows) {
+            try {
+                base::Json entry = base::Json::object();
+                entry["type"] = base::toStd(typeName);
+                entry["content"] = row.dump(-1, ' ', false, base::Json::error_handler_t::strict);
+                _box->put(QStringLiteral("data_") + QString::number(running), base::jsonToString(entry));
+                ++running;
+                ++count;
+            } catch (const std::exception &e) {
+                print(QStringLiteral("⚠️ 打包 ") + typeName + QStringLiteral(" 第 ") + QString::number(running)
+                      + QStringLiteral(" 项失败: ") + QString::fromUtf8(e.what()));
+            }
+        }
+        if (int(rows.size()) < kPageSize)
+            break;
+    }
+    print(QStringLiteral("✅ 打包 ") + typeName + QStringLiteral(": 共 ") + QString::number(count)
+          + QStringLiteral(" 条，分 ") + QString::number(batches) + QStringLiteral(" 批"));
+}
+
+QCoro::Task<bool> DataCacheServiceImpl::packLocalData()
+{
+    try {
+        base::Box *box = co_await cacheBox();
+        box->clear();
+        int running = 0;
+        for (const PackedTable &t : kTables) {
+            try {
+                co_await packTable(QString::fromLatin1(t.type), QString::fromLatin1(t.table), t.liveRowsOnly, running);
+            } catch (const std::exception &e) {
+                print(QString::fromUtf8(t.failure) + QString::fromUtf8(e.what()));
+            }
+        }
+        co_await box->flush();
+        if (running > 0) {
+            print(QStringLiteral("✅ 数据打包完成: 共 ") + QString::number(running) + QStringLiteral(" 条"));
+            co_return true;
+        }
+        print(QStringLiteral("⚠️ 没有数据需要打包"));
+        co_return false;
+    } catch (const std::exception &e) {
+        print(QStringLiteral("❌ 数据打包失败: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> DataCacheServiceImpl::hasCache()
+{
+    try {
+        base::Box *box = co_await cacheBox();
+        co_return box->size() > 0;
+    } catch (const std::exception &e) {
+        print(QStringLiteral("⚠️ 检查缓存失败: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+}
+
+QCoro::Task<QList<BackupDataRow>> DataCacheServiceImpl::readCachedData()
+{
+    try {
+        base::Box *box = co_await cacheBox();
+        const QStringList keys = box->keys(); // ascending text order
+        if (keys.isEmpty()) {
+            print(QStringLiteral("📖 缓存为空"));
+            co_return QList<BackupDataRow>{};
+        }
+        QList<BackupDataRow> rows;
+        for (qsizetype start = 0; start < keys.size(); start += kPageSize) {
+            const qsizetype end = std::min<qsizetype>(keys.size(), start + kPageSize);
+            for (qsizetype i = start; i < end; ++i) {
+                const QVariant value = box->get(keys[i]);
+                if (!value.isValid() || value.isNull())
+                    continue;
+                try {
+                    const base::Json json = base::parseJson(value.toString());
+                    const auto type = base::stringMember(json, "type");
+                    const auto content = base::stringMember(json, "content");
+                    if (!type || !content)
+                        throw std::invalid_argument("type and content must be texts");
+                    rows.append(BackupDataRow{*type, *content});
+                } catch (const std::exception &e) {
+                    print(QStringLiteral("⚠️ 解析缓存数据失败: ") + keys[i] + QStringLiteral(", ")
+                          + QString::fromUtf8(e.what()));
+                }
+            }
+            print(QStringLiteral("📖 读取缓存进度: ") + QString::number(end) + u'/' + QString::number(keys.size())
+                  + QStringLiteral(" (") + QString::number(100.0 * double(end) / double(keys.size()), 'f', 1)
+                  + QStringLiteral("%)"));
+        }
+        print(QStringLiteral("📖 读取缓存数据完成: 共 ") + QString::number(rows.size()) + QStringLiteral(" 条"));
+        co_return rows;
+    } catch (const std::exception &e) {
+        print(QStringLiteral("❌ 读取缓存失败: ") + QString::fromUtf8(e.what()));
+        co_return QList<BackupDataRow>{};
+    }
+}
+
+QCoro::Task<void> DataCacheServiceImpl::clearCache()
+{
+    try {
+        base::Box *box = co_await cacheBox();
+        box->clear();
+        co_await box->flush();
+        print(QStringLiteral("🗑️ 缓存已清除"));
+    } catch (const std::exception &e) {
+        print(QStringLiteral("⚠️ 清除缓存失败: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace tavrio

@@ -7,26 +7,28 @@
 
 namespace crdt {
 
-// Insertion-ordered map with hashed lookup. Rewriting a key keeps its place.
+// Insertion-ordered map. Rewriting a key keeps its place. Small maps (most
+// attribute sets, per-transaction tables) are searched linearly and never
+// allocate a hash index; larger ones get one.
 template<class K, class V>
 class OrderedMap
 {
 public:
     using Entry = std::pair<K, V>;
 
-    bool contains(const K &key) const { return _index.contains(key); }
+    bool contains(const K &key) const { return indexOf(key) >= 0; }
     qsizetype size() const { return qsizetype(_entries.size()); }
     bool isEmpty() const { return _entries.empty(); }
 
     V *find(const K &key)
     {
-        auto it = _index.constFind(key);
-        return it == _index.cend() ? nullptr : &_entries[size_t(*it)].second;
+        const qsizetype i = indexOf(key);
+        return i < 0 ? nullptr : &_entries[size_t(i)].second;
     }
     const V *find(const K &key) const
     {
-        auto it = _index.constFind(key);
-        return it == _index.cend() ? nullptr : &_entries[size_t(*it)].second;
+        const qsizetype i = indexOf(key);
+        return i < 0 ? nullptr : &_entries[size_t(i)].second;
     }
     V value(const K &key, const V &fallback = V()) const
     {
@@ -37,21 +39,22 @@ public:
     {
         if (V *v = find(key))
             return *v;
-        _index.insert(key, qsizetype(_entries.size()));
         _entries.emplace_back(key, V());
+        if (!_index.isEmpty())
+            _index.insert(key, qsizetype(_entries.size()) - 1);
+        else if (_entries.size() > kLinearLimit)
+            rebuildIndex();
         return _entries.back().second;
     }
     void set(const K &key, V value) { (*this)[key] = std::move(value); }
     bool remove(const K &key)
     {
-        auto it = _index.find(key);
-        if (it == _index.end())
+        const qsizetype at = indexOf(key);
+        if (at < 0)
             return false;
-        const qsizetype at = *it;
-        _index.erase(it);
         _entries.erase(_entries.begin() + at);
-        for (qsizetype i = at; i < qsizetype(_entries.size()); ++i)
-            _index[_entries[size_t(i)].first] = i;
+        if (!_index.isEmpty())
+            rebuildIndex();
         return true;
     }
     void clear()
@@ -83,6 +86,29 @@ public:
     bool operator!=(const OrderedMap &other) const { return !(*this == other); }
 
 private:
+    static constexpr size_t kLinearLimit = 8;
+
+    qsizetype indexOf(const K &key) const
+    {
+        if (_index.isEmpty()) {
+            for (size_t i = 0; i < _entries.size(); ++i) {
+                if (_entries[i].first == key)
+                    return qsizetype(i);
+            }
+            return -1;
+        }
+        auto it = _index.constFind(key);
+        return it == _index.cend() ? -1 : *it;
+    }
+    void rebuildIndex()
+    {
+        _index.clear();
+        if (_entries.size() <= kLinearLimit)
+            return;
+        for (size_t i = 0; i < _entries.size(); ++i)
+            _index.insert(_entries[i].first, qsizetype(i));
+    }
+
     std::vector<Entry> _entries;
     QHash<K, qsizetype> _index;
 };

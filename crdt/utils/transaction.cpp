@@ -85,11 +85,15 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     tr.afterState = doc->store.getStateVector();
     doc->currentTransaction = nullptr;
 
-    std::vector<std::function<void()>> calls;
-    calls.push_back([&] { doc->invokeOnBeforeObserverCalls(tr); });
-    calls.push_back([&] {
+    // The call list: observer hooks, type events, after-transaction
+    // listeners, then the deep handlers collected while the events were made.
+    // An error stops the rest of the list.
+    std::vector<std::pair<AbstractType *, std::vector<std::shared_ptr<YEvent>>>> deepCalls;
+    try {
+        doc->invokeOnBeforeObserverCalls(tr);
         // Copy: observers may change types of a later transaction, never this map.
         std::vector<AbstractType *> types;
+        types.reserve(size_t(tr.changedTypes.size()));
         for (const auto &entry : tr.changedTypes)
             types.push_back(entry.first);
         for (AbstractType *type : types) {
@@ -109,23 +113,21 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
                     event->currentTarget = type;
             }
             auto sorted = entry.second;
-            std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
-                return a->path().size() < b->path().size();
-            });
-            calls.push_back([type, sorted] { type->callDeepEventHandlerListeners(sorted); });
+            if (sorted.size() > 1) {
+                std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+                    return a->path().size() < b->path().size();
+                });
+            }
+            deepCalls.emplace_back(type, std::move(sorted));
         }
-    });
-    calls.push_back([&] { doc->invokeOnAfterTransaction(tr); });
-    try {
-        for (size_t c = 0; c < calls.size(); ++c) {
-            auto call = calls[c];
-            call();
-        }
+        doc->invokeOnAfterTransaction(tr);
+        for (auto &call : deepCalls)
+            call.first->callDeepEventHandlerListeners(call.second);
     } catch (...) {
         pending = std::current_exception();
     }
 
-    auto keepGoing = [&](const std::function<void()> &step) {
+    auto keepGoing = [&](auto &&step) {
         try {
             step();
         } catch (...) {

@@ -75,7 +75,7 @@ QString YDoc::findRootTypeKey(const AbstractType *type) const
     throw std::runtime_error("");
 }
 
-void YDoc::transact(const std::function<void(Transaction &)> &fn, const Origin &origin)
+void YDoc::transact(FunctionRef<void(Transaction &)> fn, const Origin &origin)
 {
     bool initialCall = false;
     if (!currentTransaction) {

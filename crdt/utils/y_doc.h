@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crdt/utils/any.h"
+#include "crdt/utils/function_ref.h"
 #include "crdt/utils/listener_map.h"
 #include "crdt/utils/origin.h"
 #include "crdt/utils/struct_store.h"
@@ -41,7 +42,7 @@ public:
     }
     std::shared_ptr<YArray> getArray();
     QString findRootTypeKey(const AbstractType *type) const;
-    void transact(const std::function<void(Transaction &)> &fn, const Origin &origin = Origin());
+    void transact(FunctionRef<void(Transaction &)> fn, const Origin &origin = Origin());
     AnyMap toJson() const;
     void destroy();
     Any meta() const { return Any(); }

@@ -1,0 +1,214 @@
+// Replays real keystroke traces into a YText (one local transaction per
+// patch) and into a plain QString in the same run, and prints both times,
+// their ratio, the memory growth of the YText replay and the encoded size.
+
+#include "crdt/encoding/encoding_utils.h"
+#include "crdt/encoding/update_encoder_v2.h"
+#include "crdt/types/y_text.h"
+#include "crdt/utils/delete_set.h"
+#include "crdt/utils/y_doc.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Patch
+{
+    qint64 pos;
+    qint64 del;
+    QString ins;
+};
+
+struct Trace
+{
+    QString name;
+    QString endContent;
+    std::vector<Patch> patches;
+};
+
+std::string gunzip(const QString &path)
+{
+    gzFile f = gzopen(path.toLocal8Bit().constData(), "rb");
+    if (!f)
+        return {};
+    std::string out;
+    char buf[1 << 16];
+    int n;
+    while ((n = gzread(f, buf, sizeof buf)) > 0)
+        out.append(buf, size_t(n));
+    gzclose(f);
+    return out;
+}
+
+bool loadTrace(const QString &path, Trace &trace)
+{
+    const std::string raw = gunzip(path);
+    if (raw.empty())
+        return false;
+    const auto json = nlohmann::json::parse(raw);
+    trace.name = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
+    trace.endContent = QString::fromStdString(json.at("endContent").get<std::string>());
+    for (const auto &txn : json.at("txns")) {
+        for (const auto &p : txn.at("patches")) {
+            Patch patch{p.at(0).get<qint64>(), p.at(1).get<qint64>(), QString::fromStdString(p.at(2).get<std::string>())};
+            // Positions count code points; these traces stay in the BMP, where
+            // code points and UTF-16 units agree.
+            for (QChar c : patch.ins) {
+                if (c.isSurrogate()) {
+                    std::fprintf(stderr, "%s: characters outside the BMP are not supported here\n",
+                                 qPrintable(trace.name));
+                    return false;
+                }
+            }
+            trace.patches.push_back(std::move(patch));
+        }
+    }
+    return true;
+}
+
+long maxRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+double replayQString(const Trace &trace, QString &out)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString s;
+    for (const Patch &p : trace.patches) {
+        if (p.del > 0)
+            s.remove(p.pos, p.del);
+        if (!p.ins.isEmpty())
+            s.insert(p.pos, p.ins);
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    out = s;
+    return ms;
+}
+
+QByteArray encodeDocument(crdt::YDoc &doc)
+{
+    crdt::DeleteSet ds;
+    for (const auto &entry : doc.store.structsByClient) {
+        for (const auto &s : entry.second) {
+            if (s->deleted())
+                ds.add(entry.first, s->id.clock, s->length);
+        }
+    }
+    ds.sortAndMergeDeleteSet();
+    crdt::ByteArrayOutputStream rest;
+    crdt::UpdateEncoderV2 encoder(rest);
+    crdt::EncodingUtils::writeClientsStructs(encoder, doc.store, crdt::StateVector());
+    ds.write(encoder);
+    return encoder.toArray();
+}
+
+bool runTrace(const Trace &trace, int rounds)
+{
+    // Round 0 samples the heap and is left out of the best time.
+    double bestText = 1e18;
+    double bestString = 1e18;
+    long rssGrowthKb = 0;
+    size_t heapGrowth = 0;
+    qsizetype structs = 0;
+    qsizetype encoded = 0;
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round) {
+        const long rssBefore = maxRssKb();
+        const size_t heapBefore = heapInUse();
+        QElapsedTimer timer;
+        timer.start();
+        {
+            crdt::YDoc doc;
+            doc.clientId = 1;
+            auto text = doc.get<crdt::YText>(QStringLiteral("text"), [] { return std::make_shared<crdt::YText>(); });
+            size_t peakHeap = heapBefore;
+            size_t n = 0;
+            for (const Patch &p : trace.patches) {
+                // Sampled only in the first round, which is not the timed best.
+                if (round == 0 && (++n & 1023) == 0)
+                    peakHeap = std::max(peakHeap, heapInUse());
+                doc.transact([&](crdt::Transaction &) {
+                    if (p.del > 0)
+                        text->remove(p.pos, p.del);
+                    if (!p.ins.isEmpty())
+                        text->insert(p.pos, p.ins);
+                });
+            }
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (round > 0 || rounds == 1)
+                bestText = std::min(bestText, ms);
+            if (round == 0) {
+                rssGrowthKb = maxRssKb() - rssBefore;
+                peakHeap = std::max(peakHeap, heapInUse());
+                heapGrowth = peakHeap - heapBefore;
+                structs = qsizetype(doc.store.structs(1)->size());
+                encoded = encodeDocument(doc).size();
+                if (text->toString() != trace.endContent) {
+                    std::fprintf(stderr, "%s: YText result differs from endContent\n", qPrintable(trace.name));
+                    ok = false;
+                }
+            }
+        }
+        QString plain;
+        bestString = std::min(bestString, replayQString(trace, plain));
+        if (plain != trace.endContent) {
+            std::fprintf(stderr, "%s: QString result differs from endContent\n", qPrintable(trace.name));
+            ok = false;
+        }
+    }
+    std::printf("%-16s patches %7zu  YText %9.1f ms  QString %9.1f ms  ratio %6.2f  "
+                "peak heap growth %6.1f MB  peak RSS growth %6.1f MB  structs %6lld  encoded %8lld bytes  %s\n",
+                qPrintable(trace.name), trace.patches.size(), bestText, bestString, bestText / bestString,
+                double(heapGrowth) / (1024.0 * 1024.0), double(rssGrowthKb) / 1024.0, (long long)structs,
+                (long long)encoded, ok ? "ok" : "MISMATCH");
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR", QStringLiteral(TAVRIO_TRACE_DIR));
+    const int rounds = qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS")
+                           : 4;
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.json.gz")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "no traces in %s\n", qPrintable(dir));
+        return 1;
+    }
+    bool ok = true;
+    for (const QString &file : files) {
+        Trace trace;
+        if (!loadTrace(QDir(dir).filePath(file), trace)) {
+            ok = false;
+            continue;
+        }
+        ok = runTrace(trace, rounds) && ok;
+    }
+    return ok ? 0 : 1;
+}

@@ -206,3 +206,66 @@ TEST_F(ClientTest, ACallOutlivesItsClient)
 }
 
 } // namespace
+
+namespace {
+
+struct WireCase
+{
+    const char *group;
+    const char *method;
+    std::function<QCoro::Task<void>(Client &)> call;
+    const char *answer;
+    const char *body;
+};
+
+template<typename T>
+QCoro::Task<void> discard(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+const ZoltNoteShare kShare{.uuid = UuidValue(QStringLiteral("11111111-2222-4333-8444-555555555555")),
+                           .noteId = UuidValue(QStringLiteral("6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b"))};
+
+class WireNames : public ClientTest, public testing::WithParamInterface<WireCase> {};
+
+TEST_P(WireNames, ArgumentsAndMethodOnTheWire)
+{
+    const WireCase c = GetParam();
+    server.on(c.group, c.method, [c](const auto &) { return FakeCloudServer::json(Json::parse(c.answer)); });
+    wait(c.call(client));
+    ASSERT_EQ(server.calls.size(), 1);
+    EXPECT_EQ(server.calls[0].group, QString::fromLatin1(c.group));
+    EXPECT_EQ(server.calls[0].body.dump(), c.body);
+}
+
+const char *kOk = R"({"code":200})";
+
+INSTANTIATE_TEST_SUITE_P(Client, WireNames, testing::Values(
+    WireCase{"zoltNoteShare", "checkPassword", [](Client &c) { return discard(c.zoltNoteShare.checkPassword("u", "p")); },
+             "true", R"({"uuid":"u","pwd":"p","method":"checkPassword"})"},
+    WireCase{"zoltNoteShare", "isPublic", [](Client &c) { return discard(c.zoltNoteShare.isPublic("u")); },
+             "null", R"({"uuid":"u","method":"isPublic"})"},
+    WireCase{"zoltNoteShare", "queryShare", [](Client &c) { return discard(c.zoltNoteShare.queryShare("u")); },
+             "null", R"({"uuid":"u","method":"queryShare"})"},
+    WireCase{"zoltNoteShare", "updateShare", [](Client &c) { return discard(c.zoltNoteShare.updateShare(kShare)); },
+             kOk, R"({"share":{"uuid":"11111111-2222-4333-8444-555555555555","noteId":"6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b","isPublic":false,"readCount":0,"deleted":false},"method":"updateShare"})"},
+    WireCase{"zoltNoteShare", "deleteShare", [](Client &c) { return discard(c.zoltNoteShare.deleteShare({"a", "b"})); },
+             kOk, R"({"uuidList":["a","b"],"method":"deleteShare"})"},
+    WireCase{"zoltUser", "updateUserInfo", [](Client &c) {
+                 return discard(c.zoltUser.updateUserInfo(ZoltUserInfo{
+                     .uuid = UuidValue(QStringLiteral("11111111-2222-4333-8444-555555555555")), .userId = 3})); },
+             kOk, R"({"userInfo":{"uuid":"11111111-2222-4333-8444-555555555555","userId":3,"deleted":false},"method":"updateUserInfo"})"},
+    WireCase{"zoltFile", "queryFileInfo", [](Client &c) { return discard(c.zoltFile.queryFileInfo("f1")); },
+             "null", R"({"fileId":"f1","method":"queryFileInfo"})"},
+    WireCase{"zoltbakStorage", "createFolder", [](Client &c) { return discard(c.zoltbakStorage.createFolder("tavrio_test")); },
+             kOk, R"({"path":"tavrio_test","method":"createFolder"})"},
+    WireCase{"zoltbakStorage", "deleteFolder", [](Client &c) { return discard(c.zoltbakStorage.deleteFolder("tavrio_test")); },
+             kOk, R"({"path":"tavrio_test","method":"deleteFolder"})"},
+    WireCase{"zoltbakStorage", "deleteFile", [](Client &c) { return discard(c.zoltbakStorage.deleteFile("a/b.gz")); },
+             kOk, R"({"remotePath":"a/b.gz","method":"deleteFile"})"},
+    WireCase{"unifiedQuery", "queryPage", [](Client &c) { return discard(c.unifiedQuery.queryPage("note", 2, 500)); },
+             kOk, R"({"dataType":"note","page":2,"pageSize":500,"method":"queryPage"})"}),
+    [](const auto &info) { return std::string(info.param.method); });
+
+} // namespace

@@ -60,7 +60,9 @@ QCoro::Task<void> ZoltbakBlockIndexesServiceImpl::readIndexes()
 QCoro::Task<QHash<QString, QString>> ZoltbakBlockIndexesServiceImpl::getIndexes()
 {
     co_await readIndexes();
-    co_return _indexes;
+    // QCoro moves from a non-const lvalue handed to co_return; hand it a copy.
+    QHash<QString, QString> copy = _indexes;
+    co_return copy;
 }
 
 QString ZoltbakBlockIndexesServiceImpl::getIndexesString() const

@@ -155,8 +155,11 @@ QCoro::Task<std::shared_ptr<Client>> UserServiceImpl::createCloudClient(QString 
     if (!_store)
         throw std::logic_error("the account session has no configuration store");
     QPointer<UserServiceImpl> guard(this);
+    const quint64 ticket = ++_creationTicket;
     CloudSession session = co_await createCloudSession(_officialUrl, email, *_store);
-    if (!guard)
+    // A stale creation (say, for the e-mail of an earlier run) must not
+    // replace the client of a login made meanwhile.
+    if (!guard || ticket != _creationTicket)
         co_return session.client;
     _client = session.client;
     _sessionManager = session.sessionManager;

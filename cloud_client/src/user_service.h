@@ -56,6 +56,8 @@ public:
     // The cached client and session manager stay.
     QCoro::Task<void> clearCurrentLoginInfo();
 
+    // When creations overlap, the one started last becomes current; an
+    // earlier one that finishes later does not replace it.
     QCoro::Task<std::shared_ptr<Client>> createCloudClient(QString email);
     // When there is none yet and an e-mail is stored, starts making it without
     // waiting and answers null for this call.
@@ -91,6 +93,7 @@ private:
     std::shared_ptr<Client> _client;
     std::shared_ptr<SessionManager> _sessionManager;
     bool _creating = false;
+    quint64 _creationTicket = 0;
     QMap<int, std::function<void()>> _listeners;
     int _nextListener = 1;
 };

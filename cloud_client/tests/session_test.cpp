@@ -157,6 +157,26 @@ TEST_F(SessionTest, AStoredEmailRecreatesTheSignedInClient)
     EXPECT_EQ(server.calls.last().method, QStringLiteral("getUserInfo"));
 }
 
+TEST_F(SessionTest, AStaleCreationDoesNotReplaceALaterLogin)
+{
+    ASSERT_TRUE(wait(service().login(kEmail, kPassword)));
+    UserServiceImpl::resetForTesting();
+    service().setConfigStore(&config);
+    service().setOfficialServerUrl(server.baseUrl());
+    server.on("auth.status", "getUserInfo", [](const auto &) {
+        FakeCloudServer::Answer slow = FakeCloudServer::json(nullptr);
+        slow.delayMs = 400;
+        return slow;
+    });
+
+    EXPECT_FALSE(service().getCurrentClient());
+    auto later = wait(service().createCloudClient(QStringLiteral("other@example.com")));
+    QEventLoop loop;
+    QTimer::singleShot(900, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(service().getCurrentClient(), later);
+}
+
 TEST_F(SessionTest, AFailedRefreshKeepsTheCachedUser)
 {
     ASSERT_TRUE(wait(service().login(kEmail, kPassword)));

@@ -3,6 +3,7 @@
 #include <QtHttpServer/QHttpServerRequest>
 
 #include <QHostAddress>
+#include <QTimer>
 #include <QUuid>
 
 namespace cloud_client::test {
@@ -162,12 +163,26 @@ bool FakeCloudServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
         _held.push_back(std::move(responder));
         return true;
     }
+    if (answer.delayMs > 0) {
+        _held.push_back(std::move(responder));
+        auto held = std::prev(_held.end());
+        QTimer::singleShot(answer.delayMs, this, [this, held, answer] {
+            respond(*held, answer);
+            _held.erase(held);
+        });
+        return true;
+    }
+    respond(responder, answer);
+    return true;
+}
+
+void FakeCloudServer::respond(QHttpServerResponder &responder, const Answer &answer)
+{
     const auto status = QHttpServerResponder::StatusCode(answer.status);
     if (answer.location.isEmpty())
         responder.write(answer.body, {{"Content-Type", "application/json"}}, status);
     else
         responder.write(answer.body, {{"Content-Type", "application/json"}, {"Location", answer.location}}, status);
-    return true;
 }
 
 void FakeCloudServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

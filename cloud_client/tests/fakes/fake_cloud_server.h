@@ -38,6 +38,8 @@ public:
         QByteArray location;
         // Never answer: lets a test run into the client's time-out.
         bool hold = false;
+        // Answer only after this many milliseconds.
+        int delayMs = 0;
     };
 
     using Handler = std::function<Answer(const Call &)>;
@@ -67,6 +69,7 @@ private:
     std::optional<qint64> userOfKey(const QByteArray &authorization) const;
     base::Json userInfoJson(qint64 userId) const;
     void installAuth();
+    static void respond(QHttpServerResponder &responder, const Answer &answer);
 
     struct Account
     {

@@ -1,0 +1,197 @@
+#include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/service/data/zoltbak_block_data_service_impl.h"
+#include "backup/src/service/device/zoltbak_device_service_impl.h"
+#include "backup/src/service/file/zoltbak_file_service_impl.h"
+#include "backup/src/service/index/zoltbak_block_indexes_service.h"
+#include "backup/src/service/storage/file_storage_client.h"
+#include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/sha256_util.h"
+#include "backup/tests/test_support.h"
+#include "base/testing/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace backup;
+using namespace backup::test;
+using base::test::wait;
+
+class ClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZoltbakBlockIndexesService::resetForTesting();
+        clock.setMs(localMs(clock, 2024, 5, 6, 9, 30));
+        storage = std::make_shared<CountingStorage>(std::make_shared<FileStorageClient>(dir.filePath("storage")));
+        for (auto [config, logger, id] : {std::tuple{&configA, &loggerA, "dev-a"}, std::tuple{&configB, &loggerB, "dev-b"}}) {
+            *logger = std::make_shared<RecordingLogger>();
+            *config = fileConfig(id, dir.filePath(id), dir.filePath("storage"), &clock, *logger);
+            config->storage = storage;
+        }
+    }
+    void TearDown() override { ZoltbakBlockIndexesService::resetForTesting(); }
+
+    QTemporaryDir dir;
+    base::FixedClock clock{0, QTimeZone(8 * 3600)};
+    std::shared_ptr<CountingStorage> storage;
+    std::shared_ptr<RecordingLogger> loggerA, loggerB;
+    ZoltbakConfig configA, configB;
+};
+
+TEST_F(ClientTest, twoDevicesShareOneFolder)
+{
+    ZoltbakClientServiceImpl a(configA);
+    ZoltbakClientServiceImpl b(configB);
+    auto receiver = std::make_shared<RecordingReceiver>();
+    b.addDataReceiver(receiver);
+    b.addDataReceiver(receiver);
+    QList<ZoltbakDataLine> lines;
+    for (int i = 0; i < 1200; ++i)
+        lines.append({std::nullopt, QString(R"({"dataType":"note","row":%1})").arg(i)});
+    wait(a.addBackupDataList(lines));
+    wait(a.uploadAllData(false));
+    wait(b.downloadAllData());
+    EXPECT_EQ(receiver->batchSizes, QList<int>({500, 500, 200}));
+    EXPECT_EQ(receiver->ends, 1);
+
+    wait(a.uploadDeviceInfo());
+    wait(b.uploadDeviceInfo());
+    QStringList atA;
+    a.addMessageReceiver(std::make_shared<ZoltbakMessageReceiverCallback>([&](ZoltbakMessage m) -> QCoro::Task<void> {
+        atA.append(*m.content);
+        co_return;
+    }));
+    wait(b.sendMessage({QString("m-1"), QString("hello"), clock.nowMs()}));
+    wait(a.readMessage());
+    EXPECT_EQ(atA, QStringList({"hello"}));
+}
+
+TEST_F(ClientTest, guardsKeepOneRunAtATime)
+{
+    ZoltbakClientServiceImpl a(configA);
+    QList<ZoltbakDataLine> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.append({std::nullopt, QString("row %1").arg(i)});
+    wait(a.addBackupDataList(lines));
+    wait(a.uploadAllData(false));
+
+    ZoltbakClientServiceImpl b(configB);
+    auto receiver = std::make_shared<RecordingReceiver>();
+    b.addDataReceiver(receiver);
+    auto reload = b.reloadAllData();
+    wait(b.downloadAllData());  // returns at once while the reload runs
+    EXPECT_EQ(receiver->ends, 0);
+    wait(std::move(reload));
+    EXPECT_EQ(receiver->ends, 1);
+
+    // Two overlapping uploads send each file once.
+    wait(a.addBackupDataList(lines));
+    const int uploads = storage->uploads;
+    auto first = a.uploadAllData(false);
+    auto second = a.uploadAllData(false);
+    wait(std::move(first));
+    wait(std::move(second));
+    EXPECT_EQ(storage->uploads, uploads + 1);
+}
+
+TEST_F(ClientTest, failuresAreLoggedAndTheFlagIsCleared)
+{
+    ZoltbakConfig none = configA;
+    none.storage.reset();
+    none.storageType.reset();
+    ZoltbakClientServiceImpl client(none);
+    wait(client.downloadAllData());
+    wait(client.downloadAllData());
+    EXPECT_EQ(loggerA->errors.count("[BackupService] 数据下载失败: storage is null"), 2);
+    wait(client.mergeHistoryData());  // empty index: nothing to do
+    EXPECT_THROW(client.getRemoteAssetsPath("a.png"), BackupError);
+    ZoltbakConfig empty = configA;
+    empty.secretKey = "";
+    EXPECT_FALSE(ZoltbakClientServiceImpl(empty).isSecretClient());
+}
+
+TEST_F(ClientTest, deviceRecordNamesTheRealPlatform)
+{
+    qputenv("COMPUTERNAME", "");
+    qputenv("USERNAME", "alice");
+    ZoltbakDeviceServiceImpl devices(configA);
+    ASSERT_TRUE(wait(devices.uploadDeviceInfo()));
+    const base::Json record = base::parseJson(readAll(dir.filePath("storage/tavrio/public/devices/dev-a/device_info.json")));
+    QStringList keys;
+    for (auto it = record.begin(); it != record.end(); ++it)
+        keys.append(QString::fromStdString(it.key()));
+    EXPECT_EQ(keys, QStringList({"deviceId", "platform", "model", "osVersion", "deviceName", "updateTimestamp"}));
+#if defined(Q_OS_LINUX)
+    EXPECT_EQ(record["platform"], "linux");
+#endif
+    EXPECT_NE(record["model"], "windows");
+    EXPECT_EQ(record["deviceName"], "alice");
+    EXPECT_EQ(record["updateTimestamp"], clock.nowMs());
+    EXPECT_FALSE(QFile::exists(configA.getLocalDeviceRootPath() + "/temp_device_info.json"));
+    EXPECT_EQ(ZoltbakDeviceServiceImpl(configA).deviceInfoCache().value("dev-a").deviceName, QString("alice"));
+    qunsetenv("USERNAME");
+    qunsetenv("COMPUTERNAME");
+
+    ZoltbakConfig none = configA;
+    none.storage.reset();
+    none.storageType.reset();
+    EXPECT_FALSE(wait(ZoltbakDeviceServiceImpl(none).uploadDeviceInfo()));
+}
+
+TEST_F(ClientTest, publicAssetsUploadOnceAndDownloadChecked)
+{
+    ZoltbakFileServiceImpl a(configA);
+    writeAll(dir.filePath("pic.png"), QByteArray(5000, 'p'));
+    const QString remote = wait(a.uploadFile(dir.filePath("pic.png")));
+    EXPECT_EQ(remote, "tavrio/public/assets/pic.png");
+    const int uploads = storage->uploads;
+    EXPECT_EQ(wait(a.uploadFile(dir.filePath("pic.png"))), remote);
+    EXPECT_EQ(storage->uploads, uploads) << "unchanged asset is not sent again";
+
+    ZoltbakFileServiceImpl b(configB);
+    const QString local = wait(b.downloadFile(remote));
+    EXPECT_EQ(local, configB.getLocalFileSavePath("pic.png"));
+    EXPECT_EQ(readAll(local), QByteArray(5000, 'p'));
+    const int calls = storage->calls;
+    EXPECT_EQ(wait(b.downloadFile(remote)), local);
+    EXPECT_EQ(storage->calls, calls) << "present with a matching digest";
+
+    writeAll(dir.filePath("storage/tavrio/public/assets/bad.bin"), "content");
+    writeAll(dir.filePath("storage/tavrio/public/assets/bad.bin.sha256"), QByteArray(64, 'a'));
+    try {
+        wait(b.downloadFile("tavrio/public/assets/bad.bin"));
+        ADD_FAILURE();
+    } catch (const BackupError &e) {
+        EXPECT_EQ(e.message(), "文件校验失败,本地文件长度： 7");
+    }
+    EXPECT_FALSE(QFile::exists(configB.getLocalFileSavePath("bad.bin")));
+    EXPECT_FALSE(QFile::exists(configB.getLocalFileSavePath("bad.bin") + ".sha256"));
+    for (const char *bad : {"tavrio/public/assets/..", "tavrio/public/assets/"})
+        EXPECT_THROW(wait(b.downloadFile(bad)), BackupError) << bad;
+}
+
+TEST_F(ClientTest, privateAssetsTravelEncrypted)
+{
+    for (ZoltbakConfig *c : {&configA, &configB}) {
+        c->isPrivate = true;
+        c->secretKey = "key-1";
+        c->secret = "secret";
+    }
+    ZoltbakFileServiceImpl a(configA);
+    writeAll(dir.filePath("doc.pdf"), QByteArray(70000, 'd'));
+    const QString remote = wait(a.uploadFile(dir.filePath("doc.pdf")));
+    EXPECT_EQ(remote, "tavrio/private/key-1/assets/doc.pdf.enc");
+    EXPECT_TRUE(QDir(configA.getLocalSecretAssetPath()).entryList(QDir::Files).isEmpty());
+    const QString stored = dir.filePath("storage/" + remote);
+    EXPECT_EQ(QString::fromLatin1(readAll(stored + ".sha256")), Sha256Util::sha256File(stored));
+
+    ZoltbakFileServiceImpl b(configB);
+    const QString local = wait(b.downloadFile(remote));
+    EXPECT_TRUE(local.endsWith("/assets/doc.pdf"));
+    EXPECT_EQ(readAll(local), QByteArray(70000, 'd'));
+    EXPECT_FALSE(QFile::exists(local + ".enc"));
+}

@@ -121,8 +121,14 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
             deepCalls.emplace_back(type, std::move(sorted));
         }
         doc->invokeOnAfterTransaction(tr);
-        for (auto &call : deepCalls)
+        for (auto &call : deepCalls) {
+            // Events are shared by all ancestors; each handler sees paths from its own type.
+            for (auto &event : call.second) {
+                if (!event->target->isDeletedNested())
+                    event->currentTarget = call.first;
+            }
             call.first->callDeepEventHandlerListeners(call.second);
+        }
     } catch (...) {
         pending = std::current_exception();
     }

@@ -237,3 +237,22 @@ TEST(FileLineReaderUtilTest, deliversLinesInOrderAndWaits)
                      dir.filePath("none"), [](QString) -> QCoro::Task<void> { co_return; })),
                  FileSystemError);
 }
+
+TEST(GZipUtilTest, filesLargerThanOnePieceStreamBothWays)
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; text.size() < 3 * 1048576 + 17; ++i)
+        text += QString("第 %1 行 ").arg(i).toUtf8() + randomBytes(i % 7).toHex() + '\n';
+    writeAll(dir.filePath("big.txt"), text);
+    GZipUtil::compressFile(dir.filePath("big.txt"), dir.filePath("big.gz"));
+    if (test::hasTool("zcat")) {
+        EXPECT_EQ(runTool("zcat", {dir.filePath("big.gz")}), text);
+    }
+    GZipUtil::decompressFile(dir.filePath("big.gz"), dir.filePath("back.txt"));
+    EXPECT_EQ(readAll(dir.filePath("back.txt")), text);
+    const QByteArray gz = readAll(dir.filePath("big.gz"));
+    writeAll(dir.filePath("cut.gz"), gz.left(gz.size() / 2));
+    EXPECT_THROW(GZipUtil::decompressFile(dir.filePath("cut.gz"), dir.filePath("cut.txt")), BackupError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("cut.txt")));
+}

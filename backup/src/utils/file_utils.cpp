@@ -24,8 +24,7 @@ void appendBytes(const QString &path, const QByteArray &bytes, const QByteArray 
     const bool existed = file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw FileSystemError(file.errorString(), path);
-    const QByteArray data = existed ? separator + bytes : bytes;
-    if (file.write(data) != data.size() || !file.flush())
+    if ((existed && file.write(separator) != separator.size()) || file.write(bytes) != bytes.size() || !file.flush())
         throw FileSystemError(file.errorString(), path);
 }
 
@@ -64,6 +63,32 @@ QString FileUtils::getDateFilePath(const QDateTime &time)
 void FileUtils::appendLine(const QString &path, const QString &text)
 {
     appendBytes(path, text.toUtf8(), QByteArrayLiteral("\n"));
+}
+
+void FileUtils::appendLines(const QString &path, const QStringList &lines)
+{
+    createParentDir(path);
+    QFile file(path);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw FileSystemError(file.errorString(), path);
+    QByteArray buffer;
+    buffer.reserve(1 << 16);
+    auto flush = [&] {
+        if (file.write(buffer) != buffer.size())
+            throw FileSystemError(file.errorString(), path);
+        buffer.resize(0);
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0 || existed)
+            buffer += '\n';
+        buffer += lines[i].toUtf8();
+        if (buffer.size() >= (1 << 16))
+            flush();
+    }
+    flush();
+    if (!file.flush())
+        throw FileSystemError(file.errorString(), path);
 }
 
 void FileUtils::appendFile(const QString &targetPath, const QString &sourcePath)

@@ -17,6 +17,9 @@ public:
     static QString getTimeFilePath(const QDateTime &time);
     static QString getDateFilePath(const QDateTime &time);
     static void appendLine(const QString &path, const QString &text);
+    // As appendLine with the lines joined by "\n", encoded piece by piece so a
+    // big batch never needs one huge buffer.
+    static void appendLines(const QString &path, const QStringList &lines);
     static void appendFile(const QString &targetPath, const QString &sourcePath);
     static void appendString(const QString &path);
     static QStringList readLines(const QString &path);

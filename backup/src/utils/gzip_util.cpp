@@ -12,19 +12,13 @@ namespace backup {
 
 namespace {
 
+constexpr qsizetype chunk = 1 << 20;
+
 QString zlibError(const z_stream &stream, int code)
 {
     if (stream.msg)
         return QString(QStringLiteral("gzip: ") + QString::fromLatin1(stream.msg));
     return QString(QStringLiteral("gzip: error ") + QString::number(code));
-}
-
-QByteArray readWhole(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString(), path);
-    return file.readAll();
 }
 
 // Writes the whole target at once, so a failure leaves no half-written file.
@@ -92,26 +86,116 @@ QByteArray GZipUtil::decompressBytes(const QByteArray &bytes)
     return out;
 }
 
+// Streams in 1 MiB pieces: big blocks never sit whole in memory twice, and the
+// target appears only once the whole stream is written.
 qint64 GZipUtil::compressFile(const QString &sourcePath, const QString &targetPath)
 {
-    if (!QFile::exists(sourcePath))
+    QFile source(sourcePath);
+    if (!source.exists())
         throw FileSystemError(QStringLiteral("原始文件不存在"), sourcePath);
-    const QByteArray source = readWhole(sourcePath);
-    if (source.isEmpty()) {
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileSystemError(source.errorString(), sourcePath);
+    if (source.size() == 0) {
         writeWhole(targetPath, {});
         return -1;
     }
-    const QByteArray compressed = compressBytes(source);
-    writeWhole(targetPath, compressed);
-    return compressed.size();
+    FileUtils::createParentDir(targetPath);
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly))
+        throw FileSystemError(target.errorString(), targetPath);
+    z_stream stream{};
+    int code = deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    if (code != Z_OK)
+        throw BackupError(zlibError(stream, code));
+    QByteArray in(chunk, Qt::Uninitialized);
+    QByteArray out(chunk, Qt::Uninitialized);
+    qint64 written = 0;
+    try {
+        int flush = Z_NO_FLUSH;
+        while (flush != Z_FINISH) {
+            const qint64 n = source.read(in.data(), in.size());
+            if (n < 0)
+                throw FileSystemError(source.errorString(), sourcePath);
+            flush = source.atEnd() || n == 0 ? Z_FINISH : Z_NO_FLUSH;
+            stream.next_in = reinterpret_cast<Bytef *>(in.data());
+            stream.avail_in = uInt(n);
+            do {
+                stream.next_out = reinterpret_cast<Bytef *>(out.data());
+                stream.avail_out = uInt(out.size());
+                code = deflate(&stream, flush);
+                if (code == Z_STREAM_ERROR)
+                    throw BackupError(zlibError(stream, code));
+                const qint64 produced = out.size() - qint64(stream.avail_out);
+                if (target.write(out.constData(), produced) != produced)
+                    throw FileSystemError(target.errorString(), targetPath);
+                written += produced;
+            } while (stream.avail_out == 0);
+        }
+    } catch (...) {
+        deflateEnd(&stream);
+        throw;
+    }
+    deflateEnd(&stream);
+    if (!target.commit())
+        throw FileSystemError(target.errorString(), targetPath);
+    return written;
 }
 
 void GZipUtil::decompressFile(const QString &sourcePath, const QString &targetPath)
 {
-    if (!QFile::exists(sourcePath))
+    QFile source(sourcePath);
+    if (!source.exists())
         throw FileSystemError(QStringLiteral("压缩文件不存在"), sourcePath);
-    const QByteArray source = readWhole(sourcePath);
-    writeWhole(targetPath, source.isEmpty() ? QByteArray() : decompressBytes(source));
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileSystemError(source.errorString(), sourcePath);
+    if (source.size() == 0) {
+        writeWhole(targetPath, {});
+        return;
+    }
+    FileUtils::createParentDir(targetPath);
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly))
+        throw FileSystemError(target.errorString(), targetPath);
+    z_stream stream{};
+    int code = inflateInit2(&stream, 15 + 16);
+    if (code != Z_OK)
+        throw BackupError(zlibError(stream, code));
+    QByteArray in(chunk, Qt::Uninitialized);
+    QByteArray out(chunk, Qt::Uninitialized);
+    try {
+        bool ended = false;
+        while (!ended) {
+            const qint64 n = source.read(in.data(), in.size());
+            if (n < 0)
+                throw FileSystemError(source.errorString(), sourcePath);
+            if (n == 0)
+                throw BackupError(QStringLiteral("gzip: truncated or invalid stream"));
+            stream.next_in = reinterpret_cast<Bytef *>(in.data());
+            stream.avail_in = uInt(n);
+            while (stream.avail_in > 0 || !ended) {
+                stream.next_out = reinterpret_cast<Bytef *>(out.data());
+                stream.avail_out = uInt(out.size());
+                code = inflate(&stream, Z_NO_FLUSH);
+                if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
+                    throw BackupError(zlibError(stream, code));
+                const qint64 produced = out.size() - qint64(stream.avail_out);
+                if (target.write(out.constData(), produced) != produced)
+                    throw FileSystemError(target.errorString(), targetPath);
+                if (code == Z_STREAM_END) {
+                    ended = true;
+                    break;
+                }
+                if (stream.avail_out != 0 && (stream.avail_in == 0 || code == Z_BUF_ERROR))
+                    break;  // needs more input
+            }
+        }
+    } catch (...) {
+        inflateEnd(&stream);
+        throw;
+    }
+    inflateEnd(&stream);
+    if (!target.commit())
+        throw FileSystemError(target.errorString(), targetPath);
 }
 
 } // namespace backup

@@ -73,7 +73,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::addBackupDataList(QList<ZoltbakDa
         auto guard = co_await _appendLock.scopedLock();
         // Looked up under the lock: an upload may have just removed the hour's file.
         const QString path = co_await cache.getCurrentCacheFile(group.time);
-        FileUtils::appendLine(path, group.texts.join(u'\n'));
+        FileUtils::appendLines(path, group.texts);
     }
 }
 

@@ -18,6 +18,12 @@ QList<AIProviderConfigInfo> decode(const QList<RowMap> &rows)
         out.append(AIProviderConfigInfo::fromMap(row));
     return out;
 }
+std::optional<AIProviderConfigInfo> firstOf(const QList<RowMap> &rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    return AIProviderConfigInfo::fromMap(rows.first());
+}
 } // namespace
 
 AIProviderConfigDao &AIProviderConfigDao::getInstance(const std::shared_ptr<DatabaseHandle> &db)
@@ -34,28 +40,28 @@ void AIProviderConfigDao::resetForTesting()
 // protected store lives.
 QCoro::Task<QList<AIProviderConfigInfo>> AIProviderConfigDao::getAllConfigs()
 {
-    const auto rows = co_await _db->run([](SQLite::Database &db) {
+    auto job = [](SQLite::Database &db) {
         return sql::query(db, QString(QStringLiteral("SELECT * FROM ai_provider_config WHERE ") + kLive
                                       + QStringLiteral(" ORDER BY isSelected DESC, modifiedOn DESC")));
-    });
+    };
+    const auto rows = co_await _db->run(std::move(job));
     co_return decode(rows);
 }
 
 QCoro::Task<std::optional<AIProviderConfigInfo>> AIProviderConfigDao::getSelectedConfig()
 {
-    const auto rows = co_await _db->run([](SQLite::Database &db) {
+    auto job = [](SQLite::Database &db) {
         return sql::query(db, QString(QStringLiteral("SELECT * FROM ai_provider_config WHERE isSelected = 1 AND ") + kLive
                                       + QStringLiteral(" LIMIT 1")));
-    });
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return AIProviderConfigInfo::fromMap(rows.first());
+    };
+    const auto rows = co_await _db->run(std::move(job));
+    co_return firstOf(rows);
 }
 
 QCoro::Task<int> AIProviderConfigDao::setSelectedConfig(QString uuid)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    co_return co_await _db->run([uuid, now](SQLite::Database &db) {
+    auto job = [uuid, now](SQLite::Database &db) {
         return sql::transaction(db, [&] {
             sql::execute(db, QString(QStringLiteral("UPDATE ai_provider_config SET isSelected = 0, modifiedOn = ? WHERE ")
                                      + kLive),
@@ -63,15 +69,17 @@ QCoro::Task<int> AIProviderConfigDao::setSelectedConfig(QString uuid)
             return sql::execute(db, QStringLiteral("UPDATE ai_provider_config SET isSelected = 1, modifiedOn = ? WHERE uuid = ?"),
                                 {now, uuid});
         });
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<qint64> AIProviderConfigDao::insert(AIProviderConfigInfo info)
 {
     const RowMap row = info.toMap();
-    co_return co_await _db->run([row](SQLite::Database &db) {
+    auto job = [row](SQLite::Database &db) {
         return sql::insert(db, QStringLiteral("ai_provider_config"), row, sql::Conflict::Replace);
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<int> AIProviderConfigDao::update(AIProviderConfigInfo &info)
@@ -79,29 +87,30 @@ QCoro::Task<int> AIProviderConfigDao::update(AIProviderConfigInfo &info)
     info.modifiedOn = QDateTime::currentMSecsSinceEpoch();
     const RowMap row = info.toMap();
     const QString uuid = info.uuid;
-    co_return co_await _db->run([row, uuid](SQLite::Database &db) {
+    auto job = [row, uuid](SQLite::Database &db) {
         return sql::update(db, QStringLiteral("ai_provider_config"), row, QStringLiteral("uuid = ?"), {uuid});
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<std::optional<AIProviderConfigInfo>> AIProviderConfigDao::queryByUuid(QString uuid)
 {
-    const auto rows = co_await _db->run([uuid](SQLite::Database &db) {
+    auto job = [uuid](SQLite::Database &db) {
         return sql::query(db, QString(QStringLiteral("SELECT * FROM ai_provider_config WHERE uuid = ? AND ") + kLive),
                           {uuid});
-    });
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return AIProviderConfigInfo::fromMap(rows.first());
+    };
+    const auto rows = co_await _db->run(std::move(job));
+    co_return firstOf(rows);
 }
 
 QCoro::Task<int> AIProviderConfigDao::deleteByUuid(QString uuid)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    co_return co_await _db->run([uuid, now](SQLite::Database &db) {
+    auto job = [uuid, now](SQLite::Database &db) {
         return sql::execute(db, QStringLiteral("UPDATE ai_provider_config SET deleted = 1, modifiedOn = ? WHERE uuid = ?"),
                             {now, uuid});
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 } // namespace local_store

@@ -18,14 +18,15 @@ void ChatMessageDao::resetForTesting()
 
 QCoro::Task<QList<ChatMessageInfo>> ChatMessageDao::queryBySessionUuid(QString sessionUuid)
 {
-    co_return co_await _db->run([sessionUuid](SQLite::Database &db) {
+    auto job = [sessionUuid](SQLite::Database &db) {
         QList<ChatMessageInfo> out;
         for (const RowMap &row : sql::query(db, QStringLiteral("SELECT * FROM ai_chat_message WHERE sessionUuid = ? AND "
                                                                "(deleted IS NULL OR deleted = 0) ORDER BY createdOn ASC"),
                                             {sessionUuid}))
             out.append(ChatMessageInfo::fromMap(row));
         return out;
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<void> ChatMessageDao::insertBatch(QList<ChatMessageInfo> messages)
@@ -33,15 +34,17 @@ QCoro::Task<void> ChatMessageDao::insertBatch(QList<ChatMessageInfo> messages)
     sql::Batch batch;
     for (const auto &m : messages)
         batch.insert(QStringLiteral("ai_chat_message"), m.toMap(), sql::Conflict::Replace);
-    co_await _db->run([batch = std::move(batch)](SQLite::Database &db) { batch.commit(db); });
+    auto job = [batch = std::move(batch)](SQLite::Database &db) { batch.commit(db); };
+    co_await _db->run(std::move(job));
 }
 
 QCoro::Task<int> ChatMessageDao::deleteBySessionUuid(QString sessionUuid)
 {
-    co_return co_await _db->run([sessionUuid](SQLite::Database &db) {
+    auto job = [sessionUuid](SQLite::Database &db) {
         return sql::execute(db, QStringLiteral("UPDATE ai_chat_message SET deleted = 1 WHERE sessionUuid = ?"),
                             {sessionUuid});
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 GeneratedFileDao &GeneratedFileDao::getInstance(const std::shared_ptr<DatabaseHandle> &db)
@@ -56,10 +59,11 @@ void GeneratedFileDao::resetForTesting()
 
 QCoro::Task<int> GeneratedFileDao::deleteBySessionUuid(QString sessionUuid)
 {
-    co_return co_await _db->run([sessionUuid](SQLite::Database &db) {
+    auto job = [sessionUuid](SQLite::Database &db) {
         return sql::execute(db, QStringLiteral("UPDATE ai_generated_file SET deleted = 1 WHERE sessionUuid = ?"),
                             {sessionUuid});
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 } // namespace local_store

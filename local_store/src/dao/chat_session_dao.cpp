@@ -18,47 +18,52 @@ void ChatSessionDao::resetForTesting()
 
 QCoro::Task<QList<ChatSessionInfo>> ChatSessionDao::queryAll()
 {
-    co_return co_await _db->run([](SQLite::Database &db) {
+    auto job = [](SQLite::Database &db) {
         QList<ChatSessionInfo> out;
         for (const RowMap &row : sql::query(db, QStringLiteral("SELECT * FROM ai_chat_session WHERE deleted IS NULL OR "
                                                                "deleted = 0 ORDER BY modifiedOn DESC")))
             out.append(ChatSessionInfo::fromMap(row));
         return out;
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<std::optional<ChatSessionInfo>> ChatSessionDao::queryByUuid(QString uuid)
 {
-    co_return co_await _db->run([uuid](SQLite::Database &db) -> std::optional<ChatSessionInfo> {
+    auto job = [uuid](SQLite::Database &db) -> std::optional<ChatSessionInfo> {
         auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM ai_chat_session WHERE uuid = ?"), {uuid});
         if (!row)
             return std::nullopt;
         return ChatSessionInfo::fromMap(*row);
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<qint64> ChatSessionDao::insert(ChatSessionInfo info)
 {
     const RowMap row = info.toMap();
-    co_return co_await _db->run([row](SQLite::Database &db) {
+    auto job = [row](SQLite::Database &db) {
         return sql::insert(db, QStringLiteral("ai_chat_session"), row, sql::Conflict::Replace);
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<int> ChatSessionDao::update(ChatSessionInfo info)
 {
     const RowMap row = info.toMap();
     const QString uuid = info.uuid;
-    co_return co_await _db->run([row, uuid](SQLite::Database &db) {
+    auto job = [row, uuid](SQLite::Database &db) {
         return sql::update(db, QStringLiteral("ai_chat_session"), row, QStringLiteral("uuid = ?"), {uuid});
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<int> ChatSessionDao::deleteByUuid(QString uuid)
 {
-    co_return co_await _db->run([uuid](SQLite::Database &db) {
+    auto job = [uuid](SQLite::Database &db) {
         return sql::execute(db, QStringLiteral("UPDATE ai_chat_session SET deleted = 1 WHERE uuid = ?"), {uuid});
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 } // namespace local_store

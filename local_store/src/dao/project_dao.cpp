@@ -27,18 +27,19 @@ ProjectDao::ProjectDao(std::shared_ptr<DatabaseHandle> db)
 
 QCoro::Task<QList<LocalZoltProject>> ProjectDao::queryList()
 {
-    co_return co_await _db->run([](SQLite::Database &db) {
+    auto job = [](SQLite::Database &db) {
         return queryAs<LocalZoltProject>(
             db, QStringLiteral("SELECT * FROM zolt_project WHERE deleted = 0 ORDER BY createTime DESC LIMIT 50"), {},
             &ProjectConverter::projectFromMap);
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<QList<LocalZoltProject>> ProjectDao::queryByUuidList(QStringList uuids)
 {
     if (uuids.isEmpty())
-        co_return QList<LocalZoltProject>{};
-    co_return co_await _db->run([uuids](SQLite::Database &db) {
+        return readyTask(QList<LocalZoltProject>{});
+    return _db->run([uuids](SQLite::Database &db) {
         QStringList marks;
         sql::Args args;
         for (const QString &u : uuids) {
@@ -54,65 +55,72 @@ QCoro::Task<QList<LocalZoltProject>> ProjectDao::queryByUuidList(QStringList uui
 
 QCoro::Task<void> ProjectDao::batchInsert(QList<LocalZoltProject> projects)
 {
-    co_await _db->run([projects](SQLite::Database &db) {
+    auto job = [projects](SQLite::Database &db) {
         sql::Batch batch;
         for (const auto &p : projects)
             batch.insert(QStringLiteral("zolt_project"), p.toJson(), sql::Conflict::Replace);
         batch.commit(db);
-    });
+    };
+    co_await _db->run(std::move(job));
 }
 
 QCoro::Task<void> ProjectDao::batchUpdate(QList<LocalZoltProject> projects)
 {
-    co_await _db->run([projects](SQLite::Database &db) {
+    auto job = [projects](SQLite::Database &db) {
         sql::Batch batch;
         for (const auto &p : projects)
             batch.update(QStringLiteral("zolt_project"), p.toJson(), QStringLiteral("uuid = ?"), {p.uuid});
         batch.commit(db);
-    });
+    };
+    co_await _db->run(std::move(job));
 }
 
 QCoro::Task<QList<LocalZoltProjectModule>> ProjectDao::queryModules(QString projectUuid)
 {
-    co_return co_await _db->run([projectUuid](SQLite::Database &db) {
+    auto job = [projectUuid](SQLite::Database &db) {
         return queryAs<LocalZoltProjectModule>(
             db, QStringLiteral("SELECT * FROM zolt_project_module WHERE projectUuid = ? AND deleted = 0 ORDER BY sortOrder ASC"),
             {projectUuid}, &ProjectConverter::moduleFromMap);
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<QList<LocalZoltProjectSkill>> ProjectDao::querySkills(QString projectUuid)
 {
-    co_return co_await _db->run([projectUuid](SQLite::Database &db) {
+    auto job = [projectUuid](SQLite::Database &db) {
         return queryAs<LocalZoltProjectSkill>(
             db, QStringLiteral("SELECT * FROM zolt_project_skill WHERE projectUuid = ? AND deleted = 0 ORDER BY sortOrder ASC"),
             {projectUuid}, &ProjectConverter::skillFromMap);
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<QList<LocalZoltProjectIssue>> ProjectDao::queryIssues(QString projectUuid)
 {
-    co_return co_await _db->run([projectUuid](SQLite::Database &db) {
+    auto job = [projectUuid](SQLite::Database &db) {
         return queryAs<LocalZoltProjectIssue>(
             db, QStringLiteral("SELECT * FROM zolt_project_issue WHERE projectUuid = ? AND deleted = 0 ORDER BY createTime DESC"),
             {projectUuid}, &ProjectConverter::issueFromMap);
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 QCoro::Task<QList<LocalZoltProjectPermission>> ProjectDao::queryPermissions(QString projectUuid)
 {
-    co_return co_await _db->run([projectUuid](SQLite::Database &db) {
+    auto job = [projectUuid](SQLite::Database &db) {
         return queryAs<LocalZoltProjectPermission>(
             db, QStringLiteral("SELECT * FROM zolt_project_permission WHERE projectUuid = ? AND deleted = 0 ORDER BY id DESC"),
             {projectUuid}, &ProjectConverter::permissionFromMap);
-    });
+    };
+    co_return co_await _db->run(std::move(job));
 }
 
 static QCoro::Task<qint64> insertRow(DatabaseHandle &handle, QString table, RowMap row)
 {
-    co_return co_await handle.run([table, row](SQLite::Database &db) {
+    auto job = [table, row](SQLite::Database &db) {
         return sql::insert(db, table, row, sql::Conflict::Replace);
-    });
+    };
+    co_return co_await handle.run(std::move(job));
 }
 
 QCoro::Task<qint64> ProjectDao::insertModule(LocalZoltProjectModule module)

@@ -46,52 +46,62 @@ QCoro::Task<qint64> SyncTaskDao::insert(SyncTask task)
     auto db = co_await LocalDatabase::getInstance(_path);
     RowMap row = task.toMap();
     row.remove(QStringLiteral("id"));
-    co_return co_await db->run([row](SQLite::Database &raw) {
+    auto job = [row](SQLite::Database &raw) {
         return sql::insert(raw, QStringLiteral("sync_task"), row, sql::Conflict::Replace);
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<int> SyncTaskDao::update(SyncTask task)
 {
     if (!task.id)
-        throw std::invalid_argument("同步任务必须包含id字段");
+        return failedTask<int>(std::make_exception_ptr(std::invalid_argument("同步任务必须包含id字段")));
+    return updateStored(std::move(task));
+}
+
+QCoro::Task<int> SyncTaskDao::updateStored(SyncTask task)
+{
     auto db = co_await LocalDatabase::getInstance(_path);
     RowMap row = task.copyWith(QDateTime::currentMSecsSinceEpoch()).toMap();
     row.remove(QStringLiteral("id"));
     const qint64 id = *task.id;
-    co_return co_await db->run([row, id](SQLite::Database &raw) {
+    auto job = [row, id](SQLite::Database &raw) {
         return sql::update(raw, QStringLiteral("sync_task"), row, QStringLiteral("id = ?"), {id});
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<std::optional<SyncTask>> SyncTaskDao::queryByTaskId(QString taskId)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
-    co_return co_await db->run([taskId](SQLite::Database &raw) -> std::optional<SyncTask> {
+    auto job = [taskId](SQLite::Database &raw) -> std::optional<SyncTask> {
         auto row = sql::queryFirst(raw, QStringLiteral("SELECT * FROM sync_task WHERE taskId = ? LIMIT 1"), {taskId});
         if (!row)
             return std::nullopt;
         return SyncTask::fromMap(*row);
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<int> SyncTaskDao::deleteByTaskId(QString taskId)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
-    co_return co_await db->run([taskId](SQLite::Database &raw) {
+    auto job = [taskId](SQLite::Database &raw) {
         return sql::execute(raw, QStringLiteral("DELETE FROM sync_task WHERE taskId = ?"), {taskId});
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<QList<SyncTask>> SyncTaskDao::queryList(QString sqlText, QList<SqlValue> args)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
-    co_return co_await db->run([sqlText, args](SQLite::Database &raw) {
+    auto job = [sqlText, args](SQLite::Database &raw) {
         QList<SyncTask> out;
         for (const RowMap &row : sql::query(raw, sqlText, args))
             out.append(SyncTask::fromMap(row));
         return out;
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<QList<SyncTask>> SyncTaskDao::queryAll()
@@ -105,7 +115,8 @@ QCoro::Task<QList<SyncTask>> SyncTaskDao::queryByStatus(SyncTaskStatus status, Q
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z_]+( (ASC|DESC))?(, ?[A-Za-z_]+( (ASC|DESC))?)*$"),
                                             QRegularExpression::CaseInsensitiveOption);
     if (!allowed.match(orderBy).hasMatch())
-        throw std::invalid_argument("invalid order: " + orderBy.toStdString());
+        return failedTask<QList<SyncTask>>(
+            std::make_exception_ptr(std::invalid_argument("invalid order: " + orderBy.toStdString())));
     QString text = QString(QStringLiteral("SELECT * FROM sync_task WHERE status = ? ORDER BY ") + orderBy);
     QList<SqlValue> args{toText(status)};
     if (limit) {
@@ -139,7 +150,7 @@ QCoro::Task<QList<SyncTask>> SyncTaskDao::queryByOperation(SyncOperation operati
 QCoro::Task<QList<QPair<QString, qint64>>> SyncTaskDao::getStatusCount()
 {
     auto db = co_await LocalDatabase::getInstance(_path);
-    co_return co_await db->run([](SQLite::Database &raw) {
+    auto job = [](SQLite::Database &raw) {
         QList<QPair<QString, qint64>> counts;
         for (auto s : {SyncTaskStatus::pending, SyncTaskStatus::running, SyncTaskStatus::completed,
                        SyncTaskStatus::failed, SyncTaskStatus::cancelled})
@@ -159,7 +170,8 @@ QCoro::Task<QList<QPair<QString, qint64>>> SyncTaskDao::getStatusCount()
                 counts.append({status, count});
         }
         return counts;
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 } // namespace local_store

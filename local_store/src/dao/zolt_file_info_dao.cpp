@@ -47,33 +47,41 @@ QCoro::Task<qint64> ZoltFileInfoDao::insert(ZoltFileInfo &info)
     RowMap row = info.toMap();
     row.remove(QStringLiteral("id"));
     auto db = co_await LocalDatabase::getInstance(_path);
-    co_return co_await db->run([row](SQLite::Database &raw) {
+    auto job = [row](SQLite::Database &raw) {
         return sql::insert(raw, QStringLiteral("zolt_file_info"), row, sql::Conflict::Replace);
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<int> ZoltFileInfoDao::update(ZoltFileInfo info)
 {
     if (!info.id)
-        throw std::invalid_argument("文件信息必须包含id字段");
+        return failedTask<int>(std::make_exception_ptr(std::invalid_argument("文件信息必须包含id字段")));
+    return updateStored(std::move(info));
+}
+
+QCoro::Task<int> ZoltFileInfoDao::updateStored(ZoltFileInfo info)
+{
     RowMap row = info.toMap();
     row.remove(QStringLiteral("id"));
     const qint64 id = *info.id;
     auto db = co_await LocalDatabase::getInstance(_path);
-    co_return co_await db->run([row, id](SQLite::Database &raw) {
+    auto job = [row, id](SQLite::Database &raw) {
         return sql::update(raw, QStringLiteral("zolt_file_info"), row, QStringLiteral("id = ?"), {id});
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<std::optional<ZoltFileInfo>> ZoltFileInfoDao::queryOne(QString sqlText, QString uuid)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
-    co_return co_await db->run([sqlText, uuid](SQLite::Database &raw) -> std::optional<ZoltFileInfo> {
+    auto job = [sqlText, uuid](SQLite::Database &raw) -> std::optional<ZoltFileInfo> {
         auto row = sql::queryFirst(raw, sqlText, {uuid});
         if (!row)
             return std::nullopt;
         return ZoltFileInfo::fromMap(*row);
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<std::optional<ZoltFileInfo>> ZoltFileInfoDao::queryByUuid(QString uuid)
@@ -89,24 +97,26 @@ QCoro::Task<std::optional<ZoltFileInfo>> ZoltFileInfoDao::queryByUuidNoFilter(QS
 QCoro::Task<QList<ZoltFileInfo>> ZoltFileInfoDao::queryAll()
 {
     auto db = co_await LocalDatabase::getInstance(_path);
-    co_return co_await db->run([](SQLite::Database &raw) {
+    auto job = [](SQLite::Database &raw) {
         QList<ZoltFileInfo> out;
         for (const RowMap &row : sql::query(raw, QStringLiteral("SELECT * FROM zolt_file_info ORDER BY createdOn DESC")))
             out.append(ZoltFileInfo::fromMap(row));
         return out;
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 QCoro::Task<int> ZoltFileInfoDao::softDelete(QString uuid)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     auto db = co_await LocalDatabase::getInstance(_path);
-    co_return co_await db->run([uuid, now](SQLite::Database &raw) {
+    auto job = [uuid, now](SQLite::Database &raw) {
         return sql::execute(raw,
                             QStringLiteral("UPDATE zolt_file_info SET deleted = 1, deletedBy = NULL, deletedTime = ?, "
                                            "modifiedOn = ? WHERE uuid = ?"),
                             {now, now, uuid});
-    });
+    };
+    co_return co_await db->run(std::move(job));
 }
 
 } // namespace local_store

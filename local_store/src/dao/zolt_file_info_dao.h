@@ -27,6 +27,7 @@ public:
 private:
     explicit ZoltFileInfoDao(QString path);
     QCoro::Task<std::optional<ZoltFileInfo>> queryOne(QString sqlText, QString uuid);
+    QCoro::Task<int> updateStored(ZoltFileInfo info);
 
     QString _path;
 };

@@ -81,7 +81,8 @@ std::unique_ptr<SQLite::Database> DatabaseHandle::openVersioned(const QString &p
 
 QCoro::Task<void> DatabaseHandle::open()
 {
-    co_await _executor->run([](SQLite::Database &) {});
+    auto job = [](SQLite::Database &) {};
+    co_await _executor->run(std::move(job));
     _opened = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/db_executor.h"
+#include "local_store/src/database/task_util.h"
 
 #include <QString>
 
@@ -43,13 +44,15 @@ public:
     QCoro::Task<void> open();
 
     // One job on the file's thread; a batch or a transaction is one job.
+    // Inside a coroutine, build the job as a named local before co_await:
+    // GCC 12 corrupts the captures of a lambda temporary in a co_await expression.
     template<typename F, typename R = std::invoke_result_t<F, SQLite::Database &>>
     QCoro::Task<R> run(F fn)
     {
         // Refused here, before the executor would open the file again.
         if (_state->closed)
-            throw DatabaseClosedError("database is closed: " + _state->path);
-        co_return co_await _executor->run(std::move(fn));
+            return failedTask<R>(std::make_exception_ptr(DatabaseClosedError("database is closed: " + _state->path)));
+        return _executor->run(std::move(fn));
     }
 
     QCoro::Task<void> close();

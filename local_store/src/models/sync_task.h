@@ -20,6 +20,16 @@ SyncTaskType syncTaskTypeFrom(const std::optional<QString> &text);
 SyncOperation syncOperationFrom(const std::optional<QString> &text);
 SyncTaskStatus syncTaskStatusFrom(const std::optional<QString> &text);
 
+// The fields copyWith may replace; one left unset keeps its value.
+struct SyncTaskChanges
+{
+    std::optional<SyncTaskStatus> status = std::nullopt;
+    std::optional<qint64> progress = std::nullopt;
+    std::optional<QString> errorMessage = std::nullopt;
+    std::optional<qint64> retryCount = std::nullopt;
+    std::optional<qint64> completedAt = std::nullopt;
+};
+
 // One row of sync_task: a task of the sync queue that survives a restart.
 struct SyncTask
 {
@@ -42,14 +52,7 @@ struct SyncTask
     static SyncTask fromMap(const RowMap &row);
     RowMap toMap() const;
 
-    struct Changes
-    {
-        std::optional<SyncTaskStatus> status;
-        std::optional<qint64> progress;
-        std::optional<QString> errorMessage;
-        std::optional<qint64> retryCount;
-        std::optional<qint64> completedAt;
-    };
+    using Changes = SyncTaskChanges;
     // A field given replaces its own; none leaves it, so errorMessage and
     // completedAt cannot be cleared this way.
     SyncTask copyWith(qint64 updatedAt, const Changes &changes = {}) const;

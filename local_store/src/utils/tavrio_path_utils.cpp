@@ -79,42 +79,45 @@ QMap<QString, QString> TavrioPathUtils::parseProperties(const QString &text)
     return out;
 }
 
-QCoro::Task<void> TavrioPathUtils::loadProperties()
+void TavrioPathUtils::loadProperties()
 {
-    const QString path = co_await getSettingsPropertiesPath();
+    const QString path = joinPath(getExePath());
     if (path.isEmpty())
-        co_return;
+        return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         printLine(QString(QStringLiteral("读取配置文件失败: ") + file.errorString()));
-        co_return;
+        return;
     }
     const QByteArray bytes = file.readAll();
     auto decoder = QStringDecoder(QStringDecoder::Utf8);
     const QString text = decoder(bytes);
     if (decoder.hasError()) {
         printLine(QStringLiteral("读取配置文件失败: invalid UTF-8"));
-        co_return;
+        return;
     }
     state().cache = parseProperties(text);
+}
+
+static std::optional<QString> cachedProperty()
+{
+    const auto it = state().cache.constFind(kKey);
+    if (it == state().cache.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 QCoro::Task<std::optional<QString>> TavrioPathUtils::getProperty()
 {
     if (!state().cache.contains(kKey))
-        co_await loadProperties();
-    const auto it = state().cache.constFind(kKey);
-    if (it == state().cache.constEnd())
-        co_return std::nullopt;
-    co_return *it;
+        loadProperties();
+    co_return cachedProperty();
 }
 
 QCoro::Task<QString> TavrioPathUtils::getTavrioPath()
 {
     const std::optional<QString> configured = co_await getProperty();
-    if (configured && !configured->isEmpty())
-        co_return *configured;
-    co_return QString(base::documentsDir() + QStringLiteral("/tavrio"));
+    co_return configured && !configured->isEmpty() ? *configured : QString(base::documentsDir() + QStringLiteral("/tavrio"));
 }
 
 void TavrioPathUtils::setExecutablePathForTesting(std::optional<QString> path)

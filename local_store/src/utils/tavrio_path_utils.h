@@ -30,7 +30,7 @@ public:
     static void resetForTesting();
 
 private:
-    static QCoro::Task<void> loadProperties();
+    static void loadProperties();
 };
 
 } // namespace local_store

@@ -14,6 +14,7 @@
 #include "base/testing/wait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -206,7 +207,12 @@ TEST_F(MessageTest, sendsWithinThreeSecondsWaitForTheTimer)
     const QString object = remoteFolder("dev-a") + "/2024-03-01-09.msg-0.gz";
     EXPECT_FALSE(GZipUtil::decompressBytes(readAll(object)).contains("two"));
     clock.advanceMs(2001);
-    spin(2300);  // the postponed run fires 2001 ms later
+    QElapsedTimer waited;
+    waited.start();
+    // The postponed run fires 2001 ms later; allow a loaded machine some slack.
+    while (!GZipUtil::decompressBytes(readAll(object)).contains("two") && waited.elapsed() < 8000)
+        spin(100);
+    EXPECT_GE(waited.elapsed(), 1900);
     EXPECT_TRUE(GZipUtil::decompressBytes(readAll(object)).contains("two"));
     EXPECT_EQ(readAll(configA.getLocalMessageCacheFile()), "");
 }

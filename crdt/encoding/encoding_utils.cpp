@@ -31,7 +31,7 @@ void EncodingUtils::writeStructs(UpdateEncoderV2 &encoder, const StructList &str
     rest.writeVarUint(quint32(qsizetype(structs.size()) - startIndex));
     encoder.writeClient(client);
     rest.writeVarUint(quint32(clock));
-    const AbstractStruct *first = structs[size_t(startIndex)].get();
+    const AbstractStruct *first = structs[size_t(startIndex)];
     first->write(encoder, clock - first->id.clock);
     for (size_t i = size_t(startIndex) + 1; i < structs.size(); ++i)
         structs[i]->write(encoder, 0);

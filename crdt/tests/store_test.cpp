@@ -142,8 +142,8 @@ TEST(StructStoreTest, CleanStartSplitsAnItem)
         const StructList &list = *doc.store.structs(1);
         ASSERT_EQ(list.size(), 2u);
         EXPECT_EQ(list[0]->length, 3);
-        EXPECT_EQ(static_cast<Item *>(list[0].get())->right, right);
-        EXPECT_EQ(static_cast<Item *>(right)->left, list[0].get());
+        EXPECT_EQ(static_cast<Item *>(list[0])->right, right);
+        EXPECT_EQ(static_cast<Item *>(right)->left, list[0]);
         EXPECT_EQ(static_cast<Item *>(right)->origin, OptID(ID(1, 2)));
     });
     // The cleanup merges the untouched halves back into one item.

@@ -74,7 +74,7 @@ TEST_F(UndoManagerTest, UndoRedoRestoresAndNewEditClearsRedo)
     clock.advanceMs(1000);
     text->remove(1, 1);
     EXPECT_EQ(text->toString(), QStringLiteral("ac"));
-    undo->undo();
+    EXPECT_NE(undo->undo(), nullptr);
     EXPECT_EQ(text->toString(), QStringLiteral("abc"));
     EXPECT_TRUE(undo->canRedo());
     undo->redo();
@@ -89,7 +89,7 @@ TEST_F(UndoManagerTest, UndoRedoRestoresAndNewEditClearsRedo)
 
 TEST_F(UndoManagerTest, UntrackedOriginAndEmptyStack)
 {
-    undo->undo();
+    EXPECT_EQ(undo->undo(), nullptr);
     EXPECT_EQ(popped, 0);
     doc.transact([&](Transaction &) { text->insert(0, QStringLiteral("remote")); },
                  Origin::text(QStringLiteral("sync")));

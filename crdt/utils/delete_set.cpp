@@ -89,7 +89,7 @@ void DeleteSet::tryGcDeleteSet(StructStore &store, const std::function<bool(Item
             for (qsizetype si = StructStore::findIndexSS(*structs, di->clock);
                  si < qsizetype(structs->size()) && (*structs)[size_t(si)]->id.clock < endClock; ++si) {
                 // Re-read the slot each time: collecting a nested type swaps later slots.
-                AbstractStruct *s = (*structs)[size_t(si)].get();
+                AbstractStruct *s = (*structs)[size_t(si)];
                 if (!s->isItem())
                     continue;
                 auto *item = static_cast<Item *>(s);
@@ -125,8 +125,8 @@ void DeleteSet::tryToMergeWithLeft(StructList &structs, qsizetype pos)
 {
     if (pos <= 0 || pos >= qsizetype(structs.size()))
         return;
-    AbstractStruct *left = structs[size_t(pos - 1)].get();
-    AbstractStruct *right = structs[size_t(pos)].get();
+    AbstractStruct *left = structs[size_t(pos - 1)];
+    AbstractStruct *right = structs[size_t(pos)];
     if (left->deleted() != right->deleted() || left->isItem() != right->isItem())
         return;
     if (!left->mergeWith(right))
@@ -136,7 +136,7 @@ void DeleteSet::tryToMergeWithLeft(StructList &structs, qsizetype pos)
         if (r->parentSub && r->parent->map.value(*r->parentSub, nullptr) == r)
             r->parent->map.set(*r->parentSub, static_cast<Item *>(left));
     }
-    structs.erase(structs.begin() + pos);
+    structs.erase(size_t(pos));
 }
 
 void DeleteSet::mergeDeleteSets(DeleteSet &into, const std::vector<const DeleteSet *> &sets)

@@ -55,7 +55,7 @@ AbstractStruct *StructStore::getItem(const ID &id)
         throw std::runtime_error(QString(QStringLiteral("Invalid struct index: ") + QString::number(index)
                                          + QStringLiteral(", max: ") + QString::number(structs->size()))
                                      .toStdString());
-    return (*structs)[size_t(index)].get();
+    return (*structs)[size_t(index)];
 }
 
 qsizetype StructStore::findIndexSS(const StructList &structs, qint64 clock)
@@ -64,7 +64,7 @@ qsizetype StructStore::findIndexSS(const StructList &structs, qint64 clock)
         throw std::runtime_error("Unexpected");
     qsizetype left = 0;
     qsizetype right = qsizetype(structs.size()) - 1;
-    const AbstractStruct *mid = structs[size_t(right)].get();
+    const AbstractStruct *mid = structs[size_t(right)];
     qint64 midclock = mid->id.clock;
     if (midclock == clock)
         return right;
@@ -74,7 +74,7 @@ qsizetype StructStore::findIndexSS(const StructList &structs, qint64 clock)
     if (midindex > right || midindex < 0)
         midindex = right;
     while (left <= right) {
-        mid = structs[size_t(midindex)].get();
+        mid = structs[size_t(midindex)];
         midclock = mid->id.clock;
         if (midclock <= clock) {
             if (clock < midclock + mid->length)
@@ -91,10 +91,10 @@ qsizetype StructStore::findIndexSS(const StructList &structs, qint64 clock)
 qsizetype StructStore::findIndexCleanStart(Transaction &tr, StructList &structs, qint64 clock)
 {
     const qsizetype index = findIndexSS(structs, clock);
-    AbstractStruct *s = structs[size_t(index)].get();
+    AbstractStruct *s = structs[size_t(index)];
     if (s->id.clock < clock && s->isItem()) {
         auto right = static_cast<Item *>(s)->splitItem(tr, clock - s->id.clock);
-        structs.insert(structs.begin() + index + 1, std::move(right));
+        structs.insert(size_t(index + 1), std::move(right));
         return index + 1;
     }
     return index;
@@ -105,7 +105,7 @@ AbstractStruct *StructStore::getItemCleanStart(Transaction &tr, const ID &id)
     StructList *structs = structsByClient.find(id.client);
     if (!structs || structs->empty())
         throw std::runtime_error("");
-    return (*structs)[size_t(findIndexCleanStart(tr, *structs, id.clock))].get();
+    return (*structs)[size_t(findIndexCleanStart(tr, *structs, id.clock))];
 }
 
 FollowRedoneResult StructStore::followRedone(const ID &id)
@@ -132,7 +132,7 @@ void StructStore::iterateStructs(Transaction &tr, StructList &structs, qint64 cl
     qsizetype index = findIndexCleanStart(tr, structs, clockStart);
     AbstractStruct *s;
     do {
-        s = structs[size_t(index++)].get();
+        s = structs[size_t(index++)];
         if (clockEnd < s->id.clock + s->length)
             findIndexCleanStart(tr, structs, clockEnd);
         f(s);
@@ -145,7 +145,7 @@ void StructStore::replaceStruct(Item *item, std::unique_ptr<GC> gc)
     if (!structs || structs->empty())
         throw std::runtime_error("");
     const qsizetype index = findIndexSS(*structs, item->id.clock);
-    (*structs)[size_t(index)] = std::move(gc);
+    structs->replace(size_t(index), std::move(gc));
 }
 
 } // namespace crdt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crdt/structs/abstract_struct.h"
+#include "crdt/utils/struct_list.h"
 #include "crdt/utils/ordered_map.h"
 
 #include <functional>
@@ -13,7 +14,6 @@ class GC;
 class Item;
 class Transaction;
 
-using StructList = std::vector<std::unique_ptr<AbstractStruct>>;
 using StateVector = OrderedMap<qint64, qint64>;
 
 struct FollowRedoneResult

@@ -142,14 +142,14 @@ void UndoManager::clear()
     clearedListeners.invoke(false, true);
 }
 
-void UndoManager::undo()
+std::shared_ptr<StackItem> UndoManager::undo()
 {
-    popStackItem(_undoStack, OperationType::undo);
+    return popStackItem(_undoStack, OperationType::undo);
 }
 
-void UndoManager::redo()
+std::shared_ptr<StackItem> UndoManager::redo()
 {
-    popStackItem(_redoStack, OperationType::redo);
+    return popStackItem(_redoStack, OperationType::redo);
 }
 
 static Item *itemAt(StructStore &store, Transaction &tr, const ID &id)
@@ -224,7 +224,8 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
     return Item::integrate(tr, std::move(copy));
 }
 
-void UndoManager::popStackItem(QueueStack<std::shared_ptr<StackItem>> &stack, OperationType operation)
+std::shared_ptr<StackItem> UndoManager::popStackItem(QueueStack<std::shared_ptr<StackItem>> &stack,
+                                                     OperationType operation)
 {
     bool &flag = operation == OperationType::undo ? _undoing : _redoing;
     flag = true;
@@ -274,10 +275,12 @@ void UndoManager::popStackItem(QueueStack<std::shared_ptr<StackItem>> &stack, Op
             }
         },
         Origin::object(this));
-    if (currentStackItem) {
+    std::shared_ptr<StackItem> applied = currentStackItem;
+    if (applied) {
         poppedListeners.invoke(StackEventArgs{operation});
         currentStackItem.reset();
     }
+    return applied;
 }
 
 } // namespace crdt

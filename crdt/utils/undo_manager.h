@@ -75,14 +75,15 @@ public:
     static std::unique_ptr<UndoManager> create(YArray *scope, base::Clock *clock = nullptr);
 
     void afterTransactionHandler(Transaction &tr);
-    void undo();
-    void redo();
+    // The stack item applied, or none when nothing could be applied.
+    std::shared_ptr<StackItem> undo();
+    std::shared_ptr<StackItem> redo();
     bool canUndo() const { return _undoStack.isNotEmpty(); }
     bool canRedo() const { return _redoStack.isNotEmpty(); }
     void stopCapturing() { _lastChange = 0; }
     void clear();
     bool isParentOf(const AbstractType *type, const Item *item) const;
-    void popStackItem(QueueStack<std::shared_ptr<StackItem>> &stack, OperationType operation);
+    std::shared_ptr<StackItem> popStackItem(QueueStack<std::shared_ptr<StackItem>> &stack, OperationType operation);
 
     bool undoing() const { return _undoing; }
     bool redoing() const { return _redoing; }

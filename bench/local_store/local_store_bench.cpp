@@ -59,15 +59,16 @@ double daoRound(const std::shared_ptr<DatabaseHandle> &db, const std::vector<clo
     sql::Batch batch;
     for (const auto &n : notes)
         batch.insert(QStringLiteral("zolt_note"), ModelConverter::noteToMap(n));
+    const double encoded = timer.nsecsElapsed() / 1e6;
     base::test::wait(db->run([batch = std::move(batch)](SQLite::Database &raw) { batch.commit(raw); }));
+    const double committed = timer.nsecsElapsed() / 1e6;
     const auto page = base::test::wait(db->run([](SQLite::Database &raw) {
-        std::vector<cloud_client::ZoltNote> out;
-        out.reserve(kRows);
-        for (const RowMap &row : sql::query(raw, QString::fromLatin1(kPage)))
-            out.push_back(ModelConverter::noteFromMap(row));
-        return out;
+        return sql::queryAs(raw, QString::fromLatin1(kPage), {}, &ModelConverter::noteFromMap);
     }));
     const double ms = timer.nsecsElapsed() / 1e6;
+    if (qEnvironmentVariableIsSet("LOCAL_STORE_BENCH_PHASES"))
+        std::fprintf(stderr, "  dao phases: encode %.1f, commit %.1f, page %.1f ms\n", encoded, committed - encoded,
+                     ms - committed);
     if (page.size() != notes.size())
         std::fprintf(stderr, "DAO page has %zu rows\n", page.size());
     return ms;
@@ -115,6 +116,7 @@ double rawRound(SQLite::Database &db, const std::vector<cloud_client::ZoltNote> 
         insert.reset();
     }
     db.exec("COMMIT");
+    const double committed = timer.nsecsElapsed() / 1e6;
     std::vector<RawNote> page;
     page.reserve(kRows);
     SQLite::Statement select(db, kPage);
@@ -142,6 +144,8 @@ double rawRound(SQLite::Database &db, const std::vector<cloud_client::ZoltNote> 
         page.push_back(std::move(r));
     }
     const double ms = timer.nsecsElapsed() / 1e6;
+    if (qEnvironmentVariableIsSet("LOCAL_STORE_BENCH_PHASES"))
+        std::fprintf(stderr, "  raw phases: insert %.1f, page %.1f ms\n", committed, ms - committed);
     if (page.size() != notes.size())
         std::fprintf(stderr, "raw page has %zu rows\n", page.size());
     return ms;

@@ -48,9 +48,9 @@ std::unique_ptr<AbstractContent> ContentDeleted::splice(qint64 offset)
 
 bool ContentDeleted::mergeWith(AbstractContent &right)
 {
-    auto *r = dynamic_cast<ContentDeleted *>(&right);
-    if (!r)
+    if (right.ref() != 1)
         return false;
+    auto *r = static_cast<ContentDeleted *>(&right);
     count += r->count;
     return true;
 }
@@ -100,9 +100,9 @@ std::unique_ptr<AbstractContent> ContentString::splice(qint64 offset)
 
 bool ContentString::mergeWith(AbstractContent &right)
 {
-    auto *r = dynamic_cast<ContentString *>(&right);
-    if (!r)
+    if (right.ref() != 4)
         return false;
+    auto *r = static_cast<ContentString *>(&right);
     text += r->text;
     return true;
 }
@@ -213,9 +213,9 @@ std::unique_ptr<AbstractContent> ContentAny::splice(qint64 offset)
 
 bool ContentAny::mergeWith(AbstractContent &right)
 {
-    auto *r = dynamic_cast<ContentAny *>(&right);
-    if (!r)
+    if (right.ref() != 8)
         return false;
+    auto *r = static_cast<ContentAny *>(&right);
     values.insert(values.end(), r->values.begin(), r->values.end());
     return true;
 }

@@ -11,6 +11,8 @@
 
 namespace crdt {
 
+static constexpr int kRefFormat = 6;
+
 Item::Item(ID id, Item *left, OptID origin, Item *right, OptID rightOrigin, AbstractType *parent,
            std::optional<QString> parentSub, std::unique_ptr<AbstractContent> content)
     : AbstractStruct(id, content->length()),
@@ -113,6 +115,8 @@ Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
     }
     if (!self->parentSub && self->countable() && !self->deleted())
         parent->length += self->length;
+    if (!self->deleted() && self->content->ref() == kRefFormat)
+        ++parent->liveFormats;
     ++parent->epoch;
 
     store.addStruct(std::move(owned));
@@ -129,6 +133,8 @@ void Item::deleteItem(Transaction &tr)
         return;
     if (countable() && !parentSub)
         parent->length -= length;
+    if (content->ref() == kRefFormat)
+        --parent->liveFormats;
     ++parent->epoch;
     markDeleted();
     tr.deleteSet.add(id.client, id.clock, length);
@@ -165,7 +171,7 @@ bool Item::mergeWith(AbstractStruct *rightStruct)
     auto *r = static_cast<Item *>(rightStruct);
     if (r->origin == lastId() && right == r && rightOrigin == r->rightOrigin && id.client == r->id.client
         && id.clock + length == r->id.clock && deleted() == r->deleted() && !redone && !r->redone
-        && typeid(*content) == typeid(*r->content) && content->mergeWith(*r->content)) {
+        && content->ref() == r->content->ref() && content->mergeWith(*r->content)) {
         if (r->keep())
             setKeep(true);
         right = r->right;

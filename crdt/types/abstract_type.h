@@ -82,6 +82,8 @@ public:
     // Bumped by every integration and deletion of an own item; caches of
     // positions are valid only for the epoch they were taken in.
     quint64 epoch = 0;
+    // Format items of the list part that are not deleted.
+    qint64 liveFormats = 0;
 
 private:
     OrderedMap<const void *, std::any> _attachments;

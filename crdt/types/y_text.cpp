@@ -10,15 +10,28 @@ namespace crdt {
 
 namespace {
 
+// Content kinds are told apart by their reference number: these checks run
+// for every item a position walks over.
+constexpr int kRefString = 4;
+constexpr int kRefEmbed = 5;
+constexpr int kRefFormat = 6;
+
 ContentFormat *formatOf(Item *item)
 {
-    return dynamic_cast<ContentFormat *>(item->content.get());
+    AbstractContent *c = item->content.get();
+    return c->ref() == kRefFormat ? static_cast<ContentFormat *>(c) : nullptr;
 }
 
 bool isTextContent(const Item *item)
 {
-    const AbstractContent *c = item->content.get();
-    return dynamic_cast<const ContentString *>(c) || dynamic_cast<const ContentEmbed *>(c);
+    const int ref = item->content->ref();
+    return ref == kRefString || ref == kRefEmbed;
+}
+
+ContentString *stringOf(Item *item)
+{
+    AbstractContent *c = item->content.get();
+    return c->ref() == kRefString ? static_cast<ContentString *>(c) : nullptr;
 }
 
 Any attr(const Attributes &attrs, const QString &key)
@@ -329,7 +342,7 @@ DeltaList YText::toDelta()
             for (Item *n = start; n; n = n->right) {
                 if (n->deleted())
                     continue;
-                if (auto *s = dynamic_cast<ContentString *>(n->content.get())) {
+                if (auto *s = stringOf(n)) {
                     if (!pendingText.isEmpty() && !(pendingAttributes == current))
                         pack();
                     if (pendingText.isEmpty())
@@ -355,8 +368,8 @@ QString YText::toString() const
     for (Item *n = start; n; n = n->right) {
         if (n->deleted() || !n->countable())
             continue;
-        if (auto *s = dynamic_cast<ContentString *>(n->content.get()))
-            out += s->text;
+        if (n->content->ref() == kRefString)
+            out += static_cast<const ContentString *>(n->content.get())->text;
     }
     return out;
 }
@@ -465,6 +478,9 @@ void YText::deleteText(Transaction &tr, ItemTextListPosition &pos, qint64 len)
 int YText::cleanupFormattingGap(Transaction &tr, Item *startItem, Item *end, const Attributes &startAttributes,
                                 Attributes endAttributes)
 {
+    // Only live format items can be deleted here; plain text has none.
+    if (liveFormats == 0)
+        return 0;
     while (end && !isTextContent(end)) {
         if (!end->deleted()) {
             if (ContentFormat *f = formatOf(end))

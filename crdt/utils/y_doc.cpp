@@ -53,9 +53,11 @@ std::shared_ptr<AbstractType> YDoc::getImpl(const QString &name,
     for (Item *n = made->start; n; n = n->right)
         n->parent = made.get();
     made->length = existing->length;
+    made->liveFormats = existing->liveFormats;
     existing->start = nullptr;
     existing->map.clear();
     existing->length = 0;
+    existing->liveFormats = 0;
     rootTypes.set(name, made);
     made->integrate(this, nullptr);
     return made;

@@ -69,8 +69,8 @@ double daoRound(const std::shared_ptr<DatabaseHandle> &db, const std::vector<clo
     if (qEnvironmentVariableIsSet("LOCAL_STORE_BENCH_PHASES"))
         std::fprintf(stderr, "  dao phases: encode %.1f, commit %.1f, page %.1f ms\n", encoded, committed - encoded,
                      ms - committed);
-    if (page.size() != notes.size())
-        std::fprintf(stderr, "DAO page has %zu rows\n", page.size());
+    if (size_t(page.size()) != notes.size())
+        std::fprintf(stderr, "DAO page has %lld rows\n", static_cast<long long>(page.size()));
     return ms;
 }
 

@@ -10,10 +10,10 @@ RowMap::RowMap(std::initializer_list<Entry> entries)
 
 qsizetype RowMap::indexOf(const QString &key) const
 {
-    const qsizetype n = _entries.size();
+    const qsizetype n = _keys.size();
     for (qsizetype step = 0; step < n; ++step) {
         const qsizetype i = (_hint + step) % n;
-        if (_entries[i].first == key) {
+        if (_keys[i] == key) {
             _hint = i + 1 < n ? i + 1 : 0;
             return i;
         }
@@ -21,35 +21,52 @@ qsizetype RowMap::indexOf(const QString &key) const
     return -1;
 }
 
+const SqlValue *RowMap::find(const QString &key) const
+{
+    const qsizetype i = indexOf(key);
+    return i >= 0 ? &_values[i] : nullptr;
+}
+
 void RowMap::set(const QString &key, SqlValue value)
 {
     const qsizetype i = indexOf(key);
     if (i >= 0)
-        _entries[i].second = std::move(value);
+        _values[i] = std::move(value);
     else
-        _entries.append({key, std::move(value)});
+        append(key, std::move(value));
 }
 
 void RowMap::remove(const QString &key)
 {
     const qsizetype i = indexOf(key);
-    if (i >= 0)
-        _entries.removeAt(i);
+    if (i >= 0) {
+        _keys.removeAt(i);
+        _values.removeAt(i);
+        _hint = 0;
+    }
 }
 
 SqlValue RowMap::value(const QString &key) const
 {
-    const qsizetype i = indexOf(key);
-    return i >= 0 ? _entries[i].second : SqlValue{};
+    const SqlValue *v = find(key);
+    return v ? *v : SqlValue{};
 }
 
-QStringList RowMap::keys() const
+QList<RowMap::Entry> RowMap::entries() const
 {
-    QStringList out;
-    out.reserve(_entries.size());
-    for (const auto &e : _entries)
-        out.append(e.first);
+    QList<Entry> out;
+    out.reserve(_keys.size());
+    for (qsizetype i = 0; i < _keys.size(); ++i)
+        out.append({_keys[i], _values[i]});
     return out;
+}
+
+void RowMap::resetForColumns(const QStringList &names)
+{
+    if (_keys.constData() != names.constData())
+        _keys = names;
+    _values.resize(names.size());
+    _hint = 0;
 }
 
 QString describe(const SqlValue &value)
@@ -72,22 +89,22 @@ static RowTypeError typeError(const QString &key, const char *wanted, const SqlV
 
 std::optional<qint64> RowMap::optInt(const QString &key) const
 {
-    const SqlValue v = value(key);
-    if (isNull(v))
+    const SqlValue *v = find(key);
+    if (!v || isNull(*v))
         return std::nullopt;
-    if (const auto *i = std::get_if<qint64>(&v))
+    if (const auto *i = std::get_if<qint64>(v))
         return *i;
-    throw typeError(key, "integer", v);
+    throw typeError(key, "integer", *v);
 }
 
 std::optional<QString> RowMap::optText(const QString &key) const
 {
-    const SqlValue v = value(key);
-    if (isNull(v))
+    const SqlValue *v = find(key);
+    if (!v || isNull(*v))
         return std::nullopt;
-    if (const auto *s = std::get_if<QString>(&v))
+    if (const auto *s = std::get_if<QString>(v))
         return *s;
-    throw typeError(key, "text", v);
+    throw typeError(key, "text", *v);
 }
 
 std::optional<double> RowMap::optReal(const QString &key) const

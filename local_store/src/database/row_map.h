@@ -44,16 +44,30 @@ public:
     void set(const QString &key, SqlValue value);
     void setNull(const QString &key) { set(key, SqlValue{}); }
     // For a key known to be new (encoders, rows read back): no lookup.
-    void append(const QString &key, SqlValue value) { _entries.append({key, std::move(value)}); }
+    void append(const QString &key, SqlValue value)
+    {
+        _keys.append(key);
+        _values.append(std::move(value));
+    }
     void remove(const QString &key);
     bool contains(const QString &key) const { return indexOf(key) >= 0; }
     // A missing key reads as null.
     SqlValue value(const QString &key) const;
 
-    QStringList keys() const;
-    const QList<Entry> &entries() const { return _entries; }
-    qsizetype size() const { return _entries.size(); }
-    bool isEmpty() const { return _entries.isEmpty(); }
+    const QStringList &keys() const { return _keys; }
+    const QList<SqlValue> &values() const { return _values; }
+    QList<Entry> entries() const;
+    qsizetype size() const { return _keys.size(); }
+    bool isEmpty() const { return _keys.isEmpty(); }
+    void reserve(qsizetype n)
+    {
+        _keys.reserve(n);
+        _values.reserve(n);
+    }
+    // Rows read from one statement share its column names; the values are
+    // refilled in place, so reading a page allocates no map per row.
+    void resetForColumns(const QStringList &names);
+    SqlValue &valueAt(qsizetype i) { return _values[i]; }
 
     // Typed readers; the column name goes into the error text.
     std::optional<qint64> optInt(const QString &key) const;
@@ -62,13 +76,14 @@ public:
     qint64 requireInt(const QString &key) const;
     QString requireText(const QString &key) const;
 
-    friend bool operator==(const RowMap &a, const RowMap &b) { return a._entries == b._entries; }
-    void reserve(qsizetype n) { _entries.reserve(n); }
+    friend bool operator==(const RowMap &a, const RowMap &b) { return a._keys == b._keys && a._values == b._values; }
 
 private:
     qsizetype indexOf(const QString &key) const;
+    const SqlValue *find(const QString &key) const;
 
-    QList<Entry> _entries;
+    QStringList _keys;
+    QList<SqlValue> _values;
     // Decoders read columns in table order, so the next lookup usually hits here.
     mutable qsizetype _hint = 0;
 };

@@ -1,6 +1,7 @@
 #include "local_store/src/database/sql.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
@@ -15,74 +16,142 @@ QString quoted(const QString &identifier)
     return QString(QLatin1Char('"') + out + QLatin1Char('"'));
 }
 
-void bindAll(SQLite::Statement &statement, const Args &args)
+namespace {
+
+// A prepared statement on the raw API: the hot paths (batches, pages) bind and
+// read thousands of values, and skip the per-column objects of the wrapper.
+class Statement final
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const int index = int(i) + 1;
-        const SqlValue &v = args[i];
-        switch (v.index()) {
-        case 0: statement.bind(index); break;
-        case 1: statement.bind(index, static_cast<int64_t>(std::get<qint64>(v))); break;
-        case 2: statement.bind(index, std::get<double>(v)); break;
-        case 3: statement.bind(index, std::get<QString>(v).toStdString()); break;
-        default: {
-            const QByteArray &bytes = std::get<QByteArray>(v);
-            statement.bind(index, bytes.constData(), int(bytes.size()));
-            break;
-        }
+public:
+    Statement(SQLite::Database &db, const std::string &text)
+        : _db(db.getHandle())
+    {
+        const int rc = sqlite3_prepare_v2(_db, text.c_str(), int(text.size()), &_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw SQLite::Exception(_db, rc);
+    }
+    ~Statement() { sqlite3_finalize(_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(const Args &args)
+    {
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const int index = int(i) + 1;
+            const SqlValue &v = args[i];
+            int rc = SQLITE_OK;
+            switch (v.index()) {
+            case 0: rc = sqlite3_bind_null(_stmt, index); break;
+            case 1: rc = sqlite3_bind_int64(_stmt, index, std::get<qint64>(v)); break;
+            case 2: rc = sqlite3_bind_double(_stmt, index, std::get<double>(v)); break;
+            case 3: {
+                // SQLite converts from UTF-16 itself, sparing a copy per value.
+                const QString &text = std::get<QString>(v);
+                rc = sqlite3_bind_text16(_stmt, index, text.isNull() ? static_cast<const void *>(u"") : text.utf16(),
+                                         int(text.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray &bytes = std::get<QByteArray>(v);
+                rc = sqlite3_bind_blob(_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+            if (rc != SQLITE_OK)
+                throw SQLite::Exception(_db, rc);
         }
     }
-}
 
-QStringList columnNames(SQLite::Statement &statement)
-{
-    QStringList names;
-    const int count = statement.getColumnCount();
-    names.reserve(count);
-    for (int i = 0; i < count; ++i)
-        names.append(QString::fromUtf8(statement.getColumnName(i)));
-    return names;
-}
+    // True while rows come; false when done.
+    bool step()
+    {
+        const int rc = sqlite3_step(_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw SQLite::Exception(_db, rc);
+    }
 
-RowMap readRow(SQLite::Statement &statement, const QStringList &names)
+    void reset()
+    {
+        sqlite3_reset(_stmt);
+        sqlite3_clear_bindings(_stmt);
+    }
+
+    QStringList names() const
+    {
+        QStringList out;
+        const int count = sqlite3_column_count(_stmt);
+        out.reserve(count);
+        for (int i = 0; i < count; ++i)
+            out.append(QString::fromUtf8(sqlite3_column_name(_stmt, i)));
+        return out;
+    }
+
+    RowMap row(const QStringList &names) const
+    {
+        RowMap row;
+        fill(row, names);
+        return row;
+    }
+
+    void fill(RowMap &row, const QStringList &names) const
+    {
+        row.resetForColumns(names);
+        for (int i = 0; i < names.size(); ++i) {
+            SqlValue &v = row.valueAt(i);
+            switch (sqlite3_column_type(_stmt, i)) {
+            case SQLITE_INTEGER: v = qint64(sqlite3_column_int64(_stmt, i)); break;
+            case SQLITE_FLOAT: v = sqlite3_column_double(_stmt, i); break;
+            case SQLITE_TEXT: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, i));
+                v = QString::fromUtf8(text, sqlite3_column_bytes(_stmt, i));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto *blob = static_cast<const char *>(sqlite3_column_blob(_stmt, i));
+                v = QByteArray(blob, sqlite3_column_bytes(_stmt, i));
+                break;
+            }
+            default: v = SqlValue{}; break;
+            }
+        }
+    }
+
+private:
+    sqlite3 *_db;
+    sqlite3_stmt *_stmt = nullptr;
+};
+
+} // namespace
+
+void forEachRow(SQLite::Database &db, const QString &sqlText, const Args &args,
+                const std::function<void(const RowMap &)> &fn)
 {
+    Statement st(db, sqlText.toStdString());
+    st.bind(args);
+    const QStringList names = st.names();
     RowMap row;
-    row.reserve(names.size());
-    for (int i = 0; i < names.size(); ++i) {
-        SQLite::Column c = statement.getColumn(i);
-        switch (c.getType()) {
-        case SQLITE_INTEGER: row.append(names[i], qint64(c.getInt64())); break;
-        case SQLITE_FLOAT: row.append(names[i], c.getDouble()); break;
-        case SQLITE_TEXT:
-            row.append(names[i], QString::fromUtf8(c.getText(), c.getBytes()));
-            break;
-        case SQLITE_BLOB:
-            row.append(names[i], QByteArray(static_cast<const char *>(c.getBlob()), c.getBytes()));
-            break;
-        default: row.append(names[i], SqlValue{}); break;
-        }
+    while (st.step()) {
+        st.fill(row, names);
+        fn(row);
     }
-    return row;
 }
 
 QList<RowMap> query(SQLite::Database &db, const QString &sqlText, const Args &args)
 {
-    SQLite::Statement st(db, sqlText.toStdString());
-    bindAll(st, args);
-    const QStringList names = columnNames(st);
     QList<RowMap> rows;
-    while (st.executeStep())
-        rows.append(readRow(st, names));
+    forEachRow(db, sqlText, args, [&](const RowMap &row) { rows.append(row); });
     return rows;
 }
 
 std::optional<RowMap> queryFirst(SQLite::Database &db, const QString &sqlText, const Args &args)
 {
-    SQLite::Statement st(db, sqlText.toStdString());
-    bindAll(st, args);
-    const QStringList names = columnNames(st);
-    if (st.executeStep())
-        return readRow(st, names);
+    Statement st(db, sqlText.toStdString());
+    st.bind(args);
+    if (st.step())
+        return st.row(st.names());
     return std::nullopt;
 }
 
@@ -92,9 +161,11 @@ int execute(SQLite::Database &db, const QString &sqlText, const Args &args)
         // exec() also takes statements that return rows (PRAGMA, several statements).
         return db.exec(sqlText.toStdString());
     }
-    SQLite::Statement st(db, sqlText.toStdString());
-    bindAll(st, args);
-    return st.exec();
+    Statement st(db, sqlText.toStdString());
+    st.bind(args);
+    while (st.step()) {
+    }
+    return sqlite3_changes(db.getHandle());
 }
 
 QString insertSql(const QString &table, const QStringList &columns, Conflict conflict)
@@ -129,27 +200,24 @@ QString updateSql(const QString &table, const QStringList &columns, const QStrin
 
 static Args valuesOf(const RowMap &row)
 {
-    Args args;
-    args.reserve(row.size());
-    for (const auto &e : row.entries())
-        args.append(e.second);
-    return args;
+    return row.values();
 }
 
 qint64 insert(SQLite::Database &db, const QString &table, const RowMap &row, Conflict conflict)
 {
-    SQLite::Statement st(db, insertSql(table, row.keys(), conflict).toStdString());
-    bindAll(st, valuesOf(row));
-    st.exec();
+    Statement st(db, insertSql(table, row.keys(), conflict).toStdString());
+    st.bind(valuesOf(row));
+    st.step();
     return db.getLastInsertRowid();
 }
 
 int update(SQLite::Database &db, const QString &table, const RowMap &values, const QString &where,
            const Args &whereArgs)
 {
-    SQLite::Statement st(db, updateSql(table, values.keys(), where).toStdString());
-    bindAll(st, valuesOf(values) + whereArgs);
-    return st.exec();
+    Statement st(db, updateSql(table, values.keys(), where).toStdString());
+    st.bind(valuesOf(values) + whereArgs);
+    st.step();
+    return sqlite3_changes(db.getHandle());
 }
 
 bool inTransaction(SQLite::Database &db)
@@ -181,35 +249,56 @@ Batch &Batch::operator=(const Batch &) = default;
 Batch::Batch(Batch &&) noexcept = default;
 Batch &Batch::operator=(Batch &&) noexcept = default;
 
+void Batch::append(const QString &sqlText, Args args)
+{
+    if (_ops.isEmpty() || sqlText != _lastSql) {
+        _lastSql = sqlText;
+        _ops.append({std::make_shared<const std::string>(sqlText.toStdString()), std::move(args)});
+    } else {
+        _ops.append({_ops.last().sql, std::move(args)});
+    }
+}
+
 void Batch::insert(const QString &table, const RowMap &row, Conflict conflict)
 {
-    _ops.append({insertSql(table, row.keys(), conflict), valuesOf(row)});
+    QStringList keys = row.keys();
+    if (!_ops.isEmpty() && conflict == _lastConflict && table == _lastTable && keys == _lastKeys) {
+        _ops.append({_ops.last().sql, valuesOf(row)});
+        return;
+    }
+    append(insertSql(table, keys, conflict), valuesOf(row));
+    _lastTable = table;
+    _lastKeys = std::move(keys);
+    _lastConflict = conflict;
 }
 
 void Batch::update(const QString &table, const RowMap &values, const QString &where, const Args &whereArgs)
 {
-    _ops.append({updateSql(table, values.keys(), where), valuesOf(values) + whereArgs});
+    append(updateSql(table, values.keys(), where), valuesOf(values) + whereArgs);
 }
 
 void Batch::execute(const QString &sqlText, const Args &args)
 {
-    _ops.append({sqlText, args});
+    append(sqlText, args);
 }
 
 void Batch::commit(SQLite::Database &db) const
 {
     transaction(db, [&] {
-        std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> prepared;
+        std::unordered_map<const std::string *, std::unique_ptr<Statement>> prepared;
+        const std::string *lastSql = nullptr;
+        Statement *st = nullptr;
         for (const Op &op : _ops) {
-            std::string text = op.sql.toStdString();
-            auto it = prepared.find(text);
-            if (it == prepared.end())
-                it = prepared.emplace(text, std::make_unique<SQLite::Statement>(db, text)).first;
-            SQLite::Statement &st = *it->second;
-            st.reset();
-            st.clearBindings();
-            bindAll(st, op.args);
-            st.exec();
+            if (op.sql.get() != lastSql) {
+                auto it = prepared.find(op.sql.get());
+                if (it == prepared.end())
+                    it = prepared.emplace(op.sql.get(), std::make_unique<Statement>(db, *op.sql)).first;
+                st = it->second.get();
+                lastSql = op.sql.get();
+            }
+            st->bind(op.args);
+            st->step();
+            st->reset();
         }
     });
 }

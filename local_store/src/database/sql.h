@@ -6,12 +6,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace SQLite {
 class Database;
-class Statement;
 }
 
 // Helpers that run inside one executor job on the file's own thread.
@@ -24,11 +24,19 @@ enum class Conflict { None, Replace, Ignore };
 // Identifiers are quoted, so a column such as `references` needs no care.
 QString quoted(const QString &identifier);
 
-void bindAll(SQLite::Statement &statement, const Args &args);
-RowMap readRow(SQLite::Statement &statement, const QStringList &columnNames);
-QStringList columnNames(SQLite::Statement &statement);
-
 QList<RowMap> query(SQLite::Database &db, const QString &sqlText, const Args &args = {});
+// Calls fn on each row as it is read, so a large page is never held twice.
+void forEachRow(SQLite::Database &db, const QString &sqlText, const Args &args,
+                const std::function<void(const RowMap &)> &fn);
+template<typename Decode>
+auto queryAs(SQLite::Database &db, const QString &sqlText, const Args &args, Decode decode)
+    -> QList<std::decay_t<decltype(decode(std::declval<const RowMap &>()))>>
+{
+    QList<std::decay_t<decltype(decode(std::declval<const RowMap &>()))>> out;
+    out.reserve(64);
+    forEachRow(db, sqlText, args, [&](const RowMap &row) { out.append(decode(row)); });
+    return out;
+}
 std::optional<RowMap> queryFirst(SQLite::Database &db, const QString &sqlText, const Args &args = {});
 // Runs one statement with its arguments; returns the number of rows it changed.
 int execute(SQLite::Database &db, const QString &sqlText, const Args &args = {});
@@ -94,10 +102,17 @@ public:
 private:
     struct Op
     {
-        QString sql;
+        std::shared_ptr<const std::string> sql; // shared by the ops of one statement
         Args args;
     };
+    void append(const QString &sqlText, Args args);
+
     QList<Op> _ops;
+    QString _lastSql;
+    // The statement of the last insert, so rows of one shape skip rebuilding it.
+    QString _lastTable;
+    QStringList _lastKeys;
+    Conflict _lastConflict = Conflict::None;
 };
 
 } // namespace local_store::sql

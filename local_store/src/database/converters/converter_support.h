@@ -20,8 +20,23 @@
 #define R_TIME(name) r.name = ::local_store::kinds::readTime(row, LS_KEY(name));
 #define R_UUID(name) \
     if (auto text_ = ::local_store::kinds::readUuidText(row, LS_KEY(name))) \
-        r.name = ::cloud_client::UuidValue(*text_);
+        r.name = ::cloud_client::UuidValue(*text_); \
+    else \
+        r.name = ::cloud_client::UuidValue::generate();
 #define R_COUNT(name) r.name = ::local_store::kinds::readInt(row, LS_KEY(name)).value_or(0);
+
+// A record to decode into, copied from one made once: building a record draws a
+// fresh uuid, which is wasted on every row that has its own.
+template<typename Record>
+Record blankRecord()
+{
+    static const Record proto = [] {
+        Record r;
+        r.uuid = ::cloud_client::UuidValue();
+        return r;
+    }();
+    return proto;
+}
 
 #define W_HEAD W_UUID(uuid) W_INT(userId)
 #define R_HEAD R_UUID(uuid) R_INT(userId)

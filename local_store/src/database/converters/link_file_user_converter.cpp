@@ -17,7 +17,7 @@ RowMap ModelConverter::linkSetToMap(const ZoltLinkSet &r)
 
 ZoltLinkSet ModelConverter::linkSetFromMap(const RowMap &row)
 {
-    ZoltLinkSet r;
+    ZoltLinkSet r = blankRecord<ZoltLinkSet>();
     R_HEAD R_TEXT(title) R_TEXT(description) R_TEXT(tags) R_FLAG(top) R_FLAG(favorite) LINK_SET_COUNTS(R_COUNT) R_AUDIT
     return r;
 }
@@ -32,7 +32,7 @@ RowMap ModelConverter::linkToMap(const ZoltLink &r)
 
 ZoltLink ModelConverter::linkFromMap(const RowMap &row)
 {
-    ZoltLink r;
+    ZoltLink r = blankRecord<ZoltLink>();
     R_HEAD R_TEXT(linkSetId) R_TEXT(targetUuid) R_TEXT(type) R_TEXT(title) R_TEXT(description) R_INT(orderIndex)
         R_AUDIT
     return r;
@@ -40,16 +40,17 @@ ZoltLink ModelConverter::linkFromMap(const RowMap &row)
 
 ZoltFile ModelConverter::fileFromMap(const RowMap &row)
 {
-    ZoltFile r;
+    ZoltFile r = blankRecord<ZoltFile>();
     R_HEAD
     r.name = row.requireText(LS_KEY(name));
     r.path = row.requireText(LS_KEY(path));
     r.size = row.requireInt(LS_KEY(size));
     R_TEXT(mimeType) R_TEXT(hash) R_TEXT(usage) R_TEXT(associationId) R_TEXT(storageType) R_TEXT(url)
         R_FLAG(deleted) R_TIME(deletedTime) R_TEXT(deletedBy)
-    // The record's own default (now) stands when the row has no creation time.
     if (auto created = kinds::readTime(row, LS_KEY(createdOn)))
         r.createdOn = *created;
+    else
+        r.createdOn = base::DateTime::now();
     R_TEXT(createdBy) R_TIME(modifiedOn) R_TEXT(modifiedBy)
     return r;
 }

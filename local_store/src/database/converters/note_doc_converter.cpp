@@ -18,7 +18,7 @@ RowMap ModelConverter::noteToMap(const ZoltNote &r)
 
 ZoltNote ModelConverter::noteFromMap(const RowMap &row)
 {
-    ZoltNote r;
+    ZoltNote r = blankRecord<ZoltNote>();
     R_HEAD NOTE_COLUMNS(R_TEXT, R_INT, R_FLAG, R_TIME) R_AUDIT R_INT(serverMergeTime)
     return r;
 }
@@ -33,11 +33,9 @@ RowMap ModelConverter::noteRecordToMap(const ZoltNoteRecord &r)
 
 ZoltNoteRecord ModelConverter::noteRecordFromMap(const RowMap &row)
 {
-    ZoltNoteRecord r;
-    R_HEAD
+    ZoltNoteRecord r = blankRecord<ZoltNoteRecord>();
     // A version without its note still gets an id of its own kind.
-    r.noteId = UuidValue::generate();
-    R_UUID(noteId)
+    R_HEAD R_UUID(noteId)
     R_TEXT(title) R_TEXT(tags) R_TEXT(noteType) R_TEXT(noteContent) R_TEXT(textContent) R_TEXT(images) R_AUDIT
     return r;
 }
@@ -55,7 +53,7 @@ RowMap ModelConverter::docRepositoryToMap(const DuvuZirRepository &r)
 
 DuvuZirRepository ModelConverter::docRepositoryFromMap(const RowMap &row)
 {
-    DuvuZirRepository r;
+    DuvuZirRepository r = blankRecord<DuvuZirRepository>();
     R_HEAD REPO_COLUMNS(R_TEXT, R_FLAG) R_AUDIT
     return r;
 }
@@ -69,7 +67,7 @@ RowMap ModelConverter::docGroupToMap(const DuvuZirGroup &r)
 
 DuvuZirGroup ModelConverter::docGroupFromMap(const RowMap &row)
 {
-    DuvuZirGroup r;
+    DuvuZirGroup r = blankRecord<DuvuZirGroup>();
     R_HEAD R_TEXT(title) R_TEXT(docRepoId) R_INT(orderIndex) R_TEXT(description) R_AUDIT
     return r;
 }
@@ -87,7 +85,7 @@ RowMap ModelConverter::docNodeToMap(const DuvuZirNode &r)
 
 DuvuZirNode ModelConverter::docNodeFromMap(const RowMap &row)
 {
-    DuvuZirNode r;
+    DuvuZirNode r = blankRecord<DuvuZirNode>();
     R_HEAD R_TEXT(docRepoId) R_TEXT(docGroupId) R_INT(orderIndex) R_TEXT(puuid) CONTENT_COLUMNS(R_TEXT, R_FLAG) R_AUDIT
     return r;
 }
@@ -101,7 +99,7 @@ RowMap ModelConverter::docNodeContentFullToMap(const DuvuZirNodeContent &r)
 
 DuvuZirNodeContent ModelConverter::docNodeContentFullFromMap(const RowMap &row)
 {
-    DuvuZirNodeContent r;
+    DuvuZirNodeContent r = blankRecord<DuvuZirNodeContent>();
     R_HEAD R_TEXT(docNodeId) R_TEXT(docRepoId) R_TEXT(docGroupId) CONTENT_COLUMNS(R_TEXT, R_FLAG) R_AUDIT
     return r;
 }

@@ -16,7 +16,7 @@ RowMap ModelConverter::taskToMap(const ZoltTask &r)
 
 ZoltTask ModelConverter::taskFromMap(const RowMap &row)
 {
-    ZoltTask r;
+    ZoltTask r = blankRecord<ZoltTask>();
     R_HEAD R_TEXT(name) R_TEXT(description) R_TEXT(tags) R_INT(difficulty) R_FLAG(urgency) R_FLAG(importance)
         R_INT(estimatedTime) R_INT(actualTime) R_TEXT(relationTask) R_TEXT(relationPlan) R_FLAG(isCompleted)
             R_TIME(completeDate) R_AUDIT
@@ -48,7 +48,7 @@ RowMap ModelConverter::taskNodeToMap(const ZoltTaskNode &r)
 
 ZoltTaskNode ModelConverter::taskNodeFromMap(const RowMap &row)
 {
-    ZoltTaskNode r;
+    ZoltTaskNode r = blankRecord<ZoltTaskNode>();
     R_HEAD R_TEXT(taskId) R_TEXT(puuid) R_INT(orderIndex) R_TEXT(name) R_TEXT(description) R_INT(difficulty)
         R_INT(estimatedTime) R_INT(actualTime) R_FLAG(isCompleted) R_TIME(completeDate) R_AUDIT
     return r;
@@ -63,7 +63,7 @@ RowMap ModelConverter::taskNodeNoteToMap(const ZoltTaskNodeNote &r)
 
 ZoltTaskNodeNote ModelConverter::taskNodeNoteFromMap(const RowMap &row)
 {
-    ZoltTaskNodeNote r;
+    ZoltTaskNodeNote r = blankRecord<ZoltTaskNodeNote>();
     R_HEAD R_TEXT(taskNodeId) R_TEXT(recordId) R_TEXT(textContent) R_AUDIT
     return r;
 }
@@ -77,7 +77,7 @@ RowMap ModelConverter::taskNodeNoteRecordToMap(const ZoltTaskNodeNoteRecord &r)
 
 ZoltTaskNodeNoteRecord ModelConverter::taskNodeNoteRecordFromMap(const RowMap &row)
 {
-    ZoltTaskNodeNoteRecord r;
+    ZoltTaskNodeNoteRecord r = blankRecord<ZoltTaskNodeNoteRecord>();
     R_HEAD R_TEXT(type) R_TEXT(fileId) R_TEXT(taskNodeId) R_TEXT(content) R_AUDIT
     return r;
 }
@@ -91,7 +91,7 @@ RowMap ModelConverter::taskNodeFileToMap(const ZoltTaskNodeFile &r)
 
 ZoltTaskNodeFile ModelConverter::taskNodeFileFromMap(const RowMap &row)
 {
-    ZoltTaskNodeFile r;
+    ZoltTaskNodeFile r = blankRecord<ZoltTaskNodeFile>();
     R_HEAD R_TEXT(taskNodeId) R_TEXT(fileId) R_TEXT(fileName) R_TEXT(filePath) R_TEXT(fileUrl) R_AUDIT
     return r;
 }
@@ -105,7 +105,7 @@ RowMap ModelConverter::taskNodeIssueToMap(const ZoltTaskNodeIssue &r)
 
 ZoltTaskNodeIssue ModelConverter::taskNodeIssueFromMap(const RowMap &row)
 {
-    ZoltTaskNodeIssue r;
+    ZoltTaskNodeIssue r = blankRecord<ZoltTaskNodeIssue>();
     R_HEAD R_TEXT(taskNodeId) R_TEXT(title) R_TEXT(answer) R_AUDIT
     return r;
 }
@@ -119,7 +119,7 @@ RowMap ModelConverter::taskNodeLinkToMap(const ZoltTaskNodeLink &r)
 
 ZoltTaskNodeLink ModelConverter::taskNodeLinkFromMap(const RowMap &row)
 {
-    ZoltTaskNodeLink r;
+    ZoltTaskNodeLink r = blankRecord<ZoltTaskNodeLink>();
     R_HEAD R_TEXT(taskNodeId) R_TEXT(title) R_TEXT(type) R_TEXT(link) R_AUDIT
     return r;
 }
@@ -134,7 +134,7 @@ RowMap ModelConverter::taskNodeRecordToMap(const ZoltTaskNodeRecord &r)
 
 ZoltTaskNodeRecord ModelConverter::taskNodeRecordFromMap(const RowMap &row)
 {
-    ZoltTaskNodeRecord r;
+    ZoltTaskNodeRecord r = blankRecord<ZoltTaskNodeRecord>();
     R_HEAD R_TEXT(taskId) R_TEXT(taskNodeId) R_TEXT(eventType) R_TIME(eventTime) R_TEXT(eventData)
         R_TEXT(eventSource) R_INT(actualTime) R_AUDIT
     return r;

@@ -247,3 +247,19 @@ TEST(TransactionTest, GcOfDeletedNestedTypeDropsItsItems)
     arr->insert(0, {Any(1)});
     EXPECT_EQ(arr->toJsonList(), (AnyList{Any(1)}));
 }
+
+TEST(TransactionTest, TypesOutliveTheirDocumentSafely)
+{
+    auto text = std::make_shared<YText>(QStringLiteral("scratch"));
+    auto map = std::make_shared<YMap>();
+    {
+        YDoc scratch;
+        map->set(QStringLiteral("text"), Any(text));
+        scratch.getArray()->insert(0, {Any(map)});
+        EXPECT_EQ(text->toString(), QStringLiteral("scratch"));
+    }
+    EXPECT_EQ(text->doc, nullptr);
+    EXPECT_EQ(text->start, nullptr);
+    EXPECT_EQ(text->toString(), QString());
+    EXPECT_TRUE(map->get(QStringLiteral("text")).isNull());
+}

@@ -12,14 +12,42 @@
 
 namespace crdt {
 
+static std::vector<StructList *> structsOf(StructStore &store)
+{
+    std::vector<StructList *> lists;
+    for (auto &entry : store.structsByClient)
+        lists.push_back(&entry.second);
+    return lists;
+}
+
 YDoc::YDoc(YDocOptions options) : docOptions(std::move(options)), clientId(generateNewClientId()) {}
+
+static void detachType(AbstractType &type)
+{
+    type.doc = nullptr;
+    type.item = nullptr;
+    type.start = nullptr;
+    type.map.clear();
+    type.length = 0;
+    type.liveFormats = 0;
+    type.collected = true;
+}
 
 YDoc::~YDoc()
 {
-    // Shared types may outlive the document in callers' hands.
+    // Callers may keep shared types after the document (a scratch document
+    // used to read a detached text); they must not reach the freed items.
+    for (auto &entry : structsOf(store)) {
+        for (AbstractStruct *s : *entry) {
+            if (!s->isItem())
+                continue;
+            if (auto *ct = dynamic_cast<ContentType *>(static_cast<Item *>(s)->content.get()))
+                detachType(*ct->type);
+        }
+    }
     for (auto &entry : rootTypes) {
-        if (entry.second && entry.second->doc == this)
-            entry.second->doc = nullptr;
+        if (entry.second)
+            detachType(*entry.second);
     }
 }
 

@@ -18,6 +18,8 @@ struct StorageClientKind
 {
     std::string name;
     std::function<std::shared_ptr<ZoltbakStorageClientService>(const QString &scratchDir)> make;
+    // WebDAV answers 404 to a listing of a folder that does not exist.
+    bool missingFolderListIsError = false;
 };
 
 // The contract every storage client keeps. Another client joins by adding

@@ -69,7 +69,10 @@ TEST_P(StorageContractTest, listsDirectChildrenOnce)
     const auto entries = wait(_client->listFiles("tavrio/public/devices"));
     EXPECT_EQ(sortedPaths(entries, true), QStringList({"tavrio/public/devices/A", "tavrio/public/devices/B"}));
     EXPECT_EQ(sortedPaths(entries, false), QStringList({"tavrio/public/devices/note.txt"}));
-    EXPECT_TRUE(wait(_client->listFiles("tavrio/public/nothing-here")).isEmpty());
+    if (GetParam().missingFolderListIsError)
+        EXPECT_THROW(wait(_client->listFiles("tavrio/public/nothing-here")), BackupError);
+    else
+        EXPECT_TRUE(wait(_client->listFiles("tavrio/public/nothing-here")).isEmpty());
 }
 
 TEST_P(StorageContractTest, deletesAreQuietForMissingObjects)

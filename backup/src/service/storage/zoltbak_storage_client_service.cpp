@@ -2,6 +2,8 @@
 
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/service/storage/file_storage_client.h"
+#include "backup/src/service/storage/minio_storage_client.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/src/utils/backup_error.h"
 
 #include <QHash>
@@ -47,9 +49,13 @@ std::shared_ptr<ZoltbakStorageClientService> build(const QString &type, const ba
     }
     const QString creatorType = type == u"minio" ? QStringLiteral("s3") : type;
     const auto it = creators().constFind(creatorType);
-    if (it == creators().constEnd())
-        throw BackupError(QString(QStringLiteral("Unsupported storage type: ") + type));
-    return (*it)(settings);
+    if (it != creators().constEnd())
+        return (*it)(settings);
+    if (creatorType == u"webdav")
+        return WebDAVStorageClient::fromSettings(settings);
+    if (creatorType == u"s3")
+        return MinioStorageClient::fromSettings(settings);
+    throw BackupError(QString(QStringLiteral("Unsupported storage type: ") + type));
 }
 
 } // namespace

@@ -43,7 +43,8 @@ public:
 
     // Builds a client of one storage kind from its decoded settings (a JSON object).
     using Creator = std::function<std::shared_ptr<ZoltbakStorageClientService>(const base::Json &settings)>;
-    // Network clients (WebDAV, S3/MinIO) plug in here under their lower-case type.
+    // A registered creator replaces the built-in client of its lower-case type
+    // (WebDAV, S3/MinIO are built in); tests plug fakes in here.
     static void registerCreator(const QString &type, Creator creator);
     static void unregisterCreator(const QString &type);
 };

@@ -1,0 +1,275 @@
+#include "backup/src/service/storage/minio_storage_client.h"
+
+#include "backup/src/service/storage/s3_client.h"
+#include "backup/src/utils/file_utils.h"
+#include "base/protected_store.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+
+namespace backup {
+
+namespace {
+
+QString normalizePath(const QString &path)
+{
+    QString out = path;
+    out.replace(u'\\', u'/');
+    if (out.startsWith(u'/'))
+        out.remove(0, 1);
+    return out;
+}
+
+QString folderPrefix(const QString &path)
+{
+    QString prefix = normalizePath(path);
+    if (!prefix.isEmpty() && !prefix.endsWith(u'/'))
+        prefix += u'/';
+    return prefix;
+}
+
+bool isMissing(const S3Error &error)
+{
+    return error.code() == u"NoSuchKey" || error.code() == u"NotFound";
+}
+
+QString text(const base::Json &settings, const char *key)
+{
+    return base::fromStd(settings.at(key).get<std::string>());
+}
+
+void addListEntry(QList<ZoltbakStorageFile> &entries, QSet<QString> &seen, const QString &rawKey,
+                  const QString &prefix, const QString &path)
+{
+    QString key = normalizePath(rawKey);
+    if (key == prefix || key == path)
+        return;
+    const QString rest = key.startsWith(prefix) ? key.mid(prefix.size()) : key;
+    const bool isDir = key.endsWith(u'/') || rest.contains(u'/');
+    if (isDir && !key.endsWith(u'/'))
+        key = QString(prefix + rest.section(u'/', 0, 0));
+    if (key.size() > 1 && key.endsWith(u'/'))
+        key.chop(1);
+    if (seen.contains(key))
+        return;
+    seen.insert(key);
+    entries.append(ZoltbakStorageFile{key, isDir});
+}
+
+} // namespace
+
+MinioStorageClient::MinioStorageClient(const QString &endpoint, const QString &accessKey, const QString &secretKey,
+                                       const QString &bucket, const std::optional<QString> &region)
+    : _client(std::make_shared<S3Client>(
+          StorageClientUtil::createMinioClient(endpoint, accessKey, secretKey, bucket, region))),
+      _bucket(bucket)
+{
+}
+
+MinioStorageClient::~MinioStorageClient() = default;
+
+std::shared_ptr<ZoltbakStorageClientService> MinioStorageClient::fromSettings(const base::Json &settings)
+{
+    auto &store = base::ProtectedStore::instance();
+    std::optional<QString> region;
+    if (const auto it = settings.find("region"); it != settings.end() && it->is_string())
+        region = base::fromStd(it->get<std::string>());
+    return std::make_shared<MinioStorageClient>(text(settings, "endpoint"), store.unprotect(text(settings, "accessKey")),
+                                                store.unprotect(text(settings, "secretKey")), text(settings, "bucket"),
+                                                region);
+}
+
+bool MinioStorageClient::_isNotImplementedError(const S3Error &error)
+{
+    if (error.code() == u"NotImplemented" || error.code() == u"NotImplementedException")
+        return true;
+    const QString message = error.s3Message().isEmpty() ? error.message() : error.s3Message();
+    return message.contains(u"not implemented", Qt::CaseInsensitive);
+}
+
+QCoro::Task<void> MinioStorageClient::createFolder(QString path)
+{
+    QString key = normalizePath(path);
+    if (!key.endsWith(u'/'))
+        key += u'/';
+    const auto client = _client;
+    try {
+        const QByteArray marker;
+        co_await client->putObject(key, marker);
+    } catch (const S3Error &e) {
+        if (!_isNotImplementedError(e))
+            throw;
+    }
+}
+
+QCoro::Task<void> MinioStorageClient::deleteFile(QString path)
+{
+    const QString key = normalizePath(path);
+    const auto client = _client;
+    try {
+        co_await client->removeObject(key);
+    } catch (const S3Error &e) {
+        if (e.code() != u"NoSuchKey")
+            throw;
+    }
+}
+
+QCoro::Task<void> MinioStorageClient::deleteFolder(QString path)
+{
+    const QString prefix = folderPrefix(path);
+    const auto client = _client;
+    QStringList keys;
+    try {
+        QString token;
+        for (;;) {
+            const QString none;
+            const S3ListPage page = co_await client->listObjectsV2(prefix, none, token);
+            keys += page.keys;
+            if (!page.truncated || page.nextMarker.isEmpty() || page.nextMarker == token)
+                break;
+            token = page.nextMarker;
+        }
+    } catch (const S3Error &e) {
+        if (!isMissing(e))
+            throw;
+    }
+    for (const QString &key : std::as_const(keys))
+        co_await deleteFile(key);
+    if (!prefix.isEmpty()) {
+        try {
+            co_await client->removeObject(prefix);
+        } catch (const S3Error &e) {
+            if (!isMissing(e))
+                throw;
+        }
+    }
+}
+
+QCoro::Task<QList<ZoltbakStorageFile>> MinioStorageClient::listFiles(QString path)
+{
+    const QString prefix = folderPrefix(path);
+    const auto client = _client;
+    QList<ZoltbakStorageFile> entries;
+    QSet<QString> seen;
+    bool fallback = false;
+    try {
+        QString marker;
+        for (;;) {
+            const QString delimiter = QStringLiteral("/");
+            const S3ListPage page = co_await client->listObjectsV1(prefix, delimiter, marker);
+            for (const QString &key : page.keys)
+                addListEntry(entries, seen, key, prefix, path);
+            for (const QString &common : page.commonPrefixes)
+                addListEntry(entries, seen, common, prefix, path);
+            // A marker that does not move would page forever.
+            if (!page.truncated || page.nextMarker.isEmpty() || page.nextMarker == marker)
+                break;
+            marker = page.nextMarker;
+        }
+    } catch (const S3Error &e) {
+        if (!_isNotImplementedError(e))
+            throw;
+        fallback = true;
+    }
+    if (fallback)
+        co_return co_await _listFilesFallbackV2(prefix, path);
+    co_return entries;
+}
+
+QCoro::Task<QList<ZoltbakStorageFile>> MinioStorageClient::_listFilesFallbackV2(QString prefix, QString path)
+{
+    const auto client = _client;
+    QList<ZoltbakStorageFile> entries;
+    QSet<QString> seen;
+    try {
+        QString token;
+        for (;;) {
+            const QString delimiter = QStringLiteral("/");
+            const S3ListPage page = co_await client->listObjectsV2(prefix, delimiter, token);
+            for (const QString &key : page.keys)
+                addListEntry(entries, seen, key, prefix, path);
+            for (const QString &common : page.commonPrefixes)
+                addListEntry(entries, seen, common, prefix, path);
+            if (!page.truncated || page.nextMarker.isEmpty() || page.nextMarker == token)
+                break;
+            token = page.nextMarker;
+        }
+    } catch (const S3Error &e) {
+        if (!isMissing(e))
+            throw;
+        entries.clear();
+    }
+    co_return entries;
+}
+
+QCoro::Task<std::optional<QByteArray>> MinioStorageClient::readFile(QString path)
+{
+    const QString key = normalizePath(path);
+    const auto client = _client;
+    bool fallback = false;
+    try {
+        QByteArray bytes = co_await client->getObject(key);
+        co_return std::optional<QByteArray>(std::move(bytes));
+    } catch (const S3Error &e) {
+        if (isMissing(e))
+            co_return std::nullopt;
+        if (!_isNotImplementedError(e))
+            throw;
+        fallback = true;
+    }
+    Q_UNUSED(fallback);
+    co_return co_await _readFileFallback(key);
+}
+
+QCoro::Task<std::optional<QByteArray>> MinioStorageClient::_readFileFallback(QString key)
+{
+    const auto client = _client;
+    try {
+        const qint64 size = co_await client->statObject(key);
+        if (size == 0)
+            co_return std::optional<QByteArray>(QByteArray());
+        QByteArray bytes = co_await client->getPartialObject(key, 0, size);
+        co_return std::optional<QByteArray>(std::move(bytes));
+    } catch (const S3Error &e) {
+        if (!isMissing(e))
+            throw;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> MinioStorageClient::downloadFile(QString remotePath, QString localPath)
+{
+    const auto bytes = co_await readFile(remotePath);
+    if (!bytes)
+        throw BackupError(QString(QStringLiteral("文件不存在: ") + remotePath));
+    FileUtils::createParentDir(localPath);
+    QSaveFile out(localPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
+        throw FileSystemError(out.errorString(), localPath);
+}
+
+QCoro::Task<void> MinioStorageClient::uploadFile(QString remotePath, QString localPath)
+{
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileSystemError(file.errorString(), localPath);
+    QByteArray bytes = file.readAll();
+    file.close();
+    co_await writeFile(std::move(remotePath), std::move(bytes));
+}
+
+QCoro::Task<void> MinioStorageClient::writeFile(QString path, QByteArray bytes)
+{
+    const QString key = normalizePath(path);
+    const auto client = _client;
+    try {
+        co_await client->putObject(key, std::move(bytes));
+    } catch (const S3Error &e) {
+        if (!_isNotImplementedError(e))
+            throw;
+        throw BackupError(QString(QStringLiteral("当前存储服务不支持此操作(写入文件): ") + e.s3Message()));
+    }
+}
+
+} // namespace backup

@@ -1,0 +1,329 @@
+#include "backup/src/service/storage/webdav_storage_client.h"
+
+#include "backup/src/service/storage/storage_http.h"
+#include "backup/src/utils/file_utils.h"
+#include "base/protected_store.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QSet>
+#include <QXmlStreamReader>
+
+namespace backup {
+
+namespace {
+
+constexpr auto davNs = u"DAV:";
+
+QString normalize(const QString &path)
+{
+    QString out = path;
+    out.replace(u'\\', u'/');
+    if (out.startsWith(u'/'))
+        out.remove(0, 1);
+    return out;
+}
+
+std::optional<QString> optionalSecret(const base::Json &settings, const char *key)
+{
+    const auto it = settings.find(key);
+    if (it == settings.end() || !it->is_string())
+        return std::nullopt;
+    return base::ProtectedStore::instance().unprotect(base::fromStd(it->get<std::string>()));
+}
+
+// Children of the current element, read to its end; `visit` sees each child start
+// and must consume it (readElementText / skipCurrentElement / nested loop).
+template<typename Visit>
+void forEachChild(QXmlStreamReader &xml, Visit visit)
+{
+    while (xml.readNextStartElement())
+        visit();
+}
+
+struct DavResponse
+{
+    QString href;
+    bool hasHref = false;
+    std::optional<bool> collection;  // from the first 200 propstat with a resourcetype
+};
+
+DavResponse readResponse(QXmlStreamReader &xml)
+{
+    DavResponse out;
+    forEachChild(xml, [&] {
+        if (xml.namespaceUri() == davNs && xml.name() == u"href" && !out.hasHref) {
+            out.href = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            out.hasHref = true;
+        } else if (xml.namespaceUri() == davNs && xml.name() == u"propstat") {
+            QString status;
+            std::optional<bool> collection;
+            forEachChild(xml, [&] {
+                if (xml.namespaceUri() == davNs && xml.name() == u"status") {
+                    status = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                } else if (xml.namespaceUri() == davNs && xml.name() == u"prop") {
+                    forEachChild(xml, [&] {
+                        if (xml.namespaceUri() == davNs && xml.name() == u"resourcetype" && !collection) {
+                            bool isCollection = false;
+                            forEachChild(xml, [&] {
+                                if (xml.namespaceUri() == davNs && xml.name() == u"collection")
+                                    isCollection = true;
+                                xml.skipCurrentElement();
+                            });
+                            collection = isCollection;
+                        } else {
+                            xml.skipCurrentElement();
+                        }
+                    });
+                } else {
+                    xml.skipCurrentElement();
+                }
+            });
+            if (!out.collection && collection && status.contains(u"200"))
+                out.collection = collection;
+        } else {
+            xml.skipCurrentElement();
+        }
+    });
+    return out;
+}
+
+} // namespace
+
+WebDAVStorageClient::WebDAVStorageClient(QString url, std::optional<QString> username,
+                                         std::optional<QString> password)
+    : _url(std::move(url)),
+      _username(std::move(username)),
+      _password(std::move(password)),
+      _network(std::make_shared<QNetworkAccessManager>()),
+      _transferTimeoutMs(StorageHttp::defaultTransferTimeoutMs)
+{
+}
+
+WebDAVStorageClient::~WebDAVStorageClient() = default;
+
+std::shared_ptr<ZoltbakStorageClientService> WebDAVStorageClient::fromSettings(const base::Json &settings)
+{
+    return std::make_shared<WebDAVStorageClient>(base::fromStd(settings.at("url").get<std::string>()),
+                                                 optionalSecret(settings, "username"),
+                                                 optionalSecret(settings, "password"));
+}
+
+QUrl WebDAVStorageClient::fullUrl(const QString &path, bool asCollection) const
+{
+    QByteArray encoded;
+    const QStringList segments = normalize(path).split(u'/');
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i > 0)
+            encoded += '/';
+        encoded += QUrl::toPercentEncoding(segments[i]);
+    }
+    QString text = _url;
+    if (!text.endsWith(u'/'))
+        text += u'/';
+    text += QString::fromLatin1(encoded);
+    if (asCollection && !text.endsWith(u'/'))
+        text += u'/';
+    return QUrl(text, QUrl::TolerantMode);
+}
+
+QNetworkRequest WebDAVStorageClient::_request(const QUrl &url) const
+{
+    QNetworkRequest request(url);
+    if (_username && _password) {
+        const QByteArray pair = QString(*_username + u':' + *_password).toUtf8();
+        request.setRawHeader("Authorization", "Basic " + pair.toBase64());
+    }
+    return request;
+}
+
+QCoro::Task<void> WebDAVStorageClient::createFolder(QString path)
+{
+    const auto network = _network;
+    const QNetworkRequest request = _request(fullUrl(path, true));
+    const QByteArray none;
+    const auto response = co_await StorageHttp::send(network.get(), request, "MKCOL", none, _transferTimeoutMs);
+    if (response.status != 201 && response.status != 405)
+        throw HttpStatusError(QString(QStringLiteral("创建文件夹失败: ") + QString::number(response.status)),
+                              response.status);
+}
+
+QCoro::Task<void> WebDAVStorageClient::deleteFile(QString path)
+{
+    const auto network = _network;
+    const QNetworkRequest request = _request(fullUrl(path));
+    const QByteArray none;
+    const auto response = co_await StorageHttp::send(network.get(), request, "DELETE", none, _transferTimeoutMs);
+    if (response.status != 200 && response.status != 204 && response.status != 404)
+        throw HttpStatusError(QString(QStringLiteral("删除文件失败: ") + QString::number(response.status)),
+                              response.status);
+}
+
+QCoro::Task<void> WebDAVStorageClient::deleteFolder(QString path)
+{
+    co_await deleteFile(std::move(path));
+}
+
+QCoro::Task<QList<ZoltbakStorageFile>> WebDAVStorageClient::listFiles(QString path)
+{
+    static const QByteArray body = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:displayname/><d:getcontentlength/></d:prop>"
+        "</d:propfind>");
+    const QUrl url = fullUrl(path, true);
+    QNetworkRequest request = _request(url);
+    request.setRawHeader("Depth", "1");
+    request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
+    const auto network = _network;
+    const auto response = co_await StorageHttp::send(network.get(), request, "PROPFIND", body, _transferTimeoutMs);
+    if (response.status != 207)
+        throw HttpStatusError(QString(QStringLiteral("列出文件失败: ") + QString::number(response.status)
+                                      + QStringLiteral(", URL: ") + url.toString(QUrl::RemoveUserInfo)
+                                      + QStringLiteral(", 响应: ") + StorageHttp::excerpt(response.body)),
+                              response.status);
+    co_return parseListing(response.body, url, path);
+}
+
+QList<ZoltbakStorageFile> WebDAVStorageClient::parseListing(const QByteArray &body, const QUrl &requested,
+                                                            const QString &listedPath)
+{
+    QString folder = requested.path(QUrl::FullyDecoded);
+    if (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    if (folder.startsWith(u'/'))
+        folder.remove(0, 1);
+    const QString prefix = folder.isEmpty() ? QStringLiteral("/") : QString(u'/' + folder + u'/');
+    const QString prefixBare = prefix.size() > 1 ? prefix.left(prefix.size() - 1) : QString();
+
+    QString listed = normalize(listedPath);
+    if (!listed.isEmpty() && !listed.endsWith(u'/'))
+        listed += u'/';
+
+    QList<ZoltbakStorageFile> entries;
+    QSet<QString> seen;
+    QXmlStreamReader xml(body);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.namespaceUri() != davNs || xml.name() != u"response")
+            continue;
+        const DavResponse response = readResponse(xml);
+        if (response.href.isEmpty())
+            continue;
+        QString href = QUrl::fromPercentEncoding(response.href.toUtf8());
+        const QUrl asUrl(href);
+        if (asUrl.isValid() && !asUrl.scheme().isEmpty())
+            href = asUrl.path(QUrl::FullyDecoded);
+        if (href.isEmpty())
+            continue;
+        if (!href.startsWith(u'/'))
+            href.prepend(u'/');
+        if (href == prefix || href == prefixBare || !href.startsWith(prefix))
+            continue;
+        const QString relative = href.mid(prefix.size());
+        if (relative.isEmpty())
+            continue;
+        const QStringList pieces = relative.split(u'/');
+        if (pieces.size() >= 2 && !pieces.last().isEmpty())
+            continue;
+        const bool isDir = response.collection ? (*response.collection || href.endsWith(u'/')) : href.endsWith(u'/');
+        QString key = href;
+        if (key.size() > 1 && key.endsWith(u'/'))
+            key.chop(1);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        QString entryPath = QString(listed + relative);
+        if (entryPath.endsWith(u'/'))
+            entryPath.chop(1);
+        entries.append(ZoltbakStorageFile{entryPath, isDir});
+    }
+    if (xml.hasError())
+        throw BackupError(QString(QStringLiteral("列出文件失败: 响应不是有效的 XML (") + xml.errorString()
+                                  + QStringLiteral("), URL: ") + requested.toString(QUrl::RemoveUserInfo)));
+    return entries;
+}
+
+QCoro::Task<std::optional<QByteArray>> WebDAVStorageClient::readFile(QString path)
+{
+    const auto network = _network;
+    const QNetworkRequest request = _request(fullUrl(path));
+    const QByteArray none;
+    auto response = co_await StorageHttp::send(network.get(), request, "GET", none, _transferTimeoutMs);
+    if (response.status == 200)
+        co_return std::optional<QByteArray>(std::move(response.body));
+    if (response.status == 404)
+        co_return std::nullopt;
+    throw HttpStatusError(QString(QStringLiteral("读取文件失败: ") + QString::number(response.status)
+                                  + QStringLiteral(", 响应: ") + StorageHttp::excerpt(response.body)),
+                          response.status);
+}
+
+QCoro::Task<void> WebDAVStorageClient::downloadFile(QString remotePath, QString localPath)
+{
+    FileUtils::createParentDir(localPath);
+    // The old file stays until the whole body has arrived.
+    auto sink = std::make_unique<QSaveFile>(localPath);
+    if (!sink->open(QIODevice::WriteOnly))
+        throw FileSystemError(sink->errorString(), localPath);
+    const auto network = _network;
+    const QNetworkRequest request = _request(fullUrl(remotePath));
+    const auto response = co_await StorageHttp::sendToFile(network.get(), request, "GET", 200, sink.get(),
+                                                           _transferTimeoutMs);
+    if (response.status != 200) {
+        sink->cancelWriting();
+        throw HttpStatusError(QString(QStringLiteral("下载文件失败: ") + QString::number(response.status)),
+                              response.status);
+    }
+    if (!sink->commit())
+        throw FileSystemError(sink->errorString(), localPath);
+}
+
+QCoro::Task<void> WebDAVStorageClient::_ensureParentDirsExist(QString path)
+{
+    QStringList parts = normalize(path).split(u'/');
+    parts.removeLast();
+    QString prefix;
+    for (const QString &part : std::as_const(parts)) {
+        if (part.isEmpty())
+            continue;
+        prefix = prefix.isEmpty() ? part : QString(prefix + u'/' + part);
+        try {
+            co_await createFolder(prefix);
+        } catch (const BackupError &e) {
+            if (!e.message().contains(u"405"))
+                throw;
+        }
+    }
+}
+
+QCoro::Task<void> WebDAVStorageClient::_put(QString path, QByteArray bytes, QString failure)
+{
+    co_await _ensureParentDirsExist(path);
+    QNetworkRequest request = _request(fullUrl(path));
+    request.setRawHeader("Content-Type", "application/octet-stream");
+    const auto network = _network;
+    const auto response = co_await StorageHttp::send(network.get(), request, "PUT", bytes, _transferTimeoutMs);
+    if (response.status != 201 && response.status != 204)
+        throw HttpStatusError(QString(failure + QString::number(response.status)), response.status);
+}
+
+QCoro::Task<void> WebDAVStorageClient::uploadFile(QString remotePath, QString localPath)
+{
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileSystemError(file.errorString(), localPath);
+    QByteArray bytes = file.readAll();
+    file.close();
+    QString failure = QStringLiteral("上传文件失败: ");
+    co_await _put(std::move(remotePath), std::move(bytes), std::move(failure));
+}
+
+QCoro::Task<void> WebDAVStorageClient::writeFile(QString path, QByteArray bytes)
+{
+    QString failure = QStringLiteral("写入文件失败: ");
+    co_await _put(std::move(path), std::move(bytes), std::move(failure));
+}
+
+} // namespace backup

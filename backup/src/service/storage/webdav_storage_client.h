@@ -1,0 +1,54 @@
+#pragma once
+
+#include "backup/src/service/storage/zoltbak_storage_client_service.h"
+
+#include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace backup {
+
+// Storage on a WebDAV server: files are resources under `url`, folders collections.
+// Each path segment is percent-encoded, so "?", "#" or "%" in a name stay part of it.
+class WebDAVStorageClient final : public ZoltbakStorageClientService
+{
+public:
+    WebDAVStorageClient(QString url, std::optional<QString> username, std::optional<QString> password);
+    ~WebDAVStorageClient() override;
+
+    // Settings "url", "username", "password"; protected values are opened here.
+    static std::shared_ptr<ZoltbakStorageClientService> fromSettings(const base::Json &settings);
+
+    QCoro::Task<void> createFolder(QString path) override;
+    QCoro::Task<void> deleteFile(QString path) override;
+    QCoro::Task<void> deleteFolder(QString path) override;
+    QCoro::Task<QList<ZoltbakStorageFile>> listFiles(QString path) override;
+    QCoro::Task<void> downloadFile(QString remotePath, QString localPath) override;
+    QCoro::Task<std::optional<QByteArray>> readFile(QString path) override;
+    QCoro::Task<void> uploadFile(QString remotePath, QString localPath) override;
+    QCoro::Task<void> writeFile(QString path, QByteArray bytes) override;
+
+    QUrl fullUrl(const QString &path, bool asCollection = false) const;
+    void setTransferTimeoutMs(int ms) { _transferTimeoutMs = ms; }
+
+    // The direct children in a PROPFIND answer for `requested` (the URL asked for)
+    // listing `listedPath`. Throws on a body that is not XML.
+    static QList<ZoltbakStorageFile> parseListing(const QByteArray &xml, const QUrl &requested,
+                                                  const QString &listedPath);
+
+private:
+    QNetworkRequest _request(const QUrl &url) const;
+    QCoro::Task<void> _put(QString path, QByteArray bytes, QString failure);
+    QCoro::Task<void> _ensureParentDirsExist(QString path);
+
+    QString _url;
+    std::optional<QString> _username;
+    std::optional<QString> _password;
+    std::shared_ptr<QNetworkAccessManager> _network;
+    int _transferTimeoutMs;
+};
+
+} // namespace backup

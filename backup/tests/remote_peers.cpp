@@ -1,0 +1,158 @@
+#include "backup/tests/remote_peers.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace backup::test {
+
+int freeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+bool waitForPort(int port, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (socket.waitForConnected(200))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+PeerServer::~PeerServer()
+{
+    if (_process.state() != QProcess::NotRunning) {
+        _process.terminate();
+        if (!_process.waitForFinished(3000)) {
+            _process.kill();
+            _process.waitForFinished(2000);
+        }
+    }
+}
+
+std::unique_ptr<PeerServer> PeerServer::start(const QString &program, const QStringList &arguments, int port)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return nullptr;
+    auto server = std::unique_ptr<PeerServer>(new PeerServer);
+    server->_port = port;
+    server->_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server->_process.setStandardOutputFile(QProcess::nullDevice());
+    server->_process.start(path, arguments);
+    if (!server->_process.waitForStarted(5000) || !waitForPort(port, 20000))
+        return nullptr;
+    return server;
+}
+
+QString PeerServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(_port);
+}
+
+namespace {
+
+std::unique_ptr<WebDavPeer> &webDavSlot()
+{
+    static std::unique_ptr<WebDavPeer> peer;
+    return peer;
+}
+
+std::unique_ptr<S3Peer> &s3Slot()
+{
+    static std::unique_ptr<S3Peer> peer;
+    return peer;
+}
+
+// Stops the servers while the application object still exists.
+class PeersEnvironment final : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        webDavSlot().reset();
+        s3Slot().reset();
+    }
+};
+
+[[maybe_unused]] const auto *registered = ::testing::AddGlobalTestEnvironment(new PeersEnvironment);
+
+} // namespace
+
+WebDavPeer *WebDavPeer::instance()
+{
+    auto &peer = webDavSlot();
+    if (!peer) peer = [] {
+        auto p = std::make_unique<WebDavPeer>();
+        const int port = freeLoopbackPort();
+        p->server = PeerServer::start(QStringLiteral("rclone"),
+                                      {QStringLiteral("serve"), QStringLiteral("webdav"), p->root.path(),
+                                       QStringLiteral("--addr"), QStringLiteral("127.0.0.1:%1").arg(port),
+                                       QStringLiteral("--user"), QStringLiteral("u"), QStringLiteral("--pass"),
+                                       QStringLiteral("p"), QStringLiteral("--config"), QString(p->root.path() + "/none.conf"),
+                                       QStringLiteral("--log-level"), QStringLiteral("ERROR")},
+                                      port);
+        return p;
+    }();
+    return peer->server ? peer.get() : nullptr;
+}
+
+S3Peer *S3Peer::instance()
+{
+    auto &peer = s3Slot();
+    if (!peer) peer = [] {
+        auto p = std::make_unique<S3Peer>();
+        const int port = freeLoopbackPort();
+        p->server = PeerServer::start(QStringLiteral("moto_server"),
+                                      {QStringLiteral("-H"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                                       QString::number(port)},
+                                      port);
+        return p;
+    }();
+    return peer->server ? peer.get() : nullptr;
+}
+
+int S3Peer::aws(const QStringList &arguments, QByteArray *out) const
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("aws"));
+    if (program.isEmpty())
+        return -1;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("AWS_ACCESS_KEY_ID", "test");
+    env.insert("AWS_SECRET_ACCESS_KEY", "test");
+    env.insert("AWS_DEFAULT_REGION", "us-east-1");
+    env.insert("AWS_CONFIG_FILE", "/dev/null");
+    env.insert("AWS_SHARED_CREDENTIALS_FILE", "/dev/null");
+    process.setProcessEnvironment(env);
+    process.start(program, QStringList{QStringLiteral("--endpoint-url"), endpoint()} + arguments);
+    process.waitForFinished(120000);
+    if (out)
+        *out = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString uniqueName(const char *prefix)
+{
+    return QString(QLatin1String(prefix) + u'-'
+                   + QUuid::createUuid().toString(QUuid::WithoutBraces).left(12));
+}
+
+} // namespace backup::test

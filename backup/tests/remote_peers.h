@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace backup::test {
+
+// A loopback port nobody listens on right now.
+int freeLoopbackPort();
+// Polls until something accepts on 127.0.0.1:port.
+bool waitForPort(int port, int timeoutMs);
+
+// A server program of a test, started on loopback and stopped with the object.
+class PeerServer final
+{
+public:
+    ~PeerServer();
+    // Empty when the program is not installed (the caller skips).
+    static std::unique_ptr<PeerServer> start(const QString &program, const QStringList &arguments, int port);
+    int port() const { return _port; }
+    QString baseUrl() const;
+
+private:
+    QProcess _process;
+    int _port = 0;
+};
+
+// One rclone WebDAV server over a temporary folder, user "u", password "p",
+// shared by the tests of a binary; null when rclone is missing.
+struct WebDavPeer
+{
+    QTemporaryDir root;
+    std::unique_ptr<PeerServer> server;
+    static WebDavPeer *instance();
+};
+
+// One moto S3 server shared by the tests of a binary; null when moto is missing.
+struct S3Peer
+{
+    std::unique_ptr<PeerServer> server;
+    static S3Peer *instance();
+    QString endpoint() const { return server->baseUrl(); }
+    // "aws" with dummy credentials against the peer; exit code and stdout.
+    int aws(const QStringList &arguments, QByteArray *out = nullptr) const;
+};
+
+// A bucket or folder name of its own for each test.
+QString uniqueName(const char *prefix);
+
+} // namespace backup::test

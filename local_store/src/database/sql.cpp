@@ -5,7 +5,9 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace local_store::sql {
 
@@ -89,16 +91,17 @@ public:
         return out;
     }
 
-    RowMap row(const QStringList &names) const
+    RowMap row(const QStringList &names)
     {
         RowMap row;
         fill(row, names);
         return row;
     }
 
-    void fill(RowMap &row, const QStringList &names) const
+    void fill(RowMap &row, const QStringList &names)
     {
         row.resetForColumns(names);
+        _lastText.resize(size_t(names.size()));
         for (int i = 0; i < names.size(); ++i) {
             SqlValue &v = row.valueAt(i);
             switch (sqlite3_column_type(_stmt, i)) {
@@ -106,7 +109,15 @@ public:
             case SQLITE_FLOAT: v = sqlite3_column_double(_stmt, i); break;
             case SQLITE_TEXT: {
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, i));
-                v = QString::fromUtf8(text, sqlite3_column_bytes(_stmt, i));
+                const int bytes = sqlite3_column_bytes(_stmt, i);
+                // A value equal to the one above it (a type, a user, a tag list)
+                // shares that row's text instead of allocating its own.
+                std::string &last = _lastText[size_t(i)];
+                if (std::holds_alternative<QString>(v) && size_t(bytes) == last.size()
+                    && std::memcmp(last.data(), text, size_t(bytes)) == 0)
+                    break;
+                v = QString::fromUtf8(text, bytes);
+                last.assign(text, size_t(bytes));
                 break;
             }
             case SQLITE_BLOB: {
@@ -122,6 +133,7 @@ public:
 private:
     sqlite3 *_db;
     sqlite3_stmt *_stmt = nullptr;
+    std::vector<std::string> _lastText; // UTF-8 of the text each column held in the row before
 };
 
 } // namespace

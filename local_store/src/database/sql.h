@@ -28,12 +28,13 @@ QList<RowMap> query(SQLite::Database &db, const QString &sqlText, const Args &ar
 // Calls fn on each row as it is read, so a large page is never held twice.
 void forEachRow(SQLite::Database &db, const QString &sqlText, const Args &args,
                 const std::function<void(const RowMap &)> &fn);
+// expectedRows: the page size when the caller knows it, so the list grows once.
 template<typename Decode>
-auto queryAs(SQLite::Database &db, const QString &sqlText, const Args &args, Decode decode)
+auto queryAs(SQLite::Database &db, const QString &sqlText, const Args &args, Decode decode, qsizetype expectedRows = 0)
     -> QList<std::decay_t<decltype(decode(std::declval<const RowMap &>()))>>
 {
     QList<std::decay_t<decltype(decode(std::declval<const RowMap &>()))>> out;
-    out.reserve(64);
+    out.reserve(expectedRows);
     forEachRow(db, sqlText, args, [&](const RowMap &row) { out.append(decode(row)); });
     return out;
 }

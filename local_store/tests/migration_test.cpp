@@ -1,4 +1,5 @@
 #include "local_store/src/database/local_database.h"
+#include "local_store/src/database/migrations/index_definitions.h"
 #include "local_store/src/database/migrations/migrations_v24_v30.h"
 #include "local_store/src/database/schemas/all_schemas.h"
 #include "local_store/src/database/sql.h"
@@ -241,4 +242,21 @@ TEST(SessionProviderConfig, MatchesThePlainWriterForOrdinaryText)
               QStringLiteral(R"({"type":"t","model":"m\tx","apiKey":"k\r"})"));
     EXPECT_EQ(sessionProviderConfigJson(QStringLiteral("模型"), QStringLiteral("m"), QStringLiteral("k"), QStringLiteral("u")),
               QStringLiteral(R"({"type":"模型","model":"m","apiKey":"k","baseUrl":"u"})"));
+}
+
+TEST_F(MigrationTest, CreatingTheIndexListAgainChangesNothing)
+{
+    auto db = wait(LocalDatabase::getInstance(home.file(QStringLiteral("again/tavrio_local.db"))));
+    test::ConsoleCapture console;
+    const auto counts = wait(db->run([](SQLite::Database &raw) {
+        const auto count = [&] { return raw.execAndGet("SELECT count(*) FROM sqlite_master").getInt(); };
+        const int before = count();
+        IndexDefinitions::createIndexes(raw, IndexDefinitions::all());
+        IndexDefinitions::createIndexes(raw, IndexDefinitions::all());
+        return std::make_pair(before, count());
+    }));
+    EXPECT_EQ(counts.first, counts.second);
+    EXPECT_TRUE(console.lines().isEmpty());
+    EXPECT_EQ(IndexDefinitions::all().size(), 79);
+    EXPECT_EQ(IndexDefinitions::aiEmployeeIndexSqls().size(), 48);
 }

@@ -1,6 +1,9 @@
 # The two entry points of the README: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# clang: GCC 12 destroys lambdas and aggregates written inside a co_await
+# expression twice, which corrupts the heap in coroutine code.
+COMPILER ?= clang++-14
 
 .PHONY: deps configure build run test bench clean
 
@@ -8,7 +11,7 @@ deps:
 	bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(COMPILER)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

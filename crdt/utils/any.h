@@ -39,7 +39,9 @@ public:
     Any(AnyList l) : _v(std::move(l)) {}
     Any(AnyMap m) : _v(std::move(m)) {}
     Any(std::shared_ptr<YDoc> d) : _v(std::move(d)) {}
-    template<class T, std::enable_if_t<std::is_base_of_v<AbstractType, T>, int> = 0>
+    // conjunction stops before asking is_base_of about the incomplete YDoc.
+    template<class T, std::enable_if_t<std::conjunction_v<std::negation<std::is_same<T, YDoc>>,
+                                                          std::is_base_of<AbstractType, T>>, int> = 0>
     Any(std::shared_ptr<T> t) : _v(std::shared_ptr<AbstractType>(std::move(t)))
     {}
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "local_store/src/models/zolt_file_info.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+
+namespace local_store {
+
+// File records of one space file, stamped with this instance's user.
+class LocalZoltFileInfoService final
+{
+public:
+    static LocalZoltFileInfoService &getInstance(const QString &databasePath, qint64 localUserId = 0);
+    static void resetForTesting();
+
+    QCoro::Task<ZoltFileInfo> createFileInfo(ZoltFileInfo info);
+    // Throws std::invalid_argument for a record without id.
+    QCoro::Task<void> updateFileInfo(ZoltFileInfo info);
+    QCoro::Task<std::optional<ZoltFileInfo>> queryFileInfo(QString uuid);
+    QCoro::Task<std::optional<ZoltFileInfo>> queryFileInfoNoFilter(QString uuid);
+    QCoro::Task<QList<ZoltFileInfo>> queryAllFileInfos();
+    QCoro::Task<void> deleteFileInfo(QString uuid);
+    // Stores a changed record without a time stamp; only a row of this user changes.
+    QCoro::Task<void> updateFileInfoFromMerge(ZoltFileInfo info);
+    QCoro::Task<void> batchInsertFiles(QList<ZoltFileInfo> infos);
+
+    qint64 localUserId() const { return _localUserId; }
+    const QString &path() const { return _path; }
+
+private:
+    LocalZoltFileInfoService(qint64 localUserId, QString path);
+    QCoro::Task<void> insertAll(QList<ZoltFileInfo> infos);
+
+    qint64 _localUserId;
+    QString _path;
+};
+
+} // namespace local_store

@@ -46,4 +46,10 @@ inline QCoro::Task<void> doneTask()
     co_return;
 }
 
+namespace sql {
+class Batch;
+}
+// Commits a batch on the space file of path as one job.
+QCoro::Task<void> commitBatch(QString path, sql::Batch batch);
+
 } // namespace local_store

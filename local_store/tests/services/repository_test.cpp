@@ -3,6 +3,9 @@
 #include "local_store/src/dao/zolt_file_info_dao.h"
 #include "local_store/src/database/sql.h"
 #include "local_store/src/services/local_project_service.h"
+#include "local_store/src/services/local_tag_scan_service.h"
+#include "local_store/src/services/local_tag_service.h"
+#include "local_store/src/services/local_zolt_note_service.h"
 #include "local_store/src/services/local_system_log_service.h"
 #include "local_store/src/services/local_user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
@@ -22,6 +25,9 @@ std::vector<std::function<void()>> &resets()
         [] { LocalSystemLogService::resetForTesting(); },
         [] { LocalUserService::resetForTesting(); },
         [] { LocalZoltFileInfoService::resetForTesting(); },
+        [] { LocalTagService::resetForTesting(); },
+        [] { LocalTagScanService::resetForTesting(); },
+        [] { LocalZoltNoteService::resetForTesting(); },
     };
     return list;
 }

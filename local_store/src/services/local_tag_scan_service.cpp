@@ -1,0 +1,287 @@
+#include "local_store/src/services/local_tag_scan_service.h"
+
+#include "local_store/src/database/console.h"
+#include "local_store/src/database/local_database.h"
+#include "local_store/src/database/sql.h"
+#include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/local_tag_service.h"
+
+#include "base/clock.h"
+#include "base/json_util.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QHash>
+#include <QUuid>
+
+namespace local_store {
+
+namespace {
+struct Kind
+{
+    const char *table;
+    const char *targetType;
+    const char *tagLabel;
+    const char *relationLabel;
+};
+
+const Kind kKinds[] = {
+    {"zolt_note", "note", "笔记扫描完成: ", "笔记关联处理完成: "},
+    {"zolt_task", "task", "任务扫描完成: ", "任务关联处理完成: "},
+    {"zolt_doc_repository", "doc_repo", "文档仓库扫描完成: ", "文档仓库关联处理完成: "},
+    {"zolt_doc_node", "doc_node", "文档节点扫描完成: ", "文档节点关联处理完成: "},
+};
+
+constexpr int kPageSize = 500;
+
+void print(const QString &text)
+{
+    printLine(QString(QStringLiteral("[TagScanService] ") + text));
+}
+
+QString newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+// Pages through the tagged live rows of one table; fn gets uuid, names, entity time.
+template<typename Fn>
+int forEachTagged(SQLite::Database &db, const Kind &kind, qint64 now, Fn fn)
+{
+    const QString text = QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + QString::fromUtf8(kind.table)
+                                 + QStringLiteral(" WHERE deleted = 0 AND tags IS NOT NULL AND tags != '' LIMIT ? OFFSET ?"));
+    int read = 0;
+    for (qint64 offset = 0;; offset += kPageSize) {
+        const auto rows = sql::query(db, text, {qint64(kPageSize), offset});
+        for (const RowMap &row : rows) {
+            const qint64 time = row.optInt(QStringLiteral("updateTime")).value_or(now);
+            fn(row.requireText(QStringLiteral("uuid")), LocalTagScanService::parseTags(row.optText(QStringLiteral("tags")).value_or(QString())), time);
+        }
+        read += rows.size();
+        if (rows.size() < kPageSize)
+            break;
+    }
+    return read;
+}
+
+struct TagData
+{
+    QString uuid;
+    QString name;
+    qint64 updateTime = 0;
+    bool updated = false;
+    bool isNew = false;
+};
+} // namespace
+
+QString TagScanResult::toString() const
+{
+    return QString(QStringLiteral("TagScanResult(tagsCreated: ") + QString::number(tagsCreated)
+                   + QStringLiteral(", tagsUpdated: ") + QString::number(tagsUpdated)
+                   + QStringLiteral(", relationsCreated: ") + QString::number(relationsCreated) + QStringLiteral(")"));
+}
+
+LocalTagScanService::LocalTagScanService(QString path)
+    : _path(std::move(path))
+{
+}
+
+LocalTagScanService &LocalTagScanService::getInstance(const QString &databasePath)
+{
+    return InstanceMap<LocalTagScanService>::get(databasePath, [&] { return new LocalTagScanService(databasePath); });
+}
+
+void LocalTagScanService::resetForTesting()
+{
+    InstanceMap<LocalTagScanService>::reset();
+}
+
+QStringList LocalTagScanService::parseTags(const QString &tags)
+{
+    QStringList out;
+    const auto json = base::tryParseJson(tags);
+    if (json) {
+        if (json->is_array()) {
+            for (const auto &item : *json) {
+                const QString name = item.is_string() ? base::fromStd(item.get<std::string>())
+                                                      : base::fromStd(item.dump());
+                if (!name.isEmpty())
+                    out.append(name);
+            }
+        }
+        return out;
+    }
+    return LocalTagService::parseTags(tags);
+}
+
+QCoro::Task<TagScanResult> LocalTagScanService::scanTags()
+{
+    const qint64 now = base::Clock::current().nowMs();
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [now](SQLite::Database &raw) {
+        TagScanResult result;
+        print(QStringLiteral("开始扫描标签..."));
+        QList<TagData> tags;
+        QHash<QString, qsizetype> byName;
+        for (const RowMap &row : sql::query(raw, QStringLiteral("SELECT uuid, name, updateTime FROM zolt_tag WHERE deleted = 0"))) {
+            TagData t;
+            t.uuid = row.requireText(QStringLiteral("uuid"));
+            t.name = row.requireText(QStringLiteral("name"));
+            t.updateTime = row.optInt(QStringLiteral("updateTime")).value_or(0);
+            byName.insert(t.name, tags.size());
+            tags.append(t);
+        }
+        print(QString(QStringLiteral("已加载 ") + QString::number(tags.size()) + QStringLiteral(" 个标签到内存")));
+        for (const Kind &kind : kKinds) {
+            const int read = forEachTagged(raw, kind, now, [&](const QString &, const QStringList &names, qint64 time) {
+                for (const QString &name : names) {
+                    auto it = byName.constFind(name);
+                    if (it == byName.constEnd()) {
+                        TagData t{newUuid(), name, time, true, true};
+                        byName.insert(name, tags.size());
+                        tags.append(t);
+                        ++result.tagsCreated;
+                    } else if (tags[*it].updateTime < time) {
+                        tags[*it].updateTime = time;
+                        tags[*it].updated = true;
+                        ++result.tagsUpdated;
+                    }
+                }
+            });
+            print(QString(QString::fromUtf8(kind.tagLabel) + QString::number(read) + QStringLiteral(" 条记录")));
+        }
+        sql::transaction(raw, [&] {
+            for (const TagData &t : tags) {
+                if (t.isNew) {
+                    const int stored = sql::execute(
+                        raw, QStringLiteral("INSERT OR IGNORE INTO zolt_tag (uuid, name, useCount, deleted, createTime, updateTime) "
+                                            "VALUES (?, ?, 0, 0, ?, ?)"),
+                        {t.uuid, t.name, t.updateTime, t.updateTime});
+                    if (stored == 0)
+                        sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET updateTime = ?, deleted = 0 WHERE name = ?"),
+                                     {t.updateTime, t.name});
+                } else if (t.updated) {
+                    sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET updateTime = ?, deleted = 0, name = ? WHERE uuid = ?"),
+                                 {t.updateTime, t.name, t.uuid});
+                }
+            }
+        });
+        print(QStringLiteral("标签变更已保存"));
+        print(QString(QStringLiteral("标签扫描完成！新增: ") + QString::number(result.tagsCreated) + QStringLiteral(", 更新: ")
+                      + QString::number(result.tagsUpdated)));
+        return result;
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<TagScanResult> LocalTagScanService::scanTagRelations()
+{
+    const qint64 now = base::Clock::current().nowMs();
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [now](SQLite::Database &raw) {
+        struct Relation
+        {
+            QString uuid, tagUuid, targetType, targetId;
+            qint64 createTime;
+        };
+        TagScanResult result;
+        print(QStringLiteral("开始扫描标签关联..."));
+        QHash<QString, QString> uuidByName;
+        for (const RowMap &row : sql::query(raw, QStringLiteral("SELECT uuid, name FROM zolt_tag WHERE deleted = 0")))
+            uuidByName.insert(row.requireText(QStringLiteral("name")), row.requireText(QStringLiteral("uuid")));
+        print(QString(QStringLiteral("已加载 ") + QString::number(uuidByName.size()) + QStringLiteral(" 个标签")));
+        QList<Relation> relations;
+        for (const Kind &kind : kKinds) {
+            const QString type = QString::fromUtf8(kind.targetType);
+            const int read = forEachTagged(raw, kind, now, [&](const QString &uuid, const QStringList &names, qint64 time) {
+                for (const QString &name : names) {
+                    auto it = uuidByName.constFind(name);
+                    if (it != uuidByName.constEnd())
+                        relations.append({newUuid(), *it, type, uuid, time});
+                }
+            });
+            print(QString(QString::fromUtf8(kind.relationLabel) + QString::number(read) + QStringLiteral(" 条记录")));
+        }
+        if (!relations.isEmpty()) {
+            result.relationsCreated = relations.size();
+            sql::transaction(raw, [&] {
+                for (const Relation &r : relations) {
+                    sql::execute(raw, QStringLiteral("DELETE FROM zolt_tag_relation WHERE tagUuid = ? AND targetType = ? AND targetId = ?"),
+                                 {r.tagUuid, r.targetType, r.targetId});
+                    sql::execute(raw, QStringLiteral("INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, deleted, createTime) "
+                                                     "VALUES (?, ?, ?, ?, 0, ?)"),
+                                 {r.uuid, r.tagUuid, r.targetType, r.targetId, r.createTime});
+                }
+            });
+        }
+        print(QStringLiteral("标签关联变更已保存"));
+        print(QString(QStringLiteral("标签关联扫描完成！新增: ") + QString::number(result.relationsCreated)));
+        return result;
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> LocalTagScanService::refreshUseCount()
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [](SQLite::Database &raw) {
+        sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET useCount = (SELECT COUNT(*) FROM zolt_tag_relation r "
+                                         "WHERE r.deleted = 0 AND r.tagUuid = zolt_tag.uuid) WHERE deleted = 0"));
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<int> LocalTagScanService::scanNotesByIds(QStringList ids)
+{
+    return scanByIds(QStringLiteral("note"), std::move(ids), QStringLiteral("zolt_note"));
+}
+
+QCoro::Task<int> LocalTagScanService::scanTasksByIds(QStringList ids)
+{
+    return scanByIds(QStringLiteral("task"), std::move(ids), QStringLiteral("zolt_task"));
+}
+
+QCoro::Task<int> LocalTagScanService::scanDocNodesByIds(QStringList ids)
+{
+    return scanByIds(QStringLiteral("doc_node"), std::move(ids), QStringLiteral("zolt_doc_node"));
+}
+
+QCoro::Task<int> LocalTagScanService::scanDocReposByIds(QStringList ids)
+{
+    return scanByIds(QStringLiteral("doc_repo"), std::move(ids), QStringLiteral("zolt_doc_repository"));
+}
+
+QCoro::Task<int> LocalTagScanService::scanByIds(QString targetType, QStringList ids, QString table)
+{
+    if (ids.isEmpty())
+        return readyTask(0);
+    return scanByIdsFrom(std::move(targetType), std::move(ids), std::move(table));
+}
+
+QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringList ids, QString table)
+{
+    QStringList marks;
+    sql::Args args;
+    for (const QString &id : ids) {
+        marks << QStringLiteral("?");
+        args << id;
+    }
+    const QString text = QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + table + QStringLiteral(" WHERE uuid IN (")
+                                 + marks.join(QLatin1Char(',')) + QStringLiteral(") AND deleted = 0 AND tags IS NOT NULL AND tags != ''"));
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [text, args](SQLite::Database &raw) { return sql::query(raw, text, args); };
+    const QList<RowMap> rows = co_await db->run(std::move(job));
+    auto &tags = LocalTagService::getInstance(_path);
+    int count = 0;
+    for (const RowMap &row : rows) {
+        const QString text = row.optText(QStringLiteral("tags")).value_or(QString());
+        if (text.isEmpty())
+            continue;
+        const QStringList names = parseTags(text);
+        co_await tags.refreshTagsForTarget(names, targetType, row.requireText(QStringLiteral("uuid")));
+        count += names.size();
+    }
+    co_return count;
+}
+
+} // namespace local_store

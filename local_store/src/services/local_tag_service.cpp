@@ -1,0 +1,339 @@
+#include "local_store/src/services/local_tag_service.h"
+
+#include "local_store/src/database/local_database.h"
+#include "local_store/src/database/sql.h"
+#include "local_store/src/services/instance_map.h"
+
+#include "base/clock.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace local_store {
+
+namespace {
+const QString kTag = QStringLiteral("zolt_tag");
+const QString kRelation = QStringLiteral("zolt_tag_relation");
+
+QString newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+std::optional<ZoltTag> liveTagByName(SQLite::Database &db, const QString &name)
+{
+    auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM zolt_tag WHERE name = ? AND deleted = 0 LIMIT 1"), {name});
+    if (!row)
+        return std::nullopt;
+    return ZoltTag::fromMap(*row);
+}
+
+bool isTaggedTable(const QString &table)
+{
+    static const QStringList tables{QStringLiteral("zolt_note"), QStringLiteral("zolt_task"),
+                                    QStringLiteral("zolt_doc_repository"), QStringLiteral("zolt_doc_node")};
+    return tables.contains(table);
+}
+} // namespace
+
+LocalTagService::LocalTagService(QString path)
+    : _path(std::move(path))
+{
+}
+
+LocalTagService &LocalTagService::getInstance(const QString &databasePath)
+{
+    return InstanceMap<LocalTagService>::get(databasePath, [&] { return new LocalTagService(databasePath); });
+}
+
+void LocalTagService::resetForTesting()
+{
+    InstanceMap<LocalTagService>::reset();
+}
+
+QCoro::Task<std::optional<ZoltTag>> LocalTagService::getTagByName(QString name)
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [name](SQLite::Database &raw) { return liveTagByName(raw, name); };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<ZoltTag> LocalTagService::saveTag(ZoltTag tag)
+{
+    auto guard = co_await _tagLock.scopedLock();
+    co_return co_await saveTagLocked(std::move(tag));
+}
+
+QCoro::Task<ZoltTag> LocalTagService::saveTagLocked(ZoltTag tag)
+{
+    const auto now = base::DateTime::fromMs(base::Clock::current().nowMs());
+    auto db = co_await LocalDatabase::getInstance(_path);
+    // One job: the lookup and the write must see the same rows.
+    auto job = [tag, now](SQLite::Database &raw) -> ZoltTag {
+        if (auto found = liveTagByName(raw, tag.name)) {
+            ZoltTag stored = tag;
+            stored.uuid = found->uuid;
+            stored.updateTime = now;
+            sql::update(raw, kTag, stored.toMap(), QStringLiteral("uuid = ?"), {stored.uuid});
+            return stored;
+        }
+        ZoltTag fresh = tag;
+        fresh.createTime = now;
+        fresh.updateTime = now;
+        const RowMap row = fresh.toMap();
+        if (sql::execute(raw, sql::insertSql(kTag, row.keys(), sql::Conflict::Ignore), row.values()) > 0)
+            return fresh;
+        if (auto found = liveTagByName(raw, tag.name)) {
+            ZoltTag stored = tag;
+            stored.uuid = found->uuid;
+            stored.updateTime = now;
+            return stored;
+        }
+        // Only a deleted row holds the name: bring it back under its own uuid,
+        // so relations made with the returned tag point at a stored row.
+        auto dead = sql::queryFirst(raw, QStringLiteral("SELECT uuid, createTime FROM zolt_tag WHERE name = ? LIMIT 1"),
+                                    {tag.name});
+        if (!dead)
+            throw std::runtime_error("tag insert ignored without a row holding the name");
+        ZoltTag revived = tag;
+        revived.uuid = dead->requireText(QStringLiteral("uuid"));
+        revived.deleted = false;
+        revived.createTime = tag.createTime ? tag.createTime : std::optional<base::DateTime>(now);
+        revived.updateTime = now;
+        sql::update(raw, kTag, revived.toMap(), QStringLiteral("uuid = ?"), {revived.uuid});
+        return revived;
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> LocalTagService::addTagRelation(QString tagUuid, QString targetType, QString targetId)
+{
+    auto guard = co_await _relationLock.scopedLock();
+    const qint64 now = base::Clock::current().nowMs();
+    const QString uuid = newUuid();
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [tagUuid, targetType, targetId, now, uuid](SQLite::Database &raw) {
+        auto row = sql::queryFirst(
+            raw, QStringLiteral("SELECT uuid, deleted FROM zolt_tag_relation WHERE tagUuid = ? AND targetType = ? AND targetId = ?"),
+            {tagUuid, targetType, targetId});
+        if (!row) {
+            const RowMap insert{{QStringLiteral("uuid"), uuid},           {QStringLiteral("tagUuid"), tagUuid},
+                                {QStringLiteral("targetType"), targetType}, {QStringLiteral("targetId"), targetId},
+                                {QStringLiteral("deleted"), qint64(0)},    {QStringLiteral("createTime"), now}};
+            sql::execute(raw, sql::insertSql(kRelation, insert.keys(), sql::Conflict::Ignore), insert.values());
+            return;
+        }
+        if (row->optInt(QStringLiteral("deleted")).value_or(1) != 0)
+            sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 0 WHERE uuid = ?"),
+                         {row->requireText(QStringLiteral("uuid"))});
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> LocalTagService::removeAllTagsByTarget(QString targetType, QString targetId)
+{
+    auto guard = co_await _relationLock.scopedLock();
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [targetType, targetId](SQLite::Database &raw) {
+        sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 1 WHERE targetType = ? AND targetId = ?"),
+                     {targetType, targetId});
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> LocalTagService::refreshTagsForTarget(QStringList names, QString targetType, QString targetId)
+{
+    co_await removeAllTagsByTarget(targetType, targetId);
+    for (const QString &raw : names) {
+        const QString name = raw.trimmed();
+        if (name.isEmpty())
+            continue;
+        auto tag = co_await getTagByName(name);
+        if (!tag) {
+            ZoltTag fresh;
+            fresh.uuid = newUuid();
+            fresh.name = name;
+            tag = co_await saveTag(std::move(fresh));
+        }
+        co_await addTagRelation(tag->uuid, targetType, targetId);
+    }
+}
+
+QCoro::Task<void> LocalTagService::removeAllRelationsByTagUuid(QString tagUuid)
+{
+    auto guard = co_await _relationLock.scopedLock();
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [tagUuid](SQLite::Database &raw) {
+        sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 1 WHERE tagUuid = ? AND deleted = 0"),
+                     {tagUuid});
+    };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<int> LocalTagService::deleteTag(QString name)
+{
+    auto guard = co_await _tagLock.scopedLock();
+    const qint64 now = base::Clock::current().nowMs();
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [name, now](SQLite::Database &raw) {
+        return sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET deleted = 1, deleteTime = ? WHERE name = ?"), {now, name});
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<TagOperationResult> LocalTagService::renameTag(QString oldName, QString newName)
+{
+    auto guard = co_await _tagLock.scopedLock();
+    const qint64 now = base::Clock::current().nowMs();
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [oldName, newName, now](SQLite::Database &raw) {
+        return sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET name = ?, updateTime = ? WHERE name = ? AND deleted = 0"),
+                            {newName, now, oldName});
+    };
+    const int changed = co_await db->run(std::move(job));
+    TagOperationResult result;
+    result.affectedCount = changed;
+    result.affectedTables = QStringList{kTag};
+    co_return result;
+}
+
+QCoro::Task<QList<RowMap>> LocalTagService::batchUpdateEntityTags(QString table, bool isRemove, QString tagName,
+                                                                  std::optional<QString> newTagName)
+{
+    // The table name goes into the statement text, so only the tagged tables pass.
+    const bool allowed = isTaggedTable(table);
+    const qint64 now = base::Clock::current().nowMs();
+    const QString select = QString(QStringLiteral("SELECT * FROM ") + sql::quoted(table)
+                                   + QStringLiteral(" WHERE deleted = 0 AND (tags LIKE ? OR tags LIKE ? OR tags LIKE ? OR tags = ?)"));
+    const QString update = QString(QStringLiteral("UPDATE ") + sql::quoted(table)
+                                   + QStringLiteral(" SET tags = ?, updateTime = ? WHERE uuid = ?"));
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [allowed, select, update, isRemove, tagName, newTagName, now](SQLite::Database &raw) {
+        if (!allowed)
+            throw std::invalid_argument("not a tagged table");
+        const auto rows = sql::query(raw, select,
+                                     {QString(tagName + QStringLiteral(",%")), QString(QStringLiteral("%,") + tagName + QStringLiteral(",%")),
+                                      QString(QStringLiteral("%,") + tagName), tagName});
+        QList<RowMap> changed;
+        sql::Batch batch;
+        for (const RowMap &row : rows) {
+            const auto tags = row.optText(QStringLiteral("tags"));
+            if (!parseTags(tags.value_or(QString())).contains(tagName))
+                continue;
+            const auto next = isRemove ? updateTagsField(tags, std::nullopt, std::nullopt, tagName)
+                                       : updateTagsField(tags, newTagName, tagName, std::nullopt);
+            if (!next)
+                continue;
+            RowMap copy = row;
+            copy.set(QStringLiteral("tags"), *next);
+            copy.set(QStringLiteral("updateTime"), now);
+            changed.append(copy);
+            batch.execute(update, {*next, now, row.value(QStringLiteral("uuid"))});
+        }
+        if (!changed.isEmpty())
+            batch.commit(raw);
+        return changed;
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<QList<ZoltTag>> LocalTagService::queryAllTags()
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [](SQLite::Database &raw) {
+        return sql::queryAs(raw, QStringLiteral("SELECT * FROM zolt_tag WHERE deleted = 0 ORDER BY sortOrder ASC, name ASC"), {},
+                            [](const RowMap &r) { return ZoltTag::fromMap(r); });
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<QList<TagStatistics>> LocalTagService::getAllTagStatistics(bool sortByUsage)
+{
+    const QString text = QString(QStringLiteral(
+        "SELECT t.name, COALESCE(tr.taskCount, 0) as taskCount, COALESCE(tr.noteCount, 0) as noteCount, "
+        "COALESCE(tr.docRepoCount, 0) as docRepoCount, COALESCE(tr.docNodeCount, 0) as docNodeCount, "
+        "COALESCE(tr.totalCount, 0) as totalCount FROM zolt_tag t LEFT JOIN (SELECT tagUuid, "
+        "SUM(CASE WHEN targetType = 'task' THEN 1 ELSE 0 END) as taskCount, "
+        "SUM(CASE WHEN targetType = 'note' THEN 1 ELSE 0 END) as noteCount, "
+        "SUM(CASE WHEN targetType = 'doc_repo' THEN 1 ELSE 0 END) as docRepoCount, "
+        "SUM(CASE WHEN targetType = 'doc_node' THEN 1 ELSE 0 END) as docNodeCount, "
+        "COUNT(*) as totalCount FROM zolt_tag_relation WHERE deleted = 0 GROUP BY tagUuid) tr "
+        "ON t.uuid = tr.tagUuid WHERE t.deleted = 0 ORDER BY ")
+        + (sortByUsage ? QStringLiteral("totalCount DESC") : QStringLiteral("name ASC")));
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [text](SQLite::Database &raw) {
+        return sql::queryAs(raw, text, {}, [](const RowMap &r) {
+            TagStatistics s;
+            s.name = r.optText(QStringLiteral("name")).value_or(QString());
+            s.taskCount = r.optInt(QStringLiteral("taskCount")).value_or(0);
+            s.noteCount = r.optInt(QStringLiteral("noteCount")).value_or(0);
+            return s;
+        });
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> LocalTagService::batchInsertTags(QList<ZoltTag> tags)
+{
+    if (tags.isEmpty())
+        return doneTask();
+    sql::Batch batch;
+    for (const ZoltTag &tag : tags)
+        batch.insert(kTag, tag.toMap(), sql::Conflict::Replace);
+    return commitBatch(_path, std::move(batch));
+}
+
+QStringList LocalTagService::parseTags(const QString &tags)
+{
+    QStringList out;
+    for (const QString &piece : tags.split(QLatin1Char(','))) {
+        const QString name = piece.trimmed();
+        if (!name.isEmpty())
+            out.append(name);
+    }
+    return out;
+}
+
+QString LocalTagService::serializeTags(const QStringList &names)
+{
+    return names.join(QLatin1Char(','));
+}
+
+QStringList LocalTagService::splitTagsText(const std::optional<QString> &tags)
+{
+    if (!tags)
+        return {};
+    return tags->split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+std::optional<QString> LocalTagService::updateTagsField(const std::optional<QString> &tags,
+                                                        const std::optional<QString> &newName,
+                                                        const std::optional<QString> &oldName,
+                                                        const std::optional<QString> &removeName)
+{
+    if (!tags || tags->isEmpty())
+        return std::nullopt;
+    const QStringList names = parseTags(*tags);
+    const auto probe = removeName ? removeName : oldName;
+    if (probe && !names.contains(*probe))
+        return std::nullopt;
+    QStringList result;
+    if (!removeName) {
+        if (!oldName || !newName)
+            return std::nullopt;
+        for (const QString &n : names)
+            result.append(n == *oldName ? *newName : n);
+    } else {
+        for (const QString &n : names)
+            if (n != *removeName)
+                result.append(n);
+    }
+    if (result == names)
+        return std::nullopt;
+    return serializeTags(result);
+}
+
+} // namespace local_store

@@ -1,0 +1,341 @@
+#include "local_store/src/services/local_zolt_note_service.h"
+
+#include "local_store/src/database/local_database.h"
+#include "local_store/src/database/model_converter.h"
+#include "local_store/src/database/sql.h"
+#include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/local_tag_service.h"
+
+#include "base/clock.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QUuid>
+
+using cloud_client::ZoltNote;
+using cloud_client::ZoltNoteRecord;
+using cloud_client::ZoltResponse;
+
+namespace local_store {
+
+namespace {
+const QString kNote = QStringLiteral("zolt_note");
+const QString kRecord = QStringLiteral("zolt_note_record");
+const QString kNoteType = QStringLiteral("note");
+
+base::DateTime nowTime()
+{
+    return base::DateTime::fromMs(base::Clock::current().nowMs());
+}
+
+QString marks(qsizetype n)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < n; ++i)
+        out << QStringLiteral("?");
+    return out.join(QLatin1Char(','));
+}
+
+ZoltResponse ok(std::optional<base::Json> data = std::nullopt)
+{
+    ZoltResponse r;
+    r.code = 200;
+    r.data = std::move(data);
+    return r;
+}
+} // namespace
+
+LocalZoltNoteService::LocalZoltNoteService(QString path)
+    : _path(std::move(path))
+{
+}
+
+LocalZoltNoteService &LocalZoltNoteService::getInstance(const QString &databasePath)
+{
+    return InstanceMap<LocalZoltNoteService>::get(localUserKey(databasePath), [&] { return new LocalZoltNoteService(databasePath); });
+}
+
+void LocalZoltNoteService::resetForTesting()
+{
+    InstanceMap<LocalZoltNoteService>::reset();
+}
+
+ZoltNoteRecord LocalZoltNoteService::recordOf(const ZoltNote &note)
+{
+    ZoltNoteRecord r;
+    r.uuid = cloud_client::UuidValue::generate();
+    r.noteId = note.uuid;
+    r.userId = note.userId;
+    r.title = note.title;
+    r.tags = note.tags;
+    r.noteType = note.noteType;
+    r.noteContent = note.noteContent;
+    r.textContent = note.textContent;
+    r.images = note.images;
+    r.deleted = note.deleted;
+    r.deleteBy = note.deleteBy;
+    r.deleteTime = note.deleteTime;
+    r.createTime = note.createTime;
+    r.updateTime = note.updateTime;
+    const QString user = note.userId ? QString::number(*note.userId) : QString();
+    r.createBy = note.createBy ? note.createBy : (note.userId ? std::optional<QString>(user) : std::nullopt);
+    r.updateBy = note.updateBy ? note.updateBy : (note.userId ? std::optional<QString>(user) : std::nullopt);
+    return r;
+}
+
+QCoro::Task<ZoltNote> LocalZoltNoteService::createNote(ZoltNote note)
+{
+    const auto now = nowTime();
+    note.userId = _localUserId;
+    if (!note.createTime)
+        note.createTime = now;
+    if (!note.updateTime)
+        note.updateTime = now;
+    sql::Batch batch;
+    batch.insert(kNote, ModelConverter::noteToMap(note), sql::Conflict::Replace);
+    batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);
+    co_await commitBatch(_path, std::move(batch));
+    const QStringList names = LocalTagService::splitTagsText(note.tags);
+    if (!names.isEmpty())
+        co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, kNoteType, note.uuid.toString());
+    co_return note;
+}
+
+QCoro::Task<ZoltResponse> LocalZoltNoteService::updateNote(ZoltNote note)
+{
+    note.userId = _localUserId;
+    note.updateTime = nowTime();
+    sql::Batch batch;
+    batch.update(kNote, ModelConverter::noteToMap(note), QStringLiteral("uuid = ?"), {note.uuid.toString()});
+    batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);
+    co_await commitBatch(_path, std::move(batch));
+    co_await LocalTagService::getInstance(_path).refreshTagsForTarget(LocalTagService::splitTagsText(note.tags), kNoteType,
+                                                                      note.uuid.toString());
+    co_return ok();
+}
+
+QCoro::Task<void> LocalZoltNoteService::deleteNote(QStringList uuids)
+{
+    const qint64 now = base::Clock::current().nowMs();
+    sql::Args args{now};
+    for (const QString &u : uuids)
+        args << u;
+    args << _localUserId;
+    const QString text = QString(QStringLiteral("UPDATE zolt_note SET deleted = 1, deleteTime = ? WHERE uuid IN (")
+                                 + marks(uuids.size()) + QStringLiteral(") AND userId = ?"));
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [text, args](SQLite::Database &raw) { sql::execute(raw, text, args); };
+    co_await db->run(std::move(job));
+    auto &tags = LocalTagService::getInstance(_path);
+    for (const QString &u : uuids)
+        co_await tags.removeAllTagsByTarget(kNoteType, u);
+}
+
+QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::queryNoteByUuid(QString uuid)
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [uuid](SQLite::Database &raw) -> std::optional<ZoltNote> {
+        auto row = sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_note WHERE uuid = ? AND deleted = 0 LIMIT 1"), {uuid});
+        if (!row)
+            return std::nullopt;
+        return ModelConverter::noteFromMap(*row);
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteByUuidList(QStringList uuids)
+{
+    if (uuids.isEmpty())
+        return readyTask(QList<ZoltNote>{});
+    return queryByUuids(std::move(uuids));
+}
+
+QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryByUuids(QStringList uuids)
+{
+    sql::Args args;
+    for (const QString &u : uuids)
+        args << u;
+    const QString text = QString(QStringLiteral("SELECT * FROM zolt_note WHERE uuid IN (") + marks(uuids.size())
+                                 + QStringLiteral(") AND deleted = 0"));
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [text, args](SQLite::Database &raw) {
+        return sql::queryAs(raw, text, args, [](const RowMap &r) { return ModelConverter::noteFromMap(r); });
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword, QStringList tagNames, QString dateText,
+                                                                 std::optional<qint64> beforeTime)
+{
+    QString text;
+    sql::Args args;
+    if (!tagNames.isEmpty()) {
+        text = QString(QStringLiteral("SELECT DISTINCT n.* FROM zolt_note n INNER JOIN zolt_tag_relation r ON n.uuid = r.targetId "
+                                      "INNER JOIN zolt_tag t ON r.tagUuid = t.uuid WHERE r.targetType = 'note' AND r.deleted = 0 "
+                                      "AND t.deleted = 0 AND t.name IN (")
+                       + marks(tagNames.size()) + QStringLiteral(") AND n.deleted = 0"));
+        for (const QString &n : tagNames)
+            args << n;
+    } else {
+        text = QStringLiteral("SELECT DISTINCT n.* FROM zolt_note n WHERE n.deleted = 0");
+    }
+    if (!keyword.isEmpty()) {
+        text += QStringLiteral(" AND (n.title LIKE ? OR n.textContent LIKE ?)");
+        const QString pattern = QString(QLatin1Char('%') + keyword + QLatin1Char('%'));
+        args << pattern << pattern;
+    }
+    if (!dateText.isEmpty()) {
+        text += QStringLiteral(" AND date(n.createTime/1000, 'unixepoch') = ?");
+        args << dateText;
+    }
+    if (beforeTime) {
+        text += QStringLiteral(" AND n.createTime < ?");
+        args << *beforeTime;
+    }
+    text += QStringLiteral(" ORDER BY n.createTime DESC LIMIT 20");
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [text, args](SQLite::Database &raw) {
+        return sql::queryAs(raw, text, args, [](const RowMap &r) { return ModelConverter::noteFromMap(r); }, 20);
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<QStringList> LocalZoltNoteService::queryNoteTagList()
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [](SQLite::Database &raw) {
+        QStringList out;
+        for (const RowMap &r : sql::query(raw, QStringLiteral(
+                 "SELECT DISTINCT t.name FROM zolt_tag t INNER JOIN zolt_tag_relation r ON t.uuid = r.tagUuid "
+                 "WHERE r.targetType = 'note' AND r.deleted = 0 AND t.deleted = 0 ORDER BY t.name ASC")))
+            out << r.requireText(QStringLiteral("name"));
+        return out;
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<ZoltResponse> LocalZoltNoteService::queryHeartMap()
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [](SQLite::Database &raw) {
+        base::Json list = base::Json::array();
+        for (const RowMap &r : sql::query(raw, QStringLiteral(
+                 "SELECT date(createTime/1000, 'unixepoch') as date, COUNT(*) as count FROM zolt_note WHERE deleted = 0 "
+                 "AND createTime >= (strftime('%s', 'now', '-365 days') * 1000) "
+                 "GROUP BY date(createTime/1000, 'unixepoch') ORDER BY date"))) {
+            base::Json item = base::Json::object();
+            const auto date = r.optText(QStringLiteral("date"));
+            item["date"] = date ? base::Json(base::toStd(*date)) : base::Json();
+            item["count"] = r.optInt(QStringLiteral("count")).value_or(0);
+            list.push_back(item);
+        }
+        return list;
+    };
+    base::Json list = co_await db->run(std::move(job));
+    base::Json data = base::Json::object();
+    data["list"] = std::move(list);
+    co_return ok(std::move(data));
+}
+
+QCoro::Task<ZoltResponse> LocalZoltNoteService::queryCount()
+{
+    const qint64 weekStart = base::Clock::current().nowMs() - qint64(604800) * 1000;
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [weekStart](SQLite::Database &raw) {
+        auto count = [&](const QString &text, const sql::Args &args) -> qint64 {
+            auto row = sql::queryFirst(raw, text, args);
+            return row ? row->optInt(QStringLiteral("c")).value_or(0) : 0;
+        };
+        return std::make_pair(count(QStringLiteral("SELECT COUNT(*) AS c FROM zolt_note WHERE deleted = 0"), {}),
+                              count(QStringLiteral("SELECT COUNT(*) AS c FROM zolt_note WHERE deleted = 0 AND createTime >= ?"),
+                                    {weekStart}));
+    };
+    const auto counts = co_await db->run(std::move(job));
+    base::Json data = base::Json::object();
+    data["allTotal"] = counts.first;
+    data["weekTotal"] = counts.second;
+    co_return ok(std::move(data));
+}
+
+QCoro::Task<QList<ZoltNoteRecord>> LocalZoltNoteService::queryNoteRecords(QString noteUuid)
+{
+    const qint64 user = _localUserId;
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [noteUuid, user](SQLite::Database &raw) {
+        return sql::queryAs(raw,
+                            QStringLiteral("SELECT * FROM zolt_note_record WHERE noteId = ? AND userId = ? AND deleted = 0 "
+                                           "ORDER BY updateTime DESC"),
+                            {noteUuid, user}, [](const RowMap &r) { return ModelConverter::noteRecordFromMap(r); });
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::restoreFromRecord(QString recordUuid, QString noteUuid)
+{
+    const qint64 user = _localUserId;
+    const auto now = nowTime();
+    auto db = co_await LocalDatabase::getInstance(_path);
+    // Read and write in one job, so the note cannot change between them.
+    auto job = [recordUuid, noteUuid, user, now](SQLite::Database &raw) -> std::optional<ZoltNote> {
+        auto recordRow = sql::queryFirst(
+            raw, QStringLiteral("SELECT * FROM zolt_note_record WHERE uuid = ? AND userId = ? AND deleted = 0 LIMIT 1"),
+            {recordUuid, user});
+        if (!recordRow)
+            return std::nullopt;
+        auto noteRow = sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_note WHERE uuid = ? AND userId = ? LIMIT 1"),
+                                       {noteUuid, user});
+        if (!noteRow)
+            return std::nullopt;
+        const ZoltNoteRecord record = ModelConverter::noteRecordFromMap(*recordRow);
+        ZoltNote note = ModelConverter::noteFromMap(*noteRow);
+        note.title = record.title;
+        note.tags = record.tags;
+        note.noteContent = record.noteContent;
+        note.textContent = record.textContent;
+        note.images = record.images;
+        note.updateTime = now;
+        sql::Batch batch;
+        batch.update(kNote, ModelConverter::noteToMap(note), QStringLiteral("uuid = ? AND userId = ?"), {noteUuid, user});
+        batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);
+        batch.commit(raw);
+        return note;
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> LocalZoltNoteService::batchInsertNotes(QList<ZoltNote> notes)
+{
+    if (notes.isEmpty())
+        return doneTask();
+    return insertAll(std::move(notes));
+}
+
+QCoro::Task<void> LocalZoltNoteService::insertAll(QList<ZoltNote> notes)
+{
+    sql::Batch batch;
+    for (ZoltNote &note : notes) {
+        note.userId = _localUserId;
+        batch.insert(kNote, ModelConverter::noteToMap(note), sql::Conflict::Replace);
+    }
+    for (const ZoltNote &note : notes)
+        batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);
+    co_await commitBatch(_path, std::move(batch));
+    auto &tags = LocalTagService::getInstance(_path);
+    for (const ZoltNote &note : notes) {
+        const QStringList names = LocalTagService::splitTagsText(note.tags);
+        if (!names.isEmpty())
+            co_await tags.refreshTagsForTarget(names, kNoteType, note.uuid.toString());
+    }
+}
+
+QCoro::Task<QList<RowMap>> LocalZoltNoteService::removeTagFromAllNotes(QString tagName)
+{
+    return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNote, true, std::move(tagName));
+}
+
+QCoro::Task<QList<RowMap>> LocalZoltNoteService::renameTagInAllNotes(QString oldName, QString newName)
+{
+    return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNote, false, std::move(oldName), std::move(newName));
+}
+
+} // namespace local_store

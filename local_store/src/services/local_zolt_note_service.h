@@ -1,0 +1,51 @@
+#pragma once
+
+#include "cloud_client/shared/zolt_response.h"
+#include "cloud_client/src/protocol/entity_records.h"
+#include "local_store/src/database/row_map.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QStringList>
+
+namespace local_store {
+
+// Notes and their saved versions of one space file; tags mirrored after each write.
+class LocalZoltNoteService final
+{
+public:
+    static LocalZoltNoteService &getInstance(const QString &databasePath);
+    static void resetForTesting();
+
+    QCoro::Task<cloud_client::ZoltNote> createNote(cloud_client::ZoltNote note);
+    QCoro::Task<cloud_client::ZoltResponse> updateNote(cloud_client::ZoltNote note);
+    QCoro::Task<void> deleteNote(QStringList uuids);
+    QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteByUuid(QString uuid);
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteByUuidList(QStringList uuids);
+    // Up to 20 notes, newest first; beforeTime pages on createTime (ms).
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(QString keyword, QStringList tagNames, QString dateText,
+                                                             std::optional<qint64> beforeTime = std::nullopt);
+    QCoro::Task<QStringList> queryNoteTagList();
+    QCoro::Task<cloud_client::ZoltResponse> queryHeartMap();
+    QCoro::Task<cloud_client::ZoltResponse> queryCount();
+    QCoro::Task<QList<cloud_client::ZoltNoteRecord>> queryNoteRecords(QString noteUuid);
+    QCoro::Task<std::optional<cloud_client::ZoltNote>> restoreFromRecord(QString recordUuid, QString noteUuid);
+    QCoro::Task<void> batchInsertNotes(QList<cloud_client::ZoltNote> notes);
+    QCoro::Task<QList<RowMap>> removeTagFromAllNotes(QString tagName);
+    QCoro::Task<QList<RowMap>> renameTagInAllNotes(QString oldName, QString newName);
+
+    static cloud_client::ZoltNoteRecord recordOf(const cloud_client::ZoltNote &note);
+
+    const QString &path() const { return _path; }
+
+private:
+    explicit LocalZoltNoteService(QString path);
+    QCoro::Task<void> insertAll(QList<cloud_client::ZoltNote> notes);
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryByUuids(QStringList uuids);
+
+    qint64 _localUserId = 0;
+    QString _path;
+};
+
+} // namespace local_store

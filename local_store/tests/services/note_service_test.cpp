@@ -1,0 +1,201 @@
+#include "local_store/tests/services/repository_test.h"
+
+#include "local_store/src/services/local_tag_service.h"
+#include "local_store/src/services/local_zolt_note_service.h"
+
+using base::test::wait;
+using cloud_client::ZoltNote;
+
+namespace local_store::test {
+namespace {
+
+class NoteServiceTest : public RepositoryTest
+{
+protected:
+    LocalZoltNoteService &notes() { return LocalZoltNoteService::getInstance(path()); }
+
+    static ZoltNote note(const QString &uuid, std::optional<QString> tags = std::nullopt, std::optional<qint64> createMs = std::nullopt)
+    {
+        ZoltNote n;
+        n.uuid = cloud_client::UuidValue(uuid);
+        n.title = QString(QStringLiteral("title ") + uuid);
+        n.textContent = QString(QStringLiteral("text of ") + uuid);
+        n.tags = std::move(tags);
+        if (createMs)
+            n.createTime = base::DateTime::fromMs(*createMs);
+        return n;
+    }
+    qint64 count(const QString &where)
+    {
+        return scalar(QString(QStringLiteral("SELECT COUNT(*) FROM ") + where));
+    }
+};
+
+TEST_F(NoteServiceTest, InstancesPerPathIndependentOfTagService)
+{
+    EXPECT_EQ(&notes(), &LocalZoltNoteService::getInstance(path()));
+    EXPECT_NE(&notes(), &LocalZoltNoteService::getInstance(path() + "2"));
+    EXPECT_EQ(notes().path(), LocalTagService::getInstance(path()).path());
+}
+
+TEST_F(NoteServiceTest, CreateStampsTimesAndWritesOneVersion)
+{
+    ZoltNote n = note("11111111-1111-4111-8111-111111111111");
+    n.userId = 5;
+    const ZoltNote created = wait(notes().createNote(n));
+    EXPECT_EQ(created.userId, 0);
+    EXPECT_EQ(created.createTime->ms(), clock.nowMs());
+    EXPECT_EQ(created.updateTime->ms(), clock.nowMs());
+    const auto records = wait(notes().queryNoteRecords(n.uuid.toString()));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].noteId.toString(), n.uuid.toString());
+    EXPECT_NE(records[0].uuid.toString(), n.uuid.toString());
+    EXPECT_EQ(records[0].createBy, QStringLiteral("0"));
+
+    wait(notes().createNote(n));
+    EXPECT_EQ(count("zolt_note"), 1);
+    EXPECT_EQ(count("zolt_note_record"), 2);
+}
+
+TEST_F(NoteServiceTest, UpdateMirrorsTagsAndClearsThem)
+{
+    const QString id = QStringLiteral("22222222-2222-4222-8222-222222222222");
+    wait(notes().createNote(note(id, QStringLiteral("a"))));
+    ZoltNote n = note(id, QStringLiteral("x,,y"));
+    EXPECT_EQ(wait(notes().updateNote(n)).code, 200);
+    EXPECT_EQ(wait(notes().queryNoteTagList()), (QStringList{"x", "y"}));
+    n.tags = std::nullopt;
+    wait(notes().updateNote(n));
+    EXPECT_TRUE(wait(notes().queryNoteTagList()).isEmpty());
+    EXPECT_EQ(count("zolt_note_record"), 3);
+}
+
+TEST_F(NoteServiceTest, DeleteKeepsVersionsAndDropsRelations)
+{
+    const QString a = QStringLiteral("33333333-3333-4333-8333-333333333331");
+    const QString b = QStringLiteral("33333333-3333-4333-8333-333333333332");
+    wait(notes().createNote(note(a, QStringLiteral("t"))));
+    wait(notes().createNote(note(b, QStringLiteral("t"))));
+    wait(notes().deleteNote({a, b}));
+    EXPECT_FALSE(wait(notes().queryNoteByUuid(a)));
+    EXPECT_EQ(wait(notes().queryNoteRecords(a)).size(), 1);
+    EXPECT_EQ(count(QString(QStringLiteral("zolt_note WHERE deleted = 1 AND deleteTime = ") + QString::number(clock.nowMs()))), 2);
+    EXPECT_EQ(count("zolt_tag_relation WHERE deleted = 0"), 0);
+    EXPECT_TRUE(wait(notes().queryNoteByUuidList({})).isEmpty());
+}
+
+// 45 notes one minute apart; every third tagged "red", every fifth "blue".
+class NotePagingTest : public NoteServiceTest
+{
+protected:
+    void seed()
+    {
+        QList<ZoltNote> list;
+        for (int i = 0; i < 45; ++i) {
+            QStringList tags;
+            if (i % 3 == 0)
+                tags << QStringLiteral("red");
+            if (i % 5 == 0)
+                tags << QStringLiteral("blue");
+            list << note(QString(QStringLiteral("00000000-0000-4000-8000-0000000000") + QString::number(10 + i)),
+                         tags.join(QLatin1Char(',')), base0 + i * 60000);
+        }
+        wait(notes().batchInsertNotes(list));
+    }
+    // 2024-03-09T23:30:00Z: the first notes fall on the 9th in UTC, later ones on the 10th.
+    const qint64 base0 = 1710027000000;
+};
+
+struct PageCase
+{
+    const char *name;
+    QStringList tags;
+    const char *keyword;
+    const char *date;
+    QList<int> pageSizes;
+};
+
+class NotePagesTest : public NotePagingTest, public ::testing::WithParamInterface<PageCase>
+{
+};
+
+TEST_P(NotePagesTest, PagesFollowCreateTime)
+{
+    seed();
+    const auto &c = GetParam();
+    QList<int> sizes;
+    std::optional<qint64> before;
+    qint64 last = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 5; ++round) {
+        const auto page = wait(notes().queryNoteList(QString::fromUtf8(c.keyword), c.tags, QString::fromUtf8(c.date), before));
+        sizes << int(page.size());
+        for (const auto &n : page) {
+            EXPECT_LT(n.createTime->ms(), last);
+            last = n.createTime->ms();
+        }
+        if (page.size() < 20)
+            break;
+        before = page.last().createTime->ms();
+    }
+    EXPECT_EQ(sizes, c.pageSizes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, NotePagesTest,
+    ::testing::Values(PageCase{"all", {}, "", "", {20, 20, 5}},
+                      PageCase{"red", {"red"}, "", "", {15}},
+                      PageCase{"redOrBlue", {"red", "blue"}, "", "", {20, 1}},
+                      PageCase{"keyword", {}, "00000000-0000-4000-8000-00000000001", "", {10}},
+                      PageCase{"percentIsWildcard", {}, "title%0000000000", "", {20, 20, 5}},
+                      PageCase{"utcDay9", {}, "", "2024-03-09", {20, 10}},
+                      PageCase{"utcDay10", {}, "", "2024-03-10", {15}},
+                      PageCase{"noMatch", {"green"}, "", "", {0}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(NotePagingTest, CountAndHeartMap)
+{
+    auto empty = wait(notes().queryCount());
+    EXPECT_EQ(empty.data->at("allTotal"), 0);
+    EXPECT_EQ(empty.data->at("weekTotal"), 0);
+    seed();
+    wait(notes().batchInsertNotes({note("99999999-9999-4999-8999-999999999999", std::nullopt, clock.nowMs() - qint64(8) * 86400000)}));
+    auto counts = wait(notes().queryCount());
+    EXPECT_EQ(counts.data->at("allTotal"), 46);
+    EXPECT_EQ(counts.data->at("weekTotal"), 45);
+}
+
+TEST_F(NoteServiceTest, RestoreFromRecord)
+{
+    const QString id = QStringLiteral("44444444-4444-4444-8444-444444444444");
+    ZoltNote n = note(id, QStringLiteral("v1"));
+    wait(notes().createNote(n));
+    const QString first = wait(notes().queryNoteRecords(id))[0].uuid.toString();
+    n.title = QStringLiteral("second");
+    n.tags = QStringLiteral("v2");
+    clock.advanceMs(1000);
+    wait(notes().updateNote(n));
+
+    EXPECT_FALSE(wait(notes().restoreFromRecord(QStringLiteral("nope"), id)));
+    EXPECT_EQ(count("zolt_note_record"), 2);
+    clock.advanceMs(1000);
+    auto restored = wait(notes().restoreFromRecord(first, id));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->title, QStringLiteral("title ") + id);
+    EXPECT_EQ(wait(notes().queryNoteByUuid(id))->tags, QStringLiteral("v1"));
+    EXPECT_EQ(count("zolt_note_record"), 3);
+}
+
+TEST_F(NoteServiceTest, BatchInsertIsOneTransaction)
+{
+    wait(notes().batchInsertNotes({}));
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON zolt_note_record WHEN NEW.title = 'title bad' "
+                        "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    EXPECT_ANY_THROW(wait(notes().batchInsertNotes({note("55555555-5555-4555-8555-555555555551"), note("bad")})));
+    EXPECT_EQ(count("zolt_note"), 0);
+    wait(notes().batchInsertNotes({note("55555555-5555-4555-8555-555555555551"), note("55555555-5555-4555-8555-555555555552")}));
+    EXPECT_EQ(count("zolt_note"), 2);
+    EXPECT_EQ(count("zolt_note_record"), 2);
+}
+
+} // namespace
+} // namespace local_store::test

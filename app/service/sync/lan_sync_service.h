@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/service/sync/zoltbak_sync_message.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace tavrio {
+
+// Hands sync messages straight to the LAN peers of a space. The LAN layer
+// installs the sender; until then a hand-over reaches nobody.
+class LanSyncService final
+{
+public:
+    using Sender = std::function<QCoro::Task<void>(const QString &spaceId, const ZoltbakSyncMessage &message)>;
+
+    static LanSyncService &instance();
+    void setSender(Sender sender) { _sender = std::move(sender); }
+    QCoro::Task<void> sendToLan(QString spaceId, ZoltbakSyncMessage message);
+
+private:
+    Sender _sender;
+};
+
+} // namespace tavrio

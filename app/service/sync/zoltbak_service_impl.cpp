@@ -1,0 +1,463 @@
+#include "app/service/sync/zoltbak_service_impl.h"
+
+#include "app/service/log/log_util.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/lan_sync_service.h"
+#include "app/utils/space_util.h"
+#include "app/utils/zoltbak_util.h"
+#include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "base/clock.h"
+#include "base/error.h"
+#include "base/safe_path.h"
+#include "cloud_client/src/user_service.h"
+#include "local_store/src/services/local_zolt_file_info_service.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace tavrio {
+
+namespace {
+
+QHash<QString, std::shared_ptr<ZoltbakServiceImpl>> &registry()
+{
+    static QHash<QString, std::shared_ptr<ZoltbakServiceImpl>> bridges;
+    return bridges;
+}
+
+QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> defaultClient(SpaceConfig space)
+{
+    co_return co_await ZoltbakUtil::createZoltbakClient(std::move(space));
+}
+
+ZoltbakServiceImpl::ClientFactory &clientFactory()
+{
+    static ZoltbakServiceImpl::ClientFactory factory = &defaultClient;
+    return factory;
+}
+
+ZoltbakReceiversFactory &receiversFactory()
+{
+    static ZoltbakReceiversFactory factory;
+    return factory;
+}
+
+ZoltbakServiceImpl::CompletedHook &completedHook()
+{
+    static ZoltbakServiceImpl::CompletedHook hook;
+    return hook;
+}
+
+void print(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString what(const std::exception &e)
+{
+    return base::errorMessage(e);
+}
+
+qint64 localUserId()
+{
+    return cloud_client::UserServiceImpl::instance().currentLocalUserId().value_or(0);
+}
+
+QStringList uuidsOf(const std::vector<base::Json> &rows)
+{
+    QStringList ids;
+    for (const auto &row : rows) {
+        auto it = row.find("uuid");
+        if (it == row.end() || it->is_null())
+            continue;
+        const QString id = it->is_string() ? base::fromStd(it->get<std::string>()) : base::fromStd(it->dump());
+        if (!id.isEmpty())
+            ids << id;
+    }
+    return ids;
+}
+
+// Fire and forget, failures only printed.
+QCoro::Task<void> detached(QCoro::Task<void> task, QString label)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        print(label + what(e));
+    }
+}
+
+} // namespace
+
+ZoltbakServiceImpl &ZoltbakServiceImpl::getInstance(const QString &spaceId)
+{
+    if (spaceId.isEmpty())
+        throw base::InvalidArgumentError(QStringLiteral("spaceId不能为空"));
+    auto &bridges = registry();
+    auto it = bridges.find(spaceId);
+    if (it == bridges.end())
+        it = bridges.insert(spaceId, std::make_shared<ZoltbakServiceImpl>(spaceId));
+    return *it.value();
+}
+
+void ZoltbakServiceImpl::resetForTesting()
+{
+    registry().clear();
+    clientFactory() = &defaultClient;
+    receiversFactory() = {};
+    completedHook() = {};
+}
+
+void ZoltbakServiceImpl::setClientFactory(ClientFactory factory)
+{
+    clientFactory() = std::move(factory);
+}
+
+void ZoltbakServiceImpl::setReceiversFactory(ZoltbakReceiversFactory factory)
+{
+    receiversFactory() = std::move(factory);
+}
+
+void ZoltbakServiceImpl::setCompletedHook(CompletedHook hook)
+{
+    completedHook() = std::move(hook);
+}
+
+void ZoltbakServiceImpl::restartAllMessageTimers(int seconds)
+{
+    for (const auto &bridge : std::as_const(registry())) {
+        if (bridge->_client)
+            bridge->_client->setMessageTimerInterval(seconds);
+    }
+}
+
+ZoltbakServiceImpl::ZoltbakServiceImpl(QString spaceId) : _spaceId(std::move(spaceId)) {}
+
+ZoltbakServiceImpl::~ZoltbakServiceImpl() = default;
+
+void ZoltbakServiceImpl::notifyCompleted()
+{
+    if (completedHook())
+        completedHook()(_spaceId);
+}
+
+QCoro::Task<bool> ZoltbakServiceImpl::isConfigured() const
+{
+    const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
+    co_return space && !space->serverType.value_or(QString()).isEmpty()
+        && !space->serverConfig.value_or(QString()).isEmpty();
+}
+
+QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
+{
+    if (_initialized)
+        co_return _client != nullptr; // a running initialization has no client yet
+    _initialized = true;
+    try {
+        const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
+        if (!space) {
+            _initialized = false;
+            co_return false;
+        }
+        auto client = co_await clientFactory()(*space);
+        if (!client) {
+            _initialized = false;
+            co_return false;
+        }
+        auto callback = std::make_shared<backup::ZoltbakMessageReceiverCallback>(
+            [this](backup::ZoltbakMessage message) { return onMessageReceive(std::move(message)); });
+        client->addMessageReceiver(callback);
+        if (receiversFactory()) {
+            _receivers = receiversFactory()(_spaceId);
+            if (_receivers)
+                client->addDataReceiver(_receivers->rowReceiver());
+        }
+        _client = client;
+        _client->startMessageTimer();
+        detached(_client->uploadDeviceInfo(), QStringLiteral("上传设备信息失败: "));
+        co_return true;
+    } catch (const std::exception &e) {
+        _initialized = false;
+        print(QStringLiteral("ZoltbakService初始化失败: ") + what(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, ZoltbakDataType type, QString fromSpaceId)
+{
+    if (rows.empty())
+        co_return false;
+    const QStringList uuids = uuidsOf(rows);
+    const QString typeName = zoltbakDataTypeName(type);
+    if (!uuids.isEmpty()) {
+        ZoltbakSyncMessage lanMessage = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
+        try {
+            co_await LanSyncService::instance().sendToLan(_spaceId, std::move(lanMessage));
+        } catch (const std::exception &e) {
+            LogUtil::error(QStringLiteral("[LanSync] 发送失败: ") + what(e));
+        }
+    }
+    if (!co_await isConfigured())
+        co_return false;
+
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = false;
+    try {
+        QList<BackupDataRow> backupRows;
+        for (const auto &row : rows)
+            backupRows.append(BackupDataRow{typeName, base::fromStd(row.dump())});
+        if (!co_await addBackupDataList(std::move(backupRows))) {
+            print(QStringLiteral("发送备份数据失败"));
+        } else {
+            if (!uuids.isEmpty()) {
+                ZoltbakSyncMessage message = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
+                co_await sendMessage(std::move(message));
+            }
+            print(QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ") + typeName
+                  + QStringLiteral(" 数据到 zoltbak 成功"));
+            ok = true;
+        }
+    } catch (const std::exception &e) {
+        print(QStringLiteral("发送数据到 zoltbak 失败: ") + what(e));
+    }
+    print(QStringLiteral("发送数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
+    co_return ok;
+}
+
+QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
+{
+    if (!co_await initializeClient() || !co_await isConfigured())
+        co_return false;
+    try {
+        const QString text = base::jsonToString(message.toJson());
+        print(QStringLiteral("准备发送同步消息: type=") + zoltbakMessageTypeName(message.type)
+              + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
+        {
+            auto guard = co_await _messageLock.scopedLock();
+            backup::ZoltbakMessage wrapped;
+            wrapped.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            wrapped.content = text;
+            wrapped.timestamp = base::Clock::current().nowMs();
+            co_await _client->sendMessage(std::move(wrapped));
+        }
+        print(QStringLiteral("同步消息发送成功"));
+        co_return true;
+    } catch (const std::exception &e) {
+        print(QStringLiteral("发送同步消息失败: ") + what(e));
+        print(what(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> ZoltbakServiceImpl::addBackupDataList(QList<BackupDataRow> rows, bool endedHoursOnly)
+{
+    if (!co_await initializeClient() || !co_await isConfigured())
+        co_return false;
+    try {
+        {
+            auto guard = co_await _blockWriteLock.scopedLock();
+            QList<backup::ZoltbakDataLine> lines;
+            lines.reserve(rows.size());
+            const QDateTime now = base::Clock::current().nowLocal();
+            for (const BackupDataRow &row : rows) {
+                base::Json line = base::Json::object();
+                line["type"] = base::toStd(row.type);
+                line["content"] = base::toStd(row.content);
+                lines.append(backup::ZoltbakDataLine{now, base::jsonToString(line)});
+            }
+            co_await _client->addBackupDataList(std::move(lines));
+        }
+        co_await uploadAllData(endedHoursOnly);
+        co_return true;
+    } catch (const std::exception &e) {
+        print(QStringLiteral("备份数据失败: ") + what(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly)
+{
+    if (_uploadLock.isLocked())
+        co_return;
+    if (!co_await initializeClient())
+        co_return;
+    auto guard = co_await _uploadLock.scopedLock();
+    co_await _client->uploadAllData(endedHoursOnly);
+    co_await _client->mergeHistoryData();
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
+{
+    if (_downloadLock.isLocked())
+        co_return;
+    if (!co_await initializeClient())
+        co_return;
+    auto guard = co_await _downloadLock.scopedLock();
+    if (!_client)
+        co_return;
+    QElapsedTimer timer;
+    timer.start();
+    auto messages = _client->readMessage();
+    auto blocks = _client->downloadAllData();
+    co_await std::move(messages);
+    co_await std::move(blocks);
+    print(QStringLiteral("下载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::reloadAllData()
+{
+    if (!co_await initializeClient())
+        co_return;
+    auto guard = co_await _downloadLock.scopedLock();
+    QElapsedTimer timer;
+    timer.start();
+    if (_client)
+        co_await _client->reloadAllData();
+    print(QStringLiteral("重载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
+}
+
+QCoro::Task<QString> ZoltbakServiceImpl::assetFolder() const
+{
+    const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
+    const QString root = space && space->storagePath ? *space->storagePath : QString();
+    co_return root.isEmpty() ? QString() : root + QStringLiteral("/assets");
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
+{
+    if (!co_await initializeClient())
+        co_return;
+    if (!_client)
+        throw std::runtime_error("Zoltbak client not initialized");
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    auto &files = local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
+    const auto info = co_await files.queryFileInfo(fileUuid);
+    if (!info) {
+        print(QStringLiteral("文件不存在: ") + fileUuid);
+        co_return;
+    }
+    const QString localPath = info->path.value_or(QString());
+    if (localPath.isEmpty()) {
+        print(QStringLiteral("文件本地路径为空: ") + fileUuid);
+        co_return;
+    }
+    if (!QFileInfo::exists(localPath)) {
+        print(QStringLiteral("本地文件不存在: ") + localPath);
+        co_return;
+    }
+    // Records arrive from other devices: only this space's own assets may leave.
+    if (!base::isInside(co_await assetFolder(), localPath)) {
+        print(QStringLiteral("文件不在空间资源目录中，跳过上传: ") + localPath);
+        co_return;
+    }
+    const QString name = info->name.value_or(QString());
+    std::optional<QString> failure;
+    try {
+        co_await _client->uploadAssets(localPath);
+        print(QStringLiteral("上传文件成功: ") + name);
+    } catch (const std::exception &e) {
+        failure = what(e);
+    }
+    if (failure) {
+        print(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
+        throw std::runtime_error(failure->toStdString());
+    }
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::uploadFiles()
+{
+    if (!co_await initializeClient())
+        co_return;
+    if (!_client)
+        throw std::runtime_error("Zoltbak client not initialized");
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    auto &files = local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
+    const QList<local_store::ZoltFileInfo> infos = co_await files.queryAllFileInfos();
+    const QString assets = co_await assetFolder();
+    for (const auto &info : infos) {
+        const QString localPath = info.path.value_or(QString());
+        if (localPath.isEmpty() || !QFileInfo::exists(localPath) || !base::isInside(assets, localPath))
+            continue;
+        const QString name = info.name.value_or(QString());
+        try {
+            co_await _client->uploadAssets(localPath);
+            print(QStringLiteral("上传文件成功: ") + name);
+        } catch (const std::exception &e) {
+            print(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + what(e));
+        }
+    }
+}
+
+QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(QStringList fileUuids)
+{
+    QList<local_store::ZoltFileInfo> updated;
+    if (!_client || fileUuids.isEmpty())
+        co_return updated;
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    auto &files = local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
+    for (const QString &uuid : fileUuids) {
+        auto &lock = _fileLocks[uuid];
+        if (!lock)
+            lock = std::make_shared<base::AsyncMutex>();
+        auto keep = lock;
+        auto guard = co_await keep->scopedLock();
+        try {
+            auto info = co_await files.queryFileInfo(uuid);
+            if (!info) {
+                print(QStringLiteral("文件不存在: ") + uuid);
+                continue;
+            }
+            const QString name = info->name.value_or(QString());
+            if (name.isEmpty())
+                continue;
+            QString remote = _client->getRemoteAssetsPath(name);
+            if (_client->isSecretClient())
+                remote += QStringLiteral(".enc");
+            const auto local = co_await _client->downloadFile(remote);
+            if (!local)
+                continue;
+            info->path = *local;
+            co_await files.updateFileInfo(*info);
+            print(QStringLiteral("下载文件成功: ") + name);
+            updated.append(*info);
+        } catch (const std::exception &e) {
+            print(QStringLiteral("下载文件失败: ") + uuid + QStringLiteral(", 错误: ") + what(e));
+        }
+    }
+    notifyCompleted();
+    co_return updated;
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage message)
+{
+    try {
+        if (_receivers)
+            co_await _receivers->onMessage(message);
+        const QString content = message.content.value_or(QString());
+        if (!content.isEmpty()) {
+            const auto json = base::tryParseJson(content);
+            bool isSyncMessage = false;
+            if (json) {
+                try {
+                    ZoltbakSyncMessage::fromJson(*json);
+                    isSyncMessage = true;
+                } catch (const std::exception &) {
+                }
+            }
+            if (!isSyncMessage)
+                print(QStringLiteral("消息内容（非同步消息）: ") + content);
+        }
+        if (_receivers)
+            co_await _receivers->onMessageEnd();
+    } catch (const std::exception &e) {
+        print(QStringLiteral("处理 Zoltbak 消息失败: ") + what(e));
+    }
+    notifyCompleted();
+}
+
+} // namespace tavrio

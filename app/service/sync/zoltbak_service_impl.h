@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/entity/backup_data_row.h"
+#include "app/entity/space_config.h"
+#include "app/service/sync/zoltbak_receivers.h"
+#include "app/service/sync/zoltbak_sync_message.h"
+#include "base/async_mutex.h"
+
+#include <QHash>
+#include <QList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace backup {
+class ZoltbakClientService;
+}
+namespace local_store {
+struct ZoltFileInfo;
+}
+
+namespace tavrio {
+
+// Connects one space's content to the backup engine: changed rows become
+// block lines and sync messages; the space's receivers get what other
+// devices wrote; the sync queue's transfers run through it.
+class ZoltbakServiceImpl final
+{
+public:
+    using ClientFactory = std::function<QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>>(SpaceConfig)>;
+    using CompletedHook = std::function<void(const QString &spaceId)>;
+
+    // Throws InvalidArgumentError("spaceId不能为空") for an empty id.
+    static ZoltbakServiceImpl &getInstance(const QString &spaceId);
+    static void resetForTesting();
+    // The engine client maker (ZoltbakUtil by default) and the receivers of
+    // each space; the receivers come with the content services.
+    static void setClientFactory(ClientFactory factory);
+    static void setReceiversFactory(ZoltbakReceiversFactory factory);
+    // Told when a download or a received message completed (the sync-state notifier).
+    static void setCompletedHook(CompletedHook hook);
+    static void restartAllMessageTimers(int seconds);
+
+    explicit ZoltbakServiceImpl(QString spaceId);
+    ~ZoltbakServiceImpl();
+
+    QCoro::Task<bool> initializeClient();
+    QCoro::Task<bool> sendData(std::vector<base::Json> rows, ZoltbakDataType type, QString fromSpaceId);
+    QCoro::Task<bool> sendMessage(ZoltbakSyncMessage message);
+    QCoro::Task<bool> addBackupDataList(QList<BackupDataRow> rows, bool endedHoursOnly = true);
+    QCoro::Task<void> uploadAllData(bool endedHoursOnly);
+    QCoro::Task<void> downloadAllData();
+    QCoro::Task<void> reloadAllData();
+    QCoro::Task<void> uploadFile(QString fileUuid);
+    QCoro::Task<void> uploadFiles();
+    QCoro::Task<QList<local_store::ZoltFileInfo>> downloadFiles(QStringList fileUuids);
+
+    bool hasClient() const { return _client != nullptr; }
+
+private:
+    QCoro::Task<bool> isConfigured() const;
+    QCoro::Task<void> onMessageReceive(backup::ZoltbakMessage message);
+    QCoro::Task<QString> assetFolder() const;
+    void notifyCompleted();
+
+    QString _spaceId;
+    std::shared_ptr<backup::ZoltbakClientService> _client;
+    std::shared_ptr<ZoltbakReceivers> _receivers;
+    bool _initialized = false;
+    base::AsyncMutex _downloadLock;
+    base::AsyncMutex _uploadLock;
+    base::AsyncMutex _blockWriteLock;
+    base::AsyncMutex _messageLock;
+    QHash<QString, std::shared_ptr<base::AsyncMutex>> _fileLocks;
+};
+
+} // namespace tavrio

@@ -1,0 +1,174 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/log/log_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/lan_sync_service.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/utils/space_util.h"
+#include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "base/error.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "local_store/src/database/local_database.h"
+#include "local_store/src/services/local_zolt_file_info_service.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace tavrio;
+using base::test::wait;
+
+namespace {
+
+class FakeClient final : public backup::ZoltbakClientService
+{
+public:
+    QStringList calls;
+    QList<backup::ZoltbakDataLine> lines;
+    QList<backup::ZoltbakMessage> messages;
+    QStringList uploaded;
+    backup::ZoltbakMessageReceiver receiver;
+
+    bool isSecretClient() const override { return false; }
+    QString getRemoteAssetsPath(const QString &name) const override { return "assets/" + name; }
+    QCoro::Task<void> uploadDeviceInfo() override { calls << "uploadDeviceInfo"; co_return; }
+    void startMessageTimer() override { calls << "startMessageTimer"; }
+    void setMessageTimerInterval(int s) override { calls << QString("interval:%1").arg(s); }
+    void addDataReceiver(std::shared_ptr<backup::ZoltbakDataReceiver>) override { calls << "addDataReceiver"; }
+    void addMessageReceiver(backup::ZoltbakMessageReceiver cb) override { receiver = cb; }
+    QCoro::Task<void> sendMessage(backup::ZoltbakMessage m) override { calls << "sendMessage"; messages << m; co_return; }
+    QCoro::Task<void> readMessage() override { calls << "readMessage"; co_return; }
+    QCoro::Task<std::optional<QString>> uploadAssets(QString p) override { uploaded << p; co_return p; }
+    QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return std::nullopt; }
+    QCoro::Task<void> addBackupDataList(QList<backup::ZoltbakDataLine> l) override { calls << "addBackupDataList"; lines += l; co_return; }
+    QCoro::Task<void> uploadAllData(bool ended) override { calls << QString("uploadAllData:%1").arg(ended); co_return; }
+    QCoro::Task<void> downloadAllData() override { calls << "downloadAllData"; co_return; }
+    QCoro::Task<void> reloadAllData() override { calls << "reloadAllData"; co_return; }
+    QCoro::Task<void> mergeHistoryData() override { calls << "mergeHistoryData"; co_return; }
+};
+
+class ZoltbakServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ConfigServiceImpl::resetForTesting();
+        ZoltbakServiceImpl::resetForTesting();
+        LogServiceImpl::resetForTesting();
+        local_store::LocalDatabase::resetForTesting();
+        local_store::LocalZoltFileInfoService::resetForTesting();
+        wait(ConfigServiceImpl::instance().init(home.file("config")));
+        client = std::make_shared<FakeClient>();
+        ZoltbakServiceImpl::setClientFactory([this](SpaceConfig) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+            ++factoryCalls;
+            co_return failClient ? nullptr : client;
+        });
+        LanSyncService::instance().setSender([this](const QString &space, const ZoltbakSyncMessage &m) -> QCoro::Task<void> {
+            lan << space + ":" + m.dataUuids.value_or(QStringList()).join(',');
+            co_return;
+        });
+    }
+    void TearDown() override
+    {
+        LanSyncService::instance().setSender({});
+        ZoltbakServiceImpl::resetForTesting();
+        wait(local_store::LocalDatabase::close());
+        local_store::LocalDatabase::resetForTesting();
+        local_store::LocalZoltFileInfoService::resetForTesting();
+        LogServiceImpl::resetForTesting();
+        ConfigServiceImpl::resetForTesting();
+    }
+    void addSpace(bool withServer)
+    {
+        SpaceConfig s;
+        s.uuid = "sp";
+        s.storagePath = home.file("space");
+        if (withServer) {
+            s.serverType = "webdav";
+            s.serverConfig = R"({"url":"http://127.0.0.1:1"})";
+        }
+        wait(SpaceConfigService::instance().addConfig(s));
+    }
+    ZoltbakServiceImpl &bridge() { return ZoltbakServiceImpl::getInstance("sp"); }
+
+    base::test::TempHome home;
+    std::shared_ptr<FakeClient> client;
+    bool failClient = false;
+    int factoryCalls = 0;
+    QStringList lan;
+};
+
+} // namespace
+
+TEST_F(ZoltbakServiceTest, SendDataOrderLanBlocksThenMessage)
+{
+    addSpace(true);
+    EXPECT_THROW(ZoltbakServiceImpl::getInstance(""), base::InvalidArgumentError);
+    EXPECT_FALSE(wait(bridge().sendData({}, ZoltbakDataType::note, "sp")));
+    EXPECT_TRUE(lan.isEmpty());
+
+    ASSERT_TRUE(wait(bridge().sendData({base::Json{{"uuid", "n1"}, {"title", "t"}}}, ZoltbakDataType::note, "sp")));
+    EXPECT_EQ(lan, QStringList{"sp:n1"});
+    EXPECT_EQ(client->calls, (QStringList{"startMessageTimer", "uploadDeviceInfo", "addBackupDataList", "uploadAllData:1",
+                                          "mergeHistoryData", "sendMessage"}));
+    ASSERT_EQ(client->lines.size(), 1);
+    const base::Json line = base::parseJson(client->lines[0].line);
+    EXPECT_EQ(line["type"], "note");
+    EXPECT_EQ(base::Json::parse(line["content"].get<std::string>())["uuid"], "n1");
+    const base::Json message = base::parseJson(*client->messages[0].content);
+    EXPECT_EQ(message["type"], "dataUpdate");
+    EXPECT_EQ(message["dataUuids"][0], "n1");
+
+    client->calls.clear();
+    ASSERT_TRUE(wait(bridge().sendData({base::Json{{"title", "no id"}}}, ZoltbakDataType::note, "sp")));
+    EXPECT_EQ(lan.size(), 1); // no LAN hand-over, no message for rows without ids
+    EXPECT_FALSE(client->calls.contains("sendMessage"));
+    EXPECT_TRUE(client->calls.contains("addBackupDataList"));
+}
+
+TEST_F(ZoltbakServiceTest, LocalOnlySpaceStillTellsTheLanAndRetriesInitialisation)
+{
+    addSpace(false);
+    failClient = true;
+    EXPECT_FALSE(wait(bridge().sendData({base::Json{{"uuid", "n1"}}}, ZoltbakDataType::task, "sp")));
+    EXPECT_EQ(lan, QStringList{"sp:n1"});
+    EXPECT_FALSE(wait(bridge().initializeClient()));
+    EXPECT_FALSE(wait(bridge().initializeClient()));
+    EXPECT_EQ(factoryCalls, 2); // a failed start is tried again
+    failClient = false;
+    EXPECT_TRUE(wait(bridge().initializeClient()));
+    EXPECT_TRUE(wait(bridge().initializeClient()));
+    EXPECT_EQ(factoryCalls, 3);
+    EXPECT_TRUE(wait(bridge().downloadFiles({})).isEmpty());
+    ZoltbakServiceImpl::restartAllMessageTimers(9);
+    EXPECT_TRUE(client->calls.contains("interval:9"));
+}
+
+TEST_F(ZoltbakServiceTest, OnlyFilesInsideTheSpaceAssetsAreUploaded)
+{
+    addSpace(true);
+    const QString inside = home.file("space/assets/a1/a1.png");
+    const QString outside = home.file("private/secret.txt");
+    for (const QString &p : {inside, outside}) {
+        QDir().mkpath(QFileInfo(p).absolutePath());
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    auto &files = local_store::LocalZoltFileInfoService::getInstance(wait(SpaceUtil::getDatabasePath("sp")));
+    for (const auto &[uuid, path] : {std::pair<QString, QString>{"a1", inside}, {"evil", outside}}) {
+        local_store::ZoltFileInfo info;
+        info.uuid = uuid;
+        info.name = uuid;
+        info.path = path;
+        wait(files.createFileInfo(info));
+    }
+    wait(bridge().uploadFile("evil"));
+    wait(bridge().uploadFile("a1"));
+    wait(bridge().uploadFile("missing"));
+    EXPECT_EQ(client->uploaded, QStringList{inside});
+    client->uploaded.clear();
+    wait(bridge().uploadFiles());
+    EXPECT_EQ(client->uploaded, QStringList{inside});
+}

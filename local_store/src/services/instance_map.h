@@ -2,6 +2,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "local_store/src/database/row_map.h"
+
 #include <QString>
 
 #include <map>
@@ -51,5 +53,10 @@ class Batch;
 }
 // Commits a batch on the space file of path as one job.
 QCoro::Task<void> commitBatch(QString path, sql::Batch batch);
+// One statement with bound arguments on the space file of path.
+QCoro::Task<QList<RowMap>> queryRows(QString path, QString sqlText, QList<SqlValue> args);
+QCoro::Task<int> executeSql(QString path, QString sqlText, QList<SqlValue> args);
+// "?,?,?" for n bound values.
+QString placeholders(qsizetype n);
 
 } // namespace local_store

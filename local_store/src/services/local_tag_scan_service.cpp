@@ -278,7 +278,8 @@ QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringL
         if (text.isEmpty())
             continue;
         const QStringList names = parseTags(text);
-        co_await tags.refreshTagsForTarget(names, targetType, row.requireText(QStringLiteral("uuid")));
+        const QString target = row.requireText(QStringLiteral("uuid"));
+        co_await tags.refreshTagsForTarget(names, targetType, target);
         count += names.size();
     }
     co_return count;

@@ -96,8 +96,9 @@ QCoro::Task<ZoltNote> LocalZoltNoteService::createNote(ZoltNote note)
     batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
     const QStringList names = LocalTagService::splitTagsText(note.tags);
+    const QString target = note.uuid.toString();
     if (!names.isEmpty())
-        co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, kNoteType, note.uuid.toString());
+        co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, kNoteType, target);
     co_return note;
 }
 
@@ -109,8 +110,9 @@ QCoro::Task<ZoltResponse> LocalZoltNoteService::updateNote(ZoltNote note)
     batch.update(kNote, ModelConverter::noteToMap(note), QStringLiteral("uuid = ?"), {note.uuid.toString()});
     batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
-    co_await LocalTagService::getInstance(_path).refreshTagsForTarget(LocalTagService::splitTagsText(note.tags), kNoteType,
-                                                                      note.uuid.toString());
+    const QStringList names = LocalTagService::splitTagsText(note.tags);
+    const QString target = note.uuid.toString();
+    co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, kNoteType, target);
     co_return ok();
 }
 
@@ -323,8 +325,9 @@ QCoro::Task<void> LocalZoltNoteService::insertAll(QList<ZoltNote> notes)
     auto &tags = LocalTagService::getInstance(_path);
     for (const ZoltNote &note : notes) {
         const QStringList names = LocalTagService::splitTagsText(note.tags);
+        const QString target = note.uuid.toString();
         if (!names.isEmpty())
-            co_await tags.refreshTagsForTarget(names, kNoteType, note.uuid.toString());
+            co_await tags.refreshTagsForTarget(names, kNoteType, target);
     }
 }
 

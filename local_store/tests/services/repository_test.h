@@ -25,8 +25,8 @@ protected:
     qint64 scalar(const QString &sqlText);
 
     base::test::TempHome home;
-    // 2024-03-10T12:00:00Z
-    base::FixedClock clock{qint64(1710072000000) * 1000, QTimeZone::utc()};
+    // 2024-03-10T12:00:00Z, in the zone of the run (TZ)
+    base::FixedClock clock{qint64(1710072000000) * 1000, QTimeZone::systemTimeZone()};
 };
 
 } // namespace local_store::test

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "cloud_client/shared/zolt_response.h"
+#include "cloud_client/src/protocol/entity_records.h"
+#include "local_store/src/database/row_map.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+namespace local_store {
+
+// The document tree of one space file: repositories, groups, nodes, and the
+// lists and counts over node contents.
+class LocalDuvuZirService final
+{
+public:
+    using Repo = cloud_client::DuvuZirRepository;
+    using Group = cloud_client::DuvuZirGroup;
+    using Node = cloud_client::DuvuZirNode;
+    using Content = cloud_client::DuvuZirNodeContent;
+
+    static LocalDuvuZirService &getInstance(const QString &databasePath);
+    static void resetForTesting();
+
+    QCoro::Task<cloud_client::ZoltResponse> createDocRepository(Repo repo);
+    QCoro::Task<cloud_client::ZoltResponse> updateDocRepository(Repo repo);
+    QCoro::Task<cloud_client::ZoltResponse> deleteDocRepository(Repo repo);
+    QCoro::Task<std::optional<Repo>> queryDocRepo(QString uuid);
+    QCoro::Task<cloud_client::ZoltResponse> queryDocRepositoryList(std::optional<qint64> beforeTime, int limit,
+                                                                   QStringList tagNames = {});
+    QCoro::Task<QStringList> queryDocRepoTagList();
+
+    QCoro::Task<void> createDocGroup(Group group);
+    QCoro::Task<void> updateDocGroup(Group group);
+    QCoro::Task<void> updateDocGroupList(QList<Group> groups);
+    QCoro::Task<void> deleteDocGroup(Group group);
+    QCoro::Task<std::optional<Group>> queryDocGroup(QString uuid);
+    QCoro::Task<cloud_client::ZoltResponse> queryDocGroupList(std::optional<QString> repoUuid, std::optional<int> limit);
+
+    QCoro::Task<void> createDocNode(Node node);
+    QCoro::Task<void> updateDocNode(Node node);
+    QCoro::Task<void> updateDocNodeList(QList<Node> nodes);
+    QCoro::Task<cloud_client::ZoltResponse> deleteDocNode(Node node);
+    QCoro::Task<cloud_client::ZoltResponse> deleteDocNodeList(QList<Node> nodes);
+    QCoro::Task<QList<Node>> queryDocNodeList(std::optional<QString> groupUuid);
+
+    QCoro::Task<QList<Content>> queryDocList(QString keyword, QStringList tagNames, QString dateText,
+                                             std::optional<qint64> beforeTime = std::nullopt);
+    QCoro::Task<cloud_client::ZoltResponse> queryCount();
+    QCoro::Task<cloud_client::ZoltResponse> queryHeartMap();
+
+    QCoro::Task<QList<RowMap>> removeTagFromAllDocRepos(QString tagName);
+    QCoro::Task<QList<RowMap>> removeTagFromAllDocNodes(QString tagName);
+    QCoro::Task<QList<RowMap>> renameTagInAllDocRepos(QString oldName, QString newName);
+    QCoro::Task<QList<RowMap>> renameTagInAllDocNodes(QString oldName, QString newName);
+
+    QCoro::Task<void> batchInsertDocRepos(QList<Repo> repos);
+    QCoro::Task<void> batchInsertDocGroups(QList<Group> groups);
+    QCoro::Task<void> batchInsertDocNodes(QList<Node> nodes);
+    QCoro::Task<void> batchInsertDocNodeContents(QList<Content> contents);
+
+    // A calendar date in local time: "2024-5-7", "2024/05/07" or ISO 8601; none when unreadable.
+    static std::optional<QDate> parseDateText(const QString &text);
+
+private:
+    explicit LocalDuvuZirService(QString path);
+    QCoro::Task<void> mirrorNodeTagsOf(QList<Node> nodes);
+
+    qint64 _localUserId = 0;
+    QString _path;
+};
+
+} // namespace local_store

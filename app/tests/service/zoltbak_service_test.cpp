@@ -5,6 +5,14 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/service/storage/file_storage_client.h"
+#include "backup/src/utils/gzip_util.h"
+#include "backup/src/config/zoltbak_config.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include "base/error.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -171,4 +179,62 @@ TEST_F(ZoltbakServiceTest, OnlyFilesInsideTheSpaceAssetsAreUploaded)
     client->uploaded.clear();
     wait(bridge().uploadFiles());
     EXPECT_EQ(client->uploaded, QStringList{inside});
+}
+
+namespace {
+
+// Every file under a folder, gunzipped where it is gzip, joined.
+QByteArray everything(const QString &folder)
+{
+    QByteArray all;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = f.readAll();
+        if (bytes.startsWith("\x1f\x8b")) {
+            try {
+                bytes = backup::GZipUtil::decompressBytes(bytes);
+            } catch (...) {
+            }
+        }
+        all += bytes + '\n';
+    }
+    return all;
+}
+
+} // namespace
+
+TEST_F(ZoltbakServiceTest, RealEngineOverALocalFolderWritesTheBlockLineAndTheMessage)
+{
+    addSpace(true);
+    const QString remote = home.file("remote");
+    QDir().mkpath(remote);
+    ZoltbakServiceImpl::setClientFactory([remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+        backup::ZoltbakConfig config;
+        config.id = *space.uuid;
+        config.localRoot = *space.storagePath;
+        config.storage = std::make_shared<backup::FileStorageClient>(remote);
+        co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
+    });
+    ASSERT_TRUE(wait(bridge().sendData({base::Json{{"uuid", "note-42"}, {"title", "标题"}}}, ZoltbakDataType::note, "sp")));
+    EXPECT_EQ(lan, QStringList{"sp:note-42"});
+
+    // The current hour's block stays local until its hour has ended.
+    const QByteArray local = everything(home.file("space"));
+    const QString expectedLine = makeBlockLine(ZoltbakDataType::note, base::Json{{"uuid", "note-42"}, {"title", "标题"}});
+    EXPECT_TRUE(local.contains(expectedLine.toUtf8())) << local.left(400).toStdString();
+
+    // The sync message reaches this device's message file in the storage.
+    QElapsedTimer waited;
+    waited.start();
+    while (!everything(remote).contains("note-42") && waited.elapsed() < 10000) {
+        QEventLoop loop;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const QByteArray stored = everything(remote);
+    EXPECT_TRUE(stored.contains("dataUpdate")) << stored.left(400).toStdString();
+    EXPECT_TRUE(stored.contains("note-42"));
 }

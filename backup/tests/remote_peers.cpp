@@ -57,8 +57,11 @@ std::unique_ptr<PeerServer> PeerServer::start(const QString &program, const QStr
     server->_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server->_process.setStandardOutputFile(QProcess::nullDevice());
     server->_process.start(path, arguments);
-    if (!server->_process.waitForStarted(5000) || !waitForPort(port, 20000))
+    // Installed but not answering is a failure, not a reason to skip.
+    if (!server->_process.waitForStarted(5000) || !waitForPort(port, 20000)) {
+        ADD_FAILURE() << program.toStdString() << " is installed but did not start on port " << port;
         return nullptr;
+    }
     return server;
 }
 

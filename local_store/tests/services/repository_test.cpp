@@ -7,6 +7,7 @@
 #include "local_store/src/services/local_tag_service.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
+#include "local_store/src/services/local_duvu_zir_content_service.h"
 #include "local_store/src/services/local_system_log_service.h"
 #include "local_store/src/services/local_user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
@@ -30,6 +31,7 @@ std::vector<std::function<void()>> &resets()
         [] { LocalTagScanService::resetForTesting(); },
         [] { LocalZoltNoteService::resetForTesting(); },
         [] { LocalDuvuZirService::resetForTesting(); },
+        [] { LocalDuvuZirContentService::resetForTesting(); },
     };
     return list;
 }

@@ -1,0 +1,187 @@
+#include "local_store/src/services/local_duvu_zir_content_service.h"
+
+#include "local_store/src/database/model_converter.h"
+#include "local_store/src/database/sql.h"
+#include "local_store/src/database/task_util.h"
+#include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/local_tag_service.h"
+
+#include "base/clock.h"
+
+using cloud_client::ZoltResponse;
+
+namespace local_store {
+
+namespace {
+const QString kContent = QStringLiteral("zolt_doc_node_content");
+
+QCoro::Task<std::optional<RowMap>> firstRow(QString path, QString text, QList<SqlValue> args)
+{
+    const auto rows = co_await queryRows(path, text, std::move(args));
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return rows.first();
+}
+
+QCoro::Task<std::optional<LocalDuvuZirContentService::Node>> nodeByUuid(QString path, QString uuid)
+{
+    const QString text = QStringLiteral("SELECT * FROM zolt_doc_node WHERE uuid = ? AND deleted = 0 LIMIT 1");
+    QList<SqlValue> argsrow{uuid};
+    const auto row = co_await firstRow(path, text, std::move(argsrow));
+    if (!row)
+        co_return std::nullopt;
+    co_return ModelConverter::docNodeFromMap(*row);
+}
+
+QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> contentByNode(QString path, QString uuid)
+{
+    const QString text = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId = ? AND deleted = 0 LIMIT 1");
+    QList<SqlValue> argsrow{uuid};
+    const auto row = co_await firstRow(path, text, std::move(argsrow));
+    if (!row)
+        co_return std::nullopt;
+    co_return ModelConverter::docNodeContentFullFromMap(*row);
+}
+} // namespace
+
+LocalDuvuZirContentService::LocalDuvuZirContentService(QString path)
+    : _path(std::move(path))
+{
+}
+
+LocalDuvuZirContentService &LocalDuvuZirContentService::getInstance(const QString &databasePath)
+{
+    return InstanceMap<LocalDuvuZirContentService>::get(localUserKey(databasePath),
+                                                        [&] { return new LocalDuvuZirContentService(databasePath); });
+}
+
+void LocalDuvuZirContentService::resetForTesting()
+{
+    InstanceMap<LocalDuvuZirContentService>::reset();
+}
+
+QCoro::Task<std::optional<LocalDuvuZirContentService::Node>> LocalDuvuZirContentService::queryNode(QString uuid)
+{
+    if (uuid.isEmpty())
+        return readyTask(std::optional<Node>{});
+    return nodeByUuid(_path, std::move(uuid));
+}
+
+QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::queryNodeContent(QString nodeUuid)
+{
+    if (nodeUuid.isEmpty())
+        return readyTask(std::optional<Content>{});
+    return contentByNode(_path, std::move(nodeUuid));
+}
+
+QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Content content)
+{
+    const qint64 savedMs = base::Clock::current().nowMs();
+    const auto now = base::DateTime::fromMs(savedMs);
+    if (!content.id)
+        content.userId = 0;
+    const QString nodeId = content.docNodeId.value_or(QString());
+    const QString findText = QStringLiteral("SELECT id, uuid FROM zolt_doc_node_content WHERE docNodeId = ? LIMIT 1");
+    QList<SqlValue> argsstored{nodeId};
+    const auto stored = co_await firstRow(_path, findText, std::move(argsstored));
+    bool overwritten = false;
+    sql::Batch batch;
+    if (!stored) {
+        content.userId = 0;
+        if (!content.createTime)
+            content.createTime = now;
+        if (!content.updateTime)
+            content.updateTime = now;
+        content.deleted = false;
+        batch.insert(kContent, ModelConverter::docNodeContentFullToMap(content), sql::Conflict::Replace);
+    } else {
+        content.updateTime = now;
+        RowMap row = ModelConverter::docNodeContentFullToMap(content);
+        const SqlValue id = stored->value(QStringLiteral("id"));
+        row.set(QStringLiteral("id"), id);
+        row.set(QStringLiteral("uuid"), stored->value(QStringLiteral("uuid")));
+        batch.update(kContent, row, QStringLiteral("id = ? AND docNodeId = ?"), {id, nodeId});
+        overwritten = true;
+    }
+    co_await commitBatch(_path, std::move(batch));
+    if (!nodeId.isEmpty()) {
+        const QStringList names = LocalTagService::splitTagsText(content.tags);
+        const QString type = QStringLiteral("doc_node");
+        co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, type, nodeId);
+    }
+    if (overwritten && !nodeId.isEmpty()) {
+        const QString nodeText = QStringLiteral("SELECT uuid FROM zolt_doc_node WHERE uuid = ? LIMIT 1");
+        QList<SqlValue> argsnode{nodeId};
+        const auto node = co_await firstRow(_path, nodeText, std::move(argsnode));
+        if (node) {
+            cloud_client::DuvuZirNodeContentRecord record;
+            record.uuid = cloud_client::UuidValue::generate();
+            record.docContentId = content.uuid.toString();
+            record.docNodeId = content.docNodeId;
+            record.docRepoId = content.docRepoId;
+            record.docGroupId = content.docGroupId;
+            record.docNodeContent = content.docNodeContent;
+            record.textContent = content.textContent;
+            record.previewContent = content.previewContent;
+            record.images = content.images;
+            record.version = QString::number(savedMs);
+            record.createTime = now;
+            record.userId = std::nullopt;
+            sql::Batch versions;
+            versions.insert(QStringLiteral("zolt_doc_node_content_record"), ModelConverter::docNodeContentRecordToMap(record),
+                            sql::Conflict::Replace);
+            co_await commitBatch(_path, std::move(versions));
+        }
+    }
+    ZoltResponse r;
+    r.code = 200;
+    co_return r;
+}
+
+QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::searchDocByKeyword(
+    std::optional<QString> groupUuid, std::optional<QString> repoUuid, QString keyword, std::optional<int> limit)
+{
+    if (keyword.isEmpty())
+        return readyTask(QList<Content>{});
+    return search(std::move(groupUuid), std::move(repoUuid), std::move(keyword), limit);
+}
+
+QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::search(std::optional<QString> groupUuid,
+                                                                                           std::optional<QString> repoUuid,
+                                                                                           QString keyword, std::optional<int> limit)
+{
+    QList<Content> out;
+    const QString reposText = QStringLiteral("SELECT uuid FROM zolt_doc_repository WHERE deleted = 0");
+    QList<SqlValue> noArgs;
+    const auto repoRows = co_await queryRows(_path, reposText, std::move(noArgs));
+    QList<SqlValue> args;
+    for (const RowMap &r : repoRows)
+        if (auto u = r.optText(QStringLiteral("uuid")))
+            args << *u;
+    if (args.isEmpty())
+        co_return out;
+    QString text = QString(QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE deleted = 0 AND docRepoId IN (")
+                           + placeholders(args.size()) + QStringLiteral(")"));
+    if (repoUuid && !repoUuid->isEmpty()) {
+        text += QStringLiteral(" AND docRepoId = ?");
+        args << *repoUuid;
+    }
+    if (groupUuid && !groupUuid->isEmpty()) {
+        text += QStringLiteral(" AND docGroupId = ?");
+        args << *groupUuid;
+    }
+    text += QStringLiteral(" AND (title LIKE ? OR textContent LIKE ? OR previewContent LIKE ? OR docNodeContent LIKE ?)");
+    const QString pattern = QString(QLatin1Char('%') + keyword + QLatin1Char('%'));
+    args << pattern << pattern << pattern << pattern;
+    text += QStringLiteral(" ORDER BY createTime DESC");
+    if (limit) {
+        text += QStringLiteral(" LIMIT ?");
+        args << qint64(*limit);
+    }
+    const auto rows = co_await queryRows(_path, text, std::move(args));
+    for (const RowMap &r : rows)
+        out << ModelConverter::docNodeContentFullFromMap(r);
+    co_return out;
+}
+
+} // namespace local_store

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "cloud_client/shared/zolt_response.h"
+#include "cloud_client/src/protocol/entity_records.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+
+namespace local_store {
+
+// The content of document nodes: one row per node, a saved version per overwrite.
+class LocalDuvuZirContentService final
+{
+public:
+    using Node = cloud_client::DuvuZirNode;
+    using Content = cloud_client::DuvuZirNodeContent;
+
+    static LocalDuvuZirContentService &getInstance(const QString &databasePath);
+    static void resetForTesting();
+
+    QCoro::Task<std::optional<Node>> queryNode(QString uuid);
+    QCoro::Task<std::optional<Content>> queryNodeContent(QString nodeUuid);
+    QCoro::Task<cloud_client::ZoltResponse> updateDocNodeContent(Content content);
+    QCoro::Task<QList<Content>> searchDocByKeyword(std::optional<QString> groupUuid, std::optional<QString> repoUuid,
+                                                   QString keyword, std::optional<int> limit = std::nullopt);
+
+private:
+    explicit LocalDuvuZirContentService(QString path);
+    QCoro::Task<QList<Content>> search(std::optional<QString> groupUuid, std::optional<QString> repoUuid, QString keyword,
+                                       std::optional<int> limit);
+
+    QString _path;
+};
+
+} // namespace local_store

@@ -1,0 +1,71 @@
+#include "local_store/tests/services/repository_test.h"
+
+#include "local_store/src/services/local_duvu_zir_content_service.h"
+
+using base::test::wait;
+
+namespace local_store::test {
+namespace {
+
+using Contents = LocalDuvuZirContentService;
+
+class DocContentTest : public RepositoryTest
+{
+protected:
+    Contents &contents() { return Contents::getInstance(path()); }
+    static Contents::Content content(const QString &uuid, const QString &node, const QString &body)
+    {
+        Contents::Content c;
+        c.uuid = cloud_client::UuidValue(uuid);
+        c.docNodeId = node;
+        c.docRepoId = QStringLiteral("r1");
+        c.docNodeContent = body;
+        c.tags = QStringLiteral("a,b");
+        return c;
+    }
+};
+
+TEST_F(DocContentTest, FirstSaveInsertsLaterSavesOverwriteAndKeepVersions)
+{
+    exec(QStringLiteral("INSERT INTO zolt_doc_repository (uuid, deleted) VALUES ('r1', 0);"
+                        "INSERT INTO zolt_doc_node (uuid, deleted) VALUES ('n1', 0);"));
+    wait(contents().updateDocNodeContent(content("c1", "n1", "{\"v\":1}")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content_record"), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation WHERE targetId = 'n1' AND deleted = 0"), 2);
+    const qint64 id = scalar("SELECT id FROM zolt_doc_node_content WHERE docNodeId = 'n1'");
+
+    clock.advanceMs(5000);
+    auto second = content("other-uuid", "n1", "{\"needle\":2}");
+    second.tags = QStringLiteral("a");
+    wait(contents().updateDocNodeContent(second));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content WHERE uuid = 'c1'"), 1);
+    EXPECT_EQ(scalar("SELECT id FROM zolt_doc_node_content"), id);
+    EXPECT_EQ(scalar(QString(QStringLiteral("SELECT COUNT(*) FROM zolt_doc_node_content_record WHERE version = '")
+                             + QString::number(clock.nowMs()) + QStringLiteral("'"))),
+              1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation WHERE targetId = 'n1' AND deleted = 0"), 1);
+    const auto found = wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QStringLiteral("needle")));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QString())).isEmpty());
+    EXPECT_TRUE(wait(contents().queryNodeContent("n1")));
+    EXPECT_FALSE(wait(contents().queryNodeContent(QString())));
+    EXPECT_TRUE(wait(contents().queryNode("n1")));
+
+    exec(QStringLiteral("UPDATE zolt_doc_repository SET deleted = 1"));
+    EXPECT_TRUE(wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QStringLiteral("needle"))).isEmpty());
+}
+
+TEST_F(DocContentTest, NoNodeRowMeansNoVersionAndNoNodeIdMeansNoTags)
+{
+    wait(contents().updateDocNodeContent(content("c1", "ghost", "x")));
+    wait(contents().updateDocNodeContent(content("c1", "ghost", "y")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content_record"), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation WHERE targetId = 'ghost' AND deleted = 0"), 2);
+    wait(contents().updateDocNodeContent(content("c2", QString(), "z")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node_content"), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation WHERE targetId = ''"), 0);
+}
+
+} // namespace
+} // namespace local_store::test

@@ -8,6 +8,7 @@
 #include "local_store/src/services/local_zolt_note_service.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
 #include "local_store/src/services/local_duvu_zir_content_service.h"
+#include "local_store/src/services/local_zolt_task_service.h"
 #include "local_store/src/services/local_system_log_service.h"
 #include "local_store/src/services/local_user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
@@ -32,6 +33,7 @@ std::vector<std::function<void()>> &resets()
         [] { LocalZoltNoteService::resetForTesting(); },
         [] { LocalDuvuZirService::resetForTesting(); },
         [] { LocalDuvuZirContentService::resetForTesting(); },
+        [] { LocalZoltTaskService::resetForTesting(); },
     };
     return list;
 }

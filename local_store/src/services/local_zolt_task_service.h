@@ -1,0 +1,53 @@
+#pragma once
+
+#include "cloud_client/shared/zolt_page_request.h"
+#include "cloud_client/shared/zolt_response.h"
+#include "cloud_client/src/protocol/entity_records.h"
+#include "local_store/src/database/row_map.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+
+namespace local_store {
+
+// Tasks of one space file: writes, lists, the task table page and its figures.
+class LocalZoltTaskService final
+{
+public:
+    using Task = cloud_client::ZoltTask;
+
+    static LocalZoltTaskService &getInstance(const QString &databasePath);
+    static void resetForTesting();
+
+    QCoro::Task<void> createTask(Task task);
+    QCoro::Task<void> updateTask(Task task);
+    QCoro::Task<void> updateTaskStatus(Task task);
+    QCoro::Task<void> deleteTask(QStringList uuids);
+    QCoro::Task<void> copyTask(QString uuid);
+    QCoro::Task<std::optional<Task>> queryTask(QString uuid);
+    QCoro::Task<QList<Task>> queryTaskList(QString keyword, QStringList tagNames, QString dayText);
+    QCoro::Task<cloud_client::ZoltResponse> queryPage(cloud_client::ZoltPageRequest request);
+    QCoro::Task<cloud_client::ZoltResponse> queryPageFilter();
+    QCoro::Task<QStringList> queryTaskTagList();
+    QCoro::Task<cloud_client::ZoltResponse> queryTaskStatistics();
+    QCoro::Task<cloud_client::ZoltResponse> queryHeartMap();
+    QCoro::Task<void> batchInsertTasks(QList<Task> tasks);
+    QCoro::Task<QList<RowMap>> removeTagFromAllTasks(QString tagName);
+    QCoro::Task<QList<RowMap>> renameTagInAllTasks(QString oldName, QString newName);
+
+    // The columns a column filter or an order key may name; anything else is ignored.
+    static bool isTaskColumn(const QString &name);
+
+private:
+    explicit LocalZoltTaskService(QString path);
+    QCoro::Task<void> writeUpdate(Task task);
+    QCoro::Task<void> deleteAll(QStringList uuids);
+    QCoro::Task<void> insertAll(QList<Task> tasks);
+
+    QString _path;
+};
+
+} // namespace local_store

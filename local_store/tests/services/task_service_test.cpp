@@ -1,0 +1,210 @@
+#include "local_store/tests/services/repository_test.h"
+
+#include "local_store/src/services/local_tag_service.h"
+#include "local_store/src/services/local_zolt_task_service.h"
+
+using base::test::wait;
+using cloud_client::ZoltPageFilter;
+using cloud_client::ZoltPageRequest;
+
+namespace local_store::test {
+namespace {
+
+using Tasks = LocalZoltTaskService;
+
+class TaskServiceTest : public RepositoryTest
+{
+protected:
+    Tasks &tasks() { return Tasks::getInstance(path()); }
+    static qint64 localMs(int y, int m, int d, int h)
+    {
+        return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
+    }
+    // 45 tasks: i % 3 == 0 completed, i % 4 == 0 important, tags "even" on even i.
+    void seed45()
+    {
+        QList<Tasks::Task> list;
+        for (int i = 0; i < 45; ++i) {
+            Tasks::Task t;
+            t.uuid = cloud_client::UuidValue(QString(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'))));
+            t.name = QString(QStringLiteral("task ") + QString::number(i));
+            t.isCompleted = i % 3 == 0;
+            t.importance = i % 4 == 0;
+            t.difficulty = i % 5;
+            t.tags = i % 2 == 0 ? std::optional<QString>(QStringLiteral("even")) : std::nullopt;
+            t.createTime = base::DateTime::fromMs(clock.nowMs() - qint64(i) * 60000);
+            if (t.isCompleted)
+                t.completeDate = base::DateTime::fromMs(localMs(2024, 3, 10, 1) + i);
+            list << t;
+        }
+        wait(tasks().batchInsertTasks(list));
+        auto &tagRepo = LocalTagService::getInstance(path());
+        for (const auto &t : list)
+            if (t.tags) {
+                wait(tagRepo.refreshTagsForTarget({"even", "both"}, "task", t.uuid.toString()));
+            }
+    }
+    static ZoltPageFilter filter(const char *fn, base::Json values)
+    {
+        ZoltPageFilter f;
+        f.fn = QString::fromUtf8(fn);
+        f.fvList = std::move(values);
+        return f;
+    }
+};
+
+struct PageCase
+{
+    int page;
+    int size;
+    int total;
+    int pageTotal;
+};
+
+class TaskPageTest : public TaskServiceTest, public ::testing::WithParamInterface<PageCase>
+{
+};
+
+TEST_P(TaskPageTest, PagesOf20)
+{
+    seed45();
+    ZoltPageRequest r;
+    r.page = GetParam().page;
+    r.pageSize = 20;
+    const auto resp = wait(tasks().queryPage(r));
+    EXPECT_EQ(resp.code, 200);
+    EXPECT_EQ(resp.data->at("list").size(), std::size_t(GetParam().size));
+    EXPECT_EQ(resp.data->at("total"), GetParam().total);
+    EXPECT_EQ(resp.data->at("pageTotal"), GetParam().pageTotal);
+    EXPECT_EQ(resp.data->at("page"), GetParam().page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tasks, TaskPageTest,
+                         ::testing::Values(PageCase{1, 20, 45, 3}, PageCase{2, 20, 45, 3}, PageCase{3, 5, 45, 3},
+                                           PageCase{4, 0, 45, 3}));
+
+TEST_F(TaskServiceTest, DefaultOrderPutsOpenAndImportantFirst)
+{
+    seed45();
+    ZoltPageRequest r;
+    r.pageSize = 45;
+    const auto list = wait(tasks().queryPage(r)).data->at("list");
+    bool seenCompleted = false;
+    for (const auto &t : list) {
+        if (t.at("isCompleted").get<bool>())
+            seenCompleted = true;
+        else
+            EXPECT_FALSE(seenCompleted);
+    }
+    EXPECT_TRUE(list.at(0).at("importance").get<bool>());
+}
+
+TEST_F(TaskServiceTest, TagsSearchAndCompletionDay)
+{
+    seed45();
+    ZoltPageRequest r;
+    r.globalFilters = QList<ZoltPageFilter>{filter("tags", {"even", "both"})};
+    auto resp = wait(tasks().queryPage(r));
+    EXPECT_EQ(resp.data->at("total"), 23);
+
+    r.globalFilters = QList<ZoltPageFilter>{filter("completeDate", {"2024/3/10"})};
+    EXPECT_EQ(wait(tasks().queryPage(r)).data->at("total"), 15);
+    r.globalFilters = QList<ZoltPageFilter>{filter("completeDate", {"2024-03"}), filter("searchKey", {"task 4"})};
+    EXPECT_EQ(wait(tasks().queryPage(r)).data->at("total"), 6); // task 4, 40..44
+}
+
+TEST_F(TaskServiceTest, ColumnFiltersAreWhitelistedAndCompletedFlagsFolded)
+{
+    seed45();
+    ZoltPageRequest r;
+    r.columnFilters = QList<ZoltPageFilter>{filter("isCompleted", {"true", false, "1"})};
+    EXPECT_EQ(wait(tasks().queryPage(r)).data->at("total"), 45);
+    r.columnFilters = QList<ZoltPageFilter>{filter("isCompleted", {"TRUE"}), filter("difficulty", {0, 1})};
+    EXPECT_EQ(wait(tasks().queryPage(r)).data->at("total"), 6);
+
+    // A hostile field name never reaches the statement: the filter is ignored.
+    r.columnFilters = QList<ZoltPageFilter>{filter("1=1) OR (1", {1}), filter("name) ; DROP TABLE zolt_task; --", {"x"})};
+    r.orderKey = QStringLiteral("createTime; DROP TABLE zolt_task");
+    EXPECT_EQ(wait(tasks().queryPage(r)).data->at("total"), 45);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task"), 45);
+}
+
+TEST_F(TaskServiceTest, OrderKeyFollowsOrderType)
+{
+    seed45();
+    ZoltPageRequest r;
+    r.pageSize = 45;
+    r.orderKey = QStringLiteral("name");
+    r.orderType = QStringLiteral("DESC");
+    auto list = wait(tasks().queryPage(r)).data->at("list");
+    EXPECT_EQ(list.at(0).at("name"), "task 9");
+    r.orderType = std::nullopt;
+    list = wait(tasks().queryPage(r)).data->at("list");
+    EXPECT_EQ(list.at(0).at("name"), "task 0");
+}
+
+TEST_F(TaskServiceTest, StatusCopyAndDelete)
+{
+    Tasks::Task t;
+    t.uuid = cloud_client::UuidValue(QStringLiteral("a"));
+    t.name = QStringLiteral("A");
+    t.tags = QStringLiteral("x");
+    wait(tasks().createTask(t));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation"), 0);
+    auto stored = *wait(tasks().queryTask("a"));
+    EXPECT_EQ(stored.createTime->ms(), clock.nowMs());
+    stored.isCompleted = true;
+    wait(tasks().updateTaskStatus(stored));
+    EXPECT_EQ(scalar("SELECT completeDate FROM zolt_task WHERE uuid = 'a'"), clock.nowMs());
+    wait(tasks().copyTask("a"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task WHERE name = 'A' AND isCompleted = 0 AND completeDate IS NULL AND tags = 'x'"), 1);
+    wait(tasks().deleteTask({"a"}));
+    wait(tasks().copyTask("a"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task"), 2);
+    EXPECT_FALSE(wait(tasks().queryTask("a")));
+}
+
+TEST_F(TaskServiceTest, StatisticsUseLocalDaysAndTodaysTrackedTime)
+{
+    auto empty = wait(tasks().queryTaskStatistics());
+    for (const char *k : {"weekCount", "todayCount", "waitCount", "weekCompleteCount", "todayCompleteCount", "todayUseTime"})
+        EXPECT_EQ(empty.data->at(k), 0) << k;
+
+    // Now: Sunday 2024-03-10 12:00 UTC. The week began on Monday the 4th, local midnight.
+    exec(QString(QStringLiteral(
+                     "INSERT INTO zolt_task (uuid, userId, deleted, isCompleted, createTime, completeDate) VALUES "
+                     "('done-today', 0, 0, 1, %1, %2), ('open-monday', 0, 0, 0, %3, NULL), ('old', 0, 0, 0, %4, NULL);"
+                     "INSERT INTO zolt_task_node_record (uuid, userId, taskId, eventType, actualTime, createTime) VALUES "
+                     "('r1', 0, 'x', 'startTimer', 5000, %5), ('r2', 0, 'x', 'stopTimer', 60000, %5), "
+                     "('r3', 0, 'y', 'completed', 30000, %5), ('r4', 0, 'y', 'completed', 7000, %6);"))
+             .arg(localMs(2024, 3, 1, 10))
+             .arg(clock.nowMs() - 1000)
+             .arg(localMs(2024, 3, 4, 0))
+             .arg(localMs(2024, 3, 3, 23))
+             .arg(clock.nowMs() - 2000)
+             .arg(localMs(2024, 3, 9, 23)));
+    const auto data = *wait(tasks().queryTaskStatistics()).data;
+    EXPECT_EQ(data.at("weekCount"), 2);
+    EXPECT_EQ(data.at("waitCount"), 2);
+    EXPECT_EQ(data.at("weekCompleteCount"), 1);
+    EXPECT_EQ(data.at("todayUseTime"), 90000);
+    // The day counts compare UTC dates: the UTC date of local midnight against
+    // the UTC date of each task's time. East of UTC, local midnight falls on the
+    // previous UTC day, so a task done at noon UTC is not counted.
+    const bool ahead = QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(clock.nowMs())) > 0;
+    EXPECT_EQ(data.at("todayCount"), ahead ? 0 : 1);
+    EXPECT_EQ(data.at("todayCompleteCount"), ahead ? 0 : 1);
+}
+
+TEST_F(TaskServiceTest, TaskListByTagsAndDay)
+{
+    seed45();
+    const auto list = wait(tasks().queryTaskList(QString(), {"even", "both"}, QString()));
+    EXPECT_EQ(list.size(), 23);
+    EXPECT_FALSE(list.first().isCompleted);
+    EXPECT_TRUE(wait(tasks().queryTaskList(QString(), {}, QStringLiteral("2020-01-01"))).isEmpty());
+    EXPECT_EQ(wait(tasks().queryTaskList(QString(), {}, QStringLiteral("2024-03-10"))).size(), 45);
+}
+
+} // namespace
+} // namespace local_store::test

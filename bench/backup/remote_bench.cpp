@@ -1,6 +1,6 @@
 // Transfers 2,000 objects of 64 KiB through the WebDAV and S3 clients against
 // local servers (rclone, moto), and the same with rclone copy and aws s3 cp.
-// Run on demand: build-*/bench/backup_remote_bench [objects]
+// Run on demand: build-*/bench/backup_remote_bench [objects] [webdav|s3]
 #include "backup/src/service/storage/minio_storage_client.h"
 #include "backup/src/service/storage/s3_client.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
@@ -114,6 +114,7 @@ void report(const char *what, double ours, double up, double oursDown, double do
 {
     std::printf("%-7s upload   ours %8.1f objects/s   %-16s %8.1f objects/s\n", what, ours, tool, up);
     std::printf("%-7s download ours %8.1f objects/s   %-16s %8.1f objects/s\n", what, oursDown, tool, down);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();  // "webdav" or "s3"
     QTemporaryDir work;
     const QString source = work.filePath("source");
     QDir().mkpath(source);
@@ -137,7 +139,8 @@ int main(int argc, char **argv)
     std::printf("%d objects of %d KiB; our clients: WebDAV %d, S3 %d requests in flight\n", count, kObjectSize / 1024,
                 kInFlightWebDav, kInFlightS3);
 
-    if (!QStandardPaths::findExecutable("rclone").isEmpty()) {
+    if (only == u"s3") {
+    } else if (!QStandardPaths::findExecutable("rclone").isEmpty()) {
         Server dav;
         const int port = freePort();
         const QString root = work.filePath("dav");
@@ -170,7 +173,8 @@ int main(int argc, char **argv)
         std::printf("WebDAV  skipped: rclone is not installed\n");
     }
 
-    if (!QStandardPaths::findExecutable("moto_server").isEmpty() && !QStandardPaths::findExecutable("aws").isEmpty()) {
+    if (only == u"webdav") {
+    } else if (!QStandardPaths::findExecutable("moto_server").isEmpty() && !QStandardPaths::findExecutable("aws").isEmpty()) {
         Server s3;
         const int port = freePort();
         s3.process.start(QStandardPaths::findExecutable("moto_server"), {"-H", "127.0.0.1", "-p", QString::number(port)});
@@ -188,11 +192,19 @@ int main(int argc, char **argv)
                 QString local = work.filePath(QStringLiteral("s3-down/obj-%1").arg(i));
                 co_await client.downloadFile(std::move(path), std::move(local));
             });
+            // A fresh server for the baseline: moto slows down as it fills.
+            Server s3b;
+            const int portB = freePort();
+            s3b.process.start(QStandardPaths::findExecutable("moto_server"), {"-H", "127.0.0.1", "-p", QString::number(portB)});
+            if (!waitForPort(portB))
+                return 1;
+            const QString endpointB = QString("http://127.0.0.1:%1").arg(portB);
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("AWS_ACCESS_KEY_ID", "test");
             env.insert("AWS_SECRET_ACCESS_KEY", "test");
             env.insert("AWS_DEFAULT_REGION", "us-east-1");
-            const QStringList ep = {"--endpoint-url", endpoint, "--only-show-errors"};
+            const QStringList ep = {"--endpoint-url", endpointB, "--only-show-errors"};
+            run("aws", {"--endpoint-url", endpointB, "s3", "mb", "s3://bench"}, env);
             const double toolUp = timed(
                 [&] { return run("aws", ep + QStringList{"s3", "cp", "--recursive", source, "s3://bench/tool/"}, env); }, count);
             const double toolDown = timed(

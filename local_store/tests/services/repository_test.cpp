@@ -9,6 +9,7 @@
 #include "local_store/src/services/local_duvu_zir_service.h"
 #include "local_store/src/services/local_duvu_zir_content_service.h"
 #include "local_store/src/services/local_zolt_task_service.h"
+#include "local_store/src/services/local_zolt_link_service.h"
 #include "local_store/src/services/local_system_log_service.h"
 #include "local_store/src/services/local_user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
@@ -34,6 +35,7 @@ std::vector<std::function<void()>> &resets()
         [] { LocalDuvuZirService::resetForTesting(); },
         [] { LocalDuvuZirContentService::resetForTesting(); },
         [] { LocalZoltTaskService::resetForTesting(); },
+        [] { LocalZoltLinkService::resetForTesting(); },
     };
     return list;
 }

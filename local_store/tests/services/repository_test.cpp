@@ -10,6 +10,7 @@
 #include "local_store/src/services/local_duvu_zir_content_service.h"
 #include "local_store/src/services/local_zolt_task_service.h"
 #include "local_store/src/services/local_zolt_link_service.h"
+#include "local_store/src/services/local_zolt_task_node_record_service.h"
 #include "local_store/src/services/local_system_log_service.h"
 #include "local_store/src/services/local_user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
@@ -36,6 +37,7 @@ std::vector<std::function<void()>> &resets()
         [] { LocalDuvuZirContentService::resetForTesting(); },
         [] { LocalZoltTaskService::resetForTesting(); },
         [] { LocalZoltLinkService::resetForTesting(); },
+        [] { LocalZoltTaskNodeRecordService::resetForTesting(); },
     };
     return list;
 }

@@ -451,6 +451,218 @@ QCoro::Task<void> LocalZoltTaskService::insertAll(QList<Task> tasks)
     co_await commitBatch(_path, std::move(batch));
 }
 
+QCoro::Task<void> LocalZoltTaskService::createTaskNode(Node node)
+{
+    node.userId = 0;
+    const auto now = nowTime();
+    if (!node.createTime)
+        node.createTime = now;
+    if (!node.updateTime)
+        node.updateTime = now;
+    sql::Batch batch;
+    batch.insert(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(node), sql::Conflict::Replace);
+    return commitBatch(_path, std::move(batch));
+}
+
+QCoro::Task<void> LocalZoltTaskService::updateTaskNode(Node node)
+{
+    node.userId = 0;
+    node.updateTime = nowTime();
+    return writeNodeUpdate(std::move(node));
+}
+
+QCoro::Task<void> LocalZoltTaskService::updateTaskNodeStatus(Node node)
+{
+    node.userId = 0;
+    if (!node.isCompleted)
+        node.isCompleted = true;
+    if (!node.completeDate)
+        node.completeDate = nowTime();
+    node.updateTime = nowTime();
+    return writeNodeUpdate(std::move(node));
+}
+
+QCoro::Task<void> LocalZoltTaskService::writeNodeUpdate(Node node)
+{
+    sql::Batch batch;
+    batch.update(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(node), QStringLiteral("uuid = ? AND userId = ?"),
+                 {node.uuid.toString(), qint64(0)});
+    return commitBatch(_path, std::move(batch));
+}
+
+QCoro::Task<void> LocalZoltTaskService::deleteTaskNodeList(QStringList uuids)
+{
+    if (uuids.isEmpty())
+        return doneTask();
+    return deleteNodes(std::move(uuids));
+}
+
+QCoro::Task<void> LocalZoltTaskService::deleteNodes(QStringList uuids)
+{
+    QList<SqlValue> args{nowMs()};
+    for (const QString &u : uuids)
+        args << u;
+    args << qint64(0);
+    const QString text = QString(QStringLiteral("UPDATE zolt_task_node SET deleted = 1, deleteTime = ? WHERE uuid IN (")
+                                 + placeholders(uuids.size()) + QStringLiteral(") AND userId = ?"));
+    co_await executeSql(_path, text, std::move(args));
+}
+
+QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNodeList(QString keyword, QString dayText)
+{
+    QString text = QStringLiteral("SELECT * FROM zolt_task_node WHERE deleted = 0 AND userId = ?");
+    QList<SqlValue> args{qint64(0)};
+    if (!keyword.isEmpty()) {
+        text += QStringLiteral(" AND (name LIKE ? OR description LIKE ?)");
+        const QString pattern = QString(QLatin1Char('%') + keyword + QLatin1Char('%'));
+        args << pattern << pattern;
+    }
+    if (!dayText.isEmpty()) {
+        text += QStringLiteral(" AND date(createTime/1000, 'unixepoch') = ?");
+        args << dayText;
+    }
+    text += QStringLiteral(" ORDER BY isCompleted ASC, createTime DESC LIMIT 500");
+    const auto rows = co_await queryRows(_path, text, std::move(args));
+    QList<Node> out;
+    for (const RowMap &r : rows)
+        out << ModelConverter::taskNodeFromMap(r);
+    co_return out;
+}
+
+QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNodeListByTaskId(QString taskUuid)
+{
+    const QString text = QStringLiteral("SELECT * FROM zolt_task_node WHERE taskId = ? AND deleted = 0 AND userId = ? ORDER BY createTime ASC");
+    QList<SqlValue> args{taskUuid, qint64(0)};
+    const auto rows = co_await queryRows(_path, text, std::move(args));
+    QList<Node> out;
+    for (const RowMap &r : rows)
+        out << ModelConverter::taskNodeFromMap(r);
+    co_return out;
+}
+
+namespace {
+QCoro::Task<std::optional<RowMap>> firstOf(QString path, QString text, QList<SqlValue> args)
+{
+    const auto rows = co_await queryRows(path, text, std::move(args));
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return rows.first();
+}
+} // namespace
+
+QCoro::Task<std::optional<LocalZoltTaskService::NoteRecord>> LocalZoltTaskService::queryTaskNodeNote(QString nodeUuid)
+{
+    const QString noteText = QStringLiteral("SELECT * FROM zolt_task_node_note WHERE taskNodeId = ? AND deleted = 0 AND userId = ? LIMIT 1");
+    QList<SqlValue> noteArgs{nodeUuid, qint64(0)};
+    const auto note = co_await firstOf(_path, noteText, std::move(noteArgs));
+    if (!note)
+        co_return std::nullopt;
+    const QString recordId = note->optText(QStringLiteral("recordId")).value_or(QString());
+    if (recordId.isEmpty())
+        co_return std::nullopt;
+    const QString text = QStringLiteral("SELECT * FROM zolt_task_node_note_record WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
+    QList<SqlValue> args{recordId, qint64(0)};
+    const auto row = co_await firstOf(_path, text, std::move(args));
+    if (!row)
+        co_return std::nullopt;
+    co_return ModelConverter::taskNodeNoteRecordFromMap(*row);
+}
+
+QCoro::Task<std::optional<LocalZoltTaskService::NoteRecord>> LocalZoltTaskService::createTaskNodeNote(QString nodeUuid, QString text)
+{
+    const auto now = nowTime();
+    const QString nodeText = QStringLiteral("SELECT userId FROM zolt_task_node WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
+    QList<SqlValue> nodeArgs{nodeUuid, qint64(0)};
+    const auto node = co_await firstOf(_path, nodeText, std::move(nodeArgs));
+    if (!node)
+        co_return std::nullopt;
+    NoteRecord entry;
+    entry.uuid = cloud_client::UuidValue::generate();
+    entry.userId = 0;
+    entry.type = QStringLiteral("content");
+    entry.taskNodeId = nodeUuid;
+    entry.content = text;
+    entry.deleted = false;
+    entry.createBy = QStringLiteral("0");
+    entry.updateBy = QStringLiteral("0");
+    entry.createTime = now;
+    entry.updateTime = now;
+    sql::Batch entryBatch;
+    entryBatch.insert(QStringLiteral("zolt_task_node_note_record"), ModelConverter::taskNodeNoteRecordToMap(entry),
+                      sql::Conflict::Replace);
+    co_await commitBatch(_path, std::move(entryBatch));
+
+    const QString noteText = QStringLiteral("SELECT uuid FROM zolt_task_node_note WHERE taskNodeId = ? AND userId = ? LIMIT 1");
+    QList<SqlValue> noteArgs{nodeUuid, qint64(0)};
+    const auto note = co_await firstOf(_path, noteText, std::move(noteArgs));
+    sql::Batch noteBatch;
+    if (!note) {
+        cloud_client::ZoltTaskNodeNote fresh;
+        fresh.uuid = cloud_client::UuidValue::generate();
+        fresh.userId = 0;
+        fresh.taskNodeId = nodeUuid;
+        fresh.recordId = entry.uuid.toString();
+        fresh.deleted = false;
+        fresh.createBy = QStringLiteral("0");
+        fresh.updateBy = QStringLiteral("0");
+        fresh.createTime = now;
+        fresh.updateTime = now;
+        noteBatch.insert(QStringLiteral("zolt_task_node_note"), ModelConverter::taskNodeNoteToMap(fresh), sql::Conflict::Replace);
+    } else {
+        noteBatch.execute(QStringLiteral("UPDATE zolt_task_node_note SET recordId = ?, updateTime = ?, updateBy = ? "
+                                         "WHERE taskNodeId = ? AND userId = ?"),
+                          {entry.uuid.toString(), now.ms(), QStringLiteral("0"), nodeUuid, qint64(0)});
+    }
+    co_await commitBatch(_path, std::move(noteBatch));
+    co_return entry;
+}
+
+QCoro::Task<std::optional<LocalZoltTaskService::NoteRecord>> LocalZoltTaskService::updateTaskNodeNote(QString nodeUuid, QString text)
+{
+    const qint64 now = nowMs();
+    const QString noteText = QStringLiteral("SELECT recordId FROM zolt_task_node_note WHERE taskNodeId = ? AND userId = ? LIMIT 1");
+    QList<SqlValue> noteArgs{nodeUuid, qint64(0)};
+    const auto note = co_await firstOf(_path, noteText, std::move(noteArgs));
+    const QString recordId = note ? note->optText(QStringLiteral("recordId")).value_or(QString()) : QString();
+    if (recordId.isEmpty())
+        co_return co_await createTaskNodeNote(nodeUuid, text);
+    const QString entryText = QStringLiteral("UPDATE zolt_task_node_note_record SET content = ?, updateTime = ?, updateBy = ? "
+                                             "WHERE uuid = ? AND userId = ?");
+    QList<SqlValue> entryArgs{text, now, QStringLiteral("0"), recordId, qint64(0)};
+    co_await executeSql(_path, entryText, std::move(entryArgs));
+    const QString touchText = QStringLiteral("UPDATE zolt_task_node_note SET updateTime = ?, updateBy = ? WHERE taskNodeId = ? AND userId = ?");
+    QList<SqlValue> touchArgs{now, QStringLiteral("0"), nodeUuid, qint64(0)};
+    co_await executeSql(_path, touchText, std::move(touchArgs));
+    const QString readText = QStringLiteral("SELECT * FROM zolt_task_node_note_record WHERE uuid = ? AND userId = ? LIMIT 1");
+    QList<SqlValue> readArgs{recordId, qint64(0)};
+    const auto row = co_await firstOf(_path, readText, std::move(readArgs));
+    if (!row)
+        co_return std::nullopt;
+    co_return ModelConverter::taskNodeNoteRecordFromMap(*row);
+}
+
+QCoro::Task<void> LocalZoltTaskService::batchInsertTaskNodes(QList<Node> nodes)
+{
+    if (nodes.isEmpty())
+        return doneTask();
+    return insertNodes(std::move(nodes));
+}
+
+QCoro::Task<void> LocalZoltTaskService::insertNodes(QList<Node> nodes)
+{
+    const auto now = nowTime();
+    sql::Batch batch;
+    for (Node &n : nodes) {
+        n.userId = 0;
+        if (!n.createTime)
+            n.createTime = now;
+        if (!n.updateTime)
+            n.updateTime = now;
+        batch.insert(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(n), sql::Conflict::Replace);
+    }
+    co_await commitBatch(_path, std::move(batch));
+}
+
 QCoro::Task<QList<RowMap>> LocalZoltTaskService::removeTagFromAllTasks(QString tagName)
 {
     return LocalTagService::getInstance(_path).batchUpdateEntityTags(kTask, true, std::move(tagName));

@@ -38,6 +38,20 @@ public:
     QCoro::Task<QList<RowMap>> removeTagFromAllTasks(QString tagName);
     QCoro::Task<QList<RowMap>> renameTagInAllTasks(QString oldName, QString newName);
 
+    using Node = cloud_client::ZoltTaskNode;
+    using NoteRecord = cloud_client::ZoltTaskNodeNoteRecord;
+
+    QCoro::Task<void> createTaskNode(Node node);
+    QCoro::Task<void> updateTaskNode(Node node);
+    QCoro::Task<void> updateTaskNodeStatus(Node node);
+    QCoro::Task<void> deleteTaskNodeList(QStringList uuids);
+    QCoro::Task<QList<Node>> queryTaskNodeList(QString keyword, QString dayText);
+    QCoro::Task<QList<Node>> queryTaskNodeListByTaskId(QString taskUuid);
+    QCoro::Task<std::optional<NoteRecord>> queryTaskNodeNote(QString nodeUuid);
+    QCoro::Task<std::optional<NoteRecord>> createTaskNodeNote(QString nodeUuid, QString text);
+    QCoro::Task<std::optional<NoteRecord>> updateTaskNodeNote(QString nodeUuid, QString text);
+    QCoro::Task<void> batchInsertTaskNodes(QList<Node> nodes);
+
     // The columns a column filter or an order key may name; anything else is ignored.
     static bool isTaskColumn(const QString &name);
 
@@ -46,6 +60,9 @@ private:
     QCoro::Task<void> writeUpdate(Task task);
     QCoro::Task<void> deleteAll(QStringList uuids);
     QCoro::Task<void> insertAll(QList<Task> tasks);
+    QCoro::Task<void> writeNodeUpdate(Node node);
+    QCoro::Task<void> deleteNodes(QStringList uuids);
+    QCoro::Task<void> insertNodes(QList<Node> nodes);
 
     QString _path;
 };

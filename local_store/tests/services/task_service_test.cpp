@@ -208,3 +208,60 @@ TEST_F(TaskServiceTest, TaskListByTagsAndDay)
 
 } // namespace
 } // namespace local_store::test
+
+namespace local_store::test {
+namespace {
+
+class TaskNodeTest : public TaskServiceTest
+{
+protected:
+    void item(const char *uuid, bool deleted = false)
+    {
+        Tasks::Node n;
+        n.uuid = cloud_client::UuidValue(QString::fromUtf8(uuid));
+        n.taskId = QStringLiteral("t");
+        n.name = QString::fromUtf8(uuid);
+        wait(tasks().createTaskNode(n));
+        if (deleted)
+            wait(tasks().deleteTaskNodeList({QString::fromUtf8(uuid)}));
+    }
+};
+
+TEST_F(TaskNodeTest, ItemNotesPointAtTheirLatestEntry)
+{
+    item("live");
+    item("gone", true);
+    EXPECT_FALSE(wait(tasks().createTaskNodeNote("gone", "x")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task_node_note_record"), 0);
+
+    const auto first = wait(tasks().createTaskNodeNote("live", "one"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(wait(tasks().queryTaskNodeNote("live"))->content, QStringLiteral("one"));
+    const auto second = wait(tasks().createTaskNodeNote("live", "two"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task_node_note"), 1);
+    EXPECT_EQ(wait(tasks().queryTaskNodeNote("live"))->uuid.toString(), second->uuid.toString());
+
+    const auto edited = wait(tasks().updateTaskNodeNote("live", "three"));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->uuid.toString(), second->uuid.toString());
+    EXPECT_EQ(edited->content, QStringLiteral("three"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task_node_note_record"), 2);
+}
+
+TEST_F(TaskNodeTest, StatusWithoutFlagCompletesAndListsSkipDeleted)
+{
+    item("a");
+    item("b", true);
+    auto nodes = wait(tasks().queryTaskNodeListByTaskId("t"));
+    ASSERT_EQ(nodes.size(), 1);
+    Tasks::Node a = nodes[0];
+    a.isCompleted = std::nullopt;
+    a.completeDate = std::nullopt;
+    wait(tasks().updateTaskNodeStatus(a));
+    EXPECT_EQ(scalar("SELECT isCompleted FROM zolt_task_node WHERE uuid = 'a'"), 1);
+    EXPECT_EQ(scalar("SELECT completeDate FROM zolt_task_node WHERE uuid = 'a'"), clock.nowMs());
+    EXPECT_EQ(wait(tasks().queryTaskNodeList(QStringLiteral("a"), QString())).size(), 1);
+}
+
+} // namespace
+} // namespace local_store::test

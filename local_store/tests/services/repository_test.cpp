@@ -11,6 +11,7 @@
 #include "local_store/src/services/local_zolt_task_service.h"
 #include "local_store/src/services/local_zolt_link_service.h"
 #include "local_store/src/services/local_zolt_task_node_record_service.h"
+#include "local_store/src/services/local_zolt_task_statistic_service.h"
 #include "local_store/src/services/local_system_log_service.h"
 #include "local_store/src/services/local_user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
@@ -38,6 +39,7 @@ std::vector<std::function<void()>> &resets()
         [] { LocalZoltTaskService::resetForTesting(); },
         [] { LocalZoltLinkService::resetForTesting(); },
         [] { LocalZoltTaskNodeRecordService::resetForTesting(); },
+        [] { LocalZoltTaskStatisticService::resetForTesting(); },
     };
     return list;
 }

@@ -1,6 +1,10 @@
 #include "local_store/tests/services/repository_test.h"
 
+#include "local_store/src/dao/ai_provider_config_dao.h"
+#include "local_store/src/dao/chat_message_dao.h"
+#include "local_store/src/dao/chat_session_dao.h"
 #include "local_store/src/dao/zolt_file_info_dao.h"
+#include "local_store/src/services/local_ai_chat_service.h"
 #include "local_store/src/database/sql.h"
 #include "local_store/src/services/local_project_service.h"
 #include "local_store/src/services/local_tag_scan_service.h"
@@ -40,6 +44,11 @@ std::vector<std::function<void()>> &resets()
         [] { LocalZoltLinkService::resetForTesting(); },
         [] { LocalZoltTaskNodeRecordService::resetForTesting(); },
         [] { LocalZoltTaskStatisticService::resetForTesting(); },
+        [] { LocalAIChatService::resetForTesting(); },
+        [] { ChatSessionDao::resetForTesting(); },
+        [] { ChatMessageDao::resetForTesting(); },
+        [] { GeneratedFileDao::resetForTesting(); },
+        [] { AIProviderConfigDao::resetForTesting(); },
     };
     return list;
 }

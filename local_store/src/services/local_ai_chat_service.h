@@ -1,0 +1,40 @@
+#pragma once
+
+#include "local_store/src/database/row_map.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+namespace local_store {
+
+class DatabaseHandle;
+
+// Chat sessions and messages of one database file, as maps in column order.
+class LocalAIChatService final
+{
+public:
+    static LocalAIChatService &getInstance(std::optional<QString> databasePath = std::nullopt);
+    static void resetForTesting();
+
+    QCoro::Task<QList<RowMap>> getSessions();
+    QCoro::Task<std::optional<RowMap>> getSession(QString uuid);
+    QCoro::Task<void> createSession(RowMap session);
+    QCoro::Task<void> updateSession(RowMap session);
+    QCoro::Task<void> deleteSession(QString uuid);
+    QCoro::Task<QList<RowMap>> getMessages(QString sessionUuid);
+    QCoro::Task<void> addMessages(QList<RowMap> messages);
+    QCoro::Task<void> deleteMessages(QString sessionUuid);
+
+private:
+    explicit LocalAIChatService(std::optional<QString> path);
+    QCoro::Task<std::shared_ptr<DatabaseHandle>> initDaos();
+
+    std::optional<QString> _path;
+    std::shared_ptr<DatabaseHandle> _db;
+};
+
+} // namespace local_store

@@ -5,6 +5,7 @@
 #include "local_store/src/dao/chat_session_dao.h"
 #include "local_store/src/dao/zolt_file_info_dao.h"
 #include "local_store/src/services/local_ai_chat_service.h"
+#include "local_store/src/services/task_companion_services.h"
 #include "local_store/src/database/sql.h"
 #include "local_store/src/services/local_project_service.h"
 #include "local_store/src/services/local_tag_scan_service.h"
@@ -45,6 +46,9 @@ std::vector<std::function<void()>> &resets()
         [] { LocalZoltTaskNodeRecordService::resetForTesting(); },
         [] { LocalZoltTaskStatisticService::resetForTesting(); },
         [] { LocalAIChatService::resetForTesting(); },
+        [] { LocalZoltTaskNodeFileService::resetForTesting(); },
+        [] { LocalZoltTaskNodeIssueService::resetForTesting(); },
+        [] { LocalZoltTaskNodeLinkService::resetForTesting(); },
         [] { ChatSessionDao::resetForTesting(); },
         [] { ChatMessageDao::resetForTesting(); },
         [] { GeneratedFileDao::resetForTesting(); },

@@ -1,0 +1,42 @@
+#include "local_store/tests/services/repository_test.h"
+
+#include "local_store/src/services/task_companion_services.h"
+
+using base::test::wait;
+
+namespace local_store::test {
+namespace {
+
+TEST_F(RepositoryTest, TaskFilesOfOneItemOrOfTheWholeTask)
+{
+    exec(QStringLiteral("INSERT INTO zolt_task_node (uuid, userId, taskId, deleted) VALUES ('a', 0, 't', 0), ('b', 0, 't', 0), ('c', 0, 't', 1)"));
+    auto &files = LocalZoltTaskNodeFileService::getInstance(path());
+    for (const char *node : {"a", "b", "c"}) {
+        cloud_client::ZoltTaskNodeFile f;
+        f.taskNodeId = QString::fromUtf8(node);
+        const auto created = wait(files.createTaskFile(f));
+        EXPECT_EQ(created.userId, 0);
+    }
+    EXPECT_EQ(wait(files.queryTaskFile("a")).size(), 1);
+    EXPECT_EQ(wait(files.queryTaskFile("a", true)).size(), 2);
+    EXPECT_TRUE(wait(files.queryTaskFile("c", true)).isEmpty());
+    EXPECT_TRUE(wait(files.queryTaskFile(QString())).isEmpty());
+}
+
+TEST_F(RepositoryTest, IssueDeleteNeedsAUuid)
+{
+    auto &issues = LocalZoltTaskNodeIssueService::getInstance(path());
+    const auto refused = wait(issues.deleteTaskIssueByUuid(QString()));
+    EXPECT_EQ(refused.code, 500);
+    EXPECT_EQ(refused.message, QStringLiteral("uuid is required"));
+    cloud_client::ZoltTaskNodeIssue issue;
+    issue.taskNodeId = QStringLiteral("a");
+    const auto created = wait(issues.createTaskIssue(issue));
+    EXPECT_EQ(wait(issues.deleteTaskIssueByUuid(created.uuid.toString())).code, 200);
+    EXPECT_TRUE(wait(issues.queryTaskIssue("a")).isEmpty());
+    auto &links = LocalZoltTaskNodeLinkService::getInstance(path());
+    wait(links.batchInsertTaskNodeLinks({}));
+}
+
+} // namespace
+} // namespace local_store::test

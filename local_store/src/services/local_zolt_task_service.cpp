@@ -641,6 +641,50 @@ QCoro::Task<std::optional<LocalZoltTaskService::NoteRecord>> LocalZoltTaskServic
     co_return ModelConverter::taskNodeNoteRecordFromMap(*row);
 }
 
+QCoro::Task<void> LocalZoltTaskService::mergeTaskNodeNoteList(QList<NoteRecord> entries)
+{
+    const auto now = nowTime();
+    auto ms = [](const std::optional<base::DateTime> &t) { return t ? t->ms() : qint64(0); };
+    sql::Batch batch;
+    for (NoteRecord incoming : entries) {
+        incoming.userId = 0;
+        if (!incoming.createTime)
+            incoming.createTime = now;
+        if (!incoming.updateTime)
+            incoming.updateTime = now;
+        const QString text = QStringLiteral("SELECT * FROM zolt_task_node_note_record WHERE uuid = ? AND userId = ? LIMIT 1");
+        QList<SqlValue> args{incoming.uuid.toString(), qint64(0)};
+        const auto storedRow = co_await firstOf(_path, text, std::move(args));
+        NoteRecord chosen = incoming;
+        if (storedRow) {
+            const NoteRecord stored = ModelConverter::taskNodeNoteRecordFromMap(*storedRow);
+            const qint64 u1 = ms(incoming.updateTime), u2 = ms(stored.updateTime);
+            const qint64 d1 = ms(incoming.deleteTime), d2 = ms(stored.deleteTime);
+            const qint64 c1 = ms(incoming.createTime), c2 = ms(stored.createTime);
+            bool takeIncoming;
+            if ((d1 > 0 && d1 >= d2) || (d2 > 0 && d1 == 0) || u1 > u2)
+                takeIncoming = true;
+            else if (u2 > u1)
+                takeIncoming = false;
+            else
+                takeIncoming = !(c1 < c2);
+            chosen = takeIncoming ? incoming : stored;
+            if (d1 > d2) {
+                chosen.deleted = incoming.deleted;
+                chosen.deleteTime = incoming.deleteTime;
+            } else if (d2 > d1) {
+                chosen.deleted = stored.deleted;
+                chosen.deleteTime = stored.deleteTime;
+            }
+        }
+        RowMap row = ModelConverter::taskNodeNoteRecordToMap(chosen);
+        if (storedRow && !isNull(storedRow->value(QStringLiteral("id"))))
+            row.set(QStringLiteral("id"), storedRow->value(QStringLiteral("id")));
+        batch.insert(QStringLiteral("zolt_task_node_note_record"), row, sql::Conflict::Replace);
+    }
+    co_await commitBatch(_path, std::move(batch));
+}
+
 QCoro::Task<void> LocalZoltTaskService::batchInsertTaskNodes(QList<Node> nodes)
 {
     if (nodes.isEmpty())

@@ -50,6 +50,7 @@ public:
     QCoro::Task<std::optional<NoteRecord>> queryTaskNodeNote(QString nodeUuid);
     QCoro::Task<std::optional<NoteRecord>> createTaskNodeNote(QString nodeUuid, QString text);
     QCoro::Task<std::optional<NoteRecord>> updateTaskNodeNote(QString nodeUuid, QString text);
+    QCoro::Task<void> mergeTaskNodeNoteList(QList<NoteRecord> entries);
     QCoro::Task<void> batchInsertTaskNodes(QList<Node> nodes);
 
     // The columns a column filter or an order key may name; anything else is ignored.

@@ -265,3 +265,56 @@ TEST_F(TaskNodeTest, StatusWithoutFlagCompletesAndListsSkipDeleted)
 
 } // namespace
 } // namespace local_store::test
+
+namespace local_store::test {
+namespace {
+
+struct MergeCase
+{
+    const char *name;
+    qint64 inUpdate, inDelete;
+    qint64 storedUpdate, storedDelete;
+    const char *content;
+    int deleted;
+    qint64 deleteTime;
+};
+
+class NoteMergeTest : public TaskServiceTest, public ::testing::WithParamInterface<MergeCase>
+{
+};
+
+TEST_P(NoteMergeTest, LaterSideWinsAndDeletionFollowsTheLaterDelete)
+{
+    const auto &c = GetParam();
+    exec(QString(QStringLiteral("INSERT INTO zolt_task_node_note_record (id, uuid, userId, content, deleted, deleteTime, createTime, updateTime) "
+                                "VALUES (7, 'e', 0, 'stored', %1, %2, 1, %3)"))
+             .arg(c.storedDelete ? 1 : 0)
+             .arg(c.storedDelete ? QString::number(c.storedDelete) : QStringLiteral("NULL"))
+             .arg(c.storedUpdate));
+    Tasks::NoteRecord in;
+    in.uuid = cloud_client::UuidValue(QStringLiteral("e"));
+    in.content = QStringLiteral("incoming");
+    in.createTime = base::DateTime::fromMs(1);
+    in.updateTime = base::DateTime::fromMs(c.inUpdate);
+    if (c.inDelete) {
+        in.deleted = true;
+        in.deleteTime = base::DateTime::fromMs(c.inDelete);
+    }
+    wait(tasks().mergeTaskNodeNoteList({in}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task_node_note_record WHERE id = 7"), 1);
+    EXPECT_EQ(scalar(QString(QStringLiteral("SELECT COUNT(*) FROM zolt_task_node_note_record WHERE content = '") + QString::fromUtf8(c.content)
+                             + QStringLiteral("'"))),
+              1);
+    EXPECT_EQ(scalar("SELECT deleted FROM zolt_task_node_note_record"), c.deleted);
+    EXPECT_EQ(scalar("SELECT COALESCE(deleteTime, 0) FROM zolt_task_node_note_record"), c.deleteTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, NoteMergeTest,
+                         ::testing::Values(MergeCase{"olderIncoming", 100, 0, 200, 0, "stored", 0, 0},
+                                           MergeCase{"newerIncoming", 300, 0, 200, 0, "incoming", 0, 0},
+                                           MergeCase{"incomingDeleteWins", 100, 500, 200, 400, "incoming", 1, 500},
+                                           MergeCase{"storedDeleteKept", 100, 0, 200, 400, "incoming", 1, 400}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace local_store::test

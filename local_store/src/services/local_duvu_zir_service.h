@@ -69,7 +69,6 @@ private:
     explicit LocalDuvuZirService(QString path);
     QCoro::Task<void> mirrorNodeTagsOf(QList<Node> nodes);
 
-    qint64 _localUserId = 0;
     QString _path;
 };
 

@@ -57,6 +57,19 @@ void addListEntry(QList<ZoltbakStorageFile> &entries, QSet<QString> &seen, const
     entries.append(ZoltbakStorageFile{key, isDir});
 }
 
+// Adds one listing page, keys and common prefixes alike. Answers false when
+// listing must stop: the last page, or a marker that does not move (which
+// would page forever).
+bool addListPage(QList<ZoltbakStorageFile> &entries, QSet<QString> &seen, const S3ListPage &page,
+                 const QString &marker, const QString &prefix, const QString &path)
+{
+    for (const QString &key : page.keys)
+        addListEntry(entries, seen, key, prefix, path);
+    for (const QString &common : page.commonPrefixes)
+        addListEntry(entries, seen, common, prefix, path);
+    return page.truncated && !page.nextMarker.isEmpty() && page.nextMarker != marker;
+}
+
 } // namespace
 
 MinioStorageClient::MinioStorageClient(const QString &endpoint, const QString &accessKey, const QString &secretKey,
@@ -158,12 +171,7 @@ QCoro::Task<QList<ZoltbakStorageFile>> MinioStorageClient::listFiles(QString pat
         for (;;) {
             const QString delimiter = QStringLiteral("/");
             const S3ListPage page = co_await client->listObjectsV1(prefix, delimiter, marker);
-            for (const QString &key : page.keys)
-                addListEntry(entries, seen, key, prefix, path);
-            for (const QString &common : page.commonPrefixes)
-                addListEntry(entries, seen, common, prefix, path);
-            // A marker that does not move would page forever.
-            if (!page.truncated || page.nextMarker.isEmpty() || page.nextMarker == marker)
+            if (!addListPage(entries, seen, page, marker, prefix, path))
                 break;
             marker = page.nextMarker;
         }
@@ -187,11 +195,7 @@ QCoro::Task<QList<ZoltbakStorageFile>> MinioStorageClient::_listFilesFallbackV2(
         for (;;) {
             const QString delimiter = QStringLiteral("/");
             const S3ListPage page = co_await client->listObjectsV2(prefix, delimiter, token);
-            for (const QString &key : page.keys)
-                addListEntry(entries, seen, key, prefix, path);
-            for (const QString &common : page.commonPrefixes)
-                addListEntry(entries, seen, common, prefix, path);
-            if (!page.truncated || page.nextMarker.isEmpty() || page.nextMarker == token)
+            if (!addListPage(entries, seen, page, token, prefix, path))
                 break;
             token = page.nextMarker;
         }

@@ -1,0 +1,124 @@
+#include "app/tests/service/content/content_test_fixture.h"
+
+#include "app/entity/space_config.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
+#include "app/service/edit/edit_service_impl.h"
+#include "app/service/log/log_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/lan_sync_service.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/utils/space_util.h"
+#include "base/testing/wait.h"
+#include "local_store/src/database/local_database.h"
+#include "local_store/src/services/local_duvu_zir_content_service.h"
+#include "local_store/src/services/local_duvu_zir_service.h"
+#include "local_store/src/services/local_project_service.h"
+#include "local_store/src/services/local_tag_scan_service.h"
+#include "local_store/src/services/local_tag_service.h"
+#include "local_store/src/services/local_zolt_file_info_service.h"
+#include "local_store/src/services/local_zolt_link_service.h"
+#include "local_store/src/services/local_zolt_note_service.h"
+#include "local_store/src/services/local_zolt_task_node_record_service.h"
+#include "local_store/src/services/local_zolt_task_service.h"
+#include "local_store/src/services/local_zolt_task_statistic_service.h"
+#include "local_store/src/services/task_companion_services.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace tavrio::test {
+
+using base::test::wait;
+
+void resetAppSingletonsForTesting()
+{
+    LanSyncService::instance().setSender({});
+    ZoltbakServiceImpl::resetForTesting();
+    ZoltbakRowMergeHelper::resetForTesting();
+    DataChangeNotifier::resetForTesting();
+    EditServiceImpl::resetForTesting();
+    content::setSignedInUserIdForTesting(std::nullopt);
+    wait(local_store::LocalDatabase::close());
+    local_store::LocalDatabase::resetForTesting();
+    local_store::LocalZoltNoteService::resetForTesting();
+    local_store::LocalDuvuZirService::resetForTesting();
+    local_store::LocalDuvuZirContentService::resetForTesting();
+    local_store::LocalZoltTaskService::resetForTesting();
+    local_store::LocalZoltTaskNodeRecordService::resetForTesting();
+    local_store::LocalZoltTaskStatisticService::resetForTesting();
+    local_store::LocalZoltTaskNodeFileService::resetForTesting();
+    local_store::LocalZoltTaskNodeIssueService::resetForTesting();
+    local_store::LocalZoltTaskNodeLinkService::resetForTesting();
+    local_store::LocalTagService::resetForTesting();
+    local_store::LocalTagScanService::resetForTesting();
+    local_store::LocalZoltLinkService::resetForTesting();
+    local_store::LocalProjectService::resetForTesting();
+    local_store::LocalZoltFileInfoService::resetForTesting();
+    LogServiceImpl::resetForTesting();
+    ConfigServiceImpl::resetForTesting();
+}
+
+void ContentTest::SetUp()
+{
+    resetAppSingletonsForTesting();
+    wait(ConfigServiceImpl::instance().init(home.file(QStringLiteral("config"))));
+    SpaceConfig space;
+    space.uuid = spaceId;
+    space.storagePath = home.file(QStringLiteral("space"));
+    spacePath = *space.storagePath;
+    wait(SpaceConfigService::instance().addConfig(space));
+    _databasePath = wait(SpaceUtil::getDatabasePath(spaceId));
+    LanSyncService::instance().setSender([this](const QString &space, const ZoltbakSyncMessage &message) -> QCoro::Task<void> {
+        pushes.append(RecordedPush{space, message.dataType.value_or(QString()),
+                                   message.dataList.value_or(std::vector<base::Json>{})});
+        co_return;
+    });
+    DataChangeNotifier::instance().addListener(&_busOwner, [this](const DataChangeEvent &event) -> QCoro::Task<void> {
+        events.append(event);
+        co_return;
+    });
+}
+
+void ContentTest::TearDown()
+{
+    settle();
+    resetAppSingletonsForTesting();
+}
+
+void ContentTest::settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+QString ContentTest::databasePath() const
+{
+    return _databasePath;
+}
+
+QList<DataChangeEvent> ContentTest::eventsOf(ZoltbakDataType type) const
+{
+    QList<DataChangeEvent> found;
+    for (const auto &event : events)
+        if (event.dataType == type)
+            found.append(event);
+    return found;
+}
+
+QList<RecordedPush> ContentTest::pushesOf(ZoltbakDataType type) const
+{
+    QList<RecordedPush> found;
+    for (const auto &push : pushes)
+        if (push.dataType == zoltbakDataTypeName(type))
+            found.append(push);
+    return found;
+}
+
+} // namespace tavrio::test

@@ -1,0 +1,83 @@
+#include "app/service/sync/zoltbak_row_receiver.h"
+
+#include "app/entity/backup_data_row.h"
+#include "app/service/sync/data_change_notifier.h"
+#include "base/console.h"
+#include "base/error.h"
+
+namespace tavrio {
+
+ZoltbakRowReceiver::ZoltbakRowReceiver(QString spaceId, ReceivedRowsMerger merger)
+    : _spaceId(std::move(spaceId))
+    , _merger(std::move(merger))
+{
+}
+
+QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> lines)
+{
+    for (const auto &line : lines) {
+        if (line.line.isEmpty())
+            continue;
+        // A line that is no JSON object fails the whole block.
+        const base::Json json = base::parseJson(line.line);
+        if (!json.is_object())
+            throw std::invalid_argument("block line is no JSON object");
+        const auto type = json.find("type");
+        if (type == json.end() || !type->is_string())
+            continue;
+        const auto content = json.find("content");
+        BackupDataRow row{base::fromStd(type->get<std::string>()),
+                          content != json.end() && content->is_string() ? base::fromStd(content->get<std::string>())
+                                                                        : QString()};
+        if (_buffers.append(row.type, row.getList()) > kFlushAbove)
+            co_await dealRows(row.type);
+    }
+}
+
+QCoro::Task<void> ZoltbakRowReceiver::onReceiveEnd()
+{
+    std::exception_ptr failure;
+    const QStringList names = _buffers.typeNames();
+    for (const QString &name : names) {
+        try {
+            co_await dealRows(name);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    co_await _tagTargets.rebuild(_spaceId);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> ZoltbakRowReceiver::dealRows(QString typeName)
+{
+    std::vector<base::Json> rows = _buffers.take(typeName);
+    if (rows.empty())
+        co_return;
+    const auto type = zoltbakDataTypeFromName(typeName);
+    if (!type || !isMergedKind(*type)) {
+        base::printLine(QStringLiteral("未知的备份类型: ") + typeName);
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        co_await _merger(_spaceId, *type, rows);
+        _tagTargets.collect(*type, rows);
+    } catch (const std::exception &e) {
+        const QString message = base::errorMessage(e);
+        base::printLine(QStringLiteral("处理备份数据失败(") + typeName + QStringLiteral("): ") + message);
+        base::printLine(message);
+        failure = std::current_exception();
+    }
+    try {
+        co_await DataChangeNotifier::instance().notifyUpdate(*type, std::move(rows));
+    } catch (const std::exception &) {
+        // Listeners' failures never stop a sync.
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace tavrio

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/service/sync/received_row_buffers.h"
+#include "app/service/sync/received_rows_merger.h"
+#include "backup/src/service/data/zoltbak_data_receiver.h"
+
+namespace tavrio {
+
+// Applies the block lines of downloaded block files to one space. A merge
+// failure fails the block, so the engine offers it again on a later download
+// (merging the same rows twice changes nothing).
+class ZoltbakRowReceiver final : public backup::ZoltbakDataReceiver
+{
+public:
+    static constexpr qsizetype kFlushAbove = 500;
+
+    explicit ZoltbakRowReceiver(QString spaceId, ReceivedRowsMerger merger = mergeReceivedRows);
+
+    QCoro::Task<void> onReceive(QList<backup::ZoltbakDataLine> lines) override;
+    QCoro::Task<void> onReceiveEnd() override;
+
+private:
+    QCoro::Task<void> dealRows(QString typeName);
+
+    QString _spaceId;
+    ReceivedRowsMerger _merger;
+    ReceivedRowBuffers _buffers;
+    ReceivedTagTargets _tagTargets;
+};
+
+} // namespace tavrio

@@ -1,0 +1,190 @@
+#include "app/service/sync/zoltbak_message_receiver.h"
+#include "app/service/sync/zoltbak_row_receiver.h"
+#include "app/service/sync/zoltbak_sync_message.h"
+#include "app/tests/service/content/content_test_fixture.h"
+
+#include "base/console.h"
+#include "base/testing/wait.h"
+
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+using namespace tavrio;
+using base::test::wait;
+
+namespace {
+
+std::vector<base::Json> noteRows(int count, const QString &prefix = QStringLiteral("n"))
+{
+    std::vector<base::Json> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back(base::Json{{"uuid", base::toStd(prefix + QString::number(i))}, {"title", "t"}});
+    return rows;
+}
+
+backup::ZoltbakMessage messageOf(const QString &type, std::vector<base::Json> rows)
+{
+    const QStringList ids = DataChangeNotifier::uuidsOf(rows);
+    backup::ZoltbakMessage message;
+    message.content = base::jsonToString(ZoltbakSyncMessage::dataUpdate(std::move(rows), type, ids, "other").toJson());
+    return message;
+}
+
+QList<backup::ZoltbakDataLine> linesOf(const QString &type, const std::vector<base::Json> &rows)
+{
+    QList<backup::ZoltbakDataLine> lines;
+    for (const auto &row : rows) {
+        const base::Json line{{"type", base::toStd(type)}, {"content", row.dump()}};
+        lines.append({std::nullopt, base::jsonToString(line)});
+    }
+    return lines;
+}
+
+class ReceiversTest : public test::ContentTest
+{
+protected:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        base::setConsoleSinkForTesting([this](const QString &line) { console << line; });
+    }
+    void TearDown() override
+    {
+        base::setConsoleSinkForTesting({});
+        ContentTest::TearDown();
+    }
+
+    ReceivedRowsMerger recorder()
+    {
+        return [this](QString, ZoltbakDataType type, std::vector<base::Json> rows) -> QCoro::Task<void> {
+            if (pauseMerges) {
+                QTimer timer;
+                timer.start(20);
+                co_await timer;
+            }
+            merges.append({zoltbakDataTypeName(type), int(rows.size())});
+            if (failMerges)
+                throw std::runtime_error("merge broke");
+        };
+    }
+
+    QList<QPair<QString, int>> merges;
+    QStringList console;
+    bool failMerges = false;
+    bool pauseMerges = false;
+};
+
+} // namespace
+
+TEST_F(ReceiversTest, MessagesMergeAtTheEndOrOnceAHundredRowsGathered)
+{
+    ZoltbakMessageReceiver receiver(spaceId, recorder());
+    EXPECT_TRUE(wait(receiver.onMessage(messageOf("note", noteRows(99)))));
+    EXPECT_TRUE(merges.isEmpty());
+    wait(receiver.onMessageEnd());
+    EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 99}}));
+
+    merges.clear();
+    EXPECT_TRUE(wait(receiver.onMessage(messageOf("task", noteRows(100)))));
+    EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"task", 100}}));
+    settle();
+    ASSERT_EQ(eventsOf(ZoltbakDataType::task).size(), 1);
+    EXPECT_EQ(eventsOf(ZoltbakDataType::task)[0].changeType, DataChangeType::update);
+    EXPECT_EQ(eventsOf(ZoltbakDataType::task)[0].data.size(), 100u);
+}
+
+TEST_F(ReceiversTest, MessageKindsThatAreNotMerged)
+{
+    ZoltbakMessageReceiver receiver(spaceId, recorder());
+    backup::ZoltbakMessage custom;
+    custom.content = base::jsonToString(base::Json{{"type", "custom"}, {"timestamp", "2026-01-01T00:00:00.000"}});
+    EXPECT_TRUE(wait(receiver.onMessage(custom)));
+    EXPECT_FALSE(wait(receiver.onMessage(backup::ZoltbakMessage{})));
+    backup::ZoltbakMessage broken;
+    broken.content = QStringLiteral("[1]");
+    EXPECT_FALSE(wait(receiver.onMessage(broken)));
+    EXPECT_TRUE(console.last().startsWith("解析同步消息失败: "));
+
+    EXPECT_TRUE(wait(receiver.onMessage(messageOf("project", noteRows(1)))));
+    EXPECT_TRUE(wait(receiver.onMessage(messageOf("noSuchKind", noteRows(1)))));
+    wait(receiver.onMessageEnd());
+    EXPECT_TRUE(merges.isEmpty());
+    EXPECT_TRUE(console.contains("暂不支持的备份类型: project"));
+    EXPECT_TRUE(console.contains("未知的备份类型: noSuchKind"));
+    settle();
+    EXPECT_EQ(eventsOf(ZoltbakDataType::project).size(), 1); // announced although not merged
+    EXPECT_EQ(events.size(), 1);
+}
+
+TEST_F(ReceiversTest, FailedMessageMergeIsReportedAndStillAnnounced)
+{
+    failMerges = true;
+    ZoltbakMessageReceiver receiver(spaceId, recorder());
+    EXPECT_TRUE(wait(receiver.onMessage(messageOf("note", noteRows(2)))));
+    wait(receiver.onMessageEnd());
+    EXPECT_TRUE(console.contains("合并 dataList 数据失败: merge broke"));
+    settle();
+    EXPECT_EQ(eventsOf(ZoltbakDataType::note).size(), 1);
+}
+
+TEST_F(ReceiversTest, RowsArrivingDuringAFlushAreNotLost)
+{
+    pauseMerges = true;
+    ZoltbakMessageReceiver receiver(spaceId, recorder());
+    auto first = receiver.onMessage(messageOf("note", noteRows(100, "a")));
+    auto second = receiver.onMessage(messageOf("note", noteRows(30, "b")));
+    EXPECT_TRUE(wait(std::move(first)));
+    EXPECT_TRUE(wait(std::move(second)));
+    wait(receiver.onMessageEnd());
+    int merged = 0;
+    for (const auto &m : merges)
+        merged += m.second;
+    EXPECT_EQ(merged, 130);
+}
+
+TEST_F(ReceiversTest, BlockLinesMergeAboveFiveHundredRows)
+{
+    ZoltbakRowReceiver receiver(spaceId, recorder());
+    wait(receiver.onReceive(linesOf("note", noteRows(500))));
+    EXPECT_TRUE(merges.isEmpty());
+    wait(receiver.onReceive(linesOf("note", noteRows(1, "x"))));
+    EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 501}}));
+
+    merges.clear();
+    QList<backup::ZoltbakDataLine> lines = linesOf("project", noteRows(1));
+    lines.append({std::nullopt, QString()});
+    lines.append({std::nullopt, base::jsonToString(base::Json{{"type", "tag"}, {"content", R"([{"uuid":"t1"},{"uuid":"t2"},3])"}})});
+    lines.append({std::nullopt, base::jsonToString(base::Json{{"type", "tag"}, {"content", "null"}})});
+    lines.append({std::nullopt, base::jsonToString(base::Json{{"type", "tag"}, {"content", "{oops"}})});
+    wait(receiver.onReceive(lines));
+    wait(receiver.onReceiveEnd());
+    EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"tag", 2}}));
+    EXPECT_TRUE(console.contains("未知的备份类型: project"));
+    EXPECT_TRUE(std::any_of(console.begin(), console.end(),
+                            [](const QString &l) { return l.startsWith("Error parsing content field: "); }));
+    settle();
+    EXPECT_TRUE(eventsOf(ZoltbakDataType::project).isEmpty());
+    EXPECT_EQ(eventsOf(ZoltbakDataType::tag).size(), 1);
+}
+
+TEST_F(ReceiversTest, FailedBlockMergeFailsTheBlockSoItIsOfferedAgain)
+{
+    failMerges = true;
+    ZoltbakRowReceiver receiver(spaceId, recorder());
+    wait(receiver.onReceive(linesOf("note", noteRows(3))));
+    EXPECT_THROW(wait(receiver.onReceiveEnd()), std::runtime_error);
+    EXPECT_TRUE(console.contains("处理备份数据失败(note): merge broke"));
+    settle();
+    EXPECT_EQ(eventsOf(ZoltbakDataType::note).size(), 1);
+
+    // The buffer was emptied: the next block starts clean.
+    failMerges = false;
+    merges.clear();
+    wait(receiver.onReceive(linesOf("note", noteRows(1))));
+    wait(receiver.onReceiveEnd());
+    EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 1}}));
+
+    QList<backup::ZoltbakDataLine> bad{{std::nullopt, QStringLiteral("not json")}};
+    EXPECT_ANY_THROW(wait(receiver.onReceive(bad)));
+}

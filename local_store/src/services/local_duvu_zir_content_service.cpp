@@ -74,7 +74,7 @@ QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> LocalDuvuZirCont
     return contentByNode(_path, std::move(nodeUuid));
 }
 
-QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Content content)
+QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Content content, Content *written)
 {
     const qint64 savedMs = base::Clock::current().nowMs();
     const auto now = base::DateTime::fromMs(savedMs);
@@ -104,6 +104,8 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
         overwritten = true;
     }
     co_await commitBatch(_path, std::move(batch));
+    if (written)
+        *written = content;
     if (!nodeId.isEmpty()) {
         const QStringList names = LocalTagService::splitTagsText(content.tags);
         const QString type = QStringLiteral("doc_node");

@@ -21,7 +21,8 @@ public:
 
     QCoro::Task<std::optional<Node>> queryNode(QString uuid);
     QCoro::Task<std::optional<Content>> queryNodeContent(QString nodeUuid);
-    QCoro::Task<cloud_client::ZoltResponse> updateDocNodeContent(Content content);
+    // Given `written`, puts the content there as written (user id and times set here).
+    QCoro::Task<cloud_client::ZoltResponse> updateDocNodeContent(Content content, Content *written = nullptr);
     QCoro::Task<QList<Content>> searchDocByKeyword(std::optional<QString> groupUuid, std::optional<QString> repoUuid,
                                                    QString keyword, std::optional<int> limit = std::nullopt);
 

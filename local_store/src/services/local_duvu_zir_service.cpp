@@ -123,10 +123,12 @@ void LocalDuvuZirService::resetForTesting()
     InstanceMap<LocalDuvuZirService>::reset();
 }
 
-QCoro::Task<ZoltResponse> LocalDuvuZirService::createDocRepository(Repo repo)
+QCoro::Task<ZoltResponse> LocalDuvuZirService::createDocRepository(Repo repo, Repo *stored)
 {
     stampNew(repo);
     co_await insertOne(_path, kRepo, repo, &ModelConverter::docRepositoryToMap);
+    if (stored)
+        *stored = repo;
     const QStringList names = LocalTagService::splitTagsText(repo.tags);
     const QString type = QStringLiteral("doc_repo");
     const QString target = repo.uuid.toString();
@@ -134,10 +136,12 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::createDocRepository(Repo repo)
     co_return ok();
 }
 
-QCoro::Task<ZoltResponse> LocalDuvuZirService::updateDocRepository(Repo repo)
+QCoro::Task<ZoltResponse> LocalDuvuZirService::updateDocRepository(Repo repo, Repo *stored)
 {
     repo.updateTime = nowTime();
     co_await updateOne(_path, kRepo, repo, &ModelConverter::docRepositoryToMap);
+    if (stored)
+        *stored = repo;
     const QStringList names = LocalTagService::splitTagsText(repo.tags);
     const QString type = QStringLiteral("doc_repo");
     const QString target = repo.uuid.toString();
@@ -227,19 +231,23 @@ QCoro::Task<QStringList> LocalDuvuZirService::queryDocRepoTagList()
     co_return out;
 }
 
-QCoro::Task<void> LocalDuvuZirService::createDocGroup(Group group)
+QCoro::Task<void> LocalDuvuZirService::createDocGroup(Group group, Group *stored)
 {
     stampNew(group);
     co_await insertOne(_path, kGroup, group, &ModelConverter::docGroupToMap);
+    if (stored)
+        *stored = group;
 }
 
-QCoro::Task<void> LocalDuvuZirService::updateDocGroup(Group group)
+QCoro::Task<void> LocalDuvuZirService::updateDocGroup(Group group, Group *stored)
 {
     group.updateTime = nowTime();
     co_await updateOne(_path, kGroup, group, &ModelConverter::docGroupToMap);
+    if (stored)
+        *stored = group;
 }
 
-QCoro::Task<void> LocalDuvuZirService::updateDocGroupList(QList<Group> groups)
+QCoro::Task<void> LocalDuvuZirService::updateDocGroupList(QList<Group> groups, QList<Group> *stored)
 {
     sql::Batch batch;
     for (Group &g : groups) {
@@ -247,6 +255,8 @@ QCoro::Task<void> LocalDuvuZirService::updateDocGroupList(QList<Group> groups)
         batch.update(kGroup, ModelConverter::docGroupToMap(g), QStringLiteral("uuid = ? AND userId = ?"), {g.uuid.toString(), qint64(0)});
     }
     co_await commitBatch(_path, std::move(batch));
+    if (stored)
+        *stored = groups;
 }
 
 QCoro::Task<void> LocalDuvuZirService::deleteDocGroup(Group group)
@@ -292,10 +302,12 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryDocGroupList(std::optional<Q
     co_return ok(wrap("data", jsonList(groups)));
 }
 
-QCoro::Task<void> LocalDuvuZirService::createDocNode(Node node)
+QCoro::Task<void> LocalDuvuZirService::createDocNode(Node node, Node *stored)
 {
     stampNew(node);
     co_await insertOne(_path, kNode, node, &ModelConverter::docNodeToMap);
+    if (stored)
+        *stored = node;
     const QStringList names = LocalTagService::splitTagsText(node.tags);
     if (!names.isEmpty())
         {
@@ -305,17 +317,19 @@ QCoro::Task<void> LocalDuvuZirService::createDocNode(Node node)
         }
 }
 
-QCoro::Task<void> LocalDuvuZirService::updateDocNode(Node node)
+QCoro::Task<void> LocalDuvuZirService::updateDocNode(Node node, Node *stored)
 {
     node.updateTime = nowTime();
     co_await updateOne(_path, kNode, node, &ModelConverter::docNodeToMap);
+    if (stored)
+        *stored = node;
     const QStringList names = LocalTagService::splitTagsText(node.tags);
     const QString type = QStringLiteral("doc_node");
     const QString target = node.uuid.toString();
     co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, type, target);
 }
 
-QCoro::Task<void> LocalDuvuZirService::updateDocNodeList(QList<Node> nodes)
+QCoro::Task<void> LocalDuvuZirService::updateDocNodeList(QList<Node> nodes, QList<Node> *stored)
 {
     sql::Batch batch;
     for (Node &n : nodes) {
@@ -323,6 +337,8 @@ QCoro::Task<void> LocalDuvuZirService::updateDocNodeList(QList<Node> nodes)
         batch.update(kNode, ModelConverter::docNodeToMap(n), QStringLiteral("uuid = ? AND userId = ?"), {n.uuid.toString(), qint64(0)});
     }
     co_await commitBatch(_path, std::move(batch));
+    if (stored)
+        *stored = nodes;
 }
 
 QCoro::Task<ZoltResponse> LocalDuvuZirService::deleteDocNode(Node node)

@@ -25,24 +25,26 @@ public:
     static LocalDuvuZirService &getInstance(const QString &databasePath);
     static void resetForTesting();
 
-    QCoro::Task<cloud_client::ZoltResponse> createDocRepository(Repo repo);
-    QCoro::Task<cloud_client::ZoltResponse> updateDocRepository(Repo repo);
+    // A write given `stored` puts the records there as written (user id and
+    // times set here), so the caller can hand on exactly what was stored.
+    QCoro::Task<cloud_client::ZoltResponse> createDocRepository(Repo repo, Repo *stored = nullptr);
+    QCoro::Task<cloud_client::ZoltResponse> updateDocRepository(Repo repo, Repo *stored = nullptr);
     QCoro::Task<cloud_client::ZoltResponse> deleteDocRepository(Repo repo);
     QCoro::Task<std::optional<Repo>> queryDocRepo(QString uuid);
     QCoro::Task<cloud_client::ZoltResponse> queryDocRepositoryList(std::optional<qint64> beforeTime, int limit,
                                                                    QStringList tagNames = {});
     QCoro::Task<QStringList> queryDocRepoTagList();
 
-    QCoro::Task<void> createDocGroup(Group group);
-    QCoro::Task<void> updateDocGroup(Group group);
-    QCoro::Task<void> updateDocGroupList(QList<Group> groups);
+    QCoro::Task<void> createDocGroup(Group group, Group *stored = nullptr);
+    QCoro::Task<void> updateDocGroup(Group group, Group *stored = nullptr);
+    QCoro::Task<void> updateDocGroupList(QList<Group> groups, QList<Group> *stored = nullptr);
     QCoro::Task<void> deleteDocGroup(Group group);
     QCoro::Task<std::optional<Group>> queryDocGroup(QString uuid);
     QCoro::Task<cloud_client::ZoltResponse> queryDocGroupList(std::optional<QString> repoUuid, std::optional<int> limit);
 
-    QCoro::Task<void> createDocNode(Node node);
-    QCoro::Task<void> updateDocNode(Node node);
-    QCoro::Task<void> updateDocNodeList(QList<Node> nodes);
+    QCoro::Task<void> createDocNode(Node node, Node *stored = nullptr);
+    QCoro::Task<void> updateDocNode(Node node, Node *stored = nullptr);
+    QCoro::Task<void> updateDocNodeList(QList<Node> nodes, QList<Node> *stored = nullptr);
     QCoro::Task<cloud_client::ZoltResponse> deleteDocNode(Node node);
     QCoro::Task<cloud_client::ZoltResponse> deleteDocNodeList(QList<Node> nodes);
     QCoro::Task<QList<Node>> queryDocNodeList(std::optional<QString> groupUuid);

@@ -41,11 +41,14 @@ QCoro::Task<ZoltFileInfo> LocalZoltFileInfoService::createFileInfo(ZoltFileInfo 
     co_return info;
 }
 
-QCoro::Task<void> LocalZoltFileInfoService::updateFileInfo(ZoltFileInfo info)
+QCoro::Task<void> LocalZoltFileInfoService::updateFileInfo(ZoltFileInfo info, ZoltFileInfo *stored)
 {
     info.userId = _localUserId;
     info.modifiedOn = base::Clock::current().nowMs();
+    const ZoltFileInfo written = info;
     co_await ZoltFileInfoDao::getInstance(_path).update(std::move(info));
+    if (stored)
+        *stored = written;
 }
 
 QCoro::Task<std::optional<ZoltFileInfo>> LocalZoltFileInfoService::queryFileInfo(QString uuid)

@@ -16,8 +16,9 @@ public:
     static void resetForTesting();
 
     QCoro::Task<ZoltFileInfo> createFileInfo(ZoltFileInfo info);
-    // Throws std::invalid_argument for a record without id.
-    QCoro::Task<void> updateFileInfo(ZoltFileInfo info);
+    // Throws std::invalid_argument for a record without id. Given `stored`,
+    // puts the record there as written (user id and modifiedOn set here).
+    QCoro::Task<void> updateFileInfo(ZoltFileInfo info, ZoltFileInfo *stored = nullptr);
     QCoro::Task<std::optional<ZoltFileInfo>> queryFileInfo(QString uuid);
     QCoro::Task<std::optional<ZoltFileInfo>> queryFileInfoNoFilter(QString uuid);
     QCoro::Task<QList<ZoltFileInfo>> queryAllFileInfos();

@@ -69,3 +69,20 @@ TEST_F(DocContentTest, NoNodeRowMeansNoVersionAndNoNodeIdMeansNoTags)
 
 } // namespace
 } // namespace local_store::test
+
+namespace local_store::test {
+namespace {
+
+TEST_F(DocContentTest, SaveHandsBackTheContentAsStored)
+{
+    exec(QStringLiteral("INSERT INTO zolt_doc_node (uuid, deleted) VALUES ('n1', 0);"));
+    wait(contents().updateDocNodeContent(content("c1", "n1", "{}")));
+    clock.advanceMs(2000);
+    Contents::Content stored;
+    wait(contents().updateDocNodeContent(content("c1", "n1", "{\"v\":2}"), &stored));
+    EXPECT_EQ(stored.updateTime, base::DateTime::fromMs(clock.nowMs()));
+    EXPECT_EQ(stored.docNodeContent, QStringLiteral("{\"v\":2}"));
+}
+
+} // namespace
+} // namespace local_store::test

@@ -127,3 +127,46 @@ TEST_F(DocServiceTest, GroupDeleteKeepsNodesAndNodeUpdateMirrorsTags)
 
 } // namespace
 } // namespace local_store::test
+
+namespace local_store::test {
+namespace {
+
+TEST_F(DocServiceTest, WritesHandBackTheRecordsAsStored)
+{
+    const auto now = base::DateTime::fromMs(clock.nowMs());
+    Docs::Repo repo;
+    repo.uuid = cloud_client::UuidValue(QStringLiteral("r9"));
+    repo.userId = 5;
+    Docs::Repo storedRepo;
+    wait(docs().createDocRepository(repo, &storedRepo));
+    EXPECT_EQ(storedRepo.userId, 0);
+    EXPECT_EQ(storedRepo.createTime, now);
+    EXPECT_EQ(storedRepo.updateTime, now);
+
+    QList<Docs::Group> groups;
+    for (const char *uuid : {"ga", "gb"}) {
+        Docs::Group g;
+        g.uuid = cloud_client::UuidValue(QString::fromLatin1(uuid));
+        g.docRepoId = QStringLiteral("r9");
+        wait(docs().createDocGroup(g));
+        groups << g;
+    }
+    clock.advanceMs(1000);
+    QList<Docs::Group> storedGroups;
+    wait(docs().updateDocGroupList(groups, &storedGroups));
+    ASSERT_EQ(storedGroups.size(), 2);
+    for (const auto &g : storedGroups)
+        EXPECT_EQ(g.updateTime, base::DateTime::fromMs(clock.nowMs()));
+
+    Docs::Node node;
+    node.uuid = cloud_client::UuidValue(QStringLiteral("nx"));
+    Docs::Node storedNode;
+    wait(docs().createDocNode(node, &storedNode));
+    clock.advanceMs(1000);
+    wait(docs().updateDocNode(storedNode, &storedNode));
+    EXPECT_EQ(storedNode.updateTime, base::DateTime::fromMs(clock.nowMs()));
+    EXPECT_EQ(scalar("SELECT updateTime FROM zolt_doc_node WHERE uuid = 'nx'"), clock.nowMs());
+}
+
+} // namespace
+} // namespace local_store::test

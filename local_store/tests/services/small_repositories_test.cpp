@@ -195,3 +195,24 @@ TEST_F(SmallRepositoriesTest, UsersByIdAndNewestFirst)
 
 } // namespace
 } // namespace local_store::test
+
+namespace local_store::test {
+namespace {
+
+TEST_F(SmallRepositoriesTest, FileUpdateHandsBackTheRecordAsStored)
+{
+    auto &files = LocalZoltFileInfoService::getInstance(path(), 4);
+    ZoltFileInfo info;
+    info.uuid = QStringLiteral("u");
+    info = wait(files.createFileInfo(info));
+    clock.advanceMs(500);
+    info.userId = 1;
+    ZoltFileInfo stored;
+    wait(files.updateFileInfo(info, &stored));
+    EXPECT_EQ(stored.userId, 4);
+    EXPECT_EQ(stored.modifiedOn, clock.nowMs());
+    EXPECT_EQ(stored.id, info.id);
+}
+
+} // namespace
+} // namespace local_store::test

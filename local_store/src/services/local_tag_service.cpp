@@ -61,6 +61,19 @@ QCoro::Task<std::optional<ZoltTag>> LocalTagService::getTagByName(QString name)
     co_return co_await db->run(std::move(job));
 }
 
+QCoro::Task<std::optional<ZoltTag>> LocalTagService::getTagByNameIncludingDeleted(QString name)
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [name](SQLite::Database &raw) -> std::optional<ZoltTag> {
+        auto row = sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_tag WHERE name = ? ORDER BY deleted ASC LIMIT 1"),
+                                   {name});
+        if (!row)
+            return std::nullopt;
+        return ZoltTag::fromMap(*row);
+    };
+    co_return co_await db->run(std::move(job));
+}
+
 QCoro::Task<ZoltTag> LocalTagService::saveTag(ZoltTag tag)
 {
     auto guard = co_await _tagLock.scopedLock();

@@ -23,6 +23,8 @@ public:
     static void resetForTesting();
 
     QCoro::Task<std::optional<ZoltTag>> getTagByName(QString name);
+    // The live tag of that name, else the deleted row that still holds it.
+    QCoro::Task<std::optional<ZoltTag>> getTagByNameIncludingDeleted(QString name);
     QCoro::Task<ZoltTag> saveTag(ZoltTag tag);
     QCoro::Task<void> addTagRelation(QString tagUuid, QString targetType, QString targetId);
     QCoro::Task<void> removeAllTagsByTarget(QString targetType, QString targetId);

@@ -1,5 +1,7 @@
 #include "local_store/src/services/zolt_tag.h"
 
+#include <QUuid>
+
 namespace local_store {
 
 namespace {
@@ -44,15 +46,15 @@ RowMap ZoltTag::toMap() const
 ZoltTag ZoltTag::fromMap(const RowMap &row)
 {
     ZoltTag t;
-    t.uuid = row.optText(QStringLiteral("uuid")).value_or(QString());
-    t.name = row.optText(QStringLiteral("name")).value_or(QString());
+    t.uuid = row.requireText(QStringLiteral("uuid"));
+    t.name = row.requireText(QStringLiteral("name"));
     t.color = row.optText(QStringLiteral("color"));
     t.icon = row.optText(QStringLiteral("icon"));
     t.description = row.optText(QStringLiteral("description"));
     t.parentId = row.optText(QStringLiteral("parentId"));
     t.sortOrder = row.optInt(QStringLiteral("sortOrder")).value_or(0);
     t.useCount = row.optInt(QStringLiteral("useCount")).value_or(0);
-    t.deleted = row.optInt(QStringLiteral("deleted")).value_or(0) != 0;
+    t.deleted = row.optInt(QStringLiteral("deleted")).value_or(0) == 1;
     t.deleteBy = row.optText(QStringLiteral("deleteBy"));
     t.deleteTime = timeOf(row, QStringLiteral("deleteTime"));
     t.createBy = row.optText(QStringLiteral("createBy"));
@@ -60,6 +62,38 @@ ZoltTag ZoltTag::fromMap(const RowMap &row)
     t.updateBy = row.optText(QStringLiteral("updateBy"));
     t.updateTime = timeOf(row, QStringLiteral("updateTime"));
     return t;
+}
+
+ZoltTag ZoltTag::withName(const QString &name)
+{
+    ZoltTag t;
+    t.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    t.name = name;
+    return t;
+}
+
+ZoltTag ZoltTag::copyWith(const Patch &patch) const
+{
+    ZoltTag copy = *this;
+    if (patch.uuid)
+        copy.uuid = *patch.uuid;
+    if (patch.name)
+        copy.name = *patch.name;
+    if (patch.color)
+        copy.color = *patch.color;
+    if (patch.icon)
+        copy.icon = *patch.icon;
+    if (patch.description)
+        copy.description = *patch.description;
+    if (patch.deleted)
+        copy.deleted = *patch.deleted;
+    if (patch.deleteTime)
+        copy.deleteTime = *patch.deleteTime;
+    if (patch.createTime)
+        copy.createTime = *patch.createTime;
+    if (patch.updateTime)
+        copy.updateTime = *patch.updateTime;
+    return copy;
 }
 
 QString TagOperationResult::toString() const

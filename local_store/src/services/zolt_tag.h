@@ -28,8 +28,29 @@ struct ZoltTag
     std::optional<QString> updateBy;
     std::optional<base::DateTime> updateTime;
 
+    // The fields copyWith may replace; an outer empty optional keeps the value,
+    // an engaged one holding nothing clears it.
+    struct Patch
+    {
+        std::optional<QString> uuid;
+        std::optional<QString> name;
+        std::optional<std::optional<QString>> color;
+        std::optional<std::optional<QString>> icon;
+        std::optional<std::optional<QString>> description;
+        std::optional<bool> deleted;
+        std::optional<std::optional<base::DateTime>> deleteTime;
+        std::optional<std::optional<base::DateTime>> createTime;
+        std::optional<std::optional<base::DateTime>> updateTime;
+    };
+
+    // A tag of that name under a new uuid, every other field at its default.
+    static ZoltTag withName(const QString &name);
+
     RowMap toMap() const;
+    // Throws RowTypeError for a value of the wrong kind (uuid and name must be texts).
     static ZoltTag fromMap(const RowMap &row);
+    // parentId, sortOrder, useCount and the audit names are always kept.
+    ZoltTag copyWith(const Patch &patch) const;
 };
 
 struct TagStatistics

@@ -95,6 +95,62 @@ TEST_F(TagServiceTest, SaveTagRevivesTheDeletedRowOfItsName)
               1);
 }
 
+TEST_F(TagServiceTest, LookupIncludingDeletedPrefersTheLiveRow)
+{
+    EXPECT_FALSE(wait(tags().getTagByNameIncludingDeleted("gone")));
+    wait(tags().saveTag(ZoltTag::withName("gone")));
+    const QString uuid = wait(tags().getTagByName("gone"))->uuid;
+    wait(tags().deleteTag("gone"));
+    auto dead = wait(tags().getTagByNameIncludingDeleted("gone"));
+    ASSERT_TRUE(dead);
+    EXPECT_EQ(dead->uuid, uuid);
+    EXPECT_TRUE(dead->deleted);
+    EXPECT_EQ(dead->deleteTime->ms(), clock.nowMs());
+
+    wait(tags().saveTag(ZoltTag::withName("gone")));
+    auto live = wait(tags().getTagByNameIncludingDeleted("gone"));
+    ASSERT_TRUE(live);
+    EXPECT_FALSE(live->deleted);
+    EXPECT_EQ(live->uuid, uuid);
+}
+
+TEST(ZoltTagTest, CopyWithReplacesOnlyItsFieldsAndFromMapIsStrict)
+{
+    ZoltTag tag = ZoltTag::withName("a");
+    tag.parentId = QStringLiteral("p");
+    tag.useCount = 4;
+    tag.deleted = true;
+    tag.deleteTime = base::DateTime::fromMs(5);
+    tag.color = QStringLiteral("red");
+    const auto copy = tag.copyWith({.name = QStringLiteral("b"),
+                                    .color = std::optional<QString>(),
+                                    .deleted = false,
+                                    .deleteTime = std::optional<base::DateTime>(),
+                                    .updateTime = base::DateTime::fromMs(9)});
+    EXPECT_EQ(copy.uuid, tag.uuid);
+    EXPECT_EQ(copy.name, QStringLiteral("b"));
+    EXPECT_FALSE(copy.color);
+    EXPECT_FALSE(copy.deleted);
+    EXPECT_FALSE(copy.deleteTime);
+    EXPECT_EQ(copy.updateTime->ms(), 9);
+    EXPECT_EQ(copy.parentId, QStringLiteral("p"));
+    EXPECT_EQ(copy.useCount, 4);
+    EXPECT_EQ(ZoltTag::fromMap(copy.toMap()).toMap(), copy.toMap());
+    EXPECT_EQ(copy.toMap().keys().size(), 15);
+
+    RowMap row = tag.toMap();
+    row.set(QStringLiteral("deleted"), qint64(2));
+    EXPECT_FALSE(ZoltTag::fromMap(row).deleted);
+    for (const char *key : {"uuid", "name", "sortOrder", "deleteTime"}) {
+        RowMap wrong = tag.toMap();
+        wrong.set(QString::fromLatin1(key), 1.5);
+        EXPECT_THROW(ZoltTag::fromMap(wrong), RowTypeError) << key;
+    }
+    RowMap nameless = tag.toMap();
+    nameless.setNull(QStringLiteral("name"));
+    EXPECT_THROW(ZoltTag::fromMap(nameless), RowTypeError);
+}
+
 TEST_F(TagServiceTest, SaveTagUpdatesTheLiveRowUnderItsUuid)
 {
     ZoltTag first;

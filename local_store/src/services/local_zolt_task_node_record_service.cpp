@@ -111,6 +111,23 @@ QCoro::Task<QList<LocalZoltTaskNodeRecordService::Record>> LocalZoltTaskNodeReco
     co_return out;
 }
 
+QCoro::Task<std::optional<LocalZoltTaskNodeRecordService::Record>> LocalZoltTaskNodeRecordService::queryTaskNodeRecord(QString uuid)
+{
+    if (uuid.isEmpty())
+        return readyTask(std::optional<Record>{});
+    return recordOf(std::move(uuid));
+}
+
+QCoro::Task<std::optional<LocalZoltTaskNodeRecordService::Record>> LocalZoltTaskNodeRecordService::recordOf(QString uuid)
+{
+    const QString text = QStringLiteral("SELECT * FROM zolt_task_node_record WHERE uuid = ? AND userId = ? LIMIT 1");
+    QList<SqlValue> args{uuid, qint64(0)};
+    const auto rows = co_await queryRows(_path, text, std::move(args));
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return ModelConverter::taskNodeRecordFromMap(rows.first());
+}
+
 QCoro::Task<std::optional<qint64>> LocalZoltTaskNodeRecordService::sum(QString where, QList<SqlValue> args)
 {
     const QString text = QString(QStringLiteral("SELECT COALESCE(SUM(actualTime), 0) AS total FROM zolt_task_node_record WHERE ") + where);

@@ -23,6 +23,8 @@ public:
     QCoro::Task<Record> updateTaskNodeRecord(Record record);
     QCoro::Task<bool> deleteTaskNodeRecord(QString uuid);
     QCoro::Task<QList<Record>> queryTaskNodeRecordList(QString taskUuid);
+    // The record with exactly this uuid, whatever its deleted flag.
+    QCoro::Task<std::optional<Record>> queryTaskNodeRecord(QString uuid);
     QCoro::Task<std::optional<qint64>> queryTaskActualTime(QString taskUuid);
     QCoro::Task<std::optional<qint64>> queryTaskTodayActualTime(QString taskUuid);
     QCoro::Task<std::optional<qint64>> queryTaskNodeActualTime(QString taskUuid, QString nodeUuid);
@@ -36,6 +38,7 @@ private:
     QCoro::Task<std::optional<qint64>> sum(QString where, QList<SqlValue> args);
     QCoro::Task<bool> removeRow(QString uuid);
     QCoro::Task<QList<Record>> listOf(QString taskUuid);
+    QCoro::Task<std::optional<Record>> recordOf(QString uuid);
     QCoro::Task<void> insertAll(QList<Record> records);
 
     QString _path;

@@ -540,6 +540,34 @@ QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNo
     co_return out;
 }
 
+QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNodesByUuids(QStringList uuids)
+{
+    if (uuids.isEmpty())
+        return readyTask(QList<Node>{});
+    return nodesByUuids(std::move(uuids));
+}
+
+QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::nodesByUuids(QStringList uuids)
+{
+    uuids.removeDuplicates();
+    QList<Node> out;
+    // Chunks keep every statement well below SQLite's bound-parameter limit.
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype at = 0; at < uuids.size(); at += kChunk) {
+        const QStringList chunk = uuids.mid(at, kChunk);
+        QList<SqlValue> args;
+        for (const QString &u : chunk)
+            args << u;
+        args << qint64(0);
+        const QString text = QString(QStringLiteral("SELECT * FROM zolt_task_node WHERE uuid IN (") + placeholders(chunk.size())
+                                     + QStringLiteral(") AND deleted = 0 AND userId = ?"));
+        const auto rows = co_await queryRows(_path, text, std::move(args));
+        for (const RowMap &r : rows)
+            out << ModelConverter::taskNodeFromMap(r);
+    }
+    co_return out;
+}
+
 namespace {
 QCoro::Task<std::optional<RowMap>> firstOf(QString path, QString text, QList<SqlValue> args)
 {

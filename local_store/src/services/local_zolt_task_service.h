@@ -47,6 +47,8 @@ public:
     QCoro::Task<void> deleteTaskNodeList(QStringList uuids);
     QCoro::Task<QList<Node>> queryTaskNodeList(QString keyword, QString dayText);
     QCoro::Task<QList<Node>> queryTaskNodeListByTaskId(QString taskUuid);
+    // The live items that carry exactly one of the uuids, in no set order.
+    QCoro::Task<QList<Node>> queryTaskNodesByUuids(QStringList uuids);
     QCoro::Task<std::optional<NoteRecord>> queryTaskNodeNote(QString nodeUuid);
     QCoro::Task<std::optional<NoteRecord>> createTaskNodeNote(QString nodeUuid, QString text);
     QCoro::Task<std::optional<NoteRecord>> updateTaskNodeNote(QString nodeUuid, QString text);
@@ -64,6 +66,7 @@ private:
     QCoro::Task<void> writeNodeUpdate(Node node);
     QCoro::Task<void> deleteNodes(QStringList uuids);
     QCoro::Task<void> insertNodes(QList<Node> nodes);
+    QCoro::Task<QList<Node>> nodesByUuids(QStringList uuids);
 
     QString _path;
 };

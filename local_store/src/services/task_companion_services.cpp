@@ -100,6 +100,26 @@ QCoro::Task<QList<Record>> TaskCompanionStore<Record>::queryNode(QString nodeUui
 }
 
 template<typename Record>
+QCoro::Task<std::optional<Record>> TaskCompanionStore<Record>::queryByUuid(QString uuid)
+{
+    if (uuid.isEmpty())
+        return readyTask(std::optional<Record>{});
+    return queryUuid(std::move(uuid));
+}
+
+template<typename Record>
+QCoro::Task<std::optional<Record>> TaskCompanionStore<Record>::queryUuid(QString uuid)
+{
+    const QString text = QString(QStringLiteral("SELECT * FROM ") + _table
+                                 + QStringLiteral(" WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1"));
+    QList<SqlValue> args{uuid, qint64(0)};
+    const auto rows = co_await queryRows(_path, text, std::move(args));
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return decode<Record>(rows.first());
+}
+
+template<typename Record>
 QCoro::Task<void> TaskCompanionStore<Record>::batchInsert(QList<Record> records)
 {
     if (records.isEmpty())

@@ -20,12 +20,15 @@ public:
     QCoro::Task<Record> update(Record record);
     QCoro::Task<cloud_client::ZoltResponse> remove(QString uuid);
     QCoro::Task<QList<Record>> queryByNode(QString nodeUuid);
+    // The live row with exactly this uuid.
+    QCoro::Task<std::optional<Record>> queryByUuid(QString uuid);
     QCoro::Task<void> batchInsert(QList<Record> records);
 
     const QString &path() const { return _path; }
 
 private:
     QCoro::Task<QList<Record>> queryNode(QString nodeUuid);
+    QCoro::Task<std::optional<Record>> queryUuid(QString uuid);
     QCoro::Task<void> insertAll(QList<Record> records);
 
     QString _path;
@@ -44,6 +47,7 @@ public:
     QCoro::Task<cloud_client::ZoltResponse> deleteTaskFile(QString uuid) { return _store.remove(std::move(uuid)); }
     // wholeTask: the files of every live item of the item's task.
     QCoro::Task<QList<Record>> queryTaskFile(QString nodeUuid, bool wholeTask = false);
+    QCoro::Task<std::optional<Record>> queryTaskFileByUuid(QString uuid) { return _store.queryByUuid(std::move(uuid)); }
     QCoro::Task<void> batchInsertTaskNodeFiles(QList<Record> r) { return _store.batchInsert(std::move(r)); }
 
 private:
@@ -64,6 +68,7 @@ public:
     // Code 500 "uuid is required" for an empty uuid.
     QCoro::Task<cloud_client::ZoltResponse> deleteTaskIssueByUuid(QString uuid);
     QCoro::Task<QList<Record>> queryTaskIssue(QString nodeUuid) { return _store.queryByNode(std::move(nodeUuid)); }
+    QCoro::Task<std::optional<Record>> queryTaskIssueByUuid(QString uuid) { return _store.queryByUuid(std::move(uuid)); }
     QCoro::Task<void> batchInsertTaskNodeIssues(QList<Record> r) { return _store.batchInsert(std::move(r)); }
 
 private:
@@ -82,6 +87,7 @@ public:
     QCoro::Task<Record> updateTaskLink(Record r) { return _store.update(std::move(r)); }
     QCoro::Task<cloud_client::ZoltResponse> deleteTaskLink(QString uuid) { return _store.remove(std::move(uuid)); }
     QCoro::Task<QList<Record>> queryTaskLink(QString nodeUuid) { return _store.queryByNode(std::move(nodeUuid)); }
+    QCoro::Task<std::optional<Record>> queryTaskLinkByUuid(QString uuid) { return _store.queryByUuid(std::move(uuid)); }
     QCoro::Task<void> batchInsertTaskNodeLinks(QList<Record> r) { return _store.batchInsert(std::move(r)); }
 
 private:

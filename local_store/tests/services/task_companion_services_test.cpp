@@ -38,5 +38,24 @@ TEST_F(RepositoryTest, IssueDeleteNeedsAUuid)
     wait(links.batchInsertTaskNodeLinks({}));
 }
 
+TEST_F(RepositoryTest, CompanionsAreFoundByTheirExactLiveUuid)
+{
+    exec(QStringLiteral("INSERT INTO zolt_task_node_file (uuid, userId, taskNodeId, deleted) VALUES ('F', 0, 'a', 0), ('g', 0, 'a', 1)"));
+    exec(QStringLiteral("INSERT INTO zolt_task_node_issue (uuid, userId, taskNodeId, title, deleted) VALUES ('i', 0, 'a', 'q', 0)"));
+    exec(QStringLiteral("INSERT INTO zolt_task_node_link (uuid, userId, taskNodeId, link, deleted) VALUES ('l', 0, 'a', 'x', 0)"));
+    auto &files = LocalZoltTaskNodeFileService::getInstance(path());
+    EXPECT_TRUE(wait(files.queryTaskFileByUuid("F")));
+    EXPECT_FALSE(wait(files.queryTaskFileByUuid("f")));
+    EXPECT_FALSE(wait(files.queryTaskFileByUuid("g")));
+    EXPECT_FALSE(wait(files.queryTaskFileByUuid(QString())));
+    const auto issue = wait(LocalZoltTaskNodeIssueService::getInstance(path()).queryTaskIssueByUuid("i"));
+    ASSERT_TRUE(issue);
+    EXPECT_EQ(issue->title, QStringLiteral("q"));
+    auto &links = LocalZoltTaskNodeLinkService::getInstance(path());
+    ASSERT_TRUE(wait(links.queryTaskLinkByUuid("l")));
+    wait(links.deleteTaskLink("l"));
+    EXPECT_FALSE(wait(links.queryTaskLinkByUuid("l")));
+}
+
 } // namespace
 } // namespace local_store::test

@@ -50,5 +50,21 @@ TEST_F(TaskNodeRecordTest, SumsAndTodaysTrackedTimeOfAllTasks)
     EXPECT_EQ(wait(records().queryTaskNodeRecordList("t")).size(), 3);
 }
 
+TEST_F(TaskNodeRecordTest, LookupByUuidIsExactAndSeesDeletedRecords)
+{
+    const auto kept = wait(records().createTaskNodeRecord(event("t", "progress")));
+    exec(QStringLiteral("INSERT INTO zolt_task_node_record (uuid, userId, taskId, eventType, deleted) VALUES ('OLD', 0, 't', 'progress', 1)"));
+    const auto found = wait(records().queryTaskNodeRecord(kept.uuid.toString()));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->taskId, QStringLiteral("t"));
+    const auto deleted = wait(records().queryTaskNodeRecord(QStringLiteral("OLD")));
+    ASSERT_TRUE(deleted);
+    EXPECT_TRUE(deleted->deleted);
+    EXPECT_FALSE(wait(records().queryTaskNodeRecord(QStringLiteral("old"))));
+    EXPECT_FALSE(wait(records().queryTaskNodeRecord(QString())));
+    wait(records().deleteTaskNodeRecord(kept.uuid.toString()));
+    EXPECT_FALSE(wait(records().queryTaskNodeRecord(kept.uuid.toString())));
+}
+
 } // namespace
 } // namespace local_store::test

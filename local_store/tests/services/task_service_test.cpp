@@ -263,6 +263,32 @@ TEST_F(TaskNodeTest, StatusWithoutFlagCompletesAndListsSkipDeleted)
     EXPECT_EQ(wait(tasks().queryTaskNodeList(QStringLiteral("a"), QString())).size(), 1);
 }
 
+TEST_F(TaskNodeTest, LookupByUuidsFindsExactLiveItemsBeyondAnyListCap)
+{
+    item("gone", true);
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 599) "
+                        "INSERT INTO zolt_task_node (uuid, userId, taskId, deleted, isCompleted, createTime) "
+                        "SELECT 'n' || i, 0, 't', 0, 0, i FROM n"));
+    exec(QStringLiteral("INSERT INTO zolt_task_node (uuid, userId, taskId, deleted) VALUES ('UP', 0, 't', 0)"));
+    EXPECT_EQ(wait(tasks().queryTaskNodeList(QString(), QString())).size(), 500);
+
+    QStringList asked{QStringLiteral("n0"), QStringLiteral("UP"), QStringLiteral("up"), QStringLiteral("gone"),
+                      QStringLiteral("missing"), QStringLiteral("n0")};
+    for (int i = 1; i < 600; ++i)
+        asked << QString(QStringLiteral("n") + QString::number(i));
+    const auto found = wait(tasks().queryTaskNodesByUuids(asked));
+    QStringList uuids;
+    for (const auto &n : found)
+        uuids << n.uuid.toString();
+    uuids.sort();
+    EXPECT_EQ(uuids.size(), 601);
+    // Matching is exact; the record reads the stored "UP" in lower case.
+    EXPECT_TRUE(uuids.contains(QStringLiteral("up")));
+    EXPECT_FALSE(uuids.contains(QStringLiteral("gone")));
+    EXPECT_TRUE(wait(tasks().queryTaskNodesByUuids({QStringLiteral("up")})).isEmpty());
+    EXPECT_TRUE(wait(tasks().queryTaskNodesByUuids({})).isEmpty());
+}
+
 } // namespace
 } // namespace local_store::test
 

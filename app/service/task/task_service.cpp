@@ -1,0 +1,15 @@
+#include "app/service/task/task_service.h"
+
+#include "app/service/task/task_service_impl.h"
+#include "app/utils/space_util.h"
+
+namespace tavrio {
+
+TaskService::~TaskService() = default;
+
+TaskService &TaskService::forSpace(const std::optional<QString> &spaceId)
+{
+    return TaskServiceImpl::getInstance(spaceId.value_or(SpaceUtil::getCurrentSpaceId()));
+}
+
+} // namespace tavrio

@@ -1,0 +1,282 @@
+#include "app/service/task/task_service_impl.h"
+
+#include "app/service/content/content_support.h"
+#include "local_store/src/services/local_zolt_task_node_record_service.h"
+#include "local_store/src/services/local_zolt_task_service.h"
+#include "local_store/src/services/task_companion_services.h"
+
+#include <QHash>
+
+// Items, item notes, progress records, files, issues and links of tasks.
+// Deletions push the stored row found by its exact uuid, stamped as deleted;
+// a uuid that no row has pushes nothing.
+
+namespace tavrio {
+
+using local_store::LocalZoltTaskNodeFileService;
+using local_store::LocalZoltTaskNodeIssueService;
+using local_store::LocalZoltTaskNodeLinkService;
+using local_store::LocalZoltTaskNodeRecordService;
+using local_store::LocalZoltTaskService;
+
+// ---- items
+
+QCoro::Task<void> TaskServiceImpl::createTaskNode(Node node)
+{
+    const QString path = co_await databasePath();
+    const auto now = stampTime();
+    node.userId = 0;
+    if (!node.createTime)
+        node.createTime = now;
+    if (!node.updateTime)
+        node.updateTime = now;
+    co_await LocalZoltTaskService::getInstance(path).createTaskNode(node);
+    publishWrite(ZoltbakDataType::taskNode, content::rowsOf(node));
+}
+
+QCoro::Task<void> TaskServiceImpl::updateTaskNode(Node node)
+{
+    const QString path = co_await databasePath();
+    node.userId = 0;
+    node.updateTime = stampTime();
+    co_await LocalZoltTaskService::getInstance(path).updateTaskNode(node);
+    publishWrite(ZoltbakDataType::taskNode, content::rowsOf(node));
+}
+
+QCoro::Task<void> TaskServiceImpl::updateTaskNodeStatus(Node node)
+{
+    const QString path = co_await databasePath();
+    const auto now = stampTime();
+    // As the repository completes it: an unset flag becomes true, an empty date now.
+    node.userId = 0;
+    if (!node.isCompleted)
+        node.isCompleted = true;
+    if (!node.completeDate)
+        node.completeDate = now;
+    node.updateTime = now;
+    co_await LocalZoltTaskService::getInstance(path).updateTaskNodeStatus(node);
+    publishWrite(ZoltbakDataType::taskNode, content::rowsOf(node));
+}
+
+QCoro::Task<void> TaskServiceImpl::deleteTaskNodeList(QStringList uuids)
+{
+    const QString path = co_await databasePath();
+    auto &repository = LocalZoltTaskService::getInstance(path);
+    const auto live = co_await repository.queryTaskNodesByUuids(uuids);
+    // The lookup matches exactly; records read a stored uuid in lower case.
+    QHash<QString, Node> byUuid;
+    for (const auto &node : live)
+        byUuid.insert(node.uuid.toString().toLower(), node);
+    const auto now = stampTime();
+    const auto user = content::signedInUserId();
+    QList<Node> deleted;
+    for (const QString &uuid : uuids) {
+        const auto it = byUuid.constFind(uuid.toLower());
+        if (it == byUuid.constEnd())
+            continue;
+        Node node = it.value();
+        byUuid.erase(it);
+        content::stampDeleted(node, now, user);
+        deleted << node;
+    }
+    co_await repository.deleteTaskNodeList(uuids);
+    publishWrite(ZoltbakDataType::taskNode, content::rowsOf(deleted));
+}
+
+QCoro::Task<QList<TaskService::Node>> TaskServiceImpl::queryTaskNodeList(QString keyword, QString dayText)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskService::getInstance(path).queryTaskNodeList(keyword, dayText);
+}
+
+QCoro::Task<QList<TaskService::Node>> TaskServiceImpl::queryTaskNodeListByTaskId(QString taskUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskService::getInstance(path).queryTaskNodeListByTaskId(taskUuid);
+}
+
+// ---- item notes
+
+QCoro::Task<std::optional<TaskService::NoteEntry>> TaskServiceImpl::queryTaskNodeNote(QString nodeUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskService::getInstance(path).queryTaskNodeNote(nodeUuid);
+}
+
+QCoro::Task<std::optional<TaskService::NoteEntry>> TaskServiceImpl::createTaskNodeNote(QString nodeUuid, QString text)
+{
+    const QString path = co_await databasePath();
+    auto entry = co_await LocalZoltTaskService::getInstance(path).createTaskNodeNote(nodeUuid, text);
+    if (entry)
+        publishWrite(ZoltbakDataType::taskNodeNote, content::rowsOf(*entry));
+    co_return entry;
+}
+
+QCoro::Task<std::optional<TaskService::NoteEntry>> TaskServiceImpl::updateTaskNodeNote(QString nodeUuid, QString text)
+{
+    const QString path = co_await databasePath();
+    auto entry = co_await LocalZoltTaskService::getInstance(path).updateTaskNodeNote(nodeUuid, text);
+    if (entry)
+        publishWrite(ZoltbakDataType::taskNodeNote, content::rowsOf(*entry));
+    co_return entry;
+}
+
+// ---- progress records
+
+QCoro::Task<void> TaskServiceImpl::createTaskNodeRecord(Record record)
+{
+    const QString path = co_await databasePath();
+    const auto stored = co_await LocalZoltTaskNodeRecordService::getInstance(path).createTaskNodeRecord(std::move(record));
+    publishWrite(ZoltbakDataType::taskNodeRecord, content::rowsOf(stored));
+}
+
+QCoro::Task<void> TaskServiceImpl::updateTaskNodeRecord(Record record)
+{
+    const QString path = co_await databasePath();
+    const auto stored = co_await LocalZoltTaskNodeRecordService::getInstance(path).updateTaskNodeRecord(std::move(record));
+    publishWrite(ZoltbakDataType::taskNodeRecord, content::rowsOf(stored));
+}
+
+QCoro::Task<void> TaskServiceImpl::deleteTaskNodeRecord(QString uuid)
+{
+    const QString path = co_await databasePath();
+    auto &repository = LocalZoltTaskNodeRecordService::getInstance(path);
+    // Records are removed for good, so the row is read before the removal.
+    auto record = co_await repository.queryTaskNodeRecord(uuid);
+    co_await repository.deleteTaskNodeRecord(uuid);
+    if (!record)
+        co_return;
+    content::stampDeleted(*record, stampTime(), content::signedInUserId());
+    publishWrite(ZoltbakDataType::taskNodeRecord, content::rowsOf(*record));
+}
+
+QCoro::Task<QList<TaskService::Record>> TaskServiceImpl::queryTaskNodeRecordList(QString taskUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskNodeRecordService::getInstance(path).queryTaskNodeRecordList(taskUuid);
+}
+
+QCoro::Task<std::optional<qint64>> TaskServiceImpl::queryTaskActualTime(QString taskUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskNodeRecordService::getInstance(path).queryTaskActualTime(taskUuid);
+}
+
+QCoro::Task<std::optional<qint64>> TaskServiceImpl::queryTaskTodayActualTime(QString taskUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskNodeRecordService::getInstance(path).queryTaskTodayActualTime(taskUuid);
+}
+
+QCoro::Task<std::optional<qint64>> TaskServiceImpl::queryTaskNodeActualTime(QString taskUuid, QString nodeUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskNodeRecordService::getInstance(path).queryTaskNodeActualTime(taskUuid, nodeUuid);
+}
+
+// ---- files
+
+QCoro::Task<void> TaskServiceImpl::createTaskFile(File file)
+{
+    const QString path = co_await databasePath();
+    const auto stored = co_await LocalZoltTaskNodeFileService::getInstance(path).createTaskFile(std::move(file));
+    publishWrite(ZoltbakDataType::taskNodeFile, content::rowsOf(stored));
+}
+
+QCoro::Task<void> TaskServiceImpl::updateTaskFile(File file)
+{
+    const QString path = co_await databasePath();
+    const auto stored = co_await LocalZoltTaskNodeFileService::getInstance(path).updateTaskFile(std::move(file));
+    publishWrite(ZoltbakDataType::taskNodeFile, content::rowsOf(stored));
+}
+
+QCoro::Task<void> TaskServiceImpl::deleteTaskFile(QString uuid)
+{
+    const QString path = co_await databasePath();
+    auto &repository = LocalZoltTaskNodeFileService::getInstance(path);
+    auto file = co_await repository.queryTaskFileByUuid(uuid);
+    co_await repository.deleteTaskFile(uuid);
+    if (!file)
+        co_return;
+    content::stampDeleted(*file, stampTime(), content::signedInUserId());
+    publishWrite(ZoltbakDataType::taskNodeFile, content::rowsOf(*file));
+}
+
+QCoro::Task<QList<TaskService::File>> TaskServiceImpl::queryTaskFile(QString nodeUuid, bool wholeTask)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskNodeFileService::getInstance(path).queryTaskFile(nodeUuid, wholeTask);
+}
+
+// ---- issues
+
+QCoro::Task<void> TaskServiceImpl::createTaskIssue(Issue issue)
+{
+    const QString path = co_await databasePath();
+    const auto stored = co_await LocalZoltTaskNodeIssueService::getInstance(path).createTaskIssue(std::move(issue));
+    publishWrite(ZoltbakDataType::taskNodeIssue, content::rowsOf(stored));
+}
+
+QCoro::Task<std::optional<TaskService::Issue>> TaskServiceImpl::updateTaskIssue(Issue issue)
+{
+    const QString path = co_await databasePath();
+    std::optional<Issue> stored = co_await LocalZoltTaskNodeIssueService::getInstance(path).updateTaskIssue(std::move(issue));
+    if (stored)
+        publishWrite(ZoltbakDataType::taskNodeIssue, content::rowsOf(*stored));
+    co_return stored;
+}
+
+QCoro::Task<void> TaskServiceImpl::deleteTaskIssue(QString uuid)
+{
+    const QString path = co_await databasePath();
+    auto &repository = LocalZoltTaskNodeIssueService::getInstance(path);
+    auto issue = co_await repository.queryTaskIssueByUuid(uuid);
+    // An empty uuid is refused with code 500; the deletion still ends normally.
+    co_await repository.deleteTaskIssueByUuid(uuid);
+    if (!issue)
+        co_return;
+    content::stampDeleted(*issue, stampTime(), content::signedInUserId());
+    publishWrite(ZoltbakDataType::taskNodeIssue, content::rowsOf(*issue));
+}
+
+QCoro::Task<QList<TaskService::Issue>> TaskServiceImpl::queryTaskIssue(QString nodeUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskNodeIssueService::getInstance(path).queryTaskIssue(nodeUuid);
+}
+
+// ---- links
+
+QCoro::Task<void> TaskServiceImpl::createTaskLink(Link link)
+{
+    const QString path = co_await databasePath();
+    const auto stored = co_await LocalZoltTaskNodeLinkService::getInstance(path).createTaskLink(std::move(link));
+    publishWrite(ZoltbakDataType::taskNodeLink, content::rowsOf(stored));
+}
+
+QCoro::Task<void> TaskServiceImpl::updateTaskLink(Link link)
+{
+    const QString path = co_await databasePath();
+    const auto stored = co_await LocalZoltTaskNodeLinkService::getInstance(path).updateTaskLink(std::move(link));
+    publishWrite(ZoltbakDataType::taskNodeLink, content::rowsOf(stored));
+}
+
+QCoro::Task<void> TaskServiceImpl::deleteTaskLink(QString uuid)
+{
+    const QString path = co_await databasePath();
+    auto &repository = LocalZoltTaskNodeLinkService::getInstance(path);
+    auto link = co_await repository.queryTaskLinkByUuid(uuid);
+    co_await repository.deleteTaskLink(uuid);
+    if (!link)
+        co_return;
+    content::stampDeleted(*link, stampTime(), content::signedInUserId());
+    publishWrite(ZoltbakDataType::taskNodeLink, content::rowsOf(*link));
+}
+
+QCoro::Task<QList<TaskService::Link>> TaskServiceImpl::queryTaskLink(QString nodeUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskNodeLinkService::getInstance(path).queryTaskLink(nodeUuid);
+}
+
+} // namespace tavrio

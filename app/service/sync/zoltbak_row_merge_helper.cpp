@@ -227,6 +227,21 @@ QCoro::Task<std::vector<base::Json>> ZoltbakRowMergeHelper::mergeRows(ZoltbakDat
     co_return answer;
 }
 
+QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, std::vector<base::Json> rows)
+{
+    co_await init();
+    if (!_box)
+        throw std::runtime_error("box is null");
+    for (const base::Json &row : rows) {
+        const auto uuid = row.find("uuid");
+        if (uuid == row.end() || uuid->is_null())
+            continue;
+        const QString key = rowKey(type, row);
+        _box->put(key, base::jsonToString(row));
+        addToHistory(key + QStringLiteral(".history"), row);
+    }
+}
+
 void ZoltbakRowMergeHelper::addToHistory(const QString &historyKey, const base::Json &merged)
 {
     base::Json history = base::Json::array();

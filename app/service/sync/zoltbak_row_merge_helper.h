@@ -42,6 +42,10 @@ public:
     QCoro::Task<std::vector<base::Json>> mergeRows(ZoltbakDataType type, std::vector<base::Json> rows,
                                                    bool needInit = true);
     QCoro::Task<int> queryCount(const QString &typeName);
+    // Rows written on this device become the state a version from another
+    // device is merged against; without this a later local edit would lose
+    // to an earlier remote one.
+    QCoro::Task<void> recordLocalRows(ZoltbakDataType type, std::vector<base::Json> rows);
 
     static base::Json defaultRowMerge(const base::Json &stored, const base::Json &incoming);
     static qint64 rowTime(const base::Json &row);

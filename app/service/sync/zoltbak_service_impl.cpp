@@ -3,6 +3,7 @@
 #include "app/service/log/log_util.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_sync_service.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "app/utils/zoltbak_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
@@ -193,6 +194,11 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
         co_return false;
     const QStringList uuids = uuidsOf(rows);
     const QString typeName = zoltbakDataTypeName(type);
+    try {
+        co_await ZoltbakRowMergeHelper::getInstance(_spaceId).recordLocalRows(type, rows);
+    } catch (const std::exception &e) {
+        print(QStringLiteral("记录本地数据失败: ") + what(e));
+    }
     if (!uuids.isEmpty()) {
         ZoltbakSyncMessage lanMessage = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
         try {

@@ -163,3 +163,18 @@ TEST_F(MergeStoreTest, AnswersOneRowPerInputAndKeepsAHundredOfHistory)
     // the 101st entry pushed out the one with the smallest row time: the list starts after it
     EXPECT_EQ(history.front()["updateTime"], 1000);
 }
+
+TEST_F(MergeStoreTest, ALocalEditStandsAgainstAnEarlierRemoteVersion)
+{
+    wait(helper().mergeRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 100}, {"title", "remote v1"}}}));
+    wait(helper().recordLocalRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 300}, {"title", "local"}},
+                                                          Json{{"title", "no uuid is not recorded"}}}));
+    auto merged = wait(helper().mergeRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 200}, {"title", "remote v2"}}}));
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(merged[0]["title"], "local");
+    base::Box *box = base::BoxStore::instance().box(home.file("space/.cache"), "zoltbak");
+    EXPECT_FALSE(box->contains("note.null"));
+    const Json history = Json::parse(box->get("note.n.history").toString().toStdString());
+    ASSERT_GE(history.size(), 2u);
+    EXPECT_EQ(history[0]["title"], "remote v1");
+}

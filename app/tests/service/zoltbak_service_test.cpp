@@ -2,6 +2,7 @@
 #include "app/service/log/log_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_sync_service.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
@@ -63,6 +64,7 @@ protected:
     {
         ConfigServiceImpl::resetForTesting();
         ZoltbakServiceImpl::resetForTesting();
+        ZoltbakRowMergeHelper::resetForTesting();
         LogServiceImpl::resetForTesting();
         local_store::LocalDatabase::resetForTesting();
         local_store::LocalZoltFileInfoService::resetForTesting();
@@ -81,6 +83,7 @@ protected:
     {
         LanSyncService::instance().setSender({});
         ZoltbakServiceImpl::resetForTesting();
+        ZoltbakRowMergeHelper::resetForTesting();
         wait(local_store::LocalDatabase::close());
         local_store::LocalDatabase::resetForTesting();
         local_store::LocalZoltFileInfoService::resetForTesting();

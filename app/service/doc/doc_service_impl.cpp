@@ -1,0 +1,375 @@
+#include "app/service/doc/doc_service_impl.h"
+
+#include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
+#include "app/service/sync/data_change_notifier.h"
+#include "app/service/sync/zolt_model_convert.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/service/tag/tag_service_impl.h"
+#include "app/utils/space_util.h"
+#include "local_store/src/services/local_duvu_zir_content_service.h"
+#include "local_store/src/services/local_duvu_zir_service.h"
+#include "local_store/src/services/local_tag_scan_service.h"
+
+#include <QHash>
+
+#include <memory>
+
+namespace tavrio {
+
+namespace {
+
+QHash<QString, std::shared_ptr<DocServiceImpl>> &instances()
+{
+    static QHash<QString, std::shared_ptr<DocServiceImpl>> map;
+    return map;
+}
+
+local_store::LocalDuvuZirService &docs(const QString &path)
+{
+    return local_store::LocalDuvuZirService::getInstance(path);
+}
+
+local_store::LocalDuvuZirContentService &contents(const QString &path)
+{
+    return local_store::LocalDuvuZirContentService::getInstance(path);
+}
+
+template<typename Record>
+QList<Record> recordsOf(const std::vector<base::Json> &rows)
+{
+    QList<Record> records;
+    records.reserve(qsizetype(rows.size()));
+    for (const auto &row : rows)
+        records.append(Record::fromJson(row));
+    return records;
+}
+
+QString expandStatusKey(const QString &groupUuid)
+{
+    return QString(QLatin1String(DocServiceImpl::kExpandStatusKeyPrefix) + groupUuid);
+}
+
+} // namespace
+
+DocServiceImpl &DocServiceImpl::getInstance(const QString &spaceId)
+{
+    auto &map = instances();
+    auto it = map.find(spaceId);
+    if (it == map.end())
+        it = map.insert(spaceId, std::shared_ptr<DocServiceImpl>(new DocServiceImpl(spaceId)));
+    return *it.value();
+}
+
+void DocServiceImpl::resetForTesting()
+{
+    instances().clear();
+}
+
+DocServiceImpl::DocServiceImpl(QString spaceId)
+    : _spaceId(std::move(spaceId)), _dataChangeNotifier(DataChangeNotifier::instance())
+{
+}
+
+DocServiceImpl::~DocServiceImpl() = default;
+
+QCoro::Task<QString> DocServiceImpl::databasePath() const
+{
+    return SpaceUtil::getDatabasePath(_spaceId);
+}
+
+void DocServiceImpl::afterWrite(ZoltbakDataType type, std::vector<base::Json> rows)
+{
+    std::vector<base::Json> eventRows = rows;
+    content::startDetached(content::pushRows(_spaceId, type, std::move(rows)), QStringLiteral("发送数据到 zoltbak 失败: "));
+    onUpdateRows(type, std::move(eventRows));
+}
+
+QCoro::Task<void> DocServiceImpl::tagStep(QString databasePath, ZoltbakDataType type, std::optional<QString> tags,
+                                          QString uuid)
+{
+    if (!tags || tags->isEmpty())
+        co_return;
+    // Tag rows and relations as a saved note gets them: every name exists as
+    // a tag first, then the relations of this one row are rebuilt.
+    auto &tagService = TagServiceImpl::getInstance(_spaceId);
+    const QStringList names = content::readTagNames(tags);
+    for (const QString &name : names)
+        co_await tagService.ensureTagExists(name);
+    auto &scanner = local_store::LocalTagScanService::getInstance(databasePath);
+    QStringList ids{uuid};
+    if (type == ZoltbakDataType::docRepository)
+        co_await scanner.scanDocReposByIds(std::move(ids));
+    else
+        co_await scanner.scanDocNodesByIds(std::move(ids));
+}
+
+// Repositories
+
+QCoro::Task<DocService::Response> DocServiceImpl::queryDocRepositoryList(std::optional<qint64> beforeTime, int limit,
+                                                                         std::optional<QStringList> tagNames)
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryDocRepositoryList(beforeTime, limit, tagNames.value_or(QStringList()));
+}
+
+QCoro::Task<std::optional<DocService::Repo>> DocServiceImpl::queryDocRepo(QString uuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryDocRepo(std::move(uuid));
+}
+
+QCoro::Task<QStringList> DocServiceImpl::queryDocRepoTagList()
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryDocRepoTagList();
+}
+
+QCoro::Task<DocService::Response> DocServiceImpl::createDocRepository(Repo repo)
+{
+    const QString path = co_await databasePath();
+    Repo stored = repo;
+    Response response = co_await docs(path).createDocRepository(std::move(repo), &stored);
+    afterWrite(ZoltbakDataType::docRepository, content::rowsOf(stored));
+    co_await tagStep(path, ZoltbakDataType::docRepository, stored.tags, stored.uuid.toString());
+    co_return response;
+}
+
+QCoro::Task<DocService::Response> DocServiceImpl::updateDocRepository(Repo repo)
+{
+    const QString path = co_await databasePath();
+    Repo stored = repo;
+    Response response = co_await docs(path).updateDocRepository(std::move(repo), &stored);
+    afterWrite(ZoltbakDataType::docRepository, content::rowsOf(stored));
+    co_await tagStep(path, ZoltbakDataType::docRepository, stored.tags, stored.uuid.toString());
+    co_return response;
+}
+
+QCoro::Task<DocService::Response> DocServiceImpl::deleteDocRepository(Repo repo)
+{
+    content::stampDeleted(repo, base::DateTime::now(), content::signedInUserId());
+    const QString path = co_await databasePath();
+    // The repository soft-deletes the whole tree; only the repository row travels.
+    Response response = co_await docs(path).deleteDocRepository(repo);
+    afterWrite(ZoltbakDataType::docRepository, content::rowsOf(repo));
+    co_return response;
+}
+
+// Groups
+
+QCoro::Task<DocService::Response> DocServiceImpl::queryDocGroupList(std::optional<QString> repoUuid,
+                                                                    std::optional<int> limit)
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryDocGroupList(std::move(repoUuid), limit);
+}
+
+QCoro::Task<std::optional<DocService::Group>> DocServiceImpl::queryDocGroup(QString uuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryDocGroup(std::move(uuid));
+}
+
+QCoro::Task<void> DocServiceImpl::createDocGroup(Group group)
+{
+    const QString path = co_await databasePath();
+    Group stored = group;
+    co_await docs(path).createDocGroup(std::move(group), &stored);
+    afterWrite(ZoltbakDataType::docGroup, content::rowsOf(stored));
+}
+
+QCoro::Task<void> DocServiceImpl::updateDocGroup(Group group)
+{
+    content::stampUpdated(group, base::DateTime::now(), content::signedInUserId());
+    const QString path = co_await databasePath();
+    Group stored = group;
+    co_await docs(path).updateDocGroup(std::move(group), &stored);
+    afterWrite(ZoltbakDataType::docGroup, content::rowsOf(stored));
+}
+
+QCoro::Task<void> DocServiceImpl::updateDocGroupList(QList<Group> groups)
+{
+    const auto now = base::DateTime::now();
+    const auto user = content::signedInUserId();
+    for (Group &group : groups)
+        content::stampUpdated(group, now, user);
+    const QString path = co_await databasePath();
+    QList<Group> stored = groups;
+    co_await docs(path).updateDocGroupList(std::move(groups), &stored);
+    afterWrite(ZoltbakDataType::docGroup, content::rowsOf(stored));
+}
+
+QCoro::Task<void> DocServiceImpl::deleteDocGroup(Group group)
+{
+    content::stampDeleted(group, base::DateTime::now(), content::signedInUserId());
+    const QString path = co_await databasePath();
+    co_await docs(path).deleteDocGroup(group);
+    afterWrite(ZoltbakDataType::docGroup, content::rowsOf(group));
+}
+
+// Nodes and contents
+
+QCoro::Task<QList<DocService::Node>> DocServiceImpl::queryDocNodeList(std::optional<QString> groupUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryDocNodeList(std::move(groupUuid));
+}
+
+QCoro::Task<std::optional<DocService::Node>> DocServiceImpl::queryNode(QString uuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await contents(path).queryNode(std::move(uuid));
+}
+
+QCoro::Task<void> DocServiceImpl::createDocNode(Node node)
+{
+    const QString path = co_await databasePath();
+    Node stored = node;
+    co_await docs(path).createDocNode(std::move(node), &stored);
+    afterWrite(ZoltbakDataType::docNode, content::rowsOf(stored));
+    co_await tagStep(path, ZoltbakDataType::docNode, stored.tags, stored.uuid.toString());
+}
+
+QCoro::Task<void> DocServiceImpl::updateDocNode(Node node)
+{
+    const QString path = co_await databasePath();
+    Node stored = node;
+    co_await docs(path).updateDocNode(std::move(node), &stored);
+    afterWrite(ZoltbakDataType::docNode, content::rowsOf(stored));
+    co_await tagStep(path, ZoltbakDataType::docNode, stored.tags, stored.uuid.toString());
+}
+
+QCoro::Task<void> DocServiceImpl::updateDocNodeList(QList<Node> nodes)
+{
+    const QString path = co_await databasePath();
+    QList<Node> stored = nodes;
+    co_await docs(path).updateDocNodeList(std::move(nodes), &stored);
+    afterWrite(ZoltbakDataType::docNode, content::rowsOf(stored));
+}
+
+QCoro::Task<DocService::Response> DocServiceImpl::deleteDocNode(Node node)
+{
+    content::stampDeleted(node, base::DateTime::now(), content::signedInUserId());
+    const QString path = co_await databasePath();
+    Response response = co_await docs(path).deleteDocNode(node);
+    afterWrite(ZoltbakDataType::docNode, content::rowsOf(node));
+    co_return response;
+}
+
+QCoro::Task<DocService::Response> DocServiceImpl::deleteDocNodeList(QList<Node> nodes)
+{
+    const auto now = base::DateTime::now();
+    const auto user = content::signedInUserId();
+    for (Node &node : nodes)
+        content::stampDeleted(node, now, user);
+    const QString path = co_await databasePath();
+    Response response = co_await docs(path).deleteDocNodeList(nodes);
+    afterWrite(ZoltbakDataType::docNode, content::rowsOf(nodes));
+    co_return response;
+}
+
+QCoro::Task<std::optional<DocService::Content>> DocServiceImpl::queryNodeContent(QString nodeUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await contents(path).queryNodeContent(std::move(nodeUuid));
+}
+
+QCoro::Task<DocService::Response> DocServiceImpl::updateDocNodeContent(Content content)
+{
+    const QString path = co_await databasePath();
+    Content stored = content;
+    Response response = co_await contents(path).updateDocNodeContent(std::move(content), &stored);
+    afterWrite(ZoltbakDataType::docNodeContent, content::rowsOf(stored));
+    co_return response;
+}
+
+QCoro::Task<QList<DocService::Content>> DocServiceImpl::queryDocList(QString keyword, QStringList tagNames,
+                                                                     QString dayText, std::optional<qint64> beforeTime)
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryDocList(std::move(keyword), std::move(tagNames), std::move(dayText), beforeTime);
+}
+
+QCoro::Task<QList<DocService::Content>> DocServiceImpl::searchDocByKeyword(std::optional<QString> repoUuid,
+                                                                           QString keyword,
+                                                                           std::optional<QString> docGroupId,
+                                                                           std::optional<int> limitCount)
+{
+    const QString path = co_await databasePath();
+    co_return co_await contents(path).searchDocByKeyword(std::move(docGroupId), std::move(repoUuid),
+                                                         std::move(keyword), limitCount);
+}
+
+// Statistics and tree state
+
+QCoro::Task<DocService::Response> DocServiceImpl::queryCount()
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryCount();
+}
+
+QCoro::Task<DocService::Response> DocServiceImpl::queryHeartMap()
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryHeartMap();
+}
+
+QCoro::Task<QString> DocServiceImpl::readDocTreeExpandStatus(QString groupUuid)
+{
+    co_return ConfigServiceImpl::instance().readConfig<QString>(expandStatusKey(groupUuid)).value_or(QString());
+}
+
+QCoro::Task<void> DocServiceImpl::writeDocTreeExpandStatus(QString groupUuid, QString status)
+{
+    ConfigServiceImpl::instance().writeConfig(expandStatusKey(groupUuid), QVariant(status));
+    co_return;
+}
+
+// Synchronisation
+
+QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<base::Json> rows)
+{
+    if (rows.empty())
+        co_return;
+    auto guard = co_await _mergeLock.scopedLock();
+    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(type, std::move(rows));
+    ZoltModelConvert::convertToVoMap(type, winners);
+    const QString path = co_await databasePath();
+    auto &repository = docs(path);
+    switch (type) {
+    case ZoltbakDataType::docRepository:
+        if (auto list = recordsOf<Repo>(winners); !list.isEmpty())
+            co_await repository.batchInsertDocRepos(std::move(list));
+        break;
+    case ZoltbakDataType::docGroup:
+        if (auto list = recordsOf<Group>(winners); !list.isEmpty())
+            co_await repository.batchInsertDocGroups(std::move(list));
+        break;
+    case ZoltbakDataType::docNode:
+        if (auto list = recordsOf<Node>(winners); !list.isEmpty())
+            co_await repository.batchInsertDocNodes(std::move(list));
+        break;
+    case ZoltbakDataType::docNodeContent:
+        if (auto list = recordsOf<Content>(winners); !list.isEmpty())
+            co_await repository.batchInsertDocNodeContents(std::move(list));
+        break;
+    default:
+        // Other kinds belong to other services; the merge store still saw them.
+        break;
+    }
+}
+
+QCoro::Task<void> DocServiceImpl::sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows)
+{
+    co_await content::pushRows(_spaceId, type, std::move(rows));
+}
+
+void DocServiceImpl::onUpdateRows(ZoltbakDataType type, std::vector<base::Json> rows)
+{
+    if (rows.empty())
+        return;
+    content::startDetached(_dataChangeNotifier.notifyUpdate(type, std::move(rows)),
+                           QStringLiteral("发布数据变更事件失败: "));
+}
+
+} // namespace tavrio

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/service/doc/doc_service.h"
+#include "base/async_mutex.h"
+
+namespace tavrio {
+
+class DataChangeNotifier;
+
+class DocServiceImpl final : public DocService
+{
+public:
+    static constexpr auto kExpandStatusKeyPrefix = "docGroup.expandStatus.";
+
+    // One instance per space id for the life of the process.
+    static DocServiceImpl &getInstance(const QString &spaceId);
+    static void resetForTesting();
+
+    ~DocServiceImpl() override;
+
+    QCoro::Task<Response> queryDocRepositoryList(std::optional<qint64> beforeTime, int limit,
+                                                 std::optional<QStringList> tagNames = std::nullopt) override;
+    QCoro::Task<std::optional<Repo>> queryDocRepo(QString uuid) override;
+    QCoro::Task<QStringList> queryDocRepoTagList() override;
+    QCoro::Task<Response> createDocRepository(Repo repo) override;
+    QCoro::Task<Response> updateDocRepository(Repo repo) override;
+    QCoro::Task<Response> deleteDocRepository(Repo repo) override;
+
+    QCoro::Task<Response> queryDocGroupList(std::optional<QString> repoUuid, std::optional<int> limit) override;
+    QCoro::Task<std::optional<Group>> queryDocGroup(QString uuid) override;
+    QCoro::Task<void> createDocGroup(Group group) override;
+    QCoro::Task<void> updateDocGroup(Group group) override;
+    QCoro::Task<void> updateDocGroupList(QList<Group> groups) override;
+    QCoro::Task<void> deleteDocGroup(Group group) override;
+
+    QCoro::Task<QList<Node>> queryDocNodeList(std::optional<QString> groupUuid) override;
+    QCoro::Task<std::optional<Node>> queryNode(QString uuid) override;
+    QCoro::Task<void> createDocNode(Node node) override;
+    QCoro::Task<void> updateDocNode(Node node) override;
+    QCoro::Task<void> updateDocNodeList(QList<Node> nodes) override;
+    QCoro::Task<Response> deleteDocNode(Node node) override;
+    QCoro::Task<Response> deleteDocNodeList(QList<Node> nodes) override;
+    QCoro::Task<std::optional<Content>> queryNodeContent(QString nodeUuid) override;
+    QCoro::Task<Response> updateDocNodeContent(Content content) override;
+    QCoro::Task<QList<Content>> queryDocList(QString keyword, QStringList tagNames, QString dayText,
+                                             std::optional<qint64> beforeTime = std::nullopt) override;
+    QCoro::Task<QList<Content>> searchDocByKeyword(std::optional<QString> repoUuid, QString keyword,
+                                                   std::optional<QString> docGroupId = std::nullopt,
+                                                   std::optional<int> limitCount = std::nullopt) override;
+
+    QCoro::Task<Response> queryCount() override;
+    QCoro::Task<Response> queryHeartMap() override;
+    QCoro::Task<QString> readDocTreeExpandStatus(QString groupUuid) override;
+    QCoro::Task<void> writeDocTreeExpandStatus(QString groupUuid, QString status) override;
+
+    QCoro::Task<void> mergeRows(ZoltbakDataType type, std::vector<base::Json> rows) override;
+    QCoro::Task<void> sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows) override;
+    void onUpdateRows(ZoltbakDataType type, std::vector<base::Json> rows) override;
+
+    const QString &spaceId() const { return _spaceId; }
+    base::AsyncMutex &mergeLockForTesting() { return _mergeLock; }
+
+private:
+    explicit DocServiceImpl(QString spaceId);
+
+    QCoro::Task<QString> databasePath() const;
+    // Push (started, not awaited) and update event of the stored rows.
+    void afterWrite(ZoltbakDataType type, std::vector<base::Json> rows);
+    QCoro::Task<void> tagStep(QString databasePath, ZoltbakDataType type, std::optional<QString> tags, QString uuid);
+
+    QString _spaceId;
+    base::AsyncMutex _mergeLock;
+    DataChangeNotifier &_dataChangeNotifier;
+};
+
+} // namespace tavrio

@@ -1,0 +1,15 @@
+#include "app/service/file/zolt_file_service.h"
+
+#include "app/service/file/zolt_file_service_impl.h"
+#include "app/utils/space_util.h"
+
+namespace tavrio {
+
+ZoltFileService::~ZoltFileService() = default;
+
+ZoltFileService &ZoltFileService::forSpace(const std::optional<QString> &spaceId)
+{
+    return ZoltFileServiceImpl::getInstance(spaceId.value_or(SpaceUtil::getCurrentSpaceId()));
+}
+
+} // namespace tavrio

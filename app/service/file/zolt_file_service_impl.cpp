@@ -1,0 +1,186 @@
+#include "app/service/file/zolt_file_service_impl.h"
+
+#include "app/service/content/content_support.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/zolt_model_convert.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/utils/space_util.h"
+#include "base/safe_path.h"
+#include "cloud_client/src/user_service.h"
+#include "local_store/src/services/local_zolt_file_info_service.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <memory>
+
+namespace tavrio {
+
+using local_store::ZoltFileInfo;
+
+namespace {
+
+QHash<QString, std::shared_ptr<ZoltFileServiceImpl>> &instances()
+{
+    static QHash<QString, std::shared_ptr<ZoltFileServiceImpl>> map;
+    return map;
+}
+
+} // namespace
+
+ZoltFileServiceImpl &ZoltFileServiceImpl::getInstance(const QString &spaceId)
+{
+    auto &map = instances();
+    auto it = map.find(spaceId);
+    if (it == map.end())
+        it = map.insert(spaceId, std::shared_ptr<ZoltFileServiceImpl>(new ZoltFileServiceImpl(spaceId)));
+    return *it.value();
+}
+
+void ZoltFileServiceImpl::resetForTesting()
+{
+    instances().clear();
+}
+
+ZoltFileServiceImpl::ZoltFileServiceImpl(QString spaceId)
+    : _spaceId(std::move(spaceId)), _dataChangeNotifier(DataChangeNotifier::instance())
+{
+}
+
+ZoltFileServiceImpl::~ZoltFileServiceImpl() = default;
+
+qint64 ZoltFileServiceImpl::localUserId()
+{
+    if (!_localUserId)
+        _localUserId = cloud_client::UserServiceImpl::instance().currentLocalUserId().value_or(0);
+    return *_localUserId;
+}
+
+base::Json ZoltFileServiceImpl::rowOf(const ZoltFileInfo &info)
+{
+    const local_store::RowMap map = info.toMap();
+    base::Json row = base::Json::object();
+    const auto &keys = map.keys();
+    const auto &values = map.values();
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        row[base::toStd(keys[i])] = local_store::toJsonValue(values[i]);
+    return row;
+}
+
+QCoro::Task<local_store::LocalZoltFileInfoService *> ZoltFileServiceImpl::repository()
+{
+    const qint64 user = localUserId();
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return &local_store::LocalZoltFileInfoService::getInstance(path, user);
+}
+
+void ZoltFileServiceImpl::startPush(std::vector<base::Json> rows, std::optional<DataChangeType> changeType)
+{
+    content::startDetached(sendToZoltbak(std::move(rows), changeType), QStringLiteral("发送文件数据到 zoltbak 失败: "));
+}
+
+QCoro::Task<std::optional<ZoltFileInfo>> ZoltFileServiceImpl::queryFile(QString uuid)
+{
+    auto *files = co_await repository();
+    co_return co_await files->queryFileInfo(std::move(uuid));
+}
+
+QCoro::Task<QList<ZoltFileInfo>> ZoltFileServiceImpl::queryAllFiles()
+{
+    auto *files = co_await repository();
+    co_return co_await files->queryAllFileInfos();
+}
+
+QCoro::Task<ZoltFileInfo> ZoltFileServiceImpl::createFile(ZoltFileInfo info)
+{
+    auto *files = co_await repository();
+    ZoltFileInfo stored = co_await files->createFileInfo(std::move(info));
+    startPush({rowOf(stored)}, std::nullopt);
+    co_return stored;
+}
+
+QCoro::Task<void> ZoltFileServiceImpl::updateFile(ZoltFileInfo info)
+{
+    auto *files = co_await repository();
+    ZoltFileInfo stored = info;
+    co_await files->updateFileInfo(std::move(info), &stored);
+    startPush({rowOf(stored)}, std::nullopt);
+}
+
+QCoro::Task<void> ZoltFileServiceImpl::updateFileNotSend(ZoltFileInfo info)
+{
+    auto *files = co_await repository();
+    co_await files->updateFileInfoFromMerge(std::move(info));
+}
+
+QCoro::Task<void> ZoltFileServiceImpl::deleteFile(QString uuid)
+{
+    auto *files = co_await repository();
+    co_await files->deleteFileInfo(uuid);
+    const auto found = co_await files->queryFileInfoNoFilter(uuid);
+    if (found)
+        startPush({rowOf(*found)}, DataChangeType::delete_);
+}
+
+QCoro::Task<void> ZoltFileServiceImpl::downloadFile(QString uuid)
+{
+    QStringList uuids{uuid};
+    co_await ZoltbakServiceImpl::getInstance(_spaceId).downloadFiles(std::move(uuids));
+}
+
+QCoro::Task<std::optional<QString>> ZoltFileServiceImpl::localFilePath(ZoltFileInfo info)
+{
+    const QString path = info.path.value_or(QString());
+    // A relative path has no meaning off the device that wrote it.
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        co_return std::nullopt;
+    const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
+    const QString root = space && space->storagePath ? *space->storagePath : QString();
+    if (root.isEmpty())
+        co_return std::nullopt;
+    const QString assets = QString(root + QStringLiteral("/assets"));
+    if (!base::isInside(assets, path) || !QFileInfo(path).isFile())
+        co_return std::nullopt;
+    co_return path;
+}
+
+QCoro::Task<void> ZoltFileServiceImpl::mergeRows(ZoltbakDataType type, std::vector<base::Json> rows)
+{
+    Q_UNUSED(type);
+    if (rows.empty())
+        co_return;
+    auto guard = co_await _mergeLock.scopedLock();
+    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(ZoltbakDataType::file, std::move(rows));
+    ZoltModelConvert::convertToVoMap(ZoltbakDataType::file, winners);
+    QList<ZoltFileInfo> infos;
+    infos.reserve(qsizetype(winners.size()));
+    for (const auto &row : winners) {
+        ZoltFileInfo info = ZoltFileInfo::fromJson(row);
+        // Row ids are numbered by each device on its own.
+        info.id.reset();
+        infos.append(std::move(info));
+    }
+    if (infos.isEmpty())
+        co_return;
+    auto *files = co_await repository();
+    co_await files->batchInsertFiles(std::move(infos));
+}
+
+QCoro::Task<void> ZoltFileServiceImpl::sendToZoltbak(std::vector<base::Json> rows, std::optional<DataChangeType> changeType)
+{
+    if (rows.empty())
+        co_return;
+    std::vector<base::Json> eventRows = changeType ? rows : std::vector<base::Json>{};
+    const QString spaceId = _spaceId;
+    auto &notifier = _dataChangeNotifier;
+    co_await ZoltbakServiceImpl::getInstance(spaceId).sendData(std::move(rows), ZoltbakDataType::file, spaceId);
+    if (!changeType)
+        co_return;
+    const QStringList ids = DataChangeNotifier::uuidsOf(eventRows);
+    DataChangeEvent event(*changeType, std::move(eventRows), ZoltbakDataType::file, ids);
+    co_await notifier.notify(std::move(event));
+}
+
+} // namespace tavrio

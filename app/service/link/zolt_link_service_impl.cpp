@@ -1,0 +1,165 @@
+#include "app/service/link/zolt_link_service_impl.h"
+
+#include "app/service/content/content_support.h"
+#include "app/service/sync/zolt_model_convert.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/utils/space_util.h"
+#include "base/clock.h"
+#include "local_store/src/services/local_zolt_link_service.h"
+
+#include <map>
+#include <memory>
+
+namespace tavrio {
+
+using cloud_client::ZoltLink;
+using cloud_client::ZoltLinkSet;
+using local_store::LocalZoltLinkService;
+
+namespace {
+
+std::map<QString, std::unique_ptr<ZoltLinkServiceImpl>> &registry()
+{
+    static std::map<QString, std::unique_ptr<ZoltLinkServiceImpl>> instances;
+    return instances;
+}
+
+QCoro::Task<LocalZoltLinkService *> repositoryOf(QString spaceId)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(spaceId);
+    co_return &LocalZoltLinkService::getInstance(path);
+}
+
+} // namespace
+
+ZoltLinkServiceImpl::ZoltLinkServiceImpl(QString spaceId)
+    : _spaceId(std::move(spaceId))
+{
+}
+
+ZoltLinkServiceImpl::~ZoltLinkServiceImpl() = default;
+
+ZoltLinkServiceImpl &ZoltLinkServiceImpl::getInstance(const QString &spaceId)
+{
+    auto &instances = registry();
+    auto it = instances.find(spaceId);
+    if (it == instances.end())
+        it = instances.emplace(spaceId, std::unique_ptr<ZoltLinkServiceImpl>(new ZoltLinkServiceImpl(spaceId))).first;
+    return *it->second;
+}
+
+void ZoltLinkServiceImpl::resetForTesting()
+{
+    registry().clear();
+}
+
+QCoro::Task<void> ZoltLinkServiceImpl::sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows)
+{
+    co_await content::pushRows(_spaceId, type, std::move(rows));
+}
+
+void ZoltLinkServiceImpl::startPush(ZoltbakDataType type, std::vector<base::Json> rows)
+{
+    content::startDetached(sendToZoltbak(type, std::move(rows)), QStringLiteral("ZoltLinkService: 推送失败: "));
+}
+
+QCoro::Task<QList<ZoltLinkSet>> ZoltLinkServiceImpl::queryLinkSetList(QString keyword, std::optional<qint64> before)
+{
+    auto *repository = co_await repositoryOf(_spaceId);
+    co_return co_await repository->queryLinkSetList(keyword, QStringList{}, before);
+}
+
+QCoro::Task<std::optional<ZoltLinkSet>> ZoltLinkServiceImpl::queryLinkSet(QString uuid)
+{
+    auto *repository = co_await repositoryOf(_spaceId);
+    co_return co_await repository->queryLinkSet(uuid);
+}
+
+QCoro::Task<std::optional<ZoltLinkSet>> ZoltLinkServiceImpl::createLinkSet(ZoltLinkSet set)
+{
+    auto *repository = co_await repositoryOf(_spaceId);
+    ZoltLinkSet stored = co_await repository->createLinkSet(std::move(set));
+    startPush(ZoltbakDataType::linkSet, content::rowsOf(stored));
+    co_return stored;
+}
+
+QCoro::Task<void> ZoltLinkServiceImpl::updateLinkSet(ZoltLinkSet set)
+{
+    auto *repository = co_await repositoryOf(_spaceId);
+    // The repository stamps its own copy; the pushed copy carries the same stamp.
+    set.userId = 0;
+    set.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
+    co_await repository->updateLinkSet(set);
+    startPush(ZoltbakDataType::linkSet, content::rowsOf(set));
+}
+
+QCoro::Task<void> ZoltLinkServiceImpl::deleteLinkSet(QString uuid)
+{
+    auto live = co_await queryLinkSet(uuid);
+    if (live)
+        content::stampDeleted(*live, base::DateTime::now(), content::signedInUserId());
+    auto *repository = co_await repositoryOf(_spaceId);
+    co_await repository->deleteLinkSet(uuid);
+    // The links deleted with the set do not travel: each device deletes them with it.
+    if (live)
+        startPush(ZoltbakDataType::linkSet, content::rowsOf(*live));
+}
+
+QCoro::Task<QList<ZoltLink>> ZoltLinkServiceImpl::queryLinkList(QString linkSetUuid, QString keyword)
+{
+    auto *repository = co_await repositoryOf(_spaceId);
+    co_return co_await repository->queryLinkList(linkSetUuid, keyword);
+}
+
+QCoro::Task<std::optional<ZoltLink>> ZoltLinkServiceImpl::queryLink(QString uuid)
+{
+    auto *repository = co_await repositoryOf(_spaceId);
+    co_return co_await repository->queryLink(uuid);
+}
+
+QCoro::Task<std::optional<ZoltLink>> ZoltLinkServiceImpl::createLink(ZoltLink link)
+{
+    auto *repository = co_await repositoryOf(_spaceId);
+    ZoltLink stored = co_await repository->createLink(std::move(link));
+    startPush(ZoltbakDataType::link, content::rowsOf(stored));
+    co_return stored;
+}
+
+QCoro::Task<void> ZoltLinkServiceImpl::deleteLink(QString uuid)
+{
+    auto live = co_await queryLink(uuid);
+    if (live)
+        content::stampDeleted(*live, base::DateTime::now(), content::signedInUserId());
+    auto *repository = co_await repositoryOf(_spaceId);
+    co_await repository->deleteLink(uuid);
+    if (live)
+        startPush(ZoltbakDataType::link, content::rowsOf(*live));
+}
+
+QCoro::Task<void> ZoltLinkServiceImpl::mergeRows(ZoltbakDataType type, std::vector<base::Json> rows)
+{
+    if (rows.empty())
+        co_return;
+    auto guard = co_await _lock.scopedLock();
+    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(type, std::move(rows));
+    ZoltModelConvert::convertToVoMap(type, winners);
+    if (type == ZoltbakDataType::link) {
+        QList<ZoltLink> links;
+        for (const auto &row : winners)
+            links.append(ZoltLink::fromJson(row));
+        if (links.isEmpty())
+            co_return;
+        auto *repository = co_await repositoryOf(_spaceId);
+        co_await repository->batchInsertLinks(std::move(links));
+    } else if (type == ZoltbakDataType::linkSet) {
+        QList<ZoltLinkSet> sets;
+        for (const auto &row : winners)
+            sets.append(ZoltLinkSet::fromJson(row));
+        if (sets.isEmpty())
+            co_return;
+        auto *repository = co_await repositoryOf(_spaceId);
+        co_await repository->batchInsertLinkSets(std::move(sets));
+    }
+}
+
+} // namespace tavrio

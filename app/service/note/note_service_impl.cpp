@@ -1,0 +1,293 @@
+#include "app/service/note/note_service_impl.h"
+
+#include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
+#include "app/service/edit/edit_service_impl.h"
+#include "app/service/sync/zolt_model_convert.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/service/tag/tag_service_impl.h"
+#include "app/utils/space_util.h"
+#include "base/clock.h"
+#include "base/console.h"
+#include "cloud_client/src/client.h"
+#include "cloud_client/src/user_service.h"
+#include "local_store/src/services/local_tag_scan_service.h"
+#include "local_store/src/services/local_zolt_note_service.h"
+
+#include <map>
+#include <memory>
+
+namespace tavrio {
+
+using cloud_client::ZoltNote;
+using cloud_client::ZoltNoteShare;
+using cloud_client::ZoltResponse;
+using local_store::LocalZoltNoteService;
+
+namespace {
+
+std::map<QString, std::unique_ptr<NoteServiceImpl>> &registry()
+{
+    static std::map<QString, std::unique_ptr<NoteServiceImpl>> instances;
+    return instances;
+}
+
+QString idListText(const QStringList &ids)
+{
+    return QString(u'[' + ids.join(QStringLiteral(", ")) + u']');
+}
+
+std::shared_ptr<cloud_client::Client> currentClient()
+{
+    return cloud_client::UserServiceImpl::instance().getCurrentClient();
+}
+
+} // namespace
+
+NoteServiceImpl::NoteServiceImpl(QString spaceId)
+    : _spaceId(std::move(spaceId))
+{
+}
+
+NoteServiceImpl::~NoteServiceImpl() = default;
+
+NoteServiceImpl &NoteServiceImpl::getInstance(const QString &spaceId)
+{
+    auto &instances = registry();
+    auto it = instances.find(spaceId);
+    if (it == instances.end())
+        it = instances.emplace(spaceId, std::unique_ptr<NoteServiceImpl>(new NoteServiceImpl(spaceId))).first;
+    return *it->second;
+}
+
+void NoteServiceImpl::resetForTesting()
+{
+    registry().clear();
+}
+
+void NoteServiceImpl::startPush(std::vector<base::Json> rows, DataChangeType changeType)
+{
+    content::startDetached(sendToZoltbak(std::move(rows), changeType), QStringLiteral("NoteService: 推送笔记失败: "));
+}
+
+QCoro::Task<void> NoteServiceImpl::afterWrite(ZoltNote note, DataChangeType changeType, QString databasePath)
+{
+    startPush(content::rowsOf(note), changeType);
+    onUpdateRows(content::rowsOf(note));
+    if (!note.tags || note.tags->isEmpty())
+        co_return;
+    auto &tags = TagServiceImpl::getInstance(_spaceId);
+    for (const QString &name : content::readTagNames(note.tags))
+        co_await tags.ensureTagExists(name);
+    const QStringList ids{note.uuid.toString()};
+    co_await local_store::LocalTagScanService::getInstance(databasePath).scanNotesByIds(ids);
+}
+
+QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::createNote(ZoltNote note)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    ZoltNote stored = co_await LocalZoltNoteService::getInstance(path).createNote(std::move(note));
+    co_await afterWrite(stored, DataChangeType::create, path);
+    co_return stored;
+}
+
+QCoro::Task<ZoltResponse> NoteServiceImpl::updateNote(ZoltNote note)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    // The repository stamps its own copy; the pushed copy carries the same stamp.
+    note.userId = 0;
+    note.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
+    ZoltResponse response = co_await LocalZoltNoteService::getInstance(path).updateNote(note);
+    // Whatever the response code says, the note travels.
+    co_await afterWrite(std::move(note), DataChangeType::update, path);
+    co_return response;
+}
+
+QCoro::Task<void> NoteServiceImpl::deleteNote(QStringList uuids)
+{
+    base::printLine(QString(QStringLiteral("NoteService: 开始删除笔记 - ") + idListText(uuids)
+                            + QStringLiteral(", isOfflineMode: true")));
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    auto &repository = LocalZoltNoteService::getInstance(path);
+    const auto now = base::DateTime::now();
+    const auto user = content::signedInUserId();
+    QList<ZoltNote> deleted;
+    for (const QString &uuid : uuids) {
+        auto note = co_await repository.queryNoteByUuid(uuid);
+        if (!note)
+            continue;
+        content::stampDeleted(*note, now, user);
+        deleted.append(*note);
+    }
+    co_await repository.deleteNote(uuids);
+    if (!deleted.isEmpty()) {
+        // A deletion travels and is announced as an update of rows marked deleted.
+        startPush(content::rowsOf(deleted), DataChangeType::update);
+        onUpdateRows(content::rowsOf(deleted));
+    }
+    base::printLine(QString(QStringLiteral("NoteService: 发布编辑服务删除事件 - ") + idListText(uuids)));
+    auto &edits = EditServiceImpl::getInstance(_spaceId);
+    for (const QString &uuid : uuids)
+        co_await edits.notifyNoteDeleted(uuid);
+}
+
+QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::restoreFromRecord(QString recordUuid, QString noteUuid)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    auto restored = co_await LocalZoltNoteService::getInstance(path).restoreFromRecord(recordUuid, noteUuid);
+    if (restored) {
+        startPush(content::rowsOf(*restored), DataChangeType::update);
+        onUpdateRows(content::rowsOf(*restored));
+    }
+    co_return restored;
+}
+
+QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::queryNoteByUuid(QString uuid)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteByUuid(uuid);
+}
+
+QCoro::Task<QList<ZoltNote>> NoteServiceImpl::queryNoteByUuids(QStringList uuids)
+{
+    if (uuids.isEmpty())
+        co_return QList<ZoltNote>{};
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteByUuidList(uuids);
+}
+
+QCoro::Task<QList<ZoltNote>> NoteServiceImpl::queryNoteList(QString keyword, QStringList tagNames, QString day,
+                                                            std::optional<qint64> before)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteList(keyword, tagNames, day, before);
+}
+
+QCoro::Task<QList<cloud_client::ZoltNoteRecord>> NoteServiceImpl::queryNoteRecords(QString noteUuid)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteRecords(noteUuid);
+}
+
+QCoro::Task<QStringList> NoteServiceImpl::queryNoteTagList()
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteTagList();
+}
+
+QCoro::Task<ZoltResponse> NoteServiceImpl::queryCount()
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryCount();
+}
+
+QCoro::Task<ZoltResponse> NoteServiceImpl::queryHeartMap()
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryHeartMap();
+}
+
+QCoro::Task<void> NoteServiceImpl::mergeRows(std::vector<base::Json> rows)
+{
+    if (rows.empty())
+        co_return;
+    auto guard = co_await _mergeLock.scopedLock();
+    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(ZoltbakDataType::note,
+                                                                                    std::move(rows));
+    ZoltModelConvert::convertToVoMap(ZoltbakDataType::note, winners);
+    QList<ZoltNote> notes;
+    notes.reserve(qsizetype(winners.size()));
+    for (const auto &row : winners)
+        notes.append(ZoltNote::fromJson(row));
+    if (notes.isEmpty())
+        co_return;
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_await LocalZoltNoteService::getInstance(path).batchInsertNotes(std::move(notes));
+}
+
+QCoro::Task<void> NoteServiceImpl::sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType)
+{
+    co_await content::pushRowsDetached(_spaceId, ZoltbakDataType::note, std::move(rows), changeType);
+}
+
+void NoteServiceImpl::onUpdateRows(std::vector<base::Json> rows)
+{
+    content::announceUpdate(ZoltbakDataType::note, std::move(rows));
+}
+
+QCoro::Task<std::optional<ZoltNoteShare>> NoteServiceImpl::queryShare(QString noteUuid)
+{
+    const auto client = currentClient();
+    if (!client)
+        co_return std::nullopt;
+    co_return co_await client->zoltNoteShare.queryShare(noteUuid);
+}
+
+QCoro::Task<std::optional<ZoltNoteShare>> NoteServiceImpl::createShare(ZoltNoteShare share)
+{
+    const auto client = currentClient();
+    if (!client)
+        co_return std::nullopt;
+    co_return co_await client->zoltNoteShare.createShare(share);
+}
+
+QCoro::Task<void> NoteServiceImpl::updateShare(ZoltNoteShare share)
+{
+    const auto client = currentClient();
+    if (!client)
+        co_return;
+    co_await client->zoltNoteShare.updateShare(share);
+}
+
+QCoro::Task<void> NoteServiceImpl::deleteShare(QStringList shareUuids)
+{
+    const auto client = currentClient();
+    if (!client)
+        co_return;
+    co_await client->zoltNoteShare.deleteShare(shareUuids);
+}
+
+QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::queryShareNote(QString shareUuid, QString password)
+{
+    const auto client = currentClient();
+    if (!client)
+        co_return std::nullopt;
+    co_return co_await client->zoltNoteShare.queryShareNote(shareUuid, password);
+}
+
+QCoro::Task<bool> NoteServiceImpl::checkPassword(QString shareUuid, QString password)
+{
+    const auto client = currentClient();
+    if (!client)
+        co_return false;
+    const auto answer = co_await client->zoltNoteShare.checkPassword(shareUuid, password);
+    co_return answer.value_or(false);
+}
+
+QCoro::Task<bool> NoteServiceImpl::isPublic(QString shareUuid)
+{
+    const auto client = currentClient();
+    if (!client)
+        co_return false;
+    const auto answer = co_await client->zoltNoteShare.isPublic(shareUuid);
+    co_return answer.value_or(false);
+}
+
+QCoro::Task<QString> NoteServiceImpl::getSharePublicUrl()
+{
+    const auto client = currentClient();
+    if (!client)
+        co_return defaultShareUrl();
+    const auto address = co_await client->zoltNoteShare.getSharePublicUrl();
+    if (address && !address->isEmpty())
+        co_return *address;
+    co_return defaultShareUrl();
+}
+
+QString NoteServiceImpl::defaultShareUrl() const
+{
+    return ConfigServiceImpl::instance().readConfig<QString>(kShareBaseUrlKey, kDefaultShareBaseUrl)
+        .value_or(kDefaultShareBaseUrl);
+}
+
+} // namespace tavrio

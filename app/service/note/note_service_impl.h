@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/service/note/note_service.h"
+#include "app/service/sync/data_change_notifier.h"
+#include "base/async_mutex.h"
+#include "base/json_util.h"
+
+#include <vector>
+
+namespace tavrio {
+
+class NoteServiceImpl final : public NoteService
+{
+public:
+    // The setting that holds the public page of shared notes, and its default.
+    static inline const QString kShareBaseUrlKey = QStringLiteral("tavrio.note.shareBaseUrl");
+    static inline const QString kDefaultShareBaseUrl = QStringLiteral("https://share.tavrio.app/note/");
+
+    static NoteServiceImpl &getInstance(const QString &spaceId);
+    static void resetForTesting();
+
+    ~NoteServiceImpl() override;
+
+    const QString &spaceId() const { return _spaceId; }
+
+    QCoro::Task<std::optional<cloud_client::ZoltNote>> createNote(cloud_client::ZoltNote note) override;
+    QCoro::Task<cloud_client::ZoltResponse> updateNote(cloud_client::ZoltNote note) override;
+    QCoro::Task<void> deleteNote(QStringList uuids) override;
+    QCoro::Task<std::optional<cloud_client::ZoltNote>> restoreFromRecord(QString recordUuid, QString noteUuid) override;
+    QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteByUuid(QString uuid) override;
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteByUuids(QStringList uuids) override;
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(QString keyword, QStringList tagNames, QString day,
+                                                             std::optional<qint64> before) override;
+    QCoro::Task<QList<cloud_client::ZoltNoteRecord>> queryNoteRecords(QString noteUuid) override;
+    QCoro::Task<QStringList> queryNoteTagList() override;
+    QCoro::Task<cloud_client::ZoltResponse> queryCount() override;
+    QCoro::Task<cloud_client::ZoltResponse> queryHeartMap() override;
+
+    QCoro::Task<std::optional<cloud_client::ZoltNoteShare>> queryShare(QString noteUuid) override;
+    QCoro::Task<std::optional<cloud_client::ZoltNoteShare>> createShare(cloud_client::ZoltNoteShare share) override;
+    QCoro::Task<void> updateShare(cloud_client::ZoltNoteShare share) override;
+    QCoro::Task<void> deleteShare(QStringList shareUuids) override;
+    QCoro::Task<std::optional<cloud_client::ZoltNote>> queryShareNote(QString shareUuid, QString password) override;
+    QCoro::Task<bool> checkPassword(QString shareUuid, QString password) override;
+    QCoro::Task<bool> isPublic(QString shareUuid) override;
+    QCoro::Task<QString> getSharePublicUrl() override;
+
+    // Receive side: rows from other devices or imports; stored, neither pushed nor announced.
+    QCoro::Task<void> mergeRows(std::vector<base::Json> rows);
+    // Hands rows to the backup bridge without waiting, then publishes the change.
+    QCoro::Task<void> sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType);
+    // Starts an update event for the rows, not awaited.
+    void onUpdateRows(std::vector<base::Json> rows);
+
+    const base::AsyncMutex &mergeLock() const { return _mergeLock; }
+
+private:
+    explicit NoteServiceImpl(QString spaceId);
+
+    // Push (started), update event (started), then the awaited tag step.
+    QCoro::Task<void> afterWrite(cloud_client::ZoltNote note, DataChangeType changeType, QString databasePath);
+    void startPush(std::vector<base::Json> rows, DataChangeType changeType);
+    QString defaultShareUrl() const;
+
+    QString _spaceId;
+    base::AsyncMutex _mergeLock;
+};
+
+} // namespace tavrio

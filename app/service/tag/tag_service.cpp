@@ -1,0 +1,15 @@
+#include "app/service/tag/tag_service.h"
+
+#include "app/service/tag/tag_service_impl.h"
+#include "app/utils/space_util.h"
+
+namespace tavrio {
+
+TagService::~TagService() = default;
+
+TagService &TagService::forSpace(const std::optional<QString> &spaceId)
+{
+    return TagServiceImpl::getInstance(spaceId ? *spaceId : SpaceUtil::getCurrentSpaceId());
+}
+
+} // namespace tavrio

@@ -1,0 +1,259 @@
+#include "app/service/tag/tag_service_impl.h"
+
+#include "app/service/content/content_support.h"
+#include "app/service/doc/doc_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/sync/zolt_model_convert.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/service/tag/row_map_json.h"
+#include "app/service/task/task_service_impl.h"
+#include "app/utils/space_util.h"
+#include "base/clock.h"
+#include "base/console.h"
+#include "local_store/src/services/local_duvu_zir_service.h"
+#include "local_store/src/services/local_tag_service.h"
+#include "local_store/src/services/local_zolt_note_service.h"
+#include "local_store/src/services/local_zolt_task_service.h"
+
+#include <map>
+#include <memory>
+
+namespace tavrio {
+
+using local_store::LocalTagService;
+using local_store::TagOperationResult;
+using local_store::TagStatistics;
+using local_store::ZoltTag;
+
+namespace {
+
+std::map<QString, std::unique_ptr<TagServiceImpl>> &registry()
+{
+    static std::map<QString, std::unique_ptr<TagServiceImpl>> instances;
+    return instances;
+}
+
+base::DateTime nowTime()
+{
+    return base::DateTime::fromMs(base::Clock::current().nowMs());
+}
+
+} // namespace
+
+TagServiceImpl::TagServiceImpl(QString spaceId)
+    : _spaceId(std::move(spaceId))
+{
+}
+
+TagServiceImpl::~TagServiceImpl() = default;
+
+TagServiceImpl &TagServiceImpl::getInstance(const QString &spaceId)
+{
+    auto &instances = registry();
+    auto it = instances.find(spaceId);
+    if (it == instances.end()) {
+        it = instances.emplace(spaceId, std::unique_ptr<TagServiceImpl>(new TagServiceImpl(spaceId))).first;
+        // Resolved early so the first caller rarely waits for it.
+        content::startDetached(it->second->initTagService(), QStringLiteral("TagService: 初始化失败: "));
+    }
+    return *it->second;
+}
+
+void TagServiceImpl::resetForTesting()
+{
+    registry().clear();
+}
+
+QCoro::Task<void> TagServiceImpl::initTagService()
+{
+    if (_repository)
+        co_return;
+    auto guard = co_await _initLock.scopedLock();
+    if (_repository)
+        co_return;
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    _databasePath = path;
+    _repository = &LocalTagService::getInstance(path);
+}
+
+void TagServiceImpl::pushTag(const ZoltTag &tag)
+{
+    std::vector<base::Json> rows{rowMapToJson(tag.toMap())};
+    content::startDetached(sendToZoltbak(std::move(rows), DataChangeType::update),
+                           QStringLiteral("TagService: 推送标签失败: "));
+}
+
+QCoro::Task<void> TagServiceImpl::sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType)
+{
+    Q_UNUSED(changeType);
+    if (rows.empty())
+        co_return;
+    co_await initTagService();
+    co_await content::pushRowsDetached(_spaceId, ZoltbakDataType::tag, std::move(rows));
+}
+
+QCoro::Task<ZoltTag> TagServiceImpl::revive(ZoltTag tag)
+{
+    ZoltTag::Patch patch;
+    patch.deleted = false;
+    patch.deleteTime.emplace(std::nullopt);
+    patch.updateTime.emplace(nowTime());
+    ZoltTag living = tag.copyWith(patch);
+    ZoltTag saved = co_await _repository->saveTag(std::move(living));
+    pushTag(saved);
+    co_return saved;
+}
+
+QCoro::Task<void> TagServiceImpl::ensureTagExists(QString name)
+{
+    co_await initTagService();
+    if (co_await _repository->getTagByName(name))
+        co_return;
+    // Names stay unique among deleted rows too: a deleted holder comes back
+    // under its uuid instead of a new tag that could never be stored.
+    const auto held = co_await _repository->getTagByNameIncludingDeleted(name);
+    if (held && held->deleted) {
+        co_await revive(*held);
+        co_return;
+    }
+    ZoltTag fresh = ZoltTag::withName(name);
+    ZoltTag saved = co_await _repository->saveTag(std::move(fresh));
+    pushTag(saved);
+}
+
+QCoro::Task<void> TagServiceImpl::syncTagsFromData(QStringList names)
+{
+    co_await initTagService();
+    for (const QString &name : names) {
+        const auto held = co_await _repository->getTagByNameIncludingDeleted(name);
+        if (held && held->deleted)
+            co_await revive(*held);
+    }
+}
+
+QCoro::Task<ZoltTag> TagServiceImpl::saveTag(ZoltTag tag)
+{
+    co_await initTagService();
+    ZoltTag saved = co_await _repository->saveTag(std::move(tag));
+    pushTag(saved);
+    co_return saved;
+}
+
+QCoro::Task<TagOperationResult> TagServiceImpl::renameTag(QString oldName, QString newName)
+{
+    co_await initTagService();
+    TagOperationResult result = co_await _repository->renameTag(oldName, newName);
+    ChangedRows changed;
+    changed.notes = co_await local_store::LocalZoltNoteService::getInstance(_databasePath).renameTagInAllNotes(oldName, newName);
+    changed.tasks = co_await local_store::LocalZoltTaskService::getInstance(_databasePath).renameTagInAllTasks(oldName, newName);
+    auto &docs = local_store::LocalDuvuZirService::getInstance(_databasePath);
+    changed.docRepositories = co_await docs.renameTagInAllDocRepos(oldName, newName);
+    changed.docNodes = co_await docs.renameTagInAllDocNodes(oldName, newName);
+    const qsizetype total = changed.total();
+    co_await syncUpdatedRecords(std::move(changed));
+    base::printLine(QString(QStringLiteral("Tag rename: affected ") + QString::number(total) + QStringLiteral(" records")));
+    if (const auto renamed = co_await _repository->getTagByName(newName))
+        pushTag(*renamed);
+    co_return result;
+}
+
+QCoro::Task<int> TagServiceImpl::removeTagFromAssociatedData(QString name)
+{
+    const auto tag = co_await _repository->getTagByName(name);
+    if (!tag)
+        co_return 0;
+    co_await _repository->removeAllRelationsByTagUuid(tag->uuid);
+    ChangedRows changed;
+    changed.notes = co_await local_store::LocalZoltNoteService::getInstance(_databasePath).removeTagFromAllNotes(name);
+    changed.tasks = co_await local_store::LocalZoltTaskService::getInstance(_databasePath).removeTagFromAllTasks(name);
+    auto &docs = local_store::LocalDuvuZirService::getInstance(_databasePath);
+    changed.docRepositories = co_await docs.removeTagFromAllDocRepos(name);
+    changed.docNodes = co_await docs.removeTagFromAllDocNodes(name);
+    const qsizetype total = changed.total();
+    co_await syncUpdatedRecords(std::move(changed));
+    base::printLine(QString(QStringLiteral("Tag deletion: affected ") + QString::number(total) + QStringLiteral(" records")));
+    co_return int(total);
+}
+
+QCoro::Task<int> TagServiceImpl::deleteTag(QString name)
+{
+    co_await initTagService();
+    co_await removeTagFromAssociatedData(name);
+    const auto tag = co_await _repository->getTagByName(name);
+    const int marked = co_await _repository->deleteTag(name);
+    if (marked > 0 && tag) {
+        ZoltTag::Patch patch;
+        patch.deleted = true;
+        patch.deleteTime.emplace(nowTime());
+        pushTag(tag->copyWith(patch));
+    }
+    co_return marked;
+}
+
+QCoro::Task<void> TagServiceImpl::syncUpdatedRecords(ChangedRows rows)
+{
+    if (!rows.notes.isEmpty()) {
+        auto notes = rowMapsToJson(rows.notes);
+        co_await NoteServiceImpl::getInstance(_spaceId).sendToZoltbak(std::move(notes), DataChangeType::update);
+    }
+    if (!rows.tasks.isEmpty()) {
+        auto tasks = rowMapsToJson(rows.tasks);
+        co_await TaskServiceImpl::getInstance(_spaceId).sendToZoltbak(ZoltbakDataType::task, std::move(tasks),
+                                                                      DataChangeType::update);
+    }
+    if (!rows.docRepositories.isEmpty()) {
+        auto repositories = rowMapsToJson(rows.docRepositories);
+        co_await DocServiceImpl::getInstance(_spaceId).sendToZoltbak(ZoltbakDataType::docRepository,
+                                                                     std::move(repositories));
+    }
+    if (!rows.docNodes.isEmpty()) {
+        auto nodes = rowMapsToJson(rows.docNodes);
+        co_await DocServiceImpl::getInstance(_spaceId).sendToZoltbak(ZoltbakDataType::docNode, std::move(nodes));
+    }
+}
+
+QCoro::Task<QList<ZoltTag>> TagServiceImpl::queryAllTags()
+{
+    co_await initTagService();
+    co_return co_await _repository->queryAllTags();
+}
+
+QCoro::Task<QList<TagStatistics>> TagServiceImpl::getAllTagStatistics(bool sortByUsage)
+{
+    co_await initTagService();
+    co_return co_await _repository->getAllTagStatistics(sortByUsage);
+}
+
+QCoro::Task<QStringList> TagServiceImpl::queryNoteTags()
+{
+    co_await initTagService();
+    const auto statistics = co_await _repository->getAllTagStatistics(false);
+    QStringList names;
+    for (const TagStatistics &entry : statistics)
+        if (entry.noteCount > 0 && !names.contains(entry.name))
+            names.append(entry.name);
+    if (!names.isEmpty())
+        co_return names;
+    const auto all = co_await _repository->queryAllTags();
+    for (const ZoltTag &tag : all)
+        names.append(tag.name);
+    co_return names;
+}
+
+QCoro::Task<void> TagServiceImpl::mergeRows(std::vector<base::Json> rows)
+{
+    if (rows.empty())
+        co_return;
+    co_await initTagService();
+    auto guard = co_await _mergeLock.scopedLock();
+    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(ZoltbakDataType::tag, std::move(rows));
+    ZoltModelConvert::convertToVoMap(ZoltbakDataType::tag, winners);
+    QList<ZoltTag> tags;
+    tags.reserve(qsizetype(winners.size()));
+    for (const auto &row : winners)
+        tags.append(ZoltTag::fromMap(jsonToRowMap(row)));
+    if (!tags.isEmpty())
+        co_await _repository->batchInsertTags(std::move(tags));
+}
+
+} // namespace tavrio

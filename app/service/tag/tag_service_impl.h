@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/service/sync/data_change_notifier.h"
+#include "app/service/tag/tag_service.h"
+#include "base/async_mutex.h"
+#include "base/json_util.h"
+#include "local_store/src/database/row_map.h"
+
+#include <vector>
+
+namespace local_store {
+class LocalTagService;
+}
+
+namespace tavrio {
+
+class TagServiceImpl final : public TagService
+{
+public:
+    static TagServiceImpl &getInstance(const QString &spaceId);
+    static void resetForTesting();
+
+    ~TagServiceImpl() override;
+
+    QCoro::Task<void> ensureTagExists(QString name) override;
+    QCoro::Task<local_store::ZoltTag> saveTag(local_store::ZoltTag tag) override;
+    QCoro::Task<local_store::TagOperationResult> renameTag(QString oldName, QString newName) override;
+    QCoro::Task<int> deleteTag(QString name) override;
+    QCoro::Task<QList<local_store::ZoltTag>> queryAllTags() override;
+    QCoro::Task<QList<local_store::TagStatistics>> getAllTagStatistics(bool sortByUsage) override;
+    QCoro::Task<QStringList> queryNoteTags() override;
+    QCoro::Task<void> syncTagsFromData(QStringList names) override;
+
+    // Receive side: stores tag rows from elsewhere; neither pushed nor announced.
+    QCoro::Task<void> mergeRows(std::vector<base::Json> rows);
+    // Starts the hand-over to the backup bridge; tags are never announced, so
+    // the change type is not used.
+    QCoro::Task<void> sendToZoltbak(std::vector<base::Json> rows, DataChangeType changeType);
+
+    const base::AsyncMutex &mergeLock() const { return _mergeLock; }
+
+private:
+    explicit TagServiceImpl(QString spaceId);
+
+    QCoro::Task<void> initTagService();
+    // Saves a deleted tag back to life under its own uuid and pushes it.
+    QCoro::Task<local_store::ZoltTag> revive(local_store::ZoltTag tag);
+    void pushTag(const local_store::ZoltTag &tag);
+    QCoro::Task<int> removeTagFromAssociatedData(QString name);
+    struct ChangedRows
+    {
+        QList<local_store::RowMap> notes;
+        QList<local_store::RowMap> tasks;
+        QList<local_store::RowMap> docRepositories;
+        QList<local_store::RowMap> docNodes;
+        qsizetype total() const { return notes.size() + tasks.size() + docRepositories.size() + docNodes.size(); }
+    };
+    QCoro::Task<void> syncUpdatedRecords(ChangedRows rows);
+
+    QString _spaceId;
+    QString _databasePath;
+    local_store::LocalTagService *_repository = nullptr;
+    base::AsyncMutex _initLock;
+    base::AsyncMutex _mergeLock;
+};
+
+} // namespace tavrio

@@ -2,6 +2,7 @@
 
 #include "app/service/tag/tag_service_impl.h"
 #include "base/testing/wait.h"
+#include "app/service/content/content_support.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -16,6 +17,13 @@ void TaskServiceTest::SetUp()
     TagServiceImpl::resetForTesting();
     // Opens (and creates) the space file, so raw SQL finds its tables.
     base::test::wait(service().queryTaskList(QString(), {}, QString()));
+    // The bridge's first send fills its merge store; do it before the test
+    // so later pushes arrive within a short settle.
+    std::vector<base::Json> warmUp{base::Json{{"uuid", "warm-up"}}};
+    base::test::wait(content::pushRows(spaceId, ZoltbakDataType::project, std::move(warmUp)));
+    settleForPushes(1);
+    pushes.clear();
+    events.clear();
 }
 
 void TaskServiceTest::TearDown()
@@ -24,6 +32,13 @@ void TaskServiceTest::TearDown()
     TaskServiceImpl::resetForTesting();
     TagServiceImpl::resetForTesting();
     base::Clock::setCurrentForTesting(nullptr);
+}
+
+void TaskServiceTest::settleForPushes(qsizetype count, int timeoutMs)
+{
+    for (int waited = 0; pushes.size() < count && waited < timeoutMs; waited += 20)
+        settle(20);
+    settle();
 }
 
 qint64 TaskServiceTest::scalar(const QString &sqlText) const

@@ -17,6 +17,8 @@ protected:
 
     TaskServiceImpl &service() { return TaskServiceImpl::getInstance(spaceId); }
     // One integer read straight from the space file (a second connection).
+    // Settles until the bridge has seen `count` pushes (its first send fills the merge store first).
+    void settleForPushes(qsizetype count, int timeoutMs = 5000);
     qint64 scalar(const QString &sqlText) const;
     void exec(const QString &sqlText) const;
 

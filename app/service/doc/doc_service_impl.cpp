@@ -110,7 +110,8 @@ QCoro::Task<DocService::Response> DocServiceImpl::queryDocRepositoryList(std::op
                                                                          std::optional<QStringList> tagNames)
 {
     const QString path = co_await databasePath();
-    co_return co_await docs(path).queryDocRepositoryList(beforeTime, limit, tagNames.value_or(QStringList()));
+    QStringList names = tagNames.value_or(QStringList());
+    co_return co_await docs(path).queryDocRepositoryList(beforeTime, limit, std::move(names));
 }
 
 QCoro::Task<std::optional<DocService::Repo>> DocServiceImpl::queryDocRepo(QString uuid)

@@ -66,14 +66,18 @@ void TagServiceImpl::resetForTesting()
 
 QCoro::Task<void> TagServiceImpl::initTagService()
 {
-    if (_repository)
+    if (!_databasePath.isEmpty())
         co_return;
     auto guard = co_await _initLock.scopedLock();
-    if (_repository)
+    if (!_databasePath.isEmpty())
         co_return;
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     _databasePath = path;
-    _repository = &LocalTagService::getInstance(path);
+}
+
+LocalTagService &TagServiceImpl::repository() const
+{
+    return LocalTagService::getInstance(_databasePath);
 }
 
 void TagServiceImpl::pushTag(const ZoltTag &tag)
@@ -99,7 +103,7 @@ QCoro::Task<ZoltTag> TagServiceImpl::revive(ZoltTag tag)
     patch.deleteTime.emplace(std::nullopt);
     patch.updateTime.emplace(nowTime());
     ZoltTag living = tag.copyWith(patch);
-    ZoltTag saved = co_await _repository->saveTag(std::move(living));
+    ZoltTag saved = co_await repository().saveTag(std::move(living));
     pushTag(saved);
     co_return saved;
 }
@@ -107,17 +111,17 @@ QCoro::Task<ZoltTag> TagServiceImpl::revive(ZoltTag tag)
 QCoro::Task<void> TagServiceImpl::ensureTagExists(QString name)
 {
     co_await initTagService();
-    if (co_await _repository->getTagByName(name))
+    if (co_await repository().getTagByName(name))
         co_return;
     // Names stay unique among deleted rows too: a deleted holder comes back
     // under its uuid instead of a new tag that could never be stored.
-    const auto held = co_await _repository->getTagByNameIncludingDeleted(name);
+    const auto held = co_await repository().getTagByNameIncludingDeleted(name);
     if (held && held->deleted) {
         co_await revive(*held);
         co_return;
     }
     ZoltTag fresh = ZoltTag::withName(name);
-    ZoltTag saved = co_await _repository->saveTag(std::move(fresh));
+    ZoltTag saved = co_await repository().saveTag(std::move(fresh));
     pushTag(saved);
 }
 
@@ -125,7 +129,7 @@ QCoro::Task<void> TagServiceImpl::syncTagsFromData(QStringList names)
 {
     co_await initTagService();
     for (const QString &name : names) {
-        const auto held = co_await _repository->getTagByNameIncludingDeleted(name);
+        const auto held = co_await repository().getTagByNameIncludingDeleted(name);
         if (held && held->deleted)
             co_await revive(*held);
     }
@@ -134,7 +138,7 @@ QCoro::Task<void> TagServiceImpl::syncTagsFromData(QStringList names)
 QCoro::Task<ZoltTag> TagServiceImpl::saveTag(ZoltTag tag)
 {
     co_await initTagService();
-    ZoltTag saved = co_await _repository->saveTag(std::move(tag));
+    ZoltTag saved = co_await repository().saveTag(std::move(tag));
     pushTag(saved);
     co_return saved;
 }
@@ -142,7 +146,7 @@ QCoro::Task<ZoltTag> TagServiceImpl::saveTag(ZoltTag tag)
 QCoro::Task<TagOperationResult> TagServiceImpl::renameTag(QString oldName, QString newName)
 {
     co_await initTagService();
-    TagOperationResult result = co_await _repository->renameTag(oldName, newName);
+    TagOperationResult result = co_await repository().renameTag(oldName, newName);
     ChangedRows changed;
     changed.notes = co_await local_store::LocalZoltNoteService::getInstance(_databasePath).renameTagInAllNotes(oldName, newName);
     changed.tasks = co_await local_store::LocalZoltTaskService::getInstance(_databasePath).renameTagInAllTasks(oldName, newName);
@@ -152,17 +156,17 @@ QCoro::Task<TagOperationResult> TagServiceImpl::renameTag(QString oldName, QStri
     const qsizetype total = changed.total();
     co_await syncUpdatedRecords(std::move(changed));
     base::printLine(QString(QStringLiteral("Tag rename: affected ") + QString::number(total) + QStringLiteral(" records")));
-    if (const auto renamed = co_await _repository->getTagByName(newName))
+    if (const auto renamed = co_await repository().getTagByName(newName))
         pushTag(*renamed);
     co_return result;
 }
 
 QCoro::Task<int> TagServiceImpl::removeTagFromAssociatedData(QString name)
 {
-    const auto tag = co_await _repository->getTagByName(name);
+    const auto tag = co_await repository().getTagByName(name);
     if (!tag)
         co_return 0;
-    co_await _repository->removeAllRelationsByTagUuid(tag->uuid);
+    co_await repository().removeAllRelationsByTagUuid(tag->uuid);
     ChangedRows changed;
     changed.notes = co_await local_store::LocalZoltNoteService::getInstance(_databasePath).removeTagFromAllNotes(name);
     changed.tasks = co_await local_store::LocalZoltTaskService::getInstance(_databasePath).removeTagFromAllTasks(name);
@@ -179,8 +183,8 @@ QCoro::Task<int> TagServiceImpl::deleteTag(QString name)
 {
     co_await initTagService();
     co_await removeTagFromAssociatedData(name);
-    const auto tag = co_await _repository->getTagByName(name);
-    const int marked = co_await _repository->deleteTag(name);
+    const auto tag = co_await repository().getTagByName(name);
+    const int marked = co_await repository().deleteTag(name);
     if (marked > 0 && tag) {
         ZoltTag::Patch patch;
         patch.deleted = true;
@@ -215,26 +219,26 @@ QCoro::Task<void> TagServiceImpl::syncUpdatedRecords(ChangedRows rows)
 QCoro::Task<QList<ZoltTag>> TagServiceImpl::queryAllTags()
 {
     co_await initTagService();
-    co_return co_await _repository->queryAllTags();
+    co_return co_await repository().queryAllTags();
 }
 
 QCoro::Task<QList<TagStatistics>> TagServiceImpl::getAllTagStatistics(bool sortByUsage)
 {
     co_await initTagService();
-    co_return co_await _repository->getAllTagStatistics(sortByUsage);
+    co_return co_await repository().getAllTagStatistics(sortByUsage);
 }
 
 QCoro::Task<QStringList> TagServiceImpl::queryNoteTags()
 {
     co_await initTagService();
-    const auto statistics = co_await _repository->getAllTagStatistics(false);
+    const auto statistics = co_await repository().getAllTagStatistics(false);
     QStringList names;
     for (const TagStatistics &entry : statistics)
         if (entry.noteCount > 0 && !names.contains(entry.name))
             names.append(entry.name);
     if (!names.isEmpty())
         co_return names;
-    const auto all = co_await _repository->queryAllTags();
+    const auto all = co_await repository().queryAllTags();
     for (const ZoltTag &tag : all)
         names.append(tag.name);
     co_return names;
@@ -253,7 +257,7 @@ QCoro::Task<void> TagServiceImpl::mergeRows(std::vector<base::Json> rows)
     for (const auto &row : winners)
         tags.append(ZoltTag::fromMap(jsonToRowMap(row)));
     if (!tags.isEmpty())
-        co_await _repository->batchInsertTags(std::move(tags));
+        co_await repository().batchInsertTags(std::move(tags));
 }
 
 } // namespace tavrio

@@ -43,6 +43,7 @@ private:
     explicit TagServiceImpl(QString spaceId);
 
     QCoro::Task<void> initTagService();
+    local_store::LocalTagService &repository() const;
     // Saves a deleted tag back to life under its own uuid and pushes it.
     QCoro::Task<local_store::ZoltTag> revive(local_store::ZoltTag tag);
     void pushTag(const local_store::ZoltTag &tag);
@@ -59,7 +60,8 @@ private:
 
     QString _spaceId;
     QString _databasePath;
-    local_store::LocalTagService *_repository = nullptr;
+    // Empty until resolved; the repository is looked up by it, so a reset of
+    // the repository cache never leaves a dangling pointer here.
     base::AsyncMutex _initLock;
     base::AsyncMutex _mergeLock;
 };

@@ -36,7 +36,7 @@ QList<Record> readRecords(const std::vector<base::Json> &rows)
 } // namespace
 
 TaskServiceImpl::TaskServiceImpl(QString spaceId)
-    : _spaceId(std::move(spaceId)), _dataChangeNotifier(DataChangeNotifier::instance())
+    : _spaceId(std::move(spaceId))
 {
 }
 
@@ -71,7 +71,8 @@ void TaskServiceImpl::onUpdateRows(ZoltbakDataType type, std::vector<base::Json>
 {
     if (rows.empty())
         return;
-    content::startDetached(_dataChangeNotifier.notifyUpdate(type, std::move(rows)),
+    // The bus is looked up per call: tests replace it while instances live on.
+    content::startDetached(DataChangeNotifier::instance().notifyUpdate(type, std::move(rows)),
                            QStringLiteral("发布数据变更事件失败: "));
 }
 

@@ -8,8 +8,6 @@
 
 namespace tavrio {
 
-class DataChangeNotifier;
-
 // The task service of one space. It keeps no rows: every operation resolves
 // the space's database file and uses the repositories of that file.
 class TaskServiceImpl final : public TaskService
@@ -104,7 +102,6 @@ private:
     QString _spaceId;
     // Held only by mergeRows: merges of one space never interleave.
     base::AsyncMutex _mergeLock;
-    DataChangeNotifier &_dataChangeNotifier;
 };
 
 } // namespace tavrio

@@ -186,6 +186,25 @@ TEST_F(TaskServiceTest, CopyTaskStaysOnThisDevice)
     EXPECT_TRUE(events.isEmpty());
 }
 
+TEST_F(TaskServiceTest, PushWithAChangeTypeAlsoPublishesIt)
+{
+    // The tag cascade hands stored-row maps with a change type.
+    std::vector<base::Json> rows{base::Json{{"uuid", "a"}, {"tags", "x"}}, base::Json{{"uuid", "b"}}};
+    wait(service().sendToZoltbak(ZoltbakDataType::task, rows, DataChangeType::update));
+    ASSERT_EQ(pushesOf(ZoltbakDataType::task).size(), 1);
+    EXPECT_EQ(pushesOf(ZoltbakDataType::task)[0].rows, rows);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].changeType, DataChangeType::update);
+    EXPECT_EQ(events[0].dataUuids, (QStringList{"a", "b"}));
+
+    wait(service().sendToZoltbak(ZoltbakDataType::taskNode, rows));
+    wait(service().sendToZoltbak(ZoltbakDataType::taskNode, {}));
+    service().onUpdateRows(ZoltbakDataType::taskNode, {});
+    settle();
+    EXPECT_EQ(pushesOf(ZoltbakDataType::taskNode).size(), 1);
+    EXPECT_EQ(events.size(), 1);
+}
+
 TEST_F(TaskServiceTest, ForSpaceGivesTheInstanceOfThatSpace)
 {
     EXPECT_EQ(&TaskService::forSpace(spaceId), &service());

@@ -69,11 +69,7 @@ QCoro::Task<void> TaskServiceImpl::sendToZoltbak(ZoltbakDataType type, std::vect
 
 void TaskServiceImpl::onUpdateRows(ZoltbakDataType type, std::vector<base::Json> rows)
 {
-    if (rows.empty())
-        return;
-    // The bus is looked up per call: tests replace it while instances live on.
-    content::startDetached(DataChangeNotifier::instance().notifyUpdate(type, std::move(rows)),
-                           QStringLiteral("发布数据变更事件失败: "));
+    content::announceUpdate(type, std::move(rows));
 }
 
 base::DateTime TaskServiceImpl::stampTime()

@@ -3,6 +3,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "base/testing/wait.h"
 
 #include <QUuid>
@@ -270,6 +271,7 @@ TEST_F(DocServiceTest, MergeStoresEachDocumentKindAndNothingElse)
     base::Json task = {{"uuid", base::toStd(freshUuid())}, {"title", "任务"}, {"updateTime", "2024-03-10T12:00:00.000Z"}};
     wait(docs().mergeRows(ZoltbakDataType::task, {task}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task"), 0);
+    EXPECT_EQ(wait(ZoltbakRowMergeHelper::getInstance(spaceId).queryCount("task")), 1);
     settle();
     EXPECT_TRUE(pushes.isEmpty());
     EXPECT_TRUE(events.isEmpty());

@@ -32,6 +32,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Generous, so started pushes finish on a loaded machine too.
+    void settle(int milliseconds = 100) { ContentTest::settle(milliseconds); }
     // One value of a read-only query on the space file.
     qint64 scalar(const QString &sql) const;
     void useTickingClock();

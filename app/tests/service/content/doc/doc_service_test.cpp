@@ -291,6 +291,17 @@ TEST_F(DocServiceTest, MergeTakesTheLockOnlyForRows)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_doc_node"), 1);
 }
 
+TEST_F(DocServiceTest, ARefusedPushLeavesTheWriteAndItsEvent)
+{
+    auto &noSpace = DocServiceImpl::getInstance(QString());
+    EXPECT_NO_THROW(wait(noSpace.createDocNode(node("n1"))));
+    settle();
+    EXPECT_TRUE(pushes.isEmpty());
+    EXPECT_EQ(eventsOf(ZoltbakDataType::docNode).size(), 1);
+    EXPECT_TRUE(wait(noSpace.queryNode("n1")));
+    EXPECT_THROW(wait(noSpace.sendToZoltbak(ZoltbakDataType::docNode, {node("n1").toJson()})), std::exception);
+}
+
 TEST_F(DocServiceTest, OneInstancePerSpace)
 {
     EXPECT_EQ(&DocServiceImpl::getInstance("sp"), &docs());

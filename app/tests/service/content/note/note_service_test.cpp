@@ -1,10 +1,13 @@
 #include "app/tests/service/content/note/note_area_test.h"
+#include "app/tests/service/content/note/share_test_server.h"
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "base/testing/wait.h"
+#include "cloud_client/src/user_service.h"
+#include "cloud_client/tests/fakes/memory_config_store.h"
 
 using namespace tavrio;
 using base::test::wait;
@@ -275,6 +278,61 @@ TEST_F(NoteServiceTest, SharesWithNobodyLoggedInAnswerQuietly)
     EXPECT_EQ(wait(notes().getSharePublicUrl()), NoteServiceImpl::kDefaultShareBaseUrl);
     ConfigServiceImpl::instance().writeConfig(NoteServiceImpl::kShareBaseUrlKey, QStringLiteral("https://notes.example/s/"));
     EXPECT_EQ(wait(notes().getSharePublicUrl()), QStringLiteral("https://notes.example/s/"));
+}
+
+class NoteShareTest : public NoteServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        NoteServiceTest::SetUp();
+        store.values.insert(cloud_client::UserServiceImpl::kLoginInfoKey, QStringLiteral(R"({"email":"a@example.com"})"));
+        auto &users = cloud_client::UserServiceImpl::instance();
+        users.setConfigStore(&store);
+        users.setOfficialServerUrl(server.baseUrl());
+        wait(users.createCloudClient(QStringLiteral("a@example.com")));
+    }
+
+    test::ShareTestServer server;
+    cloud_client::test::MemoryConfigStore store;
+};
+
+TEST_F(NoteShareTest, SignedInCallsReachTheShareGroupAndOnlyTrueCountsAsTrue)
+{
+    cloud_client::ZoltNoteShare share;
+    share.noteId = cloud_client::UuidValue::generate();
+    share.password = QStringLiteral("p1");
+    server.on("checkPassword", [](const base::Json &body) { return base::Json(body["pwd"] == "right"); });
+    server.on("isPublic", [](const base::Json &) { return base::Json(); });
+    server.on("createShare", [](const base::Json &body) { return body["share"]; });
+    server.on("queryShare", [&share](const base::Json &) { return share.toJson(); });
+    server.on("updateShare", [](const base::Json &) { return base::Json{{"code", 500}}; });
+    server.on("deleteShare", [](const base::Json &) { return base::Json{{"code", 200}}; });
+
+    EXPECT_TRUE(wait(notes().checkPassword(QStringLiteral("s"), QStringLiteral("right"))));
+    EXPECT_FALSE(wait(notes().checkPassword(QStringLiteral("s"), QStringLiteral("wrong"))));
+    EXPECT_FALSE(wait(notes().isPublic(QStringLiteral("s"))));
+    EXPECT_EQ(wait(notes().createShare(share))->uuid, share.uuid);
+    EXPECT_EQ(wait(notes().queryShare(share.noteId.toString()))->password, QStringLiteral("p1"));
+    EXPECT_FALSE(wait(notes().queryShareNote(QStringLiteral("s"), QStringLiteral("p"))));
+    wait(notes().updateShare(share));
+    wait(notes().deleteShare({share.uuid.toString()}));
+    // No address from the server: the configured default.
+    EXPECT_EQ(wait(notes().getSharePublicUrl()), NoteServiceImpl::kDefaultShareBaseUrl);
+    server.on("getSharePublicUrl", [](const base::Json &) { return base::Json("https://share.example/"); });
+    EXPECT_EQ(wait(notes().getSharePublicUrl()), QStringLiteral("https://share.example/"));
+
+    QStringList methods;
+    for (const auto &call : server.calls) {
+        EXPECT_EQ(call.group, QStringLiteral("zoltNoteShare"));
+        methods << call.method;
+    }
+    EXPECT_EQ(methods, (QStringList{"checkPassword", "checkPassword", "isPublic", "createShare", "queryShare",
+                                    "queryShareNote", "updateShare", "deleteShare", "getSharePublicUrl",
+                                    "getSharePublicUrl"}));
+    EXPECT_EQ(server.calls[0].body, (base::Json{{"uuid", "s"}, {"pwd", "right"}, {"method", "checkPassword"}}));
+    EXPECT_EQ(server.calls[3].body["share"], share.toJson());
+    EXPECT_EQ(server.calls[7].body["uuidList"], base::Json::array({base::toStd(share.uuid.toString())}));
 }
 
 } // namespace

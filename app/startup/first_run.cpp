@@ -1,6 +1,9 @@
 #include "app/startup/first_run.h"
 
 #include "app/service/config/config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/user/cloud_config_store.h"
+#include "cloud_client/src/user_service.h"
 #include "app/utils/space_util.h"
 #include "app/utils/zolt_path_util.h"
 
@@ -17,6 +20,8 @@ QCoro::Task<void> firstRun(QWidget *)
         // Readers of the store fall back to their defaults.
         std::fprintf(stderr, "[Startup] configuration store: %s\n", e.what());
     }
+    cloud_client::UserServiceImpl::instance().setConfigStore(&CloudConfigStore::instance());
+    SpaceReceivers::install();
 
     QString spaceId = SpaceUtil::getCurrentSpaceId();
     if (spaceId.isEmpty())

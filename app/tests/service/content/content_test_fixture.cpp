@@ -3,6 +3,13 @@
 #include "app/entity/space_config.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
+#include "app/service/doc/doc_service_impl.h"
+#include "app/service/file/zolt_file_service_impl.h"
+#include "app/service/link/zolt_link_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/project/project_service_impl.h"
+#include "app/service/tag/tag_service_impl.h"
+#include "app/service/task/task_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/log/log_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -36,6 +43,13 @@ using base::test::wait;
 void resetAppSingletonsForTesting()
 {
     LanSyncService::instance().setSender({});
+    NoteServiceImpl::resetForTesting();
+    DocServiceImpl::resetForTesting();
+    TaskServiceImpl::resetForTesting();
+    TagServiceImpl::resetForTesting();
+    ZoltLinkServiceImpl::resetForTesting();
+    ZoltFileServiceImpl::resetForTesting();
+    ProjectServiceImpl::resetForTesting();
     ZoltbakServiceImpl::resetForTesting();
     ZoltbakRowMergeHelper::resetForTesting();
     DataChangeNotifier::resetForTesting();

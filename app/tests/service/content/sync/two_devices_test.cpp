@@ -1,0 +1,271 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/doc/doc_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/service/task/task_service_impl.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "app/utils/space_util.h"
+#include "backup/src/config/zoltbak_config.h"
+#include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/service/storage/file_storage_client.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/remote_peers.h"
+#include "base/box/box.h"
+#include "base/box/box_store.h"
+#include "base/testing/wait.h"
+#include "local_store/src/services/instance_map.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QThread>
+
+using namespace tavrio;
+using base::test::wait;
+using cloud_client::UuidValue;
+
+namespace {
+
+// Two devices of one user: two spaces with their own uuid (the device id),
+// folder and database, over one remote storage.
+class TwoDevicesTest : public ::testing::TestWithParam<QString>
+{
+protected:
+    void SetUp() override
+    {
+        test::resetAppSingletonsForTesting();
+        wait(ConfigServiceImpl::instance().init(home.file("config")));
+        SpaceReceivers::install();
+        base::Json server;
+        if (GetParam() == "webdav") {
+            auto *peer = backup::test::WebDavPeer::instance();
+            if (!peer)
+                GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+            const QString folder = backup::test::uniqueName("devices");
+            // Made through the server: it does not see folders made behind its back at once.
+            backup::WebDAVStorageClient root(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
+            wait(root.createFolder(folder));
+            server = {{"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
+            remoteRoot = peer->root.path() + "/" + folder;
+        } else {
+            const QString remote = home.file("remote");
+            QDir().mkpath(remote);
+            remoteRoot = remote;
+            server = {{"url", "http://127.0.0.1:1"}};
+            ZoltbakServiceImpl::setClientFactory([remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+                backup::ZoltbakConfig config;
+                config.id = *space.uuid;
+                config.localRoot = *space.storagePath;
+                config.storage = std::make_shared<backup::FileStorageClient>(remote);
+                co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
+            });
+        }
+        for (const QString &id : {a, b}) {
+            SpaceConfig space;
+            space.uuid = id;
+            space.storagePath = home.file(id);
+            space.serverType = QStringLiteral("webdav");
+            space.serverConfig = base::jsonToString(server);
+            wait(SpaceConfigService::instance().addConfig(space));
+        }
+        DataChangeNotifier::instance().addListener(&busOwner, [this](const DataChangeEvent &event) -> QCoro::Task<void> {
+            events.append(event);
+            co_return;
+        });
+    }
+    void TearDown() override
+    {
+        settle(100);
+        test::resetAppSingletonsForTesting();
+    }
+
+    void settle(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+    }
+
+    // Uploads everything of `from` (the current hour too) and downloads on `to`
+    // until the condition holds.
+    bool syncUntil(const QString &from, const QString &to, const std::function<bool()> &done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
+            settle(50);
+            wait(ZoltbakServiceImpl::getInstance(from).uploadAllData(false));
+            wait(ZoltbakServiceImpl::getInstance(to).downloadAllData());
+            settle(50);
+            if (done())
+                return true;
+        }
+        QDirIterator it(remoteRoot, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            std::printf("remote: %s\n", qPrintable(it.next().mid(remoteRoot.size())));
+        return false;
+    }
+
+    QList<local_store::RowMap> rows(const QString &space, const QString &sql, QList<local_store::SqlValue> args)
+    {
+        const QString path = wait(SpaceUtil::getDatabasePath(space));
+        return wait(local_store::queryRows(path, sql, std::move(args)));
+    }
+    // -1 when the row is missing, else its deleted flag.
+    int deletedFlag(const QString &space, const QString &table, const QString &uuid)
+    {
+        const auto found = rows(space, "SELECT deleted FROM " + table + " WHERE uuid = ?", {uuid});
+        if (found.isEmpty())
+            return -1;
+        const auto value = found[0].value("deleted");
+        return std::holds_alternative<qint64>(value) ? int(std::get<qint64>(value)) : 0;
+    }
+    QString text(const QString &space, const QString &sql, const QString &uuid)
+    {
+        const auto found = rows(space, sql, {uuid});
+        if (found.isEmpty() || !std::holds_alternative<QString>(found[0].entries().first().second))
+            return {};
+        return std::get<QString>(found[0].entries().first().second);
+    }
+    int liveRelations(const QString &space, const QString &uuid)
+    {
+        return rows(space, "SELECT id FROM zolt_tag_relation WHERE targetId = ? AND deleted = 0", {uuid}).size();
+    }
+
+    base::test::TempHome home;
+    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
+    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
+    QString remoteRoot;
+    QObject busOwner;
+    QList<DataChangeEvent> events;
+};
+
+} // namespace
+
+TEST_P(TwoDevicesTest, CreatedEditedAndDeletedContentArrivesOnTheOtherDevice)
+{
+    // Device A creates a note, a document tree and a task with items.
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("第一条");
+    note.tags = QStringLiteral("工作, 学习");
+    note.noteContent = QStringLiteral("[]");
+    auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
+    ASSERT_TRUE(created);
+    const QString noteId = created->uuid.toString();
+
+    cloud_client::DuvuZirRepository repo;
+    repo.title = QStringLiteral("知识库");
+    wait(DocServiceImpl::getInstance(a).createDocRepository(repo));
+    cloud_client::DuvuZirGroup group;
+    group.title = QStringLiteral("分组");
+    group.docRepoId = repo.uuid.toString();
+    wait(DocServiceImpl::getInstance(a).createDocGroup(group));
+    cloud_client::DuvuZirNode node;
+    node.title = QStringLiteral("文档");
+    node.docRepoId = repo.uuid.toString();
+    node.docGroupId = group.uuid.toString();
+    node.tags = QStringLiteral("工作");
+    wait(DocServiceImpl::getInstance(a).createDocNode(node));
+    const QString nodeId = node.uuid.toString();
+
+    cloud_client::ZoltTask task;
+    task.name = QStringLiteral("任务");
+    task.tags = QStringLiteral(R"(["学习"])");
+    wait(TaskServiceImpl::getInstance(a).createTask(task));
+    const QString taskId = task.uuid.toString();
+    QStringList itemIds;
+    for (int i = 0; i < 2; ++i) {
+        cloud_client::ZoltTaskNode item;
+        item.taskId = taskId;
+        item.name = QStringLiteral("子项%1").arg(i);
+        wait(TaskServiceImpl::getInstance(a).createTaskNode(item));
+        itemIds << item.uuid.toString();
+    }
+
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        return deletedFlag(b, "zolt_note", noteId) == 0 && deletedFlag(b, "zolt_doc_node", nodeId) == 0
+            && deletedFlag(b, "zolt_task", taskId) == 0 && deletedFlag(b, "zolt_task_node", itemIds[1]) == 0;
+    }));
+    EXPECT_EQ(text(b, "SELECT title FROM zolt_note WHERE uuid = ?", noteId), QStringLiteral("第一条"));
+    EXPECT_EQ(deletedFlag(b, "zolt_doc_repository", repo.uuid.toString()), 0);
+    EXPECT_EQ(deletedFlag(b, "zolt_doc_group", group.uuid.toString()), 0);
+    // Tag relations are rebuilt on the receiving device.
+    EXPECT_EQ(liveRelations(b, noteId), 2);
+    EXPECT_EQ(liveRelations(b, nodeId), 1);
+    EXPECT_EQ(liveRelations(b, taskId), 1);
+    auto announced = [&](ZoltbakDataType type, const QString &id) {
+        return std::any_of(events.begin(), events.end(), [&](const DataChangeEvent &e) {
+            return e.dataType == type && e.changeType == DataChangeType::update && e.dataUuids.contains(id);
+        });
+    };
+    EXPECT_TRUE(announced(ZoltbakDataType::note, noteId));
+    EXPECT_TRUE(announced(ZoltbakDataType::task, taskId));
+
+    // A edits the note and deletes the document node, the task and one item.
+    created->title = QStringLiteral("改过的标题");
+    wait(NoteServiceImpl::getInstance(a).updateNote(*created));
+    wait(DocServiceImpl::getInstance(a).deleteDocNode(node));
+    wait(TaskServiceImpl::getInstance(a).deleteTaskNodeList({itemIds[0]}));
+    wait(TaskServiceImpl::getInstance(a).deleteTask({taskId}));
+    events.clear();
+
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        return text(b, "SELECT title FROM zolt_note WHERE uuid = ?", noteId) == QStringLiteral("改过的标题")
+            && deletedFlag(b, "zolt_doc_node", nodeId) == 1 && deletedFlag(b, "zolt_task", taskId) == 1
+            && deletedFlag(b, "zolt_task_node", itemIds[0]) == 1;
+    }));
+    EXPECT_EQ(deletedFlag(b, "zolt_task_node", itemIds[1]), 0);
+    EXPECT_TRUE(announced(ZoltbakDataType::docNode, nodeId));
+}
+
+TEST_P(TwoDevicesTest, ConflictingEditsResolveByTheMergeRuleOnBothDevices)
+{
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("原稿");
+    auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
+    ASSERT_TRUE(created);
+    const QString id = created->uuid.toString();
+    const QString titleSql = QStringLiteral("SELECT title FROM zolt_note WHERE uuid = ?");
+    ASSERT_TRUE(syncUntil(a, b, [&] { return text(b, titleSql, id) == QStringLiteral("原稿"); }));
+
+    // Both edit before hearing of the other; B's edit is the later one.
+    auto onA = *created;
+    onA.title = QStringLiteral("A 的修改");
+    wait(NoteServiceImpl::getInstance(a).updateNote(onA));
+    QThread::msleep(20);
+    auto onB = *wait(NoteServiceImpl::getInstance(b).queryNoteByUuid(id));
+    onB.title = QStringLiteral("B 的修改");
+    wait(NoteServiceImpl::getInstance(b).updateNote(onB));
+    settle(200);
+    events.clear();
+
+    const QString winner = QStringLiteral("B 的修改");
+    const QString loser = QStringLiteral("A 的修改");
+    auto history = [&](const QString &space) {
+        base::Box *box = base::BoxStore::instance().box(home.file(space) + "/.cache", "zoltbak");
+        return box ? box->get("note." + id + ".history").toString() : QString();
+    };
+    auto received = [&](const QString &title) {
+        return std::any_of(events.begin(), events.end(), [&](const DataChangeEvent &e) {
+            return e.dataType == ZoltbakDataType::note && !e.data.empty() && e.data[0].value("title", "") == title.toStdString();
+        });
+    };
+    // A's earlier version reaches B and loses there; B's reaches A and wins.
+    ASSERT_TRUE(syncUntil(a, b, [&] { return received(loser); }));
+    EXPECT_EQ(text(b, titleSql, id), winner);
+    ASSERT_TRUE(syncUntil(b, a, [&] { return text(a, titleSql, id) == winner; }));
+    EXPECT_EQ(text(b, titleSql, id), winner);
+    // The merge history keeps the version that lost.
+    EXPECT_TRUE(history(a).contains(loser));
+    EXPECT_TRUE(history(a).contains(winner));
+    EXPECT_TRUE(history(b).contains(winner));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, TwoDevicesTest, ::testing::Values(QStringLiteral("webdav"), QStringLiteral("folder")),
+                         [](const auto &info) { return info.param.toStdString(); });

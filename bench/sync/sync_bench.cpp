@@ -1,0 +1,141 @@
+// Creates 10,000 notes on device A through the note service, so each one is
+// stored, handed to the backup bridge and announced; uploads A's blocks into a
+// local storage folder and lets device B download and merge them. The
+// baseline, in the same run, stores the same notes straight through the note
+// repository of a third, unsynchronised space.
+
+#include "app/service/config/config_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/utils/space_util.h"
+#include "backup/src/config/zoltbak_config.h"
+#include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/service/storage/file_storage_client.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/local_zolt_note_service.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace tavrio;
+using base::test::wait;
+
+namespace {
+
+constexpr int noteCount = 10000;
+
+cloud_client::ZoltNote makeNote(QRandomGenerator &random, int n)
+{
+    static const char *words[] = {"会议", "记录", "project", "deadline", "设计", "review", "文档", "sync",
+                                  "任务", "release", "测试", "notes", "客户", "budget", "计划", "draft"};
+    QString content;
+    while (content.size() < 600) {
+        content += QString::fromUtf8(words[random.bounded(16)]);
+        content += u' ';
+    }
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("笔记 %1").arg(n);
+    note.noteType = QStringLiteral("richtext");
+    note.textContent = content;
+    note.noteContent = QString(QStringLiteral(R"([{"type":"paragraph","text":")") + content + QStringLiteral("\"}]"));
+    return note;
+}
+
+void addSpace(const QString &id, const QString &path, bool synchronised)
+{
+    SpaceConfig space;
+    space.uuid = id;
+    space.storagePath = path;
+    if (synchronised) {
+        space.serverType = QStringLiteral("webdav");
+        space.serverConfig = QStringLiteral(R"({"url":"http://127.0.0.1:1"})");
+    }
+    wait(SpaceConfigService::instance().addConfig(space));
+}
+
+qint64 countNotes(const QString &space)
+{
+    const QString path = wait(SpaceUtil::getDatabasePath(space));
+    const auto rows = wait(local_store::queryRows(path, QStringLiteral("SELECT count(*) AS n FROM zolt_note"), {}));
+    return std::get<qint64>(rows[0].value(QStringLiteral("n")));
+}
+
+double perSecond(qint64 count, qint64 ms)
+{
+    return ms > 0 ? count * 1000.0 / ms : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    base::test::TempHome home;
+    wait(ConfigServiceImpl::instance().init(home.file(QStringLiteral("config"))));
+    SpaceReceivers::install();
+    const QString remote = home.file(QStringLiteral("remote"));
+    QDir().mkpath(remote);
+    ZoltbakServiceImpl::setClientFactory([remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+        backup::ZoltbakConfig config;
+        config.id = *space.uuid;
+        config.localRoot = *space.storagePath;
+        config.storage = std::make_shared<backup::FileStorageClient>(remote);
+        co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
+    });
+    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
+    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
+    const QString bare = QStringLiteral("cccccccc-0000-4000-8000-00000000000c");
+    addSpace(a, home.file(QStringLiteral("a")), true);
+    addSpace(b, home.file(QStringLiteral("b")), true);
+    addSpace(bare, home.file(QStringLiteral("bare")), false);
+
+    QRandomGenerator random(42);
+    QList<cloud_client::ZoltNote> notes;
+    for (int i = 0; i < noteCount; ++i)
+        notes.append(makeNote(random, i));
+
+    QElapsedTimer timer;
+    auto &repository = local_store::LocalZoltNoteService::getInstance(wait(SpaceUtil::getDatabasePath(bare)));
+    timer.start();
+    for (const auto &note : notes)
+        wait(repository.createNote(note));
+    const qint64 bareMs = timer.elapsed();
+
+    auto &service = NoteServiceImpl::getInstance(a);
+    auto &bridgeA = ZoltbakServiceImpl::getInstance(a);
+    timer.restart();
+    for (const auto &note : notes)
+        wait(service.createNote(note));
+    const qint64 createdMs = timer.elapsed();
+    // The bridge takes its rows in order: once a last hand-over is through, all are.
+    wait(bridgeA.sendData({base::Json{{"uuid", "bench-end"}}}, ZoltbakDataType::project, a));
+    const qint64 createMs = timer.elapsed();
+
+    timer.restart();
+    wait(bridgeA.uploadAllData(false));
+    const qint64 uploadMs = timer.elapsed();
+
+    timer.restart();
+    wait(ZoltbakServiceImpl::getInstance(b).downloadAllData());
+    const qint64 mergeMs = timer.elapsed();
+    const qint64 arrived = countNotes(b);
+
+    std::printf("sync bench: %d notes, local folder storage\n", noteCount);
+    std::printf("  bare repository insert : %7lld ms  %8.0f notes/s\n", (long long)bareMs, perSecond(noteCount, bareMs));
+    std::printf("  create through service : %7lld ms  %8.0f notes/s (calls returned after %lld ms)\n",
+                (long long)createMs, perSecond(noteCount, createMs), (long long)createdMs);
+    std::printf("  upload of A's blocks   : %7lld ms  %8.0f notes/s\n", (long long)uploadMs, perSecond(noteCount, uploadMs));
+    std::printf("  B download and merge   : %7lld ms  %8.0f notes/s (%lld notes on B)\n", (long long)mergeMs,
+                perSecond(noteCount, mergeMs), (long long)arrived);
+    std::printf("  create-with-sync / bare insert: %.2fx (goal: within 3x)\n", bareMs > 0 ? double(createMs) / bareMs : 0.0);
+    return arrived == noteCount ? 0 : 1;
+}

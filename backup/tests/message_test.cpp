@@ -226,19 +226,22 @@ TEST_F(MessageTest, failedUploadKeepsTheMessagesQueued)
     EXPECT_THROW(wait(upload.executeUploadTask()), BackupError);
     ASSERT_EQ(upload.queue().size(), 1);
     EXPECT_TRUE(readAll(configA.getLocalMessageCacheFile()).contains("keep me"));
+    // Messages queued behind it are appended to the cache, one line each.
+    wait(upload.addMessage(message(clock.nowMs(), "and me")));
+    wait(upload.addMessage(message(clock.nowMs(), "me too")));
 
     // After a restart the queue comes back from cache.json and goes out.
     storage->failUploads = false;
     ZoltbakMessageUploadServiceImpl restarted(configA);
     wait(restarted.readCache());
-    ASSERT_EQ(restarted.queue().size(), 1);
+    ASSERT_EQ(restarted.queue().size(), 3);
     wait(restarted.executeUploadTask());
     EXPECT_TRUE(restarted.queue().isEmpty());
     ZoltbakMessageServiceImpl b(configB);
     QStringList atB;
     b.addMessageReceiver(recorder(atB));
     wait(b.readMessage());
-    EXPECT_EQ(atB, QStringList({"keep me"})) << "handed over once, though appended twice";
+    EXPECT_EQ(atB, QStringList({"keep me", "and me", "me too"})) << "handed over once, though appended twice";
 }
 
 TEST_F(MessageTest, oldRemoteFilesAreRemovedByTheirWriter)

@@ -31,7 +31,7 @@ using base::test::wait;
 
 namespace {
 
-constexpr int noteCount = 10000;
+const int noteCount = qEnvironmentVariableIntValue("SYNC_BENCH_NOTES") > 0 ? qEnvironmentVariableIntValue("SYNC_BENCH_NOTES") : 10000;
 
 cloud_client::ZoltNote makeNote(QRandomGenerator &random, int n)
 {

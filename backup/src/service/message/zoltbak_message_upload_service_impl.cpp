@@ -42,11 +42,20 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::readCache()
 QCoro::Task<void> ZoltbakMessageUploadServiceImpl::addMessage(ZoltbakMessage message)
 {
     auto upload = co_await _uploadLock.scopedLock();
+    bool appended = false;
     {
         auto cache = co_await _cacheLock.scopedLock();
+        // Outside an upload run the cache file holds exactly the queue, so a
+        // new message is one more line: rewriting the whole queue on every
+        // message made a burst of writes quadratic.
+        if (!_msgQueue.isEmpty() && QFileInfo::exists(_config.getLocalMessageCacheFile())) {
+            FileUtils::appendLine(_config.getLocalMessageCacheFile(), message.toJsonString());
+            appended = true;
+        }
         _msgQueue.append(message);
     }
-    co_await _writeMsgCache();
+    if (!appended)
+        co_await _writeMsgCache();
 }
 
 QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_writeMsgCache()

@@ -7,23 +7,14 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/utils/space_util.h"
+#include "base/instance_map.h"
 #include "local_store/src/services/local_duvu_zir_content_service.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
 #include "local_store/src/services/local_tag_scan_service.h"
 
-#include <QHash>
-
-#include <memory>
-
 namespace tavrio {
 
 namespace {
-
-QHash<QString, std::shared_ptr<DocServiceImpl>> &instances()
-{
-    static QHash<QString, std::shared_ptr<DocServiceImpl>> map;
-    return map;
-}
 
 local_store::LocalDuvuZirService &docs(const QString &path)
 {
@@ -54,16 +45,12 @@ QString expandStatusKey(const QString &groupUuid)
 
 DocServiceImpl &DocServiceImpl::getInstance(const QString &spaceId)
 {
-    auto &map = instances();
-    auto it = map.find(spaceId);
-    if (it == map.end())
-        it = map.insert(spaceId, std::shared_ptr<DocServiceImpl>(new DocServiceImpl(spaceId)));
-    return *it.value();
+    return base::InstanceMap<DocServiceImpl>::get(spaceId, [&] { return new DocServiceImpl(spaceId); });
 }
 
 void DocServiceImpl::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<DocServiceImpl>::reset();
 }
 
 DocServiceImpl::DocServiceImpl(QString spaceId)

@@ -6,42 +6,26 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/space_util.h"
+#include "base/instance_map.h"
 #include "base/safe_path.h"
 #include "cloud_client/src/user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
-
-#include <memory>
 
 namespace tavrio {
 
 using local_store::ZoltFileInfo;
 
-namespace {
-
-QHash<QString, std::shared_ptr<ZoltFileServiceImpl>> &instances()
-{
-    static QHash<QString, std::shared_ptr<ZoltFileServiceImpl>> map;
-    return map;
-}
-
-} // namespace
-
 ZoltFileServiceImpl &ZoltFileServiceImpl::getInstance(const QString &spaceId)
 {
-    auto &map = instances();
-    auto it = map.find(spaceId);
-    if (it == map.end())
-        it = map.insert(spaceId, std::shared_ptr<ZoltFileServiceImpl>(new ZoltFileServiceImpl(spaceId)));
-    return *it.value();
+    return base::InstanceMap<ZoltFileServiceImpl>::get(spaceId, [&] { return new ZoltFileServiceImpl(spaceId); });
 }
 
 void ZoltFileServiceImpl::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<ZoltFileServiceImpl>::reset();
 }
 
 ZoltFileServiceImpl::ZoltFileServiceImpl(QString spaceId)

@@ -5,10 +5,8 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "base/clock.h"
+#include "base/instance_map.h"
 #include "local_store/src/services/local_zolt_link_service.h"
-
-#include <map>
-#include <memory>
 
 namespace tavrio {
 
@@ -17,12 +15,6 @@ using cloud_client::ZoltLinkSet;
 using local_store::LocalZoltLinkService;
 
 namespace {
-
-std::map<QString, std::unique_ptr<ZoltLinkServiceImpl>> &registry()
-{
-    static std::map<QString, std::unique_ptr<ZoltLinkServiceImpl>> instances;
-    return instances;
-}
 
 QCoro::Task<LocalZoltLinkService *> repositoryOf(QString spaceId)
 {
@@ -41,16 +33,12 @@ ZoltLinkServiceImpl::~ZoltLinkServiceImpl() = default;
 
 ZoltLinkServiceImpl &ZoltLinkServiceImpl::getInstance(const QString &spaceId)
 {
-    auto &instances = registry();
-    auto it = instances.find(spaceId);
-    if (it == instances.end())
-        it = instances.emplace(spaceId, std::unique_ptr<ZoltLinkServiceImpl>(new ZoltLinkServiceImpl(spaceId))).first;
-    return *it->second;
+    return base::InstanceMap<ZoltLinkServiceImpl>::get(spaceId, [&] { return new ZoltLinkServiceImpl(spaceId); });
 }
 
 void ZoltLinkServiceImpl::resetForTesting()
 {
-    registry().clear();
+    base::InstanceMap<ZoltLinkServiceImpl>::reset();
 }
 
 QCoro::Task<void> ZoltLinkServiceImpl::sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows)

@@ -9,12 +9,12 @@
 #include "app/utils/space_util.h"
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/instance_map.h"
 #include "cloud_client/src/client.h"
 #include "cloud_client/src/user_service.h"
 #include "local_store/src/services/local_tag_scan_service.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
-#include <map>
 #include <memory>
 
 namespace tavrio {
@@ -25,12 +25,6 @@ using cloud_client::ZoltResponse;
 using local_store::LocalZoltNoteService;
 
 namespace {
-
-std::map<QString, std::unique_ptr<NoteServiceImpl>> &registry()
-{
-    static std::map<QString, std::unique_ptr<NoteServiceImpl>> instances;
-    return instances;
-}
 
 QString idListText(const QStringList &ids)
 {
@@ -53,16 +47,12 @@ NoteServiceImpl::~NoteServiceImpl() = default;
 
 NoteServiceImpl &NoteServiceImpl::getInstance(const QString &spaceId)
 {
-    auto &instances = registry();
-    auto it = instances.find(spaceId);
-    if (it == instances.end())
-        it = instances.emplace(spaceId, std::unique_ptr<NoteServiceImpl>(new NoteServiceImpl(spaceId))).first;
-    return *it->second;
+    return base::InstanceMap<NoteServiceImpl>::get(spaceId, [&] { return new NoteServiceImpl(spaceId); });
 }
 
 void NoteServiceImpl::resetForTesting()
 {
-    registry().clear();
+    base::InstanceMap<NoteServiceImpl>::reset();
 }
 
 void NoteServiceImpl::startPush(std::vector<base::Json> rows, DataChangeType changeType)

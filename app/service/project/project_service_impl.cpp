@@ -2,13 +2,13 @@
 
 #include "app/utils/space_util.h"
 #include "base/clock.h"
+#include "base/instance_map.h"
 #include "local_store/src/models/zolt_file_info.h"
 #include "local_store/src/services/local_project_service.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <memory>
 
 namespace tavrio {
 
@@ -17,12 +17,6 @@ namespace {
 using local_store::LocalZoltProject;
 using local_store::RowMap;
 using local_store::SqlValue;
-
-QHash<QString, std::shared_ptr<ProjectServiceImpl>> &instances()
-{
-    static QHash<QString, std::shared_ptr<ProjectServiceImpl>> map;
-    return map;
-}
 
 local_store::LocalProjectService &projects(const QString &path)
 {
@@ -100,16 +94,12 @@ qint64 latestTime(const LocalZoltProject &row)
 
 ProjectServiceImpl &ProjectServiceImpl::getInstance(const QString &spaceId)
 {
-    auto &map = instances();
-    auto it = map.find(spaceId);
-    if (it == map.end())
-        it = map.insert(spaceId, std::shared_ptr<ProjectServiceImpl>(new ProjectServiceImpl(spaceId)));
-    return *it.value();
+    return base::InstanceMap<ProjectServiceImpl>::get(spaceId, [&] { return new ProjectServiceImpl(spaceId); });
 }
 
 void ProjectServiceImpl::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<ProjectServiceImpl>::reset();
 }
 
 ProjectServiceImpl::ProjectServiceImpl(QString spaceId)

@@ -10,13 +10,11 @@
 #include "app/utils/space_util.h"
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/instance_map.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
 #include "local_store/src/services/local_tag_service.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 #include "local_store/src/services/local_zolt_task_service.h"
-
-#include <map>
-#include <memory>
 
 namespace tavrio {
 
@@ -26,12 +24,6 @@ using local_store::TagStatistics;
 using local_store::ZoltTag;
 
 namespace {
-
-std::map<QString, std::unique_ptr<TagServiceImpl>> &registry()
-{
-    static std::map<QString, std::unique_ptr<TagServiceImpl>> instances;
-    return instances;
-}
 
 base::DateTime nowTime()
 {
@@ -49,19 +41,20 @@ TagServiceImpl::~TagServiceImpl() = default;
 
 TagServiceImpl &TagServiceImpl::getInstance(const QString &spaceId)
 {
-    auto &instances = registry();
-    auto it = instances.find(spaceId);
-    if (it == instances.end()) {
-        it = instances.emplace(spaceId, std::unique_ptr<TagServiceImpl>(new TagServiceImpl(spaceId))).first;
-        // Resolved early so the first caller rarely waits for it.
-        content::startDetached(it->second->initTagService(), QStringLiteral("TagService: 初始化失败: "));
-    }
-    return *it->second;
+    bool made = false;
+    auto &service = base::InstanceMap<TagServiceImpl>::get(spaceId, [&] {
+        made = true;
+        return new TagServiceImpl(spaceId);
+    });
+    // Resolved early so the first caller rarely waits for it.
+    if (made)
+        content::startDetached(service.initTagService(), QStringLiteral("TagService: 初始化失败: "));
+    return service;
 }
 
 void TagServiceImpl::resetForTesting()
 {
-    registry().clear();
+    base::InstanceMap<TagServiceImpl>::reset();
 }
 
 QCoro::Task<void> TagServiceImpl::initTagService()

@@ -5,23 +5,14 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "base/clock.h"
+#include "base/instance_map.h"
 #include "local_store/src/services/local_zolt_task_node_record_service.h"
 #include "local_store/src/services/local_zolt_task_service.h"
 #include "local_store/src/services/task_companion_services.h"
 
-#include <QHash>
-
-#include <memory>
-
 namespace tavrio {
 
 namespace {
-
-QHash<QString, std::shared_ptr<TaskServiceImpl>> &instances()
-{
-    static QHash<QString, std::shared_ptr<TaskServiceImpl>> map;
-    return map;
-}
 
 template<typename Record>
 QList<Record> readRecords(const std::vector<base::Json> &rows)
@@ -44,16 +35,12 @@ TaskServiceImpl::~TaskServiceImpl() = default;
 
 TaskServiceImpl &TaskServiceImpl::getInstance(const QString &spaceId)
 {
-    auto &map = instances();
-    auto it = map.find(spaceId);
-    if (it == map.end())
-        it = map.insert(spaceId, std::shared_ptr<TaskServiceImpl>(new TaskServiceImpl(spaceId)));
-    return *it.value();
+    return base::InstanceMap<TaskServiceImpl>::get(spaceId, [&] { return new TaskServiceImpl(spaceId); });
 }
 
 void TaskServiceImpl::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<TaskServiceImpl>::reset();
 }
 
 QCoro::Task<QString> TaskServiceImpl::databasePath() const

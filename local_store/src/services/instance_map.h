@@ -2,39 +2,16 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/instance_map.h"
 #include "local_store/src/database/row_map.h"
 
 #include <QString>
-
-#include <map>
-#include <memory>
 
 namespace local_store {
 
 // The per-key instances of one repository class; instances live until reset.
 template<typename Repo>
-class InstanceMap final
-{
-public:
-    template<typename Make>
-    static Repo &get(const QString &key, Make make)
-    {
-        auto &map = instances();
-        auto it = map.find(key);
-        if (it == map.end())
-            it = map.emplace(key, std::unique_ptr<Repo>(make())).first;
-        return *it->second;
-    }
-    static void reset() { instances().clear(); }
-    static std::size_t size() { return instances().size(); }
-
-private:
-    static std::map<QString, std::unique_ptr<Repo>> &instances()
-    {
-        static std::map<QString, std::unique_ptr<Repo>> map;
-        return map;
-    }
-};
+using InstanceMap = base::InstanceMap<Repo>;
 
 // "0_" + path: the key of repositories that serve the local user 0.
 inline QString localUserKey(const QString &path, qint64 userId = 0)

@@ -27,7 +27,10 @@ qint64 SystemClock::nowMicros() const
 
 QTimeZone SystemClock::zone() const
 {
-    return QTimeZone::systemTimeZone();
+    // Asking the system costs a file read each time, and every local time
+    // shown or stored goes through here; the zone is read once per process.
+    static const QTimeZone system = QTimeZone::systemTimeZone();
+    return system;
 }
 
 } // namespace base

@@ -5,6 +5,9 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QCoreApplication>
 
 #include <QDebug>
 
@@ -27,12 +30,77 @@ void persist(QCoro::Task<void> task, std::shared_ptr<int> failures, QString box)
 
 } // namespace
 
+// Changes not yet handed to the executor: the last value of each key
+// (nullopt removes it), after an optional clear of the whole box.
+struct Box::PendingWrites
+{
+    QMap<QString, std::optional<std::string>> changes;
+    bool clear = false;
+    bool scheduled = false;
+};
+
 Box::Box(QString name, std::unique_ptr<DbExecutor> executor)
-    : _name(std::move(name)), _executor(std::move(executor))
+    : _name(std::move(name)), _executor(std::move(executor)), _pending(std::make_shared<PendingWrites>())
 {
 }
 
-Box::~Box() = default;
+Box::~Box()
+{
+    // The executor finishes its queue before it goes, so nothing is lost.
+    submitPending();
+}
+
+void Box::schedule()
+{
+    if (_pending->scheduled)
+        return;
+    _pending->scheduled = true;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        submitPending();
+        return;
+    }
+    std::weak_ptr<PendingWrites> alive = _pending;
+    QMetaObject::invokeMethod(
+        app,
+        [alive, this] {
+            if (alive.lock())
+                submitPending();
+        },
+        Qt::QueuedConnection);
+}
+
+void Box::submitPending()
+{
+    PendingWrites &pending = *_pending;
+    pending.scheduled = false;
+    if (!pending.clear && pending.changes.isEmpty())
+        return;
+    const bool clearFirst = std::exchange(pending.clear, false);
+    std::vector<std::pair<std::string, std::optional<std::string>>> changes;
+    changes.reserve(pending.changes.size());
+    for (auto it = pending.changes.constBegin(); it != pending.changes.constEnd(); ++it)
+        changes.emplace_back(toStd(it.key()), it.value());
+    pending.changes.clear();
+    persist(_executor->run([clearFirst, changes = std::move(changes)](SQLite::Database &db) {
+                SQLite::Transaction transaction(db);
+                if (clearFirst)
+                    db.exec("DELETE FROM entries");
+                SQLite::Statement insert(db, "INSERT OR REPLACE INTO entries(key, value) VALUES(?, ?)");
+                SQLite::Statement erase(db, "DELETE FROM entries WHERE key = ?");
+                for (const auto &[key, value] : changes) {
+                    SQLite::Statement &st = value ? insert : erase;
+                    st.bind(1, key);
+                    if (value)
+                        st.bind(2, *value);
+                    st.exec();
+                    st.reset();
+                    st.clearBindings();
+                }
+                transaction.commit();
+            }),
+            _failedWrites, _name);
+}
 
 QVariant Box::get(const QString &key, const QVariant &fallback) const
 {
@@ -43,39 +111,29 @@ QVariant Box::get(const QString &key, const QVariant &fallback) const
 void Box::put(const QString &key, const QVariant &value)
 {
     _entries.insert(key, value);
-    std::string k = toStd(key);
-    std::string v = variantToJson(value).dump();
-    persist(_executor->run([k = std::move(k), v = std::move(v)](SQLite::Database &db) {
-                SQLite::Statement st(db, "INSERT OR REPLACE INTO entries(key, value) VALUES(?, ?)");
-                st.bind(1, k);
-                st.bind(2, v);
-                st.exec();
-            }),
-            _failedWrites, _name);
+    _pending->changes.insert(key, variantToJson(value).dump());
+    schedule();
 }
 
 void Box::remove(const QString &key)
 {
     if (!_entries.remove(key))
         return;
-    std::string k = toStd(key);
-    persist(_executor->run([k = std::move(k)](SQLite::Database &db) {
-                SQLite::Statement st(db, "DELETE FROM entries WHERE key = ?");
-                st.bind(1, k);
-                st.exec();
-            }),
-            _failedWrites, _name);
+    _pending->changes.insert(key, std::nullopt);
+    schedule();
 }
 
 void Box::clear()
 {
     _entries.clear();
-    persist(_executor->run([](SQLite::Database &db) { db.exec("DELETE FROM entries"); }), _failedWrites,
-            _name);
+    _pending->changes.clear();
+    _pending->clear = true;
+    schedule();
 }
 
 QCoro::Task<void> Box::flush()
 {
+    submitPending();
     co_await _executor->run([](SQLite::Database &) {});
 }
 

@@ -13,8 +13,9 @@ namespace base {
 class DbExecutor;
 
 // One named box of the key-value store: all entries in memory, keys in
-// ascending order, reads immediate. Each change persists only its own key,
-// in order, on the box file's executor; nothing waits for it.
+// ascending order, reads immediate. Each change persists only its own key on
+// the box file's executor; nothing waits for it. Changes made in one turn of
+// the event loop go to disk together, in one transaction.
 class Box final
 {
 public:
@@ -41,12 +42,17 @@ public:
     static QCoro::Task<std::unique_ptr<Box>> open(const QString &folder, const QString &name);
 
 private:
+    struct PendingWrites;
+
     Box(QString name, std::unique_ptr<DbExecutor> executor);
+    void schedule();
+    void submitPending();
 
     QString _name;
     std::unique_ptr<DbExecutor> _executor;
     QMap<QString, QVariant> _entries;
     std::shared_ptr<int> _failedWrites = std::make_shared<int>(0);
+    std::shared_ptr<PendingWrites> _pending;
 };
 
 } // namespace base

@@ -66,6 +66,9 @@ QList<SpaceConfig> SpaceConfigServiceImpl::readList() const
     }
     if (!text || text->isEmpty())
         return {};
+    // Read on every sync step; parsing and decrypting again only when the stored text changed.
+    if (*text == _cachedListText)
+        return _cachedList;
 
     QList<SpaceConfig> list;
     try {
@@ -92,6 +95,8 @@ QList<SpaceConfig> SpaceConfigServiceImpl::readList() const
         config().writeConfig(kConfigListBackupKey, *text);
         return {};
     }
+    _cachedListText = *text;
+    _cachedList = list;
     return list;
 }
 

@@ -36,6 +36,9 @@ public:
 
 private:
     void saveList(const QList<SpaceConfig> &list);
+
+    mutable QString _cachedListText;
+    mutable QList<SpaceConfig> _cachedList;
 };
 
 class SpaceConfigService final

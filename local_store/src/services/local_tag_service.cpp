@@ -5,6 +5,7 @@
 #include "local_store/src/services/instance_map.h"
 
 #include "base/clock.h"
+#include "base/json_util.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -319,6 +320,16 @@ QStringList LocalTagService::splitTagsText(const std::optional<QString> &tags)
 {
     if (!tags)
         return {};
+    // A tags text may also be a JSON list of names; split at its commas it
+    // would mirror tags such as `["a"`.
+    if (const auto json = base::tryParseJson(*tags); json && json->is_array()) {
+        QStringList names;
+        for (const auto &item : *json) {
+            if (item.is_string() && !item.get<std::string>().empty())
+                names.append(base::fromStd(item.get<std::string>()));
+        }
+        return names;
+    }
     return tags->split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 

@@ -29,6 +29,7 @@ TEST(TagTextTest, ParseAndSerialize)
     EXPECT_EQ(Tags::serializeTags({}), QString());
     EXPECT_EQ(Tags::splitTagsText(QStringLiteral("x,,y")), (QStringList{"x", "y"}));
     EXPECT_TRUE(Tags::splitTagsText(std::nullopt).isEmpty());
+    EXPECT_EQ(Tags::splitTagsText(QStringLiteral(R"(["a","b c",""])")), (QStringList{"a", "b c"}));
 }
 
 struct FieldCase

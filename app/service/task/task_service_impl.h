@@ -96,6 +96,15 @@ private:
     static base::DateTime stampTime();
     // The push (not awaited) and the update notice of a write, two separate row copies.
     void publishWrite(ZoltbakDataType type, std::vector<base::Json> rows);
+    // One repository write of a progress record, file, issue or link, then the
+    // publish of the row it stored.
+    template<typename Repo, typename Item>
+    QCoro::Task<Item> writeStored(ZoltbakDataType type, QCoro::Task<Item> (Repo::*write)(Item), Item item);
+    // The row of uuid read, removed, then published stamped as deleted; a
+    // uuid that no row has publishes nothing.
+    template<typename Repo, typename Item, typename Removed>
+    QCoro::Task<void> deleteStored(ZoltbakDataType type, QCoro::Task<std::optional<Item>> (Repo::*lookup)(QString),
+                                   QCoro::Task<Removed> (Repo::*remove)(QString), QString uuid);
     QCoro::Task<void> applyTags(QString databasePath, Task task);
     QCoro::Task<void> storeMerged(ZoltbakDataType type, std::vector<base::Json> rows);
 

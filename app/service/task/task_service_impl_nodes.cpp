@@ -121,33 +121,51 @@ QCoro::Task<std::optional<TaskService::NoteEntry>> TaskServiceImpl::updateTaskNo
     co_return entry;
 }
 
+// ---- progress records, files, issues and links
+
+template<typename Repo, typename Item>
+QCoro::Task<Item> TaskServiceImpl::writeStored(ZoltbakDataType type, QCoro::Task<Item> (Repo::*write)(Item), Item item)
+{
+    const QString path = co_await databasePath();
+    Item stored = co_await (Repo::getInstance(path).*write)(std::move(item));
+    publishWrite(type, content::rowsOf(stored));
+    co_return stored;
+}
+
+template<typename Repo, typename Item, typename Removed>
+QCoro::Task<void> TaskServiceImpl::deleteStored(ZoltbakDataType type,
+                                                QCoro::Task<std::optional<Item>> (Repo::*lookup)(QString),
+                                                QCoro::Task<Removed> (Repo::*remove)(QString), QString uuid)
+{
+    const QString path = co_await databasePath();
+    auto &repository = Repo::getInstance(path);
+    // Read first: after the removal the lookup no longer finds the row (records go for good).
+    auto item = co_await (repository.*lookup)(uuid);
+    co_await (repository.*remove)(uuid);
+    if (!item)
+        co_return;
+    content::stampDeleted(*item, stampTime(), content::signedInUserId());
+    publishWrite(type, content::rowsOf(*item));
+}
+
 // ---- progress records
 
 QCoro::Task<void> TaskServiceImpl::createTaskNodeRecord(Record record)
 {
-    const QString path = co_await databasePath();
-    const auto stored = co_await LocalZoltTaskNodeRecordService::getInstance(path).createTaskNodeRecord(std::move(record));
-    publishWrite(ZoltbakDataType::taskNodeRecord, content::rowsOf(stored));
+    co_await writeStored(ZoltbakDataType::taskNodeRecord, &LocalZoltTaskNodeRecordService::createTaskNodeRecord,
+                         std::move(record));
 }
 
 QCoro::Task<void> TaskServiceImpl::updateTaskNodeRecord(Record record)
 {
-    const QString path = co_await databasePath();
-    const auto stored = co_await LocalZoltTaskNodeRecordService::getInstance(path).updateTaskNodeRecord(std::move(record));
-    publishWrite(ZoltbakDataType::taskNodeRecord, content::rowsOf(stored));
+    co_await writeStored(ZoltbakDataType::taskNodeRecord, &LocalZoltTaskNodeRecordService::updateTaskNodeRecord,
+                         std::move(record));
 }
 
 QCoro::Task<void> TaskServiceImpl::deleteTaskNodeRecord(QString uuid)
 {
-    const QString path = co_await databasePath();
-    auto &repository = LocalZoltTaskNodeRecordService::getInstance(path);
-    // Records are removed for good, so the row is read before the removal.
-    auto record = co_await repository.queryTaskNodeRecord(uuid);
-    co_await repository.deleteTaskNodeRecord(uuid);
-    if (!record)
-        co_return;
-    content::stampDeleted(*record, stampTime(), content::signedInUserId());
-    publishWrite(ZoltbakDataType::taskNodeRecord, content::rowsOf(*record));
+    co_await deleteStored(ZoltbakDataType::taskNodeRecord, &LocalZoltTaskNodeRecordService::queryTaskNodeRecord,
+                          &LocalZoltTaskNodeRecordService::deleteTaskNodeRecord, std::move(uuid));
 }
 
 QCoro::Task<QList<TaskService::Record>> TaskServiceImpl::queryTaskNodeRecordList(QString taskUuid)
@@ -178,28 +196,18 @@ QCoro::Task<std::optional<qint64>> TaskServiceImpl::queryTaskNodeActualTime(QStr
 
 QCoro::Task<void> TaskServiceImpl::createTaskFile(File file)
 {
-    const QString path = co_await databasePath();
-    const auto stored = co_await LocalZoltTaskNodeFileService::getInstance(path).createTaskFile(std::move(file));
-    publishWrite(ZoltbakDataType::taskNodeFile, content::rowsOf(stored));
+    co_await writeStored(ZoltbakDataType::taskNodeFile, &LocalZoltTaskNodeFileService::createTaskFile, std::move(file));
 }
 
 QCoro::Task<void> TaskServiceImpl::updateTaskFile(File file)
 {
-    const QString path = co_await databasePath();
-    const auto stored = co_await LocalZoltTaskNodeFileService::getInstance(path).updateTaskFile(std::move(file));
-    publishWrite(ZoltbakDataType::taskNodeFile, content::rowsOf(stored));
+    co_await writeStored(ZoltbakDataType::taskNodeFile, &LocalZoltTaskNodeFileService::updateTaskFile, std::move(file));
 }
 
 QCoro::Task<void> TaskServiceImpl::deleteTaskFile(QString uuid)
 {
-    const QString path = co_await databasePath();
-    auto &repository = LocalZoltTaskNodeFileService::getInstance(path);
-    auto file = co_await repository.queryTaskFileByUuid(uuid);
-    co_await repository.deleteTaskFile(uuid);
-    if (!file)
-        co_return;
-    content::stampDeleted(*file, stampTime(), content::signedInUserId());
-    publishWrite(ZoltbakDataType::taskNodeFile, content::rowsOf(*file));
+    co_await deleteStored(ZoltbakDataType::taskNodeFile, &LocalZoltTaskNodeFileService::queryTaskFileByUuid,
+                          &LocalZoltTaskNodeFileService::deleteTaskFile, std::move(uuid));
 }
 
 QCoro::Task<QList<TaskService::File>> TaskServiceImpl::queryTaskFile(QString nodeUuid, bool wholeTask)
@@ -212,31 +220,21 @@ QCoro::Task<QList<TaskService::File>> TaskServiceImpl::queryTaskFile(QString nod
 
 QCoro::Task<void> TaskServiceImpl::createTaskIssue(Issue issue)
 {
-    const QString path = co_await databasePath();
-    const auto stored = co_await LocalZoltTaskNodeIssueService::getInstance(path).createTaskIssue(std::move(issue));
-    publishWrite(ZoltbakDataType::taskNodeIssue, content::rowsOf(stored));
+    co_await writeStored(ZoltbakDataType::taskNodeIssue, &LocalZoltTaskNodeIssueService::createTaskIssue, std::move(issue));
 }
 
 QCoro::Task<std::optional<TaskService::Issue>> TaskServiceImpl::updateTaskIssue(Issue issue)
 {
-    const QString path = co_await databasePath();
-    std::optional<Issue> stored = co_await LocalZoltTaskNodeIssueService::getInstance(path).updateTaskIssue(std::move(issue));
-    if (stored)
-        publishWrite(ZoltbakDataType::taskNodeIssue, content::rowsOf(*stored));
+    std::optional<Issue> stored = co_await writeStored(ZoltbakDataType::taskNodeIssue,
+                                                       &LocalZoltTaskNodeIssueService::updateTaskIssue, std::move(issue));
     co_return stored;
 }
 
 QCoro::Task<void> TaskServiceImpl::deleteTaskIssue(QString uuid)
 {
-    const QString path = co_await databasePath();
-    auto &repository = LocalZoltTaskNodeIssueService::getInstance(path);
-    auto issue = co_await repository.queryTaskIssueByUuid(uuid);
     // An empty uuid is refused with code 500; the deletion still ends normally.
-    co_await repository.deleteTaskIssueByUuid(uuid);
-    if (!issue)
-        co_return;
-    content::stampDeleted(*issue, stampTime(), content::signedInUserId());
-    publishWrite(ZoltbakDataType::taskNodeIssue, content::rowsOf(*issue));
+    co_await deleteStored(ZoltbakDataType::taskNodeIssue, &LocalZoltTaskNodeIssueService::queryTaskIssueByUuid,
+                          &LocalZoltTaskNodeIssueService::deleteTaskIssueByUuid, std::move(uuid));
 }
 
 QCoro::Task<QList<TaskService::Issue>> TaskServiceImpl::queryTaskIssue(QString nodeUuid)
@@ -249,28 +247,18 @@ QCoro::Task<QList<TaskService::Issue>> TaskServiceImpl::queryTaskIssue(QString n
 
 QCoro::Task<void> TaskServiceImpl::createTaskLink(Link link)
 {
-    const QString path = co_await databasePath();
-    const auto stored = co_await LocalZoltTaskNodeLinkService::getInstance(path).createTaskLink(std::move(link));
-    publishWrite(ZoltbakDataType::taskNodeLink, content::rowsOf(stored));
+    co_await writeStored(ZoltbakDataType::taskNodeLink, &LocalZoltTaskNodeLinkService::createTaskLink, std::move(link));
 }
 
 QCoro::Task<void> TaskServiceImpl::updateTaskLink(Link link)
 {
-    const QString path = co_await databasePath();
-    const auto stored = co_await LocalZoltTaskNodeLinkService::getInstance(path).updateTaskLink(std::move(link));
-    publishWrite(ZoltbakDataType::taskNodeLink, content::rowsOf(stored));
+    co_await writeStored(ZoltbakDataType::taskNodeLink, &LocalZoltTaskNodeLinkService::updateTaskLink, std::move(link));
 }
 
 QCoro::Task<void> TaskServiceImpl::deleteTaskLink(QString uuid)
 {
-    const QString path = co_await databasePath();
-    auto &repository = LocalZoltTaskNodeLinkService::getInstance(path);
-    auto link = co_await repository.queryTaskLinkByUuid(uuid);
-    co_await repository.deleteTaskLink(uuid);
-    if (!link)
-        co_return;
-    content::stampDeleted(*link, stampTime(), content::signedInUserId());
-    publishWrite(ZoltbakDataType::taskNodeLink, content::rowsOf(*link));
+    co_await deleteStored(ZoltbakDataType::taskNodeLink, &LocalZoltTaskNodeLinkService::queryTaskLinkByUuid,
+                          &LocalZoltTaskNodeLinkService::deleteTaskLink, std::move(uuid));
 }
 
 QCoro::Task<QList<TaskService::Link>> TaskServiceImpl::queryTaskLink(QString nodeUuid)

@@ -2,9 +2,8 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
+#include "app/service/content/merged_rows.h"
 #include "app/service/sync/data_change_notifier.h"
-#include "app/service/sync/zolt_model_convert.h"
-#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/utils/space_util.h"
 #include "base/instance_map.h"
@@ -24,16 +23,6 @@ local_store::LocalDuvuZirService &docs(const QString &path)
 local_store::LocalDuvuZirContentService &contents(const QString &path)
 {
     return local_store::LocalDuvuZirContentService::getInstance(path);
-}
-
-template<typename Record>
-QList<Record> recordsOf(const std::vector<base::Json> &rows)
-{
-    QList<Record> records;
-    records.reserve(qsizetype(rows.size()));
-    for (const auto &row : rows)
-        records.append(Record::fromJson(row));
-    return records;
 }
 
 QString expandStatusKey(const QString &groupUuid)
@@ -320,25 +309,24 @@ QCoro::Task<void> DocServiceImpl::mergeRows(ZoltbakDataType type, std::vector<ba
     if (rows.empty())
         co_return;
     auto guard = co_await _mergeLock.scopedLock();
-    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(type, std::move(rows));
-    ZoltModelConvert::convertToVoMap(type, winners);
+    const auto winners = co_await content::mergeWinners(_spaceId, type, std::move(rows));
     const QString path = co_await databasePath();
     auto &repository = docs(path);
     switch (type) {
     case ZoltbakDataType::docRepository:
-        if (auto list = recordsOf<Repo>(winners); !list.isEmpty())
+        if (auto list = content::recordsOf<Repo>(winners); !list.isEmpty())
             co_await repository.batchInsertDocRepos(std::move(list));
         break;
     case ZoltbakDataType::docGroup:
-        if (auto list = recordsOf<Group>(winners); !list.isEmpty())
+        if (auto list = content::recordsOf<Group>(winners); !list.isEmpty())
             co_await repository.batchInsertDocGroups(std::move(list));
         break;
     case ZoltbakDataType::docNode:
-        if (auto list = recordsOf<Node>(winners); !list.isEmpty())
+        if (auto list = content::recordsOf<Node>(winners); !list.isEmpty())
             co_await repository.batchInsertDocNodes(std::move(list));
         break;
     case ZoltbakDataType::docNodeContent:
-        if (auto list = recordsOf<Content>(winners); !list.isEmpty())
+        if (auto list = content::recordsOf<Content>(winners); !list.isEmpty())
             co_await repository.batchInsertDocNodeContents(std::move(list));
         break;
     default:

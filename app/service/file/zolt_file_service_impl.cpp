@@ -1,9 +1,8 @@
 #include "app/service/file/zolt_file_service_impl.h"
 
 #include "app/service/content/content_support.h"
+#include "app/service/content/merged_rows.h"
 #include "app/service/space/space_config_service_impl.h"
-#include "app/service/sync/zolt_model_convert.h"
-#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/space_util.h"
 #include "base/instance_map.h"
@@ -136,8 +135,7 @@ QCoro::Task<void> ZoltFileServiceImpl::mergeRows(ZoltbakDataType type, std::vect
     if (rows.empty())
         co_return;
     auto guard = co_await _mergeLock.scopedLock();
-    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(ZoltbakDataType::file, std::move(rows));
-    ZoltModelConvert::convertToVoMap(ZoltbakDataType::file, winners);
+    const auto winners = co_await content::mergeWinners(_spaceId, ZoltbakDataType::file, std::move(rows));
     QList<ZoltFileInfo> infos;
     infos.reserve(qsizetype(winners.size()));
     for (const auto &row : winners) {

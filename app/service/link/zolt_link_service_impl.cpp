@@ -1,8 +1,7 @@
 #include "app/service/link/zolt_link_service_impl.h"
 
 #include "app/service/content/content_support.h"
-#include "app/service/sync/zolt_model_convert.h"
-#include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/service/content/merged_rows.h"
 #include "app/utils/space_util.h"
 #include "base/clock.h"
 #include "base/instance_map.h"
@@ -129,20 +128,15 @@ QCoro::Task<void> ZoltLinkServiceImpl::mergeRows(ZoltbakDataType type, std::vect
     if (rows.empty())
         co_return;
     auto guard = co_await _lock.scopedLock();
-    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(type, std::move(rows));
-    ZoltModelConvert::convertToVoMap(type, winners);
+    const auto winners = co_await content::mergeWinners(_spaceId, type, std::move(rows));
     if (type == ZoltbakDataType::link) {
-        QList<ZoltLink> links;
-        for (const auto &row : winners)
-            links.append(ZoltLink::fromJson(row));
+        auto links = content::recordsOf<ZoltLink>(winners);
         if (links.isEmpty())
             co_return;
         auto *repository = co_await repositoryOf(_spaceId);
         co_await repository->batchInsertLinks(std::move(links));
     } else if (type == ZoltbakDataType::linkSet) {
-        QList<ZoltLinkSet> sets;
-        for (const auto &row : winners)
-            sets.append(ZoltLinkSet::fromJson(row));
+        auto sets = content::recordsOf<ZoltLinkSet>(winners);
         if (sets.isEmpty())
             co_return;
         auto *repository = co_await repositoryOf(_spaceId);

@@ -2,9 +2,8 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
+#include "app/service/content/merged_rows.h"
 #include "app/service/edit/edit_service_impl.h"
-#include "app/service/sync/zolt_model_convert.h"
-#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/utils/space_util.h"
 #include "base/clock.h"
@@ -182,13 +181,8 @@ QCoro::Task<void> NoteServiceImpl::mergeRows(std::vector<base::Json> rows)
     if (rows.empty())
         co_return;
     auto guard = co_await _mergeLock.scopedLock();
-    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(ZoltbakDataType::note,
-                                                                                    std::move(rows));
-    ZoltModelConvert::convertToVoMap(ZoltbakDataType::note, winners);
-    QList<ZoltNote> notes;
-    notes.reserve(qsizetype(winners.size()));
-    for (const auto &row : winners)
-        notes.append(ZoltNote::fromJson(row));
+    const auto winners = co_await content::mergeWinners(_spaceId, ZoltbakDataType::note, std::move(rows));
+    auto notes = content::recordsOf<ZoltNote>(winners);
     if (notes.isEmpty())
         co_return;
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);

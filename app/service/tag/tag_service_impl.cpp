@@ -1,10 +1,9 @@
 #include "app/service/tag/tag_service_impl.h"
 
 #include "app/service/content/content_support.h"
+#include "app/service/content/merged_rows.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
-#include "app/service/sync/zolt_model_convert.h"
-#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/tag/row_map_json.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/utils/space_util.h"
@@ -243,8 +242,7 @@ QCoro::Task<void> TagServiceImpl::mergeRows(std::vector<base::Json> rows)
         co_return;
     co_await initTagService();
     auto guard = co_await _mergeLock.scopedLock();
-    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(ZoltbakDataType::tag, std::move(rows));
-    ZoltModelConvert::convertToVoMap(ZoltbakDataType::tag, winners);
+    const auto winners = co_await content::mergeWinners(_spaceId, ZoltbakDataType::tag, std::move(rows));
     QList<ZoltTag> tags;
     tags.reserve(qsizetype(winners.size()));
     for (const auto &row : winners)

@@ -1,8 +1,7 @@
 #include "app/service/task/task_service_impl.h"
 
 #include "app/service/content/content_support.h"
-#include "app/service/sync/zolt_model_convert.h"
-#include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/service/content/merged_rows.h"
 #include "app/utils/space_util.h"
 #include "base/clock.h"
 #include "base/instance_map.h"
@@ -11,20 +10,6 @@
 #include "local_store/src/services/task_companion_services.h"
 
 namespace tavrio {
-
-namespace {
-
-template<typename Record>
-QList<Record> readRecords(const std::vector<base::Json> &rows)
-{
-    QList<Record> records;
-    records.reserve(qsizetype(rows.size()));
-    for (const auto &row : rows)
-        records << Record::fromJson(row);
-    return records;
-}
-
-} // namespace
 
 TaskServiceImpl::TaskServiceImpl(QString spaceId)
     : _spaceId(std::move(spaceId))
@@ -188,8 +173,7 @@ QCoro::Task<void> TaskServiceImpl::mergeRows(ZoltbakDataType type, std::vector<b
     if (rows.empty())
         co_return;
     auto guard = co_await _mergeLock.scopedLock();
-    auto winners = co_await ZoltbakRowMergeHelper::getInstance(_spaceId).mergeRows(type, std::move(rows));
-    ZoltModelConvert::convertToVoMap(type, winners);
+    auto winners = co_await content::mergeWinners(_spaceId, type, std::move(rows));
     co_await storeMerged(type, std::move(winners));
 }
 
@@ -199,31 +183,31 @@ QCoro::Task<void> TaskServiceImpl::storeMerged(ZoltbakDataType type, std::vector
     const QString path = co_await databasePath();
     switch (type) {
     case ZoltbakDataType::task:
-        if (auto records = readRecords<Task>(rows); !records.isEmpty())
+        if (auto records = content::recordsOf<Task>(rows); !records.isEmpty())
             co_await LocalZoltTaskService::getInstance(path).batchInsertTasks(std::move(records));
         break;
     case ZoltbakDataType::taskNode:
-        if (auto records = readRecords<Node>(rows); !records.isEmpty())
+        if (auto records = content::recordsOf<Node>(rows); !records.isEmpty())
             co_await LocalZoltTaskService::getInstance(path).batchInsertTaskNodes(std::move(records));
         break;
     case ZoltbakDataType::taskNodeNote:
-        if (auto records = readRecords<NoteEntry>(rows); !records.isEmpty())
+        if (auto records = content::recordsOf<NoteEntry>(rows); !records.isEmpty())
             co_await LocalZoltTaskService::getInstance(path).mergeTaskNodeNoteList(std::move(records));
         break;
     case ZoltbakDataType::taskNodeFile:
-        if (auto records = readRecords<File>(rows); !records.isEmpty())
+        if (auto records = content::recordsOf<File>(rows); !records.isEmpty())
             co_await LocalZoltTaskNodeFileService::getInstance(path).batchInsertTaskNodeFiles(std::move(records));
         break;
     case ZoltbakDataType::taskNodeIssue:
-        if (auto records = readRecords<Issue>(rows); !records.isEmpty())
+        if (auto records = content::recordsOf<Issue>(rows); !records.isEmpty())
             co_await LocalZoltTaskNodeIssueService::getInstance(path).batchInsertTaskNodeIssues(std::move(records));
         break;
     case ZoltbakDataType::taskNodeLink:
-        if (auto records = readRecords<Link>(rows); !records.isEmpty())
+        if (auto records = content::recordsOf<Link>(rows); !records.isEmpty())
             co_await LocalZoltTaskNodeLinkService::getInstance(path).batchInsertTaskNodeLinks(std::move(records));
         break;
     case ZoltbakDataType::taskNodeRecord:
-        if (auto records = readRecords<Record>(rows); !records.isEmpty())
+        if (auto records = content::recordsOf<Record>(rows); !records.isEmpty())
             co_await LocalZoltTaskNodeRecordService::getInstance(path).batchInsertTaskNodeRecords(std::move(records));
         break;
     default:

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/service/sync/zoltbak_data_type.h"
+#include "base/json_util.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+namespace tavrio::content {
+
+// The received rows of one kind that win over the stored ones, already in the
+// shape this device's records read. Call it under the service's merge lock.
+QCoro::Task<std::vector<base::Json>> mergeWinners(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows);
+
+// The records read from rows, in order.
+template<typename Record>
+QList<Record> recordsOf(const std::vector<base::Json> &rows)
+{
+    QList<Record> records;
+    records.reserve(qsizetype(rows.size()));
+    for (const auto &row : rows)
+        records.append(Record::fromJson(row));
+    return records;
+}
+
+} // namespace tavrio::content

@@ -10,13 +10,21 @@ namespace tavrio::content {
 
 namespace {
 
+int &detachedCount()
+{
+    static int count = 0;
+    return count;
+}
+
 QCoro::Task<void> runDetached(QCoro::Task<void> task, QString failureLabel)
 {
+    ++detachedCount();
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
         base::printLine(failureLabel + base::errorMessage(e));
     }
+    --detachedCount();
 }
 
 QCoro::Task<void> sendToBridge(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows)
@@ -79,6 +87,11 @@ std::optional<QString> signedInUserId()
 void setSignedInUserIdForTesting(std::optional<std::optional<QString>> id)
 {
     signedInOverride() = std::move(id);
+}
+
+int runningDetached()
+{
+    return detachedCount();
 }
 
 void startDetached(QCoro::Task<void> task, QString failureLabel)

@@ -28,6 +28,8 @@ void setSignedInUserIdForTesting(std::optional<std::optional<QString>> id);
 // Runs a started task to its end without anyone waiting; a failure is only
 // printed, prefixed by the label.
 void startDetached(QCoro::Task<void> task, QString failureLabel);
+// How many of those are still running (tests wait for none before they reset).
+int runningDetached();
 
 // Hands rows to the space's backup bridge and waits for it; with a change
 // kind, publishes that event afterwards. Empty rows do nothing.

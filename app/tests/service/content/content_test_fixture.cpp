@@ -42,6 +42,13 @@ using base::test::wait;
 
 void resetAppSingletonsForTesting()
 {
+    // Work started and not awaited still uses the services and the home folder.
+    QElapsedTimer timer;
+    timer.start();
+    while (content::runningDetached() > 0 && timer.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
     LanSyncService::instance().setSender({});
     NoteServiceImpl::resetForTesting();
     DocServiceImpl::resetForTesting();

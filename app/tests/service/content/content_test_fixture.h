@@ -48,7 +48,8 @@ private:
     QString _databasePath;
 };
 
-// Puts every process-wide service of the app back to its first state.
+// Puts every process-wide service of the app back to its first state, once
+// the pushes and events still on their way have finished.
 void resetAppSingletonsForTesting();
 
 } // namespace tavrio::test

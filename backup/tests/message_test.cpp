@@ -179,7 +179,10 @@ TEST_F(MessageTest, bigFilesRollOverAt128KiB)
     EXPECT_EQ(upload._calcMsgFileIndex(base), base + "-0");
     writeAll(base + "-0", QByteArray(131073, 'x'));
     EXPECT_EQ(upload._calcMsgFileIndex(base), base + "-1");
+    writeAll(base + "-1", QByteArray(131073, 'x'));
+    EXPECT_EQ(upload._calcMsgFileIndex(base), base + "-2");
     QFile::remove(base + "-0");
+    QFile::remove(base + "-1");
 
     registerDevices();
     ZoltbakMessageServiceImpl a(configA);

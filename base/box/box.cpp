@@ -139,7 +139,15 @@ QCoro::Task<void> Box::flush()
 
 QCoro::Task<std::unique_ptr<Box>> Box::open(const QString &folder, const QString &name)
 {
-    auto executor = std::make_unique<DbExecutor>(folder + u'/' + name + QStringLiteral(".box.db"));
+    // A box is a store of settings and caches: after a crash of the app every
+    // committed change is there; only a power cut may lose the last ones, and
+    // the file stays consistent. Not syncing each commit keeps bursts cheap.
+    auto opener = [](const QString &path) {
+        auto db = DbExecutor::openDefault(path);
+        db->exec("PRAGMA synchronous=NORMAL");
+        return db;
+    };
+    auto executor = std::make_unique<DbExecutor>(folder + u'/' + name + QStringLiteral(".box.db"), opener);
     auto rows = co_await executor->run([](SQLite::Database &db) {
         db.exec("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
                 "WITHOUT ROWID");

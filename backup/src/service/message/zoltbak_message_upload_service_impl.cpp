@@ -101,11 +101,16 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_executeLogged()
 
 QString ZoltbakMessageUploadServiceImpl::_calcMsgFileIndex(const QString &basePath) const
 {
-    for (int n = 0;; ++n) {
+    // Files of an hour only grow, so the search resumes at the last file
+    // chosen instead of looking at every full one again for each message.
+    int &first = _msgFileIndex[basePath];
+    for (int n = first;; ++n) {
         const QString candidate = QString(basePath + u'-' + QString::number(n));
         const QFileInfo info(candidate);
-        if (!info.exists() || info.size() <= maxFileBytes)
+        if (!info.exists() || info.size() <= maxFileBytes) {
+            first = n;
             return candidate;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -54,6 +55,7 @@ private:
     base::AsyncMutex _uploadLock;
     base::AsyncMutex _cacheLock;
     QList<ZoltbakMessage> _msgQueue;
+    mutable QHash<QString, int> _msgFileIndex;
     std::optional<qint64> _lastUploadTime;
     QObject _timerContext;  // postponed runs die with the service
 };

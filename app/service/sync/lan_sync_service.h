@@ -17,6 +17,7 @@ public:
 
     static LanSyncService &instance();
     void setSender(Sender sender) { _sender = std::move(sender); }
+    bool hasSender() const { return bool(_sender); }
     QCoro::Task<void> sendToLan(QString spaceId, ZoltbakSyncMessage message);
 
 private:

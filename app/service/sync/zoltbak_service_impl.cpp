@@ -199,7 +199,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
     } catch (const std::exception &e) {
         print(QStringLiteral("记录本地数据失败: ") + what(e));
     }
-    if (!uuids.isEmpty()) {
+    // No peers to tell: spare copying every row into a message nobody reads.
+    if (!uuids.isEmpty() && LanSyncService::instance().hasSender()) {
         ZoltbakSyncMessage lanMessage = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
         try {
             co_await LanSyncService::instance().sendToLan(_spaceId, std::move(lanMessage));

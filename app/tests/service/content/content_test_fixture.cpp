@@ -111,9 +111,11 @@ void ContentTest::TearDown()
 
 void ContentTest::settle(int milliseconds)
 {
+    // At least the given time, and until nothing started-but-not-awaited is
+    // still running, however slow the machine.
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < milliseconds) {
+    while (timer.elapsed() < milliseconds || (content::runningDetached() > 0 && timer.elapsed() < 20000)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }

@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <QDebug>
 
@@ -32,6 +33,8 @@ void persist(QCoro::Task<void> task, std::shared_ptr<int> failures, QString box)
 
 // Changes not yet handed to the executor: the last value of each key
 // (nullopt removes it), after an optional clear of the whole box.
+constexpr int kWriteDelayMs = 100;
+
 struct Box::PendingWrites
 {
     QMap<QString, std::optional<std::string>> changes;
@@ -60,14 +63,13 @@ void Box::schedule()
         submitPending();
         return;
     }
+    // Gathered for a short while: each commit also makes the file system
+    // write out what other files' syncs are waiting for.
     std::weak_ptr<PendingWrites> alive = _pending;
-    QMetaObject::invokeMethod(
-        app,
-        [alive, this] {
-            if (alive.lock())
-                submitPending();
-        },
-        Qt::QueuedConnection);
+    QTimer::singleShot(kWriteDelayMs, app, [alive, this] {
+        if (alive.lock())
+            submitPending();
+    });
 }
 
 void Box::submitPending()

@@ -14,8 +14,9 @@ class DbExecutor;
 
 // One named box of the key-value store: all entries in memory, keys in
 // ascending order, reads immediate. Each change persists only its own key on
-// the box file's executor; nothing waits for it. Changes made in one turn of
-// the event loop go to disk together, in one transaction.
+// the box file's executor; nothing waits for it. Changes made within
+// a tenth of a second go to disk together, in one transaction; flush() and
+// closing the box write at once.
 class Box final
 {
 public:

@@ -81,8 +81,16 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::executeUploadTask()
         co_return;
     const qint64 now = _config.nowMs();
     if (_lastUploadTime && now - *_lastUploadTime < throttleMs) {
+        // One postponed run takes every message queued until then; a timer per
+        // message would fire a burst of runs that each postpone themselves again.
+        if (_postponed)
+            co_return;
+        _postponed = true;
         const qint64 delay = throttleMs + 1 - (now - *_lastUploadTime);
-        QTimer::singleShot(std::chrono::milliseconds(delay), &_timerContext, [this] { _executeLogged(); });
+        QTimer::singleShot(std::chrono::milliseconds(delay), &_timerContext, [this] {
+            _postponed = false;
+            _executeLogged();
+        });
         co_return;
     }
     _lastUploadTime = now;

@@ -57,6 +57,7 @@ private:
     QList<ZoltbakMessage> _msgQueue;
     mutable QHash<QString, int> _msgFileIndex;
     std::optional<qint64> _lastUploadTime;
+    bool _postponed = false;
     QObject _timerContext;  // postponed runs die with the service
 };
 

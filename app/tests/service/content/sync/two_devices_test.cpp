@@ -10,6 +10,8 @@
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
 #include "backup/src/service/storage/file_storage_client.h"
+#include "backup/src/service/storage/minio_storage_client.h"
+#include "backup/src/service/storage/s3_client.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
 #include "base/box/box.h"
@@ -50,6 +52,17 @@ protected:
             wait(root.createFolder(folder));
             server = {{"url", base::toStd(peer->server->baseUrl() + "/" + folder)}, {"username", "u"}, {"password", "p"}};
             remoteRoot = peer->root.path() + "/" + folder;
+        } else if (GetParam() == "s3") {
+            auto *peer = backup::test::S3Peer::instance();
+            if (!peer)
+                GTEST_SKIP() << "moto_server is not installed: no S3 server to test against";
+            const QString bucket = backup::test::uniqueName("devices");
+            backup::MinioStorageClient creator(peer->endpoint(), QStringLiteral("test"), QStringLiteral("test"), bucket,
+                                               std::nullopt);
+            wait(creator.s3().createBucket());
+            server = {{"endpoint", base::toStd(peer->endpoint())}, {"accessKey", "test"}, {"secretKey", "test"},
+                      {"bucket", base::toStd(bucket)}};
+            serverType = QStringLiteral("s3");
         } else {
             const QString remote = home.file("remote");
             QDir().mkpath(remote);
@@ -67,7 +80,7 @@ protected:
             SpaceConfig space;
             space.uuid = id;
             space.storagePath = home.file(id);
-            space.serverType = QStringLiteral("webdav");
+            space.serverType = serverType;
             space.serverConfig = base::jsonToString(server);
             wait(SpaceConfigService::instance().addConfig(space));
         }
@@ -142,6 +155,7 @@ protected:
     const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
     const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
     QString remoteRoot;
+    QString serverType = QStringLiteral("webdav");
     QObject busOwner;
     QList<DataChangeEvent> events;
 };
@@ -267,5 +281,5 @@ TEST_P(TwoDevicesTest, ConflictingEditsResolveByTheMergeRuleOnBothDevices)
     EXPECT_TRUE(history(b).contains(winner));
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, TwoDevicesTest, ::testing::Values(QStringLiteral("webdav"), QStringLiteral("folder")),
+INSTANTIATE_TEST_SUITE_P(Storage, TwoDevicesTest, ::testing::Values(QStringLiteral("webdav"), QStringLiteral("s3"), QStringLiteral("folder")),
                          [](const auto &info) { return info.param.toStdString(); });

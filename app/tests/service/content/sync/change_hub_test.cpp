@@ -1,5 +1,6 @@
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/zoltbak_message_receiver.h"
+#include "app/service/sync/zoltbak_row_receiver.h"
 #include "app/service/sync/zoltbak_sync_message.h"
 #include "app/tests/service/content/content_test_fixture.h"
 
@@ -85,6 +86,24 @@ TEST_F(ChangeHubTest, ThousandRowsReceivedInOneTurnReachSubscribersAsOneEvent)
     waitForChanges(1);
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].kind, ZoltbakDataType::note);
+    EXPECT_EQ(changes[0].ids, idsOf(0, 1000));
+    EXPECT_EQ(changes[0].flags, DataChangeFlags(DataChangeFlag::updated | DataChangeFlag::receivedFromSync));
+}
+
+TEST_F(ChangeHubTest, BlockLinesOfOneTurnAreOneEventToo)
+{
+    ZoltbakRowReceiver receiver(spaceId, [](QString, ZoltbakDataType, std::vector<base::Json>) {
+        return []() -> QCoro::Task<void> { co_return; }();
+    });
+    QList<backup::ZoltbakDataLine> lines;
+    for (const base::Json &row : noteRows(0, 1000))
+        lines.append({std::nullopt, makeBlockLine(ZoltbakDataType::note, row)});
+    wait(receiver.onReceive(lines)); // flushes once past 500 rows
+    EXPECT_EQ(eventsOf(ZoltbakDataType::note).size(), 1);
+    wait(receiver.onReceiveEnd());
+    waitForChanges(1);
+    EXPECT_EQ(eventsOf(ZoltbakDataType::note).size(), 2);
+    ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].ids, idsOf(0, 1000));
     EXPECT_EQ(changes[0].flags, DataChangeFlags(DataChangeFlag::updated | DataChangeFlag::receivedFromSync));
 }

@@ -3,7 +3,6 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/content/merged_rows.h"
-#include "app/service/sync/data_change_notifier.h"
 #include "app/service/tag/tag_service_impl.h"
 #include "app/utils/space_util.h"
 #include "base/instance_map.h"
@@ -43,7 +42,7 @@ void DocServiceImpl::resetForTesting()
 }
 
 DocServiceImpl::DocServiceImpl(QString spaceId)
-    : _spaceId(std::move(spaceId)), _dataChangeNotifier(DataChangeNotifier::instance())
+    : _spaceId(std::move(spaceId))
 {
 }
 
@@ -342,10 +341,7 @@ QCoro::Task<void> DocServiceImpl::sendToZoltbak(ZoltbakDataType type, std::vecto
 
 void DocServiceImpl::onUpdateRows(ZoltbakDataType type, std::vector<base::Json> rows)
 {
-    if (rows.empty())
-        return;
-    content::startDetached(_dataChangeNotifier.notifyUpdate(type, std::move(rows)),
-                           QStringLiteral("发布数据变更事件失败: "));
+    content::announceUpdate(type, std::move(rows));
 }
 
 } // namespace tavrio

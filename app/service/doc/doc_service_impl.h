@@ -5,8 +5,6 @@
 
 namespace tavrio {
 
-class DataChangeNotifier;
-
 class DocServiceImpl final : public DocService
 {
 public:
@@ -70,7 +68,6 @@ private:
 
     QString _spaceId;
     base::AsyncMutex _mergeLock;
-    DataChangeNotifier &_dataChangeNotifier;
 };
 
 } // namespace tavrio

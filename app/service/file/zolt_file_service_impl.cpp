@@ -28,7 +28,7 @@ void ZoltFileServiceImpl::resetForTesting()
 }
 
 ZoltFileServiceImpl::ZoltFileServiceImpl(QString spaceId)
-    : _spaceId(std::move(spaceId)), _dataChangeNotifier(DataChangeNotifier::instance())
+    : _spaceId(std::move(spaceId))
 {
 }
 
@@ -152,17 +152,7 @@ QCoro::Task<void> ZoltFileServiceImpl::mergeRows(ZoltbakDataType type, std::vect
 
 QCoro::Task<void> ZoltFileServiceImpl::sendToZoltbak(std::vector<base::Json> rows, std::optional<DataChangeType> changeType)
 {
-    if (rows.empty())
-        co_return;
-    std::vector<base::Json> eventRows = changeType ? rows : std::vector<base::Json>{};
-    const QString spaceId = _spaceId;
-    auto &notifier = _dataChangeNotifier;
-    co_await ZoltbakServiceImpl::getInstance(spaceId).sendData(std::move(rows), ZoltbakDataType::file, spaceId);
-    if (!changeType)
-        co_return;
-    const QStringList ids = DataChangeNotifier::uuidsOf(eventRows);
-    DataChangeEvent event(*changeType, std::move(eventRows), ZoltbakDataType::file, ids);
-    co_await notifier.notify(std::move(event));
+    co_await content::pushRows(_spaceId, ZoltbakDataType::file, std::move(rows), changeType);
 }
 
 } // namespace tavrio

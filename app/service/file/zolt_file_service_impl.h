@@ -46,7 +46,6 @@ private:
     QString _spaceId;
     std::optional<qint64> _localUserId;
     base::AsyncMutex _mergeLock;
-    DataChangeNotifier &_dataChangeNotifier;
 };
 
 } // namespace tavrio

@@ -1,9 +1,11 @@
 #include "app/service/sync/data_cache_service_impl.h"
 
+#include "app/service/sync/data_kind_registry.h"
 #include "app/utils/space_util.h"
 #include "app/utils/sql_row_json.h"
 #include "base/box/box.h"
 #include "base/box/box_store.h"
+#include "base/console.h"
 #include "base/json_util.h"
 #include "local_store/src/database/local_database.h"
 
@@ -12,48 +14,7 @@
 
 #include <QDir>
 
-#include <cstdio>
-
 namespace tavrio {
-
-namespace {
-
-struct PackedTable
-{
-    const char *type;
-    const char *table;
-    bool liveRowsOnly;
-    const char *failure;
-};
-
-// Every synchronised kind, so that nothing the space holds is missing on a
-// newly configured server. Projects are not synchronised.
-constexpr PackedTable kTables[] = {
-    {"task", "zolt_task", true, "⚠️ 打包任务数据失败: "},
-    {"taskNode", "zolt_task_node", true, "⚠️ 打包任务节点数据失败: "},
-    {"taskNodeNote", "zolt_task_node_note", true, "⚠️ 打包任务节点笔记数据失败: "},
-    {"taskNodeFile", "zolt_task_node_file", true, "⚠️ 打包任务节点文件数据失败: "},
-    {"taskNodeIssue", "zolt_task_node_issue", true, "⚠️ 打包任务节点问题数据失败: "},
-    {"taskNodeLink", "zolt_task_node_link", true, "⚠️ 打包任务节点链接数据失败: "},
-    {"taskNodeRecord", "zolt_task_node_record", true, "⚠️ 打包任务节点记录数据失败: "},
-    {"note", "zolt_note", true, "⚠️ 打包笔记数据失败: "},
-    {"docNodeContent", "zolt_doc_node_content", false, "⚠️ 打包文档内容数据失败: "},
-    {"docRepository", "zolt_doc_repository", true, "⚠️ 打包文档仓库数据失败: "},
-    {"docGroup", "zolt_doc_group", true, "⚠️ 打包文档组数据失败: "},
-    {"docNode", "zolt_doc_node", true, "⚠️ 打包文档节点数据失败: "},
-    {"file", "zolt_file_info", false, "⚠️ 打包文件信息失败: "},
-    {"linkSet", "zolt_link_set", true, "⚠️ 打包链接集数据失败: "},
-    {"link", "zolt_link", true, "⚠️ 打包链接数据失败: "},
-    {"tag", "zolt_tag", true, "⚠️ 打包标签数据失败: "},
-};
-
-void print(const QString &line)
-{
-    std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-} // namespace
 
 QCoro::Task<base::Box *> DataCacheServiceImpl::cacheBox()
 {
@@ -70,7 +31,7 @@ QCoro::Task<void> DataCacheServiceImpl::packTable(const QString &typeName, const
 {
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     auto db = co_await local_store::LocalDatabase::getInstance(path);
-    // Table names and filters come from the fixed list above.
+    // Table names and filters come from the kinds' registry entries.
     const std::string sql = "SELECT * FROM " + table.toStdString() + (liveRowsOnly ? " WHERE deleted = 0" : "")
         + " LIMIT ? OFFSET ?";
     int count = 0;
@@ -100,14 +61,14 @@ QCoro::Task<void> DataCacheServiceImpl::packTable(const QString &typeName, const
                 ++running;
                 ++count;
             } catch (const std::exception &e) {
-                print(QStringLiteral("⚠️ 打包 ") + typeName + QStringLiteral(" 第 ") + QString::number(running)
+                base::printLine(QStringLiteral("⚠️ 打包 ") + typeName + QStringLiteral(" 第 ") + QString::number(running)
                       + QStringLiteral(" 项失败: ") + QString::fromUtf8(e.what()));
             }
         }
         if (int(rows.size()) < kPageSize)
             break;
     }
-    print(QStringLiteral("✅ 打包 ") + typeName + QStringLiteral(": 共 ") + QString::number(count)
+    base::printLine(QStringLiteral("✅ 打包 ") + typeName + QStringLiteral(": 共 ") + QString::number(count)
           + QStringLiteral(" 条，分 ") + QString::number(batches) + QStringLiteral(" 批"));
 }
 
@@ -117,22 +78,24 @@ QCoro::Task<bool> DataCacheServiceImpl::packLocalData()
         base::Box *box = co_await cacheBox();
         box->clear();
         int running = 0;
-        for (const PackedTable &t : kTables) {
+        // Every packed kind, so that nothing the space holds is missing on a
+        // newly configured server.
+        for (const DataKind *kind : DataKindRegistry::instance().packedKinds()) {
             try {
-                co_await packTable(QString::fromLatin1(t.type), QString::fromLatin1(t.table), t.liveRowsOnly, running);
+                co_await packTable(kind->wireName, kind->table, kind->packing->liveRowsOnly, running);
             } catch (const std::exception &e) {
-                print(QString::fromUtf8(t.failure) + QString::fromUtf8(e.what()));
+                base::printLine(kind->packing->failureText + QString::fromUtf8(e.what()));
             }
         }
         co_await box->flush();
         if (running > 0) {
-            print(QStringLiteral("✅ 数据打包完成: 共 ") + QString::number(running) + QStringLiteral(" 条"));
+            base::printLine(QStringLiteral("✅ 数据打包完成: 共 ") + QString::number(running) + QStringLiteral(" 条"));
             co_return true;
         }
-        print(QStringLiteral("⚠️ 没有数据需要打包"));
+        base::printLine(QStringLiteral("⚠️ 没有数据需要打包"));
         co_return false;
     } catch (const std::exception &e) {
-        print(QStringLiteral("❌ 数据打包失败: ") + QString::fromUtf8(e.what()));
+        base::printLine(QStringLiteral("❌ 数据打包失败: ") + QString::fromUtf8(e.what()));
         co_return false;
     }
 }
@@ -143,7 +106,7 @@ QCoro::Task<bool> DataCacheServiceImpl::hasCache()
         base::Box *box = co_await cacheBox();
         co_return box->size() > 0;
     } catch (const std::exception &e) {
-        print(QStringLiteral("⚠️ 检查缓存失败: ") + QString::fromUtf8(e.what()));
+        base::printLine(QStringLiteral("⚠️ 检查缓存失败: ") + QString::fromUtf8(e.what()));
         co_return false;
     }
 }
@@ -154,7 +117,7 @@ QCoro::Task<QList<BackupDataRow>> DataCacheServiceImpl::readCachedData()
         base::Box *box = co_await cacheBox();
         const QStringList keys = box->keys(); // ascending text order
         if (keys.isEmpty()) {
-            print(QStringLiteral("📖 缓存为空"));
+            base::printLine(QStringLiteral("📖 缓存为空"));
             co_return QList<BackupDataRow>{};
         }
         QList<BackupDataRow> rows;
@@ -172,18 +135,18 @@ QCoro::Task<QList<BackupDataRow>> DataCacheServiceImpl::readCachedData()
                         throw std::invalid_argument("type and content must be texts");
                     rows.append(BackupDataRow{*type, *content});
                 } catch (const std::exception &e) {
-                    print(QStringLiteral("⚠️ 解析缓存数据失败: ") + keys[i] + QStringLiteral(", ")
+                    base::printLine(QStringLiteral("⚠️ 解析缓存数据失败: ") + keys[i] + QStringLiteral(", ")
                           + QString::fromUtf8(e.what()));
                 }
             }
-            print(QStringLiteral("📖 读取缓存进度: ") + QString::number(end) + u'/' + QString::number(keys.size())
+            base::printLine(QStringLiteral("📖 读取缓存进度: ") + QString::number(end) + u'/' + QString::number(keys.size())
                   + QStringLiteral(" (") + QString::number(100.0 * double(end) / double(keys.size()), 'f', 1)
                   + QStringLiteral("%)"));
         }
-        print(QStringLiteral("📖 读取缓存数据完成: 共 ") + QString::number(rows.size()) + QStringLiteral(" 条"));
+        base::printLine(QStringLiteral("📖 读取缓存数据完成: 共 ") + QString::number(rows.size()) + QStringLiteral(" 条"));
         co_return rows;
     } catch (const std::exception &e) {
-        print(QStringLiteral("❌ 读取缓存失败: ") + QString::fromUtf8(e.what()));
+        base::printLine(QStringLiteral("❌ 读取缓存失败: ") + QString::fromUtf8(e.what()));
         co_return QList<BackupDataRow>{};
     }
 }
@@ -194,9 +157,9 @@ QCoro::Task<void> DataCacheServiceImpl::clearCache()
         base::Box *box = co_await cacheBox();
         box->clear();
         co_await box->flush();
-        print(QStringLiteral("🗑️ 缓存已清除"));
+        base::printLine(QStringLiteral("🗑️ 缓存已清除"));
     } catch (const std::exception &e) {
-        print(QStringLiteral("⚠️ 清除缓存失败: ") + QString::fromUtf8(e.what()));
+        base::printLine(QStringLiteral("⚠️ 清除缓存失败: ") + QString::fromUtf8(e.what()));
     }
 }
 

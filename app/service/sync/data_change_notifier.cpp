@@ -1,5 +1,7 @@
 #include "app/service/sync/data_change_notifier.h"
 
+#include "app/service/sync/data_change_hub.h"
+
 #include <QDebug>
 
 #include <memory>
@@ -77,6 +79,8 @@ DataChangeNotifier &DataChangeNotifier::instance()
 
 void DataChangeNotifier::resetForTesting()
 {
+    // The hub listens to one bus; a new bus gets a new hub.
+    DataChangeHub::resetForTesting();
     storage().reset();
 }
 

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -21,21 +22,18 @@ using ReceivedRowsMerger =
 bool isMergedKind(ZoltbakDataType type);
 QCoro::Task<void> mergeReceivedRows(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows);
 
-// Uuids of received notes, document repositories, document nodes and tasks,
-// whose tag relations are rebuilt after a batch.
+// Uuids of received rows of the kinds with a tag target, whose tag relations
+// are rebuilt after a batch.
 class ReceivedTagTargets final
 {
 public:
     void collect(ZoltbakDataType type, const std::vector<base::Json> &rows);
     bool isEmpty() const;
-    // Scans the four kinds in a fixed order and forgets the ids.
+    // Scans the kinds in ZoltbakDataType order and forgets the ids.
     QCoro::Task<void> rebuild(QString spaceId);
 
 private:
-    QSet<QString> _noteIds;
-    QSet<QString> _repositoryIds;
-    QSet<QString> _nodeIds;
-    QSet<QString> _taskIds;
+    std::array<QSet<QString>, kZoltbakDataTypeCount> _ids;
 };
 
 } // namespace tavrio

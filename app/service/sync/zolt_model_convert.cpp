@@ -1,8 +1,7 @@
 #include "app/service/sync/zolt_model_convert.h"
 
+#include "app/service/sync/data_kind_registry.h"
 #include "base/date_time.h"
-
-#include <QDebug>
 
 #include <cmath>
 #include <cstdio>
@@ -36,90 +35,36 @@ std::string lower(std::string s)
     return s;
 }
 
-using Converter = base::Json (*)(const base::Json &);
-
-void convertColumn(base::Json &row, const char *key, Converter convert)
+void convertStandard(base::Json &row, ZoltModelConvert::Converter time, ZoltModelConvert::Converter deleted)
 {
-    auto it = row.find(key);
-    if (it != row.end())
-        *it = convert(*it);
-}
-
-bool isTaskType(ZoltbakDataType t)
-{
-    switch (t) {
-    case ZoltbakDataType::task:
-    case ZoltbakDataType::taskNode:
-    case ZoltbakDataType::taskNodeNote:
-    case ZoltbakDataType::taskNodeFile:
-    case ZoltbakDataType::taskNodeIssue:
-    case ZoltbakDataType::taskNodeLink:
-    case ZoltbakDataType::taskNodeRecord:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void convertRow(ZoltbakDataType type, base::Json &row)
-{
-    const bool tag = type == ZoltbakDataType::tag;
-    convertColumn(row, "id", &ZoltModelConvert::parseInt);
+    ZoltModelConvert::convertColumns(row, {"id"}, &ZoltModelConvert::parseInt);
     if (auto it = row.find("uuid"); it != row.end() && !it->is_null())
         *it = ZoltModelConvert::toText(*it);
-    for (const char *time : {"createTime", "updateTime", "deleteTime"})
-        convertColumn(row, time, tag ? &ZoltModelConvert::parseDateTimeAsEpoch : &ZoltModelConvert::parseDateTime);
-    convertColumn(row, "deleted", tag ? &ZoltModelConvert::parseBoolAsInt : &ZoltModelConvert::parseBool);
-    for (const char *by : {"createBy", "updateBy", "deleteBy"})
-        convertColumn(row, by, &ZoltModelConvert::toText);
-
-    switch (type) {
-    case ZoltbakDataType::note:
-        convertColumn(row, "top", &ZoltModelConvert::parseBool);
-        convertColumn(row, "favorite", &ZoltModelConvert::parseBool);
-        convertColumn(row, "serverMergeTime", &ZoltModelConvert::parseInt);
-        break;
-    case ZoltbakDataType::tag:
-        convertColumn(row, "name", &ZoltModelConvert::toText);
-        convertColumn(row, "color", &ZoltModelConvert::toText);
-        break;
-    case ZoltbakDataType::docRepository:
-    case ZoltbakDataType::docGroup:
-    case ZoltbakDataType::docNode:
-        for (const char *text : {"title", "description", "parentNodeId"})
-            convertColumn(row, text, &ZoltModelConvert::toText);
-        convertColumn(row, "orderIndex", &ZoltModelConvert::parseInt);
-        convertColumn(row, "favorite", &ZoltModelConvert::parseBool);
-        break;
-    case ZoltbakDataType::link:
-    case ZoltbakDataType::linkSet:
-        for (const char *text : {"url", "sourceType", "targetType", "title"})
-            convertColumn(row, text, &ZoltModelConvert::toText);
-        break;
-    case ZoltbakDataType::file:
-        for (const char *text : {"fileName", "mimeType", "filePath"})
-            convertColumn(row, text, &ZoltModelConvert::toText);
-        convertColumn(row, "fileSize", &ZoltModelConvert::parseInt);
-        break;
-    default:
-        break;
-    }
-    if (isTaskType(type)) {
-        for (const char *text : {"name", "description", "status", "priority"})
-            convertColumn(row, text, &ZoltModelConvert::toText);
-        for (const char *time : {"completeDate", "dueDate"})
-            convertColumn(row, time, &ZoltModelConvert::parseDateTime);
-        const bool hadIsCompleted = row.contains("isCompleted");
-        for (const char *flag : {"isCompleted", "urgency", "importance"})
-            convertColumn(row, flag, &ZoltModelConvert::parseBool);
-        if (!hadIsCompleted) {
-            if (auto it = row.find("completed"); it != row.end())
-                row["isCompleted"] = ZoltModelConvert::parseBool(*it);
-        }
-    }
+    ZoltModelConvert::convertColumns(row, {"createTime", "updateTime", "deleteTime"}, time);
+    ZoltModelConvert::convertColumns(row, {"deleted"}, deleted);
+    ZoltModelConvert::convertColumns(row, {"createBy", "updateBy", "deleteBy"}, &ZoltModelConvert::toText);
 }
 
 } // namespace
+
+void ZoltModelConvert::convertColumns(base::Json &row, std::initializer_list<const char *> columns, Converter convert)
+{
+    for (const char *column : columns) {
+        auto it = row.find(column);
+        if (it != row.end())
+            *it = convert(*it);
+    }
+}
+
+void ZoltModelConvert::convertStandardColumns(base::Json &row)
+{
+    convertStandard(row, &parseDateTime, &parseBool);
+}
+
+void ZoltModelConvert::convertStandardColumnsAsEpoch(base::Json &row)
+{
+    convertStandard(row, &parseDateTimeAsEpoch, &parseBoolAsInt);
+}
 
 base::Json ZoltModelConvert::parseInt(const base::Json &value)
 {
@@ -206,6 +151,7 @@ base::Json ZoltModelConvert::parseDateTimeAsEpoch(const base::Json &value)
 
 std::vector<base::Json> &ZoltModelConvert::convertToVoMap(ZoltbakDataType type, std::vector<base::Json> &rows)
 {
+    const DataKindConverter convertRow = DataKindRegistry::instance().kind(type).converter;
     std::vector<base::Json> result;
     result.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -213,7 +159,7 @@ std::vector<base::Json> &ZoltModelConvert::convertToVoMap(ZoltbakDataType type, 
             if (!rows[i].is_object())
                 throw std::invalid_argument("row is not a map");
             base::Json copy = rows[i];
-            convertRow(type, copy);
+            convertRow(copy);
             result.push_back(std::move(copy));
         } catch (const std::exception &e) {
             std::printf("转换第 %zu 行数据失败(ZoltbakDataType.%s): %s, 数据: %s\n", i,

@@ -3,6 +3,7 @@
 #include "app/service/sync/zoltbak_data_type.h"
 #include "base/json_util.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace tavrio {
@@ -13,9 +14,19 @@ namespace tavrio {
 class ZoltModelConvert final
 {
 public:
-    // Converts in place and answers the same list; a row that cannot be
-    // converted is dropped with a console line.
+    using Converter = base::Json (*)(const base::Json &);
+
+    // Converts in place with the kind's converter and answers the same list;
+    // a row that cannot be converted is dropped with a console line.
     static std::vector<base::Json> &convertToVoMap(ZoltbakDataType type, std::vector<base::Json> &rows);
+
+    // The columns every kind shares: ids, row times, deletion and authors.
+    static void convertStandardColumns(base::Json &row);
+    // The same with times as epoch milliseconds and the deletion flag as 0/1,
+    // the form tag rows keep.
+    static void convertStandardColumnsAsEpoch(base::Json &row);
+    // Converts the columns the row has; absent ones stay absent.
+    static void convertColumns(base::Json &row, std::initializer_list<const char *> columns, Converter convert);
 
     static base::Json parseInt(const base::Json &value);
     static base::Json toText(const base::Json &value);

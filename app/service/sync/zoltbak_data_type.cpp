@@ -1,29 +1,18 @@
 #include "app/service/sync/zoltbak_data_type.h"
 
+#include "app/service/sync/data_kind_registry.h"
+
 namespace tavrio {
-
-namespace {
-
-constexpr std::array<const char *, kZoltbakDataTypeCount> kNames = {
-    "note",           "docRepository", "docGroup",      "docNode",       "docNodeContent", "task",
-    "taskNode",       "taskNodeNote",  "taskNodeFile",  "taskNodeIssue", "taskNodeLink",   "taskNodeRecord",
-    "project",        "projectModule", "projectSkill",  "projectIssue",  "projectPermission",
-    "link",           "linkSet",       "file",          "tag",
-};
-
-} // namespace
 
 QString zoltbakDataTypeName(ZoltbakDataType type)
 {
-    return QString::fromLatin1(kNames[std::size_t(type)]);
+    return DataKindRegistry::instance().kind(type).wireName;
 }
 
 std::optional<ZoltbakDataType> zoltbakDataTypeFromName(const QString &name)
 {
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-        if (name == QLatin1String(kNames[i]))
-            return ZoltbakDataType(i);
-    }
+    if (const DataKind *kind = DataKindRegistry::instance().find(name))
+        return kind->type;
     return std::nullopt;
 }
 

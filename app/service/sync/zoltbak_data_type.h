@@ -7,8 +7,8 @@
 
 namespace tavrio {
 
-// The kind of a synchronised row. The names are wire names: sync messages,
-// block lines, merge-store keys and change events carry them.
+// The kind of a synchronised row. Its wire name and everything else the
+// synchronisation knows about it are its DataKindRegistry entry.
 enum class ZoltbakDataType {
     note,
     docRepository,

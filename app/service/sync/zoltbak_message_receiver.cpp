@@ -1,5 +1,6 @@
 #include "app/service/sync/zoltbak_message_receiver.h"
 
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/zoltbak_sync_message.h"
 #include "base/console.h"
@@ -68,6 +69,7 @@ QCoro::Task<void> ZoltbakMessageReceiver::dealMessages(QString typeName)
             base::printLine(QStringLiteral("合并 dataList 数据失败: ") + base::errorMessage(e));
         }
     }
+    DataChangeHub::markReceived(*type);
     try {
         co_await DataChangeNotifier::instance().notifyUpdate(*type, std::move(rows));
     } catch (const std::exception &) {

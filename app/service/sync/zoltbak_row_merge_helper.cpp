@@ -1,5 +1,6 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 
+#include "app/service/sync/data_kind_registry.h"
 #include "app/utils/space_util.h"
 #include "app/utils/sql_row_json.h"
 #include "base/box/box.h"
@@ -31,31 +32,6 @@ constexpr const char *kStateTimeColumns[] = {"deleteTime", "deletedTime", "updat
                                              "updatedTime", "createTime", "createdTime"};
 constexpr const char *kDeletionColumns[] = {"deleted", "deleteTime", "deletedTime", "deletedBy", "deleteBy"};
 
-struct OldTable
-{
-    const char *table;
-    ZoltbakDataType type;
-};
-
-constexpr OldTable kOldTables[] = {
-    {"zolt_note", ZoltbakDataType::note},
-    {"zolt_doc_repository", ZoltbakDataType::docRepository},
-    {"zolt_doc_group", ZoltbakDataType::docGroup},
-    {"zolt_doc_node", ZoltbakDataType::docNode},
-    {"zolt_doc_node_content", ZoltbakDataType::docNodeContent},
-    {"zolt_task", ZoltbakDataType::task},
-    {"zolt_task_node", ZoltbakDataType::taskNode},
-    {"zolt_task_node_note", ZoltbakDataType::taskNodeNote},
-    {"zolt_task_node_file", ZoltbakDataType::taskNodeFile},
-    {"zolt_task_node_issue", ZoltbakDataType::taskNodeIssue},
-    {"zolt_task_node_link", ZoltbakDataType::taskNodeLink},
-    {"zolt_task_node_record", ZoltbakDataType::taskNodeRecord},
-    {"zolt_link", ZoltbakDataType::link},
-    {"zolt_link_set", ZoltbakDataType::linkSet},
-    {"zolt_file_info", ZoltbakDataType::file},
-    {"zolt_tag", ZoltbakDataType::tag},
-};
-
 qint64 timeValue(const base::Json &value)
 {
     if (value.is_number_integer())
@@ -71,7 +47,7 @@ QCoro::Task<std::vector<base::Json>> loadTableFromLocalDatabase(const QString &s
 {
     const QString path = co_await SpaceUtil::getDatabasePath(spaceId);
     auto db = co_await local_store::LocalDatabase::getInstance(path);
-    // The table names come from the fixed list above, never from outside.
+    // The table names come from the kinds' registry entries, never from outside.
     const std::string sql = "SELECT * FROM " + table.toStdString();
     // A named job: GCC 12 destroys a capturing temporary inside co_await twice.
     auto readAll = [sql](SQLite::Database &database) {
@@ -179,8 +155,8 @@ QCoro::Task<void> ZoltbakRowMergeHelper::onUpgrade(int version)
 {
     if (version >= 1)
         co_return;
-    for (const OldTable &old : kOldTables)
-        co_await loadOldData(QString::fromLatin1(old.table), old.type);
+    for (const DataKind *kind : DataKindRegistry::instance().mergedKinds())
+        co_await loadOldData(kind->table, kind->type);
 }
 
 QCoro::Task<void> ZoltbakRowMergeHelper::loadOldData(const QString &table, ZoltbakDataType type)

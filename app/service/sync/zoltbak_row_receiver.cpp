@@ -1,6 +1,7 @@
 #include "app/service/sync/zoltbak_row_receiver.h"
 
 #include "app/entity/backup_data_row.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -71,6 +72,7 @@ QCoro::Task<void> ZoltbakRowReceiver::dealRows(QString typeName)
         base::printLine(message);
         failure = std::current_exception();
     }
+    DataChangeHub::markReceived(*type);
     try {
         co_await DataChangeNotifier::instance().notifyUpdate(*type, std::move(rows));
     } catch (const std::exception &) {

@@ -17,21 +17,6 @@
 namespace local_store {
 
 namespace {
-struct Kind
-{
-    const char *table;
-    const char *targetType;
-    const char *tagLabel;
-    const char *relationLabel;
-};
-
-const Kind kKinds[] = {
-    {"zolt_note", "note", "笔记扫描完成: ", "笔记关联处理完成: "},
-    {"zolt_task", "task", "任务扫描完成: ", "任务关联处理完成: "},
-    {"zolt_doc_repository", "doc_repo", "文档仓库扫描完成: ", "文档仓库关联处理完成: "},
-    {"zolt_doc_node", "doc_node", "文档节点扫描完成: ", "文档节点关联处理完成: "},
-};
-
 constexpr int kPageSize = 500;
 
 void print(const QString &text)
@@ -46,9 +31,10 @@ QString newUuid()
 
 // Pages through the tagged live rows of one table; fn gets uuid, names, entity time.
 template<typename Fn>
-int forEachTagged(SQLite::Database &db, const Kind &kind, qint64 now, Fn fn)
+int forEachTagged(SQLite::Database &db, const TaggedTable &kind, qint64 now, Fn fn)
 {
-    const QString text = QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + QString::fromUtf8(kind.table)
+    // Table names come from the kinds' owners, never from outside.
+    const QString text = QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + kind.table
                                  + QStringLiteral(" WHERE deleted = 0 AND tags IS NOT NULL AND tags != '' LIMIT ? OFFSET ?"));
     int read = 0;
     for (qint64 offset = 0;; offset += kPageSize) {
@@ -114,11 +100,11 @@ QStringList LocalTagScanService::parseTags(const QString &tags)
     return LocalTagService::parseTags(tags);
 }
 
-QCoro::Task<TagScanResult> LocalTagScanService::scanTags()
+QCoro::Task<TagScanResult> LocalTagScanService::scanTags(QList<TaggedTable> tables)
 {
     const qint64 now = base::Clock::current().nowMs();
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [now](SQLite::Database &raw) {
+    auto job = [now, tables](SQLite::Database &raw) {
         TagScanResult result;
         print(QStringLiteral("开始扫描标签..."));
         QList<TagData> tags;
@@ -132,7 +118,7 @@ QCoro::Task<TagScanResult> LocalTagScanService::scanTags()
             tags.append(t);
         }
         print(QString(QStringLiteral("已加载 ") + QString::number(tags.size()) + QStringLiteral(" 个标签到内存")));
-        for (const Kind &kind : kKinds) {
+        for (const TaggedTable &kind : tables) {
             const int read = forEachTagged(raw, kind, now, [&](const QString &, const QStringList &names, qint64 time) {
                 for (const QString &name : names) {
                     auto it = byName.constFind(name);
@@ -148,7 +134,7 @@ QCoro::Task<TagScanResult> LocalTagScanService::scanTags()
                     }
                 }
             });
-            print(QString(QString::fromUtf8(kind.tagLabel) + QString::number(read) + QStringLiteral(" 条记录")));
+            print(QString(kind.label + QStringLiteral("扫描完成: ") + QString::number(read) + QStringLiteral(" 条记录")));
         }
         sql::transaction(raw, [&] {
             for (const TagData &t : tags) {
@@ -174,11 +160,11 @@ QCoro::Task<TagScanResult> LocalTagScanService::scanTags()
     co_return co_await db->run(std::move(job));
 }
 
-QCoro::Task<TagScanResult> LocalTagScanService::scanTagRelations()
+QCoro::Task<TagScanResult> LocalTagScanService::scanTagRelations(QList<TaggedTable> tables)
 {
     const qint64 now = base::Clock::current().nowMs();
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [now](SQLite::Database &raw) {
+    auto job = [now, tables](SQLite::Database &raw) {
         struct Relation
         {
             QString uuid, tagUuid, targetType, targetId;
@@ -191,8 +177,8 @@ QCoro::Task<TagScanResult> LocalTagScanService::scanTagRelations()
             uuidByName.insert(row.requireText(QStringLiteral("name")), row.requireText(QStringLiteral("uuid")));
         print(QString(QStringLiteral("已加载 ") + QString::number(uuidByName.size()) + QStringLiteral(" 个标签")));
         QList<Relation> relations;
-        for (const Kind &kind : kKinds) {
-            const QString type = QString::fromUtf8(kind.targetType);
+        for (const TaggedTable &kind : tables) {
+            const QString type = kind.targetType;
             const int read = forEachTagged(raw, kind, now, [&](const QString &uuid, const QStringList &names, qint64 time) {
                 for (const QString &name : names) {
                     auto it = uuidByName.constFind(name);
@@ -200,7 +186,7 @@ QCoro::Task<TagScanResult> LocalTagScanService::scanTagRelations()
                         relations.append({newUuid(), *it, type, uuid, time});
                 }
             });
-            print(QString(QString::fromUtf8(kind.relationLabel) + QString::number(read) + QStringLiteral(" 条记录")));
+            print(QString(kind.label + QStringLiteral("关联处理完成: ") + QString::number(read) + QStringLiteral(" 条记录")));
         }
         if (!relations.isEmpty()) {
             result.relationsCreated = relations.size();
@@ -249,6 +235,11 @@ QCoro::Task<int> LocalTagScanService::scanDocNodesByIds(QStringList ids)
 QCoro::Task<int> LocalTagScanService::scanDocReposByIds(QStringList ids)
 {
     return scanByIds(QStringLiteral("doc_repo"), std::move(ids), QStringLiteral("zolt_doc_repository"));
+}
+
+QCoro::Task<int> LocalTagScanService::scanTableByIds(TaggedTable table, QStringList ids)
+{
+    return scanByIds(std::move(table.targetType), std::move(ids), std::move(table.table));
 }
 
 QCoro::Task<int> LocalTagScanService::scanByIds(QString targetType, QStringList ids, QString table)

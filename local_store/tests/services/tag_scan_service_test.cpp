@@ -29,6 +29,14 @@ TEST(TagScanParseTest, ReadsJsonListsAndCommaTexts)
         EXPECT_EQ(LocalTagScanService::parseTags(QString::fromUtf8(c.text)), c.names) << c.text;
 }
 
+// The tagged tables as the app's content areas name them.
+const QList<TaggedTable> kTaggedTables = {
+    {"zolt_note", "note", QString::fromUtf8("笔记")},
+    {"zolt_task", "task", QString::fromUtf8("任务")},
+    {"zolt_doc_repository", "doc_repo", QString::fromUtf8("文档仓库")},
+    {"zolt_doc_node", "doc_node", QString::fromUtf8("文档节点")},
+};
+
 class TagScanTest : public RepositoryTest
 {
 protected:
@@ -43,7 +51,7 @@ TEST_F(TagScanTest, CreatesRaisesAndRevivesTags)
         "INSERT INTO zolt_note (uuid, tags, deleted, updateTime) VALUES ('n1', 'shared,old', 0, 100), ('n2', 'gone', 1, 900);"
         "INSERT INTO zolt_task (uuid, tags, deleted, updateTime) VALUES ('t1', '[\"shared\"]', 0, 200);"
         "INSERT INTO zolt_tag (uuid, name, deleted, updateTime) VALUES ('dead-uuid', 'old', 1, 5);"));
-    const auto result = wait(scan().scanTags());
+    const auto result = wait(scan().scanTags(kTaggedTables));
     setConsoleSinkForTesting({});
     EXPECT_EQ(result.tagsCreated, 2);
     EXPECT_EQ(result.tagsUpdated, 1);
@@ -58,19 +66,19 @@ TEST_F(TagScanTest, CreatesRaisesAndRevivesTags)
 TEST_F(TagScanTest, NullUpdateTimeCountsAsNow)
 {
     exec(QStringLiteral("INSERT INTO zolt_note (uuid, tags, deleted) VALUES ('n1', 'a', 0)"));
-    wait(scan().scanTags());
+    wait(scan().scanTags(kTaggedTables));
     EXPECT_EQ(scalar(QStringLiteral("SELECT updateTime FROM zolt_tag WHERE name = 'a'")), clock.nowMs());
 }
 
 TEST_F(TagScanTest, RelationsAreReplacedAndCounted)
 {
-    EXPECT_EQ(wait(scan().scanTagRelations()).relationsCreated, 0);
+    EXPECT_EQ(wait(scan().scanTagRelations(kTaggedTables)).relationsCreated, 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation")), 0);
 
     exec(QStringLiteral("INSERT INTO zolt_note (uuid, tags, deleted, updateTime) VALUES ('n1', 'a,a,b', 0, 10);"
                         "INSERT INTO zolt_doc_node (uuid, tags, deleted, updateTime) VALUES ('d1', 'b', 0, 20);"));
-    wait(scan().scanTags());
-    const auto result = wait(scan().scanTagRelations());
+    wait(scan().scanTags(kTaggedTables));
+    const auto result = wait(scan().scanTagRelations(kTaggedTables));
     EXPECT_EQ(result.relationsCreated, 4);
     EXPECT_EQ(result.toString(), QStringLiteral("TagScanResult(tagsCreated: 0, tagsUpdated: 0, relationsCreated: 4)"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zolt_tag_relation")), 3);
@@ -86,8 +94,8 @@ TEST_F(TagScanTest, PagesThroughMoreThanOnePage)
         values << QString(QStringLiteral("('n") + QString::number(i) + QStringLiteral("', 't") + QString::number(i % 7)
                           + QStringLiteral("', 0, ") + QString::number(i) + QStringLiteral(")"));
     exec(QString(QStringLiteral("INSERT INTO zolt_note (uuid, tags, deleted, updateTime) VALUES ") + values.join(QLatin1Char(','))));
-    EXPECT_EQ(wait(scan().scanTags()).tagsCreated, 7);
-    EXPECT_EQ(wait(scan().scanTagRelations()).relationsCreated, 1203);
+    EXPECT_EQ(wait(scan().scanTags(kTaggedTables)).tagsCreated, 7);
+    EXPECT_EQ(wait(scan().scanTagRelations(kTaggedTables)).relationsCreated, 1203);
 }
 
 TEST_F(TagScanTest, ScanByIdsRemirrorsOnlyTaggedLiveRows)

@@ -62,6 +62,9 @@ private:
     QCoro::Task<void> _uploadSingleBlockFile(QString localPath, std::shared_ptr<ZoltbakStorageClientService> storage,
                                              std::shared_ptr<ZoltbakBlockIndexesService> indexes);
     QCoro::Task<void> _downloadAll(DataReceivers receivers, bool reload);
+    // None when the storage has no such object.
+    QCoro::Task<std::optional<IndexEntries>> _readDeviceIndex(std::shared_ptr<ZoltbakStorageClientService> storage,
+                                                              QString path);
     QCoro::Task<bool> _mergeGroup(QString label, bool isYear, IndexEntries inputs,
                                   std::shared_ptr<ZoltbakStorageClientService> storage,
                                   std::shared_ptr<ZoltbakBlockIndexesService> indexes);

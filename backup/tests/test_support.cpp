@@ -1,9 +1,13 @@
 #include "backup/tests/test_support.h"
 
 #include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/gzip_util.h"
+#include "backup/src/utils/sha256_util.h"
 #include "base/json_util.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -58,6 +62,24 @@ QByteArray gzipRepeated(const QByteArray &head, const QByteArray &piece, qint64 
             out += char((word >> (8 * i)) & 0xff);
     }
     return out;
+}
+
+QStringList placeDeviceBlocks(const QString &storageRoot, const QString &deviceId, const QList<QByteArray> &objects)
+{
+    QStringList paths;
+    QByteArray index;
+    for (int i = 0; i < objects.size(); ++i) {
+        const QString path = QString("tavrio/public/data/2024-05-06/9/" + deviceId + "-" + QString::number(i) + ".gz");
+        QDir().mkpath(QFileInfo(storageRoot + "/" + path).path());
+        writeAll(storageRoot + "/" + path, objects[i]);
+        const QByteArray digest = Sha256Util::sha256File(storageRoot + "/" + path).toLatin1();
+        writeAll(storageRoot + "/" + path + ".sha256", digest);
+        index += digest + ' ' + path.toUtf8() + '\n';
+        paths.append(path);
+    }
+    QDir().mkpath(storageRoot + "/tavrio/public/indexes/data");
+    writeAll(storageRoot + "/tavrio/public/indexes/data/" + deviceId, GZipUtil::compressBytes(index));
+    return paths;
 }
 
 void resetPeakRss()

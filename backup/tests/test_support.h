@@ -50,6 +50,11 @@ void writeAll(const QString &path, const QByteArray &bytes);
 // inflating anything: a small file that expands to gigabytes (a gzip bomb).
 QByteArray gzipRepeated(const QByteArray &head, const QByteArray &piece, qint64 count, const QByteArray &tail = {});
 
+// Stores gzip block objects of another device under the public root of a
+// file storage, with their sidecars and that device's index naming them in order.
+// Gives the remote paths.
+QStringList placeDeviceBlocks(const QString &storageRoot, const QString &deviceId, const QList<QByteArray> &objects);
+
 // Peak resident memory of this process since the last reset (Linux), or -1.
 void resetPeakRss();
 qint64 peakRssBytes();

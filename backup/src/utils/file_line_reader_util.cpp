@@ -94,7 +94,7 @@ QCoro::Task<void> FileLineReaderUtil::readChunks(QString path, ChunkSource next,
                 bytes.chop(1);
             text = decodeLine(bytes, number == 1);
             if (!text)
-                reason = QString(QStringLiteral("UTF-8 解码失败: ") + path);
+                reason = QStringLiteral("UTF-8 解码失败");
         }
         tooLong = false;
         tooLongLength = 0;
@@ -103,7 +103,7 @@ QCoro::Task<void> FileLineReaderUtil::readChunks(QString path, ChunkSource next,
             co_return;
         }
         if (!options.onBadLine)
-            throw BackupError(reason);
+            throw BackupError(QString(reason + QStringLiteral(": ") + path));
         options.onBadLine(number, reason);
     };
 

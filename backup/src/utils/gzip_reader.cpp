@@ -110,8 +110,7 @@ QByteArray GZipReader::read(qsizetype maxPiece)
     out.resize(out.size() - qsizetype(z.avail_out));
     _total += out.size();
     if (_total > _maxSize) {
-        throw ContentTooLargeError(QString(QStringLiteral("解压后的内容超过上限 ") + sizeText(_maxSize)
-                                           + (_path.isEmpty() ? QString() : QString(QStringLiteral(": ") + _path))));
+        throw ContentTooLargeError(QString(QStringLiteral("解压后的内容超过上限 ") + sizeText(_maxSize)));
     }
     return out;
 }

@@ -187,9 +187,10 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
         for (const auto &receiver : receivers)
             co_await receiver->onReceiveEnd();
         writeLocalSha256(remotePath, remoteChecksum);
-    } catch (const ContentTooLargeError &) {
+    } catch (const ContentTooLargeError &e) {
         // The same bytes would be refused again: count them as consumed.
-        failure = std::current_exception();
+        failure = std::make_exception_ptr(ContentTooLargeError(
+            QString(QStringLiteral("数据文件已跳过: ") + remotePath + QStringLiteral(", ") + e.message())));
         writeLocalSha256(remotePath, remoteChecksum);
     } catch (...) {
         failure = std::current_exception();

@@ -191,6 +191,7 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
             const QString text = _tempPath(QStringLiteral(".txt"));
             temporaries << decrypted << text;
             const QString source = *copy;
+            const qint64 maxTextSize = _maxBlockTextSize;
             // Appended only while the merged text stays within what readers
             // accept; what does not fit stays indexed for a later merge.
             auto job2 = [=]() -> InputOutcome {
@@ -200,7 +201,7 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
                     from = decrypted;
                 }
                 try {
-                    GZipUtil::decompressFile(from, text, limits::kMaxBlockTextSize);
+                    GZipUtil::decompressFile(from, text, maxTextSize);
                 } catch (const ContentTooLargeError &) {
                     return InputOutcome::tooLarge;
                 }
@@ -208,7 +209,7 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
                 if (size == 0)
                     return InputOutcome::empty;
                 const qint64 merged = QFileInfo(mergedText).size();
-                if (merged > 0 && merged + 1 + size > limits::kMaxBlockTextSize)
+                if (merged > 0 && merged + 1 + size > maxTextSize)
                     return InputOutcome::tooLarge;
                 if (QFile::exists(mergedText))
                     FileUtils::appendString(mergedText);

@@ -181,7 +181,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
         options.maxLineLength = limits::kMaxBlockLineLength;
         options.onBadLine = skipLine;
         const QString source = decrypting ? decryptedPath : copyPath;
-        co_await FileLineReaderUtil::readGzipLines(source, limits::kMaxBlockTextSize, onLine, options);
+        co_await FileLineReaderUtil::readGzipLines(source, _maxBlockTextSize, onLine, options);
         if (!batch.isEmpty())
             co_await handOver();
         for (const auto &receiver : receivers)

@@ -46,6 +46,8 @@ public:
     QCoro::Task<void> mergeBlockData();
 
     ZoltbakBlockFileUploadCacheImpl &blockFileUploadCache();
+    // Lets tests reach the cap on block text with small blocks.
+    void setMaxBlockTextSizeForTesting(qint64 size) { _maxBlockTextSize = size; }
 
     struct PathParseResult
     {
@@ -77,6 +79,7 @@ private:
     ZoltbakConfig _config;
     base::AsyncMutex _appendLock;
     QHash<QString, QString> _localSha256Cache;
+    qint64 _maxBlockTextSize;
     std::unique_ptr<ZoltbakBlockFileUploadCacheImpl> _blockFileUploadCache;
 };
 

@@ -328,6 +328,18 @@ TEST_F(BlockTest, truncatedIndexSkipsOnlyItsDevice)
     EXPECT_EQ(receiver->lines(), QStringList({R"({"uuid":"x"})"})) << "read again once repaired";
 }
 
+// Big rows go over in smaller batches, so a batch never holds 500 rows of megabytes.
+TEST_F(BlockTest, batchesOfBigLinesAreBoundedBySize)
+{
+    const QByteArray line = "{\"a\":\"" + QByteArray(1 << 20, 'a') + "\"}\n";
+    placeDeviceBlocks(storageRoot(), "big", {test::gzipRepeated({}, line, 10)});
+    ZoltbakBlockDataServiceImpl b(configB);
+    auto receiver = std::make_shared<RecordingReceiver>();
+    wait(b.downloadAllData({receiver}));
+    EXPECT_EQ(receiver->batchSizes, QList<int>({8, 2}));
+    EXPECT_TRUE(loggerB->errors.isEmpty()) << loggerB->errors.join('\n').toStdString();
+}
+
 // Bad lines are left out and logged; the good ones arrive, and the block is not fetched again.
 TEST_F(BlockTest, badLinesAreSkippedAndTheBlockCountsAsConsumed)
 {

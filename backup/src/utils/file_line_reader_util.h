@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -12,8 +13,11 @@ namespace backup {
 struct LineReaderOptions
 {
     qsizetype maxLineLength = 16 * 1024 * 1024;  // bytes, line break excluded
-    // Gets a line that is longer than the limit or not UTF-8 instead of the
-    // line callback; without it such a line fails the read.
+    // Why a line's bytes are not acceptable, or an empty text. Runs where the
+    // lines are cut (a worker thread for gzip files): no shared state.
+    std::function<QString(QByteArrayView line)> checkLine;
+    // Gets a line that is longer than the limit, not UTF-8 or refused by
+    // checkLine, instead of the line callback; without it such a line fails the read.
     std::function<void(int lineNumber, QString reason)> onBadLine;
 };
 
@@ -30,14 +34,10 @@ public:
 
     static QCoro::Task<void> readLines(QString path, LineCallback onLine, Options options = {});
     static QCoro::Task<void> readLinesSimple(QString path, SimpleLineCallback onLine, Options options = {});
-    // The same over the text of a gzip file, inflated piece by piece off the
-    // calling thread; more than maxTextSize bytes of text fail with
-    // ContentTooLargeError after the lines before it were delivered.
+    // The same over the text of a gzip file, inflated and cut into lines on a
+    // worker thread one piece ahead of the callbacks; more than maxTextSize bytes
+    // of text fail with ContentTooLargeError after the lines before it were delivered.
     static QCoro::Task<void> readGzipLines(QString path, qint64 maxTextSize, LineCallback onLine, Options options = {});
-
-private:
-    using ChunkSource = std::function<QCoro::Task<QByteArray>()>;
-    static QCoro::Task<void> readChunks(QString path, ChunkSource next, LineCallback onLine, Options options);
 };
 
 } // namespace backup

@@ -35,13 +35,17 @@ QString strictUtf8(const QByteArray &bytes)
 }
 
 // Block lines are rows as JSON objects; an empty line is harmless and passed on.
-bool isJsonObjectLine(const QString &line)
+// Runs on the worker thread that cuts the lines.
+QString checkBlockLine(QByteArrayView bytes)
 {
-    if (line.isEmpty())
-        return true;
-    const std::string bytes = line.toStdString();
-    const auto first = bytes.find_first_not_of(" \t\r\n");
-    return first != std::string::npos && bytes[first] == '{' && base::Json::accept(bytes);
+    if (bytes.isEmpty())
+        return {};
+    qsizetype first = 0;
+    while (first < bytes.size() && (bytes[first] == ' ' || bytes[first] == '\t' || bytes[first] == '\r'))
+        ++first;
+    if (first < bytes.size() && bytes[first] == '{' && base::Json::accept(bytes.begin(), bytes.end()))
+        return {};
+    return QStringLiteral("不是 JSON 对象");
 }
 
 } // namespace
@@ -167,11 +171,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
             _config.log().error(QString(QStringLiteral("跳过无效的数据行: ") + remotePath + QStringLiteral(" 第 ")
                                         + QString::number(number) + QStringLiteral(" 行, 错误: ") + reason));
         };
-        const FileLineReaderUtil::LineCallback onLine = [&](QString line, int number) -> QCoro::Task<void> {
-            if (!isJsonObjectLine(line)) {
-                skipLine(number, QStringLiteral("不是 JSON 对象"));
-                co_return;
-            }
+        const FileLineReaderUtil::LineCallback onLine = [&](QString line, int) -> QCoro::Task<void> {
             batchLength += line.size();
             batch.append({std::nullopt, std::move(line)});
             if (batch.size() == batchSize || batchLength >= limits::kMaxBlockBatchLength)
@@ -179,6 +179,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
         };
         FileLineReaderUtil::Options options;
         options.maxLineLength = limits::kMaxBlockLineLength;
+        options.checkLine = checkBlockLine;
         options.onBadLine = skipLine;
         const QString source = decrypting ? decryptedPath : copyPath;
         co_await FileLineReaderUtil::readGzipLines(source, _maxBlockTextSize, onLine, options);

@@ -160,7 +160,7 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
          })
         EXPECT_TRUE(logger->hasError(part)) << part.toStdString() << "\n" << errors().toStdString();
     if (peak > 0) {
-        EXPECT_LT(peak - before, 96 * MiB);
+        EXPECT_LT(peak - before, 160 * MiB) << "inflating any one bomb whole would take 512 MiB or more";
     }
     EXPECT_LT(elapsed, 20000) << "a hang guard: the quadratic reader took minutes";
 

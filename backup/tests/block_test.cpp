@@ -299,15 +299,74 @@ TEST_F(BlockTest, indexWithGarbageLinesKeepsTheGoodEntries)
 
     ZoltbakBlockDataServiceImpl b(configB);
     auto receiver = std::make_shared<RecordingReceiver>();
-    // The non-gzip index of "broken" ends the run; listing order decides what came first.
-    try {
-        wait(b.downloadAllData({receiver}));
-    } catch (const BackupError &) {
-    }
-    QFile::remove(storageRoot() + "/tavrio/public/indexes/data/broken");
     wait(b.downloadAllData({receiver}));
     EXPECT_EQ(receiver->lines().size(), 4);
     EXPECT_TRUE(loggerB->hasError("remote sha256 is null: tavrio/public/data/nope.gz.sha256"));
+    EXPECT_TRUE(loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/broken"));
+}
+
+// A cut index of one device is skipped for the run; every other device's blocks are still read.
+TEST_F(BlockTest, truncatedIndexSkipsOnlyItsDevice)
+{
+    placeDeviceBlocks(storageRoot(), "aaa", {GZipUtil::compressBytes(R"({"uuid":"x"})")});
+    const QString cutPath = storageRoot() + "/tavrio/public/indexes/data/aaa";
+    const QByteArray whole = readAll(cutPath);
+    writeAll(cutPath, whole.left(whole.size() - 9));
+    placeDeviceBlocks(storageRoot(), "zzz", {GZipUtil::compressBytes(R"({"uuid":"z"})")});
+    ZoltbakBlockDataServiceImpl b(configB);
+    for (int pass = 0; pass < 2; ++pass) {
+        auto receiver = std::make_shared<RecordingReceiver>();
+        loggerB->errors.clear();
+        wait(b.downloadAllData({receiver}));
+        EXPECT_EQ(receiver->lines(), pass == 0 ? QStringList({R"({"uuid":"z"})"}) : QStringList()) << pass;
+        EXPECT_TRUE(loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/aaa, 错误: gzip:"))
+            << loggerB->errors.join('\n').toStdString();
+    }
+    writeAll(cutPath, whole);
+    auto receiver = std::make_shared<RecordingReceiver>();
+    wait(b.downloadAllData({receiver}));
+    EXPECT_EQ(receiver->lines(), QStringList({R"({"uuid":"x"})"})) << "read again once repaired";
+}
+
+// Big rows go over in smaller batches, so a batch never holds 500 rows of megabytes.
+TEST_F(BlockTest, batchesOfBigLinesAreBoundedBySize)
+{
+    const QByteArray line = "{\"a\":\"" + QByteArray(1 << 20, 'a') + "\"}\n";
+    placeDeviceBlocks(storageRoot(), "big", {test::gzipRepeated({}, line, 10)});
+    ZoltbakBlockDataServiceImpl b(configB);
+    auto receiver = std::make_shared<RecordingReceiver>();
+    wait(b.downloadAllData({receiver}));
+    EXPECT_EQ(receiver->batchSizes, QList<int>({8, 2}));
+    EXPECT_TRUE(loggerB->errors.isEmpty()) << loggerB->errors.join('\n').toStdString();
+}
+
+// Bad lines are left out and logged; the good ones arrive, and the block is not fetched again.
+TEST_F(BlockTest, badLinesAreSkippedAndTheBlockCountsAsConsumed)
+{
+    const QByteArray good1 = R"({"uuid":"g1"})";
+    const QByteArray good2 = R"( {"uuid":"g2","n":[1,2]})";
+    const QByteArray text = good1 + "\n{\"uuid\":\n[1,2]\n\n\xff\xfe\n" + good2;
+    // A 20 MiB line after the good ones, built compressed.
+    const QByteArray longLine = test::gzipRepeated(text + "\n{\"a\":\"", QByteArray(1 << 20, 'a'), 20, "\"}\n" + good1);
+    placeDeviceBlocks(storageRoot(), "evil", {longLine});
+    auto counting = std::make_shared<CountingStorage>(std::make_shared<FileStorageClient>(storageRoot()));
+    configB.storage = counting;
+    ZoltbakBlockDataServiceImpl b(configB);
+    auto receiver = std::make_shared<RecordingReceiver>();
+    wait(b.downloadAllData({receiver}));
+    EXPECT_EQ(receiver->lines(), QStringList({good1, "", good2, good1}));
+    EXPECT_EQ(receiver->ends, 1);
+    const QString prefix = "跳过无效的数据行: tavrio/public/data/2024-05-06/9/evil-0.gz 第 ";
+    for (const QString &line : {"2 行, 错误: 不是 JSON 对象", "3 行, 错误: 不是 JSON 对象", "5 行, 错误: UTF-8 解码失败",
+                                "7 行, 错误: 行过长: 20971528 字节，上限 16777216 字节"})
+        EXPECT_TRUE(loggerB->hasError(prefix + line)) << line.toStdString() << "\n"
+                                                      << loggerB->errors.join('\n').toStdString();
+    EXPECT_EQ(loggerB->errors.size(), 4);
+    const int downloads = counting->downloads;
+    auto again = std::make_shared<RecordingReceiver>();
+    wait(b.downloadAllData({again}));
+    EXPECT_EQ(again->ends, 0);
+    EXPECT_EQ(counting->downloads, downloads);
 }
 
 TEST_F(BlockTest, failingReceiverGetsTheWholeBlockAgain)

@@ -178,3 +178,38 @@ TEST_F(CompactionTest, pathReading)
     ASSERT_TRUE(rolled);
     EXPECT_EQ(rolled->time.date(), QDate(2024, 3, 1));
 }
+
+// Merged objects stay within what readers accept: what does not fit waits for a later run.
+TEST_F(CompactionTest, mergedTextStaysWithinTheBlockCap)
+{
+    clock.setMs(localMs(clock, 2024, 5, 7, 9));
+    const QString forty = QString(40, 'x');
+    for (int hour : {1, 2, 3})
+        addAt(2024, 5, 6, hour, forty);
+    wait(service->uploadBlockData(false));
+    service->setMaxBlockTextSizeForTesting(100);
+    wait(service->mergeBlockData());
+    QStringList paths = indexedPaths();
+    ASSERT_EQ(paths.size(), 2);
+    int hourly = 0;
+    for (const QString &path : paths) {
+        if (QRegularExpression("/2024-05-06/\\d+/").match(path).hasMatch())
+            ++hourly;
+        else
+            EXPECT_EQ(textOf(path), QStringList({forty, forty}));
+    }
+    EXPECT_EQ(hourly, 1) << paths.join('\n').toStdString();
+    EXPECT_TRUE(logger->hasError("合并文件超过上限，留待下次合并: tavrio/public/data/2024-05-06/"));
+
+    wait(service->mergeBlockData());
+    paths = indexedPaths();
+    ASSERT_EQ(paths.size(), 2);
+    for (const QString &path : paths)
+        EXPECT_FALSE(QRegularExpression("/2024-05-06/\\d+/").match(path).hasMatch()) << "two daily objects";
+
+    // An input that alone passes the cap stays where it is, and stays indexed.
+    addAt(2024, 5, 6, 4, QString(150, 'y'));
+    wait(service->uploadBlockData(false));
+    wait(service->mergeBlockData());
+    EXPECT_EQ(indexedPaths().size(), 3);
+}

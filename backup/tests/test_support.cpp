@@ -1,15 +1,105 @@
 #include "backup/tests/test_support.h"
 
 #include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/gzip_util.h"
+#include "backup/src/utils/sha256_util.h"
 #include "base/json_util.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 namespace backup::test {
+
+namespace {
+
+// Deflates bytes and ends with a full flush: the output is byte-aligned and
+// refers to nothing before it, so it can be repeated as it is.
+QByteArray deflatePart(z_stream &stream, const QByteArray &bytes, int flush)
+{
+    QByteArray out;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    char buffer[1 << 16];
+    do {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        deflate(&stream, flush);
+        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+    } while (stream.avail_out == 0);
+    return out;
+}
+
+} // namespace
+
+QByteArray gzipRepeated(const QByteArray &head, const QByteArray &piece, qint64 count, const QByteArray &tail)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out = deflatePart(stream, head, Z_FULL_FLUSH);
+    const QByteArray repeated = deflatePart(stream, piece, Z_FULL_FLUSH);
+    QByteArray end = deflatePart(stream, tail, Z_FINISH);
+    deflateEnd(&stream);
+    end.chop(8);  // the trailer counts head, one piece and tail; write the real one
+    out.reserve(out.size() + repeated.size() * count + end.size() + 8);
+    for (qint64 i = 0; i < count; ++i)
+        out += repeated;
+    out += end;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(head.constData()), uInt(head.size()));
+    const uLong pieceCrc = crc32(0, reinterpret_cast<const Bytef *>(piece.constData()), uInt(piece.size()));
+    for (qint64 i = 0; i < count; ++i)
+        crc = crc32_combine(crc, pieceCrc, z_off_t(piece.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef *>(tail.constData()), uInt(tail.size()));
+    const quint64 size = quint64(head.size()) + quint64(piece.size()) * quint64(count) + quint64(tail.size());
+    for (const quint32 word : {quint32(crc), quint32(size)}) {
+        for (int i = 0; i < 4; ++i)
+            out += char((word >> (8 * i)) & 0xff);
+    }
+    return out;
+}
+
+QStringList placeDeviceBlocks(const QString &storageRoot, const QString &deviceId, const QList<QByteArray> &objects)
+{
+    QStringList paths;
+    QByteArray index;
+    for (int i = 0; i < objects.size(); ++i) {
+        const QString path = QString("tavrio/public/data/2024-05-06/9/" + deviceId + "-" + QString::number(i) + ".gz");
+        QDir().mkpath(QFileInfo(storageRoot + "/" + path).path());
+        writeAll(storageRoot + "/" + path, objects[i]);
+        const QByteArray digest = Sha256Util::sha256File(storageRoot + "/" + path).toLatin1();
+        writeAll(storageRoot + "/" + path + ".sha256", digest);
+        index += digest + ' ' + path.toUtf8() + '\n';
+        paths.append(path);
+    }
+    QDir().mkpath(storageRoot + "/tavrio/public/indexes/data");
+    writeAll(storageRoot + "/tavrio/public/indexes/data/" + deviceId, GZipUtil::compressBytes(index));
+    return paths;
+}
+
+void resetPeakRss()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+qint64 peakRssBytes()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
 
 void RecordingLogger::debug(const QString &message, const QString &tag)
 {

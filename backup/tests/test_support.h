@@ -46,6 +46,19 @@ bool hasTool(const QString &program);
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);
 
+// A gzip stream of head, piece repeated count times, then tail, built without
+// inflating anything: a small file that expands to gigabytes (a gzip bomb).
+QByteArray gzipRepeated(const QByteArray &head, const QByteArray &piece, qint64 count, const QByteArray &tail = {});
+
+// Stores gzip block objects of another device under the public root of a
+// file storage, with their sidecars and that device's index naming them in order.
+// Gives the remote paths.
+QStringList placeDeviceBlocks(const QString &storageRoot, const QString &deviceId, const QList<QByteArray> &objects);
+
+// Peak resident memory of this process since the last reset (Linux), or -1.
+void resetPeakRss();
+qint64 peakRssBytes();
+
 // A configuration over a local storage folder shared by all devices of a test.
 ZoltbakConfig fileConfig(const QString &id, const QString &localRoot, const QString &storageRoot,
                          base::Clock *clock, std::shared_ptr<RecordingLogger> logger = {});

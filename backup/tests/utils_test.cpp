@@ -1,12 +1,14 @@
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/file_line_reader_util.h"
 #include "backup/src/utils/file_utils.h"
+#include "backup/src/utils/gzip_reader.h"
 #include "backup/src/utils/gzip_util.h"
 #include "backup/src/utils/sha256_util.h"
 #include "backup/src/utils/zoltbak_crypt_util.h"
 #include "backup/tests/test_support.h"
 #include "base/testing/wait.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -255,4 +257,128 @@ TEST(GZipUtilTest, filesLargerThanOnePieceStreamBothWays)
     writeAll(dir.filePath("cut.gz"), gz.left(gz.size() / 2));
     EXPECT_THROW(GZipUtil::decompressFile(dir.filePath("cut.gz"), dir.filePath("cut.txt")), BackupError);
     EXPECT_FALSE(QFile::exists(dir.filePath("cut.txt")));
+}
+
+TEST(GZipUtilTest, repeatedStreamsDecodeExactly)
+{
+    const QByteArray gz = test::gzipRepeated("head\n", "第 abc 行\n", 1000, "tail");
+    QByteArray expected = "head\n";
+    for (int i = 0; i < 1000; ++i)
+        expected += QString("第 abc 行\n").toUtf8();
+    expected += "tail";
+    EXPECT_EQ(GZipUtil::decompressBytes(gz), expected);
+    if (test::hasTool("gzip")) {
+        EXPECT_EQ(runTool("gzip", {"-dc"}, gz), expected) << "the test bombs are real gzip";
+    }
+    GZipReader reader(gz, expected.size());
+    QByteArray pieces;
+    for (QByteArray piece = reader.read(100); !piece.isEmpty(); piece = reader.read(100)) {
+        EXPECT_LE(piece.size(), 100);
+        pieces += piece;
+    }
+    EXPECT_EQ(pieces, expected) << "a stream exactly at the cap is accepted";
+}
+
+// 1.3 MiB that inflates to 1.25 GiB stops at the cap, in memory and on disk.
+TEST(GZipUtilTest, bombStopsAtTheCap)
+{
+    QTemporaryDir dir;
+    const QByteArray bomb = test::gzipRepeated({}, QByteArray(1 << 20, '\0'), 1280);
+    EXPECT_LT(bomb.size(), 2 << 20);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        GZipUtil::decompressBytes(bomb, 4 << 20);
+        ADD_FAILURE() << "no cap";
+    } catch (const ContentTooLargeError &e) {
+        EXPECT_TRUE(e.message().startsWith("解压后的内容超过上限 4 MiB")) << e.what();
+    }
+    writeAll(dir.filePath("bomb.gz"), bomb);
+    EXPECT_THROW(GZipUtil::decompressFile(dir.filePath("bomb.gz"), dir.filePath("out.txt"), 4 << 20),
+                 ContentTooLargeError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.txt")));
+    EXPECT_LT(timer.elapsed(), 2000);
+    writeAll(dir.filePath("empty.gz"), {});
+    GZipUtil::decompressFile(dir.filePath("empty.gz"), dir.filePath("empty.txt"), 1);
+    EXPECT_EQ(QFile(dir.filePath("empty.txt")).size(), 0);
+}
+
+TEST(FileLineReaderUtilTest, badLinesAreReportedAndLongOnesSkippedInLinearTime)
+{
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath("f"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a\n");
+        const QByteArray run(1 << 20, 'x');
+        for (int i = 0; i < 24; ++i)
+            file.write(run);  // one line of 24 MiB
+        file.write("\nb\r\n\xff\xfe\n\xe4\xb8\n\xe4\xb8\xad");
+    }
+    QStringList lines;
+    QList<int> numbers;
+    QList<int> bad;
+    QStringList reasons;
+    LineReaderOptions options;
+    options.maxLineLength = 1 << 20;
+    options.onBadLine = [&](int n, QString reason) {
+        bad.append(n);
+        reasons.append(reason);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    base::test::wait(FileLineReaderUtil::readLines(
+        dir.filePath("f"),
+        [&](QString line, int n) -> QCoro::Task<void> {
+            lines.append(line);
+            numbers.append(n);
+            co_return;
+        },
+        options));
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(lines, QStringList({"a", "b", "中"}));
+    EXPECT_EQ(numbers, QList<int>({1, 3, 6}));
+    EXPECT_EQ(bad, QList<int>({2, 4, 5})) << "too long, not UTF-8, a cut character";
+    ASSERT_EQ(reasons.size(), 3);
+    EXPECT_TRUE(reasons[0].startsWith("行过长: 25165824 字节")) << reasons[0].toStdString();
+    EXPECT_TRUE(reasons[1].startsWith("UTF-8 解码失败"));
+
+    options.onBadLine = {};
+    EXPECT_THROW(base::test::wait(FileLineReaderUtil::readLinesSimple(
+                     dir.filePath("f"), [](QString) -> QCoro::Task<void> { co_return; }, options)),
+                 BackupError);
+}
+
+TEST(FileLineReaderUtilTest, gzipLinesStreamAcrossPiecesWithinTheTextCap)
+{
+    QTemporaryDir dir;
+    // Pieces of 1 MiB split lines and three-byte characters at their edges.
+    const QByteArray line = QString("第一行的内容").toUtf8();
+    writeAll(dir.filePath("l.gz"), test::gzipRepeated("\xef\xbb\xbfstart\n", line + '\n', 200000, "end"));
+    int count = 0;
+    QString last;
+    bool allSame = true;
+    base::test::wait(FileLineReaderUtil::readGzipLines(dir.filePath("l.gz"), 64 << 20,
+                                                       [&](QString text, int n) -> QCoro::Task<void> {
+                                                           ++count;
+                                                           if (n == 1)
+                                                               EXPECT_EQ(text, "start") << "the BOM is dropped";
+                                                           else if (n <= 200001)
+                                                               allSame = allSame && text == "第一行的内容";
+                                                           last = text;
+                                                           co_return;
+                                                       }));
+    EXPECT_EQ(count, 200002);
+    EXPECT_TRUE(allSame);
+    EXPECT_EQ(last, "end");
+
+    int delivered = 0;
+    EXPECT_THROW(base::test::wait(FileLineReaderUtil::readGzipLines(dir.filePath("l.gz"), 2 << 20,
+                                                                    [&](QString, int) -> QCoro::Task<void> {
+                                                                        ++delivered;
+                                                                        co_return;
+                                                                    })),
+                 ContentTooLargeError);
+    EXPECT_GT(delivered, 0) << "lines before the cap were delivered";
+    EXPECT_LT(delivered, 200002);
 }

@@ -2,6 +2,7 @@
 
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/file_utils.h"
+#include "backup/src/utils/gzip_reader.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -53,36 +54,15 @@ QByteArray GZipUtil::compressBytes(const QByteArray &bytes)
     return out;
 }
 
-QByteArray GZipUtil::decompressBytes(const QByteArray &bytes)
+QByteArray GZipUtil::decompressBytes(const QByteArray &bytes, qint64 maxSize)
 {
-    z_stream stream{};
-    int code = inflateInit2(&stream, 15 + 16);
-    if (code != Z_OK)
-        throw BackupError(zlibError(stream, code));
+    if (bytes.isEmpty())
+        throw BackupError(QStringLiteral("gzip: truncated or invalid stream"));
+    GZipReader reader(bytes, maxSize);
     QByteArray out;
-    out.resize(std::max<qsizetype>(bytes.size() * 4, 4096));
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    for (;;) {
-        if (qsizetype(stream.total_out) == out.size())
-            out.resize(out.size() * 2);
-        stream.next_out = reinterpret_cast<Bytef *>(out.data()) + stream.total_out;
-        stream.avail_out = uInt(out.size() - qsizetype(stream.total_out));
-        code = inflate(&stream, Z_NO_FLUSH);
-        if (code == Z_STREAM_END)
-            break;
-        if (code == Z_BUF_ERROR && stream.avail_in == 0 && stream.avail_out != 0)
-            code = Z_DATA_ERROR; // input ended before the stream did
-        if (code != Z_OK && code != Z_BUF_ERROR) {
-            const QString text = code == Z_DATA_ERROR && !stream.msg
-                ? QStringLiteral("gzip: truncated or invalid stream")
-                : zlibError(stream, code);
-            inflateEnd(&stream);
-            throw BackupError(text);
-        }
-    }
-    out.resize(qsizetype(stream.total_out));
-    inflateEnd(&stream);
+    out.reserve(qsizetype(std::min<qint64>(maxSize, std::max<qint64>(bytes.size() * 4, 4096))));
+    for (QByteArray piece = reader.read(); !piece.isEmpty(); piece = reader.read())
+        out += piece;
     return out;
 }
 
@@ -141,59 +121,18 @@ qint64 GZipUtil::compressFile(const QString &sourcePath, const QString &targetPa
     return written;
 }
 
-void GZipUtil::decompressFile(const QString &sourcePath, const QString &targetPath)
+void GZipUtil::decompressFile(const QString &sourcePath, const QString &targetPath, qint64 maxSize)
 {
-    QFile source(sourcePath);
-    if (!source.exists())
-        throw FileSystemError(QStringLiteral("压缩文件不存在"), sourcePath);
-    if (!source.open(QIODevice::ReadOnly))
-        throw FileSystemError(source.errorString(), sourcePath);
-    if (source.size() == 0) {
-        writeWhole(targetPath, {});
-        return;
-    }
+    GZipReader reader(sourcePath, maxSize);
     FileUtils::createParentDir(targetPath);
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly))
         throw FileSystemError(target.errorString(), targetPath);
-    z_stream stream{};
-    int code = inflateInit2(&stream, 15 + 16);
-    if (code != Z_OK)
-        throw BackupError(zlibError(stream, code));
-    QByteArray in(chunk, Qt::Uninitialized);
-    QByteArray out(chunk, Qt::Uninitialized);
-    try {
-        bool ended = false;
-        while (!ended) {
-            const qint64 n = source.read(in.data(), in.size());
-            if (n < 0)
-                throw FileSystemError(source.errorString(), sourcePath);
-            if (n == 0)
-                throw BackupError(QStringLiteral("gzip: truncated or invalid stream"));
-            stream.next_in = reinterpret_cast<Bytef *>(in.data());
-            stream.avail_in = uInt(n);
-            while (stream.avail_in > 0 || !ended) {
-                stream.next_out = reinterpret_cast<Bytef *>(out.data());
-                stream.avail_out = uInt(out.size());
-                code = inflate(&stream, Z_NO_FLUSH);
-                if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
-                    throw BackupError(zlibError(stream, code));
-                const qint64 produced = out.size() - qint64(stream.avail_out);
-                if (target.write(out.constData(), produced) != produced)
-                    throw FileSystemError(target.errorString(), targetPath);
-                if (code == Z_STREAM_END) {
-                    ended = true;
-                    break;
-                }
-                if (stream.avail_out != 0 && (stream.avail_in == 0 || code == Z_BUF_ERROR))
-                    break;  // needs more input
-            }
-        }
-    } catch (...) {
-        inflateEnd(&stream);
-        throw;
+    // Nothing is committed before the whole stream has inflated within the cap.
+    for (QByteArray piece = reader.read(); !piece.isEmpty(); piece = reader.read()) {
+        if (target.write(piece) != piece.size())
+            throw FileSystemError(target.errorString(), targetPath);
     }
-    inflateEnd(&stream);
     if (!target.commit())
         throw FileSystemError(target.errorString(), targetPath);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/src/utils/content_limits.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,10 +13,12 @@ class GZipUtil final
 {
 public:
     static QByteArray compressBytes(const QByteArray &bytes);
-    static QByteArray decompressBytes(const QByteArray &bytes);
+    // Inflation stops with ContentTooLargeError once the output passes maxSize.
+    static QByteArray decompressBytes(const QByteArray &bytes, qint64 maxSize = limits::kMaxDecompressedBytes);
     // The compressed size, or -1 for an empty source (then the target is empty too).
     static qint64 compressFile(const QString &sourcePath, const QString &targetPath);
-    static void decompressFile(const QString &sourcePath, const QString &targetPath);
+    static void decompressFile(const QString &sourcePath, const QString &targetPath,
+                               qint64 maxSize = limits::kMaxDecompressedBytes);
 };
 
 } // namespace backup

@@ -8,12 +8,20 @@ IndexEntries IndexUtil::readIndexMap(const QString &text)
 {
     IndexEntries entries;
     QHash<QString, qsizetype> positions;
-    for (const QString &piece : text.split(u'\n')) {
+    // Walks the text instead of splitting it: an index may be large, and a list
+    // of every piece would hold it a second time.
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView piece = QStringView(text).mid(start, end - start);
+        start = end + 1;
         const qsizetype blank = piece.indexOf(u' ');
         if (blank < 0)
             continue;
-        const QString checksum = piece.left(blank);
-        const QString path = piece.mid(blank + 1);
+        const QString checksum = piece.left(blank).toString();
+        const QString path = piece.mid(blank + 1).toString();
         const auto it = positions.constFind(path);
         if (it != positions.constEnd()) {
             entries[*it].second = checksum;

@@ -6,6 +6,7 @@
 #include "backup/src/service/index/zoltbak_block_indexes_service.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/content_limits.h"
 #include "backup/src/utils/file_utils.h"
 #include "backup/src/utils/gzip_util.h"
 #include "backup/src/utils/sha256_util.h"
@@ -33,6 +34,8 @@ const QRegularExpression &hourPattern()
     static const QRegularExpression pattern(QStringLiteral("^\\d{1,2}$"));
     return pattern;
 }
+
+enum class InputOutcome { empty, appended, tooLarge };
 
 } // namespace
 
@@ -188,24 +191,39 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
             const QString text = _tempPath(QStringLiteral(".txt"));
             temporaries << decrypted << text;
             const QString source = *copy;
-            auto job2 = [=] {
+            const qint64 maxTextSize = _maxBlockTextSize;
+            // Appended only while the merged text stays within what readers
+            // accept; what does not fit stays indexed for a later merge.
+            auto job2 = [=]() -> InputOutcome {
                 QString from = source;
                 if (encrypting) {
                     ZoltbakCryptUtil(secretKey, secret).decryptFile(source, decrypted);
                     from = decrypted;
                 }
-                GZipUtil::decompressFile(from, text);
-                if (QFileInfo(text).size() == 0)
-                    return false;
+                try {
+                    GZipUtil::decompressFile(from, text, maxTextSize);
+                } catch (const ContentTooLargeError &) {
+                    return InputOutcome::tooLarge;
+                }
+                const qint64 size = QFileInfo(text).size();
+                if (size == 0)
+                    return InputOutcome::empty;
+                const qint64 merged = QFileInfo(mergedText).size();
+                if (merged > 0 && merged + 1 + size > maxTextSize)
+                    return InputOutcome::tooLarge;
                 if (QFile::exists(mergedText))
                     FileUtils::appendString(mergedText);
                 FileUtils::appendFile(mergedText, text);
-                return true;
+                return InputOutcome::appended;
             };
-            const bool nonEmpty = co_await base::runInBackground(job2);
+            const InputOutcome outcome = co_await base::runInBackground(job2);
             FileUtils::deleteFile(decrypted);
             FileUtils::deleteFile(text);
-            hasContent = hasContent || nonEmpty;
+            if (outcome == InputOutcome::tooLarge) {
+                _config.log().error(QString(QStringLiteral("合并文件超过上限，留待下次合并: ") + path));
+                continue;
+            }
+            hasContent = hasContent || outcome == InputOutcome::appended;
             mergedInputs.append(path);
         }
         if (hasContent) {

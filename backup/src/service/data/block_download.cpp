@@ -5,12 +5,14 @@
 #include "backup/src/service/data/zoltbak_data_receiver.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/content_limits.h"
 #include "backup/src/utils/file_line_reader_util.h"
 #include "backup/src/utils/file_utils.h"
 #include "backup/src/utils/gzip_util.h"
 #include "backup/src/utils/sha256_util.h"
 #include "backup/src/utils/zoltbak_crypt_util.h"
 #include "base/background.h"
+#include "base/json_util.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -30,6 +32,20 @@ QString strictUtf8(const QByteArray &bytes)
     if (decoder.hasError())
         throw BackupError(QStringLiteral("UTF-8 解码失败"));
     return text;
+}
+
+// Block lines are rows as JSON objects; an empty line is harmless and passed on.
+// Runs on the worker thread that cuts the lines.
+QString checkBlockLine(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    qsizetype first = 0;
+    while (first < bytes.size() && (bytes[first] == ' ' || bytes[first] == '\t' || bytes[first] == '\r'))
+        ++first;
+    if (first < bytes.size() && bytes[first] == '{' && base::Json::accept(bytes.begin(), bytes.end()))
+        return {};
+    return QStringLiteral("不是 JSON 对象");
 }
 
 } // namespace
@@ -58,14 +74,22 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
             qInfo().noquote() << "下载设备数据:" << position;
         if (entry.isDir.value_or(false) || !entry.path)
             continue;
-        const auto bytes = co_await storage->readFile(*entry.path);
-        if (!bytes)
+        // One device's broken index must not keep every later device from syncing.
+        std::optional<IndexEntries> parsed;
+        std::exception_ptr indexFailure;
+        try {
+            parsed = co_await _readDeviceIndex(storage, *entry.path);
+        } catch (...) {
+            indexFailure = std::current_exception();
+        }
+        if (indexFailure) {
+            _config.log().error(QString(QStringLiteral("读取设备索引失败，本次跳过: ") + *entry.path
+                                        + QStringLiteral(", 错误: ") + errorText(indexFailure)));
             continue;
-        const QByteArray compressed = *bytes;
-        auto job1 = [compressed] {
-            return IndexUtil::readIndexMap(strictUtf8(GZipUtil::decompressBytes(compressed)));
-        };
-        const IndexEntries index = co_await base::runInBackground(job1);
+        }
+        if (!parsed)
+            continue;
+        const IndexEntries index = std::move(*parsed);
         if (reload)
             qInfo().noquote() << "待下载文件列表:" << index.size();
         for (const auto &[path, checksum] : index) {
@@ -81,6 +105,19 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
                 _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + errorText(failure)));
         }
     }
+}
+
+QCoro::Task<std::optional<IndexEntries>> ZoltbakBlockDataServiceImpl::_readDeviceIndex(
+    std::shared_ptr<ZoltbakStorageClientService> storage, QString path)
+{
+    const auto bytes = co_await storage->readFile(path);
+    if (!bytes)
+        co_return std::nullopt;
+    const QByteArray compressed = *bytes;
+    auto job1 = [compressed] {
+        return IndexUtil::readIndexMap(strictUtf8(GZipUtil::decompressBytes(compressed, limits::kMaxIndexTextSize)));
+    };
+    co_return co_await base::runInBackground(job1);
 }
 
 QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, std::optional<QString> expected,
@@ -110,44 +147,56 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
         throw BackupError(QStringLiteral("remote sha256 is error"));
 
     const QString decryptedPath = QString(copyPath + QStringLiteral(".dec"));
-    const QString textPath = QString(copyPath + QStringLiteral(".txt"));
     std::exception_ptr failure;
     try {
         const bool decrypting = _config.hasBothKeys();
         const QString secretKey = _config.secretKey.value_or(QString());
         const QString secret = _config.secret.value_or(QString());
-        auto job3 = [=] {
-            QString source = copyPath;
-            if (decrypting) {
-                ZoltbakCryptUtil(secretKey, secret).decryptFile(copyPath, decryptedPath);
-                source = decryptedPath;
-            }
-            GZipUtil::decompressFile(source, textPath);
-        };
-        co_await base::runInBackground(job3);
+        if (decrypting) {
+            auto job3 = [=] { ZoltbakCryptUtil(secretKey, secret).decryptFile(copyPath, decryptedPath); };
+            co_await base::runInBackground(job3);
+        }
         QList<ZoltbakDataLine> batch;
         batch.reserve(batchSize);
+        qsizetype batchLength = 0;
         auto handOver = [&]() -> QCoro::Task<void> {
             for (const auto &receiver : receivers)
                 co_await receiver->onReceive(batch);
             batch.clear();
+            batchLength = 0;
         };
-        const FileLineReaderUtil::SimpleLineCallback onLine = [&](QString line) -> QCoro::Task<void> {
+        // A bad line is the writer's fault and stays bad: it is left out, and
+        // the block's good lines still count, so the block is not retried.
+        auto skipLine = [&](int number, const QString &reason) {
+            _config.log().error(QString(QStringLiteral("跳过无效的数据行: ") + remotePath + QStringLiteral(" 第 ")
+                                        + QString::number(number) + QStringLiteral(" 行, 错误: ") + reason));
+        };
+        const FileLineReaderUtil::LineCallback onLine = [&](QString line, int) -> QCoro::Task<void> {
+            batchLength += line.size();
             batch.append({std::nullopt, std::move(line)});
-            if (batch.size() == batchSize)
+            if (batch.size() == batchSize || batchLength >= limits::kMaxBlockBatchLength)
                 co_await handOver();
         };
-        co_await FileLineReaderUtil::readLinesSimple(textPath, onLine);
+        FileLineReaderUtil::Options options;
+        options.maxLineLength = limits::kMaxBlockLineLength;
+        options.checkLine = checkBlockLine;
+        options.onBadLine = skipLine;
+        const QString source = decrypting ? decryptedPath : copyPath;
+        co_await FileLineReaderUtil::readGzipLines(source, _maxBlockTextSize, onLine, options);
         if (!batch.isEmpty())
             co_await handOver();
         for (const auto &receiver : receivers)
             co_await receiver->onReceiveEnd();
         writeLocalSha256(remotePath, remoteChecksum);
+    } catch (const ContentTooLargeError &e) {
+        // The same bytes would be refused again: count them as consumed.
+        failure = std::make_exception_ptr(ContentTooLargeError(
+            QString(QStringLiteral("数据文件已跳过: ") + remotePath + QStringLiteral(", ") + e.message())));
+        writeLocalSha256(remotePath, remoteChecksum);
     } catch (...) {
         failure = std::current_exception();
     }
     FileUtils::deleteFile(decryptedPath);
-    FileUtils::deleteFile(textPath);
     if (failure)
         std::rethrow_exception(failure);
 }

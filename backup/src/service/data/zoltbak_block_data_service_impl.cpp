@@ -6,6 +6,7 @@
 #include "backup/src/service/index/zoltbak_block_indexes_service.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/content_limits.h"
 #include "backup/src/utils/file_utils.h"
 #include "backup/src/utils/gzip_util.h"
 #include "backup/src/utils/sha256_util.h"
@@ -20,7 +21,11 @@ namespace backup {
 
 ZoltbakDataReceiver::~ZoltbakDataReceiver() = default;
 
-ZoltbakBlockDataServiceImpl::ZoltbakBlockDataServiceImpl(ZoltbakConfig config) : _config(std::move(config)) {}
+ZoltbakBlockDataServiceImpl::ZoltbakBlockDataServiceImpl(ZoltbakConfig config)
+    : _config(std::move(config))
+    , _maxBlockTextSize(limits::kMaxBlockTextSize)
+{
+}
 
 ZoltbakBlockDataServiceImpl::~ZoltbakBlockDataServiceImpl() = default;
 

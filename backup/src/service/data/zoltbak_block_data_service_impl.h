@@ -46,6 +46,8 @@ public:
     QCoro::Task<void> mergeBlockData();
 
     ZoltbakBlockFileUploadCacheImpl &blockFileUploadCache();
+    // Lets tests reach the cap on block text with small blocks.
+    void setMaxBlockTextSizeForTesting(qint64 size) { _maxBlockTextSize = size; }
 
     struct PathParseResult
     {
@@ -62,6 +64,9 @@ private:
     QCoro::Task<void> _uploadSingleBlockFile(QString localPath, std::shared_ptr<ZoltbakStorageClientService> storage,
                                              std::shared_ptr<ZoltbakBlockIndexesService> indexes);
     QCoro::Task<void> _downloadAll(DataReceivers receivers, bool reload);
+    // None when the storage has no such object.
+    QCoro::Task<std::optional<IndexEntries>> _readDeviceIndex(std::shared_ptr<ZoltbakStorageClientService> storage,
+                                                              QString path);
     QCoro::Task<bool> _mergeGroup(QString label, bool isYear, IndexEntries inputs,
                                   std::shared_ptr<ZoltbakStorageClientService> storage,
                                   std::shared_ptr<ZoltbakBlockIndexesService> indexes);
@@ -74,6 +79,7 @@ private:
     ZoltbakConfig _config;
     base::AsyncMutex _appendLock;
     QHash<QString, QString> _localSha256Cache;
+    qint64 _maxBlockTextSize;
     std::unique_ptr<ZoltbakBlockFileUploadCacheImpl> _blockFileUploadCache;
 };
 

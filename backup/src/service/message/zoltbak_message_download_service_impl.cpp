@@ -5,8 +5,9 @@
 #include "backup/src/service/message/message_file_name.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/content_limits.h"
+#include "backup/src/utils/file_line_reader_util.h"
 #include "backup/src/utils/file_utils.h"
-#include "backup/src/utils/gzip_util.h"
 #include "backup/src/utils/sha256_util.h"
 #include "backup/src/utils/zoltbak_crypt_util.h"
 #include "base/background.h"
@@ -155,6 +156,10 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     try {
         co_await _downloadAndParseMessageFile(path, receivers, deviceId, expected);
         _fileSha256Cache.insert(path, expected);
+    } catch (const ContentTooLargeError &) {
+        // These bytes will always be refused; fetch the file again only when it changes.
+        failure = std::current_exception();
+        _fileSha256Cache.insert(path, expected);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -211,32 +216,21 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
         if (failure)
             std::rethrow_exception(failure);
     }
-    const QString parsePath = toParse;
-    std::exception_ptr failure;
-    QStringList lines;
-    try {
-        auto job3 = [parsePath] {
-            QFile file(parsePath);
-            if (!file.open(QIODevice::ReadOnly))
-                throw FileSystemError(file.errorString(), parsePath);
-            return QString::fromUtf8(GZipUtil::decompressBytes(file.readAll())).split(u'\n');
-        };
-        lines = co_await base::runInBackground(job3);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        FileUtils::deleteFile(toParse);
-        std::rethrow_exception(failure);
-    }
-    for (const QString &line : lines) {
+    // Streamed line by line within caps: a message file is written by another
+    // device or anyone with access to the server, and may be a gzip bomb.
+    auto skipLine = [this, path](int number, const QString &reason) {
+        _config.log().error(QString(QStringLiteral("解析消息失败: ") + path + QStringLiteral(" 第 ")
+                                    + QString::number(number) + QStringLiteral(" 行, 错误: ") + reason), tag);
+    };
+    const FileLineReaderUtil::LineCallback onLine = [&](QString line, int) -> QCoro::Task<void> {
         if (line.isEmpty())
-            continue;
+            co_return;
         std::exception_ptr lineFailure;
         try {
             const ZoltbakMessage message = ZoltbakMessage::fromJson(base::parseJson(line));
+            line = QString();  // the message holds its own copy of the content
             if (!message.uuid || isProcessed(*message.uuid))
-                continue;
+                co_return;
             for (const auto &receiver : receivers)
                 co_await (*receiver)(message);
             if (message.timestamp) {
@@ -248,8 +242,19 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
         }
         if (lineFailure)
             _config.log().error(QString(QStringLiteral("解析消息失败: ") + errorText(lineFailure)), tag);
+    };
+    FileLineReaderUtil::Options options;
+    options.maxLineLength = limits::kMaxMessageLineLength;
+    options.onBadLine = skipLine;
+    std::exception_ptr failure;
+    try {
+        co_await FileLineReaderUtil::readGzipLines(toParse, limits::kMaxMessageFileTextSize, onLine, options);
+    } catch (...) {
+        failure = std::current_exception();
     }
     FileUtils::deleteFile(toParse);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ZoltbakMessageDownloadServiceImpl::_cleanOldFileSha256Cache()

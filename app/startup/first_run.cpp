@@ -1,6 +1,10 @@
 #include "app/startup/first_run.h"
 
 #include "app/service/config/config_service_impl.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/service/upgrade/upgrade_chain.h"
+#include "app/service/version/app_version_service.h"
+#include "app/startup/update_dialog_scheduler.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/user/cloud_config_store.h"
 #include "cloud_client/src/user_service.h"
@@ -11,7 +15,7 @@
 
 namespace tavrio {
 
-QCoro::Task<void> firstRun(QWidget *)
+QCoro::Task<void> firstRun(QWidget *context)
 {
     try {
         const QString folder = co_await ZoltPathUtil::getConfigStoreDir();
@@ -22,10 +26,19 @@ QCoro::Task<void> firstRun(QWidget *)
     }
     cloud_client::UserServiceImpl::instance().setConfigStore(&CloudConfigStore::instance());
     SpaceReceivers::install();
+    NavigationHelper::initialize();
 
     QString spaceId = SpaceUtil::getCurrentSpaceId();
     if (spaceId.isEmpty())
         spaceId = co_await SpaceUtil::createDefaultSpace();
+
+    // Runs on after the first frame; what follows the upgrade never sees old data.
+    runUpgradeChain(spaceId, {});
+
+    // The listener is in place before the check can notify.
+    auto &versions = AppVersionService::instance();
+    new UpdateDialogScheduler(context, versions);
+    versions.checkUpdateOnStartup();
 }
 
 } // namespace tavrio

@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/service/theme/theme_service_impl.h"
 #include "app/service/upgrade/upgrade_chain.h"
 #include "app/service/version/app_version_service.h"
 #include "app/startup/update_dialog_scheduler.h"
@@ -23,6 +24,11 @@ QCoro::Task<void> firstRun(QWidget *context)
     } catch (const std::exception &e) {
         // Readers of the store fall back to their defaults.
         std::fprintf(stderr, "[Startup] configuration store: %s\n", e.what());
+    }
+    try {
+        co_await ThemeServiceImpl::instance().init();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "[Startup] theme service: %s\n", e.what());
     }
     cloud_client::UserServiceImpl::instance().setConfigStore(&CloudConfigStore::instance());
     SpaceReceivers::install();

@@ -6,6 +6,9 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/widgets/dialog/update_dialog.h"
 #include "app/widgets/dialog/update_dialog_parts.h"
+#include "app/theme/tavrio_proxy_style.h"
+
+#include <QApplication>
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 
@@ -24,7 +27,8 @@ namespace {
 void savePng(QWidget &widget, const QString &name)
 {
     QDir().mkpath(QStringLiteral("screens"));
-    // Nested layouts settle through posted requests, as before a real show.
+    // Shown, as on screen, so nested layouts settle through their posted requests.
+    widget.show();
     for (int i = 0; i < 4; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     widget.resize(widget.sizeHint());
@@ -62,6 +66,12 @@ protected:
         base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
         WindowsUpdateService::setAppDirForTesting(home.file("app"));
         WindowsUpdateService::setAllowLoopbackHttpForTesting(true);
+        // The application's own style, as the app runs with it.
+        static bool styled = false;
+        if (!styled) {
+            QApplication::setStyle(new TavrioProxyStyle);
+            styled = true;
+        }
     }
     void TearDown() override
     {

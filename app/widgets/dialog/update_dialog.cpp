@@ -1,6 +1,7 @@
 #include "app/widgets/dialog/update_dialog.h"
 
 #include "app/service/version/windows_update_service.h"
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/dialog/update_dialog_parts.h"
 #include "base/console.h"
 
@@ -43,7 +44,7 @@ UpdateDialog::UpdateDialog(AppVersion version, QWidget *parent, std::optional<Up
     : QDialog(parent), _version(std::move(version)), _service(new WindowsUpdateService)
 {
     _service->setParent(this);
-    _style = style ? *style : UpdateDialogStyle::fromPalette(palette());
+    _style = style ? *style : UpdateDialogStyle::fromTokens(DesktopLayoutTokens::current());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);

@@ -1,6 +1,6 @@
 #include "app/widgets/dialog/update_dialog_style.h"
 
-#include <QPalette>
+#include "app/theme/desktop_layout_tokens.h"
 
 namespace tavrio {
 
@@ -10,18 +10,17 @@ QColor withOpacity(QColor colour, double opacity)
     return colour;
 }
 
-UpdateDialogStyle UpdateDialogStyle::fromPalette(const QPalette &palette)
+UpdateDialogStyle UpdateDialogStyle::fromTokens(const DesktopLayoutTokens &tokens)
 {
     UpdateDialogStyle s;
-    s.surface = palette.color(QPalette::Window);
-    s.onSurface = palette.color(QPalette::WindowText);
-    s.muted = palette.color(QPalette::PlaceholderText);
-    s.primary = palette.color(QPalette::Highlight);
-    s.onPrimary = palette.color(QPalette::HighlightedText);
-    s.surfaceVariant = palette.color(QPalette::AlternateBase);
-    s.outline = palette.color(QPalette::Mid);
-    // The palette has no error role; the theme's link-visited slot carries it.
-    s.error = palette.color(QPalette::LinkVisited);
+    s.surface = tokens.neutralBackgroundColor();
+    s.onSurface = tokens.textColor();
+    s.muted = tokens.mutedColor();
+    s.primary = tokens.primaryColor();
+    s.onPrimary = tokens.onPrimaryColor();
+    s.surfaceVariant = tokens.surfaceSoftColor();
+    s.outline = tokens.faintColor();
+    s.error = tokens.errorColor();
     return s;
 }
 

@@ -3,13 +3,12 @@
 #include <QColor>
 #include <QFont>
 
-class QPalette;
 
 namespace tavrio {
 
-// The update dialog's look. Every colour is a role of the application's
-// colour scheme; `fromPalette` reads them from the widget palette the theme
-// installs.
+class DesktopLayoutTokens;
+
+// The update dialog's look; every colour names a design token.
 struct UpdateDialogStyle
 {
     QColor surface;
@@ -27,7 +26,7 @@ struct UpdateDialogStyle
     int gap = 16;
     QString iconFamily = QStringLiteral("Material Icons");
 
-    static UpdateDialogStyle fromPalette(const QPalette &palette);
+    static UpdateDialogStyle fromTokens(const DesktopLayoutTokens &tokens);
 };
 
 // Alpha replaced, not multiplied: the scheme's "colour at opacity".

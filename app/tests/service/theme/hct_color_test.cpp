@@ -1,3 +1,4 @@
+#include "app/service/theme/content_scheme.h"
 #include "app/service/theme/hct_color.h"
 #include "base/json_util.h"
 
@@ -56,5 +57,26 @@ TEST(HctColor, RoundTripsInGamutColours)
     for (std::uint32_t argb : {0xFF2196F3u, 0xFF6750A4u, 0xFF00FF00u, 0xFF123456u}) {
         const HctColor hct = HctColor::fromArgb(argb);
         EXPECT_EQ(HctColor::from(hct.hue(), hct.chroma(), hct.tone()).argb(), argb) << std::hex << argb;
+    }
+}
+
+TEST(ContentScheme, RolesMatchTheReference)
+{
+    const base::Json data = golden();
+    for (const auto &seed : data["seeds"]) {
+        for (const bool dark : {false, true}) {
+            const ContentScheme s = ContentScheme::fromSeed(hex(seed["seed"]), dark);
+            const auto &expected = seed["content"][dark ? "dark" : "light"];
+            const std::pair<const char *, std::uint32_t> roles[] = {
+                {"primary", s.primary},           {"onPrimary", s.onPrimary},
+                {"secondary", s.secondary},       {"onSecondary", s.onSecondary},
+                {"tertiary", s.tertiary},         {"onTertiary", s.onTertiary},
+                {"error", s.error},               {"onError", s.onError},
+                {"errorContainer", s.errorContainer}, {"onErrorContainer", s.onErrorContainer},
+                {"inversePrimary", s.inversePrimary}};
+            for (const auto &[name, value] : roles)
+                EXPECT_EQ(value, hex(expected[name]))
+                    << seed["seed"].get<std::string>() << (dark ? " dark " : " light ") << name;
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "app/service/theme/color_scheme_builder.h"
 
+#include "app/service/theme/content_scheme.h"
+
 namespace tavrio {
 
 namespace {
@@ -260,8 +262,95 @@ AppColorScheme ColorSchemeBuilder::legacy(std::optional<ArgbColor> primary, bool
         return grey(dark);
     if (white)
         return kWhite;
-    // The seeded dynamic scheme is not available yet; the default preset stands in.
-    return fromPreset(DesktopThemePresets::defaultPreset(), dark);
+    return themed(seed, dark);
+}
+
+AppColorScheme ColorSchemeBuilder::themed(const ArgbColor &seed, bool dark)
+{
+    // Accents from the seed's dynamic scheme; containers and neutrals stay
+    // quiet greys, at most tinted by the accent.
+    const ContentScheme d = ContentScheme::fromSeed(seed.argb() | 0xFF000000u, dark);
+    auto tint = [dark](const ArgbColor &base, const ArgbColor &colour) {
+        return neutralTintedSurface(base, colour, dark);
+    };
+    AppColorScheme s;
+    s.dark = dark;
+    if (dark) {
+        s.primary = c(d.primary);
+        s.onPrimary = c(d.onPrimary);
+        s.primaryContainer = tint(c(0xFF232323), c(d.primary));
+        s.onPrimaryContainer = c(0xFFD4D4D4);
+        s.secondary = c(d.secondary);
+        s.onSecondary = c(d.onSecondary);
+        s.secondaryContainer = tint(c(0xFF232323), c(d.secondary));
+        s.onSecondaryContainer = c(0xFFD4D4D4);
+        s.tertiary = c(d.tertiary);
+        s.onTertiary = c(d.onTertiary);
+        s.tertiaryContainer = tint(c(0xFF232323), c(d.tertiary));
+        s.onTertiaryContainer = c(0xFFD4D4D4);
+        s.error = c(d.error);
+        s.onError = c(d.onError);
+        s.errorContainer = c(d.errorContainer);
+        s.onErrorContainer = c(d.onErrorContainer);
+        s.surface = c(0xFF171717);
+        s.onSurface = c(0xFFD4D4D4);
+        s.surfaceDim = c(0xFF171717);
+        s.surfaceBright = c(0xFF2C2C2C);
+        s.surfaceContainerLowest = c(0xFF111111);
+        s.surfaceContainerLow = c(0xFF191919);
+        s.surfaceContainer = c(0xFF1E1E1E);
+        s.surfaceContainerHigh = c(0xFF232323);
+        s.surfaceContainerHighest = c(0xFF2A2A2A);
+        s.onSurfaceVariant = c(0xFF9D9D9D);
+        s.outline = c(0xFF444444);
+        s.outlineVariant = c(0xFF404040);
+        s.shadow = c(0xFF000000);
+        s.scrim = c(0x80000000);
+        s.inverseSurface = c(0xFFD4D4D4);
+        s.onInverseSurface = c(0xFF171717);
+        s.inversePrimary = c(d.inversePrimary);
+        s.background = c(0xFF171717);
+        s.onBackground = c(0xFFD4D4D4);
+        s.surfaceVariant = c(0xFF1E1E1E);
+    } else {
+        s.primary = c(d.primary);
+        s.onPrimary = c(d.onPrimary);
+        s.primaryContainer = tint(c(0xFFF2F2F1), c(d.primary));
+        s.onPrimaryContainer = c(0xFF2B2B2B);
+        s.secondary = c(d.secondary);
+        s.onSecondary = c(d.onSecondary);
+        s.secondaryContainer = tint(c(0xFFF2F2F1), c(d.secondary));
+        s.onSecondaryContainer = c(0xFF2B2B2B);
+        s.tertiary = c(d.tertiary);
+        s.onTertiary = c(d.onTertiary);
+        s.tertiaryContainer = tint(c(0xFFF2F2F1), c(d.tertiary));
+        s.onTertiaryContainer = c(0xFF2B2B2B);
+        s.error = c(d.error);
+        s.onError = c(d.onError);
+        s.errorContainer = c(d.errorContainer);
+        s.onErrorContainer = c(d.onErrorContainer);
+        s.surface = c(0xFFFBFBFA);
+        s.onSurface = c(0xFF2B2B2B);
+        s.surfaceDim = c(0xFFDDDDDD);
+        s.surfaceBright = c(0xFFFDFCFA);
+        s.surfaceContainerLowest = c(0xFFFFFFFF);
+        s.surfaceContainerLow = c(0xFFF7F7F6);
+        s.surfaceContainer = c(0xFFF2F2F1);
+        s.surfaceContainerHigh = c(0xFFECECEB);
+        s.surfaceContainerHighest = c(0xFFE6E6E5);
+        s.onSurfaceVariant = c(0xFF8E8E8E);
+        s.outline = c(0xFFBDBDBD);
+        s.outlineVariant = c(0xFFE0E0DF);
+        s.shadow = c(0xFF000000);
+        s.scrim = c(0x80000000);
+        s.inverseSurface = c(0xFF2B2B2B);
+        s.onInverseSurface = tint(c(0xFFFBFBFA), c(d.primary));
+        s.inversePrimary = c(d.inversePrimary);
+        s.background = tint(c(0xFFFBFBFA), c(d.primary));
+        s.onBackground = c(0xFF2B2B2B);
+        s.surfaceVariant = c(0xFFF2F2F1);
+    }
+    return s;
 }
 
 AppColorScheme ColorSchemeBuilder::build(const Settings &settings, bool dark, const PrimarySwitch &switchPrimary)

@@ -29,6 +29,7 @@ public:
 
     static AppColorScheme fromPreset(const DesktopThemePreset &preset, bool dark);
     static AppColorScheme legacy(std::optional<ArgbColor> primary, bool dark, const PrimarySwitch &switchPrimary);
+    static AppColorScheme themed(const ArgbColor &seed, bool dark);
     static AppColorScheme grey(bool dark);
     static const AppColorScheme &white();
     static const AppColorScheme &black();

@@ -74,3 +74,22 @@ TEST(ColorSchemeBuilder, TintedSurfaces)
     // 8 % of red over the dark base, opaque.
     EXPECT_EQ(tinted.argb(), 0xFF352020u); // red 255 × 0.08 + 35 × 0.92
 }
+
+TEST(ColorSchemeBuilder, TheSeededWayWithoutAPreset)
+{
+    const auto light = ColorSchemeBuilder::build({QString(), std::nullopt}, false);
+    const auto dark = ColorSchemeBuilder::build({std::nullopt, std::nullopt}, true);
+    // The dynamic scheme of 0xFF2196F3 (see the reference values).
+    EXPECT_EQ(light.primary.argb(), 0xFF0061A4u);
+    EXPECT_EQ(light.onPrimary.argb(), 0xFFFFFFFFu);
+    EXPECT_EQ(light.surface.argb(), 0xFFFBFBFAu);
+    EXPECT_EQ(light.primaryContainer.argb(),
+              ColorSchemeBuilder::neutralTintedSurface(ArgbColor::fromArgb(0xFFF2F2F1),
+                                                       ArgbColor::fromArgb(0xFF0061A4), false)
+                  .argb());
+    EXPECT_EQ(dark.surface.argb(), 0xFF171717u);
+    EXPECT_EQ(dark.onInverseSurface.argb(), 0xFF171717u);
+    EXPECT_TRUE(dark.dark);
+    EXPECT_TRUE(unset(light).isEmpty());
+    EXPECT_TRUE(unset(dark).isEmpty());
+}

@@ -1,6 +1,7 @@
 #include "app/service/log/log_util.h"
 #include "app/startup/first_run.h"
 #include "app/startup/window_options.h"
+#include "app/theme/theme_installer.h"
 #include "app/widgets/app/app_widget.h"
 #include "base/box/box_store.h"
 #include "base/platform/termination_signals.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tavrio"));
     QCoreApplication::setOrganizationName(QStringLiteral("tavrio"));
     base::quitOnTerminationSignals();
+    tavrio::installTheme(app);
 
     try {
         tavrio::LogUtil::instance().open();

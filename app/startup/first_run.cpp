@@ -1,6 +1,11 @@
 #include "app/startup/first_run.h"
 
 #include "app/service/config/config_service_impl.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/service/theme/theme_service_impl.h"
+#include "app/service/upgrade/upgrade_chain.h"
+#include "app/service/version/app_version_service.h"
+#include "app/startup/update_dialog_scheduler.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/user/cloud_config_store.h"
 #include "cloud_client/src/user_service.h"
@@ -11,7 +16,7 @@
 
 namespace tavrio {
 
-QCoro::Task<void> firstRun(QWidget *)
+QCoro::Task<void> firstRun(QWidget *context)
 {
     try {
         const QString folder = co_await ZoltPathUtil::getConfigStoreDir();
@@ -20,12 +25,26 @@ QCoro::Task<void> firstRun(QWidget *)
         // Readers of the store fall back to their defaults.
         std::fprintf(stderr, "[Startup] configuration store: %s\n", e.what());
     }
+    try {
+        co_await ThemeServiceImpl::instance().init();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "[Startup] theme service: %s\n", e.what());
+    }
     cloud_client::UserServiceImpl::instance().setConfigStore(&CloudConfigStore::instance());
     SpaceReceivers::install();
+    NavigationHelper::initialize();
 
     QString spaceId = SpaceUtil::getCurrentSpaceId();
     if (spaceId.isEmpty())
         spaceId = co_await SpaceUtil::createDefaultSpace();
+
+    // Runs on after the first frame; what follows the upgrade never sees old data.
+    runUpgradeChain(spaceId, {});
+
+    // The listener is in place before the check can notify.
+    auto &versions = AppVersionService::instance();
+    new UpdateDialogScheduler(context, versions);
+    versions.checkUpdateOnStartup();
 }
 
 } // namespace tavrio

@@ -1,0 +1,198 @@
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+
+#include "app/service/content/content_support.h"
+#include "app/service/file/zolt_file_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/utils/file_utils.h"
+#include "app/utils/sha256_util.h"
+#include "base/background.h"
+#include "base/clock.h"
+#include "base/console.h"
+#include "base/error.h"
+#include "base/safe_path.h"
+#include "local_store/src/models/zolt_file_info.h"
+#include "local_store/src/utils/tavrio_path_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUuid>
+
+namespace tavrio {
+
+using local_store::ZoltFileInfo;
+
+namespace {
+
+void queueUpload(const QString &spaceId, const QString &assetId)
+{
+    content::startDetached(ZoltbakServiceImpl::getInstance(spaceId).uploadFile(assetId),
+                           QStringLiteral("上传资源文件失败: "));
+}
+
+} // namespace
+
+ZoltWebAssetsFileManager::ZoltWebAssetsFileManager(QString spaceId)
+    : ZoltWebAssetsFileManager(spaceId, ZoltFileServiceImpl::getInstance(spaceId), &queueUpload)
+{
+}
+
+ZoltWebAssetsFileManager::ZoltWebAssetsFileManager(QString spaceId, ZoltFileService &files, UploadQueue upload)
+    : _spaceId(std::move(spaceId)), _files(files), _upload(std::move(upload))
+{
+}
+
+QString ZoltWebAssetsFileManager::mimeTypeFor(const QString &fileName)
+{
+    static const QMimeDatabase db;
+    const QMimeType type = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    return type.isDefault() ? QStringLiteral("application/octet-stream") : type.name();
+}
+
+QCoro::Task<QString> ZoltWebAssetsFileManager::getRootDir()
+{
+    const auto space = co_await SpaceConfigService::instance().queryConfig(_spaceId);
+    if (space && space->storagePath && !space->storagePath->isEmpty())
+        co_return *space->storagePath;
+    co_return co_await local_store::TavrioPathUtils::getTavrioPath();
+}
+
+QCoro::Task<QString> ZoltWebAssetsFileManager::getAssetFilePath(QString id, QString fileName,
+                                                                std::optional<QString> subFolder)
+{
+    const QString assets = co_await getRootDir() + QStringLiteral("/assets");
+    if (!base::isSafeName(id))
+        throw base::UnsafePathError(id);
+    QString folder = id;
+    if (subFolder && !subFolder->isEmpty()) {
+        if (!base::isSafeName(*subFolder))
+            throw base::UnsafePathError(*subFolder);
+        folder += QLatin1Char('/') + *subFolder;
+    }
+    const QString dir = base::requireInside(assets, folder);
+    QDir().mkpath(dir);
+    if (fileName.isEmpty()) {
+        // Without a name: the first file already in the asset's folder.
+        const QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name);
+        co_return names.isEmpty() ? dir : QString(dir + QLatin1Char('/') + names.first());
+    }
+    if (!base::isSafeName(fileName))
+        throw base::UnsafePathError(fileName);
+    co_return base::requireInside(assets, folder + QLatin1Char('/') + fileName);
+}
+
+QCoro::Task<bool> ZoltWebAssetsFileManager::insideAssets(QString path)
+{
+    const QString assets = co_await getRootDir() + QStringLiteral("/assets");
+    co_return QDir::isAbsolutePath(path) && base::isInside(assets, path);
+}
+
+QCoro::Task<void> ZoltWebAssetsFileManager::ensureLocalCopy(ZoltFileInfo record)
+{
+    const QString path = record.path.value_or(QString());
+    if (path.isEmpty()) {
+        co_await _files.downloadFile(record.uuid);
+        co_return;
+    }
+    // A path from another device that leaves this space's assets counts as no copy.
+    const bool usable = co_await insideAssets(path);
+    if (usable && QFileInfo(path).isFile())
+        co_return;
+    record.path = co_await getAssetFilePath(record.uuid, record.name.value_or(QString()));
+    co_await _files.updateFileNotSend(record);
+    co_await _files.downloadFile(record.uuid);
+}
+
+QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::getFileInfo(QString id)
+{
+    const auto record = co_await _files.queryFile(id);
+    if (!record)
+        co_return std::nullopt;
+    co_await ensureLocalCopy(*record);
+    const auto fresh = co_await _files.queryFile(id);
+    if (!fresh)
+        co_return std::nullopt;
+    ZoltAssetsFile asset;
+    asset.uuid = fresh->uuid;
+    asset.name = fresh->name.value_or(QString());
+    asset.path = fresh->path.value_or(QString());
+    asset.url = fresh->url.value_or(QString());
+    asset.size = fresh->size.value_or(0);
+    co_return asset;
+}
+
+QCoro::Task<std::optional<QByteArray>> ZoltWebAssetsFileManager::readFile(QString id)
+{
+    const auto record = co_await _files.queryFile(id);
+    if (!record || !record->path)
+        co_return std::nullopt;
+    const QString path = *record->path;
+    if (!(co_await insideAssets(path)) || !QFileInfo(path).isFile())
+        co_return std::nullopt;
+    co_return co_await base::runInBackground([path]() -> std::optional<QByteArray> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    });
+}
+
+ZoltFileInfo ZoltWebAssetsFileManager::newRecord(const QString &id, const QString &sourceName, const QString &path,
+                                                 qint64 size, const QString &hash) const
+{
+    const qint64 now = base::Clock::current().nowMs();
+    ZoltFileInfo info;
+    info.uuid = id;
+    info.name = id + FileUtils::getFileSuffix(sourceName);
+    info.path = path;
+    info.size = size;
+    info.mimeType = mimeTypeFor(sourceName);
+    info.hash = hash;
+    info.storageType = QStringLiteral("local");
+    if (auto *impl = dynamic_cast<ZoltFileServiceImpl *>(&_files))
+        info.userId = impl->localUserId();
+    info.createdOn = now;
+    info.modifiedOn = now;
+    info.deleted = false;
+    return info;
+}
+
+QCoro::Task<void> ZoltWebAssetsFileManager::uploadFile(QString id, QString localPath)
+{
+    base::printLine(QStringLiteral("upload assets file: ") + localPath);
+    const QFileInfo file(localPath);
+    if (!file.isFile())
+        co_return;
+    const QString hash = co_await Sha256Util::sha256File(localPath);
+    co_await _files.createFile(newRecord(id, file.fileName(), localPath, file.size(), hash));
+    _upload(_spaceId, id);
+}
+
+QCoro::Task<ZoltAssetsFile> ZoltWebAssetsFileManager::createFile(QString fileName, QByteArray bytes)
+{
+    base::printLine(QStringLiteral("create assets file: ") + fileName + QStringLiteral(" length: ")
+                    + QString::number(bytes.size()));
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString hash = Sha256Util::sha256Bytes(bytes);
+    const QString storedName = id + FileUtils::getFileSuffix(fileName);
+    const QString path = co_await getAssetFilePath(id, storedName);
+    const qint64 size = bytes.size();
+    co_await base::runInBackground([path, bytes] {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            throw base::Error(QStringLiteral("写入资源文件失败: ") + path);
+    });
+    co_await _files.createFile(newRecord(id, fileName, path, size, hash));
+    _upload(_spaceId, id);
+    ZoltAssetsFile asset;
+    asset.uuid = id;
+    asset.name = fileName;
+    asset.path = path;
+    asset.url = path;
+    asset.size = size;
+    co_return asset;
+}
+
+} // namespace tavrio

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/service/assets/zolt_assets_file.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace local_store {
+struct ZoltFileInfo;
+}
+
+namespace tavrio {
+
+class ZoltFileService;
+
+// The asset files of one space: each is a file record of the space's file
+// service, kept under <storage folder>/assets/<id>/<name>, uploaded after it is
+// made and fetched again when the local copy is missing. Ids and names come
+// from synchronised records, so every path is built inside the assets folder.
+class ZoltWebAssetsFileManager final
+{
+public:
+    using UploadQueue = std::function<void(const QString &spaceId, const QString &assetId)>;
+
+    explicit ZoltWebAssetsFileManager(QString spaceId);
+    ZoltWebAssetsFileManager(QString spaceId, ZoltFileService &files, UploadQueue upload);
+
+    const QString &spaceId() const { return _spaceId; }
+
+    QCoro::Task<QString> getRootDir();
+    // Throws base::UnsafePathError for an id or name that is not one plain name.
+    QCoro::Task<QString> getAssetFilePath(QString id, QString fileName, std::optional<QString> subFolder = {});
+    QCoro::Task<std::optional<ZoltAssetsFile>> getFileInfo(QString id);
+    QCoro::Task<std::optional<QByteArray>> readFile(QString id);
+    QCoro::Task<void> uploadFile(QString id, QString localPath);
+    QCoro::Task<ZoltAssetsFile> createFile(QString fileName, QByteArray bytes);
+
+    static QString mimeTypeFor(const QString &fileName);
+
+private:
+    QCoro::Task<void> ensureLocalCopy(local_store::ZoltFileInfo record);
+    QCoro::Task<bool> insideAssets(QString path);
+    local_store::ZoltFileInfo newRecord(const QString &id, const QString &sourceName, const QString &path,
+                                        qint64 size, const QString &hash) const;
+
+    QString _spaceId;
+    ZoltFileService &_files;
+    UploadQueue _upload;
+};
+
+} // namespace tavrio

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "app/service/theme/desktop_theme_palette.h"
+
+#include <QColor>
+#include <QFont>
+#include <QMargins>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+
+namespace tavrio {
+
+// The interaction state of a control, as the style resolvers see it.
+struct ControlState
+{
+    bool disabled = false;
+    bool pressed = false;
+    bool hovered = false;
+    bool focused = false;
+    bool interacting() const { return pressed || hovered || focused; }
+};
+
+// A colour per state; none keeps the toolkit's own behaviour for that state.
+using StateColor = std::function<std::optional<QColor>(const ControlState &)>;
+
+struct TextStyle
+{
+    QFont font;
+    QColor color;
+    double lineHeight = 0; // 0: the font's own
+};
+
+struct ButtonStyle
+{
+    enum class Kind { filled, text, icon };
+    Kind kind = Kind::text;
+    QMargins padding;
+    std::optional<QSize> fixedSize;
+    int radius = 8;
+    StateColor background;
+    StateColor foreground;
+    StateColor overlay;
+};
+
+struct MenuItemStyle
+{
+    QSize size;
+    QMargins padding;
+    int radius = 8;
+    StateColor background;
+    StateColor foreground;
+    StateColor icon;
+};
+
+struct MenuPanelStyle
+{
+    QColor background;
+    QColor shadow;
+    QColor outline;
+    int radius = 10;
+    int elevation = 8;
+    int padding = 6;
+    int width = 180;
+};
+
+struct FieldStyle
+{
+    QMargins padding;
+    int radius = 8;
+    QColor fill;
+    QColor outline;
+    QColor focusedOutline;
+};
+
+// The one place the desktop look comes from: palette tokens follow the chosen
+// preset, neutral tokens only light or dark mode. Views take colours, text,
+// button, menu and field styles from here and nowhere else.
+class DesktopLayoutTokens final
+{
+public:
+    DesktopLayoutTokens(const DesktopThemePalette &palette, bool dark, QFont baseFont = QFont());
+
+    // The tokens of the theme service's current preset and brightness.
+    static const DesktopLayoutTokens &current();
+    // A preset id (none: the default preset) and a brightness.
+    static DesktopLayoutTokens forScheme(const std::optional<QString> &desktopScheme, bool dark);
+    static void refreshCurrent();
+    static void resetForTesting();
+
+    const DesktopThemePalette &palette() const { return _palette; }
+    bool isDark() const { return _dark; }
+
+    QColor surfaceColor() const;
+    QColor surfaceSoftColor() const;
+    QColor textColor() const;
+    QColor mutedColor() const;
+    QColor faintColor() const;
+    QColor primaryColor() const;
+    QColor primaryStrongColor() const;
+    QColor popupShadowColor() const;
+    QColor blueColor() const;
+    QColor amberColor() const;
+    QColor roseColor() const;
+    QColor surfaceRaisedColor() const;
+    QColor violetColor() const;
+    QColor errorColor() const;
+    QColor onPrimaryColor() const;
+
+    QColor line(double alpha = 0.08) const;
+    QColor primarySoft(double alpha = 0.12) const;
+    QColor splitLayoutDividerColor() const { return line(0.06); }
+    QColor surfaceMixColor() const;
+    QColor neutralSurfaceMixColor(double t) const;
+    static QColor surfaceMix(double surfaceWeight = 0.96);
+
+    QColor neutralBackgroundColor() const;
+    QColor neutralSurfaceColor() const;
+    QColor neutralSurfaceSoftColor() const;
+    QColor neutralSurfaceRaisedColor() const;
+    QColor neutralSurfaceHoverColor() const;
+    QColor neutralSurfacePressedColor() const;
+    QColor neutralTextColor() const;
+    QColor neutralMutedColor() const;
+    QColor neutralFaintColor() const;
+    QColor neutralLineColor(double opacity = 0.08) const;
+    QColor floatingPanelLineColor() const { return neutralLineColor(0.08); }
+    static QColor neutralBackgroundForBrightness(bool dark);
+    static QColor neutralSurfaceRaisedForBrightness(bool dark);
+    static QColor neutralLineColorForBrightness(bool dark);
+
+    TextStyle dialogTitleStyle() const;
+    TextStyle dialogBodyStyle() const;
+    TextStyle dialogMutedStyle() const;
+
+    ButtonStyle primaryButtonStyle() const;
+    ButtonStyle secondaryButtonStyle() const;
+    ButtonStyle dangerButtonStyle() const;
+    ButtonStyle iconButtonStyle(bool primary = false, bool selected = false) const;
+    ButtonStyle titlebarIconButtonStyle(bool selected = false) const;
+
+    MenuPanelStyle popupMenuPanelStyle(int width) const;
+    MenuItemStyle popupMenuItemStyle(int width, bool danger = false, int height = 36) const;
+    FieldStyle desktopFieldDecoration(bool neutral = false) const;
+
+private:
+    QColor neutral(std::uint32_t dark, std::uint32_t light) const;
+
+    DesktopThemePalette _palette;
+    bool _dark;
+    QFont _baseFont;
+};
+
+QColor toQColor(const ArgbColor &color);
+
+} // namespace tavrio

@@ -1,0 +1,79 @@
+#include "app/theme/tavrio_proxy_style.h"
+
+#include "app/theme/desktop_layout_tokens.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QWidget>
+
+namespace tavrio {
+
+TavrioProxyStyle::TavrioProxyStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+QPalette TavrioProxyStyle::paletteFor(const DesktopLayoutTokens &t)
+{
+    QPalette p;
+    p.setColor(QPalette::Window, t.surfaceColor());
+    p.setColor(QPalette::WindowText, t.textColor());
+    p.setColor(QPalette::Base, t.surfaceColor());
+    p.setColor(QPalette::AlternateBase, t.surfaceSoftColor());
+    p.setColor(QPalette::Text, t.textColor());
+    p.setColor(QPalette::Button, t.surfaceSoftColor());
+    p.setColor(QPalette::ButtonText, t.textColor());
+    p.setColor(QPalette::Highlight, t.primaryColor());
+    p.setColor(QPalette::HighlightedText, t.onPrimaryColor());
+    p.setColor(QPalette::PlaceholderText, t.mutedColor());
+    p.setColor(QPalette::ToolTipBase, t.neutralSurfaceRaisedColor());
+    p.setColor(QPalette::ToolTipText, t.neutralTextColor());
+    p.setColor(QPalette::Link, t.primaryColor());
+    p.setColor(QPalette::Mid, t.line(0.3));
+    p.setColor(QPalette::Disabled, QPalette::Text, t.faintColor());
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, t.faintColor());
+    p.setColor(QPalette::Disabled, QPalette::WindowText, t.faintColor());
+    return p;
+}
+
+void TavrioProxyStyle::polish(QPalette &palette)
+{
+    palette = paletteFor(DesktopLayoutTokens::current());
+}
+
+void TavrioProxyStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                   const QWidget *widget) const
+{
+    const QString variant = widget ? widget->property("tavrioVariant").toString() : QString();
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (element != CE_PushButton || variant.isEmpty() || !button) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const DesktopLayoutTokens &tokens = DesktopLayoutTokens::current();
+    const ButtonStyle style = variant == QLatin1String("filled")   ? tokens.primaryButtonStyle()
+                              : variant == QLatin1String("danger") ? tokens.dangerButtonStyle()
+                                                                    : tokens.secondaryButtonStyle();
+    ControlState state;
+    state.disabled = !(button->state & State_Enabled);
+    state.pressed = button->state & State_Sunken;
+    state.hovered = button->state & State_MouseOver;
+    state.focused = button->state & State_HasFocus;
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(button->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, style.radius, style.radius);
+    if (auto fill = style.background(state))
+        painter->fillPath(shape, *fill);
+    if (auto overlay = style.overlay(state))
+        painter->fillPath(shape, *overlay);
+    const QColor foreground = style.foreground(state).value_or(tokens.textColor());
+    if (variant == QLatin1String("outlined") || variant == QLatin1String("danger"))
+        painter->strokePath(shape, QPen(variant == QLatin1String("danger") ? foreground : tokens.line(0.3), 1));
+    painter->setPen(foreground);
+    painter->drawText(button->rect, Qt::AlignCenter, button->text);
+    painter->restore();
+}
+
+} // namespace tavrio

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace tavrio {
+
+class DesktopLayoutTokens;
+
+// The one style of the standard controls: the palette comes from the design
+// tokens, and push buttons marked with a "tavrioVariant" property ("filled",
+// "outlined", "text", "danger") are drawn from the token button styles.
+class TavrioProxyStyle final : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    TavrioProxyStyle();
+
+    static QPalette paletteFor(const DesktopLayoutTokens &tokens);
+
+    void polish(QPalette &palette) override;
+    using QProxyStyle::polish;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+};
+
+} // namespace tavrio

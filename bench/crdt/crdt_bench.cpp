@@ -1,6 +1,8 @@
 // Replays real keystroke traces into a YText (one local transaction per
 // patch) and into a plain QString in the same run, and prints both times,
 // their ratio, the memory growth of the YText replay and the encoded size.
+// A synthetic case of single-character appends, each in its own
+// transaction, shows the fixed cost of a transaction.
 
 #include "crdt/encoding/encoding_utils.h"
 #include "crdt/encoding/update_encoder_v2.h"
@@ -180,10 +182,54 @@ bool runTrace(const Trace &trace, int rounds)
         }
     }
     std::printf("%-16s patches %7zu  YText %9.1f ms  QString %9.1f ms  ratio %6.2f  "
-                "peak heap growth %6.1f MB  peak RSS growth %6.1f MB  structs %6lld  encoded %8lld bytes  %s\n",
+                "per patch %6.3f us (QString %6.3f us)  peak heap growth %6.1f MB  peak RSS growth %6.1f MB  structs %6lld  encoded %8lld bytes  %s\n",
                 qPrintable(trace.name), trace.patches.size(), bestText, bestString, bestText / bestString,
+                bestText * 1000.0 / double(trace.patches.size()), bestString * 1000.0 / double(trace.patches.size()),
                 double(heapGrowth) / (1024.0 * 1024.0), double(rssGrowthKb) / 1024.0, (long long)structs,
                 (long long)encoded, ok ? "ok" : "MISMATCH");
+    return ok;
+}
+
+// Appends one character at a time, each in its own transaction: the cost
+// left is the fixed cost of a transaction, not the search for a position.
+bool runAppends(int count, int rounds)
+{
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz ");
+    double bestText = 1e18;
+    double bestString = 1e18;
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round) {
+        QString expected;
+        {
+            crdt::YDoc doc;
+            doc.clientId = 1;
+            auto text = doc.get<crdt::YText>(QStringLiteral("text"), [] { return std::make_shared<crdt::YText>(); });
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < count; ++i) {
+                const QString c(alphabet[i % alphabet.size()]);
+                doc.transact([&](crdt::Transaction &) { text->insert(i, c); });
+            }
+            bestText = std::min(bestText, double(timer.nsecsElapsed()) / 1e6);
+            expected = text->toString();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QString s;
+        for (int i = 0; i < count; ++i) {
+            const QString c(alphabet[i % alphabet.size()]);
+            s.insert(i, c);
+        }
+        bestString = std::min(bestString, double(timer.nsecsElapsed()) / 1e6);
+        if (s != expected) {
+            std::fprintf(stderr, "appends: YText result differs from QString\n");
+            ok = false;
+        }
+    }
+    std::printf("%-16s patches %7d  YText %9.2f ms  QString %9.2f ms  ratio %6.2f  "
+                "per transaction %6.3f us (QString %6.3f us)  %s\n",
+                "appends", count, bestText, bestString, bestText / bestString, bestText * 1000.0 / count,
+                bestString * 1000.0 / count, ok ? "ok" : "MISMATCH");
     return ok;
 }
 
@@ -201,7 +247,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no traces in %s\n", qPrintable(dir));
         return 1;
     }
-    bool ok = true;
+    bool ok = runAppends(20000, std::max(rounds, 10));
     for (const QString &file : files) {
         Trace trace;
         if (!loadTrace(QDir(dir).filePath(file), trace)) {

@@ -194,7 +194,10 @@ bool runTrace(const Trace &trace, int rounds)
 // left is the fixed cost of a transaction, not the search for a position.
 bool runAppends(int count, int rounds)
 {
-    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz ");
+    // Built once, so neither side pays for making the inserted strings.
+    std::vector<QString> alphabet;
+    for (QChar c : QStringLiteral("abcdefghijklmnopqrstuvwxyz "))
+        alphabet.emplace_back(c);
     double bestText = 1e18;
     double bestString = 1e18;
     bool ok = true;
@@ -207,7 +210,7 @@ bool runAppends(int count, int rounds)
             QElapsedTimer timer;
             timer.start();
             for (int i = 0; i < count; ++i) {
-                const QString c(alphabet[i % alphabet.size()]);
+                const QString &c = alphabet[size_t(i) % alphabet.size()];
                 doc.transact([&](crdt::Transaction &) { text->insert(i, c); });
             }
             bestText = std::min(bestText, double(timer.nsecsElapsed()) / 1e6);
@@ -217,7 +220,7 @@ bool runAppends(int count, int rounds)
         timer.start();
         QString s;
         for (int i = 0; i < count; ++i) {
-            const QString c(alphabet[i % alphabet.size()]);
+            const QString &c = alphabet[size_t(i) % alphabet.size()];
             s.insert(i, c);
         }
         bestString = std::min(bestString, double(timer.nsecsElapsed()) / 1e6);
@@ -242,12 +245,12 @@ int main(int argc, char **argv)
     const int rounds = qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS")
                            : 4;
+    bool ok = runAppends(20000, std::max(rounds, 10));
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.json.gz")}, QDir::Files, QDir::Name);
     if (files.isEmpty()) {
         std::fprintf(stderr, "no traces in %s\n", qPrintable(dir));
         return 1;
     }
-    bool ok = runAppends(20000, std::max(rounds, 10));
     for (const QString &file : files) {
         Trace trace;
         if (!loadTrace(QDir(dir).filePath(file), trace)) {

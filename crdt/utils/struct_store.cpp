@@ -22,13 +22,19 @@ qint64 StructStore::getState(qint64 client) const
 StateVector StructStore::getStateVector() const
 {
     StateVector sv;
+    writeStateVector(sv);
+    return sv;
+}
+
+void StructStore::writeStateVector(StateVector &into) const
+{
+    into.clear();
     for (const auto &entry : structsByClient) {
         if (entry.second.empty())
             continue;
         const auto &last = entry.second.back();
-        sv.set(entry.first, last->id.clock + last->length);
+        into.set(entry.first, last->id.clock + last->length);
     }
-    return sv;
 }
 
 void StructStore::addStruct(std::unique_ptr<AbstractStruct> s)

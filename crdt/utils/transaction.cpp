@@ -18,6 +18,29 @@ Transaction::Transaction(YDoc *doc, Origin origin)
 
 Transaction::~Transaction() = default;
 
+void Transaction::restart(Origin o)
+{
+    origin = std::move(o);
+    doc->store.writeStateVector(beforeState);
+}
+
+void Transaction::release()
+{
+    // Members go in the order a destructor would take them.
+    loadedSubdocs.clear();
+    removedSubdocs.clear();
+    addedSubdocs.clear();
+    changedParentTypes.clear();
+    changedTypes.clear();
+    afterState.clear();
+    beforeState.clear();
+    deleteSet.clients.clear();
+    origin = Origin();
+    structsToMerge.clear();
+    _observedTypes.clear();
+    _deepCalls.clear();
+}
+
 bool Transaction::adds(const AbstractStruct *s) const
 {
     return s->id.clock >= beforeClock(s->id.client);
@@ -82,18 +105,19 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     std::exception_ptr pending;
 
     tr.deleteSet.sortAndMergeDeleteSet();
-    tr.afterState = doc->store.getStateVector();
+    doc->store.writeStateVector(tr.afterState);
     doc->currentTransaction = nullptr;
 
     // The call list: observer hooks, type events, after-transaction
     // listeners, then the deep handlers collected while the events were made.
     // An error stops the rest of the list.
-    std::vector<std::pair<AbstractType *, std::vector<std::shared_ptr<YEvent>>>> deepCalls;
+    std::vector<DeepCall> &deepCalls = tr._deepCalls;
+    deepCalls.clear();
     try {
         doc->invokeOnBeforeObserverCalls(tr);
         // Copy: observers may change types of a later transaction, never this map.
-        std::vector<AbstractType *> types;
-        types.reserve(size_t(tr.changedTypes.size()));
+        std::vector<AbstractType *> &types = tr._observedTypes;
+        types.clear();
         for (const auto &entry : tr.changedTypes)
             types.push_back(entry.first);
         for (AbstractType *type : types) {
@@ -104,7 +128,8 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
                 continue;
             type->callTypeObservers(tr, event);
         }
-        for (auto &entry : tr.changedParentTypes) {
+        for (qsizetype e = 0; e < tr.changedParentTypes.size(); ++e) {
+            auto &entry = tr.changedParentTypes.at(e);
             AbstractType *type = entry.first;
             if (type->isDeletedNested())
                 continue;
@@ -112,22 +137,29 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
                 if (!event->target->isDeletedNested())
                     event->currentTarget = type;
             }
-            auto sorted = entry.second;
-            if (sorted.size() > 1) {
-                std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+            DeepCall call;
+            call.type = type;
+            call.parentEntry = size_t(e);
+            // A single event needs no order of its own; the table's list is handed on as it is.
+            if (entry.second.size() > 1) {
+                call.sorted = entry.second;
+                std::stable_sort(call.sorted.begin(), call.sorted.end(), [](const auto &a, const auto &b) {
                     return a->path().size() < b->path().size();
                 });
+                call.useSorted = true;
             }
-            deepCalls.emplace_back(type, std::move(sorted));
+            deepCalls.push_back(std::move(call));
         }
         doc->invokeOnAfterTransaction(tr);
         for (auto &call : deepCalls) {
+            const std::vector<std::shared_ptr<YEvent>> &events =
+                call.useSorted ? call.sorted : tr.changedParentTypes.at(qsizetype(call.parentEntry)).second;
             // Events are shared by all ancestors; each handler sees paths from its own type.
-            for (auto &event : call.second) {
+            for (auto &event : events) {
                 if (!event->target->isDeletedNested())
-                    event->currentTarget = call.first;
+                    event->currentTarget = call.type;
             }
-            call.first->callDeepEventHandlerListeners(call.second);
+            call.type->callDeepEventHandlerListeners(events);
         }
     } catch (...) {
         pending = std::current_exception();
@@ -145,12 +177,14 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
         keepGoing([&] { tr.deleteSet.tryGcDeleteSet(doc->store, [](Item *) { return true; }); });
     keepGoing([&] { tr.deleteSet.tryMergeDeleteSet(doc->store); });
     keepGoing([&] { mergeAroundChanges(tr); });
-    keepGoing([&] {
-        std::vector<Transaction *> all;
-        for (auto &t : list)
-            all.push_back(t.get());
-        doc->invokeAfterAllTransactions(all);
-    });
+    if (doc->hasAfterAllTransactionsListeners()) {
+        keepGoing([&] {
+            std::vector<Transaction *> all;
+            for (auto &t : list)
+                all.push_back(t.get());
+            doc->invokeAfterAllTransactions(all);
+        });
+    }
     keepGoing([&] { doc->invokeUpdateV2(tr); });
     keepGoing([&] {
         for (auto &sub : tr.addedSubdocs) {
@@ -169,7 +203,7 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     if (list.size() > i + 1) {
         keepGoing([&] { cleanupTransactions(list, i + 1); });
     } else {
-        list.clear();
+        doc->recycleTransactions(list);
     }
     if (pending)
         std::rethrow_exception(pending);

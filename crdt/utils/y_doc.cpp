@@ -110,7 +110,7 @@ void YDoc::transact(FunctionRef<void(Transaction &)> fn, const Origin &origin)
     bool initialCall = false;
     if (!currentTransaction) {
         initialCall = true;
-        auto tr = std::make_unique<Transaction>(this, origin);
+        auto tr = takeTransaction(origin);
         currentTransaction = tr.get();
         const bool wasEmpty = pendingCleanups.empty();
         pendingCleanups.push_back(std::move(tr));
@@ -134,6 +134,33 @@ void YDoc::transact(FunctionRef<void(Transaction &)> fn, const Origin &origin)
     }
     if (error)
         std::rethrow_exception(error);
+}
+
+std::unique_ptr<Transaction> YDoc::takeTransaction(const Origin &origin)
+{
+    if (_spareTransactions.empty())
+        return std::make_unique<Transaction>(this, origin);
+    std::unique_ptr<Transaction> tr = std::move(_spareTransactions.back());
+    _spareTransactions.pop_back();
+    tr->restart(origin);
+    return tr;
+}
+
+void YDoc::recycleTransactions(std::vector<std::unique_ptr<Transaction>> &finished)
+{
+    // Nested bursts can queue many; a couple cover the usual one at a time.
+    constexpr size_t kSpareLimit = 2;
+    std::vector<std::unique_ptr<Transaction>> done;
+    done.swap(finished);
+    for (auto &tr : done) {
+        tr->release();
+        if (_spareTransactions.size() < kSpareLimit)
+            _spareTransactions.push_back(std::move(tr));
+    }
+    done.clear();
+    // Hand the list's storage back so the next burst does not allocate it.
+    if (finished.empty())
+        finished.swap(done);
 }
 
 AnyMap YDoc::toJson() const

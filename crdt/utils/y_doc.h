@@ -52,7 +52,10 @@ public:
     void invokeOnAfterTransaction(Transaction &tr) { onAfterTransaction.invoke(tr); }
     void invokeBeforeAllTransactions() { beforeAllTransactions.invoke(); }
     void invokeAfterAllTransactions(std::vector<Transaction *> &trs) { afterAllTransactions.invoke(trs); }
+    bool hasAfterAllTransactionsListeners() const { return !afterAllTransactions.isEmpty(); }
     void invokeUpdateV2(Transaction &tr);
+    // Takes back the finished transactions, keeping a few for reuse.
+    void recycleTransactions(std::vector<std::unique_ptr<Transaction>> &finished);
     void invokeDestroyed() { destroyed.invoke(); }
     void invokeSubdocsChanged(const DocList &loaded, const DocList &added, const DocList &removed)
     {
@@ -78,6 +81,10 @@ public:
     ListenerList<const DocList &, const DocList &, const DocList &> subdocsChanged;
 
 private:
+    std::unique_ptr<Transaction> takeTransaction(const Origin &origin);
+
+    std::vector<std::unique_ptr<Transaction>> _spareTransactions;
+
     std::shared_ptr<AbstractType> getImpl(const QString &name,
                                           const std::function<std::shared_ptr<AbstractType>()> &factory,
                                           const std::function<bool(AbstractType *)> &isKind,

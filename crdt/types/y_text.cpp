@@ -177,7 +177,10 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
         return false;
     const qint64 itemStart = _cache.index - (_cache.id.clock - it->id.clock);
     if (target > itemStart) {
-        pos = ItemTextListPosition::create(it->left, it, itemStart, _cache.attributes);
+        pos.left = it->left;
+        pos.right = it;
+        pos.index = itemStart;
+        pos.currentAttributes = _cache.attributes;
         return true;
     }
     // Walk back over plain content only: passing a live format backwards
@@ -192,7 +195,10 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
             continue;
         idx -= l->length;
         if (idx < target) {
-            pos = ItemTextListPosition::create(l->left, l, idx, _cache.attributes);
+            pos.left = l->left;
+            pos.right = l;
+            pos.index = idx;
+            pos.currentAttributes = _cache.attributes;
             return true;
         }
     }
@@ -201,9 +207,11 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
 
 ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
 {
-    ItemTextListPosition pos = ItemTextListPosition::create(nullptr, start, 0, Attributes());
-    if (index > 0 && !startFromCache(pos, index))
-        pos = ItemTextListPosition::create(nullptr, start, 0, Attributes());
+    // startFromCache leaves the position at the first item when it fails.
+    ItemTextListPosition pos;
+    pos.right = start;
+    if (index > 0)
+        startFromCache(pos, index);
     pos.findNextPosition(tr, index - pos.index);
     _candidate.valid = false;
     if (Item *l = pos.left) {
@@ -221,7 +229,8 @@ void YText::commitPositionCache()
 {
     // Every edit of an operation lies right of the remembered unit, so its
     // index and attributes still hold at the epoch reached now.
-    _cache = _candidate;
+    // The candidate is rewritten by the next findPosition before any use.
+    _cache = std::move(_candidate);
     _cache.epoch = epoch;
 }
 

@@ -28,6 +28,22 @@ StateVector StructStore::getStateVector() const
 
 void StructStore::writeStateVector(StateVector &into) const
 {
+    // Usually the clients are those of the last call: overwrite the clocks.
+    qsizetype n = 0;
+    bool same = true;
+    for (const auto &entry : structsByClient) {
+        if (entry.second.empty())
+            continue;
+        if (n >= into.size() || into.at(n).first != entry.first) {
+            same = false;
+            break;
+        }
+        const auto &last = entry.second.back();
+        into.at(n).second = last->id.clock + last->length;
+        ++n;
+    }
+    if (same && n == into.size())
+        return;
     into.clear();
     for (const auto &entry : structsByClient) {
         if (entry.second.empty())

@@ -33,7 +33,7 @@ void Transaction::release()
     changedParentTypes.clear();
     changedTypes.clear();
     afterState.clear();
-    beforeState.clear();
+    // beforeState is rewritten in place by the next restart.
     deleteSet.clients.clear();
     origin = Origin();
     structsToMerge.clear();
@@ -173,9 +173,11 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
                 pending = std::current_exception();
         }
     };
-    if (doc->docOptions.gc)
-        keepGoing([&] { tr.deleteSet.tryGcDeleteSet(doc->store, [](Item *) { return true; }); });
-    keepGoing([&] { tr.deleteSet.tryMergeDeleteSet(doc->store); });
+    if (!tr.deleteSet.isEmpty()) {
+        if (doc->docOptions.gc)
+            keepGoing([&] { tr.deleteSet.tryGcDeleteSet(doc->store, [](Item *) { return true; }); });
+        keepGoing([&] { tr.deleteSet.tryMergeDeleteSet(doc->store); });
+    }
     keepGoing([&] { mergeAroundChanges(tr); });
     if (doc->hasAfterAllTransactionsListeners()) {
         keepGoing([&] {
@@ -186,20 +188,24 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
         });
     }
     keepGoing([&] { doc->invokeUpdateV2(tr); });
-    keepGoing([&] {
-        for (auto &sub : tr.addedSubdocs) {
-            if (std::find(doc->subdocs.begin(), doc->subdocs.end(), sub) == doc->subdocs.end())
-                doc->subdocs.push_back(sub);
-        }
-        for (auto &sub : tr.removedSubdocs) {
-            auto it = std::find(doc->subdocs.begin(), doc->subdocs.end(), sub);
-            if (it != doc->subdocs.end())
-                doc->subdocs.erase(it);
-        }
-        doc->invokeSubdocsChanged(tr.loadedSubdocs, tr.addedSubdocs, tr.removedSubdocs);
-        for (auto &sub : tr.removedSubdocs)
-            sub->destroy();
-    });
+    const bool subdocWork = !tr.addedSubdocs.empty() || !tr.removedSubdocs.empty() || !tr.loadedSubdocs.empty()
+                            || doc->hasSubdocsChangedListeners();
+    if (subdocWork) {
+        keepGoing([&] {
+            for (auto &sub : tr.addedSubdocs) {
+                if (std::find(doc->subdocs.begin(), doc->subdocs.end(), sub) == doc->subdocs.end())
+                    doc->subdocs.push_back(sub);
+            }
+            for (auto &sub : tr.removedSubdocs) {
+                auto it = std::find(doc->subdocs.begin(), doc->subdocs.end(), sub);
+                if (it != doc->subdocs.end())
+                    doc->subdocs.erase(it);
+            }
+            doc->invokeSubdocsChanged(tr.loadedSubdocs, tr.addedSubdocs, tr.removedSubdocs);
+            for (auto &sub : tr.removedSubdocs)
+                sub->destroy();
+        });
+    }
     if (list.size() > i + 1) {
         keepGoing([&] { cleanupTransactions(list, i + 1); });
     } else {

@@ -53,6 +53,7 @@ public:
     void invokeBeforeAllTransactions() { beforeAllTransactions.invoke(); }
     void invokeAfterAllTransactions(std::vector<Transaction *> &trs) { afterAllTransactions.invoke(trs); }
     bool hasAfterAllTransactionsListeners() const { return !afterAllTransactions.isEmpty(); }
+    bool hasSubdocsChangedListeners() const { return !subdocsChanged.isEmpty(); }
     void invokeUpdateV2(Transaction &tr);
     // Takes back the finished transactions, keeping a few for reuse.
     void recycleTransactions(std::vector<std::unique_ptr<Transaction>> &finished);

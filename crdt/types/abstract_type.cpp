@@ -131,7 +131,7 @@ void AbstractType::callTypeObservers(Transaction &tr, const std::shared_ptr<YEve
 {
     AbstractType *t = this;
     while (true) {
-        tr.changedParentTypes[t].push_back(event);
+        tr.addParentEvent(t, event);
         if (!t->item)
             break;
         t = t->item->parent;

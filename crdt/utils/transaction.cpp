@@ -30,6 +30,12 @@ void Transaction::release()
     loadedSubdocs.clear();
     removedSubdocs.clear();
     addedSubdocs.clear();
+    constexpr size_t kSpareEventLists = 8;
+    for (auto &entry : changedParentTypes) {
+        entry.second.clear();
+        if (_spareEventLists.size() < kSpareEventLists)
+            _spareEventLists.push_back(std::move(entry.second));
+    }
     changedParentTypes.clear();
     changedTypes.clear();
     afterState.clear();
@@ -59,6 +65,21 @@ void Transaction::addChangedType(AbstractType *type, const std::optional<QString
         change.keys.insert(*parentSub);
     else
         change.list = true;
+}
+
+void Transaction::addParentEvent(AbstractType *type, const std::shared_ptr<YEvent> &event)
+{
+    if (auto *events = changedParentTypes.find(type)) {
+        events->push_back(event);
+        return;
+    }
+    std::vector<std::shared_ptr<YEvent>> events;
+    if (!_spareEventLists.empty()) {
+        events = std::move(_spareEventLists.back());
+        _spareEventLists.pop_back();
+    }
+    events.push_back(event);
+    changedParentTypes.set(type, std::move(events));
 }
 
 static void mergeAroundChanges(Transaction &tr)

@@ -37,6 +37,8 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     void addChangedType(AbstractType *type, const std::optional<QString> &parentSub);
+    // Adds an event to the list of a type it reaches, in changedParentTypes.
+    void addParentEvent(AbstractType *type, const std::shared_ptr<YEvent> &event);
     static void cleanupTransactions(std::vector<std::unique_ptr<Transaction>> &list, size_t i);
     static bool writeUpdateMessageFromTransaction(Transaction &tr, UpdateEncoderV2 &encoder);
     // Whether the item was created inside this transaction.
@@ -72,6 +74,8 @@ private:
         bool useSorted = false;
     };
     std::vector<AbstractType *> _observedTypes;
+    // Emptied event lists of finished transactions, reused by changedParentTypes.
+    std::vector<std::vector<std::shared_ptr<YEvent>>> _spareEventLists;
     std::vector<DeepCall> _deepCalls;
 };
 

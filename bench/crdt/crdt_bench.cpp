@@ -4,6 +4,7 @@
 // A synthetic case of single-character appends, each in its own
 // transaction, shows the fixed cost of a transaction.
 
+#include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"
 #include "crdt/encoding/update_encoder_v2.h"
 #include "crdt/types/y_text.h"
@@ -113,7 +114,7 @@ double replayQString(const Trace &trace, QString &out)
 QByteArray encodeDocument(crdt::YDoc &doc)
 {
     crdt::DeleteSet ds;
-    for (const auto &entry : doc.store.structsByClient) {
+    for (const auto &entry : crdt::CrdtTestAccess::store(doc).structsByClient) {
         for (const auto &s : entry.second) {
             if (s->deleted())
                 ds.add(entry.first, s->id.clock, s->length);
@@ -122,7 +123,7 @@ QByteArray encodeDocument(crdt::YDoc &doc)
     ds.sortAndMergeDeleteSet();
     crdt::ByteArrayOutputStream rest;
     crdt::UpdateEncoderV2 encoder(rest);
-    crdt::EncodingUtils::writeClientsStructs(encoder, doc.store, crdt::StateVector());
+    crdt::EncodingUtils::writeClientsStructs(encoder, crdt::CrdtTestAccess::store(doc), crdt::StateVector());
     ds.write(encoder);
     return encoder.toArray();
 }
@@ -166,7 +167,7 @@ bool runTrace(const Trace &trace, int rounds)
                 rssGrowthKb = maxRssKb() - rssBefore;
                 peakHeap = std::max(peakHeap, heapInUse());
                 heapGrowth = peakHeap - heapBefore;
-                structs = qsizetype(doc.store.structs(1)->size());
+                structs = qsizetype(crdt::CrdtTestAccess::store(doc).structs(1)->size());
                 encoded = encodeDocument(doc).size();
                 if (text->toString() != trace.endContent) {
                     std::fprintf(stderr, "%s: YText result differs from endContent\n", qPrintable(trace.name));

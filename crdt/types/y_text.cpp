@@ -85,7 +85,7 @@ void ItemTextListPosition::findNextPosition(Transaction &tr, qint64 count)
                 YText::updateCurrentAttributes(currentAttributes, *f);
         } else if (!right->deleted()) {
             if (count < right->length)
-                tr.doc->store.getItemCleanStart(tr, ID(right->id.client, right->id.clock + count));
+                tr.doc->_store.getItemCleanStart(tr, ID(right->id.client, right->id.clock + count));
             index += right->length;
             count -= right->length;
         }
@@ -151,7 +151,7 @@ Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::uniqu
 {
     YDoc *d = tr.doc;
     const qint64 client = d->clientId;
-    auto item = Item::create(ID(client, d->store.getState(client)), pos.left,
+    auto item = Item::create(ID(client, d->_store.getState(client)), pos.left,
                              pos.left ? OptID(pos.left->lastId()) : std::nullopt, pos.right,
                              pos.right ? OptID(pos.right->id) : std::nullopt, this, std::nullopt, std::move(content));
     Item *placed = Item::integrate(tr, std::move(item));
@@ -166,7 +166,7 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
         return false;
     AbstractStruct *s;
     try {
-        s = doc->store.getItem(_cache.id);
+        s = doc->_store.getItem(_cache.id);
     } catch (...) {
         return false;
     }
@@ -239,7 +239,7 @@ void YText::insert(qint64 index, const QString &text, std::optional<Attributes> 
     if (text.isEmpty())
         return;
     if (!doc) {
-        pending.push_back([this, index, text, attributes] { insert(index, text, attributes); });
+        _pending.push_back([this, index, text, attributes] { insert(index, text, attributes); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -253,7 +253,7 @@ void YText::insert(qint64 index, const QString &text, std::optional<Attributes> 
 void YText::insertEmbed(qint64 index, const Any &embed, const Attributes &attributes)
 {
     if (!doc) {
-        pending.push_back([this, index, embed, attributes] { insertEmbed(index, embed, attributes); });
+        _pending.push_back([this, index, embed, attributes] { insertEmbed(index, embed, attributes); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -269,7 +269,7 @@ void YText::format(qint64 index, qint64 len, const Attributes &attributes)
     if (len == 0)
         return;
     if (!doc) {
-        pending.push_back([this, index, len, attributes] { format(index, len, attributes); });
+        _pending.push_back([this, index, len, attributes] { format(index, len, attributes); });
         return;
     }
     // At or past the end there is no content to format; closing format items
@@ -292,7 +292,7 @@ void YText::remove(qint64 index, qint64 len)
     if (len == 0)
         return;
     if (!doc) {
-        pending.push_back([this, index, len] { remove(index, len); });
+        _pending.push_back([this, index, len] { remove(index, len); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -305,7 +305,7 @@ void YText::remove(qint64 index, qint64 len)
 void YText::applyDelta(const DeltaList &delta)
 {
     if (!doc) {
-        pending.push_back([this, delta] { applyDelta(delta); });
+        _pending.push_back([this, delta] { applyDelta(delta); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -386,8 +386,8 @@ QString YText::toString() const
 void YText::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
-    auto queued = std::move(pending);
-    pending.clear();
+    auto queued = std::move(_pending);
+    _pending.clear();
     if (queued.empty())
         return;
     d->transact([&](Transaction &) {
@@ -453,7 +453,7 @@ void YText::formatText(Transaction &tr, ItemTextListPosition &pos, qint64 len, A
                 }
             } else if (isTextContent(r)) {
                 if (len < r->length)
-                    tr.doc->store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
+                    tr.doc->_store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
                 len -= r->length;
             }
         }
@@ -474,7 +474,7 @@ void YText::deleteText(Transaction &tr, ItemTextListPosition &pos, qint64 len)
         Item *r = pos.right;
         if (!r->deleted() && !formatOf(r) && r->countable()) {
             if (len < r->length)
-                tr.doc->store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
+                tr.doc->_store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
             len -= r->length;
             r->deleteItem(tr);
         }

@@ -13,7 +13,7 @@
 namespace crdt {
 
 Transaction::Transaction(YDoc *doc, Origin origin)
-    : doc(doc), origin(std::move(origin)), beforeState(doc->store.getStateVector())
+    : doc(doc), origin(std::move(origin)), beforeState(doc->_store.getStateVector())
 {}
 
 Transaction::~Transaction() = default;
@@ -21,7 +21,7 @@ Transaction::~Transaction() = default;
 void Transaction::restart(Origin o)
 {
     origin = std::move(o);
-    doc->store.writeStateVector(beforeState);
+    doc->_store.writeStateVector(beforeState);
 }
 
 void Transaction::release()
@@ -82,9 +82,8 @@ void Transaction::addParentEvent(AbstractType *type, const std::shared_ptr<YEven
     changedParentTypes.set(type, std::move(events));
 }
 
-static void mergeAroundChanges(Transaction &tr)
+static void mergeAroundChanges(Transaction &tr, StructStore &store)
 {
-    StructStore &store = tr.doc->store;
     for (const auto &entry : tr.afterState) {
         const qint64 client = entry.first;
         const qint64 beforeClock = tr.beforeClock(client);
@@ -126,8 +125,8 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     std::exception_ptr pending;
 
     tr.deleteSet.sortAndMergeDeleteSet();
-    doc->store.writeStateVector(tr.afterState);
-    doc->currentTransaction = nullptr;
+    doc->_store.writeStateVector(tr.afterState);
+    doc->_currentTransaction = nullptr;
 
     // The call list: observer hooks, type events, after-transaction
     // listeners, then the deep handlers collected while the events were made.
@@ -196,10 +195,10 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     };
     if (!tr.deleteSet.isEmpty()) {
         if (doc->docOptions.gc)
-            keepGoing([&] { tr.deleteSet.tryGcDeleteSet(doc->store, [](Item *) { return true; }); });
-        keepGoing([&] { tr.deleteSet.tryMergeDeleteSet(doc->store); });
+            keepGoing([&] { tr.deleteSet.tryGcDeleteSet(doc->_store, [](Item *) { return true; }); });
+        keepGoing([&] { tr.deleteSet.tryMergeDeleteSet(doc->_store); });
     }
-    keepGoing([&] { mergeAroundChanges(tr); });
+    keepGoing([&] { mergeAroundChanges(tr, doc->_store); });
     if (doc->hasAfterAllTransactionsListeners()) {
         keepGoing([&] {
             std::vector<Transaction *> all;
@@ -214,13 +213,13 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     if (subdocWork) {
         keepGoing([&] {
             for (auto &sub : tr.addedSubdocs) {
-                if (std::find(doc->subdocs.begin(), doc->subdocs.end(), sub) == doc->subdocs.end())
-                    doc->subdocs.push_back(sub);
+                if (std::find(doc->_subdocs.begin(), doc->_subdocs.end(), sub) == doc->_subdocs.end())
+                    doc->_subdocs.push_back(sub);
             }
             for (auto &sub : tr.removedSubdocs) {
-                auto it = std::find(doc->subdocs.begin(), doc->subdocs.end(), sub);
-                if (it != doc->subdocs.end())
-                    doc->subdocs.erase(it);
+                auto it = std::find(doc->_subdocs.begin(), doc->_subdocs.end(), sub);
+                if (it != doc->_subdocs.end())
+                    doc->_subdocs.erase(it);
             }
             doc->invokeSubdocsChanged(tr.loadedSubdocs, tr.addedSubdocs, tr.removedSubdocs);
             for (auto &sub : tr.removedSubdocs)
@@ -251,7 +250,7 @@ bool Transaction::writeUpdateMessageFromTransaction(Transaction &tr, UpdateEncod
     if (!changed)
         return false;
     tr.deleteSet.sortAndMergeDeleteSet();
-    EncodingUtils::writeClientsStructs(encoder, tr.doc->store, tr.beforeState);
+    EncodingUtils::writeClientsStructs(encoder, tr.doc->_store, tr.beforeState);
     tr.deleteSet.write(encoder);
     return true;
 }

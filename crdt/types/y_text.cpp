@@ -40,6 +40,15 @@ Any attr(const Attributes &attrs, const QString &key)
     return v ? *v : Any();
 }
 
+// Plain text carries no attributes; skip the copy of an empty set.
+void copyAttributes(Attributes &to, const Attributes &from)
+{
+    if (from.isEmpty())
+        to.clear();
+    else
+        to = from;
+}
+
 } // namespace
 
 AnyMap YTextChangeAttributes::toMap() const
@@ -180,7 +189,7 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
         pos.left = it->left;
         pos.right = it;
         pos.index = itemStart;
-        pos.currentAttributes = _cache.attributes;
+        copyAttributes(pos.currentAttributes, _cache.attributes);
         return true;
     }
     // Walk back over plain content only: passing a live format backwards
@@ -198,7 +207,7 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
             pos.left = l->left;
             pos.right = l;
             pos.index = idx;
-            pos.currentAttributes = _cache.attributes;
+            copyAttributes(pos.currentAttributes, _cache.attributes);
             return true;
         }
     }
@@ -218,7 +227,7 @@ ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
         if (!l->deleted() && l->countable() && isTextContent(l)) {
             _candidate.id = l->id;
             _candidate.index = pos.index - l->length;
-            _candidate.attributes = pos.currentAttributes;
+            copyAttributes(_candidate.attributes, pos.currentAttributes);
             _candidate.valid = true;
         }
     }

@@ -49,7 +49,7 @@ void StructStore::writeStateVector(StateVector &into) const
         if (entry.second.empty())
             continue;
         const auto &last = entry.second.back();
-        into.set(entry.first, last->id.clock + last->length);
+        into.append(entry.first, last->id.clock + last->length);
     }
 }
 

@@ -79,7 +79,7 @@ void Transaction::addParentEvent(AbstractType *type, const std::shared_ptr<YEven
         _spareEventLists.pop_back();
     }
     events.push_back(event);
-    changedParentTypes.set(type, std::move(events));
+    changedParentTypes.append(type, std::move(events));
 }
 
 static void mergeAroundChanges(Transaction &tr, StructStore &store)

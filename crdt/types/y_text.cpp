@@ -253,7 +253,11 @@ void YText::insert(qint64 index, const QString &text, std::optional<Attributes> 
     }
     doc->transact([&](Transaction &tr) {
         ItemTextListPosition pos = findPosition(tr, index);
-        Attributes attrs = attributes ? *attributes : pos.currentAttributes;
+        Attributes attrs;
+        if (attributes)
+            attrs = std::move(*attributes);
+        else
+            copyAttributes(attrs, pos.currentAttributes);
         insertText(tr, pos, Any(text), attrs);
         commitPositionCache();
     });

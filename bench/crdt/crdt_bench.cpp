@@ -183,7 +183,8 @@ bool runTrace(const Trace &trace, int rounds)
         }
     }
     std::printf("%-16s patches %7zu  YText %9.1f ms  QString %9.1f ms  ratio %6.2f  "
-                "per patch %6.3f us (QString %6.3f us)  peak heap growth %6.1f MB  peak RSS growth %6.1f MB  structs %6lld  encoded %8lld bytes  %s\n",
+                "per patch %6.3f us (QString %6.3f us)  peak heap growth %6.1f MB  peak RSS growth %6.1f MB  structs "
+                "%6lld  encoded %8lld bytes  %s\n",
                 qPrintable(trace.name), trace.patches.size(), bestText, bestString, bestText / bestString,
                 bestText * 1000.0 / double(trace.patches.size()), bestString * 1000.0 / double(trace.patches.size()),
                 double(heapGrowth) / (1024.0 * 1024.0), double(rssGrowthKb) / 1024.0, (long long)structs,

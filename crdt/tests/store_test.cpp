@@ -68,8 +68,8 @@ TEST(YDocTest, TypedGetTakesOverPlaceholder)
     // Fill the placeholder through the list and key operations of the base.
     doc.transact([&](Transaction &tr) {
         placeholder->typeMapSet(tr, QStringLiteral("k"), Any(1));
-        auto item = Item::create(ID(doc.clientId, CrdtTestAccess::store(doc).getState(doc.clientId)), nullptr, std::nullopt, nullptr,
-                                 std::nullopt, placeholder.get(), std::nullopt,
+        auto item = Item::create(ID(doc.clientId, CrdtTestAccess::store(doc).getState(doc.clientId)), nullptr,
+                                 std::nullopt, nullptr, std::nullopt, placeholder.get(), std::nullopt,
                                  std::make_unique<ContentAny>(AnyList{Any(7), Any(8)}));
         Item::integrate(tr, std::move(item));
     });
@@ -160,14 +160,15 @@ TEST(StructStoreTest, IterateStructsSplitsAtBothEnds)
     text->insert(0, QStringLiteral("0123456789"));
     doc.transact([&](Transaction &tr) {
         std::vector<std::pair<qint64, qint64>> seen;
-        CrdtTestAccess::store(doc).iterateStructs(tr, *CrdtTestAccess::store(doc).structs(1), 2, 5,
-                                 [&](AbstractStruct *s) { seen.emplace_back(s->id.clock, s->length); });
+        CrdtTestAccess::store(doc).iterateStructs(
+            tr, *CrdtTestAccess::store(doc).structs(1), 2, 5,
+            [&](AbstractStruct *s) { seen.emplace_back(s->id.clock, s->length); });
         EXPECT_EQ(seen, (std::vector<std::pair<qint64, qint64>>{{2, 5}}));
         EXPECT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 3u);
         seen.clear();
-        CrdtTestAccess::store(doc).iterateStructs(tr, *CrdtTestAccess::store(doc).structs(1), 0, 0, [&](AbstractStruct *s) {
-            seen.emplace_back(s->id.clock, s->length);
-        });
+        CrdtTestAccess::store(doc).iterateStructs(
+            tr, *CrdtTestAccess::store(doc).structs(1), 0, 0,
+            [&](AbstractStruct *s) { seen.emplace_back(s->id.clock, s->length); });
         EXPECT_TRUE(seen.empty());
     });
 }
@@ -199,7 +200,8 @@ TEST(YDocTest, ListenerTableRejectsChangesWhileCalling)
     YDoc doc;
     int owner1 = 0;
     int owner2 = 0;
-    CrdtTestAccess::onAfterTransaction(doc).set(&owner1, [&](Transaction &) { CrdtTestAccess::onAfterTransaction(doc).set(&owner2, [](Transaction &) {}); });
+    CrdtTestAccess::onAfterTransaction(doc).set(
+        &owner1, [&](Transaction &) { CrdtTestAccess::onAfterTransaction(doc).set(&owner2, [](Transaction &) {}); });
     auto arr = doc.getArray();
     EXPECT_THROW(arr->insert(0, {Any(1)}), std::runtime_error);
     // Replacing an owner's callback is not such a change.

@@ -93,7 +93,8 @@ TEST(TransactionTest, DeletingAdjacentRangesLeavesOneRange)
     auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
     text->insert(0, QStringLiteral("0123456789"));
     std::vector<DeleteItem> recorded;
-    CrdtTestAccess::onAfterTransaction(doc).set(&recorded, [&](Transaction &tr) { recorded = rangesOf(tr.deleteSet, 1); });
+    CrdtTestAccess::onAfterTransaction(doc).set(&recorded,
+                                                [&](Transaction &tr) { recorded = rangesOf(tr.deleteSet, 1); });
     doc.transact([&](Transaction &) {
         text->remove(5, 3);
         text->remove(5, 2);
@@ -111,7 +112,8 @@ TEST(TransactionTest, CleanupOrderOfCallbacks)
     std::vector<std::string> calls;
     CrdtTestAccess::onBeforeObserverCalls(doc).set(&calls, [&](Transaction &) { calls.push_back("beforeObservers"); });
     CrdtTestAccess::onAfterTransaction(doc).set(&calls, [&](Transaction &) { calls.push_back("afterTransaction"); });
-    CrdtTestAccess::afterAllTransactions(doc).set(&calls, [&](std::vector<Transaction *> &) { calls.push_back("afterAll"); });
+    CrdtTestAccess::afterAllTransactions(doc).set(&calls,
+                                                  [&](std::vector<Transaction *> &) { calls.push_back("afterAll"); });
     CrdtTestAccess::beforeAllTransactions(doc).set(&calls, [&] { calls.push_back("beforeAll"); });
     arr->eventHandler = [&](AbstractType &, const YEventArgs &) { calls.push_back("array"); };
     map->eventHandler = [&](AbstractType &, const YEventArgs &) { calls.push_back("map"); };

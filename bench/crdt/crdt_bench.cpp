@@ -1,7 +1,10 @@
 // Replays real keystroke traces into a YText (one local transaction per
 // patch) and into a plain QString in the same run, and prints both times,
 // their ratio, the memory growth of the YText replay and the encoded size.
+// A synthetic case of single-character appends, each in its own
+// transaction, shows the fixed cost of a transaction.
 
+#include "crdt/crdt_test_access.h"
 #include "crdt/encoding/encoding_utils.h"
 #include "crdt/encoding/update_encoder_v2.h"
 #include "crdt/types/y_text.h"
@@ -111,7 +114,7 @@ double replayQString(const Trace &trace, QString &out)
 QByteArray encodeDocument(crdt::YDoc &doc)
 {
     crdt::DeleteSet ds;
-    for (const auto &entry : doc.store.structsByClient) {
+    for (const auto &entry : crdt::CrdtTestAccess::store(doc).structsByClient) {
         for (const auto &s : entry.second) {
             if (s->deleted())
                 ds.add(entry.first, s->id.clock, s->length);
@@ -120,7 +123,7 @@ QByteArray encodeDocument(crdt::YDoc &doc)
     ds.sortAndMergeDeleteSet();
     crdt::ByteArrayOutputStream rest;
     crdt::UpdateEncoderV2 encoder(rest);
-    crdt::EncodingUtils::writeClientsStructs(encoder, doc.store, crdt::StateVector());
+    crdt::EncodingUtils::writeClientsStructs(encoder, crdt::CrdtTestAccess::store(doc), crdt::StateVector());
     ds.write(encoder);
     return encoder.toArray();
 }
@@ -164,7 +167,7 @@ bool runTrace(const Trace &trace, int rounds)
                 rssGrowthKb = maxRssKb() - rssBefore;
                 peakHeap = std::max(peakHeap, heapInUse());
                 heapGrowth = peakHeap - heapBefore;
-                structs = qsizetype(doc.store.structs(1)->size());
+                structs = qsizetype(crdt::CrdtTestAccess::store(doc).structs(1)->size());
                 encoded = encodeDocument(doc).size();
                 if (text->toString() != trace.endContent) {
                     std::fprintf(stderr, "%s: YText result differs from endContent\n", qPrintable(trace.name));
@@ -180,10 +183,58 @@ bool runTrace(const Trace &trace, int rounds)
         }
     }
     std::printf("%-16s patches %7zu  YText %9.1f ms  QString %9.1f ms  ratio %6.2f  "
-                "peak heap growth %6.1f MB  peak RSS growth %6.1f MB  structs %6lld  encoded %8lld bytes  %s\n",
+                "per patch %6.3f us (QString %6.3f us)  peak heap growth %6.1f MB  peak RSS growth %6.1f MB  structs "
+                "%6lld  encoded %8lld bytes  %s\n",
                 qPrintable(trace.name), trace.patches.size(), bestText, bestString, bestText / bestString,
+                bestText * 1000.0 / double(trace.patches.size()), bestString * 1000.0 / double(trace.patches.size()),
                 double(heapGrowth) / (1024.0 * 1024.0), double(rssGrowthKb) / 1024.0, (long long)structs,
                 (long long)encoded, ok ? "ok" : "MISMATCH");
+    return ok;
+}
+
+// Appends one character at a time, each in its own transaction: the cost
+// left is the fixed cost of a transaction, not the search for a position.
+bool runAppends(int count, int rounds)
+{
+    // Built once, so neither side pays for making the inserted strings.
+    std::vector<QString> alphabet;
+    for (QChar c : QStringLiteral("abcdefghijklmnopqrstuvwxyz "))
+        alphabet.emplace_back(c);
+    double bestText = 1e18;
+    double bestString = 1e18;
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round) {
+        QString expected;
+        {
+            crdt::YDoc doc;
+            doc.clientId = 1;
+            auto text = doc.get<crdt::YText>(QStringLiteral("text"), [] { return std::make_shared<crdt::YText>(); });
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < count; ++i) {
+                const QString &c = alphabet[size_t(i) % alphabet.size()];
+                doc.transact([&](crdt::Transaction &) { text->insert(i, c); });
+            }
+            bestText = std::min(bestText, double(timer.nsecsElapsed()) / 1e6);
+            expected = text->toString();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QString s;
+        for (int i = 0; i < count; ++i) {
+            const QString &c = alphabet[size_t(i) % alphabet.size()];
+            s.insert(i, c);
+        }
+        bestString = std::min(bestString, double(timer.nsecsElapsed()) / 1e6);
+        if (s != expected) {
+            std::fprintf(stderr, "appends: YText result differs from QString\n");
+            ok = false;
+        }
+    }
+    std::printf("%-16s patches %7d  YText %9.2f ms  QString %9.2f ms  ratio %6.2f  "
+                "per transaction %6.3f us (QString %6.3f us)  %s\n",
+                "appends", count, bestText, bestString, bestText / bestString, bestText * 1000.0 / count,
+                bestString * 1000.0 / count, ok ? "ok" : "MISMATCH");
     return ok;
 }
 
@@ -196,12 +247,12 @@ int main(int argc, char **argv)
     const int rounds = qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS")
                            : 4;
+    bool ok = runAppends(20000, std::max(rounds, 10));
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.json.gz")}, QDir::Files, QDir::Name);
     if (files.isEmpty()) {
         std::fprintf(stderr, "no traces in %s\n", qPrintable(dir));
         return 1;
     }
-    bool ok = true;
     for (const QString &file : files) {
         Trace trace;
         if (!loadTrace(QDir(dir).filePath(file), trace)) {

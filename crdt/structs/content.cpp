@@ -244,7 +244,7 @@ void ContentDoc::integrate(Transaction &tr, Item *item)
 {
     if (!doc)
         return;
-    doc->item = item;
+    doc->_item = item;
     addDoc(tr.addedSubdocs, doc);
 }
 

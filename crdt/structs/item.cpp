@@ -56,7 +56,7 @@ static Item *leftmostOfKey(AbstractType *parent, const QString &key)
 Item *Item::integrate(Transaction &tr, std::unique_ptr<Item> owned)
 {
     Item *self = owned.get();
-    StructStore &store = tr.doc->store;
+    StructStore &store = tr.doc->_store;
     AbstractType *parent = self->parent;
 
     if ((!self->left && (!self->right || self->right->left)) || (self->left && self->left->right != self->right)) {

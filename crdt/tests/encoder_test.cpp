@@ -114,7 +114,7 @@ TEST(EncoderTest, UpdateOfAFirstInsert)
     doc.clientId = 1;
     auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
     QByteArray update;
-    doc.updateV2.set(&update, [&](const QByteArray &b, const Origin &, Transaction &) { update = b; });
+    doc.observeUpdateV2(&update, [&](const QByteArray &b, const Origin &, Transaction &) { update = b; });
     text->insert(0, QStringLiteral("ab"));
     // flag, key clocks, clients [1], left clocks, right clocks, info [4],
     // strings "t" "ab" with lengths 1 2, parent info [1], type refs, lengths,
@@ -127,7 +127,7 @@ TEST(EncoderTest, EveryStoredValueKindEncodes)
 {
     YDoc doc;
     std::vector<QByteArray> updates;
-    doc.updateV2.set(&updates, [&](const QByteArray &b, const Origin &, Transaction &) { updates.push_back(b); });
+    doc.observeUpdateV2(&updates, [&](const QByteArray &b, const Origin &, Transaction &) { updates.push_back(b); });
     auto root = doc.getArray();
     auto block = std::make_shared<YMap>();
     auto text = std::make_shared<YText>();

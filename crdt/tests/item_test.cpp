@@ -1,4 +1,5 @@
 #include "chain_dump.h"
+#include "crdt/crdt_test_access.h"
 #include "crdt/structs/item.h"
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
@@ -32,14 +33,14 @@ void integrateRemote(YDoc &doc, YText &text, const RemoteItem &r)
         Item *right = nullptr;
         if (r.origin) {
             // The origin must end an item: split right after it.
-            left = static_cast<Item *>(doc.store.getItem(*r.origin));
+            left = static_cast<Item *>(CrdtTestAccess::store(doc).getItem(*r.origin));
             if (left->lastId() != *r.origin) {
-                doc.store.getItemCleanStart(tr, ID(r.origin->client, r.origin->clock + 1));
-                left = static_cast<Item *>(doc.store.getItem(*r.origin));
+                CrdtTestAccess::store(doc).getItemCleanStart(tr, ID(r.origin->client, r.origin->clock + 1));
+                left = static_cast<Item *>(CrdtTestAccess::store(doc).getItem(*r.origin));
             }
         }
         if (r.rightOrigin)
-            right = static_cast<Item *>(doc.store.getItemCleanStart(tr, *r.rightOrigin));
+            right = static_cast<Item *>(CrdtTestAccess::store(doc).getItemCleanStart(tr, *r.rightOrigin));
         auto item = Item::create(r.id, left, r.origin, right, r.rightOrigin, &text, std::nullopt,
                                  std::make_unique<ContentString>(r.text));
         Item::integrate(tr, std::move(item));
@@ -138,10 +139,10 @@ TEST(ItemTest, TypingMergesAndDeletedNeverMergesWithLive)
     text->insert(1, QStringLiteral("b"));
     text->insert(2, QStringLiteral("c"));
     EXPECT_EQ(chainDump(*text), QStringLiteral("\"abc\""));
-    EXPECT_EQ(doc.store.structs(1)->size(), 1u);
+    EXPECT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 1u);
     text->remove(1, 1);
     EXPECT_EQ(chainDump(*text), QStringLiteral("\"a\" ~{1} \"c\""));
-    EXPECT_EQ(doc.store.structs(1)->size(), 3u);
+    EXPECT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 3u);
 }
 
 TEST(ItemTest, KeyedItemsReplaceAndDeleteFormerValue)
@@ -200,7 +201,7 @@ TEST(ItemTest, CollectingALiveItemFails)
     auto arr = doc.getArray();
     arr->insert(0, {Any(1)});
     try {
-        arr->start->gc(doc.store, false);
+        arr->start->gc(CrdtTestAccess::store(doc), false);
         FAIL();
     } catch (const std::logic_error &e) {
         EXPECT_STREQ(e.what(), "invalid operation.");

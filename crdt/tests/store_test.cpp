@@ -1,3 +1,4 @@
+#include "crdt/crdt_test_access.h"
 #include "crdt/structs/item.h"
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_text.h"
@@ -67,14 +68,14 @@ TEST(YDocTest, TypedGetTakesOverPlaceholder)
     // Fill the placeholder through the list and key operations of the base.
     doc.transact([&](Transaction &tr) {
         placeholder->typeMapSet(tr, QStringLiteral("k"), Any(1));
-        auto item = Item::create(ID(doc.clientId, doc.store.getState(doc.clientId)), nullptr, std::nullopt, nullptr,
-                                 std::nullopt, placeholder.get(), std::nullopt,
+        auto item = Item::create(ID(doc.clientId, CrdtTestAccess::store(doc).getState(doc.clientId)), nullptr,
+                                 std::nullopt, nullptr, std::nullopt, placeholder.get(), std::nullopt,
                                  std::make_unique<ContentAny>(AnyList{Any(7), Any(8)}));
         Item::integrate(tr, std::move(item));
     });
     auto arr = doc.get<YArray>(QStringLiteral("x"), [] { return std::make_shared<YArray>(); });
     ASSERT_NE(static_cast<AbstractType *>(arr.get()), placeholder.get());
-    EXPECT_EQ(doc.rootTypes.value(QStringLiteral("x")).get(), arr.get());
+    EXPECT_EQ(CrdtTestAccess::rootTypes(doc).value(QStringLiteral("x")).get(), arr.get());
     EXPECT_EQ(arr->length, 2);
     EXPECT_EQ(arr->toJsonList(), (AnyList{Any(7), Any(8)}));
     EXPECT_EQ(arr->tryTypeMapGet(QStringLiteral("k")), Any(1));
@@ -87,11 +88,11 @@ TEST(StructStoreTest, StateAndStateVector)
 {
     YDoc doc;
     doc.clientId = 7;
-    EXPECT_EQ(doc.store.getState(7), 0);
+    EXPECT_EQ(CrdtTestAccess::store(doc).getState(7), 0);
     auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
     text->insert(0, QStringLiteral("hello"));
-    EXPECT_EQ(doc.store.getState(7), 5);
-    StateVector sv = doc.store.getStateVector();
+    EXPECT_EQ(CrdtTestAccess::store(doc).getState(7), 5);
+    StateVector sv = CrdtTestAccess::store(doc).getStateVector();
     EXPECT_EQ(sv.size(), 1);
     EXPECT_EQ(sv.value(7), 5);
 }
@@ -102,10 +103,10 @@ TEST(StructStoreTest, LookupFailures)
     doc.clientId = 3;
     auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
     text->insert(0, QStringLiteral("abcdefgh"));
-    EXPECT_EQ(errorOf([&] { doc.store.getItem(ID(3, 10)); }), "Unexpected");
-    EXPECT_EQ(errorOf([&] { doc.store.getItem(ID(9, 0)); }), "No structs for client: 9");
+    EXPECT_EQ(errorOf([&] { CrdtTestAccess::store(doc).getItem(ID(3, 10)); }), "Unexpected");
+    EXPECT_EQ(errorOf([&] { CrdtTestAccess::store(doc).getItem(ID(9, 0)); }), "No structs for client: 9");
     auto extra = std::make_unique<GC>(ID(3, 12), 1);
-    EXPECT_EQ(errorOf([&] { doc.store.addStruct(std::move(extra)); }), "Unexpected");
+    EXPECT_EQ(errorOf([&] { CrdtTestAccess::store(doc).addStruct(std::move(extra)); }), "Unexpected");
 }
 
 TEST(StructStoreTest, FindIndexOverManyStructs)
@@ -134,12 +135,12 @@ TEST(StructStoreTest, CleanStartSplitsAnItem)
     doc.clientId = 1;
     auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
     text->insert(0, QStringLiteral("0123456789"));
-    ASSERT_EQ(doc.store.structs(1)->size(), 1u);
+    ASSERT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 1u);
     doc.transact([&](Transaction &tr) {
-        AbstractStruct *right = doc.store.getItemCleanStart(tr, ID(1, 3));
+        AbstractStruct *right = CrdtTestAccess::store(doc).getItemCleanStart(tr, ID(1, 3));
         EXPECT_EQ(right->id, ID(1, 3));
         EXPECT_EQ(right->length, 7);
-        const StructList &list = *doc.store.structs(1);
+        const StructList &list = *CrdtTestAccess::store(doc).structs(1);
         ASSERT_EQ(list.size(), 2u);
         EXPECT_EQ(list[0]->length, 3);
         EXPECT_EQ(static_cast<Item *>(list[0])->right, right);
@@ -147,7 +148,7 @@ TEST(StructStoreTest, CleanStartSplitsAnItem)
         EXPECT_EQ(static_cast<Item *>(right)->origin, OptID(ID(1, 2)));
     });
     // The cleanup merges the untouched halves back into one item.
-    EXPECT_EQ(doc.store.structs(1)->size(), 1u);
+    EXPECT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 1u);
     EXPECT_EQ(text->toString(), QStringLiteral("0123456789"));
 }
 
@@ -159,14 +160,15 @@ TEST(StructStoreTest, IterateStructsSplitsAtBothEnds)
     text->insert(0, QStringLiteral("0123456789"));
     doc.transact([&](Transaction &tr) {
         std::vector<std::pair<qint64, qint64>> seen;
-        doc.store.iterateStructs(tr, *doc.store.structs(1), 2, 5,
-                                 [&](AbstractStruct *s) { seen.emplace_back(s->id.clock, s->length); });
+        CrdtTestAccess::store(doc).iterateStructs(
+            tr, *CrdtTestAccess::store(doc).structs(1), 2, 5,
+            [&](AbstractStruct *s) { seen.emplace_back(s->id.clock, s->length); });
         EXPECT_EQ(seen, (std::vector<std::pair<qint64, qint64>>{{2, 5}}));
-        EXPECT_EQ(doc.store.structs(1)->size(), 3u);
+        EXPECT_EQ(CrdtTestAccess::store(doc).structs(1)->size(), 3u);
         seen.clear();
-        doc.store.iterateStructs(tr, *doc.store.structs(1), 0, 0, [&](AbstractStruct *s) {
-            seen.emplace_back(s->id.clock, s->length);
-        });
+        CrdtTestAccess::store(doc).iterateStructs(
+            tr, *CrdtTestAccess::store(doc).structs(1), 0, 0,
+            [&](AbstractStruct *s) { seen.emplace_back(s->id.clock, s->length); });
         EXPECT_TRUE(seen.empty());
     });
 }
@@ -176,7 +178,7 @@ TEST(YDocTest, NestedTransactJoinsAndErrorsStillCleanUp)
     YDoc doc;
     auto arr = doc.getArray();
     int before = 0;
-    doc.onBeforeTransaction.set(&before, [&](Transaction &) { ++before; });
+    CrdtTestAccess::onBeforeTransaction(doc).set(&before, [&](Transaction &) { ++before; });
     doc.transact([&](Transaction &outer) {
         doc.transact([&](Transaction &inner) { EXPECT_EQ(&outer, &inner); },
                      Origin::text(QStringLiteral("ignored")));
@@ -188,8 +190,8 @@ TEST(YDocTest, NestedTransactJoinsAndErrorsStillCleanUp)
         throw std::runtime_error("boom");
     }),
                  std::runtime_error);
-    EXPECT_TRUE(doc.pendingCleanups.empty());
-    EXPECT_EQ(doc.currentTransaction, nullptr);
+    EXPECT_TRUE(CrdtTestAccess::pendingCleanups(doc).empty());
+    EXPECT_EQ(CrdtTestAccess::currentTransaction(doc), nullptr);
     EXPECT_EQ(arr->toJsonList(), (AnyList{Any(2), Any(1)}));
 }
 
@@ -198,15 +200,16 @@ TEST(YDocTest, ListenerTableRejectsChangesWhileCalling)
     YDoc doc;
     int owner1 = 0;
     int owner2 = 0;
-    doc.onAfterTransaction.set(&owner1, [&](Transaction &) { doc.onAfterTransaction.set(&owner2, [](Transaction &) {}); });
+    CrdtTestAccess::onAfterTransaction(doc).set(
+        &owner1, [&](Transaction &) { CrdtTestAccess::onAfterTransaction(doc).set(&owner2, [](Transaction &) {}); });
     auto arr = doc.getArray();
     EXPECT_THROW(arr->insert(0, {Any(1)}), std::runtime_error);
     // Replacing an owner's callback is not such a change.
     YDoc other;
     int calls = 0;
-    other.onAfterTransaction.set(&owner1, [&](Transaction &) {
+    CrdtTestAccess::onAfterTransaction(other).set(&owner1, [&](Transaction &) {
         ++calls;
-        other.onAfterTransaction.set(&owner1, [&](Transaction &) { ++calls; });
+        CrdtTestAccess::onAfterTransaction(other).set(&owner1, [&](Transaction &) { ++calls; });
     });
     other.getArray()->insert(0, {Any(1)});
     other.getArray()->insert(0, {Any(1)});

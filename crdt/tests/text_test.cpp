@@ -1,4 +1,5 @@
 #include "chain_dump.h"
+#include "crdt/crdt_test_access.h"
 #include "crdt/structs/item.h"
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
@@ -120,7 +121,7 @@ TEST_F(YTextTest, CleanupFormattingGapCountsDeletedFormats)
         Item *run = open->right;
         Item *close = run->right;
         run->deleteItem(tr);
-        EXPECT_EQ(text->cleanupFormattingGap(tr, open, close, Attributes(), bold()), 2);
+        EXPECT_EQ(CrdtTestAccess::cleanupFormattingGap(*text, tr, open, close, Attributes(), bold()), 2);
         EXPECT_TRUE(open->deleted());
         EXPECT_TRUE(close->deleted());
     });
@@ -177,14 +178,14 @@ TEST(YTextDetachedTest, QueuedEditsReplayOnIntegration)
     text->format(0, 1, bold());
     text->format(0, 0, bold());
     text->remove(0, 0);
-    EXPECT_EQ(text->pending.size(), 2u);
+    EXPECT_EQ(CrdtTestAccess::pending(*text).size(), 2u);
     EXPECT_TRUE(text->toDelta().empty());
     block->set(QStringLiteral("text"), Any(text));
     root->insert(0, {Any(block)});
-    EXPECT_TRUE(text->pending.empty());
+    EXPECT_TRUE(CrdtTestAccess::pending(*text).empty());
     EXPECT_EQ(text->toDelta(),
               (DeltaList{Delta::makeInsert(Any("h"), attrs({{"italic", Any(true)}, {"bold", Any(true)}})),
                          Delta::makeInsert(Any("i"), attrs({{"italic", Any(true)}}))}));
     YText initial(QStringLiteral("start"));
-    EXPECT_EQ(initial.pending.size(), 1u);
+    EXPECT_EQ(CrdtTestAccess::pending(initial).size(), 1u);
 }

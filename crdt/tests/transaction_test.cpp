@@ -1,4 +1,5 @@
 #include "chain_dump.h"
+#include "crdt/crdt_test_access.h"
 #include "crdt/encoding/update_encoder_v2.h"
 #include "crdt/structs/item.h"
 #include "crdt/types/y_array.h"
@@ -92,7 +93,8 @@ TEST(TransactionTest, DeletingAdjacentRangesLeavesOneRange)
     auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
     text->insert(0, QStringLiteral("0123456789"));
     std::vector<DeleteItem> recorded;
-    doc.onAfterTransaction.set(&recorded, [&](Transaction &tr) { recorded = rangesOf(tr.deleteSet, 1); });
+    CrdtTestAccess::onAfterTransaction(doc).set(&recorded,
+                                                [&](Transaction &tr) { recorded = rangesOf(tr.deleteSet, 1); });
     doc.transact([&](Transaction &) {
         text->remove(5, 3);
         text->remove(5, 2);
@@ -108,10 +110,11 @@ TEST(TransactionTest, CleanupOrderOfCallbacks)
     auto map = std::make_shared<YMap>();
     arr->insert(0, {Any(map)});
     std::vector<std::string> calls;
-    doc.onBeforeObserverCalls.set(&calls, [&](Transaction &) { calls.push_back("beforeObservers"); });
-    doc.onAfterTransaction.set(&calls, [&](Transaction &) { calls.push_back("afterTransaction"); });
-    doc.afterAllTransactions.set(&calls, [&](std::vector<Transaction *> &) { calls.push_back("afterAll"); });
-    doc.beforeAllTransactions.set(&calls, [&] { calls.push_back("beforeAll"); });
+    CrdtTestAccess::onBeforeObserverCalls(doc).set(&calls, [&](Transaction &) { calls.push_back("beforeObservers"); });
+    CrdtTestAccess::onAfterTransaction(doc).set(&calls, [&](Transaction &) { calls.push_back("afterTransaction"); });
+    CrdtTestAccess::afterAllTransactions(doc).set(&calls,
+                                                  [&](std::vector<Transaction *> &) { calls.push_back("afterAll"); });
+    CrdtTestAccess::beforeAllTransactions(doc).set(&calls, [&] { calls.push_back("beforeAll"); });
     arr->eventHandler = [&](AbstractType &, const YEventArgs &) { calls.push_back("array"); };
     map->eventHandler = [&](AbstractType &, const YEventArgs &) { calls.push_back("map"); };
     arr->deepEventHandler = [&](AbstractType &, const YDeepEventArgs &args) {
@@ -142,14 +145,14 @@ TEST(TransactionTest, HandlerTransactionIsCleanedUpAfterwards)
             calls.push_back("handler returns");
         }
     };
-    doc.onAfterTransaction.set(&calls, [&](Transaction &tr) {
+    CrdtTestAccess::onAfterTransaction(doc).set(&calls, [&](Transaction &tr) {
         calls.push_back(tr.origin == Origin::text(QStringLiteral("first")) ? "after first" : "after second");
     });
     doc.transact([&](Transaction &) { arr->insert(0, {Any(1)}); }, Origin::text(QStringLiteral("first")));
     EXPECT_EQ(calls, (std::vector<std::string>{"second", "handler returns", "after first", "after second"}));
     EXPECT_EQ(events, 2);
     EXPECT_EQ(arr->toJsonList(), (AnyList{Any(0), Any(1)}));
-    EXPECT_TRUE(doc.pendingCleanups.empty());
+    EXPECT_TRUE(CrdtTestAccess::pendingCleanups(doc).empty());
 }
 
 TEST(TransactionTest, HandlerErrorReachesCallerAfterCleanup)
@@ -160,10 +163,10 @@ TEST(TransactionTest, HandlerErrorReachesCallerAfterCleanup)
     text->insert(0, QStringLiteral("abc"));
     text->eventHandler = [](AbstractType &, const YEventArgs &) { throw std::runtime_error("handler"); };
     bool afterAll = false;
-    doc.afterAllTransactions.set(&afterAll, [&](std::vector<Transaction *> &) { afterAll = true; });
+    CrdtTestAccess::afterAllTransactions(doc).set(&afterAll, [&](std::vector<Transaction *> &) { afterAll = true; });
     EXPECT_THROW(text->remove(0, 3), std::runtime_error);
     EXPECT_TRUE(afterAll);
-    EXPECT_TRUE(doc.pendingCleanups.empty());
+    EXPECT_TRUE(CrdtTestAccess::pendingCleanups(doc).empty());
     // Collection still ran: the deleted run lost its text.
     EXPECT_EQ(chainDump(*text), QStringLiteral("~{3}"));
 }
@@ -192,7 +195,7 @@ TEST(TransactionTest, NestedTypeCreatedInTransactionIsNotRecorded)
     YDoc doc;
     auto arr = doc.getArray();
     std::vector<AbstractType *> changed;
-    doc.onAfterTransaction.set(&changed, [&](Transaction &tr) {
+    CrdtTestAccess::onAfterTransaction(doc).set(&changed, [&](Transaction &tr) {
         changed.clear();
         for (auto &e : tr.changedTypes)
             changed.push_back(e.first);
@@ -210,12 +213,12 @@ TEST(TransactionTest, ReadOnlyTransactionWritesNoUpdate)
     YDoc doc;
     auto arr = doc.getArray();
     int updates = 0;
-    doc.updateV2.set(&updates, [&](const QByteArray &, const Origin &, Transaction &) { ++updates; });
+    CrdtTestAccess::updateV2(doc).set(&updates, [&](const QByteArray &, const Origin &, Transaction &) { ++updates; });
     bool wrote = true;
     doc.transact([&](Transaction &tr) {
         ByteArrayOutputStream rest;
         UpdateEncoderV2 encoder(rest);
-        tr.afterState = doc.store.getStateVector();
+        tr.afterState = CrdtTestAccess::store(doc).getStateVector();
         wrote = Transaction::writeUpdateMessageFromTransaction(tr, encoder);
     });
     EXPECT_FALSE(wrote);
@@ -242,7 +245,7 @@ TEST(TransactionTest, GcOfDeletedNestedTypeDropsItsItems)
     EXPECT_EQ(text->start, nullptr);
     EXPECT_EQ(text->toString(), QString());
     EXPECT_TRUE(block->typeMapEnumerateValues().isEmpty());
-    for (const auto &s : *doc.store.structs(1))
+    for (const auto &s : *CrdtTestAccess::store(doc).structs(1))
         EXPECT_TRUE(s->deleted());
     arr->insert(0, {Any(1)});
     EXPECT_EQ(arr->toJsonList(), (AnyList{Any(1)}));
@@ -262,4 +265,61 @@ TEST(TransactionTest, TypesOutliveTheirDocumentSafely)
     EXPECT_EQ(text->start, nullptr);
     EXPECT_EQ(text->toString(), QString());
     EXPECT_TRUE(map->get(QStringLiteral("text")).isNull());
+}
+
+// A document reuses finished transactions; each must start with nothing of the last.
+TEST(TransactionTest, NextTransactionStartsWithoutTheLastOnesChanges)
+{
+    YDoc doc;
+    doc.clientId = 1;
+    auto text = doc.get<YText>(QStringLiteral("t"), [] { return std::make_shared<YText>(); });
+    auto map = doc.get<YMap>(QStringLiteral("m"), [] { return std::make_shared<YMap>(); });
+    text->insert(0, QStringLiteral("abc"));
+    struct Seen
+    {
+        bool deleted = false;
+        qsizetype changedTypes = 0;
+        qsizetype parentTypes = 0;
+        qint64 before = 0;
+        qint64 after = 0;
+        bool hasOrigin = false;
+    };
+    std::vector<Seen> seen;
+    doc.observeAfterTransaction(&seen, [&](Transaction &tr) {
+        seen.push_back({!tr.deleteSet.isEmpty(), tr.changedTypes.size(), tr.changedParentTypes.size(),
+                        tr.beforeClock(1), tr.afterState.value(1), !tr.origin.isNone()});
+    });
+    doc.transact([&](Transaction &) { text->remove(0, 2); }, Origin::text(QStringLiteral("first")));
+    doc.transact([&](Transaction &) { map->set(QStringLiteral("k"), Any(1)); });
+    doc.transact([&](Transaction &) {});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].deleted);
+    EXPECT_TRUE(seen[0].hasOrigin);
+    EXPECT_EQ(seen[0].changedTypes, 1);
+    EXPECT_FALSE(seen[1].deleted);
+    EXPECT_FALSE(seen[1].hasOrigin);
+    EXPECT_EQ(seen[1].changedTypes, 1);
+    EXPECT_EQ(seen[1].parentTypes, 1);
+    EXPECT_EQ(seen[1].before, 3);
+    EXPECT_EQ(seen[1].after, 4);
+    EXPECT_EQ(seen[2].changedTypes, 0);
+    EXPECT_EQ(seen[2].parentTypes, 0);
+    EXPECT_EQ(seen[2].before, 4);
+    EXPECT_EQ(seen[2].after, 4);
+    EXPECT_TRUE(doc.unobserveAfterTransaction(&seen));
+    EXPECT_FALSE(doc.unobserveAfterTransaction(&seen));
+    text->insert(0, QStringLiteral("x"));
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(TransactionTest, UpdateObserverCanBeRemoved)
+{
+    YDoc doc;
+    auto arr = doc.getArray();
+    int updates = 0;
+    doc.observeUpdateV2(&updates, [&](const QByteArray &, const Origin &, Transaction &) { ++updates; });
+    arr->insert(0, {Any(1)});
+    EXPECT_TRUE(doc.unobserveUpdateV2(&updates));
+    arr->insert(0, {Any(2)});
+    EXPECT_EQ(updates, 1);
 }

@@ -1,3 +1,4 @@
+#include "crdt/crdt_test_access.h"
 #include "crdt/structs/item.h"
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
@@ -87,7 +88,7 @@ TEST(TypeBaseTest, EventsReachEveryAncestor)
     root->insert(0, {Any(level1)});
     std::shared_ptr<YEvent> recorded;
     std::vector<AbstractType *> reached;
-    doc.onAfterTransaction.set(&reached, [&](Transaction &tr) {
+    CrdtTestAccess::onAfterTransaction(doc).set(&reached, [&](Transaction &tr) {
         for (auto &e : tr.changedParentTypes) {
             reached.push_back(e.first);
             EXPECT_EQ(e.second.size(), 1u);

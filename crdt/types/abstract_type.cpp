@@ -93,7 +93,7 @@ void AbstractType::typeMapSet(Transaction &tr, const QString &key, const Any &va
         content = std::make_unique<ContentAny>(AnyList{value});
         break;
     }
-    auto item = Item::create(ID(d->clientId, d->store.getState(d->clientId)), left,
+    auto item = Item::create(ID(d->clientId, d->_store.getState(d->clientId)), left,
                              left ? OptID(left->lastId()) : std::nullopt, nullptr, std::nullopt, this, key,
                              std::move(content));
     Item::integrate(tr, std::move(item));
@@ -131,7 +131,7 @@ void AbstractType::callTypeObservers(Transaction &tr, const std::shared_ptr<YEve
 {
     AbstractType *t = this;
     while (true) {
-        tr.changedParentTypes[t].push_back(event);
+        tr.addParentEvent(t, event);
         if (!t->item)
             break;
         t = t->item->parent;

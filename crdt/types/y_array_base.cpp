@@ -37,7 +37,7 @@ void YArrayBase::insertGenerics(Transaction &tr, qint64 index, const AnyList &va
         if (!n->deleted() && n->countable()) {
             if (index <= n->length) {
                 if (index < n->length)
-                    tr.doc->store.getItemCleanStart(tr, ID(n->id.client, n->id.clock + index));
+                    tr.doc->_store.getItemCleanStart(tr, ID(n->id.client, n->id.clock + index));
                 break;
             }
             index -= n->length;
@@ -55,7 +55,7 @@ void YArrayBase::insertGenericsAfter(Transaction &tr, Item *referenceItem, const
     AnyList run;
 
     auto place = [&](std::unique_ptr<AbstractContent> content) {
-        auto item = Item::create(ID(client, d->store.getState(client)), left,
+        auto item = Item::create(ID(client, d->_store.getState(client)), left,
                                  left ? OptID(left->lastId()) : std::nullopt, right,
                                  right ? OptID(right->id) : std::nullopt, this, std::nullopt, std::move(content));
         left = Item::integrate(tr, std::move(item));
@@ -92,7 +92,7 @@ void YArrayBase::deleteImpl(Transaction &tr, qint64 index, qint64 len)
 {
     if (len == 0)
         return;
-    StructStore &store = tr.doc->store;
+    StructStore &store = tr.doc->_store;
     Item *n = start;
     for (; n && index > 0; n = n->right) {
         if (!n->deleted() && n->countable()) {

@@ -40,6 +40,15 @@ Any attr(const Attributes &attrs, const QString &key)
     return v ? *v : Any();
 }
 
+// Plain text carries no attributes; skip the copy of an empty set.
+void copyAttributes(Attributes &to, const Attributes &from)
+{
+    if (from.isEmpty())
+        to.clear();
+    else
+        to = from;
+}
+
 } // namespace
 
 AnyMap YTextChangeAttributes::toMap() const
@@ -85,7 +94,7 @@ void ItemTextListPosition::findNextPosition(Transaction &tr, qint64 count)
                 YText::updateCurrentAttributes(currentAttributes, *f);
         } else if (!right->deleted()) {
             if (count < right->length)
-                tr.doc->store.getItemCleanStart(tr, ID(right->id.client, right->id.clock + count));
+                tr.doc->_store.getItemCleanStart(tr, ID(right->id.client, right->id.clock + count));
             index += right->length;
             count -= right->length;
         }
@@ -151,7 +160,7 @@ Item *YText::insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::uniqu
 {
     YDoc *d = tr.doc;
     const qint64 client = d->clientId;
-    auto item = Item::create(ID(client, d->store.getState(client)), pos.left,
+    auto item = Item::create(ID(client, d->_store.getState(client)), pos.left,
                              pos.left ? OptID(pos.left->lastId()) : std::nullopt, pos.right,
                              pos.right ? OptID(pos.right->id) : std::nullopt, this, std::nullopt, std::move(content));
     Item *placed = Item::integrate(tr, std::move(item));
@@ -166,7 +175,7 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
         return false;
     AbstractStruct *s;
     try {
-        s = doc->store.getItem(_cache.id);
+        s = doc->_store.getItem(_cache.id);
     } catch (...) {
         return false;
     }
@@ -177,7 +186,10 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
         return false;
     const qint64 itemStart = _cache.index - (_cache.id.clock - it->id.clock);
     if (target > itemStart) {
-        pos = ItemTextListPosition::create(it->left, it, itemStart, _cache.attributes);
+        pos.left = it->left;
+        pos.right = it;
+        pos.index = itemStart;
+        copyAttributes(pos.currentAttributes, _cache.attributes);
         return true;
     }
     // Walk back over plain content only: passing a live format backwards
@@ -192,7 +204,10 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
             continue;
         idx -= l->length;
         if (idx < target) {
-            pos = ItemTextListPosition::create(l->left, l, idx, _cache.attributes);
+            pos.left = l->left;
+            pos.right = l;
+            pos.index = idx;
+            copyAttributes(pos.currentAttributes, _cache.attributes);
             return true;
         }
     }
@@ -201,16 +216,18 @@ bool YText::startFromCache(ItemTextListPosition &pos, qint64 target)
 
 ItemTextListPosition YText::findPosition(Transaction &tr, qint64 index)
 {
-    ItemTextListPosition pos = ItemTextListPosition::create(nullptr, start, 0, Attributes());
-    if (index > 0 && !startFromCache(pos, index))
-        pos = ItemTextListPosition::create(nullptr, start, 0, Attributes());
+    // startFromCache leaves the position at the first item when it fails.
+    ItemTextListPosition pos;
+    pos.right = start;
+    if (index > 0)
+        startFromCache(pos, index);
     pos.findNextPosition(tr, index - pos.index);
     _candidate.valid = false;
     if (Item *l = pos.left) {
         if (!l->deleted() && l->countable() && isTextContent(l)) {
             _candidate.id = l->id;
             _candidate.index = pos.index - l->length;
-            _candidate.attributes = pos.currentAttributes;
+            copyAttributes(_candidate.attributes, pos.currentAttributes);
             _candidate.valid = true;
         }
     }
@@ -221,7 +238,8 @@ void YText::commitPositionCache()
 {
     // Every edit of an operation lies right of the remembered unit, so its
     // index and attributes still hold at the epoch reached now.
-    _cache = _candidate;
+    // The candidate is rewritten by the next findPosition before any use.
+    _cache = std::move(_candidate);
     _cache.epoch = epoch;
 }
 
@@ -230,12 +248,16 @@ void YText::insert(qint64 index, const QString &text, std::optional<Attributes> 
     if (text.isEmpty())
         return;
     if (!doc) {
-        pending.push_back([this, index, text, attributes] { insert(index, text, attributes); });
+        _pending.push_back([this, index, text, attributes] { insert(index, text, attributes); });
         return;
     }
     doc->transact([&](Transaction &tr) {
         ItemTextListPosition pos = findPosition(tr, index);
-        Attributes attrs = attributes ? *attributes : pos.currentAttributes;
+        Attributes attrs;
+        if (attributes)
+            attrs = std::move(*attributes);
+        else
+            copyAttributes(attrs, pos.currentAttributes);
         insertText(tr, pos, Any(text), attrs);
         commitPositionCache();
     });
@@ -244,7 +266,7 @@ void YText::insert(qint64 index, const QString &text, std::optional<Attributes> 
 void YText::insertEmbed(qint64 index, const Any &embed, const Attributes &attributes)
 {
     if (!doc) {
-        pending.push_back([this, index, embed, attributes] { insertEmbed(index, embed, attributes); });
+        _pending.push_back([this, index, embed, attributes] { insertEmbed(index, embed, attributes); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -260,7 +282,7 @@ void YText::format(qint64 index, qint64 len, const Attributes &attributes)
     if (len == 0)
         return;
     if (!doc) {
-        pending.push_back([this, index, len, attributes] { format(index, len, attributes); });
+        _pending.push_back([this, index, len, attributes] { format(index, len, attributes); });
         return;
     }
     // At or past the end there is no content to format; closing format items
@@ -283,7 +305,7 @@ void YText::remove(qint64 index, qint64 len)
     if (len == 0)
         return;
     if (!doc) {
-        pending.push_back([this, index, len] { remove(index, len); });
+        _pending.push_back([this, index, len] { remove(index, len); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -296,7 +318,7 @@ void YText::remove(qint64 index, qint64 len)
 void YText::applyDelta(const DeltaList &delta)
 {
     if (!doc) {
-        pending.push_back([this, delta] { applyDelta(delta); });
+        _pending.push_back([this, delta] { applyDelta(delta); });
         return;
     }
     doc->transact([&](Transaction &tr) {
@@ -377,8 +399,8 @@ QString YText::toString() const
 void YText::integrate(YDoc *d, Item *i)
 {
     AbstractType::integrate(d, i);
-    auto queued = std::move(pending);
-    pending.clear();
+    auto queued = std::move(_pending);
+    _pending.clear();
     if (queued.empty())
         return;
     d->transact([&](Transaction &) {
@@ -444,7 +466,7 @@ void YText::formatText(Transaction &tr, ItemTextListPosition &pos, qint64 len, A
                 }
             } else if (isTextContent(r)) {
                 if (len < r->length)
-                    tr.doc->store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
+                    tr.doc->_store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
                 len -= r->length;
             }
         }
@@ -465,7 +487,7 @@ void YText::deleteText(Transaction &tr, ItemTextListPosition &pos, qint64 len)
         Item *r = pos.right;
         if (!r->deleted() && !formatOf(r) && r->countable()) {
             if (len < r->length)
-                tr.doc->store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
+                tr.doc->_store.getItemCleanStart(tr, ID(r->id.client, r->id.clock + len));
             len -= r->length;
             r->deleteItem(tr);
         }

@@ -12,7 +12,8 @@ namespace crdt {
 
 class YText;
 
-// A place between two neighbouring items of a text, with the attributes in force.
+// A place between two neighbouring items of a text, with the attributes in
+// force; used by the text's own operations.
 class ItemTextListPosition
 {
 public:
@@ -62,6 +63,11 @@ public:
     std::shared_ptr<YEvent> makeEvent(Transaction &tr) override;
     QString typeName() const override { return QStringLiteral("YText"); }
 
+private:
+    friend class CrdtTestAccess;
+    friend class ItemTextListPosition;
+    friend class YTextEvent;
+
     // Inner operations on a position.
     void insertText(Transaction &tr, ItemTextListPosition &pos, const Any &content, Attributes &attributes);
     Attributes insertAttributes(Transaction &tr, ItemTextListPosition &pos, const Attributes &attributes);
@@ -73,9 +79,6 @@ public:
     // Creates an item between the position's neighbours and moves past it.
     Item *insertItemAt(Transaction &tr, ItemTextListPosition &pos, std::unique_ptr<AbstractContent> content);
 
-    std::vector<std::function<void()>> pending;
-
-private:
     ItemTextListPosition findPosition(Transaction &tr, qint64 index);
     bool startFromCache(ItemTextListPosition &pos, qint64 target);
     void commitPositionCache();
@@ -92,6 +95,8 @@ private:
     };
     PositionCache _cache;
     PositionCache _candidate;
+    // Edits made before the text joined a document, replayed when it does.
+    std::vector<std::function<void()>> _pending;
 };
 
 } // namespace crdt

@@ -68,7 +68,7 @@ bool DeleteSet::isDeleted(const ID &id) const
 
 void DeleteSet::iterateDeletedStructs(Transaction &tr, const std::function<void(AbstractStruct *)> &f) const
 {
-    StructStore &store = tr.doc->store;
+    StructStore &store = tr.doc->_store;
     for (const auto &entry : clients) {
         StructList *structs = store.structs(entry.first);
         if (!structs || structs->empty())

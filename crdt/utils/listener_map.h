@@ -51,6 +51,8 @@ public:
 
     void invoke(Args... args)
     {
+        if (_entries.empty())
+            return;
         const unsigned long long start = _changes;
         for (size_t i = 0; i < _entries.size(); ++i) {
             Callback cb = _entries[i].second;
@@ -85,6 +87,8 @@ public:
     bool isEmpty() const { return _entries.empty(); }
     void invoke(Args... args)
     {
+        if (_entries.empty())
+            return;
         const unsigned long long start = _changes;
         for (size_t i = 0; i < _entries.size(); ++i) {
             Callback cb = _entries[i];

@@ -47,6 +47,16 @@ public:
         return _entries.back().second;
     }
     void set(const K &key, V value) { (*this)[key] = std::move(value); }
+    // Adds a key the caller knows is absent, without searching for it.
+    V &append(const K &key, V value)
+    {
+        _entries.emplace_back(key, std::move(value));
+        if (!_index.isEmpty())
+            _index.insert(key, qsizetype(_entries.size()) - 1);
+        else if (_entries.size() > kLinearLimit)
+            rebuildIndex();
+        return _entries.back().second;
+    }
     bool remove(const K &key)
     {
         const qsizetype at = indexOf(key);

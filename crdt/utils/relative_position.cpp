@@ -43,7 +43,7 @@ RelativePosition RelativePosition::fromTypeIndex(AbstractType &type, qint64 inde
 std::optional<AbsolutePosition> AbsolutePosition::tryCreateFromRelativePosition(const RelativePosition &rpos,
                                                                                  YDoc &doc)
 {
-    StructStore &store = doc.store;
+    StructStore &store = doc._store;
     std::shared_ptr<AbstractType> type;
     qint64 index = 0;
     if (rpos.itemId) {

@@ -22,13 +22,35 @@ qint64 StructStore::getState(qint64 client) const
 StateVector StructStore::getStateVector() const
 {
     StateVector sv;
+    writeStateVector(sv);
+    return sv;
+}
+
+void StructStore::writeStateVector(StateVector &into) const
+{
+    // Usually the clients are those of the last call: overwrite the clocks.
+    qsizetype n = 0;
+    bool same = true;
+    for (const auto &entry : structsByClient) {
+        if (entry.second.empty())
+            continue;
+        if (n >= into.size() || into.at(n).first != entry.first) {
+            same = false;
+            break;
+        }
+        const auto &last = entry.second.back();
+        into.at(n).second = last->id.clock + last->length;
+        ++n;
+    }
+    if (same && n == into.size())
+        return;
+    into.clear();
     for (const auto &entry : structsByClient) {
         if (entry.second.empty())
             continue;
         const auto &last = entry.second.back();
-        sv.set(entry.first, last->id.clock + last->length);
+        into.append(entry.first, last->id.clock + last->length);
     }
-    return sv;
 }
 
 void StructStore::addStruct(std::unique_ptr<AbstractStruct> s)

@@ -35,6 +35,8 @@ public:
 
     qint64 getState(qint64 client) const;
     StateVector getStateVector() const;
+    // Same as getStateVector, written into `into` so its storage is reused.
+    void writeStateVector(StateVector &into) const;
     void addStruct(std::unique_ptr<AbstractStruct> s);
     AbstractStruct *getItem(const ID &id);
     static qsizetype findIndexSS(const StructList &structs, qint64 clock);

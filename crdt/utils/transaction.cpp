@@ -13,10 +13,39 @@
 namespace crdt {
 
 Transaction::Transaction(YDoc *doc, Origin origin)
-    : doc(doc), origin(std::move(origin)), beforeState(doc->store.getStateVector())
+    : doc(doc), origin(std::move(origin)), beforeState(doc->_store.getStateVector())
 {}
 
 Transaction::~Transaction() = default;
+
+void Transaction::restart(Origin o)
+{
+    origin = std::move(o);
+    doc->_store.writeStateVector(beforeState);
+}
+
+void Transaction::release()
+{
+    // Members go in the order a destructor would take them.
+    loadedSubdocs.clear();
+    removedSubdocs.clear();
+    addedSubdocs.clear();
+    constexpr size_t kSpareEventLists = 8;
+    for (auto &entry : changedParentTypes) {
+        entry.second.clear();
+        if (_spareEventLists.size() < kSpareEventLists)
+            _spareEventLists.push_back(std::move(entry.second));
+    }
+    changedParentTypes.clear();
+    changedTypes.clear();
+    afterState.clear();
+    // beforeState is rewritten in place by the next restart.
+    deleteSet.clients.clear();
+    origin = Origin();
+    structsToMerge.clear();
+    _observedTypes.clear();
+    _deepCalls.clear();
+}
 
 bool Transaction::adds(const AbstractStruct *s) const
 {
@@ -38,9 +67,23 @@ void Transaction::addChangedType(AbstractType *type, const std::optional<QString
         change.list = true;
 }
 
-static void mergeAroundChanges(Transaction &tr)
+void Transaction::addParentEvent(AbstractType *type, const std::shared_ptr<YEvent> &event)
 {
-    StructStore &store = tr.doc->store;
+    if (auto *events = changedParentTypes.find(type)) {
+        events->push_back(event);
+        return;
+    }
+    std::vector<std::shared_ptr<YEvent>> events;
+    if (!_spareEventLists.empty()) {
+        events = std::move(_spareEventLists.back());
+        _spareEventLists.pop_back();
+    }
+    events.push_back(event);
+    changedParentTypes.append(type, std::move(events));
+}
+
+static void mergeAroundChanges(Transaction &tr, StructStore &store)
+{
     for (const auto &entry : tr.afterState) {
         const qint64 client = entry.first;
         const qint64 beforeClock = tr.beforeClock(client);
@@ -82,18 +125,19 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
     std::exception_ptr pending;
 
     tr.deleteSet.sortAndMergeDeleteSet();
-    tr.afterState = doc->store.getStateVector();
-    doc->currentTransaction = nullptr;
+    doc->_store.writeStateVector(tr.afterState);
+    doc->_currentTransaction = nullptr;
 
     // The call list: observer hooks, type events, after-transaction
     // listeners, then the deep handlers collected while the events were made.
     // An error stops the rest of the list.
-    std::vector<std::pair<AbstractType *, std::vector<std::shared_ptr<YEvent>>>> deepCalls;
+    std::vector<DeepCall> &deepCalls = tr._deepCalls;
+    deepCalls.clear();
     try {
         doc->invokeOnBeforeObserverCalls(tr);
         // Copy: observers may change types of a later transaction, never this map.
-        std::vector<AbstractType *> types;
-        types.reserve(size_t(tr.changedTypes.size()));
+        std::vector<AbstractType *> &types = tr._observedTypes;
+        types.clear();
         for (const auto &entry : tr.changedTypes)
             types.push_back(entry.first);
         for (AbstractType *type : types) {
@@ -104,7 +148,8 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
                 continue;
             type->callTypeObservers(tr, event);
         }
-        for (auto &entry : tr.changedParentTypes) {
+        for (qsizetype e = 0; e < tr.changedParentTypes.size(); ++e) {
+            auto &entry = tr.changedParentTypes.at(e);
             AbstractType *type = entry.first;
             if (type->isDeletedNested())
                 continue;
@@ -112,22 +157,29 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
                 if (!event->target->isDeletedNested())
                     event->currentTarget = type;
             }
-            auto sorted = entry.second;
-            if (sorted.size() > 1) {
-                std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+            DeepCall call;
+            call.type = type;
+            call.parentEntry = size_t(e);
+            // A single event needs no order of its own; the table's list is handed on as it is.
+            if (entry.second.size() > 1) {
+                call.sorted = entry.second;
+                std::stable_sort(call.sorted.begin(), call.sorted.end(), [](const auto &a, const auto &b) {
                     return a->path().size() < b->path().size();
                 });
+                call.useSorted = true;
             }
-            deepCalls.emplace_back(type, std::move(sorted));
+            deepCalls.push_back(std::move(call));
         }
         doc->invokeOnAfterTransaction(tr);
         for (auto &call : deepCalls) {
+            const std::vector<std::shared_ptr<YEvent>> &events =
+                call.useSorted ? call.sorted : tr.changedParentTypes.at(qsizetype(call.parentEntry)).second;
             // Events are shared by all ancestors; each handler sees paths from its own type.
-            for (auto &event : call.second) {
+            for (auto &event : events) {
                 if (!event->target->isDeletedNested())
-                    event->currentTarget = call.first;
+                    event->currentTarget = call.type;
             }
-            call.first->callDeepEventHandlerListeners(call.second);
+            call.type->callDeepEventHandlerListeners(events);
         }
     } catch (...) {
         pending = std::current_exception();
@@ -141,35 +193,43 @@ void Transaction::cleanupTransactions(std::vector<std::unique_ptr<Transaction>> 
                 pending = std::current_exception();
         }
     };
-    if (doc->docOptions.gc)
-        keepGoing([&] { tr.deleteSet.tryGcDeleteSet(doc->store, [](Item *) { return true; }); });
-    keepGoing([&] { tr.deleteSet.tryMergeDeleteSet(doc->store); });
-    keepGoing([&] { mergeAroundChanges(tr); });
-    keepGoing([&] {
-        std::vector<Transaction *> all;
-        for (auto &t : list)
-            all.push_back(t.get());
-        doc->invokeAfterAllTransactions(all);
-    });
+    if (!tr.deleteSet.isEmpty()) {
+        if (doc->docOptions.gc)
+            keepGoing([&] { tr.deleteSet.tryGcDeleteSet(doc->_store, [](Item *) { return true; }); });
+        keepGoing([&] { tr.deleteSet.tryMergeDeleteSet(doc->_store); });
+    }
+    keepGoing([&] { mergeAroundChanges(tr, doc->_store); });
+    if (doc->hasAfterAllTransactionsListeners()) {
+        keepGoing([&] {
+            std::vector<Transaction *> all;
+            for (auto &t : list)
+                all.push_back(t.get());
+            doc->invokeAfterAllTransactions(all);
+        });
+    }
     keepGoing([&] { doc->invokeUpdateV2(tr); });
-    keepGoing([&] {
-        for (auto &sub : tr.addedSubdocs) {
-            if (std::find(doc->subdocs.begin(), doc->subdocs.end(), sub) == doc->subdocs.end())
-                doc->subdocs.push_back(sub);
-        }
-        for (auto &sub : tr.removedSubdocs) {
-            auto it = std::find(doc->subdocs.begin(), doc->subdocs.end(), sub);
-            if (it != doc->subdocs.end())
-                doc->subdocs.erase(it);
-        }
-        doc->invokeSubdocsChanged(tr.loadedSubdocs, tr.addedSubdocs, tr.removedSubdocs);
-        for (auto &sub : tr.removedSubdocs)
-            sub->destroy();
-    });
+    const bool subdocWork = !tr.addedSubdocs.empty() || !tr.removedSubdocs.empty() || !tr.loadedSubdocs.empty()
+                            || doc->hasSubdocsChangedListeners();
+    if (subdocWork) {
+        keepGoing([&] {
+            for (auto &sub : tr.addedSubdocs) {
+                if (std::find(doc->_subdocs.begin(), doc->_subdocs.end(), sub) == doc->_subdocs.end())
+                    doc->_subdocs.push_back(sub);
+            }
+            for (auto &sub : tr.removedSubdocs) {
+                auto it = std::find(doc->_subdocs.begin(), doc->_subdocs.end(), sub);
+                if (it != doc->_subdocs.end())
+                    doc->_subdocs.erase(it);
+            }
+            doc->invokeSubdocsChanged(tr.loadedSubdocs, tr.addedSubdocs, tr.removedSubdocs);
+            for (auto &sub : tr.removedSubdocs)
+                sub->destroy();
+        });
+    }
     if (list.size() > i + 1) {
         keepGoing([&] { cleanupTransactions(list, i + 1); });
     } else {
-        list.clear();
+        doc->recycleTransactions(list);
     }
     if (pending)
         std::rethrow_exception(pending);
@@ -190,7 +250,7 @@ bool Transaction::writeUpdateMessageFromTransaction(Transaction &tr, UpdateEncod
     if (!changed)
         return false;
     tr.deleteSet.sortAndMergeDeleteSet();
-    EncodingUtils::writeClientsStructs(encoder, tr.doc->store, tr.beforeState);
+    EncodingUtils::writeClientsStructs(encoder, tr.doc->_store, tr.beforeState);
     tr.deleteSet.write(encoder);
     return true;
 }

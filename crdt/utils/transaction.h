@@ -33,8 +33,12 @@ class Transaction final
 public:
     Transaction(YDoc *doc, Origin origin);
     ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
 
     void addChangedType(AbstractType *type, const std::optional<QString> &parentSub);
+    // Adds an event to the list of a type it reaches, in changedParentTypes.
+    void addParentEvent(AbstractType *type, const std::shared_ptr<YEvent> &event);
     static void cleanupTransactions(std::vector<std::unique_ptr<Transaction>> &list, size_t i);
     static bool writeUpdateMessageFromTransaction(Transaction &tr, UpdateEncoderV2 &encoder);
     // Whether the item was created inside this transaction.
@@ -52,6 +56,27 @@ public:
     DocList addedSubdocs;
     DocList removedSubdocs;
     DocList loadedSubdocs;
+
+private:
+    friend class YDoc;
+
+    // A document reuses a finished transaction for the next one, so the
+    // tables below keep their capacity instead of being allocated anew.
+    void restart(Origin origin);
+    void release();
+
+    // One entry per type with deep handlers to call, filled during cleanup.
+    struct DeepCall
+    {
+        AbstractType *type = nullptr;
+        size_t parentEntry = 0;
+        std::vector<std::shared_ptr<YEvent>> sorted;
+        bool useSorted = false;
+    };
+    std::vector<AbstractType *> _observedTypes;
+    // Emptied event lists of finished transactions, reused by changedParentTypes.
+    std::vector<std::vector<std::shared_ptr<YEvent>>> _spareEventLists;
+    std::vector<DeepCall> _deepCalls;
 };
 
 } // namespace crdt

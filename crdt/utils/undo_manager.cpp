@@ -29,7 +29,7 @@ UndoManager::UndoManager(std::vector<AbstractType *> scope, DeleteFilter deleteF
     if (_scope.empty() || !_scope.front()->doc)
         throw std::invalid_argument("scope type must belong to a document");
     _doc = _scope.front()->doc;
-    _doc->onAfterTransaction.set(listenerKey(), [this](Transaction &tr) { afterTransactionHandler(tr); });
+    _doc->_onAfterTransaction.set(listenerKey(), [this](Transaction &tr) { afterTransactionHandler(tr); });
 }
 
 UndoManager::~UndoManager() = default;
@@ -162,7 +162,7 @@ Item *UndoManager::redoItem(Transaction &tr, Item *item, const std::vector<Item 
                             const DeleteSet &insertions)
 {
     YDoc *doc = tr.doc;
-    StructStore &store = doc->store;
+    StructStore &store = doc->_store;
     if (item->redone)
         return itemAt(store, tr, *item->redone);
     Item *parentItem = item->parent->item;
@@ -235,7 +235,7 @@ std::shared_ptr<StackItem> UndoManager::popStackItem(QueueStack<std::shared_ptr<
         ~Reset() { flag = false; }
     } reset{flag};
 
-    StructStore &store = _doc->store;
+    StructStore &store = _doc->_store;
     _doc->transact(
         [&](Transaction &tr) {
             while (stack.isNotEmpty() && !currentStackItem) {

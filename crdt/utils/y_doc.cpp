@@ -37,7 +37,7 @@ YDoc::~YDoc()
 {
     // Callers may keep shared types after the document (a scratch document
     // used to read a detached text); they must not reach the freed items.
-    for (auto &entry : structsOf(store)) {
+    for (auto &entry : structsOf(_store)) {
         for (AbstractStruct *s : *entry) {
             if (!s->isItem())
                 continue;
@@ -45,7 +45,7 @@ YDoc::~YDoc()
                 detachType(*ct->type);
         }
     }
-    for (auto &entry : rootTypes) {
+    for (auto &entry : _rootTypes) {
         if (entry.second)
             detachType(*entry.second);
     }
@@ -60,12 +60,12 @@ std::shared_ptr<AbstractType> YDoc::getImpl(const QString &name,
                                             const std::function<std::shared_ptr<AbstractType>()> &factory,
                                             const std::function<bool(AbstractType *)> &isKind, bool baseKind)
 {
-    std::shared_ptr<AbstractType> *stored = rootTypes.find(name);
+    std::shared_ptr<AbstractType> *stored = _rootTypes.find(name);
     if (!stored) {
         auto made = factory();
         made->integrate(this, nullptr);
-        rootTypes.set(name, made);
-        stored = rootTypes.find(name);
+        _rootTypes.set(name, made);
+        stored = _rootTypes.find(name);
     }
     std::shared_ptr<AbstractType> existing = *stored;
     if (baseKind || isKind(existing.get()))
@@ -86,7 +86,7 @@ std::shared_ptr<AbstractType> YDoc::getImpl(const QString &name,
     existing->map.clear();
     existing->length = 0;
     existing->liveFormats = 0;
-    rootTypes.set(name, made);
+    _rootTypes.set(name, made);
     made->integrate(this, nullptr);
     return made;
 }
@@ -98,7 +98,7 @@ std::shared_ptr<YArray> YDoc::getArray()
 
 QString YDoc::findRootTypeKey(const AbstractType *type) const
 {
-    for (const auto &entry : rootTypes) {
+    for (const auto &entry : _rootTypes) {
         if (entry.second.get() == type)
             return entry.first;
     }
@@ -108,25 +108,25 @@ QString YDoc::findRootTypeKey(const AbstractType *type) const
 void YDoc::transact(FunctionRef<void(Transaction &)> fn, const Origin &origin)
 {
     bool initialCall = false;
-    if (!currentTransaction) {
+    if (!_currentTransaction) {
         initialCall = true;
-        auto tr = std::make_unique<Transaction>(this, origin);
-        currentTransaction = tr.get();
-        const bool wasEmpty = pendingCleanups.empty();
-        pendingCleanups.push_back(std::move(tr));
+        auto tr = takeTransaction(origin);
+        _currentTransaction = tr.get();
+        const bool wasEmpty = _pendingCleanups.empty();
+        _pendingCleanups.push_back(std::move(tr));
         if (wasEmpty)
             invokeBeforeAllTransactions();
-        invokeOnBeforeTransaction(*currentTransaction);
+        invokeOnBeforeTransaction(*_currentTransaction);
     }
     std::exception_ptr error;
     try {
-        fn(*currentTransaction);
+        fn(*_currentTransaction);
     } catch (...) {
         error = std::current_exception();
     }
-    if (initialCall && !pendingCleanups.empty() && pendingCleanups.front().get() == currentTransaction) {
+    if (initialCall && !_pendingCleanups.empty() && _pendingCleanups.front().get() == _currentTransaction) {
         try {
-            Transaction::cleanupTransactions(pendingCleanups, 0);
+            Transaction::cleanupTransactions(_pendingCleanups, 0);
         } catch (...) {
             if (!error)
                 error = std::current_exception();
@@ -136,40 +136,87 @@ void YDoc::transact(FunctionRef<void(Transaction &)> fn, const Origin &origin)
         std::rethrow_exception(error);
 }
 
+std::unique_ptr<Transaction> YDoc::takeTransaction(const Origin &origin)
+{
+    if (_spareTransactions.empty())
+        return std::make_unique<Transaction>(this, origin);
+    std::unique_ptr<Transaction> tr = std::move(_spareTransactions.back());
+    _spareTransactions.pop_back();
+    tr->restart(origin);
+    return tr;
+}
+
+void YDoc::recycleTransactions(std::vector<std::unique_ptr<Transaction>> &finished)
+{
+    // Nested bursts can queue many; a couple cover the usual one at a time.
+    constexpr size_t kSpareLimit = 2;
+    std::vector<std::unique_ptr<Transaction>> done;
+    done.swap(finished);
+    for (auto &tr : done) {
+        tr->release();
+        if (_spareTransactions.size() < kSpareLimit)
+            _spareTransactions.push_back(std::move(tr));
+    }
+    done.clear();
+    // Hand the list's storage back so the next burst does not allocate it.
+    if (finished.empty())
+        finished.swap(done);
+}
+
 AnyMap YDoc::toJson() const
 {
     AnyMap out;
-    for (const auto &entry : rootTypes)
+    for (const auto &entry : _rootTypes)
         out.set(entry.first, entry.second->toJson());
     return out;
 }
 
+void YDoc::observeUpdateV2(const void *owner, UpdateCallback callback)
+{
+    _updateV2.set(owner, std::move(callback));
+}
+
+bool YDoc::unobserveUpdateV2(const void *owner)
+{
+    return _updateV2.remove(owner);
+}
+
+void YDoc::observeAfterTransaction(const void *owner, TransactionCallback callback)
+{
+    _onAfterTransaction.set(owner, std::move(callback));
+}
+
+bool YDoc::unobserveAfterTransaction(const void *owner)
+{
+    return _onAfterTransaction.remove(owner);
+}
+
 void YDoc::invokeUpdateV2(Transaction &tr)
 {
-    if (updateV2.isEmpty())
+    if (_updateV2.isEmpty())
         return;
     ByteArrayOutputStream rest;
     UpdateEncoderV2 encoder(rest);
     if (!Transaction::writeUpdateMessageFromTransaction(tr, encoder))
         return;
     const QByteArray bytes = encoder.toArray();
-    updateV2.invoke(bytes, tr.origin, tr);
+    _updateV2.invoke(bytes, tr.origin, tr);
 }
 
 void YDoc::destroy()
 {
-    auto subs = subdocs;
+    auto subs = _subdocs;
     for (auto &sub : subs)
         sub->destroy();
-    if (Item *holder = item) {
-        item = nullptr;
+    if (Item *holder = _item) {
+        _item = nullptr;
         auto *content = dynamic_cast<ContentDoc *>(holder->content.get());
         if (!holder->deleted()) {
             if (content) {
                 YDocOptions opts = content->docOptions;
                 opts.guid = docOptions.guid;
                 content->doc = std::make_shared<YDoc>(opts);
-                content->doc->item = holder;
+                content->doc->_item = holder;
             }
         } else if (content) {
             content->doc.reset();

@@ -18,8 +18,9 @@ class AbstractType;
 class Item;
 class YArray;
 
-// A shared document: its client id, root types by name, the store of all
-// items, the open transaction and the listener tables.
+// A shared document: its client id, root types by name, transactions and
+// update observers. The store, the open transaction and the listener tables
+// are the library's own.
 class YDoc : public std::enable_shared_from_this<YDoc>
 {
 public:
@@ -47,37 +48,67 @@ public:
     void destroy();
     Any meta() const { return Any(); }
 
-    void invokeOnBeforeObserverCalls(Transaction &tr) { onBeforeObserverCalls.invoke(tr); }
-    void invokeOnBeforeTransaction(Transaction &tr) { onBeforeTransaction.invoke(tr); }
-    void invokeOnAfterTransaction(Transaction &tr) { onAfterTransaction.invoke(tr); }
-    void invokeBeforeAllTransactions() { beforeAllTransactions.invoke(); }
-    void invokeAfterAllTransactions(std::vector<Transaction *> &trs) { afterAllTransactions.invoke(trs); }
-    void invokeUpdateV2(Transaction &tr);
-    void invokeDestroyed() { destroyed.invoke(); }
-    void invokeSubdocsChanged(const DocList &loaded, const DocList &added, const DocList &removed)
-    {
-        subdocsChanged.invoke(loaded, added, removed);
-    }
+    // Encoded update of every transaction that changed something; one
+    // callback per owner, a second registration replaces the first.
+    using UpdateCallback = std::function<void(const QByteArray &, const Origin &, Transaction &)>;
+    void observeUpdateV2(const void *owner, UpdateCallback callback);
+    bool unobserveUpdateV2(const void *owner);
+    // Called once per transaction after its type events, before deep handlers.
+    using TransactionCallback = std::function<void(Transaction &)>;
+    void observeAfterTransaction(const void *owner, TransactionCallback callback);
+    bool unobserveAfterTransaction(const void *owner);
 
     YDocOptions docOptions;
     qint64 clientId;
-    OrderedMap<QString, std::shared_ptr<AbstractType>> rootTypes;
-    StructStore store;
-    std::vector<std::unique_ptr<Transaction>> pendingCleanups;
-    Transaction *currentTransaction = nullptr;
-    DocList subdocs;
-    Item *item = nullptr;
-
-    ListenerMap<Transaction &> onBeforeObserverCalls;
-    ListenerMap<Transaction &> onBeforeTransaction;
-    ListenerMap<Transaction &> onAfterTransaction;
-    ListenerMap<> beforeAllTransactions;
-    ListenerMap<std::vector<Transaction *> &> afterAllTransactions;
-    ListenerMap<const QByteArray &, const Origin &, Transaction &> updateV2;
-    ListenerList<> destroyed;
-    ListenerList<const DocList &, const DocList &, const DocList &> subdocsChanged;
 
 private:
+    friend class AbstractType;
+    friend class ContentDoc;
+    friend class CrdtTestAccess;
+    friend class DeleteSet;
+    friend class Item;
+    friend class ItemTextListPosition;
+    friend struct RelativePosition;
+    friend struct AbsolutePosition;
+    friend class Transaction;
+    friend class UndoManager;
+    friend class YArrayBase;
+    friend class YText;
+
+    void invokeOnBeforeObserverCalls(Transaction &tr) { _onBeforeObserverCalls.invoke(tr); }
+    void invokeOnBeforeTransaction(Transaction &tr) { _onBeforeTransaction.invoke(tr); }
+    void invokeOnAfterTransaction(Transaction &tr) { _onAfterTransaction.invoke(tr); }
+    void invokeBeforeAllTransactions() { _beforeAllTransactions.invoke(); }
+    void invokeAfterAllTransactions(std::vector<Transaction *> &trs) { _afterAllTransactions.invoke(trs); }
+    bool hasAfterAllTransactionsListeners() const { return !_afterAllTransactions.isEmpty(); }
+    bool hasSubdocsChangedListeners() const { return !_subdocsChanged.isEmpty(); }
+    void invokeUpdateV2(Transaction &tr);
+    // Takes back the finished transactions, keeping a few for reuse.
+    void recycleTransactions(std::vector<std::unique_ptr<Transaction>> &finished);
+    void invokeDestroyed() { _destroyed.invoke(); }
+    void invokeSubdocsChanged(const DocList &loaded, const DocList &added, const DocList &removed)
+    {
+        _subdocsChanged.invoke(loaded, added, removed);
+    }
+    std::unique_ptr<Transaction> takeTransaction(const Origin &origin);
+
+    OrderedMap<QString, std::shared_ptr<AbstractType>> _rootTypes;
+    StructStore _store;
+    std::vector<std::unique_ptr<Transaction>> _pendingCleanups;
+    std::vector<std::unique_ptr<Transaction>> _spareTransactions;
+    Transaction *_currentTransaction = nullptr;
+    DocList _subdocs;
+    Item *_item = nullptr;
+
+    ListenerMap<Transaction &> _onBeforeObserverCalls;
+    ListenerMap<Transaction &> _onBeforeTransaction;
+    ListenerMap<Transaction &> _onAfterTransaction;
+    ListenerMap<> _beforeAllTransactions;
+    ListenerMap<std::vector<Transaction *> &> _afterAllTransactions;
+    ListenerMap<const QByteArray &, const Origin &, Transaction &> _updateV2;
+    ListenerList<> _destroyed;
+    ListenerList<const DocList &, const DocList &, const DocList &> _subdocsChanged;
+
     std::shared_ptr<AbstractType> getImpl(const QString &name,
                                           const std::function<std::shared_ptr<AbstractType>()> &factory,
                                           const std::function<bool(AbstractType *)> &isKind,

@@ -30,7 +30,7 @@ void registerDocDataKinds(DataKindRegistry &registry)
                   .table = QStringLiteral("zolt_doc_repository"),
                   .converter = &convertDocTreeRow,
                   .merge = &mergeDocRows<ZoltbakDataType::docRepository>,
-                  .tagTarget = DataKindTagTarget{QStringLiteral("doc_repo"), QStringLiteral("文档仓库")},
+                  .tagTarget = DataKindTagTarget{QStringLiteral("doc_repo"), QStringLiteral("文档仓库"), 2},
                   .packing = DataKindPacking{9, true, QStringLiteral("⚠️ 打包文档仓库数据失败: ")}});
     registry.add({.type = ZoltbakDataType::docGroup,
                   .wireName = QStringLiteral("docGroup"),
@@ -43,7 +43,7 @@ void registerDocDataKinds(DataKindRegistry &registry)
                   .table = QStringLiteral("zolt_doc_node"),
                   .converter = &convertDocTreeRow,
                   .merge = &mergeDocRows<ZoltbakDataType::docNode>,
-                  .tagTarget = DataKindTagTarget{QStringLiteral("doc_node"), QStringLiteral("文档节点")},
+                  .tagTarget = DataKindTagTarget{QStringLiteral("doc_node"), QStringLiteral("文档节点"), 3},
                   .packing = DataKindPacking{11, true, QStringLiteral("⚠️ 打包文档节点数据失败: ")}});
     registry.add({.type = ZoltbakDataType::docNodeContent,
                   .wireName = QStringLiteral("docNodeContent"),

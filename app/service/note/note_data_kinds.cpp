@@ -28,7 +28,7 @@ void registerNoteDataKinds(DataKindRegistry &registry)
                   .table = QStringLiteral("zolt_note"),
                   .converter = &convertNoteRow,
                   .merge = &mergeNoteRows,
-                  .tagTarget = DataKindTagTarget{QStringLiteral("note"), QStringLiteral("笔记")},
+                  .tagTarget = DataKindTagTarget{QStringLiteral("note"), QStringLiteral("笔记"), 0},
                   .packing = DataKindPacking{7, true, QStringLiteral("⚠️ 打包笔记数据失败: ")}});
 }
 

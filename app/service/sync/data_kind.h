@@ -25,6 +25,9 @@ struct DataKindTagTarget
 {
     QString targetType;
     QString label;
+    // Whole-space scans visit tables in ascending rank; the counts they
+    // report depend on that order.
+    int scanRank = 0;
 };
 
 // How a local-only space's rows of the kind go into the upload cache.

@@ -78,11 +78,14 @@ std::vector<const DataKind *> DataKindRegistry::packedKinds() const
 
 QList<local_store::TaggedTable> DataKindRegistry::taggedTables() const
 {
+    std::vector<const DataKind *> tagged = kinds();
+    std::erase_if(tagged, [](const DataKind *k) { return !k->tagTarget; });
+    std::stable_sort(tagged.begin(), tagged.end(), [](const DataKind *a, const DataKind *b) {
+        return a->tagTarget->scanRank < b->tagTarget->scanRank;
+    });
     QList<local_store::TaggedTable> out;
-    for (const DataKind *k : kinds()) {
-        if (k->tagTarget)
-            out.append(taggedTable(*k));
-    }
+    for (const DataKind *k : tagged)
+        out.append(taggedTable(*k));
     return out;
 }
 

@@ -42,7 +42,7 @@ DataKind taskKind(const char *wireName, const char *table, int rank, QString fai
 void registerTaskDataKinds(DataKindRegistry &registry)
 {
     DataKind task = taskKind<ZoltbakDataType::task>("task", "zolt_task", 0, QStringLiteral("⚠️ 打包任务数据失败: "));
-    task.tagTarget = DataKindTagTarget{QStringLiteral("task"), QStringLiteral("任务")};
+    task.tagTarget = DataKindTagTarget{QStringLiteral("task"), QStringLiteral("任务"), 1};
     registry.add(std::move(task));
     registry.add(taskKind<ZoltbakDataType::taskNode>("taskNode", "zolt_task_node", 1,
                                                      QStringLiteral("⚠️ 打包任务节点数据失败: ")));

@@ -78,8 +78,9 @@ TEST(DataKindRegistry, PackingOrderAndTagTargetsStayAsTheyWere)
     QStringList tagged;
     for (const auto &table : registry.taggedTables())
         tagged << table.table + u'/' + table.targetType + u'/' + table.label;
-    EXPECT_EQ(tagged, (QStringList{"zolt_note/note/笔记", "zolt_doc_repository/doc_repo/文档仓库",
-                                   "zolt_doc_node/doc_node/文档节点", "zolt_task/task/任务"}));
+    // The whole-space scan's order: its "updated" counts depend on it.
+    EXPECT_EQ(tagged, (QStringList{"zolt_note/note/笔记", "zolt_task/task/任务",
+                                   "zolt_doc_repository/doc_repo/文档仓库", "zolt_doc_node/doc_node/文档节点"}));
 }
 
 TEST(DataKindRegistry, AddingAKindTwiceOrWithoutNameFails)

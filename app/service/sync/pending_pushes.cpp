@@ -161,22 +161,25 @@ QCoro::Task<std::optional<PendingPushes::Owed>> PendingPushes::nextOwed(QString 
     auto db = co_await databaseOf(spaceId);
     auto job = [limit](SQLite::Database &raw) -> std::optional<Owed> {
         for (;;) {
+            // Only what earlier runs left: this run's rows have their pushes on the way.
             const auto first = local_store::sql::queryFirst(
-                raw, QStringLiteral("SELECT tableName FROM zolt_pending_push ORDER BY seq LIMIT 1"));
+                raw, QStringLiteral("SELECT tableName FROM zolt_pending_push WHERE seq <= (SELECT startSeq FROM "
+                                    "temp.pending_push_mode) ORDER BY seq LIMIT 1"));
             if (!first)
                 return std::nullopt;
             const auto tableValue = first->value(QStringLiteral("tableName"));
             const QString table = std::holds_alternative<QString>(tableValue) ? std::get<QString>(tableValue) : QString();
             const Kind *kind = kindOf(table);
             if (!kind) {
-                local_store::sql::execute(raw, QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ?"), {table});
+                local_store::sql::execute(raw, QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ?"),
+                                          {table});
                 continue;
             }
             Owed owed{kind->type, table, {}, 0, {}};
             const auto entries = local_store::sql::query(
                 raw,
-                QStringLiteral("SELECT uuid, max(seq) AS last FROM zolt_pending_push WHERE tableName = ? "
-                               "GROUP BY uuid ORDER BY min(seq) LIMIT ?"),
+                QStringLiteral("SELECT uuid, max(seq) AS last FROM zolt_pending_push WHERE tableName = ? AND seq <= "
+                               "(SELECT startSeq FROM temp.pending_push_mode) GROUP BY uuid ORDER BY min(seq) LIMIT ?"),
                 {table, qint64(limit)});
             for (const RowMap &entry : entries) {
                 owed.uuids << uuidText(entry);

@@ -37,8 +37,9 @@ public:
         qint64 upToSeq = 0;
         std::vector<base::Json> rows;
     };
-    // The oldest owed rows of one kind, at most `limit`; none when nothing is
-    // owed. Entries of rows no longer in their table are dropped on the way.
+    // The oldest rows of one kind that earlier runs left owed (entries made
+    // before the database was opened), at most `limit`; none when nothing is
+    // left. Entries of rows no longer in their table are dropped on the way.
     static QCoro::Task<std::optional<Owed>> nextOwed(QString spaceId, int limit);
     // The owed rows were pushed: their entries up to the read go.
     static QCoro::Task<void> forget(QString spaceId, Owed owed);

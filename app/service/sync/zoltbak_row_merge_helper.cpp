@@ -3,7 +3,6 @@
 #include "app/service/sync/zoltbak_merge_store.h"
 #include "app/utils/space_util.h"
 #include "app/utils/sql_row_json.h"
-#include "base/console.h"
 #include "base/date_time.h"
 #include "base/keep_alive.h"
 #include "local_store/src/database/local_database.h"
@@ -13,6 +12,8 @@
 
 #include <QDir>
 #include <QHash>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -203,10 +204,10 @@ QCoro::Task<void> ZoltbakRowMergeHelper::loadOldData(const QString &table, Zoltb
             co_await mergeRows(type, std::move(batch), false);
         }
         const int count = co_await queryCount(zoltbakDataTypeName(type));
-        base::printLine(QStringLiteral("load old ZoltbakDataType.") + zoltbakDataTypeName(type)
-                        + QStringLiteral(" data success,count: ") + QString::number(count));
+        std::printf("load old ZoltbakDataType.%s data success,count: %d\n", qPrintable(zoltbakDataTypeName(type)),
+                    count);
     } catch (const std::exception &e) {
-        base::printLine(QStringLiteral("加载 ") + table + QStringLiteral(" 数据失败: ") + QString::fromUtf8(e.what()));
+        std::printf("加载 %s 数据失败: %s\n", qPrintable(table), e.what());
     }
 }
 

@@ -72,7 +72,9 @@ std::unique_ptr<SQLite::Database> DatabaseHandle::openVersioned(const QString &p
         }
         // Only after a successful creation or upgrade, so a failed one leaves the file untouched.
         db->exec("PRAGMA journal_mode=WAL");
-        PendingPushJournal::install(*db);
+        // A file of a newer version keeps its schema as it is.
+        if (stored <= target)
+            PendingPushJournal::install(*db);
     } catch (const DatabaseOpenError &) {
         throw;
     } catch (const std::exception &e) {

@@ -23,13 +23,16 @@ const QStringList &PendingPushJournal::tables()
 
 void PendingPushJournal::install(SQLite::Database &db)
 {
-    db.exec("CREATE TABLE IF NOT EXISTS zolt_pending_push(seq INTEGER PRIMARY KEY, tableName TEXT NOT NULL, "
-            "uuid TEXT NOT NULL)");
+    // Numbers only grow, so those left by earlier runs stay apart from ours.
+    db.exec("CREATE TABLE IF NOT EXISTS zolt_pending_push(seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "tableName TEXT NOT NULL, uuid TEXT NOT NULL)");
     db.exec("CREATE INDEX IF NOT EXISTS zolt_pending_push_row ON zolt_pending_push(tableName, uuid)");
-    // Temporary objects live with this connection: the flag says whether the
-    // job running now writes received rows.
-    db.exec("CREATE TEMP TABLE IF NOT EXISTS pending_push_mode(received INTEGER NOT NULL)");
-    db.exec("INSERT INTO temp.pending_push_mode SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM temp.pending_push_mode)");
+    // Temporary objects live with this connection: whether the job running
+    // now writes received rows, and the last entry an earlier run left.
+    db.exec("CREATE TEMP TABLE IF NOT EXISTS pending_push_mode(received INTEGER NOT NULL, "
+            "startSeq INTEGER NOT NULL)");
+    db.exec("INSERT INTO temp.pending_push_mode SELECT 0, (SELECT coalesce(max(seq), 0) FROM main.zolt_pending_push) "
+            "WHERE NOT EXISTS (SELECT 1 FROM temp.pending_push_mode)");
     for (const QString &table : tables()) {
         // The names come from the fixed list above.
         const std::string name = table.toStdString();

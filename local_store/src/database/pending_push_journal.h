@@ -23,7 +23,8 @@ public:
     static const QStringList &tables();
     // Creates the journal table when missing and, on this connection only,
     // the triggers that fill it (other programs writing the file are not
-    // held to them).
+    // held to them). Entries up to `temp.pending_push_mode.startSeq` were
+    // there when the connection opened: left by an earlier run.
     static void install(SQLite::Database &db);
 
     // Rows that arrived from another device are in that device's change log:

@@ -2,6 +2,7 @@
 #include "app/service/sync/pending_pushes.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "base/testing/wait.h"
+#include "local_store/src/database/local_database.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
@@ -24,6 +25,10 @@ TEST_F(PendingPushesTest, LocalWritesAreOwedUntilPushedAndReceivedRowsNever)
     wait(local_store::executeSql(databasePath(), QStringLiteral("UPDATE zolt_note SET title = ? WHERE uuid = ?"),
                                  {QStringLiteral("改过"), stored.uuid.toString()}));
     ASSERT_EQ(owedCount(), 2);
+    EXPECT_FALSE(wait(PendingPushes::nextOwed(spaceId, 10))) << "this run's own pushes are on their way";
+    // As the next run finds the file.
+    wait(local_store::LocalDatabase::close());
+    local_store::LocalDatabase::resetForTesting();
 
     auto owed = wait(PendingPushes::nextOwed(spaceId, 10));
     ASSERT_TRUE(owed);

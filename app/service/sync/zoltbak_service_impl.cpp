@@ -2,8 +2,8 @@
 
 #include "app/service/log/log_util.h"
 #include "app/service/space/space_config_service_impl.h"
-#include "app/service/sync/pending_pushes.h"
 #include "app/service/sync/lan_sync_service.h"
+#include "app/service/sync/pending_pushes.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "app/utils/zoltbak_util.h"

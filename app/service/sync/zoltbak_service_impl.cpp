@@ -91,7 +91,9 @@ QCoro::Task<void> detached(QCoro::Task<void> task, QString label)
 
 QCoro::Task<void> ZoltbakServiceImpl::receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge, backup::ZoltbakMessage message)
 {
-    if (auto alive = base::keepAliveLater(bridge.lock()))
+    auto alive = base::keepAliveLater(bridge.lock());
+    // A bridge dropped from the map (tests reset them) hears no more messages.
+    if (alive && registry().value(alive->_spaceId).get() == alive.get())
         co_await alive->onMessageReceive(std::move(message));
 }
 

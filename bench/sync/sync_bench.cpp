@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -69,6 +70,19 @@ qint64 countNotes(const QString &space)
     return std::get<qint64>(rows[0].value(QStringLiteral("n")));
 }
 
+// The process's high-water mark of resident memory (VmHWM), 0 where unknown.
+long peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    }
+    return 0;
+}
+
 double perSecond(qint64 count, qint64 ms)
 {
     return ms > 0 ? count * 1000.0 / ms : 0;
@@ -98,23 +112,22 @@ int main(int argc, char **argv)
     addSpace(b, home.file(QStringLiteral("b")), true);
     addSpace(bare, home.file(QStringLiteral("bare")), false);
 
+    // The same notes for both runs, made as they are stored: a list of them
+    // all would weigh on the peak memory this bench reports.
     QRandomGenerator random(42);
-    QList<cloud_client::ZoltNote> notes;
-    for (int i = 0; i < noteCount; ++i)
-        notes.append(makeNote(random, i));
-
     QElapsedTimer timer;
     auto &repository = local_store::LocalZoltNoteService::getInstance(wait(SpaceUtil::getDatabasePath(bare)));
     timer.start();
-    for (const auto &note : notes)
-        wait(repository.createNote(note));
+    for (int i = 0; i < noteCount; ++i)
+        wait(repository.createNote(makeNote(random, i)));
     const qint64 bareMs = timer.elapsed();
 
     auto &service = NoteServiceImpl::getInstance(a);
     auto &bridgeA = ZoltbakServiceImpl::getInstance(a);
+    random.seed(42);
     timer.restart();
-    for (const auto &note : notes)
-        wait(service.createNote(note));
+    for (int i = 0; i < noteCount; ++i)
+        wait(service.createNote(makeNote(random, i)));
     const qint64 createdMs = timer.elapsed();
     // The bridge takes its rows in order: once a last hand-over is through, all are.
     wait(bridgeA.sendData({base::Json{{"uuid", "bench-end"}}}, ZoltbakDataType::project, a));
@@ -137,5 +150,6 @@ int main(int argc, char **argv)
     std::printf("  B download and merge   : %7lld ms  %8.0f notes/s (%lld notes on B)\n", (long long)mergeMs,
                 perSecond(noteCount, mergeMs), (long long)arrived);
     std::printf("  create-with-sync / bare insert: %.2fx (goal: within 3x)\n", bareMs > 0 ? double(createMs) / bareMs : 0.0);
+    std::printf("  peak resident memory   : %7ld MB\n", peakRssMb());
     return arrived == noteCount ? 0 : 1;
 }

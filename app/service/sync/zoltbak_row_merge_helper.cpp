@@ -1,19 +1,21 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 
 #include "app/service/sync/data_kind_registry.h"
+#include "app/service/sync/zoltbak_merge_store.h"
 #include "app/utils/space_util.h"
 #include "app/utils/sql_row_json.h"
-#include "base/box/box.h"
-#include "base/box/box_store.h"
 #include "base/date_time.h"
+#include "base/keep_alive.h"
 #include "local_store/src/database/local_database.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QDir>
 #include <QHash>
 
 #include <cstdio>
+
 #include <memory>
 
 namespace tavrio {
@@ -92,6 +94,11 @@ ZoltbakRowMergeHelper::ZoltbakRowMergeHelper(QString spaceId) : _spaceId(std::mo
 
 ZoltbakRowMergeHelper::~ZoltbakRowMergeHelper() = default;
 
+std::shared_ptr<ZoltbakRowMergeHelper> ZoltbakRowMergeHelper::keepAlive()
+{
+    return base::keepAliveLater(weak_from_this().lock());
+}
+
 qint64 ZoltbakRowMergeHelper::rowTime(const base::Json &row)
 {
     qint64 best = 0;
@@ -135,18 +142,21 @@ QString ZoltbakRowMergeHelper::rowKey(ZoltbakDataType type, const base::Json &ro
 
 QCoro::Task<void> ZoltbakRowMergeHelper::init()
 {
+    const auto alive = keepAlive();
     if (_initialized)
         co_return;
     auto guard = co_await _initLock.scopedLock();
     if (_initialized)
         co_return;
     const QString folder = co_await SpaceUtil::getDataDownloadCacheDir(_spaceId);
-    _box = co_await base::BoxStore::instance().openBox(folder, QString::fromLatin1(kBoxName));
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error("cannot create the merge store folder: " + folder.toStdString());
+    _store = co_await ZoltbakMergeStore::open(QDir::cleanPath(folder), QString::fromLatin1(kBoxName));
     bool ok = false;
-    const int version = _box->get(QString::fromLatin1(kVersionKey)).toString().toInt(&ok);
+    const int version = (co_await _store->read(QString::fromLatin1(kVersionKey))).value_or(QString()).toInt(&ok);
     if (!ok || version != 1) {
         co_await onUpgrade(ok ? version : 0);
-        _box->put(QString::fromLatin1(kVersionKey), QStringLiteral("1"));
+        _store->write(QString::fromLatin1(kVersionKey), QStringLiteral("1"));
     }
     _initialized = true;
 }
@@ -161,6 +171,7 @@ QCoro::Task<void> ZoltbakRowMergeHelper::onUpgrade(int version)
 
 QCoro::Task<void> ZoltbakRowMergeHelper::loadOldData(const QString &table, ZoltbakDataType type)
 {
+    const auto alive = keepAlive();
     try {
         std::vector<base::Json> rows = co_await tableLoader()(_spaceId, table);
         for (std::size_t start = 0; start < rows.size(); start += 100) {
@@ -179,16 +190,26 @@ QCoro::Task<void> ZoltbakRowMergeHelper::loadOldData(const QString &table, Zoltb
 QCoro::Task<std::vector<base::Json>> ZoltbakRowMergeHelper::mergeRows(ZoltbakDataType type, std::vector<base::Json> rows,
                                                                       bool needInit)
 {
+    const auto alive = keepAlive();
     if (needInit)
         co_await init();
-    if (!_box)
+    if (!_store)
         throw std::runtime_error("box is null");
+    auto guard = co_await _writeLock.scopedLock();
+    QStringList keys;
+    for (const base::Json &row : rows) {
+        const QString key = rowKey(type, row);
+        keys << key << key + QStringLiteral(".history");
+    }
+    // One read for the batch; rows of the same key later in it see the
+    // texts written for the earlier ones.
+    QHash<QString, QString> texts = co_await _store->read(keys);
     std::vector<base::Json> answer;
     answer.reserve(rows.size());
     for (const base::Json &row : rows) {
         // Rows are JSON already: date-times travel as ISO texts or integers.
         const QString key = rowKey(type, row);
-        const QString stored = _box->get(key).toString();
+        const QString stored = texts.value(key);
         base::Json merged = row;
         if (!stored.isEmpty()) {
             base::Json state = base::parseJson(stored);
@@ -196,32 +217,50 @@ QCoro::Task<std::vector<base::Json>> ZoltbakRowMergeHelper::mergeRows(ZoltbakDat
                 state = base::Json::object();
             merged = defaultRowMerge(state, row);
         }
-        _box->put(key, base::jsonToString(merged));
-        answer.push_back(merged);
-        addToHistory(key + QStringLiteral(".history"), merged);
+        const QString text = base::jsonToString(merged);
+        _store->write(key, text);
+        texts.insert(key, text);
+        const QString historyKey = key + QStringLiteral(".history");
+        const QString history = addToHistory(historyKey, texts.value(historyKey), merged);
+        _store->write(historyKey, history);
+        texts.insert(historyKey, history);
+        answer.push_back(std::move(merged));
     }
     co_return answer;
 }
 
 QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, std::vector<base::Json> rows)
 {
+    const auto alive = keepAlive();
     co_await init();
-    if (!_box)
+    if (!_store)
         throw std::runtime_error("box is null");
+    auto guard = co_await _writeLock.scopedLock();
+    QStringList historyKeys;
+    for (const base::Json &row : rows) {
+        const auto uuid = row.find("uuid");
+        if (uuid != row.end() && !uuid->is_null())
+            historyKeys << rowKey(type, row) + QStringLiteral(".history");
+    }
+    if (historyKeys.isEmpty())
+        co_return;
+    QHash<QString, QString> histories = co_await _store->read(historyKeys);
     for (const base::Json &row : rows) {
         const auto uuid = row.find("uuid");
         if (uuid == row.end() || uuid->is_null())
             continue;
         const QString key = rowKey(type, row);
-        _box->put(key, base::jsonToString(row));
-        addToHistory(key + QStringLiteral(".history"), row);
+        _store->write(key, base::jsonToString(row));
+        const QString historyKey = key + QStringLiteral(".history");
+        const QString history = addToHistory(historyKey, histories.value(historyKey), row);
+        _store->write(historyKey, history);
+        histories.insert(historyKey, history);
     }
 }
 
-void ZoltbakRowMergeHelper::addToHistory(const QString &historyKey, const base::Json &merged)
+QString ZoltbakRowMergeHelper::addToHistory(const QString &historyKey, const QString &stored, const base::Json &merged)
 {
     base::Json history = base::Json::array();
-    const QString stored = _box->get(historyKey).toString();
     if (!stored.isEmpty()) {
         history = base::parseJson(stored);
         if (!history.is_array())
@@ -238,30 +277,43 @@ void ZoltbakRowMergeHelper::addToHistory(const QString &historyKey, const base::
     history.insert(pos, merged);
     if (history.size() > std::size_t(kHistoryLimit))
         history.erase(history.begin());
-    _box->put(historyKey, base::jsonToString(history));
+    return base::jsonToString(history);
+}
+
+QCoro::Task<std::optional<QString>> ZoltbakRowMergeHelper::storedText(QString key)
+{
+    const auto alive = keepAlive();
+    co_await init();
+    co_return co_await _store->read(std::move(key));
+}
+
+QCoro::Task<void> ZoltbakRowMergeHelper::flush()
+{
+    const auto alive = keepAlive();
+    if (_store)
+        co_await _store->flush();
 }
 
 QCoro::Task<int> ZoltbakRowMergeHelper::queryCount(const QString &typeName)
 {
-    if (!_box)
+    const auto alive = keepAlive();
+    if (!_store)
         throw std::runtime_error("box is null");
     const QString prefix = typeName + u'.';
-    int count = 0;
-    for (auto it = _box->entries().constBegin(); it != _box->entries().constEnd(); ++it) {
-        const QString &key = it.key();
-        if (!key.startsWith(prefix) || key.size() == prefix.size() || key.endsWith(QStringLiteral(".history")))
-            continue;
-        const auto value = base::tryParseJson(it.value().toString());
+    auto live = [prefix](const QString &key, const QString &text) {
+        if (key.size() == prefix.size() || key.endsWith(QStringLiteral(".history")))
+            return false;
+        const auto value = base::tryParseJson(text);
         if (value && value->is_object()) {
             auto deleted = value->find("deleted");
             if (deleted != value->end()
                 && ((deleted->is_boolean() && deleted->get<bool>())
                     || (deleted->is_number_integer() && deleted->get<qint64>() == 1)))
-                continue;
+                return false;
         }
-        ++count;
-    }
-    co_return count;
+        return true;
+    };
+    co_return co_await _store->count(prefix, std::move(live));
 }
 
 } // namespace tavrio

@@ -9,19 +9,19 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
-namespace base {
-class Box;
-}
-
 namespace tavrio {
+
+class ZoltbakMergeStore;
 
 // The merge store of one space: for every row ever merged, the last merged
 // state and a history of up to 100 states. The version with the later row
 // time stands whole; the deletion state comes from the version whose latest
 // state change is later. Ties go to the incoming row.
-class ZoltbakRowMergeHelper final
+class ZoltbakRowMergeHelper final : public std::enable_shared_from_this<ZoltbakRowMergeHelper>
 {
 public:
     static constexpr auto kBoxName = "zoltbak";
@@ -47,21 +47,33 @@ public:
     // to an earlier remote one.
     QCoro::Task<void> recordLocalRows(ZoltbakDataType type, std::vector<base::Json> rows);
 
+    // The stored text of one key of the store (a state or a history), if any.
+    QCoro::Task<std::optional<QString>> storedText(QString key);
+    // Completes once every change made before it is on disk.
+    QCoro::Task<void> flush();
+
     static base::Json defaultRowMerge(const base::Json &stored, const base::Json &incoming);
     static qint64 rowTime(const base::Json &row);
     static qint64 stateTime(const base::Json &row);
     static QString rowKey(ZoltbakDataType type, const base::Json &row);
 
 private:
+    // Held by every coroutine while it runs: a reset must not free the store
+    // under a merge waiting for its read.
+    std::shared_ptr<ZoltbakRowMergeHelper> keepAlive();
     QCoro::Task<void> init();
     QCoro::Task<void> onUpgrade(int version);
     QCoro::Task<void> loadOldData(const QString &table, ZoltbakDataType type);
-    void addToHistory(const QString &historyKey, const base::Json &merged);
+    // The history text with the merged row added in row-time order.
+    static QString addToHistory(const QString &historyKey, const QString &stored, const base::Json &merged);
 
     QString _spaceId;
-    base::Box *_box = nullptr;
+    std::shared_ptr<ZoltbakMergeStore> _store;
     bool _initialized = false;
     base::AsyncMutex _initLock;
+    // Reads and writes of the store are apart now: one merge or local record
+    // at a time, so none overwrites a state another one just wrote.
+    base::AsyncMutex _writeLock;
 };
 
 } // namespace tavrio

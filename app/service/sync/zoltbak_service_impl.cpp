@@ -3,12 +3,15 @@
 #include "app/service/log/log_util.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_sync_service.h"
+#include "app/service/sync/pending_pushes.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "app/utils/zoltbak_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
 #include "base/clock.h"
+#include "base/console.h"
 #include "base/error.h"
+#include "base/keep_alive.h"
 #include "base/safe_path.h"
 #include "cloud_client/src/user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
@@ -16,8 +19,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUuid>
-
-#include <cstdio>
 
 namespace tavrio {
 
@@ -52,12 +53,6 @@ ZoltbakServiceImpl::CompletedHook &completedHook()
     return hook;
 }
 
-void print(const QString &line)
-{
-    std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
 QString what(const std::exception &e)
 {
     return base::errorMessage(e);
@@ -88,11 +83,25 @@ QCoro::Task<void> detached(QCoro::Task<void> task, QString label)
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
-        print(label + what(e));
+        base::printLine(label + what(e));
     }
 }
 
 } // namespace
+
+QCoro::Task<void> ZoltbakServiceImpl::receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge, backup::ZoltbakMessage message)
+{
+    auto alive = base::keepAliveLater(bridge.lock());
+    // A bridge dropped from the map (tests reset them) hears no more messages.
+    if (alive && registry().value(alive->_spaceId).get() == alive.get())
+        co_await alive->onMessageReceive(std::move(message));
+}
+
+std::shared_ptr<ZoltbakServiceImpl> ZoltbakServiceImpl::keepAlive()
+{
+    // Let go later: the last hold may end inside a call from our own client.
+    return base::keepAliveLater(weak_from_this().lock());
+}
 
 ZoltbakServiceImpl &ZoltbakServiceImpl::getInstance(const QString &spaceId)
 {
@@ -155,6 +164,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::isConfigured() const
 
 QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
 {
+    const auto alive = keepAlive();
     if (_initialized)
         co_return _client != nullptr; // a running initialization has no client yet
     _initialized = true;
@@ -169,8 +179,12 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
             _initialized = false;
             co_return false;
         }
+        // The client may outlive this bridge (tests reset the bridges): a
+        // message for a bridge that is gone is dropped.
         auto callback = std::make_shared<backup::ZoltbakMessageReceiverCallback>(
-            [this](backup::ZoltbakMessage message) { return onMessageReceive(std::move(message)); });
+            [bridge = weak_from_this()](backup::ZoltbakMessage message) {
+                return receiveFor(bridge, std::move(message));
+            });
         client->addMessageReceiver(callback);
         if (receiversFactory()) {
             _receivers = receiversFactory()(_spaceId);
@@ -180,24 +194,32 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         _client = client;
         _client->startMessageTimer();
         detached(_client->uploadDeviceInfo(), QStringLiteral("上传设备信息失败: "));
+        // Rows owed from an earlier run go first, before the caller's own.
+        try {
+            co_await replayPendingPushes();
+        } catch (const std::exception &e) {
+            base::printLine(QStringLiteral("补发未写入变更日志的数据失败: ") + what(e));
+        }
         co_return true;
     } catch (const std::exception &e) {
         _initialized = false;
-        print(QStringLiteral("ZoltbakService初始化失败: ") + what(e));
+        base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + what(e));
         co_return false;
     }
 }
 
 QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, ZoltbakDataType type, QString fromSpaceId)
 {
+    const auto alive = keepAlive();
     if (rows.empty())
         co_return false;
     const QStringList uuids = uuidsOf(rows);
     const QString typeName = zoltbakDataTypeName(type);
+    const PendingPushes::Versions versions = PendingPushes::versionsOf(rows);
     try {
         co_await ZoltbakRowMergeHelper::getInstance(_spaceId).recordLocalRows(type, rows);
     } catch (const std::exception &e) {
-        print(QStringLiteral("记录本地数据失败: ") + what(e));
+        base::printLine(QStringLiteral("记录本地数据失败: ") + what(e));
     }
     // No peers to tell: spare copying every row into a message nobody reads.
     if (!uuids.isEmpty() && LanSyncService::instance().hasSender()) {
@@ -208,8 +230,11 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
             LogUtil::error(QStringLiteral("[LanSync] 发送失败: ") + what(e));
         }
     }
-    if (!co_await isConfigured())
+    if (!co_await isConfigured()) {
+        // No storage, no change log: nothing is owed to one.
+        co_await settlePending(type, versions);
         co_return false;
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -219,30 +244,68 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
         for (const auto &row : rows)
             backupRows.append(BackupDataRow{typeName, base::fromStd(row.dump())});
         if (!co_await addBackupDataList(std::move(backupRows))) {
-            print(QStringLiteral("发送备份数据失败"));
+            base::printLine(QStringLiteral("发送备份数据失败"));
         } else {
+            co_await settlePending(type, versions);
             if (!uuids.isEmpty()) {
                 ZoltbakSyncMessage message = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
                 co_await sendMessage(std::move(message));
             }
-            print(QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ") + typeName
+            base::printLine(QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ") + typeName
                   + QStringLiteral(" 数据到 zoltbak 成功"));
             ok = true;
         }
     } catch (const std::exception &e) {
-        print(QStringLiteral("发送数据到 zoltbak 失败: ") + what(e));
+        base::printLine(QStringLiteral("发送数据到 zoltbak 失败: ") + what(e));
     }
-    print(QStringLiteral("发送数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
+    base::printLine(QStringLiteral("发送数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
     co_return ok;
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::settlePending(ZoltbakDataType type, PendingPushes::Versions versions)
+{
+    try {
+        co_await PendingPushes::settle(_spaceId, type, std::move(versions));
+    } catch (const std::exception &e) {
+        // The rows are pushed once more at the next start; nothing is lost.
+        base::printLine(QStringLiteral("清除待推送记录失败: ") + what(e));
+    }
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::replayPendingPushes()
+{
+    const auto alive = keepAlive();
+    if (_replayStarted)
+        co_return;
+    _replayStarted = true;
+    // A row whose block line never got written because the process ended
+    // after its commit. Bounded: a row written again meanwhile is met anew.
+    constexpr int kBatch = 200;
+    constexpr int kMaxRounds = 100000;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        auto owed = co_await PendingPushes::nextOwed(_spaceId, kBatch);
+        // A bridge dropped meanwhile (tests reset them) pushes nothing more.
+        if (!owed || registry().value(_spaceId).get() != this)
+            co_return;
+        if (!owed->rows.empty()) {
+            base::printLine(QStringLiteral("补发 ") + QString::number(owed->rows.size()) + QStringLiteral(" 条 ")
+                            + zoltbakDataTypeName(owed->type) + QStringLiteral(" 数据"));
+            // Not stored (storage unusable now): tried again at the next start.
+            if (!co_await sendData(std::move(owed->rows), owed->type, _spaceId))
+                co_return;
+        }
+        co_await PendingPushes::forget(_spaceId, std::move(*owed));
+    }
 }
 
 QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
 {
+    const auto alive = keepAlive();
     if (!co_await initializeClient() || !co_await isConfigured())
         co_return false;
     try {
         const QString text = base::jsonToString(message.toJson());
-        print(QStringLiteral("准备发送同步消息: type=") + zoltbakMessageTypeName(message.type)
+        base::printLine(QStringLiteral("准备发送同步消息: type=") + zoltbakMessageTypeName(message.type)
               + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
         {
             auto guard = co_await _messageLock.scopedLock();
@@ -252,17 +315,18 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
             wrapped.timestamp = base::Clock::current().nowMs();
             co_await _client->sendMessage(std::move(wrapped));
         }
-        print(QStringLiteral("同步消息发送成功"));
+        base::printLine(QStringLiteral("同步消息发送成功"));
         co_return true;
     } catch (const std::exception &e) {
-        print(QStringLiteral("发送同步消息失败: ") + what(e));
-        print(what(e));
+        base::printLine(QStringLiteral("发送同步消息失败: ") + what(e));
+        base::printLine(what(e));
         co_return false;
     }
 }
 
 QCoro::Task<bool> ZoltbakServiceImpl::addBackupDataList(QList<BackupDataRow> rows, bool endedHoursOnly)
 {
+    const auto alive = keepAlive();
     if (!co_await initializeClient() || !co_await isConfigured())
         co_return false;
     try {
@@ -282,13 +346,14 @@ QCoro::Task<bool> ZoltbakServiceImpl::addBackupDataList(QList<BackupDataRow> row
         co_await uploadAllData(endedHoursOnly);
         co_return true;
     } catch (const std::exception &e) {
-        print(QStringLiteral("备份数据失败: ") + what(e));
+        base::printLine(QStringLiteral("备份数据失败: ") + what(e));
         co_return false;
     }
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly)
 {
+    const auto alive = keepAlive();
     if (_uploadLock.isLocked())
         co_return;
     if (!co_await initializeClient())
@@ -300,6 +365,7 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly)
 
 QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
 {
+    const auto alive = keepAlive();
     if (_downloadLock.isLocked())
         co_return;
     if (!co_await initializeClient())
@@ -313,11 +379,12 @@ QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()
     auto blocks = _client->downloadAllData();
     co_await std::move(messages);
     co_await std::move(blocks);
-    print(QStringLiteral("下载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
+    base::printLine(QStringLiteral("下载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::reloadAllData()
 {
+    const auto alive = keepAlive();
     if (!co_await initializeClient())
         co_return;
     auto guard = co_await _downloadLock.scopedLock();
@@ -325,7 +392,7 @@ QCoro::Task<void> ZoltbakServiceImpl::reloadAllData()
     timer.start();
     if (_client)
         co_await _client->reloadAllData();
-    print(QStringLiteral("重载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
+    base::printLine(QStringLiteral("重载数据耗时：") + QString::number(timer.elapsed()) + QStringLiteral("ms"));
 }
 
 QCoro::Task<QString> ZoltbakServiceImpl::assetFolder() const
@@ -337,6 +404,7 @@ QCoro::Task<QString> ZoltbakServiceImpl::assetFolder() const
 
 QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
 {
+    const auto alive = keepAlive();
     if (!co_await initializeClient())
         co_return;
     if (!_client)
@@ -345,39 +413,40 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
     auto &files = local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
     const auto info = co_await files.queryFileInfo(fileUuid);
     if (!info) {
-        print(QStringLiteral("文件不存在: ") + fileUuid);
+        base::printLine(QStringLiteral("文件不存在: ") + fileUuid);
         co_return;
     }
     const QString localPath = info->path.value_or(QString());
     if (localPath.isEmpty()) {
-        print(QStringLiteral("文件本地路径为空: ") + fileUuid);
+        base::printLine(QStringLiteral("文件本地路径为空: ") + fileUuid);
         co_return;
     }
     if (!QFileInfo::exists(localPath)) {
-        print(QStringLiteral("本地文件不存在: ") + localPath);
+        base::printLine(QStringLiteral("本地文件不存在: ") + localPath);
         co_return;
     }
     // Records arrive from other devices: only this space's own assets may leave.
     if (!base::isInside(co_await assetFolder(), localPath)) {
-        print(QStringLiteral("文件不在空间资源目录中，跳过上传: ") + localPath);
+        base::printLine(QStringLiteral("文件不在空间资源目录中，跳过上传: ") + localPath);
         co_return;
     }
     const QString name = info->name.value_or(QString());
     std::optional<QString> failure;
     try {
         co_await _client->uploadAssets(localPath);
-        print(QStringLiteral("上传文件成功: ") + name);
+        base::printLine(QStringLiteral("上传文件成功: ") + name);
     } catch (const std::exception &e) {
         failure = what(e);
     }
     if (failure) {
-        print(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
+        base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
         throw std::runtime_error(failure->toStdString());
     }
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::uploadFiles()
 {
+    const auto alive = keepAlive();
     if (!co_await initializeClient())
         co_return;
     if (!_client)
@@ -393,15 +462,16 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles()
         const QString name = info.name.value_or(QString());
         try {
             co_await _client->uploadAssets(localPath);
-            print(QStringLiteral("上传文件成功: ") + name);
+            base::printLine(QStringLiteral("上传文件成功: ") + name);
         } catch (const std::exception &e) {
-            print(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + what(e));
+            base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + what(e));
         }
     }
 }
 
 QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(QStringList fileUuids)
 {
+    const auto alive = keepAlive();
     QList<local_store::ZoltFileInfo> updated;
     if (!_client || fileUuids.isEmpty())
         co_return updated;
@@ -416,7 +486,7 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
         try {
             auto info = co_await files.queryFileInfo(uuid);
             if (!info) {
-                print(QStringLiteral("文件不存在: ") + uuid);
+                base::printLine(QStringLiteral("文件不存在: ") + uuid);
                 continue;
             }
             const QString name = info->name.value_or(QString());
@@ -430,10 +500,10 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
                 continue;
             info->path = *local;
             co_await files.updateFileInfo(*info);
-            print(QStringLiteral("下载文件成功: ") + name);
+            base::printLine(QStringLiteral("下载文件成功: ") + name);
             updated.append(*info);
         } catch (const std::exception &e) {
-            print(QStringLiteral("下载文件失败: ") + uuid + QStringLiteral(", 错误: ") + what(e));
+            base::printLine(QStringLiteral("下载文件失败: ") + uuid + QStringLiteral(", 错误: ") + what(e));
         }
     }
     notifyCompleted();
@@ -442,6 +512,7 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
 
 QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage message)
 {
+    const auto alive = keepAlive();
     try {
         if (_receivers)
             co_await _receivers->onMessage(message);
@@ -457,12 +528,12 @@ QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage me
                 }
             }
             if (!isSyncMessage)
-                print(QStringLiteral("消息内容（非同步消息）: ") + content);
+                base::printLine(QStringLiteral("消息内容（非同步消息）: ") + content);
         }
         if (_receivers)
             co_await _receivers->onMessageEnd();
     } catch (const std::exception &e) {
-        print(QStringLiteral("处理 Zoltbak 消息失败: ") + what(e));
+        base::printLine(QStringLiteral("处理 Zoltbak 消息失败: ") + what(e));
     }
     notifyCompleted();
 }

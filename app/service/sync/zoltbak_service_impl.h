@@ -2,6 +2,7 @@
 
 #include "app/entity/backup_data_row.h"
 #include "app/entity/space_config.h"
+#include "app/service/sync/pending_pushes.h"
 #include "app/service/sync/zoltbak_receivers.h"
 #include "app/service/sync/zoltbak_sync_message.h"
 #include "base/async_mutex.h"
@@ -27,7 +28,7 @@ namespace tavrio {
 // Connects one space's content to the backup engine: changed rows become
 // block lines and sync messages; the space's receivers get what other
 // devices wrote; the sync queue's transfers run through it.
-class ZoltbakServiceImpl final
+class ZoltbakServiceImpl final : public std::enable_shared_from_this<ZoltbakServiceImpl>
 {
 public:
     using ClientFactory = std::function<QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>>(SpaceConfig)>;
@@ -61,7 +62,15 @@ public:
     bool hasClient() const { return _client != nullptr; }
 
 private:
+    // Every coroutine holds the bridge while it runs: its locks are held
+    // across suspensions, and a reset of the bridges must not free them.
+    std::shared_ptr<ZoltbakServiceImpl> keepAlive();
+    static QCoro::Task<void> receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge, backup::ZoltbakMessage message);
     QCoro::Task<bool> isConfigured() const;
+    QCoro::Task<void> settlePending(ZoltbakDataType type, PendingPushes::Versions versions);
+    // Pushes what the journal says this device still owes the change log;
+    // once per bridge, when its client is built.
+    QCoro::Task<void> replayPendingPushes();
     QCoro::Task<void> onMessageReceive(backup::ZoltbakMessage message);
     QCoro::Task<QString> assetFolder() const;
     void notifyCompleted();
@@ -70,6 +79,7 @@ private:
     std::shared_ptr<backup::ZoltbakClientService> _client;
     std::shared_ptr<ZoltbakReceivers> _receivers;
     bool _initialized = false;
+    bool _replayStarted = false;
     base::AsyncMutex _downloadLock;
     base::AsyncMutex _uploadLock;
     base::AsyncMutex _blockWriteLock;

@@ -152,13 +152,11 @@ TEST_F(MergeStoreTest, AnswersOneRowPerInputAndKeepsAHundredOfHistory)
                                                                    Json{{"title", "no uuid"}}}));
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0]["title"], "a"); // the stored state stands
-    base::Box *box = base::BoxStore::instance().box(home.file("space/.cache"), "zoltbak");
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->contains("note.null"));
+    EXPECT_TRUE(wait(helper().storedText("note.null")).has_value());
 
     for (int i = 0; i < 101; ++i)
         wait(helper().mergeRows(ZoltbakDataType::link, {Json{{"uuid", "l"}, {"updateTime", 1000 - i}}}));
-    const Json history = Json::parse(box->get("link.l.history").toString().toStdString());
+    const Json history = Json::parse(wait(helper().storedText("link.l.history")).value_or("").toStdString());
     ASSERT_EQ(history.size(), 100u);
     // the 101st entry pushed out the one with the smallest row time: the list starts after it
     EXPECT_EQ(history.front()["updateTime"], 1000);
@@ -172,9 +170,8 @@ TEST_F(MergeStoreTest, ALocalEditStandsAgainstAnEarlierRemoteVersion)
     auto merged = wait(helper().mergeRows(ZoltbakDataType::note, {Json{{"uuid", "n"}, {"updateTime", 200}, {"title", "remote v2"}}}));
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_EQ(merged[0]["title"], "local");
-    base::Box *box = base::BoxStore::instance().box(home.file("space/.cache"), "zoltbak");
-    EXPECT_FALSE(box->contains("note.null"));
-    const Json history = Json::parse(box->get("note.n.history").toString().toStdString());
+    EXPECT_FALSE(wait(helper().storedText("note.null")).has_value());
+    const Json history = Json::parse(wait(helper().storedText("note.n.history")).value_or("").toStdString());
     ASSERT_GE(history.size(), 2u);
     EXPECT_EQ(history[0]["title"], "remote v1");
 }

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <qcoro/qcorotimer.h>
 #include "base/error.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -50,7 +51,14 @@ public:
     QCoro::Task<void> readMessage() override { calls << "readMessage"; co_return; }
     QCoro::Task<std::optional<QString>> uploadAssets(QString p) override { uploaded << p; co_return p; }
     QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> addBackupDataList(QList<backup::ZoltbakDataLine> l) override { calls << "addBackupDataList"; lines += l; co_return; }
+    QCoro::Task<void> addBackupDataList(QList<backup::ZoltbakDataLine> l) override
+    {
+        calls << "addBackupDataList";
+        if (slow)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        lines += l;
+    }
+    bool slow = false;
     QCoro::Task<void> uploadAllData(bool ended) override { calls << QString("uploadAllData:%1").arg(ended); co_return; }
     QCoro::Task<void> downloadAllData() override { calls << "downloadAllData"; co_return; }
     QCoro::Task<void> reloadAllData() override { calls << "reloadAllData"; co_return; }
@@ -240,4 +248,24 @@ TEST_F(ZoltbakServiceTest, RealEngineOverALocalFolderWritesTheBlockLineAndTheMes
     const QByteArray stored = everything(remote);
     EXPECT_TRUE(stored.contains("dataUpdate")) << stored.left(400).toStdString();
     EXPECT_TRUE(stored.contains("note-42"));
+}
+
+TEST_F(ZoltbakServiceTest, ADroppedBridgeFinishesWhatRunsAndHearsNoMoreMessages)
+{
+    addSpace(true);
+    ASSERT_TRUE(wait(bridge().initializeClient()));
+    ASSERT_TRUE(client->receiver);
+    client->slow = true;
+    auto running = bridge().sendData({base::Json{{"uuid", "n1"}}}, ZoltbakDataType::note, "sp");
+    ZoltbakServiceImpl::resetForTesting(); // the bridge goes while its hand-over waits
+    int completed = 0;
+    ZoltbakServiceImpl::setCompletedHook([&](const QString &) { ++completed; });
+    EXPECT_TRUE(wait(std::move(running)));
+    EXPECT_EQ(client->lines.size(), 1);
+
+    backup::ZoltbakMessage message;
+    message.uuid = "m1";
+    message.content = "not a sync message";
+    wait((*client->receiver)(message));
+    EXPECT_EQ(completed, 0); // nobody left to tell
 }

@@ -2,6 +2,7 @@
 
 #include "local_store/src/database/console.h"
 #include "local_store/src/database/migrations/migration_runner.h"
+#include "local_store/src/database/pending_push_journal.h"
 #include "local_store/src/database/sql.h"
 
 #include <SQLiteCpp/Database.h>
@@ -71,6 +72,9 @@ std::unique_ptr<SQLite::Database> DatabaseHandle::openVersioned(const QString &p
         }
         // Only after a successful creation or upgrade, so a failed one leaves the file untouched.
         db->exec("PRAGMA journal_mode=WAL");
+        // A file of a newer version keeps its schema as it is.
+        if (stored <= target)
+            PendingPushJournal::install(*db);
     } catch (const DatabaseOpenError &) {
         throw;
     } catch (const std::exception &e) {

@@ -1,11 +1,14 @@
 #include "local_store/src/database/sql.h"
 
+#include "local_store/src/database/pending_push_journal.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -296,6 +299,9 @@ void Batch::execute(const QString &sqlText, const Args &args)
 
 void Batch::commit(SQLite::Database &db) const
 {
+    std::optional<PendingPushJournal::ReceivedWrites> received;
+    if (_received)
+        received.emplace(db);
     transaction(db, [&] {
         std::unordered_map<const std::string *, std::unique_ptr<Statement>> prepared;
         const std::string *lastSql = nullptr;

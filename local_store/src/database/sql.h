@@ -99,6 +99,9 @@ public:
 
     // All or nothing: the first failing statement rolls back the whole batch.
     void commit(SQLite::Database &db) const;
+    // The batch writes rows received from another device: they are not
+    // journaled as owed to this device's change log.
+    void markReceived() { _received = true; }
 
 private:
     struct Op
@@ -114,6 +117,7 @@ private:
     QString _lastTable;
     QStringList _lastKeys;
     Conflict _lastConflict = Conflict::None;
+    bool _received = false;
 };
 
 } // namespace local_store::sql

@@ -2,6 +2,7 @@
 
 #include "local_store/src/database/console.h"
 #include "local_store/src/database/local_database.h"
+#include "local_store/src/database/pending_push_journal.h"
 #include "local_store/src/database/sql.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_tag_service.h"
@@ -136,6 +137,9 @@ QCoro::Task<TagScanResult> LocalTagScanService::scanTags(QList<TaggedTable> tabl
             });
             print(QString(kind.label + QStringLiteral("扫描完成: ") + QString::number(read) + QStringLiteral(" 条记录")));
         }
+        // Tags the scan makes or touches are derived from rows every device
+        // holds; each device derives its own, so they never enter the change log.
+        PendingPushJournal::ReceivedWrites derived(raw);
         sql::transaction(raw, [&] {
             for (const TagData &t : tags) {
                 if (t.isNew) {
@@ -211,6 +215,7 @@ QCoro::Task<void> LocalTagScanService::refreshUseCount()
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [](SQLite::Database &raw) {
+        PendingPushJournal::ReceivedWrites derived(raw);
         sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET useCount = (SELECT COUNT(*) FROM zolt_tag_relation r "
                                          "WHERE r.deleted = 0 AND r.tagUuid = zolt_tag.uuid) WHERE deleted = 0"));
     };

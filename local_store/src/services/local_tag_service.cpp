@@ -295,6 +295,7 @@ QCoro::Task<void> LocalTagService::batchInsertTags(QList<ZoltTag> tags)
     if (tags.isEmpty())
         return doneTask();
     sql::Batch batch;
+    batch.markReceived();
     for (const ZoltTag &tag : tags)
         batch.insert(kTag, tag.toMap(), sql::Conflict::Replace);
     return commitBatch(_path, std::move(batch));

@@ -94,6 +94,7 @@ QCoro::Task<void> LocalZoltFileInfoService::batchInsertFiles(QList<ZoltFileInfo>
 QCoro::Task<void> LocalZoltFileInfoService::insertAll(QList<ZoltFileInfo> infos)
 {
     sql::Batch batch;
+    batch.markReceived();
     for (ZoltFileInfo &info : infos) {
         info.userId = _localUserId;
         batch.insert(QStringLiteral("zolt_file_info"), info.toMap(), sql::Conflict::Replace);

@@ -41,6 +41,7 @@ QCoro::Task<void> insertBatch(const QString &path, const QString &table, QList<R
     if (records.isEmpty())
         return doneTask();
     sql::Batch batch;
+    batch.markReceived();
     for (Record &r : records) {
         r.userId = 0;
         batch.insert(table, encode(r), sql::Conflict::Replace);

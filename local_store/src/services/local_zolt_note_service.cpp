@@ -315,6 +315,7 @@ QCoro::Task<void> LocalZoltNoteService::batchInsertNotes(QList<ZoltNote> notes)
 QCoro::Task<void> LocalZoltNoteService::insertAll(QList<ZoltNote> notes)
 {
     sql::Batch batch;
+    batch.markReceived();
     for (ZoltNote &note : notes) {
         note.userId = _localUserId;
         batch.insert(kNote, ModelConverter::noteToMap(note), sql::Conflict::Replace);

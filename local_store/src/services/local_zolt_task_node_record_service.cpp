@@ -171,6 +171,7 @@ QCoro::Task<void> LocalZoltTaskNodeRecordService::insertAll(QList<Record> record
 {
     const auto now = nowTime();
     sql::Batch batch;
+    batch.markReceived();
     for (Record &r : records) {
         r.userId = 0;
         if (!r.eventTime)

@@ -440,6 +440,7 @@ QCoro::Task<void> LocalZoltTaskService::insertAll(QList<Task> tasks)
 {
     const auto now = nowTime();
     sql::Batch batch;
+    batch.markReceived();
     for (Task &t : tasks) {
         t.userId = 0;
         if (!t.createTime)
@@ -724,6 +725,7 @@ QCoro::Task<void> LocalZoltTaskService::insertNodes(QList<Node> nodes)
 {
     const auto now = nowTime();
     sql::Batch batch;
+    batch.markReceived();
     for (Node &n : nodes) {
         n.userId = 0;
         if (!n.createTime)

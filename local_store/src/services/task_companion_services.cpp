@@ -132,6 +132,7 @@ QCoro::Task<void> TaskCompanionStore<Record>::insertAll(QList<Record> records)
 {
     const auto now = nowTime();
     sql::Batch batch;
+    batch.markReceived();
     for (Record &r : records) {
         r.userId = 0;
         if (!r.createTime)

@@ -1076,3 +1076,5 @@ CREATE INDEX idx_project_issue_uuid ON zolt_project_issue(uuid);
 CREATE INDEX idx_project_issue_status ON zolt_project_issue(status);
 CREATE INDEX idx_project_permission_project ON zolt_project_permission(projectUuid);
 CREATE INDEX idx_project_permission_type ON zolt_project_permission(permissionType);
+CREATE TABLE zolt_pending_push(seq INTEGER PRIMARY KEY AUTOINCREMENT, tableName TEXT NOT NULL, uuid TEXT NOT NULL);
+CREATE INDEX zolt_pending_push_row ON zolt_pending_push(tableName, uuid);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <deque>
 #include <vector>
 
 namespace backup {
@@ -99,17 +100,26 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_readDeviceMessage(QString 
         if (!latest)
             co_return;
         const QDateTime start = latest->addSecs(-2 * 3600);
-        std::vector<QCoro::Task<FileOutcome>> files;
-        for (const ZoltbakStorageFile &entry : entries) {
-            if (!entry.isDir.value_or(false) && entry.path)
-                files.push_back(_readDeviceMessageFile(*entry.path, start, *latest, storage, receivers, deviceId));
-        }
+        // A few files at a time: a device's files read all at once held every
+        // message of the last hours in memory together.
+        constexpr std::size_t kFilesAtOnce = 4;
+        std::deque<QCoro::Task<FileOutcome>> files;
         std::exception_ptr firstFailure;
-        for (auto &file : files) {
-            std::exception_ptr error = (co_await std::move(file)).error;
+        auto awaitOldest = [&]() -> QCoro::Task<void> {
+            std::exception_ptr error = (co_await std::move(files.front())).error;
+            files.pop_front();
             if (error && !firstFailure)
                 firstFailure = error;
+        };
+        for (const ZoltbakStorageFile &entry : entries) {
+            if (entry.isDir.value_or(false) || !entry.path)
+                continue;
+            if (files.size() >= kFilesAtOnce)
+                co_await awaitOldest();
+            files.push_back(_readDeviceMessageFile(*entry.path, start, *latest, storage, receivers, deviceId));
         }
+        while (!files.empty())
+            co_await awaitOldest();
         if (firstFailure)
             std::rethrow_exception(firstFailure);
         _deviceLockCache.insert(deviceId, lock);

@@ -22,10 +22,15 @@ ZoltbakMessageServiceImpl::~ZoltbakMessageServiceImpl() = default;
 QCoro::Task<void> ZoltbakMessageServiceImpl::startUpload()
 {
     // What a previous run left queued goes out first.
+    const std::weak_ptr<const bool> alive = _alive;
     try {
         co_await _uploadService->readCache();
+        if (alive.expired())
+            co_return;
         co_await _uploadService->executeUploadTask();
     } catch (const std::exception &e) {
+        if (alive.expired())
+            co_return;
         _config.log().error(QString(QStringLiteral("消息上传失败: ") + errorText(e)), QStringLiteral("MessageService"));
     }
 }
@@ -62,12 +67,15 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()
         co_return;
     }
     _isReading = true;
+    const std::weak_ptr<const bool> alive = _alive;
     std::exception_ptr failure;
     try {
         co_await _downloadService->readMessage(_messageReceivers);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (alive.expired())
+        co_return;
     _isReading = false;
     if (failure)
         _config.log().error(QString(QStringLiteral("消息读取失败: ") + errorText(failure)),
@@ -76,7 +84,10 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()
 
 QCoro::Task<void> ZoltbakMessageServiceImpl::sendMessage(ZoltbakMessage message)
 {
+    const std::weak_ptr<const bool> alive = _alive;
     co_await _uploadService->addMessage(std::move(message));
+    if (alive.expired())
+        co_return;
     co_await _uploadService->executeUploadTask();
 }
 

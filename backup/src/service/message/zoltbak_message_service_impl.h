@@ -57,6 +57,9 @@ private:
     MessageReceivers _messageReceivers;
     std::unique_ptr<QTimer> _timer;
     bool _isReading = false;
+    // Expires with the service: a coroutine resumed after it is gone stops
+    // before it touches a member.
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };
 
 } // namespace backup

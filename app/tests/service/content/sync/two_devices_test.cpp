@@ -3,6 +3,7 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/space_receivers.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
@@ -262,8 +263,7 @@ TEST_P(TwoDevicesTest, ConflictingEditsResolveByTheMergeRuleOnBothDevices)
     const QString winner = QStringLiteral("B 的修改");
     const QString loser = QStringLiteral("A 的修改");
     auto history = [&](const QString &space) {
-        base::Box *box = base::BoxStore::instance().box(home.file(space) + "/.cache", "zoltbak");
-        return box ? box->get("note." + id + ".history").toString() : QString();
+        return wait(ZoltbakRowMergeHelper::getInstance(space).storedText("note." + id + ".history")).value_or(QString());
     };
     auto received = [&](const QString &title) {
         return std::any_of(events.begin(), events.end(), [&](const DataChangeEvent &e) {

@@ -51,6 +51,8 @@ qint64 TaskServiceTest::scalar(const QString &sqlText) const
 void TaskServiceTest::exec(const QString &sqlText) const
 {
     SQLite::Database db(databasePath().toStdString(), SQLite::OPEN_READWRITE);
+    // The service's own connection may be writing at this moment.
+    db.setBusyTimeout(5000);
     db.exec(sqlText.toStdString());
 }
 

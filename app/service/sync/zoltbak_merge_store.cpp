@@ -1,0 +1,230 @@
+#include "app/service/sync/zoltbak_merge_store.h"
+
+#include "base/console.h"
+#include "base/db_executor.h"
+#include "base/error.h"
+#include "base/json_util.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <utility>
+#include <vector>
+
+namespace tavrio {
+
+namespace {
+
+constexpr int kWriteDelayMs = 100;
+// Enough to make one transaction worth it, few enough to stay small in memory.
+constexpr qsizetype kWriteBatch = 256;
+
+// Values are JSON texts of texts, as the key-value box writes them.
+std::string encode(const QString &text)
+{
+    return base::Json(base::toStd(text)).dump();
+}
+
+std::optional<QString> decode(const std::string &stored)
+{
+    const base::Json value = base::Json::parse(stored, nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    if (value.is_string())
+        return base::fromStd(value.get<std::string>());
+    return base::fromStd(value.dump());
+}
+
+using Changes = std::vector<std::pair<std::string, std::string>>;
+
+void writeChanges(SQLite::Database &db, const Changes &changes)
+{
+    SQLite::Transaction transaction(db);
+    SQLite::Statement insert(db, "INSERT OR REPLACE INTO entries(key, value) VALUES(?, ?)");
+    for (const auto &[key, value] : changes) {
+        insert.bind(1, key);
+        insert.bind(2, value);
+        insert.exec();
+        insert.reset();
+        insert.clearBindings();
+    }
+    transaction.commit();
+}
+
+QCoro::Task<void> persist(QCoro::Task<void> write)
+{
+    try {
+        co_await std::move(write);
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("合并存储写入失败: ") + base::errorMessage(e));
+    }
+}
+
+} // namespace
+
+// Writes not yet handed to the store's thread; reads look here first.
+struct ZoltbakMergeStore::Pending
+{
+    QHash<QString, QString> texts;
+    bool scheduled = false;
+};
+
+ZoltbakMergeStore::ZoltbakMergeStore(std::unique_ptr<base::DbExecutor> executor)
+    : _executor(std::move(executor)), _pending(std::make_shared<Pending>())
+{
+}
+
+ZoltbakMergeStore::~ZoltbakMergeStore()
+{
+    // The executor finishes its queue before it goes.
+    submitPending();
+}
+
+QCoro::Task<std::shared_ptr<ZoltbakMergeStore>> ZoltbakMergeStore::open(QString folder, QString name)
+{
+    static QHash<QString, std::weak_ptr<ZoltbakMergeStore>> stores;
+    const QString path = folder + u'/' + name + QStringLiteral(".box.db");
+    if (auto open = stores.value(path).lock())
+        co_return open;
+    // As the box: after a crash of the app every committed write is there.
+    auto opener = [](const QString &path) {
+        auto db = base::DbExecutor::openDefault(path);
+        db->exec("PRAGMA synchronous=NORMAL");
+        return db;
+    };
+    auto executor = std::make_unique<base::DbExecutor>(path, opener);
+    co_await executor->run([](SQLite::Database &db) {
+        db.exec("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
+                "WITHOUT ROWID");
+    });
+    // Another caller may have opened it while we waited.
+    if (auto open = stores.value(path).lock())
+        co_return open;
+    std::shared_ptr<ZoltbakMergeStore> store(new ZoltbakMergeStore(std::move(executor)));
+    stores.insert(path, store);
+    co_return store;
+}
+
+void ZoltbakMergeStore::schedule()
+{
+    if (_pending->texts.size() >= kWriteBatch) {
+        submitPending();
+        return;
+    }
+    if (_pending->scheduled)
+        return;
+    _pending->scheduled = true;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        submitPending();
+        return;
+    }
+    std::weak_ptr<Pending> alive = _pending;
+    QTimer::singleShot(kWriteDelayMs, app, [alive, this] {
+        if (alive.lock())
+            submitPending();
+    });
+}
+
+void ZoltbakMergeStore::submitPending()
+{
+    Pending &pending = *_pending;
+    pending.scheduled = false;
+    if (pending.texts.isEmpty())
+        return;
+    Changes changes;
+    changes.reserve(std::size_t(pending.texts.size()));
+    for (auto it = pending.texts.constBegin(); it != pending.texts.constEnd(); ++it)
+        changes.emplace_back(base::toStd(it.key()), encode(it.value()));
+    pending.texts.clear();
+    // Jobs run in order: a read queued after this one sees these writes.
+    persist(_executor->run([changes = std::move(changes)](SQLite::Database &db) { writeChanges(db, changes); }));
+}
+
+void ZoltbakMergeStore::write(const QString &key, const QString &text)
+{
+    _pending->texts.insert(key, text);
+    schedule();
+}
+
+QCoro::Task<QHash<QString, QString>> ZoltbakMergeStore::read(QStringList keys)
+{
+    QHash<QString, QString> found;
+    std::vector<std::string> missing;
+    for (const QString &key : std::as_const(keys)) {
+        if (auto it = _pending->texts.constFind(key); it != _pending->texts.constEnd())
+            found.insert(key, it.value());
+        else
+            missing.push_back(base::toStd(key));
+    }
+    if (missing.empty())
+        co_return found;
+    auto job = [missing = std::move(missing)](SQLite::Database &db) {
+        std::vector<std::pair<std::string, std::string>> rows;
+        SQLite::Statement select(db, "SELECT value FROM entries WHERE key = ?");
+        for (const std::string &key : missing) {
+            select.bind(1, key);
+            if (select.executeStep())
+                rows.emplace_back(key, select.getColumn(0).getString());
+            select.reset();
+        }
+        return rows;
+    };
+    const auto rows = co_await _executor->run(std::move(job));
+    for (const auto &[key, value] : rows) {
+        const QString name = base::fromStd(key);
+        // A write made while the read ran is the newer text.
+        if (auto it = _pending->texts.constFind(name); it != _pending->texts.constEnd())
+            found.insert(name, it.value());
+        else if (auto text = decode(value))
+            found.insert(name, *text);
+    }
+    for (const QString &key : std::as_const(keys)) {
+        if (!found.contains(key))
+            if (auto it = _pending->texts.constFind(key); it != _pending->texts.constEnd())
+                found.insert(key, it.value());
+    }
+    co_return found;
+}
+
+QCoro::Task<std::optional<QString>> ZoltbakMergeStore::read(QString key)
+{
+    const auto found = co_await read(QStringList{key});
+    if (auto it = found.constFind(key); it != found.constEnd())
+        co_return it.value();
+    co_return std::nullopt;
+}
+
+QCoro::Task<int> ZoltbakMergeStore::count(QString prefix, std::function<bool(const QString &, const QString &)> accept)
+{
+    submitPending();
+    auto job = [prefix = base::toStd(prefix), accept = std::move(accept)](SQLite::Database &db) {
+        int n = 0;
+        // Keys sort as bytes: the prefix range is every key that starts with it.
+        SQLite::Statement select(db, "SELECT key, value FROM entries WHERE key >= ? AND key < ?");
+        select.bind(1, prefix);
+        select.bind(2, prefix + "\xff"); // no UTF-8 text holds 0xff
+        while (select.executeStep()) {
+            const std::string key = select.getColumn(0).getString();
+            if (key.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            const auto text = decode(select.getColumn(1).getString());
+            if (accept(base::fromStd(key), text.value_or(QString())))
+                ++n;
+        }
+        return n;
+    };
+    co_return co_await _executor->run(std::move(job));
+}
+
+QCoro::Task<void> ZoltbakMergeStore::flush()
+{
+    submitPending();
+    co_await _executor->run([](SQLite::Database &) {});
+}
+
+} // namespace tavrio

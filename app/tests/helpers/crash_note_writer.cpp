@@ -1,0 +1,123 @@
+// A device that creates notes until it is killed ("write"); that starts,
+// pushes what it still owes and uploads everything ("finish"); or that
+// downloads and merges what the others wrote ("receive"). Its space, its
+// database and its storage folder survive between runs.
+//
+//   crash_note_writer HOME REMOTE SPACE_ID write|finish|receive
+
+#include "app/service/config/config_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/pending_pushes.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/utils/space_util.h"
+#include "backup/src/config/zoltbak_config.h"
+#include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/service/message/zoltbak_message_service_impl.h"
+#include "backup/src/service/storage/file_storage_client.h"
+#include "base/console.h"
+#include "base/testing/wait.h"
+#include "local_store/src/database/local_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUuid>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace tavrio;
+using base::test::wait;
+
+namespace {
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: crash_note_writer HOME REMOTE SPACE_ID write|finish|receive\n");
+        return 2;
+    }
+    const QString home = QString::fromLocal8Bit(argv[1]);
+    const QString remote = QString::fromLocal8Bit(argv[2]);
+    const QString spaceId = QString::fromLocal8Bit(argv[3]);
+    const QString mode = QString::fromLocal8Bit(argv[4]);
+    qputenv("TAVRIO_HOME", home.toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    // The parent reads only our own lines.
+    base::setConsoleSinkForTesting([](const QString &) {});
+
+    wait(ConfigServiceImpl::instance().init(home + QStringLiteral("/config")));
+    SpaceReceivers::install();
+    std::shared_ptr<backup::ZoltbakClientServiceImpl> client;
+    ZoltbakServiceImpl::setClientFactory([remote, &client](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+        backup::ZoltbakConfig config;
+        config.id = *space.uuid;
+        config.localRoot = *space.storagePath;
+        config.storage = std::make_shared<backup::FileStorageClient>(remote);
+        client = std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
+        co_return client;
+    });
+    if (!wait(SpaceConfigService::instance().queryConfig(spaceId))) {
+        SpaceConfig space;
+        space.uuid = spaceId;
+        space.storagePath = home + QStringLiteral("/space");
+        space.serverType = QStringLiteral("webdav");
+        space.serverConfig = QStringLiteral(R"({"url":"http://127.0.0.1:1"})");
+        wait(SpaceConfigService::instance().addConfig(space));
+        wait(ConfigServiceImpl::instance().flush());
+    }
+
+    auto &bridge = ZoltbakServiceImpl::getInstance(spaceId);
+    if (mode == QLatin1String("write")) {
+        auto &notes = NoteServiceImpl::getInstance(spaceId);
+        for (int i = 0;; ++i) {
+            cloud_client::ZoltNote note;
+            note.title = QStringLiteral("崩溃笔记 %1-%2").arg(QCoreApplication::applicationPid()).arg(i);
+            note.noteContent = QStringLiteral("[]");
+            wait(notes.createNote(note));
+        }
+    }
+
+    if (!wait(bridge.initializeClient()))
+        return 3;
+    QElapsedTimer timer;
+    timer.start();
+    if (mode == QLatin1String("finish")) {
+        while (wait(PendingPushes::count(spaceId)) > 0) {
+            if (timer.elapsed() > 30000)
+                return 4;
+            settle(20);
+        }
+        wait(bridge.uploadAllData(false));
+    } else {
+        wait(bridge.downloadAllData());
+    }
+    // The messages read at start may still be merging.
+    while (client && client->messageService().isReading() && timer.elapsed() < 30000)
+        settle(20);
+    settle(200);
+    wait(ZoltbakRowMergeHelper::getInstance(spaceId).flush());
+    const QString database = wait(SpaceUtil::getDatabasePath(spaceId));
+    wait(local_store::LocalDatabase::close());
+    std::printf("database %s\n", qPrintable(database));
+    std::fflush(stdout);
+    // Timers and readers of the client are still armed: leave without
+    // tearing the services down under them.
+    std::_Exit(0);
+}

@@ -1,0 +1,112 @@
+#include "base/testing/temp_home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+// One column of every row, through the sqlite3 shell: what another program
+// finds in the file.
+std::vector<std::string> shell(const QString &database, const QString &sql)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {database, sql});
+    if (!sqlite.waitForFinished(20000) || sqlite.exitCode() != 0)
+        return {"sqlite3 failed: " + sqlite.readAllStandardError().toStdString()};
+    std::vector<std::string> lines;
+    for (const QByteArray &line : sqlite.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+// Device A creates notes and is killed at seeded moments (the first ones
+// during start-up and its first push, where the hand-over to the change log
+// used to wait longest); restarted, it owes nothing any more. Device B then
+// holds every note A holds, once each. Both devices are processes of their own.
+TEST(CrashRecoveryTest, NotesCommittedBeforeAKillReachTheOtherDevice)
+{
+    const QString writer = QStringLiteral(TAVRIO_CRASH_WRITER_PATH);
+    if (!QFileInfo::exists(writer))
+        GTEST_SKIP() << "the crash_note_writer helper is not built";
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "sqlite3 is not installed: no shell to check the files with";
+
+    base::test::TempHome home;
+    const QString remote = home.file(QStringLiteral("remote"));
+    QDir().mkpath(remote);
+    const QString homeA = home.file(QStringLiteral("device-a"));
+    const QString homeB = home.file(QStringLiteral("device-b"));
+    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
+    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
+
+    std::mt19937 random(20261217);
+    // Kills spread over the first 600 ms of each run: start-up, first push, steady writing.
+    std::uniform_int_distribution<int> delay(0, 600);
+    constexpr int kKills = 10;
+    for (int kill = 0; kill < kKills; ++kill) {
+        QProcess child;
+        child.start(writer, {homeA, remote, a, QStringLiteral("write")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        settle(delay(random));
+        child.kill(); // SIGKILL
+        ASSERT_TRUE(child.waitForFinished(10000));
+    }
+
+    // The device's database path, as the helper reports it once done.
+    auto run = [&](const QString &deviceHome, const QString &space, const QString &mode) {
+        QProcess device;
+        device.start(writer, {deviceHome, remote, space, mode});
+        if (!device.waitForFinished(60000) || device.exitStatus() != QProcess::NormalExit || device.exitCode() != 0)
+            return QString();
+        for (const QString &line : QString::fromUtf8(device.readAllStandardOutput()).split(u'\n')) {
+            if (line.startsWith(QStringLiteral("database ")))
+                return line.mid(9);
+        }
+        return QString();
+    };
+    const QString databaseA = run(homeA, a, QStringLiteral("finish"));
+    ASSERT_FALSE(databaseA.isEmpty()) << "device A did not finish";
+
+    const QString noteIds = QStringLiteral("SELECT uuid FROM zolt_note ORDER BY uuid");
+    const Lines onA = shell(databaseA, noteIds);
+    ASSERT_GT(onA.size(), std::size_t(kKills)) << "the writer created too few notes to test anything";
+    EXPECT_EQ(shell(databaseA, QStringLiteral("SELECT count(*) FROM zolt_pending_push")), Lines{"0"});
+
+    QString databaseB;
+    Lines onB;
+    for (int pass = 0; pass < 5 && onB != onA; ++pass) {
+        databaseB = run(homeB, b, QStringLiteral("receive"));
+        ASSERT_FALSE(databaseB.isEmpty()) << "device B did not finish";
+        onB = shell(databaseB, noteIds);
+    }
+    EXPECT_EQ(onB, onA); // every note, none twice (uuids sorted, so a repeat would show)
+    EXPECT_EQ(shell(databaseB, QStringLiteral("SELECT count(*) - count(DISTINCT title) FROM zolt_note")),
+              Lines{"0"});
+    EXPECT_EQ(shell(databaseA, QStringLiteral("PRAGMA integrity_check")), Lines{"ok"});
+    EXPECT_EQ(shell(databaseB, QStringLiteral("PRAGMA integrity_check")), Lines{"ok"});
+}

@@ -77,11 +77,12 @@ TEST_F(PendingPushesTest, TagsTheScanDerivesAreNeverOwed)
     // would hand the other devices a second tag of the same name.
     cloud_client::ZoltNote received;
     received.title = QStringLiteral("带标签");
-    received.tags = QStringLiteral("甲,乙");
     wait(repository().batchInsertNotes({received}));
+    wait(local_store::executeSql(databasePath(), QStringLiteral("UPDATE zolt_note SET tags = ?"), {QStringLiteral("甲,乙")}));
+    ASSERT_EQ(owedCount(), 1); // the note itself
     auto &scan = local_store::LocalTagScanService::getInstance(databasePath());
     const auto tags = wait(scan.scanTags(DataKindRegistry::instance().taggedTables()));
     ASSERT_EQ(tags.tagsCreated, 2);
     wait(scan.refreshUseCount());
-    EXPECT_EQ(owedCount(), 0);
+    EXPECT_EQ(owedCount(), 1);
 }

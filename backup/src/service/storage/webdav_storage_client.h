@@ -2,6 +2,7 @@
 
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 
+#include <QSet>
 #include <QUrl>
 
 #include <memory>
@@ -42,13 +43,17 @@ public:
 private:
     QNetworkRequest _request(const QUrl &url) const;
     QCoro::Task<void> _put(QString path, QByteArray bytes, QString failure);
-    QCoro::Task<void> _ensureParentDirsExist(QString path);
+    // Answers whether a folder this client remembered was taken on trust.
+    QCoro::Task<bool> _ensureParentDirsExist(QString path);
+    QCoro::Task<bool> _folderExists(QString path);
+    void _forgetFolders(const QString &path);
 
     QString _url;
     std::optional<QString> _username;
     std::optional<QString> _password;
     std::shared_ptr<QNetworkAccessManager> _network;
     int _transferTimeoutMs;
+    QSet<QString> _knownFolders;  // normalised paths of folders known to exist
 };
 
 } // namespace backup

@@ -7,8 +7,6 @@
 #include <qcoro/qcorotimer.h>
 
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -112,7 +110,6 @@ WebDAVStorageClient::WebDAVStorageClient(QString url, std::optional<QString> use
     : _url(std::move(url)),
       _username(std::move(username)),
       _password(std::move(password)),
-      _network(std::make_shared<QNetworkAccessManager>()),
       _transferTimeoutMs(StorageHttp::defaultTransferTimeoutMs)
 {
 }
@@ -144,9 +141,9 @@ QUrl WebDAVStorageClient::fullUrl(const QString &path, bool asCollection) const
     return QUrl(text, QUrl::TolerantMode);
 }
 
-QNetworkRequest WebDAVStorageClient::_request(const QUrl &url) const
+StorageHttpRequest WebDAVStorageClient::_request(const QUrl &url) const
 {
-    QNetworkRequest request(url);
+    StorageHttpRequest request(url);
     if (_username && _password) {
         const QByteArray pair = QString(*_username + u':' + *_password).toUtf8();
         request.setRawHeader("Authorization", "Basic " + pair.toBase64());
@@ -156,14 +153,13 @@ QNetworkRequest WebDAVStorageClient::_request(const QUrl &url) const
 
 QCoro::Task<void> WebDAVStorageClient::createFolder(QString path)
 {
-    const auto network = _network;
-    const QNetworkRequest request = _request(fullUrl(path, true));
+    const StorageHttpRequest request = _request(fullUrl(path, true));
     const QByteArray none;
     // Servers answer an existing collection, or one another upload is creating
     // right now, with 403, 405, 409 or 423; whether it is there decides. 423
     // (locked) passes once the other create is done, so it is asked again.
     for (int attempt = 0;; ++attempt) {
-        const auto response = co_await StorageHttp::send(network.get(), request, "MKCOL", none, _transferTimeoutMs);
+        const auto response = co_await StorageHttp::send(request, "MKCOL", none, _transferTimeoutMs);
         if (response.status == 201 || response.status == 405 || co_await _folderExists(path))
             break;
         if (response.status != 423 || attempt >= 4)
@@ -180,11 +176,10 @@ QCoro::Task<bool> WebDAVStorageClient::_folderExists(QString path)
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/></d:prop></d:propfind>");
     const QUrl url = fullUrl(path, true);
-    QNetworkRequest request = _request(url);
+    StorageHttpRequest request = _request(url);
     request.setRawHeader("Depth", "0");
     request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
-    const auto network = _network;
-    const auto response = co_await StorageHttp::send(network.get(), request, "PROPFIND", body, _transferTimeoutMs);
+    const auto response = co_await StorageHttp::send(request, "PROPFIND", body, _transferTimeoutMs);
     if (response.status != 207)
         co_return false;
     QXmlStreamReader xml(response.body);
@@ -206,10 +201,9 @@ void WebDAVStorageClient::_forgetFolders(const QString &path)
 QCoro::Task<void> WebDAVStorageClient::deleteFile(QString path)
 {
     _forgetFolders(path);
-    const auto network = _network;
-    const QNetworkRequest request = _request(fullUrl(path));
+    const StorageHttpRequest request = _request(fullUrl(path));
     const QByteArray none;
-    const auto response = co_await StorageHttp::send(network.get(), request, "DELETE", none, _transferTimeoutMs);
+    const auto response = co_await StorageHttp::send(request, "DELETE", none, _transferTimeoutMs);
     if (response.status != 200 && response.status != 204 && response.status != 404)
         throw HttpStatusError(QString(QStringLiteral("删除文件失败: ") + QString::number(response.status)),
                               response.status);
@@ -227,11 +221,10 @@ QCoro::Task<QList<ZoltbakStorageFile>> WebDAVStorageClient::listFiles(QString pa
         "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:displayname/><d:getcontentlength/></d:prop>"
         "</d:propfind>");
     const QUrl url = fullUrl(path, true);
-    QNetworkRequest request = _request(url);
+    StorageHttpRequest request = _request(url);
     request.setRawHeader("Depth", "1");
     request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
-    const auto network = _network;
-    const auto response = co_await StorageHttp::send(network.get(), request, "PROPFIND", body, _transferTimeoutMs);
+    const auto response = co_await StorageHttp::send(request, "PROPFIND", body, _transferTimeoutMs);
     if (response.status != 207)
         throw HttpStatusError(QString(QStringLiteral("列出文件失败: ") + QString::number(response.status)
                                       + QStringLiteral(", URL: ") + url.toString(QUrl::RemoveUserInfo)
@@ -298,10 +291,9 @@ QList<ZoltbakStorageFile> WebDAVStorageClient::parseListing(const QByteArray &bo
 
 QCoro::Task<std::optional<QByteArray>> WebDAVStorageClient::readFile(QString path)
 {
-    const auto network = _network;
-    const QNetworkRequest request = _request(fullUrl(path));
+    const StorageHttpRequest request = _request(fullUrl(path));
     const QByteArray none;
-    auto response = co_await StorageHttp::send(network.get(), request, "GET", none, _transferTimeoutMs);
+    auto response = co_await StorageHttp::send(request, "GET", none, _transferTimeoutMs);
     if (response.status == 200)
         co_return std::optional<QByteArray>(std::move(response.body));
     if (response.status == 404)
@@ -318,9 +310,8 @@ QCoro::Task<void> WebDAVStorageClient::downloadFile(QString remotePath, QString 
     auto sink = std::make_unique<QSaveFile>(localPath);
     if (!sink->open(QIODevice::WriteOnly))
         throw FileSystemError(sink->errorString(), localPath);
-    const auto network = _network;
-    const QNetworkRequest request = _request(fullUrl(remotePath));
-    const auto response = co_await StorageHttp::sendToFile(network.get(), request, "GET", 200, sink.get(),
+    const StorageHttpRequest request = _request(fullUrl(remotePath));
+    const auto response = co_await StorageHttp::sendToFile(request, "GET", 200, sink.get(),
                                                            _transferTimeoutMs);
     if (response.status != 200) {
         sink->cancelWriting();
@@ -359,16 +350,15 @@ QCoro::Task<bool> WebDAVStorageClient::_ensureParentDirsExist(QString path)
 QCoro::Task<void> WebDAVStorageClient::_put(QString path, QByteArray bytes, QString failure)
 {
     const bool trustedCache = co_await _ensureParentDirsExist(path);
-    QNetworkRequest request = _request(fullUrl(path));
+    StorageHttpRequest request = _request(fullUrl(path));
     request.setRawHeader("Content-Type", "application/octet-stream");
-    const auto network = _network;
-    auto response = co_await StorageHttp::send(network.get(), request, "PUT", bytes, _transferTimeoutMs);
+    auto response = co_await StorageHttp::send(request, "PUT", bytes, _transferTimeoutMs);
     // 409: a parent is missing. Another device may have removed a folder this
     // client remembers; make the parents again and send once more.
     if (response.status == 409 && trustedCache) {
         _forgetFolders(normalize(path).section(u'/', 0, 0));
         co_await _ensureParentDirsExist(path);
-        response = co_await StorageHttp::send(network.get(), request, "PUT", bytes, _transferTimeoutMs);
+        response = co_await StorageHttp::send(request, "PUT", bytes, _transferTimeoutMs);
     }
     // A PUT that replaces a file may answer 200, 201 or 204.
     if (response.status != 200 && response.status != 201 && response.status != 204)

@@ -69,7 +69,11 @@ void ScriptedHttpServer::_onReadable(QTcpSocket *socket)
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
         for (const auto &[k, v] : reply.headers)
             out += k + ": " + v + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        bool statesLength = false;
+        for (const auto &[k, v] : reply.headers)
+            statesLength = statesLength || k.compare("content-length", Qt::CaseInsensitive) == 0;
+        if (!statesLength)
+            out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         out += keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
         if (request.method != "HEAD")
             out += reply.body;

@@ -6,6 +6,9 @@
 #include "base/testing/wait.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -158,4 +161,30 @@ TEST(StorageHttpTest, uploadsOf64KiBDoNotWaitForDelayedAcknowledgements)
         wait(client.writeFile(QString(root + "/f%1").arg(i), body));
     // With Nagle's algorithm on, each such PUT waits about 40 ms: 0.8 s or more.
     EXPECT_LT(timer.elapsed(), 600);
+}
+
+TEST(StorageHttpTest, tlsServersWithAnUntrustedCertificateAreRefused)
+{
+    if (QStandardPaths::findExecutable("openssl").isEmpty())
+        GTEST_SKIP() << "openssl is not installed: no TLS server to test against";
+    QTemporaryDir dir;
+    QProcess req;
+    req.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir.filePath("key.pem"), "-out",
+                          dir.filePath("cert.pem"), "-days", "1", "-subj", "/CN=127.0.0.1"});
+    ASSERT_TRUE(req.waitForFinished(30000) && req.exitCode() == 0);
+    const int port = freeLoopbackPort();
+    auto server = PeerServer::start("openssl",
+                                    {"s_server", "-accept", QString("127.0.0.1:%1").arg(port), "-key",
+                                     dir.filePath("key.pem"), "-cert", dir.filePath("cert.pem"), "-www", "-quiet"},
+                                    port);
+    ASSERT_TRUE(server);
+    // A self-signed certificate proves nothing about who answers: no credentials go to it.
+    WebDAVStorageClient client(QString("https://127.0.0.1:%1/dav").arg(port), QString("u"), QString("p"));
+    try {
+        wait(client.readFile("a.txt"));
+        ADD_FAILURE();
+    } catch (const StorageNetworkError &e) {
+        EXPECT_FALSE(e.timedOut());
+        EXPECT_TRUE(e.message().startsWith("网络请求失败: GET https://127.0.0.1:")) << e.what();
+    }
 }

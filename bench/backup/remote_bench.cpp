@@ -126,7 +126,9 @@ bool curlUpload(const QString &configPath, const QString &source, const QString 
                          .toUtf8());
     }
     config.close();
-    return run("curl", QStringList{"--silent", "--show-error", "--fail", "-K", configPath} + extra);
+    // No "Expect: 100-continue" (our clients send none): a server that does not
+    // answer it would cost curl a second per object.
+    return run("curl", QStringList{"--silent", "--show-error", "--fail", "--header", "Expect:", "-K", configPath} + extra);
 }
 
 void report(const char *what, const char *direction, const char *tool, double objectsPerSecond)

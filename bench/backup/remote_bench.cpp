@@ -111,24 +111,30 @@ double timed(const std::function<bool()> &fn, int count)
     return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
 }
 
-// A curl run over one kept-alive connection: every object in one config file.
+// curl over one kept-alive connection: the objects listed in config files of
+// 500 each (moto stops answering curl after some 830 requests on one connection).
 bool curlUpload(const QString &configPath, const QString &source, const QString &baseUrl, int count,
                 const QStringList &extra)
 {
-    QFile config(configPath);
-    if (!config.open(QIODevice::WriteOnly))
-        return false;
-    for (int i = 0; i < count; ++i) {
-        config.write(QString("url = \"%1/obj-%2\"\nupload-file = \"%3/obj-%2\"\noutput = \"/dev/null\"\n")
-                         .arg(baseUrl)
-                         .arg(i)
-                         .arg(source)
-                         .toUtf8());
+    constexpr int batch = 500;
+    for (int first = 0; first < count; first += batch) {
+        QFile config(configPath);
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        for (int i = first; i < std::min(count, first + batch); ++i) {
+            config.write(QString("url = \"%1/obj-%2\"\nupload-file = \"%3/obj-%2\"\noutput = \"/dev/null\"\n")
+                             .arg(baseUrl)
+                             .arg(i)
+                             .arg(source)
+                             .toUtf8());
+        }
+        config.close();
+        // No "Expect: 100-continue" (our clients send none): a server that does not
+        // answer it would cost curl a second per object.
+        if (!run("curl", QStringList{"--silent", "--show-error", "--fail", "--header", "Expect:", "-K", configPath} + extra))
+            return false;
     }
-    config.close();
-    // No "Expect: 100-continue" (our clients send none): a server that does not
-    // answer it would cost curl a second per object.
-    return run("curl", QStringList{"--silent", "--show-error", "--fail", "--header", "Expect:", "-K", configPath} + extra);
+    return true;
 }
 
 void report(const char *what, const char *direction, const char *tool, double objectsPerSecond)

@@ -5,6 +5,7 @@
 #include "backup/src/service/storage/storage_http.h"
 #include "backup/tests/remote_peers.h"
 #include "backup/tests/scripted_http_server.h"
+#include "backup/tests/sigv4_checking_proxy.h"
 #include "backup/tests/test_support.h"
 #include "base/testing/wait.h"
 
@@ -288,3 +289,91 @@ TEST_F(S3PeerTest, foldersAreMarkersAndPrefixes)
     EXPECT_THROW(wait(client->s3().statObject("tavrio/test/f.txt")), S3Error);
 }
 
+
+namespace {
+
+// The examples of the AWS Signature Version 4 documentation for S3 (header signing).
+Request publishedExample(const char *method, const char *target, QMap<QByteArray, QByteArray> headers,
+                         const QByteArray &body, const char *signedHeaders, const char *signature)
+{
+    headers.insert("host", "examplebucket.s3.amazonaws.com");
+    headers.insert("x-amz-date", "20130524T000000Z");
+    headers.insert("x-amz-content-sha256", S3Signer::sha256Hex(body));
+    headers.insert("authorization", QByteArray("AWS4-HMAC-SHA256 Credential=AKIAIOSFODNN7EXAMPLE/20130524/us-east-1/s3/"
+                                               "aws4_request,SignedHeaders=")
+                                        + signedHeaders + ",Signature=" + signature);
+    return Request{method, target, headers, body};
+}
+
+const char *exampleSecret = "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY";
+
+} // namespace
+
+TEST(SigV4CheckingProxyTest, acceptsThePublishedExamplesAndNothingAltered)
+{
+    const Request examples[] = {
+        publishedExample("GET", "/test.txt", {{"range", "bytes=0-9"}}, {}, "host;range;x-amz-content-sha256;x-amz-date",
+                         "f0e8bdb87c964420e857bd35b5d6ed310bd44f0170aba48dd91039c6036bdb41"),
+        publishedExample("PUT", "/test%24file.text",
+                         {{"date", "Fri, 24 May 2013 00:00:00 GMT"}, {"x-amz-storage-class", "REDUCED_REDUNDANCY"}},
+                         "Welcome to Amazon S3.", "date;host;x-amz-content-sha256;x-amz-date;x-amz-storage-class",
+                         "98ad721746da40c64f1a55b78f14c238d841ea1380cd77a1b5971af0ece108bd"),
+        publishedExample("GET", "/?max-keys=2&prefix=J", {}, {}, "host;x-amz-content-sha256;x-amz-date",
+                         "34b48302e7b5fa45bde8084f4b7868a86f0a534bc59db6670ed5711ef69dc6f7"),
+    };
+    for (const Request &example : examples) {
+        EXPECT_EQ(SigV4CheckingProxy::verify(example, "AKIAIOSFODNN7EXAMPLE", exampleSecret, std::nullopt), QString())
+            << example.target.toStdString();
+        // Each part the signature covers, changed, is caught.
+        QList<Request> altered(6, example);
+        altered[0].method = "DELETE";
+        altered[1].target += example.target.contains('?') ? "&x=1" : "?x=1";
+        altered[2].headers["host"] = "otherbucket.s3.amazonaws.com";
+        altered[3].body += "!";
+        altered[4].headers["x-amz-meta-extra"] = "unsigned";
+        altered[5].target.insert(1, "x");
+        for (const Request &bad : altered)
+            EXPECT_NE(SigV4CheckingProxy::verify(bad, "AKIAIOSFODNN7EXAMPLE", exampleSecret, std::nullopt), QString())
+                << bad.method.toStdString() << " " << bad.target.toStdString();
+        EXPECT_NE(SigV4CheckingProxy::verify(example, "AKIAIOSFODNN7EXAMPLE", "wrong", std::nullopt), QString());
+        // Signed in 2013: far outside the window the service allows.
+        EXPECT_EQ(SigV4CheckingProxy::verify(example, "AKIAIOSFODNN7EXAMPLE", exampleSecret, 1700000000),
+                  QString("request time too skewed"));
+    }
+}
+
+TEST_F(S3PeerTest, everyCallPassesAServerThatChecksSignatures)
+{
+    SigV4CheckingProxy proxy(peer->endpoint(), "AKIDTAVRIO", "secret/with+odd=chars");
+    MinioStorageClient checked(proxy.url(), "AKIDTAVRIO", "secret/with+odd=chars", bucket, QString("eu-central-1"));
+    const QStringList keys = {"tavrio/public/devices/A/device_info.json", "tavrio/sp ace+plus/设备.gz", "tavrio/q?x=1#h",
+                              "tavrio/~tilde$dollar&amp=eq;semi", "tavrio/deep/er/x.txt"};
+    for (const QString &key : keys)
+        wait(checked.writeFile(key, key.toUtf8()));
+    QTemporaryDir dir;
+    writeAll(dir.filePath("up.bin"), "uploaded");
+    wait(checked.uploadFile("tavrio/up.bin", dir.filePath("up.bin")));
+    wait(checked.createFolder("tavrio/empty"));
+    for (const QString &key : keys)
+        EXPECT_EQ(wait(checked.readFile(key)), key.toUtf8()) << key.toStdString();
+    EXPECT_EQ(wait(checked.s3().getPartialObject(keys[1], 2, 3)), keys[1].toUtf8().mid(2, 3));
+    EXPECT_EQ(wait(checked.s3().statObject(keys[0])), keys[0].toUtf8().size());
+    wait(checked.downloadFile(keys[3], dir.filePath("down.bin")));
+    EXPECT_EQ(readAll(dir.filePath("down.bin")), keys[3].toUtf8());
+    EXPECT_EQ(paths(wait(checked.listFiles("tavrio"))),
+              QStringList({"tavrio/q?x=1#h", "tavrio/up.bin", "tavrio/~tilde$dollar&amp=eq;semi", "tavrio/deep/",
+                           "tavrio/empty/", "tavrio/public/", "tavrio/sp ace+plus/"}));
+    const S3ListPage page = wait(checked.s3().listObjectsV2("tavrio/sp ace+plus/", "/", ""));
+    EXPECT_EQ(page.keys, QStringList({keys[1]}));
+    wait(checked.deleteFile(keys[2]));
+    wait(checked.deleteFolder("tavrio/deep"));
+    EXPECT_EQ(wait(checked.readFile(keys[2])), std::nullopt);
+    EXPECT_TRUE(proxy.refusals().isEmpty()) << proxy.refusals().join("\n").toStdString();
+    EXPECT_GE(proxy.checked(), 20);
+
+    // The same calls with another secret are refused, by the proxy and not the server.
+    MinioStorageClient wrong(proxy.url(), "AKIDTAVRIO", "not the secret", bucket, QString("eu-central-1"));
+    EXPECT_TRUE(errorOf(wrong.writeFile("tavrio/x.txt", "x")).startsWith("S3 错误 SignatureDoesNotMatch (HTTP 403)"));
+    EXPECT_THROW(wait(wrong.listFiles("tavrio")), S3Error);
+    EXPECT_EQ(proxy.refusals().size(), 2);
+}

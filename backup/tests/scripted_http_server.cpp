@@ -9,6 +9,7 @@ ScriptedHttpServer::ScriptedHttpServer(Handler handler) : _handler(std::move(han
     _server.listen(QHostAddress::LocalHost, 0);
     connect(&_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = _server.nextPendingConnection()) {
+            ++connections;
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _onReadable(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 _buffers.remove(socket);
@@ -61,16 +62,26 @@ void ScriptedHttpServer::_onReadable(QTcpSocket *socket)
         const Reply reply = _handler(request);
         if (reply.silent)
             continue;
+        if (reply.drop) {
+            socket->abort();
+            return;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
         for (const auto &[k, v] : reply.headers)
             out += k + ": " + v + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        out += "Connection: close\r\n\r\n";
+        bool statesLength = false;
+        for (const auto &[k, v] : reply.headers)
+            statesLength = statesLength || k.compare("content-length", Qt::CaseInsensitive) == 0;
+        if (!statesLength)
+            out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        out += keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
         if (request.method != "HEAD")
             out += reply.body;
         socket->write(out);
-        socket->disconnectFromHost();
-        return;
+        if (!keepAlive) {
+            socket->disconnectFromHost();
+            return;
+        }
     }
 }
 

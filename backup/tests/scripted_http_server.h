@@ -28,6 +28,7 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         bool silent = false;  // never answer (a hung server)
+        bool drop = false;    // close the connection without answering
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -37,6 +38,9 @@ public:
     int port() const { return int(_server.serverPort()); }
     QString url() const;
     QList<Request> requests;
+    // Answers keep the connection open for the next request instead of closing it.
+    bool keepAlive = false;
+    int connections = 0;
 
 private:
     void _onReadable(QTcpSocket *socket);

@@ -111,8 +111,10 @@ TEST(WebDavClientTest, statusCodesDecideSuccess)
         {"deleteFolder", 403, "删除文件失败: 403"},
         {"put", 201, ""},
         {"put", 204, ""},
-        {"put", 200, "写入文件失败: 200"},
-        {"upload", 200, "上传文件失败: 200"},
+        {"put", 200, ""},
+        {"put", 409, "写入文件失败: 409"},
+        {"upload", 200, ""},
+        {"upload", 500, "上传文件失败: 500"},
         {"download", 404, "下载文件失败: 404"},
         {"read", 503, "读取文件失败: 503, 响应: busy"},
     };
@@ -162,11 +164,92 @@ TEST(WebDavClientTest, uploadMakesEachAncestorCollectionFirst)
     EXPECT_EQ(server.requests[2].headers.value("content-type"), QByteArray("application/octet-stream"));
     EXPECT_EQ(server.requests[2].body, QByteArray("body"));
 
-    // Any other failure of a collection stops the upload before the PUT.
+    // Any other failure of a collection that is not there stops the upload before the PUT.
     ScriptedHttpServer refusing([](const Request &r) { return Reply{r.method == "MKCOL" ? 403 : 201, {}, {}, false}; });
     WebDAVStorageClient other(refusing.url(), std::nullopt, std::nullopt);
     EXPECT_EQ(errorOf(other.writeFile("a/c.txt", "x")), QString("创建文件夹失败: 403"));
-    EXPECT_EQ(refusing.requests.size(), 1);
+    for (const Request &r : refusing.requests)
+        EXPECT_NE(r.method, QByteArray("PUT"));
+}
+
+TEST(WebDavClientTest, failedFolderCreateSucceedsWhenTheFolderIsThere)
+{
+    // What servers answer for a collection that exists or is being made by another upload.
+    const struct
+    {
+        int mkcol;
+        int propfind;
+        bool collection;
+        const char *error;
+    } cases[] = {
+        {403, 207, true, ""},
+        {423, 207, true, ""},
+        {409, 207, true, ""},
+        {403, 404, false, "创建文件夹失败: 403"},
+        {409, 207, false, "创建文件夹失败: 409"},  // a file of that name
+        {500, 500, false, "创建文件夹失败: 500"},
+    };
+    for (const auto &c : cases) {
+        ScriptedHttpServer server([&](const Request &r) {
+            if (r.method == "MKCOL")
+                return Reply{c.mkcol, {}, {}, false};
+            if (r.method == "PROPFIND")
+                return Reply{c.propfind, c.propfind == 207 ? multistatus({davResponse("/a/b/", c.collection)}) : QByteArray(),
+                             {}, false};
+            return Reply{201, {}, {}, false};
+        });
+        WebDAVStorageClient client(server.url(), std::nullopt, std::nullopt);
+        EXPECT_EQ(errorOf(client.createFolder("a/b")), QString::fromUtf8(c.error)) << c.mkcol << " " << c.propfind;
+        ASSERT_GE(server.requests.size(), 2);
+        EXPECT_EQ(server.requests[1].method + ' ' + server.requests[1].target, QByteArray("PROPFIND /a/b/"));
+        EXPECT_EQ(server.requests[1].headers.value("depth"), QByteArray("0"));
+    }
+
+    // Locked while another create runs: asked again until it is done.
+    int locked = 2;
+    ScriptedHttpServer busy([&](const Request &r) {
+        if (r.method == "MKCOL")
+            return Reply{locked-- > 0 ? 423 : 201, {}, {}, false};
+        return Reply{404, {}, {}, false};
+    });
+    WebDAVStorageClient client(busy.url(), std::nullopt, std::nullopt);
+    EXPECT_EQ(errorOf(client.createFolder("a/b")), QString());
+    EXPECT_EQ(busy.requests.size(), 5);  // MKCOL, PROPFIND, MKCOL, PROPFIND, MKCOL
+    ScriptedHttpServer stuck([&](const Request &r) { return Reply{r.method == "MKCOL" ? 423 : 404, {}, {}, false}; });
+    WebDAVStorageClient stuckClient(stuck.url(), std::nullopt, std::nullopt);
+    EXPECT_EQ(errorOf(stuckClient.createFolder("a/b")), QString("创建文件夹失败: 423"));
+}
+
+TEST(WebDavClientTest, foldersMadeOnceAreNotMadeAgain)
+{
+    QByteArrayList sent;
+    bool parentGone = false;
+    ScriptedHttpServer server([&](const Request &r) {
+        sent.append(r.method + ' ' + r.target);
+        if (r.method == "PUT" && parentGone) {
+            parentGone = false;
+            return Reply{409, {}, {}, false};
+        }
+        return Reply{r.method == "DELETE" ? 204 : 201, {}, {}, false};
+    });
+    WebDAVStorageClient client(server.url(), std::nullopt, std::nullopt);
+    wait(client.writeFile("a/b/1.txt", "1"));
+    wait(client.writeFile("a/b/2.txt", "2"));
+    wait(client.writeFile("a/c/3.txt", "3"));
+    EXPECT_EQ(sent, QByteArrayList({"MKCOL /a/", "MKCOL /a/b/", "PUT /a/b/1.txt", "PUT /a/b/2.txt", "MKCOL /a/c/",
+                                    "PUT /a/c/3.txt"}));
+
+    // A folder this client removed is made again.
+    sent.clear();
+    wait(client.deleteFolder("a/b"));
+    wait(client.writeFile("a/b/4.txt", "4"));
+    EXPECT_EQ(sent, QByteArrayList({"DELETE /a/b", "MKCOL /a/b/", "PUT /a/b/4.txt"}));
+
+    // One removed by someone else shows as 409: the parents are made again and the PUT sent once more.
+    sent.clear();
+    parentGone = true;
+    wait(client.writeFile("a/c/5.txt", "5"));
+    EXPECT_EQ(sent, QByteArrayList({"PUT /a/c/5.txt", "MKCOL /a/", "MKCOL /a/c/", "PUT /a/c/5.txt"}));
 }
 
 TEST(WebDavClientTest, propfindAsksForTheListingProperties)
@@ -206,6 +289,19 @@ TEST(WebDavClientTest, listingParsesServerPathsAndAbsoluteUrlsAlike)
         EXPECT_EQ(entries[1].isDir, false);
         EXPECT_EQ(entries[2].path, QString("tavrio/public/devices/设备"));
         EXPECT_EQ(entries[2].isDir, true);
+    }
+    // "#" and "?" in names: the origin of an absolute href goes before decoding.
+    for (const QString &base : {QString("http://127.0.0.1:1"), QString("https://user@host.example:8443"), QString()}) {
+        const auto odd = WebDAVStorageClient::parseListing(
+            multistatus({davResponse(base + "/dav/tavrio/public/devices/a%23b.txt", false),
+                         davResponse(base + "/dav/tavrio/public/devices/q%3Fx%3D1", false),
+                         davResponse(base + "/dav/tavrio/public/devices/%25/", true)}),
+            requested, "tavrio/public/devices");
+        ASSERT_EQ(odd.size(), 3) << base.toStdString();
+        EXPECT_EQ(odd[0].path, QString("tavrio/public/devices/a#b.txt"));
+        EXPECT_EQ(odd[1].path, QString("tavrio/public/devices/q?x=1"));
+        EXPECT_EQ(odd[2].path, QString("tavrio/public/devices/%"));
+        EXPECT_EQ(odd[2].isDir, true);
     }
     // The resource type of a 200 propstat decides even without a trailing "/".
     const auto typed = WebDAVStorageClient::parseListing(
@@ -337,4 +433,24 @@ TEST_F(WebDavPeerTest, factoryBuildsTheClientFromTheSpaceSettings)
     ASSERT_TRUE(std::dynamic_pointer_cast<WebDAVStorageClient>(client));
     wait(client->writeFile("x/y.txt", "via factory"));
     EXPECT_EQ(readAll(peer->root.filePath(root + "/x/y.txt")), QByteArray("via factory"));
+}
+
+TEST_F(WebDavPeerTest, overwritesAndConcurrentUploadsIntoNewFoldersSucceed)
+{
+    // Separate clients, as separate engine operations are: each makes the same new folders at once.
+    std::vector<std::unique_ptr<WebDAVStorageClient>> clients;
+    std::vector<QCoro::Task<void>> uploads;
+    for (int i = 0; i < 32; ++i) {
+        clients.push_back(std::make_unique<WebDAVStorageClient>(url(), QString("u"), QString("p")));
+        uploads.push_back(clients.back()->writeFile(QString("x/y/z/f%1.txt").arg(i), QByteArray::number(i)));
+    }
+    for (auto &upload : uploads)
+        wait(std::move(upload));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(readAll(peer->root.filePath(root + QString("/x/y/z/f%1.txt").arg(i))), QByteArray::number(i));
+
+    WebDAVStorageClient client(url(), QString("u"), QString("p"));
+    wait(client.writeFile("x/y/z/f0.txt", "again"));
+    wait(client.writeFile("x/y/z/f0.txt", "and again"));
+    EXPECT_EQ(wait(client.readFile("x/y/z/f0.txt")), QByteArray("and again"));
 }

@@ -1,5 +1,6 @@
-// Transfers 2,000 objects of 64 KiB through the WebDAV and S3 clients against
-// local servers (rclone, moto), and the same with rclone copy and aws s3 cp.
+// Transfers 1,000 objects of 64 KiB through the WebDAV and S3 clients against
+// local servers (rclone, moto), and the same with curl on one kept-alive
+// connection and with rclone copy.
 // Run on demand: build-*/bench/backup_remote_bench [objects] [webdav|s3]
 #include "backup/src/service/storage/minio_storage_client.h"
 #include "backup/src/service/storage/s3_client.h"
@@ -26,8 +27,8 @@ using namespace backup;
 namespace {
 
 constexpr int kObjectSize = 64 * 1024;
-// WebDAV goes one request at a time, as the engine sends it: parallel MKCOLs of
-// one collection make rclone answer 423 (locked).
+// WebDAV goes one request at a time, as the engine sends it, and so does the
+// curl baseline on its one connection.
 constexpr int kInFlightWebDav = 1;
 constexpr int kInFlightS3 = 8;
 
@@ -110,11 +111,53 @@ double timed(const std::function<bool()> &fn, int count)
     return count * 1000.0 / std::max<qint64>(1, timer.elapsed());
 }
 
-void report(const char *what, double ours, double up, double oursDown, double down, const char *tool)
+// curl over one kept-alive connection: the objects listed in config files of
+// 500 each (moto stops answering curl after some 830 requests on one connection).
+bool curlUpload(const QString &configPath, const QString &source, const QString &baseUrl, int count,
+                const QStringList &extra)
 {
-    std::printf("%-7s upload   ours %8.1f objects/s   %-16s %8.1f objects/s\n", what, ours, tool, up);
-    std::printf("%-7s download ours %8.1f objects/s   %-16s %8.1f objects/s\n", what, oursDown, tool, down);
+    constexpr int batch = 500;
+    for (int first = 0; first < count; first += batch) {
+        QFile config(configPath);
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        for (int i = first; i < std::min(count, first + batch); ++i) {
+            config.write(QString("url = \"%1/obj-%2\"\nupload-file = \"%3/obj-%2\"\noutput = \"/dev/null\"\n")
+                             .arg(baseUrl)
+                             .arg(i)
+                             .arg(source)
+                             .toUtf8());
+        }
+        config.close();
+        // No "Expect: 100-continue" (our clients send none): a server that does not
+        // answer it would cost curl a second per object.
+        if (!run("curl", QStringList{"--silent", "--show-error", "--fail", "--header", "Expect:", "-K", configPath} + extra))
+            return false;
+    }
+    return true;
+}
+
+void report(const char *what, const char *direction, const char *tool, double objectsPerSecond)
+{
+    std::printf("%-7s %-9s %-26s %8.1f objects/s\n", what, direction, tool, objectsPerSecond);
     std::fflush(stdout);
+}
+
+struct ServerProcess
+{
+    Server server;
+    QString baseUrl;
+};
+
+std::unique_ptr<ServerProcess> startMoto()
+{
+    auto s3 = std::make_unique<ServerProcess>();
+    const int port = freePort();
+    s3->server.process.start(QStandardPaths::findExecutable("moto_server"), {"-H", "127.0.0.1", "-p", QString::number(port)});
+    if (!waitForPort(port))
+        return nullptr;
+    s3->baseUrl = QString("http://127.0.0.1:%1").arg(port);
+    return s3;
 }
 
 } // namespace
@@ -122,7 +165,7 @@ void report(const char *what, double ours, double up, double oursDown, double do
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();  // "webdav" or "s3"
     QTemporaryDir work;
     const QString source = work.filePath("source");
@@ -136,11 +179,16 @@ int main(int argc, char **argv)
         f.write(bytes);
         payloads.append(bytes);
     }
-    std::printf("%d objects of %d KiB; our clients: WebDAV %d, S3 %d requests in flight\n", count, kObjectSize / 1024,
-                kInFlightWebDav, kInFlightS3);
+    std::printf("%d objects of %d KiB; WebDAV one request at a time; S3 one at a time and %d in flight\n", count,
+                kObjectSize / 1024, kInFlightS3);
+    const bool haveCurl = !QStandardPaths::findExecutable("curl").isEmpty();
+    const bool haveRclone = !QStandardPaths::findExecutable("rclone").isEmpty();
+    QByteArray obscured;
+    if (haveRclone)
+        run("rclone", {"obscure", "p"}, QProcessEnvironment::systemEnvironment(), &obscured);
 
     if (only == u"s3") {
-    } else if (!QStandardPaths::findExecutable("rclone").isEmpty()) {
+    } else if (haveRclone) {
         Server dav;
         const int port = freePort();
         const QString root = work.filePath("dav");
@@ -155,65 +203,81 @@ int main(int argc, char **argv)
                 QByteArray bytes = payloads[i];
                 co_await client.writeFile(std::move(path), std::move(bytes));
             });
+            report("WebDAV", "upload", "ours", up);
+            if (haveCurl) {
+                run("curl", {"--silent", "--fail", "-u", "u:p", "-X", "MKCOL", base + "/curl/"});
+                report("WebDAV", "upload", "curl, one connection",
+                       timed([&] { return curlUpload(work.filePath("dav.curl"), source, base + "/curl", count, {"-u", "u:p"}); },
+                             count));
+            }
+            const QStringList remote = {"--webdav-url", base, "--webdav-user", "u", "--webdav-pass",
+                                        QString::fromUtf8(obscured.trimmed()), "--config", work.filePath("none.conf")};
+            report("WebDAV", "upload", "rclone copy",
+                   timed([&] { return run("rclone", QStringList{"copy", source, ":webdav:tool"} + remote); }, count));
             const double down = transfer(count, kInFlightWebDav, [&](int i) -> QCoro::Task<void> {
                 QString path = QStringLiteral("ours/objs/obj-%1").arg(i);
                 QString local = work.filePath(QStringLiteral("dav-down/obj-%1").arg(i));
                 co_await client.downloadFile(std::move(path), std::move(local));
             });
-            QByteArray obscured;
-            run("rclone", {"obscure", "p"}, QProcessEnvironment::systemEnvironment(), &obscured);
-            const QStringList remote = {"--webdav-url", base, "--webdav-user", "u", "--webdav-pass",
-                                        QString::fromUtf8(obscured.trimmed()), "--config", work.filePath("none.conf")};
-            const double toolUp = timed([&] { return run("rclone", QStringList{"copy", source, ":webdav:tool"} + remote); }, count);
-            const double toolDown = timed(
-                [&] { return run("rclone", QStringList{"copy", ":webdav:tool", work.filePath("rclone-down")} + remote); }, count);
-            report("WebDAV", up, toolUp, down, toolDown, "rclone copy");
+            report("WebDAV", "download", "ours", down);
+            report("WebDAV", "download", "rclone copy",
+                   timed([&] { return run("rclone", QStringList{"copy", ":webdav:tool", work.filePath("rclone-down")} + remote); },
+                         count));
         }
     } else {
         std::printf("WebDAV  skipped: rclone is not installed\n");
     }
 
     if (only == u"webdav") {
-    } else if (!QStandardPaths::findExecutable("moto_server").isEmpty() && !QStandardPaths::findExecutable("aws").isEmpty()) {
-        Server s3;
-        const int port = freePort();
-        s3.process.start(QStandardPaths::findExecutable("moto_server"), {"-H", "127.0.0.1", "-p", QString::number(port)});
-        if (waitForPort(port)) {
-            const QString endpoint = QString("http://127.0.0.1:%1").arg(port);
-            MinioStorageClient client(endpoint, "test", "test", "bench", std::nullopt);
+    } else if (!QStandardPaths::findExecutable("moto_server").isEmpty()) {
+        // A fresh server for each run: moto slows down as it fills.
+        for (const int inFlight : {1, kInFlightS3}) {
+            const auto s3 = startMoto();
+            if (!s3)
+                return 1;
+            MinioStorageClient client(s3->baseUrl, "test", "test", "bench", std::nullopt);
             base::test::wait(client.s3().createBucket());
-            const double up = transfer(count, kInFlightS3, [&](int i) -> QCoro::Task<void> {
+            const double up = transfer(count, inFlight, [&](int i) -> QCoro::Task<void> {
                 QString path = QStringLiteral("ours/obj-%1").arg(i);
                 QByteArray bytes = payloads[i];
                 co_await client.writeFile(std::move(path), std::move(bytes));
             });
-            const double down = transfer(count, kInFlightS3, [&](int i) -> QCoro::Task<void> {
+            report("S3", "upload", inFlight == 1 ? "ours" : "ours, 8 in flight", up);
+            const double down = transfer(count, inFlight, [&](int i) -> QCoro::Task<void> {
                 QString path = QStringLiteral("ours/obj-%1").arg(i);
-                QString local = work.filePath(QStringLiteral("s3-down/obj-%1").arg(i));
+                QString local = work.filePath(QStringLiteral("s3-down-%1/obj-%2").arg(inFlight).arg(i));
                 co_await client.downloadFile(std::move(path), std::move(local));
             });
-            // A fresh server for the baseline: moto slows down as it fills.
-            Server s3b;
-            const int portB = freePort();
-            s3b.process.start(QStandardPaths::findExecutable("moto_server"), {"-H", "127.0.0.1", "-p", QString::number(portB)});
-            if (!waitForPort(portB))
+            report("S3", "download", inFlight == 1 ? "ours" : "ours, 8 in flight", down);
+        }
+        if (haveCurl) {
+            const auto s3 = startMoto();
+            if (!s3)
                 return 1;
-            const QString endpointB = QString("http://127.0.0.1:%1").arg(portB);
+            run("curl", {"--silent", "--fail", "-X", "PUT", "--aws-sigv4", "aws:amz:us-east-1:s3", "--user", "test:test",
+                         s3->baseUrl + "/bench"});
+            report("S3", "upload", "curl, one connection",
+                   timed([&] {
+                       return curlUpload(work.filePath("s3.curl"), source, s3->baseUrl + "/bench/curl", count,
+                                         {"--aws-sigv4", "aws:amz:us-east-1:s3", "--user", "test:test"});
+                   }, count));
+        }
+        if (haveRclone) {
+            const auto s3 = startMoto();
+            if (!s3)
+                return 1;
+            const QStringList remote = {"--s3-provider", "Other", "--s3-endpoint", s3->baseUrl, "--s3-access-key-id", "test",
+                                        "--s3-secret-access-key", "test", "--s3-region", "us-east-1",
+                                        "--config", work.filePath("none.conf")};
+            // A custom CA bundle makes rclone's S3 backend refuse its own transport; loopback needs none.
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("AWS_ACCESS_KEY_ID", "test");
-            env.insert("AWS_SECRET_ACCESS_KEY", "test");
-            env.insert("AWS_DEFAULT_REGION", "us-east-1");
-            const QStringList ep = {"--endpoint-url", endpointB, "--only-show-errors"};
-            run("aws", {"--endpoint-url", endpointB, "s3", "mb", "s3://bench"}, env);
-            const double toolUp = timed(
-                [&] { return run("aws", ep + QStringList{"s3", "cp", "--recursive", source, "s3://bench/tool/"}, env); }, count);
-            const double toolDown = timed(
-                [&] { return run("aws", ep + QStringList{"s3", "cp", "--recursive", "s3://bench/tool/", work.filePath("aws-down")}, env); },
-                count);
-            report("S3", up, toolUp, down, toolDown, "aws s3 cp");
+            env.remove("AWS_CA_BUNDLE");
+            run("rclone", QStringList{"mkdir", ":s3:bench"} + remote, env);
+            report("S3", "upload", "rclone copy",
+                   timed([&] { return run("rclone", QStringList{"copy", source, ":s3:bench/tool"} + remote, env); }, count));
         }
     } else {
-        std::printf("S3      skipped: moto_server or aws is not installed\n");
+        std::printf("S3      skipped: moto_server is not installed\n");
     }
     return 0;
 }

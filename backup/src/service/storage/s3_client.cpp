@@ -4,8 +4,6 @@
 #include "base/clock.h"
 
 #include <QDateTime>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QXmlStreamReader>
 
 namespace backup {
@@ -65,7 +63,6 @@ S3Error::S3Error(QString code, QString s3Message, int status)
 
 S3Client::S3Client(S3Endpoint endpoint)
     : _endpoint(std::move(endpoint)),
-      _network(std::make_shared<QNetworkAccessManager>()),
       _transferTimeoutMs(StorageHttp::defaultTransferTimeoutMs)
 {
 }
@@ -106,7 +103,7 @@ QUrl S3Client::url(const QString &key, const S3Signer::Pairs &query) const
     return QUrl::fromEncoded(text, QUrl::StrictMode);
 }
 
-QNetworkRequest S3Client::_signed(const Call &call) const
+StorageHttpRequest S3Client::_signed(const Call &call) const
 {
     const QByteArray payloadHash = S3Signer::sha256Hex(call.body);
     const QByteArray amzDate = amzNow();
@@ -118,7 +115,7 @@ QNetworkRequest S3Client::_signed(const Call &call) const
     const QByteArray authorization = S3Signer::authorization(call.method, canonicalUri(call.key), call.query, headers,
                                                              payloadHash, amzDate, region, _endpoint.accessKey,
                                                              _endpoint.secretKey);
-    QNetworkRequest request(url(call.key, call.query));
+    StorageHttpRequest request(url(call.key, call.query));
     for (const auto &[k, v] : headers)
         request.setRawHeader(k, v);
     request.setRawHeader("Authorization", authorization);
@@ -129,9 +126,8 @@ QNetworkRequest S3Client::_signed(const Call &call) const
 
 QCoro::Task<QByteArray> S3Client::_send(const Call &call, QList<QPair<QByteArray, QByteArray>> *headersOut)
 {
-    const QNetworkRequest request = _signed(call);
-    const auto network = _network;
-    auto response = co_await StorageHttp::send(network.get(), request, call.method, call.body, _transferTimeoutMs);
+    const StorageHttpRequest request = _signed(call);
+    auto response = co_await StorageHttp::send(request, call.method, call.body, _transferTimeoutMs);
     if (response.status < 200 || response.status >= 300)
         throw errorFromResponse(response);
     if (headersOut)

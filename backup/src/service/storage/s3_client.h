@@ -12,10 +12,10 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkRequest;
 
 namespace backup {
+
+struct StorageHttpRequest;
 
 // An error answer of the S3 service: its code ("NoSuchKey", "NotImplemented" …),
 // its message and the HTTP status.
@@ -42,7 +42,7 @@ struct S3ListPage
 };
 
 // The few S3 calls the storage needs, signed with Signature V4 over plain
-// QNetworkAccessManager requests. Credentials go only into the signature.
+// requests of StorageHttp. Credentials go only into the signature.
 class S3Client final
 {
 public:
@@ -81,10 +81,9 @@ private:
         QByteArray range;
     };
     QCoro::Task<QByteArray> _send(const Call &call, QList<QPair<QByteArray, QByteArray>> *headersOut);
-    QNetworkRequest _signed(const Call &call) const;
+    StorageHttpRequest _signed(const Call &call) const;
 
     S3Endpoint _endpoint;
-    std::shared_ptr<QNetworkAccessManager> _network;
     int _transferTimeoutMs;
 };
 

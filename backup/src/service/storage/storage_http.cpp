@@ -1,11 +1,10 @@
 #include "backup/src/service/storage/storage_http.h"
 
-#include <qcoro/qcoronetworkreply.h>
+#include "backup/src/service/storage/storage_http_exchange.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <qcoro/qcorosignal.h>
+
 #include <QSaveFile>
-#include <QTimer>
 
 #include <memory>
 
@@ -15,63 +14,31 @@ namespace {
 
 struct DeleteLater
 {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+    void operator()(StorageHttpExchange *exchange) const { exchange->deleteLater(); }
 };
 
-using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
+using ExchangePtr = std::unique_ptr<StorageHttpExchange, DeleteLater>;
 
-constexpr const char *timedOutProperty = "tavrioTimedOut";
-
-ReplyPtr start(QNetworkAccessManager *network, QNetworkRequest request, const QByteArray &verb,
-               const QByteArray &body, int transferTimeoutMs)
+QCoro::Task<void> run(StorageHttpExchange *exchange)
 {
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    ReplyPtr reply;
-    if (verb == "GET" && body.isEmpty())
-        reply.reset(network->get(request));
-    else if (verb == "HEAD")
-        reply.reset(network->head(request));
-    else
-        reply.reset(network->sendCustomRequest(request, verb, body));
-    // Our own idle timer: it restarts on every byte in either direction, so only
-    // a silent peer is cut off, never a long transfer that keeps moving.
-    if (transferTimeoutMs > 0) {
-        QNetworkReply *raw = reply.get();
-        auto *idle = new QTimer(raw);
-        idle->setSingleShot(true);
-        idle->setInterval(transferTimeoutMs);
-        QObject::connect(idle, &QTimer::timeout, raw, [raw] {
-            raw->setProperty(timedOutProperty, true);
-            raw->abort();
-        });
-        const auto restart = [idle] { idle->start(); };
-        QObject::connect(raw, &QNetworkReply::downloadProgress, idle, restart);
-        QObject::connect(raw, &QNetworkReply::uploadProgress, idle, restart);
-        QObject::connect(raw, &QNetworkReply::metaDataChanged, idle, restart);
-        QObject::connect(raw, &QNetworkReply::finished, idle, &QTimer::stop);
-        idle->start();
-    }
-    return reply;
+    exchange->start();
+    if (!exchange->isFinished())
+        co_await qCoro(exchange, &StorageHttpExchange::finished);
 }
 
-StorageHttpResponse finish(QNetworkReply *reply, const QByteArray &verb)
+// No answer at all: the network failed or went silent.
+void throwIfNoAnswer(const StorageHttpExchange &exchange, const StorageHttpRequest &request, const QByteArray &verb)
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        const bool timedOut = reply->property(timedOutProperty).toBool()
-                              || reply->error() == QNetworkReply::TimeoutError;
-        // The path only: a query may carry tokens.
-        const QString where = QString(QString::fromLatin1(verb) + u' '
-                                      + reply->url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
-        throw StorageNetworkError(timedOut ? QString(QStringLiteral("网络请求超时: ") + where)
-                                           : QString(QStringLiteral("网络请求失败: ") + where + QStringLiteral(", ")
-                                                     + reply->errorString()),
-                                  timedOut);
-    }
-    StorageHttpResponse out;
-    out.status = status.toInt();
-    out.headers = reply->rawHeaderPairs();
-    return out;
+    if (exchange.error().isEmpty())
+        return;
+    // The path only: a query may carry tokens.
+    const QString where = QString(QString::fromLatin1(verb) + u' '
+                                  + request.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+    throw StorageNetworkError(exchange.timedOut()
+                                  ? QString(QStringLiteral("网络请求超时: ") + where)
+                                  : QString(QStringLiteral("网络请求失败: ") + where + QStringLiteral(", ")
+                                            + exchange.error()),
+                              exchange.timedOut());
 }
 
 } // namespace
@@ -85,50 +52,50 @@ QByteArray StorageHttpResponse::header(const QByteArray &name) const
     return {};
 }
 
-QCoro::Task<StorageHttpResponse> StorageHttp::send(QNetworkAccessManager *network, const QNetworkRequest &request,
-                                                   const char *verb, const QByteArray &body, int transferTimeoutMs)
+QCoro::Task<StorageHttpResponse> StorageHttp::send(const StorageHttpRequest &request, const char *verb,
+                                                   const QByteArray &body, int transferTimeoutMs)
 {
     const QByteArray method(verb);
-    ReplyPtr reply = start(network, request, method, body, transferTimeoutMs);
-    auto waiter = qCoro(reply.get());
-    co_await waiter.waitForFinished();
-    StorageHttpResponse out = finish(reply.get(), method);
-    out.body = reply->readAll();
-    co_return out;
+    auto out = std::make_shared<StorageHttpResponse>();
+    ExchangePtr exchange(new StorageHttpExchange(request, method, body, transferTimeoutMs,
+                                                 [out](int, QByteArrayView piece) { out->body.append(piece); }));
+    co_await run(exchange.get());
+    throwIfNoAnswer(*exchange, request, method);
+    out->status = exchange->status();
+    out->headers = exchange->headers();
+    co_return std::move(*out);
 }
 
-QCoro::Task<StorageHttpResponse> StorageHttp::sendToFile(QNetworkAccessManager *network, const QNetworkRequest &request,
-                                                         const char *verb, int okStatus, QSaveFile *sink,
-                                                         int transferTimeoutMs)
+QCoro::Task<StorageHttpResponse> StorageHttp::sendToFile(const StorageHttpRequest &request, const char *verb,
+                                                         int okStatus, QSaveFile *sink, int transferTimeoutMs)
 {
     const QByteArray method(verb);
-    ReplyPtr reply = start(network, request, method, QByteArray(), transferTimeoutMs);
-    QNetworkReply *raw = reply.get();
-    bool writeFailed = false;
-    QByteArray errorBody;
-    // Chunks go to disk as they arrive, so a large object never sits in memory.
-    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, sink, okStatus, &writeFailed, &errorBody] {
-        const QByteArray chunk = raw->readAll();
-        if (raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != okStatus) {
-            errorBody.append(chunk.left(4096 - errorBody.size()));
-            return;
-        }
-        if (!writeFailed && sink->write(chunk) != chunk.size())
-            writeFailed = true;
-    });
-    auto waiter = qCoro(raw);
-    co_await waiter.waitForFinished();
-    StorageHttpResponse out = finish(raw, method);
-    const QByteArray rest = raw->readAll();
+    struct State
+    {
+        bool writeFailed = false;
+        QByteArray errorBody;
+    };
+    auto state = std::make_shared<State>();
+    // Pieces go to disk as they arrive, so a large object never sits in memory.
+    ExchangePtr exchange(new StorageHttpExchange(
+        request, method, QByteArray(), transferTimeoutMs, [state, sink, okStatus](int status, QByteArrayView piece) {
+            if (status != okStatus) {
+                state->errorBody.append(piece.first(std::min<qsizetype>(piece.size(), 4096 - state->errorBody.size())));
+                return;
+            }
+            if (!state->writeFailed && sink->write(piece.data(), piece.size()) != piece.size())
+                state->writeFailed = true;
+        }));
+    co_await run(exchange.get());
+    throwIfNoAnswer(*exchange, request, method);
+    StorageHttpResponse out;
+    out.status = exchange->status();
+    out.headers = exchange->headers();
     if (out.status == okStatus) {
-        if (!writeFailed && sink->write(rest) != rest.size())
-            writeFailed = true;
-        if (writeFailed)
+        if (state->writeFailed)
             throw FileSystemError(sink->errorString(), sink->fileName());
-        if (raw->error() != QNetworkReply::NoError)
-            throw StorageNetworkError(QString(QStringLiteral("网络请求失败: ") + raw->errorString()), false);
     } else {
-        out.body = errorBody + rest;
+        out.body = state->errorBody;
     }
     co_return out;
 }

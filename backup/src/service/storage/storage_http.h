@@ -1,15 +1,14 @@
 #pragma once
 
+#include "backup/src/service/storage/storage_http_request.h"
 #include "backup/src/utils/backup_error.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
 #include <QList>
-#include <QNetworkRequest>
 #include <QPair>
 
-class QNetworkAccessManager;
 class QSaveFile;
 
 namespace backup {
@@ -34,8 +33,9 @@ struct StorageHttpResponse
     QByteArray header(const QByteArray &name) const;
 };
 
-// One HTTP exchange of a storage client. Redirects are answers, never followed:
-// a redirect would carry the credentials to wherever it points.
+// One HTTP exchange of a storage client, over a kept-alive connection of this
+// thread (StorageHttpExchange). Redirects are answers, never followed: a
+// redirect would carry the credentials to wherever it points.
 class StorageHttp final
 {
 public:
@@ -45,13 +45,12 @@ public:
 
     // Arguments by reference: callers pass named locals and await at once, so no
     // temporary sits inside the co_await expression.
-    static QCoro::Task<StorageHttpResponse> send(QNetworkAccessManager *network, const QNetworkRequest &request,
-                                                 const char *verb, const QByteArray &body, int transferTimeoutMs);
+    static QCoro::Task<StorageHttpResponse> send(const StorageHttpRequest &request, const char *verb,
+                                                 const QByteArray &body, int transferTimeoutMs);
 
     // As send, but a response of `okStatus` streams into `sink` instead of the body.
-    static QCoro::Task<StorageHttpResponse> sendToFile(QNetworkAccessManager *network, const QNetworkRequest &request,
-                                                       const char *verb, int okStatus, QSaveFile *sink,
-                                                       int transferTimeoutMs);
+    static QCoro::Task<StorageHttpResponse> sendToFile(const StorageHttpRequest &request, const char *verb,
+                                                       int okStatus, QSaveFile *sink, int transferTimeoutMs);
 
     // The first `limit` characters of a body as text, for error messages.
     static QString excerpt(const QByteArray &body, int limit = 200);

@@ -4,9 +4,10 @@
 #include "backup/src/utils/file_utils.h"
 #include "base/protected_store.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -24,6 +25,18 @@ QString normalize(const QString &path)
     if (out.startsWith(u'/'))
         out.remove(0, 1);
     return out;
+}
+
+// "scheme://host[:port]" cut off as text, before any decoding: a decoded "%23"
+// or "%3F" in the path would otherwise read as the start of a fragment or query.
+QString withoutOrigin(const QString &href)
+{
+    static const QRegularExpression origin(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://[^/]*"));
+    const QRegularExpressionMatch match = origin.match(href);
+    if (!match.hasMatch())
+        return href;
+    const QString path = href.mid(match.capturedLength());
+    return path.isEmpty() ? QStringLiteral("/") : path;
 }
 
 std::optional<QString> optionalSecret(const base::Json &settings, const char *key)
@@ -97,7 +110,6 @@ WebDAVStorageClient::WebDAVStorageClient(QString url, std::optional<QString> use
     : _url(std::move(url)),
       _username(std::move(username)),
       _password(std::move(password)),
-      _network(std::make_shared<QNetworkAccessManager>()),
       _transferTimeoutMs(StorageHttp::defaultTransferTimeoutMs)
 {
 }
@@ -129,9 +141,9 @@ QUrl WebDAVStorageClient::fullUrl(const QString &path, bool asCollection) const
     return QUrl(text, QUrl::TolerantMode);
 }
 
-QNetworkRequest WebDAVStorageClient::_request(const QUrl &url) const
+StorageHttpRequest WebDAVStorageClient::_request(const QUrl &url) const
 {
-    QNetworkRequest request(url);
+    StorageHttpRequest request(url);
     if (_username && _password) {
         const QByteArray pair = QString(*_username + u':' + *_password).toUtf8();
         request.setRawHeader("Authorization", "Basic " + pair.toBase64());
@@ -141,21 +153,57 @@ QNetworkRequest WebDAVStorageClient::_request(const QUrl &url) const
 
 QCoro::Task<void> WebDAVStorageClient::createFolder(QString path)
 {
-    const auto network = _network;
-    const QNetworkRequest request = _request(fullUrl(path, true));
+    const StorageHttpRequest request = _request(fullUrl(path, true));
     const QByteArray none;
-    const auto response = co_await StorageHttp::send(network.get(), request, "MKCOL", none, _transferTimeoutMs);
-    if (response.status != 201 && response.status != 405)
-        throw HttpStatusError(QString(QStringLiteral("创建文件夹失败: ") + QString::number(response.status)),
-                              response.status);
+    // Servers answer an existing collection, or one another upload is creating
+    // right now, with 403, 405, 409 or 423; whether it is there decides. 423
+    // (locked) passes once the other create is done, so it is asked again.
+    for (int attempt = 0;; ++attempt) {
+        const auto response = co_await StorageHttp::send(request, "MKCOL", none, _transferTimeoutMs);
+        if (response.status == 201 || response.status == 405 || co_await _folderExists(path))
+            break;
+        if (response.status != 423 || attempt >= 4)
+            throw HttpStatusError(QString(QStringLiteral("创建文件夹失败: ") + QString::number(response.status)),
+                                  response.status);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(25 << attempt));
+    }
+    _knownFolders.insert(normalize(path));
+}
+
+QCoro::Task<bool> WebDAVStorageClient::_folderExists(QString path)
+{
+    static const QByteArray body = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/></d:prop></d:propfind>");
+    const QUrl url = fullUrl(path, true);
+    StorageHttpRequest request = _request(url);
+    request.setRawHeader("Depth", "0");
+    request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
+    const auto response = co_await StorageHttp::send(request, "PROPFIND", body, _transferTimeoutMs);
+    if (response.status != 207)
+        co_return false;
+    QXmlStreamReader xml(response.body);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.namespaceUri() == davNs && xml.name() == u"response")
+            co_return readResponse(xml).collection.value_or(false);
+    }
+    co_return false;
+}
+
+void WebDAVStorageClient::_forgetFolders(const QString &path)
+{
+    const QString folder = normalize(path);
+    const QString below = QString(folder + u'/');
+    _knownFolders.removeIf([&](const QString &known) { return known == folder || known.startsWith(below); });
 }
 
 QCoro::Task<void> WebDAVStorageClient::deleteFile(QString path)
 {
-    const auto network = _network;
-    const QNetworkRequest request = _request(fullUrl(path));
+    _forgetFolders(path);
+    const StorageHttpRequest request = _request(fullUrl(path));
     const QByteArray none;
-    const auto response = co_await StorageHttp::send(network.get(), request, "DELETE", none, _transferTimeoutMs);
+    const auto response = co_await StorageHttp::send(request, "DELETE", none, _transferTimeoutMs);
     if (response.status != 200 && response.status != 204 && response.status != 404)
         throw HttpStatusError(QString(QStringLiteral("删除文件失败: ") + QString::number(response.status)),
                               response.status);
@@ -173,11 +221,10 @@ QCoro::Task<QList<ZoltbakStorageFile>> WebDAVStorageClient::listFiles(QString pa
         "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:displayname/><d:getcontentlength/></d:prop>"
         "</d:propfind>");
     const QUrl url = fullUrl(path, true);
-    QNetworkRequest request = _request(url);
+    StorageHttpRequest request = _request(url);
     request.setRawHeader("Depth", "1");
     request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
-    const auto network = _network;
-    const auto response = co_await StorageHttp::send(network.get(), request, "PROPFIND", body, _transferTimeoutMs);
+    const auto response = co_await StorageHttp::send(request, "PROPFIND", body, _transferTimeoutMs);
     if (response.status != 207)
         throw HttpStatusError(QString(QStringLiteral("列出文件失败: ") + QString::number(response.status)
                                       + QStringLiteral(", URL: ") + url.toString(QUrl::RemoveUserInfo)
@@ -211,10 +258,7 @@ QList<ZoltbakStorageFile> WebDAVStorageClient::parseListing(const QByteArray &bo
         const DavResponse response = readResponse(xml);
         if (response.href.isEmpty())
             continue;
-        QString href = QUrl::fromPercentEncoding(response.href.toUtf8());
-        const QUrl asUrl(href);
-        if (asUrl.isValid() && !asUrl.scheme().isEmpty())
-            href = asUrl.path(QUrl::FullyDecoded);
+        QString href = QUrl::fromPercentEncoding(withoutOrigin(response.href).toUtf8());
         if (href.isEmpty())
             continue;
         if (!href.startsWith(u'/'))
@@ -247,10 +291,9 @@ QList<ZoltbakStorageFile> WebDAVStorageClient::parseListing(const QByteArray &bo
 
 QCoro::Task<std::optional<QByteArray>> WebDAVStorageClient::readFile(QString path)
 {
-    const auto network = _network;
-    const QNetworkRequest request = _request(fullUrl(path));
+    const StorageHttpRequest request = _request(fullUrl(path));
     const QByteArray none;
-    auto response = co_await StorageHttp::send(network.get(), request, "GET", none, _transferTimeoutMs);
+    auto response = co_await StorageHttp::send(request, "GET", none, _transferTimeoutMs);
     if (response.status == 200)
         co_return std::optional<QByteArray>(std::move(response.body));
     if (response.status == 404)
@@ -267,9 +310,8 @@ QCoro::Task<void> WebDAVStorageClient::downloadFile(QString remotePath, QString 
     auto sink = std::make_unique<QSaveFile>(localPath);
     if (!sink->open(QIODevice::WriteOnly))
         throw FileSystemError(sink->errorString(), localPath);
-    const auto network = _network;
-    const QNetworkRequest request = _request(fullUrl(remotePath));
-    const auto response = co_await StorageHttp::sendToFile(network.get(), request, "GET", 200, sink.get(),
+    const StorageHttpRequest request = _request(fullUrl(remotePath));
+    const auto response = co_await StorageHttp::sendToFile(request, "GET", 200, sink.get(),
                                                            _transferTimeoutMs);
     if (response.status != 200) {
         sink->cancelWriting();
@@ -280,15 +322,21 @@ QCoro::Task<void> WebDAVStorageClient::downloadFile(QString remotePath, QString 
         throw FileSystemError(sink->errorString(), localPath);
 }
 
-QCoro::Task<void> WebDAVStorageClient::_ensureParentDirsExist(QString path)
+QCoro::Task<bool> WebDAVStorageClient::_ensureParentDirsExist(QString path)
 {
     QStringList parts = normalize(path).split(u'/');
     parts.removeLast();
     QString prefix;
+    bool skipped = false;
     for (const QString &part : std::as_const(parts)) {
         if (part.isEmpty())
             continue;
         prefix = prefix.isEmpty() ? part : QString(prefix + u'/' + part);
+        // Made by this client already: no request per ancestor on every upload.
+        if (_knownFolders.contains(prefix)) {
+            skipped = true;
+            continue;
+        }
         try {
             co_await createFolder(prefix);
         } catch (const BackupError &e) {
@@ -296,16 +344,24 @@ QCoro::Task<void> WebDAVStorageClient::_ensureParentDirsExist(QString path)
                 throw;
         }
     }
+    co_return skipped;
 }
 
 QCoro::Task<void> WebDAVStorageClient::_put(QString path, QByteArray bytes, QString failure)
 {
-    co_await _ensureParentDirsExist(path);
-    QNetworkRequest request = _request(fullUrl(path));
+    const bool trustedCache = co_await _ensureParentDirsExist(path);
+    StorageHttpRequest request = _request(fullUrl(path));
     request.setRawHeader("Content-Type", "application/octet-stream");
-    const auto network = _network;
-    const auto response = co_await StorageHttp::send(network.get(), request, "PUT", bytes, _transferTimeoutMs);
-    if (response.status != 201 && response.status != 204)
+    auto response = co_await StorageHttp::send(request, "PUT", bytes, _transferTimeoutMs);
+    // 409: a parent is missing. Another device may have removed a folder this
+    // client remembers; make the parents again and send once more.
+    if (response.status == 409 && trustedCache) {
+        _forgetFolders(normalize(path).section(u'/', 0, 0));
+        co_await _ensureParentDirsExist(path);
+        response = co_await StorageHttp::send(request, "PUT", bytes, _transferTimeoutMs);
+    }
+    // A PUT that replaces a file may answer 200, 201 or 204.
+    if (response.status != 200 && response.status != 201 && response.status != 204)
         throw HttpStatusError(QString(failure + QString::number(response.status)), response.status);
 }
 

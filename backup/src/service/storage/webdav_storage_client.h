@@ -2,14 +2,15 @@
 
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 
+#include <QSet>
 #include <QUrl>
 
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkRequest;
 
 namespace backup {
+
+struct StorageHttpRequest;
 
 // Storage on a WebDAV server: files are resources under `url`, folders collections.
 // Each path segment is percent-encoded, so "?", "#" or "%" in a name stay part of it.
@@ -40,15 +41,18 @@ public:
                                                   const QString &listedPath);
 
 private:
-    QNetworkRequest _request(const QUrl &url) const;
+    StorageHttpRequest _request(const QUrl &url) const;
     QCoro::Task<void> _put(QString path, QByteArray bytes, QString failure);
-    QCoro::Task<void> _ensureParentDirsExist(QString path);
+    // Answers whether a folder this client remembered was taken on trust.
+    QCoro::Task<bool> _ensureParentDirsExist(QString path);
+    QCoro::Task<bool> _folderExists(QString path);
+    void _forgetFolders(const QString &path);
 
     QString _url;
     std::optional<QString> _username;
     std::optional<QString> _password;
-    std::shared_ptr<QNetworkAccessManager> _network;
     int _transferTimeoutMs;
+    QSet<QString> _knownFolders;  // normalised paths of folders known to exist
 };
 
 } // namespace backup

@@ -153,18 +153,7 @@ void V13Migration::onUpgrade(SQLite::Database &db) const
 void V14Migration::onUpgrade(SQLite::Database &db) const
 {
     SessionSummarySchema::create(db);
-    const QStringList columns = sql::columnNames(db, QStringLiteral("session_summary"));
-    const QList<QPair<QString, QString>> added{{QStringLiteral("pending_permission"), QStringLiteral("TEXT")},
-                                               {QStringLiteral("pending_confirm"), QStringLiteral("TEXT")},
-                                               {QStringLiteral("pending_permission_time"), QStringLiteral("INTEGER")},
-                                               {QStringLiteral("pending_confirm_time"), QStringLiteral("INTEGER")}};
-    for (const auto &[name, type] : added)
-        if (!columns.contains(name))
-            sql::execute(db, QStringLiteral("ALTER TABLE session_summary ADD COLUMN ") % name % u' ' % type);
-    db.exec("CREATE INDEX IF NOT EXISTS idx_summary_pending_permission ON session_summary (pending_permission) "
-            "WHERE pending_permission IS NOT NULL");
-    db.exec("CREATE INDEX IF NOT EXISTS idx_summary_pending_confirm ON session_summary (pending_confirm) "
-            "WHERE pending_confirm IS NOT NULL");
+    SessionSummarySchema::ensurePendingColumns(db);
 }
 
 void V15Migration::onUpgrade(SQLite::Database &db) const

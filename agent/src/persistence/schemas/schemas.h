@@ -15,7 +15,12 @@ struct SkillSchema { static void create(SQLite::Database &db); };
 struct DeviceConfigSchema { static void create(SQLite::Database &db); };
 struct ScheduledTaskSchema { static void create(SQLite::Database &db); };
 struct SyncWatermarkSchema { static void create(SQLite::Database &db); };
-struct SessionSummarySchema { static void create(SQLite::Database &db); };
+struct SessionSummarySchema
+{
+    static void create(SQLite::Database &db);
+    // Adds the four request columns and their indexes where a file lacks them.
+    static void ensurePendingColumns(SQLite::Database &db);
+};
 struct FileOperationSchema { static void create(SQLite::Database &db); };
 struct TodoTopicSchema
 {

@@ -1,5 +1,7 @@
 #include "agent/src/persistence/schemas/schemas.h"
 
+#include "agent/src/persistence/sql/sql.h"
+
 #include <SQLiteCpp/Database.h>
 
 namespace agent {
@@ -34,6 +36,22 @@ void SessionSummarySchema::create(SQLite::Database &db)
   PRIMARY KEY (employee_id, device_id)))");
     db.exec("CREATE INDEX IF NOT EXISTS idx_summary_unread ON session_summary (unread_count) WHERE unread_count > 0");
     db.exec("CREATE INDEX IF NOT EXISTS idx_summary_last_msg_time ON session_summary (last_msg_time DESC)");
+}
+
+void SessionSummarySchema::ensurePendingColumns(SQLite::Database &db)
+{
+    const QStringList columns = sql::columnNames(db, QStringLiteral("session_summary"));
+    const QList<QPair<QString, QString>> added{{QStringLiteral("pending_permission"), QStringLiteral("TEXT")},
+                                               {QStringLiteral("pending_confirm"), QStringLiteral("TEXT")},
+                                               {QStringLiteral("pending_permission_time"), QStringLiteral("INTEGER")},
+                                               {QStringLiteral("pending_confirm_time"), QStringLiteral("INTEGER")}};
+    for (const auto &[name, type] : added)
+        if (!columns.contains(name))
+            sql::execute(db, QStringLiteral("ALTER TABLE session_summary ADD COLUMN ") % name % u' ' % type);
+    db.exec("CREATE INDEX IF NOT EXISTS idx_summary_pending_permission ON session_summary (pending_permission) "
+            "WHERE pending_permission IS NOT NULL");
+    db.exec("CREATE INDEX IF NOT EXISTS idx_summary_pending_confirm ON session_summary (pending_confirm) "
+            "WHERE pending_confirm IS NOT NULL");
 }
 
 void FileOperationSchema::create(SQLite::Database &db)

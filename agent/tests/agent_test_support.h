@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/persistence/database_manager.h"
+#include "agent/src/utils/logger.h"
 
 #include "base/clock.h"
 #include "base/testing/temp_home.h"

@@ -23,3 +23,30 @@ struct SessionChangeEvent
 
 Q_DECLARE_METATYPE(agent::MessageChangeEvent)
 Q_DECLARE_METATYPE(agent::SessionChangeEvent)
+
+namespace agent {
+
+enum class SkillChangeType { created, updated, deleted };
+struct SkillChangeEvent
+{
+    SkillChangeType type = SkillChangeType::created;
+    QString employeeId;
+};
+
+enum class GlobalSkillChangeType { created, updated, deleted };
+struct GlobalSkillChangeEvent
+{
+    GlobalSkillChangeType type = GlobalSkillChangeType::created;
+};
+
+enum class ProjectChangeType { created, updated, deleted };
+struct ProjectChangeEvent
+{
+    ProjectChangeType type = ProjectChangeType::created;
+};
+
+} // namespace agent
+
+Q_DECLARE_METATYPE(agent::SkillChangeEvent)
+Q_DECLARE_METATYPE(agent::GlobalSkillChangeEvent)
+Q_DECLARE_METATYPE(agent::ProjectChangeEvent)

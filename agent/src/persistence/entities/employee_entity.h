@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/persistence/entities/mcp_server_config.h"
+#include "agent/src/persistence/entities/map_read.h"
 
 #include "base/json_util.h"
 
@@ -44,8 +45,6 @@ struct AiEmployeeEntity
     qint64 createTime = 0;
     qint64 updateTime = 0;
 
-    template<typename T>
-    using Clearable = std::optional<std::optional<T>>; // outer set, inner nullopt: clear
     struct Changes
     {
         std::optional<QString> name, description, systemPrompt, provider, model, apiKey, apiBaseUrl, modelConfig;

@@ -6,6 +6,12 @@
 
 #include <optional>
 
+namespace agent {
+// A copyWith argument that can also clear: outer set with an inner nullopt.
+template<typename T>
+using Clearable = std::optional<std::optional<T>>;
+} // namespace agent
+
 // Readers of record maps (the camelCase map forms). A present value of the
 // wrong kind fails the read with a TypeError naming the key; null counts as absent.
 namespace agent::map_read {

@@ -9,9 +9,23 @@
 
 namespace agent {
 
+// What the agent's session memory needs of the message service.
+class MessageStoreService
+{
+public:
+    virtual ~MessageStoreService() = default;
+    virtual QCoro::Task<QList<ChatMessage>> getMessagesWithDeviceId(QString deviceId, QString employeeId,
+                                                                    std::optional<int> limit = std::nullopt,
+                                                                    std::optional<int> offset = std::nullopt) = 0;
+    virtual QCoro::Task<ChatMessage> addMessage(QString deviceId, ChatMessage message, bool updateWatermark = true) = 0;
+    virtual QCoro::Task<void> softDeleteMessage(QString deviceId, QString uuid) = 0;
+    virtual QCoro::Task<void> deleteMessages(QString deviceId, QString employeeId) = 0;
+    virtual QCoro::Task<qint64> getMaxSeq(QString deviceId, QString employeeId) = 0;
+};
+
 // The message service of one device id's agent database: messages, their
 // session summaries and the watermarks other devices pull by.
-class MessageStoreServiceImpl final : public QObject
+class MessageStoreServiceImpl final : public QObject, public MessageStoreService
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MessageStoreServiceImpl)
@@ -22,19 +36,19 @@ public:
 
     QCoro::Task<QList<ChatMessage>> getMessagesWithDeviceId(QString deviceId, QString employeeId,
                                                             std::optional<int> limit = std::nullopt,
-                                                            std::optional<int> offset = std::nullopt);
+                                                            std::optional<int> offset = std::nullopt) override;
     QCoro::Task<std::optional<ChatMessage>> getMessage(QString uuid);
     // Returns the message as passed in; the summary gets the seq it was stored with.
-    QCoro::Task<ChatMessage> addMessage(QString deviceId, ChatMessage message, bool updateWatermark = true);
+    QCoro::Task<ChatMessage> addMessage(QString deviceId, ChatMessage message, bool updateWatermark = true) override;
     QCoro::Task<void> addMessages(QString deviceId, QList<ChatMessage> messages);
     QCoro::Task<void> updateMessage(QString deviceId, ChatMessage message);
     QCoro::Task<void> updateMessageStatus(QString deviceId, QString uuid, MessageStatus status,
                                           std::optional<QString> error = std::nullopt);
     QCoro::Task<void> hardDeleteMessage(QString uuid);
-    QCoro::Task<void> softDeleteMessage(QString deviceId, QString uuid);
-    QCoro::Task<void> deleteMessages(QString deviceId, QString employeeId);
+    QCoro::Task<void> softDeleteMessage(QString deviceId, QString uuid) override;
+    QCoro::Task<void> deleteMessages(QString deviceId, QString employeeId) override;
     QCoro::Task<int> deleteMessagesBeforeSeq(QString deviceId, QString employeeId, qint64 seq);
-    QCoro::Task<qint64> getMaxSeq(QString deviceId, QString employeeId);
+    QCoro::Task<qint64> getMaxSeq(QString deviceId, QString employeeId) override;
     QCoro::Task<qint64> getLastSeq(QString deviceId, QString employeeId);
     QCoro::Task<void> resetLastSeq(QString deviceId, QString employeeId, qint64 seq, bool enforceMax = true);
     QCoro::Task<int> markAsReadInDb(QString deviceId, QString employeeId);

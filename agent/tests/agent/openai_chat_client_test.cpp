@@ -1,0 +1,192 @@
+#include "agent/src/agent/adapter/retry_util.h"
+#include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/openai_chat_client.h"
+#include "agent/src/agent/client/request_log.h"
+#include "agent/src/persistence/state_error.h"
+#include "agent/tests/agent_test_support.h"
+#include "agent/tests/fakes/fake_llm_server.h"
+
+#include "base/testing/wait.h"
+
+#include <QNetworkAccessManager>
+
+namespace agent::test {
+namespace {
+
+using base::test::wait;
+using Reply = FakeLlmServer::Reply;
+
+const QString kKey = QStringLiteral("sk-planted-ab12cd34");
+
+QByteArray chunk(const char *deltaJson, const char *finish = nullptr)
+{
+    QByteArray j = "{\"choices\":[{\"index\":0,\"delta\":" + QByteArray(deltaJson);
+    if (finish)
+        j += ",\"finish_reason\":\"" + QByteArray(finish) + "\"";
+    return j + "}]}";
+}
+
+class OpenAiChatClientTest : public ::testing::Test
+{
+protected:
+    OpenAiChatClient client(const QString &baseUrl, bool logRequests = false)
+    {
+        LlmClientSettings s;
+        s.model = "gpt-4o";
+        s.apiKey = kKey;
+        s.baseUrl = baseUrl;
+        s.maxTokens = 64;
+        s.logRequests = logRequests;
+        s.requestTimeoutMs = 10000;
+        return OpenAiChatClient(s, &_network);
+    }
+    QNetworkAccessManager _network;
+};
+
+TEST_F(OpenAiChatClientTest, StreamsTextAndUsageAndSendsTheExpectedBody)
+{
+    FakeLlmServer server([](const auto &) {
+        return Reply{200, FakeLlmServer::sse({chunk(R"({"role":"assistant","content":"你"})"), chunk(R"({"content":"好"})"),
+                                              chunk("{}", "stop"),
+                                              R"({"choices":[],"usage":{"prompt_tokens":12,"completion_tokens":3}})", "[DONE]"})};
+    });
+    auto c = client(server.baseUrl());
+    QStringList deltas;
+    auto sink = [&](const LlmStreamEvent &e) {
+        if (e.kind == LlmStreamEvent::Kind::textDelta)
+            deltas.append(e.text);
+    };
+    const auto r = wait(c.streamChat({LlmMessage::system("sys"), LlmMessage::user("hi")}, {}, sink, AbortHandle()));
+    EXPECT_EQ(r.text, QStringLiteral("你好"));
+    EXPECT_EQ(deltas, (QStringList{QStringLiteral("你"), QStringLiteral("好")}));
+    EXPECT_EQ(r.usage, (LlmUsage{12, 3}));
+    EXPECT_EQ(r.finishReason, "stop");
+    ASSERT_EQ(server.requests.size(), 1);
+    const auto &req = server.requests[0];
+    EXPECT_EQ(req.target, "/v1/chat/completions");
+    EXPECT_EQ(req.headers.value("authorization"), "Bearer " + kKey.toUtf8());
+    const auto body = base::parseJson(req.body);
+    EXPECT_EQ(body["model"], "gpt-4o");
+    EXPECT_EQ(body["stream"], true);
+    EXPECT_EQ(body["max_tokens"], 64);
+    EXPECT_EQ(body["messages"][1], (base::Json{{"role", "user"}, {"content", "hi"}}));
+}
+
+TEST_F(OpenAiChatClientTest, ParallelToolCallDeltasAreJoinedByIndex)
+{
+    FakeLlmServer server([](const auto &) {
+        return Reply{200, FakeLlmServer::sse({
+                              chunk(R"({"tool_calls":[{"index":0,"id":"call_a","type":"function","function":{"name":"read","arguments":""}}]})"),
+                              chunk(R"({"tool_calls":[{"index":1,"id":"call_b","type":"function","function":{"name":"list","arguments":"{\"d"}}]})"),
+                              chunk(R"({"tool_calls":[{"index":0,"function":{"arguments":"{\"p\":"}}]})"),
+                              chunk(R"({"tool_calls":[{"index":1,"function":{"arguments":"ir\":1}"}}]})"),
+                              chunk(R"({"tool_calls":[{"index":0,"function":{"arguments":"\"a.txt\"}"}}]})"),
+                              chunk("{}", "tool_calls"), "[DONE]"})};
+    });
+    auto c = client(server.baseUrl());
+    QList<LlmToolCall> deltas;
+    auto sink = [&](const LlmStreamEvent &e) {
+        if (e.kind == LlmStreamEvent::Kind::toolCallDelta)
+            deltas.append(e.toolCall);
+    };
+    LlmToolDefinition tool{"read", "reads a file", base::Json{{"type", "object"}}};
+    const auto r = wait(c.streamChat({LlmMessage::user("go")}, {tool}, sink, AbortHandle()));
+    ASSERT_EQ(r.toolCalls.size(), 2);
+    EXPECT_EQ(r.toolCalls[0].id, "call_a");
+    EXPECT_EQ(r.toolCalls[0].arguments, R"({"p":"a.txt"})");
+    EXPECT_EQ(r.toolCalls[1].id, "call_b");
+    EXPECT_EQ(r.toolCalls[1].arguments, R"({"dir":1})");
+    EXPECT_EQ(deltas.size(), 5);
+    EXPECT_EQ(deltas[2].id, "call_a"); // a later delta without id still carries it
+    EXPECT_EQ(base::parseJson(server.requests[0].body)["tools"][0]["function"]["name"], "read");
+}
+
+TEST_F(OpenAiChatClientTest, FailuresBecomeTypedErrors)
+{
+    struct Case
+    {
+        const char *name;
+        Reply reply;
+        bool retryable;
+    };
+    const std::vector<Case> cases{
+        {"dropped mid-stream", Reply{200, FakeLlmServer::sse({chunk(R"({"content":"par"})")}), {}, true}, true},
+        {"no final event", Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})")})}, true},
+        {"429 quota", Reply{429, {R"({"error":{"code":"insufficient_quota"}})"}, {{"Content-Type", "application/json"}}}, false},
+        {"429 slow down", Reply{429, {R"({"error":"rate limited"})"}, {{"Content-Type", "application/json"}}}, true},
+        {"token limit", Reply{400, {R"({"error":{"message":"This model's maximum context length is 8192 tokens"}})"}}, false},
+        {"redirect not followed", Reply{302, {}, {{"Location", "http://127.0.0.1:1/elsewhere"}}}, false},
+    };
+    ConsoleCapture quiet;
+    for (const Case &tc : cases) {
+        FakeLlmServer server([&](const auto &) { return tc.reply; });
+        auto c = client(server.baseUrl());
+        try {
+            wait(c.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+            ADD_FAILURE() << tc.name << ": no error";
+        } catch (...) {
+            const auto error = std::current_exception();
+            EXPECT_EQ(RetryUtil::isRetryableError(error), tc.retryable) << tc.name;
+            const bool streamEnd = RetryUtil::isStreamCompletionError(error);
+            EXPECT_EQ(streamEnd, QByteArray(tc.name) == "no final event") << tc.name << ": " << RetryUtil::errorText(error).toStdString();
+        }
+        EXPECT_EQ(server.requests.size(), 1) << tc.name;
+    }
+}
+
+TEST_F(OpenAiChatClientTest, ThreeUnavailableAnswersThenSuccessUnderRetry)
+{
+    int calls = 0;
+    FakeLlmServer server([&](const auto &) {
+        if (++calls <= 3)
+            return Reply{503, {"busy"}, {{"Content-Type", "text/plain"}}};
+        return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"ok"})", "stop"), "[DONE]"})};
+    });
+    auto c = client(server.baseUrl());
+    QList<int> waits;
+    auto sleep = [&](int ms) -> QCoro::Task<void> {
+        waits.append(ms);
+        co_return;
+    };
+    ConsoleCapture quiet;
+    auto op = [&]() { return c.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()); };
+    const auto r = wait(RetryUtil::executeWithRetry<LlmResponse>(op, RetryConfig::defaults(), {}, {}, sleep));
+    EXPECT_EQ(r.text, "ok");
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(waits, (QList<int>{2000, 4000, 8000}));
+}
+
+TEST_F(OpenAiChatClientTest, RequestLogNeverCarriesTheKey)
+{
+    FakeLlmServer server([](const auto &) { return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})", "stop"), "[DONE]"})}; });
+    ConsoleCapture console;
+    Logger::setMinimumLevel(LogLevel::debug);
+    auto c = client(server.baseUrl() + "?key=" + kKey, true);
+    try {
+        wait(c.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+    } catch (...) {
+    }
+    Logger::setMinimumLevel(LogLevel::info);
+    ASSERT_FALSE(console.lines().isEmpty());
+    EXPECT_TRUE(console.contains("Authorization: ***"));
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+    EXPECT_EQ(RequestLog::redactedUrl(QUrl("https://h/v1?key=abc&x=1")), "https://h/v1?key=***&x=1");
+}
+
+TEST_F(OpenAiChatClientTest, AbortCancelsTheRunningRequest)
+{
+    FakeLlmServer server([](const auto &) { return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})")}), {}, false}; });
+    auto c = client(server.baseUrl());
+    AbortHandle handle;
+    handle.abort();
+    try {
+        wait(c.streamChat({LlmMessage::user("hi")}, {}, {}, handle));
+        FAIL();
+    } catch (const HttpClientError &e) {
+        EXPECT_EQ(e.kind(), HttpClientError::Kind::cancel);
+    }
+}
+
+} // namespace
+} // namespace agent::test

@@ -190,3 +190,70 @@ TEST_F(OpenAiChatClientTest, AbortCancelsTheRunningRequest)
 
 } // namespace
 } // namespace agent::test
+
+#include "agent/src/agent/client/ollama_chat_client.h"
+
+namespace agent::test {
+namespace {
+
+TEST_F(OpenAiChatClientTest, DeepSeekAnswersWholeWithReasoningContent)
+{
+    FakeLlmServer server([](const auto &) {
+        return Reply{200,
+                     {R"({"choices":[{"index":0,"message":{"role":"assistant","content":"答案","reasoning_content":"先想想",)"
+                      R"("tool_calls":[{"id":"c1","type":"function","function":{"name":"read","arguments":"{\"p\":1}"}}]},)"
+                      R"("finish_reason":"tool_calls"}],"usage":{"prompt_tokens":5,"completion_tokens":7}})"},
+                     {{"Content-Type", "application/json"}}};
+    });
+    LlmClientSettings s;
+    s.model = "deepseek-reasoner";
+    s.apiKey = kKey;
+    s.baseUrl = server.baseUrl();
+    OpenAiChatClient deepseek(s, &_network, false, OpenAiChatClient::kDeepSeekBaseUrl, "DeepSeekChatClient");
+    QStringList thinking;
+    auto sink = [&](const LlmStreamEvent &e) {
+        if (e.kind == LlmStreamEvent::Kind::thinkingDelta)
+            thinking.append(e.text);
+    };
+    const auto r = wait(deepseek.streamChat({LlmMessage::user("q")}, {}, sink, AbortHandle()));
+    EXPECT_EQ(r.text, QStringLiteral("答案"));
+    EXPECT_EQ(r.thinking, QStringLiteral("先想想"));
+    EXPECT_EQ(thinking, QStringList{QStringLiteral("先想想")});
+    ASSERT_EQ(r.toolCalls.size(), 1);
+    EXPECT_EQ(r.toolCalls[0].arguments, R"({"p":1})");
+    EXPECT_EQ(r.usage, (LlmUsage{5, 7}));
+    EXPECT_EQ(base::parseJson(server.requests[0].body)["stream"], false);
+}
+
+TEST_F(OpenAiChatClientTest, OllamaStreamsNdjsonAndNeedsItsDoneLine)
+{
+    FakeLlmServer server([](const FakeLlmServer::Request &req) {
+        if (base::parseJson(req.body)["messages"][0]["content"] == "cut")
+            return Reply{200, {R"({"message":{"role":"assistant","content":"half"},"done":false})" "\n"},
+                         {{"Content-Type", "application/x-ndjson"}}};
+        return Reply{200,
+                     {R"({"message":{"role":"assistant","content":"Hel"},"done":false})" "\n",
+                      R"({"message":{"role":"assistant","content":"lo","tool_calls":[{"function":{"name":"ls","arguments":{"d":"/"}}}]},"done":false})" "\n",
+                      R"({"message":{"role":"assistant","content":""},"done":true,"done_reason":"stop","prompt_eval_count":9,"eval_count":2})" "\n"},
+                     {{"Content-Type", "application/x-ndjson"}}};
+    });
+    LlmClientSettings s;
+    s.model = "llama3";
+    s.baseUrl = server.baseUrl().chopped(3); // the fake's root, without "/v1"
+    s.maxTokens = 32;
+    OllamaChatClient ollama(s, &_network);
+    const auto r = wait(ollama.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+    EXPECT_EQ(r.text, "Hello");
+    ASSERT_EQ(r.toolCalls.size(), 1);
+    EXPECT_EQ(r.toolCalls[0].name, "ls");
+    EXPECT_EQ(r.toolCalls[0].arguments, R"({"d":"/"})");
+    EXPECT_EQ(r.usage, (LlmUsage{9, 2}));
+    EXPECT_EQ(server.requests[0].target, "/api/chat");
+    EXPECT_EQ(base::parseJson(server.requests[0].body)["options"]["num_predict"], 32);
+    EXPECT_FALSE(server.requests[0].headers.contains("authorization"));
+    EXPECT_THROW(wait(ollama.streamChat({LlmMessage::user("cut")}, {}, {}, AbortHandle())), StateError);
+    EXPECT_EQ(QString::fromLatin1(OllamaChatClient::kDefaultBaseUrl), "http://localhost:11434");
+}
+
+} // namespace
+} // namespace agent::test

@@ -84,9 +84,48 @@ HttpClientError transportError(QNetworkReply *reply, const QByteArray &body)
 
 } // namespace
 
-OpenAiChatClient::OpenAiChatClient(LlmClientSettings settings, QNetworkAccessManager *network)
-    : _settings(std::move(settings)), _network(network)
+OpenAiChatClient::OpenAiChatClient(LlmClientSettings settings, QNetworkAccessManager *network, bool streamed,
+                                   QString defaultBaseUrl, QString logTag)
+    : _settings(std::move(settings)), _network(network), _streamed(streamed), _defaultBaseUrl(std::move(defaultBaseUrl)),
+      _logTag(std::move(logTag))
 {
+}
+
+LlmResponse OpenAiChatClient::_readWhole(const QByteArray &body, const EventSink &onEvent) const
+{
+    const auto json = base::tryParseJson(QString::fromUtf8(body));
+    if (!json || !json->is_object() || !json->contains("choices") || !(*json)["choices"].is_array()
+        || (*json)["choices"].empty())
+        throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
+    const base::Json &choice = (*json)["choices"][0];
+    const base::Json message = choice.value("message", base::Json::object());
+    LlmResponse r;
+    if (message.contains("content") && message["content"].is_string())
+        r.text = base::fromStd(message["content"].get<std::string>());
+    if (message.contains("reasoning_content") && message["reasoning_content"].is_string())
+        r.thinking = base::fromStd(message["reasoning_content"].get<std::string>());
+    if (message.contains("tool_calls") && message["tool_calls"].is_array()) {
+        for (const auto &tc : message["tool_calls"]) {
+            const base::Json fn = tc.value("function", base::Json::object());
+            r.toolCalls.append({base::fromStd(tc.value("id", std::string())), QStringLiteral("function"),
+                                base::fromStd(fn.value("name", std::string())),
+                                base::fromStd(fn.value("arguments", std::string("{}")))});
+        }
+    }
+    if (choice.contains("finish_reason") && choice["finish_reason"].is_string())
+        r.finishReason = base::fromStd(choice["finish_reason"].get<std::string>());
+    if (auto u = json->find("usage"); u != json->end() && u->is_object())
+        r.usage = LlmUsage{u->value("prompt_tokens", 0), u->value("completion_tokens", 0)};
+    if (onEvent) {
+        if (!r.thinking.isEmpty())
+            onEvent({LlmStreamEvent::Kind::thinkingDelta, r.thinking, {}, {}});
+        if (!r.text.isEmpty())
+            onEvent({LlmStreamEvent::Kind::textDelta, r.text, {}, {}});
+        for (const LlmToolCall &c : r.toolCalls)
+            onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, c, {}});
+        onEvent({LlmStreamEvent::Kind::completion, {}, {}, r});
+    }
+    return r;
 }
 
 base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const
@@ -110,8 +149,10 @@ base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, cons
         }
         list.push_back(std::move(j));
     }
-    base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", true},
-                    {"stream_options", {{"include_usage", true}}}, {"temperature", _settings.temperature}};
+    base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", _streamed}};
+    if (_streamed)
+        body["stream_options"] = {{"include_usage", true}};
+    body["temperature"] = _settings.temperature;
     if (_settings.maxTokens) body["max_tokens"] = *_settings.maxTokens;
     if (_settings.topP) body["top_p"] = *_settings.topP;
     if (_settings.stop) {
@@ -134,7 +175,7 @@ base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, cons
 QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                       EventSink onEvent, AbortHandle abort)
 {
-    QString base = _settings.baseUrl && !_settings.baseUrl->isEmpty() ? *_settings.baseUrl : QString::fromLatin1(kDefaultBaseUrl);
+    QString base = _settings.baseUrl && !_settings.baseUrl->isEmpty() ? *_settings.baseUrl : _defaultBaseUrl;
     while (base.endsWith(u'/'))
         base.chop(1);
     const QUrl url(base + QStringLiteral("/chat/completions"));
@@ -142,7 +183,8 @@ QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages
     QNetworkRequest request(url);
     // A redirect would resend the key to wherever it points.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}, {"Accept", "text/event-stream"}};
+    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"},
+                                                 {"Accept", _streamed ? "text/event-stream" : "application/json"}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"Authorization", "Bearer " + _settings.apiKey->toUtf8()});
     for (const auto &[name, value] : headers)
@@ -150,7 +192,7 @@ QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages
     if (_settings.requestTimeoutMs)
         request.setTransferTimeout(int(*_settings.requestTimeoutMs));
     if (_settings.logRequests)
-        RequestLog::logRequest(QStringLiteral("OpenAiChatClient"), "POST", url, headers, body);
+        RequestLog::logRequest(_logTag, "POST", url, headers, body);
 
     if (abort.isAborted())
         throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
@@ -166,9 +208,9 @@ QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages
         const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         return s.isValid() && s.toInt() >= 200 && s.toInt() < 300;
     };
-    auto consume = [=, r = reply.get()] {
+    auto consume = [=, this, r = reply.get()] {
         const QByteArray chunk = r->readAll();
-        if (!statusOk()) {
+        if (!statusOk() || !_streamed) {
             raw->append(chunk);
             return;
         }
@@ -231,6 +273,8 @@ QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages
             throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
         throw transportError(reply.get(), *raw);
     }
+    if (!_streamed)
+        co_return _readWhole(*raw, onEvent);
     if (!*done && state->finishReason.isEmpty())
         throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
     for (const auto &[index, call] : *calls)

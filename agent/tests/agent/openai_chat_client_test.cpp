@@ -257,3 +257,63 @@ TEST_F(OpenAiChatClientTest, OllamaStreamsNdjsonAndNeedsItsDoneLine)
 
 } // namespace
 } // namespace agent::test
+
+#include "agent/src/agent/client/anthropic_chat_client.h"
+
+namespace agent::test {
+namespace {
+
+QByteArray event(const char *type, const QByteArray &json)
+{
+    return "event: " + QByteArray(type) + "\ndata: " + json + "\n\n";
+}
+
+TEST_F(OpenAiChatClientTest, AnthropicContentBlocksWithThinkingAndToolUse)
+{
+    FakeLlmServer server([](const auto &) {
+        return Reply{200,
+                     {event("message_start", R"({"type":"message_start","message":{"usage":{"input_tokens":20,"output_tokens":1}}})"),
+                      event("content_block_start", R"({"type":"content_block_start","index":0,"content_block":{"type":"thinking","thinking":""}})"),
+                      event("content_block_delta", R"({"type":"content_block_delta","index":0,"delta":{"type":"thinking_delta","thinking":"想"}})"),
+                      event("content_block_start", R"({"type":"content_block_start","index":1,"content_block":{"type":"text","text":""}})"),
+                      event("content_block_delta", R"({"type":"content_block_delta","index":1,"delta":{"type":"text_delta","text":"Hi"}})"),
+                      event("content_block_start", R"({"type":"content_block_start","index":2,"content_block":{"type":"tool_use","id":"toolu_1","name":"read","input":{}}})"),
+                      event("content_block_delta", R"({"type":"content_block_delta","index":2,"delta":{"type":"input_json_delta","partial_json":"{\"p\":"}})"),
+                      event("content_block_delta", R"({"type":"content_block_delta","index":2,"delta":{"type":"input_json_delta","partial_json":"2}"}})"),
+                      event("message_delta", R"({"type":"message_delta","delta":{"stop_reason":"tool_use"},"usage":{"output_tokens":15}})"),
+                      event("message_stop", R"({"type":"message_stop"})")}};
+    });
+    LlmClientSettings s;
+    s.model = "claude";
+    s.apiKey = kKey;
+    s.baseUrl = server.baseUrl().chopped(3);
+    s.logRequests = true;
+    AnthropicChatClient claude(s, &_network);
+    ConsoleCapture console;
+    const auto r = wait(claude.streamChat({LlmMessage::system("sys"), LlmMessage::user("hi"),
+                                           LlmMessage::toolUse("", {{"t0", "function", "ls", "{}"}}),
+                                           LlmMessage::toolResult("x", {{"t0", "function", "ls", R"({"error":"denied"})"}})},
+                                          {{"read", "reads", base::Json{{"type", "object"}}}}, {}, AbortHandle()));
+    EXPECT_EQ(r.thinking, QStringLiteral("想"));
+    EXPECT_EQ(r.text, "Hi");
+    ASSERT_EQ(r.toolCalls.size(), 1);
+    EXPECT_EQ(r.toolCalls[0].id, "toolu_1");
+    EXPECT_EQ(r.toolCalls[0].arguments, R"({"p":2})");
+    EXPECT_EQ(r.usage, (LlmUsage{20, 15}));
+    const auto &req = server.requests[0];
+    EXPECT_EQ(req.target, "/v1/messages");
+    EXPECT_EQ(req.headers.value("x-api-key"), kKey.toUtf8());
+    EXPECT_EQ(req.headers.value("anthropic-version"), "2023-06-01");
+    const auto body = base::parseJson(req.body);
+    EXPECT_EQ(body["system"], "sys");
+    EXPECT_EQ(body["max_tokens"], 4096);
+    EXPECT_EQ(body["messages"][1]["content"][0]["type"], "tool_use");
+    EXPECT_EQ(body["messages"][2]["content"][0]["is_error"], true);
+    EXPECT_EQ(body["tools"][0]["input_schema"]["type"], "object");
+    EXPECT_TRUE(console.contains("x-api-key: ***"));
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+}
+
+} // namespace
+} // namespace agent::test

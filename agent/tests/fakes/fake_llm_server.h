@@ -27,6 +27,11 @@ public:
     };
     struct Reply
     {
+        Reply(int status_ = 200, QList<QByteArray> chunks_ = {}, QList<QPair<QByteArray, QByteArray>> headers_ = {},
+              bool dropBeforeEnd_ = false)
+            : status(status_), chunks(std::move(chunks_)), headers(std::move(headers_)), dropBeforeEnd(dropBeforeEnd_)
+        {
+        }
         int status = 200;
         QList<QByteArray> chunks; // each sent as one HTTP chunk
         QList<QPair<QByteArray, QByteArray>> headers;

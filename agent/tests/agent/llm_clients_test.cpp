@@ -317,3 +317,44 @@ TEST_F(OpenAiChatClientTest, AnthropicContentBlocksWithThinkingAndToolUse)
 
 } // namespace
 } // namespace agent::test
+
+#include "agent/src/agent/client/llm_client_factory.h"
+
+namespace agent::test {
+namespace {
+
+TEST_F(OpenAiChatClientTest, GoogleStreamsPartsAndTheFactoryPicksEachKind)
+{
+    FakeLlmServer server([](const auto &) {
+        return Reply{200, FakeLlmServer::sse({
+                              R"({"candidates":[{"content":{"role":"model","parts":[{"text":"plan","thought":true}]}}]})",
+                              R"({"candidates":[{"content":{"role":"model","parts":[{"text":"He"}]}}]})",
+                              R"({"candidates":[{"content":{"role":"model","parts":[{"text":"y"},{"functionCall":{"name":"ls","args":{"d":"/"}}}]},"finishReason":"STOP"}],"usageMetadata":{"promptTokenCount":4,"candidatesTokenCount":6}})"})};
+    });
+    ProviderConfig config = ProviderConfig::fromMap(base::Json{{"provider", "google"}, {"model", "gemini-pro"},
+                                                               {"apiKey", base::toStd(kKey)},
+                                                               {"baseUrl", base::toStd(server.baseUrl().chopped(3))}});
+    ConsoleCapture console;
+    auto client = createLlmClient(config, &_network, true);
+    const auto r = wait(client->streamChat({LlmMessage::system("s"), LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+    EXPECT_EQ(r.text, "Hey");
+    EXPECT_EQ(r.thinking, "plan");
+    ASSERT_EQ(r.toolCalls.size(), 1);
+    EXPECT_EQ(r.toolCalls[0].arguments, R"({"d":"/"})");
+    EXPECT_EQ(r.usage, (LlmUsage{4, 6}));
+    const auto &req = server.requests[0];
+    EXPECT_EQ(req.target, "/v1beta/models/gemini-pro:streamGenerateContent?alt=sse");
+    EXPECT_FALSE(req.target.contains(kKey.toUtf8()));
+    EXPECT_EQ(req.headers.value("x-goog-api-key"), kKey.toUtf8());
+    EXPECT_EQ(base::parseJson(req.body)["systemInstruction"]["parts"][0]["text"], "s");
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+
+    for (const char *kind : {"openai", "anthropic", "ollama", "deepseek"})
+        EXPECT_TRUE(createLlmClient(ProviderConfig::fromMap(base::Json{{"provider", kind}}), &_network)) << kind;
+    EXPECT_TRUE(dynamic_cast<OllamaChatClient *>(
+        createLlmClient(ProviderConfig::fromMap(base::Json{{"provider", "ollama"}}), &_network).get()));
+}
+
+} // namespace
+} // namespace agent::test

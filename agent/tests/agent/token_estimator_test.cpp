@@ -41,7 +41,7 @@ TEST(TokenEstimatorTest, ToolCallsAndResultGroups)
     const auto withCall = ChatMessage::assistant("a", "e", QString(), QList<ToolCall>{{"c1", "read", base::Json{{"p", 1}}}});
     EXPECT_EQ(e.estimateMessageTokens(withCall),
               4 + e.estimateTokens("c1") + e.estimateTokens("read") + e.estimateTokens(R"({"p":1})"));
-    const auto group = ChatMessage::toolResultGroup("g", "e", {{"c1", "done"}, {"c2", "ok", false, QStringLiteral("ls")}});
+    const auto group = ChatMessage::toolResultGroup("g", "e", {{"c1", "done", false, std::nullopt}, {"c2", "ok", false, QStringLiteral("ls")}});
     EXPECT_EQ(e.estimateMessageTokens(group), e.estimateTokens("done\nok") + 4 + e.estimateTokens("c1")
                                                   + e.estimateTokens("done") + e.estimateTokens("c2") + e.estimateTokens("ls")
                                                   + e.estimateTokens("ok"));

@@ -128,7 +128,7 @@ TEST_F(ChatMessageTest, NamedConstructorsAndCopy)
     EXPECT_FALSE(f.metadata->contains("mimeType"));
     EXPECT_EQ((*f.metadata)["fileSize"], 12);
 
-    const ChatMessage g = ChatMessage::toolResultGroup("g", "e", {{"c1", "a"}, {"c2", "b"}});
+    const ChatMessage g = ChatMessage::toolResultGroup("g", "e", {{"c1", "a", false, std::nullopt}, {"c2", "b", false, std::nullopt}});
     EXPECT_EQ(g.content, "a\nb");
     EXPECT_TRUE(g.isToolResultGroup());
     EXPECT_EQ(g.type, "functionResult");

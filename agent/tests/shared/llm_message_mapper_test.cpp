@@ -79,7 +79,7 @@ TEST(LlmMessageMapperTest, CrossRoundAcceptsKnownIdsButTheSecondPassStillOrders)
 TEST(LlmMessageMapperTest, PartialGroupsAndEmptyIds)
 {
     ConsoleCapture console;
-    const auto group = ChatMessage::toolResultGroup("g", "e", {{"A", "a"}, {"X", "x"}});
+    const auto group = ChatMessage::toolResultGroup("g", "e", {{"A", "a", false, std::nullopt}, {"X", "x", false, std::nullopt}});
     const auto out = M::sanitizeForLlm({assistantCalls("a", {"A"}), group}, true);
     EXPECT_EQ(shape(out), (QStringList{"assistant:A", "tool[1]"}));
     EXPECT_EQ(out[1].id, "g");

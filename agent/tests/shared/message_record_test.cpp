@@ -14,7 +14,7 @@ using MessageRecordTest = AgentDbTest;
 
 ChatMessage fullGroup()
 {
-    ChatMessage m = ChatMessage::toolResultGroup("g1", "e1", {{"c1", "a"}, {"c2", "b", true, QStringLiteral("read")}},
+    ChatMessage m = ChatMessage::toolResultGroup("g1", "e1", {{"c1", "a", false, std::nullopt}, {"c2", "b", true, QStringLiteral("read")}},
                                                  base::DateTime::fromMs(5000), QStringLiteral("own-device"));
     m.metadata = Json{{"fileId", "f1"}};
     m.thinking = "hidden";

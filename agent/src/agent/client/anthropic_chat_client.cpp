@@ -1,0 +1,227 @@
+#include "agent/src/agent/client/anthropic_chat_client.h"
+
+#include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/request_log.h"
+#include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/persistence/state_error.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <map>
+#include <memory>
+
+namespace agent {
+
+namespace {
+
+HttpClientError failureOf(QNetworkReply *reply, const QByteArray &body)
+{
+    using Kind = HttpClientError::Kind;
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    if (status > 0 && (status < 200 || status >= 300))
+        return HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status, QString::fromUtf8(body));
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return HttpClientError(Kind::cancel, reply->errorString());
+    if (reply->error() == QNetworkReply::ConnectionRefusedError)
+        return HttpClientError(Kind::connectionError, reply->errorString());
+    return HttpClientError(Kind::unknown, reply->errorString(), std::nullopt, std::nullopt,
+                           QStringLiteral("connection closed prematurely: ") + reply->errorString());
+}
+
+QString resultText(const LlmToolCall &call, bool *isError)
+{
+    const auto parsed = base::tryParseJson(call.arguments);
+    *isError = false;
+    if (parsed && parsed->is_object()) {
+        if (parsed->contains("error") && (*parsed)["error"].is_string()) {
+            *isError = true;
+            return base::fromStd((*parsed)["error"].get<std::string>());
+        }
+        if (parsed->contains("result") && (*parsed)["result"].is_string())
+            return base::fromStd((*parsed)["result"].get<std::string>());
+    }
+    return call.arguments;
+}
+
+} // namespace
+
+AnthropicChatClient::AnthropicChatClient(LlmClientSettings settings, QNetworkAccessManager *network)
+    : _settings(std::move(settings)), _network(network)
+{
+}
+
+base::Json AnthropicChatClient::requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const
+{
+    QStringList system;
+    base::Json list = base::Json::array();
+    for (const LlmMessage &m : messages) {
+        switch (m.kind) {
+        case LlmMessage::Kind::system:
+            system.append(m.text);
+            break;
+        case LlmMessage::Kind::userText:
+            list.push_back(base::Json{{"role", "user"}, {"content", base::toStd(m.text)}});
+            break;
+        case LlmMessage::Kind::assistantText:
+            list.push_back(base::Json{{"role", "assistant"}, {"content", base::toStd(m.text)}});
+            break;
+        case LlmMessage::Kind::toolUse: {
+            base::Json blocks = base::Json::array();
+            if (!m.text.trimmed().isEmpty())
+                blocks.push_back(base::Json{{"type", "text"}, {"text", base::toStd(m.text)}});
+            for (const LlmToolCall &c : m.toolCalls) {
+                const auto input = base::tryParseJson(c.arguments);
+                blocks.push_back(base::Json{{"type", "tool_use"}, {"id", base::toStd(c.id)}, {"name", base::toStd(c.name)},
+                                            {"input", input && input->is_object() ? *input : base::Json::object()}});
+            }
+            list.push_back(base::Json{{"role", "assistant"}, {"content", std::move(blocks)}});
+            break;
+        }
+        case LlmMessage::Kind::toolResult: {
+            base::Json blocks = base::Json::array();
+            for (const LlmToolCall &c : m.toolCalls) {
+                bool isError = false;
+                const QString text = resultText(c, &isError);
+                base::Json block{{"type", "tool_result"}, {"tool_use_id", base::toStd(c.id)}, {"content", base::toStd(text)}};
+                if (isError)
+                    block["is_error"] = true;
+                blocks.push_back(std::move(block));
+            }
+            list.push_back(base::Json{{"role", "user"}, {"content", std::move(blocks)}});
+            break;
+        }
+        }
+    }
+    base::Json body{{"model", base::toStd(_settings.model)}, {"max_tokens", _settings.maxTokens.value_or(kDefaultMaxTokens)},
+                    {"messages", std::move(list)}, {"stream", true}, {"temperature", _settings.temperature}};
+    if (!system.isEmpty())
+        body["system"] = base::toStd(system.join(QStringLiteral("\n\n")));
+    if (_settings.topP) body["top_p"] = *_settings.topP;
+    if (_settings.stop) {
+        base::Json stop = base::Json::array();
+        for (const QString &s : *_settings.stop)
+            stop.push_back(base::toStd(s));
+        body["stop_sequences"] = std::move(stop);
+    }
+    if (!tools.isEmpty()) {
+        base::Json defs = base::Json::array();
+        for (const LlmToolDefinition &t : tools)
+            defs.push_back(base::Json{{"name", base::toStd(t.name)}, {"description", base::toStd(t.description)},
+                                      {"input_schema", t.parameters}});
+        body["tools"] = std::move(defs);
+    }
+    return body;
+}
+
+QCoro::Task<LlmResponse> AnthropicChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
+                                                         EventSink onEvent, AbortHandle abort)
+{
+    QString base = _settings.baseUrl && !_settings.baseUrl->isEmpty() ? *_settings.baseUrl : QString::fromLatin1(kDefaultBaseUrl);
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    const QUrl url(base + QStringLiteral("/v1/messages"));
+    const QByteArray body = QByteArray::fromStdString(requestBody(messages, tools).dump());
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}, {"Accept", "text/event-stream"},
+                                                 {"anthropic-version", kApiVersion}};
+    if (_settings.apiKey && !_settings.apiKey->isEmpty())
+        headers.append({"x-api-key", _settings.apiKey->toUtf8()});
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    if (_settings.requestTimeoutMs)
+        request.setTransferTimeout(int(*_settings.requestTimeoutMs));
+    if (_settings.logRequests)
+        RequestLog::logRequest(QStringLiteral("AnthropicChatClient"), "POST", url, headers, body);
+    if (abort.isAborted())
+        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+    std::unique_ptr<QNetworkReply> reply(_network->post(request, body));
+    abort.attach(reply.get());
+
+    auto state = std::make_shared<LlmResponse>();
+    auto parser = std::make_shared<SseParser>();
+    auto blocks = std::make_shared<std::map<int, LlmToolCall>>();
+    auto done = std::make_shared<bool>(false);
+    auto raw = std::make_shared<QByteArray>();
+    auto consume = [=, r = reply.get()] {
+        const QByteArray chunk = r->readAll();
+        const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
+            raw->append(chunk);
+            return;
+        }
+        for (const QByteArray &data : parser->feed(chunk)) {
+            const auto json = base::tryParseJson(QString::fromUtf8(data));
+            if (!json || !json->is_object())
+                continue;
+            const std::string type = json->value("type", std::string());
+            if (type == "message_start") {
+                const base::Json usage = (*json)["message"].value("usage", base::Json::object());
+                state->usage = LlmUsage{usage.value("input_tokens", 0), usage.value("output_tokens", 0)};
+            } else if (type == "content_block_start") {
+                const base::Json block = json->value("content_block", base::Json::object());
+                if (block.value("type", std::string()) == "tool_use")
+                    (*blocks)[json->value("index", 0)] = LlmToolCall{base::fromStd(block.value("id", std::string())),
+                                                                     QStringLiteral("function"),
+                                                                     base::fromStd(block.value("name", std::string())), {}};
+            } else if (type == "content_block_delta") {
+                const base::Json delta = json->value("delta", base::Json::object());
+                const std::string kind = delta.value("type", std::string());
+                if (kind == "text_delta") {
+                    const QString t = base::fromStd(delta.value("text", std::string()));
+                    state->text += t;
+                    if (onEvent)
+                        onEvent({LlmStreamEvent::Kind::textDelta, t, {}, {}});
+                } else if (kind == "thinking_delta") {
+                    const QString t = base::fromStd(delta.value("thinking", std::string()));
+                    state->thinking += t;
+                    if (onEvent)
+                        onEvent({LlmStreamEvent::Kind::thinkingDelta, t, {}, {}});
+                } else if (kind == "input_json_delta") {
+                    LlmToolCall &call = (*blocks)[json->value("index", 0)];
+                    const QString piece = base::fromStd(delta.value("partial_json", std::string()));
+                    call.arguments += piece;
+                    if (onEvent)
+                        onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, {call.id, call.type, call.name, piece}, {}});
+                }
+            } else if (type == "message_delta") {
+                const base::Json delta = json->value("delta", base::Json::object());
+                if (delta.contains("stop_reason") && delta["stop_reason"].is_string())
+                    state->finishReason = base::fromStd(delta["stop_reason"].get<std::string>());
+                const base::Json usage = json->value("usage", base::Json::object());
+                if (usage.contains("output_tokens") && state->usage)
+                    state->usage->outputTokens = usage.value("output_tokens", 0);
+            } else if (type == "message_stop") {
+                *done = true;
+            } else if (type == "error") {
+                *raw = data;
+            }
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), consume);
+    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    abort.detach();
+    consume();
+    const QVariant s = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() != QNetworkReply::NoError || !s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
+        if (abort.isAborted())
+            throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+        throw failureOf(reply.get(), *raw);
+    }
+    if (!*done)
+        throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
+    for (auto &[index, call] : *blocks) {
+        if (call.arguments.isEmpty())
+            call.arguments = QStringLiteral("{}");
+        state->toolCalls.append(call);
+    }
+    if (onEvent)
+        onEvent({LlmStreamEvent::Kind::completion, {}, {}, *state});
+    co_return *state;
+}
+
+} // namespace agent

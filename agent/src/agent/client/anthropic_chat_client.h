@@ -1,0 +1,31 @@
+#pragma once
+
+#include "agent/src/agent/client/llm_chat_client.h"
+#include "agent/src/agent/client/openai_chat_client.h"
+
+class QNetworkAccessManager;
+
+namespace agent {
+
+// The Anthropic messages kind: SSE of content blocks (text, thinking,
+// tool_use with its input streamed as partial JSON). The key travels in
+// x-api-key.
+class AnthropicChatClient final : public LlmChatClient
+{
+public:
+    static constexpr const char *kDefaultBaseUrl = "https://api.anthropic.com";
+    static constexpr const char *kApiVersion = "2023-06-01";
+    static constexpr int kDefaultMaxTokens = 4096;
+
+    AnthropicChatClient(LlmClientSettings settings, QNetworkAccessManager *network);
+
+    QCoro::Task<LlmResponse> streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
+                                        AbortHandle abort) override;
+    base::Json requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const;
+
+private:
+    LlmClientSettings _settings;
+    QNetworkAccessManager *_network;
+};
+
+} // namespace agent

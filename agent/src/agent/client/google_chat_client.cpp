@@ -1,0 +1,188 @@
+#include "agent/src/agent/client/google_chat_client.h"
+
+#include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/request_log.h"
+#include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/persistence/state_error.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <memory>
+
+namespace agent {
+
+namespace {
+
+HttpClientError failureOf(QNetworkReply *reply, const QByteArray &body)
+{
+    using Kind = HttpClientError::Kind;
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    if (status > 0 && (status < 200 || status >= 300))
+        return HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status, QString::fromUtf8(body));
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return HttpClientError(Kind::cancel, reply->errorString());
+    if (reply->error() == QNetworkReply::ConnectionRefusedError)
+        return HttpClientError(Kind::connectionError, reply->errorString());
+    return HttpClientError(Kind::unknown, reply->errorString(), std::nullopt, std::nullopt,
+                           QStringLiteral("connection closed prematurely: ") + reply->errorString());
+}
+
+} // namespace
+
+GoogleChatClient::GoogleChatClient(LlmClientSettings settings, QNetworkAccessManager *network)
+    : _settings(std::move(settings)), _network(network)
+{
+}
+
+base::Json GoogleChatClient::requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const
+{
+    QStringList system;
+    base::Json contents = base::Json::array();
+    for (const LlmMessage &m : messages) {
+        base::Json parts = base::Json::array();
+        std::string role = "user";
+        switch (m.kind) {
+        case LlmMessage::Kind::system:
+            system.append(m.text);
+            continue;
+        case LlmMessage::Kind::userText:
+            parts.push_back(base::Json{{"text", base::toStd(m.text)}});
+            break;
+        case LlmMessage::Kind::assistantText:
+            role = "model";
+            parts.push_back(base::Json{{"text", base::toStd(m.text)}});
+            break;
+        case LlmMessage::Kind::toolUse:
+            role = "model";
+            if (!m.text.trimmed().isEmpty())
+                parts.push_back(base::Json{{"text", base::toStd(m.text)}});
+            for (const LlmToolCall &c : m.toolCalls) {
+                const auto args = base::tryParseJson(c.arguments);
+                parts.push_back(base::Json{{"functionCall", {{"name", base::toStd(c.name)},
+                                                             {"args", args && args->is_object() ? *args : base::Json::object()}}}});
+            }
+            break;
+        case LlmMessage::Kind::toolResult:
+            for (const LlmToolCall &c : m.toolCalls) {
+                const auto response = base::tryParseJson(c.arguments);
+                parts.push_back(base::Json{{"functionResponse", {{"name", base::toStd(c.name)},
+                                                                 {"response", response && response->is_object()
+                                                                                  ? *response
+                                                                                  : base::Json{{"result", base::toStd(c.arguments)}}}}}});
+            }
+            break;
+        }
+        contents.push_back(base::Json{{"role", role}, {"parts", std::move(parts)}});
+    }
+    base::Json config{{"temperature", _settings.temperature}};
+    if (_settings.maxTokens) config["maxOutputTokens"] = *_settings.maxTokens;
+    if (_settings.topP) config["topP"] = *_settings.topP;
+    if (_settings.stop) {
+        base::Json stop = base::Json::array();
+        for (const QString &s : *_settings.stop)
+            stop.push_back(base::toStd(s));
+        config["stopSequences"] = std::move(stop);
+    }
+    base::Json body{{"contents", std::move(contents)}, {"generationConfig", config}};
+    if (!system.isEmpty())
+        body["systemInstruction"] = {{"parts", base::Json::array({base::Json{{"text", base::toStd(system.join(QStringLiteral("\n\n")))}}})}};
+    if (!tools.isEmpty()) {
+        base::Json decls = base::Json::array();
+        for (const LlmToolDefinition &t : tools)
+            decls.push_back(base::Json{{"name", base::toStd(t.name)}, {"description", base::toStd(t.description)},
+                                       {"parameters", t.parameters}});
+        body["tools"] = base::Json::array({base::Json{{"functionDeclarations", std::move(decls)}}});
+    }
+    return body;
+}
+
+QCoro::Task<LlmResponse> GoogleChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
+                                                      EventSink onEvent, AbortHandle abort)
+{
+    QString base = _settings.baseUrl && !_settings.baseUrl->isEmpty() ? *_settings.baseUrl : QString::fromLatin1(kDefaultBaseUrl);
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    const QUrl url(base + QStringLiteral("/v1beta/models/") + QString::fromUtf8(QUrl::toPercentEncoding(_settings.model))
+                   + QStringLiteral(":streamGenerateContent?alt=sse"));
+    const QByteArray body = QByteArray::fromStdString(requestBody(messages, tools).dump());
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}, {"Accept", "text/event-stream"}};
+    if (_settings.apiKey && !_settings.apiKey->isEmpty())
+        headers.append({"x-goog-api-key", _settings.apiKey->toUtf8()});
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    if (_settings.requestTimeoutMs)
+        request.setTransferTimeout(int(*_settings.requestTimeoutMs));
+    if (_settings.logRequests)
+        RequestLog::logRequest(QStringLiteral("GoogleChatClient"), "POST", url, headers, body);
+    if (abort.isAborted())
+        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+    std::unique_ptr<QNetworkReply> reply(_network->post(request, body));
+    abort.attach(reply.get());
+
+    auto state = std::make_shared<LlmResponse>();
+    auto parser = std::make_shared<SseParser>();
+    auto raw = std::make_shared<QByteArray>();
+    auto consume = [=, r = reply.get()] {
+        const QByteArray chunk = r->readAll();
+        const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
+            raw->append(chunk);
+            return;
+        }
+        for (const QByteArray &data : parser->feed(chunk)) {
+            const auto json = base::tryParseJson(QString::fromUtf8(data));
+            if (!json || !json->is_object())
+                continue;
+            if (auto u = json->find("usageMetadata"); u != json->end() && u->is_object())
+                state->usage = LlmUsage{u->value("promptTokenCount", 0), u->value("candidatesTokenCount", 0)};
+            auto candidates = json->find("candidates");
+            if (candidates == json->end() || !candidates->is_array() || candidates->empty())
+                continue;
+            const base::Json &cand = (*candidates)[0];
+            const base::Json parts = cand.value("content", base::Json::object()).value("parts", base::Json::array());
+            for (const auto &part : parts) {
+                if (part.contains("functionCall") && part["functionCall"].is_object()) {
+                    const auto &fc = part["functionCall"];
+                    // Google gives no call ids; number them in arrival order.
+                    LlmToolCall call{QStringLiteral("call_%1").arg(state->toolCalls.size()), QStringLiteral("function"),
+                                     base::fromStd(fc.value("name", std::string())),
+                                     base::fromStd(fc.value("args", base::Json::object()).dump())};
+                    state->toolCalls.append(call);
+                    if (onEvent)
+                        onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
+                } else if (part.contains("text") && part["text"].is_string()) {
+                    const QString t = base::fromStd(part["text"].get<std::string>());
+                    const bool thought = part.value("thought", false);
+                    (thought ? state->thinking : state->text) += t;
+                    if (onEvent)
+                        onEvent({thought ? LlmStreamEvent::Kind::thinkingDelta : LlmStreamEvent::Kind::textDelta, t, {}, {}});
+                }
+            }
+            if (cand.contains("finishReason") && cand["finishReason"].is_string())
+                state->finishReason = base::fromStd(cand["finishReason"].get<std::string>());
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), consume);
+    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    abort.detach();
+    consume();
+    const QVariant s = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() != QNetworkReply::NoError || !s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
+        if (abort.isAborted())
+            throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+        throw failureOf(reply.get(), *raw);
+    }
+    if (state->finishReason.isEmpty())
+        throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
+    if (onEvent)
+        onEvent({LlmStreamEvent::Kind::completion, {}, {}, *state});
+    co_return *state;
+}
+
+} // namespace agent

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/json_util.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace agent {
+
+// One tool call as providers carry it; arguments are JSON text.
+struct LlmToolCall
+{
+    QString id;
+    QString type = QStringLiteral("function");
+    QString name;
+    QString arguments;
+
+    friend bool operator==(const LlmToolCall &, const LlmToolCall &) = default;
+};
+
+// A message of the provider request.
+struct LlmMessage
+{
+    enum class Kind { userText, system, assistantText, toolUse, toolResult };
+
+    Kind kind = Kind::userText;
+    QString text;
+    QList<LlmToolCall> toolCalls;
+    // Per-provider extras: "anthropic" content blocks, "deepseek" reasoning_content.
+    QMap<QString, base::Json> extensions;
+
+    QString role() const;
+
+    static LlmMessage user(QString text) { return {Kind::userText, std::move(text), {}, {}}; }
+    static LlmMessage system(QString text) { return {Kind::system, std::move(text), {}, {}}; }
+    static LlmMessage assistant(QString text) { return {Kind::assistantText, std::move(text), {}, {}}; }
+    static LlmMessage toolUse(QString text, QList<LlmToolCall> calls) { return {Kind::toolUse, std::move(text), std::move(calls), {}}; }
+    static LlmMessage toolResult(QString text, QList<LlmToolCall> calls)
+    {
+        return {Kind::toolResult, std::move(text), std::move(calls), {}};
+    }
+};
+
+} // namespace agent

@@ -1,0 +1,177 @@
+#include "agent/src/agent/client/ollama_chat_client.h"
+
+#include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/request_log.h"
+#include "agent/src/persistence/state_error.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <memory>
+
+namespace agent {
+
+namespace {
+
+HttpClientError failureOf(QNetworkReply *reply, const QByteArray &body)
+{
+    using Kind = HttpClientError::Kind;
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    if (status > 0 && (status < 200 || status >= 300))
+        return HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status, QString::fromUtf8(body));
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return HttpClientError(Kind::cancel, reply->errorString());
+    if (reply->error() == QNetworkReply::ConnectionRefusedError)
+        return HttpClientError(Kind::connectionError, reply->errorString());
+    return HttpClientError(Kind::unknown, reply->errorString(), std::nullopt, std::nullopt,
+                           QStringLiteral("connection closed prematurely: ") + reply->errorString());
+}
+
+} // namespace
+
+OllamaChatClient::OllamaChatClient(LlmClientSettings settings, QNetworkAccessManager *network)
+    : _settings(std::move(settings)), _network(network)
+{
+}
+
+base::Json OllamaChatClient::requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const
+{
+    base::Json list = base::Json::array();
+    for (const LlmMessage &m : messages) {
+        if (m.kind == LlmMessage::Kind::toolResult) {
+            for (const LlmToolCall &c : m.toolCalls) {
+                const auto parsed = base::tryParseJson(c.arguments);
+                QString text = c.arguments;
+                if (parsed && parsed->is_object())
+                    for (const char *key : {"result", "error"})
+                        if (parsed->contains(key) && (*parsed)[key].is_string())
+                            text = base::fromStd((*parsed)[key].get<std::string>());
+                list.push_back(base::Json{{"role", "tool"}, {"content", base::toStd(text)}});
+            }
+            continue;
+        }
+        base::Json j{{"role", base::toStd(m.role())}, {"content", base::toStd(m.text)}};
+        if (m.kind == LlmMessage::Kind::toolUse) {
+            base::Json calls = base::Json::array();
+            for (const LlmToolCall &c : m.toolCalls) {
+                const auto args = base::tryParseJson(c.arguments);
+                calls.push_back(base::Json{{"function", {{"name", base::toStd(c.name)},
+                                                         {"arguments", args && args->is_object() ? *args : base::Json::object()}}}});
+            }
+            j["tool_calls"] = std::move(calls);
+        }
+        list.push_back(std::move(j));
+    }
+    base::Json options{{"temperature", _settings.temperature}};
+    if (_settings.maxTokens) options["num_predict"] = *_settings.maxTokens;
+    if (_settings.topP) options["top_p"] = *_settings.topP;
+    if (_settings.stop) {
+        base::Json stop = base::Json::array();
+        for (const QString &s : *_settings.stop)
+            stop.push_back(base::toStd(s));
+        options["stop"] = std::move(stop);
+    }
+    base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", true}, {"options", options}};
+    if (!tools.isEmpty()) {
+        base::Json defs = base::Json::array();
+        for (const LlmToolDefinition &t : tools)
+            defs.push_back(base::Json{{"type", "function"},
+                                      {"function", {{"name", base::toStd(t.name)}, {"description", base::toStd(t.description)},
+                                                    {"parameters", t.parameters}}}});
+        body["tools"] = std::move(defs);
+    }
+    return body;
+}
+
+QCoro::Task<LlmResponse> OllamaChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
+                                                      EventSink onEvent, AbortHandle abort)
+{
+    QString base = _settings.baseUrl && !_settings.baseUrl->isEmpty() ? *_settings.baseUrl : QString::fromLatin1(kDefaultBaseUrl);
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    const QUrl url(base + QStringLiteral("/api/chat"));
+    const QByteArray body = QByteArray::fromStdString(requestBody(messages, tools).dump());
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
+    if (_settings.apiKey && !_settings.apiKey->isEmpty())
+        headers.append({"Authorization", "Bearer " + _settings.apiKey->toUtf8()});
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    if (_settings.requestTimeoutMs)
+        request.setTransferTimeout(int(*_settings.requestTimeoutMs));
+    if (_settings.logRequests)
+        RequestLog::logRequest(QStringLiteral("OllamaChatClient"), "POST", url, headers, body);
+    if (abort.isAborted())
+        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+    std::unique_ptr<QNetworkReply> reply(_network->post(request, body));
+    abort.attach(reply.get());
+
+    auto state = std::make_shared<LlmResponse>();
+    auto buffer = std::make_shared<QByteArray>();
+    auto done = std::make_shared<bool>(false);
+    auto consume = [=, r = reply.get()] {
+        buffer->append(r->readAll());
+        const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!s.isValid() || s.toInt() < 200 || s.toInt() >= 300)
+            return;
+        qsizetype nl;
+        while ((nl = buffer->indexOf('\n')) >= 0) {
+            const QByteArray line = buffer->left(nl).trimmed();
+            buffer->remove(0, nl + 1);
+            const auto json = base::tryParseJson(QString::fromUtf8(line));
+            if (!json || !json->is_object())
+                continue;
+            const base::Json message = json->value("message", base::Json::object());
+            if (message.contains("thinking") && message["thinking"].is_string()) {
+                const QString t = base::fromStd(message["thinking"].get<std::string>());
+                state->thinking += t;
+                if (onEvent && !t.isEmpty())
+                    onEvent({LlmStreamEvent::Kind::thinkingDelta, t, {}, {}});
+            }
+            if (message.contains("content") && message["content"].is_string()) {
+                const QString t = base::fromStd(message["content"].get<std::string>());
+                state->text += t;
+                if (onEvent && !t.isEmpty())
+                    onEvent({LlmStreamEvent::Kind::textDelta, t, {}, {}});
+            }
+            if (message.contains("tool_calls") && message["tool_calls"].is_array()) {
+                for (const auto &tc : message["tool_calls"]) {
+                    const base::Json fn = tc.value("function", base::Json::object());
+                    // Ollama gives no call ids; number them in arrival order.
+                    LlmToolCall call{QStringLiteral("call_%1").arg(state->toolCalls.size()), QStringLiteral("function"),
+                                     base::fromStd(fn.value("name", std::string())),
+                                     base::fromStd(fn.value("arguments", base::Json::object()).dump())};
+                    state->toolCalls.append(call);
+                    if (onEvent)
+                        onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
+                }
+            }
+            if (json->value("done", false)) {
+                *done = true;
+                state->finishReason = base::fromStd(json->value("done_reason", std::string("stop")));
+                state->usage = LlmUsage{json->value("prompt_eval_count", 0), json->value("eval_count", 0)};
+            }
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), consume);
+    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    abort.detach();
+    consume();
+    const QVariant s = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() != QNetworkReply::NoError || !s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
+        if (abort.isAborted())
+            throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+        throw failureOf(reply.get(), *buffer);
+    }
+    if (!*done)
+        throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
+    if (onEvent)
+        onEvent({LlmStreamEvent::Kind::completion, {}, {}, *state});
+    co_return *state;
+}
+
+} // namespace agent

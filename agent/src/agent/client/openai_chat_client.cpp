@@ -1,0 +1,288 @@
+#include "agent/src/agent/client/openai_chat_client.h"
+
+#include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/request_log.h"
+#include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/persistence/state_error.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+namespace agent {
+
+struct AbortHandle::State
+{
+    bool aborted = false;
+    QPointer<QNetworkReply> reply;
+};
+
+AbortHandle::AbortHandle() : _state(std::make_shared<State>()) {}
+
+void AbortHandle::abort()
+{
+    _state->aborted = true;
+    if (_state->reply)
+        _state->reply->abort();
+}
+
+bool AbortHandle::isAborted() const
+{
+    return _state->aborted;
+}
+
+void AbortHandle::attach(QNetworkReply *reply)
+{
+    _state->reply = reply;
+}
+
+void AbortHandle::detach()
+{
+    _state->reply.clear();
+}
+
+namespace {
+
+QString resultText(const LlmToolCall &call)
+{
+    const auto parsed = base::tryParseJson(call.arguments);
+    if (parsed && parsed->is_object()) {
+        for (const char *key : {"result", "error"})
+            if (parsed->contains(key) && (*parsed)[key].is_string())
+                return base::fromStd((*parsed)[key].get<std::string>());
+    }
+    return call.arguments;
+}
+
+HttpClientError transportError(QNetworkReply *reply, const QByteArray &body)
+{
+    using Kind = HttpClientError::Kind;
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    const QString message = reply->errorString();
+    if (status > 0 && (status < 200 || status >= 300))
+        return HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status, QString::fromUtf8(body));
+    switch (reply->error()) {
+    case QNetworkReply::OperationCanceledError: return HttpClientError(Kind::cancel, message);
+    case QNetworkReply::TimeoutError: return HttpClientError(Kind::receiveTimeout, message);
+    case QNetworkReply::SslHandshakeFailedError: return HttpClientError(Kind::badCertificate, message);
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+        return HttpClientError(Kind::connectionError, message);
+    case QNetworkReply::RemoteHostClosedError:
+        return HttpClientError(Kind::unknown, message, std::nullopt, std::nullopt,
+                               QStringLiteral("connection closed prematurely: ") + message);
+    default:
+        return HttpClientError(Kind::unknown, message, std::nullopt, std::nullopt, message);
+    }
+}
+
+} // namespace
+
+OpenAiChatClient::OpenAiChatClient(LlmClientSettings settings, QNetworkAccessManager *network, bool streamed,
+                                   QString defaultBaseUrl, QString logTag)
+    : _settings(std::move(settings)), _network(network), _streamed(streamed), _defaultBaseUrl(std::move(defaultBaseUrl)),
+      _logTag(std::move(logTag))
+{
+}
+
+LlmResponse OpenAiChatClient::_readWhole(const QByteArray &body, const EventSink &onEvent) const
+{
+    const auto json = base::tryParseJson(QString::fromUtf8(body));
+    if (!json || !json->is_object() || !json->contains("choices") || !(*json)["choices"].is_array()
+        || (*json)["choices"].empty())
+        throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
+    const base::Json &choice = (*json)["choices"][0];
+    const base::Json message = choice.value("message", base::Json::object());
+    LlmResponse r;
+    if (message.contains("content") && message["content"].is_string())
+        r.text = base::fromStd(message["content"].get<std::string>());
+    if (message.contains("reasoning_content") && message["reasoning_content"].is_string())
+        r.thinking = base::fromStd(message["reasoning_content"].get<std::string>());
+    if (message.contains("tool_calls") && message["tool_calls"].is_array()) {
+        for (const auto &tc : message["tool_calls"]) {
+            const base::Json fn = tc.value("function", base::Json::object());
+            r.toolCalls.append({base::fromStd(tc.value("id", std::string())), QStringLiteral("function"),
+                                base::fromStd(fn.value("name", std::string())),
+                                base::fromStd(fn.value("arguments", std::string("{}")))});
+        }
+    }
+    if (choice.contains("finish_reason") && choice["finish_reason"].is_string())
+        r.finishReason = base::fromStd(choice["finish_reason"].get<std::string>());
+    if (auto u = json->find("usage"); u != json->end() && u->is_object())
+        r.usage = LlmUsage{u->value("prompt_tokens", 0), u->value("completion_tokens", 0)};
+    if (onEvent) {
+        if (!r.thinking.isEmpty())
+            onEvent({LlmStreamEvent::Kind::thinkingDelta, r.thinking, {}, {}});
+        if (!r.text.isEmpty())
+            onEvent({LlmStreamEvent::Kind::textDelta, r.text, {}, {}});
+        for (const LlmToolCall &c : r.toolCalls)
+            onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, c, {}});
+        onEvent({LlmStreamEvent::Kind::completion, {}, {}, r});
+    }
+    return r;
+}
+
+base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const
+{
+    base::Json list = base::Json::array();
+    for (const LlmMessage &m : messages) {
+        if (m.kind == LlmMessage::Kind::toolResult) {
+            // One tool message per answered call.
+            for (const LlmToolCall &c : m.toolCalls)
+                list.push_back(base::Json{{"role", "tool"}, {"tool_call_id", base::toStd(c.id)},
+                                          {"content", base::toStd(resultText(c))}});
+            continue;
+        }
+        base::Json j{{"role", base::toStd(m.role())}, {"content", base::toStd(m.text)}};
+        if (m.kind == LlmMessage::Kind::toolUse) {
+            base::Json calls = base::Json::array();
+            for (const LlmToolCall &c : m.toolCalls)
+                calls.push_back(base::Json{{"id", base::toStd(c.id)}, {"type", "function"},
+                                           {"function", {{"name", base::toStd(c.name)}, {"arguments", base::toStd(c.arguments)}}}});
+            j["tool_calls"] = std::move(calls);
+        }
+        list.push_back(std::move(j));
+    }
+    base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", _streamed}};
+    if (_streamed)
+        body["stream_options"] = {{"include_usage", true}};
+    body["temperature"] = _settings.temperature;
+    if (_settings.maxTokens) body["max_tokens"] = *_settings.maxTokens;
+    if (_settings.topP) body["top_p"] = *_settings.topP;
+    if (_settings.stop) {
+        base::Json stop = base::Json::array();
+        for (const QString &s : *_settings.stop)
+            stop.push_back(base::toStd(s));
+        body["stop"] = std::move(stop);
+    }
+    if (!tools.isEmpty()) {
+        base::Json defs = base::Json::array();
+        for (const LlmToolDefinition &t : tools)
+            defs.push_back(base::Json{{"type", "function"},
+                                      {"function", {{"name", base::toStd(t.name)}, {"description", base::toStd(t.description)},
+                                                    {"parameters", t.parameters}}}});
+        body["tools"] = std::move(defs);
+    }
+    return body;
+}
+
+QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
+                                                      EventSink onEvent, AbortHandle abort)
+{
+    QString base = _settings.baseUrl && !_settings.baseUrl->isEmpty() ? *_settings.baseUrl : _defaultBaseUrl;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    const QUrl url(base + QStringLiteral("/chat/completions"));
+    const QByteArray body = QByteArray::fromStdString(requestBody(messages, tools).dump());
+    QNetworkRequest request(url);
+    // A redirect would resend the key to wherever it points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"},
+                                                 {"Accept", _streamed ? "text/event-stream" : "application/json"}};
+    if (_settings.apiKey && !_settings.apiKey->isEmpty())
+        headers.append({"Authorization", "Bearer " + _settings.apiKey->toUtf8()});
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    if (_settings.requestTimeoutMs)
+        request.setTransferTimeout(int(*_settings.requestTimeoutMs));
+    if (_settings.logRequests)
+        RequestLog::logRequest(_logTag, "POST", url, headers, body);
+
+    if (abort.isAborted())
+        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+    std::unique_ptr<QNetworkReply> reply(_network->post(request, body));
+    abort.attach(reply.get());
+
+    auto state = std::make_shared<LlmResponse>();
+    auto parser = std::make_shared<SseParser>();
+    auto calls = std::make_shared<std::map<int, LlmToolCall>>();
+    auto done = std::make_shared<bool>(false);
+    auto raw = std::make_shared<QByteArray>();
+    auto statusOk = [r = reply.get()] {
+        const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        return s.isValid() && s.toInt() >= 200 && s.toInt() < 300;
+    };
+    auto consume = [=, this, r = reply.get()] {
+        const QByteArray chunk = r->readAll();
+        if (!statusOk() || !_streamed) {
+            raw->append(chunk);
+            return;
+        }
+        for (const QByteArray &data : parser->feed(chunk)) {
+            if (data.trimmed() == "[DONE]") {
+                *done = true;
+                continue;
+            }
+            const auto json = base::tryParseJson(QString::fromUtf8(data));
+            if (!json || !json->is_object())
+                continue;
+            if (auto u = json->find("usage"); u != json->end() && u->is_object())
+                state->usage = LlmUsage{u->value("prompt_tokens", 0), u->value("completion_tokens", 0)};
+            auto choices = json->find("choices");
+            if (choices == json->end() || !choices->is_array() || choices->empty())
+                continue;
+            const base::Json &choice = (*choices)[0];
+            if (choice.contains("finish_reason") && choice["finish_reason"].is_string())
+                state->finishReason = base::fromStd(choice["finish_reason"].get<std::string>());
+            const base::Json delta = choice.value("delta", base::Json::object());
+            if (delta.contains("content") && delta["content"].is_string()) {
+                const QString text = base::fromStd(delta["content"].get<std::string>());
+                state->text += text;
+                if (onEvent && !text.isEmpty())
+                    onEvent({LlmStreamEvent::Kind::textDelta, text, {}, {}});
+            }
+            if (delta.contains("reasoning_content") && delta["reasoning_content"].is_string()) {
+                const QString text = base::fromStd(delta["reasoning_content"].get<std::string>());
+                state->thinking += text;
+                if (onEvent && !text.isEmpty())
+                    onEvent({LlmStreamEvent::Kind::thinkingDelta, text, {}, {}});
+            }
+            if (delta.contains("tool_calls") && delta["tool_calls"].is_array()) {
+                for (const auto &tc : delta["tool_calls"]) {
+                    const int index = tc.value("index", 0);
+                    LlmToolCall &call = (*calls)[index];
+                    if (tc.contains("id") && tc["id"].is_string())
+                        call.id = base::fromStd(tc["id"].get<std::string>());
+                    QString piece;
+                    if (tc.contains("function") && tc["function"].is_object()) {
+                        const auto &fn = tc["function"];
+                        if (fn.contains("name") && fn["name"].is_string())
+                            call.name += base::fromStd(fn["name"].get<std::string>());
+                        if (fn.contains("arguments") && fn["arguments"].is_string())
+                            piece = base::fromStd(fn["arguments"].get<std::string>());
+                    }
+                    call.arguments += piece;
+                    if (onEvent)
+                        onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, {call.id, QStringLiteral("function"), call.name, piece}, {}});
+                }
+            }
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), consume);
+    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    abort.detach();
+    consume();
+    if (reply->error() != QNetworkReply::NoError || !statusOk()) {
+        if (abort.isAborted())
+            throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+        throw transportError(reply.get(), *raw);
+    }
+    if (!_streamed)
+        co_return _readWhole(*raw, onEvent);
+    if (!*done && state->finishReason.isEmpty())
+        throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
+    for (const auto &[index, call] : *calls)
+        state->toolCalls.append(call);
+    LlmResponse response = *state;
+    if (onEvent)
+        onEvent({LlmStreamEvent::Kind::completion, {}, {}, response});
+    co_return response;
+}
+
+} // namespace agent

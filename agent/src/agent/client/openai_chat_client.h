@@ -1,0 +1,54 @@
+#pragma once
+
+#include "agent/src/agent/client/llm_chat_client.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace agent {
+
+struct LlmClientSettings
+{
+    QString model;
+    std::optional<QString> apiKey;
+    std::optional<QString> baseUrl;
+    double temperature = 0.7;
+    std::optional<int> maxTokens;
+    std::optional<double> topP;
+    std::optional<QStringList> stop;
+    bool logRequests = false;
+    std::optional<qint64> requestTimeoutMs;
+};
+
+// The OpenAI chat-completions kind, streamed as SSE. Tool-call deltas arrive
+// by index with the id only on the first one; the index maps them back to it.
+// DeepSeek speaks the same form, answered whole with its reasoning_content.
+class OpenAiChatClient final : public LlmChatClient
+{
+public:
+    static constexpr const char *kDefaultBaseUrl = "https://api.openai.com/v1";
+    static constexpr const char *kDeepSeekBaseUrl = "https://api.deepseek.com/v1";
+
+    OpenAiChatClient(LlmClientSettings settings, QNetworkAccessManager *network, bool streamed = true,
+                     QString defaultBaseUrl = QString::fromLatin1(kDefaultBaseUrl), QString logTag = QStringLiteral("OpenAiChatClient"));
+
+    QCoro::Task<LlmResponse> streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools, EventSink onEvent,
+                                        AbortHandle abort) override;
+
+    base::Json requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const;
+
+private:
+    LlmResponse _readWhole(const QByteArray &body, const EventSink &onEvent) const;
+
+    LlmClientSettings _settings;
+    QNetworkAccessManager *_network;
+    bool _streamed;
+    QString _defaultBaseUrl;
+    QString _logTag;
+};
+
+} // namespace agent

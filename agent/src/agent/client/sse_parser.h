@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+namespace agent {
+
+// Incremental Server-Sent Events parser: bytes in, the data of each complete
+// event out (multi-line data joined with "\n"; comments and other fields skipped).
+class SseParser final
+{
+public:
+    QList<QByteArray> feed(const QByteArray &bytes);
+
+private:
+    QByteArray _buffer;
+    QList<QByteArray> _data;
+};
+
+} // namespace agent

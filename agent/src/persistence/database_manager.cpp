@@ -1,0 +1,125 @@
+#include "agent/src/persistence/database_manager.h"
+
+#include "agent/src/persistence/migrations/all_migrations.h"
+#include "agent/src/persistence/sql/sql.h"
+#include "agent/src/persistence/state_error.h"
+#include "agent/src/utils/logger.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDir>
+
+#include <algorithm>
+#include <map>
+
+namespace agent {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger(QStringLiteral("DatabaseManager"));
+    return logger;
+}
+
+std::map<QString, std::unique_ptr<DatabaseManager>> &instances()
+{
+    static std::map<QString, std::unique_ptr<DatabaseManager>> map;
+    return map;
+}
+
+std::unique_ptr<SQLite::Database> openAgentFile(const QString &path)
+{
+    auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db->setBusyTimeout(5000);
+    db->exec("PRAGMA journal_mode = WAL;");
+    db->exec("PRAGMA foreign_keys = ON;");
+    return db;
+}
+
+} // namespace
+
+DatabaseManager::DatabaseManager(QString deviceId) : _deviceId(std::move(deviceId)) {}
+
+DatabaseManager::~DatabaseManager() = default;
+
+DatabaseManager &DatabaseManager::getInstance(const QString &deviceId)
+{
+    auto &map = instances();
+    auto it = map.find(deviceId);
+    if (it == map.end())
+        it = map.emplace(deviceId, std::unique_ptr<DatabaseManager>(new DatabaseManager(deviceId))).first;
+    return *it->second;
+}
+
+void DatabaseManager::resetForTesting()
+{
+    instances().clear();
+}
+
+QString DatabaseManager::path() const
+{
+    return _executor ? _executor->path() : QString();
+}
+
+base::DbExecutor &DatabaseManager::db()
+{
+    if (!_executor)
+        throw StateError(QStringLiteral("DatabaseManager 未初始化，请先调用 initialize()。当前实例可能尚未执行初始化流程。"));
+    return *_executor;
+}
+
+QCoro::Task<void> DatabaseManager::initialize(QString folder)
+{
+    if (_initialized)
+        co_return;
+    // A failed earlier attempt left its handle; start over on a fresh one.
+    _executor = std::make_unique<base::DbExecutor>(QDir(folder).filePath(QString::fromLatin1(kFileName)),
+                                                   &openAgentFile);
+    co_await _readDatabaseVersion();
+    co_await _runMigrations();
+    _initialized = true;
+}
+
+QCoro::Task<void> DatabaseManager::_readDatabaseVersion()
+{
+    auto job = [](SQLite::Database &db) -> int {
+        const auto row = sql::queryFirst(db, QStringLiteral("PRAGMA user_version"));
+        return row ? int(sql::intOr(*row, QStringLiteral("user_version"), 0)) : 0;
+    };
+    _currentVersion = co_await _executor->run(std::move(job));
+}
+
+QCoro::Task<void> DatabaseManager::_runMigrations()
+{
+    log().info(QStringLiteral("当前数据库版本: ") % QString::number(_currentVersion) % QStringLiteral(", 目标版本: ")
+               % QString::number(kTargetVersion));
+    if (_currentVersion >= kTargetVersion)
+        co_return;
+    std::vector<const agentdb::Migration *> pending;
+    for (const agentdb::Migration *m : agentdb::allMigrations()) {
+        if (m->version() > _currentVersion && m->version() <= kTargetVersion)
+            pending.push_back(m);
+    }
+    std::sort(pending.begin(), pending.end(), [](auto *a, auto *b) { return a->version() < b->version(); });
+    for (const agentdb::Migration *m : pending) {
+        const QString label = QStringLiteral("迁移到版本 ") % QString::number(m->version());
+        log().info(label % QStringLiteral(" ..."));
+        try {
+            auto job = [m](SQLite::Database &db) {
+                sql::transaction(db, [&] {
+                    m->onUpgrade(db);
+                    db.exec("PRAGMA user_version = " + std::to_string(m->version()));
+                });
+            };
+            co_await _executor->run(std::move(job));
+        } catch (const std::exception &e) {
+            log().error(label % QStringLiteral(" 失败"), base::errorMessage(e));
+            throw;
+        }
+        _currentVersion = m->version();
+        log().info(label % QStringLiteral(" 完成"));
+    }
+}
+
+} // namespace agent

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/db_executor.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+#include <memory>
+
+namespace agent {
+
+// Owns the agent database file of one device id: opens it, switches it to
+// WAL, turns foreign keys on and brings the schema to the target version,
+// each migration in its own write transaction. Every store reaches the file
+// through the manager of its device id; all SQL runs on the file's thread.
+class DatabaseManager final
+{
+public:
+    static constexpr int kTargetVersion = 22;
+    static constexpr const char *kFileName = "dodaverod.db";
+
+    static DatabaseManager &getInstance(const QString &deviceId);
+    // Forgets every manager (their files stay as they are).
+    static void resetForTesting();
+
+    ~DatabaseManager();
+    DatabaseManager(const DatabaseManager &) = delete;
+    DatabaseManager &operator=(const DatabaseManager &) = delete;
+
+    QCoro::Task<void> initialize(QString folder);
+
+    bool isInitialized() const { return _initialized; }
+    int currentVersion() const { return _currentVersion; }
+    const QString &deviceId() const { return _deviceId; }
+    QString path() const;
+
+    // The open database; a state error when none is open.
+    base::DbExecutor &db();
+    bool hasHandle() const { return _executor != nullptr; }
+
+private:
+    explicit DatabaseManager(QString deviceId);
+    QCoro::Task<void> _readDatabaseVersion();
+    QCoro::Task<void> _runMigrations();
+
+    QString _deviceId;
+    std::unique_ptr<base::DbExecutor> _executor;
+    bool _initialized = false;
+    int _currentVersion = 0;
+};
+
+} // namespace agent

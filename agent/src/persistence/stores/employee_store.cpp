@@ -1,0 +1,164 @@
+#include "agent/src/persistence/stores/employee_store.h"
+
+#include "base/clock.h"
+#include "base/protected_store.h"
+
+#include <SQLiteCpp/Database.h>
+
+namespace agent {
+
+namespace {
+
+const QStringList &columns()
+{
+    static const QStringList list{
+        "uuid", "name", "avatar", "role", "status", "description", "system_prompt", "provider", "model", "api_key",
+        "api_base_url", "model_config", "project_uuid", "project_name", "project_context", "work_path",
+        "enable_tools", "enable_mcp", "mcp_config", "permission_config", "device_id", "current_device_id",
+        "auto_approve", "sort_order", "is_pinned", "deleted", "deleted_time", "create_time", "update_time"};
+    return list;
+}
+
+// Column -> map key of the record.
+QString camel(const QString &column)
+{
+    QString out;
+    bool upper = false;
+    for (QChar c : column) {
+        if (c == u'_') {
+            upper = true;
+            continue;
+        }
+        out.append(upper ? c.toUpper() : c);
+        upper = false;
+    }
+    return out;
+}
+
+base::Json jsonOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return nullptr;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return v.toDouble();
+    default:
+        return base::toStd(v.toString());
+    }
+}
+
+QList<AiEmployeeEntity> toEntities(const QList<sql::Row> &rows)
+{
+    QList<AiEmployeeEntity> out;
+    for (const sql::Row &row : rows)
+        out.append(EmployeeStore::_rowToEntity(row));
+    return out;
+}
+
+QVariant protectedText(const std::optional<QString> &plain)
+{
+    if (!plain)
+        return QVariant();
+    if (plain->isEmpty() || base::ProtectedStore::isProtected(*plain))
+        return *plain;
+    return base::ProtectedStore::instance().protect(*plain);
+}
+
+} // namespace
+
+AiEmployeeEntity EmployeeStore::_rowToEntity(const sql::Row &row)
+{
+    base::Json map = base::Json::object();
+    for (const QString &column : columns())
+        map[base::toStd(camel(column))] = jsonOf(row.value(column));
+    // Legacy clear values read as they are and are protected by the next save.
+    if (map["apiKey"].is_string())
+        map["apiKey"] = base::toStd(base::ProtectedStore::instance().unprotect(base::fromStd(map["apiKey"].get<std::string>())));
+    if (map["mcpConfig"].is_string())
+        map["mcpConfig"] = base::toStd(unprotectMcpSecrets(base::fromStd(map["mcpConfig"].get<std::string>())));
+    return AiEmployeeEntity::fromMap(map);
+}
+
+QCoro::Task<void> EmployeeStore::save(AiEmployeeEntity e) const
+{
+    // Encrypted here, on the caller's thread, so the job carries no plain key.
+    const QVariant key = protectedText(e.apiKey);
+    const QVariant mcp = e.mcpConfig ? QVariant(protectMcpSecrets(*e.mcpConfig)) : QVariant();
+    const sql::Args args{e.uuid, e.name, sql::nullable(e.avatar), e.role, e.status, sql::nullable(e.description),
+                         sql::nullable(e.systemPrompt), sql::nullable(e.provider), sql::nullable(e.model), key,
+                         sql::nullable(e.apiBaseUrl), sql::nullable(e.modelConfig), sql::nullable(e.projectUuid),
+                         sql::nullable(e.projectName), sql::nullable(e.projectContext), sql::nullable(e.workPath),
+                         e.enableTools, e.enableMcp, mcp, sql::nullable(e.permissionConfig), sql::nullable(e.deviceId),
+                         sql::nullable(e.currentDeviceId), e.autoApprove, e.sortOrder, e.isPinned, e.deleted,
+                         sql::nullable(e.deletedTime), e.createTime, e.updateTime};
+    auto job = [args](SQLite::Database &db) {
+        static const QString statement = sql::insertSql(QStringLiteral("employees"), columns());
+        sql::execute(db, statement, args);
+    };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<std::optional<AiEmployeeEntity>> EmployeeStore::find(QString uuid) const
+{
+    auto job = [uuid](SQLite::Database &db) -> std::optional<AiEmployeeEntity> {
+        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM employees WHERE uuid = ? AND IFNULL(deleted, 0) != 1"), {uuid});
+        if (!row)
+            return std::nullopt;
+        return _rowToEntity(*row);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<std::optional<AiEmployeeEntity>> EmployeeStore::findIncludingDeleted(QString uuid) const
+{
+    auto job = [uuid](SQLite::Database &db) -> std::optional<AiEmployeeEntity> {
+        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM employees WHERE uuid = ? LIMIT 1"), {uuid});
+        if (!row)
+            return std::nullopt;
+        return _rowToEntity(*row);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<QList<AiEmployeeEntity>> EmployeeStore::findAll(std::optional<QString> deviceId, bool includeDeleted,
+                                                            std::optional<QString> keyword,
+                                                            std::optional<QString> status) const
+{
+    QStringList conditions;
+    sql::Args args;
+    if (!includeDeleted)
+        conditions.append(QStringLiteral("IFNULL(deleted, 0) != 1"));
+    if (deviceId) {
+        conditions.append(QStringLiteral("device_id = ?"));
+        args.append(*deviceId);
+    }
+    if (status) {
+        conditions.append(QStringLiteral("status = ?"));
+        args.append(*status);
+    }
+    if (keyword && !keyword->isEmpty()) {
+        conditions.append(QStringLiteral("(name LIKE ? OR description LIKE ?)"));
+        const QString pattern = u'%' + *keyword + u'%';
+        args << pattern << pattern;
+    }
+    const QString text = QStringLiteral("SELECT * FROM employees WHERE ")
+        % (conditions.isEmpty() ? QStringLiteral("1=1") : conditions.join(QStringLiteral(" AND ")))
+        % QStringLiteral(" ORDER BY is_pinned DESC, sort_order ASC");
+    auto job = [text, args](SQLite::Database &db) { return toEntities(sql::query(db, text, args)); };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<void> EmployeeStore::remove(QString uuid) const
+{
+    const qint64 now = base::Clock::current().nowMs();
+    auto job = [uuid, now](SQLite::Database &db) {
+        sql::execute(db, QStringLiteral("UPDATE employees SET deleted = 1, deleted_time = ?, update_time = ? WHERE uuid = ?"),
+                     {now, now, uuid});
+    };
+    co_await run(std::move(job));
+}
+
+} // namespace agent

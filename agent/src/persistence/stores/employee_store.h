@@ -1,0 +1,33 @@
+#pragma once
+
+#include "agent/src/persistence/entities/employee_entity.h"
+#include "agent/src/persistence/sql/sql.h"
+#include "agent/src/persistence/stores/store_base.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+
+#include <optional>
+
+namespace agent {
+
+// Table `employees`. The API key and the MCP servers' env/headers values are
+// protected at rest; readers get them in the clear.
+class EmployeeStore final : public StoreBase
+{
+public:
+    explicit EmployeeStore(DatabaseManager &manager) : StoreBase(manager, QStringLiteral("EmployeeStore")) {}
+
+    QCoro::Task<void> save(AiEmployeeEntity employee) const;
+    QCoro::Task<std::optional<AiEmployeeEntity>> find(QString uuid) const;
+    QCoro::Task<std::optional<AiEmployeeEntity>> findIncludingDeleted(QString uuid) const;
+    QCoro::Task<QList<AiEmployeeEntity>> findAll(std::optional<QString> deviceId, bool includeDeleted = false,
+                                                 std::optional<QString> keyword = std::nullopt,
+                                                 std::optional<QString> status = std::nullopt) const;
+    QCoro::Task<void> remove(QString uuid) const;
+
+    static AiEmployeeEntity _rowToEntity(const sql::Row &row);
+};
+
+} // namespace agent

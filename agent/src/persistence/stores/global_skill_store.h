@@ -1,0 +1,33 @@
+#pragma once
+
+#include "agent/src/persistence/entities/skill_entity.h"
+#include "agent/src/persistence/sql/sql.h"
+#include "agent/src/persistence/stores/store_base.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+
+#include <optional>
+
+namespace agent {
+
+// Table `global_skills`, the device-wide skill library.
+class GlobalSkillStore final : public StoreBase
+{
+public:
+    explicit GlobalSkillStore(DatabaseManager &manager) : StoreBase(manager, QStringLiteral("GlobalSkillStore")) {}
+
+    QCoro::Task<void> save(GlobalSkillEntity skill) const;
+    QCoro::Task<std::optional<GlobalSkillEntity>> find(QString uuid) const;
+    QCoro::Task<std::optional<GlobalSkillEntity>> findIncludingDeleted(QString uuid) const;
+    QCoro::Task<QList<GlobalSkillEntity>> findAll() const;
+    QCoro::Task<QList<GlobalSkillEntity>> findAllIncludingDeleted() const;
+
+    static GlobalSkillEntity _rowToEntity(const sql::Row &row);
+
+private:
+    QCoro::Task<QList<GlobalSkillEntity>> _query(QString text, sql::Args args) const;
+};
+
+} // namespace agent

@@ -1,0 +1,360 @@
+#include "agent/src/persistence/stores/message_store.h"
+
+#include "agent/src/persistence/state_error.h"
+#include "agent/src/persistence/stores/sync_watermark_store.h"
+#include "agent/src/shared/message_record.h"
+#include "agent/src/utils/logger.h"
+
+#include "base/clock.h"
+
+#include <SQLiteCpp/Database.h>
+
+namespace agent {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger(QStringLiteral("MessageStore"));
+    return logger;
+}
+
+// Rows whose flag was never written count as live.
+const QString kLive = QStringLiteral("IFNULL(deleted, 0) != 1");
+
+QList<ChatMessage> toMessages(const QList<sql::Row> &rows)
+{
+    QList<ChatMessage> out;
+    out.reserve(rows.size());
+    for (const sql::Row &row : rows)
+        out.append(MessageMapper::fromRow(row));
+    return out;
+}
+
+void insertRow(SQLite::Database &db, const ChatMessage &message, const QString &deviceId)
+{
+    static const QString statement = sql::insertSql(QStringLiteral("messages"), MessageMapper::columns());
+    sql::execute(db, statement, MessageMapper::toSqlParams(message, deviceId));
+}
+
+// "WHERE employee_id = ?" plus the device filter when one is given.
+QString employeeAndDevice(const QString &deviceId, sql::Args &args, const QString &employeeId)
+{
+    args.append(employeeId);
+    if (deviceId.isEmpty())
+        return QStringLiteral("employee_id = ?");
+    args.append(deviceId);
+    return QStringLiteral("employee_id = ? AND device_id = ?");
+}
+
+qint64 now()
+{
+    return base::Clock::current().nowMs();
+}
+
+} // namespace
+
+void MessageStore::_validateDeviceId(const QString &deviceId, const QString &caller)
+{
+    if (!deviceId.isEmpty() && deviceId != QLatin1String("default"))
+        return;
+    throw StateError(QStringLiteral("[MessageStore] deviceId 无效 (value=\"") % deviceId % QStringLiteral("\"), 调用来源: ")
+                     % caller % QStringLiteral("。deviceId 不允许为 null、空字符串或 \"default\"，必须传入真实设备标识。"));
+}
+
+qint64 MessageStore::nextSeqInJob(SQLite::Database &db, const QString &deviceId)
+{
+    const auto a = sql::queryFirst(db, QStringLiteral("SELECT COALESCE(MAX(seq), 0) AS m FROM messages WHERE device_id = ?"),
+                                   {deviceId});
+    const auto b = sql::queryFirst(
+        db, QStringLiteral("SELECT COALESCE(MAX(last_seq), 0) AS m FROM sync_watermark WHERE device_id = ?"), {deviceId});
+    const auto c = sql::queryFirst(
+        db, QStringLiteral("SELECT COALESCE(MAX(clear_seq), 0) AS m FROM sync_watermark WHERE device_id = ?"), {deviceId});
+    const QString m = QStringLiteral("m");
+    return std::max({sql::intOr(*a, m, 0), sql::intOr(*b, m, 0), sql::intOr(*c, m, 0)}) + 1;
+}
+
+QCoro::Task<QList<ChatMessage>> MessageStore::getMessages(QString deviceId, QString employeeId, std::optional<int> limit,
+                                                          std::optional<int> offset) const
+{
+    QString text = QStringLiteral("SELECT * FROM messages WHERE employee_id = ? AND device_id = ? AND ") % kLive
+        % QStringLiteral(" ORDER BY create_time ASC, seq ASC, uuid ASC");
+    sql::Args args{employeeId, deviceId};
+    const bool hasLimit = limit && *limit > 0;
+    const bool hasOffset = offset && *offset > 0;
+    if (hasLimit) {
+        text += QStringLiteral(" LIMIT ?");
+        args.append(*limit);
+    }
+    if (hasOffset) {
+        // SQLite accepts OFFSET only after a LIMIT; -1 means no limit.
+        if (!hasLimit)
+            text += QStringLiteral(" LIMIT -1");
+        text += QStringLiteral(" OFFSET ?");
+        args.append(*offset);
+    }
+    auto job = [text, args](SQLite::Database &db) { return toMessages(sql::query(db, text, args)); };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<std::optional<ChatMessage>> MessageStore::find(QString uuid) const
+{
+    auto job = [uuid](SQLite::Database &db) -> std::optional<ChatMessage> {
+        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE uuid = ?"), {uuid});
+        if (!row)
+            return std::nullopt;
+        return MessageMapper::fromRow(*row);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<QList<ChatMessage>> MessageStore::getMessagesAfterSeq(QString employeeId, qint64 seq, QString deviceId,
+                                                                  int limit) const
+{
+    auto job = [=](SQLite::Database &db) {
+        sql::Args args;
+        const QString where = employeeAndDevice(deviceId, args, employeeId);
+        args << seq << limit;
+        return toMessages(sql::query(
+            db, QStringLiteral("SELECT * FROM messages WHERE ") % where % QStringLiteral(" AND seq > ? ORDER BY seq ASC LIMIT ?"),
+            args));
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<qint64> MessageStore::getMaxSeqForEmployeeAll(QString employeeId, QString deviceId) const
+{
+    auto job = [=](SQLite::Database &db) {
+        sql::Args args;
+        const QString where = employeeAndDevice(deviceId, args, employeeId);
+        const auto row = sql::queryFirst(db, QStringLiteral("SELECT COALESCE(MAX(seq), 0) AS m FROM messages WHERE ") % where, args);
+        return sql::intOr(*row, QStringLiteral("m"), 0);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<qint64> MessageStore::getNextSeq(QString deviceId) const
+{
+    _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
+    auto job = [deviceId](SQLite::Database &db) { return nextSeqInJob(db, deviceId); };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<qint64> MessageStore::_write(QString deviceId, ChatMessage message, bool updateWatermark,
+                                         bool keepStoredSeq) const
+{
+    const qint64 t = now();
+    auto job = [=](SQLite::Database &db) {
+        return sql::transaction(db, [&] {
+            ChatMessage m = message;
+            if (keepStoredSeq && m.seq == 0) {
+                if (auto row = sql::queryFirst(db, QStringLiteral("SELECT seq FROM messages WHERE uuid = ?"), {m.id}))
+                    m.seq = sql::intOr(*row, QStringLiteral("seq"), 0);
+            }
+            if (m.seq < 1) {
+                _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
+                m.seq = nextSeqInJob(db, deviceId);
+            }
+            insertRow(db, m, deviceId);
+            if (updateWatermark) {
+                _validateDeviceId(deviceId, QStringLiteral("_updateWatermarkLastSeq"));
+                SyncWatermarkStore::upsertLastSeq(db, m.employeeId, m.seq, deviceId, true, t);
+            }
+            return m.seq;
+        });
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<qint64> MessageStore::addWithDeviceId(QString deviceId, ChatMessage message, bool updateWatermark) const
+{
+    _validateDeviceId(deviceId, QStringLiteral("addWithDeviceId"));
+    co_return co_await _write(deviceId, std::move(message), updateWatermark, false);
+}
+
+QCoro::Task<qint64> MessageStore::updateWithDeviceId(QString deviceId, ChatMessage message, bool updateWatermark) const
+{
+    co_return co_await _write(deviceId, std::move(message), updateWatermark, true);
+}
+
+QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, MessageStatus status,
+                                             std::optional<QString> processingError) const
+{
+    _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
+    const qint64 t = now();
+    auto job = [=](SQLite::Database &db) {
+        sql::transaction(db, [&] {
+            auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE uuid = ?"), {uuid});
+            if (!row)
+                return;
+            ChatMessage m = MessageMapper::fromRow(*row);
+            m.status = status;
+            if (processingError)
+                m.processingError = processingError;
+            m.updatedAt = base::DateTime::fromMs(t);
+            m.seq = nextSeqInJob(db, deviceId);
+            insertRow(db, m, deviceId);
+        });
+    };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<void> MessageStore::remove(QString uuid) const
+{
+    auto job = [uuid](SQLite::Database &db) { sql::execute(db, QStringLiteral("DELETE FROM messages WHERE uuid = ?"), {uuid}); };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<void> MessageStore::deleteBySession(QString deviceId, QString employeeId) const
+{
+    auto job = [=](SQLite::Database &db) {
+        sql::execute(db, QStringLiteral("DELETE FROM messages WHERE employee_id = ? AND device_id = ?"), {employeeId, deviceId});
+    };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<int> MessageStore::deleteBeforeSeq(QString employeeId, qint64 seq, QString deviceId) const
+{
+    auto job = [=](SQLite::Database &db) {
+        sql::Args args;
+        const QString where = employeeAndDevice(deviceId, args, employeeId);
+        args << seq;
+        return sql::execute(db, QStringLiteral("DELETE FROM messages WHERE ") % where % QStringLiteral(" AND seq < ?"), args);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<int> MessageStore::markAsReadByEmployee(QString employeeId, QString deviceId) const
+{
+    const qint64 t = now();
+    auto job = [=](SQLite::Database &db) {
+        sql::Args args{t};
+        const QString where = employeeAndDevice(deviceId, args, employeeId);
+        return sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE ") % where
+                                    % QStringLiteral(" AND role = 'assistant' AND IFNULL(is_read, 0) = 0 AND ") % kLive,
+                            args);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<int> MessageStore::markAsReadBySeq(QString employeeId, qint64 seq, QString deviceId) const
+{
+    const qint64 t = now();
+    auto job = [=](SQLite::Database &db) {
+        sql::Args args{t};
+        const QString where = employeeAndDevice(deviceId, args, employeeId);
+        args << seq;
+        return sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE ") % where
+                                    % QStringLiteral(" AND seq <= ? AND role = 'assistant' AND IFNULL(is_read, 0) = 0 AND ")
+                                    % kLive,
+                            args);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<QStringList> MessageStore::getStaleLocalToolCallMessages(QString employeeId, QString deviceId) const
+{
+    auto query = [](QString employee, QString device) {
+        return [employee, device](SQLite::Database &db) {
+            sql::Args args;
+            const QString where = employeeAndDevice(device, args, employee);
+            QStringList ids;
+            // The underscores are literal, not LIKE wildcards.
+            for (const sql::Row &row : sql::query(db, QStringLiteral("SELECT uuid FROM messages WHERE ") % where
+                                                          % QStringLiteral(" AND ") % kLive
+                                                          % QStringLiteral(" AND uuid LIKE 'local\\_toolcall\\_%' ESCAPE '\\' "
+                                                                           "AND processing_status = 'processing'"),
+                                                  args))
+                ids.append(row.value(QStringLiteral("uuid")).toString());
+            return ids;
+        };
+    };
+    if (deviceId.isEmpty())
+        co_return co_await run(query(employeeId, QString()));
+    log().debug(QStringLiteral("getStaleLocalToolCallMessages"));
+    try {
+        QStringList ids = co_await run(query(employeeId, deviceId));
+        log().debug(QStringLiteral("success"));
+        co_return ids;
+    } catch (const StateError &) {
+        throw;
+    } catch (const std::exception &e) {
+        log().error(QStringLiteral("unknown error"), base::errorMessage(e));
+    }
+    co_return co_await run(query(employeeId, QString()));
+}
+
+QCoro::Task<void> MessageStore::markAsReadByUuid(QString uuid) const
+{
+    const qint64 t = now();
+    auto job = [=](SQLite::Database &db) {
+        sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE uuid = ? "
+                                        "AND IFNULL(is_read, 0) = 0 AND ") % kLive,
+                     {t, uuid});
+    };
+    co_await run(std::move(job));
+}
+
+QCoro::Task<std::optional<ChatMessage>> MessageStore::getLastMessage(QString deviceId, QString employeeId) const
+{
+    auto job = [=](SQLite::Database &db) -> std::optional<ChatMessage> {
+        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE employee_id = ? AND device_id = ? AND ")
+                                           % kLive % QStringLiteral(" ORDER BY create_time DESC, seq DESC LIMIT 1"),
+                                   {employeeId, deviceId});
+        if (!row)
+            return std::nullopt;
+        return MessageMapper::fromRow(*row);
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<std::optional<qint64>> MessageStore::softDeleteForSync(QString uuid, QString deviceId) const
+{
+    _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
+    const qint64 t = now();
+    auto job = [=](SQLite::Database &db) {
+        return sql::transaction(db, [&]() -> std::optional<qint64> {
+            const qint64 seq = nextSeqInJob(db, deviceId);
+            if (sql::execute(db, QStringLiteral("UPDATE messages SET deleted = 1, seq = ?, update_time = ? WHERE uuid = ?"),
+                             {seq, t, uuid})
+                == 0)
+                return std::nullopt;
+            const auto row = sql::queryFirst(
+                db, QStringLiteral("SELECT employee_id, IFNULL(device_id, '') AS device_id FROM messages WHERE uuid = ?"), {uuid});
+            SyncWatermarkStore::upsertLastSeq(db, sql::textOr(*row, QStringLiteral("employee_id"), QString()), seq,
+                                              sql::textOr(*row, QStringLiteral("device_id"), QString()), true, t);
+            return seq;
+        });
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<QHash<QString, bool>> MessageStore::getReadStatusMap(QString employeeId, QString deviceId) const
+{
+    auto job = [=](SQLite::Database &db) {
+        sql::Args args;
+        const QString where = employeeAndDevice(deviceId, args, employeeId);
+        QHash<QString, bool> out;
+        for (const sql::Row &row : sql::query(db, QStringLiteral("SELECT uuid, is_read FROM messages WHERE ") % where
+                                                      % QStringLiteral(" AND role = 'assistant' AND ") % kLive,
+                                              args))
+            out.insert(row.value(QStringLiteral("uuid")).toString(), sql::intOr(row, QStringLiteral("is_read"), 0) == 1);
+        return out;
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<qint64> MessageStore::getMinSeqForEmployee(QString employeeId, QString deviceId) const
+{
+    auto job = [=](SQLite::Database &db) {
+        sql::Args args;
+        const QString where = employeeAndDevice(deviceId, args, employeeId);
+        const auto row = sql::queryFirst(
+            db, QStringLiteral("SELECT COALESCE(MIN(seq), 0) AS m FROM messages WHERE ") % where % QStringLiteral(" AND ") % kLive,
+            args);
+        return sql::intOr(*row, QStringLiteral("m"), 0);
+    };
+    co_return co_await run(std::move(job));
+}
+
+} // namespace agent

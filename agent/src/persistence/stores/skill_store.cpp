@@ -1,0 +1,157 @@
+#include "agent/src/persistence/stores/skill_store.h"
+
+#include "agent/src/persistence/entities/mcp_server_config.h"
+#include "agent/src/persistence/state_error.h"
+#include "agent/src/utils/logger.h"
+
+#include "base/clock.h"
+
+#include <SQLiteCpp/Database.h>
+
+namespace agent {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger(QStringLiteral("SkillStore"));
+    return logger;
+}
+
+bool isMcp(const QString &skillType)
+{
+    return skillType == QLatin1String("mcp");
+}
+
+} // namespace
+
+bool SkillStore::_hasColumn(SQLite::Database &db, const QString &column)
+{
+    return sql::queryFirst(db, QStringLiteral("SELECT name FROM pragma_table_info('skills') WHERE name = ?"), {column})
+        .has_value();
+}
+
+AiEmployeeSkillEntity SkillStore::_rowToEntity(const sql::Row &row)
+{
+    try {
+        base::Json map = base::Json::object();
+        auto text = [&](const char *key, const char *column) {
+            if (auto v = sql::optText(row, QString::fromLatin1(column)))
+                map[key] = base::toStd(*v);
+        };
+        auto integer = [&](const char *key, const char *column) {
+            if (auto v = sql::optInt(row, QString::fromLatin1(column)))
+                map[key] = *v;
+        };
+        text("uuid", "uuid");
+        text("employeeId", "employee_id");
+        text("deviceId", "device_id");
+        text("name", "name");
+        text("description", "description");
+        text("skillType", "skill_type");
+        text("config", "config");
+        text("globalSkillId", "global_skill_id");
+        text("originName", "origin_name");
+        integer("enabled", "enabled");
+        integer("sortOrder", "sort_order");
+        integer("deleted", "deleted");
+        integer("deleteTime", "delete_time");
+        integer("createTime", "create_time");
+        integer("updateTime", "update_time");
+        AiEmployeeSkillEntity skill = AiEmployeeSkillEntity::fromMap(map);
+        if (skill.config && isMcp(skill.skillType))
+            skill.config = unprotectMcpSecrets(*skill.config);
+        return skill;
+    } catch (const std::exception &e) {
+        // The settings can hold an MCP server's credentials: name the row by its uuid only.
+        log().error(QStringLiteral("_rowToEntity 失败: row=") % sql::textOr(row, QStringLiteral("uuid"), QString()),
+                    base::errorMessage(e));
+        throw;
+    }
+}
+
+QCoro::Task<void> SkillStore::save(AiEmployeeSkillEntity s) const
+{
+    log().debug(QStringLiteral("save: uuid=") % s.uuid % QStringLiteral(", name=") % s.name % QStringLiteral(", skillType=")
+                % s.skillType % QStringLiteral(", employeeId=") % s.employeeId % QStringLiteral(", globalSkillId=")
+                % s.globalSkillId.value_or(QStringLiteral("null")) % QStringLiteral(", enabled=")
+                % QString::number(s.enabled) % QStringLiteral(", deleted=") % QString::number(s.deleted));
+    const QVariant config = s.config ? QVariant(isMcp(s.skillType) ? protectMcpSecrets(*s.config) : *s.config) : QVariant();
+    try {
+        auto probe = [](SQLite::Database &db) {
+            return _hasColumn(db, QStringLiteral("global_skill_id")) && _hasColumn(db, QStringLiteral("origin_name"));
+        };
+        if (!_complete->has_value())
+            *_complete = co_await run(std::move(probe));
+        const bool complete = **_complete;
+        QStringList columns{"uuid", "employee_id", "device_id", "name", "description", "skill_type", "config"};
+        sql::Args args{s.uuid, s.employeeId, s.deviceId, s.name, sql::nullable(s.description), s.skillType, config};
+        if (complete) {
+            columns << "global_skill_id" << "origin_name";
+            args << sql::nullable(s.globalSkillId) << sql::nullable(s.originName);
+        } else {
+            log().warn(QStringLiteral("save: skills 表缺少新列，使用兼容模式写入"));
+        }
+        columns << "enabled" << "sort_order" << "deleted" << "delete_time" << "create_time" << "update_time";
+        args << s.enabled << s.sortOrder << s.deleted << sql::nullable(s.deleteTime) << s.createTime << s.updateTime;
+        auto job = [columns, args](SQLite::Database &db) {
+            sql::execute(db, sql::insertSql(QStringLiteral("skills"), columns), args);
+        };
+        co_await run(std::move(job));
+    } catch (const std::exception &e) {
+        log().error(QStringLiteral("save 失败: uuid=") % s.uuid % QStringLiteral(", name=") % s.name, base::errorMessage(e));
+        throw;
+    }
+}
+
+QCoro::Task<QList<AiEmployeeSkillEntity>> SkillStore::_query(QString text, sql::Args args) const
+{
+    auto job = [text, args](SQLite::Database &db) {
+        QList<AiEmployeeSkillEntity> out;
+        for (const sql::Row &row : sql::query(db, text, args))
+            out.append(_rowToEntity(row));
+        return out;
+    };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<std::optional<AiEmployeeSkillEntity>> SkillStore::find(QString uuid) const
+{
+    const auto list = co_await _query(QStringLiteral("SELECT * FROM skills WHERE uuid = ? AND IFNULL(deleted, 0) != 1"), {uuid});
+    co_return list.isEmpty() ? std::nullopt : std::optional(list.first());
+}
+
+QCoro::Task<std::optional<AiEmployeeSkillEntity>> SkillStore::findIncludingDeleted(QString uuid) const
+{
+    const auto list = co_await _query(QStringLiteral("SELECT * FROM skills WHERE uuid = ?"), {uuid});
+    co_return list.isEmpty() ? std::nullopt : std::optional(list.first());
+}
+
+QCoro::Task<QList<AiEmployeeSkillEntity>> SkillStore::findByEmployee(QString employeeId) const
+{
+    co_return co_await _query(
+        QStringLiteral("SELECT * FROM skills WHERE employee_id = ? AND IFNULL(deleted, 0) != 1 ORDER BY sort_order ASC"),
+        {employeeId});
+}
+
+QCoro::Task<QList<AiEmployeeSkillEntity>> SkillStore::findAll() const
+{
+    co_return co_await _query(QStringLiteral("SELECT * FROM skills ORDER BY sort_order ASC"), {});
+}
+
+QCoro::Task<void> SkillStore::remove(QString uuid) const
+{
+    log().debug(QStringLiteral("delete(soft): uuid=") % uuid);
+    const qint64 now = base::Clock::current().nowMs();
+    try {
+        auto job = [uuid, now](SQLite::Database &db) {
+            sql::execute(db, QStringLiteral("UPDATE skills SET deleted = 1, delete_time = ? WHERE uuid = ?"), {now, uuid});
+        };
+        co_await run(std::move(job));
+    } catch (const std::exception &e) {
+        log().error(QStringLiteral("delete(soft) 失败: uuid=") % uuid, base::errorMessage(e));
+        throw;
+    }
+}
+
+} // namespace agent

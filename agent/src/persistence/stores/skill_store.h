@@ -1,0 +1,39 @@
+#pragma once
+
+#include "agent/src/persistence/entities/skill_entity.h"
+#include "agent/src/persistence/sql/sql.h"
+#include "agent/src/persistence/stores/store_base.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+namespace agent {
+
+// Table `skills`. The settings of an "mcp" skill hold MCP server credentials:
+// never logged, their env/headers values protected at rest.
+class SkillStore final : public StoreBase
+{
+public:
+    explicit SkillStore(DatabaseManager &manager) : StoreBase(manager, QStringLiteral("SkillStore")) {}
+
+    QCoro::Task<void> save(AiEmployeeSkillEntity skill) const;
+    QCoro::Task<std::optional<AiEmployeeSkillEntity>> find(QString uuid) const;
+    QCoro::Task<std::optional<AiEmployeeSkillEntity>> findIncludingDeleted(QString uuid) const;
+    QCoro::Task<QList<AiEmployeeSkillEntity>> findByEmployee(QString employeeId) const;
+    QCoro::Task<QList<AiEmployeeSkillEntity>> findAll() const;
+    QCoro::Task<void> remove(QString uuid) const;
+
+    static AiEmployeeSkillEntity _rowToEntity(const sql::Row &row);
+    static bool _hasColumn(SQLite::Database &db, const QString &column);
+
+private:
+    QCoro::Task<QList<AiEmployeeSkillEntity>> _query(QString text, sql::Args args) const;
+    // Whether the table has global_skill_id and origin_name; probed by the first save.
+    std::shared_ptr<std::optional<bool>> _complete = std::make_shared<std::optional<bool>>();
+};
+
+} // namespace agent

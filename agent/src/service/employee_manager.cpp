@@ -1,0 +1,130 @@
+#include "agent/src/service/employee_manager.h"
+
+#include "agent/src/utils/logger.h"
+
+#include "base/clock.h"
+
+#include <map>
+#include <memory>
+
+namespace agent {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger(QStringLiteral("EmployeeManager"));
+    return logger;
+}
+
+std::map<QString, std::unique_ptr<EmployeeManagerImpl>> &instances()
+{
+    static std::map<QString, std::unique_ptr<EmployeeManagerImpl>> map;
+    return map;
+}
+
+QString orNull(const std::optional<QString> &v)
+{
+    return v.value_or(QStringLiteral("null"));
+}
+
+} // namespace
+
+EmployeeManagerImpl::EmployeeManagerImpl(const QString &deviceId)
+    : _deviceId(deviceId), _store(DatabaseManager::getInstance(deviceId))
+{
+}
+
+EmployeeManagerImpl &EmployeeManagerImpl::getInstance(const QString &deviceId)
+{
+    auto &map = instances();
+    auto it = map.find(deviceId);
+    if (it == map.end())
+        it = map.emplace(deviceId, std::unique_ptr<EmployeeManagerImpl>(new EmployeeManagerImpl(deviceId))).first;
+    return *it->second;
+}
+
+void EmployeeManagerImpl::resetForTesting()
+{
+    instances().clear();
+}
+
+void EmployeeManagerImpl::_notifyChange(EmployeeChangeType type, const AiEmployeeEntity &employee)
+{
+    emit employeeEvent({type, employee.uuid, employee});
+}
+
+void EmployeeManagerImpl::_notifyChange(EmployeeChangeType type, const QString &employeeId)
+{
+    emit employeeEvent({type, employeeId, std::nullopt});
+}
+
+QCoro::Task<QList<AiEmployeeEntity>> EmployeeManagerImpl::getEmployees(bool allDevices, bool includeDeleted,
+                                                                       std::optional<QString> keyword,
+                                                                       std::optional<QString> status)
+{
+    co_return co_await _store.findAll(allDevices ? std::nullopt : std::optional<QString>(_deviceId), includeDeleted,
+                                      keyword, status);
+}
+
+QCoro::Task<std::optional<AiEmployeeEntity>> EmployeeManagerImpl::getEmployee(QString uuid)
+{
+    co_return co_await _store.find(uuid);
+}
+
+QCoro::Task<std::optional<AiEmployeeEntity>> EmployeeManagerImpl::getEmployeeIncludingDeleted(QString uuid)
+{
+    co_return co_await _store.findIncludingDeleted(uuid);
+}
+
+QCoro::Task<AiEmployeeEntity> EmployeeManagerImpl::createEmployee(AiEmployeeEntity employee)
+{
+    const qint64 now = base::Clock::current().nowMs();
+    log().info(QStringLiteral("[createEmployee] 入参: name=") % employee.name % QStringLiteral(", currentDeviceId=")
+               % orNull(employee.currentDeviceId) % QStringLiteral(", deviceId=") % orNull(employee.deviceId)
+               % QStringLiteral(", _deviceId(本设备)=") % _deviceId);
+    AiEmployeeEntity stored = employee;
+    stored.deviceId = employee.deviceId ? *employee.deviceId : _deviceId;
+    stored.currentDeviceId = employee.currentDeviceId ? *employee.currentDeviceId
+                                                      : (employee.deviceId ? *employee.deviceId : _deviceId);
+    stored.createTime = now;
+    stored.updateTime = now;
+    log().info(QStringLiteral("[createEmployee] 处理后: name=") % stored.name % QStringLiteral(", currentDeviceId=")
+               % orNull(stored.currentDeviceId) % QStringLiteral(", deviceId=") % orNull(stored.deviceId));
+    co_await _store.save(stored);
+    _notifyChange(EmployeeChangeType::created, stored);
+    co_return stored;
+}
+
+QCoro::Task<void> EmployeeManagerImpl::saveEmployee(AiEmployeeEntity employee)
+{
+    const auto live = co_await _store.find(employee.uuid);
+    co_await _store.save(employee);
+    _notifyChange(live ? EmployeeChangeType::updated : EmployeeChangeType::created, employee);
+}
+
+QCoro::Task<void> EmployeeManagerImpl::updateEmployee(AiEmployeeEntity employee)
+{
+    const AiEmployeeEntity stamped = employee.copyWith({.updateTime = base::Clock::current().nowMs()});
+    co_await _store.save(stamped);
+    _notifyChange(EmployeeChangeType::updated, stamped);
+}
+
+QCoro::Task<void> EmployeeManagerImpl::updateCurrentDeviceId(QString uuid, QString deviceId)
+{
+    const auto live = co_await _store.find(uuid);
+    if (!live)
+        co_return;
+    const AiEmployeeEntity moved =
+        live->copyWith({.currentDeviceId = deviceId, .updateTime = base::Clock::current().nowMs()});
+    co_await _store.save(moved);
+    _notifyChange(EmployeeChangeType::updated, moved);
+}
+
+QCoro::Task<void> EmployeeManagerImpl::deleteEmployee(QString uuid)
+{
+    co_await _store.remove(uuid);
+    _notifyChange(EmployeeChangeType::deleted, uuid);
+}
+
+} // namespace agent

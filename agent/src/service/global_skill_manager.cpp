@@ -1,0 +1,94 @@
+#include "agent/src/service/global_skill_manager.h"
+
+#include "base/clock.h"
+
+#include <map>
+#include <memory>
+
+namespace agent {
+
+namespace {
+
+std::map<QString, std::unique_ptr<GlobalSkillManagerImpl>> &instances()
+{
+    static std::map<QString, std::unique_ptr<GlobalSkillManagerImpl>> map;
+    return map;
+}
+
+qint64 now()
+{
+    return base::Clock::current().nowMs();
+}
+
+} // namespace
+
+GlobalSkillManagerImpl::GlobalSkillManagerImpl(const QString &deviceId) : _store(DatabaseManager::getInstance(deviceId)) {}
+
+GlobalSkillManagerImpl &GlobalSkillManagerImpl::getInstance(const QString &deviceId)
+{
+    auto &map = instances();
+    auto it = map.find(deviceId);
+    if (it == map.end())
+        it = map.emplace(deviceId, std::unique_ptr<GlobalSkillManagerImpl>(new GlobalSkillManagerImpl(deviceId))).first;
+    return *it->second;
+}
+
+void GlobalSkillManagerImpl::resetForTesting()
+{
+    instances().clear();
+}
+
+QCoro::Task<QList<GlobalSkillEntity>> GlobalSkillManagerImpl::getAllSkills()
+{
+    co_return co_await _store.findAll();
+}
+
+QCoro::Task<QList<GlobalSkillEntity>> GlobalSkillManagerImpl::getAllSkillsIncludingDeleted()
+{
+    co_return co_await _store.findAllIncludingDeleted();
+}
+
+QCoro::Task<std::optional<GlobalSkillEntity>> GlobalSkillManagerImpl::getSkill(QString uuid)
+{
+    co_return co_await _store.find(uuid);
+}
+
+QCoro::Task<std::optional<GlobalSkillEntity>> GlobalSkillManagerImpl::getSkillIncludingDeleted(QString uuid)
+{
+    co_return co_await _store.findIncludingDeleted(uuid);
+}
+
+QCoro::Task<GlobalSkillEntity> GlobalSkillManagerImpl::createSkill(GlobalSkillEntity skill)
+{
+    const qint64 t = now();
+    const auto stored = skill.copyWith({.createTime = t, .updateTime = t});
+    co_await _store.save(stored);
+    emit skillChanged({GlobalSkillChangeType::created});
+    co_return stored;
+}
+
+QCoro::Task<void> GlobalSkillManagerImpl::updateSkill(GlobalSkillEntity skill)
+{
+    co_await _store.save(skill.copyWith({.updateTime = now()}));
+    emit skillChanged({GlobalSkillChangeType::updated});
+}
+
+QCoro::Task<void> GlobalSkillManagerImpl::deleteSkill(QString uuid)
+{
+    const auto skill = co_await _store.find(uuid);
+    if (!skill)
+        co_return;
+    co_await _store.save(skill->copyWith({.deleted = 1, .deleteTime = std::optional<qint64>(now()), .updateTime = now()}));
+    emit skillChanged({GlobalSkillChangeType::deleted});
+}
+
+QCoro::Task<void> GlobalSkillManagerImpl::setSkillEnabled(QString uuid, bool enabled)
+{
+    const auto skill = co_await _store.find(uuid);
+    if (!skill)
+        co_return;
+    co_await _store.save(skill->copyWith({.enabled = enabled ? 1 : 0, .updateTime = now()}));
+    emit skillChanged({GlobalSkillChangeType::updated});
+}
+
+} // namespace agent

@@ -1,0 +1,201 @@
+#include "agent/src/service/message_store_service.h"
+
+#include <map>
+#include <memory>
+
+namespace agent {
+
+namespace {
+
+std::map<QString, std::unique_ptr<MessageStoreServiceImpl>> &instances()
+{
+    static std::map<QString, std::unique_ptr<MessageStoreServiceImpl>> map;
+    return map;
+}
+
+// Summary updates run without waiting: their failure must not fail the message write.
+QCoro::Task<void> detached(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+SummaryInput summaryInputOf(const ChatMessage &m, const QString &deviceId, qint64 storedSeq)
+{
+    return SummaryInput{m.employeeId, deviceId, messageRoleName(m.role), m.isRead, m.id, m.createdAt.ms(), storedSeq,
+                        m.content};
+}
+
+MessageStoreServiceImpl::MessageStoreServiceImpl(const QString &deviceId)
+    : _messages(DatabaseManager::getInstance(deviceId)),
+      _summaries(DatabaseManager::getInstance(deviceId)),
+      _watermarks(DatabaseManager::getInstance(deviceId))
+{
+}
+
+MessageStoreServiceImpl &MessageStoreServiceImpl::getInstance(const QString &deviceId)
+{
+    auto &map = instances();
+    auto it = map.find(deviceId);
+    if (it == map.end())
+        it = map.emplace(deviceId, std::unique_ptr<MessageStoreServiceImpl>(new MessageStoreServiceImpl(deviceId))).first;
+    return *it->second;
+}
+
+void MessageStoreServiceImpl::resetForTesting()
+{
+    instances().clear();
+}
+
+QCoro::Task<QList<ChatMessage>> MessageStoreServiceImpl::getMessagesWithDeviceId(QString deviceId, QString employeeId,
+                                                                                 std::optional<int> limit,
+                                                                                 std::optional<int> offset)
+{
+    co_return co_await _messages.getMessages(deviceId, employeeId, limit, offset);
+}
+
+QCoro::Task<std::optional<ChatMessage>> MessageStoreServiceImpl::getMessage(QString uuid)
+{
+    co_return co_await _messages.find(uuid);
+}
+
+QCoro::Task<ChatMessage> MessageStoreServiceImpl::addMessage(QString deviceId, ChatMessage message, bool updateWatermark)
+{
+    const qint64 seq = co_await _messages.addWithDeviceId(deviceId, message, updateWatermark);
+    detached(_summaries.onMessageAdded(summaryInputOf(message, deviceId, seq)));
+    emit messageChanged({MessageChangeType::added, message.employeeId});
+    co_return message;
+}
+
+QCoro::Task<void> MessageStoreServiceImpl::addMessages(QString deviceId, QList<ChatMessage> messages)
+{
+    // Stored first, so the summary sees the seq each message was given.
+    QList<SummaryInput> inputs;
+    QList<QString> employees;
+    std::exception_ptr failure;
+    for (const ChatMessage &m : messages) {
+        try {
+            const qint64 seq = co_await _messages.addWithDeviceId(deviceId, m);
+            inputs.append(summaryInputOf(m, deviceId, seq));
+            employees.append(m.employeeId);
+        } catch (...) {
+            failure = std::current_exception();
+            break;
+        }
+    }
+    detached(_summaries.onMessagesAdded(inputs));
+    for (const QString &employee : employees)
+        emit messageChanged({MessageChangeType::added, employee});
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> MessageStoreServiceImpl::updateMessage(QString deviceId, ChatMessage message)
+{
+    message.updatedAt = base::DateTime::now();
+    co_await _messages.updateWithDeviceId(deviceId, message, false);
+    emit messageChanged({MessageChangeType::updated, message.employeeId});
+}
+
+QCoro::Task<void> MessageStoreServiceImpl::updateMessageStatus(QString deviceId, QString uuid, MessageStatus status,
+                                                               std::optional<QString> error)
+{
+    co_await _messages.updateStatus(deviceId, uuid, status, error);
+    if (auto stored = co_await _messages.find(uuid))
+        emit messageChanged({MessageChangeType::updated, stored->employeeId});
+}
+
+QCoro::Task<void> MessageStoreServiceImpl::hardDeleteMessage(QString uuid)
+{
+    co_await _messages.remove(uuid);
+}
+
+QCoro::Task<void> MessageStoreServiceImpl::softDeleteMessage(QString deviceId, QString uuid)
+{
+    const auto message = co_await _messages.find(uuid);
+    co_await _messages.softDeleteForSync(uuid, deviceId);
+    if (!message)
+        co_return;
+    const auto summary = co_await _summaries.getSummary(message->employeeId, deviceId);
+    const bool wasLatest = summary && summary->lastMsgId == message->id;
+    const bool wasUnread = !message->isRead && message->role == MessageRole::assistant;
+    std::optional<SummaryLatest> newLatest;
+    if (wasLatest) {
+        if (auto last = co_await _messages.getLastMessage(deviceId, message->employeeId))
+            newLatest = SummaryLatest{last->id, messageRoleName(last->role), last->content, last->createdAt.ms(), last->seq};
+    }
+    detached(_summaries.onMessageSoftDeleted(deviceId, message->employeeId, message->id, wasLatest, wasUnread, newLatest));
+    emit messageChanged({MessageChangeType::deleted, message->employeeId});
+}
+
+QCoro::Task<void> MessageStoreServiceImpl::deleteMessages(QString deviceId, QString employeeId)
+{
+    co_await _messages.deleteBySession(deviceId, employeeId);
+    detached(_summaries.deleteSummary(employeeId, deviceId));
+}
+
+QCoro::Task<int> MessageStoreServiceImpl::deleteMessagesBeforeSeq(QString deviceId, QString employeeId, qint64 seq)
+{
+    const int count = co_await _messages.deleteBeforeSeq(employeeId, seq, deviceId);
+    if (count > 0)
+        co_await _summaries.rebuildSummary(employeeId, deviceId);
+    co_return count;
+}
+
+QCoro::Task<qint64> MessageStoreServiceImpl::getMaxSeq(QString deviceId, QString employeeId)
+{
+    co_return co_await _messages.getMaxSeqForEmployeeAll(employeeId, deviceId);
+}
+
+QCoro::Task<qint64> MessageStoreServiceImpl::getLastSeq(QString deviceId, QString employeeId)
+{
+    co_return co_await _watermarks.getLastSeq(employeeId, deviceId);
+}
+
+QCoro::Task<void> MessageStoreServiceImpl::resetLastSeq(QString deviceId, QString employeeId, qint64 seq, bool enforceMax)
+{
+    detached(_watermarks.resetLastSeq(employeeId, seq, deviceId, enforceMax));
+    co_return;
+}
+
+QCoro::Task<int> MessageStoreServiceImpl::markAsReadInDb(QString deviceId, QString employeeId)
+{
+    const int count = co_await _messages.markAsReadByEmployee(employeeId, deviceId);
+    co_await _summaries.markAsRead(employeeId, deviceId);
+    co_return count;
+}
+
+QCoro::Task<int> MessageStoreServiceImpl::markAsReadBySeqInDb(QString deviceId, QString employeeId, qint64 seq)
+{
+    const int count = co_await _messages.markAsReadBySeq(employeeId, seq, deviceId);
+    co_await _summaries.decrementUnreadCount(employeeId, count, deviceId);
+    co_return count;
+}
+
+QCoro::Task<QStringList> MessageStoreServiceImpl::getStaleLocalToolCallMessages(QString deviceId, QString employeeId)
+{
+    co_return co_await _messages.getStaleLocalToolCallMessages(employeeId, deviceId);
+}
+
+QCoro::Task<void> MessageStoreServiceImpl::upsertSummaryFromRemote(SessionSummaryEntity summary)
+{
+    detached(_summaries.upsertFromRemote(std::move(summary)));
+    co_return;
+}
+
+QCoro::Task<std::optional<SessionSummaryEntity>> MessageStoreServiceImpl::getLatestMessageSummary(QString deviceId,
+                                                                                                  QString employeeId)
+{
+    co_return co_await _summaries.getSummary(employeeId, deviceId);
+}
+
+QCoro::Task<qint64> MessageStoreServiceImpl::getUnreadCount(QString deviceId, QString employeeId)
+{
+    co_return co_await _summaries.getUnreadCount(employeeId, deviceId);
+}
+
+} // namespace agent

@@ -1,0 +1,83 @@
+#include "agent/src/service/project_manager.h"
+
+#include "base/clock.h"
+
+#include <map>
+#include <memory>
+
+namespace agent {
+
+namespace {
+
+std::map<QString, std::unique_ptr<ProjectManagerImpl>> &instances()
+{
+    static std::map<QString, std::unique_ptr<ProjectManagerImpl>> map;
+    return map;
+}
+
+} // namespace
+
+ProjectManagerImpl::ProjectManagerImpl(const QString &deviceId) : _store(DatabaseManager::getInstance(deviceId)) {}
+
+ProjectManagerImpl &ProjectManagerImpl::getInstance(const QString &deviceId)
+{
+    auto &map = instances();
+    auto it = map.find(deviceId);
+    if (it == map.end())
+        it = map.emplace(deviceId, std::unique_ptr<ProjectManagerImpl>(new ProjectManagerImpl(deviceId))).first;
+    return *it->second;
+}
+
+void ProjectManagerImpl::resetForTesting()
+{
+    instances().clear();
+}
+
+QCoro::Task<QList<ProjectEntity>> ProjectManagerImpl::getAllProjects()
+{
+    co_return co_await _store.findAllProjects();
+}
+
+QCoro::Task<std::optional<ProjectEntity>> ProjectManagerImpl::getProject(QString uuid)
+{
+    co_return co_await _store.findProject(uuid);
+}
+
+QCoro::Task<QList<ProjectEntity>> ProjectManagerImpl::searchProjects(QString keyword)
+{
+    if (keyword.isEmpty())
+        co_return co_await getAllProjects();
+    co_return co_await _store.searchProjects(keyword);
+}
+
+QCoro::Task<ProjectEntity> ProjectManagerImpl::createProject(ProjectEntity project)
+{
+    const qint64 now = base::Clock::current().nowMs();
+    project.audit.createTime = now;
+    project.audit.updateTime = now;
+    co_await _store.saveProject(project);
+    emit projectChanged({ProjectChangeType::created});
+    co_return project;
+}
+
+QCoro::Task<void> ProjectManagerImpl::updateProject(ProjectEntity project)
+{
+    project.audit.updateTime = base::Clock::current().nowMs();
+    co_await _store.saveProject(project);
+    emit projectChanged({ProjectChangeType::updated});
+}
+
+QCoro::Task<void> ProjectManagerImpl::saveProject(ProjectEntity project)
+{
+    const auto existing = co_await _store.findProjectIncludingDeleted(project.uuid);
+    co_await _store.saveProject(project);
+    emit projectChanged({existing ? ProjectChangeType::updated : ProjectChangeType::created});
+}
+
+QCoro::Task<void> ProjectManagerImpl::deleteProject(QString uuid)
+{
+    co_await _store.deleteProject(uuid);
+    emit projectChanged({ProjectChangeType::deleted});
+}
+
+} // namespace agent

@@ -1,0 +1,75 @@
+#include "agent/src/service/session_manager.h"
+
+#include "base/clock.h"
+
+#include <map>
+#include <memory>
+
+namespace agent {
+
+namespace {
+
+std::map<QString, std::unique_ptr<SessionManagerImpl>> &instances()
+{
+    static std::map<QString, std::unique_ptr<SessionManagerImpl>> map;
+    return map;
+}
+
+} // namespace
+
+SessionManagerImpl::SessionManagerImpl(const QString &deviceId) : _store(DatabaseManager::getInstance(deviceId)) {}
+
+SessionManagerImpl &SessionManagerImpl::getInstance(const QString &deviceId)
+{
+    auto &map = instances();
+    auto it = map.find(deviceId);
+    if (it == map.end())
+        it = map.emplace(deviceId, std::unique_ptr<SessionManagerImpl>(new SessionManagerImpl(deviceId))).first;
+    return *it->second;
+}
+
+void SessionManagerImpl::resetForTesting()
+{
+    instances().clear();
+}
+
+QCoro::Task<std::optional<AiEmployeeSessionEntity>> SessionManagerImpl::getSession(QString employeeId)
+{
+    co_return co_await _store.find(employeeId);
+}
+
+QCoro::Task<AiEmployeeSessionEntity> SessionManagerImpl::getOrCreateSession(QString employeeId)
+{
+    auto session = co_await _store.getOrCreate(employeeId);
+    emit sessionEvent({SessionChangeType::created, session.employeeId});
+    co_return session;
+}
+
+QCoro::Task<void> SessionManagerImpl::save(AiEmployeeSessionEntity session)
+{
+    co_await _store.save(session);
+    emit sessionEvent({SessionChangeType::updated, session.employeeId});
+}
+
+QCoro::Task<void> SessionManagerImpl::deleteSession(QString employeeId)
+{
+    co_await _store.remove(employeeId);
+    emit sessionEvent({SessionChangeType::deleted, employeeId});
+}
+
+QCoro::Task<QList<AiEmployeeSessionEntity>> SessionManagerImpl::getAllSessions(bool includeArchived, bool includeDeleted)
+{
+    co_return co_await _store.findAll(includeArchived, includeDeleted);
+}
+
+QCoro::Task<void> SessionManagerImpl::updateDeviceConfig(QString employeeId, QString deviceId,
+                                                         std::optional<QString> providerConfig)
+{
+    auto session = co_await getOrCreateSession(employeeId);
+    const qint64 now = base::Clock::current().nowMs();
+    DeviceSessionConfig &entry = session.getOrCreateConfig(deviceId);
+    entry = entry.copyWith(providerConfig, entry.systemPromptOverride, now);
+    co_await save(session.copyWith({.updateTime = now}));
+}
+
+} // namespace agent

@@ -1,0 +1,360 @@
+#include "agent/src/agent/adapter/retry_util.h"
+#include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/openai_chat_client.h"
+#include "agent/src/agent/client/request_log.h"
+#include "agent/src/persistence/state_error.h"
+#include "agent/tests/agent_test_support.h"
+#include "agent/tests/fakes/fake_llm_server.h"
+
+#include "base/testing/wait.h"
+
+#include <QNetworkAccessManager>
+
+namespace agent::test {
+namespace {
+
+using base::test::wait;
+using Reply = FakeLlmServer::Reply;
+
+const QString kKey = QStringLiteral("sk-planted-ab12cd34");
+
+QByteArray chunk(const char *deltaJson, const char *finish = nullptr)
+{
+    QByteArray j = "{\"choices\":[{\"index\":0,\"delta\":" + QByteArray(deltaJson);
+    if (finish)
+        j += ",\"finish_reason\":\"" + QByteArray(finish) + "\"";
+    return j + "}]}";
+}
+
+class OpenAiChatClientTest : public ::testing::Test
+{
+protected:
+    OpenAiChatClient client(const QString &baseUrl, bool logRequests = false)
+    {
+        LlmClientSettings s;
+        s.model = "gpt-4o";
+        s.apiKey = kKey;
+        s.baseUrl = baseUrl;
+        s.maxTokens = 64;
+        s.logRequests = logRequests;
+        s.requestTimeoutMs = 10000;
+        return OpenAiChatClient(s, &_network);
+    }
+    QNetworkAccessManager _network;
+};
+
+TEST_F(OpenAiChatClientTest, StreamsTextAndUsageAndSendsTheExpectedBody)
+{
+    FakeLlmServer server([](const auto &) {
+        return Reply{200, FakeLlmServer::sse({chunk(R"({"role":"assistant","content":"你"})"), chunk(R"({"content":"好"})"),
+                                              chunk("{}", "stop"),
+                                              R"({"choices":[],"usage":{"prompt_tokens":12,"completion_tokens":3}})", "[DONE]"})};
+    });
+    auto c = client(server.baseUrl());
+    QStringList deltas;
+    auto sink = [&](const LlmStreamEvent &e) {
+        if (e.kind == LlmStreamEvent::Kind::textDelta)
+            deltas.append(e.text);
+    };
+    const auto r = wait(c.streamChat({LlmMessage::system("sys"), LlmMessage::user("hi")}, {}, sink, AbortHandle()));
+    EXPECT_EQ(r.text, QStringLiteral("你好"));
+    EXPECT_EQ(deltas, (QStringList{QStringLiteral("你"), QStringLiteral("好")}));
+    EXPECT_EQ(r.usage, (LlmUsage{12, 3}));
+    EXPECT_EQ(r.finishReason, "stop");
+    ASSERT_EQ(server.requests.size(), 1);
+    const auto &req = server.requests[0];
+    EXPECT_EQ(req.target, "/v1/chat/completions");
+    EXPECT_EQ(req.headers.value("authorization"), "Bearer " + kKey.toUtf8());
+    const auto body = base::parseJson(req.body);
+    EXPECT_EQ(body["model"], "gpt-4o");
+    EXPECT_EQ(body["stream"], true);
+    EXPECT_EQ(body["max_tokens"], 64);
+    EXPECT_EQ(body["messages"][1], (base::Json{{"role", "user"}, {"content", "hi"}}));
+}
+
+TEST_F(OpenAiChatClientTest, ParallelToolCallDeltasAreJoinedByIndex)
+{
+    FakeLlmServer server([](const auto &) {
+        return Reply{200, FakeLlmServer::sse({
+                              chunk(R"({"tool_calls":[{"index":0,"id":"call_a","type":"function","function":{"name":"read","arguments":""}}]})"),
+                              chunk(R"({"tool_calls":[{"index":1,"id":"call_b","type":"function","function":{"name":"list","arguments":"{\"d"}}]})"),
+                              chunk(R"({"tool_calls":[{"index":0,"function":{"arguments":"{\"p\":"}}]})"),
+                              chunk(R"({"tool_calls":[{"index":1,"function":{"arguments":"ir\":1}"}}]})"),
+                              chunk(R"({"tool_calls":[{"index":0,"function":{"arguments":"\"a.txt\"}"}}]})"),
+                              chunk("{}", "tool_calls"), "[DONE]"})};
+    });
+    auto c = client(server.baseUrl());
+    QList<LlmToolCall> deltas;
+    auto sink = [&](const LlmStreamEvent &e) {
+        if (e.kind == LlmStreamEvent::Kind::toolCallDelta)
+            deltas.append(e.toolCall);
+    };
+    LlmToolDefinition tool{"read", "reads a file", base::Json{{"type", "object"}}};
+    const auto r = wait(c.streamChat({LlmMessage::user("go")}, {tool}, sink, AbortHandle()));
+    ASSERT_EQ(r.toolCalls.size(), 2);
+    EXPECT_EQ(r.toolCalls[0].id, "call_a");
+    EXPECT_EQ(r.toolCalls[0].arguments, R"({"p":"a.txt"})");
+    EXPECT_EQ(r.toolCalls[1].id, "call_b");
+    EXPECT_EQ(r.toolCalls[1].arguments, R"({"dir":1})");
+    EXPECT_EQ(deltas.size(), 5);
+    EXPECT_EQ(deltas[2].id, "call_a"); // a later delta without id still carries it
+    EXPECT_EQ(base::parseJson(server.requests[0].body)["tools"][0]["function"]["name"], "read");
+}
+
+TEST_F(OpenAiChatClientTest, FailuresBecomeTypedErrors)
+{
+    struct Case
+    {
+        const char *name;
+        Reply reply;
+        bool retryable;
+    };
+    const std::vector<Case> cases{
+        {"dropped mid-stream", Reply{200, FakeLlmServer::sse({chunk(R"({"content":"par"})")}), {}, true}, true},
+        {"no final event", Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})")})}, true},
+        {"429 quota", Reply{429, {R"({"error":{"code":"insufficient_quota"}})"}, {{"Content-Type", "application/json"}}}, false},
+        {"429 slow down", Reply{429, {R"({"error":"rate limited"})"}, {{"Content-Type", "application/json"}}}, true},
+        {"token limit", Reply{400, {R"({"error":{"message":"This model's maximum context length is 8192 tokens"}})"}}, false},
+        {"redirect not followed", Reply{302, {}, {{"Location", "http://127.0.0.1:1/elsewhere"}}}, false},
+    };
+    ConsoleCapture quiet;
+    for (const Case &tc : cases) {
+        FakeLlmServer server([&](const auto &) { return tc.reply; });
+        auto c = client(server.baseUrl());
+        try {
+            wait(c.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+            ADD_FAILURE() << tc.name << ": no error";
+        } catch (...) {
+            const auto error = std::current_exception();
+            EXPECT_EQ(RetryUtil::isRetryableError(error), tc.retryable) << tc.name;
+            const bool streamEnd = RetryUtil::isStreamCompletionError(error);
+            EXPECT_EQ(streamEnd, QByteArray(tc.name) == "no final event") << tc.name << ": " << RetryUtil::errorText(error).toStdString();
+        }
+        EXPECT_EQ(server.requests.size(), 1) << tc.name;
+    }
+}
+
+TEST_F(OpenAiChatClientTest, ThreeUnavailableAnswersThenSuccessUnderRetry)
+{
+    int calls = 0;
+    FakeLlmServer server([&](const auto &) {
+        if (++calls <= 3)
+            return Reply{503, {"busy"}, {{"Content-Type", "text/plain"}}};
+        return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"ok"})", "stop"), "[DONE]"})};
+    });
+    auto c = client(server.baseUrl());
+    QList<int> waits;
+    auto sleep = [&](int ms) -> QCoro::Task<void> {
+        waits.append(ms);
+        co_return;
+    };
+    ConsoleCapture quiet;
+    auto op = [&]() { return c.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()); };
+    const auto r = wait(RetryUtil::executeWithRetry<LlmResponse>(op, RetryConfig::defaults(), {}, {}, sleep));
+    EXPECT_EQ(r.text, "ok");
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(waits, (QList<int>{2000, 4000, 8000}));
+}
+
+TEST_F(OpenAiChatClientTest, RequestLogNeverCarriesTheKey)
+{
+    FakeLlmServer server([](const auto &) { return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})", "stop"), "[DONE]"})}; });
+    ConsoleCapture console;
+    Logger::setMinimumLevel(LogLevel::debug);
+    auto c = client(server.baseUrl() + "?key=" + kKey, true);
+    try {
+        wait(c.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+    } catch (...) {
+    }
+    Logger::setMinimumLevel(LogLevel::info);
+    ASSERT_FALSE(console.lines().isEmpty());
+    EXPECT_TRUE(console.contains("Authorization: ***"));
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+    EXPECT_EQ(RequestLog::redactedUrl(QUrl("https://h/v1?key=abc&x=1")), "https://h/v1?key=***&x=1");
+}
+
+TEST_F(OpenAiChatClientTest, AbortCancelsTheRunningRequest)
+{
+    FakeLlmServer server([](const auto &) { return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"x"})")}), {}, false}; });
+    auto c = client(server.baseUrl());
+    AbortHandle handle;
+    handle.abort();
+    try {
+        wait(c.streamChat({LlmMessage::user("hi")}, {}, {}, handle));
+        FAIL();
+    } catch (const HttpClientError &e) {
+        EXPECT_EQ(e.kind(), HttpClientError::Kind::cancel);
+    }
+}
+
+} // namespace
+} // namespace agent::test
+
+#include "agent/src/agent/client/ollama_chat_client.h"
+
+namespace agent::test {
+namespace {
+
+TEST_F(OpenAiChatClientTest, DeepSeekAnswersWholeWithReasoningContent)
+{
+    FakeLlmServer server([](const auto &) {
+        return Reply{200,
+                     {R"({"choices":[{"index":0,"message":{"role":"assistant","content":"答案","reasoning_content":"先想想",)"
+                      R"("tool_calls":[{"id":"c1","type":"function","function":{"name":"read","arguments":"{\"p\":1}"}}]},)"
+                      R"("finish_reason":"tool_calls"}],"usage":{"prompt_tokens":5,"completion_tokens":7}})"},
+                     {{"Content-Type", "application/json"}}};
+    });
+    LlmClientSettings s;
+    s.model = "deepseek-reasoner";
+    s.apiKey = kKey;
+    s.baseUrl = server.baseUrl();
+    OpenAiChatClient deepseek(s, &_network, false, OpenAiChatClient::kDeepSeekBaseUrl, "DeepSeekChatClient");
+    QStringList thinking;
+    auto sink = [&](const LlmStreamEvent &e) {
+        if (e.kind == LlmStreamEvent::Kind::thinkingDelta)
+            thinking.append(e.text);
+    };
+    const auto r = wait(deepseek.streamChat({LlmMessage::user("q")}, {}, sink, AbortHandle()));
+    EXPECT_EQ(r.text, QStringLiteral("答案"));
+    EXPECT_EQ(r.thinking, QStringLiteral("先想想"));
+    EXPECT_EQ(thinking, QStringList{QStringLiteral("先想想")});
+    ASSERT_EQ(r.toolCalls.size(), 1);
+    EXPECT_EQ(r.toolCalls[0].arguments, R"({"p":1})");
+    EXPECT_EQ(r.usage, (LlmUsage{5, 7}));
+    EXPECT_EQ(base::parseJson(server.requests[0].body)["stream"], false);
+}
+
+TEST_F(OpenAiChatClientTest, OllamaStreamsNdjsonAndNeedsItsDoneLine)
+{
+    FakeLlmServer server([](const FakeLlmServer::Request &req) {
+        if (base::parseJson(req.body)["messages"][0]["content"] == "cut")
+            return Reply{200, {R"({"message":{"role":"assistant","content":"half"},"done":false})" "\n"},
+                         {{"Content-Type", "application/x-ndjson"}}};
+        return Reply{200,
+                     {R"({"message":{"role":"assistant","content":"Hel"},"done":false})" "\n",
+                      R"({"message":{"role":"assistant","content":"lo","tool_calls":[{"function":{"name":"ls","arguments":{"d":"/"}}}]},"done":false})" "\n",
+                      R"({"message":{"role":"assistant","content":""},"done":true,"done_reason":"stop","prompt_eval_count":9,"eval_count":2})" "\n"},
+                     {{"Content-Type", "application/x-ndjson"}}};
+    });
+    LlmClientSettings s;
+    s.model = "llama3";
+    s.baseUrl = server.baseUrl().chopped(3); // the fake's root, without "/v1"
+    s.maxTokens = 32;
+    OllamaChatClient ollama(s, &_network);
+    const auto r = wait(ollama.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+    EXPECT_EQ(r.text, "Hello");
+    ASSERT_EQ(r.toolCalls.size(), 1);
+    EXPECT_EQ(r.toolCalls[0].name, "ls");
+    EXPECT_EQ(r.toolCalls[0].arguments, R"({"d":"/"})");
+    EXPECT_EQ(r.usage, (LlmUsage{9, 2}));
+    EXPECT_EQ(server.requests[0].target, "/api/chat");
+    EXPECT_EQ(base::parseJson(server.requests[0].body)["options"]["num_predict"], 32);
+    EXPECT_FALSE(server.requests[0].headers.contains("authorization"));
+    EXPECT_THROW(wait(ollama.streamChat({LlmMessage::user("cut")}, {}, {}, AbortHandle())), StateError);
+    EXPECT_EQ(QString::fromLatin1(OllamaChatClient::kDefaultBaseUrl), "http://localhost:11434");
+}
+
+} // namespace
+} // namespace agent::test
+
+#include "agent/src/agent/client/anthropic_chat_client.h"
+
+namespace agent::test {
+namespace {
+
+QByteArray event(const char *type, const QByteArray &json)
+{
+    return "event: " + QByteArray(type) + "\ndata: " + json + "\n\n";
+}
+
+TEST_F(OpenAiChatClientTest, AnthropicContentBlocksWithThinkingAndToolUse)
+{
+    FakeLlmServer server([](const auto &) {
+        return Reply{200,
+                     {event("message_start", R"({"type":"message_start","message":{"usage":{"input_tokens":20,"output_tokens":1}}})"),
+                      event("content_block_start", R"({"type":"content_block_start","index":0,"content_block":{"type":"thinking","thinking":""}})"),
+                      event("content_block_delta", R"({"type":"content_block_delta","index":0,"delta":{"type":"thinking_delta","thinking":"想"}})"),
+                      event("content_block_start", R"({"type":"content_block_start","index":1,"content_block":{"type":"text","text":""}})"),
+                      event("content_block_delta", R"({"type":"content_block_delta","index":1,"delta":{"type":"text_delta","text":"Hi"}})"),
+                      event("content_block_start", R"({"type":"content_block_start","index":2,"content_block":{"type":"tool_use","id":"toolu_1","name":"read","input":{}}})"),
+                      event("content_block_delta", R"({"type":"content_block_delta","index":2,"delta":{"type":"input_json_delta","partial_json":"{\"p\":"}})"),
+                      event("content_block_delta", R"({"type":"content_block_delta","index":2,"delta":{"type":"input_json_delta","partial_json":"2}"}})"),
+                      event("message_delta", R"({"type":"message_delta","delta":{"stop_reason":"tool_use"},"usage":{"output_tokens":15}})"),
+                      event("message_stop", R"({"type":"message_stop"})")}};
+    });
+    LlmClientSettings s;
+    s.model = "claude";
+    s.apiKey = kKey;
+    s.baseUrl = server.baseUrl().chopped(3);
+    s.logRequests = true;
+    AnthropicChatClient claude(s, &_network);
+    ConsoleCapture console;
+    const auto r = wait(claude.streamChat({LlmMessage::system("sys"), LlmMessage::user("hi"),
+                                           LlmMessage::toolUse("", {{"t0", "function", "ls", "{}"}}),
+                                           LlmMessage::toolResult("x", {{"t0", "function", "ls", R"({"error":"denied"})"}})},
+                                          {{"read", "reads", base::Json{{"type", "object"}}}}, {}, AbortHandle()));
+    EXPECT_EQ(r.thinking, QStringLiteral("想"));
+    EXPECT_EQ(r.text, "Hi");
+    ASSERT_EQ(r.toolCalls.size(), 1);
+    EXPECT_EQ(r.toolCalls[0].id, "toolu_1");
+    EXPECT_EQ(r.toolCalls[0].arguments, R"({"p":2})");
+    EXPECT_EQ(r.usage, (LlmUsage{20, 15}));
+    const auto &req = server.requests[0];
+    EXPECT_EQ(req.target, "/v1/messages");
+    EXPECT_EQ(req.headers.value("x-api-key"), kKey.toUtf8());
+    EXPECT_EQ(req.headers.value("anthropic-version"), "2023-06-01");
+    const auto body = base::parseJson(req.body);
+    EXPECT_EQ(body["system"], "sys");
+    EXPECT_EQ(body["max_tokens"], 4096);
+    EXPECT_EQ(body["messages"][1]["content"][0]["type"], "tool_use");
+    EXPECT_EQ(body["messages"][2]["content"][0]["is_error"], true);
+    EXPECT_EQ(body["tools"][0]["input_schema"]["type"], "object");
+    EXPECT_TRUE(console.contains("x-api-key: ***"));
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+}
+
+} // namespace
+} // namespace agent::test
+
+#include "agent/src/agent/client/llm_client_factory.h"
+
+namespace agent::test {
+namespace {
+
+TEST_F(OpenAiChatClientTest, GoogleStreamsPartsAndTheFactoryPicksEachKind)
+{
+    FakeLlmServer server([](const auto &) {
+        return Reply{200, FakeLlmServer::sse({
+                              R"({"candidates":[{"content":{"role":"model","parts":[{"text":"plan","thought":true}]}}]})",
+                              R"({"candidates":[{"content":{"role":"model","parts":[{"text":"He"}]}}]})",
+                              R"({"candidates":[{"content":{"role":"model","parts":[{"text":"y"},{"functionCall":{"name":"ls","args":{"d":"/"}}}]},"finishReason":"STOP"}],"usageMetadata":{"promptTokenCount":4,"candidatesTokenCount":6}})"})};
+    });
+    ProviderConfig config = ProviderConfig::fromMap(base::Json{{"provider", "google"}, {"model", "gemini-pro"},
+                                                               {"apiKey", base::toStd(kKey)},
+                                                               {"baseUrl", base::toStd(server.baseUrl().chopped(3))}});
+    ConsoleCapture console;
+    auto client = createLlmClient(config, &_network, true);
+    const auto r = wait(client->streamChat({LlmMessage::system("s"), LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+    EXPECT_EQ(r.text, "Hey");
+    EXPECT_EQ(r.thinking, "plan");
+    ASSERT_EQ(r.toolCalls.size(), 1);
+    EXPECT_EQ(r.toolCalls[0].arguments, R"({"d":"/"})");
+    EXPECT_EQ(r.usage, (LlmUsage{4, 6}));
+    const auto &req = server.requests[0];
+    EXPECT_EQ(req.target, "/v1beta/models/gemini-pro:streamGenerateContent?alt=sse");
+    EXPECT_FALSE(req.target.contains(kKey.toUtf8()));
+    EXPECT_EQ(req.headers.value("x-goog-api-key"), kKey.toUtf8());
+    EXPECT_EQ(base::parseJson(req.body)["systemInstruction"]["parts"][0]["text"], "s");
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+
+    for (const char *kind : {"openai", "anthropic", "ollama", "deepseek"})
+        EXPECT_TRUE(createLlmClient(ProviderConfig::fromMap(base::Json{{"provider", kind}}), &_network)) << kind;
+    EXPECT_TRUE(dynamic_cast<OllamaChatClient *>(
+        createLlmClient(ProviderConfig::fromMap(base::Json{{"provider", "ollama"}}), &_network).get()));
+}
+
+} // namespace
+} // namespace agent::test

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QTcpServer>
+
+#include <functional>
+
+class QTcpSocket;
+
+namespace agent::test {
+
+// A loopback model provider that replays scripted transcripts, streamed in
+// HTTP chunks; a dropped reply announces a longer body than it sends, so the
+// client sees a real mid-stream failure.
+class FakeLlmServer final : public QObject
+{
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target;
+        QMap<QByteArray, QByteArray> headers; // lower-case names
+        QByteArray body;
+    };
+    struct Reply
+    {
+        Reply(int status_ = 200, QList<QByteArray> chunks_ = {}, QList<QPair<QByteArray, QByteArray>> headers_ = {},
+              bool dropBeforeEnd_ = false)
+            : status(status_), chunks(std::move(chunks_)), headers(std::move(headers_)), dropBeforeEnd(dropBeforeEnd_)
+        {
+        }
+        int status = 200;
+        QList<QByteArray> chunks; // each sent as one HTTP chunk
+        QList<QPair<QByteArray, QByteArray>> headers;
+        bool dropBeforeEnd = false;
+    };
+    using Handler = std::function<Reply(const Request &)>;
+
+    explicit FakeLlmServer(Handler handler);
+    ~FakeLlmServer() override;
+
+    QString baseUrl() const;
+    QList<Request> requests;
+
+    // SSE "data:" events of a transcript, one chunk per event.
+    static QList<QByteArray> sse(const QList<QByteArray> &dataLines);
+
+private:
+    void _onReadable(QTcpSocket *socket);
+
+    QTcpServer _server;
+    Handler _handler;
+    QMap<QTcpSocket *, QByteArray> _buffers;
+};
+
+} // namespace agent::test

@@ -1,0 +1,187 @@
+#include "agent/src/persistence/state_error.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/tests/agent_test_support.h"
+
+#include "base/protected_store.h"
+#include "base/testing/wait.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QSignalSpy>
+
+namespace agent::test {
+namespace {
+
+using base::test::wait;
+
+const QString kKey = QStringLiteral("sk-planted-7f3a9c1e");
+const QString kMcpToken = QStringLiteral("mcp-token-5b2d");
+
+class EmployeeStoreTest : public AgentDbTest
+{
+protected:
+    void SetUp() override
+    {
+        AgentDbTest::SetUp();
+        EmployeeManagerImpl::resetForTesting();
+        _db = &initManager("D");
+    }
+    void TearDown() override
+    {
+        EmployeeManagerImpl::resetForTesting();
+        AgentDbTest::TearDown();
+    }
+    EmployeeManagerImpl &manager() { return EmployeeManagerImpl::getInstance("D"); }
+    static AiEmployeeEntity employee(const QString &uuid, const QString &name = "Ann")
+    {
+        return AiEmployeeEntity::fromMap(base::Json{{"uuid", base::toStd(uuid)}, {"name", base::toStd(name)}});
+    }
+    DatabaseManager *_db = nullptr;
+};
+
+TEST_F(EmployeeStoreTest, FromMapDefaultsAndTypeErrors)
+{
+    const auto e = employee("u1");
+    EXPECT_EQ(e.role, "assistant");
+    EXPECT_EQ(e.status, "active");
+    EXPECT_EQ(e.enableTools, 1);
+    EXPECT_EQ(e.enableMcp, 0);
+    EXPECT_EQ(e.autoApprove, 0);
+    EXPECT_FALSE(e.deletedTime);
+    EXPECT_EQ(e.createTime, 0);
+    EXPECT_EQ(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", "n"}, {"createTime", 1234}}).createTime, 1234);
+    EXPECT_THROW(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}}), TypeError);
+    EXPECT_THROW(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", "n"}, {"sortOrder", "1"}}), TypeError);
+    EXPECT_THROW(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", 5}}), TypeError);
+    EXPECT_EQ(AiEmployeeEntity::fromMap(e.toMap()), e);
+    EXPECT_EQ(e.toMap().size(), 29u);
+}
+
+TEST_F(EmployeeStoreTest, CopyWithClearsOnlyTheClearableFields)
+{
+    auto e = employee("u1");
+    e.projectUuid = "p";
+    e.provider = "openai";
+    const auto cleared = e.copyWith({.projectUuid = std::optional<QString>()});
+    EXPECT_FALSE(cleared.projectUuid);
+    EXPECT_EQ(e.copyWith({}).projectUuid, "p");
+    EXPECT_EQ(e.copyWith({.provider = std::nullopt}).provider, "openai");
+}
+
+TEST_F(EmployeeStoreTest, ApiKeyAndMcpSecretsAreProtectedAtRestAndNeverLogged)
+{
+    ConsoleCapture console;
+    auto e = employee("u1");
+    e.apiKey = kKey;
+    e.provider = "openai";
+    e.mcpConfig = McpServerConfig::toJsonString(
+        {McpServerConfig::http("srv", "http://127.0.0.1:1/mcp", QMap<QString, QString>{{"Authorization", kMcpToken}})});
+    wait(manager().createEmployee(e));
+
+    const QString raw = sqliteShell(dbFile(), "SELECT api_key FROM employees; SELECT mcp_config FROM employees;");
+    if (haveSqliteShell()) {
+        EXPECT_FALSE(raw.contains(kKey));
+        EXPECT_TRUE(raw.contains("enc:v1:"));
+        EXPECT_FALSE(raw.contains(kMcpToken));
+        EXPECT_TRUE(raw.contains("Authorization"));
+    }
+    const auto back = wait(manager().getEmployee("u1"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->apiKey, kKey);
+    const auto servers = McpServerConfig::parseList(back->mcpConfig);
+    ASSERT_EQ(servers.size(), 1);
+    EXPECT_EQ(servers[0].headers->value("Authorization"), kMcpToken);
+    EXPECT_FALSE(back->toString().contains(kKey));
+    for (const QString &line : console.lines()) {
+        EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+        EXPECT_FALSE(line.contains(kMcpToken)) << line.toStdString();
+    }
+}
+
+TEST_F(EmployeeStoreTest, LegacyClearKeyReadsAndIsProtectedByTheNextSave)
+{
+    auto plant = [](SQLite::Database &db) {
+        db.exec("INSERT INTO employees (uuid, name, api_key, device_id, create_time, update_time) "
+                "VALUES ('old', 'Old', 'sk-legacy', 'D', 1, 1)");
+    };
+    wait(_db->db().run(std::move(plant)));
+    auto old = wait(manager().getEmployee("old"));
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->apiKey, "sk-legacy");
+    wait(manager().updateEmployee(*old));
+    auto read = [](SQLite::Database &db) {
+        return sql::queryFirst(db, "SELECT api_key FROM employees WHERE uuid = 'old'")->value("api_key").toString();
+    };
+    const QString stored = wait(_db->db().run(std::move(read)));
+    EXPECT_TRUE(base::ProtectedStore::isProtected(stored));
+    EXPECT_EQ(wait(manager().getEmployee("old"))->apiKey, "sk-legacy");
+}
+
+TEST_F(EmployeeStoreTest, CreateFillsDevicesAndEventsFollowWrites)
+{
+    QSignalSpy spy(&manager(), &EmployeeManagerImpl::employeeEvent);
+    const auto a = wait(manager().createEmployee(employee("a")));
+    EXPECT_EQ(a.deviceId, "D");
+    EXPECT_EQ(a.currentDeviceId, "D");
+    EXPECT_EQ(a.createTime, _clock.nowMs());
+    auto b = employee("b");
+    b.deviceId = "X";
+    EXPECT_EQ(wait(manager().createEmployee(b)).currentDeviceId, "X");
+    EXPECT_EQ(spy.count(), 2);
+
+    wait(manager().deleteEmployee("a"));
+    auto ev = spy.last()[0].value<EmployeeChangeEvent>();
+    EXPECT_EQ(ev.type, EmployeeChangeType::deleted);
+    EXPECT_FALSE(ev.employee);
+    EXPECT_FALSE(wait(manager().getEmployee("a")));
+    EXPECT_TRUE(wait(manager().getEmployeeIncludingDeleted("a")));
+    wait(manager().deleteEmployee("nobody"));
+    EXPECT_EQ(spy.last()[0].value<EmployeeChangeEvent>().employeeId, "nobody");
+
+    // Saving over a soft-deleted row counts as a creation.
+    auto revived = *wait(manager().getEmployeeIncludingDeleted("a"));
+    revived.deleted = 0;
+    wait(manager().saveEmployee(revived));
+    EXPECT_EQ(spy.last()[0].value<EmployeeChangeEvent>().type, EmployeeChangeType::created);
+    wait(manager().saveEmployee(revived));
+    EXPECT_EQ(spy.last()[0].value<EmployeeChangeEvent>().type, EmployeeChangeType::updated);
+
+    auto future = revived;
+    future.updateTime = _clock.nowMs() + 100000;
+    wait(manager().updateEmployee(future));
+    EXPECT_EQ(wait(manager().getEmployee("a"))->updateTime, _clock.nowMs());
+    const int before = spy.count();
+    wait(manager().updateCurrentDeviceId("missing", "Z"));
+    EXPECT_EQ(spy.count(), before);
+    wait(manager().updateCurrentDeviceId("a", "Z"));
+    EXPECT_EQ(wait(manager().getEmployee("a"))->currentDeviceId, "Z");
+}
+
+TEST_F(EmployeeStoreTest, ListingFilters)
+{
+    auto a = employee("a", "Alpha");
+    a.description = "writes code";
+    auto b = employee("b", "Beta");
+    b.isPinned = 1;
+    b.status = "paused";
+    auto c = employee("c", "Gamma");
+    c.deviceId = "other";
+    for (auto e : {a, b})
+        wait(manager().createEmployee(e));
+    wait(manager().saveEmployee(c));
+    wait(manager().deleteEmployee("a"));
+    auto ids = [](const QList<AiEmployeeEntity> &list) {
+        QStringList out;
+        for (const auto &e : list)
+            out.append(e.uuid);
+        return out;
+    };
+    EXPECT_EQ(ids(wait(manager().getEmployees())), QStringList{"b"});
+    EXPECT_EQ(ids(wait(manager().getEmployees(true, true))), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(ids(wait(manager().getEmployees(true, true, QString("code")))), QStringList{"a"});
+    EXPECT_EQ(ids(wait(manager().getEmployees(true, false, QString()))), (QStringList{"b", "c"}));
+    EXPECT_EQ(ids(wait(manager().getEmployees(true, false, std::nullopt, QString("paused")))), QStringList{"b"});
+}
+
+} // namespace
+} // namespace agent::test

@@ -204,14 +204,16 @@ TEST_F(MessageTest, sendsWithinThreeSecondsWaitForTheTimer)
     wait(upload.addMessage(message(clock.nowMs(), "one")));
     wait(upload.executeUploadTask());
     clock.advanceMs(1000);
+    // Started before the run is postponed, so a slow machine between here and
+    // the loop below cannot make the wait look shorter than it was.
+    QElapsedTimer waited;
+    waited.start();
     wait(upload.addMessage(message(clock.nowMs(), "two")));
     wait(upload.executeUploadTask());
     EXPECT_TRUE(readAll(configA.getLocalMessageCacheFile()).contains("\"two\"")) << "queued at once";
     const QString object = remoteFolder("dev-a") + "/2024-03-01-09.msg-0.gz";
     EXPECT_FALSE(GZipUtil::decompressBytes(readAll(object)).contains("two"));
     clock.advanceMs(2001);
-    QElapsedTimer waited;
-    waited.start();
     // The postponed run fires 2001 ms later; allow a loaded machine some slack.
     while (!GZipUtil::decompressBytes(readAll(object)).contains("two") && waited.elapsed() < 8000)
         spin(100);

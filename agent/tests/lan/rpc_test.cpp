@@ -49,6 +49,8 @@ struct Peer
         }
     }
 
+    // Deliveries still on their way when the peer goes are dropped with it.
+    QObject alive;
     QString deviceId;
     LoopSender sender;
     RemoteCallManager manager;
@@ -64,7 +66,7 @@ QCoro::Task<bool> LoopSender::sendLanMessage(LanMessage message)
         message.fromId = _self.deviceId;
     for (Peer *peer : peers) {
         if (peer != &_self && (message.toDeviceId.value_or(QString()).isEmpty() || peer->deviceId == *message.toDeviceId))
-            QTimer::singleShot(0, [peer, message] { peer->receive(message); });
+            QTimer::singleShot(0, &peer->alive, [peer, message] { peer->receive(message); });
     }
     co_return true;
 }

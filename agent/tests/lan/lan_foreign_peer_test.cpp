@@ -119,7 +119,7 @@ TEST_F(LanHttpRoutesTest, FileDownloadRanges)
         if (c.code == 206)
             EXPECT_EQ(a.header("content-length").toLongLong(), c.body.size());
         if (c.code != 416)
-            EXPECT_EQ(a.header("content-disposition"), QByteArray("attachment; filename=\"") + QFileInfo(_tenBytes).absoluteFilePath().toLatin1() + '"');
+            EXPECT_EQ(a.header("content-disposition"), QByteArray("attachment; filename=\"ten.bin\""));
     }
 }
 

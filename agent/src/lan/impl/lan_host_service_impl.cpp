@@ -763,7 +763,8 @@ void LanHostServiceImpl::routeFileDownload(LanHttpConnection &http, const HttpRe
         return;
     }
     const qint64 size = file->size();
-    const qsizetype slash = token->path.lastIndexOf(u'\\');
+    // The last segment under either separator: the peer needs no folder names of this machine.
+    const qsizetype slash = std::max(token->path.lastIndexOf(u'\\'), token->path.lastIndexOf(u'/'));
     const QString downloadName = slash < 0 ? token->path : token->path.mid(slash + 1);
     const QByteArray disposition = contentDispositionFor(downloadName);
     static const QRegularExpression rangeRe(QStringLiteral("bytes=(\\d+)-(\\d*)"));

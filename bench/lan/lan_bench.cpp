@@ -65,6 +65,9 @@ int main(int argc, char **argv)
     hostSettings.port = 0;
     hostSettings.pairingSecret = lan_security::randomBytes(32);
     hostSettings.identityDir = home.file(QStringLiteral("lan"));
+    // LAN_BENCH_PLAIN=1 measures the same road without TLS, to see what encryption costs.
+    const bool plain = qEnvironmentVariableIntValue("LAN_BENCH_PLAIN") == 1;
+    hostSettings.allowPlaintext = plain;
     LanHostServiceImpl &host = LanHostServiceImpl::instance();
     wait(host.start(hostSettings, home.file(QStringLiteral("storage"))));
 
@@ -81,6 +84,7 @@ int main(int argc, char **argv)
     LanClientSettings clientSettings;
     clientSettings.pairingSecret = hostSettings.pairingSecret;
     clientSettings.pinnedFingerprint = host.certificateFingerprint();
+    clientSettings.plaintext = plain;
     LanClientServiceImpl &client = LanClientServiceImpl::getInstance(QStringLiteral("bench-client"));
     client.configure(clientSettings);
     wait(client.connect(QStringLiteral("127.0.0.1"), host.hostPort()));
@@ -120,7 +124,7 @@ int main(int argc, char **argv)
         }
     }
     const double mb = double(size) / 1e6;
-    std::printf("lan_bench: %lld MiB host -> client over loopback TLS (best of 3)\n", mib);
+    std::printf("lan_bench: %lld MiB host -> client over loopback %s (best of 3)\n", mib, plain ? "without TLS" : "TLS");
     std::printf("  chunked transfer  %8.1f MB/s  (%.2f s)\n", mb / bestOurs, bestOurs);
     std::printf("  curl, same route  %8.1f MB/s  (%.2f s)\n", mb / bestCurl, bestCurl);
     std::printf("  curl / ours       %8.2fx  (goal: at most 1.5x)\n", bestOurs / bestCurl);

@@ -1,6 +1,7 @@
 #include "agent/src/lan/impl/lan_http_connection.h"
 
 #include <QFile>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -36,6 +37,8 @@ LanHttpConnection::LanHttpConnection(QTcpSocket *socket, qint64 maxBodyBytes, Re
 {
     connect(socket, &QTcpSocket::readyRead, this, [this] { _headDone ? readBody() : readHead(); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this] { pumpFile(); });
+    if (auto *ssl = qobject_cast<QSslSocket *>(socket))
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this] { pumpFile(); });
     connect(socket, &QTcpSocket::disconnected, this, [this] {
         abortBody();
         deleteLater();
@@ -204,7 +207,11 @@ void LanHttpConnection::pumpFile()
 {
     if (!_file || !_socket)
         return;
-    while (_fileLeft > 0 && _socket->bytesToWrite() < kWriteHighWater) {
+    // Over TLS, bytesToWrite() counts only what is not yet encrypted; the
+    // encrypted backlog must be counted too or the whole file piles up in memory.
+    auto *ssl = qobject_cast<QSslSocket *>(_socket.data());
+    auto backlog = [this, ssl] { return _socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0); };
+    while (_fileLeft > 0 && backlog() < kWriteHighWater) {
         const QByteArray block = _file->read(std::min(_fileLeft, kFileBlock));
         if (block.isEmpty()) {
             // The file shrank under us: the peer sees a short body and a close.

@@ -248,3 +248,14 @@ TEST_F(LanLoopbackTest, AnnouncedFilesDownloadByBaseNameThroughSingleUseTickets)
     base::test::wait(a.disconnect());
     EXPECT_THROW(base::test::wait(a.uploadFile(source)), base::Error);
 }
+
+TEST_F(LanLoopbackTest, NoPeerMayRegisterUnderTheHostId)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &fake = LanClientServiceImpl::getInstance(host().hostId());
+    fake.configure(clientSettings());
+    MessageLog &log = watch(fake);
+    base::test::wait(fake.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    ASSERT_TRUE(waitUntil([&] { return log.hasContent(QStringLiteral("配对失败，不再重连")); }));
+    EXPECT_FALSE(registered(host().hostId()));
+}

@@ -365,6 +365,11 @@ void LanHostServiceImpl::handleClientInfo(const QString &cid, LanMessage message
         return;
     Auth &auth = _auth[cid];
     const QString newDeviceId = message.fileName.value_or(QString());
+    // The host's own id would let a peer speak as the host.
+    if (newDeviceId == _hostId) {
+        refuse(cid, QStringLiteral("device id is the host id"));
+        return;
+    }
     if (newDeviceId.isEmpty()) {
         if (!auth.passed) {
             refuse(cid, QStringLiteral("no device id"));

@@ -259,3 +259,12 @@ TEST_F(LanLoopbackTest, NoPeerMayRegisterUnderTheHostId)
     ASSERT_TRUE(waitUntil([&] { return log.hasContent(QStringLiteral("配对失败，不再重连")); }));
     EXPECT_FALSE(registered(host().hostId()));
 }
+
+TEST_F(LanLoopbackTest, OneClientPerDeviceIdKeepsItsFirstTopic)
+{
+    LanClientServiceImpl &first = LanClientServiceImpl::getInstance(QStringLiteral("dev-t"), QStringLiteral("one"));
+    LanClientServiceImpl &again = LanClientServiceImpl::getInstance(QStringLiteral("dev-t"), QStringLiteral("two"));
+    EXPECT_EQ(&first, &again);
+    EXPECT_EQ(again.topic(), QStringLiteral("one"));
+    EXPECT_FALSE(again.isConnected());
+}

@@ -1,0 +1,145 @@
+#include "agent/src/entity/lan_message.h"
+
+#include "agent/src/persistence/state_error.h"
+
+#include "base/clock.h"
+
+#include <QUuid>
+
+namespace agent {
+
+namespace {
+
+constexpr qint64 kMaxEpochMs = 8'640'000'000'000'000;
+
+const base::Json *member(const base::Json &json, const char *key)
+{
+    auto it = json.find(key);
+    if (it == json.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+std::optional<QString> text(const base::Json &json, const char *key)
+{
+    const base::Json *v = member(json, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        throw TypeError(QStringLiteral("%1: expected text").arg(QLatin1String(key)));
+    return base::fromStd(v->get<std::string>());
+}
+
+std::optional<qint64> integer(const base::Json &json, const char *key)
+{
+    const base::Json *v = member(json, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number_integer())
+        throw TypeError(QStringLiteral("%1: expected integer").arg(QLatin1String(key)));
+    if (v->is_number_unsigned() && v->get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        throw TypeError(QStringLiteral("%1: out of range").arg(QLatin1String(key)));
+    return v->get<qint64>();
+}
+
+base::Json orNull(const std::optional<QString> &v)
+{
+    return v ? base::Json(base::toStd(*v)) : base::Json();
+}
+
+} // namespace
+
+QString newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+LanMessage LanMessage::make(LanMessageType type)
+{
+    LanMessage m;
+    m.type = type;
+    m.timestampMicros = base::Clock::current().nowMicros();
+    return m;
+}
+
+qint64 LanMessage::timestampMs() const
+{
+    // Floor, also before the epoch.
+    qint64 ms = timestampMicros / 1000;
+    if (timestampMicros % 1000 < 0)
+        --ms;
+    return ms;
+}
+
+base::Json LanMessage::toJson() const
+{
+    base::Json j = base::Json::object();
+    j["id"] = orNull(id);
+    j["type"] = type ? base::Json(base::toStd(lanMessageTypeName(*type))) : base::Json();
+    j["fromId"] = orNull(fromId);
+    j["fromName"] = orNull(fromName);
+    j["content"] = orNull(content);
+    j["fileName"] = orNull(fileName);
+    j["fileSize"] = fileSize ? base::Json(*fileSize) : base::Json();
+    j["fileId"] = orNull(fileId);
+    j["fileHash"] = orNull(fileHash);
+    j["topic"] = orNull(topic);
+    j["toDeviceId"] = orNull(toDeviceId);
+    j["timestamp"] = timestampMs();
+    return j;
+}
+
+QString LanMessage::toJsonText() const
+{
+    return base::jsonToString(toJson());
+}
+
+LanMessage LanMessage::fromJson(const base::Json &json)
+{
+    if (!json.is_object())
+        throw TypeError(QStringLiteral("LAN message is not a JSON object"));
+    LanMessage m;
+    m.id = text(json, "id");
+    if (const base::Json *t = member(json, "type")) {
+        std::optional<LanMessageType> known;
+        if (t->is_string())
+            known = lanMessageTypeFromName(base::fromStd(t->get<std::string>()));
+        m.type = known.value_or(LanMessageType::text);
+    }
+    m.fromId = text(json, "fromId");
+    m.fromName = text(json, "fromName");
+    m.content = text(json, "content");
+    m.fileName = text(json, "fileName");
+    m.fileSize = integer(json, "fileSize");
+    m.fileId = text(json, "fileId");
+    m.fileHash = text(json, "fileHash");
+    m.topic = text(json, "topic");
+    m.toDeviceId = text(json, "toDeviceId");
+    if (auto ts = integer(json, "timestamp")) {
+        if (*ts > kMaxEpochMs || *ts < -kMaxEpochMs)
+            throw TypeError(QStringLiteral("timestamp: out of range"));
+        m.timestampMicros = *ts * 1000;
+    } else {
+        m.timestampMicros = base::Clock::current().nowMicros();
+    }
+    return m;
+}
+
+LanMessage LanMessage::fromJsonText(const QString &text)
+{
+    base::Json j = base::Json::parse(text.toStdString(), nullptr, false);
+    if (j.is_discarded())
+        throw TypeError(QStringLiteral("LAN message is not valid JSON"));
+    return fromJson(j);
+}
+
+QString LanMessage::toString() const
+{
+    const QString typeText = type ? QStringLiteral("LanMessageType.") + lanMessageTypeName(*type)
+                                  : QStringLiteral("null");
+    return QStringLiteral("LanMessage(id: ") + id.value_or(QStringLiteral("null")) + QStringLiteral(", type: ")
+        + typeText + QStringLiteral(", fromId: ") + fromId.value_or(QStringLiteral("null"))
+        + QStringLiteral(", toDeviceId: ") + toDeviceId.value_or(QStringLiteral("null")) + u')';
+}
+
+} // namespace agent

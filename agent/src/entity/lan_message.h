@@ -1,0 +1,44 @@
+#pragma once
+
+#include "agent/src/entity/lan_message_type.h"
+
+#include "base/json_util.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace agent {
+
+// One text message on the LAN connection. Times are local microseconds.
+struct LanMessage
+{
+    std::optional<QString> id;
+    std::optional<LanMessageType> type;
+    std::optional<QString> fromId;
+    std::optional<QString> fromName;
+    std::optional<QString> content;
+    std::optional<QString> fileName;
+    std::optional<qint64> fileSize;
+    std::optional<QString> fileId;
+    std::optional<QString> fileHash;
+    std::optional<QString> topic;
+    std::optional<QString> toDeviceId;
+    qint64 timestampMicros = 0;
+
+    // A message of `type` stamped with the current time.
+    static LanMessage make(LanMessageType type);
+
+    base::Json toJson() const;
+    QString toJsonText() const;
+    // Throws TypeError for a value of the wrong kind or a time out of range.
+    static LanMessage fromJson(const base::Json &json);
+    static LanMessage fromJsonText(const QString &text);
+
+    qint64 timestampMs() const;
+    QString toString() const;
+};
+
+QString newUuid();
+
+} // namespace agent

@@ -1,0 +1,575 @@
+#include "agent/src/lan/impl/lan_client_service_impl.h"
+
+#include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "agent/src/lan/lan_local_address.h"
+#include "agent/src/lan/lan_security.h"
+#include "agent/src/rpc/rpc_protocol.h"
+#include "agent/src/utils/logger.h"
+
+#include "base/console.h"
+#include "base/safe_path.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+#include <qcoro/qcorosignal.h>
+
+#include <map>
+#include <memory>
+
+namespace agent {
+
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger(QStringLiteral("LanClientService"));
+    return logger;
+}
+
+std::map<QString, std::unique_ptr<LanClientServiceImpl>> &registry()
+{
+    static std::map<QString, std::unique_ptr<LanClientServiceImpl>> map;
+    return map;
+}
+
+// Settles one wait: the connection attempt, a ticket answer.
+class Outcome : public QObject
+{
+    Q_OBJECT
+public:
+    void settle(bool ok, QString error = {})
+    {
+        if (done)
+            return;
+        done = true;
+        this->ok = ok;
+        this->error = std::move(error);
+        emit settled();
+    }
+    bool done = false;
+    bool ok = false;
+    QString error;
+signals:
+    void settled();
+};
+
+QCoro::Task<void> waitFor(Outcome &outcome, int timeoutMs, QString timeoutText)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &outcome, [&outcome, timeoutText] { outcome.settle(false, timeoutText); });
+    timer.start(timeoutMs);
+    if (!outcome.done)
+        co_await qCoro(&outcome, &Outcome::settled);
+}
+
+QString baseNameOnly(const QString &name)
+{
+    QString cut = name;
+    cut.replace(u'\\', u'/');
+    cut = cut.section(u'/', -1);
+    return base::isSafeName(cut) ? cut : QString();
+}
+
+} // namespace
+
+QString lanDownloadPath(const QString &fileId, const std::optional<QString> &fileName)
+{
+    QString id = baseNameOnly(fileId);
+    if (id.isEmpty())
+        id = QStringLiteral("file");
+    QString name = fileName ? baseNameOnly(*fileName) : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("file");
+    return QDir::tempPath() + QStringLiteral("/lan_download_") + id + u'_' + name;
+}
+
+LanClientServiceImpl &LanClientServiceImpl::getInstance(const QString &deviceId, std::optional<QString> topic)
+{
+    auto &map = registry();
+    auto it = map.find(deviceId);
+    if (it == map.end())
+        it = map.emplace(deviceId, std::unique_ptr<LanClientServiceImpl>(new LanClientServiceImpl(deviceId, std::move(topic))))
+                 .first;
+    return *it->second;
+}
+
+void LanClientServiceImpl::resetForTesting()
+{
+    registry().clear();
+}
+
+std::unique_ptr<LanClientServiceImpl> LanClientServiceImpl::createDetachedForTesting(const QString &deviceId,
+                                                                                    std::optional<QString> topic)
+{
+    return std::unique_ptr<LanClientServiceImpl>(new LanClientServiceImpl(deviceId, std::move(topic)));
+}
+
+LanClientServiceImpl::LanClientServiceImpl(QString deviceId, std::optional<QString> topic)
+    : _deviceId(std::move(deviceId)), _topic(std::move(topic))
+{
+}
+
+LanClientServiceImpl::~LanClientServiceImpl()
+{
+    if (_channel) {
+        _channel->disconnect(this);
+        _channel->abort();
+        delete _channel;
+    }
+}
+
+void LanClientServiceImpl::configure(LanClientSettings settings)
+{
+    _settings = std::move(settings);
+    _chunkService.setSettings(_settings);
+}
+
+bool LanClientServiceImpl::hasReconnectPending() const
+{
+    return _reconnectTimer && _reconnectTimer->isActive();
+}
+
+void LanClientServiceImpl::status(const QString &text)
+{
+    LanMessage m = LanMessage::make(LanMessageType::system);
+    m.id = newUuid();
+    m.content = text;
+    emit messageReceived(m);
+}
+
+QUrl LanClientServiceImpl::hostUrl(const QString &path) const
+{
+    QUrl url;
+    url.setScheme(_settings.plaintext ? QStringLiteral("http") : QStringLiteral("https"));
+    url.setHost(_host.value_or(QString()));
+    url.setPort(_port);
+    url.setPath(u'/' + path);
+    return url;
+}
+
+QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
+{
+    if (_isConnected || _isConnecting)
+        co_return;
+    _isConnecting = true;
+    _host = host;
+    _port = port;
+    if (!_clientId)
+        _clientId = newUuid();
+    if (!_localIp)
+        _localIp = lanLocalIpv4(log());
+
+    if (_channel) {
+        _channel->disconnect(this);
+        _channel->abort();
+        _channel->deleteLater();
+    }
+    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    _channel = socket;
+    auto outcome = std::make_unique<Outcome>();
+    Outcome *out = outcome.get();
+    const QString pin = _settings.pinnedFingerprint;
+    const bool plaintext = _settings.plaintext;
+    QObject::connect(socket, &QWebSocket::sslErrors, out, [socket, pin, out](const QList<QSslError> &) {
+        if (!pin.isEmpty() && lan_security::fingerprint(socket->sslConfiguration().peerCertificate()) == pin)
+            socket->ignoreSslErrors();
+        else
+            out->settle(false, QStringLiteral("主机证书指纹不匹配"));
+    });
+    QObject::connect(socket, &QWebSocket::connected, out, [socket, pin, plaintext, out] {
+        if (!plaintext && (pin.isEmpty() || lan_security::fingerprint(socket->sslConfiguration().peerCertificate()) != pin)) {
+            out->settle(false, QStringLiteral("主机证书指纹不匹配"));
+            socket->abort();
+        }
+    });
+    // The host's challenge arrives first; registration needs its nonce.
+    QObject::connect(socket, &QWebSocket::textMessageReceived, out, [this, out](const QString &text) {
+        try {
+            LanMessage m = LanMessage::fromJsonText(text);
+            if (m.type == LanMessageType::clientInfo && m.content == QStringLiteral("request_info")) {
+                _hostId = m.fromId.value_or(QString());
+                _nonce = m.fileHash.value_or(QString());
+                out->settle(true);
+            }
+        } catch (const std::exception &e) {
+            log().warn(QStringLiteral("parse server message failed: ") + base::errorMessage(e));
+        }
+    });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), out, [socket, out](QAbstractSocket::SocketError) {
+        out->settle(false, socket->errorString());
+    });
+    QObject::connect(socket, &QWebSocket::disconnected, out, [socket, out] {
+        out->settle(false, socket->errorString().isEmpty() ? QStringLiteral("连接已关闭") : socket->errorString());
+    });
+
+    QUrl url;
+    url.setScheme(plaintext ? QStringLiteral("ws") : QStringLiteral("wss"));
+    url.setHost(host);
+    url.setPort(port);
+    url.setPath(QStringLiteral("/ws"));
+    if (!plaintext) {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        socket->setSslConfiguration(config);
+    }
+    status(QStringLiteral("正在连接 ") + host + u':' + QString::number(port) + QStringLiteral("..."));
+    socket->open(url);
+
+    co_await waitFor(*out, _settings.handshakeTimeoutMs, QStringLiteral("连接超时"));
+    QObject::disconnect(socket, nullptr, out, nullptr);
+    if (!out->ok) {
+        _isConnecting = false;
+        if (_channel == socket) {
+            _channel = nullptr;
+            socket->disconnect(this);
+            socket->abort();
+            socket->deleteLater();
+        }
+        status(QStringLiteral("连接失败: ") + out->error);
+        throw base::Error(out->error);
+    }
+
+    QObject::connect(socket, &QWebSocket::textMessageReceived, this, &LanClientServiceImpl::onText);
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, &LanClientServiceImpl::onBinary);
+    QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { onClosed(socket); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
+        onError(socket);
+    });
+
+    _isConnecting = false;
+    _isConnected = true;
+    _disconnectRequested = false;
+    _wasKicked = false;
+    _authRefused = false;
+    status(QStringLiteral("已加入局域网 ") + host + u':' + QString::number(port));
+    sendRegistration();
+    startPing();
+    flushPending();
+}
+
+void LanClientServiceImpl::stampProof(LanMessage &message) const
+{
+    if (message.type == LanMessageType::clientInfo && message.fileName && !message.fileName->isEmpty())
+        message.fileHash = lan_security::registrationProof(_settings.pairingSecret, _nonce, *message.fileName);
+}
+
+bool LanClientServiceImpl::sendNow(const LanMessage &message)
+{
+    if (!_channel || _channel->state() != QAbstractSocket::ConnectedState)
+        return false;
+    LanMessage stamped = message;
+    stampProof(stamped);
+    return _channel->sendTextMessage(stamped.toJsonText()) >= 0;
+}
+
+void LanClientServiceImpl::sendRegistration()
+{
+    LanMessage m = LanMessage::make(LanMessageType::clientInfo);
+    m.id = newUuid();
+    m.fromId = _clientId;
+    QString name = QHostInfo::localHostName();
+    if (name.isEmpty()) {
+        log().debug(QStringLiteral("get device name failed, using fallback: empty host name"));
+        name = QStringLiteral("Unknown");
+    }
+    m.fromName = name;
+    m.content = _localIp.value_or(QString());
+    m.fileName = _deviceId;
+    m.topic = _topic.value_or(QString());
+    sendNow(m);
+}
+
+void LanClientServiceImpl::startPing()
+{
+    if (_pingTimer)
+        _pingTimer->deleteLater();
+    _pingTimer = new QTimer(this);
+    _pingTimer->setInterval(_settings.pingIntervalMs);
+    QObject::connect(_pingTimer, &QTimer::timeout, this, [this] {
+        if (!_isConnected) {
+            _pingTimer->stop();
+            return;
+        }
+        LanMessage ping = LanMessage::make(LanMessageType::ping);
+        ping.id = newUuid();
+        ping.fromId = _clientId;
+        if (!sendNow(ping))
+            log().debug(QStringLiteral("send ping failed: socket not connected"));
+    });
+    _pingTimer->start();
+}
+
+void LanClientServiceImpl::flushPending()
+{
+    if (_pending.empty())
+        return;
+    log().info(QStringLiteral("开始重发 ") + QString::number(_pending.size()) + QStringLiteral(" 条缓存消息..."));
+    for (const LanMessage &m : _pending) {
+        if (!sendNow(m)) {
+            log().warn(QStringLiteral("重发缓存消息失败: socket not connected"));
+            break;
+        }
+    }
+    _pending.clear();
+    log().info(QStringLiteral("缓存消息重发完成"));
+}
+
+QCoro::Task<bool> LanClientServiceImpl::sendLanMessage(LanMessage message)
+{
+    if (_isConnected) {
+        if (sendNow(message))
+            co_return true;
+        log().warn(QStringLiteral("LAN消息发送失败，缓存待重发: socket not connected"));
+        if (_pending.size() < std::size_t(maxPending))
+            _pending.push_back(std::move(message));
+        co_return false;
+    }
+    if (_pending.size() >= std::size_t(maxPending)) {
+        log().warn(QStringLiteral("LAN消息缓存队列已满(") + QString::number(maxPending) + QStringLiteral(")，丢弃消息: ")
+                   + (message.type ? QStringLiteral("LanMessageType.") + lanMessageTypeName(*message.type)
+                                   : QStringLiteral("null")));
+        co_return false;
+    }
+    _pending.push_back(std::move(message));
+    log().debug(QStringLiteral("LAN未连接，消息已缓存待重发 (队列: ") + QString::number(_pending.size()) + u')');
+    co_return true;
+}
+
+void LanClientServiceImpl::sendBinaryMessage(const QByteArray &bytes)
+{
+    if (!_isConnected || !_channel)
+        return;
+    base::printLine(QStringLiteral("[CLIENT-SEND-BIN] sending ") + QString::number(bytes.size()) + QStringLiteral(" bytes"));
+    _channel->sendBinaryMessage(bytes);
+}
+
+void LanClientServiceImpl::onText(const QString &text)
+{
+    LanMessage m;
+    try {
+        m = LanMessage::fromJsonText(text);
+    } catch (const std::exception &e) {
+        log().warn(QStringLiteral("parse server message failed: ") + base::errorMessage(e));
+        return;
+    }
+    if (m.type == LanMessageType::system && m.content == QStringLiteral("kicked:duplicate_login")) {
+        _wasKicked = true;
+        status(QStringLiteral("已被踢下线：相同 deviceId 在其他位置登录"));
+    } else if (m.type == LanMessageType::system && m.content == QStringLiteral("auth:failed")) {
+        _authRefused = true;
+        status(QStringLiteral("配对密钥不匹配，主机拒绝了连接"));
+    }
+    if ((m.type == LanMessageType::rpcResponse || m.type == LanMessageType::rpcError) && m.fromId == _hostId) {
+        try {
+            base::Json payload = rpc_protocol::payloadOf(m);
+            auto requestId = base::stringMember(payload, "requestId");
+            if (requestId && _ticketAnswers.count(*requestId)) {
+                base::Json answer = payload;
+                answer["_type"] = m.type == LanMessageType::rpcResponse ? "ok" : "error";
+                _ticketAnswers[*requestId] = answer;
+                emit messageReceived(m);
+                return;
+            }
+        } catch (const std::exception &) {
+        }
+    }
+    emit messageReceived(m);
+    if (m.type == LanMessageType::file && m.fileId)
+        autoDownload(*m.fileId, m.fileName);
+}
+
+void LanClientServiceImpl::onBinary(const QByteArray &bytes)
+{
+    const bool hasListener = isSignalConnected(QMetaMethod::fromSignal(&LanClientServiceImpl::binaryChunkReceived));
+    base::printLine(QStringLiteral("[CLIENT-RECV-BIN] received ") + QString::number(bytes.size())
+                    + QStringLiteral(" bytes, hasListener=") + (hasListener ? QStringLiteral("true") : QStringLiteral("false")));
+    try {
+        auto event = decodeBinaryFrame(bytes);
+        if (!event)
+            return;
+        base::printLine(QStringLiteral("[CLIENT-RECV-BIN] parsed: reqId=") + event->requestId + QStringLiteral(", payloadLen=")
+                        + QString::number(event->data.size()) + QStringLiteral(", isLast=")
+                        + (event->isLast ? QStringLiteral("true") : QStringLiteral("false")));
+        emit binaryChunkReceived(*event);
+    } catch (const std::exception &e) {
+        log().warn(QStringLiteral("handle binary data failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void LanClientServiceImpl::onClosed(QWebSocket *socket)
+{
+    if (socket != _channel)
+        return;
+    _isConnected = false;
+    _isConnecting = false;
+    if (_disconnectRequested)
+        return;
+    if (_wasKicked) {
+        status(QStringLiteral("已被踢下线，不再重连"));
+        return;
+    }
+    if (_authRefused) {
+        status(QStringLiteral("配对失败，不再重连"));
+        return;
+    }
+    status(QStringLiteral("已断开局域网连接"));
+    scheduleReconnect();
+}
+
+void LanClientServiceImpl::onError(QWebSocket *socket)
+{
+    if (socket != _channel)
+        return;
+    _isConnected = false;
+    _isConnecting = false;
+    if (_disconnectRequested || _wasKicked || _authRefused)
+        return;
+    status(QStringLiteral("连接出错"));
+    scheduleReconnect();
+}
+
+void LanClientServiceImpl::scheduleReconnect()
+{
+    if (_reconnectTimer)
+        _reconnectTimer->stop();
+    else {
+        _reconnectTimer = new QTimer(this);
+        _reconnectTimer->setSingleShot(true);
+        QObject::connect(_reconnectTimer, &QTimer::timeout, this, [this]() -> QCoro::Task<void> {
+            if (!_host)
+                co_return;
+            QPointer<LanClientServiceImpl> self(this);
+            try {
+                co_await connect(*_host, _port);
+                if (self)
+                    status(QStringLiteral("重连成功"));
+            } catch (const std::exception &e) {
+                if (!self)
+                    co_return;
+                log().debug(QStringLiteral("reconnect failed, will retry: ") + base::errorMessage(e));
+                if (!_disconnectRequested && !_authRefused)
+                    scheduleReconnect();
+            }
+        });
+    }
+    _reconnectTimer->start(_settings.reconnectDelayMs);
+}
+
+QCoro::Task<void> LanClientServiceImpl::disconnect()
+{
+    _disconnectRequested = true;
+    if (_reconnectTimer)
+        _reconnectTimer->stop();
+    if (_pingTimer)
+        _pingTimer->stop();
+    if (QPointer<QWebSocket> socket = _channel) {
+        _channel = nullptr;
+        socket->disconnect(this);
+        if (socket->state() != QAbstractSocket::UnconnectedState) {
+            socket->close();
+            if (socket && socket->state() != QAbstractSocket::UnconnectedState) {
+                Outcome closed;
+                QObject::connect(socket, &QWebSocket::disconnected, &closed, [&closed] { closed.settle(true); });
+                co_await waitFor(closed, 3000, QStringLiteral("close timed out"));
+                if (!closed.ok)
+                    log().debug(QStringLiteral("close channel on disconnect failed: ") + closed.error);
+            }
+        }
+        if (socket)
+            socket->deleteLater();
+    }
+    _isConnected = false;
+    _isConnecting = false;
+    status(QStringLiteral("已离开局域网"));
+}
+
+QCoro::Task<QString> LanClientServiceImpl::requestTicket(QString kind, QString fileId)
+{
+    if (!_isConnected)
+        throw base::Error(QStringLiteral("未连接"));
+    RpcRequest request;
+    request.requestId = newUuid();
+    request.method = LanHostServiceImpl::ticketMethod;
+    request.params = {{"kind", base::toStd(kind)}};
+    if (!fileId.isEmpty())
+        request.params["fileId"] = base::toStd(fileId);
+    request.fromDeviceId = _deviceId;
+    request.toDeviceId = _hostId;
+    const QString id = request.requestId;
+    _ticketAnswers[id] = std::nullopt;
+    QPointer<LanClientServiceImpl> self(this);
+    LanMessage m = rpc_protocol::envelope(LanMessageType::rpcRequest, _deviceId, _hostId, request.toJson());
+    if (!sendNow(m)) {
+        _ticketAnswers.erase(id);
+        throw base::Error(QStringLiteral("未连接"));
+    }
+    Outcome answered;
+    auto watch = QObject::connect(this, &LanClientServiceImpl::messageReceived, &answered, [this, id, &answered] {
+        auto it = _ticketAnswers.find(id);
+        if (it != _ticketAnswers.end() && it->second)
+            answered.settle(true);
+    });
+    co_await waitFor(answered, _settings.handshakeTimeoutMs, QStringLiteral("获取传输票据超时"));
+    if (!self)
+        throw base::Error(QStringLiteral("未连接"));
+    QObject::disconnect(watch);
+    auto answer = _ticketAnswers[id];
+    _ticketAnswers.erase(id);
+    if (!answered.ok || !answer)
+        throw base::Error(answered.error.isEmpty() ? QStringLiteral("获取传输票据失败") : answered.error);
+    if ((*answer)["_type"] != "ok") {
+        const auto message = (*answer).contains("error") ? base::stringMember((*answer)["error"], "message") : std::nullopt;
+        throw base::Error(QStringLiteral("获取传输票据失败: ") + message.value_or(QStringLiteral("未知错误")));
+    }
+    auto token = (*answer).contains("result") ? base::stringMember((*answer)["result"], "token") : std::nullopt;
+    if (!token)
+        throw base::Error(QStringLiteral("获取传输票据失败"));
+    co_return *token;
+}
+
+QCoro::Task<QString> LanClientServiceImpl::uploadFile(QString path)
+{
+    if (!_isConnected)
+        throw base::Error(QStringLiteral("未连接"));
+    const QString ticket = co_await requestTicket(QStringLiteral("upload"));
+    QUrl url = hostUrl(QStringLiteral("upload"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("ticket"), ticket);
+    url.setQuery(query);
+    FileUploadResult result = co_await _chunkService.uploadFile(path, url);
+    co_return result.fileId;
+}
+
+QCoro::Task<void> LanClientServiceImpl::autoDownload(QString fileId, std::optional<QString> fileName)
+{
+    QPointer<LanClientServiceImpl> self(this);
+    const QString shown = fileName.value_or(QStringLiteral("file"));
+    try {
+        const QString ticket = co_await requestTicket(QStringLiteral("download"), fileId);
+        if (!self)
+            co_return;
+        QUrl url = hostUrl(QStringLiteral("download"));
+        // Both values percent-encoded: an id is outside input.
+        url.setQuery(QStringLiteral("fileId=") + QString::fromLatin1(QUrl::toPercentEncoding(fileId))
+                         + QStringLiteral("&ticket=") + QString::fromLatin1(QUrl::toPercentEncoding(ticket)),
+                     QUrl::StrictMode);
+        co_await _chunkService.downloadFile(lanDownloadPath(fileId, fileName), url);
+        if (self)
+            status(QStringLiteral("文件已下载: ") + shown);
+    } catch (const std::exception &e) {
+        if (self)
+            status(QStringLiteral("文件下载失败: ") + base::errorMessage(e));
+    }
+}
+
+} // namespace agent
+
+#include "lan_client_service_impl.moc"

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "agent/src/entity/binary_chunk_frame.h"
+#include "agent/src/entity/lan_message.h"
+#include "agent/src/lan/lan_chunk_service.h"
+#include "agent/src/lan/lan_settings.h"
+#include "agent/src/rpc/lan_sender.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QWebSocket;
+
+namespace agent {
+
+// One device's connection to the LAN host: registration with the pairing
+// proof, ping, the pending queue, reconnect, and the two incoming streams.
+class LanClientServiceImpl final : public QObject, public LanSender
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LanClientServiceImpl)
+
+public:
+    static constexpr int maxPending = 100;
+
+    // The instance of `deviceId`; the topic is taken only when it is made.
+    static LanClientServiceImpl &getInstance(const QString &deviceId, std::optional<QString> topic = std::nullopt);
+    static void resetForTesting();
+    // A second client for a device id already in the registry (duplicate logins).
+    static std::unique_ptr<LanClientServiceImpl> createDetachedForTesting(const QString &deviceId,
+                                                                         std::optional<QString> topic);
+
+    void configure(LanClientSettings settings);
+
+    // Fails with the connection error (also a certificate that is not the pinned one).
+    QCoro::Task<void> connect(QString host, quint16 port);
+    QCoro::Task<void> disconnect();
+    QCoro::Task<bool> sendLanMessage(LanMessage message) override;
+    void sendBinaryMessage(const QByteArray &bytes);
+    // Uploads to the host's cache with a ticket; gives the cache's file id.
+    QCoro::Task<QString> uploadFile(QString path);
+    // A single-use ticket of the host for the cache routes ("upload" or "download").
+    QCoro::Task<QString> requestTicket(QString kind, QString fileId = {});
+    QUrl hostUrl(const QString &path) const;
+
+    bool isConnected() const { return _isConnected; }
+    const QString &deviceId() const { return _deviceId; }
+    std::optional<QString> topic() const { return _topic; }
+    QString hostId() const { return _hostId; }
+    std::size_t pendingCount() const { return _pending.size(); }
+    bool hasReconnectPending() const;
+
+signals:
+    void messageReceived(const agent::LanMessage &message);
+    void binaryChunkReceived(const agent::BinaryChunkEvent &event);
+
+private:
+    LanClientServiceImpl(QString deviceId, std::optional<QString> topic);
+    ~LanClientServiceImpl() override;
+    friend struct std::default_delete<LanClientServiceImpl>;
+
+    void status(const QString &text);
+    void onText(const QString &text);
+    void onBinary(const QByteArray &bytes);
+    void onClosed(QWebSocket *socket);
+    void onError(QWebSocket *socket);
+    void scheduleReconnect();
+    void sendRegistration();
+    void startPing();
+    void flushPending();
+    void stampProof(LanMessage &message) const;
+    bool sendNow(const LanMessage &message);
+    QCoro::Task<void> autoDownload(QString fileId, std::optional<QString> fileName);
+
+    QString _deviceId;
+    std::optional<QString> _topic;
+    LanClientSettings _settings;
+    QPointer<QWebSocket> _channel;
+    bool _isConnected = false;
+    bool _isConnecting = false;
+    bool _disconnectRequested = false;
+    bool _wasKicked = false;
+    bool _authRefused = false;
+    std::optional<QString> _host;
+    quint16 _port = 9090;
+    std::optional<QString> _clientId;
+    std::optional<QString> _localIp;
+    QString _hostId;
+    QString _nonce;
+    QTimer *_reconnectTimer = nullptr;
+    QTimer *_pingTimer = nullptr;
+    LanChunkService _chunkService;
+    std::deque<LanMessage> _pending;
+    // Answers to this client's own ticket requests, by request id.
+    std::map<QString, std::optional<base::Json>> _ticketAnswers;
+};
+
+// Local path of an announced file: base names only, so no announced name
+// can leave the temporary folder.
+QString lanDownloadPath(const QString &fileId, const std::optional<QString> &fileName);
+
+} // namespace agent

@@ -1,0 +1,140 @@
+#include "agent/src/lan/lan_chunk_service.h"
+
+#include "agent/src/lan/lan_security.h"
+#include "agent/src/persistence/state_error.h"
+
+#include "base/json_util.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslError>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <memory>
+
+namespace agent {
+
+void LanChunkService::guard(QNetworkReply *reply) const
+{
+    if (_settings.plaintext)
+        return;
+    const QString pin = _settings.pinnedFingerprint;
+    // A self-signed host is trusted only through its pinned fingerprint.
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply, pin](const QList<QSslError> &) {
+        if (!pin.isEmpty() && lan_security::fingerprint(reply->sslConfiguration().peerCertificate()) == pin)
+            reply->ignoreSslErrors();
+    });
+    QObject::connect(reply, &QNetworkReply::encrypted, reply, [reply, pin] {
+        if (pin.isEmpty() || lan_security::fingerprint(reply->sslConfiguration().peerCertificate()) != pin)
+            reply->abort();
+    });
+}
+
+QCoro::Task<FileUploadResult> LanChunkService::uploadFile(QString path, QUrl url, TransferProgress progress)
+{
+    if (!QFileInfo(path).isFile())
+        throw FileNotFoundException(QStringLiteral("File not found: ") + path);
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        throw FileNotFoundException(QStringLiteral("File not found: ") + path);
+    const qint64 size = file->size();
+    QNetworkAccessManager nam;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+    // Names travel percent-encoded UTF-8: header values are ASCII.
+    request.setRawHeader("x-file-name", QUrl::toPercentEncoding(QFileInfo(path).fileName()));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    std::unique_ptr<QNetworkReply> reply(nam.post(request, file.get()));
+    guard(reply.get());
+    if (progress) {
+        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, [progress, size](qint64 sent, qint64) {
+            progress(size > 0 ? double(sent) / double(size) : 1.0, sent, size);
+        });
+    }
+    co_await qCoro(reply.get()).waitForFinished();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    if (status != 200) {
+        if (status == 0)
+            throw UploadException(QStringLiteral("Upload failed: ") + reply->errorString());
+        throw UploadException(QStringLiteral("Upload failed: ") + QString::number(status));
+    }
+    base::Json answer = base::parseJson(body);
+    auto fileId = base::stringMember(answer, "fileId");
+    if (!fileId)
+        throw TypeError(QStringLiteral("fileId: expected text"));
+    co_return FileUploadResult{*fileId};
+}
+
+QCoro::Task<void> LanChunkService::downloadFile(QString savePath, QUrl url, TransferProgress progress)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    std::unique_ptr<QNetworkReply> reply(nam.get(request));
+    guard(reply.get());
+    auto out = std::make_shared<QFile>(savePath);
+    auto failed = std::make_shared<QString>();
+    auto received = std::make_shared<qint64>(0);
+    auto opened = std::make_shared<bool>(false);
+    QNetworkReply *r = reply.get();
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, out, failed, received, opened, progress] {
+        if (!failed->isEmpty())
+            return;
+        if (r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+            return;
+        if (!*opened) {
+            *opened = true;
+            if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                *failed = out->errorString();
+                r->abort();
+                return;
+            }
+        }
+        const QByteArray block = r->readAll();
+        if (out->write(block) != block.size()) {
+            *failed = out->errorString();
+            r->abort();
+            return;
+        }
+        *received += block.size();
+        if (progress) {
+            const qint64 total = r->header(QNetworkRequest::ContentLengthHeader).isValid()
+                ? r->header(QNetworkRequest::ContentLengthHeader).toLongLong()
+                : -1;
+            progress(total >= 1 ? double(*received) / double(total) : 0.0, *received, total);
+        }
+    });
+    co_await qCoro(r).waitForFinished();
+    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    auto discard = [&] {
+        out->close();
+        out->remove();
+    };
+    if (status != 200) {
+        discard();
+        if (status == 0)
+            throw DownloadException(QStringLiteral("Download failed: ") + r->errorString());
+        throw DownloadException(QStringLiteral("Download failed: ") + QString::number(status));
+    }
+    if (!failed->isEmpty() || r->error() != QNetworkReply::NoError) {
+        const QString error = failed->isEmpty() ? r->errorString() : *failed;
+        discard();
+        throw DownloadException(QStringLiteral("Download failed: ") + error);
+    }
+    if (!*opened && !out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DownloadException(QStringLiteral("Download failed: ") + out->errorString());
+    const QByteArray rest = r->readAll();
+    if (!rest.isEmpty() && out->write(rest) != rest.size()) {
+        discard();
+        throw DownloadException(QStringLiteral("Download failed: ") + out->errorString());
+    }
+    out->close();
+}
+
+} // namespace agent

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "agent/src/lan/lan_settings.h"
+
+#include "base/error.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class QNetworkReply;
+
+namespace agent {
+
+struct FileUploadResult
+{
+    QString fileId;
+};
+
+class FileNotFoundException : public base::Error
+{
+public:
+    using base::Error::Error;
+    QString toString() const { return QStringLiteral("FileNotFoundException: ") + message(); }
+};
+
+class UploadException : public base::Error
+{
+public:
+    using base::Error::Error;
+    QString toString() const { return QStringLiteral("UploadException: ") + message(); }
+};
+
+class DownloadException : public base::Error
+{
+public:
+    using base::Error::Error;
+    QString toString() const { return QStringLiteral("DownloadException: ") + message(); }
+};
+
+// (fraction done, bytes so far, total bytes)
+using TransferProgress = std::function<void(double, qint64, qint64)>;
+
+// HTTP upload to and download from the LAN host, streamed both ways; over
+// TLS the host's certificate must carry the pinned fingerprint.
+class LanChunkService final
+{
+public:
+    explicit LanChunkService(LanClientSettings settings = {}) : _settings(std::move(settings)) {}
+    void setSettings(LanClientSettings settings) { _settings = std::move(settings); }
+
+    QCoro::Task<FileUploadResult> uploadFile(QString path, QUrl url, TransferProgress progress = {});
+    QCoro::Task<void> downloadFile(QString savePath, QUrl url, TransferProgress progress = {});
+
+private:
+    void guard(QNetworkReply *reply) const;
+
+    LanClientSettings _settings;
+};
+
+} // namespace agent

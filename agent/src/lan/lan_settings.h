@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace agent {
+
+// The host's settings; the defaults are those of the LAN settings page.
+struct LanHostSettings
+{
+    QString address = QStringLiteral("0.0.0.0");
+    quint16 port = 9090;
+    // Shared by the peers of the space; a client proves it at registration.
+    QByteArray pairingSecret;
+    // Where the self-signed certificate and its key live (default: <data root>/lan).
+    QString identityDir;
+    // Off unless the user asks for it: then ws/http instead of wss/https.
+    bool allowPlaintext = false;
+    qint64 maxUploadBytes = qint64(4) * 1024 * 1024 * 1024;
+    int heartbeatIntervalMs = 10'000;
+    int heartbeatTimeoutMs = 10'000;
+};
+
+struct LanClientSettings
+{
+    QByteArray pairingSecret;
+    // Lower-case hexadecimal SHA-256 of the host's certificate, from the pairing.
+    QString pinnedFingerprint;
+    bool plaintext = false;
+    int pingIntervalMs = 9'000;
+    int reconnectDelayMs = 5'000;
+    int handshakeTimeoutMs = 10'000;
+};
+
+} // namespace agent

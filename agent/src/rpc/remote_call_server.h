@@ -1,0 +1,52 @@
+#pragma once
+
+#include "agent/src/rpc/rpc_stream.h"
+
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace agent {
+
+class LanSender;
+
+// The serving half of the RPC layer for one LAN connection of a device.
+class RemoteCallServer final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RemoteCallServer)
+
+public:
+    using Handler = std::function<QCoro::Task<base::Json>(base::Json params)>;
+    using StreamHandler = std::function<std::shared_ptr<RpcStream>(base::Json params)>;
+
+    RemoteCallServer(LanSender &client, QString deviceId);
+    ~RemoteCallServer() override;
+
+    void registerMethod(const QString &method, Handler handler);
+    void registerStream(StreamHandler handler);
+
+    // `senderId` is the fromId that the host stamped on the message; a request
+    // whose fromDeviceId differs from it, or that is not addressed to this
+    // device, is not served. Never fails.
+    QCoro::Task<void> handleRequest(base::Json payload, QString senderId);
+
+    void dispose();
+
+private:
+    void serveStream(const RpcRequest &request, const StreamHandler &handler);
+    void answer(const RpcRequest &request, LanMessageType type, const base::Json &payload);
+    void answerError(const RpcRequest &request, int code, const QString &message);
+
+    LanSender &_client;
+    QString _deviceId;
+    std::map<QString, Handler> _handlers;
+    std::map<QString, StreamHandler> _streamHandlers;
+    bool _disposed = false;
+};
+
+} // namespace agent

@@ -1,0 +1,163 @@
+#include "agent/src/lan/impl/lan_file_cache_service.h"
+#include "agent/src/lan/lan_chunk_service.h"
+
+#include "agent/tests/lan/lan_test_support.h"
+
+#include "base/clock.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace agent;
+using agent::test::LanLoopbackTest;
+
+namespace {
+
+class LanFileCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { base::Clock::setCurrentForTesting(&_clock); }
+    void TearDown() override { base::Clock::setCurrentForTesting(nullptr); }
+
+    QString store(LanFileCacheService &cache, const QByteArray &data)
+    {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        return base::test::wait(cache.saveFileFromStream(buffer, QStringLiteral("n.txt"))).first;
+    }
+
+    base::test::TempHome _home;
+    base::FixedClock _clock{qint64(1'700'000'000'000) * 1000};
+};
+
+} // namespace
+
+TEST_F(LanFileCacheTest, SameContentTwoIdsOneDigest)
+{
+    LanFileCacheService cache;
+    cache.ensureInitialized(_home.path());
+    const QString a = store(cache, "same bytes");
+    const QString b = store(cache, "same bytes");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(cache.getMetadata(a)->sha256, cache.getMetadata(b)->sha256);
+    EXPECT_EQ(cache.getMetadata(a)->filePath, QDir(_home.path()).filePath(QStringLiteral("lan_cache/")) + a);
+    // A later storage folder does not move the cache.
+    cache.ensureInitialized(_home.file(QStringLiteral("other")));
+    EXPECT_EQ(*cache.cacheDir(), QDir(_home.path()).filePath(QStringLiteral("lan_cache")));
+}
+
+TEST_F(LanFileCacheTest, FileGoneFromDiskIsNotServed)
+{
+    LanFileCacheService cache;
+    cache.ensureInitialized(_home.path());
+    const QString id = store(cache, "x");
+    ASSERT_TRUE(cache.getFileStream(id));
+    QFile::remove(cache.getMetadata(id)->filePath);
+    EXPECT_FALSE(cache.getFileStream(id));
+    EXPECT_TRUE(cache.deleteFile(id));
+    EXPECT_FALSE(cache.deleteFile(id));
+}
+
+TEST_F(LanFileCacheTest, CleanupRemovesEntriesOlderThanADay)
+{
+    LanFileCacheService cache;
+    cache.ensureInitialized(_home.path());
+    const QString old = store(cache, "old");
+    _clock.advanceMs(2 * 3'600'000);
+    const QString young = store(cache, "young");
+    _clock.advanceMs(23 * 3'600'000);
+    EXPECT_EQ(cache.cleanup(), 1);
+    EXPECT_FALSE(cache.getMetadata(old));
+    EXPECT_TRUE(cache.getMetadata(young));
+}
+
+TEST_F(LanFileCacheTest, AbortedStoreLeavesNothing)
+{
+    LanFileCacheService cache;
+    cache.ensureInitialized(_home.path());
+    QString path;
+    {
+        auto writer = cache.beginStore(QString());
+        writer->write("partial");
+    }
+    EXPECT_TRUE(QDir(*cache.cacheDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LanFileCacheTest, ChunkServiceErrors)
+{
+    LanChunkService chunks;
+    try {
+        base::test::wait(chunks.uploadFile(_home.file(QStringLiteral("missing")), QUrl(QStringLiteral("http://127.0.0.1:9/upload"))));
+        ADD_FAILURE();
+    } catch (const FileNotFoundException &e) {
+        EXPECT_EQ(e.toString(), QStringLiteral("FileNotFoundException: File not found: ") + _home.file(QStringLiteral("missing")));
+    }
+}
+
+TEST_F(LanLoopbackTest, DownloadOfAMissingRouteRaisesAndLeavesNoFile)
+{
+    startHost(hostSettings());
+    LanChunkService chunks(clientSettings());
+    const QString save = _home->file(QStringLiteral("saved.bin"));
+    QUrl url(QStringLiteral("https://127.0.0.1:") + QString::number(host().hostPort()) + QStringLiteral("/nothing"));
+    try {
+        base::test::wait(chunks.downloadFile(save, url));
+        ADD_FAILURE();
+    } catch (const DownloadException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Download failed: 404"));
+    }
+    EXPECT_FALSE(QFile::exists(save));
+
+    // Unpinned: the same host is refused before any byte is written.
+    LanClientSettings wrong = clientSettings();
+    wrong.pinnedFingerprint = QString(64, u'a');
+    LanChunkService unpinned(wrong);
+    EXPECT_THROW(base::test::wait(unpinned.downloadFile(save, url)), DownloadException);
+    EXPECT_FALSE(QFile::exists(save));
+}
+
+TEST_F(LanLoopbackTest, StartStopAndPortsInUse)
+{
+    startHost(hostSettings());
+    const quint16 port = host().hostPort();
+    base::test::wait(host().start(hostSettings())); // running: nothing happens
+    EXPECT_EQ(host().hostPort(), port);
+    base::test::wait(host().stop());
+    base::test::wait(host().stop());
+    EXPECT_TRUE(_hostLog.hasContent(QStringLiteral("服务端已停止")));
+
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    LanHostSettings busy = hostSettings();
+    busy.port = squatter.serverPort();
+    EXPECT_THROW(base::test::wait(host().start(busy)), base::Error);
+    EXPECT_FALSE(host().isRunning());
+    startHost(hostSettings());
+    EXPECT_TRUE(host().isRunning());
+}
+
+TEST_F(LanLoopbackTest, PlaintextOnlyWhenTheHostAllowsIt)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &plain = LanClientServiceImpl::getInstance(QStringLiteral("dev-p"));
+    LanClientSettings s = clientSettings();
+    s.plaintext = true;
+    s.handshakeTimeoutMs = 1000;
+    plain.configure(s);
+    EXPECT_THROW(base::test::wait(plain.connect(QStringLiteral("127.0.0.1"), host().hostPort())), base::Error);
+    base::test::wait(host().stop());
+
+    LanHostSettings open = hostSettings();
+    open.allowPlaintext = true;
+    startHost(open);
+    EXPECT_TRUE(host().certificateFingerprint().isEmpty());
+    base::test::wait(plain.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    EXPECT_TRUE(agent::test::waitUntil([&] { return registered(QStringLiteral("dev-p")); }));
+}

@@ -1,0 +1,270 @@
+#include "agent/tests/lan/lan_test_support.h"
+
+#include "agent/src/entity/binary_chunk_frame.h"
+#include "agent/src/entity/lan_device_info.h"
+#include "agent/tests/agent_test_support.h"
+
+#include "base/clock.h"
+#include "base/testing/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostInfo>
+#include <QCryptographicHash>
+
+using namespace agent;
+using namespace agent::test;
+
+namespace {
+
+LanMessage topicMessage(const QString &content)
+{
+    LanMessage m = LanMessage::make(LanMessageType::toolCallStart);
+    m.id = newUuid();
+    m.content = content;
+    return m;
+}
+
+} // namespace
+
+TEST_F(LanLoopbackTest, PairedClientsRegisterAndRelayUnderTheirProvedIds)
+{
+    startHost(hostSettings());
+    EXPECT_NE(host().hostPort(), 0);
+    EXPECT_EQ(host().certificateFingerprint().size(), 64);
+    MessageLog &logA = watch(LanClientServiceImpl::getInstance(QStringLiteral("dev-a"), QStringLiteral("t")));
+    LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
+    LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
+    MessageLog &logB = watch(b);
+    EXPECT_TRUE(logA.hasContent(QStringLiteral("已加入局域网 127.0.0.1:") + QString::number(host().hostPort())));
+
+    LanMessage forged = topicMessage(QStringLiteral("hello"));
+    forged.fromId = QStringLiteral("someone-else");
+    EXPECT_TRUE(base::test::wait(a.sendLanMessage(forged)));
+    ASSERT_TRUE(waitUntil([&] { return logB.hasContent(QStringLiteral("hello")); }));
+    EXPECT_EQ(logB.firstOfType(LanMessageType::toolCallStart)->fromId, QStringLiteral("dev-a"));
+
+    // Routed to one device by its id; never echoed to the sender.
+    LanMessage rpc = LanMessage::make(LanMessageType::rpcRequest);
+    rpc.content = QStringLiteral("{}");
+    rpc.toDeviceId = QStringLiteral("dev-b");
+    base::test::wait(a.sendLanMessage(rpc));
+    ASSERT_TRUE(waitUntil([&] { return logB.countOfType(LanMessageType::rpcRequest) == 1; }));
+    EXPECT_EQ(logA.countOfType(LanMessageType::rpcRequest), 0);
+
+    // Chunk frames reach the device they name.
+    std::vector<BinaryChunkEvent> chunks;
+    QObject::connect(&b, &LanClientServiceImpl::binaryChunkReceived, &_context,
+                     [&](const BinaryChunkEvent &e) { chunks.push_back(e); });
+    a.sendBinaryMessage(buildBinaryFrame(true, QByteArray("abc"), QStringLiteral("req-1"), QStringLiteral("dev-b")));
+    ASSERT_TRUE(waitUntil([&] { return !chunks.empty(); }));
+    EXPECT_EQ(chunks[0].requestId, QStringLiteral("req-1"));
+    EXPECT_EQ(chunks[0].data, QByteArray("abc"));
+
+    // deviceOnline reached the registering device itself, with its record.
+    auto online = logA.firstOfType(LanMessageType::deviceOnline);
+    ASSERT_TRUE(online);
+    EXPECT_EQ(LanDeviceInfo::fromMap(base::parseJson(*online->content)).id, QStringLiteral("dev-a"));
+    for (const auto &m : _hostLog.messages)
+        EXPECT_NE(m.type, LanMessageType::ping);
+}
+
+TEST_F(LanLoopbackTest, RegistrationWithoutTheSecretIsRefusedAndNothingIsRelayed)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
+    MessageLog &logA = watch(a);
+
+    LanClientServiceImpl &intruder = LanClientServiceImpl::getInstance(QStringLiteral("dev-a-impostor"), QStringLiteral("t"));
+    LanClientSettings wrong = clientSettings();
+    wrong.pairingSecret = QByteArray(32, 'x');
+    intruder.configure(wrong);
+    MessageLog &logI = watch(intruder);
+    base::test::wait(intruder.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    base::test::wait(intruder.sendLanMessage(topicMessage(QStringLiteral("from intruder"))));
+    ASSERT_TRUE(waitUntil([&] { return logI.hasContent(QStringLiteral("配对失败，不再重连")); }));
+    EXPECT_TRUE(logI.hasContent(QStringLiteral("配对密钥不匹配，主机拒绝了连接")));
+    settle(200);
+    EXPECT_FALSE(logA.hasContent(QStringLiteral("from intruder")));
+    EXPECT_FALSE(intruder.hasReconnectPending());
+    EXPECT_FALSE(registered(QStringLiteral("dev-a-impostor")));
+    EXPECT_EQ(host().clients().size(), 1u);
+}
+
+TEST_F(LanLoopbackTest, AnImpostorOfAnIdDoesNotKickItButTheRealDeviceAgainDoes)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
+    MessageLog &logA = watch(a);
+
+    auto impostor = LanClientServiceImpl::createDetachedForTesting(QStringLiteral("dev-a"), QStringLiteral("t"));
+    LanClientSettings wrong = clientSettings();
+    wrong.pairingSecret = QByteArray(32, 'y');
+    impostor->configure(wrong);
+    MessageLog &logI = watch(*impostor);
+    base::test::wait(impostor->connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    ASSERT_TRUE(waitUntil([&] { return logI.hasContent(QStringLiteral("配对失败，不再重连")); }));
+    EXPECT_FALSE(logA.hasContent(QStringLiteral("kicked:duplicate_login")));
+    EXPECT_TRUE(a.isConnected());
+
+    auto second = LanClientServiceImpl::createDetachedForTesting(QStringLiteral("dev-a"), QStringLiteral("t"));
+    second->configure(clientSettings());
+    MessageLog &log2 = watch(*second);
+    base::test::wait(second->connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    ASSERT_TRUE(waitUntil([&] { return logA.hasContent(QStringLiteral("已被踢下线，不再重连")); }));
+    std::vector<QString> seen;
+    for (const auto &m : logA.messages)
+        seen.push_back(m.content.value_or(QString()));
+    auto at = [&](const QString &text) { return std::find(seen.begin(), seen.end(), text) - seen.begin(); };
+    EXPECT_LT(at(QStringLiteral("已被踢下线：相同 deviceId 在其他位置登录")), at(QStringLiteral("kicked:duplicate_login")));
+    EXPECT_LT(at(QStringLiteral("kicked:duplicate_login")), at(QStringLiteral("已被踢下线，不再重连")));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), QStringLiteral("kicked:duplicate_login")), 1);
+    EXPECT_FALSE(a.hasReconnectPending());
+    ASSERT_TRUE(waitUntil([&] { return log2.countOfType(LanMessageType::deviceOnline) == 1; }));
+    EXPECT_EQ(host().clients().size(), 1u);
+}
+
+TEST_F(LanLoopbackTest, AClientWithTheWrongFingerprintRefusesTheHost)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &c = LanClientServiceImpl::getInstance(QStringLiteral("dev-c"));
+    LanClientSettings s = clientSettings();
+    s.pinnedFingerprint = QString(64, u'0');
+    c.configure(s);
+    MessageLog &log = watch(c);
+    try {
+        base::test::wait(c.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+        ADD_FAILURE() << "connected to an unpinned host";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("主机证书指纹不匹配"));
+    }
+    EXPECT_TRUE(log.hasContent(QStringLiteral("连接失败: 主机证书指纹不匹配")));
+    EXPECT_FALSE(c.isConnected());
+}
+
+TEST_F(LanLoopbackTest, SilentRegisteredClientsAreDroppedByTheHeartbeat)
+{
+    base::FixedClock clock(qint64(1'700'000'000'000) * 1000);
+    base::Clock::setCurrentForTesting(&clock);
+    LanHostSettings settings = hostSettings();
+    settings.heartbeatIntervalMs = 50;
+    startHost(settings);
+    LanClientServiceImpl &a = LanClientServiceImpl::getInstance(QStringLiteral("dev-a"), QStringLiteral("t"));
+    LanClientSettings quiet = clientSettings();
+    quiet.pingIntervalMs = 3'600'000;
+    a.configure(quiet);
+    base::test::wait(a.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    ASSERT_TRUE(waitUntil([&] { return registered(QStringLiteral("dev-a")); }));
+    LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
+    MessageLog &logB = watch(b);
+
+    clock.advanceMs(10'000); // exactly 10 s is not silent
+    settle(150);
+    EXPECT_TRUE(registered(QStringLiteral("dev-a")));
+    clock.advanceMs(500);
+    ASSERT_TRUE(waitUntil([&] { return !registered(QStringLiteral("dev-a")); }));
+    const QString name = QHostInfo::localHostName().isEmpty() ? QStringLiteral("Unknown") : QHostInfo::localHostName();
+    EXPECT_TRUE(_hostLog.hasContent(QStringLiteral("客户端 ") + name + QStringLiteral(" 心跳超时，已断开")));
+    ASSERT_TRUE(waitUntil([&] { return logB.countOfType(LanMessageType::deviceOffline) >= 1; }));
+    base::Clock::setCurrentForTesting(nullptr);
+}
+
+TEST_F(LanLoopbackTest, TheHundredAndFirstQueuedMessageIsDropped)
+{
+    ConsoleCapture console;
+    LanClientServiceImpl &c = LanClientServiceImpl::getInstance(QStringLiteral("dev-q"));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(base::test::wait(c.sendLanMessage(topicMessage(QString::number(i)))));
+    EXPECT_FALSE(base::test::wait(c.sendLanMessage(LanMessage::make(LanMessageType::text))));
+    EXPECT_EQ(c.pendingCount(), 100u);
+    EXPECT_TRUE(console.contains(QStringLiteral("LAN消息缓存队列已满(100)，丢弃消息: LanMessageType.text")));
+}
+
+TEST_F(LanLoopbackTest, ReconnectsAfterTheHostComesBackAndFlushesTheQueueInOrder)
+{
+    startHost(hostSettings());
+    const quint16 port = host().hostPort();
+    LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
+    MessageLog &logB = watch(b);
+    LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
+    MessageLog &logA = watch(a);
+
+    base::test::wait(host().stop());
+    ASSERT_TRUE(waitUntil([&] { return logA.hasContent(QStringLiteral("已断开局域网连接")); }));
+    EXPECT_TRUE(base::test::wait(a.sendLanMessage(topicMessage(QStringLiteral("q1")))));
+    EXPECT_TRUE(base::test::wait(a.sendLanMessage(topicMessage(QStringLiteral("q2")))));
+
+    LanHostSettings again = hostSettings();
+    again.port = port;
+    startHost(again);
+    ASSERT_TRUE(waitUntil([&] { return logA.hasContent(QStringLiteral("重连成功")) && logB.hasContent(QStringLiteral("重连成功")); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return logB.hasContent(QStringLiteral("q2")); }));
+    std::vector<QString> order;
+    for (const auto &m : logB.messages) {
+        if (m.type == LanMessageType::toolCallStart)
+            order.push_back(*m.content);
+    }
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("q1"), QStringLiteral("q2")}));
+    EXPECT_EQ(a.pendingCount(), 0u);
+
+    // After disconnect no reconnect happens.
+    base::test::wait(a.disconnect());
+    EXPECT_TRUE(logA.hasContent(QStringLiteral("已离开局域网")));
+    settle(300);
+    EXPECT_FALSE(a.isConnected());
+}
+
+TEST_F(LanLoopbackTest, AnnouncedFilesDownloadByBaseNameThroughSingleUseTickets)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
+    LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
+    MessageLog &logB = watch(b);
+
+    const QString source = _home->file(QStringLiteral("报告.txt"));
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("file body 123");
+    f.close();
+    const QString fileId = base::test::wait(a.uploadFile(source));
+    auto meta = host().fileCache().getMetadata(fileId);
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->fileName, QStringLiteral("报告.txt"));
+    EXPECT_EQ(meta->fileSize, 13);
+    EXPECT_EQ(meta->sha256, QString::fromLatin1(QCryptographicHash::hash("file body 123", QCryptographicHash::Sha256).toHex()));
+
+    LanMessage announce = LanMessage::make(LanMessageType::file);
+    announce.fileId = fileId;
+    announce.fileName = QStringLiteral("../../evil.txt");
+    base::test::wait(a.sendLanMessage(announce));
+    ASSERT_TRUE(waitUntil([&] { return logB.hasContent(QStringLiteral("文件已下载: ../../evil.txt")); }));
+    const QString landed = QDir::tempPath() + QStringLiteral("/lan_download_") + fileId + QStringLiteral("_evil.txt");
+    QFile got(landed);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), QByteArray("file body 123"));
+    got.remove();
+    EXPECT_EQ(lanDownloadPath(QStringLiteral("a/../b"), std::nullopt), QDir::tempPath() + QStringLiteral("/lan_download_b_file"));
+
+    base::test::wait(a.disconnect());
+    EXPECT_THROW(base::test::wait(a.uploadFile(source)), base::Error);
+}
+
+TEST_F(LanLoopbackTest, NoPeerMayRegisterUnderTheHostId)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &fake = LanClientServiceImpl::getInstance(host().hostId());
+    fake.configure(clientSettings());
+    MessageLog &log = watch(fake);
+    base::test::wait(fake.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+    ASSERT_TRUE(waitUntil([&] { return log.hasContent(QStringLiteral("配对失败，不再重连")); }));
+    EXPECT_FALSE(registered(host().hostId()));
+}
+
+TEST_F(LanLoopbackTest, OneClientPerDeviceIdKeepsItsFirstTopic)
+{
+    LanClientServiceImpl &first = LanClientServiceImpl::getInstance(QStringLiteral("dev-t"), QStringLiteral("one"));
+    LanClientServiceImpl &again = LanClientServiceImpl::getInstance(QStringLiteral("dev-t"), QStringLiteral("two"));
+    EXPECT_EQ(&first, &again);
+    EXPECT_EQ(again.topic(), QStringLiteral("one"));
+    EXPECT_FALSE(again.isConnected());
+}

@@ -24,6 +24,7 @@ DropMenuPanel::DropMenuPanel(DropMenuWidget *menu, int level)
     outer->setContentsMargins(cardMargin + side, cardMargin, cardMargin + side, cardMargin);
     _scroll = new QScrollArea;
     _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);

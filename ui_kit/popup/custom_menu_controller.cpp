@@ -36,6 +36,16 @@ bool CustomMenuController::isOpen() const
     return _anchor && _anchor->isOpen();
 }
 
+CustomMenuAnchor *CustomMenuController::anchor() const
+{
+    return _anchor;
+}
+
+void CustomMenuController::attach(CustomMenuAnchor *anchor)
+{
+    _anchor = anchor;
+}
+
 void CustomMenuController::detach(CustomMenuAnchor *anchor)
 {
     if (_anchor == anchor)

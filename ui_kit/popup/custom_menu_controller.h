@@ -23,11 +23,11 @@ public:
     void close();
     bool isOpen() const;
 
-    CustomMenuAnchor *anchor() const { return _anchor; }
+    CustomMenuAnchor *anchor() const;
 
 private:
     friend class CustomMenuAnchor;
-    void attach(CustomMenuAnchor *anchor) { _anchor = anchor; }
+    void attach(CustomMenuAnchor *anchor);
     void detach(CustomMenuAnchor *anchor);
 
     QPointer<CustomMenuAnchor> _anchor;

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 
 namespace ui_kit {
@@ -65,8 +67,10 @@ void CustomMenuLayer::place()
     layout.menuOffset = _anchor->menuOffset();
     layout.nested = !_anchor->isRoot();
     const QPointF pos = layout.position(overlaySize, size);
-    setGeometry(QRect(pos.toPoint(), size));
-    _panel->setGeometry(rect());
+    const QMargins m(shadowMargin, shadowMargin, shadowMargin, shadowMargin);
+    setGeometry(QRect(pos.toPoint(), size).marginsAdded(m));
+    _panel->setGeometry(rect().marginsRemoved(m));
+    PopupOverlay::setHitRegion(this, QRegion(_panel->geometry()));
     onMenuLayout(layout.anchorBounds, QRectF(pos, QSizeF(size)));
 }
 
@@ -93,6 +97,29 @@ void CustomMenuLayer::onMenuLayout(const QRectF &anchor, const QRectF &menu)
         if (_overlay)
             _overlay->updateHitArea();
     });
+}
+
+QRect CustomMenuLayer::menuRect() const
+{
+    return _panel->geometry().translated(pos());
+}
+
+void CustomMenuLayer::paintEvent(QPaintEvent *)
+{
+    const MenuStyle &style = _panel->style();
+    const double elevation = style.elevation.value_or(0);
+    if (!style.shape || elevation <= 0 || !style.shadowColor)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = menuShapePath(*style.shape, QRectF(_panel->geometry()));
+    // A soft shadow falling slightly down, deeper with the elevation.
+    const int rings = std::min(shadowMargin, int(elevation) + 2);
+    for (int i = rings; i >= 1; --i) {
+        QColor c = *style.shadowColor;
+        c.setAlphaF(float(0.022 * elevation / 3));
+        p.strokePath(shape.translated(0, elevation / 3), QPen(c, 2 * i));
+    }
 }
 
 QList<QWidget *> CustomMenuLayer::focusableItems() const

@@ -23,6 +23,8 @@ public:
 
     CustomMenuAnchor *anchor() const { return _anchor; }
     MenuPanel *panel() const { return _panel; }
+    // The panel's rectangle in the overlay, without the shadow's room.
+    QRect menuRect() const;
     bool opensBelow() const { return _opensBelow; }
     bool revealed() const { return _revealOpacity == 1.0; }
     // How many placements changed the side or revealed the menu.
@@ -38,7 +40,11 @@ public:
     // The first item of this menu that can take focus; the layer itself when none.
     QWidget *firstFocusableItem() const;
 
+    // Room around the panel for its shadow; it takes no presses.
+    static constexpr int shadowMargin = 6;
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -29,7 +29,6 @@ DropMenuPanel::DropMenuPanel(DropMenuWidget *menu, int level)
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     auto *column = new QWidget;
-    column->setAutoFillBackground(false);
     auto *items = new QVBoxLayout(column);
     items->setContentsMargins(innerMargin, innerMargin, innerMargin, innerMargin);
     items->setSpacing(0);
@@ -42,6 +41,8 @@ DropMenuPanel::DropMenuPanel(DropMenuWidget *menu, int level)
     }
     items->addStretch();
     _scroll->setWidget(column);
+    // setWidget turns the fill on; the card paints the background.
+    column->setAutoFillBackground(false);
     outer->addWidget(_scroll);
 }
 

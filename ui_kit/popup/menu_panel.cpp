@@ -21,12 +21,13 @@ MenuPanel::MenuPanel(QWidget *parent)
     _scroll->setAutoFillBackground(false);
     _scroll->viewport()->setAutoFillBackground(false);
     _column = new QWidget;
-    _column->setAutoFillBackground(false);
     _columnLayout = new QVBoxLayout(_column);
     _columnLayout->setContentsMargins(0, 0, 0, 0);
     _columnLayout->setSpacing(0);
     _columnLayout->setAlignment(Qt::AlignTop | Qt::AlignLeading);
     _scroll->setWidget(_column);
+    // setWidget turns the fill on; the surface below paints the background.
+    _column->setAutoFillBackground(false);
 }
 
 MenuPanel::~MenuPanel() = default;

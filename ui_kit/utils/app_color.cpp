@@ -6,14 +6,14 @@ AppThemeData AppThemeData::darkTheme()
 {
     AppThemeData d;
     d.dark = true;
-    d.primary = QColor(0xFF90CAF9);
-    d.onPrimary = QColor(0xFF0D1B2A);
-    d.surface = QColor(0xFF1C1B1F);
-    d.surfaceContainer = QColor(0xFF211F26);
+    d.primary = QColor::fromRgba(0xFF90CAF9);
+    d.onPrimary = QColor::fromRgba(0xFF0D1B2A);
+    d.surface = QColor::fromRgba(0xFF1C1B1F);
+    d.surfaceContainer = QColor::fromRgba(0xFF211F26);
     d.surfaceTint = d.primary;
-    d.dialogBackground = QColor(0xFF2B2930);
-    d.hint = QColor(0x99FFFFFF);
-    d.divider = QColor(0x1FFFFFFF);
+    d.dialogBackground = QColor::fromRgba(0xFF2B2930);
+    d.hint = QColor::fromRgba(0x99FFFFFF);
+    d.divider = QColor::fromRgba(0x1FFFFFFF);
     return d;
 }
 

@@ -12,16 +12,16 @@ namespace ui_kit {
 struct AppThemeData
 {
     bool dark = false;
-    QColor primary = QColor(0xFF2196F3);
-    QColor onPrimary = QColor(0xFFFFFFFF);
-    QColor surface = QColor(0xFFFFFFFF);
-    QColor surfaceContainer = QColor(0xFFF3EDF7);
-    QColor surfaceTint = QColor(0xFF2196F3);
-    QColor dialogBackground = QColor(0xFFFFFFFF);
-    QColor shadow = QColor(0xFF000000);
-    QColor hint = QColor(0x99000000);
-    QColor divider = QColor(0x1F000000);
-    QColor barrier = QColor(0x8A000000);
+    QColor primary = QColor::fromRgba(0xFF2196F3);
+    QColor onPrimary = QColor::fromRgba(0xFFFFFFFF);
+    QColor surface = QColor::fromRgba(0xFFFFFFFF);
+    QColor surfaceContainer = QColor::fromRgba(0xFFF3EDF7);
+    QColor surfaceTint = QColor::fromRgba(0xFF2196F3);
+    QColor dialogBackground = QColor::fromRgba(0xFFFFFFFF);
+    QColor shadow = QColor::fromRgba(0xFF000000);
+    QColor hint = QColor::fromRgba(0x99000000);
+    QColor divider = QColor::fromRgba(0x1F000000);
+    QColor barrier = QColor::fromRgba(0x8A000000);
     // Body-medium text colour; none falls back by brightness.
     std::optional<QColor> bodyText;
     // The newer design generation's defaults (dialogs).

@@ -96,12 +96,12 @@ TEST_F(AnchorTree, MenusStayHiddenUntilPlacedAndNestedOpensBeside)
     EXPECT_TRUE(layer->opensBelow());
     EXPECT_EQ(layer->restyleCount(), 1);
     // Root menu: bottom-start of the anchor.
-    EXPECT_EQ(layer->geometry().topLeft(), QPoint(20, 44));
+    EXPECT_EQ(layer->menuRect().topLeft(), QPoint(20, 44));
     bController.open();
     settle();
     // Nested menu: top-end of its anchor.
     const QPoint bTopRight = b->mapTo(&w.window, QPoint(b->width(), 0));
-    EXPECT_EQ(b->menuLayer()->geometry().topLeft(), bTopRight);
+    EXPECT_EQ(b->menuLayer()->menuRect().topLeft(), bTopRight);
 }
 
 TEST_F(AnchorTree, PressInsideTheTreeClosesNothingOutsideClosesAllAndReachesBelow)
@@ -169,8 +169,8 @@ TEST(CustomMenuAnchorTest, RootMenuNearTheBottomOpensAboveAndIsRestyled)
     EXPECT_FALSE(layer->opensBelow());
     EXPECT_EQ(asked, (QList<bool>{true, false}));
     // Above the anchor, less the vertical offset (a root menu has no vertical padding).
-    EXPECT_EQ(layer->geometry().top(), 260 - 60 - 6);
-    EXPECT_EQ(layer->geometry().left(), 86);
+    EXPECT_EQ(layer->menuRect().top(), 260 - 60 - 6);
+    EXPECT_EQ(layer->menuRect().left(), 86);
     // The same side on a later placement changes nothing.
     layer->place();
     settle();

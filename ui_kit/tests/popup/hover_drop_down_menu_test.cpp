@@ -105,11 +105,11 @@ TEST_F(HoverFixture, TapOpensAtOnceAndEntryPressClosesAndRuns)
     CustomMenuLayer *layer = menu->anchor()->menuLayer();
     EXPECT_TRUE(layer->opensBelow());
     // Left-aligned: the menu's left edge 14 left of the anchor's.
-    EXPECT_EQ(layer->geometry().left(), 40 - 14);
+    EXPECT_EQ(layer->menuRect().left(), 40 - 14);
     const QList<MenuItemButton *> list = entries(menu);
     ASSERT_EQ(list.size(), 2);
     // Clear of the arrow: the first entry starts 20 below the top.
-    EXPECT_EQ(list[0]->mapTo(layer, QPoint(0, 0)).y(), 20);
+    EXPECT_EQ(list[0]->mapTo(layer->panel(), QPoint(0, 0)).y(), 20);
     w.click(w.centre(list[0]));
     EXPECT_EQ(pressed, 1);
     EXPECT_FALSE(menu->menuController()->isOpen());
@@ -143,7 +143,7 @@ TEST_F(HoverFixture, AboveTheAnchorTheArrowPointsDown)
     const auto &bubble = std::get<BubbleShapeBorder>(*layer->panel()->style().shape);
     EXPECT_EQ(bubble.arrowDirection, ArrowDirection::down);
     const QList<MenuItemButton *> list = entries(menu);
-    EXPECT_EQ(list.back()->mapTo(layer, QPoint(0, list.back()->height())).y(), layer->height() - 20);
+    EXPECT_EQ(list.back()->mapTo(layer->panel(), QPoint(0, list.back()->height())).y(), layer->panel()->height() - 20);
 }
 
 TEST_F(HoverFixture, RightAlignedOpensFromTheAnchorsRightEdge)
@@ -152,7 +152,7 @@ TEST_F(HoverFixture, RightAlignedOpensFromTheAnchorsRightEdge)
     menu->menuController()->open();
     settle();
     CustomMenuLayer *layer = menu->anchor()->menuLayer();
-    EXPECT_EQ(layer->geometry().right() + 1, 332 + 14);
+    EXPECT_EQ(layer->menuRect().right() + 1, 332 + 14);
     const auto &bubble = std::get<BubbleShapeBorder>(*layer->panel()->style().shape);
     EXPECT_EQ(*bubble.arrowOffsetFromEnd, 24);
 }
@@ -177,7 +177,7 @@ TEST(HoverDropDownMenuTest, EditorCopyNeverOpensOnHoverAndDisablesBareEntries)
     menu->menuController()->open();
     settle();
     // The editor's offset is fixed at (−14, 0).
-    EXPECT_EQ(menu->anchor()->menuLayer()->geometry().left(), 26);
+    EXPECT_EQ(menu->anchor()->menuLayer()->menuRect().left(), 26);
     EXPECT_FALSE(menu->anchor()->menuLayer()->panel()->items().first()->isEnabled());
 }
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -136,6 +138,39 @@ TEST_F(AnchorTree, WindowResizeClosesTheTree)
     settle();
     EXPECT_FALSE(rootController.isOpen());
     EXPECT_FALSE(bController.isOpen());
+}
+
+TEST_F(AnchorTree, DisposingAnOpenNestedAnchorLeavesTheTreeClean)
+{
+    openAll();
+    CustomMenuAnchor *nested = b;
+    delete nested;
+    EXPECT_EQ(root->childAnchors().size(), 1);
+    EXPECT_EQ(bController.anchor(), nullptr);
+    EXPECT_TRUE(rootController.isOpen());
+    settle();
+    rootController.close();
+    EXPECT_FALSE(rootController.isOpen());
+}
+
+TEST(CustomMenuAnchorTest, ScrollingTheListClosesARootMenu)
+{
+    TestWindow w;
+    auto *area = new QScrollArea(&w.window);
+    area->setGeometry(0, 0, 200, 150);
+    auto *list = new QWidget;
+    list->resize(180, 600);
+    CustomMenuController controller;
+    auto *anchor = new CustomMenuAnchor(&controller, simpleConfig([] { return std::vector<QWidget *>{box("一")}; }), list);
+    anchor->setGeometry(10, 10, 60, 24);
+    area->setWidget(list);
+    area->show();
+    settle();
+    controller.open();
+    settle();
+    EXPECT_TRUE(controller.isOpen());
+    area->verticalScrollBar()->setValue(40);
+    EXPECT_FALSE(controller.isOpen());
 }
 
 TEST(CustomMenuAnchorTest, ControllerHandedToAnotherAnchorStaysWithIt)

@@ -51,6 +51,7 @@ void paintPage(TestWindow &w, const AppThemeData &theme)
     p.setColor(QPalette::Window, theme.dark ? QColor(0xFF101010) : QColor(0xFFF7F7F8));
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         p.setColor(role, appColor().textColor());
+    p.setColor(QPalette::Button, theme.dark ? QColor(0xFF242424) : QColor(0xFFF2F3F5));
     w.window.setPalette(p);
     w.window.setAutoFillBackground(true);
 }

@@ -200,6 +200,21 @@ TEST_F(MenuFixture, SubmenuOpensToTheLeftNearTheRightEdge)
     EXPECT_EQ(closed.count(), 1);
 }
 
+TEST_F(MenuFixture, TallSubmenuIsPushedUpInsideTheWindow)
+{
+    DropMenu parent;
+    parent.text = "更多";
+    for (int i = 0; i < 5; ++i)
+        parent.children.push_back(DropMenu{{}, QString::number(i)});
+    PopupWindowWidget *popup = showMouseDropMenu(&w.window, QRectF(20, 200, 0, 0), {parent});
+    DropMenuWidget *menu = menuOf(popup);
+    hover(menu->panel(0)->entries().at(0));
+    ASSERT_EQ(menu->levelCount(), 2);
+    const QRect sub = menu->panel(1)->geometry();
+    EXPECT_EQ(sub.bottom(), 299);
+    EXPECT_LT(sub.top(), menu->levelRect(1).top());
+}
+
 TEST_F(MenuFixture, MouseMenuAtThePointer)
 {
     PopupWindowWidget *popup = showMouseDropMenu(&w.window, QRectF(50, 60, 0, 0), menus());

@@ -83,6 +83,9 @@ TEST(PopupWindowTest, HideDropMenuClosesOnlyItsOwnKit)
     EXPECT_EQ(closed.count(), 0);
     hideDropMenu(content);
     EXPECT_EQ(closed.count(), 1);
+    // Whoever removes it afterwards, it reports its end once.
+    popup->close();
+    EXPECT_EQ(closed.count(), 1);
 }
 
 TEST(PopupWindowTest, EditorKitUsesNearestOverlayWithoutFocus)

@@ -80,6 +80,15 @@ CustomAlertDialogStyle CustomAlertDialogStyle::fromTheme(const AppColor &colors)
     return s;
 }
 
+QString CustomAlertDialog::semanticLabel()
+{
+#if defined(Q_OS_MACOS) || defined(Q_OS_IOS)
+    return {};
+#else
+    return QStringLiteral("提醒");
+#endif
+}
+
 double CustomAlertDialog::sideInset(double textScale)
 {
     return 24 * insetFactor(textScale);
@@ -92,6 +101,7 @@ CustomAlertDialog::CustomAlertDialog(QWidget *title, QWidget *content, const QLi
     _card = new QWidget(this);
     // Presses on the card are the dialog's own, not the barrier's.
     _card->setAttribute(Qt::WA_NoMousePropagation);
+    _card->setAccessibleName(semanticLabel());
     auto *column = new QVBoxLayout(_card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -56,6 +56,8 @@ public:
     ~CustomAlertDialog() override;
 
     static constexpr int minimumCardWidth = 280;
+    // The route's name for screen readers; Apple platforms name dialogs themselves.
+    static QString semanticLabel();
     QMargins insetPadding() const { return {40, 24, 40, 24}; }
     QWidget *card() const { return _card; }
     const DialogDefaults &defaults() const { return _defaults; }

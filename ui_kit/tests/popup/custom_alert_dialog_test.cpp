@@ -39,6 +39,7 @@ TEST(CustomAlertDialogTest, CardIsAtLeast280WideAndCentred)
     EXPECT_GE(card.width(), 280);
     EXPECT_NEAR(card.center().x(), 300, 1);
     EXPECT_NEAR(card.center().y(), 200, 1);
+    EXPECT_EQ(dialog.card()->accessibleName(), QStringLiteral("提醒"));
 }
 
 TEST(CustomAlertDialogTest, SideInsetFollowsTextScale)

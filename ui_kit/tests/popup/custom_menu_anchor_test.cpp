@@ -251,6 +251,16 @@ TEST(CustomMenuAnchorTest, MenuKeys)
     EXPECT_FALSE(controller.isOpen());
 }
 
+TEST_F(AnchorTree, EscapeInTheAnchorContentClosesTheTree)
+{
+    openAll();
+    root->content()->setFocusPolicy(Qt::StrongFocus);
+    root->content()->setFocus();
+    QTest::keyClick(root->content(), Qt::Key_Escape);
+    EXPECT_FALSE(rootController.isOpen());
+    EXPECT_FALSE(bController.isOpen());
+}
+
 TEST(MenuStyleTest, DensityPaddingAndSizes)
 {
     EXPECT_EQ(densityAdjustedPadding(QMarginsF(6, 20, 6, 0), QPointF(-2, -2)), QMarginsF(6, 12, 6, 0));

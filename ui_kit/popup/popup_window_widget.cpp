@@ -1,0 +1,118 @@
+#include "ui_kit/popup/popup_window_widget.h"
+
+#include "ui_kit/popup/popup_overlay.h"
+#include "ui_kit/popup/popup_stack.h"
+
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace ui_kit {
+
+namespace {
+
+// The strip keeps the top of the window draggable while a modal panel is open.
+class WindowDragStrip final : public QWidget
+{
+public:
+    WindowDragStrip(PopupWindowWidget *popup)
+        : QWidget(popup), _popup(popup) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (QWindow *handle = window()->windowHandle())
+            handle->startSystemMove();
+        _popup->close();
+    }
+
+private:
+    PopupWindowWidget *_popup;
+};
+
+} // namespace
+
+PopupWindowWidget::PopupWindowWidget(PopupOverlay *overlay, QWidget *child, bool isRoute, const PopupKit &kit)
+    : QWidget(nullptr), _overlay(overlay), _child(child), _isRoute(isRoute), _kit(kit)
+{
+    child->setParent(this);
+    setFocusPolicy(Qt::StrongFocus);
+    if (auto *stack = qobject_cast<PopupStack *>(child))
+        connect(stack, &PopupStack::laidOut, this, &PopupWindowWidget::updateHitRegion);
+    if (!isRoute)
+        connect(overlay, &PopupOverlay::pointerDown, this, &PopupWindowWidget::onPointerDown);
+    overlay->addLayer(this);
+    setGeometry(overlay->rect());
+    connect(overlay, &QObject::destroyed, this, [this] { close(); });
+    updateHitRegion();
+    if (_kit.autofocus)
+        setFocus(Qt::PopupFocusReason);
+}
+
+PopupWindowWidget::~PopupWindowWidget() = default;
+
+void PopupWindowWidget::close()
+{
+    if (_closed)
+        return;
+    _closed = true;
+    hide();
+    if (_overlay)
+        _overlay->updateHitArea();
+    Q_EMIT closed();
+    deleteLater();
+}
+
+void PopupWindowWidget::addWindowDragStrip()
+{
+    if (_dragStrip)
+        return;
+    _dragStrip = new WindowDragStrip(this);
+    _dragStrip->setGeometry(0, 0, width(), 32);
+    _dragStrip->show();
+    _dragStrip->raise();
+}
+
+void PopupWindowWidget::resizeEvent(QResizeEvent *)
+{
+    _child->setGeometry(rect());
+    if (_dragStrip)
+        _dragStrip->setGeometry(0, 0, width(), 32);
+    updateHitRegion();
+}
+
+void PopupWindowWidget::mousePressEvent(QMouseEvent *event)
+{
+    // Only a modal popup takes presses on its empty area: its barrier.
+    event->accept();
+    if (_isRoute)
+        close();
+}
+
+void PopupWindowWidget::onPointerDown(QWidget *receiver)
+{
+    if (_closed || isInside(receiver, _child))
+        return;
+    // The stack's empty area is not part of the popup.
+    if (auto *stack = qobject_cast<PopupStack *>(_child)) {
+        for (QWidget *part : stack->popupChildren())
+            if (isInside(receiver, part))
+                return;
+        close();
+        return;
+    }
+    close();
+}
+
+void PopupWindowWidget::updateHitRegion()
+{
+    if (_isRoute) {
+        PopupOverlay::setHitRegion(this, QRegion(rect()));
+        return;
+    }
+    auto *stack = qobject_cast<PopupStack *>(_child);
+    const QRegion region = stack ? stack->hitRegion().translated(stack->pos()) : QRegion(_child->geometry());
+    PopupOverlay::setHitRegion(this, region);
+}
+
+} // namespace ui_kit

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui_kit/popup/popup_kit.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace ui_kit {
+
+class PopupOverlay;
+
+// One shown popup: fills its overlay and holds the content. A non-modal popup
+// closes on any press outside its content; a modal one (`isRoute`) covers the
+// window with a transparent barrier that closes it when pressed.
+class PopupWindowWidget final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PopupWindowWidget)
+
+public:
+    PopupWindowWidget(PopupOverlay *overlay, QWidget *child, bool isRoute, const PopupKit &kit);
+    ~PopupWindowWidget() override;
+
+    QWidget *child() const { return _child; }
+    bool isRoute() const { return _isRoute; }
+    bool autofocus() const { return _kit.autofocus; }
+    PopupKit::Id kit() const { return _kit.id; }
+    bool isClosed() const { return _closed; }
+    // Hides and releases the popup; `closed` is emitted once.
+    void close();
+
+    // Adds the window-drag strip of a modal panel: 32 high across the window's
+    // top; pressing it closes the popup and starts moving the window.
+    void addWindowDragStrip();
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void onPointerDown(QWidget *receiver);
+    void updateHitRegion();
+
+    QPointer<PopupOverlay> _overlay;
+    QWidget *_child;
+    QWidget *_dragStrip = nullptr;
+    bool _isRoute;
+    PopupKit _kit;
+    bool _closed = false;
+};
+
+} // namespace ui_kit

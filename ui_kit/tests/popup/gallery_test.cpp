@@ -1,0 +1,140 @@
+#include "popup_test_window.h"
+
+#include "ui_kit/popup/custom_alert_dialog.h"
+#include "ui_kit/popup/custom_menu_controller.h"
+#include "ui_kit/popup/drop_menu_panel.h"
+#include "ui_kit/popup/drop_menu_entry_view.h"
+#include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/hover_drop_down_menu.h"
+#include "ui_kit/popup/popup_window_widget.h"
+#include "ui_kit/utils/app_color.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace ui_kit;
+using ui_kit::test::TestWindow;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+QString galleryPath(const QString &name)
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    dir.mkpath("gallery");
+    return dir.filePath("gallery/" + name + ".png");
+}
+
+struct Theme
+{
+    const char *name;
+    AppThemeData data;
+};
+
+std::vector<Theme> themes()
+{
+    return {{"light", AppThemeData{}}, {"dark", AppThemeData::darkTheme()}};
+}
+
+void paintPage(TestWindow &w, const AppThemeData &theme)
+{
+    QPalette p = w.window.palette();
+    p.setColor(QPalette::Window, theme.dark ? QColor(0xFF101010) : QColor(0xFFF7F7F8));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, appColor().textColor());
+    p.setColor(QPalette::Button, theme.dark ? QColor(0xFF242424) : QColor(0xFFF2F3F5));
+    w.window.setPalette(p);
+    w.window.setAutoFillBackground(true);
+}
+
+class GalleryTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void TearDown() override { appColor().build(AppThemeData{}); }
+};
+
+TEST_P(GalleryTest, DropDownMenu)
+{
+    const Theme t = themes()[GetParam()];
+    appColor().build(t.data);
+    TestWindow w({420, 300});
+    paintPage(w, t.data);
+    QPushButton *anchor = w.button("更多", {20, 20, 80, 30});
+    DropMenu sub{{DropMenu{{}, "按名称"}, DropMenu{{}, "按时间"}}, "排序方式"};
+    DropMenu off;
+    off.text = "移动到…";
+    off.enabled = false;
+    off.children = {DropMenu{{}, "x"}};
+    DropMenuOptions options;
+    options.width = 160;
+    PopupWindowWidget *popup = showDropMenu(anchor, {DropMenu{{}, "重命名"}, sub, off, DropMenu{{}, "删除"}}, options);
+    auto *menu = qobject_cast<DropMenuWidget *>(popup->child());
+    w.move(w.centre(menu->panel(0)->entries().at(1)));
+    settle();
+    ASSERT_EQ(menu->levelCount(), 2);
+    w.move(w.centre(menu->panel(1)->entries().at(0)));
+    settle();
+    const QImage image = w.window.grab().toImage();
+    ASSERT_TRUE(image.save(galleryPath(QString("drop_down_menu_") + t.name)));
+}
+
+TEST_P(GalleryTest, HoverBubbleMenu)
+{
+    const Theme t = themes()[GetParam()];
+    appColor().build(t.data);
+    TestWindow w({420, 300});
+    paintPage(w, t.data);
+    for (bool below : {true, false}) {
+        HoverDropDownMenu::Config config;
+        config.builder = [](CustomMenuController *) {
+            auto *l = new QLabel("⋯");
+            l->setAlignment(Qt::AlignCenter);
+            l->setFixedSize(32, 32);
+            return l;
+        };
+        config.arrowOffset = 24;
+        config.menuChildren = {HoverMenuItem{{}, "复制图片"}, HoverMenuItem{{}, "下载原图"}, HoverMenuItem{{}, "删除"}};
+        auto *menu = new HoverDropDownMenu(config, &w.window);
+        menu->setGeometry(below ? QRect(40, 20, 32, 32) : QRect(250, 250, 32, 32));
+        menu->show();
+        menu->menuController()->open();
+        settle();
+    }
+    const QImage image = w.window.grab().toImage();
+    ASSERT_TRUE(image.save(galleryPath(QString("hover_bubble_menu_") + t.name)));
+}
+
+TEST_P(GalleryTest, AlertDialog)
+{
+    const Theme t = themes()[GetParam()];
+    appColor().build(t.data);
+    TestWindow w({480, 320});
+    paintPage(w, t.data);
+    w.button("页面上的按钮", {20, 20, 120, 30});
+    auto *field = new QLineEdit;
+    field->setPlaceholderText("请输入文档名称");
+    auto *cancel = new QPushButton("取消");
+    auto *ok = new QPushButton("确定");
+    cancel->setFlat(true);
+    ok->setFlat(true);
+    auto *dialog = new CustomAlertDialog(new QLabel("重命名"), field, {cancel, ok});
+    showCustomAlertDialog(&w.window, dialog);
+    settle();
+    EXPECT_GE(dialog->card()->width(), 280);
+    const QImage image = w.window.grab().toImage();
+    ASSERT_TRUE(image.save(galleryPath(QString("alert_dialog_") + t.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, GalleryTest, ::testing::Values(0, 1),
+                         [](const auto &info) { return std::string(themes()[info.param].name); });
+
+} // namespace

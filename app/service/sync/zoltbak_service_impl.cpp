@@ -527,8 +527,14 @@ QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage me
                 } catch (const std::exception &) {
                 }
             }
-            if (!isSyncMessage)
-                base::printLine(QStringLiteral("消息内容（非同步消息）: ") + content);
+            if (!isSyncMessage) {
+                // Anyone who can write the storage writes these: keep the log line short.
+                constexpr qsizetype kMaxShown = 500;
+                QString shown = content.left(kMaxShown);
+                if (content.size() > kMaxShown)
+                    shown += QStringLiteral("…（共 ") + QString::number(content.size()) + QStringLiteral(" 字符）");
+                base::printLine(QStringLiteral("消息内容（非同步消息）: ") + shown);
+            }
         }
         if (_receivers)
             co_await _receivers->onMessageEnd();

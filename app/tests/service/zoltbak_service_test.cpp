@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
+#include "base/console.h"
 #include "base/error.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -268,4 +269,26 @@ TEST_F(ZoltbakServiceTest, ADroppedBridgeFinishesWhatRunsAndHearsNoMoreMessages)
     message.content = "not a sync message";
     wait((*client->receiver)(message));
     EXPECT_EQ(completed, 0); // nobody left to tell
+}
+
+TEST_F(ZoltbakServiceTest, AHugeNonSyncMessageIsPrintedAsAShortPrefix)
+{
+    addSpace(true);
+    ASSERT_TRUE(wait(bridge().initializeClient()));
+    ASSERT_TRUE(client->receiver);
+    QStringList lines;
+    base::setConsoleSinkForTesting([&](const QString &line) { lines << line; });
+    backup::ZoltbakMessage message;
+    message.uuid = "m-big";
+    message.content = QString(1 << 20, u'x');
+    wait((*client->receiver)(message));
+    message.uuid = "m-small";
+    message.content = "短消息";
+    wait((*client->receiver)(message));
+    base::setConsoleSinkForTesting({});
+    const auto printed = lines.filter(QStringLiteral("消息内容（非同步消息）: "));
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_LT(printed[0].size(), 600);
+    EXPECT_TRUE(printed[0].endsWith(QStringLiteral("…（共 1048576 字符）")));
+    EXPECT_EQ(printed[1], QStringLiteral("消息内容（非同步消息）: 短消息"));
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui_kit/utils/style/kit_colors.h"
+
+namespace ui_kit {
+
+struct HeatMapStyle
+{
+    QColor selectedBorder = defaultKitColors().grey;
+    QColor labelText = defaultKitColors().text;
+};
+
+} // namespace ui_kit

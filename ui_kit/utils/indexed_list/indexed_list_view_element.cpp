@@ -7,6 +7,14 @@ namespace ui_kit {
 IndexedListViewElement::IndexedListViewElement(QWidget *host, IndexedItemBuilder itemBuilder, int itemCount)
     : _host(host), _itemBuilder(std::move(itemBuilder)), _itemCount(std::max(0, itemCount))
 {
+    reserveHeights();
+}
+
+void IndexedListViewElement::reserveHeights()
+{
+    // Growing the map in the middle of a scroll rehashes every entry in one frame.
+    if (itemHeights.capacity() < _itemCount)
+        itemHeights.reserve(_itemCount);
 }
 
 IndexedListViewElement::~IndexedListViewElement() = default;
@@ -212,6 +220,7 @@ void IndexedListViewElement::update(IndexedItemBuilder itemBuilder, int itemCoun
 {
     _itemBuilder = std::move(itemBuilder);
     _itemCount = std::max(0, itemCount);
+    reserveHeights();
     needsFullRelayout = true;
 }
 

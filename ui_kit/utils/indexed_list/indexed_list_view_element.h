@@ -58,6 +58,7 @@ public:
     void update(IndexedItemBuilder itemBuilder, int itemCount);
 
 private:
+    void reserveHeights();
     bool owns(const QWidget *widget) const;
 
     QWidget *_host;

@@ -15,6 +15,8 @@ TwoDirectionScrollable::TwoDirectionScrollable(Config config, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     qApp->installEventFilter(this);
+    _flingTimer.setInterval(16);
+    connect(&_flingTimer, &QTimer::timeout, this, &TwoDirectionScrollable::stepFling);
     rebuildContent();
 }
 
@@ -99,6 +101,42 @@ void TwoDirectionScrollable::dragBy(QPointF delta)
     }
 }
 
+void TwoDirectionScrollable::startFling()
+{
+    QScrollBar *bars[] = {horizontalScrollBar(), verticalScrollBar()};
+    const double velocities[] = {_velocity.x(), _velocity.y()};
+    const double extents[] = {double(viewport()->width()), double(viewport()->height())};
+    bool any = false;
+    for (int axis = 0; axis < 2; ++axis) {
+        const ScrollMetrics metrics{double(bars[axis]->value()), double(bars[axis]->minimum()),
+                                    double(bars[axis]->maximum()), extents[axis]};
+        _flings[axis] = _physics.createBallisticSimulation(metrics, velocities[axis]);
+        any = any || _flings[axis];
+    }
+    if (any) {
+        _flingClock.start();
+        _flingTimer.start();
+    }
+}
+
+void TwoDirectionScrollable::stepFling()
+{
+    const double t = double(_flingClock.elapsed()) / 1000;
+    QScrollBar *bars[] = {horizontalScrollBar(), verticalScrollBar()};
+    bool running = false;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!_flings[axis])
+            continue;
+        bars[axis]->setValue(int(std::round(_flings[axis]->x(t))));
+        if (_flings[axis]->isDone(t))
+            _flings[axis].reset();
+        else
+            running = true;
+    }
+    if (!running)
+        _flingTimer.stop();
+}
+
 bool TwoDirectionScrollable::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
@@ -121,20 +159,29 @@ bool TwoDirectionScrollable::viewportEvent(QEvent *event)
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton && !_isControlPressed) {
             _dragging = true;
+            _flingTimer.stop();
+            _velocity = {};
             _lastDragPos = me->position();
+            _moveClock.start();
         }
         break;
     }
     case QEvent::MouseMove:
         if (_dragging && !_isControlPressed) {
             auto *me = static_cast<QMouseEvent *>(event);
-            dragBy(me->position() - _lastDragPos);
+            const QPointF delta = me->position() - _lastDragPos;
+            dragBy(delta);
+            const double seconds = std::max(0.001, double(_moveClock.restart()) / 1000);
+            _velocity = -delta / seconds;
             _lastDragPos = me->position();
             return true;
         }
         break;
     case QEvent::MouseButtonRelease:
-        _dragging = false;
+        if (_dragging) {
+            _dragging = false;
+            startFling();
+        }
         break;
     default:
         break;

@@ -3,6 +3,8 @@
 #include "ui_kit/utils/scroll/slow_scroll_physicals.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QPointer>
 
 #include <functional>
@@ -49,6 +51,8 @@ protected:
 private:
     void rebuildContent();
     void dragBy(QPointF delta);
+    void startFling();
+    void stepFling();
 
     Config _config;
     SlowScrollPhysicals _physics;
@@ -57,6 +61,11 @@ private:
     QPointer<QWidget> _content;
     bool _dragging = false;
     QPointF _lastDragPos;
+    QPointF _velocity; // px/s of the drag, in scroll direction
+    QElapsedTimer _moveClock;
+    QTimer _flingTimer;
+    QElapsedTimer _flingClock;
+    std::optional<BallisticMotion> _flings[2];
 };
 
 } // namespace ui_kit

@@ -125,3 +125,18 @@ TEST(TwoDirectionScrollable, LayoutAndScrollReachTheOwner)
     EXPECT_EQ(f.view->horizontalController()->value(), 140);
     EXPECT_EQ(f.view->verticalController()->value(), 110);
 }
+
+TEST(TwoDirectionScrollable, ReleaseAfterAQuickDragFlings)
+{
+    ScrollFixture f;
+    QTest::mousePress(f.view->viewport(), Qt::LeftButton, {}, QPoint(200, 250));
+    QTest::qWait(20);
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 200), f.view->viewport()->mapToGlobal(QPointF(200, 200)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.view->viewport(), &move);
+    QTest::mouseRelease(f.view->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+    const int released = f.view->verticalController()->value();
+    EXPECT_EQ(released, 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.view->verticalController()->value() > released; }, 2000));
+    EXPECT_EQ(f.view->horizontalController()->value(), 0);
+}

@@ -54,7 +54,13 @@ void ReorderableTabView::build()
         layout->addWidget(_divider);
     }
     layout->addWidget(_pages, 1);
-    connect(qApp, &QApplication::focusChanged, this, [this] { controller()->updateView(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        const bool focused = controller()->hasFocus();
+        if (focused != _hadFocus) {
+            _hadFocus = focused;
+            controller()->updateView();
+        }
+    });
     QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 

@@ -41,6 +41,7 @@ private:
     QWidget *_divider;
     ReorderableTabBar *_bar = nullptr;
     QStackedWidget *_pages = nullptr;
+    bool _hadFocus = false;
 };
 
 } // namespace ui_kit

@@ -74,6 +74,8 @@ void SplitDivider::mouseReleaseEvent(QMouseEvent *event)
     if (_moved) {
         c->updatePanStatus(false);
         c->calcPanEndPosition(_layout->config());
+        // The end position changes the size without a notification.
+        _layout->relayout();
     } else if (showsOpenHandle()) {
         c->showTwoPane(_layout->config());
     }

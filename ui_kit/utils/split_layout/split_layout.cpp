@@ -134,6 +134,7 @@ bool SplitLayout::eventFilter(QObject *watched, QEvent *event)
             _drawerDragging = false;
             c->updatePanStatus(false);
             c->calcPanEndPosition(_config);
+            relayout();
             return true;
         }
         return false;

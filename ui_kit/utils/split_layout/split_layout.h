@@ -23,6 +23,8 @@ public:
 
     const SplitLayoutConfig &config() const { return _config; }
     SplitDivider *divider() const { return _divider; }
+    // Places the panes for the controller's current state.
+    void relayout();
 
 protected:
     void onInitState() override;
@@ -31,7 +33,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void relayout();
     void place(QWidget *piece, QPropertyAnimation *animation, const QRectF &rect);
 
     SplitLayoutConfig _config;

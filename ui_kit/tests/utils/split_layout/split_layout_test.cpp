@@ -127,6 +127,8 @@ TEST(SplitLayout, DragEndBelowDefaultClosesOrSnapsByDirection)
     EXPECT_EQ(closing.controller->size, 0);
     EXPECT_EQ(closing.controller->rememberedSize, 300);
     EXPECT_FALSE(closing.controller->isPanning);
+    EXPECT_EQ(closing.controller->primaryRect, QRectF(-300, 0, 300, 600));
+    EXPECT_EQ(closing.primaryWidget(), QRectF(-300, 0, 300, 600));
     closing.controller->openPrimary();
     EXPECT_EQ(closing.controller->size, 300);
     EXPECT_EQ(closing.controller->animationTime, 150);
@@ -135,6 +137,7 @@ TEST(SplitLayout, DragEndBelowDefaultClosesOrSnapsByDirection)
     snapping.view->show();
     dragDivider(snapping.view->divider(), {-200, 30});
     EXPECT_EQ(snapping.controller->size, 300);
+    EXPECT_EQ(snapping.controller->primaryRect, QRectF(0, 0, 300, 600));
 }
 
 TEST(SplitLayout, OpenAnimationTimeFallsBackAfterAFrame)

@@ -134,6 +134,7 @@ std::optional<QDateTime> HeatMapPage::dateAt(const QPoint &pos) const
 void HeatMapPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.fillRect(rect(), _style.background);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(_style.labelText);
     p.setFont(font());

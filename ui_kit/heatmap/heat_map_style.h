@@ -8,6 +8,7 @@ struct HeatMapStyle
 {
     QColor selectedBorder = defaultKitColors().grey;
     QColor labelText = defaultKitColors().text;
+    QColor background = defaultKitColors().surface;
 };
 
 } // namespace ui_kit

@@ -155,4 +155,19 @@ TEST_F(HeatMapTest, OpensOnTheLatestWeeksAndGallery)
     EXPECT_GT(map.horizontalScrollBar()->maximum(), 0);
     map.resize(map.widget()->width() + 40, map.height()); // the whole year for the picture
     EXPECT_TRUE(test::saveGallery(&map, QStringLiteral("heat_map")));
+
+    HeatMapStyle dark;
+    dark.labelText = QColor::fromRgba(0xFFF2F2F2);
+    dark.background = QColor::fromRgba(0xFF101010);
+    auto darkConfig = config();
+    for (const auto &column : map.page()->columns())
+        for (const auto &cell : column.days)
+            if (cell.tint)
+                darkConfig.datasets[cell.date] = int(std::round(cell.tint->alphaF() * 9));
+    darkConfig.defaultColor = QColor::fromRgba(0xFF242424);
+    darkConfig.selectedDate = day(2026, 12, 10);
+    HeatMap darkMap(std::move(darkConfig), dark);
+    darkMap.resize(640, darkMap.height());
+    darkMap.show();
+    EXPECT_TRUE(test::saveGallery(&darkMap, QStringLiteral("heat_map_dark")));
 }

@@ -1,0 +1,181 @@
+#include "ui_kit/heatmap/heat_map_page.h"
+
+#include "ui_kit/heatmap/date_util.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace ui_kit {
+
+namespace {
+
+constexpr int monthRowHeight = HeatMapPage::cellSpan;
+const char *const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char *const weekNames[] = {"", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+qint64 wholeDays(const QDateTime &from, const QDateTime &to)
+{
+    return from.msecsTo(to) / (24LL * 3600 * 1000);
+}
+
+} // namespace
+
+HeatMapPage::HeatMapPage(QDateTime startDate, QDateTime endDate, HeatMapConfig config,
+                         const HeatMapStyle &style, QWidget *parent)
+    : QWidget(parent)
+    , _startDate(std::move(startDate))
+    , _endDate(std::move(endDate))
+    , _config(std::move(config))
+    , _style(style)
+{
+    _totalDays = int(wholeDays(_startDate, _endDate));
+    _maxValue = DatasetsUtil::getMaxValue(_config.datasets);
+    _weekFont = font();
+    _weekFont.setPixelSize(12);
+    const QFontMetrics metrics(_weekFont);
+    for (const char *name : weekNames)
+        _weekTextWidth = std::max(_weekTextWidth, metrics.horizontalAdvance(QString::fromLatin1(name)));
+    _weekTextWidth += 2 * HeatMapContainer::margin;
+    buildColumns();
+    buildMonthLabels();
+    setMouseTracking(true);
+    setFixedSize(sizeHint());
+}
+
+void HeatMapPage::buildColumns()
+{
+    const QColor first = _config.colorsets.empty() ? QColor() : _config.colorsets.front().second;
+    for (int o = -(_startDate.date().dayOfWeek() % 7); o <= _totalDays; o += 7) {
+        const QDateTime firstDay = DateUtil::changeDay(_startDate, o);
+        const int days = int(std::min<qint64>(wholeDays(firstDay, _endDate) + 1, 7));
+        HeatMapColumn column;
+        for (int i = 0; i < days; ++i) {
+            HeatMapContainer cell;
+            cell.date = DateUtil::changeDay(firstDay, i);
+            auto it = _config.datasets.find(cell.date);
+            // Same instant is not enough: a UTC key never matches a local cell.
+            if (it != _config.datasets.end() && (it->first.timeSpec() == Qt::UTC) == (cell.date.timeSpec() == Qt::UTC)
+                && _maxValue > 0 && first.isValid()) {
+                QColor tint = first;
+                tint.setAlphaF(float(std::clamp(double(it->second.value_or(1)) / _maxValue, 0.0, 1.0)));
+                cell.tint = tint;
+            }
+            column.days.push_back(cell);
+        }
+        column.blanks = 7 - days;
+        _columns.push_back(std::move(column));
+        _monthList.push_back(firstDay.date().month());
+    }
+}
+
+void HeatMapPage::buildMonthLabels()
+{
+    const QFontMetrics metrics(font());
+    double x = _weekTextWidth;
+    bool previousStarted = false;
+    const int count = int(_monthList.size());
+    for (int i = 0; i < count; ++i) {
+        const int month = _monthList[i];
+        if (i > 0 && month == _monthList[i - 1]) {
+            if (!previousStarted)
+                x += cellSpan;
+            previousStarted = false;
+            continue;
+        }
+        HeatMapMonthLabel label;
+        label.text = QString::fromLatin1(monthNames[month - 1]);
+        if (count == 1 || (i == 0 && _monthList[0] != _monthList[1])) {
+            label.natural = true;
+            label.x = x;
+            label.width = metrics.horizontalAdvance(label.text);
+            x += label.width;
+        } else {
+            label.x = x + HeatMapContainer::margin;
+            label.width = 44;
+            x += 44 + 2 * HeatMapContainer::margin;
+        }
+        _monthLabels.push_back(label);
+        previousStarted = true;
+    }
+}
+
+QSize HeatMapPage::sizeHint() const
+{
+    double labelsRight = _weekTextWidth;
+    if (!_monthLabels.empty())
+        labelsRight = _monthLabels.back().x + _monthLabels.back().width + HeatMapContainer::margin;
+    const int gridRight = _weekTextWidth + int(_columns.size()) * cellSpan;
+    return {std::max(gridRight, int(std::ceil(labelsRight))), monthRowHeight + 7 * cellSpan};
+}
+
+QRect HeatMapPage::cellRect(int column, int row) const
+{
+    return QRect(_weekTextWidth + column * cellSpan + HeatMapContainer::margin,
+                 monthRowHeight + row * cellSpan + HeatMapContainer::margin, HeatMapContainer::size,
+                 HeatMapContainer::size);
+}
+
+std::optional<QDateTime> HeatMapPage::dateAt(const QPoint &pos) const
+{
+    for (int c = 0; c < int(_columns.size()); ++c) {
+        for (int r = 0; r < int(_columns[c].days.size()); ++r) {
+            if (cellRect(c, r).contains(pos))
+                return _columns[c].days[r].date;
+        }
+    }
+    return std::nullopt;
+}
+
+void HeatMapPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), _style.background);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(_style.labelText);
+    p.setFont(font());
+    for (const auto &label : _monthLabels)
+        p.drawText(QRectF(label.x, 0, label.natural ? label.width + 1 : label.width, monthRowHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, label.text);
+    p.setFont(_weekFont);
+    for (int i = 1; i < 8; ++i)
+        p.drawText(QRect(HeatMapContainer::margin, i * cellSpan + HeatMapContainer::margin,
+                         _weekTextWidth, HeatMapContainer::size),
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(weekNames[i]));
+    for (int c = 0; c < int(_columns.size()); ++c) {
+        const auto &column = _columns[c];
+        for (int r = 0; r < int(column.days.size()); ++r) {
+            const auto &cell = column.days[r];
+            const QRectF rect = cellRect(c, r);
+            QPainterPath path;
+            path.addRoundedRect(rect, HeatMapContainer::radius, HeatMapContainer::radius);
+            p.fillPath(path, cell.tint.value_or(_config.defaultColor));
+            if (_config.selectedDate && *_config.selectedDate == cell.date) {
+                const double inset = HeatMapContainer::borderWidth / 2.0;
+                QPainterPath border;
+                border.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset),
+                                      HeatMapContainer::radius - inset, HeatMapContainer::radius - inset);
+                p.strokePath(border, QPen(_style.selectedBorder, HeatMapContainer::borderWidth));
+            }
+        }
+    }
+}
+
+void HeatMapPage::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    if (auto date = dateAt(event->position().toPoint()); date && _config.onClick)
+        _config.onClick(*date);
+}
+
+void HeatMapPage::mouseMoveEvent(QMouseEvent *event)
+{
+    setCursor(dateAt(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+} // namespace ui_kit

@@ -1,4 +1,5 @@
 #include "app/service/sync/data_change_notifier.h"
+#include "base/reset_registry.h"
 
 #include <QDebug>
 
@@ -72,6 +73,7 @@ DataChangeNotifier &DataChangeNotifier::instance()
     auto &s = storage();
     if (!s)
         s.reset(new DataChangeNotifier());
+    [[maybe_unused]] static const bool registered = base::registerReset(&DataChangeNotifier::resetForTesting);
     return *s;
 }
 

@@ -5,6 +5,7 @@
 #include "base/box/box.h"
 #include "base/box/box_store.h"
 #include "base/date_time.h"
+#include "base/reset_registry.h"
 #include "local_store/src/database/local_database.h"
 
 #include <SQLiteCpp/Database.h>
@@ -98,6 +99,7 @@ ZoltbakRowMergeHelper &ZoltbakRowMergeHelper::getInstance(const QString &spaceId
     auto it = helpers.find(spaceId);
     if (it == helpers.end())
         it = helpers.insert(spaceId, std::make_shared<ZoltbakRowMergeHelper>(spaceId));
+    [[maybe_unused]] static const bool registered = base::registerReset(&ZoltbakRowMergeHelper::resetForTesting);
     return *it.value();
 }
 

@@ -9,6 +9,7 @@
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
 #include "base/clock.h"
 #include "base/error.h"
+#include "base/reset_registry.h"
 #include "base/safe_path.h"
 #include "cloud_client/src/user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
@@ -102,6 +103,7 @@ ZoltbakServiceImpl &ZoltbakServiceImpl::getInstance(const QString &spaceId)
     auto it = bridges.find(spaceId);
     if (it == bridges.end())
         it = bridges.insert(spaceId, std::make_shared<ZoltbakServiceImpl>(spaceId));
+    [[maybe_unused]] static const bool registered = base::registerReset(&ZoltbakServiceImpl::resetForTesting);
     return *it.value();
 }
 

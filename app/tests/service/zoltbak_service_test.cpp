@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include "base/error.h"
+#include "base/reset_registry.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "local_store/src/database/local_database.h"
@@ -62,12 +63,7 @@ class ZoltbakServiceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ConfigServiceImpl::resetForTesting();
-        ZoltbakServiceImpl::resetForTesting();
-        ZoltbakRowMergeHelper::resetForTesting();
-        LogServiceImpl::resetForTesting();
-        local_store::LocalDatabase::resetForTesting();
-        local_store::LocalZoltFileInfoService::resetForTesting();
+        base::resetAllForTesting();
         wait(ConfigServiceImpl::instance().init(home.file("config")));
         client = std::make_shared<FakeClient>();
         ZoltbakServiceImpl::setClientFactory([this](SpaceConfig) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
@@ -81,14 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        LanSyncService::instance().setSender({});
-        ZoltbakServiceImpl::resetForTesting();
-        ZoltbakRowMergeHelper::resetForTesting();
-        wait(local_store::LocalDatabase::close());
-        local_store::LocalDatabase::resetForTesting();
-        local_store::LocalZoltFileInfoService::resetForTesting();
-        LogServiceImpl::resetForTesting();
-        ConfigServiceImpl::resetForTesting();
+        base::resetAllForTesting();
     }
     void addSpace(bool withServer)
     {

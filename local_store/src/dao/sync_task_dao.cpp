@@ -3,6 +3,8 @@
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/sql.h"
 
+#include "base/reset_registry.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <QDateTime>
@@ -33,6 +35,7 @@ SyncTaskDao &SyncTaskDao::getInstance(const QString &databasePath)
     auto it = map.find(databasePath);
     if (it == map.end())
         it = map.emplace(databasePath, std::unique_ptr<SyncTaskDao>(new SyncTaskDao(databasePath))).first;
+    [[maybe_unused]] static const bool registered = base::registerReset(&SyncTaskDao::resetForTesting);
     return *it->second;
 }
 

@@ -3,6 +3,8 @@
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/sql.h"
 
+#include "base/reset_registry.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <QDateTime>
@@ -32,6 +34,7 @@ ZoltFileInfoDao &ZoltFileInfoDao::getInstance(const QString &databasePath)
     auto it = map.find(databasePath);
     if (it == map.end())
         it = map.emplace(databasePath, std::unique_ptr<ZoltFileInfoDao>(new ZoltFileInfoDao(databasePath))).first;
+    [[maybe_unused]] static const bool registered = base::registerReset(&ZoltFileInfoDao::resetForTesting);
     return *it->second;
 }
 

@@ -3,11 +3,10 @@
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/sql.h"
 
+#include "base/clock.h"
 #include "base/reset_registry.h"
 
 #include <SQLiteCpp/Database.h>
-
-#include <QDateTime>
 
 #include <map>
 #include <memory>
@@ -46,7 +45,7 @@ void ZoltFileInfoDao::resetForTesting()
 QCoro::Task<qint64> ZoltFileInfoDao::insert(ZoltFileInfo &info)
 {
     if (!info.createdOn)
-        info.createdOn = QDateTime::currentMSecsSinceEpoch();
+        info.createdOn = base::Clock::current().nowMs();
     RowMap row = info.toMap();
     row.remove(QStringLiteral("id"));
     auto db = co_await LocalDatabase::getInstance(_path);
@@ -111,7 +110,7 @@ QCoro::Task<QList<ZoltFileInfo>> ZoltFileInfoDao::queryAll()
 
 QCoro::Task<int> ZoltFileInfoDao::softDelete(QString uuid)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = base::Clock::current().nowMs();
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [uuid, now](SQLite::Database &raw) {
         return sql::execute(raw,

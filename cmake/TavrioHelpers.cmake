@@ -14,6 +14,19 @@ function(tavrio_package target)
   endif()
 endfunction()
 
+# Test and bench code compiles at -O1: less optimiser time than the
+# libraries' -O3, and the tests still run fast.
+set(TAVRIO_TEST_OPTIMIZE -O1)
+set(TAVRIO_TEST_PCH_HEADERS
+  <QtCore/QtCore> <gtest/gtest.h> <gmock/gmock.h> <qcoro/qcorotask.h> <nlohmann/json.hpp>)
+
+# tavrio_test_code(<target>): a test binary or test support library; it reuses
+# the one precompiled header of tavrio_test_pch (Qt Core, gtest, QCoro, json).
+function(tavrio_test_code target)
+  target_compile_options(${target} PRIVATE ${TAVRIO_TEST_OPTIMIZE})
+  target_precompile_headers(${target} REUSE_FROM tavrio_test_pch)
+endfunction()
+
 # tavrio_tests(<target> SOURCES ... LINKS ... [GUI] [TIMEOUT seconds])
 # One gtest binary, one ctest entry. GUI binaries run on the offscreen platform.
 function(tavrio_tests target)
@@ -27,6 +40,7 @@ function(tavrio_tests target)
   else()
     target_link_libraries(${target} PRIVATE tavrio_test_main ${ARG_LINKS})
   endif()
+  tavrio_test_code(${target})
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
@@ -82,3 +96,4 @@ function(tavrio_add_widgets_include_check)
             "-DOTHER_DIRS=${other_dirs}" -P ${CMAKE_SOURCE_DIR}/cmake/check_widgets_includes.cmake)
   set_tests_properties(widgets_only_in_views PROPERTIES TIMEOUT 60)
 endfunction()
+

@@ -41,6 +41,7 @@ function(tavrio_tests target)
     target_link_libraries(${target} PRIVATE tavrio_test_main ${ARG_LINKS})
   endif()
   tavrio_test_code(${target})
+  set_target_properties(${target} PROPERTIES TAVRIO_TIMEOUT ${ARG_TIMEOUT})
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
@@ -97,3 +98,72 @@ function(tavrio_add_widgets_include_check)
   set_tests_properties(widgets_only_in_views PROPERTIES TIMEOUT 60)
 endfunction()
 
+# AddressSanitizer and UBSan copies of packages and test binaries, so memory
+# and lifetime faults in coroutine code fail CI. Sanitised code is built at
+# -O1; copies link the sanitised copies of their packages where one exists.
+# No function-type check: clang 14 cannot emit it for some coroutine code
+# ("Cannot represent a difference across sections").
+set(TAVRIO_SANITIZE_FLAGS
+  -fsanitize=address,undefined -fno-sanitize=function -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+set(TAVRIO_SANITIZE_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+
+function(_tavrio_asan_setup copy original)
+  get_target_property(sources ${original} SOURCES)
+  get_target_property(dir ${original} SOURCE_DIR)
+  set(absolute)
+  foreach(source IN LISTS sources)
+    if(IS_ABSOLUTE ${source})
+      list(APPEND absolute ${source})
+    else()
+      list(APPEND absolute ${dir}/${source})
+    endif()
+  endforeach()
+  set(${copy}_SOURCES ${absolute} PARENT_SCOPE)
+endfunction()
+
+function(_tavrio_asan_links copy original)
+  get_target_property(links ${original} LINK_LIBRARIES)
+  set(mapped)
+  foreach(link IN LISTS links)
+    if(TARGET ${link}_asan)
+      list(APPEND mapped ${link}_asan)
+    else()
+      list(APPEND mapped ${link})
+    endif()
+  endforeach()
+  get_target_property(definitions ${original} COMPILE_DEFINITIONS)
+  if(definitions)
+    target_compile_definitions(${copy} PRIVATE ${definitions})
+  endif()
+  target_compile_options(${copy} PRIVATE ${TAVRIO_SANITIZE_FLAGS} -O1)
+  target_link_options(${copy} PUBLIC -fsanitize=address,undefined)
+  target_link_libraries(${copy} PUBLIC ${mapped})
+endfunction()
+
+# All sanitised code shares the precompiled header of tavrio_test_pch_asan.
+function(_tavrio_asan_pch copy)
+  target_precompile_headers(${copy} REUSE_FROM tavrio_test_pch_asan)
+endfunction()
+
+# tavrio_asan_library(<target>): <target>_asan, a sanitised copy of a library.
+function(tavrio_asan_library target)
+  _tavrio_asan_setup(copy ${target})
+  add_library(${target}_asan STATIC ${copy_SOURCES})
+  _tavrio_asan_links(${target}_asan ${target})
+  _tavrio_asan_pch(${target}_asan)
+endfunction()
+
+# tavrio_asan_tests(<target>): <target>_asan, a sanitised copy of a test
+# binary, with its own ctest entry.
+function(tavrio_asan_tests target)
+  _tavrio_asan_setup(copy ${target})
+  add_executable(${target}_asan ${copy_SOURCES})
+  _tavrio_asan_links(${target}_asan ${target})
+  _tavrio_asan_pch(${target}_asan)
+  # Sanitised code runs two to three times slower.
+  get_target_property(timeout ${target} TAVRIO_TIMEOUT)
+  math(EXPR timeout "${timeout} * 2")
+  add_test(NAME ${target}_asan COMMAND ${target}_asan)
+  set_tests_properties(${target}_asan PROPERTIES TIMEOUT ${timeout}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIO_SOURCE_DIR=${CMAKE_SOURCE_DIR};${TAVRIO_SANITIZE_ENV}")
+endfunction()

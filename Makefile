@@ -1,8 +1,11 @@
 # The two entry points of the README: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-# clang: GCC 12 destroys lambdas and aggregates written inside a co_await
-# expression twice, which corrupts the heap in coroutine code.
+# Clang 14 only (CMake refuses other compilers): GCC 12 destroys lambdas and
+# aggregates written inside a co_await expression twice, which corrupts the
+# heap in coroutine code. The habit of naming a job before co_await and of
+# failing early outside coroutine bodies (failedTask) stays: it is harmless
+# under Clang and keeps the code readable.
 COMPILER ?= clang++-14
 
 .PHONY: deps configure build run test bench clean

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/reset_registry.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -9,7 +11,8 @@
 namespace base {
 
 // The per-key instances of one class (per space, per database file); they
-// live until reset, so references handed out stay valid meanwhile.
+// live until reset, so references handed out stay valid meanwhile. Every map
+// joins the reset registry once its first instance is made.
 template<typename T>
 class InstanceMap final
 {
@@ -20,8 +23,10 @@ public:
     {
         auto &map = instances();
         auto it = map.find(key);
-        if (it == map.end())
+        if (it == map.end()) {
             it = map.emplace(key, std::unique_ptr<T>(make())).first;
+            [[maybe_unused]] static const bool registered = registerReset(&InstanceMap::reset);
+        }
         return *it->second;
     }
     static void reset() { instances().clear(); }

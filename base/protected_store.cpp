@@ -1,6 +1,7 @@
 #include "base/protected_store.h"
 
 #include "base/app_paths.h"
+#include "base/reset_registry.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -120,6 +121,7 @@ ProtectedStore &ProtectedStore::instance()
     auto &s = storage();
     if (!s)
         s.reset(new ProtectedStore());
+    [[maybe_unused]] static const bool registered = base::registerReset(&ProtectedStore::resetForTesting);
     return *s;
 }
 

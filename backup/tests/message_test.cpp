@@ -215,7 +215,10 @@ TEST_F(MessageTest, sendsWithinThreeSecondsWaitForTheTimer)
     EXPECT_FALSE(GZipUtil::decompressBytes(readAll(object)).contains("two"));
     clock.advanceMs(2001);
     // The postponed run fires 2001 ms later; allow a loaded machine some slack.
-    while (!GZipUtil::decompressBytes(readAll(object)).contains("two") && waited.elapsed() < 8000)
+    // It ends by emptying the cache file: the service must outlive the run.
+    while ((!GZipUtil::decompressBytes(readAll(object)).contains("two")
+            || readAll(configA.getLocalMessageCacheFile()) != "")
+           && waited.elapsed() < 8000)
         spin(100);
     EXPECT_GE(waited.elapsed(), 1900);
     EXPECT_TRUE(GZipUtil::decompressBytes(readAll(object)).contains("two"));

@@ -1,6 +1,7 @@
 #include "base/box/box_store.h"
 
 #include "base/box/box.h"
+#include "base/reset_registry.h"
 
 #include <QDir>
 
@@ -24,6 +25,7 @@ BoxStore &BoxStore::instance()
     auto &s = storage();
     if (!s)
         s.reset(new BoxStore());
+    [[maybe_unused]] static const bool registered = base::registerReset(&BoxStore::resetForTesting);
     return *s;
 }
 

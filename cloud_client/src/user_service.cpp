@@ -1,6 +1,7 @@
 #include "cloud_client/src/user_service.h"
 
 #include "base/date_time.h"
+#include "base/reset_registry.h"
 #include "cloud_client/src/client.h"
 #include "cloud_client/src/cloud_session.h"
 #include "cloud_client/src/protocol/field_kinds.h"
@@ -37,6 +38,7 @@ UserServiceImpl &UserServiceImpl::instance()
     auto &service = slot();
     if (!service)
         service.reset(new UserServiceImpl);
+    [[maybe_unused]] static const bool registered = base::registerReset(&UserServiceImpl::resetForTesting);
     return *service;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/box/box.h"
 #include "base/box/box_store.h"
+#include "base/reset_registry.h"
 
 #include <QDebug>
 
@@ -37,6 +38,7 @@ ConfigServiceImpl &ConfigServiceImpl::instance()
     auto &s = storage();
     if (!s)
         s.reset(new ConfigServiceImpl());
+    [[maybe_unused]] static const bool registered = base::registerReset(&ConfigServiceImpl::resetForTesting);
     return *s;
 }
 

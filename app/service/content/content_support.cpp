@@ -3,6 +3,7 @@
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/reset_registry.h"
 #include "cloud_client/src/session_manager.h"
 #include "cloud_client/src/user_service.h"
 
@@ -86,6 +87,7 @@ std::optional<QString> signedInUserId()
 
 void setSignedInUserIdForTesting(std::optional<std::optional<QString>> id)
 {
+    [[maybe_unused]] static const bool registered = base::registerReset([] { signedInOverride().reset(); });
     signedInOverride() = std::move(id);
 }
 

@@ -1,6 +1,7 @@
 #include "app/service/edit/edit_service_impl.h"
 
 #include "app/utils/space_util.h"
+#include "base/reset_registry.h"
 
 #include <QHash>
 
@@ -52,6 +53,7 @@ EditServiceImpl &EditServiceImpl::getInstance(const QString &spaceId)
     auto it = buses.find(spaceId);
     if (it == buses.end())
         it = buses.insert(spaceId, std::make_shared<EditServiceImpl>(spaceId));
+    [[maybe_unused]] static const bool registered = base::registerReset(&EditServiceImpl::resetForTesting);
     return *it.value();
 }
 

@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/platform/stack_trace.h"
+#include "base/reset_registry.h"
 #include "cloud_client/src/user_service.h"
 #include "local_store/src/services/local_system_log_service.h"
 
@@ -67,6 +68,7 @@ LogServiceImpl &LogServiceImpl::getInstance(const QString &spaceId)
     std::shared_ptr<LogServiceImpl> service(new LogServiceImpl(spaceId));
     services.insert(spaceId, service);
     service->dailyCheck();
+    [[maybe_unused]] static const bool registered = base::registerReset(&LogServiceImpl::resetForTesting);
     return *service;
 }
 

@@ -3,6 +3,7 @@
 #include "app/utils/zolt_path_util.h"
 #include "base/clock.h"
 #include "base/date_time.h"
+#include "base/reset_registry.h"
 
 #include <QDir>
 
@@ -25,6 +26,7 @@ LogUtil &LogUtil::instance()
     auto &s = storage();
     if (!s)
         s.reset(new LogUtil());
+    [[maybe_unused]] static const bool registered = base::registerReset(&LogUtil::resetForTesting);
     return *s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/utils/space_util.h"
+#include "base/reset_registry.h"
 
 #include <QHash>
 
@@ -30,6 +31,7 @@ NoteTabServiceImpl &NoteTabServiceImpl::getInstance(const QString &spaceId)
     auto it = services.find(spaceId);
     if (it == services.end())
         it = services.insert(spaceId, std::make_shared<NoteTabServiceImpl>(spaceId));
+    [[maybe_unused]] static const bool registered = base::registerReset(&NoteTabServiceImpl::resetForTesting);
     return *it.value();
 }
 

@@ -1,4 +1,5 @@
 #include "app/service/sync/data_change_notifier.h"
+#include "base/reset_registry.h"
 
 #include "app/service/sync/data_change_hub.h"
 
@@ -74,6 +75,7 @@ DataChangeNotifier &DataChangeNotifier::instance()
     auto &s = storage();
     if (!s)
         s.reset(new DataChangeNotifier());
+    [[maybe_unused]] static const bool registered = base::registerReset(&DataChangeNotifier::resetForTesting);
     return *s;
 }
 

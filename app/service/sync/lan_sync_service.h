@@ -16,6 +16,8 @@ public:
     using Sender = std::function<QCoro::Task<void>(const QString &spaceId, const ZoltbakSyncMessage &message)>;
 
     static LanSyncService &instance();
+    // Forgets the sender.
+    static void resetForTesting();
     void setSender(Sender sender) { _sender = std::move(sender); }
     bool hasSender() const { return bool(_sender); }
     QCoro::Task<void> sendToLan(QString spaceId, ZoltbakSyncMessage message);

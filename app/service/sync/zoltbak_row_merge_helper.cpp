@@ -6,6 +6,7 @@
 #include "app/utils/sql_row_json.h"
 #include "base/date_time.h"
 #include "base/keep_alive.h"
+#include "base/reset_registry.h"
 #include "local_store/src/database/local_database.h"
 
 #include <SQLiteCpp/Database.h>
@@ -76,6 +77,7 @@ ZoltbakRowMergeHelper &ZoltbakRowMergeHelper::getInstance(const QString &spaceId
     auto it = helpers.find(spaceId);
     if (it == helpers.end())
         it = helpers.insert(spaceId, std::make_shared<ZoltbakRowMergeHelper>(spaceId));
+    [[maybe_unused]] static const bool registered = base::registerReset(&ZoltbakRowMergeHelper::resetForTesting);
     return *it.value();
 }
 

@@ -12,6 +12,7 @@
 #include "base/console.h"
 #include "base/error.h"
 #include "base/keep_alive.h"
+#include "base/reset_registry.h"
 #include "base/safe_path.h"
 #include "cloud_client/src/user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
@@ -111,6 +112,7 @@ ZoltbakServiceImpl &ZoltbakServiceImpl::getInstance(const QString &spaceId)
     auto it = bridges.find(spaceId);
     if (it == bridges.end())
         it = bridges.insert(spaceId, std::make_shared<ZoltbakServiceImpl>(spaceId));
+    [[maybe_unused]] static const bool registered = base::registerReset(&ZoltbakServiceImpl::resetForTesting);
     return *it.value();
 }
 

@@ -8,6 +8,7 @@
 #include "base/testing/wait.h"
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/services/local_system_log_service.h"
+#include "base/reset_registry.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
@@ -32,10 +33,7 @@ protected:
     {
         clock.setMs(kNow);
         base::Clock::setCurrentForTesting(&clock);
-        ConfigServiceImpl::resetForTesting();
-        LogServiceImpl::resetForTesting();
-        local_store::LocalDatabase::resetForTesting();
-        local_store::LocalSystemLogService::resetForTesting();
+        base::resetAllForTesting();
         wait(ConfigServiceImpl::instance().init(home.file("config")));
         for (const char *id : {"a", "b"}) {
             SpaceConfig s;
@@ -46,11 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        LogServiceImpl::resetForTesting();
-        wait(local_store::LocalDatabase::close());
-        local_store::LocalDatabase::resetForTesting();
-        local_store::LocalSystemLogService::resetForTesting();
-        ConfigServiceImpl::resetForTesting();
+        base::resetAllForTesting();
         base::Clock::setCurrentForTesting(nullptr);
     }
     // Rows written straight into the table, with the given timestamps.

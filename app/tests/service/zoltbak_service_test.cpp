@@ -17,6 +17,7 @@
 #include <qcoro/qcorotimer.h>
 #include "base/console.h"
 #include "base/error.h"
+#include "base/reset_registry.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "local_store/src/database/local_database.h"
@@ -71,12 +72,7 @@ class ZoltbakServiceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ConfigServiceImpl::resetForTesting();
-        ZoltbakServiceImpl::resetForTesting();
-        ZoltbakRowMergeHelper::resetForTesting();
-        LogServiceImpl::resetForTesting();
-        local_store::LocalDatabase::resetForTesting();
-        local_store::LocalZoltFileInfoService::resetForTesting();
+        base::resetAllForTesting();
         wait(ConfigServiceImpl::instance().init(home.file("config")));
         client = std::make_shared<FakeClient>();
         ZoltbakServiceImpl::setClientFactory([this](SpaceConfig) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
@@ -90,14 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        LanSyncService::instance().setSender({});
-        ZoltbakServiceImpl::resetForTesting();
-        ZoltbakRowMergeHelper::resetForTesting();
-        wait(local_store::LocalDatabase::close());
-        local_store::LocalDatabase::resetForTesting();
-        local_store::LocalZoltFileInfoService::resetForTesting();
-        LogServiceImpl::resetForTesting();
-        ConfigServiceImpl::resetForTesting();
+        base::resetAllForTesting();
     }
     void addSpace(bool withServer)
     {

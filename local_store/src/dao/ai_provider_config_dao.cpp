@@ -2,9 +2,9 @@
 
 #include "local_store/src/database/sql.h"
 
-#include <SQLiteCpp/Database.h>
+#include "base/clock.h"
 
-#include <QDateTime>
+#include <SQLiteCpp/Database.h>
 
 namespace local_store {
 
@@ -60,7 +60,7 @@ QCoro::Task<std::optional<AIProviderConfigInfo>> AIProviderConfigDao::getSelecte
 
 QCoro::Task<int> AIProviderConfigDao::setSelectedConfig(QString uuid)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = base::Clock::current().nowMs();
     auto job = [uuid, now](SQLite::Database &db) {
         return sql::transaction(db, [&] {
             sql::execute(db, QString(QStringLiteral("UPDATE ai_provider_config SET isSelected = 0, modifiedOn = ? WHERE ")
@@ -84,7 +84,7 @@ QCoro::Task<qint64> AIProviderConfigDao::insert(AIProviderConfigInfo info)
 
 QCoro::Task<int> AIProviderConfigDao::update(AIProviderConfigInfo &info)
 {
-    info.modifiedOn = QDateTime::currentMSecsSinceEpoch();
+    info.modifiedOn = base::Clock::current().nowMs();
     const RowMap row = info.toMap();
     const QString uuid = info.uuid;
     auto job = [row, uuid](SQLite::Database &db) {
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<AIProviderConfigInfo>> AIProviderConfigDao::queryByUui
 
 QCoro::Task<int> AIProviderConfigDao::deleteByUuid(QString uuid)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = base::Clock::current().nowMs();
     auto job = [uuid, now](SQLite::Database &db) {
         return sql::execute(db, QStringLiteral("UPDATE ai_provider_config SET deleted = 1, modifiedOn = ? WHERE uuid = ?"),
                             {now, uuid});

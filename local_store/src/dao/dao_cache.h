@@ -2,6 +2,8 @@
 
 #include "local_store/src/database/database_handle.h"
 
+#include "base/reset_registry.h"
+
 #include <map>
 #include <memory>
 
@@ -16,8 +18,10 @@ public:
     {
         auto &map = instances();
         auto it = map.find(db->path());
-        if (it == map.end())
+        if (it == map.end()) {
             it = map.emplace(db->path(), std::unique_ptr<Dao>(new Dao(db))).first;
+            [[maybe_unused]] static const bool registered = base::registerReset(&DaoCache::reset);
+        }
         return *it->second;
     }
     static void reset() { instances().clear(); }

@@ -3,9 +3,11 @@
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/sql.h"
 
+#include "base/clock.h"
+#include "base/reset_registry.h"
+
 #include <SQLiteCpp/Database.h>
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 #include <map>
@@ -33,6 +35,7 @@ SyncTaskDao &SyncTaskDao::getInstance(const QString &databasePath)
     auto it = map.find(databasePath);
     if (it == map.end())
         it = map.emplace(databasePath, std::unique_ptr<SyncTaskDao>(new SyncTaskDao(databasePath))).first;
+    [[maybe_unused]] static const bool registered = base::registerReset(&SyncTaskDao::resetForTesting);
     return *it->second;
 }
 
@@ -62,7 +65,7 @@ QCoro::Task<int> SyncTaskDao::update(SyncTask task)
 QCoro::Task<int> SyncTaskDao::updateStored(SyncTask task)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
-    RowMap row = task.copyWith(QDateTime::currentMSecsSinceEpoch()).toMap();
+    RowMap row = task.copyWith(base::Clock::current().nowMs()).toMap();
     row.remove(QStringLiteral("id"));
     const qint64 id = *task.id;
     auto job = [row, id](SQLite::Database &raw) {

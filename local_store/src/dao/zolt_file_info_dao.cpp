@@ -3,9 +3,10 @@
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/sql.h"
 
-#include <SQLiteCpp/Database.h>
+#include "base/clock.h"
+#include "base/reset_registry.h"
 
-#include <QDateTime>
+#include <SQLiteCpp/Database.h>
 
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@ ZoltFileInfoDao &ZoltFileInfoDao::getInstance(const QString &databasePath)
     auto it = map.find(databasePath);
     if (it == map.end())
         it = map.emplace(databasePath, std::unique_ptr<ZoltFileInfoDao>(new ZoltFileInfoDao(databasePath))).first;
+    [[maybe_unused]] static const bool registered = base::registerReset(&ZoltFileInfoDao::resetForTesting);
     return *it->second;
 }
 
@@ -43,7 +45,7 @@ void ZoltFileInfoDao::resetForTesting()
 QCoro::Task<qint64> ZoltFileInfoDao::insert(ZoltFileInfo &info)
 {
     if (!info.createdOn)
-        info.createdOn = QDateTime::currentMSecsSinceEpoch();
+        info.createdOn = base::Clock::current().nowMs();
     RowMap row = info.toMap();
     row.remove(QStringLiteral("id"));
     auto db = co_await LocalDatabase::getInstance(_path);
@@ -108,7 +110,7 @@ QCoro::Task<QList<ZoltFileInfo>> ZoltFileInfoDao::queryAll()
 
 QCoro::Task<int> ZoltFileInfoDao::softDelete(QString uuid)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = base::Clock::current().nowMs();
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [uuid, now](SQLite::Database &raw) {
         return sql::execute(raw,

@@ -2,6 +2,7 @@
 
 #include "base/app_paths.h"
 #include "base/async_mutex.h"
+#include "base/reset_registry.h"
 #include "local_store/src/database/migrations/migration_runner.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ struct Cache
 Cache &cache()
 {
     static Cache c;
+    [[maybe_unused]] static const bool registered = base::registerReset(&LocalDatabase::resetForTesting);
     return c;
 }
 

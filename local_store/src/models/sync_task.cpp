@@ -1,6 +1,6 @@
 #include "local_store/src/models/sync_task.h"
 
-#include <QDateTime>
+#include "base/clock.h"
 
 #include <array>
 
@@ -49,7 +49,7 @@ SyncTaskStatus syncTaskStatusFrom(const std::optional<QString> &text)
 
 SyncTask SyncTask::fromMap(const RowMap &row)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = base::Clock::current().nowMs();
     SyncTask t;
     t.id = row.optInt(QStringLiteral("id"));
     t.taskId = row.requireText(QStringLiteral("taskId"));

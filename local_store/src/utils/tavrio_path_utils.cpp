@@ -1,6 +1,7 @@
 #include "local_store/src/utils/tavrio_path_utils.h"
 
 #include "base/app_paths.h"
+#include "base/reset_registry.h"
 #include "local_store/src/database/console.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ struct State
 State &state()
 {
     static State s;
+    [[maybe_unused]] static const bool registered = base::registerReset(&TavrioPathUtils::resetForTesting);
     return s;
 }
 

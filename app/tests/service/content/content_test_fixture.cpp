@@ -3,34 +3,11 @@
 #include "app/entity/space_config.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
-#include "app/service/doc/doc_service_impl.h"
-#include "app/service/file/zolt_file_service_impl.h"
-#include "app/service/link/zolt_link_service_impl.h"
-#include "app/service/note/note_service_impl.h"
-#include "app/service/project/project_service_impl.h"
-#include "app/service/tag/tag_service_impl.h"
-#include "app/service/task/task_service_impl.h"
-#include "app/service/edit/edit_service_impl.h"
-#include "app/service/log/log_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_sync_service.h"
-#include "app/service/sync/zoltbak_row_merge_helper.h"
-#include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/space_util.h"
+#include "base/reset_registry.h"
 #include "base/testing/wait.h"
-#include "local_store/src/database/local_database.h"
-#include "local_store/src/services/local_duvu_zir_content_service.h"
-#include "local_store/src/services/local_duvu_zir_service.h"
-#include "local_store/src/services/local_project_service.h"
-#include "local_store/src/services/local_tag_scan_service.h"
-#include "local_store/src/services/local_tag_service.h"
-#include "local_store/src/services/local_zolt_file_info_service.h"
-#include "local_store/src/services/local_zolt_link_service.h"
-#include "local_store/src/services/local_zolt_note_service.h"
-#include "local_store/src/services/local_zolt_task_node_record_service.h"
-#include "local_store/src/services/local_zolt_task_service.h"
-#include "local_store/src/services/local_zolt_task_statistic_service.h"
-#include "local_store/src/services/task_companion_services.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,37 +26,7 @@ void resetAppSingletonsForTesting()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
-    LanSyncService::instance().setSender({});
-    NoteServiceImpl::resetForTesting();
-    DocServiceImpl::resetForTesting();
-    TaskServiceImpl::resetForTesting();
-    TagServiceImpl::resetForTesting();
-    ZoltLinkServiceImpl::resetForTesting();
-    ZoltFileServiceImpl::resetForTesting();
-    ProjectServiceImpl::resetForTesting();
-    ZoltbakServiceImpl::resetForTesting();
-    ZoltbakRowMergeHelper::resetForTesting();
-    DataChangeNotifier::resetForTesting();
-    EditServiceImpl::resetForTesting();
-    content::setSignedInUserIdForTesting(std::nullopt);
-    wait(local_store::LocalDatabase::close());
-    local_store::LocalDatabase::resetForTesting();
-    local_store::LocalZoltNoteService::resetForTesting();
-    local_store::LocalDuvuZirService::resetForTesting();
-    local_store::LocalDuvuZirContentService::resetForTesting();
-    local_store::LocalZoltTaskService::resetForTesting();
-    local_store::LocalZoltTaskNodeRecordService::resetForTesting();
-    local_store::LocalZoltTaskStatisticService::resetForTesting();
-    local_store::LocalZoltTaskNodeFileService::resetForTesting();
-    local_store::LocalZoltTaskNodeIssueService::resetForTesting();
-    local_store::LocalZoltTaskNodeLinkService::resetForTesting();
-    local_store::LocalTagService::resetForTesting();
-    local_store::LocalTagScanService::resetForTesting();
-    local_store::LocalZoltLinkService::resetForTesting();
-    local_store::LocalProjectService::resetForTesting();
-    local_store::LocalZoltFileInfoService::resetForTesting();
-    LogServiceImpl::resetForTesting();
-    ConfigServiceImpl::resetForTesting();
+    base::resetAllForTesting();
 }
 
 void ContentTest::SetUp()

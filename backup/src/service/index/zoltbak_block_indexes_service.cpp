@@ -5,6 +5,7 @@
 #include "backup/src/utils/file_utils.h"
 #include "backup/src/utils/gzip_util.h"
 #include "base/background.h"
+#include "base/reset_registry.h"
 
 #include <QFile>
 #include <QMap>
@@ -30,6 +31,7 @@ std::shared_ptr<ZoltbakBlockIndexesService> ZoltbakBlockIndexesService::getInsta
     auto it = services.find(key);
     if (it == services.end())
         it = services.insert(key, std::make_shared<ZoltbakBlockIndexesServiceImpl>(config));
+    [[maybe_unused]] static const bool registered = base::registerReset(&ZoltbakBlockIndexesService::resetForTesting);
     return *it;
 }
 

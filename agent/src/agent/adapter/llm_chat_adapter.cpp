@@ -1,6 +1,7 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 
 #include "agent/src/agent/adapter/llm_loop_records.h"
+#include "agent/src/agent/adapter/system_prompt.h"
 #include "agent/src/agent/tool/agent_tool.h"
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/agent/tool/tool_registry.h"
@@ -238,9 +239,8 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
 
 QString LlmChatAdapter::_buildSystemPrompt() const
 {
-    if (_context && _context->is_object())
-        return base::stringMember(*_context, "systemPrompt").value_or(QString());
-    return QString();
+    // An empty text means no system message at all.
+    return SystemPrompt::_buildSystemPrompt(_context, RuntimeFacts::current()).value_or(QString());
 }
 
 } // namespace agent

@@ -211,6 +211,48 @@ TEST_F(ToolCallingLoopTest, FailingToolIsAnnouncedWithItsFirstLine)
     EXPECT_EQ(toolEvents.size(), 3); // start, the immediate error, the published result
 }
 
+TEST_F(ToolCallingLoopTest, OverflowCompressesOnceAndRetries)
+{
+    const auto overflow = std::make_exception_ptr(
+        std::runtime_error("This model's maximum context length is 1400 tokens; please reduce the length of the messages"));
+    for (const bool secondOverflow : {false, true}) {
+        SCOPED_TRACE(secondOverflow);
+        adapter.initSession(secondOverflow ? QStringLiteral("emp-3") : QStringLiteral("emp-2"));
+        const QString employee = secondOverflow ? QStringLiteral("emp-3") : QStringLiteral("emp-2");
+        adapter.sessionMemory().getOrCreateSession(employee);
+        for (int t = 0; t < 8; ++t) {
+            adapter.sessionMemory().addMessage(employee, QString(), ChatMessage::user(QStringLiteral("%1-u%2").arg(employee).arg(t), employee, QStringLiteral("问%1").arg(t)));
+            adapter.sessionMemory().addMessage(employee, QString(), ChatMessage::assistant(QStringLiteral("%1-a%2").arg(employee).arg(t), employee, QString(800, u'x')));
+        }
+        auto scripted = std::make_shared<test::ScriptedChatClient>([overflow, secondOverflow](int i) {
+            test::ScriptedRound round{QStringLiteral("压缩后回答")};
+            if (i == 0 || (secondOverflow && i == 1))
+                round.error = overflow;
+            return round;
+        });
+        ProviderConfig config = ProviderConfig::fromMap(base::Json{
+            {"provider", "openai"}, {"apiKey", "k"}, {"compression", {{"maxContextTokens", 1400}, {"reservedOutputTokens", 200}}}});
+        adapter.setChatCapability(scripted, config);
+        ASSERT_NE(adapter.contextCompressor(), nullptr);
+        QList<RetryStatus> statuses;
+        adapter.onRetryStatusChanged = [&statuses](const RetryStatus &s) { statuses << s; };
+
+        const auto items = run(QStringLiteral("再问一次"));
+        EXPECT_EQ(scripted->calls(), 2);
+        EXPECT_FALSE(adapter.sessionMemory().session(employee)->pruneStartId.isEmpty());
+        EXPECT_LT(scripted->requests()[1].size(), scripted->requests()[0].size());
+        ASSERT_FALSE(statuses.isEmpty());
+        if (!secondOverflow) {
+            EXPECT_TRUE(items.last().isDone == true && !items.last().error);
+            EXPECT_EQ(statuses.first().contextCompressed, true);
+        } else {
+            EXPECT_TRUE(lastError(items).startsWith(QStringLiteral("LLM 最后一次错误: ")));
+            EXPECT_EQ(statuses.last().contextOverflow, true);
+            EXPECT_EQ(statuses.last().contextCompressed, true);
+        }
+    }
+}
+
 TEST_F(ToolCallingLoopTest, RefusalsBeforeTheTurnStarts)
 {
     EXPECT_EQ(lastError(run()), QStringLiteral("未配置 LLM Provider，请先调用 updateProvider()"));

@@ -1,6 +1,7 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 
 #include "agent/src/agent/adapter/llm_loop_records.h"
+#include "agent/src/agent/adapter/context_compressor.h"
 #include "agent/src/agent/adapter/system_prompt.h"
 #include "agent/src/agent/tool/agent_tool.h"
 #include "agent/src/agent/tool/cancellation_token.h"
@@ -30,6 +31,14 @@ void LlmChatAdapter::setChatCapability(std::shared_ptr<LlmChatClient> capability
 {
     _chatCapability = std::move(capability);
     _providerConfig = std::move(config);
+    if (_contextCompressor)
+        _contextCompressor->dispose();
+    _contextCompressor.reset();
+    if (_providerConfig && _providerConfig->compression) {
+        const auto compression = ContextCompressionConfig::fromMap(*_providerConfig->compression);
+        if (compression.maxContextTokens >= 1)
+            _contextCompressor = std::make_unique<ContextCompressor>(compression);
+    }
 }
 
 void LlmChatAdapter::configurePersistence(QString deviceId, MessageStoreService *messageStore)
@@ -93,6 +102,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
         addUserMessage(input);
         const bool hasTools = _toolRegistry && !_toolRegistry->isEmpty();
         const QString systemPrompt = _buildSystemPrompt();
+        prepareCompression(systemPrompt);
         if (token) {
             subscription = QObject::connect(token.data(), &CancellationToken::onCancel, token.data(), [this, &cancelRequested] {
                 cancelRequested = true;

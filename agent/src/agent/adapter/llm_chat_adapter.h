@@ -22,6 +22,7 @@
 namespace agent {
 
 class AgentTool;
+class ContextCompressor;
 class CancellationToken;
 class ToolRegistry;
 
@@ -61,6 +62,7 @@ public:
     void setSleeper(RetryUtil::Sleeper sleeper) { _sleep = std::move(sleeper); }
     SessionMemoryManager &sessionMemory() { return _sessionMemory; }
     bool isStreaming() const { return _isStreaming; }
+    ContextCompressor *contextCompressor() const { return _contextCompressor.get(); }
     const QList<std::shared_ptr<AgentTool>> &activeTools() const { return _activeTools; }
 
     // Runs one turn; items go to the sink as they happen and the task ends with the turn.
@@ -95,6 +97,9 @@ private:
     QCoro::Task<LlmResponse> callStreamingLlm(CallState &state, QPointer<CancellationToken> token,
                                               const bool *cancelRequested, std::function<void(const QString &)> onChunk);
     void _logDiagnosticSequence(const QList<LlmMessage> &messages) const;
+    void prepareCompression(const QString &systemPrompt);
+    bool compressAfterContextOverflow(CallState &state, std::exception_ptr error, const QSet<QString> &knownToolCallIds,
+                                      const QString &systemPrompt, bool hasTools);
 
     // The tool-calling loop's helpers.
     QCoro::Task<ToolExecSummary> executeToolCalls(QList<LlmToolCall> calls, QSet<QString> &alreadyCallsSet,
@@ -121,6 +126,7 @@ private:
     QList<std::shared_ptr<AgentTool>> _activeTools;
     std::optional<AbortHandle> _cancelToken;
     RetryUtil::Sleeper _sleep;
+    std::unique_ptr<ContextCompressor> _contextCompressor;
 };
 
 } // namespace agent

@@ -1,6 +1,7 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 
 #include "agent/src/agent/adapter/llm_loop_records.h"
+#include "agent/src/agent/adapter/context_compressor.h"
 #include "agent/src/agent/adapter/token_estimator.h"
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/agent/tool/tool_registry.h"
@@ -157,7 +158,16 @@ void LlmChatAdapter::_logDiagnosticSequence(const QList<LlmMessage> &messages) c
 std::optional<QString> LlmChatAdapter::rebuildLlmRequest(CallState &state, const QSet<QString> &knownToolCallIds,
                                                          const QString &systemPrompt, bool hasTools)
 {
-    const QList<ChatMessage> messages = _sessionMemory.buildMessages(*_currentEmployeeUuid, systemPrompt);
+    QList<ChatMessage> messages;
+    if (!_contextCompressor) {
+        messages = _sessionMemory.buildMessages(*_currentEmployeeUuid, systemPrompt);
+    } else {
+        SessionHistory *history = _sessionMemory.session(*_currentEmployeeUuid);
+        if (!history)
+            return QStringLiteral("未初始化会话，请先调用 initSession()");
+        messages = _contextCompressor->buildCompressedMessages(history->allMessages(), *_currentEmployeeUuid, *history,
+                                                               systemPrompt);
+    }
     const std::optional<LLMProvider> provider =
         _providerConfig ? std::optional<LLMProvider>(_providerConfig->provider) : std::nullopt;
     const bool isAnthropic = provider == LLMProvider::anthropic;
@@ -177,8 +187,60 @@ std::optional<QString> LlmChatAdapter::rebuildLlmRequest(CallState &state, const
                    .arg(request.size())
                    .arg(hasTools ? QStringLiteral("true") : QStringLiteral("false"))
                    .arg(state.estimatedTokens));
+    if (_contextCompressor && _contextCompressor->config.maxContextTokens > 0) {
+        const int budget = _contextCompressor->config.maxContextTokens - _contextCompressor->config.reservedOutputTokens;
+        if (budget > 0 && budget < state.estimatedTokens) {
+            log().warn(QStringLiteral("压缩后估算 token (%1) 仍超出预算 (%2)，LLM 可能返回 token 超限错误")
+                           .arg(state.estimatedTokens)
+                           .arg(budget));
+        }
+    }
     state.requestMessages = request;
     return std::nullopt;
+}
+
+void LlmChatAdapter::prepareCompression(const QString &systemPrompt)
+{
+    if (!_contextCompressor || !_currentEmployeeUuid)
+        return;
+    if (SessionHistory *history = _sessionMemory.session(*_currentEmployeeUuid))
+        _contextCompressor->prepareCompression(history->allMessages(), *_currentEmployeeUuid, *history, systemPrompt);
+}
+
+bool LlmChatAdapter::compressAfterContextOverflow(CallState &state, std::exception_ptr error,
+                                                  const QSet<QString> &knownToolCallIds, const QString &systemPrompt,
+                                                  bool hasTools)
+{
+    if (!RetryUtil::_isTokenLimitError(error))
+        return false;
+    state.contextOverflow = true;
+    const QString text = RetryUtil::errorText(error);
+    if (!_contextCompressor || _contextCompressor->config.maxContextTokens < 1) {
+        log().warn(QStringLiteral("检测到上下文溢出，但上下文压缩未启用: ") + text);
+        return false;
+    }
+    if (state.contextCompressed) {
+        log().warn(QStringLiteral("上下文溢出后已压缩过一次，仍然失败: ") + text);
+        return false;
+    }
+    SessionHistory *history = _sessionMemory.session(*_currentEmployeeUuid);
+    if (!history) {
+        log().warn(QStringLiteral("检测到上下文溢出，但会话不存在，无法压缩: ") + text);
+        return false;
+    }
+    if (!_contextCompressor->forceCompress(history->allMessages(), *_currentEmployeeUuid, *history, systemPrompt)) {
+        log().warn(QStringLiteral("检测到上下文溢出，但压缩边界未发生变化: ") + text);
+        return false;
+    }
+    state.contextCompressed = true;
+    if (const auto failure = rebuildLlmRequest(state, knownToolCallIds, systemPrompt, hasTools)) {
+        state.rebuildFailed = true;
+        log().error(QStringLiteral("上下文压缩后重建 LLM 请求失败: ") + *failure);
+        return false;
+    }
+    log().info(QStringLiteral("检测到上下文溢出，已强制压缩上下文并准备重试；estimatedTokensAfterCompression=%1")
+                   .arg(state.estimatedTokens));
+    return true;
 }
 
 QCoro::Task<LlmResponse> LlmChatAdapter::callStreamingLlm(CallState &state, QPointer<CancellationToken> token,
@@ -280,11 +342,8 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
             return false;
         } catch (...) {
         }
-        if (RetryUtil::_isTokenLimitError(error)) {
-            state.contextOverflow = true;
-            log().warn(QStringLiteral("检测到上下文溢出，但上下文压缩未启用: ") + RetryUtil::errorText(error));
-            return false;
-        }
+        if (compressAfterContextOverflow(state, error, knownToolCallIds, systemPrompt, hasTools))
+            return true;
         return RetryUtil::isRetryableError(error);
     };
     auto onRetry = [&](int attempt, std::exception_ptr error, int delayMs) -> QCoro::Task<void> {

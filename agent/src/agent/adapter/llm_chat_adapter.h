@@ -53,7 +53,7 @@ public:
     LlmChatAdapter &operator=(const LlmChatAdapter &) = delete;
 
     void setChatCapability(std::shared_ptr<LlmChatClient> capability, std::optional<ProviderConfig> config);
-    void initSession(const QString &employeeUuid) { _currentEmployeeUuid = employeeUuid; }
+    void initSession(const QString &employeeUuid);
     void configurePersistence(QString deviceId, MessageStoreService *messageStore);
     void setToolRegistry(std::shared_ptr<ToolRegistry> registry) { _toolRegistry = std::move(registry); }
     void setPermissionCheck(PermissionCheck check) { _permissionCheck = std::move(check); }
@@ -68,6 +68,17 @@ public:
     // Runs one turn; items go to the sink as they happen and the task ends with the turn.
     QCoro::Task<void> streamMessage(MessageInput input, StreamSink sink, CancellationToken *cancellationToken = nullptr);
     void stopStreaming();
+
+    // Operations on the employee's conversation outside a turn.
+    QCoro::Task<QList<ChatMessage>> getSessionMessages(QString employeeUuid);
+    bool removeMessageFromMemory(const QString &messageId);
+    QCoro::Task<void> deleteMessage(QString messageId);
+    QCoro::Task<void> clearCurrentSession();
+    QCoro::Task<void> injectAssistantMessage(QString messageId, QString content);
+    void injectSystemMessage(const QString &messageId, const QString &content);
+    // One question outside any conversation; an empty text after exhausted retries.
+    QCoro::Task<QString> invokeOnce(QString prompt);
+    std::function<QCoro::Task<void>(const QString &employeeUuid, qint64 maxSeq)> onSessionCleared;
 
     std::function<void(const ToolEvent &)> onToolEvent;
     std::function<void(const QString &)> onTextDelta;

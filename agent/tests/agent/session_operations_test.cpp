@@ -52,6 +52,33 @@ TEST_F(SessionOperationsTest, HistoryRemovalAndInjectedMessages)
     EXPECT_TRUE(test::waitWithin(adapter.getSessionMessages(QStringLiteral("emp"))).isEmpty());
 }
 
+TEST_F(SessionOperationsTest, WholeAnswersReachTheStreamOnceAndContextMerges)
+{
+    auto client = std::make_shared<test::ScriptedChatClient>([](int) { return test::ScriptedRound{QStringLiteral("整段回答")}; });
+    adapter.setChatCapability(client, ProviderConfig::fromMap(base::Json{{"provider", "deepseek"}, {"apiKey", "k"}}));
+    QStringList chunks;
+    test::waitWithin([&]() -> QCoro::Task<int> {
+        co_await adapter.streamMessage(MessageInput{QStringLiteral("问"), std::nullopt}, [&](const StreamResponse &r) {
+            if (r.content)
+                chunks << *r.content;
+        });
+        co_return 0;
+    }());
+    EXPECT_EQ(chunks, QStringList{QStringLiteral("整段回答")});
+
+    adapter.setContext(base::Json{{"projectName", "甲"}, {"systemPrompt", "p"}});
+    adapter.updateProjectContext(std::nullopt);
+    adapter.updateProjectContext(base::Json{{"workPath", "/w"}});
+    adapter.setChatCapability(client, std::nullopt);
+    test::waitWithin([&]() -> QCoro::Task<int> {
+        co_await adapter.streamMessage(MessageInput{QStringLiteral("再问"), std::nullopt}, [](const StreamResponse &) {});
+        co_return 0;
+    }());
+    const QString prompt = client->requests().last().first().text;
+    EXPECT_TRUE(prompt.contains(QStringLiteral("当前工作项目: 甲")));
+    EXPECT_TRUE(prompt.contains(QStringLiteral("项目工作路径: /w")));
+}
+
 TEST_F(SessionOperationsTest, InvokeOnceRetriesOnlyWhatIsTransient)
 {
     EXPECT_THROW(test::waitWithin(adapter.invokeOnce(QStringLiteral("q"))), std::exception);

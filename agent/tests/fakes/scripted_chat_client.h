@@ -12,6 +12,12 @@ namespace agent::test {
 // One scripted model answer.
 struct ScriptedRound
 {
+    ScriptedRound() = default;
+    ScriptedRound(QString text_, QString thinking_ = {}, QList<LlmToolCall> calls_ = {})
+        : text(std::move(text_)), thinking(std::move(thinking_)), calls(std::move(calls_))
+    {
+    }
+
     QString text;
     QString thinking;
     QList<LlmToolCall> calls;

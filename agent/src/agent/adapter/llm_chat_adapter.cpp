@@ -3,6 +3,7 @@
 #include "agent/src/agent/adapter/llm_loop_records.h"
 #include "agent/src/agent/adapter/context_compressor.h"
 #include "agent/src/agent/adapter/system_prompt.h"
+#include "agent/src/agent/client/llm_client_factory.h"
 #include "agent/src/agent/tool/agent_tool.h"
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/agent/tool/tool_registry.h"
@@ -41,6 +42,67 @@ void LlmChatAdapter::setChatCapability(std::shared_ptr<LlmChatClient> capability
     }
 }
 
+ProviderConfig LlmChatAdapter::_withClientDefaults(ProviderConfig config)
+{
+    const bool ollama = config.provider == LLMProvider::ollama;
+    if (!config.options.maxTokens)
+        config.options.maxTokens = ollama ? 4096 : 32000;
+    if (!config.requestTimeoutMs)
+        config.requestTimeoutMs = qint64(ollama ? 3600 : 1800) * 1000;
+    return config;
+}
+
+void LlmChatAdapter::updateProvider(const base::Json &map, QNetworkAccessManager *network)
+{
+    ProviderConfig config = ProviderConfig::fromMap(map);
+    log().debug(QStringLiteral("parsed config: provider=LLMProvider.%1, model=%2, baseUrl=%3")
+                    .arg(llmProviderName(config.provider), config.model, config.baseUrl.value_or(QString())));
+    config.validate();
+    log().debug(QStringLiteral("config validated successfully"));
+    std::shared_ptr<LlmChatClient> capability = createLlmClient(_withClientDefaults(config), network, true);
+    log().debug(QStringLiteral("_chatCapability created: ") + config.toString());
+    setChatCapability(std::move(capability), std::move(config));
+}
+
+std::optional<base::Json> LlmChatAdapter::getProviderConfig() const
+{
+    if (!_providerConfig)
+        return std::nullopt;
+    return _providerConfig->toMap();
+}
+
+void LlmChatAdapter::setContext(const base::Json &context)
+{
+    base::Json merged = _context && _context->is_object() ? *_context : base::Json::object();
+    if (context.is_object()) {
+        for (const auto &[key, value] : context.items())
+            merged[key] = value;
+    }
+    _context = merged;
+}
+
+void LlmChatAdapter::updateProjectContext(const std::optional<base::Json> &project)
+{
+    if (project)
+        setContext(*project);
+}
+
+void LlmChatAdapter::dispose()
+{
+    stopStreaming();
+    _sessionMemory.dispose();
+    if (_contextCompressor)
+        _contextCompressor->dispose();
+    _contextCompressor.reset();
+    _chatCapability.reset();
+    _providerConfig.reset();
+    _context.reset();
+    _currentEmployeeUuid.reset();
+    _toolRegistry.reset();
+    _permissionCheck = {};
+    onToolEvent = {};
+}
+
 void LlmChatAdapter::configurePersistence(QString deviceId, MessageStoreService *messageStore)
 {
     _deviceId = deviceId;
@@ -49,10 +111,14 @@ void LlmChatAdapter::configurePersistence(QString deviceId, MessageStoreService 
 
 void LlmChatAdapter::stopStreaming()
 {
+    _isStreaming = false;
     if (_cancelToken)
         _cancelToken->abort();
-    for (const auto &tool : _activeTools)
+    _cancelToken.reset();
+    const auto running = _activeTools;
+    for (const auto &tool : running)
         tool->cancel();
+    _activeTools.clear();
 }
 
 void LlmChatAdapter::storeMessage(const ChatMessage &message)

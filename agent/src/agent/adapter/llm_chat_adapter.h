@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
+
 namespace agent {
 
 class AgentTool;
@@ -53,11 +55,16 @@ public:
     LlmChatAdapter &operator=(const LlmChatAdapter &) = delete;
 
     void setChatCapability(std::shared_ptr<LlmChatClient> capability, std::optional<ProviderConfig> config);
+    // Throws the validation or build error; the earlier provider then stays. The network manager must outlive the adapter.
+    void updateProvider(const base::Json &map, QNetworkAccessManager *network);
+    std::optional<base::Json> getProviderConfig() const;
+    static ProviderConfig _withClientDefaults(ProviderConfig config);
     void initSession(const QString &employeeUuid);
     void configurePersistence(QString deviceId, MessageStoreService *messageStore);
     void setToolRegistry(std::shared_ptr<ToolRegistry> registry) { _toolRegistry = std::move(registry); }
     void setPermissionCheck(PermissionCheck check) { _permissionCheck = std::move(check); }
-    void setContext(std::optional<base::Json> context) { _context = std::move(context); }
+    void setContext(const base::Json &context);
+    void updateProjectContext(const std::optional<base::Json> &project);
     // Waits between empty replies and between retries; tests pass one that only records.
     void setSleeper(RetryUtil::Sleeper sleeper) { _sleep = std::move(sleeper); }
     SessionMemoryManager &sessionMemory() { return _sessionMemory; }
@@ -68,6 +75,7 @@ public:
     // Runs one turn; items go to the sink as they happen and the task ends with the turn.
     QCoro::Task<void> streamMessage(MessageInput input, StreamSink sink, CancellationToken *cancellationToken = nullptr);
     void stopStreaming();
+    void dispose();
 
     // Operations on the employee's conversation outside a turn.
     QCoro::Task<QList<ChatMessage>> getSessionMessages(QString employeeUuid);
@@ -105,6 +113,7 @@ private:
                                                const bool *cancelRequested, QString systemPrompt);
     std::optional<QString> rebuildLlmRequest(CallState &state, const QSet<QString> &knownToolCallIds,
                                              const QString &systemPrompt, bool hasTools);
+    QCoro::Task<LlmResponse> callNonStreamingLlm(CallState &state, std::function<void(const QString &)> onChunk);
     QCoro::Task<LlmResponse> callStreamingLlm(CallState &state, QPointer<CancellationToken> token,
                                               const bool *cancelRequested, std::function<void(const QString &)> onChunk);
     void _logDiagnosticSequence(const QList<LlmMessage> &messages) const;

@@ -243,6 +243,26 @@ bool LlmChatAdapter::compressAfterContextOverflow(CallState &state, std::excepti
     return true;
 }
 
+QCoro::Task<LlmResponse> LlmChatAdapter::callNonStreamingLlm(CallState &state, std::function<void(const QString &)> onChunk)
+{
+    // The whole answer at once: deltas of the client are not forwarded.
+    const LlmResponse response = co_await _chatCapability->streamChat(
+        state.requestMessages, state.tools, [](const LlmStreamEvent &) {}, _cancelToken.value_or(AbortHandle()));
+    if (!response.text.isEmpty()) {
+        state.text += response.text;
+        onChunk(response.text);
+        if (onTextDelta)
+            onTextDelta(response.text);
+    }
+    if (!response.thinking.isEmpty()) {
+        state.thinking += response.thinking;
+        if (onThinkingDelta)
+            onThinkingDelta(response.thinking);
+    }
+    state.aggregated = response.toolCalls;
+    co_return response;
+}
+
 QCoro::Task<LlmResponse> LlmChatAdapter::callStreamingLlm(CallState &state, QPointer<CancellationToken> token,
                                                          const bool *cancelRequested,
                                                          std::function<void(const QString &)> onChunk)
@@ -323,7 +343,9 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
             throw RetryCancelledException();
         // A retry starts from nothing: the failed attempt streamed no delta or it would not be retried.
         state.aggregated.clear();
-        co_return co_await callStreamingLlm(state, token, cancelRequested, onChunk);
+        if (!_providerConfig || _providerConfig->streamEnabled)
+            co_return co_await callStreamingLlm(state, token, cancelRequested, onChunk);
+        co_return co_await callNonStreamingLlm(state, onChunk);
     };
     auto shouldRetry = [&](std::exception_ptr error) {
         if (state.receivedDelta) {

@@ -105,6 +105,20 @@ TEST_F(ToolCallingLoopTest, SixIdenticalRoundsTripTheLoopDetector)
     EXPECT_EQ(endStatus, QStringLiteral("end"));
 }
 
+TEST_F(ToolCallingLoopTest, OneCharacterOfDifferenceResetsTheRepeatCount)
+{
+    addTool(QStringLiteral("probe"));
+    script([](int i) {
+        const QString args = i == 3 ? QStringLiteral("{\"a\":2}") : QStringLiteral("{\"a\":1}");
+        return test::ScriptedRound{{}, {}, {call(QStringLiteral("c%1").arg(i), QStringLiteral("probe"), args)}};
+    });
+    const auto items = run();
+    // Rounds 0-2 repeat, round 3 differs, rounds 4-9 are six identical rounds again.
+    EXPECT_EQ(client->calls(), 10);
+    EXPECT_EQ(runs.size(), 9);
+    EXPECT_TRUE(lastError(items).contains(QStringLiteral("连续 5 轮")));
+}
+
 TEST_F(ToolCallingLoopTest, RoundTwoHundredHitsTheLimitAfterItsResults)
 {
     addTool(QStringLiteral("probe"));

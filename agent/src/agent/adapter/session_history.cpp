@@ -39,6 +39,7 @@ void SessionHistory::addMessage(const QString &deviceKey, const ChatMessage &mes
     if (!_messages.contains(deviceKey))
         _keys.append(deviceKey);
     _messages[deviceKey].append(message);
+    ++_revision;
 }
 
 QList<ChatMessage> SessionHistory::allMessages() const
@@ -71,6 +72,8 @@ bool SessionHistory::removeMessage(const QString &messageId)
             }
         }
     }
+    if (removed)
+        ++_revision;
     return removed;
 }
 
@@ -78,6 +81,7 @@ void SessionHistory::clear()
 {
     _messages.clear();
     _keys.clear();
+    ++_revision;
     pruneStartId.clear();
     messagesSinceCompression = 0;
     lastCompressionTime = 0;

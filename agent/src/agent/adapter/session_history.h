@@ -34,6 +34,9 @@ public:
 
     QList<ChatMessage> messagesOf(const QString &deviceKey) const;
     QStringList deviceKeys() const { return _keys; }
+    // Bumped on every add, remove and clear, so caches of built requests can tell
+    // a re-sent message with the same count apart from the old list.
+    quint64 revision() const { return _revision; }
 
     QString pruneStartId;
     int messagesSinceCompression = 0;
@@ -45,6 +48,7 @@ private:
     base::DateTime _createdAt;
     QStringList _keys; // insertion order
     QHash<QString, QList<ChatMessage>> _messages;
+    quint64 _revision = 0;
 };
 
 // Conversation order of two messages at positions a and b.

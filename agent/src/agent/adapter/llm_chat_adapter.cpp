@@ -1,0 +1,322 @@
+#include "agent/src/agent/adapter/llm_chat_adapter.h"
+
+#include "agent/src/agent/adapter/llm_loop_records.h"
+#include "agent/src/agent/adapter/context_compressor.h"
+#include "agent/src/agent/adapter/system_prompt.h"
+#include "agent/src/agent/client/llm_client_factory.h"
+#include "agent/src/agent/tool/agent_tool.h"
+#include "agent/src/agent/tool/cancellation_token.h"
+#include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/utils/logger.h"
+
+#include "base/date_time.h"
+
+#include <QUuid>
+
+namespace agent {
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger(QStringLiteral("LlmChatAdapter"));
+    return logger;
+}
+
+} // namespace
+
+LlmChatAdapter::LlmChatAdapter() : _sleep(&RetryUtil::defaultSleep) {}
+
+LlmChatAdapter::~LlmChatAdapter() = default;
+
+void LlmChatAdapter::setChatCapability(std::shared_ptr<LlmChatClient> capability, std::optional<ProviderConfig> config)
+{
+    _chatCapability = std::move(capability);
+    _providerConfig = std::move(config);
+    if (_contextCompressor)
+        _contextCompressor->dispose();
+    _contextCompressor.reset();
+    if (_providerConfig && _providerConfig->compression) {
+        const auto compression = ContextCompressionConfig::fromMap(*_providerConfig->compression);
+        if (compression.maxContextTokens >= 1)
+            _contextCompressor = std::make_unique<ContextCompressor>(compression);
+    }
+}
+
+ProviderConfig LlmChatAdapter::_withClientDefaults(ProviderConfig config)
+{
+    const bool ollama = config.provider == LLMProvider::ollama;
+    if (!config.options.maxTokens)
+        config.options.maxTokens = ollama ? 4096 : 32000;
+    if (!config.requestTimeoutMs)
+        config.requestTimeoutMs = qint64(ollama ? 3600 : 1800) * 1000;
+    return config;
+}
+
+void LlmChatAdapter::updateProvider(const base::Json &map, QNetworkAccessManager *network)
+{
+    ProviderConfig config = ProviderConfig::fromMap(map);
+    log().debug(QStringLiteral("parsed config: provider=LLMProvider.%1, model=%2, baseUrl=%3")
+                    .arg(llmProviderName(config.provider), config.model, config.baseUrl.value_or(QString())));
+    config.validate();
+    log().debug(QStringLiteral("config validated successfully"));
+    std::shared_ptr<LlmChatClient> capability = createLlmClient(_withClientDefaults(config), network, true);
+    log().debug(QStringLiteral("_chatCapability created: ") + config.toString());
+    setChatCapability(std::move(capability), std::move(config));
+}
+
+std::optional<base::Json> LlmChatAdapter::getProviderConfig() const
+{
+    if (!_providerConfig)
+        return std::nullopt;
+    return _providerConfig->toMap();
+}
+
+void LlmChatAdapter::setContext(const base::Json &context)
+{
+    base::Json merged = _context && _context->is_object() ? *_context : base::Json::object();
+    if (context.is_object()) {
+        for (const auto &[key, value] : context.items())
+            merged[key] = value;
+    }
+    _context = merged;
+}
+
+void LlmChatAdapter::updateProjectContext(const std::optional<base::Json> &project)
+{
+    if (project)
+        setContext(*project);
+}
+
+void LlmChatAdapter::dispose()
+{
+    stopStreaming();
+    _sessionMemory.dispose();
+    if (_contextCompressor)
+        _contextCompressor->dispose();
+    _contextCompressor.reset();
+    _chatCapability.reset();
+    _providerConfig.reset();
+    _context.reset();
+    _currentEmployeeUuid.reset();
+    _toolRegistry.reset();
+    _permissionCheck = {};
+    onToolEvent = {};
+}
+
+void LlmChatAdapter::configurePersistence(QString deviceId, MessageStoreService *messageStore)
+{
+    _deviceId = deviceId;
+    _sessionMemory.configurePersistence(std::move(deviceId), messageStore);
+}
+
+void LlmChatAdapter::stopStreaming()
+{
+    _isStreaming = false;
+    if (_cancelToken)
+        _cancelToken->abort();
+    _cancelToken.reset();
+    const auto running = _activeTools;
+    for (const auto &tool : running)
+        tool->cancel();
+    _activeTools.clear();
+}
+
+void LlmChatAdapter::storeMessage(const ChatMessage &message)
+{
+    _sessionMemory.addMessage(*_currentEmployeeUuid, _deviceId.value_or(QString()), message);
+}
+
+base::Json LlmChatAdapter::_parseArguments(const QString &json)
+{
+    if (json.isEmpty())
+        return base::Json::object();
+    try {
+        base::Json parsed = base::parseJson(json);
+        if (parsed.is_object())
+            return parsed;
+        log().debug(QStringLiteral("failed to parse arguments JSON, using empty map: not an object"));
+    } catch (const std::exception &e) {
+        log().debug(QStringLiteral("failed to parse arguments JSON, using empty map: ") + QString::fromUtf8(e.what()));
+    }
+    return base::Json::object();
+}
+
+QCoro::Task<void> LlmChatAdapter::streamMessage(MessageInput input, StreamSink sink, CancellationToken *cancellationToken)
+{
+    log().debug(QStringLiteral("stream start, model: ") + (_providerConfig ? _providerConfig->model : QString()));
+    co_await runTurn(std::move(input), std::move(sink), QPointer<CancellationToken>(cancellationToken));
+}
+
+QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, QPointer<CancellationToken> token)
+{
+    if (const auto refusal = validateStreamReady()) {
+        sink(StreamResponse::errorItem(*refusal));
+        co_return;
+    }
+    if (input.content.isEmpty()) {
+        sink(StreamResponse::errorItem(QStringLiteral("消息内容不能为空")));
+        co_return;
+    }
+    _isStreaming = true;
+    _cancelToken = AbortHandle();
+    bool cancelRequested = false;
+    std::optional<QString> lastContent;
+    QString endStatus = QStringLiteral("end");
+    QMetaObject::Connection subscription;
+
+    try {
+        addUserMessage(input);
+        const bool hasTools = _toolRegistry && !_toolRegistry->isEmpty();
+        const QString systemPrompt = _buildSystemPrompt();
+        prepareCompression(systemPrompt);
+        if (token) {
+            subscription = QObject::connect(token.data(), &CancellationToken::onCancel, token.data(), [this, &cancelRequested] {
+                cancelRequested = true;
+                if (_cancelToken)
+                    _cancelToken->abort();
+            });
+        }
+
+        int notReplyCount = 0;
+        constexpr int notReplyLimit = 5;
+        QSet<QString> alreadyCallsSet;
+        QSet<QString> knownToolCallIds;
+        std::optional<QString> lastSignature;
+        int currentCount = 0;
+        bool failed = false;
+
+        for (int round = 0; round < 200 && !failed; ++round) {
+            if (token && token->isCancelled()) {
+                sink(StreamResponse::errorItem(QStringLiteral("Cancelled")));
+                failed = true;
+                break;
+            }
+            LlmStreamResult result = co_await callLlmStream(
+                knownToolCallIds, token, hasTools, [&sink](const QString &text) { sink(StreamResponse::chunk(text)); },
+                &cancelRequested, systemPrompt);
+            if (result.cancelled) {
+                sink(StreamResponse::errorItem(QStringLiteral("Cancelled")));
+                failed = true;
+                break;
+            }
+            if (result.error) {
+                sink(StreamResponse::errorItem(*result.error));
+                failed = true;
+                break;
+            }
+            const std::optional<QString> thinking =
+                result.thinking.isEmpty() ? std::nullopt : std::optional<QString>(result.thinking);
+
+            if (!result.toolCalls.isEmpty() && hasTools) {
+                notReplyCount = 0;
+                QList<ToolCall> calls;
+                for (const auto &call : result.toolCalls)
+                    calls << ToolCall{call.id, call.name, _parseArguments(call.arguments)};
+                const ChatMessage assistant = ChatMessage::assistant(
+                    QUuid::createUuid().toString(QUuid::WithoutBraces), *_currentEmployeeUuid, result.text, calls, thinking,
+                    base::DateTime::now());
+
+                const DuplicateCheckResult dup = checkDuplicateToolCalls(result.toolCalls, lastSignature, currentCount);
+                lastSignature = dup.signature;
+                currentCount = dup.updatedCount;
+                if (dup.isLoop) {
+                    const QString shown =
+                        dup.signature.size() > 200 ? dup.signature.left(200) + QStringLiteral("...") : dup.signature;
+                    log().error(QStringLiteral("工具调用死循环中断: 连续 %1 轮相同调用, signature=%2").arg(dup.updatedCount).arg(shown));
+                    sink(StreamResponse::errorItem(
+                        QStringLiteral("检测到工具调用死循环：LLM 连续 %1 轮发出相同的工具调用。请尝试修改您的需求或手动提供相关信息。")
+                            .arg(dup.updatedCount)));
+                    failed = true;
+                    break;
+                }
+                storeMessage(assistant);
+                for (const auto &call : calls)
+                    knownToolCallIds.insert(call.id);
+
+                const ToolExecSummary summary =
+                    co_await executeToolCalls(result.toolCalls, alreadyCallsSet, token, cancelRequested);
+                if (summary.cancelled) {
+                    sink(StreamResponse::errorItem(QStringLiteral("Cancelled")));
+                    failed = true;
+                    break;
+                }
+                persistToolResults(summary.results);
+                for (const auto &r : summary.results) {
+                    const QString name = r.name.value_or(QString());
+                    sink(StreamResponse::toolCallResult(r.toolCallId, name, r.content, r.isError));
+                    if (onToolEvent)
+                        onToolEvent(ToolCallResultEvent{r.toolCallId, name, r.content, r.isError});
+                    if (r.isError) {
+                        sink(StreamResponse::chunk(QStringLiteral("\n⚠️ 工具 ") + name + QStringLiteral(" 执行失败: ")
+                                                   + r.content.section(u'\n', 0, 0)));
+                    }
+                }
+                const auto endResult = std::find_if(summary.results.begin(), summary.results.end(),
+                                                    [](const ToolResult &r) { return r.name == QStringLiteral("end"); });
+                if (endResult != summary.results.end()) {
+                    log().info(QStringLiteral("end tool called, breaking tool-calling loop:") + endResult->content);
+                    if (!endResult->content.isEmpty()) {
+                        sink(StreamResponse::chunk(endResult->content));
+                        storeMessage(ChatMessage::assistant(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                            *_currentEmployeeUuid, endResult->content, std::nullopt,
+                                                            thinking, base::DateTime::now()));
+                        lastContent = endResult->content;
+                    }
+                    break;
+                }
+                if (round == 199) {
+                    const QString limit =
+                        QStringLiteral("已达到最大工具调用轮次（200 次），请尝试简化您的需求或拆分为多个问题");
+                    sink(StreamResponse::errorItem(limit));
+                    log().error(limit);
+                    failed = true;
+                }
+                continue;
+            }
+
+            // A text round.
+            if (!result.text.isEmpty()) {
+                storeMessage(ChatMessage::assistant(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                                    *_currentEmployeeUuid, result.text, std::nullopt, thinking,
+                                                    base::DateTime::now()));
+                lastContent = result.text;
+            }
+            log().info(QStringLiteral("tool use empty, stop tool calling loop"));
+            if (result.hasContent) {
+                log().debug(QStringLiteral("ai call tool done: ") + result.text);
+                break;
+            }
+            ++notReplyCount;
+            if (notReplyCount >= notReplyLimit) {
+                log().warn(QStringLiteral("ai not reply, too long no reply:%1").arg(notReplyCount));
+                break;
+            }
+            log().debug(QStringLiteral("ai not reply, wait for ai reply"));
+            co_await _sleep(3000);
+        }
+        if (!failed) {
+            sink(StreamResponse::done());
+            log().debug(QStringLiteral("stream done"));
+        }
+    } catch (...) {
+        const QString text = RetryUtil::errorText(std::current_exception());
+        sink(StreamResponse::errorItem(QStringLiteral("LLM 请求失败: ") + text));
+        log().error(QStringLiteral("stream error: ") + text);
+        endStatus = QStringLiteral("error");
+    }
+
+    QObject::disconnect(subscription);
+    _isStreaming = false;
+    _cancelToken.reset();
+    _activeTools.clear();
+    if (onStreamEnd)
+        onStreamEnd(endStatus, lastContent);
+}
+
+QString LlmChatAdapter::_buildSystemPrompt() const
+{
+    // An empty text means no system message at all.
+    return SystemPrompt::_buildSystemPrompt(_context, RuntimeFacts::current()).value_or(QString());
+}
+
+} // namespace agent

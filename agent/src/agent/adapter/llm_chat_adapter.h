@@ -1,0 +1,152 @@
+#pragma once
+
+#include "agent/src/agent/adapter/provider_config.h"
+#include "agent/src/agent/adapter/retry_util.h"
+#include "agent/src/agent/adapter/session_memory_manager.h"
+#include "agent/src/agent/adapter/stream_response.h"
+#include "agent/src/agent/client/llm_chat_client.h"
+#include "agent/src/agent/tool/tool_result.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace agent {
+
+class AgentTool;
+class ContextCompressor;
+class CancellationToken;
+class ToolRegistry;
+
+struct RetryStatus
+{
+    bool isRetrying = false;
+    std::optional<int> attempt;
+    std::optional<int> maxRetries;
+    std::optional<int> delayMs;
+    std::optional<QString> error;
+    std::optional<QStringList> errors;
+    std::optional<bool> contextOverflow;
+    std::optional<bool> contextCompressed;
+};
+
+// The conversation engine of one AI employee on one device.
+class LlmChatAdapter final
+{
+public:
+    using StreamSink = std::function<void(const StreamResponse &)>;
+    // Gives the deny reason, or nothing when the tool may run.
+    using PermissionCheck = std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<AgentTool> tool,
+                                                                               base::Json arguments)>;
+
+    LlmChatAdapter();
+    ~LlmChatAdapter();
+    LlmChatAdapter(const LlmChatAdapter &) = delete;
+    LlmChatAdapter &operator=(const LlmChatAdapter &) = delete;
+
+    void setChatCapability(std::shared_ptr<LlmChatClient> capability, std::optional<ProviderConfig> config);
+    // Throws the validation or build error; the earlier provider then stays. The network manager must outlive the adapter.
+    void updateProvider(const base::Json &map, QNetworkAccessManager *network);
+    std::optional<base::Json> getProviderConfig() const;
+    static ProviderConfig _withClientDefaults(ProviderConfig config);
+    void initSession(const QString &employeeUuid);
+    void configurePersistence(QString deviceId, MessageStoreService *messageStore);
+    void setToolRegistry(std::shared_ptr<ToolRegistry> registry) { _toolRegistry = std::move(registry); }
+    void setPermissionCheck(PermissionCheck check) { _permissionCheck = std::move(check); }
+    void setContext(const base::Json &context);
+    void updateProjectContext(const std::optional<base::Json> &project);
+    // Waits between empty replies and between retries; tests pass one that only records.
+    void setSleeper(RetryUtil::Sleeper sleeper) { _sleep = std::move(sleeper); }
+    SessionMemoryManager &sessionMemory() { return _sessionMemory; }
+    bool isStreaming() const { return _isStreaming; }
+    ContextCompressor *contextCompressor() const { return _contextCompressor.get(); }
+    const QList<std::shared_ptr<AgentTool>> &activeTools() const { return _activeTools; }
+
+    // Runs one turn; items go to the sink as they happen and the task ends with the turn.
+    QCoro::Task<void> streamMessage(MessageInput input, StreamSink sink, CancellationToken *cancellationToken = nullptr);
+    void stopStreaming();
+    void dispose();
+
+    // Operations on the employee's conversation outside a turn.
+    QCoro::Task<QList<ChatMessage>> getSessionMessages(QString employeeUuid);
+    bool removeMessageFromMemory(const QString &messageId);
+    QCoro::Task<void> deleteMessage(QString messageId);
+    QCoro::Task<void> clearCurrentSession();
+    QCoro::Task<void> injectAssistantMessage(QString messageId, QString content);
+    void injectSystemMessage(const QString &messageId, const QString &content);
+    // One question outside any conversation; an empty text after exhausted retries.
+    QCoro::Task<QString> invokeOnce(QString prompt);
+    std::function<QCoro::Task<void>(const QString &employeeUuid, qint64 maxSeq)> onSessionCleared;
+
+    std::function<void(const ToolEvent &)> onToolEvent;
+    std::function<void(const QString &)> onTextDelta;
+    std::function<void(const QString &)> onThinkingDelta;
+    std::function<void(const LlmUsage &)> onUsage;
+    std::function<void(const QString &status, const std::optional<QString> &content)> onStreamEnd;
+    std::function<void(const RetryStatus &)> onRetryStatusChanged;
+
+    static base::Json _parseArguments(const QString &json);
+    static QStringList _validateLlmMessageSequence(const QList<LlmMessage> &messages);
+
+private:
+    struct LlmStreamResult;
+    struct ToolExecResult;
+    struct ToolExecSummary;
+    struct DuplicateCheckResult;
+    struct CallState;
+
+    // Opening a turn and one model call.
+    std::optional<QString> validateStreamReady() const;
+    void addUserMessage(const MessageInput &input);
+    QCoro::Task<LlmStreamResult> callLlmStream(QSet<QString> knownToolCallIds, QPointer<CancellationToken> token,
+                                               bool hasTools, std::function<void(const QString &)> onChunk,
+                                               const bool *cancelRequested, QString systemPrompt);
+    std::optional<QString> rebuildLlmRequest(CallState &state, const QSet<QString> &knownToolCallIds,
+                                             const QString &systemPrompt, bool hasTools);
+    QCoro::Task<LlmResponse> callNonStreamingLlm(CallState &state, std::function<void(const QString &)> onChunk);
+    QCoro::Task<LlmResponse> callStreamingLlm(CallState &state, QPointer<CancellationToken> token,
+                                              const bool *cancelRequested, std::function<void(const QString &)> onChunk);
+    void _logDiagnosticSequence(const QList<LlmMessage> &messages) const;
+    void prepareCompression(const QString &systemPrompt);
+    bool compressAfterContextOverflow(CallState &state, std::exception_ptr error, const QSet<QString> &knownToolCallIds,
+                                      const QString &systemPrompt, bool hasTools);
+
+    // The tool-calling loop's helpers.
+    QCoro::Task<ToolExecSummary> executeToolCalls(QList<LlmToolCall> calls, QSet<QString> &alreadyCallsSet,
+                                                  QPointer<CancellationToken> token, bool cancelRequested);
+    QCoro::Task<ToolExecResult> executeSingleTool(base::Json arguments, LlmToolCall call,
+                                                  std::shared_ptr<AgentTool> tool, QPointer<CancellationToken> token);
+    static DuplicateCheckResult checkDuplicateToolCalls(const QList<LlmToolCall> &calls,
+                                                        const std::optional<QString> &lastSignature, int currentCount);
+    void persistToolResults(const QList<ToolResult> &results);
+    static QList<ToolResult> _resultsInOrder(const QList<LlmToolCall> &calls, const QHash<QString, ToolResult> &byId);
+    QString _buildSystemPrompt() const;
+    void storeMessage(const ChatMessage &message);
+    QCoro::Task<void> runTurn(MessageInput input, StreamSink sink, QPointer<CancellationToken> token);
+
+    std::shared_ptr<LlmChatClient> _chatCapability;
+    std::optional<ProviderConfig> _providerConfig;
+    SessionMemoryManager _sessionMemory;
+    std::optional<QString> _currentEmployeeUuid;
+    std::optional<QString> _deviceId;
+    std::optional<base::Json> _context;
+    bool _isStreaming = false;
+    std::shared_ptr<ToolRegistry> _toolRegistry;
+    PermissionCheck _permissionCheck;
+    QList<std::shared_ptr<AgentTool>> _activeTools;
+    std::optional<AbortHandle> _cancelToken;
+    RetryUtil::Sleeper _sleep;
+    std::unique_ptr<ContextCompressor> _contextCompressor;
+};
+
+} // namespace agent

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "agent/src/agent/adapter/llm_chat_adapter.h"
+
+#include <stdexcept>
+
+namespace agent {
+
+struct LlmChatAdapter::LlmStreamResult
+{
+    QString text;
+    QString thinking;
+    QList<LlmToolCall> toolCalls;
+    bool cancelled = false;
+    std::optional<QString> error;
+    bool hasContent = false;
+
+    static LlmStreamResult cancelledResult() { return {{}, {}, {}, true, std::nullopt, true}; }
+    static LlmStreamResult errorResult(QString text) { return {{}, {}, {}, false, std::move(text), true}; }
+};
+
+struct LlmChatAdapter::ToolExecResult
+{
+    LlmToolCall toolCall;
+    QString toolName;
+    tool::ToolResult result;
+    bool cancelled = false;
+};
+
+struct LlmChatAdapter::ToolExecSummary
+{
+    bool cancelled = false;
+    QList<ToolResult> results;
+};
+
+struct LlmChatAdapter::DuplicateCheckResult
+{
+    QString signature;
+    int updatedCount = 0;
+    bool isLoop = false;
+};
+
+// State of one model call, shared by its attempts.
+struct LlmChatAdapter::CallState
+{
+    QList<LlmToolDefinition> tools;
+    QList<LlmMessage> requestMessages;
+    int estimatedTokens = 0;
+    QString text;
+    QString thinking;
+    QList<LlmToolCall> aggregated; // merged by id, in the order of their first delta
+    bool receivedDelta = false;
+    QStringList errors;
+    bool contextOverflow = false;
+    bool contextCompressed = false;
+    bool rebuildFailed = false;
+};
+
+class RetryCancelledException final : public std::runtime_error
+{
+public:
+    RetryCancelledException() : std::runtime_error("Retry cancelled by user") {}
+};
+
+} // namespace agent

@@ -1,0 +1,101 @@
+#include "agent/src/agent/adapter/llm_chat_adapter.h"
+
+#include "agent/src/persistence/state_error.h"
+#include "agent/src/utils/logger.h"
+
+#include "base/date_time.h"
+
+namespace agent {
+namespace {
+
+const Logger &log()
+{
+    static const Logger logger(QStringLiteral("LlmChatAdapter"));
+    return logger;
+}
+
+} // namespace
+
+void LlmChatAdapter::initSession(const QString &employeeUuid)
+{
+    _currentEmployeeUuid = employeeUuid;
+    _sessionMemory.getOrCreateSession(employeeUuid);
+}
+
+QCoro::Task<QList<ChatMessage>> LlmChatAdapter::getSessionMessages(QString employeeUuid)
+{
+    const SessionHistory *history = _sessionMemory.session(employeeUuid);
+    co_return history ? history->allMessages() : QList<ChatMessage>();
+}
+
+bool LlmChatAdapter::removeMessageFromMemory(const QString &messageId)
+{
+    if (!_currentEmployeeUuid) {
+        log().warn(QStringLiteral("removeMessageFromMemory: currentEmployeeUuid is null"));
+        return false;
+    }
+    SessionHistory *history = _sessionMemory.session(*_currentEmployeeUuid);
+    if (!history) {
+        log().warn(QStringLiteral("removeMessageFromMemory: session not found"));
+        return false;
+    }
+    return history->removeMessage(messageId);
+}
+
+QCoro::Task<void> LlmChatAdapter::deleteMessage(QString messageId)
+{
+    if (removeMessageFromMemory(messageId))
+        co_await _sessionMemory.softDeleteMessage(messageId);
+}
+
+QCoro::Task<void> LlmChatAdapter::clearCurrentSession()
+{
+    if (!_currentEmployeeUuid)
+        co_return;
+    const QString employee = *_currentEmployeeUuid;
+    const qint64 maxSeq = co_await _sessionMemory.getMaxSeq(employee);
+    co_await _sessionMemory.clearSessionFromDb(employee);
+    if (onSessionCleared)
+        co_await onSessionCleared(employee, maxSeq);
+}
+
+QCoro::Task<void> LlmChatAdapter::injectAssistantMessage(QString messageId, QString content)
+{
+    if (!_currentEmployeeUuid)
+        throw StateError(QStringLiteral("未初始化会话，请先调用 initSession()"));
+    const ChatMessage message = ChatMessage::assistant(messageId, *_currentEmployeeUuid, content, std::nullopt,
+                                                       std::nullopt, base::DateTime::now(),
+                                                       base::Json{{"status", "completed"}});
+    _sessionMemory.addMessage(*_currentEmployeeUuid, QStringLiteral("system"), message);
+    co_await _sessionMemory.waitForPendingWrites();
+}
+
+void LlmChatAdapter::injectSystemMessage(const QString &messageId, const QString &content)
+{
+    if (!_currentEmployeeUuid)
+        throw StateError(QStringLiteral("未初始化会话，请先调用 initSession()"));
+    ChatMessage message = ChatMessage::system(messageId, *_currentEmployeeUuid, content, base::DateTime::now());
+    message.metadata = base::Json{{"status", "completed"}, {"trigger", "scheduled_task"}};
+    _sessionMemory.addMessage(*_currentEmployeeUuid, QStringLiteral("default"), message);
+}
+
+QCoro::Task<QString> LlmChatAdapter::invokeOnce(QString prompt)
+{
+    if (!_chatCapability)
+        throw StateError(QStringLiteral("未配置 LLM Provider"));
+    const std::shared_ptr<LlmChatClient> capability = _chatCapability;
+    const RetryConfig policy = _providerConfig ? _providerConfig->effectiveRetry() : RetryConfig::defaults();
+    auto operation = [capability, prompt]() -> QCoro::Task<QString> {
+        const LlmResponse response =
+            co_await capability->streamChat({LlmMessage::user(prompt)}, {}, [](const LlmStreamEvent &) {}, AbortHandle());
+        co_return response.text;
+    };
+    try {
+        co_return co_await RetryUtil::executeWithRetry<QString>(operation, policy, {}, {}, _sleep);
+    } catch (const AggregateException &aggregate) {
+        log().error(QStringLiteral("invokeOnce 在 %1 次尝试后全部失败").arg(aggregate.errors().size()));
+        co_return QString();
+    }
+}
+
+} // namespace agent

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "agent/src/agent/tool/agent_tool.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace agent {
+
+class CancellationToken;
+
+class ToolCancelledException final : public std::runtime_error
+{
+public:
+    ToolCancelledException() : std::runtime_error("Tool execution cancelled") {}
+};
+
+// Races one tool run against the turn's token; a cancelled run's late result is dropped.
+class CancellableToolExecutor final
+{
+public:
+    CancellableToolExecutor(std::shared_ptr<AgentTool> tool, CancellationToken *cancellationToken);
+    // Fails with ToolCancelledException when the token fires first.
+    QCoro::Task<tool::ToolResult> execute(base::Json arguments);
+
+private:
+    std::shared_ptr<AgentTool> _tool;
+    QPointer<CancellationToken> _cancellationToken;
+};
+
+} // namespace agent

@@ -22,7 +22,7 @@ const QHash<QString, QString> &iconTable()
         put({"xls", "xlsx"}, "table_chart");
         put({"ppt", "pptx"}, "slideshow");
         put({"txt"}, "article");
-        put({"md"}, "article_outlined");
+        put({"md"}, "article"); // the font offers no outlined variant
         put({"json", "xml", "yaml", "yml", "toml"}, "data_object");
         put({"dart", "js", "ts", "py", "java", "kt", "swift", "go", "rs", "c", "cpp", "h", "rb", "php"}, "code");
         put({"zip", "rar", "7z", "tar", "gz"}, "folder_zip");

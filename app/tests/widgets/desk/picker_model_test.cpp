@@ -90,7 +90,7 @@ TEST(FileIcons, Table)
     const Case cases[] = {
         {"JPG", "image", 0xFF4CAF50}, {"jpg", "image", 0xFF4CAF50}, {"tiff", "image", 0xFF112233},
         {"wma", "audiotrack", 0xFF112233}, {"mp3", "audiotrack", 0xFFFF9800}, {"xls", "table_chart", 0xFF4CAF50},
-        {"ppt", "slideshow", 0xFFFF9800}, {"md", "article_outlined", 0xFF112233}, {"toml", "data_object", 0xFF112233},
+        {"ppt", "slideshow", 0xFFFF9800}, {"md", "article", 0xFF112233}, {"toml", "data_object", 0xFF112233},
         {"rs", "code", 0xFF009688}, {"cpp", "code", 0xFF112233}, {"gz", "folder_zip", 0xFF795548},
         {"deb", "settings_applications", 0xFF112233}, {"abc", "insert_drive_file", 0xFF112233},
         {std::nullopt, "insert_drive_file", std::nullopt}, {"", "insert_drive_file", std::nullopt},

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
+#include <QDebug>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -152,6 +154,7 @@ QWidget *FilePickerDialog::buildHeader()
     connect(_viewToggle, &QToolButton::clicked, this, [this] { _controller->toggleViewMode(); });
     row->addWidget(_viewToggle);
     auto *newFolder = iconButton(QStringLiteral("create_new_folder"), QStringLiteral("新建文件夹"), header);
+    connect(newFolder, &QToolButton::clicked, this, &FilePickerDialog::openNewFolderDialog);
     row->addWidget(newFolder);
     return header;
 }
@@ -199,6 +202,10 @@ QWidget *FilePickerDialog::buildFooter()
     _selection = new QLabel(footer);
     setTextColour(_selection, _style.primary);
     row->addWidget(_selection);
+    _toast = new QLabel(footer);
+    setTextColour(_toast, _style.error);
+    _toast->hide();
+    row->addWidget(_toast);
     row->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("取消"), footer);
     cancel->setProperty("tavrioVariant", QStringLiteral("text"));
@@ -314,6 +321,69 @@ void FilePickerDialog::confirm()
         _result = result;
         accept();
     }
+}
+
+void FilePickerDialog::openNewFolderDialog()
+{
+    if (!_newFolder) {
+        _newFolder = new QDialog(this);
+        _newFolder->setWindowTitle(QStringLiteral("新建文件夹"));
+        auto *column = new QVBoxLayout(_newFolder);
+        auto *title = new QLabel(QStringLiteral("新建文件夹"), _newFolder);
+        setTextColour(title, _style.onSurface);
+        _newFolderName = new QLineEdit(_newFolder);
+        _newFolderName->setPlaceholderText(QStringLiteral("文件夹名称"));
+        auto *actions = new QHBoxLayout;
+        actions->addStretch(1);
+        auto *cancel = new QPushButton(QStringLiteral("取消"), _newFolder);
+        cancel->setProperty("tavrioVariant", QStringLiteral("text"));
+        auto *create = new QPushButton(QStringLiteral("创建"), _newFolder);
+        create->setProperty("tavrioVariant", QStringLiteral("filled"));
+        actions->addWidget(cancel);
+        actions->addWidget(create);
+        column->addWidget(title);
+        column->addWidget(_newFolderName);
+        column->addLayout(actions);
+        connect(cancel, &QPushButton::clicked, _newFolder, &QDialog::reject);
+        const auto submit = [this] {
+            [](QPointer<FilePickerDialog> self) -> QCoro::Task<void> {
+                try {
+                    const bool closes = co_await self->createFolder(self->_newFolderName->text());
+                    if (self && closes && self->_newFolder->isVisible())
+                        self->_newFolder->accept();
+                } catch (const std::exception &e) {
+                    // A remote call that failed: the dialog stays open.
+                    qDebug().noquote() << "[FilePickerDialog] create folder failed:" << e.what();
+                }
+            }(this);
+        };
+        connect(create, &QPushButton::clicked, this, submit);
+        connect(_newFolderName, &QLineEdit::returnPressed, this, submit);
+        // However it closes, the next opening starts empty.
+        connect(_newFolder, &QDialog::finished, this, [this] { _newFolderName->clear(); });
+    }
+    _newFolder->open();
+    _newFolderName->setFocus();
+}
+
+QCoro::Task<bool> FilePickerDialog::createFolder(QString name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        co_return false;
+    QPointer<FilePickerDialog> self(this);
+    const bool created = co_await _controller->createNewDirectory(trimmed);
+    if (self && !created) {
+        _toast->setText(QStringLiteral("创建文件夹失败"));
+        _toast->show();
+        QTimer::singleShot(3000, _toast, &QWidget::hide);
+    }
+    co_return true;
+}
+
+QString FilePickerDialog::toastText() const
+{
+    return _toast->isVisible() ? _toast->text() : QString();
 }
 
 QCoro::Task<std::optional<PickerResult>> FilePickerDialog::showModal(std::vector<FileSystemAdapterPtr> adapters,

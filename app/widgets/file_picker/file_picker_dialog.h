@@ -43,6 +43,12 @@ public:
     void onEntryTap(const FileItem &item);
     void onEntryDoubleTap(const FileItem &item);
     void confirm();
+    // The new-folder dialog's "创建": true when it may close.
+    QCoro::Task<bool> createFolder(QString name);
+    void openNewFolderDialog();
+    QDialog *newFolderDialog() const { return _newFolder; }
+    QLineEdit *newFolderField() const { return _newFolderName; }
+    QString toastText() const;
 
     // Yields the confirmed result, or none when the dialog closed otherwise.
     static QCoro::Task<std::optional<PickerResult>> showModal(std::vector<FileSystemAdapterPtr> adapters, PickerConfig config,
@@ -73,6 +79,9 @@ private:
     QWidget *_sources = nullptr;
     QWidget *_crumbs = nullptr;
     QHBoxLayout *_crumbRow = nullptr;
+    QDialog *_newFolder = nullptr;
+    QLineEdit *_newFolderName = nullptr;
+    QLabel *_toast = nullptr;
     bool _editing = false;
     std::optional<PickerResult> _result;
 };

@@ -149,3 +149,40 @@ TEST_F(PickerDialogTest, TypedPathsNavigateAndBlanksDoNothing)
     settle();
     EXPECT_EQ(dialog->controller().currentPath(), "C:\\Users");
 }
+
+namespace {
+
+class RefusingAdapter : public MemoryAdapter
+{
+public:
+    bool answer = false;
+    QStringList asked;
+    QCoro::Task<bool> createDirectory(QString path) override
+    {
+        asked << path;
+        co_return answer;
+    }
+};
+
+} // namespace
+
+TEST(PickerNewFolder, BlankNamesStayOpenAndFailuresToast)
+{
+    auto adapter = std::make_shared<RefusingAdapter>();
+    adapter->folders["C:\\work"] = {};
+    FilePickerDialog dialog({adapter}, PickerConfig{"选择技能目录"});
+    dialog.QWidget::show();
+    settle();
+    base::test::wait(dialog.controller().navigateTo("C:\\work"));
+    EXPECT_FALSE(base::test::wait(dialog.createFolder("   ")));
+    EXPECT_TRUE(adapter->asked.isEmpty());
+    EXPECT_TRUE(base::test::wait(dialog.createFolder("  new ")));
+    EXPECT_EQ(adapter->asked, QStringList{"C:\\work\\new"});
+    EXPECT_EQ(dialog.toastText(), "创建文件夹失败");
+
+    dialog.openNewFolderDialog();
+    dialog.newFolderField()->setText("abc");
+    dialog.newFolderDialog()->reject();
+    settle();
+    EXPECT_TRUE(dialog.newFolderField()->text().isEmpty()); // cleared on every close
+}

@@ -3,6 +3,7 @@
 #include "app/widgets/file_picker/file_entries_view.h"
 #include "app/widgets/file_picker/local_file_system_adapter.h"
 #include "app/widgets/file_picker/picker_paths.h"
+#include "base/platform/local_roots.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,11 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     column->addWidget(buildHeader());
     column->addWidget(line(_style.outlineVariant, false, this));
     column->addWidget(buildPathBar());
+    _quick = new QWidget(this);
+    _quickRow = new QHBoxLayout(_quick);
+    _quickRow->setContentsMargins(12, 4, 12, 8);
+    _quickRow->setSpacing(8);
+    column->addWidget(_quick);
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
@@ -248,6 +254,45 @@ void FilePickerDialog::rebuild()
     _selection->setText(c.selectedCount() > 0 ? QStringLiteral("已选择 %1 项").arg(c.selectedCount()) : QString());
     _confirm->setEnabled(!c.currentPath().isEmpty());
     rebuildCrumbs();
+    rebuildQuickAccess();
+}
+
+void FilePickerDialog::rebuildQuickAccess()
+{
+    while (QLayoutItem *item = _quickRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto *source = _controller->currentAdapter();
+    std::vector<picker_paths::QuickAccessFolder> folders;
+    // Only at the roots of this computer's disks; read anew each time.
+    if (source && source->isLocal() && _controller->currentPath().isEmpty())
+        folders = picker_paths::quickAccessFolders(base::platform::profileFolder(), base::platform::localSeparator());
+    _quick->setVisible(!folders.empty());
+    if (folders.empty())
+        return;
+    auto *title = new QLabel(QStringLiteral("快速访问"), _quick);
+    setTextColour(title, _style.onSurfaceVariant);
+    _quickRow->addWidget(title);
+    for (const auto &folder : folders) {
+        auto *chip = new QPushButton(folder.label, _quick);
+        chip->setProperty("tavrioVariant", QStringLiteral("outlined"));
+        chip->setToolTip(folder.path);
+        connect(chip, &QPushButton::clicked, this, [this, path = folder.path] { _controller->navigateTo(path); });
+        _quickRow->addWidget(chip);
+    }
+    _quickRow->addStretch(1);
+}
+
+QStringList FilePickerDialog::quickAccessLabels() const
+{
+    QStringList out;
+    if (_quick->isHidden())
+        return out;
+    for (int i = 0; i < _quickRow->count(); ++i)
+        if (auto *b = qobject_cast<QPushButton *>(_quickRow->itemAt(i)->widget()))
+            out << b->text();
+    return out;
 }
 
 void FilePickerDialog::rebuildCrumbs()

@@ -37,6 +37,8 @@ public:
     QToolButton *viewToggle() const { return _viewToggle; }
     QLineEdit *pathField() const { return _path; }
     QWidget *sourceList() const { return _sources; }
+    // Labels of the quick-access chips now shown; empty when the panel is.
+    QStringList quickAccessLabels() const;
     QStringList crumbTexts() const;
     const std::optional<PickerResult> &pickerResult() const { return _result; }
 
@@ -60,6 +62,7 @@ private:
     QWidget *buildFooter();
     void rebuild();
     void rebuildCrumbs();
+    void rebuildQuickAccess();
     void submitPath();
     QToolButton *iconButton(const QString &icon, const QString &tooltip, QWidget *parent);
 
@@ -78,6 +81,8 @@ private:
     QLineEdit *_path = nullptr;
     QWidget *_sources = nullptr;
     QWidget *_crumbs = nullptr;
+    QWidget *_quick = nullptr;
+    QHBoxLayout *_quickRow = nullptr;
     QHBoxLayout *_crumbRow = nullptr;
     QDialog *_newFolder = nullptr;
     QLineEdit *_newFolderName = nullptr;

@@ -186,3 +186,46 @@ TEST(PickerNewFolder, BlankNamesStayOpenAndFailuresToast)
     settle();
     EXPECT_TRUE(dialog.newFolderField()->text().isEmpty()); // cleared on every close
 }
+
+namespace {
+
+class LocalMemoryAdapter : public MemoryAdapter
+{
+public:
+    bool isLocal() const override { return true; }
+};
+
+} // namespace
+
+TEST(PickerQuickAccess, OnlyAtTheLocalRootsAndOnlyWithAProfile)
+{
+    const char *var =
+#ifdef Q_OS_WIN
+        "USERPROFILE";
+#else
+        "HOME";
+#endif
+    const QByteArray saved = qgetenv(var);
+    auto local = std::make_shared<LocalMemoryAdapter>();
+    local->folders["C:\\"] = {};
+    qputenv(var, "/home/me");
+    {
+        FilePickerDialog dialog({local}, PickerConfig{"选择技能目录"});
+        settle();
+        EXPECT_EQ(dialog.quickAccessLabels(), (QStringList{"桌面", "文档", "下载", "图片", "音乐", "视频"}));
+        base::test::wait(dialog.controller().navigateTo("C:\\"));
+        EXPECT_TRUE(dialog.quickAccessLabels().isEmpty());
+    }
+    {
+        FilePickerDialog remote({std::make_shared<MemoryAdapter>()}, PickerConfig{"选择远程工作路径 (小李)"});
+        settle();
+        EXPECT_TRUE(remote.quickAccessLabels().isEmpty()); // not the local source
+    }
+    qunsetenv(var);
+    {
+        FilePickerDialog dialog({local}, PickerConfig{"选择技能目录"});
+        settle();
+        EXPECT_TRUE(dialog.quickAccessLabels().isEmpty());
+    }
+    qputenv(var, saved);
+}

@@ -40,3 +40,26 @@ TEST(HighlightSpans, Table)
     for (const auto &c : cases)
         EXPECT_EQ(highlightSearchKeyword(c.text, c.keyword, c.leadIn), c.want) << c.text.toStdString();
 }
+
+#include "app/widgets/drag/vertical_drag_move_target.h"
+
+#include <QMimeData>
+
+TEST(VerticalDragMoveTargetTest, DropReportsTheHalfThenClears)
+{
+    std::vector<std::pair<bool, bool>> drops;
+    VerticalDragMoveTarget row([&](const QMimeData *, bool top, bool bottom) { drops.emplace_back(top, bottom); });
+    row.resize(300, 48);
+    QMimeData data;
+    row.dragAt(10);
+    EXPECT_TRUE(row.isTop());
+    row.dragAt(40);
+    EXPECT_TRUE(row.isBottom());
+    row.dragLeft();
+    EXPECT_FALSE(row.isBottom());
+    row.dropAt(&data, 24); // the exact middle
+    row.dropAt(&data, 1);
+    EXPECT_EQ(drops, (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}}));
+    EXPECT_FALSE(row.isTop());
+    EXPECT_FALSE(row.isBottom());
+}

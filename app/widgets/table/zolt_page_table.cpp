@@ -1,5 +1,6 @@
 #include "app/widgets/table/zolt_page_table.h"
 
+#include "app/widgets/desktop/hover_outline_button.h"
 #include "app/widgets/table/pagination_window.h"
 
 #include <QComboBox>
@@ -89,10 +90,11 @@ void ZoltPageTable::rebuildPagination()
                              : b.kind == K::next   ? QStringLiteral("›")
                              : b.kind == K::page   ? QString::number(b.target)
                                                    : QStringLiteral("…");
-        auto *button = new QPushButton(text, _bar);
-        button->setProperty("tavrioVariant", b.marked ? QStringLiteral("filled") : QStringLiteral("outlined"));
-        button->setFixedSize(40, 40);
-        button->setEnabled(!b.disabled);
+        const QString hoverText = b.kind == K::leftEllipsis ? QStringLiteral("«")
+                                  : b.kind == K::rightEllipsis ? QStringLiteral("»")
+                                                               : QString();
+        auto *button = new HoverOutlineButton(text, hoverText, b.marked, b.disabled,
+                                              {_style.primary, _style.line, _style.text}, _bar);
         const int target = b.target;
         connect(button, &QPushButton::clicked, this, [this, target] { _controller->updatePage(target); });
         _pages->addWidget(button);

@@ -56,3 +56,18 @@ TEST(ZoltPageTableTest, FlexColumnsPagingAndGallery)
     EXPECT_EQ(controller.page, 1);
     EXPECT_EQ(table.pageButtonTexts().first(2), (QStringList{"‹", "1"}));
 }
+
+#include "app/widgets/desktop/hover_outline_button.h"
+
+TEST(HoverOutlineButtonTest, HoverTextOnlyWhileEnabled)
+{
+    HoverOutlineButton ellipsis("…", "»", false, false, {Qt::blue, Qt::gray, Qt::black});
+    ellipsis.setHovered(true);
+    EXPECT_EQ(ellipsis.shownText(), "»");
+    ellipsis.setHovered(false);
+    EXPECT_EQ(ellipsis.shownText(), "…");
+    HoverOutlineButton disabled("…", "»", false, true, {Qt::blue, Qt::gray, Qt::black});
+    disabled.setHovered(true);
+    EXPECT_FALSE(disabled.hovered());
+    EXPECT_EQ(disabled.shownText(), "…");
+}

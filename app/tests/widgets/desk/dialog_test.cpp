@@ -1,0 +1,110 @@
+#include "app/theme/tavrio_proxy_style.h"
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "base/testing/wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace tavrio;
+
+namespace {
+
+void useAppStyle()
+{
+    static bool styled = false;
+    if (!styled) {
+        QApplication::setStyle(new TavrioProxyStyle);
+        styled = true;
+    }
+}
+
+void savePng(QWidget &widget, const QString &name)
+{
+    QDir().mkpath(QStringLiteral("screens"));
+    widget.show();
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    widget.resize(widget.sizeHint());
+    EXPECT_TRUE(widget.grab().save(QStringLiteral("screens/") + name + QStringLiteral(".png")));
+}
+
+enum class Answer { confirm, cancel, close, escape, barrier };
+
+std::optional<bool> answerWith(QWidget &window, Answer answer)
+{
+    DesktopConfirmDialog::Options options{"删除笔记", "删除后无法恢复，确定删除吗？", "删除", "取消", true, "delete"};
+    QPointer<DesktopDialogHost> host = DesktopConfirmDialog::createHost(&window, options);
+    auto *dialog = static_cast<DesktopConfirmDialog *>(host->dialog());
+    QTimer::singleShot(0, host, [&, host, dialog] {
+        switch (answer) {
+        case Answer::confirm: dialog->confirmButton()->click(); break;
+        case Answer::cancel: dialog->cancelButton()->click(); break;
+        case Answer::close: dialog->closeButton()->click(); break;
+        case Answer::escape: QTest::keyClick(host, Qt::Key_Escape); break;
+        case Answer::barrier: QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(2, 2)); break;
+        }
+    });
+    const auto result = base::test::wait(showDesktopDialog(host));
+    if (!result)
+        return std::nullopt;
+    return result->toBool();
+}
+
+} // namespace
+
+TEST(DesktopConfirmDialogTest, ThreeAnswers)
+{
+    useAppStyle();
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    EXPECT_EQ(answerWith(window, Answer::confirm), true);
+    EXPECT_EQ(answerWith(window, Answer::cancel), false);
+    EXPECT_EQ(answerWith(window, Answer::close), std::nullopt);
+    EXPECT_EQ(answerWith(window, Answer::escape), std::nullopt);
+    EXPECT_EQ(answerWith(window, Answer::barrier), std::nullopt);
+}
+
+TEST(DesktopConfirmDialogTest, DefaultsAndGallery)
+{
+    useAppStyle();
+    DesktopConfirmDialog plain({"清空回收站", "回收站中的 12 项将被永久删除。", "清空"});
+    EXPECT_EQ(plain.cancelButton()->text(), "取消");
+    EXPECT_EQ(plain.confirmButton()->property("tavrioVariant").toString(), "filled");
+    EXPECT_EQ(plain.width(), 380);
+    EXPECT_EQ(plain.dividerCount(), 2);
+    DesktopConfirmDialog danger({"删除笔记", "删除后无法恢复，确定删除吗？", "删除", "取消", true, "delete"});
+    EXPECT_EQ(danger.confirmButton()->property("tavrioVariant").toString(), "danger");
+    savePng(danger, "desktop_confirm_dialog");
+}
+
+TEST(DesktopDialogFrameTest, NoActionsOneDividerAndAnEmptyTitleKeepsClose)
+{
+    useAppStyle();
+    DesktopDialogFrame frame(new QLabel("内容"), {});
+    EXPECT_EQ(frame.dividerCount(), 1);
+    ASSERT_TRUE(frame.titleLabel());
+    EXPECT_TRUE(frame.titleLabel()->text().isEmpty());
+    EXPECT_TRUE(frame.closeButton());
+
+    DesktopDialogFrameOptions sized;
+    sized.height = 300;
+    sized.width = 500;
+    DesktopDialogFrame fixed(new QLabel("内容"), sized);
+    EXPECT_EQ(fixed.sizeHint(), QSize(500, 300));
+
+    DesktopDialogFrameOptions limited;
+    limited.maxContentHeight = 80;
+    auto *tall = new QLabel;
+    tall->setMinimumHeight(400);
+    DesktopDialogFrame cut(tall, limited);
+    EXPECT_LE(cut.sizeHint().height(), 80 + 60 + 2);
+}

@@ -1,0 +1,73 @@
+#include "app/theme/tavrio_proxy_style.h"
+#include "app/widgets/table/zolt_page_table.h"
+#include "base/testing/wait.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavrio;
+
+namespace {
+
+// Serves pages of a fixed task list.
+class TaskPageController : public ZoltPageTableController
+{
+public:
+    QCoro::Task<void> queryPage() override
+    {
+        rows.clear();
+        const QStringList states{"进行中", "已完成", "待开始"};
+        for (int i = 0; i < 6; ++i) {
+            const int n = (page - 1) * pageSize + i + 1;
+            rows.push_back(std::make_shared<QVariantMap>(QVariantMap{
+                {"id", n}, {"name", QStringLiteral("任务 %1：整理季度报告").arg(n)}, {"state", states[n % 3]},
+                {"owner", "张三"}}));
+        }
+        pageTotal = 10;
+        co_return;
+    }
+    QCoro::Task<std::vector<FilterItemPtr>> queryPageFilter(QString, QList<cloud_client::ZoltPageFilter>) override
+    {
+        co_return std::vector<FilterItemPtr>{};
+    }
+};
+
+} // namespace
+
+TEST(ZoltPageTableTest, FlexColumnsPagingAndGallery)
+{
+    QApplication::setStyle(new TavrioProxyStyle);
+    TaskPageController controller;
+    controller.page = 5;
+    base::test::wait(controller.refresh());
+    ZoltPageTable table(&controller, {{"id", "编号", 60}, {"name", "名称", 200, 3.0}, {"state", "状态", 100, 1.0},
+                                      {"owner", "负责人", 100}});
+    table.resize(760, 420);
+    table.show();
+    EXPECT_EQ(table.pageButtonTexts(), (QStringList{"‹", "1", "…", "3", "4", "5", "6", "7", "…", "10", "›"}));
+    QDir().mkpath("screens");
+    EXPECT_TRUE(table.grab().save("screens/zolt_page_table.png"));
+    // 760 - 460 = 300 shared 3:1 among the flexible columns.
+    EXPECT_DOUBLE_EQ(*table.headers()[1].computedWidth, 425);
+    EXPECT_DOUBLE_EQ(*table.headers()[2].computedWidth, 175);
+    base::test::wait(controller.updatePageSize(50));
+    EXPECT_EQ(controller.page, 1);
+    EXPECT_EQ(table.pageButtonTexts().first(2), (QStringList{"‹", "1"}));
+}
+
+#include "app/widgets/desktop/hover_outline_button.h"
+
+TEST(HoverOutlineButtonTest, HoverTextOnlyWhileEnabled)
+{
+    HoverOutlineButton ellipsis("…", "»", false, false, {Qt::blue, Qt::gray, Qt::black});
+    ellipsis.setHovered(true);
+    EXPECT_EQ(ellipsis.shownText(), "»");
+    ellipsis.setHovered(false);
+    EXPECT_EQ(ellipsis.shownText(), "…");
+    HoverOutlineButton disabled("…", "»", false, true, {Qt::blue, Qt::gray, Qt::black});
+    disabled.setHovered(true);
+    EXPECT_FALSE(disabled.hovered());
+    EXPECT_EQ(disabled.shownText(), "…");
+}

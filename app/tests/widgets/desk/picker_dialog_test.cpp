@@ -1,0 +1,231 @@
+#include "app/theme/tavrio_proxy_style.h"
+#include "app/widgets/file_picker/file_entries_view.h"
+#include "app/widgets/file_picker/file_picker_dialog.h"
+#include "app/widgets/file_picker/picker_paths.h"
+#include "base/testing/wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace tavrio;
+namespace pp = tavrio::picker_paths;
+
+namespace {
+
+class MemoryAdapter : public FileSystemAdapter
+{
+public:
+    std::map<QString, std::vector<FileItem>> folders;
+    QString id() const override { return "mem"; }
+    QString name() const override { return "本地文件"; }
+    bool isSupported() const override { return true; }
+    QCoro::Task<std::vector<FileItem>> getRootPaths() override
+    {
+        co_return std::vector<FileItem>{{"C:", "C:\\", true}, {"D:", "D:\\", true}};
+    }
+    QCoro::Task<std::vector<FileItem>> listDirectory(QString path) override
+    {
+        auto it = folders.find(path);
+        if (it == folders.end())
+            throw FileSystemError("目录不存在", path);
+        co_return it->second;
+    }
+    QCoro::Task<bool> createDirectory(QString) override { co_return true; }
+    QString getParentPath(const QString &p) const override { return pp::parentPath(p, '\\'); }
+    QStringList getBreadcrumbs(const QString &p) const override { return pp::breadcrumbs(p, '\\', name()); }
+};
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+class PickerDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static bool styled = false;
+        if (!styled) {
+            QApplication::setStyle(new TavrioProxyStyle);
+            styled = true;
+        }
+        const QDateTime t = QDateTime::currentDateTime().addDays(-3);
+        adapter->folders["C:\\"] = {{"Users", "C:\\Users", true, std::nullopt, t},
+                                    {"Projects", "C:\\Projects", true, std::nullopt, t},
+                                    {"report.pdf", "C:\\report.pdf", false, 1536, t},
+                                    {"photo.JPG", "C:\\photo.JPG", false, 2'400'000, t},
+                                    {"notes.md", "C:\\notes.md", false, 512, t},
+                                    {"build.zip", "C:\\build.zip", false, 48'000'000, t},
+                                    {"main.rs", "C:\\main.rs", false, 900, t}};
+        adapter->folders["C:\\Users"] = {};
+        dialog = std::make_unique<FilePickerDialog>(std::vector<FileSystemAdapterPtr>{adapter},
+                                                    PickerConfig{"选择项目工作路径"});
+        dialog->resize(800, 560);
+        dialog->show();
+        settle();
+    }
+
+    std::shared_ptr<MemoryAdapter> adapter = std::make_shared<MemoryAdapter>();
+    std::unique_ptr<FilePickerDialog> dialog;
+};
+
+} // namespace
+
+TEST(FileGrid, ColumnsByWidth)
+{
+    const std::pair<double, int> cases[] = {{719, 4}, {720, 6}, {520, 4}, {519, 3}, {360, 3}, {359, 2}};
+    for (const auto &[width, cols] : cases)
+        EXPECT_EQ(fileGridColumns(width), cols) << width;
+}
+
+TEST_F(PickerDialogTest, RootsDisableConfirmAndADriveConfirmsItself)
+{
+    EXPECT_FALSE(dialog->sourceList()); // one source: no source list
+    EXPECT_FALSE(dialog->confirmButton()->isEnabled());
+    dialog->controller().toggleSelection({"C:", "C:\\", true});
+    settle();
+    EXPECT_FALSE(dialog->confirmButton()->isEnabled());
+    dialog->controller().clearSelection();
+    base::test::wait(dialog->controller().navigateTo("C:\\"));
+    settle();
+    EXPECT_TRUE(dialog->confirmButton()->isEnabled());
+    EXPECT_EQ(dialog->pathField()->text(), "C:\\");
+    EXPECT_EQ(dialog->crumbTexts(), (QStringList{"根目录", "C:"}));
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(dialog->pickerResult());
+    EXPECT_EQ(dialog->pickerResult()->firstPath(), "C:\\");
+}
+
+TEST_F(PickerDialogTest, DoubleTapOnAFileClosesWithTheShownFolder)
+{
+    base::test::wait(dialog->controller().navigateTo("C:\\"));
+    dialog->controller().toggleSelection({"Users", "C:\\Users", true});
+    settle();
+    auto *entries = dialog->entries();
+    const QRect file = entries->entryRect(2); // report.pdf
+    QTest::mouseDClick(entries, Qt::LeftButton, {}, file.center());
+    settle();
+    ASSERT_TRUE(dialog->pickerResult());
+    EXPECT_EQ(dialog->pickerResult()->paths, QStringList{"C:\\"});
+    EXPECT_EQ(dialog->controller().selectedCount(), 0);
+}
+
+TEST_F(PickerDialogTest, ViewToggleTooltipsAndGallery)
+{
+    base::test::wait(dialog->controller().navigateTo("C:\\"));
+    dialog->controller().toggleSelection({"Projects", "C:\\Projects", true});
+    settle();
+    EXPECT_EQ(dialog->viewToggle()->toolTip(), "网格视图");
+    QDir().mkpath("screens");
+    EXPECT_TRUE(dialog->grab().save("screens/file_picker_list.png"));
+    dialog->viewToggle()->click();
+    settle();
+    EXPECT_EQ(dialog->viewToggle()->toolTip(), "列表视图");
+    EXPECT_TRUE(dialog->grab().save("screens/file_picker_grid.png"));
+    dialog->viewToggle()->click();
+    settle();
+    EXPECT_EQ(dialog->viewToggle()->toolTip(), "网格视图");
+}
+
+TEST_F(PickerDialogTest, TypedPathsNavigateAndBlanksDoNothing)
+{
+    dialog->pathField()->setFocus();
+    dialog->pathField()->setText("   ");
+    QTest::keyClick(dialog->pathField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(dialog->controller().currentPath(), "");
+    QTest::keyClicks(dialog->pathField(), "C:\\Users");
+    QTest::keyClick(dialog->pathField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(dialog->controller().currentPath(), "C:\\Users");
+}
+
+namespace {
+
+class RefusingAdapter : public MemoryAdapter
+{
+public:
+    bool answer = false;
+    QStringList asked;
+    QCoro::Task<bool> createDirectory(QString path) override
+    {
+        asked << path;
+        co_return answer;
+    }
+};
+
+} // namespace
+
+TEST(PickerNewFolder, BlankNamesStayOpenAndFailuresToast)
+{
+    auto adapter = std::make_shared<RefusingAdapter>();
+    adapter->folders["C:\\work"] = {};
+    FilePickerDialog dialog({adapter}, PickerConfig{"选择技能目录"});
+    dialog.QWidget::show();
+    settle();
+    base::test::wait(dialog.controller().navigateTo("C:\\work"));
+    EXPECT_FALSE(base::test::wait(dialog.createFolder("   ")));
+    EXPECT_TRUE(adapter->asked.isEmpty());
+    EXPECT_TRUE(base::test::wait(dialog.createFolder("  new ")));
+    EXPECT_EQ(adapter->asked, QStringList{"C:\\work\\new"});
+    EXPECT_EQ(dialog.toastText(), "创建文件夹失败");
+
+    dialog.openNewFolderDialog();
+    dialog.newFolderField()->setText("abc");
+    dialog.newFolderDialog()->reject();
+    settle();
+    EXPECT_TRUE(dialog.newFolderField()->text().isEmpty()); // cleared on every close
+}
+
+namespace {
+
+class LocalMemoryAdapter : public MemoryAdapter
+{
+public:
+    bool isLocal() const override { return true; }
+};
+
+} // namespace
+
+TEST(PickerQuickAccess, OnlyAtTheLocalRootsAndOnlyWithAProfile)
+{
+    const char *var =
+#ifdef Q_OS_WIN
+        "USERPROFILE";
+#else
+        "HOME";
+#endif
+    const QByteArray saved = qgetenv(var);
+    auto local = std::make_shared<LocalMemoryAdapter>();
+    local->folders["C:\\"] = {};
+    qputenv(var, "/home/me");
+    {
+        FilePickerDialog dialog({local}, PickerConfig{"选择技能目录"});
+        settle();
+        EXPECT_EQ(dialog.quickAccessLabels(), (QStringList{"桌面", "文档", "下载", "图片", "音乐", "视频"}));
+        base::test::wait(dialog.controller().navigateTo("C:\\"));
+        EXPECT_TRUE(dialog.quickAccessLabels().isEmpty());
+    }
+    {
+        FilePickerDialog remote({std::make_shared<MemoryAdapter>()}, PickerConfig{"选择远程工作路径 (小李)"});
+        settle();
+        EXPECT_TRUE(remote.quickAccessLabels().isEmpty()); // not the local source
+    }
+    qunsetenv(var);
+    {
+        FilePickerDialog dialog({local}, PickerConfig{"选择技能目录"});
+        settle();
+        EXPECT_TRUE(dialog.quickAccessLabels().isEmpty());
+    }
+    qputenv(var, saved);
+}

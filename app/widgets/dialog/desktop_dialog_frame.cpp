@@ -1,0 +1,192 @@
+#include "app/widgets/dialog/desktop_dialog_frame.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+namespace {
+
+void applyText(QLabel *label, const TextStyle &style)
+{
+    label->setFont(style.font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, style.color);
+    label->setPalette(palette);
+}
+
+// A glyph of the icon font centred in a fixed box.
+class IconBox : public QWidget
+{
+public:
+    IconBox(QString glyph, QColor fill, QColor colour, int box, int pixels, QString family, QWidget *parent)
+        : QWidget(parent), _glyph(std::move(glyph)), _fill(fill), _colour(colour), _pixels(pixels),
+          _family(std::move(family))
+    {
+        setFixedSize(box, box);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_fill);
+        p.drawRoundedRect(rect(), 8, 8);
+        QFont font(_family);
+        font.setPixelSize(_pixels);
+        p.setFont(font);
+        p.setPen(_colour);
+        p.drawText(rect(), Qt::AlignCenter, _glyph);
+    }
+
+private:
+    QString _glyph;
+    QColor _fill;
+    QColor _colour;
+    int _pixels;
+    QString _family;
+};
+
+} // namespace
+
+QWidget *desktopDialogActions(const std::vector<QWidget *> &actions, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addStretch(1);
+    for (QWidget *action : actions)
+        layout->addWidget(action);
+    return row;
+}
+
+DesktopDialogFrame::DesktopDialogFrame(QWidget *content, DesktopDialogFrameOptions options, QWidget *parent,
+                                       std::optional<DesktopDialogStyle> style)
+    : QWidget(parent), _options(std::move(options)),
+      _style(style.value_or(DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current())))
+{
+    if (_options.backgroundColor)
+        _style.background = *_options.backgroundColor;
+    if (_options.dividerColor)
+        _style.divider = *_options.dividerColor;
+
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    _column->addWidget(buildHeader());
+    _column->addWidget(divider());
+
+    auto *contentBox = new QWidget(this);
+    auto *contentLayout = new QVBoxLayout(contentBox);
+    contentLayout->setContentsMargins(_options.contentPadding);
+    if (_options.scrollable) {
+        auto *scroll = new QScrollArea(contentBox);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(content);
+        scroll->viewport()->setAutoFillBackground(false);
+        contentLayout->addWidget(scroll);
+    } else {
+        contentLayout->addWidget(content);
+    }
+    if (!_options.height && _options.maxContentHeight)
+        contentBox->setMaximumHeight(*_options.maxContentHeight);
+    _column->addWidget(contentBox, _options.height ? 1 : 0);
+
+    if (!_options.actions.empty()) {
+        _column->addWidget(divider());
+        auto *actionsBox = new QWidget(this);
+        auto *actionsLayout = new QVBoxLayout(actionsBox);
+        actionsLayout->setContentsMargins(_options.actionsPadding);
+        actionsLayout->addWidget(desktopDialogActions(_options.actions, actionsBox));
+        _column->addWidget(actionsBox);
+    }
+    if (!_options.height)
+        _column->addStretch(0);
+    setFixedWidth(_options.width);
+    if (_options.height)
+        setFixedHeight(*_options.height);
+}
+
+QWidget *DesktopDialogFrame::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(_options.headerPadding);
+    row->setSpacing(0);
+    if (!_options.icon.isEmpty()) {
+        row->addWidget(new IconBox(_options.icon, _style.iconFill, _style.iconColor, 30, 17, _style.iconFamily, header));
+        row->addSpacing(10);
+    }
+    if (_options.titleWidget) {
+        _options.titleWidget->setParent(header);
+        row->addWidget(_options.titleWidget, 1);
+    } else {
+        _title = new QLabel(header);
+        applyText(_title, _style.title);
+        _title->setText(_title->fontMetrics().elidedText(_options.title, Qt::ElideRight, _options.width - 120));
+        _title->setToolTip(_options.title);
+        row->addWidget(_title, 1);
+    }
+    if (_options.showClose) {
+        row->addSpacing(8);
+        _close = new QToolButton(header);
+        _close->setToolTip(QStringLiteral("关闭"));
+        _close->setAutoRaise(true);
+        QFont font(_style.iconFamily);
+        font.setPixelSize(16);
+        _close->setFont(font);
+        _close->setText(QStringLiteral("close"));
+        _close->setFixedSize(28, 28);
+        _close->setCursor(Qt::PointingHandCursor);
+        QPalette palette = _close->palette();
+        palette.setColor(QPalette::ButtonText, _style.closeColor);
+        _close->setPalette(palette);
+        connect(_close, &QToolButton::clicked, this, [this] {
+            if (_options.onClose)
+                _options.onClose();
+            else
+                Q_EMIT closeRequested();
+        });
+        row->addWidget(_close);
+    }
+    return header;
+}
+
+QWidget *DesktopDialogFrame::divider()
+{
+    auto *line = new QWidget(this);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, _style.divider);
+    line->setPalette(palette);
+    ++_dividers;
+    return line;
+}
+
+QSize DesktopDialogFrame::sizeHint() const
+{
+    return {_options.width, _options.height.value_or(_column->sizeHint().height())};
+}
+
+void DesktopDialogFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _style.radius, _style.radius);
+    p.fillPath(shape, _style.background);
+    p.strokePath(shape, QPen(_style.outline, 1));
+}
+
+} // namespace tavrio

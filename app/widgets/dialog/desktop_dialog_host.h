@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace tavrio {
+
+// The modal route of a desktop dialog: a transparent barrier over the window
+// with the dialog centred on it. It ends with a value or, dismissed (a click
+// on the barrier, Escape, the close button), with none.
+class DesktopDialogHost : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DesktopDialogHost(QWidget *context, QWidget *dialog, bool barrierDismissible = true);
+
+    void closeWith(QVariant value);
+    void dismiss();
+    const std::optional<QVariant> &result() const { return _result; }
+    QWidget *dialog() const { return _dialog; }
+    bool barrierDismissible() const { return _barrierDismissible; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void reject() override;
+
+private:
+    QWidget *_dialog;
+    bool _barrierDismissible;
+    std::optional<QVariant> _result;
+};
+
+// Opens `host` modally and completes with the value it closed with.
+QCoro::Task<std::optional<QVariant>> showDesktopDialog(QPointer<DesktopDialogHost> host);
+
+} // namespace tavrio

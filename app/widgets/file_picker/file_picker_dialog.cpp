@@ -1,0 +1,456 @@
+#include "app/widgets/file_picker/file_picker_dialog.h"
+
+#include "app/widgets/file_picker/file_entries_view.h"
+#include "app/widgets/file_picker/local_file_system_adapter.h"
+#include "app/widgets/file_picker/picker_paths.h"
+#include "base/platform/local_roots.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QDebug>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+namespace tavrio {
+
+namespace {
+
+void setTextColour(QWidget *w, const QColor &c)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::WindowText, c);
+    palette.setColor(QPalette::ButtonText, c);
+    palette.setColor(QPalette::Text, c);
+    w->setPalette(palette);
+}
+
+QWidget *line(const QColor &colour, bool vertical, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    if (vertical)
+        w->setFixedWidth(1);
+    else
+        w->setFixedHeight(1);
+    w->setAutoFillBackground(true);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, colour);
+    w->setPalette(palette);
+    return w;
+}
+
+} // namespace
+
+FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, PickerConfig config, QWidget *parent,
+                                   std::optional<FilePickerStyle> style)
+    : QDialog(parent), _style(style.value_or(FilePickerStyle::fromTokens(DesktopLayoutTokens::current()))),
+      _controller(new FilePickerController(std::move(adapters), std::move(config), this))
+{
+    setWindowTitle(_controller->config().title);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, _style.surface);
+    setPalette(palette);
+    resize(800, 560);
+    setMaximumSize(800, 560);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(line(_style.outlineVariant, false, this));
+    column->addWidget(buildPathBar());
+    _quick = new QWidget(this);
+    _quickRow = new QHBoxLayout(_quick);
+    _quickRow->setContentsMargins(12, 4, 12, 8);
+    _quickRow->setSpacing(8);
+    column->addWidget(_quick);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    if (_controller->adapters().size() > 1) {
+        _sources = new QWidget(this);
+        _sources->setFixedWidth(180);
+        auto *list = new QVBoxLayout(_sources);
+        list->setContentsMargins(12, 8, 12, 4);
+        auto *title = new QLabel(QStringLiteral("存储位置"), _sources);
+        setTextColour(title, _style.onSurfaceVariant);
+        list->addWidget(title);
+        for (const auto &adapter : _controller->adapters()) {
+            auto *b = new QPushButton(adapter->name(), _sources);
+            b->setProperty("tavrioVariant", QStringLiteral("text"));
+            b->setEnabled(adapter->isSupported());
+            connect(b, &QPushButton::clicked, this, [this, adapter] { _controller->switchAdapter(adapter); });
+            list->addWidget(b);
+        }
+        list->addStretch(1);
+        body->addWidget(_sources);
+        body->addWidget(line(_style.outlineVariant, true, this));
+    }
+    auto *content = new QVBoxLayout;
+    _status = new QLabel(this);
+    _status->setAlignment(Qt::AlignCenter);
+    _status->setWordWrap(true);
+    _retry = new QPushButton(QStringLiteral("重试"), this);
+    _retry->setProperty("tavrioVariant", QStringLiteral("text"));
+    connect(_retry, &QPushButton::clicked, this, [this] { _controller->refresh(); });
+    _entries = new FileEntriesView(_style, this);
+    _scroll = new QScrollArea(this);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setWidget(_entries);
+    content->addWidget(_status, 1);
+    content->addWidget(_retry, 0, Qt::AlignHCenter);
+    content->addWidget(_scroll, 1);
+    body->addLayout(content, 1);
+    column->addLayout(body, 1);
+
+    _crumbs = new QWidget(this);
+    _crumbRow = new QHBoxLayout(_crumbs);
+    _crumbRow->setContentsMargins(8, 2, 8, 2);
+    _crumbRow->setSpacing(0);
+    column->addWidget(_crumbs);
+    column->addWidget(line(_style.outlineVariant, false, this));
+    column->addWidget(buildFooter());
+
+    connect(_entries, &FileEntriesView::tapped, this, &FilePickerDialog::onEntryTap);
+    connect(_entries, &FileEntriesView::doubleTapped, this, &FilePickerDialog::onEntryDoubleTap);
+    connect(_entries, &FileEntriesView::longPressed, this, [this](const FileItem &item) { _controller->toggleSelection(item); });
+    connect(_controller, &FilePickerController::changed, this, &FilePickerDialog::rebuild);
+    rebuild();
+    _controller->initialize();
+}
+
+FilePickerDialog::~FilePickerDialog() = default;
+
+QToolButton *FilePickerDialog::iconButton(const QString &icon, const QString &tooltip, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    QFont font(_style.iconFamily);
+    font.setPixelSize(20);
+    b->setFont(font);
+    b->setText(icon);
+    b->setToolTip(tooltip);
+    b->setAutoRaise(true);
+    b->setMinimumSize(32, 32);
+    setTextColour(b, _style.onSurfaceVariant);
+    return b;
+}
+
+QWidget *FilePickerDialog::buildHeader()
+{
+    auto *header = new QWidget(this);
+    header->setFixedHeight(48);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 0, 16, 0);
+    auto *title = new QLabel(_controller->config().title, header);
+    QFont font = _style.font;
+    font.setPixelSize(16);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    setTextColour(title, _style.onSurface);
+    row->addWidget(title, 1);
+    _viewToggle = iconButton(QStringLiteral("grid_view"), QStringLiteral("网格视图"), header);
+    connect(_viewToggle, &QToolButton::clicked, this, [this] { _controller->toggleViewMode(); });
+    row->addWidget(_viewToggle);
+    auto *newFolder = iconButton(QStringLiteral("create_new_folder"), QStringLiteral("新建文件夹"), header);
+    connect(newFolder, &QToolButton::clicked, this, &FilePickerDialog::openNewFolderDialog);
+    row->addWidget(newFolder);
+    return header;
+}
+
+QWidget *FilePickerDialog::buildPathBar()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(0);
+    _up = iconButton(QStringLiteral("arrow_upward"), QStringLiteral("上级目录"), bar);
+    _back = iconButton(QStringLiteral("arrow_back"), QStringLiteral("后退"), bar);
+    _forward = iconButton(QStringLiteral("arrow_forward"), QStringLiteral("前进"), bar);
+    auto *refresh = iconButton(QStringLiteral("refresh"), QStringLiteral("刷新"), bar);
+    connect(_up, &QToolButton::clicked, this, [this] { _controller->goUp(); });
+    connect(_back, &QToolButton::clicked, this, [this] { _controller->goBack(); });
+    connect(_forward, &QToolButton::clicked, this, [this] { _controller->goForward(); });
+    connect(refresh, &QToolButton::clicked, this, [this] { _controller->refresh(); });
+    _path = new QLineEdit(bar);
+    _path->setPlaceholderText(QStringLiteral("输入路径..."));
+    _path->setClearButtonEnabled(false);
+    connect(_path, &QLineEdit::textEdited, this, [this] { _editing = true; });
+    connect(_path, &QLineEdit::returnPressed, this, &FilePickerDialog::submitPath);
+    connect(_path, &QLineEdit::editingFinished, this, [this] {
+        if (_editing)
+            submitPath();
+    });
+    row->addWidget(_up);
+    row->addSpacing(4);
+    row->addWidget(_back);
+    row->addWidget(_forward);
+    row->addSpacing(4);
+    row->addWidget(_path, 1);
+    row->addSpacing(4);
+    row->addWidget(refresh);
+    return bar;
+}
+
+QWidget *FilePickerDialog::buildFooter()
+{
+    auto *footer = new QWidget(this);
+    footer->setFixedHeight(52);
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(16, 0, 16, 0);
+    _selection = new QLabel(footer);
+    setTextColour(_selection, _style.primary);
+    row->addWidget(_selection);
+    _toast = new QLabel(footer);
+    setTextColour(_toast, _style.error);
+    _toast->hide();
+    row->addWidget(_toast);
+    row->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), footer);
+    cancel->setProperty("tavrioVariant", QStringLiteral("text"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    _confirm = new QPushButton(QStringLiteral("选择文件夹"), footer);
+    _confirm->setProperty("tavrioVariant", QStringLiteral("filled"));
+    connect(_confirm, &QPushButton::clicked, this, &FilePickerDialog::confirm);
+    row->addWidget(cancel);
+    row->addSpacing(8);
+    row->addWidget(_confirm);
+    return footer;
+}
+
+void FilePickerDialog::submitPath()
+{
+    _editing = false;
+    const QString text = _path->text().trimmed();
+    if (!text.isEmpty())
+        _controller->navigateTo(text);
+}
+
+void FilePickerDialog::rebuild()
+{
+    const auto &c = *_controller;
+    if (!_editing && _path->text() != c.currentPath())
+        _path->setText(c.currentPath());
+    _up->setEnabled(c.canGoUp());
+    _back->setEnabled(c.canGoBack());
+    _forward->setEnabled(c.canGoForward());
+    _viewToggle->setText(c.isGridView() ? QStringLiteral("view_list") : QStringLiteral("grid_view"));
+    _viewToggle->setToolTip(c.isGridView() ? QStringLiteral("列表视图") : QStringLiteral("网格视图"));
+    const bool loadingEmpty = c.isLoading() && c.items().empty();
+    const bool failed = c.error() && c.items().empty();
+    _status->setVisible(loadingEmpty || failed);
+    _retry->setVisible(failed && !loadingEmpty);
+    _scroll->setVisible(!loadingEmpty && !failed);
+    setTextColour(_status, failed ? _style.error : _style.onSurfaceVariant);
+    _status->setText(loadingEmpty ? QStringLiteral("…") : failed ? *c.error() : QString());
+    _entries->setEntries(c.items(), c.isGridView(), c.selectedPaths());
+    _selection->setText(c.selectedCount() > 0 ? QStringLiteral("已选择 %1 项").arg(c.selectedCount()) : QString());
+    _confirm->setEnabled(!c.currentPath().isEmpty());
+    rebuildCrumbs();
+    rebuildQuickAccess();
+}
+
+void FilePickerDialog::rebuildQuickAccess()
+{
+    while (QLayoutItem *item = _quickRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto *source = _controller->currentAdapter();
+    std::vector<picker_paths::QuickAccessFolder> folders;
+    // Only at the roots of this computer's disks; read anew each time.
+    if (source && source->isLocal() && _controller->currentPath().isEmpty())
+        folders = picker_paths::quickAccessFolders(base::platform::profileFolder(), base::platform::localSeparator());
+    _quick->setVisible(!folders.empty());
+    if (folders.empty())
+        return;
+    auto *title = new QLabel(QStringLiteral("快速访问"), _quick);
+    setTextColour(title, _style.onSurfaceVariant);
+    _quickRow->addWidget(title);
+    for (const auto &folder : folders) {
+        auto *chip = new QPushButton(folder.label, _quick);
+        chip->setProperty("tavrioVariant", QStringLiteral("outlined"));
+        chip->setToolTip(folder.path);
+        connect(chip, &QPushButton::clicked, this, [this, path = folder.path] { _controller->navigateTo(path); });
+        _quickRow->addWidget(chip);
+    }
+    _quickRow->addStretch(1);
+}
+
+QStringList FilePickerDialog::quickAccessLabels() const
+{
+    QStringList out;
+    if (_quick->isHidden())
+        return out;
+    for (int i = 0; i < _quickRow->count(); ++i)
+        if (auto *b = qobject_cast<QPushButton *>(_quickRow->itemAt(i)->widget()))
+            out << b->text();
+    return out;
+}
+
+void FilePickerDialog::rebuildCrumbs()
+{
+    while (QLayoutItem *item = _crumbRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QStringList crumbs = _controller->breadcrumbs();
+    if (crumbs.isEmpty())
+        return;
+    const auto add = [this](const QString &label, const QString &path, bool last) {
+        auto *b = new QToolButton(_crumbs);
+        b->setAutoRaise(true);
+        b->setText(label);
+        QFont font = _style.font;
+        font.setWeight(last ? QFont::DemiBold : QFont::Normal);
+        b->setFont(font);
+        setTextColour(b, last ? _style.onSurface : _style.onSurfaceVariant);
+        if (!last)
+            connect(b, &QToolButton::clicked, this, [this, path] { _controller->navigateTo(path); });
+        _crumbRow->addWidget(b);
+    };
+    add(QStringLiteral("根目录"), QString(), false);
+    for (int i = 0; i < crumbs.size(); ++i) {
+        auto *chevron = new QLabel(QStringLiteral("chevron_right"), _crumbs);
+        QFont font(_style.iconFamily);
+        font.setPixelSize(16);
+        chevron->setFont(font);
+        setTextColour(chevron, _style.onSurfaceVariant);
+        _crumbRow->addWidget(chevron);
+        add(picker_paths::displayName(crumbs[i]), crumbs[i], i == crumbs.size() - 1);
+    }
+    _crumbRow->addStretch(1);
+}
+
+QStringList FilePickerDialog::crumbTexts() const
+{
+    QStringList out;
+    for (int i = 0; i < _crumbRow->count(); ++i)
+        if (auto *b = qobject_cast<QToolButton *>(_crumbRow->itemAt(i)->widget()))
+            out << b->text();
+    return out;
+}
+
+void FilePickerDialog::onEntryTap(const FileItem &item)
+{
+    if (item.isDirectory)
+        _controller->navigateTo(item.path);
+    else
+        _controller->toggleSelection(item);
+}
+
+void FilePickerDialog::onEntryDoubleTap(const FileItem &item)
+{
+    if (item.isDirectory) {
+        _controller->navigateTo(item.path);
+        return;
+    }
+    _controller->clearSelection();
+    _controller->toggleSelection(item);
+    confirm();
+}
+
+void FilePickerDialog::confirm()
+{
+    auto result = _controller->getResult();
+    if ((!result || result->isEmpty()) && !_controller->currentPath().isEmpty())
+        result = PickerResult{{_controller->currentPath()}};
+    if (result && result->isNotEmpty()) {
+        _result = result;
+        accept();
+    }
+}
+
+void FilePickerDialog::openNewFolderDialog()
+{
+    if (!_newFolder) {
+        _newFolder = new QDialog(this);
+        _newFolder->setWindowTitle(QStringLiteral("新建文件夹"));
+        auto *column = new QVBoxLayout(_newFolder);
+        auto *title = new QLabel(QStringLiteral("新建文件夹"), _newFolder);
+        setTextColour(title, _style.onSurface);
+        _newFolderName = new QLineEdit(_newFolder);
+        _newFolderName->setPlaceholderText(QStringLiteral("文件夹名称"));
+        auto *actions = new QHBoxLayout;
+        actions->addStretch(1);
+        auto *cancel = new QPushButton(QStringLiteral("取消"), _newFolder);
+        cancel->setProperty("tavrioVariant", QStringLiteral("text"));
+        auto *create = new QPushButton(QStringLiteral("创建"), _newFolder);
+        create->setProperty("tavrioVariant", QStringLiteral("filled"));
+        actions->addWidget(cancel);
+        actions->addWidget(create);
+        column->addWidget(title);
+        column->addWidget(_newFolderName);
+        column->addLayout(actions);
+        connect(cancel, &QPushButton::clicked, _newFolder, &QDialog::reject);
+        const auto submit = [this] {
+            [](QPointer<FilePickerDialog> self) -> QCoro::Task<void> {
+                try {
+                    const bool closes = co_await self->createFolder(self->_newFolderName->text());
+                    if (self && closes && self->_newFolder->isVisible())
+                        self->_newFolder->accept();
+                } catch (const std::exception &e) {
+                    // A remote call that failed: the dialog stays open.
+                    qDebug().noquote() << "[FilePickerDialog] create folder failed:" << e.what();
+                }
+            }(this);
+        };
+        connect(create, &QPushButton::clicked, this, submit);
+        connect(_newFolderName, &QLineEdit::returnPressed, this, submit);
+        // However it closes, the next opening starts empty.
+        connect(_newFolder, &QDialog::finished, this, [this] { _newFolderName->clear(); });
+    }
+    _newFolder->open();
+    _newFolderName->setFocus();
+}
+
+QCoro::Task<bool> FilePickerDialog::createFolder(QString name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        co_return false;
+    QPointer<FilePickerDialog> self(this);
+    const bool created = co_await _controller->createNewDirectory(trimmed);
+    if (self && !created) {
+        _toast->setText(QStringLiteral("创建文件夹失败"));
+        _toast->show();
+        QTimer::singleShot(3000, _toast, &QWidget::hide);
+    }
+    co_return true;
+}
+
+QString FilePickerDialog::toastText() const
+{
+    return _toast->isVisible() ? _toast->text() : QString();
+}
+
+QCoro::Task<std::optional<PickerResult>> FilePickerDialog::showModal(std::vector<FileSystemAdapterPtr> adapters,
+                                                                PickerConfig config, QWidget *context)
+{
+    QPointer<FilePickerDialog> dialog = new FilePickerDialog(std::move(adapters), std::move(config), context);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    co_return dialog->pickerResult();
+}
+
+QCoro::Task<std::optional<QString>> FilePickerService::pickDirectory(QWidget *context, QString title,
+                                                                     std::vector<FileSystemAdapterPtr> adapters)
+{
+    static const std::vector<FileSystemAdapterPtr> defaults{std::make_shared<LocalFileSystemAdapter>()};
+    const auto result = co_await FilePickerDialog::showModal(adapters.empty() ? defaults : adapters, PickerConfig{title}, context);
+    if (!result)
+        co_return std::nullopt;
+    co_return result->firstPath();
+}
+
+} // namespace tavrio

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/widgets/file_picker/file_picker_controller.h"
+#include "app/widgets/file_picker/file_picker_style.h"
+
+#include <QDialog>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tavrio {
+
+class FileEntriesView;
+
+// The modal folder picker over a controller it owns for its lifetime.
+class FilePickerDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, PickerConfig config, QWidget *parent = nullptr,
+                     std::optional<FilePickerStyle> style = std::nullopt);
+    ~FilePickerDialog() override;
+
+    FilePickerController &controller() { return *_controller; }
+    FileEntriesView *entries() const { return _entries; }
+    QPushButton *confirmButton() const { return _confirm; }
+    QToolButton *viewToggle() const { return _viewToggle; }
+    QLineEdit *pathField() const { return _path; }
+    QWidget *sourceList() const { return _sources; }
+    // Labels of the quick-access chips now shown; empty when the panel is.
+    QStringList quickAccessLabels() const;
+    QStringList crumbTexts() const;
+    const std::optional<PickerResult> &pickerResult() const { return _result; }
+
+    void onEntryTap(const FileItem &item);
+    void onEntryDoubleTap(const FileItem &item);
+    void confirm();
+    // The new-folder dialog's "创建": true when it may close.
+    QCoro::Task<bool> createFolder(QString name);
+    void openNewFolderDialog();
+    QDialog *newFolderDialog() const { return _newFolder; }
+    QLineEdit *newFolderField() const { return _newFolderName; }
+    QString toastText() const;
+
+    // Yields the confirmed result, or none when the dialog closed otherwise.
+    static QCoro::Task<std::optional<PickerResult>> showModal(std::vector<FileSystemAdapterPtr> adapters, PickerConfig config,
+                                                         QWidget *context);
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildPathBar();
+    QWidget *buildFooter();
+    void rebuild();
+    void rebuildCrumbs();
+    void rebuildQuickAccess();
+    void submitPath();
+    QToolButton *iconButton(const QString &icon, const QString &tooltip, QWidget *parent);
+
+    FilePickerStyle _style;
+    FilePickerController *_controller;
+    FileEntriesView *_entries = nullptr;
+    QScrollArea *_scroll = nullptr;
+    QLabel *_status = nullptr;
+    QLabel *_selection = nullptr;
+    QPushButton *_confirm = nullptr;
+    QPushButton *_retry = nullptr;
+    QToolButton *_viewToggle = nullptr;
+    QToolButton *_up = nullptr;
+    QToolButton *_back = nullptr;
+    QToolButton *_forward = nullptr;
+    QLineEdit *_path = nullptr;
+    QWidget *_sources = nullptr;
+    QWidget *_crumbs = nullptr;
+    QWidget *_quick = nullptr;
+    QHBoxLayout *_quickRow = nullptr;
+    QHBoxLayout *_crumbRow = nullptr;
+    QDialog *_newFolder = nullptr;
+    QLineEdit *_newFolderName = nullptr;
+    QLabel *_toast = nullptr;
+    bool _editing = false;
+    std::optional<PickerResult> _result;
+};
+
+// The entry other pages call: the first chosen folder, or none.
+class FilePickerService
+{
+public:
+    static QCoro::Task<std::optional<QString>> pickDirectory(QWidget *context, QString title,
+                                                             std::vector<FileSystemAdapterPtr> adapters = {});
+};
+
+} // namespace tavrio

@@ -4,10 +4,11 @@
 # A header that Widgets only forwards from another Qt module does not count.
 cmake_minimum_required(VERSION 3.25)
 
-# Where Widgets may be used: the view packages, their tests, and the entry
-# point of GUI test binaries.
+# Where Widgets may be used: the view packages, their tests and benches, and
+# the entry point of GUI test binaries.
 set(allowed
   "^ui_kit/" "^editor/" "^mindmap/"
+  "^bench/ui_kit/" "^bench/editor/" "^bench/mindmap/"
   "^app/main\\.cpp$" "^app/widgets/" "^app/startup/" "^app/view" "^app/route" "^app/theme/"
   "^app/tests/widgets/" "^app/tests/startup/" "^app/tests/view" "^app/tests/route" "^app/tests/theme/"
   "^base/testing/test_main_gui\\.cpp$")

@@ -25,7 +25,19 @@ using namespace backup;
 using namespace backup::test;
 using base::test::wait;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRIO_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace {
+
+#ifdef TAVRIO_TEST_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 constexpr qint64 MiB = 1024 * 1024;
 
@@ -159,10 +171,11 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
                      + QString::number(head.size() + 12 * MiB + 2) + " 字节"),
          })
         EXPECT_TRUE(logger->hasError(part)) << part.toStdString() << "\n" << errors().toStdString();
-    if (peak > 0) {
+    // The sanitisers keep freed memory in quarantine, so the figure means nothing there.
+    if (peak > 0 && !kSanitized) {
         EXPECT_LT(peak - before, 160 * MiB) << "inflating any one bomb whole would take 512 MiB or more";
     }
-    EXPECT_LT(elapsed, 20000) << "a hang guard: the quadratic reader took minutes";
+    EXPECT_LT(elapsed, kSanitized ? 90000 : 20000) << "a hang guard: the quadratic reader took minutes";
 
     // Refused bytes are not fetched again; the cut index is retried, and costs little.
     const int downloads = storage->downloads;

@@ -9,6 +9,8 @@
 
 #include <QTimer>
 
+#include "base/testing/wait.h"
+
 #include <gtest/gtest.h>
 
 namespace agent {
@@ -25,7 +27,7 @@ protected:
     void SetUp() override
     {
         registry = std::make_shared<ToolRegistry>();
-        adapter.initSession(QStringLiteral("emp-1"));
+        base::test::wait(adapter.initSession(QStringLiteral("emp-1")));
         adapter.setToolRegistry(registry);
         adapter.setSleeper([this](int ms) -> QCoro::Task<void> {
             sleeps << ms;
@@ -231,7 +233,7 @@ TEST_F(ToolCallingLoopTest, OverflowCompressesOnceAndRetries)
         std::runtime_error("This model's maximum context length is 1400 tokens; please reduce the length of the messages"));
     for (const bool secondOverflow : {false, true}) {
         SCOPED_TRACE(secondOverflow);
-        adapter.initSession(secondOverflow ? QStringLiteral("emp-3") : QStringLiteral("emp-2"));
+        base::test::wait(adapter.initSession(secondOverflow ? QStringLiteral("emp-3") : QStringLiteral("emp-2")));
         const QString employee = secondOverflow ? QStringLiteral("emp-3") : QStringLiteral("emp-2");
         adapter.sessionMemory().getOrCreateSession(employee);
         for (int t = 0; t < 8; ++t) {

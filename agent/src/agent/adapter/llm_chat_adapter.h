@@ -59,7 +59,8 @@ public:
     void updateProvider(const base::Json &map, QNetworkAccessManager *network);
     std::optional<base::Json> getProviderConfig() const;
     static ProviderConfig _withClientDefaults(ProviderConfig config);
-    void initSession(const QString &employeeUuid);
+    // Creates the employee's session and fills it from the message store.
+    QCoro::Task<void> initSession(QString employeeUuid);
     void configurePersistence(QString deviceId, MessageStoreService *messageStore);
     void setToolRegistry(std::shared_ptr<ToolRegistry> registry) { _toolRegistry = std::move(registry); }
     void setPermissionCheck(PermissionCheck check) { _permissionCheck = std::move(check); }

@@ -52,6 +52,12 @@ ProviderConfig LlmChatAdapter::_withClientDefaults(ProviderConfig config)
     return config;
 }
 
+std::shared_ptr<LlmChatClient> LlmChatAdapter::_buildChatCapability(const ProviderConfig &config,
+                                                                    QNetworkAccessManager *network)
+{
+    return createLlmClient(_withClientDefaults(config), network, /*logRequests=*/true, /*reasoning=*/false);
+}
+
 void LlmChatAdapter::updateProvider(const base::Json &map, QNetworkAccessManager *network)
 {
     ProviderConfig config = ProviderConfig::fromMap(map);
@@ -59,8 +65,8 @@ void LlmChatAdapter::updateProvider(const base::Json &map, QNetworkAccessManager
                     .arg(llmProviderName(config.provider), config.model, config.baseUrl.value_or(QString())));
     config.validate();
     log().debug(QStringLiteral("config validated successfully"));
-    std::shared_ptr<LlmChatClient> capability = createLlmClient(_withClientDefaults(config), network, true);
-    log().debug(QStringLiteral("_chatCapability created: ") + config.toString());
+    std::shared_ptr<LlmChatClient> capability = _buildChatCapability(config, network);
+    log().debug(QStringLiteral("_chatCapability created: %1(%2)").arg(llmClientKind(config.provider), config.toString()));
     setChatCapability(std::move(capability), std::move(config));
 }
 

@@ -426,3 +426,65 @@ TEST_F(OpenAiChatClientTest, CapabilityLogLineNamesTheClientKind)
 
 } // namespace
 } // namespace agent::test
+
+namespace agent::test {
+namespace {
+
+// Every kind fails a cut-off reply and a reply without its closing event,
+// the second as the stream-completion error the retry policy knows.
+TEST_F(OpenAiChatClientTest, EveryKindFailsADroppedStreamAndOneWithoutItsFinalEvent)
+{
+    const struct
+    {
+        const char *provider;
+        bool root; // the kind's base URL is the server root, not "/v1"
+        QList<QByteArray> partial; // the reply without its final event
+        QByteArray contentType;
+    } kinds[] = {
+        {"openai", false, FakeLlmServer::sse({chunk(R"({"content":"par"})")}), "text/event-stream"},
+        {"deepseek", false, FakeLlmServer::sse({chunk(R"({"content":"par"})")}), "text/event-stream"},
+        {"ollama", true, {R"({"message":{"role":"assistant","content":"par"},"done":false})" "\n"}, "application/x-ndjson"},
+        {"anthropic", true,
+         {event("message_start", R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
+          event("content_block_start", R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})"),
+          event("content_block_delta", R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"par"}})")},
+         "text/event-stream"},
+        {"google", true, FakeLlmServer::sse({R"({"candidates":[{"content":{"role":"model","parts":[{"text":"par"}]}}]})"}),
+         "text/event-stream"},
+    };
+    ConsoleCapture quiet;
+    for (const auto &kind : kinds) {
+        for (const bool dropped : {true, false}) {
+            SCOPED_TRACE(std::string(kind.provider) + (dropped ? ": dropped mid-stream" : ": no final event"));
+            FakeLlmServer server([&](const auto &) {
+                return Reply{200, kind.partial, {{"Content-Type", kind.contentType}}, dropped};
+            });
+            const QString base = kind.root ? server.baseUrl().chopped(3) : server.baseUrl();
+            const ProviderConfig config = ProviderConfig::fromMap(base::Json{{"provider", kind.provider},
+                                                                             {"model", "m"},
+                                                                             {"apiKey", "k"},
+                                                                             {"baseUrl", base::toStd(base)},
+                                                                             {"streamEnabled", true},
+                                                                             {"requestTimeoutMs", 10000}});
+            auto client = createLlmClient(config, &_network);
+            QStringList deltas;
+            auto sink = [&](const LlmStreamEvent &e) {
+                if (e.kind == LlmStreamEvent::Kind::textDelta)
+                    deltas.append(e.text);
+            };
+            try {
+                wait(client->streamChat({LlmMessage::user("hi")}, {}, sink, AbortHandle()));
+                ADD_FAILURE() << "no error";
+            } catch (...) {
+                const auto error = std::current_exception();
+                EXPECT_TRUE(RetryUtil::isRetryableError(error)) << RetryUtil::errorText(error).toStdString();
+                EXPECT_EQ(RetryUtil::isStreamCompletionError(error), !dropped) << RetryUtil::errorText(error).toStdString();
+            }
+            EXPECT_EQ(server.requests.size(), 1);
+            EXPECT_EQ(deltas, QStringList{"par"}); // what came before the cut still reached the sink
+        }
+    }
+}
+
+} // namespace
+} // namespace agent::test

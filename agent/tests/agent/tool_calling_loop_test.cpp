@@ -279,3 +279,38 @@ TEST_F(ToolCallingLoopTest, RefusalsBeforeTheTurnStarts)
 
 } // namespace
 } // namespace agent
+
+#include "agent/src/utils/logger.h"
+#include "agent/tests/agent_test_support.h"
+
+namespace agent {
+namespace {
+
+class DebugLogging
+{
+public:
+    DebugLogging() { Logger::setMinimumLevel(LogLevel::debug); }
+    ~DebugLogging() { Logger::setMinimumLevel(_before); }
+
+private:
+    LogLevel _before = Logger::minimumLevel();
+};
+
+TEST_F(ToolCallingLoopTest, DiagnosticSequenceNamesEachMessageKind)
+{
+    addTool(QStringLiteral("probe"));
+    script([](int i) {
+        if (i == 0)
+            return test::ScriptedRound{{}, {}, {call(QStringLiteral("c0"), QStringLiteral("probe"))}};
+        return test::ScriptedRound{QStringLiteral("完成")};
+    });
+    DebugLogging debug;
+    test::ConsoleCapture console;
+    run(QStringLiteral("查一下"));
+    EXPECT_TRUE(console.contains(QStringLiteral("user (userText) content=\"查一下\"")));
+    EXPECT_TRUE(console.contains(QStringLiteral("assistant (toolUse) tool_use_ids=[c0] [NO reasoning_content]")));
+    EXPECT_TRUE(console.contains(QStringLiteral("tool (toolResult) tool_result_ids=[c0]")));
+}
+
+} // namespace
+} // namespace agent

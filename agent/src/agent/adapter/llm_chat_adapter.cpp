@@ -8,6 +8,7 @@
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/utils/logger.h"
+#include "agent/src/utils/stack_trace.h"
 
 #include "base/date_time.h"
 
@@ -307,7 +308,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
     } catch (...) {
         const QString text = RetryUtil::errorText(std::current_exception());
         sink(StreamResponse::errorItem(QStringLiteral("LLM 请求失败: ") + text));
-        log().error(QStringLiteral("stream error: ") + text);
+        log().error(QStringLiteral("stream error: ") + text, std::nullopt, currentStackTrace());
         endStatus = QStringLiteral("error");
     }
 

@@ -358,3 +358,133 @@ TEST_F(OpenAiChatClientTest, GoogleStreamsPartsAndTheFactoryPicksEachKind)
 
 } // namespace
 } // namespace agent::test
+
+#include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "agent/src/utils/logger.h"
+
+namespace agent::test {
+namespace {
+
+TEST_F(OpenAiChatClientTest, CapabilityKeepsReasoningOffAndPassesOnlyAKnownEffort)
+{
+    FakeLlmServer server([](const FakeLlmServer::Request &req) {
+        if (req.target == "/api/chat")
+            return Reply{200, {R"({"message":{"role":"assistant","content":"ok"},"done":true})" "\n"},
+                         {{"Content-Type", "application/x-ndjson"}}};
+        if (base::parseJson(req.body)["stream"] == false)
+            return Reply{200, {R"({"choices":[{"index":0,"message":{"role":"assistant","content":"ok"},"finish_reason":"stop"}]})"},
+                         {{"Content-Type", "application/json"}}};
+        return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"ok"})", "stop"), "[DONE]"})};
+    });
+    const struct
+    {
+        const char *provider;
+        const char *effort;
+        const char *sent; // reasoning_effort in the body, or nullptr when absent
+    } cases[] = {{"openai", "HIGH", "high"}, {"openai", "extreme", nullptr}, {"openai", "Minimal", "minimal"},
+                 {"openai", nullptr, nullptr},  {"deepseek", "xhigh", "xhigh"},  {"ollama", "high", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.provider) + " " + (c.effort ? c.effort : "-"));
+        base::Json options{{"temperature", 0.2}};
+        if (c.effort)
+            options["reasoningEffort"] = c.effort;
+        const bool ollama = QByteArray(c.provider) == "ollama";
+        const QString base = ollama ? server.baseUrl().chopped(3) : server.baseUrl();
+        const ProviderConfig config = ProviderConfig::fromMap(base::Json{
+            {"provider", c.provider}, {"model", "m"}, {"apiKey", "k"}, {"baseUrl", base::toStd(base)}, {"options", options}});
+        ConsoleCapture quiet;
+        auto client = LlmChatAdapter::_buildChatCapability(config, &_network);
+        server.requests.clear();
+        wait(client->streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+        ASSERT_EQ(server.requests.size(), 1);
+        const auto body = base::parseJson(server.requests[0].body);
+        if (c.sent)
+            EXPECT_EQ(body.value("reasoning_effort", std::string()), c.sent);
+        else
+            EXPECT_FALSE(body.contains("reasoning_effort"));
+        EXPECT_FALSE(body.contains("thinking"));
+        if (ollama)
+            EXPECT_EQ(body["think"], false);
+    }
+}
+
+TEST_F(OpenAiChatClientTest, CapabilityLogLineNamesTheClientKind)
+{
+    const LogLevel before = Logger::minimumLevel();
+    Logger::setMinimumLevel(LogLevel::debug);
+    ConsoleCapture console;
+    LlmChatAdapter adapter;
+    adapter.updateProvider(base::Json{{"provider", "deepseek"}, {"model", "deepseek-chat"}, {"apiKey", base::toStd(kKey)}},
+                           &_network);
+    adapter.updateProvider(base::Json{{"provider", "ollama"}}, &_network);
+    Logger::setMinimumLevel(before);
+    EXPECT_TRUE(console.contains("_chatCapability created: DeepSeekChatClient(ProviderConfig(provider: LLMProvider.deepseek, model: deepseek-chat)"));
+    EXPECT_TRUE(console.contains("_chatCapability created: OllamaChatClient(ProviderConfig(provider: LLMProvider.ollama, model: llama3)"));
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+}
+
+} // namespace
+} // namespace agent::test
+
+namespace agent::test {
+namespace {
+
+// Every kind fails a cut-off reply and a reply without its closing event,
+// the second as the stream-completion error the retry policy knows.
+TEST_F(OpenAiChatClientTest, EveryKindFailsADroppedStreamAndOneWithoutItsFinalEvent)
+{
+    const struct
+    {
+        const char *provider;
+        bool root; // the kind's base URL is the server root, not "/v1"
+        QList<QByteArray> partial; // the reply without its final event
+        QByteArray contentType;
+    } kinds[] = {
+        {"openai", false, FakeLlmServer::sse({chunk(R"({"content":"par"})")}), "text/event-stream"},
+        {"deepseek", false, FakeLlmServer::sse({chunk(R"({"content":"par"})")}), "text/event-stream"},
+        {"ollama", true, {R"({"message":{"role":"assistant","content":"par"},"done":false})" "\n"}, "application/x-ndjson"},
+        {"anthropic", true,
+         {event("message_start", R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
+          event("content_block_start", R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})"),
+          event("content_block_delta", R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"par"}})")},
+         "text/event-stream"},
+        {"google", true, FakeLlmServer::sse({R"({"candidates":[{"content":{"role":"model","parts":[{"text":"par"}]}}]})"}),
+         "text/event-stream"},
+    };
+    ConsoleCapture quiet;
+    for (const auto &kind : kinds) {
+        for (const bool dropped : {true, false}) {
+            SCOPED_TRACE(std::string(kind.provider) + (dropped ? ": dropped mid-stream" : ": no final event"));
+            FakeLlmServer server([&](const auto &) {
+                return Reply{200, kind.partial, {{"Content-Type", kind.contentType}}, dropped};
+            });
+            const QString base = kind.root ? server.baseUrl().chopped(3) : server.baseUrl();
+            const ProviderConfig config = ProviderConfig::fromMap(base::Json{{"provider", kind.provider},
+                                                                             {"model", "m"},
+                                                                             {"apiKey", "k"},
+                                                                             {"baseUrl", base::toStd(base)},
+                                                                             {"streamEnabled", true},
+                                                                             {"requestTimeoutMs", 10000}});
+            auto client = createLlmClient(config, &_network);
+            QStringList deltas;
+            auto sink = [&](const LlmStreamEvent &e) {
+                if (e.kind == LlmStreamEvent::Kind::textDelta)
+                    deltas.append(e.text);
+            };
+            try {
+                wait(client->streamChat({LlmMessage::user("hi")}, {}, sink, AbortHandle()));
+                ADD_FAILURE() << "no error";
+            } catch (...) {
+                const auto error = std::current_exception();
+                EXPECT_TRUE(RetryUtil::isRetryableError(error)) << RetryUtil::errorText(error).toStdString();
+                EXPECT_EQ(RetryUtil::isStreamCompletionError(error), !dropped) << RetryUtil::errorText(error).toStdString();
+            }
+            EXPECT_EQ(server.requests.size(), 1);
+            EXPECT_EQ(deltas, QStringList{"par"}); // what came before the cut still reached the sink
+        }
+    }
+}
+
+} // namespace
+} // namespace agent::test

@@ -7,6 +7,8 @@
 
 #include <QNetworkAccessManager>
 
+#include "base/testing/wait.h"
+
 #include <gtest/gtest.h>
 
 namespace agent {
@@ -42,7 +44,7 @@ TEST(LoopEndToEndTest, TwoToolRoundsThenAnAnswerThroughTheOpenAiClient)
     QNetworkAccessManager network;
     LlmChatAdapter adapter;
     adapter.setChatCapability(std::shared_ptr<LlmChatClient>(createLlmClient(config, &network)), config);
-    adapter.initSession(QStringLiteral("emp-e2e"));
+    base::test::wait(adapter.initSession(QStringLiteral("emp-e2e")));
     auto registry = std::make_shared<ToolRegistry>();
     QList<int> seen;
     ToolSpec spec;

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace agent::test {
@@ -122,6 +123,11 @@ TEST(SessionMemoryTest, WriteBehindKeepsMemoryAndLogsAFailure)
     memory.addMessage("E", "D", at("m2", 3));
     wait(memory.waitForPendingWrites());
     EXPECT_TRUE(console.contains("[ERR][SessionMemoryManager] persist message failed: m2: disk full"));
+    const QStringList lines = console.lines();
+    const auto failed = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.contains("persist message failed"); });
+    ASSERT_NE(failed, lines.end());
+    ASSERT_NE(failed + 1, lines.end());
+    EXPECT_TRUE((failed + 1)->startsWith("#0 ")) << (failed + 1)->toStdString(); // the stack trace follows
     EXPECT_EQ(memory.session("E")->allMessages().size(), 2);
     EXPECT_EQ(wait(memory.getMaxSeq("E")), 7);
 }

@@ -1,12 +1,56 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/service/message_store_service.h"
 #include "agent/tests/fakes/scripted_chat_client.h"
 #include "agent/tests/tool/wait_within.h"
+
+#include "base/testing/wait.h"
 
 #include <gtest/gtest.h>
 
 namespace agent {
 namespace {
+
+// A device's stored conversation, handed out in the pages asked for.
+class StoredMessages final : public MessageStoreService
+{
+public:
+    QList<ChatMessage> stored;
+    QCoro::Task<QList<ChatMessage>> getMessagesWithDeviceId(QString, QString employeeId, std::optional<int> limit,
+                                                            std::optional<int> offset) override
+    {
+        QList<ChatMessage> mine;
+        for (const ChatMessage &m : stored)
+            if (m.employeeId == employeeId)
+                mine.append(m);
+        co_return mine.mid(offset.value_or(0), limit.value_or(-1));
+    }
+    QCoro::Task<ChatMessage> addMessage(QString, ChatMessage message, bool) override { co_return message; }
+    QCoro::Task<void> softDeleteMessage(QString, QString) override { co_return; }
+    QCoro::Task<void> deleteMessages(QString, QString) override { co_return; }
+    QCoro::Task<qint64> getMaxSeq(QString, QString) override { co_return 0; }
+};
+
+TEST(SessionInitTest, InitSessionLoadsTheStoredHistory)
+{
+    StoredMessages store;
+    for (int i = 0; i < 250; ++i) {
+        ChatMessage m = ChatMessage::user(QStringLiteral("m%1").arg(i), QStringLiteral("emp"), QStringLiteral("问%1").arg(i),
+                                          base::DateTime::fromMs(1000 + i));
+        m.seq = i + 1;
+        store.stored.append(m);
+    }
+    store.stored.append(ChatMessage::user(QStringLiteral("other"), QStringLiteral("emp-2"), QStringLiteral("别人的")));
+    LlmChatAdapter adapter;
+    adapter.configurePersistence(QStringLiteral("dev"), &store);
+    base::test::wait(adapter.initSession(QStringLiteral("emp")));
+    const auto messages = test::waitWithin(adapter.getSessionMessages(QStringLiteral("emp")));
+    ASSERT_EQ(messages.size(), 250);
+    EXPECT_EQ(messages.first().id, QStringLiteral("m0"));
+    EXPECT_EQ(messages.last().id, QStringLiteral("m249"));
+    EXPECT_EQ(messages.last().content, QStringLiteral("问249"));
+    EXPECT_TRUE(test::waitWithin(adapter.getSessionMessages(QStringLiteral("emp-2"))).isEmpty());
+}
 
 class SessionOperationsTest : public ::testing::Test
 {
@@ -14,7 +58,7 @@ protected:
     void SetUp() override
     {
         adapter.setSleeper([](int) -> QCoro::Task<void> { co_return; });
-        adapter.initSession(QStringLiteral("emp"));
+        base::test::wait(adapter.initSession(QStringLiteral("emp")));
     }
     LlmChatAdapter adapter;
 };

@@ -9,6 +9,8 @@
 
 #include <QTimer>
 
+#include "base/testing/wait.h"
+
 #include <gtest/gtest.h>
 
 namespace agent {
@@ -25,7 +27,7 @@ protected:
     void SetUp() override
     {
         registry = std::make_shared<ToolRegistry>();
-        adapter.initSession(QStringLiteral("emp-1"));
+        base::test::wait(adapter.initSession(QStringLiteral("emp-1")));
         adapter.setToolRegistry(registry);
         adapter.setSleeper([this](int ms) -> QCoro::Task<void> {
             sleeps << ms;
@@ -231,7 +233,7 @@ TEST_F(ToolCallingLoopTest, OverflowCompressesOnceAndRetries)
         std::runtime_error("This model's maximum context length is 1400 tokens; please reduce the length of the messages"));
     for (const bool secondOverflow : {false, true}) {
         SCOPED_TRACE(secondOverflow);
-        adapter.initSession(secondOverflow ? QStringLiteral("emp-3") : QStringLiteral("emp-2"));
+        base::test::wait(adapter.initSession(secondOverflow ? QStringLiteral("emp-3") : QStringLiteral("emp-2")));
         const QString employee = secondOverflow ? QStringLiteral("emp-3") : QStringLiteral("emp-2");
         adapter.sessionMemory().getOrCreateSession(employee);
         for (int t = 0; t < 8; ++t) {
@@ -273,6 +275,41 @@ TEST_F(ToolCallingLoopTest, RefusalsBeforeTheTurnStarts)
     script([](int) { return test::ScriptedRound{QStringLiteral("x")}; });
     EXPECT_EQ(lastError(run(QString())), QStringLiteral("消息内容不能为空"));
     EXPECT_FALSE(endStatus.has_value());
+}
+
+} // namespace
+} // namespace agent
+
+#include "agent/src/utils/logger.h"
+#include "agent/tests/agent_test_support.h"
+
+namespace agent {
+namespace {
+
+class DebugLogging
+{
+public:
+    DebugLogging() { Logger::setMinimumLevel(LogLevel::debug); }
+    ~DebugLogging() { Logger::setMinimumLevel(_before); }
+
+private:
+    LogLevel _before = Logger::minimumLevel();
+};
+
+TEST_F(ToolCallingLoopTest, DiagnosticSequenceNamesEachMessageKind)
+{
+    addTool(QStringLiteral("probe"));
+    script([](int i) {
+        if (i == 0)
+            return test::ScriptedRound{{}, {}, {call(QStringLiteral("c0"), QStringLiteral("probe"))}};
+        return test::ScriptedRound{QStringLiteral("完成")};
+    });
+    DebugLogging debug;
+    test::ConsoleCapture console;
+    run(QStringLiteral("查一下"));
+    EXPECT_TRUE(console.contains(QStringLiteral("user (userText) content=\"查一下\"")));
+    EXPECT_TRUE(console.contains(QStringLiteral("assistant (toolUse) tool_use_ids=[c0] [NO reasoning_content]")));
+    EXPECT_TRUE(console.contains(QStringLiteral("tool (toolResult) tool_result_ids=[c0]")));
 }
 
 } // namespace

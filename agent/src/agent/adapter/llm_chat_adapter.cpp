@@ -8,6 +8,7 @@
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/utils/logger.h"
+#include "agent/src/utils/stack_trace.h"
 
 #include "base/date_time.h"
 
@@ -52,6 +53,12 @@ ProviderConfig LlmChatAdapter::_withClientDefaults(ProviderConfig config)
     return config;
 }
 
+std::shared_ptr<LlmChatClient> LlmChatAdapter::_buildChatCapability(const ProviderConfig &config,
+                                                                    QNetworkAccessManager *network)
+{
+    return createLlmClient(_withClientDefaults(config), network, /*logRequests=*/true, /*reasoning=*/false);
+}
+
 void LlmChatAdapter::updateProvider(const base::Json &map, QNetworkAccessManager *network)
 {
     ProviderConfig config = ProviderConfig::fromMap(map);
@@ -59,8 +66,8 @@ void LlmChatAdapter::updateProvider(const base::Json &map, QNetworkAccessManager
                     .arg(llmProviderName(config.provider), config.model, config.baseUrl.value_or(QString())));
     config.validate();
     log().debug(QStringLiteral("config validated successfully"));
-    std::shared_ptr<LlmChatClient> capability = createLlmClient(_withClientDefaults(config), network, true);
-    log().debug(QStringLiteral("_chatCapability created: ") + config.toString());
+    std::shared_ptr<LlmChatClient> capability = _buildChatCapability(config, network);
+    log().debug(QStringLiteral("_chatCapability created: %1(%2)").arg(llmClientKind(config.provider), config.toString()));
     setChatCapability(std::move(capability), std::move(config));
 }
 
@@ -301,7 +308,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
     } catch (...) {
         const QString text = RetryUtil::errorText(std::current_exception());
         sink(StreamResponse::errorItem(QStringLiteral("LLM 请求失败: ") + text));
-        log().error(QStringLiteral("stream error: ") + text);
+        log().error(QStringLiteral("stream error: ") + text, std::nullopt, currentStackTrace());
         endStatus = QStringLiteral("error");
     }
 

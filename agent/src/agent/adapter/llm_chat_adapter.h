@@ -59,7 +59,11 @@ public:
     void updateProvider(const base::Json &map, QNetworkAccessManager *network);
     std::optional<base::Json> getProviderConfig() const;
     static ProviderConfig _withClientDefaults(ProviderConfig config);
-    void initSession(const QString &employeeUuid);
+    // The client for a configuration: its defaults, reasoning off, a recognised effort, requests logged.
+    static std::shared_ptr<LlmChatClient> _buildChatCapability(const ProviderConfig &config,
+                                                               QNetworkAccessManager *network);
+    // Creates the employee's session and fills it from the message store.
+    QCoro::Task<void> initSession(QString employeeUuid);
     void configurePersistence(QString deviceId, MessageStoreService *messageStore);
     void setToolRegistry(std::shared_ptr<ToolRegistry> registry) { _toolRegistry = std::move(registry); }
     void setPermissionCheck(PermissionCheck check) { _permissionCheck = std::move(check); }

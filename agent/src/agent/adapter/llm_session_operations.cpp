@@ -16,10 +16,11 @@ const Logger &log()
 
 } // namespace
 
-void LlmChatAdapter::initSession(const QString &employeeUuid)
+QCoro::Task<void> LlmChatAdapter::initSession(QString employeeUuid)
 {
     _currentEmployeeUuid = employeeUuid;
     _sessionMemory.getOrCreateSession(employeeUuid);
+    co_await _sessionMemory.loadFromDb(employeeUuid);
 }
 
 QCoro::Task<QList<ChatMessage>> LlmChatAdapter::getSessionMessages(QString employeeUuid)

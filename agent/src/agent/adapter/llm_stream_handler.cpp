@@ -8,6 +8,7 @@
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/shared/llm_message_mapper.h"
 #include "agent/src/utils/logger.h"
+#include "agent/src/utils/stack_trace.h"
 
 #include "base/date_time.h"
 
@@ -137,7 +138,7 @@ void LlmChatAdapter::_logDiagnosticSequence(const QList<LlmMessage> &messages) c
     QStringList lines{QStringLiteral("=== LLM Message Sequence (diagnostic) ===")};
     for (int i = 0; i < messages.size(); ++i) {
         const LlmMessage &m = messages[i];
-        QString line = QStringLiteral("  [%1] %2 (%3)").arg(i).arg(m.role()).arg(static_cast<int>(m.kind));
+        QString line = QStringLiteral("  [%1] %2 (%3)").arg(i).arg(m.role(), llmMessageKindName(m.kind));
         if (m.kind == LlmMessage::Kind::toolUse)
             line += QStringLiteral(" tool_use_ids=[") + callIds(m).join(QStringLiteral(", ")) + u']';
         else if (m.kind == LlmMessage::Kind::toolResult)
@@ -411,10 +412,21 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
             text += QStringLiteral("\n上下文压缩后重建请求失败，请检查消息序列。");
         co_return LlmStreamResult::errorResult(text);
     } catch (...) {
-        const QString text = RetryUtil::errorText(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        const QString text = RetryUtil::errorText(error);
         if (onRetryStatusChanged)
             onRetryStatusChanged(RetryStatus{false, {}, {}, {}, text, {}, {}, {}});
-        log().error(QStringLiteral("LLM stream error: ") + text);
+        QString kind;
+        try {
+            std::rethrow_exception(error);
+        } catch (const StateError &) {
+            kind = QStringLiteral(" (StateError)");
+        } catch (const TypeError &) {
+            kind = QStringLiteral(" (TypeError)");
+        } catch (...) {
+        }
+        log().error(QStringLiteral("LLM stream error") + kind + QStringLiteral(": ") + text, std::nullopt,
+                    currentStackTrace());
         co_return LlmStreamResult::errorResult(QStringLiteral("LLM 调用异常: ") + text);
     }
 

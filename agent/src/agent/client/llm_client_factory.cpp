@@ -7,7 +7,31 @@
 
 namespace agent {
 
-std::unique_ptr<LlmChatClient> createLlmClient(const ProviderConfig &config, QNetworkAccessManager *network, bool logRequests)
+std::optional<QString> recognisedReasoningEffort(const std::optional<QString> &effort)
+{
+    if (!effort)
+        return std::nullopt;
+    const QString lower = effort->toLower();
+    static const QStringList known{QStringLiteral("minimal"), QStringLiteral("low"), QStringLiteral("medium"),
+                                   QStringLiteral("high"), QStringLiteral("xhigh")};
+    if (known.contains(lower))
+        return lower;
+    return std::nullopt;
+}
+
+QString llmClientKind(LLMProvider provider)
+{
+    switch (provider) {
+    case LLMProvider::anthropic: return QStringLiteral("AnthropicChatClient");
+    case LLMProvider::google: return QStringLiteral("GoogleChatClient");
+    case LLMProvider::ollama: return QStringLiteral("OllamaChatClient");
+    case LLMProvider::deepseek: return QStringLiteral("DeepSeekChatClient");
+    case LLMProvider::openai: break;
+    }
+    return QStringLiteral("OpenAiChatClient");
+}
+
+std::unique_ptr<LlmChatClient> createLlmClient(const ProviderConfig &config, QNetworkAccessManager *network, bool logRequests, bool reasoning)
 {
     LlmClientSettings s;
     s.model = config.model;
@@ -19,6 +43,8 @@ std::unique_ptr<LlmChatClient> createLlmClient(const ProviderConfig &config, QNe
     s.stop = config.options.stop;
     s.logRequests = logRequests;
     s.requestTimeoutMs = config.requestTimeoutMs;
+    s.reasoning = reasoning;
+    s.reasoningEffort = recognisedReasoningEffort(config.options.reasoningEffort);
     switch (config.provider) {
     case LLMProvider::anthropic: return std::make_unique<AnthropicChatClient>(s, network);
     case LLMProvider::google: return std::make_unique<GoogleChatClient>(s, network);

@@ -12,6 +12,12 @@ namespace agent {
 // The chat capability of a provider configuration; the network manager must
 // outlive it.
 std::unique_ptr<LlmChatClient> createLlmClient(const ProviderConfig &config, QNetworkAccessManager *network,
-                                               bool logRequests = false);
+                                               bool logRequests = false, bool reasoning = false);
+
+// The effort lower-cased when it is one the clients know, otherwise nothing.
+std::optional<QString> recognisedReasoningEffort(const std::optional<QString> &effort);
+
+// The client kind a provider gets, as its log lines name it.
+QString llmClientKind(LLMProvider provider);
 
 } // namespace agent

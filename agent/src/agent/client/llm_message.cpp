@@ -14,4 +14,16 @@ QString LlmMessage::role() const
     return QStringLiteral("tool");
 }
 
+QString llmMessageKindName(LlmMessage::Kind kind)
+{
+    switch (kind) {
+    case LlmMessage::Kind::userText: return QStringLiteral("userText");
+    case LlmMessage::Kind::system: return QStringLiteral("system");
+    case LlmMessage::Kind::assistantText: return QStringLiteral("assistantText");
+    case LlmMessage::Kind::toolUse: return QStringLiteral("toolUse");
+    case LlmMessage::Kind::toolResult: break;
+    }
+    return QStringLiteral("toolResult");
+}
+
 } // namespace agent

@@ -42,4 +42,7 @@ struct LlmMessage
     }
 };
 
+// The kind's name as diagnostic log lines print it.
+QString llmMessageKindName(LlmMessage::Kind kind);
+
 } // namespace agent

@@ -75,6 +75,9 @@ base::Json OllamaChatClient::requestBody(const QList<LlmMessage> &messages, cons
         options["stop"] = std::move(stop);
     }
     base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", true}, {"options", options}};
+    // Thinking models otherwise think by default.
+    if (!_settings.reasoning)
+        body["think"] = false;
     if (!tools.isEmpty()) {
         base::Json defs = base::Json::array();
         for (const LlmToolDefinition &t : tools)

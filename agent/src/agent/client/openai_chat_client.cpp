@@ -155,6 +155,7 @@ base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, cons
     body["temperature"] = _settings.temperature;
     if (_settings.maxTokens) body["max_tokens"] = *_settings.maxTokens;
     if (_settings.topP) body["top_p"] = *_settings.topP;
+    if (_settings.reasoningEffort) body["reasoning_effort"] = base::toStd(*_settings.reasoningEffort);
     if (_settings.stop) {
         base::Json stop = base::Json::array();
         for (const QString &s : *_settings.stop)

@@ -22,6 +22,10 @@ struct LlmClientSettings
     std::optional<QStringList> stop;
     bool logRequests = false;
     std::optional<qint64> requestTimeoutMs;
+    // The adapter asks for plain answers; a recognised effort still reaches
+    // the providers that take one.
+    bool reasoning = false;
+    std::optional<QString> reasoningEffort; // lower-case: minimal, low, medium, high or xhigh
 };
 
 // The OpenAI chat-completions kind, streamed as SSE. Tool-call deltas arrive

@@ -7,8 +7,15 @@
 #include <QSize>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
+
+#include "ui_kit/popup/popup_window_widget.h"
+
+class QPainter;
+class QVariantAnimation;
 
 namespace tavrio {
 
@@ -31,7 +38,8 @@ struct TableCellBorder
 };
 
 // A column header: title scaled to fit and a sort glyph; a tap cycles the sort
-// none → ascending → descending → none.
+// none → ascending → descending → none. With a content builder a filter glyph
+// at the end opens the filter popup under the cell instead.
 class FilterHeaderWidget : public QWidget
 {
     Q_OBJECT
@@ -41,7 +49,8 @@ public:
     {
         TableCellBorder border;
         QString title;
-        std::function<QWidget *(QWidget *parent)> contentBuilder;
+        // Builds the popup content; it closes itself with ui_kit::hideDropMenu.
+        std::function<QWidget *()> contentBuilder;
         std::optional<bool> sortState; // true ascending, false descending
         std::function<void(std::optional<bool>)> onSort;
     };
@@ -53,17 +62,27 @@ public:
     // The title's pixel size after scaling it down to the cell.
     int titlePixelSize() const;
 
+    // Shows the popup under the cell with a 100 ms fade; fades out on close.
+    void openPopup();
+    void closePopup();
+    ui_kit::PopupWindowWidget *popup() const { return _popup; }
+    QRect filterGlyphRect() const;
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QFont titleFont() const;
+    void paintFilterGlyph(QPainter &p) const;
     int glyphSpace() const { return _sortState ? 18 : 0; }
+    int filterSpace() const { return _options.contentBuilder ? 22 : 0; }
 
     Options _options;
     FilterHeaderStyle _style;
     std::optional<bool> _sortState;
+    QPointer<ui_kit::PopupWindowWidget> _popup;
+    QPointer<QVariantAnimation> _fade;
 };
 
 } // namespace tavrio

@@ -1,5 +1,7 @@
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/table/filter_content_widget.h"
 #include "app/widgets/table/filter_header_widget.h"
+#include "ui_kit/popup/popup_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +51,49 @@ TEST(FilterHeaderWidgetTest, LongTitleScalesDownToFit)
     wide.resize(400, 40);
     EXPECT_LT(narrow.titlePixelSize(), wide.titlePixelSize());
     EXPECT_EQ(wide.titlePixelSize(), 14);
+}
+
+TEST(FilterHeaderWidgetTest, FilterGlyphOpensThePopupUnderTheCellAndCloseFadesOut)
+{
+    static const DesktopLayoutTokens tokens = DesktopLayoutTokens::forScheme(std::nullopt, false);
+    FilterController controller(QStringLiteral("status"),
+                                []() -> QCoro::Task<std::optional<std::vector<FilterItemPtr>>> {
+                                    co_return std::vector<FilterItemPtr>{
+                                        std::make_shared<FilterItem>(FilterItem{QStringLiteral("进行中"), false})};
+                                });
+    QWidget window;
+    window.resize(900, 600);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, tokens.neutralBackgroundColor());
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    int sorts = 0;
+    QPointer<FilterContentWidget> content;
+    auto *header = new FilterHeaderWidget(
+        {{false, true}, QStringLiteral("状态"),
+         [&]() -> QWidget * {
+             content = FilterContentWidget::create(&controller, {}, {}, FilterContentStyle::fromTokens(tokens));
+             return content;
+         },
+         std::nullopt, [&](std::optional<bool>) { ++sorts; }},
+        style(), &window);
+    header->setGeometry(600, 20, 160, 40);
+    window.show();
+    QTest::mouseClick(header, Qt::LeftButton, {}, header->filterGlyphRect().center());
+    EXPECT_EQ(sorts, 0); // the glyph opens the popup, it does not sort
+    ASSERT_NE(header->popup(), nullptr);
+    ASSERT_TRUE(content);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content->rowCount() == 2; }, 2000));
+    const QPoint at = content->mapTo(&window, QPoint(0, 0));
+    EXPECT_EQ(at, QPoint(760 - 360, 60)); // right edges aligned, top on the cell's bottom
+    QTest::qWait(150);
+    QDir().mkpath(QStringLiteral("screens"));
+    EXPECT_TRUE(window.grab().save(QStringLiteral("screens/desk_filter_popup.png")));
+
+    header->closePopup();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return header->popup() == nullptr || header->popup()->isClosed(); }, 2000));
+    EXPECT_EQ(controller.parent(), nullptr); // the filter controller outlives its popup
 }
 
 TEST(FilterHeaderGallery, WritesPng)

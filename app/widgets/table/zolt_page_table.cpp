@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -29,6 +30,8 @@ ZoltTableStyle ZoltTableStyle::fromTokens(const DesktopLayoutTokens &tokens)
     s.header = dark ? withAlpha(tokens.neutralSurfaceColor(), 0.5) : tokens.neutralSurfaceSoftColor();
     s.stripe = withAlpha(tokens.neutralSurfaceSoftColor(), 0.3);
     s.selected = withAlpha(tokens.primaryColor(), 0.1);
+    s.hover = withAlpha(tokens.neutralSurfaceHoverColor(), dark ? 0.3 : 0.5);
+    s.busy = withAlpha(tokens.neutralBackgroundColor(), 0.6);
     s.line = dark ? QColor::fromRgbF(1, 1, 1, 0.15) : QColor::fromRgbF(0, 0, 0, 0.25);
     s.text = tokens.neutralTextColor();
     s.headerText = withAlpha(tokens.neutralTextColor(), 0.87);
@@ -42,6 +45,7 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
     : QWidget(parent), _controller(controller), _headers(std::move(headers)), _showPagination(showPagination),
       _style(style.value_or(ZoltTableStyle::fromTokens(DesktopLayoutTokens::current())))
 {
+    setMouseTracking(true);
     _bar = new QWidget(this);
     auto *row = new QHBoxLayout(_bar);
     row->setContentsMargins(0, 8, 0, 8);
@@ -66,6 +70,48 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
     });
     connect(_controller->editController(), &ZoltTableEditController::changed, this, qOverload<>(&QWidget::update));
     rebuildPagination();
+}
+
+int ZoltPageTable::rowAt(const QPoint &point) const
+{
+    const QRect grid = gridRect();
+    if (!grid.contains(point))
+        return -1;
+    const int row = int((point.y() - grid.top()) / kTableRowHeight) - 1;
+    return row >= 0 && row < int(_controller->rows.size()) ? row : -1;
+}
+
+void ZoltPageTable::setHoverRow(int row)
+{
+    if (row == _hoverRow)
+        return;
+    _hoverRow = row;
+    // Cell builders read it; rows write it without a notification.
+    _controller->editController()->hoverIndex = row;
+    update();
+}
+
+void ZoltPageTable::mouseMoveEvent(QMouseEvent *event)
+{
+    // Rows ignore the pointer while a page loads.
+    setHoverRow(_controller->isLoading() ? -1 : rowAt(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void ZoltPageTable::leaveEvent(QEvent *event)
+{
+    setHoverRow(-1);
+    QWidget::leaveEvent(event);
+}
+
+void ZoltPageTable::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int row = rowAt(event->position().toPoint());
+    if (row >= 0 && !_controller->isLoading() && _selectOnTap) {
+        _controller->updateSelectedRow(row);
+        update();
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 QRect ZoltPageTable::gridRect() const
@@ -159,6 +205,8 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
             p.fillRect(rowRect, _style.stripe);
         if (r == _controller->selectedRow)
             p.fillRect(rowRect, _style.selected);
+        else if (r == _hoverRow)
+            p.fillRect(rowRect, _style.hover);
         x = grid.left();
         for (size_t c = 0; c < _headers.size(); ++c) {
             const double w = widths[c].effective();
@@ -174,6 +222,12 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
     p.setPen(linePen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(grid).adjusted(0.25, 0.25, -0.25, -0.25));
+    if (_controller->isLoading()) {
+        p.fillRect(grid, _style.busy);
+        p.setPen(_style.primary);
+        p.setFont(_style.font);
+        p.drawText(grid, Qt::AlignCenter, QStringLiteral("加载中…"));
+    }
 }
 
 } // namespace tavrio

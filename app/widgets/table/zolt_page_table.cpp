@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace tavrio {
 
@@ -81,6 +83,18 @@ int ZoltPageTable::rowAt(const QPoint &point) const
     return row >= 0 && row < int(_controller->rows.size()) ? row : -1;
 }
 
+int ZoltPageTable::columnAt(int x) const
+{
+    double left = gridRect().left();
+    for (size_t c = 0; c < _headers.size(); ++c) {
+        const double w = _headers[c].computedWidth.value_or(_headers[c].width);
+        if (x >= left && x < left + w)
+            return int(c);
+        left += w;
+    }
+    return -1;
+}
+
 void ZoltPageTable::setHoverRow(int row)
 {
     if (row == _hoverRow)
@@ -106,7 +120,17 @@ void ZoltPageTable::leaveEvent(QEvent *event)
 
 void ZoltPageTable::mouseReleaseEvent(QMouseEvent *event)
 {
-    const int row = rowAt(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    const int row = rowAt(at);
+    const int column = columnAt(at.x());
+    if (!_controller->isLoading() && column >= 0 && _headers[size_t(column)].key == buildCheckHeader().key
+        && gridRect().contains(at)) {
+        if (at.y() < gridRect().top() + kTableRowHeight)
+            _controller->updateSelectAll(!_controller->isSelectAll());
+        else if (row >= 0)
+            _controller->setSelect(_controller->rows[size_t(row)], !_controller->isSelected(_controller->rows[size_t(row)]));
+        update();
+    }
     if (row >= 0 && !_controller->isLoading() && _selectOnTap) {
         _controller->updateSelectedRow(row);
         update();
@@ -174,6 +198,15 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
     const int rowCount = int(_controller->rows.size());
     const bool fits = tableFits(rowCount, grid.height());
     const QPen linePen(_style.line, kTableLineWidth);
+    const auto drawCheck = [&](const QRectF &cell, bool checked) {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        const QSize box(style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this),
+                        style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this));
+        option.rect = QRect(QPoint(int(cell.center().x() - box.width() / 2.0), int(cell.center().y() - box.height() / 2.0)), box);
+        option.state = (checked ? QStyle::State_On : QStyle::State_Off) | QStyle::State_Enabled;
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, this);
+    };
 
     const auto drawCell = [&](int row, int column, double x, double y, double w) {
         const CellBorder border = tableCellBorder(row, column, rowCount, fits);
@@ -192,7 +225,10 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
         const double w = widths[c].effective();
         p.setFont(headerFont);
         p.setPen(_style.headerText);
-        p.drawText(QRectF(x, grid.top(), w, kTableRowHeight), Qt::AlignCenter, _headers[c].title);
+        if (_headers[c].key == buildCheckHeader().key)
+            drawCheck(QRectF(x, grid.top(), w, kTableRowHeight), _controller->isSelectAll());
+        else
+            p.drawText(QRectF(x, grid.top(), w, kTableRowHeight), Qt::AlignCenter, _headers[c].title);
         drawCell(0, int(c), x, grid.top(), w);
         x += w;
     }
@@ -210,6 +246,12 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
         x = grid.left();
         for (size_t c = 0; c < _headers.size(); ++c) {
             const double w = widths[c].effective();
+            if (_headers[c].key == buildCheckHeader().key) {
+                drawCheck(QRectF(x, y, w, kTableRowHeight), _controller->isSelected(_controller->rows[size_t(r)]));
+                drawCell(r + 1, int(c), x, y, w);
+                x += w;
+                continue;
+            }
             const QString text = _controller->rows[r]->value(_headers[c].key).toString();
             p.setFont(_style.font);
             p.setPen(_style.text);

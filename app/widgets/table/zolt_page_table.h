@@ -53,6 +53,10 @@ public:
     QStringList pageButtonTexts() const;
     // A row tap highlights the row only when this is set.
     void setSelectOnTap(bool selectOnTap) { _selectOnTap = selectOnTap; }
+    // The selection column: key "checked", no title, 50 wide, not flexible.
+    static ZoltTableHeader buildCheckHeader() { return {QStringLiteral("checked"), QString(), 50}; }
+    // The column under an x position, -1 outside the columns.
+    int columnAt(int x) const;
     // The body row under a point, -1 over the header or past the rows.
     int rowAt(const QPoint &point) const;
 

@@ -92,6 +92,28 @@ TEST(ZoltPageTableTest, HoverIndexFollowsThePointerAndTapSelectsOnlyWhenAsked)
     controller.setLoading(false);
 }
 
+TEST(ZoltPageTableTest, SelectionColumnTicksRowsAndAll)
+{
+    TaskPageController controller;
+    base::test::wait(controller.refresh());
+    ZoltPageTable table(&controller, {ZoltPageTable::buildCheckHeader(), {"name", "名称", 200, 1.0}});
+    table.resize(600, 420);
+    table.show();
+    table.grab(); // lays the columns out
+    EXPECT_EQ(table.columnAt(25), 0);
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(25, 70)); // row 0
+    EXPECT_TRUE(controller.isSelected(controller.rows[0]));
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(25, 20)); // header: all
+    EXPECT_TRUE(controller.isSelectAll());
+    QDir().mkpath("screens");
+    QCoreApplication::processEvents(); // the bar's rebuilt buttons show on the next turn
+    EXPECT_TRUE(table.grab().save("screens/zolt_page_table_checks.png"));
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(25, 20));
+    EXPECT_FALSE(controller.hasSelectItem());
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(300, 70)); // not the selection column
+    EXPECT_FALSE(controller.hasSelectItem());
+}
+
 #include "app/widgets/desktop/hover_outline_button.h"
 
 TEST(HoverOutlineButtonTest, HoverTextOnlyWhileEnabled)

@@ -5,8 +5,11 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace tavrio {
 
@@ -29,6 +32,8 @@ ZoltTableStyle ZoltTableStyle::fromTokens(const DesktopLayoutTokens &tokens)
     s.header = dark ? withAlpha(tokens.neutralSurfaceColor(), 0.5) : tokens.neutralSurfaceSoftColor();
     s.stripe = withAlpha(tokens.neutralSurfaceSoftColor(), 0.3);
     s.selected = withAlpha(tokens.primaryColor(), 0.1);
+    s.hover = withAlpha(tokens.neutralSurfaceHoverColor(), dark ? 0.3 : 0.5);
+    s.busy = withAlpha(tokens.neutralBackgroundColor(), 0.6);
     s.line = dark ? QColor::fromRgbF(1, 1, 1, 0.15) : QColor::fromRgbF(0, 0, 0, 0.25);
     s.text = tokens.neutralTextColor();
     s.headerText = withAlpha(tokens.neutralTextColor(), 0.87);
@@ -42,6 +47,7 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
     : QWidget(parent), _controller(controller), _headers(std::move(headers)), _showPagination(showPagination),
       _style(style.value_or(ZoltTableStyle::fromTokens(DesktopLayoutTokens::current())))
 {
+    setMouseTracking(true);
     _bar = new QWidget(this);
     auto *row = new QHBoxLayout(_bar);
     row->setContentsMargins(0, 8, 0, 8);
@@ -66,6 +72,70 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
     });
     connect(_controller->editController(), &ZoltTableEditController::changed, this, qOverload<>(&QWidget::update));
     rebuildPagination();
+}
+
+int ZoltPageTable::rowAt(const QPoint &point) const
+{
+    const QRect grid = gridRect();
+    if (!grid.contains(point))
+        return -1;
+    const int row = int((point.y() - grid.top()) / kTableRowHeight) - 1;
+    return row >= 0 && row < int(_controller->rows.size()) ? row : -1;
+}
+
+int ZoltPageTable::columnAt(int x) const
+{
+    double left = gridRect().left();
+    for (size_t c = 0; c < _headers.size(); ++c) {
+        const double w = _headers[c].computedWidth.value_or(_headers[c].width);
+        if (x >= left && x < left + w)
+            return int(c);
+        left += w;
+    }
+    return -1;
+}
+
+void ZoltPageTable::setHoverRow(int row)
+{
+    if (row == _hoverRow)
+        return;
+    _hoverRow = row;
+    // Cell builders read it; rows write it without a notification.
+    _controller->editController()->hoverIndex = row;
+    update();
+}
+
+void ZoltPageTable::mouseMoveEvent(QMouseEvent *event)
+{
+    // Rows ignore the pointer while a page loads.
+    setHoverRow(_controller->isLoading() ? -1 : rowAt(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void ZoltPageTable::leaveEvent(QEvent *event)
+{
+    setHoverRow(-1);
+    QWidget::leaveEvent(event);
+}
+
+void ZoltPageTable::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const int row = rowAt(at);
+    const int column = columnAt(at.x());
+    if (!_controller->isLoading() && column >= 0 && _headers[size_t(column)].key == buildCheckHeader().key
+        && gridRect().contains(at)) {
+        if (at.y() < gridRect().top() + kTableRowHeight)
+            _controller->updateSelectAll(!_controller->isSelectAll());
+        else if (row >= 0)
+            _controller->setSelect(_controller->rows[size_t(row)], !_controller->isSelected(_controller->rows[size_t(row)]));
+        update();
+    }
+    if (row >= 0 && !_controller->isLoading() && _selectOnTap) {
+        _controller->updateSelectedRow(row);
+        update();
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 QRect ZoltPageTable::gridRect() const
@@ -128,6 +198,15 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
     const int rowCount = int(_controller->rows.size());
     const bool fits = tableFits(rowCount, grid.height());
     const QPen linePen(_style.line, kTableLineWidth);
+    const auto drawCheck = [&](const QRectF &cell, bool checked) {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        const QSize box(style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this),
+                        style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this));
+        option.rect = QRect(QPoint(int(cell.center().x() - box.width() / 2.0), int(cell.center().y() - box.height() / 2.0)), box);
+        option.state = (checked ? QStyle::State_On : QStyle::State_Off) | QStyle::State_Enabled;
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, this);
+    };
 
     const auto drawCell = [&](int row, int column, double x, double y, double w) {
         const CellBorder border = tableCellBorder(row, column, rowCount, fits);
@@ -146,7 +225,10 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
         const double w = widths[c].effective();
         p.setFont(headerFont);
         p.setPen(_style.headerText);
-        p.drawText(QRectF(x, grid.top(), w, kTableRowHeight), Qt::AlignCenter, _headers[c].title);
+        if (_headers[c].key == buildCheckHeader().key)
+            drawCheck(QRectF(x, grid.top(), w, kTableRowHeight), _controller->isSelectAll());
+        else
+            p.drawText(QRectF(x, grid.top(), w, kTableRowHeight), Qt::AlignCenter, _headers[c].title);
         drawCell(0, int(c), x, grid.top(), w);
         x += w;
     }
@@ -159,9 +241,17 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
             p.fillRect(rowRect, _style.stripe);
         if (r == _controller->selectedRow)
             p.fillRect(rowRect, _style.selected);
+        else if (r == _hoverRow)
+            p.fillRect(rowRect, _style.hover);
         x = grid.left();
         for (size_t c = 0; c < _headers.size(); ++c) {
             const double w = widths[c].effective();
+            if (_headers[c].key == buildCheckHeader().key) {
+                drawCheck(QRectF(x, y, w, kTableRowHeight), _controller->isSelected(_controller->rows[size_t(r)]));
+                drawCell(r + 1, int(c), x, y, w);
+                x += w;
+                continue;
+            }
             const QString text = _controller->rows[r]->value(_headers[c].key).toString();
             p.setFont(_style.font);
             p.setPen(_style.text);
@@ -174,6 +264,12 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
     p.setPen(linePen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(grid).adjusted(0.25, 0.25, -0.25, -0.25));
+    if (_controller->isLoading()) {
+        p.fillRect(grid, _style.busy);
+        p.setPen(_style.primary);
+        p.setFont(_style.font);
+        p.drawText(grid, Qt::AlignCenter, QStringLiteral("加载中…"));
+    }
 }
 
 } // namespace tavrio

@@ -29,6 +29,8 @@ struct ZoltTableStyle
     QColor header;
     QColor stripe;
     QColor selected;
+    QColor hover;
+    QColor busy;
     QColor line;
     QColor text;
     QColor headerText;
@@ -49,18 +51,32 @@ public:
 
     const std::vector<ZoltTableHeader> &headers() const { return _headers; }
     QStringList pageButtonTexts() const;
+    // A row tap highlights the row only when this is set.
+    void setSelectOnTap(bool selectOnTap) { _selectOnTap = selectOnTap; }
+    // The selection column: key "checked", no title, 50 wide, not flexible.
+    static ZoltTableHeader buildCheckHeader() { return {QStringLiteral("checked"), QString(), 50}; }
+    // The column under an x position, -1 outside the columns.
+    int columnAt(int x) const;
+    // The body row under a point, -1 over the header or past the rows.
+    int rowAt(const QPoint &point) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void rebuildPagination();
+    void setHoverRow(int row);
     QRect gridRect() const;
 
     ZoltPageTableController *_controller;
     std::vector<ZoltTableHeader> _headers;
     bool _showPagination;
+    bool _selectOnTap = false;
+    int _hoverRow = -1;
     ZoltTableStyle _style;
     QWidget *_bar = nullptr;
     QHBoxLayout *_pages = nullptr;

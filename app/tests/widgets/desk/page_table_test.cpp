@@ -57,6 +57,63 @@ TEST(ZoltPageTableTest, FlexColumnsPagingAndGallery)
     EXPECT_EQ(table.pageButtonTexts().first(2), (QStringList{"‹", "1"}));
 }
 
+#include <QTest>
+
+TEST(ZoltPageTableTest, HoverIndexFollowsThePointerAndTapSelectsOnlyWhenAsked)
+{
+    TaskPageController controller;
+    base::test::wait(controller.refresh());
+    ZoltPageTable table(&controller, {{"id", "编号", 60}, {"name", "名称", 200, 1.0}});
+    table.resize(600, 420);
+    table.show();
+    // Header 0–47, row 0 at 48–95, row 3 at 192–239.
+    QTest::mouseMove(&table, QPoint(100, 200));
+    EXPECT_EQ(controller.editController()->hoverIndex, 3);
+    QTest::mouseMove(&table, QPoint(100, 250));
+    EXPECT_EQ(controller.editController()->hoverIndex, 4);
+    QTest::mouseMove(&table, QPoint(100, 20)); // header
+    EXPECT_EQ(controller.editController()->hoverIndex, -1);
+
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(100, 200));
+    EXPECT_EQ(controller.selectedRow, 0);
+    table.setSelectOnTap(true);
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(100, 200));
+    EXPECT_EQ(controller.selectedRow, 3);
+    QTest::mouseMove(&table, QPoint(100, 110));
+    QDir().mkpath("screens");
+    EXPECT_TRUE(table.grab().save("screens/zolt_page_table_hover.png"));
+
+    controller.setLoading(true); // rows ignore the pointer while loading
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(100, 250));
+    EXPECT_EQ(controller.selectedRow, 3);
+    QTest::mouseMove(&table, QPoint(100, 300));
+    EXPECT_EQ(controller.editController()->hoverIndex, -1);
+    EXPECT_TRUE(table.grab().save("screens/zolt_page_table_loading.png"));
+    controller.setLoading(false);
+}
+
+TEST(ZoltPageTableTest, SelectionColumnTicksRowsAndAll)
+{
+    TaskPageController controller;
+    base::test::wait(controller.refresh());
+    ZoltPageTable table(&controller, {ZoltPageTable::buildCheckHeader(), {"name", "名称", 200, 1.0}});
+    table.resize(600, 420);
+    table.show();
+    table.grab(); // lays the columns out
+    EXPECT_EQ(table.columnAt(25), 0);
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(25, 70)); // row 0
+    EXPECT_TRUE(controller.isSelected(controller.rows[0]));
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(25, 20)); // header: all
+    EXPECT_TRUE(controller.isSelectAll());
+    QDir().mkpath("screens");
+    QCoreApplication::processEvents(); // the bar's rebuilt buttons show on the next turn
+    EXPECT_TRUE(table.grab().save("screens/zolt_page_table_checks.png"));
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(25, 20));
+    EXPECT_FALSE(controller.hasSelectItem());
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(300, 70)); // not the selection column
+    EXPECT_FALSE(controller.hasSelectItem());
+}
+
 #include "app/widgets/desktop/hover_outline_button.h"
 
 TEST(HoverOutlineButtonTest, HoverTextOnlyWhileEnabled)

@@ -1,0 +1,183 @@
+#include "app/widgets/desktop/desktop_list_item.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleHints>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace tavrio {
+
+namespace {
+
+QFont textFont(const QFont &base, int pixels, int weight)
+{
+    QFont font(base);
+    font.setPixelSize(pixels);
+    font.setWeight(QFont::Weight(weight));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    return font;
+}
+
+} // namespace
+
+// Title and subtitle, one line each with an ellipsis.
+class DesktopListItem::TextColumn : public QWidget
+{
+public:
+    TextColumn(const Options &options, const DesktopListItemStyle &style, QWidget *parent)
+        : QWidget(parent), _title(options.title), _subtitle(options.subtitle), _style(style),
+          _titleFont(textFont(font(), 13, 700)), _subtitleFont(textFont(font(), 12, 400))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(titleHeight() + (_subtitle.isEmpty() ? 0 : 4 + subtitleHeight()));
+    }
+
+    int titleHeight() const { return QFontMetrics(_titleFont).height(); }
+    int subtitleHeight() const { return qRound(_subtitleFont.pixelSize() * 1.2); }
+    QRect titleRect() const { return {0, 0, width(), titleHeight()}; }
+    QRect subtitleRect() const
+    {
+        return _subtitle.isEmpty() ? QRect() : QRect(0, titleHeight() + 4, width(), subtitleHeight());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(_titleFont);
+        p.setPen(_style.title);
+        p.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(_titleFont).elidedText(_title, Qt::ElideRight, width()));
+        if (_subtitle.isEmpty())
+            return;
+        p.setFont(_subtitleFont);
+        p.setPen(_style.subtitle);
+        p.drawText(subtitleRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(_subtitleFont).elidedText(_subtitle, Qt::ElideRight, width()));
+    }
+
+private:
+    QString _title;
+    QString _subtitle;
+    DesktopListItemStyle _style;
+    QFont _titleFont;
+    QFont _subtitleFont;
+};
+
+DesktopListItem::DesktopListItem(Options options, DesktopListItemStyle style, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)), _style(style), _background(Qt::transparent)
+{
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    if (_options.onTap)
+        setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(0);
+    if (_options.leading) {
+        row->addWidget(_options.leading, 0, Qt::AlignVCenter);
+        row->addSpacing(10);
+    }
+    _text = new TextColumn(_options, _style, this);
+    row->addWidget(_text, 1, Qt::AlignVCenter);
+    if (_options.trailing) {
+        row->addSpacing(10);
+        row->addWidget(_options.trailing, 0, Qt::AlignVCenter);
+    }
+
+    _fade = new QVariantAnimation(this);
+    _fade->setDuration(200);
+    connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        _background = value.value<QColor>();
+        update();
+    });
+
+    _longPressTimer = new QTimer(this);
+    _longPressTimer->setSingleShot(true);
+    _longPressTimer->setInterval(QApplication::styleHints()->mousePressAndHoldInterval());
+    connect(_longPressTimer, &QTimer::timeout, this, [this] {
+        if (!_pressed || !_options.onLongPress)
+            return;
+        _longPressed = true;
+        _options.onLongPress();
+    });
+}
+
+QRect DesktopListItem::titleRect() const
+{
+    return _text->titleRect().translated(_text->pos());
+}
+
+QRect DesktopListItem::subtitleRect() const
+{
+    const QRect r = _text->subtitleRect();
+    return r.isNull() ? r : r.translated(_text->pos());
+}
+
+void DesktopListItem::setHovered(bool hovered)
+{
+    if (hovered == _hovered)
+        return;
+    _hovered = hovered;
+    // Fade through the hover colour's own hue so the row never flashes grey.
+    QColor clear = _style.hoverBackground;
+    clear.setAlpha(0);
+    _fade->stop();
+    _fade->setStartValue(_background.alpha() == 0 ? clear : _background);
+    _fade->setEndValue(hovered ? _style.hoverBackground : clear);
+    _fade->start();
+    update();
+}
+
+void DesktopListItem::enterEvent(QEnterEvent *event)
+{
+    setHovered(true);
+    QWidget::enterEvent(event);
+}
+
+void DesktopListItem::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    _pressed = false;
+    _longPressTimer->stop();
+    QWidget::leaveEvent(event);
+}
+
+void DesktopListItem::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || (!_options.onTap && !_options.onLongPress))
+        return QWidget::mousePressEvent(event);
+    _pressed = true;
+    _longPressed = false;
+    _longPressTimer->start();
+    update();
+}
+
+void DesktopListItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!_pressed)
+        return QWidget::mouseReleaseEvent(event);
+    _pressed = false;
+    _longPressTimer->stop();
+    update();
+    if (!_longPressed && rect().contains(event->position().toPoint()) && _options.onTap)
+        _options.onTap();
+}
+
+void DesktopListItem::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    p.fillPath(shape, _background);
+    if (_pressed)
+        p.fillPath(shape, _style.pressedOverlay);
+}
+
+} // namespace tavrio

@@ -17,21 +17,6 @@ namespace agent {
 
 namespace {
 
-HttpClientError failureOf(QNetworkReply *reply, const QByteArray &body)
-{
-    using Kind = HttpClientError::Kind;
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    if (status > 0 && (status < 200 || status >= 300))
-        return HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status, QString::fromUtf8(body));
-    if (reply->error() == QNetworkReply::OperationCanceledError)
-        return HttpClientError(Kind::cancel, reply->errorString());
-    if (reply->error() == QNetworkReply::ConnectionRefusedError)
-        return HttpClientError(Kind::connectionError, reply->errorString());
-    return HttpClientError(Kind::unknown, reply->errorString(), std::nullopt, std::nullopt,
-                           QStringLiteral("connection closed prematurely: ") + reply->errorString());
-}
-
 QString resultText(const LlmToolCall &call, bool *isError)
 {
     const auto parsed = base::tryParseJson(call.arguments);
@@ -210,7 +195,7 @@ QCoro::Task<LlmResponse> AnthropicChatClient::streamChat(QList<LlmMessage> messa
     if (reply->error() != QNetworkReply::NoError || !s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
         if (abort.isAborted())
             throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
-        throw failureOf(reply.get(), *raw);
+        throw HttpClientError::fromReply(reply.get(), *raw);
     }
     if (!*done)
         throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));

@@ -6,6 +6,9 @@
 
 #include <optional>
 
+class QByteArray;
+class QNetworkReply;
+
 namespace agent {
 
 // A failed HTTP exchange with a model provider, by what went wrong.
@@ -24,6 +27,8 @@ public:
     const std::optional<QString> &innerError() const { return _innerError; }
 
     static QString kindName(Kind kind);
+    // What a finished reply that did not succeed amounts to; `body` is what it sent back.
+    static HttpClientError fromReply(QNetworkReply *reply, const QByteArray &body);
 
 private:
     Kind _kind;

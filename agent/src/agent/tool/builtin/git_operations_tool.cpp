@@ -90,7 +90,19 @@ QCoro::Task<ProcessOutput> GitOperationsTool::start(QStringList arguments, const
     co_return output;
 }
 
+struct GitOperationsTool::Outcome
+{
+    tool::ToolResult result;
+    int exitCode = 0;
+};
+
 QCoro::Task<tool::ToolResult> GitOperationsTool::_executeGit(QStringList arguments, QString label, Run run)
+{
+    const Outcome outcome = co_await runGit(std::move(arguments), std::move(label), std::move(run));
+    co_return outcome.result;
+}
+
+QCoro::Task<GitOperationsTool::Outcome> GitOperationsTool::runGit(QStringList arguments, QString label, Run run)
 {
     const ProcessOutput output = co_await start(std::move(arguments), run);
     const QString out = capped(output.stdoutText).trimmed();
@@ -102,8 +114,8 @@ QCoro::Task<tool::ToolResult> GitOperationsTool::_executeGit(QStringList argumen
         lines << QStringLiteral("--- stderr ---") << err;
     const QString content = lines.join(u'\n').trimmed();
     if (output.exitCode != 0 && !output.stderrText.isEmpty())
-        co_return tool::ToolResult::error(content);
-    co_return tool::ToolResult::success(content.isEmpty() ? completedText(label) : content);
+        co_return Outcome{tool::ToolResult::error(content), output.exitCode};
+    co_return Outcome{tool::ToolResult::success(content.isEmpty() ? completedText(label) : content), output.exitCode};
 }
 
 QCoro::Task<tool::ToolResult> GitOperationsTool::_executeDiff(Run run)
@@ -141,12 +153,15 @@ QCoro::Task<tool::ToolResult> GitOperationsTool::_executeCommit(QString message,
     const tool::ToolResult added = co_await _executeGit({QStringLiteral("add"), QStringLiteral("-A")}, QStringLiteral("add"), run);
     if (added.isError)
         co_return added;
-    const tool::ToolResult committed =
-        co_await _executeGit({QStringLiteral("commit"), QStringLiteral("-m"), message}, QStringLiteral("commit"), run);
-    if (committed.isError) {
+    const Outcome outcome =
+        co_await runGit({QStringLiteral("commit"), QStringLiteral("-m"), message}, QStringLiteral("commit"), run);
+    const tool::ToolResult &committed = outcome.result;
+    // git says "nothing to commit" on standard output with exit code 1; a failed
+    // commit must never read as committed.
+    if (committed.isError || outcome.exitCode != 0) {
         if (committed.content.contains(u"nothing to commit") || committed.content.contains(u"no changes added"))
             co_return tool::ToolResult::success(QStringLiteral("Nothing to commit. Working tree clean."));
-        co_return committed;
+        co_return tool::ToolResult::error(committed.content);
     }
     co_return tool::ToolResult::success(QStringLiteral("Changes committed successfully.\n") + committed.content);
 }

@@ -29,7 +29,9 @@ public:
 
 private:
     struct Run;
+    struct Outcome;
     QCoro::Task<tool::ToolResult> _executeGit(QStringList arguments, QString label, Run run);
+    QCoro::Task<Outcome> runGit(QStringList arguments, QString label, Run run);
     QCoro::Task<tool::ToolResult> _executeDiff(Run run);
     QCoro::Task<tool::ToolResult> _executeLog(Run run);
     QCoro::Task<tool::ToolResult> _executeCommit(QString message, Run run);

@@ -46,6 +46,8 @@ TEST_F(ContentSearchTest, FolderSearchSkipsBinaryExtensionsAndReadsHiddenFolders
     EXPECT_EQ(search("t", "note", base::Json{{"caseSensitive", false}, {"filePattern", "notes.txt"}}).content,
               QStringLiteral("在 1 个文件中找到 1 个匹配:\n") + tree.path("t/notes.txt") + ":3: NOTE here");
     EXPECT_EQ(search("t", "note").content, QStringLiteral("未找到匹配 \"note\" 的内容"));
+    EXPECT_EQ(search("t", "axb", base::Json{{"searchType", "names"}, {"filePattern", "*.txt"}}).content,
+              onlyTxt.content); // any other search type searches content
     EXPECT_EQ(search("t", "axb", base::Json{{"maxResults", 0}}).content, QStringLiteral("未找到匹配 \"axb\" 的内容"));
     const auto syntax = search("t", "(");
     EXPECT_TRUE(syntax.isError);

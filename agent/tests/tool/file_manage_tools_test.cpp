@@ -48,6 +48,8 @@ TEST_F(FileManageToolsTest, ListShowsKindsHiddenEntriesAndLinks)
     const auto recursive = run(list, base::Json{{"path", p("proj")}, {"recursive", true}});
     EXPECT_EQ(recursive.content, QStringLiteral("[DIR] src\n[FILE] .git/config (3 bytes)\n[FILE] src/loop\n"
                                                 "[FILE] src/main.cpp (5 bytes)"));
+    const auto slash = run(list, base::Json{{"path", p("proj") + "/"}, {"recursive", true}});
+    EXPECT_EQ(slash.content, recursive.content);
     const auto hidden = run(list, base::Json{{"path", p("proj")}, {"includeHidden", true}});
     EXPECT_EQ(hidden.content, QStringLiteral("[DIR] .git\n[DIR] src\n[FILE] .env (1 bytes)"));
     tree.mkdir("empty");

@@ -45,6 +45,7 @@ protected:
 
 TEST_F(BgCommandToolTest, ShortCommandEndsWithoutAMonitorCall)
 {
+    tool.monitorInterval = 5000ms;
     monitorAnswers(QStringLiteral("CONTINUE"));
     const auto result = run(tool, base::Json{{"action", "start"}, {"command", "echo built; echo warn >&2"}});
     EXPECT_TRUE(prompts.isEmpty());
@@ -63,6 +64,7 @@ TEST_F(BgCommandToolTest, ShortCommandEndsWithoutAMonitorCall)
 
 TEST_F(BgCommandToolTest, MonitorInterruptKillsTheSession)
 {
+    tool.monitorInterval = 500ms; // time for the first output to arrive
     for (const char *answer : {"INTERRUPT: build failed", "interrupt", "  Interrupt:stuck  "}) {
         prompts.clear();
         monitorAnswers(QString::fromUtf8(answer));

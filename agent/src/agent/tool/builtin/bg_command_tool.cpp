@@ -18,6 +18,13 @@ Logger &log()
 
 const QString kActions = QStringLiteral("\"start\", \"status\", \"output\", \"terminate\", or \"list\"");
 constexpr int kResultTail = 3000;
+
+// A timed-out call runs on after the monitor moved on; it keeps its own copy of
+// the function, whose captures it may still be using.
+QCoro::Task<std::optional<QString>> callMonitor(std::shared_ptr<const BgCommandTool::MonitorLlm> ask, QString prompt)
+{
+    co_return co_await (*ask)(std::move(prompt));
+}
 constexpr int kMonitorTail = 1000;
 
 QString requiredFor(const char *what, const char *action)
@@ -164,8 +171,8 @@ QCoro::Task<tool::ToolResult> BgCommandTool::start(base::Json arguments)
 
 QCoro::Task<void> BgCommandTool::monitor(std::shared_ptr<CommandSession> session, QString task)
 {
-    const MonitorLlm ask = monitorLlm;
-    if (!ask) {
+    const auto ask = std::make_shared<const MonitorLlm>(monitorLlm);
+    if (!*ask) {
         log().info(QStringLiteral("No monitor LLM, waiting for session ") + session->sessionId);
         co_await session->waitUntilDone();
         co_return;
@@ -183,7 +190,7 @@ QCoro::Task<void> BgCommandTool::monitor(std::shared_ptr<CommandSession> session
         const QString prompt = buildMonitorPrompt(task, session->command, session->elapsedSeconds(),
                                                   session->getStdout(kMonitorTail), session->getStderr(kMonitorTail));
         try {
-            const auto answer = co_await awaitWithin(ask(prompt), callLimit);
+            const auto answer = co_await awaitWithin(callMonitor(ask, prompt), callLimit);
             if (!answer) {
                 log().warn(QStringLiteral("Monitor LLM call failed for session %1: timed out after %2s")
                                .arg(session->sessionId)

@@ -82,7 +82,7 @@ TEST(TexRender, FormulaPicture)
         std::vector<TexFormula> formulas;
         double width = 0, height = 0;
         for (const QString &source : sources) {
-            formulas.emplace_back(source, 22);
+            formulas.emplace_back(source, 28);
             ASSERT_TRUE(formulas.back().isValid()) << source.toStdString();
             width = std::max(width, formulas.back().size().width());
             height += formulas.back().size().height() + 16;

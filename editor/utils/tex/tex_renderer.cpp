@@ -38,7 +38,7 @@ namespace {
 class Layouter
 {
 public:
-    explicit Layouter(QStringList families) : _families(std::move(families))
+    Layouter(QStringList families, double baseSize) : _families(std::move(families)), _baseSize(baseSize)
     {
         if (_families.isEmpty())
             _families = {QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Serif"), QStringLiteral("Noto Sans CJK SC"),
@@ -49,7 +49,7 @@ public:
     {
         switch (node.kind) {
         case TexNode::Kind::Row: return row(node, size);
-        case TexNode::Kind::Symbol: return glyphs(node.text, size, node.italic, isRelation(node.text) ? 0.28 : isBinary(node.text) ? 0.22 : 0);
+        case TexNode::Kind::Symbol: return glyphs(node.text, size, node.italic, 0);
         case TexNode::Kind::Text: return glyphs(node.text, size, false, 0.08);
         case TexNode::Kind::Space: {
             TexBox b;
@@ -112,12 +112,33 @@ private:
         return b;
     }
 
+    // Space around a relation or binary operator, in em. Scripts get none,
+    // and a sign that starts a group or follows an operator is unary.
+    double operatorSpace(const TexNode &row, size_t i, double size) const
+    {
+        const TexNode &child = row.children[i];
+        if (child.kind != TexNode::Kind::Symbol || size < _baseSize * 0.75)
+            return 0;
+        if (isRelation(child.text))
+            return 0.28;
+        if (!isBinary(child.text) || i == 0)
+            return 0;
+        const TexNode &previous = row.children[i - 1];
+        const bool afterOperand = !(previous.kind == TexNode::Kind::Symbol
+                                    && (isRelation(previous.text) || isBinary(previous.text)
+                                        || previous.text == QLatin1String("(") || previous.text == QLatin1String("[")
+                                        || previous.text == QLatin1String(",")));
+        return afterOperand ? 0.22 : 0;
+    }
+
     TexBox row(const TexNode &node, double size)
     {
         TexBox b;
         b.ascent = size * 0.5;
-        for (const TexNode &child : node.children) {
-            TexBox c = layout(child, size);
+        for (size_t i = 0; i < node.children.size(); ++i) {
+            const TexNode &child = node.children[i];
+            const double space = operatorSpace(node, i, size);
+            TexBox c = space > 0 ? glyphs(child.text, size, child.italic, space) : layout(child, size);
             b.place(c, b.width, 0);
             b.width += c.width;
         }
@@ -341,6 +362,7 @@ private:
     }
 
     QStringList _families;
+    double _baseSize;
 };
 
 } // namespace
@@ -352,7 +374,7 @@ TexFormula::TexFormula(const QString &source, double fontSize, QStringList famil
         _error = parsed.error;
         return;
     }
-    _box = std::make_unique<TexBox>(Layouter(std::move(families)).layout(*parsed.root, fontSize));
+    _box = std::make_unique<TexBox>(Layouter(std::move(families), fontSize).layout(*parsed.root, fontSize));
 }
 
 TexFormula::~TexFormula() = default;

@@ -116,11 +116,6 @@ bool CodeHighlighter::load(const QString &module)
     return true;
 }
 
-bool CodeHighlighter::hasModule(const QString &module)
-{
-    return load(module);
-}
-
 HighlightResult CodeHighlighter::parse(const QString &code, const QString &languageName)
 {
     HighlightResult result;

@@ -36,7 +36,6 @@ public:
     static CodeHighlighter &instance();
 
     HighlightResult parse(const QString &code, const QString &languageName);
-    bool hasModule(const QString &module);
 
     CodeHighlighter();
     ~CodeHighlighter();

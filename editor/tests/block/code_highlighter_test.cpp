@@ -1,4 +1,5 @@
 #include "editor/block/code/code_highlighter.h"
+#include "editor/block/code/code_painter.h"
 #include "editor/block/code/code_runs.h"
 #include "editor/block/code/code_theme.h"
 
@@ -110,10 +111,10 @@ TEST(CodeHighlighter, CodePicture)
         style.font.setPixelSize(16);
         style.color = dark ? QColor(Qt::white) : QColor(Qt::black);
         style.strutHeight = 22;
-        std::vector<std::unique_ptr<RichTextLayout>> layouts;
+        std::vector<std::shared_ptr<RichTextLayout>> layouts;
         for (const auto &[source, language] : {std::pair{code, QStringLiteral("python")}, std::pair{sql, QStringLiteral("sql")}}) {
             const HighlightResult result = CodeHighlighter::instance().parse(source, language);
-            auto layout = std::make_unique<RichTextLayout>();
+            auto layout = std::make_shared<RichTextLayout>();
             layout->setRuns(buildCodeRuns(source, result, codeLanguageMode(language), theme), style);
             layout->layout(560 - 20);
             layouts.push_back(std::move(layout));
@@ -131,9 +132,11 @@ TEST(CodeHighlighter, CodePicture)
             QPainterPath rounded;
             rounded.addRoundedRect(box, 4, 4);
             painter.fillPath(rounded, dark ? QColor(0x49, 0x49, 0x49) : QColor(0xEF, 0xEF, 0xEF));
-            layout->paint(painter, box.topLeft() + QPointF(10, 30));
+            CodePainter(layout).paint(painter, box.topLeft() + QPointF(10, 30));
             y += box.height() + 10;
         }
+        // Before its first layout a block's painter draws nothing.
+        CodePainter().paint(painter, QPointF());
         painter.end();
         QDir().mkpath(QStringLiteral("screens"));
         ASSERT_TRUE(image.save(QStringLiteral("screens/editor_code_highlight_%1.png").arg(dark ? "dark" : "light")));

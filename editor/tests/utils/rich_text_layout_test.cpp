@@ -152,5 +152,30 @@ TEST(RichTextLayout, ForcedStrutGivesEqualLines)
     EXPECT_DOUBLE_EQ(layout.caretHeight({0}), layout.caretHeight({2}));
 }
 
+TEST(RichTextLayout, AlignmentScaleAndUnlimitedWidth)
+{
+    const QString text = QStringLiteral("centred line");
+    RichTextLayout left;
+    left.setRuns(plainRuns(text), baseStyle());
+    left.layout();
+    EXPECT_NEAR(left.caretOffset({0}).x(), 0, 0.01);
+    EXPECT_EQ(left.lineBoundary({0}), (TextRange{0, text.size()}));
+
+    RichTextStyle centred = baseStyle();
+    centred.alignment = Qt::AlignHCenter;
+    RichTextLayout middle;
+    middle.setRuns(plainRuns(text), centred);
+    middle.layout(400);
+    EXPECT_NEAR(middle.caretOffset({0}).x(), (400 - left.width()) / 2, 2);
+
+    RichTextStyle scaled = baseStyle();
+    scaled.textScale = 2;
+    RichTextLayout big;
+    big.setRuns(plainRuns(text), scaled);
+    big.layout();
+    EXPECT_NEAR(big.width(), left.width() * 2, left.width() * 0.15);
+    EXPECT_GT(big.height(), left.height() * 1.6);
+}
+
 } // namespace
 } // namespace editor

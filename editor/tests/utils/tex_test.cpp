@@ -41,6 +41,8 @@ TEST(TexParse, OkAndErrorTable)
         {"\\sqrt[3{x}", "根号的次数缺少 “]”"},
         {"x\\", "公式以 “\\” 结尾"},
     };
+    const std::string deep = std::string(200, '{') + "x" + std::string(200, '}');
+    EXPECT_EQ(parseTex(QString::fromStdString(deep)).error, QStringLiteral("公式嵌套过深"));
     for (const auto &[source, error] : bad) {
         const TexParseResult r = parseTex(QString::fromUtf8(source));
         EXPECT_FALSE(r.ok()) << source;

@@ -72,7 +72,7 @@ const QHash<QString, std::pair<QString, QString>> &environments()
 class Parser
 {
 public:
-    explicit Parser(const QString &source) : _s(source) {}
+    explicit Parser(const QString &source, int depth = 0) : _s(source), _depth(depth) {}
 
     TexNode parseAll()
     {
@@ -118,6 +118,15 @@ private:
 
     TexNode parseRow(Stop stop)
     {
+        // Formulas come from synced notes; a runaway nesting must not
+        // exhaust the stack of the layout either.
+        if (++_depth > kMaxDepth)
+            fail(QStringLiteral("公式嵌套过深"));
+        struct Leave
+        {
+            int &depth;
+            ~Leave() { --depth; }
+        } leave{_depth};
         TexNode row;
         row.kind = TexNode::Kind::Row;
         for (;;) {
@@ -316,7 +325,7 @@ private:
                 const qsizetype close = _s.indexOf(QLatin1Char(']'), _i);
                 if (close < 0)
                     fail(QStringLiteral("根号的次数缺少 “]”"));
-                index = Parser(_s.mid(_i + 1, close - _i - 1)).parseAll();
+                index = Parser(_s.mid(_i + 1, close - _i - 1), _depth).parseAll();
                 hasIndex = true;
                 _i = close + 1;
             }
@@ -402,8 +411,11 @@ private:
         return delimited;
     }
 
+    static constexpr int kMaxDepth = 64;
+
     const QString _s;
     qsizetype _i = 0;
+    int _depth = 0;
 };
 
 } // namespace

@@ -152,6 +152,33 @@ TEST(RichTextLayout, ForcedStrutGivesEqualLines)
     EXPECT_DOUBLE_EQ(layout.caretHeight({0}), layout.caretHeight({2}));
 }
 
+// An element's run tree lays out with the element's own positions: the
+// formula run takes one position and gets the box its painter asks for.
+TEST(RichTextLayout, ElementSpansKeepElementPositions)
+{
+    auto formula = PryxTextElement::make({.text = QStringLiteral("y"), .itemType = QStringLiteral("formula")});
+    auto element = PryxTextElement::make(
+        {.text = QStringLiteral("ab"), .color = 4294901760,
+         .children = TextRuns{PryxTextElement::make({.text = QStringLiteral("中文"), .bold = true}), formula,
+                              PryxTextElement::make({.text = QStringLiteral("ef"), .url = QStringLiteral("u")})}});
+    int asked = 0;
+    const auto runs = flattenSpan(element->getSpan({}, {}), [&](const PryxTextElement &leaf) {
+        EXPECT_EQ(leaf.text, QStringLiteral("y"));
+        ++asked;
+        return QSizeF(20, 10);
+    });
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(runs[1].color, QColor(255, 0, 0)); // inherited from the block
+    EXPECT_TRUE(runs[1].bold);
+    EXPECT_EQ(runs[3].color, QColor(3, 169, 244)); // a link without a colour of its own is blue
+    RichTextLayout layout;
+    layout.setRuns(runs, baseStyle());
+    layout.layout();
+    EXPECT_EQ(layout.length(), element->length);
+    EXPECT_NEAR(layout.caretOffset({5}).x() - layout.caretOffset({4}).x(), 20, 0.5);
+}
+
 TEST(RichTextLayout, AlignmentScaleAndUnlimitedWidth)
 {
     const QString text = QStringLiteral("centred line");

@@ -1,0 +1,541 @@
+#include "editor/block/element/pryx_text_element.h"
+
+#include "editor/block/element/element_json.h"
+#include "editor/block/element/html_text.h"
+
+#include <algorithm>
+
+namespace editor {
+
+using namespace element_json;
+
+namespace {
+
+const QString kFormula = QStringLiteral("formula");
+const QString kImage = QStringLiteral("image");
+
+QColor argbColor(qint64 argb) { return QColor::fromRgba(QRgb(quint32(argb))); }
+
+QColor withOpacity(QColor c, double opacity)
+{
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+} // namespace
+
+PryxTextElement::PryxTextElement(TextElementInit init)
+    : PryxElement(std::move(init.type))
+    , text(std::move(init.text))
+    , color(init.color)
+    , background(init.background)
+    , bold(init.bold)
+    , italic(init.italic)
+    , underline(init.underline)
+    , lineThrough(init.lineThrough)
+    , remark(init.remark)
+    , itemType(std::move(init.itemType))
+    , children(std::move(init.children))
+{
+    level = init.level;
+    url = std::move(init.url);
+    indent = init.indent;
+    alignment = std::move(init.alignment);
+    childNote = std::move(init.childNote);
+    checked = init.checked;
+    calcLength(0);
+}
+
+PryxTextElement::~PryxTextElement() = default;
+
+PryxTextElementPtr PryxTextElement::make(TextElementInit init)
+{
+    return std::make_shared<PryxTextElement>(std::move(init));
+}
+
+base::Json PryxTextElement::toJson() const
+{
+    base::Json out = getAllAttributes();
+    if (children && !children->empty()) {
+        base::Json list = base::Json::array();
+        for (const auto &run : *children)
+            list.push_back(run->toJson());
+        out["children"] = std::move(list);
+    }
+    return out;
+}
+
+base::Json PryxTextElement::getAllAttributes() const
+{
+    base::Json out = base::Json::object();
+    writeBaseJson(out);
+    if (text)
+        out["text"] = base::toStd(*text);
+    if (color)
+        out["color"] = *color;
+    if (background)
+        out["background"] = *background;
+    if (bold)
+        out["bold"] = *bold;
+    if (italic)
+        out["italic"] = *italic;
+    if (lineThrough)
+        out["lineThrough"] = *lineThrough;
+    if (underline)
+        out["underline"] = *underline;
+    if (remark)
+        out["remark"] = *remark;
+    if (itemType)
+        out["itemType"] = base::toStd(*itemType);
+    if (checked)
+        out["checked"] = *checked;
+    return out;
+}
+
+base::Json PryxTextElement::getTextAttributes() const
+{
+    base::Json out = base::Json::object();
+    if (color)
+        out["color"] = *color;
+    if (background)
+        out["background"] = *background;
+    if (bold)
+        out["bold"] = *bold;
+    if (italic)
+        out["italic"] = *italic;
+    if (lineThrough)
+        out["lineThrough"] = *lineThrough;
+    if (underline)
+        out["underline"] = *underline;
+    if (url)
+        out["url"] = base::toStd(*url);
+    return out;
+}
+
+PryxTextElementPtr PryxTextElement::fromJson(const base::Json &map)
+{
+    auto plain = PryxElement::fromJson(map);
+    TextElementInit init;
+    init.text = optString(map, "text");
+    init.color = optInt(map, "color");
+    init.background = optInt(map, "background");
+    init.bold = optBool(map, "bold");
+    init.italic = optBool(map, "italic");
+    init.lineThrough = optBool(map, "lineThrough");
+    init.underline = optBool(map, "underline");
+    init.remark = optBool(map, "remark");
+    init.itemType = optString(map, "itemType");
+    init.checked = optBool(map, "checked");
+    auto childrenIt = map.find("children");
+    if (childrenIt != map.end() && !childrenIt->is_null()) {
+        if (!childrenIt->is_array())
+            throw ElementJsonError("element key \"children\" is not a list");
+        TextRuns runs;
+        for (const auto &entry : *childrenIt) {
+            requireObject(entry, "a run");
+            runs.push_back(fromJson(entry));
+        }
+        init.children = std::move(runs);
+    }
+    auto element = make(std::move(init));
+    element->copyProperties(*plain);
+    return element;
+}
+
+qint64 PryxTextElement::elementTextLength() const
+{
+    if (isLeafItem())
+        return 1;
+    return text ? text->size() : 0;
+}
+
+bool PryxTextElement::isLeafItem() const
+{
+    return itemType && (*itemType == kFormula || *itemType == kImage);
+}
+
+void PryxTextElement::dropEmptyRuns()
+{
+    if (!children)
+        return;
+    std::erase_if(*children, [](const PryxTextElementPtr &run) { return !run->text || run->text->isEmpty(); });
+}
+
+qint64 PryxTextElement::calcLength(qint64 startOffset)
+{
+    offset = startOffset;
+    if (isLeafItem()) {
+        length = 1;
+        return 1;
+    }
+    qint64 sum = elementTextLength();
+    if (children) {
+        for (const auto &run : *children)
+            sum += run->calcLength(offset + sum);
+    }
+    length = sum;
+    dropEmptyRuns();
+    return sum;
+}
+
+TextRuns PryxTextElement::getElements() const
+{
+    TextRuns out;
+    if (text) {
+        TextElementInit own;
+        own.text = text;
+        own.color = color;
+        own.background = background;
+        own.bold = bold;
+        own.italic = italic;
+        own.lineThrough = lineThrough;
+        own.underline = underline;
+        own.url = url;
+        out.push_back(make(std::move(own)));
+    }
+    if (children) {
+        for (const auto &child : *children) {
+            TextElementInit run;
+            run.text = child->text;
+            run.itemType = child->itemType;
+            run.color = child->color ? child->color : color;
+            run.background = child->background ? child->background : background;
+            run.bold = child->bold ? child->bold : bold;
+            run.italic = child->italic ? child->italic : italic;
+            run.lineThrough = child->lineThrough ? child->lineThrough : lineThrough;
+            run.underline = child->underline ? child->underline : underline;
+            run.url = child->url ? child->url : url;
+            out.push_back(make(std::move(run)));
+        }
+    }
+    return out;
+}
+
+void PryxTextElement::deleteRange(qint64 start, qint64 end)
+{
+    start = std::max<qint64>(start, 0);
+    if (!isLeafItem()) {
+        const qint64 own = elementTextLength();
+        if (start < own && text)
+            text->remove(start, std::min(end, own) - start);
+    } else if (start < 1 && end > 0) {
+        text.reset();
+        itemType.reset();
+    }
+    if (children) {
+        for (const auto &run : *children) {
+            if (run->isLeafItem()) {
+                if (run->offset >= start && run->offset + 1 <= end) {
+                    run->text.reset();
+                    run->itemType.reset();
+                }
+                continue;
+            }
+            const qint64 runLength = run->elementTextLength();
+            if (start < run->offset + runLength && run->offset < end && run->text) {
+                const qint64 from = std::max<qint64>(start - run->offset, 0);
+                const qint64 to = std::min(runLength, end - run->offset);
+                run->text->remove(from, to - from);
+            }
+        }
+    }
+    dropEmptyRuns();
+    calcLength(0);
+}
+
+PryxTextElementPtr PryxTextElement::splitText(qint64 position)
+{
+    const qint64 p = std::max<qint64>(position, 0);
+    if (isLeafItem()) {
+        if (p == 1)
+            return make({.type = type, .indent = indent});
+        auto tail = make({.text = text, .itemType = itemType, .type = type, .indent = indent});
+        itemType.reset();
+        text.reset();
+        // The head is now an empty plain element; its length must say so.
+        calcLength(0);
+        return tail;
+    }
+    const qint64 own = elementTextLength();
+    if (p > own) {
+        TextRuns head;
+        TextRuns tail;
+        bool found = false;
+        for (const auto &run : children ? *children : TextRuns()) {
+            if (found) {
+                tail.push_back(run);
+                continue;
+            }
+            head.push_back(run);
+            if (!run->isLeafItem()) {
+                const qint64 runLength = run->elementTextLength();
+                if (run->offset + runLength < p)
+                    continue;
+                const qint64 cut = std::min(p - run->offset, runLength);
+                tail.push_back(run->copyStyle(run->text ? std::optional<QString>(run->text->mid(cut)) : std::nullopt));
+                if (run->text)
+                    run->text = run->text->left(cut);
+                found = true;
+            } else {
+                if (p <= run->offset + 1)
+                    found = true;
+                if (p == run->offset) {
+                    head.pop_back();
+                    tail.push_back(run);
+                }
+            }
+        }
+        children = std::move(head);
+        calcLength(0);
+        return make({.itemType = itemType, .children = std::move(tail), .type = type, .indent = indent});
+    }
+    std::optional<QString> tailText;
+    if (text) {
+        tailText = text->mid(p);
+        text = text->left(p);
+    }
+    auto tail = make({.text = tailText, .itemType = itemType, .children = children, .type = type, .indent = indent});
+    children = TextRuns();
+    calcLength(0);
+    return tail;
+}
+
+void PryxTextElement::merge(const PryxTextElement &other)
+{
+    TextRuns runs = children ? *children : TextRuns();
+    runs.push_back(other.copyStyle(other.text));
+    if (other.children)
+        runs.insert(runs.end(), other.children->begin(), other.children->end());
+    std::erase_if(runs, [](const PryxTextElementPtr &run) { return !run->text || run->text->isEmpty(); });
+    children = std::move(runs);
+    calcLength(0);
+}
+
+void PryxTextElement::insertElement(qint64 position, const PryxTextElement &element)
+{
+    auto tail = splitText(position);
+    merge(element);
+    merge(*tail);
+}
+
+PryxTextElementPtr PryxTextElement::subElement(qint64 start, qint64 end) const
+{
+    if (isLeafItem()) {
+        if (start < 1 && end > 0)
+            return copyStyle(text, children);
+        return make();
+    }
+    const QString own = text.value_or(QString());
+    const qint64 ownLength = own.size();
+    QString part;
+    if (start < ownLength) {
+        const qint64 s = std::max<qint64>(start, 0);
+        const qint64 e = std::max(s, std::min(end, ownLength));
+        part = own.mid(s, e - s);
+    }
+    TextRuns copies;
+    if (children) {
+        for (const auto &run : *children) {
+            const qint64 from = std::max<qint64>(start - run->offset, 0);
+            const qint64 to = std::max<qint64>(std::min(run->elementTextLength(), end - run->offset), 0);
+            if (from >= to)
+                continue;
+            if (run->isLeafItem())
+                copies.push_back(run->copyStyle(run->text));
+            else
+                copies.push_back(run->copyStyle(run->text ? std::optional<QString>(run->text->mid(from, to - from))
+                                                          : std::nullopt));
+        }
+    }
+    return copyStyle(part, std::move(copies));
+}
+
+PryxTextElementPtr PryxTextElement::copyStyle(const std::optional<QString> &newText, std::optional<TextRuns> runs) const
+{
+    TextElementInit init;
+    init.text = newText;
+    init.children = std::move(runs);
+    init.color = color;
+    init.background = background;
+    init.bold = bold;
+    init.italic = italic;
+    init.underline = underline;
+    init.lineThrough = lineThrough;
+    init.type = type;
+    init.level = level;
+    init.url = url;
+    init.itemType = itemType;
+    init.alignment = alignment;
+    init.indent = indent;
+    return make(std::move(init));
+}
+
+bool PryxTextElement::liesOn(const TextPosition &position) const
+{
+    const qint64 p = position.offset;
+    const qint64 end = offset + elementTextLength();
+    return (offset < p && p < end) || (p == offset && position.affinity == TextAffinity::downstream)
+        || (p == end && position.affinity == TextAffinity::upstream);
+}
+
+PryxTextElement *PryxTextElement::getElement(const TextPosition &position)
+{
+    if (children) {
+        for (const auto &run : *children) {
+            if (auto *hit = run->getElement(position))
+                return hit;
+        }
+    }
+    if (url && liesOn(position))
+        return this;
+    return nullptr;
+}
+
+std::optional<TextDecoration> PryxTextElement::hoverCheck(const TextPosition &position) const
+{
+    if (liesOn(position))
+        return TextDecoration{.underline = true};
+    return std::nullopt;
+}
+
+TextSpan PryxTextElement::getSpan(const std::vector<HideTextMode> &hideModes,
+                                  const std::vector<TextPosition> &hoverPositions) const
+{
+    TextSpan span;
+    if (isLeafItem()) {
+        span.placeholder = std::make_shared<PryxTextElement>(*this);
+        return span;
+    }
+    TextDecoration decoration{.underline = underline.value_or(false), .lineThrough = lineThrough.value_or(false)};
+    if (url) {
+        for (const auto &hover : hoverPositions) {
+            if (hoverCheck(hover))
+                decoration.underline = true;
+        }
+    }
+    std::optional<QColor> back;
+    if (background)
+        back = withOpacity(argbColor(*background), 0.8);
+    std::optional<QColor> fore;
+    if (color)
+        fore = argbColor(*color);
+    else if (url)
+        fore = QColor(3, 169, 244);
+
+    auto has = [&](HideTextMode mode) { return std::find(hideModes.begin(), hideModes.end(), mode) != hideModes.end(); };
+    if (has(HideTextMode::color) && fore) {
+        back = withOpacity(*fore, 0.8);
+        fore = QColor(Qt::transparent);
+    } else if (has(HideTextMode::background) && back) {
+        fore = QColor(Qt::transparent);
+    } else if (has(HideTextMode::underline) && underline.value_or(false)) {
+        back = withOpacity(fore.value_or(QColor(158, 158, 158)), 0.2);
+        fore = QColor(Qt::transparent);
+    }
+
+    span.text = text.value_or(QString());
+    span.style.color = fore;
+    span.style.background = back;
+    span.style.fontSize = fontSize;
+    span.style.bold = bold.value_or(false);
+    span.style.italic = italic.value_or(false);
+    span.style.lineHeight = 1.2;
+    span.style.decoration = decoration;
+    if (children) {
+        for (const auto &run : *children)
+            span.children.push_back(run->getSpan(hideModes, hoverPositions));
+    }
+    return span;
+}
+
+QString PryxTextElement::getText() const
+{
+    QString out = text.value_or(QString());
+    if (children) {
+        for (const auto &run : *children) {
+            if (run->isLeafItem())
+                out += QLatin1Char(' ');
+            else if (run->text && !run->text->isEmpty())
+                out += *run->text;
+        }
+    }
+    return out;
+}
+
+QString PryxTextElement::getMarkDown(const MarkdownOptions &options) const
+{
+    const QString own = text.value_or(QString());
+    if (options.root) {
+        QString prefix;
+        if (itemType == QStringLiteral("li"))
+            prefix = QStringLiteral("- ");
+        else if (itemType == QStringLiteral("check"))
+            prefix = checked.value_or(false) ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
+        if (level != 0)
+            prefix = QString(QLatin1Char('#')).repeated(int(std::max<qint64>(level, 0))) + QLatin1Char(' ') + prefix;
+        QString out = prefix + own;
+        if (children) {
+            MarkdownOptions runOptions{options.filePathBuilder, false};
+            for (const auto &run : *children)
+                out += run->getMarkDown(runOptions);
+        }
+        return out;
+    }
+    QString out = own;
+    if (url)
+        out = QLatin1Char('[') + out + QStringLiteral("](") + *url + QLatin1Char(')');
+    else if (itemType == kFormula)
+        out = QLatin1Char('$') + out + QLatin1Char('$');
+    if (bold.value_or(false))
+        out = QStringLiteral("**") + out + QStringLiteral("**");
+    if (lineThrough.value_or(false))
+        out = QStringLiteral("~~") + out + QStringLiteral("~~");
+    if (italic.value_or(false))
+        out = QLatin1Char('*') + out + QLatin1Char('*');
+    if (underline.value_or(false))
+        out = QStringLiteral("<u>") + out + QStringLiteral("</u>");
+    if (color)
+        out = QStringLiteral("<span style='color: ") + colorToWebHex(*color) + QStringLiteral("'>") + out
+            + QStringLiteral("</span>");
+    return out;
+}
+
+QString PryxTextElement::getHtml(bool isRoot) const
+{
+    QString out = escapeHtmlText(text.value_or(QString()));
+    if (children) {
+        for (const auto &run : *children) {
+            if (run->text)
+                out += run->getHtml(false);
+        }
+    }
+    if (color || background || lineThrough.value_or(false) || underline.value_or(false)) {
+        QString attributes;
+        if (color)
+            attributes += QStringLiteral(" color='") + QString::number(*color) + QLatin1Char('\'');
+        if (lineThrough.value_or(false))
+            attributes += QStringLiteral(" lineThrough='true'");
+        if (underline.value_or(false))
+            attributes += QStringLiteral(" underline='true'");
+        if (background)
+            attributes += QStringLiteral(" background='") + QString::number(*background) + QLatin1Char('\'');
+        out = QStringLiteral("<font ") + attributes + QLatin1Char('>') + out + QStringLiteral("</font>");
+    }
+    if (url)
+        out = QStringLiteral("<a href='") + escapeHtmlAttribute(*url) + QStringLiteral("'>") + out + QStringLiteral("</a>");
+    if (isRoot) {
+        QString attributes;
+        if (itemType)
+            attributes += QStringLiteral(" itemType='") + escapeHtmlAttribute(*itemType) + QLatin1Char('\'');
+        if (indent)
+            attributes += QStringLiteral(" indent='") + escapeHtmlAttribute(QString::number(*indent)) + QLatin1Char('\'');
+        if (level < 1)
+            out = QStringLiteral("<p") + attributes + QLatin1Char('>') + out + QStringLiteral("</p>");
+        else
+            out = QStringLiteral("<h%1").arg(level) + attributes + QLatin1Char('>') + out
+                + QStringLiteral("</h%1>").arg(level);
+    }
+    return out;
+}
+
+} // namespace editor

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "base/json_util.h"
+#include "crdt/utils/any.h"
+
+#include <optional>
+
+namespace editor::any_values {
+
+// Optional readers of CRDT values: none for a missing value or another kind.
+std::optional<QString> optString(const crdt::Any &value);
+std::optional<qint64> optInt(const crdt::Any &value);
+std::optional<double> optReal(const crdt::Any &value);
+std::optional<bool> optBool(const crdt::Any &value);
+
+// Plain JSON scalars, lists and objects to CRDT values and back.
+crdt::Any fromJson(const base::Json &value);
+crdt::AnyMap mapFromJson(const base::Json &object);
+
+} // namespace editor::any_values

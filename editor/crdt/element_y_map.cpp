@@ -1,0 +1,92 @@
+// The block-map form of each element kind.
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+#include "editor/block/element/pryx_code_element.h"
+#include "editor/block/element/pryx_table_element.h"
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/crdt/any_values.h"
+
+namespace editor {
+
+using crdt::Any;
+
+namespace {
+
+const QString kFormula = QStringLiteral("formula");
+
+} // namespace
+
+std::shared_ptr<crdt::YMap> PryxElement::getYMap() const
+{
+    auto map = std::make_shared<crdt::YMap>();
+    const base::Json json = toJson();
+    for (auto it = json.begin(); it != json.end(); ++it)
+        map->set(QString::fromStdString(it.key()), any_values::fromJson(it.value()));
+    return map;
+}
+
+std::shared_ptr<crdt::YMap> PryxTextElement::getYMap() const
+{
+    auto map = std::make_shared<crdt::YMap>();
+    const base::Json attributes = getAllAttributes();
+    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+        if (!it->is_null())
+            map->set(QString::fromStdString(it.key()), any_values::fromJson(it.value()));
+    }
+    auto text = std::make_shared<crdt::YText>(QString());
+    map->set(QStringLiteral("text"), text);
+    qint64 position = 0;
+    for (const auto &run : getElements()) {
+        if (run->itemType == kFormula) {
+            crdt::AnyMap embed;
+            embed.set(QStringLiteral("itemType"), kFormula);
+            embed.set(QStringLiteral("text"), run->text ? Any(*run->text) : Any());
+            text->insertEmbed(position, Any(std::move(embed)));
+            position += 1;
+            continue;
+        }
+        const QString piece = run->text.value_or(QString());
+        text->insert(position, piece, any_values::mapFromJson(run->getTextAttributes()));
+        position += piece.size();
+    }
+    return map;
+}
+
+std::shared_ptr<crdt::YMap> PryxCodeElement::getYMap() const
+{
+    auto map = std::make_shared<crdt::YMap>();
+    map->set(QStringLiteral("type"), QStringLiteral("code"));
+    map->set(QStringLiteral("code"), std::make_shared<crdt::YText>(code));
+    map->set(QStringLiteral("language"), language);
+    return map;
+}
+
+std::shared_ptr<crdt::YMap> PryxTableElement::getYMap() const
+{
+    auto alignmentMap = std::make_shared<crdt::YMap>();
+    if (alignments) {
+        for (const auto &[column, value] : *alignments)
+            alignmentMap->set(QString::number(column), value);
+    }
+    auto map = std::make_shared<crdt::YMap>();
+    map->set(QStringLiteral("type"), QStringLiteral("table"));
+    map->set(QStringLiteral("alignments"), alignmentMap);
+    crdt::AnyList rowList;
+    if (rows) {
+        for (const auto &row : *rows) {
+            crdt::AnyList cells;
+            for (const auto &cell : row)
+                cells.push_back(Any(cell->getYMap()));
+            auto rowArray = std::make_shared<crdt::YArray>();
+            rowArray->insert(0, cells);
+            rowList.push_back(Any(rowArray));
+        }
+    }
+    auto rowsArray = std::make_shared<crdt::YArray>();
+    rowsArray->insert(0, rowList);
+    map->set(QStringLiteral("rows"), rowsArray);
+    return map;
+}
+
+} // namespace editor

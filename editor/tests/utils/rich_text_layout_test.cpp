@@ -1,0 +1,208 @@
+#include "editor/utils/rich_text_layout.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace editor {
+namespace {
+
+RichTextStyle baseStyle()
+{
+    RichTextStyle style;
+    style.font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    style.font.setPixelSize(16);
+    return style;
+}
+
+std::vector<RichRun> plainRuns(const QString &text)
+{
+    RichRun run;
+    run.text = text;
+    return {run};
+}
+
+struct Sample
+{
+    const char *name;
+    QString text;
+    double width;
+};
+
+class CaretTest : public ::testing::TestWithParam<Sample>
+{};
+
+// Along every line the caret moves right, and the position under a caret is
+// the caret's own position (with its affinity at soft line breaks).
+TEST_P(CaretTest, CaretGrowsAndHitTestInvertsIt)
+{
+    RichTextLayout layout;
+    layout.setRuns(plainRuns(GetParam().text), baseStyle());
+    layout.layout(GetParam().width);
+    ASSERT_EQ(layout.length(), GetParam().text.size());
+    int lineCount = 0;
+    double lastX = -1;
+    double lastY = -1;
+    for (qint64 p = 0; p <= layout.length(); ++p) {
+        for (TextAffinity affinity : {TextAffinity::upstream, TextAffinity::downstream}) {
+            const TextPosition at{p, affinity};
+            const QPointF caret = layout.caretOffset(at);
+            const double height = layout.caretHeight(at);
+            ASSERT_GT(height, 0);
+            if (affinity == TextAffinity::downstream) {
+                if (caret.y() != lastY) {
+                    ++lineCount;
+                    lastY = caret.y();
+                } else {
+                    EXPECT_GT(caret.x(), lastX) << GetParam().name << " at " << p;
+                }
+                lastX = caret.x();
+            }
+            const TextPosition hit = layout.positionForPoint(caret + QPointF(0, height / 2));
+            EXPECT_EQ(hit.offset, p) << GetParam().name << " at " << p;
+            const TextRange line = layout.lineBoundary(at);
+            if (hit.offset == line.end && p == line.end && line.end != layout.length())
+                EXPECT_EQ(layout.lineBoundary(hit).start, line.start) << GetParam().name << " at " << p;
+        }
+    }
+    EXPECT_GT(lineCount, 1) << "the sample must wrap";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CaretTest,
+    ::testing::Values(Sample{"ascii", QStringLiteral("the quick brown fox jumps over the lazy dog again"), 120},
+                      Sample{"cjk", QStringLiteral("中文文本的光标位置应当随字符前进并且可以换行显示"), 100},
+                      Sample{"hardBreaks", QStringLiteral("ab\ncd\n\nef"), -1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RichTextLayout, SoftBreakAffinityPicksTheLine)
+{
+    RichTextLayout layout;
+    layout.setRuns(plainRuns(QStringLiteral("aaaa bbbb cccc")), baseStyle());
+    layout.layout(60);
+    const TextRange first = layout.lineBoundary({0});
+    ASSERT_LT(first.end, layout.length());
+    const QPointF up = layout.caretOffset({first.end, TextAffinity::upstream});
+    const QPointF down = layout.caretOffset({first.end, TextAffinity::downstream});
+    EXPECT_LT(up.y(), down.y());
+    EXPECT_GT(up.x(), down.x());
+    EXPECT_EQ(layout.lineBoundary({first.end, TextAffinity::downstream}).start, first.end);
+}
+
+TEST(RichTextLayout, PlaceholdersSelectionAndWords)
+{
+    RichRun head;
+    head.text = QStringLiteral("ab ");
+    RichRun box;
+    box.placeholder = QSizeF(30, 24);
+    RichRun tail;
+    tail.text = QStringLiteral(" 中文 word");
+    tail.bold = true;
+    RichTextLayout layout;
+    layout.setRuns({head, box, tail}, baseStyle());
+    layout.layout();
+    EXPECT_EQ(layout.length(), 3 + 1 + 8);
+    const auto boxes = layout.placeholderBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_DOUBLE_EQ(boxes[0].width(), 30);
+    EXPECT_DOUBLE_EQ(boxes[0].height(), 24);
+    EXPECT_NEAR(layout.caretOffset({4}).x() - layout.caretOffset({3}).x(), 30, 0.5);
+    EXPECT_GE(layout.height(), 24);
+
+    EXPECT_TRUE(layout.boxesForSelection(2, 2).empty());
+    const auto forward = layout.boxesForSelection(1, 6);
+    const auto backward = layout.boxesForSelection(6, 1);
+    ASSERT_EQ(forward.size(), 1u);
+    EXPECT_EQ(forward, backward);
+    EXPECT_NEAR(forward[0].left(), layout.caretOffset({1}).x(), 0.5);
+
+    EXPECT_EQ(layout.wordBoundary({1}), (TextRange{0, 2}));
+    EXPECT_EQ(layout.wordBoundary({10}), (TextRange{8, 12}));
+    EXPECT_EQ(layout.lineBoundary({5}), (TextRange{0, 12}));
+
+    QImage image(QSize(int(layout.width()) + 20, int(layout.height()) + 20), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    int painted = 0;
+    layout.paint(painter, QPointF(10, 10), [&](QPainter &p, int index, const QRectF &rect) {
+        EXPECT_EQ(index, 0);
+        p.fillRect(rect, Qt::red);
+        ++painted;
+    });
+    painter.end();
+    EXPECT_EQ(painted, 1);
+    const QPoint inBox = (boxes[0].center() + QPointF(10, 10)).toPoint();
+    EXPECT_EQ(image.pixelColor(inBox), QColor(Qt::red));
+}
+
+TEST(RichTextLayout, ForcedStrutGivesEqualLines)
+{
+    RichTextStyle style = baseStyle();
+    style.strutHeight = 30;
+    RichRun small;
+    small.text = QStringLiteral("a\n");
+    RichRun big;
+    big.text = QStringLiteral("B");
+    big.fontSize = 28;
+    RichTextLayout layout;
+    layout.setRuns({small, big}, style);
+    layout.layout();
+    EXPECT_DOUBLE_EQ(layout.caretOffset({2}).y() - layout.caretOffset({0}).y(), 30);
+    EXPECT_DOUBLE_EQ(layout.caretHeight({0}), layout.caretHeight({2}));
+}
+
+// An element's run tree lays out with the element's own positions: the
+// formula run takes one position and gets the box its painter asks for.
+TEST(RichTextLayout, ElementSpansKeepElementPositions)
+{
+    auto formula = PryxTextElement::make({.text = QStringLiteral("y"), .itemType = QStringLiteral("formula")});
+    auto element = PryxTextElement::make(
+        {.text = QStringLiteral("ab"), .color = 4294901760,
+         .children = TextRuns{PryxTextElement::make({.text = QStringLiteral("中文"), .bold = true}), formula,
+                              PryxTextElement::make({.text = QStringLiteral("ef"), .url = QStringLiteral("u")})}});
+    int asked = 0;
+    const auto runs = flattenSpan(element->getSpan({}, {}), [&](const PryxTextElement &leaf) {
+        EXPECT_EQ(leaf.text, QStringLiteral("y"));
+        ++asked;
+        return QSizeF(20, 10);
+    });
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(runs[1].color, QColor(255, 0, 0)); // inherited from the block
+    EXPECT_TRUE(runs[1].bold);
+    EXPECT_EQ(runs[3].color, QColor(3, 169, 244)); // a link without a colour of its own is blue
+    RichTextLayout layout;
+    layout.setRuns(runs, baseStyle());
+    layout.layout();
+    EXPECT_EQ(layout.length(), element->length);
+    EXPECT_NEAR(layout.caretOffset({5}).x() - layout.caretOffset({4}).x(), 20, 0.5);
+}
+
+TEST(RichTextLayout, AlignmentScaleAndUnlimitedWidth)
+{
+    const QString text = QStringLiteral("centred line");
+    RichTextLayout left;
+    left.setRuns(plainRuns(text), baseStyle());
+    left.layout();
+    EXPECT_NEAR(left.caretOffset({0}).x(), 0, 0.01);
+    EXPECT_EQ(left.lineBoundary({0}), (TextRange{0, text.size()}));
+
+    RichTextStyle centred = baseStyle();
+    centred.alignment = Qt::AlignHCenter;
+    RichTextLayout middle;
+    middle.setRuns(plainRuns(text), centred);
+    middle.layout(400);
+    EXPECT_NEAR(middle.caretOffset({0}).x(), (400 - left.width()) / 2, 2);
+
+    RichTextStyle scaled = baseStyle();
+    scaled.textScale = 2;
+    RichTextLayout big;
+    big.setRuns(plainRuns(text), scaled);
+    big.layout();
+    EXPECT_NEAR(big.width(), left.width() * 2, left.width() * 0.15);
+    EXPECT_GT(big.height(), left.height() * 1.6);
+}
+
+} // namespace
+} // namespace editor

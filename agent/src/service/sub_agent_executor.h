@@ -1,0 +1,62 @@
+#pragma once
+
+#include "agent/src/agent/adapter/sub_agent_llm_chat_adapter.h"
+#include "agent/src/service/agent_runtime_config.h"
+#include "agent/src/service/sub_agent_result.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace agent {
+
+// A one-shot wait that can start again; the sub-agent's inactivity limit.
+class InactivityDeadline
+{
+public:
+    virtual ~InactivityDeadline();
+    virtual void restart() = 0;
+    virtual void stop() = 0;
+    std::function<void()> onExpired;
+};
+
+// Sets up, runs and sums up one sub-agent run inside the parent's tool call.
+class SubAgentExecutor final
+{
+public:
+    using DeadlineFactory = std::function<std::unique_ptr<InactivityDeadline>(std::chrono::milliseconds limit)>;
+
+    static constexpr std::chrono::milliseconds kInactivityLimit{30 * 60 * 1000};
+
+    SubAgentExecutor();
+    ~SubAgentExecutor();
+    SubAgentExecutor(const SubAgentExecutor &) = delete;
+    SubAgentExecutor &operator=(const SubAgentExecutor &) = delete;
+
+    // Every failure after the configuration was resolved is a result with success false.
+    QCoro::Task<SubAgentResult> execute(QString agentId, QString task, std::optional<QString> systemPrompt,
+                                        QList<std::shared_ptr<AgentTool>> tools, std::optional<QStringList> contextFiles);
+
+    static QString defaultSubAgentPrompt();
+
+    std::function<QCoro::Task<std::optional<AgentRuntimeConfig>>(QString agentId)> resolveConfig;
+    // The parent's decision on a tool call that needs permission: the deny reason, or none to allow.
+    LlmChatAdapter::PermissionCheck permissionCheck;
+    // None when the file cannot be read.
+    std::function<QCoro::Task<std::optional<QString>>(QString path)> readFileContent;
+    // Builds the model client of a configuration; the real clients by default.
+    SubAgentLlmChatAdapter::CapabilityFactory capabilityFactory;
+    // The inactivity limit's timer; a QTimer by default.
+    DeadlineFactory deadlineFactory;
+    RetryUtil::Sleeper sleeper;
+
+private:
+    QCoro::Task<QString> _composeMessage(QString task, std::optional<QStringList> contextFiles);
+
+    std::unique_ptr<QNetworkAccessManager> _network;
+};
+
+} // namespace agent

@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/tool/agent_tool.h"
 #include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/service/permission_forwarder.h"
 #include "agent/src/service/sub_agent_stream_reader.h"
 #include "agent/src/utils/logger.h"
 
@@ -83,7 +84,8 @@ QString SubAgentExecutor::defaultSubAgentPrompt()
                           "- 不要包含原始工具调用输出，仅总结关键信息");
 }
 
-QCoro::Task<QString> SubAgentExecutor::_composeMessage(QString task, std::optional<QStringList> contextFiles)
+QCoro::Task<QString> SubAgentExecutor::_composeMessage(QString task, std::optional<QStringList> contextFiles,
+                                                      std::shared_ptr<ToolPermissionManager> gate)
 {
     if (!contextFiles || contextFiles->isEmpty())
         co_return task;
@@ -92,12 +94,8 @@ QCoro::Task<QString> SubAgentExecutor::_composeMessage(QString task, std::option
     for (const QString &path : *contextFiles) {
         std::optional<QString> content;
         // The file goes to the model, so it needs the same read permission as a file_read call.
-        std::optional<QString> denied;
-        if (permissionCheck)
-            denied = co_await permissionCheck(probe, base::Json{{"path", path.toStdString()}});
-        else
-            denied = QString();
-        if (denied)
+        const PermissionDecision decision = co_await gate->checkPermission(probe, base::Json{{"path", path.toStdString()}});
+        if (decision == PermissionDecision::deny)
             log().info(QStringLiteral("preloaded file refused by the permission check: ") + path);
         else if (readFileContent)
             content = co_await readFileContent(path);
@@ -156,9 +154,18 @@ QCoro::Task<SubAgentResult> SubAgentExecutor::execute(QString agentId, QString t
             auto registry = std::make_shared<ToolRegistry>();
             registry->registerTools(tools);
             adapter->toolRegistry = registry;
-            adapter->permissionCheck = permissionCheck;
+            auto forwarder = std::make_shared<PermissionForwarder>(
+                permissionConfigProvider ? permissionConfigProvider() : std::nullopt);
+            forwarder->parentHandler = permissionHandler;
+            adapter->permissionCheck = [forwarder](std::shared_ptr<AgentTool> tool,
+                                                   base::Json arguments) -> QCoro::Task<std::optional<QString>> {
+                const PermissionDecision decision = co_await forwarder->checkPermission(std::move(tool), std::move(arguments));
+                if (decision == PermissionDecision::deny)
+                    co_return forwarder->lastDenyReason().value_or(QString());
+                co_return std::nullopt;
+            };
 
-            const QString message = co_await _composeMessage(task, contextFiles);
+            const QString message = co_await _composeMessage(task, contextFiles, forwarder);
 
             auto counts = std::make_shared<QList<QPair<QString, int>>>();
             adapter->onToolEvent = [counts](const ToolEvent &event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/agent/adapter/sub_agent_llm_chat_adapter.h"
+#include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/service/agent_runtime_config.h"
 #include "agent/src/service/sub_agent_result.h"
 
@@ -43,8 +44,10 @@ public:
     static QString defaultSubAgentPrompt();
 
     std::function<QCoro::Task<std::optional<AgentRuntimeConfig>>(QString agentId)> resolveConfig;
-    // The parent's decision on a tool call that needs permission: the deny reason, or none to allow.
-    LlmChatAdapter::PermissionCheck permissionCheck;
+    // Where the sub-agent's permission questions go: the parent agent's handler.
+    ToolPermissionManager::RequestHandler permissionHandler;
+    // The rules the sub-agent starts with: the parent's current configuration.
+    std::function<std::optional<PermissionConfig>()> permissionConfigProvider;
     // None when the file cannot be read.
     std::function<QCoro::Task<std::optional<QString>>(QString path)> readFileContent;
     // Builds the model client of a configuration; the real clients by default.
@@ -54,7 +57,8 @@ public:
     RetryUtil::Sleeper sleeper;
 
 private:
-    QCoro::Task<QString> _composeMessage(QString task, std::optional<QStringList> contextFiles);
+    QCoro::Task<QString> _composeMessage(QString task, std::optional<QStringList> contextFiles,
+                                         std::shared_ptr<ToolPermissionManager> gate);
 
     std::unique_ptr<QNetworkAccessManager> _network;
 };

@@ -10,7 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHostInfo>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace agent::test {
 namespace {
@@ -237,6 +246,83 @@ TEST_F(WebFetchTest, LoopbackIsRefusedWithoutTheTestHook)
     EXPECT_EQ(fetch({{"url", QStringLiteral("http://2130706433:%1/page").arg(QUrl(root()).port()).toStdString()}}).content,
               QString::fromLatin1(kLocal));
     EXPECT_EQ(server.requests.size(), before);
+}
+
+// A TLS peer on loopback with a certificate for a name: the guarded client
+// connects to the checked address yet verifies the certificate and sends the
+// Host header for the name in the URL.
+class TlsPeer
+{
+public:
+    bool start(const QString &name)
+    {
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty() || !QSslSocket::supportsSsl())
+            return false;
+        QProcess p;
+        p.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=" + name, "-addext",
+                          "subjectAltName=DNS:" + name, "-keyout", dir.filePath("k.pem"), "-out", dir.filePath("c.pem")});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return false;
+        QFile c(dir.filePath("c.pem")), k(dir.filePath("k.pem"));
+        if (!c.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly))
+            return false;
+        cert = QSslCertificate(c.readAll());
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setLocalCertificate(cert);
+        conf.setPrivateKey(QSslKey(k.readAll(), QSsl::Rsa));
+        conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server.setSslConfiguration(conf);
+        QObject::connect(&server, &QSslServer::pendingConnectionAvailable, &server, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    const QByteArray head = socket->peek(65536);
+                    if (!head.contains("\r\n\r\n"))
+                        return;
+                    QByteArray host;
+                    for (const QByteArray &line : head.split('\n')) {
+                        if (line.toLower().startsWith("host:"))
+                            host = line.mid(5).trimmed();
+                    }
+                    const QByteArray body = "host=" + host;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        return server.listen(QHostAddress::LocalHost, 0);
+    }
+    QTemporaryDir dir;
+    QSslServer server;
+    QSslCertificate cert;
+};
+
+TEST(WebFetchTlsTest, VerifiesTheNameWhileConnectingToTheCheckedAddress)
+{
+    TlsPeer peer;
+    if (!peer.start(QStringLiteral("public.example")))
+        GTEST_SKIP() << "openssl or TLS support is absent";
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(peer.cert);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    WebAddressGuard::setAllowLoopbackForTesting(true);
+    WebAddressGuard::setResolverForTesting([](QString host) -> QCoro::Task<QList<QHostAddress>> {
+        co_return host == QLatin1String("public.example") || host == QLatin1String("other.example")
+            ? QList<QHostAddress>{QHostAddress::LocalHost}
+            : QList<QHostAddress>{};
+    });
+    const int port = peer.server.serverPort();
+    WebFetchTool tool;
+    const auto ok = wait(tool.execute({{"url", QStringLiteral("https://public.example:%1/x").arg(port).toStdString()}}));
+    const auto wrongName = wait(tool.execute({{"url", QStringLiteral("https://other.example:%1/x").arg(port).toStdString()}}));
+    WebAddressGuard::resetForTesting();
+    QSslConfiguration::setDefaultConfiguration(before);
+    EXPECT_FALSE(ok.isError) << ok.content.toStdString();
+    EXPECT_EQ(ok.content, QStringLiteral("host=public.example:%1").arg(port));
+    EXPECT_TRUE(wrongName.isError);
+    EXPECT_TRUE(wrongName.content.startsWith(QStringLiteral("Request failed: "))) << wrongName.content.toStdString();
 }
 
 TEST(WebSearchTest, PostsTheFormAndParsesTheLitePage)

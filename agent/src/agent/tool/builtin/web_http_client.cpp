@@ -115,6 +115,8 @@ QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const Q
             hostHeader += u':' + QString::number(url.port());
         request.setRawHeader("Host", hostHeader.toUtf8());
         request.setPeerVerifyName(url.host());
+        // HTTP/2 would name the address in :authority instead of the Host header.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     }
     request.setUrl(target);
     request.setTransferTimeout(_timeoutMs);

@@ -157,13 +157,7 @@ QCoro::Task<SubAgentResult> SubAgentExecutor::execute(QString agentId, QString t
             auto forwarder = std::make_shared<PermissionForwarder>(
                 permissionConfigProvider ? permissionConfigProvider() : std::nullopt);
             forwarder->parentHandler = permissionHandler;
-            adapter->permissionCheck = [forwarder](std::shared_ptr<AgentTool> tool,
-                                                   base::Json arguments) -> QCoro::Task<std::optional<QString>> {
-                const PermissionDecision decision = co_await forwarder->checkPermission(std::move(tool), std::move(arguments));
-                if (decision == PermissionDecision::deny)
-                    co_return forwarder->lastDenyReason().value_or(QString());
-                co_return std::nullopt;
-            };
+            adapter->permissionManager = forwarder;
 
             const QString message = co_await _composeMessage(task, contextFiles, forwarder);
 

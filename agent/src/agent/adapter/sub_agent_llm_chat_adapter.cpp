@@ -105,7 +105,7 @@ void SubAgentLlmChatAdapter::dispose()
     _context.reset();
     _sessionId.reset();
     toolRegistry.reset();
-    permissionCheck = {};
+    permissionManager.reset();
     onToolEvent = {};
 }
 
@@ -422,7 +422,7 @@ QCoro::Task<QList<ToolResult>> SubAgentLlmChatAdapter::_executeToolCalls(QList<L
         }
         if (onToolEvent)
             onToolEvent(ToolCallStartEvent{call.id, call.name, arguments});
-        const PermissionCheck check = permissionCheck;
+        const std::shared_ptr<ToolPermissionManager> gate = permissionManager;
 
         const std::shared_ptr<AgentTool> tool = registry ? registry->getTool(call.name) : nullptr;
         std::optional<QString> errorText;
@@ -430,11 +430,11 @@ QCoro::Task<QList<ToolResult>> SubAgentLlmChatAdapter::_executeToolCalls(QList<L
             errorText = QStringLiteral("工具 \"%1\" 未注册").arg(call.name);
         } else if (tool->requiresPermission()) {
             // Without a permission gate nothing that needs permission runs.
-            std::optional<QString> denied = QString();
-            if (check)
-                denied = co_await check(tool, arguments);
-            if (denied)
-                errorText = denied->isEmpty() ? QStringLiteral("权限被拒绝: 用户拒绝了工具 \"%1\" 的执行").arg(call.name) : *denied;
+            const PermissionDecision decision = gate ? co_await gate->checkPermission(tool, arguments) : PermissionDecision::deny;
+            if (decision == PermissionDecision::deny) {
+                const QString reason = gate ? gate->lastDenyReason().value_or(QString()) : QString();
+                errorText = reason.isEmpty() ? QStringLiteral("权限被拒绝: 用户拒绝了工具 \"%1\" 的执行").arg(call.name) : reason;
+            }
         }
         if (errorText) {
             results << ToolResult{call.id, *errorText, true, call.name};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "agent/src/agent/tool/permission_manager.h"
 
 namespace agent {
 
@@ -10,7 +11,6 @@ class SubAgentLlmChatAdapter final
 {
 public:
     using StreamSink = LlmChatAdapter::StreamSink;
-    using PermissionCheck = LlmChatAdapter::PermissionCheck;
     using CapabilityFactory = std::function<std::shared_ptr<LlmChatClient>(const ProviderConfig &config)>;
 
     static constexpr int kMaxRounds = 100;
@@ -33,8 +33,8 @@ public:
     void setSleeper(RetryUtil::Sleeper sleeper) { _sleep = std::move(sleeper); }
 
     std::shared_ptr<ToolRegistry> toolRegistry;
-    // Decides the calls of tools that require permission; deny when unset.
-    PermissionCheck permissionCheck;
+    // Decides the calls of tools that require permission (the sub-agent's forwarder); deny when unset.
+    std::shared_ptr<ToolPermissionManager> permissionManager;
     std::function<void(const ToolEvent &)> onToolEvent;
 
     QString _buildSystemPrompt() const;

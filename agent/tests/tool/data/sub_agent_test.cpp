@@ -197,6 +197,18 @@ TEST_F(SubAgentTest, CountsToolStartsAndEndsWithTheEndSummary)
     EXPECT_TRUE(deadline->stopped);
 }
 
+TEST_F(SubAgentTest, WithoutAParentHandlerPermissionCallsAreDeniedButCounted)
+{
+    script([](int i) {
+        return i == 0 ? ScriptedRound({}, {}, {call("1", "file_read", R"({"path":"/etc/hostname"})")}) : ScriptedRound(QStringLiteral("好"));
+    });
+    const auto result = execute({tool(QStringLiteral("file_read"), &runs, true)});
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_EQ(result.toolCalls, (QList<QPair<QString, int>>{{"file_read", 1}}));
+    EXPECT_TRUE(result.summary.startsWith(QStringLiteral("\n⚠️ 工具 file_read 执行失败: 权限被拒绝"))) << result.summary.toStdString();
+    EXPECT_TRUE(result.success);
+}
+
 TEST_F(SubAgentTest, TheHundredthToolRoundEndsTheRun)
 {
     script([](int i) { return ScriptedRound({}, {}, {call(QString::number(i), "probe", QStringLiteral("{\"i\":%1}").arg(i))}); });

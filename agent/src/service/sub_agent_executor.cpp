@@ -1,6 +1,7 @@
 #include "agent/src/service/sub_agent_executor.h"
 
 #include "agent/src/agent/tool/agent_tool.h"
+#include "agent/src/agent/tool/builtin/bg_command_tool.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/service/permission_forwarder.h"
 #include "agent/src/service/sub_agent_stream_reader.h"
@@ -154,6 +155,10 @@ QCoro::Task<SubAgentResult> SubAgentExecutor::execute(QString agentId, QString t
             auto registry = std::make_shared<ToolRegistry>();
             registry->registerTools(tools);
             adapter->toolRegistry = registry;
+            if (commandSessionPool) {
+                if (auto bg = std::dynamic_pointer_cast<BgCommandTool>(registry->getTool(QStringLiteral("bg_command"))))
+                    bg->pool = commandSessionPool;
+            }
             auto forwarder = std::make_shared<PermissionForwarder>(
                 permissionConfigProvider ? permissionConfigProvider() : std::nullopt);
             forwarder->parentHandler = permissionHandler;

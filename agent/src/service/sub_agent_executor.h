@@ -14,6 +14,8 @@ class QNetworkAccessManager;
 
 namespace agent {
 
+class CommandSessionPool;
+
 // A one-shot wait that can start again; the sub-agent's inactivity limit.
 class InactivityDeadline
 {
@@ -50,6 +52,8 @@ public:
     std::function<std::optional<PermissionConfig>()> permissionConfigProvider;
     // None when the file cannot be read.
     std::function<QCoro::Task<std::optional<QString>>(QString path)> readFileContent;
+    // The parent's background command sessions, handed to the sub-agent's bg_command.
+    std::shared_ptr<CommandSessionPool> commandSessionPool;
     // Builds the model client of a configuration; the real clients by default.
     SubAgentLlmChatAdapter::CapabilityFactory capabilityFactory;
     // The inactivity limit's timer; a QTimer by default.

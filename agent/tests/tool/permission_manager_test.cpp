@@ -69,6 +69,21 @@ TEST_F(PermissionManagerTest, BlacklistDeniesWithReasonAndNoQuestion)
     EXPECT_EQ(_manager.lastDenyReason(), std::nullopt);
 }
 
+TEST_F(PermissionManagerTest, NonTextArgumentIsDeniedWithAReason)
+{
+    answerWith(PermissionDecision::allow);
+    _manager.configure(PermissionConfig{});
+    EXPECT_EQ(check("command_execute", base::Json{{"command", 5}}), PermissionDecision::deny);
+    EXPECT_EQ(_manager.lastDenyReason(), QStringLiteral("权限被拒绝: 工具 \"command_execute\" 的参数 command 不是文本"));
+    EXPECT_EQ(check("file_copy", base::Json{{"destination", base::Json::array()}}), PermissionDecision::deny);
+    EXPECT_TRUE(_asked.isEmpty());
+    // A missing value is no fault: the user is asked without one.
+    EXPECT_EQ(check("file_copy", base::Json::object()), PermissionDecision::allow);
+    ASSERT_EQ(_asked.size(), 1);
+    EXPECT_EQ(_asked.first().permissionArgValue, std::nullopt);
+    EXPECT_EQ(_asked.first().suggestedPattern, std::nullopt);
+}
+
 TEST_F(PermissionManagerTest, NoHandlerDeniesWhatWouldAsk)
 {
     EXPECT_EQ(check("git_operations", base::Json{{"action", "status"}}), PermissionDecision::deny);

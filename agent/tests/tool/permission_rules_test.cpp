@@ -82,6 +82,9 @@ TEST(PermissionConfigTest, CommandLineVerdicts)
         // The blacklist still sees inside them.
         {&withBlacklist, "git status $(rm -rf ~)", PermissionVerdict::deny},
         {&withBlacklist, "echo `rm -rf ~`", PermissionVerdict::deny},
+        // Quoting does not hide a command from the blacklist.
+        {&withBlacklist, "r'm' -rf ~", PermissionVerdict::deny},
+        {&withBlacklist, "\\rm -rf ~", PermissionVerdict::deny},
     };
     for (const auto &c : cases) {
         const auto verdict = c.config->evaluate(QStringLiteral("command_execute"), command(QString::fromUtf8(c.line)));

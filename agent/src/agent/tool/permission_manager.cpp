@@ -43,6 +43,15 @@ QCoro::Task<PermissionDecision> ToolPermissionManager::checkPermission(std::shar
     if (!tool->requiresPermission())
         co_return PermissionDecision::allow;
     const QString type = tool->permissionType();
+    // A value that is not text can be neither tested by the rules nor shown to
+    // the user, so the call is refused with a reason the model can act on.
+    if (const auto key = tool->permissionArgKey()) {
+        const auto it = arguments.is_object() ? arguments.find(key->toStdString()) : arguments.end();
+        if (it != arguments.end() && !it->is_null() && !it->is_string()) {
+            _lastDenyReason = QStringLiteral("权限被拒绝: 工具 \"%1\" 的参数 %2 不是文本").arg(tool->name(), *key);
+            co_return PermissionDecision::deny;
+        }
+    }
     if (_config) {
         switch (_config->evaluate(type, arguments)) {
         case PermissionVerdict::deny: {

@@ -118,8 +118,14 @@ bool PermissionRule::matches(const QString &permissionType, const base::Json &ar
     QStringList candidates{*value};
     if (isPath)
         candidates << PermissionPath::canonical(*value);
-    if (tool == kCommandType && CommandSplitter::isCompound(*value))
-        candidates = CommandSplitter::split(*value);
+    if (tool == kCommandType) {
+        // Quotes and escapes are gone in the split form, so "r'm' -rf" is still seen as rm.
+        const QStringList parts = CommandSplitter::split(*value);
+        if (CommandSplitter::isCompound(*value))
+            candidates = parts;
+        else
+            candidates << parts;
+    }
     for (const QString &candidate : candidates) {
         if (regexFinds(pattern, candidate, Search::anywhere))
             return true;

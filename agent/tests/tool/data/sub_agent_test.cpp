@@ -1,3 +1,5 @@
+#include "agent/src/agent/tool/builtin/bg_command_tool.h"
+#include "agent/src/agent/tool/builtin/command_session_pool.h"
 #include "agent/src/agent/tool/builtin/spawn_sub_agent_tool.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
 #include "agent/src/service/permission_forwarder.h"
@@ -207,6 +209,16 @@ TEST_F(SubAgentTest, WithoutAParentHandlerPermissionCallsAreDeniedButCounted)
     EXPECT_EQ(result.toolCalls, (QList<QPair<QString, int>>{{"file_read", 1}}));
     EXPECT_TRUE(result.summary.startsWith(QStringLiteral("\n⚠️ 工具 file_read 执行失败: 权限被拒绝"))) << result.summary.toStdString();
     EXPECT_TRUE(result.success);
+}
+
+TEST_F(SubAgentTest, BackgroundCommandsUseTheParentsPool)
+{
+    auto pool = std::make_shared<CommandSessionPool>();
+    executor.commandSessionPool = pool;
+    auto bg = std::make_shared<BgCommandTool>();
+    script([](int) { return ScriptedRound(QStringLiteral("好")); });
+    ASSERT_TRUE(execute({bg}).success);
+    EXPECT_EQ(bg->pool, pool);
 }
 
 TEST_F(SubAgentTest, TheHundredthToolRoundEndsTheRun)

@@ -1,6 +1,7 @@
 #include "agent/src/agent/tool/builtin/builtin_tools.h"
 
 #include "agent/src/agent/tool/builtin/data_tool_factory.h"
+#include "agent/src/agent/tool/builtin/system_tools.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
 
 namespace agent {
@@ -64,6 +65,10 @@ QList<std::shared_ptr<AgentTool>> BuiltinTools::all()
     for (const Row &row : kRows) {
         if (auto tool = makeDataTool(QString::fromUtf8(row.name))) {
             tools << std::move(tool);
+            continue;
+        }
+        if (auto tool = makeSystemTool(QString::fromUtf8(row.name))) {
+            tools << tool;
             continue;
         }
         ToolSpec spec;

@@ -221,6 +221,16 @@ TEST_F(SubAgentTest, BackgroundCommandsUseTheParentsPool)
     EXPECT_EQ(bg->pool, pool);
 }
 
+TEST_F(SubAgentTest, TheSixthIdenticalToolRoundEndsTheRun)
+{
+    // Fresh ids each round: only the signature repeats.
+    script([](int i) { return ScriptedRound({}, {}, {call(QString::number(i), "probe", R"({"a":1})")}); });
+    const auto result = execute({tool(QStringLiteral("probe"), &runs)});
+    EXPECT_EQ(result.error, QStringLiteral("检测到工具调用死循环：LLM 连续 5 轮发出相同的工具调用。"));
+    EXPECT_EQ(runs.size(), 5);
+    EXPECT_EQ(scripted().calls(), 6);
+}
+
 TEST_F(SubAgentTest, TheHundredthToolRoundEndsTheRun)
 {
     script([](int i) { return ScriptedRound({}, {}, {call(QString::number(i), "probe", QStringLiteral("{\"i\":%1}").arg(i))}); });

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace agent {
 namespace {
 
@@ -93,8 +95,15 @@ TEST_F(PermissionManagerTest, RequestCarriesTheCallAndItsSuggestedPattern)
     answerWith(PermissionDecision::deny);
     EXPECT_EQ(check("git_operations", base::Json{{"action", "status"}}), PermissionDecision::deny);
     ASSERT_EQ(_asked.size(), 1);
-    const AgentPermissionRequest &request = _asked.first();
-    EXPECT_EQ(request.requestId, QStringLiteral("perm_1700000000123_git_operations"));
+    const AgentPermissionRequest request = _asked.first();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^perm_1700000000123_git_operations_[0-9a-f]{8}$"))
+                    .match(request.requestId)
+                    .hasMatch())
+        << request.requestId.toStdString();
+    // A second question in the same millisecond gets its own id.
+    EXPECT_EQ(check("git_operations", base::Json{{"action", "status"}}), PermissionDecision::deny);
+    ASSERT_EQ(_asked.size(), 2);
+    EXPECT_NE(_asked[1].requestId, request.requestId);
     EXPECT_EQ(request.type, QStringLiteral("tool_execution"));
     EXPECT_EQ(request.description, QStringLiteral("工具 \"git_operations\" 请求执行权限"));
     EXPECT_EQ(request.permissionType, QStringLiteral("git_operations"));

@@ -125,6 +125,27 @@ QString SystemPrompt::_buildSystemInfoSection(const RuntimeFacts &facts)
     return text;
 }
 
+std::optional<QString> SystemPrompt::_buildProjectSection(const base::Json &map)
+{
+    const QString projectName = textOf(map, "projectName").value_or(QString());
+    const QString projectUuid = textOf(map, "projectUuid").value_or(QString());
+    const QString workPath = textOf(map, "workPath").value_or(QString());
+    if (projectName.isEmpty() && projectUuid.isEmpty() && workPath.isEmpty())
+        return std::nullopt;
+    QStringList lines;
+    if (!projectName.isEmpty())
+        lines << QStringLiteral("当前工作项目: ") + projectName;
+    if (!projectUuid.isEmpty())
+        lines << QStringLiteral("项目ID: ") + projectUuid;
+    if (!workPath.isEmpty())
+        lines << QStringLiteral("项目工作路径: ") + workPath;
+    QString block = QStringLiteral("## 当前工作项目\n") + lines.join(u'\n')
+                    + QStringLiteral("\n\n请基于以上项目信息进行工作。所有操作和回答都应围绕此项目展开，如果用户没有特别指定，默认在当前项目范围内执行任务。");
+    if (!workPath.isEmpty())
+        block += QStringLiteral("\n读写文件时请优先使用工作路径 ") + workPath + QStringLiteral(" 作为根目录。");
+    return block;
+}
+
 std::optional<QString> SystemPrompt::_buildSystemPrompt(const std::optional<base::Json> &context, const RuntimeFacts &facts)
 {
     if (!context)
@@ -135,23 +156,8 @@ std::optional<QString> SystemPrompt::_buildSystemPrompt(const std::optional<base
     if (own && !own->isEmpty())
         parts << *own;
 
-    const QString projectName = textOf(map, "projectName").value_or(QString());
-    const QString projectUuid = textOf(map, "projectUuid").value_or(QString());
-    const QString workPath = textOf(map, "workPath").value_or(QString());
-    if (!projectName.isEmpty() || !projectUuid.isEmpty() || !workPath.isEmpty()) {
-        QStringList lines;
-        if (!projectName.isEmpty())
-            lines << QStringLiteral("当前工作项目: ") + projectName;
-        if (!projectUuid.isEmpty())
-            lines << QStringLiteral("项目ID: ") + projectUuid;
-        if (!workPath.isEmpty())
-            lines << QStringLiteral("项目工作路径: ") + workPath;
-        QString block = QStringLiteral("## 当前工作项目\n") + lines.join(u'\n')
-                        + QStringLiteral("\n\n请基于以上项目信息进行工作。所有操作和回答都应围绕此项目展开，如果用户没有特别指定，默认在当前项目范围内执行任务。");
-        if (!workPath.isEmpty())
-            block += QStringLiteral("\n读写文件时请优先使用工作路径 ") + workPath + QStringLiteral(" 作为根目录。");
-        parts << block;
-    }
+    if (const auto project = _buildProjectSection(map))
+        parts << *project;
     const auto info = map.find("additionalInfo");
     if (info != map.end() && !info->is_null()) {
         const QString text = info->is_string() ? QString::fromStdString(info->get<std::string>()) : base::jsonToString(*info);

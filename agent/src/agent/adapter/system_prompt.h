@@ -26,6 +26,8 @@ struct SystemPrompt final
     static QString fixedSection();
     static QString _buildSystemInfoSection(const RuntimeFacts &facts);
     // None without a context; throws TypeError when a text key holds another type.
+    // The current-project section, none without a project name, id or work path.
+    static std::optional<QString> _buildProjectSection(const base::Json &map);
     static std::optional<QString> _buildSystemPrompt(const std::optional<base::Json> &context, const RuntimeFacts &facts);
 };
 

@@ -5,6 +5,8 @@
 
 #include "base/clock.h"
 
+#include <QRandomGenerator>
+
 namespace agent {
 namespace {
 
@@ -90,7 +92,11 @@ AgentPermissionRequest ToolPermissionManager::buildRequest(const AgentTool &tool
 {
     const QString type = tool.permissionType();
     AgentPermissionRequest request;
-    request.requestId = QStringLiteral("perm_%1_%2").arg(base::Clock::current().nowMs()).arg(tool.name());
+    // The random part keeps two questions of one millisecond apart in the agent's pending map.
+    request.requestId = QStringLiteral("perm_%1_%2_%3")
+                            .arg(base::Clock::current().nowMs())
+                            .arg(tool.name())
+                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     request.type = QStringLiteral("tool_execution");
     request.description = QStringLiteral("工具 \"%1\" 请求执行权限").arg(tool.name());
     request.functionName = tool.name();

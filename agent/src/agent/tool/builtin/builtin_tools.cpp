@@ -1,5 +1,6 @@
 #include "agent/src/agent/tool/builtin/builtin_tools.h"
 
+#include "agent/src/agent/tool/builtin/data_tool_factory.h"
 #include "agent/src/agent/tool/builtin/system_tools.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
 
@@ -53,17 +54,7 @@ base::Json schemaFor(const Row &row)
         properties[row.permissionArgKey] = base::Json{{"type", "string"}, {"description", row.permissionArgKey}};
         required.push_back(row.permissionArgKey);
     }
-    if (std::string_view(row.name) == "end")
-        properties["summary"] = base::Json{{"type", "string"}, {"description", "final summary for the user"}};
     return base::Json{{"type", "object"}, {"properties", properties}, {"required", required}};
-}
-
-QCoro::Task<tool::ToolResult> endHandler(base::Json arguments)
-{
-    const auto it = arguments.find("summary");
-    co_return tool::ToolResult::success(it != arguments.end() && it->is_string()
-                                            ? QString::fromStdString(it->get<std::string>())
-                                            : QString());
 }
 
 } // namespace
@@ -72,6 +63,10 @@ QList<std::shared_ptr<AgentTool>> BuiltinTools::all()
 {
     QList<std::shared_ptr<AgentTool>> tools;
     for (const Row &row : kRows) {
+        if (auto tool = makeDataTool(QString::fromUtf8(row.name))) {
+            tools << std::move(tool);
+            continue;
+        }
         if (auto tool = makeSystemTool(QString::fromUtf8(row.name))) {
             tools << tool;
             continue;
@@ -84,8 +79,6 @@ QList<std::shared_ptr<AgentTool>> BuiltinTools::all()
         spec.permissionType = QString::fromUtf8(row.permissionType);
         if (row.permissionArgKey)
             spec.permissionArgKey = QString::fromUtf8(row.permissionArgKey);
-        if (spec.name == QLatin1String("end"))
-            spec.handler = endHandler;
         tools << std::make_shared<TableTool>(std::move(spec));
     }
     return tools;

@@ -1,0 +1,163 @@
+#include "agent/src/agent/tool/builtin/web_http_client.h"
+
+#include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/tool/builtin/web_address_guard.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace agent {
+namespace {
+
+using Kind = HttpClientError::Kind;
+
+constexpr int kMaxRedirects = 5;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+HttpClientError transportFailure(QNetworkReply *reply, bool gotHeaders)
+{
+    switch (reply->error()) {
+    case QNetworkReply::TimeoutError:
+        return HttpClientError(gotHeaders ? Kind::receiveTimeout : Kind::connectionTimeout, reply->errorString());
+    case QNetworkReply::OperationCanceledError:
+        return HttpClientError(Kind::cancel, reply->errorString());
+    case QNetworkReply::SslHandshakeFailedError:
+        return HttpClientError(Kind::badCertificate, reply->errorString());
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return HttpClientError(Kind::connectionError, reply->errorString());
+    default:
+        return HttpClientError(Kind::unknown, reply->errorString());
+    }
+}
+
+} // namespace
+
+WebHttpClient::WebHttpClient(int timeoutMs, Headers defaultHeaders, bool guarded)
+    : _timeoutMs(timeoutMs), _defaultHeaders(std::move(defaultHeaders)), _guarded(guarded),
+      _network(std::make_unique<QNetworkAccessManager>())
+{
+    // Redirects are followed here, so each target is checked before it is requested.
+    _network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+WebHttpClient::~WebHttpClient() = default;
+
+std::optional<QString> WebHttpClient::schemeRefusal(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return std::nullopt;
+    return QStringLiteral("Only HTTP and HTTPS protocols are allowed. Got: ") + url.scheme();
+}
+
+QCoro::Task<WebHttpResponse> WebHttpClient::send(QString method, QUrl url, std::optional<QString> body, Headers headers)
+{
+    std::optional<QByteArray> bytes;
+    if (body)
+        bytes = body->toUtf8();
+    for (int hop = 0;; ++hop) {
+        WebHttpResponse response = co_await _once(method, url, bytes, headers);
+        if (!isRedirect(response.status))
+            co_return response;
+        const QString location = response.headers.value(QStringLiteral("location"));
+        if (location.isEmpty())
+            throw HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(response.status), response.status);
+        if (hop >= kMaxRedirects)
+            throw HttpClientError(Kind::unknown, QStringLiteral("Redirect loop detected (more than %1 redirects)").arg(kMaxRedirects));
+        url = url.resolved(QUrl(location));
+        if (response.status == 303 && method != QLatin1String("HEAD")) {
+            method = QStringLiteral("GET");
+            bytes.reset();
+        }
+    }
+}
+
+QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const QUrl &url,
+                                                  const std::optional<QByteArray> &body, const Headers &headers)
+{
+    QUrl target = url;
+    QNetworkRequest request;
+    if (_guarded) {
+        if (const auto refusal = schemeRefusal(url))
+            throw WebAddressRefused(*refusal);
+        const WebAddressGuard::Verdict verdict = co_await WebAddressGuard::check(url.host());
+        if (verdict.refusal)
+            throw WebAddressRefused(*verdict.refusal);
+        if (verdict.addresses.isEmpty())
+            throw HttpClientError(Kind::connectionError, QStringLiteral("Host not found: ") + url.host());
+        // Connect to the address that was checked; name and certificate stay the original host's.
+        QHostAddress address = verdict.addresses.first();
+        for (const QHostAddress &a : verdict.addresses) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                address = a;
+                break;
+            }
+        }
+        target.setHost(address.toString());
+        QString hostHeader = url.host(QUrl::FullyEncoded);
+        if (hostHeader.contains(u':'))
+            hostHeader = u'[' + hostHeader + u']';
+        if (url.port() != -1)
+            hostHeader += u':' + QString::number(url.port());
+        request.setRawHeader("Host", hostHeader.toUtf8());
+        request.setPeerVerifyName(url.host());
+        // HTTP/2 would name the address in :authority instead of the Host header.
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    }
+    request.setUrl(target);
+    request.setTransferTimeout(_timeoutMs);
+    bool hasContentType = false;
+    auto apply = [&](const Headers &list) {
+        for (const auto &[name, value] : list) {
+            if (name.compare(QLatin1String("host"), Qt::CaseInsensitive) == 0 && _guarded)
+                continue;
+            if (name.compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
+                hasContentType = true;
+            request.setRawHeader(name.toUtf8(), value.toUtf8());
+        }
+    };
+    apply(_defaultHeaders);
+    apply(headers);
+    if (body && !hasContentType)
+        request.setRawHeader("Content-Type", "application/json");
+
+    std::unique_ptr<QNetworkReply> reply(
+        body ? _network->sendCustomRequest(request, method.toUtf8(), *body) : _network->sendCustomRequest(request, method.toUtf8()));
+    bool gotHeaders = false;
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&gotHeaders] { gotHeaders = true; });
+    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+    const QByteArray raw = reply->readAll();
+    if (status == 0)
+        throw transportFailure(reply.get(), gotHeaders);
+    WebHttpResponse response;
+    response.status = status;
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        response.headers.insert(QString::fromLatin1(name).toLower(), QString::fromUtf8(value));
+    if (isRedirect(status))
+        co_return response;
+    if (status < 200 || status >= 300)
+        throw HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status, QString::fromUtf8(raw));
+    if (reply->error() != QNetworkReply::NoError)
+        throw transportFailure(reply.get(), true);
+    response.body = QString::fromUtf8(raw);
+    co_return response;
+}
+
+} // namespace agent

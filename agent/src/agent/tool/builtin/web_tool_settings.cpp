@@ -1,0 +1,31 @@
+#include "agent/src/agent/tool/builtin/web_tool_settings.h"
+
+namespace agent {
+namespace {
+
+QString &current()
+{
+    static QString url = WebToolSettings::kDefaultSearchPageUrl;
+    return url;
+}
+
+} // namespace
+
+const QString WebToolSettings::kDefaultSearchPageUrl = QStringLiteral("https://lite.duckduckgo.com/lite/");
+
+QString WebToolSettings::searchPageUrl()
+{
+    return current();
+}
+
+void WebToolSettings::setSearchPageUrl(const QString &url)
+{
+    current() = url.isEmpty() ? kDefaultSearchPageUrl : url;
+}
+
+void WebToolSettings::resetForTesting()
+{
+    current() = kDefaultSearchPageUrl;
+}
+
+} // namespace agent

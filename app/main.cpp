@@ -3,6 +3,7 @@
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
 #include "app/widgets/app/app_widget.h"
+#include "app/widgets/debug/screenshot_startup.h"
 #include "base/box/box_store.h"
 #include "base/platform/termination_signals.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrio"));
     QCoreApplication::setOrganizationName(QStringLiteral("tavrio"));
+    // Whether this run captures screenshots is settled before anything else starts.
+    tavrio::prepareScreenshotAutomation();
     base::quitOnTerminationSignals();
     tavrio::installTheme(app);
 

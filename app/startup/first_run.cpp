@@ -11,6 +11,7 @@
 #include "cloud_client/src/user_service.h"
 #include "app/utils/space_util.h"
 #include "app/utils/zolt_path_util.h"
+#include "app/widgets/debug/screenshot_startup.h"
 
 #include <cstdio>
 
@@ -45,6 +46,9 @@ QCoro::Task<void> firstRun(QWidget *context)
     auto &versions = AppVersionService::instance();
     new UpdateDialogScheduler(context, versions);
     versions.checkUpdateOnStartup();
+
+    // Screenshot automation: the capture service's navigator, then the delayed run.
+    startScreenshotAutomation(context);
 }
 
 } // namespace tavrio

@@ -13,6 +13,9 @@ namespace {
 constexpr int kRowHeight = 40;
 constexpr int kGap = 8;
 constexpr double kTileAspect = 0.86; // width / height
+constexpr int kCardHeight = 62;       // 1 + 10 + 40 + 10 + 1
+constexpr int kCardGap = 6;
+constexpr int kMobileBreakpoint = 600;
 
 QColor faded(QColor c, double opacity)
 {
@@ -20,7 +23,36 @@ QColor faded(QColor c, double opacity)
     return c;
 }
 
+// The picker's container colours carry their own alpha: opacity multiplies it.
+QColor scaled(QColor c, double opacity)
+{
+    c.setAlphaF(c.alphaF() * opacity);
+    return c;
+}
+
 } // namespace
+
+FileAreaMode fileAreaMode(bool empty, bool grid, int windowWidth)
+{
+    if (empty)
+        return FileAreaMode::empty;
+    if (grid)
+        return FileAreaMode::grid;
+    return windowWidth >= kMobileBreakpoint ? FileAreaMode::desktopList : FileAreaMode::mobileList;
+}
+
+QString mobileCardSubtitle(const FileItem &item, const QDateTime &now)
+{
+    const QString modified = item.displayModified(now);
+    const QString dot = QStringLiteral(" · ");
+    if (item.isDirectory)
+        return modified.isEmpty() ? QStringLiteral("文件夹") : QStringLiteral("文件夹") + dot + modified;
+    QStringList parts;
+    for (const QString &part : {item.displaySize(), modified})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.isEmpty() ? QStringLiteral("文件") : parts.join(dot);
+}
 
 FileEntriesView::FileEntriesView(FilePickerStyle style, QWidget *parent) : QWidget(parent), _style(std::move(style))
 {
@@ -29,7 +61,9 @@ FileEntriesView::FileEntriesView(FilePickerStyle style, QWidget *parent) : QWidg
     _longPress.setSingleShot(true);
     _longPress.setInterval(500);
     connect(&_longPress, &QTimer::timeout, this, [this] {
-        if (_grid && _pressed >= 0 && _pressed < int(_items.size())) {
+        const FileAreaMode m = mode();
+        const bool offersLongPress = m == FileAreaMode::grid || m == FileAreaMode::mobileList;
+        if (offersLongPress && _pressed >= 0 && _pressed < int(_items.size())) {
             _longPressFired = true;
             Q_EMIT longPressed(_items[_pressed]);
         }
@@ -46,6 +80,20 @@ void FileEntriesView::setEntries(std::vector<FileItem> items, bool grid, QString
     update();
 }
 
+void FileEntriesView::setWindowWidth(int width)
+{
+    if (width == _windowWidth)
+        return;
+    _windowWidth = width;
+    updateGeometry();
+    update();
+}
+
+FileAreaMode FileEntriesView::mode() const
+{
+    return fileAreaMode(_items.empty(), _grid, _windowWidth >= 0 ? _windowWidth : window()->width());
+}
+
 QSizeF FileEntriesView::tileSize(int width) const
 {
     const int cols = fileGridColumns(width);
@@ -57,8 +105,11 @@ int FileEntriesView::heightForWidth(int width) const
 {
     if (_items.empty())
         return 160;
-    if (!_grid)
-        return int(_items.size()) * kRowHeight;
+    const int count = int(_items.size());
+    if (mode() == FileAreaMode::desktopList)
+        return count * kRowHeight;
+    if (mode() == FileAreaMode::mobileList)
+        return 2 * kCardGap + count * kCardHeight + (count - 1) * kCardGap;
     const int cols = fileGridColumns(width);
     const int rows = int((_items.size() + cols - 1) / cols);
     return int(std::ceil(2 * kGap + rows * tileSize(width).height() + (rows - 1) * kGap));
@@ -71,8 +122,10 @@ QSize FileEntriesView::sizeHint() const
 
 QRect FileEntriesView::entryRect(int index) const
 {
-    if (!_grid)
+    if (mode() == FileAreaMode::desktopList)
         return {0, index * kRowHeight, width(), kRowHeight};
+    if (mode() == FileAreaMode::mobileList)
+        return {kGap, kCardGap + index * (kCardHeight + kCardGap), width() - 2 * kGap, kCardHeight};
     const int cols = fileGridColumns(width());
     const QSizeF tile = tileSize(width());
     const double x = kGap + (index % cols) * (tile.width() + kGap);
@@ -158,6 +211,57 @@ void FileEntriesView::paintTile(QPainter &p, const FileItem &item, const QRect &
     }
 }
 
+void FileEntriesView::paintCard(QPainter &p, const FileItem &item, const QRect &r, bool selected) const
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.fillPath(shape, selected ? scaled(_style.primaryContainer, 0.72) : scaled(_style.surface, 0.98));
+    p.strokePath(shape, QPen(selected ? scaled(_style.primary, 0.45) : _style.outlineVariant, 1));
+
+    // Files without a colour of their own take the primary colour here.
+    const QColor iconColour = item.isDirectory
+                                  ? FileIconHelper::getFolderColor(_style.icons)
+                                  : FileIconHelper::getIconColor(_style.icons, item.extension()).value_or(_style.primary);
+    const QRect inner = r.adjusted(12, 10, -12, -10);
+    const QRect box(inner.left(), r.top() + (r.height() - 40) / 2, 40, 40);
+    QPainterPath boxShape;
+    boxShape.addRoundedRect(QRectF(box), 8, 8);
+    p.fillPath(boxShape, scaled(iconColour, 0.12));
+    QFont icon(_style.iconFamily);
+    icon.setPixelSize(22);
+    p.setFont(icon);
+    p.setPen(iconColour);
+    p.drawText(box, Qt::AlignCenter, iconFor(item));
+
+    const QRect trailing(inner.right() - 19, r.top() + (r.height() - 20) / 2, 20, 20);
+    icon.setPixelSize(20);
+    p.setFont(icon);
+    p.setPen(selected ? _style.primary : _style.outline);
+    p.drawText(trailing, Qt::AlignCenter,
+               selected             ? QStringLiteral("check_circle")
+               : item.isDirectory   ? QStringLiteral("chevron_right")
+                                    : QStringLiteral("insert_drive_file"));
+
+    const int textLeft = box.right() + 1 + 12;
+    const int textWidth = trailing.left() - 8 - textLeft;
+    QFont name = _style.font;
+    name.setPixelSize(14);
+    name.setWeight(item.isDirectory ? QFont::Bold : QFont::DemiBold);
+    QFont small = _style.font;
+    small.setPixelSize(12);
+    const int nameHeight = QFontMetrics(name).height();
+    const int smallHeight = QFontMetrics(small).height();
+    const int top = r.top() + (r.height() - nameHeight - 3 - smallHeight) / 2;
+    p.setFont(name);
+    p.setPen(_style.onSurface);
+    p.drawText(QRect(textLeft, top, textWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(item.name, Qt::ElideRight, textWidth));
+    p.setFont(small);
+    p.setPen(_style.onSurfaceVariant);
+    p.drawText(QRect(textLeft, top + nameHeight + 3, textWidth, smallHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(mobileCardSubtitle(item), Qt::ElideRight, textWidth));
+}
+
 void FileEntriesView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -178,10 +282,11 @@ void FileEntriesView::paintEvent(QPaintEvent *)
     for (int i = 0; i < int(_items.size()); ++i) {
         const QRect r = entryRect(i);
         const bool selected = _selected.contains(_items[i].path);
-        if (_grid)
-            paintTile(p, _items[i], r, selected, i == _hover);
-        else
-            paintRow(p, _items[i], r, selected, i == _hover);
+        switch (mode()) {
+        case FileAreaMode::grid: paintTile(p, _items[i], r, selected, i == _hover); break;
+        case FileAreaMode::mobileList: paintCard(p, _items[i], r, selected); break;
+        default: paintRow(p, _items[i], r, selected, i == _hover); break;
+        }
     }
 }
 

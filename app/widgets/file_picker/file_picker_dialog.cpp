@@ -1,6 +1,8 @@
 #include "app/widgets/file_picker/file_picker_dialog.h"
 
+#include "app/widgets/file_picker/adaptive_file_list_view.h"
 #include "app/widgets/file_picker/file_entries_view.h"
+#include "app/widgets/file_picker/storage_source_selector.h"
 #include "app/widgets/file_picker/local_file_system_adapter.h"
 #include "app/widgets/file_picker/picker_paths.h"
 #include "base/platform/local_roots.h"
@@ -57,7 +59,11 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, _style.surface);
     setPalette(palette);
-    resize(800, 560);
+    // At most 800 by 560, and kept inside the window it is shown over.
+    QSize size(800, 560);
+    if (parent)
+        size = size.boundedTo(parent->window()->size() - QSize(80, 48)).expandedTo(QSize(280, 320));
+    resize(size);
     setMaximumSize(800, 560);
 
     auto *column = new QVBoxLayout(this);
@@ -75,22 +81,14 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     auto *body = new QHBoxLayout;
     body->setSpacing(0);
     if (_controller->adapters().size() > 1) {
-        _sources = new QWidget(this);
-        _sources->setFixedWidth(180);
-        auto *list = new QVBoxLayout(_sources);
-        list->setContentsMargins(12, 8, 12, 4);
-        auto *title = new QLabel(QStringLiteral("存储位置"), _sources);
-        setTextColour(title, _style.onSurfaceVariant);
-        list->addWidget(title);
-        for (const auto &adapter : _controller->adapters()) {
-            auto *b = new QPushButton(adapter->name(), _sources);
-            b->setProperty("tavrioVariant", QStringLiteral("text"));
-            b->setEnabled(adapter->isSupported());
-            connect(b, &QPushButton::clicked, this, [this, adapter] { _controller->switchAdapter(adapter); });
-            list->addWidget(b);
-        }
-        list->addStretch(1);
-        body->addWidget(_sources);
+        _sources = new StorageSourceSelector(_controller, _style);
+        auto *sources = new QScrollArea(this);
+        sources->setFrameShape(QFrame::NoFrame);
+        sources->setWidgetResizable(true);
+        sources->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        sources->setFixedWidth(180);
+        sources->setWidget(_sources);
+        body->addWidget(sources, 0, Qt::AlignTop);
         body->addWidget(line(_style.outlineVariant, true, this));
     }
     auto *content = new QVBoxLayout;
@@ -100,14 +98,10 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     _retry = new QPushButton(QStringLiteral("重试"), this);
     _retry->setProperty("tavrioVariant", QStringLiteral("text"));
     connect(_retry, &QPushButton::clicked, this, [this] { _controller->refresh(); });
-    _entries = new FileEntriesView(_style, this);
-    _scroll = new QScrollArea(this);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setWidget(_entries);
+    _files = new AdaptiveFileListView(_style, this);
     content->addWidget(_status, 1);
     content->addWidget(_retry, 0, Qt::AlignHCenter);
-    content->addWidget(_scroll, 1);
+    content->addWidget(_files, 1);
     body->addLayout(content, 1);
     column->addLayout(body, 1);
 
@@ -119,15 +113,39 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     column->addWidget(line(_style.outlineVariant, false, this));
     column->addWidget(buildFooter());
 
-    connect(_entries, &FileEntriesView::tapped, this, &FilePickerDialog::onEntryTap);
-    connect(_entries, &FileEntriesView::doubleTapped, this, &FilePickerDialog::onEntryDoubleTap);
-    connect(_entries, &FileEntriesView::longPressed, this, [this](const FileItem &item) { _controller->toggleSelection(item); });
+    connect(_files, &AdaptiveFileListView::tapped, this, &FilePickerDialog::onEntryTap);
+    connect(_files, &AdaptiveFileListView::doubleTapped, this, &FilePickerDialog::onEntryDoubleTap);
+    connect(_files, &AdaptiveFileListView::longPressed, this,
+            [this](const FileItem &item) { _controller->toggleSelection(item); });
     connect(_controller, &FilePickerController::changed, this, &FilePickerDialog::rebuild);
     rebuild();
     _controller->initialize();
 }
 
 FilePickerDialog::~FilePickerDialog() = default;
+
+FileEntriesView *FilePickerDialog::entries() const
+{
+    return _files->entries();
+}
+
+void FilePickerDialog::updateWindowWidth()
+{
+    // The list turns into cards by the width of the window the picker is over.
+    _files->setWindowWidth(parentWidget() ? parentWidget()->window()->width() : width());
+}
+
+void FilePickerDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    updateWindowWidth();
+}
+
+void FilePickerDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    updateWindowWidth();
+}
 
 QToolButton *FilePickerDialog::iconButton(const QString &icon, const QString &tooltip, QWidget *parent)
 {
@@ -182,6 +200,25 @@ QWidget *FilePickerDialog::buildPathBar()
     _path = new QLineEdit(bar);
     _path->setPlaceholderText(QStringLiteral("输入路径..."));
     _path->setClearButtonEnabled(false);
+    _path->setFont(_style.font);
+    _path->setTextMargins(8, 6, 8, 6);
+    {
+        QPixmap glyph(16, 16);
+        glyph.fill(Qt::transparent);
+        QPainter p(&glyph);
+        QFont font(_style.iconFamily);
+        font.setPixelSize(16);
+        p.setFont(font);
+        p.setPen(_style.onSurfaceVariant);
+        p.drawText(glyph.rect(), Qt::AlignCenter, QStringLiteral("close"));
+        p.end();
+        _clearPath = _path->addAction(QIcon(glyph), QLineEdit::TrailingPosition);
+        _clearPath->setToolTip(QStringLiteral("清除"));
+        connect(_clearPath, &QAction::triggered, this, [this] {
+            _editing = false;
+            _controller->loadRootPaths();
+        });
+    }
     connect(_path, &QLineEdit::textEdited, this, [this] { _editing = true; });
     connect(_path, &QLineEdit::returnPressed, this, &FilePickerDialog::submitPath);
     connect(_path, &QLineEdit::editingFinished, this, [this] {
@@ -238,6 +275,7 @@ void FilePickerDialog::rebuild()
     const auto &c = *_controller;
     if (!_editing && _path->text() != c.currentPath())
         _path->setText(c.currentPath());
+    _clearPath->setVisible(!c.currentPath().isEmpty());
     _up->setEnabled(c.canGoUp());
     _back->setEnabled(c.canGoBack());
     _forward->setEnabled(c.canGoForward());
@@ -247,10 +285,10 @@ void FilePickerDialog::rebuild()
     const bool failed = c.error() && c.items().empty();
     _status->setVisible(loadingEmpty || failed);
     _retry->setVisible(failed && !loadingEmpty);
-    _scroll->setVisible(!loadingEmpty && !failed);
+    _files->setVisible(!loadingEmpty && !failed);
     setTextColour(_status, failed ? _style.error : _style.onSurfaceVariant);
     _status->setText(loadingEmpty ? QStringLiteral("…") : failed ? *c.error() : QString());
-    _entries->setEntries(c.items(), c.isGridView(), c.selectedPaths());
+    _files->setEntries(c.items(), c.isGridView(), c.selectedPaths());
     _selection->setText(c.selectedCount() > 0 ? QStringLiteral("已选择 %1 项").arg(c.selectedCount()) : QString());
     _confirm->setEnabled(!c.currentPath().isEmpty());
     rebuildCrumbs();
@@ -384,6 +422,10 @@ void FilePickerDialog::openNewFolderDialog()
         cancel->setProperty("tavrioVariant", QStringLiteral("text"));
         auto *create = new QPushButton(QStringLiteral("创建"), _newFolder);
         create->setProperty("tavrioVariant", QStringLiteral("filled"));
+        // Enter in the name field is "创建" alone; without this it would also
+        // press the dialog's first button and close it on a blank name.
+        cancel->setAutoDefault(false);
+        create->setAutoDefault(false);
         actions->addWidget(cancel);
         actions->addWidget(create);
         column->addWidget(title);

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QAction;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,9 @@ class QVBoxLayout;
 
 namespace tavrio {
 
+class AdaptiveFileListView;
 class FileEntriesView;
+class StorageSourceSelector;
 
 // The modal folder picker over a controller it owns for its lifetime.
 class FilePickerDialog : public QDialog
@@ -32,11 +35,14 @@ public:
     ~FilePickerDialog() override;
 
     FilePickerController &controller() { return *_controller; }
-    FileEntriesView *entries() const { return _entries; }
+    FileEntriesView *entries() const;
+    AdaptiveFileListView *fileArea() const { return _files; }
+    // The path field's clear button, shown while a folder is: back to the roots.
+    QAction *pathClearAction() const { return _clearPath; }
     QPushButton *confirmButton() const { return _confirm; }
     QToolButton *viewToggle() const { return _viewToggle; }
     QLineEdit *pathField() const { return _path; }
-    QWidget *sourceList() const { return _sources; }
+    StorageSourceSelector *sourceList() const { return _sources; }
     // Labels of the quick-access chips now shown; empty when the panel is.
     QStringList quickAccessLabels() const;
     QStringList crumbTexts() const;
@@ -56,7 +62,12 @@ public:
     static QCoro::Task<std::optional<PickerResult>> showModal(std::vector<FileSystemAdapterPtr> adapters, PickerConfig config,
                                                          QWidget *context);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void updateWindowWidth();
     QWidget *buildHeader();
     QWidget *buildPathBar();
     QWidget *buildFooter();
@@ -68,8 +79,7 @@ private:
 
     FilePickerStyle _style;
     FilePickerController *_controller;
-    FileEntriesView *_entries = nullptr;
-    QScrollArea *_scroll = nullptr;
+    AdaptiveFileListView *_files = nullptr;
     QLabel *_status = nullptr;
     QLabel *_selection = nullptr;
     QPushButton *_confirm = nullptr;
@@ -79,7 +89,8 @@ private:
     QToolButton *_back = nullptr;
     QToolButton *_forward = nullptr;
     QLineEdit *_path = nullptr;
-    QWidget *_sources = nullptr;
+    StorageSourceSelector *_sources = nullptr;
+    QAction *_clearPath = nullptr;
     QWidget *_crumbs = nullptr;
     QWidget *_quick = nullptr;
     QHBoxLayout *_quickRow = nullptr;

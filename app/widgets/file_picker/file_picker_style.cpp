@@ -11,6 +11,7 @@ FilePickerStyle FilePickerStyle::fromTokens(const DesktopLayoutTokens &tokens)
     s.onSurface = tokens.neutralTextColor();
     s.onSurfaceVariant = tokens.neutralMutedColor();
     s.outlineVariant = tokens.neutralLineColor(0.16);
+    s.outline = tokens.neutralFaintColor();
     s.primary = tokens.primaryColor();
     s.primaryContainer = tokens.primarySoft(0.18);
     s.error = tokens.errorColor();

@@ -14,6 +14,7 @@ struct FilePickerStyle
     QColor onSurface;
     QColor onSurfaceVariant;
     QColor outlineVariant;
+    QColor outline;
     QColor primary;
     QColor primaryContainer;
     QColor error;

@@ -8,6 +8,7 @@
 #include "ui_kit/popup/popup_window.h"
 #include "ui_kit/popup/popup_window_widget.h"
 
+#include <QAbstractSlider>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,6 +48,50 @@ FilterHeaderWidget::FilterHeaderWidget(Options options, FilterHeaderStyle style,
 {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(40);
+}
+
+FilterHeaderWidget::~FilterHeaderWidget()
+{
+    // A header rebuilt with a new page takes its popup with it, fading or not.
+    if (_popup && !_popup->isClosed())
+        _popup->close();
+}
+
+void FilterHeaderWidget::watchScrolling(QAbstractSlider *scroller)
+{
+    for (auto &connection : _scrollWatch)
+        disconnect(connection);
+    if (!scroller)
+        return;
+    _scrollWatch[0] = connect(scroller, &QAbstractSlider::valueChanged, this, &FilterHeaderWidget::closePopup);
+    _scrollWatch[1] = connect(scroller, &QAbstractSlider::sliderPressed, this, &FilterHeaderWidget::closePopup);
+    _scrollWatch[2] = connect(scroller, &QAbstractSlider::sliderReleased, this, &FilterHeaderWidget::closePopup);
+}
+
+namespace {
+const char *const kHeaderProperty = "tavrioFilterHeader";
+}
+
+FilterHeaderWidget *FilterHeaderWidget::of(QWidget *context)
+{
+    for (QWidget *w = context; w; w = w->parentWidget())
+        if (auto *header = qobject_cast<FilterHeaderWidget *>(w->property(kHeaderProperty).value<QObject *>()))
+            return header;
+    return nullptr;
+}
+
+void FilterHeaderWidget::hide(QWidget *context)
+{
+    if (auto *header = of(context))
+        header->closePopup();
+}
+
+bool FilterHeaderWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // A change of the window's size closes the popup, as a scroll does.
+    if (watched == _watchedWindow && event->type() == QEvent::Resize)
+        closePopup();
+    return QWidget::eventFilter(watched, event);
 }
 
 QColor FilterHeaderWidget::sortGlyphColor() const
@@ -111,20 +156,44 @@ void FilterHeaderWidget::openPopup()
     _fade->setDuration(kFadeMs);
     _fade->setStartValue(0.0);
     _fade->setEndValue(1.0);
-    connect(_fade, &QVariantAnimation::valueChanged, effect,
-            [effect](const QVariant &value) { effect->setOpacity(value.toDouble()); });
+    QPointer<QWidget> faded(content);
+    connect(_fade, &QVariantAnimation::valueChanged, content, [faded](const QVariant &value) {
+        if (!faded)
+            return;
+        auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(faded->graphicsEffect());
+        if (!opacity) {
+            opacity = new QGraphicsOpacityEffect(faded);
+            faded->setGraphicsEffect(opacity);
+        }
+        opacity->setOpacity(value.toDouble());
+    });
+    // Fully shown, the card draws without the effect: an effect left in place
+    // renders the option list through an offscreen copy that lags behind it.
+    connect(_fade, &QVariantAnimation::finished, content, [faded, fade = _fade] {
+        if (faded && fade && fade->direction() == QAbstractAnimation::Forward)
+            faded->setGraphicsEffect(nullptr);
+    });
+    content->setProperty(kHeaderProperty, QVariant::fromValue<QObject *>(this));
     _popup = ui_kit::showPopupWindow(this, stack);
+    if (QWidget *w = window(); w && w != _watchedWindow) {
+        if (_watchedWindow)
+            _watchedWindow->removeEventFilter(this);
+        _watchedWindow = w;
+        w->installEventFilter(this);
+    }
     _fade->start();
 }
 
 void FilterHeaderWidget::closePopup()
 {
-    if (!_popup)
+    if (!_popup || _popup->isClosed())
         return;
     if (!_fade) {
         _popup->close();
         return;
     }
+    if (_fade->direction() == QAbstractAnimation::Backward)
+        return; // already fading out
     // Fade out, then hide; a popup already gone by then is left alone.
     _fade->stop();
     _fade->setDirection(QAbstractAnimation::Backward);
@@ -154,10 +223,11 @@ void FilterHeaderWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(_style.border, kTableLineWidth));
     if (_options.border.right)
-        p.fillRect(QRect(width() - 1, 0, 1, height()), _style.border);
+        p.drawLine(QPointF(width() - 0.25, 0), QPointF(width() - 0.25, height()));
     if (_options.border.bottom)
-        p.fillRect(QRect(0, height() - 1, width(), 1), _style.border);
+        p.drawLine(QPointF(0, height() - 0.25), QPointF(width(), height() - 0.25));
 
     paintFilterGlyph(p);
     const QFont font = titleFont();

@@ -14,6 +14,7 @@
 
 #include "ui_kit/popup/popup_window_widget.h"
 
+class QAbstractSlider;
 class QPainter;
 class QVariantAnimation;
 
@@ -56,6 +57,7 @@ public:
     };
 
     FilterHeaderWidget(Options options, FilterHeaderStyle style, QWidget *parent = nullptr);
+    ~FilterHeaderWidget() override;
 
     std::optional<bool> sortState() const { return _sortState; }
     QColor sortGlyphColor() const;
@@ -68,7 +70,15 @@ public:
     ui_kit::PopupWindowWidget *popup() const { return _popup; }
     QRect filterGlyphRect() const;
 
+    // Every start or end of a scroll of `scroller` (the table's sideways
+    // scrolling) closes the popup; a later call replaces the earlier one.
+    void watchScrolling(QAbstractSlider *scroller);
+    // The header whose popup holds `context`, or none; `hide` closes that popup.
+    static FilterHeaderWidget *of(QWidget *context);
+    static void hide(QWidget *context);
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -83,6 +93,8 @@ private:
     std::optional<bool> _sortState;
     QPointer<ui_kit::PopupWindowWidget> _popup;
     QPointer<QVariantAnimation> _fade;
+    QPointer<QWidget> _watchedWindow;
+    QMetaObject::Connection _scrollWatch[3];
 };
 
 } // namespace tavrio

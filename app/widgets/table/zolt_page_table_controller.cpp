@@ -1,5 +1,11 @@
 #include "app/widgets/table/zolt_page_table_controller.h"
 
+#include "app/widgets/table/filter_content_widget.h"
+#include "app/widgets/table/filter_header_widget.h"
+#include "app/widgets/table/zolt_table_style.h"
+
+#include <QPointer>
+
 #include <algorithm>
 
 namespace tavrio {
@@ -178,6 +184,48 @@ QCoro::Task<void> ZoltPageTableController::applySort(const QString &key, std::op
         orderType = *sort ? QStringLiteral("asc") : QStringLiteral("desc");
     }
     co_await refresh();
+}
+
+ZoltTableHeader ZoltPageTableController::buildCheckHeader() const
+{
+    ZoltTableHeader header;
+    header.key = kCheckColumnKey;
+    header.width = 50;
+    return header;
+}
+
+FilterHeaderWidget *ZoltPageTableController::buildFilterHeader(const CellBorder &border, const ZoltTableHeader &column,
+                                                               const ZoltTableStyle &style, QWidget *parent)
+{
+    const QString key = column.key;
+    std::optional<bool> sortState;
+    if (orderKey == key)
+        sortState = orderType == QStringLiteral("asc");
+    QPointer<ZoltPageTableController> self(this);
+    FilterHeaderWidget::Options options;
+    options.border = {border.right, border.bottom};
+    options.title = column.title;
+    options.sortState = sortState;
+    options.contentBuilder = [self, key, contentStyle = style.filterPopup]() -> QWidget * {
+        if (!self)
+            return nullptr;
+        FilterController *filter = self->getFilterController(key);
+        auto content = std::make_shared<QPointer<QWidget>>();
+        auto *view = FilterContentWidget::create(
+            filter,
+            [self, key, filter] {
+                if (self)
+                    self->updateFilterController(key, filter);
+            },
+            [content] { FilterHeaderWidget::hide(*content); }, contentStyle);
+        *content = view;
+        return view;
+    };
+    options.onSort = [self, key](std::optional<bool> sort) {
+        if (self)
+            self->applySort(key, sort);
+    };
+    return new FilterHeaderWidget(std::move(options), style.headerCell, parent);
 }
 
 } // namespace tavrio

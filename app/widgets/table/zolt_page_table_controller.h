@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/widgets/table/filter_controller.h"
+#include "app/widgets/table/zolt_table_header.h"
 #include "app/widgets/table/zolt_table_edit_controller.h"
 #include "cloud_client/shared/zolt_page_request.h"
 #include "ui_kit/utils/mvc/mvc_controller.h"
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace tavrio {
+
+class FilterHeaderWidget;
+struct ZoltTableStyle;
 
 // One row of a page: a map that the selection compares by identity.
 using TableRow = std::shared_ptr<QVariantMap>;
@@ -64,6 +68,12 @@ public:
     QCoro::Task<void> updateFilterController(const QString &key, FilterController *controller);
     // A header tap: none clears the order, true/false sort by the column.
     QCoro::Task<void> applySort(const QString &key, std::optional<bool> sort);
+
+    // The selection column: key "checked", no title, 50 wide, not flexible.
+    ZoltTableHeader buildCheckHeader() const;
+    // The column's sortable header with its filter popup over getFilterController.
+    FilterHeaderWidget *buildFilterHeader(const CellBorder &border, const ZoltTableHeader &column,
+                                          const ZoltTableStyle &style, QWidget *parent);
 
 private:
     FilterController *findFilter(const QString &key) const;

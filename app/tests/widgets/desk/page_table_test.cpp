@@ -96,7 +96,7 @@ TEST(ZoltPageTableTest, SelectionColumnTicksRowsAndAll)
 {
     TaskPageController controller;
     base::test::wait(controller.refresh());
-    ZoltPageTable table(&controller, {ZoltPageTable::buildCheckHeader(), {"name", "名称", 200, 1.0}});
+    ZoltPageTable table(&controller, {controller.buildCheckHeader(), {"name", "名称", 200, 1.0}});
     table.resize(600, 420);
     table.show();
     table.grab(); // lays the columns out

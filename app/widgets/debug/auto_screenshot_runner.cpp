@@ -1,6 +1,6 @@
 #include "app/widgets/debug/auto_screenshot_runner.h"
 
-#include "app/widgets/debug/route_navigator.h"
+#include "app/widgets/debug/app_navigator.h"
 #include "base/app_paths.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -204,7 +204,7 @@ QString AutoScreenshotRunner::outputDirectory()
 QCoro::Task<std::optional<QByteArray>> AutoScreenshotRunner::captureScreen()
 {
     try {
-        RouteNavigator *navigator = RouteNavigator::current();
+        AppNavigator *navigator = AppNavigator::current();
         if (!navigator || !navigator->context())
             co_return std::nullopt;
         QPointer<QWidget> window = navigator->context()->window();
@@ -239,7 +239,7 @@ QCoro::Task<void> AutoScreenshotRunner::run()
     const QString folder = outputDirectory();
     co_await wait(s.delays.beforeLoop);
     print(QStringLiteral("开始截图循环..."));
-    if (!RouteNavigator::current() || !RouteNavigator::current()->context()) {
+    if (!AppNavigator::current() || !AppNavigator::current()->context()) {
         print(QStringLiteral("navigatorKey.currentContext 为空，无法截图"));
         print(QStringLiteral("自动退出..."));
         exitProcess(1);
@@ -253,7 +253,7 @@ QCoro::Task<void> AutoScreenshotRunner::run()
         const ScreenshotTarget &target = targets[size_t(i)];
         print(QStringLiteral("(%1/%2) 正在截取: ").arg(i + 1).arg(n) + target.fileName);
         try {
-            RouteNavigator *navigator = RouteNavigator::current();
+            AppNavigator *navigator = AppNavigator::current();
             if (!navigator)
                 throw std::runtime_error("没有可用的路由");
             navigator->push(target.route);
@@ -272,7 +272,7 @@ QCoro::Task<void> AutoScreenshotRunner::run()
                 print(QStringLiteral("已保存: %1 (%2 bytes)").arg(path).arg(png->size()));
             }
             co_await wait(s.delays.afterSave);
-            navigator = RouteNavigator::current();
+            navigator = AppNavigator::current();
             if (!navigator)
                 throw std::runtime_error("没有可用的路由");
             if (navigator->canPop())
@@ -295,7 +295,7 @@ void AutoScreenshotRunner::scheduleStart(QObject *context)
     if (!state().enabled)
         return;
     QTimer::singleShot(state().delays.start, context, [] {
-        if (!RouteNavigator::current() || !RouteNavigator::current()->context()) {
+        if (!AppNavigator::current() || !AppNavigator::current()->context()) {
             print(QStringLiteral("无法获取 navContext，跳过截图"));
             exitProcess(1);
             return;

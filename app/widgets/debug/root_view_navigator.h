@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/debug/route_navigator.h"
+#include "app/widgets/debug/app_navigator.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +11,7 @@ namespace tavrio {
 // A navigator over the root view alone, for runs where no route table has
 // registered one: it knows the root route "/", which shows the root view as
 // it stands, and refuses every other route.
-class RootViewNavigator final : public QObject, public RouteNavigator
+class RootViewNavigator final : public QObject, public AppNavigator
 {
     Q_OBJECT
 

@@ -19,9 +19,9 @@ void prepareScreenshotAutomation()
 
 void startScreenshotAutomation(QWidget *rootView)
 {
-    if (!RouteNavigator::current() && rootView)
-        RouteNavigator::setCurrent(new RootViewNavigator(rootView));
-    ScreenshotService::setNavigatorKey(&RouteNavigator::current);
+    if (!AppNavigator::current() && rootView)
+        AppNavigator::setCurrent(new RootViewNavigator(rootView));
+    ScreenshotService::setNavigatorKey(&AppNavigator::current);
     AutoScreenshotRunner::scheduleStart(rootView);
 }
 

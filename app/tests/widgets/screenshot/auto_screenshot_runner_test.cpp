@@ -1,5 +1,5 @@
 #include "app/widgets/debug/auto_screenshot_runner.h"
-#include "app/widgets/debug/route_navigator.h"
+#include "app/widgets/debug/app_navigator.h"
 #include "base/app_paths.h"
 #include "base/console.h"
 #include "base/testing/temp_home.h"
@@ -49,7 +49,7 @@ protected:
 };
 
 // A navigator that knows every route but the refused ones.
-class FakeNavigator : public RouteNavigator
+class FakeNavigator : public AppNavigator
 {
 public:
     explicit FakeNavigator(QWidget *root) : root(root) {}
@@ -90,7 +90,7 @@ protected:
     void TearDown() override
     {
         base::setConsoleSinkForTesting({});
-        RouteNavigator::setCurrent(nullptr);
+        AppNavigator::setCurrent(nullptr);
         Runner::resetForTesting();
     }
     base::test::TempHome home;
@@ -174,7 +174,7 @@ TEST_F(RunnerTest, RunSavesEachTargetCountsFailuresAndExitsZero)
     page.show();
     FakeNavigator navigator(&page);
     navigator.refused << "/refused";
-    RouteNavigator::setCurrent(&navigator);
+    AppNavigator::setCurrent(&navigator);
     const QString dir = home.path() + "/shots";
     Runner::parseArgs({"--screenshot=/a,/refused,/b-c,/a", "--screenshot-dir=" + dir}, {});
     Runner::ensureTargets();
@@ -202,7 +202,7 @@ TEST_F(RunnerTest, AFailureAfterTheFileIsWrittenCountsBothWays)
     page.show();
     FakeNavigator navigator(&page);
     navigator.failOnPop = true;
-    RouteNavigator::setCurrent(&navigator);
+    AppNavigator::setCurrent(&navigator);
     Runner::parseArgs({"--screenshot=/a", "--screenshot-dir=" + home.path()}, {});
     base::test::wait(Runner::run());
     EXPECT_TRUE(QFile::exists(home.path() + "/_a.png"));
@@ -216,13 +216,13 @@ TEST_F(RunnerTest, NothingSavedOrNoNavigatorExitsOne)
     page.resize(200, 100);
     FakeNavigator navigator(&page);
     navigator.refused << "/a";
-    RouteNavigator::setCurrent(&navigator);
+    AppNavigator::setCurrent(&navigator);
     Runner::parseArgs({"--screenshot=/a", "--screenshot-dir=" + home.path()}, {});
     base::test::wait(Runner::run());
     EXPECT_EQ(exits, std::vector<int>{1});
 
     exits.clear();
-    RouteNavigator::setCurrent(nullptr);
+    AppNavigator::setCurrent(nullptr);
     base::test::wait(Runner::run());
     EXPECT_EQ(exits, std::vector<int>{1});
     EXPECT_TRUE(lines.contains("[AutoScreenshot] navigatorKey.currentContext 为空，无法截图"));

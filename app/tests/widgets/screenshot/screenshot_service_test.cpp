@@ -1,4 +1,4 @@
-#include "app/widgets/debug/route_navigator.h"
+#include "app/widgets/debug/app_navigator.h"
 #include "app/widgets/debug/screenshot/screenshot_dialog.h"
 #include "app/widgets/debug/screenshot/screenshot_registry.h"
 #include "app/widgets/debug/screenshot/screenshot_service.h"
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-class RootNavigator : public RouteNavigator
+class RootNavigator : public AppNavigator
 {
 public:
     explicit RootNavigator(QWidget *root) : root(root) {}
@@ -63,7 +63,7 @@ protected:
         base::setConsoleSinkForTesting([this](const QString &line) { lines << line; });
         window.resize(1200, 800);
         window.show();
-        ScreenshotService::setNavigatorKey([this]() -> RouteNavigator * { return &navigator; });
+        ScreenshotService::setNavigatorKey([this]() -> AppNavigator * { return &navigator; });
     }
     void TearDown() override
     {

@@ -1,6 +1,6 @@
 #include "app/widgets/debug/screenshot/screenshot_service.h"
 
-#include "app/widgets/debug/route_navigator.h"
+#include "app/widgets/debug/app_navigator.h"
 #include "app/widgets/debug/screenshot/screenshot_dialog.h"
 #include "app/widgets/debug/screenshot/screenshot_registry.h"
 #include "base/app_paths.h"
@@ -74,7 +74,7 @@ QCoro::Task<std::optional<QByteArray>> ScreenshotService::captureComponent(QStri
         base::printLine(kTag + QStringLiteral("组件未注册: ") + name);
         co_return std::nullopt;
     }
-    RouteNavigator *navigator = state().key ? state().key() : nullptr;
+    AppNavigator *navigator = state().key ? state().key() : nullptr;
     QWidget *context = navigator ? navigator->context() : nullptr;
     if (!context) {
         base::printLine(kTag + QStringLiteral("无法获取 BuildContext"));

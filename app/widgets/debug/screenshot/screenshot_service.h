@@ -15,14 +15,14 @@ class QWidget;
 
 namespace tavrio {
 
-class RouteNavigator;
+class AppNavigator;
 
 // Turns a registered component into a PNG: bytes, a file under the
 // screenshots folder of the data root, or Base64 text.
 class ScreenshotService
 {
 public:
-    using NavigatorKey = std::function<RouteNavigator *()>;
+    using NavigatorKey = std::function<AppNavigator *()>;
 
     // Start-up hands over the application's navigator; until then nothing is captured.
     static void setNavigatorKey(NavigatorKey key);

@@ -10,10 +10,10 @@ namespace tavrio {
 // the mounted root view to capture, and pages to open and close by route.
 // The root view's owner sets the current one once it is mounted and clears it
 // when it goes; until then there is none.
-class RouteNavigator
+class AppNavigator
 {
 public:
-    virtual ~RouteNavigator();
+    virtual ~AppNavigator();
 
     // The mounted root view; none once it is gone.
     virtual QWidget *context() const = 0;
@@ -22,10 +22,10 @@ public:
     virtual bool canPop() const = 0;
     virtual void pop() = 0;
 
-    static RouteNavigator *current();
-    static void setCurrent(RouteNavigator *navigator);
+    static AppNavigator *current();
+    static void setCurrent(AppNavigator *navigator);
     // Clears the current navigator only when it is `navigator`.
-    static void clearCurrent(RouteNavigator *navigator);
+    static void clearCurrent(AppNavigator *navigator);
 };
 
 } // namespace tavrio

@@ -119,6 +119,35 @@ TEST(SymbolParserBase, BraceAndParenIndexesAgreeWithTheCharacterCount)
     }
 }
 
+TEST(SymbolParserBase, EnclosingTypesTakeTheFirstFittingRangeInListOrder)
+{
+    QRandomGenerator random(7);
+    for (int round = 0; round < 50; ++round) {
+        const int lineCount = 1 + int(random.bounded(200));
+        QList<TypeRange> ranges;
+        for (int r = int(random.bounded(30)); r > 0; --r) {
+            TypeRange range;
+            range.start = int(random.bounded(lineCount));
+            if (random.bounded(4) != 0)
+                range.end = range.start + int(random.bounded(lineCount - range.start));
+            range.name = QString::number(r);
+            ranges << range;
+        }
+        const EnclosingTypes enclosing(ranges, lineCount);
+        for (int i = 0; i < lineCount; ++i) {
+            const TypeRange *expected = nullptr;
+            for (const TypeRange &range : ranges) {
+                if (range.start < i && (!range.end || i <= *range.end)) {
+                    expected = &range;
+                    break;
+                }
+            }
+            const TypeRange *found = enclosing.at(i);
+            ASSERT_EQ(found ? found->name : QString(), expected ? expected->name : QString()) << "round " << round << " line " << i;
+        }
+    }
+}
+
 TEST(SymbolParserBase, BraceBlockEnd)
 {
     struct Row

@@ -45,6 +45,7 @@ QList<Hostile> hostileInputs()
          }()},
         {"quotes and comments", repeated(QStringLiteral("s = \"http://x\" /* ' { */ r'{' // }\n"), 20000)},
         {"unclosed const blocks", repeated(QStringLiteral("type A int\nconst (\n\tB\n"), 10000)},
+        {"many small types", repeated(QStringLiteral("class A {}\nstruct B {}\nimpl C {}\n  void f() {}\n"), 5000)},
         {"carriage returns only", repeated(QStringLiteral("class A {\r void f() {}\r}\r"), 5000)},
         {"nul and surrogates", repeated(QString(QChar(0)) + QChar(0xD800) + QStringLiteral("fn a() {\n"), 5000)},
     };
@@ -59,7 +60,10 @@ TEST(SymbolParserRobustness, HostileInputsFinishQuicklyWithLinesInsideTheText)
             timer.start();
             const QList<CodeSymbol> symbols =
                 createSymbolParser(language, input.text)->parse(QStringLiteral("all"), std::nullopt);
-            EXPECT_LT(timer.elapsed(), 3000) << input.label << " as " << languageDisplayName(language).toStdString();
+            const qint64 spent = timer.elapsed();
+            EXPECT_LT(spent, 3000) << input.label << " as " << languageDisplayName(language).toStdString();
+            if (spent > 100)
+                std::printf("%s as %s: %lld ms, %lld symbols\n", input.label, qPrintable(languageDisplayName(language)), qlonglong(spent), qlonglong(symbols.size()));
             for (const CodeSymbol &symbol : symbols) {
                 ASSERT_GE(symbol.line, 1) << input.label;
                 ASSERT_LE(symbol.line, lineCount) << input.label;

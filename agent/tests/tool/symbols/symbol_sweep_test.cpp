@@ -7,15 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 namespace agent {
 namespace {
 
-// Files of one kind under the roots, sorted; at most `limit` of them, spread
-// evenly over the sorted list, plus the largest ones, which stress the
-// parsers most. SYMBOL_SWEEP_ALL=1 takes every file.
-QStringList sample(const QStringList &roots, const QString &glob, int limit)
+QStringList filesUnder(const QStringList &roots, const QString &glob)
 {
     QStringList files;
     for (const QString &root : roots) {
@@ -24,21 +20,11 @@ QStringList sample(const QStringList &roots, const QString &glob, int limit)
             files << it.next();
     }
     files.sort();
-    if (qEnvironmentVariableIntValue("SYMBOL_SWEEP_ALL") == 1 || files.size() <= limit)
-        return files;
-    QStringList picked;
-    const double stride = double(files.size()) / limit;
-    for (int i = 0; i < limit; ++i)
-        picked << files[int(i * stride)];
-    QStringList bySize = files;
-    std::sort(bySize.begin(), bySize.end(),
-              [](const QString &a, const QString &b) { return QFileInfo(a).size() > QFileInfo(b).size(); });
-    for (int i = 0; i < std::min<int>(10, bySize.size()); ++i) {
-        if (!picked.contains(bySize[i]))
-            picked << bySize[i];
-    }
-    return picked;
+    return files;
 }
+
+constexpr Language kAll[] = {Language::dart, Language::python, Language::javascript, Language::typescript,
+                             Language::java, Language::cpp, Language::go, Language::rust, Language::unknown};
 
 void sweep(const QStringList &files, Language language)
 {
@@ -47,6 +33,7 @@ void sweep(const QStringList &files, Language language)
     QElapsedTimer total;
     total.start();
     qint64 slowest = 0;
+    int seen = 0;
     QString slowestFile;
     for (const QString &path : files) {
         QFile file(path);
@@ -55,20 +42,27 @@ void sweep(const QStringList &files, Language language)
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder.decode(file.readAll());
         const int lineCount = int(text.count(u'\n')) + 1;
-        QElapsedTimer timer;
-        timer.start();
-        const QList<CodeSymbol> symbols = createSymbolParser(language, text)->parse(QStringLiteral("all"), std::nullopt);
-        const qint64 spent = timer.elapsed();
-        if (spent > slowest) {
-            slowest = spent;
-            slowestFile = path;
-        }
-        EXPECT_LT(spent, 2000) << path.toStdString();
-        for (const CodeSymbol &symbol : symbols) {
-            ASSERT_TRUE(symbol.line >= 1 && symbol.line <= lineCount) << path.toStdString() << " line " << symbol.line;
-            if (symbol.endLine) {
-                ASSERT_TRUE(*symbol.endLine >= symbol.line && *symbol.endLine <= lineCount)
-                    << path.toStdString() << " " << symbol.toString().toStdString();
+        // Every file through its own parser; every tenth through all of them.
+        QList<Language> languages{language};
+        if (++seen % 10 == 0)
+            languages = QList<Language>(std::begin(kAll), std::end(kAll));
+        for (const Language parserLanguage : languages) {
+            QElapsedTimer timer;
+            timer.start();
+            const QList<CodeSymbol> symbols =
+                createSymbolParser(parserLanguage, text)->parse(QStringLiteral("all"), std::nullopt);
+            const qint64 spent = timer.elapsed();
+            if (spent > slowest) {
+                slowest = spent;
+                slowestFile = path;
+            }
+            EXPECT_LT(spent, 2000) << path.toStdString();
+            for (const CodeSymbol &symbol : symbols) {
+                ASSERT_TRUE(symbol.line >= 1 && symbol.line <= lineCount) << path.toStdString() << " line " << symbol.line;
+                if (symbol.endLine) {
+                    ASSERT_TRUE(*symbol.endLine >= symbol.line && *symbol.endLine <= lineCount)
+                        << path.toStdString() << " " << symbol.toString().toStdString();
+                }
             }
         }
     }
@@ -78,7 +72,7 @@ void sweep(const QStringList &files, Language language)
 
 TEST(SymbolSweep, SystemHeaders)
 {
-    sweep(sample({QStringLiteral("/usr/include")}, QStringLiteral("*.h"), 1500), Language::cpp);
+    sweep(filesUnder({QStringLiteral("/usr/include")}, QStringLiteral("*.h")), Language::cpp);
 }
 
 TEST(SymbolSweep, SystemPythonSources)
@@ -86,7 +80,7 @@ TEST(SymbolSweep, SystemPythonSources)
     QStringList roots;
     for (const QFileInfo &dir : QDir(QStringLiteral("/usr/lib")).entryInfoList({QStringLiteral("python3*")}, QDir::Dirs))
         roots << dir.filePath();
-    sweep(sample(roots, QStringLiteral("*.py"), 1500), Language::python);
+    sweep(filesUnder(roots, QStringLiteral("*.py")), Language::python);
 }
 
 } // namespace

@@ -127,6 +127,7 @@ QList<TypeRange> CCppParser::_collectTypeRanges()
 
 QList<CodeSymbol> CCppParser::_parseFunctionsAndMethods(const QList<TypeRange> &ranges)
 {
+    const EnclosingTypes enclosing(ranges, lineCount());
     static const QRegularExpression qualified = linePattern("(\\w+)::(\\w+)\\s*\\(");
     static const QRegularExpression declaration = linePattern(
         "^(?:(?:virtual|static|inline|extern|explicit|constexpr|consteval|constinit|friend|template\\s*<[^>]*>)\\s+)*"
@@ -137,7 +138,7 @@ QList<CodeSymbol> CCppParser::_parseFunctionsAndMethods(const QList<TypeRange> &
         if (_commented[size_t(i)] || t.isEmpty() || t.startsWith(u'#') || !t.contains(u'('))
             continue;
         const QStringView s = scannedLine(i);
-        const std::optional<QString> parent = findParent(ranges, i);
+        const std::optional<QString> parent = enclosing.nameAt(i);
         CodeSymbol symbol;
         symbol.line = i + 1;
         symbol.signature = cut(t);

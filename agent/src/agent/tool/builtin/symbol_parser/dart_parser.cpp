@@ -156,7 +156,7 @@ QList<CodeSymbol> DartParser::_parseFunctionsAndMethods()
     static const QRegularExpression op = linePattern(
         "^\\s*(?:static\\s+)?[\\w<>\\[\\]?]+\\s+operator\\s+([\\+\\-\\*/\\%\\=\\!\\<\\>\\&\\|\\^\\~]+|\\[\\]|\\[\\]=)");
 
-    const QList<TypeRange> ranges = _collectTypeRanges();
+    const EnclosingTypes ranges(_collectTypeRanges(), lineCount());
     QHash<QString, QRegularExpression> constructors;
     QList<CodeSymbol> out;
     for (int i = 0; i < lineCount(); ++i) {
@@ -169,7 +169,7 @@ QList<CodeSymbol> DartParser::_parseFunctionsAndMethods()
         if (startsWithAny(t, {"import ", "export ", "library ", "part ", "enum ", "mixin ", "extension ", "typedef "})
             || classStart.match(s).hasMatch())
             continue;
-        const std::optional<QString> parent = findParent(ranges, i);
+        const std::optional<QString> parent = ranges.nameAt(i);
         const auto member = [&](QString name, const char *type) {
             CodeSymbol symbol;
             symbol.name = std::move(name);

@@ -130,13 +130,14 @@ QList<CodeSymbol> JavaParser::_parseMethodsAndConstructors(const QList<TypeRange
     static const QRegularExpression method = linePattern(
         "(?:(?:public|private|protected|static|final|abstract|synchronized|native)\\s+)*(?:(?:<[^>]*>)\\s+)?"
         "[\\w<>\\[\\]?.,\\s]+\\s+(\\w+)\\s*\\(");
+    const EnclosingTypes enclosing(ranges, lineCount());
     QList<CodeSymbol> out;
     for (int i = 0; i < lineCount(); ++i) {
         const QStringView t = trimmedLine(i);
         if (_commented[size_t(i)] || t.isEmpty() || !t.contains(u'('))
             continue;
         const QStringView s = scannedLine(i);
-        const TypeRange *owner = findParentRange(ranges, i);
+        const TypeRange *owner = enclosing.at(i);
         CodeSymbol symbol;
         symbol.line = i + 1;
         symbol.signature = cut(t);

@@ -80,11 +80,12 @@ QList<CodeSymbol> PythonParser::_parseFunctionsAndMethods()
     // what counts, and "^\s*" would rescan every run of blank lines from each
     // of its lines.
     static const QRegularExpression def = wholeTextPattern("^[^\\S\\r\\n]*(async\\s+)?def\\s+(\\w+)\\s*\\(");
+    const EnclosingTypes classes(_classRanges, lineCount());
     QList<CodeSymbol> out;
     forEachMatch(def, [&](const Match &m, int) {
         const int i = lineIndexAt(m.capturedStart(2));
         const QString name = m.captured(2);
-        const std::optional<QString> parent = findParent(_classRanges, i);
+        const std::optional<QString> parent = classes.nameAt(i);
         CodeSymbol symbol = symbolAt(i, name, parent ? "method" : "function", findIndentBlockEnd(i));
         symbol.parent = parent;
         const std::optional<QString> decorator = _getDecoratorForLine(i + 1);

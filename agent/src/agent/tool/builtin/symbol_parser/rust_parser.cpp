@@ -133,6 +133,7 @@ QList<CodeSymbol> RustParser::_parseFunctionsAndMethods(const QList<TypeRange> &
 {
     static const QRegularExpression function = linePattern(
         "^(?:pub\\s+)?(?:async\\s+)?(?:unsafe\\s+)?(?:extern\\s+\"[^\"]*\"\\s+)?fn\\s+(\\w+)\\s*[<(:]");
+    const EnclosingTypes enclosing(ranges, lineCount());
     QList<CodeSymbol> out;
     for (int i = 0; i < lineCount(); ++i) {
         const QStringView t = trimmedLine(i);
@@ -141,7 +142,7 @@ QList<CodeSymbol> RustParser::_parseFunctionsAndMethods(const QList<TypeRange> &
         const Match m = function.match(scannedLine(i));
         if (!m.hasMatch() || isRustKeyword(m.captured(1)))
             continue;
-        const std::optional<QString> parent = findParent(ranges, i);
+        const std::optional<QString> parent = enclosing.nameAt(i);
         CodeSymbol symbol = symbolAt(i, m.captured(1), parent ? "method" : "function", findBraceBlockEnd(i));
         symbol.parent = parent;
         symbol.signature = cut(t);

@@ -84,9 +84,11 @@ SymbolParser::SymbolParser(QString content) : _content(std::move(content))
     const QStringView text(_content);
     qsizetype start = 0;
     bool anyLong = false;
+    std::vector<qsizetype> starts;
     while (true) {
         const qsizetype end = text.indexOf(u'\n', start);
         const QStringView piece = text.mid(start, (end < 0 ? text.size() : end) - start);
+        starts.push_back(start);
         _lines.push_back(piece);
         _trimmed.push_back(piece.trimmed());
         anyLong = anyLong || piece.size() > kMaxScannedLineLength;
@@ -96,9 +98,7 @@ SymbolParser::SymbolParser(QString content) : _content(std::move(content))
     }
     if (!anyLong) {
         _scanned = _content;
-        _scannedLineStarts.reserve(_lines.size());
-        for (const QStringView &piece : _lines)
-            _scannedLineStarts.push_back(piece.data() - _content.constData());
+        _scannedLineStarts = std::move(starts);
         return;
     }
     _scanned.reserve(_content.size());

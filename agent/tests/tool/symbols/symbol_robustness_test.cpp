@@ -33,6 +33,8 @@ QList<Hostile> hostileInputs()
         {"minified line", repeated(QStringLiteral("a b c(d, e) {x} public static final int q = r; <T> "), 4000)},
         {"long word line", QString(200000, u'w') + QStringLiteral("(")},
         {"spaced words with a call", repeated(QStringLiteral("aa "), 60000) + QStringLiteral("(")},
+        {"many long lines of words", repeated(repeated(QStringLiteral("ab "), 400) + QStringLiteral("(\n"), 200)},
+        {"many long lines of one word", repeated(QString(1200, u'w') + QStringLiteral(" x(\n"), 200)},
         {"prototypes without bodies", repeated(QStringLiteral("void f(int);\nint g(char *p);\n"), 10000)},
         {"unclosed generics", repeated(QStringLiteral("class A<\nimpl<T\nconst f = (\n"), 8000)},
         {"blank runs", repeated(QStringLiteral("\n"), 100000) + QStringLiteral("def f(): pass")},

@@ -37,7 +37,7 @@ private:
 // Regular expressions see at most this many characters of a line: declarations
 // sit at the start of their line, and a long minified line must not cost a
 // pattern quadratic time.
-inline constexpr int kMaxScannedLineLength = 400;
+inline constexpr int kMaxScannedLineLength = 1000;
 
 // The base of the per-language outline parsers. One parser serves one file and
 // one parse; it never fails on any text.

@@ -1,3 +1,4 @@
+#include "agent/src/agent/tool/builtin/symbol_parser/enclosing_types.h"
 #include "agent/src/agent/tool/builtin/symbol_parser/generic_parser.h"
 #include "agent/tests/tool/symbols/symbol_test_support.h"
 

@@ -1,5 +1,7 @@
 #include "agent/src/agent/tool/builtin/symbol_parser/c_cpp_parser.h"
 
+#include "agent/src/agent/tool/builtin/symbol_parser/enclosing_types.h"
+
 #include <QSet>
 
 namespace agent {

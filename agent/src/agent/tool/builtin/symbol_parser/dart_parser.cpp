@@ -1,5 +1,7 @@
 #include "agent/src/agent/tool/builtin/symbol_parser/dart_parser.h"
 
+#include "agent/src/agent/tool/builtin/symbol_parser/enclosing_types.h"
+
 #include <QHash>
 #include <QSet>
 

@@ -1,5 +1,7 @@
 #include "agent/src/agent/tool/builtin/symbol_parser/rust_parser.h"
 
+#include "agent/src/agent/tool/builtin/symbol_parser/enclosing_types.h"
+
 #include <QSet>
 
 namespace agent {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-
 namespace agent {
 namespace {
 
+// Every file of one kind under the roots, in a stable order.
 QStringList filesUnder(const QStringList &roots, const QString &glob)
 {
     QStringList files;

@@ -1,5 +1,6 @@
 #include "agent/src/agent/tool/builtin/builtin_tools.h"
 
+#include "agent/src/agent/tool/builtin/code_symbols_tool.h"
 #include "agent/src/agent/tool/builtin/data_tool_factory.h"
 #include "agent/src/agent/tool/builtin/system_tools.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
@@ -79,6 +80,11 @@ QList<std::shared_ptr<AgentTool>> BuiltinTools::all()
         spec.permissionType = QString::fromUtf8(row.permissionType);
         if (row.permissionArgKey)
             spec.permissionArgKey = QString::fromUtf8(row.permissionArgKey);
+        if (spec.name == QLatin1String("code_symbols")) {
+            spec.description = CodeSymbolsTool::description();
+            spec.inputJsonSchema = CodeSymbolsTool::inputJsonSchema();
+            spec.handler = CodeSymbolsTool::execute;
+        }
         tools << std::make_shared<TableTool>(std::move(spec));
     }
     return tools;

@@ -1,6 +1,7 @@
 #include "agent/src/agent/tool/builtin/file_edit_tools.h"
 
 #include "agent/src/agent/tool/builtin/file_text.h"
+#include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/persistence/entities/map_read.h"
 
 #include "base/background.h"
@@ -13,7 +14,7 @@ namespace agent {
 namespace {
 
 constexpr qint64 kDefaultMaxBytes = 51200;
-constexpr qint64 kMaxBytesCeiling = 204800;
+constexpr qint64 kMaxBytesCeiling = kToolReadMaxBytes;
 
 struct ReadRequest
 {

@@ -5,6 +5,7 @@
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_popup_header.h"
+#include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
 #include "app/widgets/status_bar/sync_task_queue.h"
 #include "app/widgets/status_bar/sync_task_texts.h"
@@ -125,18 +126,20 @@ SyncTaskItem::SyncTaskItem(const SyncTask &task, SyncListPopupController *contro
     QPointer<SyncListPopupController> guard(controller);
     const QString id = task.taskId;
     if (task.status == SyncTaskStatus::failed) {
-        _retry = variantButton(QStringLiteral("重试"), "text", this);
-        connect(_retry, &QPushButton::clicked, this, [guard, id] {
+        _retry = new ChromeIconButton(QStringLiteral("refresh"), 18, t.iconButtonStyle(), this);
+        _retry->setToolTip(QStringLiteral("重试"));
+        connect(_retry, &QAbstractButton::clicked, this, [guard, id] {
             if (guard)
                 guard->retryTask(id);
         });
         row->addWidget(_retry, 0, Qt::AlignTop);
     }
     if (task.status == SyncTaskStatus::failed || task.status == SyncTaskStatus::completed) {
-        _delete = variantButton(QStringLiteral("删除"), "text", this);
+        _delete = new ChromeIconButton(QStringLiteral("delete"), 18, t.iconButtonStyle(), this);
+        _delete->setToolTip(QStringLiteral("删除"));
         const bool ask = task.status == SyncTaskStatus::failed;
         const QString question = QStringLiteral("确定要删除此失败的") + syncOperationDeleteName(task.operation) + QStringLiteral("任务吗？");
-        connect(_delete, &QPushButton::clicked, this, [this, guard, id, ask, question] {
+        connect(_delete, &QAbstractButton::clicked, this, [this, guard, id, ask, question] {
             if (!ask) {
                 if (guard)
                     guard->deleteTask(id);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QPushButton;
 class QVBoxLayout;
 
@@ -23,16 +24,16 @@ class SyncTaskItem final : public QWidget
 public:
     SyncTaskItem(const SyncTask &task, SyncListPopupController *controller, QWidget *parent = nullptr);
     const SyncTask &task() const { return _task; }
-    QPushButton *retryButton() const { return _retry; }
-    QPushButton *deleteButton() const { return _delete; }
+    QAbstractButton *retryButton() const { return _retry; }
+    QAbstractButton *deleteButton() const { return _delete; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     SyncTask _task;
-    QPushButton *_retry = nullptr;
-    QPushButton *_delete = nullptr;
+    QAbstractButton *_retry = nullptr;
+    QAbstractButton *_delete = nullptr;
 };
 
 class SyncListPopupView final : public ui_kit::MvcView<SyncListPopupController>

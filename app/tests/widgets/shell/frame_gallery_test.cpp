@@ -3,6 +3,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/theme/theme_service_impl.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/app/window_frame.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
@@ -10,6 +11,7 @@
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -37,8 +39,7 @@ TEST_P(FrameGallery, FramedDesktopWindow)
     Routes::resetForTesting();
     GlobalRouteHistoryService::resetForTesting();
     DesktopPageWrapper::resetForTesting();
-    base::test::wait(ThemeServiceImpl::instance().setBrightness(c.dark ? QStringLiteral("dark") : QStringLiteral("light")));
-    DesktopLayoutTokens::refreshCurrent();
+    test::useTheme(c.dark);
     Routes::webRouter().setSpaceProvider([] { return QStringLiteral("space-1"); });
     GlobalRouteHistoryService::instance().initializeWithRoute(QString::fromUtf8(c.location));
 

@@ -1,4 +1,5 @@
 #include "app/tests/widgets/shell/fake_sync_queue.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/status_bar/sync_list_popup.h"
 #include "app/widgets/status_bar/sync_list_popup_controller.h"
 #include "app/widgets/status_bar/sync_task_texts.h"
@@ -23,6 +24,7 @@ class SyncPopupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        test::useTheme(false);
         SyncListPopupController::setSchedulerForTesting(&delays);
         SyncListPopupController::setServerCheckForTesting([this] { return hasServer; });
     }

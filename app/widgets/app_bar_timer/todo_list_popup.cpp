@@ -159,7 +159,8 @@ TodoListContent::TodoListContent(AppBarTimerController *controller, QWidget *par
 
 int TodoListContent::rowCount() const
 {
-    return _list->findChildren<TaskRow *>(QString(), Qt::FindDirectChildrenOnly).size();
+    // Rows carry a name: the row class has no meta-object of its own to cast to.
+    return _list->findChildren<QWidget *>(QStringLiteral("todoRow"), Qt::FindDirectChildrenOnly).size();
 }
 
 void TodoListContent::rebuildList()
@@ -196,6 +197,7 @@ void TodoListContent::rebuildList()
             ui_kit::hideDropMenu(self);
             NavigationHelper::navigateToTaskDetail(self, id);
         }, _list);
+        row->setObjectName(QStringLiteral("todoRow"));
         auto *rowColumn = new QVBoxLayout(row);
         rowColumn->setContentsMargins(14, 10, 14, 10);
         rowColumn->setSpacing(8);

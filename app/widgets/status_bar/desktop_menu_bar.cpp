@@ -76,6 +76,12 @@ ui_kit::DropMenu divider()
     return menu;
 }
 
+std::function<QCoro::Task<bool>()> &signOutHook()
+{
+    static std::function<QCoro::Task<bool>()> hook;
+    return hook;
+}
+
 void notReady(QWidget *context)
 {
     Toast::show(context, DesktopMenuBar::kNotReady);
@@ -189,22 +195,26 @@ QCoro::Task<void> DesktopMenuBar::createNote()
     }
 }
 
+void DesktopMenuBar::setSignOutForTesting(std::function<QCoro::Task<bool>()> signOut)
+{
+    signOutHook() = std::move(signOut);
+}
+
 QCoro::Task<bool> DesktopMenuBar::performLogout()
 {
     QPointer<DesktopMenuBar> self(this);
+    auto &users = cloud_client::UserServiceImpl::instance();
     bool accepted = false;
-    bool threw = false;
     try {
-        accepted = co_await cloud_client::UserServiceImpl::instance().logout();
+        accepted = signOutHook() ? co_await signOutHook()() : co_await users.logout();
     } catch (const std::exception &e) {
         qWarning().noquote() << "[DesktopMenuBar] sign-out:" << e.what();
-        threw = true;
     }
-    // The local session must not outlive a failed sign-out.
-    if (threw)
-        co_await cloud_client::UserServiceImpl::instance().clearCurrentLoginInfo();
-    if (!accepted)
+    if (!accepted) {
+        // The local session must not outlive a sign-out the server did not confirm.
+        co_await users.clearCurrentLoginInfo();
         Toast::show(self, kLogoutFailed);
+    }
     if (self)
         Routes::webRouter().goTo(QStringLiteral("/login"));
     co_return accepted;

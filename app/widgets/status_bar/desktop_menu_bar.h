@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <vector>
 
 namespace tavrio {
@@ -35,6 +36,9 @@ public:
     // the user is told when the server could not be reached.
     QCoro::Task<bool> performLogout();
     QCoro::Task<void> confirmLogout();
+
+    // Tests stand in for the server's answer to the sign-out.
+    static void setSignOutForTesting(std::function<QCoro::Task<bool>()> signOut);
 
     static inline const QString kLogoutFailed = QStringLiteral("服务器未确认退出，本机登录信息已清除");
     static inline const QString kNotReady = QStringLiteral("该功能尚未开放");

@@ -2,6 +2,9 @@
 #include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_view.h"
 #include "app/widgets/app_bar_timer/timer_math.h"
+#include "app/widgets/app_bar_timer/todo_list_popup.h"
+#include "app/widgets/desktop/desktop_panel.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "base/clock.h"
 #include "base/testing/temp_home.h"
@@ -10,6 +13,7 @@
 #include "ui_kit/utils/delay_scheduler.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,40 @@ TEST_F(TimerViewTest, ChipFollowsTheStoredTimerAndCountsDown)
     config.writeConfig(AppBarTimerController::kRunningKey, false);
     delays.advanceMs(AppBarTimerController::kCheckMs);
     EXPECT_FALSE(view.chip()->isVisibleTo(&view));
+}
+
+TEST(TodoListPopup, ListsTheOpenTasksWithTheirChips)
+{
+    base::test::TempHome home;
+    for (const bool dark : {false, true}) {
+        test::useTheme(dark);
+        AppBarTimerController controller;
+        const char *names[] = {"整理周报", "", "修复同步失败"};
+        for (int i = 0; i < 3; ++i) {
+            cloud_client::ZoltTask task;
+            task.name = QString::fromUtf8(names[i]);
+            task.urgency = i != 1;
+            task.importance = i == 0;
+            task.difficulty = i + 2;
+            controller.todoTasks << task;
+            controller.taskProgress.insert(task.uuid.toString(), i == 2 ? QStringLiteral("(2/3)") : QStringLiteral("-"));
+        }
+        auto *content = new TodoListContent(&controller);
+        DesktopPopupPanel panel(content, QSize(400, 500), DesktopLayoutTokens::current());
+        panel.resize(panel.sizeHint().expandedTo(QSize(440, 540)));
+        EXPECT_EQ(content->rowCount(), 3);
+        EXPECT_EQ(content->quickField()->placeholderText(), TodoListContent::kHint);
+        // A blank name creates nothing and shows no spinner.
+        content->quickField()->setText(QStringLiteral("   "));
+        base::test::wait(content->createTask());
+        EXPECT_FALSE(content->isCreating());
+        ui_kit::test::saveGallery(&panel, dark ? QStringLiteral("todo_popup_dark") : QStringLiteral("todo_popup_light"));
+        controller.todoTasks.clear();
+        // The popup redraws on every notification of the timer's controller.
+        Q_EMIT controller.changed();
+        EXPECT_EQ(content->rowCount(), 0);
+    }
+    test::useTheme(false);
 }
 
 } // namespace

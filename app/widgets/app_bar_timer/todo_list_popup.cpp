@@ -69,7 +69,7 @@ protected:
             border = *_colour;
             border.setAlphaF(0.3);
         } else {
-            fill = DesktopLayoutTokens::surfaceMix(0.82);
+            fill = DesktopLayoutTokens::current().neutralSurfaceSoftColor();
             border = DesktopLayoutTokens::current().line();
         }
         p.setPen(QPen(border, 1));
@@ -141,6 +141,13 @@ TodoListContent::TodoListContent(AppBarTimerController *controller, QWidget *par
     scroll->setWidget(_list);
     column->addWidget(scroll, 1);
 
+    auto *rule = new QWidget(this);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette rulePalette = rule->palette();
+    rulePalette.setColor(QPalette::Window, tokens.line());
+    rule->setPalette(rulePalette);
+    column->addWidget(rule);
     auto *footer = new QWidget(this);
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(12, 10, 12, 10);

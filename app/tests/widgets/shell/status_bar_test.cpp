@@ -1,4 +1,9 @@
 #include "app/tests/widgets/shell/fake_sync_queue.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/status_bar/desktop_menu_bar.h"
+#include "ui_kit/tests/gallery.h"
+#include <QVBoxLayout>
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
@@ -93,6 +98,54 @@ TEST_F(StatusBarTest, PeriodicCheckShowsSyncingWhileATaskRunsAndKeepsIt)
     controller.onDispose();
     EXPECT_EQ(delays.pendingCount(), 0);
     EXPECT_TRUE(queue.listeners.isEmpty());
+}
+
+TEST_F(StatusBarTest, GalleryOfTheSyncStatesAndTheMenu)
+{
+    struct Look
+    {
+        const char *name;
+        SyncEventType event;
+        bool failedTask;
+        const char *tip;
+    };
+    for (const bool dark : {false, true}) {
+        test::useTheme(dark);
+        QWidget strip;
+        auto *column = new QVBoxLayout(&strip);
+        column->setSpacing(4);
+        const Look looks[] = {{"idle", SyncEventType::cancelled, false, "暂无进行中的同步任务"},
+                              {"syncing", SyncEventType::syncing, false, "同步中..."},
+                              {"completed", SyncEventType::completed, false, "同步完成"},
+                              {"failed", SyncEventType::failed, false, "同步失败"},
+                              {"unsynced", SyncEventType::completed, true, "有未完成的同步任务"}};
+        for (const Look &look : looks) {
+            queue.tasks.clear();
+            if (look.failedTask)
+                queue.add(SyncTaskStatus::failed);
+            auto *controller = new GlobalStatusBarController;
+            auto *bar = new GlobalStatusBar(controller, {QStringLiteral("任务"), QString::fromUtf8(look.name)}, &strip);
+            base::test::wait(controller->onSyncEvent(SyncStateEvent(look.event)));
+            EXPECT_EQ(bar->syncButton()->toolTip(), QString::fromUtf8(look.tip)) << look.name;
+            column->addWidget(bar);
+        }
+        strip.resize(700, 5 * 34);
+        ui_kit::test::saveGallery(&strip, dark ? QStringLiteral("status_bar_states_dark") : QStringLiteral("status_bar_states_light"));
+
+        QWidget window;
+        window.resize(520, 420);
+        auto *menu = new DesktopMenuBar(&window);
+        menu->move(10, 380);
+        window.show();
+        menu->openMenu();
+        QCoreApplication::processEvents();
+        ui_kit::test::saveGallery(&window, dark ? QStringLiteral("app_menu_dark") : QStringLiteral("app_menu_light"));
+        const auto menus = menu->buildMenus();
+        ASSERT_EQ(menus.size(), 3u);
+        EXPECT_EQ(menus[1].children.size(), 1u);
+        EXPECT_EQ(menus[1].children[0].text, QStringLiteral("登录"));
+    }
+    test::useTheme(false);
 }
 
 TEST(BreadcrumbTrail, DefaultTrailFollowsTheRoute)

@@ -3,7 +3,10 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/layout/split_row.h"
+#include "app/widgets/app/window_frame.h"
 #include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/nav/desk_appbar.h"
+#include "app/widgets/nav/window_drag_to_move_area.h"
 #include "app/widgets/nav/global_nav_buttons.h"
 #include "app/widgets/nav/module_tab_button.h"
 #include "app/widgets/nav/zolt_app_bar.h"
@@ -17,6 +20,8 @@
 #include "ui_kit/utils/delay_scheduler.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
+#include "app/tests/support/timed_wait.h"
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -166,6 +171,44 @@ TEST_F(ChromeTest, AccountFrameHasNoStatusBar)
     EXPECT_TRUE(frame.isAuthPage());
     EXPECT_EQ(frame.statusBar(), nullptr);
     EXPECT_NE(frame.drawer(), nullptr);
+}
+
+TEST_F(ChromeTest, WindowButtonsAndFrameFollowTheMaximisedState)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *strip = new DeskAppbar({new WindowDragToMoveArea}, &window);
+    auto *frame = new WindowFrame(new QLabel(QStringLiteral("页")), true, &window);
+    layout->addWidget(strip);
+    layout->addWidget(frame, 1);
+    window.resize(800, 500);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(strip->isMaximized());
+    EXPECT_EQ(strip->maximiseButton()->glyph(), QStringLiteral("crop_square"));
+    EXPECT_TRUE(frame->isRounded());
+    EXPECT_EQ(frame->resizeEdge(), 12);
+
+    strip->maximiseButton()->click();
+    ASSERT_TRUE(tavrio::test::waitUntil([&] { return strip->isMaximized(); }, 2000));
+    EXPECT_EQ(strip->maximiseButton()->glyph(), QStringLiteral("filter_none"));
+    frame->setMaximised(true);
+    EXPECT_FALSE(frame->isRounded());
+    EXPECT_EQ(frame->resizeEdge(), 6);
+    EXPECT_EQ(frame->pageRect(), frame->rect());
+
+    strip->maximiseButton()->click();
+    ASSERT_TRUE(tavrio::test::waitUntil([&] { return !strip->isMaximized(); }, 2000));
+    frame->setMaximised(false);
+    EXPECT_EQ(frame->pageRect(), frame->rect().adjusted(8, 8, -8, -8));
+
+    // Pinning twice in a row turns always-on-top on and off again.
+    EXPECT_FALSE(WindowDragToMoveArea::isAlwaysOnTop(&window));
+    WindowDragToMoveArea::setAlwaysOnTop(&window, !WindowDragToMoveArea::isAlwaysOnTop(&window));
+    EXPECT_TRUE(WindowDragToMoveArea::isAlwaysOnTop(&window));
+    WindowDragToMoveArea::setAlwaysOnTop(&window, !WindowDragToMoveArea::isAlwaysOnTop(&window));
+    EXPECT_FALSE(WindowDragToMoveArea::isAlwaysOnTop(&window));
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST(LayoutViews, SeparatorsAndGaps)

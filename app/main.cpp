@@ -1,9 +1,11 @@
+#include "app/route/app_router.h"
 #include "app/service/log/log_util.h"
 #include "app/startup/first_run.h"
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/debug/screenshot_startup.h"
+#include "app/widgets/app/compositor_probe.h"
 #include "base/box/box_store.h"
 #include "base/platform/termination_signals.h"
 
@@ -30,8 +32,12 @@ int main(int argc, char *argv[])
     }
     tavrio::LogUtil::log(QStringLiteral("window ensureInitialized"));
 
+    const bool composited = tavrio::windowSystemComposites();
     tavrio::AppWidget root(&tavrio::firstRun);
-    tavrio::prepareWindow(&root);
+    root.setRouter(&tavrio::Routes::webRouter(), composited);
+    tavrio::WindowOptions options;
+    options.translucent = composited;
+    tavrio::prepareWindow(&root, options);
     QTimer::singleShot(0, &root, [&root] { tavrio::showWindow(&root); });
 
     const int code = app.exec();

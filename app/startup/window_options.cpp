@@ -11,7 +11,7 @@ namespace tavrio {
 void prepareWindow(QWidget *window, const WindowOptions &options)
 {
     window->setWindowFlag(Qt::FramelessWindowHint, true);
-    window->setAttribute(Qt::WA_TranslucentBackground, true);
+    window->setAttribute(Qt::WA_TranslucentBackground, options.translucent);
     window->setWindowState(Qt::WindowNoState);
     window->resize(options.size);
     window->setMinimumSize(options.minimumSize);

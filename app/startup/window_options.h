@@ -13,9 +13,12 @@ struct WindowOptions
     QSize minimumSize{320, 320};
     QString title = QStringLiteral("tavrio");
     bool center = true;
+    // Only where the window system composes: elsewhere a translucent window
+    // shows black or nothing at all.
+    bool translucent = true;
 };
 
-// Sizes, centres and titles the frameless, transparent main window.
+// Sizes, centres and titles the frameless main window, translucent when asked.
 void prepareWindow(QWidget *window, const WindowOptions &options = {});
 // The ready step: show the window active and give it the keyboard focus.
 void showWindow(QWidget *window);

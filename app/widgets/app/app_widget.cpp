@@ -1,8 +1,21 @@
 #include "app/widgets/app/app_widget.h"
 
+#include "app/route/app_router.h"
 #include "app/service/log/log_util.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/loading_view.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/app/window_frame.h"
 #include "base/error.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <QEvent>
 #include <QPointer>
@@ -42,14 +55,99 @@ QCoro::Task<void> AppWidget::initApp()
     if (!self)
         co_return;
     _initialised = true;
+    showRouter();
     _stack->setCurrentWidget(_content);
     Q_EMIT initialised();
 }
 
+void AppWidget::setRouter(AppRouter *router, bool composited)
+{
+    _router = router;
+    _composited = composited;
+    // Presses near the window's edge resize it, whichever child they land on.
+    qApp->installEventFilter(this);
+}
+
+void AppWidget::showRouter()
+{
+    if (!_router)
+        return;
+    _frame = new WindowFrame(_router->view(), _composited, _content);
+    _frame->setMaximised(_maximised);
+    auto *layout = new QVBoxLayout(_content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_frame);
+    auto &history = GlobalRouteHistoryService::instance();
+    history.setNavigator(_router);
+    const auto &current = history.current();
+    _router->goTo(current ? current->key : QStringLiteral("/"));
+    installShortcuts();
+}
+
+void AppWidget::installShortcuts()
+{
+    auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    connect(search, &QShortcut::activated, this, [] {
+        // Global search joins later; say so rather than ignore the keys.
+        Toast::show(Routes::currentContext(), QStringLiteral("全局搜索尚未开放"));
+    });
+    auto *back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    connect(back, &QShortcut::activated, this, [] {
+        auto &history = GlobalRouteHistoryService::instance();
+        if (history.canBack())
+            history.goBack(Routes::currentContext());
+    });
+    auto *forward = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
+    connect(forward, &QShortcut::activated, this, [] {
+        auto &history = GlobalRouteHistoryService::instance();
+        if (history.canForward())
+            history.goForward(Routes::currentContext());
+    });
+}
+
+Qt::Edges AppWidget::edgesAt(const QPoint &pos) const
+{
+    const int edge = _frame ? _frame->resizeEdge() : 12;
+    Qt::Edges edges;
+    if (pos.x() < edge)
+        edges |= Qt::LeftEdge;
+    if (pos.x() >= width() - edge)
+        edges |= Qt::RightEdge;
+    if (pos.y() < edge)
+        edges |= Qt::TopEdge;
+    if (pos.y() >= height() - edge)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+bool AppWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && !isMaximized() && isWindow()) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (widget && widget->window() == this && mouse->button() == Qt::LeftButton) {
+            const Qt::Edges edges = edgesAt(mapFromGlobal(mouse->globalPosition().toPoint()));
+            if (edges && windowHandle() && windowHandle()->startSystemResize(edges))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppWidget::paintEvent(QPaintEvent *)
+{
+    // A window the system does not compose must never show undefined pixels.
+    if (!_composited)
+        QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().neutralBackgroundColor());
+}
+
 void AppWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
         _maximised = window()->isMaximized();
+        if (_frame)
+            _frame->setMaximised(_maximised);
+    }
     QWidget::changeEvent(event);
 }
 

@@ -10,7 +10,9 @@ class QStackedLayout;
 
 namespace tavrio {
 
+class AppRouter;
 class LoadingView;
+class WindowFrame;
 
 // The root view: the loading screen until the first-run callback completes,
 // then the content area that pages are shown in.
@@ -24,6 +26,11 @@ public:
     explicit AppWidget(FirstRunCallback firstRun, QWidget *parent = nullptr);
     ~AppWidget() override;
 
+    // The router shown once the first run completes, and whether the window
+    // system composes translucent windows (rounded frame) or not (square, opaque).
+    void setRouter(AppRouter *router, bool composited);
+    WindowFrame *frame() const { return _frame; }
+
     bool isInitialised() const { return _initialised; }
     bool isMaximised() const { return _maximised; }
     LoadingView *loadingView() const { return _loading; }
@@ -35,14 +42,22 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QCoro::Task<void> initApp();
+    void showRouter();
+    void installShortcuts();
+    Qt::Edges edgesAt(const QPoint &windowPos) const;
 
     FirstRunCallback _firstRun;
     QStackedLayout *_stack;
     LoadingView *_loading;
     QWidget *_content;
+    AppRouter *_router = nullptr;
+    WindowFrame *_frame = nullptr;
+    bool _composited = false;
     bool _initialised = false;
     bool _maximised = false;
 };

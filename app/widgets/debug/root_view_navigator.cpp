@@ -1,5 +1,7 @@
 #include "app/widgets/debug/root_view_navigator.h"
 
+#include "app/route/app_router.h"
+
 #include <QWidget>
 
 #include <stdexcept>
@@ -26,15 +28,21 @@ QWidget *RootViewNavigator::context() const
 
 void RootViewNavigator::push(const QString &route)
 {
-    if (route != rootRoute())
+    AppRouter &router = Routes::webRouter();
+    if (route != rootRoute() && !router.resolve(route))
         throw std::runtime_error(QStringLiteral("未知路由: %1").arg(route).toStdString());
-    _pages << route;
+    // Remember where the page goes back to; the router shows one page at a time.
+    _pages << Routes::currentPath();
+    router.goTo(route);
 }
 
 void RootViewNavigator::pop()
 {
-    if (!_pages.isEmpty())
-        _pages.removeLast();
+    if (_pages.isEmpty())
+        return;
+    const QString previous = _pages.takeLast();
+    if (!previous.isEmpty())
+        Routes::webRouter().goTo(previous);
 }
 
 } // namespace tavrio

@@ -8,9 +8,8 @@
 
 namespace tavrio {
 
-// A navigator over the root view alone, for runs where no route table has
-// registered one: it knows the root route "/", which shows the root view as
-// it stands, and refuses every other route.
+// The screenshot runner's navigator: captures the root view and opens pages
+// through the app router, refusing routes the table does not know.
 class RootViewNavigator final : public QObject, public AppNavigator
 {
     Q_OBJECT

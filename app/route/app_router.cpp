@@ -1,0 +1,163 @@
+#include "app/route/app_router.h"
+
+#include "app/route/page_registry.h"
+#include "app/route/placeholder_page.h"
+#include "app/route/shell_pages.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/service/space/space_config_service_impl.h"
+
+#include <QStackedWidget>
+
+namespace tavrio {
+
+namespace {
+// A chain of redirects longer than this is a loop in the table.
+constexpr int kMaxRedirects = 5;
+
+std::unique_ptr<AppRouter> &routerSlot()
+{
+    static std::unique_ptr<AppRouter> router;
+    return router;
+}
+
+QPointer<QWidget> &contextSlot()
+{
+    static QPointer<QWidget> page;
+    return page;
+}
+} // namespace
+
+AppRouter::AppRouter(QObject *parent) : QObject(parent)
+{
+    _spaces = [] { return SpaceConfigService::instance().getCurrentSpaceId(); };
+}
+
+AppRouter::~AppRouter()
+{
+    if (_view && !_view->parent())
+        delete _view.data();
+}
+
+QStackedWidget *AppRouter::view()
+{
+    if (!_view) {
+        _view = new QStackedWidget;
+        _view->setObjectName(QStringLiteral("routerView"));
+    }
+    return _view;
+}
+
+std::optional<QString> AppRouter::resolve(const QString &location) const
+{
+    QString current = location;
+    for (int i = 0; i <= kMaxRedirects; ++i) {
+        const RouteState state = RouteState::fromLocation(current);
+        if (auto target = RouteTable::globalRedirect(state.path, _spaces ? _spaces() : std::nullopt)) {
+            current = *target;
+            continue;
+        }
+        const auto match = RouteTable::match(state.path);
+        if (!match)
+            return std::nullopt;
+        if (match->entry->redirect) {
+            current = *match->entry->redirect;
+            continue;
+        }
+        return current;
+    }
+    qWarning().noquote() << "[Routes] redirect loop at" << location;
+    return std::nullopt;
+}
+
+void AppRouter::go(const QString &location, const QVariantMap &extra)
+{
+    goTo(location, extra.isEmpty() ? QVariant() : QVariant(extra));
+}
+
+void AppRouter::goTo(const QString &location, const QVariant &extra)
+{
+    const std::optional<QString> target = resolve(location);
+    RouteState state = RouteState::fromLocation(target.value_or(location), extra);
+    QWidget *page = nullptr;
+    const auto match = target ? RouteTable::match(state.path) : std::nullopt;
+    if (match) {
+        state.pathParameters = match->pathParameters;
+        _state = state;
+        _entry = match->entry;
+        page = buildPage(state, *match);
+    } else {
+        _state = state;
+        _entry = nullptr;
+        page = PlaceholderPage::notFound(location);
+    }
+    QStackedWidget *host = view();
+    QWidget *old = _page.data();
+    host->addWidget(page);
+    host->setCurrentWidget(page);
+    _page = page;
+    if (old) {
+        host->removeWidget(old);
+        old->deleteLater();
+    }
+    Routes::setContext(page);
+    Q_EMIT locationChanged(_state.path);
+}
+
+QWidget *AppRouter::buildPage(const RouteState &state, const RouteMatch &match)
+{
+    const RouteEntry &entry = *match.entry;
+    RouteInputs inputs = entry.read ? entry.read(state) : RouteInputs{};
+    if (inputs.history)
+        NavigationHelper::updateCurrentParams(*inputs.history);
+    if (auto builder = PageRegistry::find(entry.pageName))
+        return builder(state, inputs, entry);
+    return new PlaceholderPage(state, inputs, entry);
+}
+
+void AppRouter::pop()
+{
+    auto &history = GlobalRouteHistoryService::instance();
+    if (history.canBack())
+        history.goBack(_page.data());
+}
+
+AppRouter &Routes::webRouter()
+{
+    auto &slot = routerSlot();
+    if (!slot) {
+        registerShellPages();
+        slot = std::make_unique<AppRouter>();
+    }
+    return *slot;
+}
+
+QWidget *Routes::context()
+{
+    return contextSlot().data();
+}
+
+void Routes::setContext(QWidget *page)
+{
+    contextSlot() = page;
+}
+
+QWidget *Routes::currentContext()
+{
+    if (routerSlot() && routerSlot()->currentPage())
+        return routerSlot()->currentPage();
+    return context();
+}
+
+QString Routes::currentPath()
+{
+    return routerSlot() ? routerSlot()->currentState().path : QString();
+}
+
+void Routes::resetForTesting()
+{
+    routerSlot().reset();
+    contextSlot() = nullptr;
+}
+
+} // namespace tavrio

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/route/route_table.h"
+
+#include <QWidget>
+
+namespace tavrio {
+
+// The page of a route whose view is not part of the app yet: it names the
+// route and what the route would hand over. Desktop routes get the frame.
+class PlaceholderPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PlaceholderPage(const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry,
+                    QWidget *parent = nullptr);
+
+    const QString &pageName() const { return _pageName; }
+    const QString &pattern() const { return _pattern; }
+    const RouteInputs &inputs() const { return _inputs; }
+
+    static inline const QString kNotReady = QStringLiteral("此页面尚未开放");
+    static inline const QString kNotFound = QStringLiteral("页面不存在");
+
+    // The router's page for a location that matches no route.
+    static QWidget *notFound(const QString &location, QWidget *parent = nullptr);
+
+private:
+    QString _pageName;
+    QString _pattern;
+    RouteInputs _inputs;
+};
+
+} // namespace tavrio

@@ -1,0 +1,160 @@
+#include "app/route/app_router.h"
+#include "app/route/placeholder_page.h"
+#include "app/route/route_table.h"
+#include "app/route/task_route_controller.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/service/nav/navigation_helper.h"
+#include "base/testing/temp_home.h"
+
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+using namespace tavrio;
+
+namespace {
+
+class RouteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Routes::resetForTesting();
+        GlobalRouteHistoryService::resetForTesting();
+        TaskRouteController::clearCache();
+        router().setSpaceProvider([this] { return space; });
+    }
+    void TearDown() override { Routes::resetForTesting(); }
+    static AppRouter &router() { return Routes::webRouter(); }
+    const PlaceholderPage *page() const { return qobject_cast<PlaceholderPage *>(router().currentPage()); }
+
+    base::test::TempHome home;
+    std::optional<QString> space = QStringLiteral("space-1");
+};
+
+TEST_F(RouteTest, TableHoldsEveryRouteAndTheFirstMatchWins)
+{
+    EXPECT_EQ(RouteTable::entries().size(), 85u);
+    const std::pair<const char *, const char *> cases[] = {
+        {"/mobile/ai/employee/detail/skill-edit", "MobileEmployeeSkillEditPage"},
+        {"/mobile/ai/employee/detail/mcp-edit", "MobileMcpServerEditPage"},
+        {"/mobile/ai/employee/detail/e7", "MobileEmployeeDetailPage"},
+        {"/mobile/ai/chat/full-content", "FullContentPage"},
+        {"/mobile/ai/chat/s1", "MobileAiChatPage"},
+        {"/mobile/doc/repo/r1/search", "MobileDocRepoSearchPage"},
+        {"/note", "NoteDetailPage"},
+        {"/terminal/fullscreen/x", "TerminalFullScreenView"},
+        {"/desktop/import/progress/p", "DesktopImportProgressPage"},
+    };
+    for (const auto &[path, name] : cases) {
+        const auto match = RouteTable::match(QString::fromUtf8(path));
+        ASSERT_TRUE(match) << path;
+        EXPECT_EQ(match->entry->pageName, QString::fromUtf8(name)) << path;
+    }
+    EXPECT_FALSE(RouteTable::match(QStringLiteral("/nowhere")));
+    EXPECT_FALSE(RouteTable::match(QStringLiteral("/note/detail")));
+}
+
+TEST_F(RouteTest, GlobalRedirectKeepsUsersWithoutASpaceOnTheWelcomePage)
+{
+    const QString welcome = QStringLiteral("/desktop/user/welcome");
+    struct Case
+    {
+        const char *path;
+        bool hasSpace;
+        std::optional<QString> target;
+    };
+    const Case cases[] = {
+        {"/", true, QStringLiteral("/note")},
+        {"/", false, welcome},
+        {"/login", false, std::nullopt},
+        {"/mobile/login", false, std::nullopt},
+        {"/desktop/space/create", false, std::nullopt},
+        {"/user/welcome", false, std::nullopt},
+        {"/mobile/note", false, welcome},
+        {"/note", true, std::nullopt},
+        {"/loginx", false, welcome},
+    };
+    for (const Case &c : cases) {
+        const auto spaceId = c.hasSpace ? std::optional<QString>(QStringLiteral("s")) : std::nullopt;
+        EXPECT_EQ(RouteTable::globalRedirect(QString::fromUtf8(c.path), spaceId), c.target) << c.path;
+    }
+    EXPECT_EQ(RouteTable::globalRedirect(QStringLiteral("/task"), QString()), welcome);
+}
+
+TEST_F(RouteTest, RouterResolvesRedirectsAndShowsThePlaceholder)
+{
+    router().goTo(QStringLiteral("/"));
+    EXPECT_EQ(router().currentState().path, QStringLiteral("/note"));
+    ASSERT_TRUE(page());
+    EXPECT_EQ(page()->inputs().viewKey, QStringLiteral("desktop-note-detail-entry"));
+
+    router().goTo(QStringLiteral("/mobile/task"));
+    EXPECT_EQ(router().currentState().path, QStringLiteral("/mobile"));
+
+    router().goTo(QStringLiteral("/no/such/page"));
+    EXPECT_EQ(router().currentPage()->objectName(), QStringLiteral("notFoundPage"));
+    EXPECT_EQ(router().view()->count(), 1);
+
+    space.reset();
+    router().goTo(QStringLiteral("/mobile/note"));
+    EXPECT_EQ(router().currentState().path, QStringLiteral("/desktop/user/welcome"));
+    router().goTo(QStringLiteral("/login"));
+    EXPECT_EQ(router().currentState().path, QStringLiteral("/login"));
+
+}
+
+TEST_F(RouteTest, BuildersHandOverInputsKeysAndHistory)
+{
+    NavigationHelper::initialize();
+    router().goTo(QStringLiteral("/task/detail/t1?taskItemId=i9"));
+    ASSERT_TRUE(page());
+    EXPECT_EQ(page()->inputs().pageKey, QStringLiteral("t1"));
+    const auto &current = GlobalRouteHistoryService::instance().current();
+    ASSERT_TRUE(current && current->params);
+    EXPECT_EQ(current->params->value(QStringLiteral("taskId")), QStringLiteral("t1"));
+    EXPECT_EQ(current->params->value(QStringLiteral("taskItemId")), QStringLiteral("i9"));
+
+    router().goTo(QStringLiteral("/mobile/task/detail/t1/progress"));
+    EXPECT_EQ(page()->inputs().pageKey, QStringLiteral("t1-progress-"));
+
+    router().goTo(QStringLiteral("/mobile/devices/file-explorer"));
+    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("deviceName")), QStringLiteral("设备"));
+    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("deviceId")), QString());
+
+    router().goTo(QStringLiteral("/mobile/ai/chat/abc"));
+    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("employeeId")), QStringLiteral("abc"));
+    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("sessionId")), QStringLiteral("abc"));
+    router().goTo(QStringLiteral("/mobile/ai/chat/abc"), QStringLiteral("emp"));
+    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("employeeId")), QStringLiteral("emp"));
+
+    router().goTo(QStringLiteral("/ai/employee?sessionId=q1&tab=x"),
+                  QVariantMap{{QStringLiteral("tab"), 2}, {QStringLiteral("sessionId"), QStringLiteral("x2")}});
+    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("tab")), 2);
+    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("sessionId")), QStringLiteral("x2"));
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("tab")), 2);
+}
+
+TEST_F(RouteTest, TaskListKeepsItsControllerUntilAskedForAFreshOne)
+{
+    auto controllerOf = [] {
+        return qobject_cast<TaskRouteController *>(
+            Routes::webRouter().currentPage()->property("taskController").value<QObject *>());
+    };
+    router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("search"), QStringLiteral("周报")}});
+    TaskRouteController *first = controllerOf();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->searchText, QStringLiteral("周报"));
+    router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("date"), QStringLiteral("not a date")}});
+    EXPECT_EQ(controllerOf(), first);
+    EXPECT_EQ(first->searchText, QStringLiteral("周报"));
+    EXPECT_FALSE(first->date.isValid());
+    router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("date"), QStringLiteral("2026-03-04")}});
+    EXPECT_EQ(first->date, QDate(2026, 3, 4));
+
+    router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("refresh"), true}});
+    EXPECT_NE(controllerOf(), first);
+    EXPECT_EQ(TaskRouteController::cached(), controllerOf());
+}
+
+} // namespace

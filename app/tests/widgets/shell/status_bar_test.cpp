@@ -1,0 +1,168 @@
+#include "app/tests/widgets/shell/fake_sync_queue.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/status_bar/desktop_menu_bar.h"
+#include "ui_kit/tests/gallery.h"
+#include <QVBoxLayout>
+#include "app/widgets/status_bar/breadcrumb_trail.h"
+#include "app/widgets/status_bar/global_status_bar.h"
+#include "app/widgets/status_bar/global_status_bar_controller.h"
+#include "base/clock.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "ui_kit/utils/delay_scheduler.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace tavrio;
+
+namespace {
+
+class StatusBarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GlobalStatusBarController::setSchedulerForTesting(&delays);
+        GlobalStatusBarController::setQueueForTesting(&queue);
+    }
+    void TearDown() override
+    {
+        GlobalStatusBarController::setSchedulerForTesting(nullptr);
+        GlobalStatusBarController::setQueueForTesting(nullptr);
+    }
+    // Lets the coroutines the controller started run to their end.
+    static void settle() { QCoreApplication::processEvents(); }
+
+    base::test::TempHome home;
+    base::FixedClock clock{0};
+    ui_kit::ManualDelayScheduler delays{clock};
+    test::FakeSyncQueue queue;
+};
+
+TEST_F(StatusBarTest, CompletedFallsBackToIdleAfterThreeSecondsUnlessSomethingElseHappened)
+{
+    GlobalStatusBarController controller;
+    controller.onInit(nullptr, nullptr);
+    base::test::wait(controller.onSyncEvent(SyncStateEvent(SyncEventType::completed)));
+    EXPECT_EQ(controller.syncStatus(), SyncStatus::completed);
+    delays.advanceMs(2999);
+    EXPECT_EQ(controller.syncStatus(), SyncStatus::completed);
+    delays.advanceMs(1);
+    EXPECT_EQ(controller.syncStatus(), SyncStatus::idle);
+
+    base::test::wait(controller.onSyncEvent(SyncStateEvent(SyncEventType::completed)));
+    delays.advanceMs(1000);
+    base::test::wait(controller.onSyncEvent(SyncStateEvent(SyncEventType::failed)));
+    delays.advanceMs(3000);
+    EXPECT_EQ(controller.syncStatus(), SyncStatus::failed);
+}
+
+TEST_F(StatusBarTest, AQueuedFailedTaskTurnsCompletedIntoUnsynced)
+{
+    GlobalStatusBarController controller;
+    controller.onInit(nullptr, nullptr);
+    queue.add(SyncTaskStatus::failed);
+    struct Case
+    {
+        SyncEventType event;
+        SyncStatus shown;
+    };
+    for (const Case c : {Case{SyncEventType::completed, SyncStatus::unsynced}, Case{SyncEventType::failed, SyncStatus::unsynced},
+                         Case{SyncEventType::syncing, SyncStatus::syncing}, Case{SyncEventType::cancelled, SyncStatus::unsynced}}) {
+        base::test::wait(controller.onSyncEvent(SyncStateEvent(c.event)));
+        EXPECT_EQ(controller.syncStatus(), c.shown) << syncEventTypeName(c.event).toStdString();
+    }
+}
+
+TEST_F(StatusBarTest, PeriodicCheckShowsSyncingWhileATaskRunsAndKeepsIt)
+{
+    GlobalStatusBarController controller;
+    controller.onInit(nullptr, nullptr);
+    settle();
+    EXPECT_EQ(controller.syncStatus(), SyncStatus::idle);
+    queue.add(SyncTaskStatus::failed);
+    SyncTask &running = queue.add(SyncTaskStatus::running);
+    delays.advanceMs(GlobalStatusBarController::kCheckPeriodMs);
+    settle();
+    EXPECT_EQ(controller.syncStatus(), SyncStatus::syncing);
+    ASSERT_TRUE(controller.syncTaskStats());
+    EXPECT_EQ(controller.syncTaskStats()->running, 1);
+    running.status = SyncTaskStatus::completed;
+    delays.advanceMs(GlobalStatusBarController::kCheckPeriodMs);
+    settle();
+    EXPECT_EQ(controller.syncStatus(), SyncStatus::syncing);
+    EXPECT_EQ(delays.pendingCount(), 1);
+    controller.onDispose();
+    EXPECT_EQ(delays.pendingCount(), 0);
+    EXPECT_TRUE(queue.listeners.isEmpty());
+}
+
+TEST_F(StatusBarTest, GalleryOfTheSyncStatesAndTheMenu)
+{
+    struct Look
+    {
+        const char *name;
+        SyncEventType event;
+        bool failedTask;
+        const char *tip;
+    };
+    for (const bool dark : {false, true}) {
+        test::useTheme(dark);
+        QWidget strip;
+        auto *column = new QVBoxLayout(&strip);
+        column->setSpacing(4);
+        const Look looks[] = {{"idle", SyncEventType::cancelled, false, "暂无进行中的同步任务"},
+                              {"syncing", SyncEventType::syncing, false, "同步中..."},
+                              {"completed", SyncEventType::completed, false, "同步完成"},
+                              {"failed", SyncEventType::failed, false, "同步失败"},
+                              {"unsynced", SyncEventType::completed, true, "有未完成的同步任务"}};
+        for (const Look &look : looks) {
+            queue.tasks.clear();
+            if (look.failedTask)
+                queue.add(SyncTaskStatus::failed);
+            auto *controller = new GlobalStatusBarController;
+            auto *bar = new GlobalStatusBar(controller, {QStringLiteral("任务"), QString::fromUtf8(look.name)}, &strip);
+            base::test::wait(controller->onSyncEvent(SyncStateEvent(look.event)));
+            EXPECT_EQ(bar->syncButton()->toolTip(), QString::fromUtf8(look.tip)) << look.name;
+            column->addWidget(bar);
+        }
+        strip.resize(700, 5 * 34);
+        ui_kit::test::saveGallery(&strip, dark ? QStringLiteral("status_bar_states_dark") : QStringLiteral("status_bar_states_light"));
+
+        QWidget window;
+        window.resize(520, 420);
+        auto *menu = new DesktopMenuBar(&window);
+        menu->move(10, 380);
+        window.show();
+        menu->openMenu();
+        QCoreApplication::processEvents();
+        ui_kit::test::saveGallery(&window, dark ? QStringLiteral("app_menu_dark") : QStringLiteral("app_menu_light"));
+        const auto menus = menu->buildMenus();
+        ASSERT_EQ(menus.size(), 3u);
+        EXPECT_EQ(menus[1].children.size(), 1u);
+        EXPECT_EQ(menus[1].children[0].text, QStringLiteral("登录"));
+    }
+    test::useTheme(false);
+}
+
+TEST(BreadcrumbTrail, DefaultTrailFollowsTheRoute)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"/ai/employee", {QStringLiteral("AI 团队")}},
+        {"/note/detail/n1", {QStringLiteral("笔记"), QStringLiteral("详情")}},
+        {"/note", {QStringLiteral("笔记")}},
+        {"/doc/repo/r", {QStringLiteral("文档")}},
+        {"/task/statistic", {QStringLiteral("任务")}},
+        {"/settings", {QStringLiteral("设置")}},
+        {"/", {QStringLiteral("Tavrio")}},
+    };
+    for (const auto &[path, trail] : cases)
+        EXPECT_EQ(defaultBreadcrumbTrail(QString::fromUtf8(path)), trail) << path;
+    EXPECT_EQ(BreadcrumbTrailView({QStringLiteral("任务")}).chevronCount(), 0);
+    EXPECT_EQ(BreadcrumbTrailView({QStringLiteral("笔记"), QStringLiteral("详情")}).chevronCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
+#include "app/widgets/app_bar_timer/app_bar_timer_view.h"
+#include "app/widgets/app_bar_timer/timer_math.h"
+#include "app/widgets/app_bar_timer/todo_list_popup.h"
+#include "app/widgets/desktop/desktop_panel.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+#include "base/clock.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
+#include "ui_kit/utils/delay_scheduler.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace tavrio;
+
+namespace {
+
+constexpr qint64 kMinute = 60'000;
+
+TEST(TimerMath, CountdownTextsProgressAndTimeout)
+{
+    struct Case
+    {
+        qint64 max, total;
+        std::optional<qint64> startedAgo;
+        const char *text;
+        bool timeout;
+    };
+    const qint64 now = 10'000'000'000;
+    const Case cases[] = {
+        {25 * kMinute, 0, 26 * kMinute, "-01:00", true},
+        {25 * kMinute, 90 * kMinute, std::nullopt, "-65:00", false},
+        {125 * kMinute, 0, 0, "125:00", false},
+        {25 * kMinute, 0, 1000, "24:59", false},
+        {25 * kMinute, 24 * kMinute, 55'000, "00:05", false},
+        {-2 * kMinute, 0, 0, "-02:00", true},
+    };
+    for (const Case &c : cases) {
+        TimerReading r{c.max, c.total, c.startedAgo ? std::optional<qint64>(now - *c.startedAgo) : std::nullopt};
+        EXPECT_EQ(r.timeText(now), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(r.isTimeout(now), c.timeout) << c.text;
+    }
+    TimerReading over{25 * kMinute, 0, now - 26 * kMinute};
+    EXPECT_DOUBLE_EQ(over.progress(now), 1.0);
+    TimerReading half{20 * kMinute, 0, now - 10 * kMinute};
+    EXPECT_DOUBLE_EQ(half.progress(now), 0.5);
+}
+
+TEST(TimerMath, StoredCountdownUnderOneMinuteMeansTwentyFive)
+{
+    const std::pair<std::optional<qint64>, qint64> cases[] = {
+        {std::nullopt, 25 * kMinute}, {0, 25 * kMinute}, {30'000, 25 * kMinute}, {-30'000, 25 * kMinute},
+        {60'000, kMinute}, {-120'000, -120'000}};
+    for (const auto &[stored, expected] : cases)
+        EXPECT_EQ(TimerReading::countdownFromStored(stored), expected);
+}
+
+cloud_client::ZoltTaskNode node(const char *uuid, std::optional<QString> parent, bool done)
+{
+    cloud_client::ZoltTaskNode n;
+    n.uuid = cloud_client::UuidValue(QString::fromUtf8(uuid));
+    n.puuid = parent;
+    n.isCompleted = done;
+    return n;
+}
+
+TEST(TimerMath, ItemProgressCountsDoneAncestors)
+{
+    EXPECT_EQ(taskItemProgress({}), QStringLiteral("-"));
+    EXPECT_EQ(taskItemProgress({node("A", {}, true), node("B", QStringLiteral("A"), false), node("C", {}, false)}),
+              QStringLiteral("(2/3)"));
+    EXPECT_EQ(taskItemProgress({node("A", QStringLiteral("missing"), false), node("B", QStringLiteral("A"), true)}),
+              QStringLiteral("(1/2)"));
+    // Items in a parent cycle belong to no root and are not counted.
+    EXPECT_EQ(taskItemProgress({node("A", QStringLiteral("B"), true), node("B", QStringLiteral("A"), true)}),
+              QStringLiteral("-"));
+}
+
+TEST(TimerMath, TodoTasksAreTheTwentyMostPressingOpenOnes)
+{
+    QList<cloud_client::ZoltTask> tasks;
+    for (int i = 0; i < 30; ++i) {
+        cloud_client::ZoltTask t;
+        t.name = QString::number(i);
+        t.urgency = i % 3 == 0;
+        t.importance = i % 2 == 0;
+        t.difficulty = i % 5 + 1;
+        t.isCompleted = i == 0;
+        tasks << t;
+    }
+    const auto picked = pickTodoTasks(tasks);
+    ASSERT_EQ(picked.size(), 20);
+    for (const auto &t : picked)
+        EXPECT_FALSE(t.isCompleted);
+    EXPECT_TRUE(picked.first().urgency.value_or(false) && picked.first().importance.value_or(false));
+    for (int i = 1; i < picked.size(); ++i) {
+        const auto key = [](const cloud_client::ZoltTask &t) {
+            return std::tuple(t.urgency.value_or(false), t.importance.value_or(false), t.difficulty.value_or(1));
+        };
+        EXPECT_GE(key(picked[i - 1]), key(picked[i]));
+    }
+}
+
+TEST(TimerMath, QuickCreateDefaults)
+{
+    const auto task = quickCreateTask(QStringLiteral("写周报"));
+    EXPECT_EQ(task.name, QStringLiteral("写周报"));
+    EXPECT_EQ(task.description, QString());
+    EXPECT_EQ(task.estimatedTime, 600000);
+    EXPECT_EQ(task.difficulty, 3);
+    EXPECT_EQ(task.urgency, false);
+    EXPECT_EQ(task.importance, false);
+    EXPECT_FALSE(task.isCompleted);
+    EXPECT_FALSE(task.uuid.isEmpty());
+    EXPECT_TRUE(task.createTime.has_value());
+}
+
+class TimerViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base::test::wait(ConfigServiceImpl::instance().init(home.file(QStringLiteral("config"))));
+        base::Clock::setCurrentForTesting(&clock);
+        AppBarTimerController::setSchedulerForTesting(&delays);
+    }
+    void TearDown() override
+    {
+        AppBarTimerController::setSchedulerForTesting(nullptr);
+        base::Clock::setCurrentForTesting(nullptr);
+        ConfigServiceImpl::resetForTesting();
+    }
+
+    base::test::TempHome home;
+    base::FixedClock clock{qint64(1'700'000'000'000) * 1000};
+    ui_kit::ManualDelayScheduler delays{clock};
+};
+
+TEST_F(TimerViewTest, ChipFollowsTheStoredTimerAndCountsDown)
+{
+    auto &config = ConfigServiceImpl::instance();
+    auto *controller = new AppBarTimerController;
+    AppBarTimerView view(controller);
+    view.resize(140, 30);
+    EXPECT_TRUE(view.todoButton()->isVisibleTo(&view));
+    EXPECT_FALSE(view.chip()->isVisibleTo(&view));
+
+    config.writeConfig(AppBarTimerController::kRunningKey, true);
+    // The scheduler moves the clock on as it fires: the check lands 1 s later.
+    config.writeConfig(AppBarTimerController::kLastTimeKey, clock.nowMs() - 26 * kMinute + 1000);
+    delays.advanceMs(AppBarTimerController::kCheckMs);
+    EXPECT_TRUE(view.chip()->isVisibleTo(&view));
+    EXPECT_EQ(view.timeLabel()->text(), QStringLiteral("-01:00"));
+    EXPECT_EQ(view.timeLabel()->palette().color(QPalette::WindowText).rgba(), AppBarTimerView::kTimeoutColour);
+    ui_kit::test::saveGallery(&view, QStringLiteral("timer_chip_timeout"));
+
+    config.writeConfig(AppBarTimerController::kLastTimeKey, clock.nowMs() - 5 * kMinute + 1000);
+    delays.advanceMs(AppBarTimerController::kCheckMs);
+    EXPECT_EQ(view.timeLabel()->text(), QStringLiteral("20:00"));
+    // The 100 ms redraw alone moves the text on.
+    delays.advanceMs(10 * AppBarTimerController::kTickMs);
+    EXPECT_EQ(view.timeLabel()->text(), QStringLiteral("19:59"));
+    ui_kit::test::saveGallery(&view, QStringLiteral("timer_chip_running"));
+
+    config.writeConfig(AppBarTimerController::kRunningKey, false);
+    delays.advanceMs(AppBarTimerController::kCheckMs);
+    EXPECT_FALSE(view.chip()->isVisibleTo(&view));
+}
+
+TEST(TodoListPopup, ListsTheOpenTasksWithTheirChips)
+{
+    base::test::TempHome home;
+    for (const bool dark : {false, true}) {
+        test::useTheme(dark);
+        AppBarTimerController controller;
+        const char *names[] = {"整理周报", "", "修复同步失败"};
+        for (int i = 0; i < 3; ++i) {
+            cloud_client::ZoltTask task;
+            task.name = QString::fromUtf8(names[i]);
+            task.urgency = i != 1;
+            task.importance = i == 0;
+            task.difficulty = i + 2;
+            controller.todoTasks << task;
+            controller.taskProgress.insert(task.uuid.toString(), i == 2 ? QStringLiteral("(2/3)") : QStringLiteral("-"));
+        }
+        auto *content = new TodoListContent(&controller);
+        DesktopPopupPanel panel(content, QSize(400, 500), DesktopLayoutTokens::current());
+        panel.resize(panel.sizeHint().expandedTo(QSize(440, 540)));
+        EXPECT_EQ(content->rowCount(), 3);
+        EXPECT_EQ(content->quickField()->placeholderText(), TodoListContent::kHint);
+        // A blank name creates nothing and shows no spinner.
+        content->quickField()->setText(QStringLiteral("   "));
+        base::test::wait(content->createTask());
+        EXPECT_FALSE(content->isCreating());
+        ui_kit::test::saveGallery(&panel, dark ? QStringLiteral("todo_popup_dark") : QStringLiteral("todo_popup_light"));
+        controller.todoTasks.clear();
+        // The popup redraws on every notification of the timer's controller.
+        Q_EMIT controller.changed();
+        EXPECT_EQ(content->rowCount(), 0);
+    }
+    test::useTheme(false);
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "app/widgets/app/toast.h"
+
+#include "app/theme/desktop_layout_tokens.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+namespace tavrio {
+
+namespace {
+QString &last()
+{
+    static QString text;
+    return text;
+}
+} // namespace
+
+QString Toast::lastMessage()
+{
+    return last();
+}
+
+void Toast::show(QWidget *context, const QString &message)
+{
+    last() = message;
+    qInfo().noquote() << "[Toast]" << message;
+    QWidget *host = context ? context->window() : nullptr;
+    if (!host)
+        return;
+    const auto &tokens = DesktopLayoutTokens::current();
+    auto *label = new QLabel(message, host);
+    label->setObjectName(QStringLiteral("toast"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, tokens.neutralTextColor());
+    pal.setColor(QPalette::WindowText, tokens.neutralBackgroundColor());
+    label->setPalette(pal);
+    label->setContentsMargins(14, 8, 14, 8);
+    label->adjustSize();
+    label->move((host->width() - label->width()) / 2, host->height() - label->height() - 56);
+    label->show();
+    label->raise();
+    QPointer<QLabel> guard(label);
+    QTimer::singleShot(kShowMs, label, [guard] {
+        if (guard)
+            guard->deleteLater();
+    });
+}
+
+} // namespace tavrio

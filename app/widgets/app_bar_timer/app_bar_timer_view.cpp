@@ -1,0 +1,104 @@
+#include "app/widgets/app_bar_timer/app_bar_timer_view.h"
+
+#include "app/service/config/config_service_impl.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/app_bar_timer/circle_timer.h"
+#include "app/widgets/app_bar_timer/todo_list_popup.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tavrio {
+
+namespace {
+class Chip final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(DesktopLayoutTokens::current().line(), 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(box, 8, 8);
+    }
+};
+} // namespace
+
+AppBarTimerView::AppBarTimerView(AppBarTimerController *controller, QWidget *parent)
+    : ui_kit::MvcView<AppBarTimerController>(controller, {}, parent)
+{
+    initialize();
+}
+
+void AppBarTimerView::build()
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    _button = new ChromeIconButton(QStringLiteral("checklist"), 16, DesktopLayoutTokens::current().titlebarIconButtonStyle(), this);
+    _button->setToolTip(kTodoTip);
+    connect(_button, &QAbstractButton::clicked, this, [this] { TodoListPopup::show(_button, controller()); });
+    row->addWidget(_button);
+
+    _chip = new Chip(this);
+    _chip->setObjectName(QStringLiteral("timerChip"));
+    _chip->setFixedHeight(24);
+    _chip->setCursor(Qt::PointingHandCursor);
+    _chip->installEventFilter(this);
+    auto *chipRow = new QHBoxLayout(_chip);
+    chipRow->setContentsMargins(8, 0, 8, 0);
+    chipRow->setSpacing(7);
+    _ring = new CircleTimer(_chip);
+    _time = new QLabel(_chip);
+    QFont font = _time->font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Bold);
+    _time->setFont(font);
+    chipRow->addWidget(_ring);
+    chipRow->addWidget(_time);
+    row->addWidget(_chip);
+    rebuild();
+}
+
+void AppBarTimerView::rebuild()
+{
+    if (!_chip)
+        return;
+    auto *c = controller();
+    _button->setVisible(!c->isRunning);
+    _chip->setVisible(c->isRunning);
+    if (!c->isRunning)
+        return;
+    const bool timeout = c->isTimeout();
+    const QColor text = timeout ? QColor::fromRgba(kTimeoutColour) : QColor::fromRgba(kTextColour);
+    _ring->set(timeout ? 0 : c->getProgress(),
+               timeout ? QColor::fromRgba(kTimeoutColour) : DesktopLayoutTokens::current().primaryColor());
+    _time->setText(c->getTimeTotal());
+    QPalette pal = _time->palette();
+    pal.setColor(QPalette::WindowText, text);
+    _time->setPalette(pal);
+}
+
+bool AppBarTimerView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _chip && event->type() == QEvent::MouseButtonRelease) {
+        // The timed task's page holds its item tree and the stop button.
+        const auto id = ConfigServiceImpl::instance().readConfig<QString>(AppBarTimerController::kTaskIdKey);
+        if (id && !id->isEmpty())
+            NavigationHelper::navigateToTaskDetail(this, *id);
+        return true;
+    }
+    return ui_kit::MvcView<AppBarTimerController>::eventFilter(watched, event);
+}
+
+} // namespace tavrio

@@ -1,0 +1,293 @@
+#include "app/widgets/app_bar_timer/todo_list_popup.h"
+
+#include "app/service/nav/navigation_helper.h"
+#include "app/service/task/task_service.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
+#include "app/widgets/desktop/desktop_panel.h"
+#include "app/widgets/dialog/desktop_popup_header.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+#include "ui_kit/popup/popup_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+
+namespace tavrio {
+
+namespace {
+
+QColor importanceUrgencyColor(bool important, bool urgent)
+{
+    if (important && urgent)
+        return QColor(0xFFE5484D);
+    if (important)
+        return QColor(0xFFF59E0B);
+    if (urgent)
+        return QColor(0xFF3B82F6);
+    return QColor(0xFF8A94A6);
+}
+
+QColor difficultyColor(int difficulty)
+{
+    static const QRgb colours[] = {0xFF22C55E, 0xFF84CC16, 0xFFF59E0B, 0xFFF97316, 0xFFEF4444};
+    return QColor::fromRgba(colours[std::clamp(difficulty, 1, 5) - 1]);
+}
+
+// A small rounded label tinted with its colour.
+class AttributeChip final : public QLabel
+{
+public:
+    AttributeChip(const QString &label, std::optional<QColor> colour, std::function<void()> onTap, QWidget *parent)
+        : QLabel(label, parent), _colour(colour), _onTap(std::move(onTap))
+    {
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setWeight(QFont::DemiBold);
+        setFont(f);
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, colour.value_or(QColor(0xFF637083)));
+        setPalette(pal);
+        setContentsMargins(8, 2, 8, 2);
+        if (_onTap)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill, border;
+        if (_colour) {
+            fill = *_colour;
+            fill.setAlphaF(0.1);
+            border = *_colour;
+            border.setAlphaF(0.3);
+        } else {
+            fill = DesktopLayoutTokens::current().neutralSurfaceSoftColor();
+            border = DesktopLayoutTokens::current().line();
+        }
+        p.setPen(QPen(border, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.end();
+        QLabel::paintEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (_onTap && event->button() == Qt::LeftButton) {
+            event->accept();
+            _onTap();
+            return;
+        }
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    std::optional<QColor> _colour;
+    std::function<void()> _onTap;
+};
+
+class TaskRow final : public QWidget
+{
+public:
+    TaskRow(std::function<void()> onOpen, QWidget *parent) : QWidget(parent), _onOpen(std::move(onOpen))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), DesktopLayoutTokens::current().line());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            _onOpen();
+    }
+
+private:
+    std::function<void()> _onOpen;
+};
+
+} // namespace
+
+TodoListContent::TodoListContent(AppBarTimerController *controller, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    DesktopPopupHeader::Options header;
+    header.title = kTitle;
+    header.icon = QStringLiteral("task_alt");
+    header.onClose = [this] { ui_kit::hideDropMenu(this); };
+    column->addWidget(new DesktopPopupHeader(header, tokens, this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    _list = new QWidget;
+    _listLayout = new QVBoxLayout(_list);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _listLayout->setSpacing(0);
+    scroll->setWidget(_list);
+    column->addWidget(scroll, 1);
+
+    auto *rule = new QWidget(this);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette rulePalette = rule->palette();
+    rulePalette.setColor(QPalette::Window, tokens.line());
+    rule->setPalette(rulePalette);
+    column->addWidget(rule);
+    auto *footer = new QWidget(this);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(12, 10, 12, 10);
+    _field = new QLineEdit(footer);
+    _field->setPlaceholderText(kHint);
+    auto *add = new ChromeIconButton(QStringLiteral("add"), 15, tokens.iconButtonStyle(), footer);
+    add->setToolTip(QStringLiteral("创建任务"));
+    footerRow->addWidget(_field, 1);
+    footerRow->addWidget(add);
+    column->addWidget(footer);
+    connect(_field, &QLineEdit::returnPressed, this, [this] { createTask(); });
+    connect(add, &QAbstractButton::clicked, this, [this] { createTask(); });
+    connect(_controller, &ui_kit::MvcController::changed, this, &TodoListContent::rebuildList);
+    rebuildList();
+}
+
+int TodoListContent::rowCount() const
+{
+    // Rows carry a name: the row class has no meta-object of its own to cast to.
+    return _list->findChildren<QWidget *>(QStringLiteral("todoRow"), Qt::FindDirectChildrenOnly).size();
+}
+
+void TodoListContent::rebuildList()
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    while (QLayoutItem *item = _listLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto centred = [&](QWidget *w) {
+        _listLayout->addStretch(1);
+        _listLayout->addWidget(w, 0, Qt::AlignCenter);
+        _listLayout->addStretch(1);
+    };
+    if (_controller->isLoading()) {
+        auto *label = new QLabel(QStringLiteral("加载中…"), _list);
+        centred(label);
+        return;
+    }
+    if (_controller->todoTasks.isEmpty()) {
+        auto *label = new QLabel(kEmpty, _list);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, tokens.dialogMutedStyle().color);
+        label->setPalette(pal);
+        centred(label);
+        return;
+    }
+    QPointer<TodoListContent> self(this);
+    for (const auto &task : _controller->todoTasks) {
+        const QString id = task.uuid.toString();
+        auto *row = new TaskRow([self, id] {
+            if (!self)
+                return;
+            ui_kit::hideDropMenu(self);
+            NavigationHelper::navigateToTaskDetail(self, id);
+        }, _list);
+        row->setObjectName(QStringLiteral("todoRow"));
+        auto *rowColumn = new QVBoxLayout(row);
+        rowColumn->setContentsMargins(14, 10, 14, 10);
+        rowColumn->setSpacing(8);
+        auto *name = new QLabel(task.name && !task.name->isEmpty() ? *task.name : kUnnamed, row);
+        QFont f = name->font();
+        f.setPixelSize(13);
+        f.setWeight(QFont::Bold);
+        name->setFont(f);
+        rowColumn->addWidget(name);
+        const bool urgent = task.urgency.value_or(false), important = task.importance.value_or(false);
+        const int difficulty = int(task.difficulty.value_or(1));
+        const QColor pair = importanceUrgencyColor(important, urgent);
+        auto *chips = new QHBoxLayout;
+        chips->setSpacing(12);
+        TaskService *service = _controller->taskService();
+        auto toggle = [self, service, task](bool urgency) {
+            return [self, service, task, urgency]() {
+                [](QPointer<TodoListContent> self, TaskService *service, cloud_client::ZoltTask task,
+                   bool urgency) -> QCoro::Task<void> {
+                    if (urgency)
+                        task.urgency = !task.urgency.value_or(false);
+                    else
+                        task.importance = !task.importance.value_or(false);
+                    if (service)
+                        co_await service->updateTask(task);
+                    if (self)
+                        co_await self->_controller->loadTodoTasks();
+                }(self, service, task, urgency);
+            };
+        };
+        chips->addWidget(new AttributeChip(urgent ? QStringLiteral("紧急") : QStringLiteral("不紧急"), pair, toggle(true), row));
+        chips->addWidget(new AttributeChip(important ? QStringLiteral("重要") : QStringLiteral("不重要"), pair, toggle(false), row));
+        chips->addWidget(new AttributeChip(QStringLiteral("难度 %1").arg(difficulty), difficultyColor(difficulty), {}, row));
+        const QString progress = task.isCompleted ? QStringLiteral("已完成") : _controller->taskProgress.value(id, QStringLiteral("-"));
+        chips->addWidget(new AttributeChip(progress, task.isCompleted ? std::optional<QColor>(QColor(0xFF4CAF50)) : std::nullopt, {}, row));
+        chips->addStretch(1);
+        rowColumn->addLayout(chips);
+        _listLayout->addWidget(row);
+    }
+    _listLayout->addStretch(1);
+}
+
+QCoro::Task<void> TodoListContent::createTask()
+{
+    const QString name = _field->text().trimmed();
+    if (name.isEmpty() || _creating)
+        co_return;
+    QPointer<TodoListContent> self(this);
+    _creating = true;
+    _field->setEnabled(false);
+    try {
+        TaskService *service = _controller->taskService();
+        if (!service)
+            throw std::runtime_error("no current space");
+        co_await service->createTask(quickCreateTask(name));
+        if (self) {
+            self->_field->clear();
+            self->_controller->loadTodoTasks();
+        }
+    } catch (const std::exception &e) {
+        // The name stays in the field for another try.
+        qDebug().noquote() << "Error creating task: " << e.what();
+    }
+    if (!self)
+        co_return;
+    _creating = false;
+    _field->setEnabled(true);
+    _field->setFocus();
+}
+
+void TodoListPopup::show(QWidget *context, AppBarTimerController *controller)
+{
+    controller->loadTodoTasks();
+    QPointer<AppBarTimerController> guard(controller);
+    ui_kit::CustomDropMenuOptions options;
+    options.alignment = ui_kit::Alignment::topCenter();
+    options.modal = true;
+    ui_kit::showCustomDropMenu(
+        [guard]() -> QWidget * {
+            const auto &tokens = DesktopLayoutTokens::current();
+            return new DesktopPopupPanel(new TodoListContent(guard), QSize(400, 500), tokens);
+        },
+        context, 500, 400, options);
+}
+
+} // namespace tavrio

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace ui_kit {
+class SplitLayout;
+class SplitLayoutController;
+} // namespace ui_kit
+
+namespace tavrio {
+
+class GlobalStatusBar;
+class GlobalStatusBarController;
+class PinnedView;
+class PinnedViewController;
+class ZoltAppBar;
+class ZoltDrawerView;
+
+// The frame around every desktop page: title bar, the body beside the
+// collapsible AI chat panel with the pinned view over it, and the status bar.
+// On the account routes only the title bar and the body remain.
+class DesktopPageWrapper final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        ZoltAppBar *appBar = nullptr;
+        QWidget *body = nullptr;
+        GlobalStatusBarController *statusBarController = nullptr;
+        QStringList breadcrumbTrail;
+    };
+
+    explicit DesktopPageWrapper(Options options, QWidget *parent = nullptr);
+    ~DesktopPageWrapper() override;
+
+    // The nearest frame around `context` (the context itself included).
+    static DesktopPageWrapper *of(const QWidget *context);
+
+    bool isAuthPage() const { return _auth; }
+    bool isPinnedViewShown() const;
+    void showPinnedView(std::function<QWidget *(QWidget *)> builder);
+    void hidePinnedView();
+
+    void openDrawer();
+    void closeDrawer();
+    bool isDrawerOpen() const;
+
+    ZoltAppBar *appBar() const { return _appBar; }
+    QWidget *body() const { return _body; }
+    GlobalStatusBarController *statusBarController() const { return _controller; }
+    GlobalStatusBar *statusBar() const { return _statusBar; }
+    PinnedViewController *pinnedViewController() const { return _pinned; }
+    PinnedView *pinnedView() const { return _pinnedView; }
+    ZoltDrawerView *drawer() const { return _drawer; }
+    ui_kit::SplitLayoutController *splitLayoutController() const { return _split; }
+
+    // The AI chat panel's width, shared by every frame for the run.
+    static double sharedPanelSize();
+    static double sharedPanelRememberedSize();
+    static void resetForTesting();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeOverlays();
+
+    ZoltAppBar *_appBar;
+    QWidget *_body;
+    bool _auth = false;
+    GlobalStatusBarController *_controller = nullptr;
+    GlobalStatusBar *_statusBar = nullptr;
+    PinnedViewController *_pinned;
+    PinnedView *_pinnedView = nullptr;
+    ui_kit::SplitLayoutController *_split;
+    ui_kit::SplitLayout *_splitLayout = nullptr;
+    QWidget *_bodyArea = nullptr;
+    ZoltDrawerView *_drawer = nullptr;
+};
+
+} // namespace tavrio

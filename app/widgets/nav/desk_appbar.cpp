@@ -1,0 +1,96 @@
+#include "app/widgets/nav/desk_appbar.h"
+
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+
+namespace tavrio {
+
+namespace {
+
+ButtonStyle closeButtonStyle()
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    ButtonStyle s = tokens.titlebarIconButtonStyle();
+    const QColor muted = tokens.neutralMutedColor();
+    s.background = [](const ControlState &st) -> std::optional<QColor> {
+        if (st.pressed)
+            return QColor(0xFFC50F1F);
+        if (st.hovered || st.focused)
+            return QColor(0xFFE81123);
+        return QColor(0, 0, 0, 0);
+    };
+    s.foreground = [muted](const ControlState &st) -> std::optional<QColor> {
+        return st.interacting() ? QColor(Qt::white) : muted;
+    };
+    s.overlay = {};
+    return s;
+}
+
+} // namespace
+
+DeskAppbar::DeskAppbar(const std::vector<QWidget *> &children, QWidget *parent)
+    : QWidget(parent)
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    _minimise = new ChromeIconButton(QStringLiteral("remove"), 18, tokens.titlebarIconButtonStyle(), this);
+    _maximise = new ChromeIconButton(QStringLiteral("crop_square"), 18, tokens.titlebarIconButtonStyle(), this);
+    _close = new ChromeIconButton(QStringLiteral("close"), 18, closeButtonStyle(), this);
+    _minimise->setObjectName(QStringLiteral("windowMinimise"));
+    _maximise->setObjectName(QStringLiteral("windowMaximise"));
+    _close->setObjectName(QStringLiteral("windowClose"));
+    setFixedHeight(kHeight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(0);
+    for (QWidget *child : children) {
+        child->setParent(this);
+        row->addWidget(child, child->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding ? 1 : 0);
+    }
+    row->addWidget(_minimise);
+    row->addSpacing(10);
+    row->addWidget(_maximise);
+    row->addSpacing(10);
+    row->addWidget(_close);
+    connect(_minimise, &QAbstractButton::clicked, this, [this] { window()->showMinimized(); });
+    connect(_maximise, &QAbstractButton::clicked, this, [this] {
+        if (_maximized)
+            window()->showNormal();
+        else
+            window()->showMaximized();
+    });
+    connect(_close, &QAbstractButton::clicked, this, [this] { window()->close(); });
+}
+
+void DeskAppbar::showEvent(QShowEvent *event)
+{
+    QWidget *win = window();
+    if (_watched != win) {
+        if (_watched)
+            _watched->removeEventFilter(this);
+        _watched = win;
+        win->installEventFilter(this);
+    }
+    setMaximized(win->isMaximized());
+    QWidget::showEvent(event);
+}
+
+bool DeskAppbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _watched && event->type() == QEvent::WindowStateChange)
+        setMaximized(_watched->isMaximized());
+    return QWidget::eventFilter(watched, event);
+}
+
+void DeskAppbar::setMaximized(bool maximized)
+{
+    _maximized = maximized;
+    _maximise->setToolTip(maximized ? QStringLiteral("还原") : QStringLiteral("最大化"));
+    _maximise->setGlyph(maximized ? QStringLiteral("filter_none") : QStringLiteral("crop_square"));
+    // The font's overlapping squares face the other way: turned and mirrored.
+    _maximise->setRotation(maximized ? 1.570795 : 0);
+}
+
+} // namespace tavrio

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace tavrio {
+
+class ChromeIconButton;
+
+// The 36-pixel strip of the title bar: the page's items, then minimise,
+// maximise or restore, and close, following the window's maximised state.
+class DeskAppbar final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 36;
+
+    explicit DeskAppbar(const std::vector<QWidget *> &children, QWidget *parent = nullptr);
+
+    bool isMaximized() const { return _maximized; }
+    ChromeIconButton *minimiseButton() const { return _minimise; }
+    ChromeIconButton *maximiseButton() const { return _maximise; }
+    ChromeIconButton *closeButton() const { return _close; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setMaximized(bool maximized);
+
+    ChromeIconButton *_minimise;
+    ChromeIconButton *_maximise;
+    ChromeIconButton *_close;
+    QPointer<QWidget> _watched;
+    bool _maximized = false;
+};
+
+} // namespace tavrio

@@ -1,0 +1,150 @@
+#include "app/widgets/pinned_view/pinned_view.h"
+
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/layout/desktop_page_wrapper.h"
+#include "app/widgets/pinned_view/pinned_view_controller.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+namespace {
+
+class RoundCloseButton final : public QAbstractButton
+{
+public:
+    explicit RoundCloseButton(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFixedSize(PinnedContainer::kCloseSize + 8, PinnedContainer::kCloseSize + 8);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("关闭"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto &tokens = DesktopLayoutTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(4, 2, PinnedContainer::kCloseSize, PinnedContainer::kCloseSize);
+        for (auto [alpha, dy, blur] : {std::tuple{0.15, 4.0, 6.0}, std::tuple{0.1, 2.0, 2.0}}) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, int(alpha * 120)));
+            p.drawEllipse(circle.translated(0, dy * 0.5).adjusted(-blur * 0.2, -blur * 0.2, blur * 0.2, blur * 0.2));
+        }
+        QColor top = tokens.neutralSurfaceColor(), bottom = top;
+        top.setAlphaF(0.95);
+        bottom.setAlphaF(0.85);
+        QLinearGradient gradient(circle.topLeft(), circle.bottomRight());
+        gradient.setColorAt(0, top);
+        gradient.setColorAt(1, bottom);
+        QColor border = tokens.neutralLineColor(0.3);
+        p.setPen(QPen(border, 1));
+        p.setBrush(gradient);
+        p.drawEllipse(circle);
+        QColor glyph = tokens.neutralTextColor();
+        glyph.setAlphaF(0.7);
+        QFont font(QStringLiteral("Material Icons"));
+        font.setPixelSize(18);
+        p.setFont(font);
+        p.setPen(glyph);
+        p.drawText(circle, Qt::AlignCenter, QStringLiteral("close"));
+    }
+};
+
+} // namespace
+
+PinnedContainer::PinnedContainer(QWidget *child, std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent), _close(new RoundCloseButton(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 12, 0, 0);
+    column->addWidget(child);
+    connect(static_cast<QAbstractButton *>(_close), &QAbstractButton::clicked, this, [onClose] {
+        if (onClose)
+            onClose();
+    });
+    _close->raise();
+}
+
+void PinnedContainer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = DesktopLayoutTokens::current().neutralSurfaceColor();
+    fill.setAlphaF(0.8);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    p.fillPath(path, fill);
+    _close->move(width() - _close->width() - 4, 6);
+}
+
+PinnedView::PinnedView(PinnedViewController *controller, QWidget *parent) : QWidget(parent), _controller(controller)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(_controller, &ui_kit::MvcController::changed, this, &PinnedView::rebuild);
+    connect(_controller, &PinnedViewController::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
+    rebuild();
+}
+
+void PinnedView::rebuild()
+{
+    if (_container) {
+        _container->deleteLater();
+        _container = nullptr;
+        _content = nullptr;
+    }
+    if (!_controller->isShown()) {
+        setFixedSize(0, 0);
+        setVisible(false);
+        return;
+    }
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setVisible(true);
+    _content = _controller->buildChild(this);
+    if (!_content) {
+        setFixedSize(0, 0);
+        return;
+    }
+    _container = new PinnedContainer(_content, [c = _controller] { c->hide(); }, this);
+    layout()->addWidget(_container);
+    adjustSize();
+    raise();
+}
+
+void PinnedView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && _controller->isShown()) {
+        _controller->hide();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PinnedView::show(QWidget *context, std::function<QWidget *(QWidget *)> builder)
+{
+    if (auto *frame = DesktopPageWrapper::of(context))
+        frame->showPinnedView(std::move(builder));
+}
+
+void PinnedView::hide(QWidget *context)
+{
+    if (auto *frame = DesktopPageWrapper::of(context))
+        frame->hidePinnedView();
+}
+
+bool PinnedView::isShown(QWidget *context)
+{
+    auto *frame = DesktopPageWrapper::of(context);
+    return frame && frame->isPinnedViewShown();
+}
+
+} // namespace tavrio

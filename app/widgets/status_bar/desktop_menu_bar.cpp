@@ -1,0 +1,232 @@
+#include "app/widgets/status_bar/desktop_menu_bar.h"
+
+#include "app/route/app_router.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/version/app_version_service.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/nav/user_avatar_button.h"
+#include "base/error.h"
+#include "cloud_client/src/user_service.h"
+#include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+
+namespace tavrio {
+
+namespace {
+
+QIcon glyphIcon(const QString &name)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    QFont font(QStringLiteral("Material Icons"));
+    font.setPixelSize(32);
+    p.setFont(font);
+    p.setPen(DesktopLayoutTokens::current().neutralMutedColor());
+    p.drawText(pixmap.rect(), Qt::AlignCenter, name);
+    return QIcon(pixmap);
+}
+
+ui_kit::DropMenu entry(const QString &text, const QString &icon, std::function<void(QWidget *)> action)
+{
+    ui_kit::DropMenu menu;
+    menu.text = text;
+    menu.icon = glyphIcon(icon);
+    menu.onTap = [action](QWidget *context) {
+        ui_kit::hideDropMenu(context);
+        action(context);
+    };
+    return menu;
+}
+
+ui_kit::DropMenu submenu(const QString &text, const QString &icon, std::vector<ui_kit::DropMenu> children)
+{
+    ui_kit::DropMenu menu;
+    menu.text = text;
+    menu.icon = glyphIcon(icon);
+    menu.children = std::move(children);
+    menu.childrenWidth = 220;
+    return menu;
+}
+
+ui_kit::DropMenu divider()
+{
+    ui_kit::DropMenu menu;
+    menu.enabled = false;
+    menu.itemHeight = 9;
+    menu.child = [] {
+        auto *line = new QWidget;
+        line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Window, DesktopLayoutTokens::current().neutralLineColor());
+        line->setPalette(pal);
+        return line;
+    };
+    return menu;
+}
+
+std::function<QCoro::Task<bool>()> &signOutHook()
+{
+    static std::function<QCoro::Task<bool>()> hook;
+    return hook;
+}
+
+void notReady(QWidget *context)
+{
+    Toast::show(context, DesktopMenuBar::kNotReady);
+}
+
+} // namespace
+
+DesktopMenuBar::DesktopMenuBar(QWidget *parent)
+    : QWidget(parent),
+      _button(new ChromeIconButton(QStringLiteral("menu"), 15,
+                                   DesktopLayoutTokens::current().titlebarIconButtonStyle(), this))
+{
+    _button->setToolTip(QStringLiteral("菜单"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(_button);
+    connect(_button, &QAbstractButton::clicked, this, &DesktopMenuBar::openMenu);
+    connect(&AppVersionService::instance(), &AppVersionService::hasUpdateChanged, this, [this] { update(); });
+    QPointer<DesktopMenuBar> self(this);
+    _userListener = cloud_client::UserServiceImpl::instance().addListener([self] {
+        if (self)
+            self->update();
+    });
+}
+
+DesktopMenuBar::~DesktopMenuBar()
+{
+    cloud_client::UserServiceImpl::instance().removeListener(_userListener);
+}
+
+bool DesktopMenuBar::showsUpdateDot() const
+{
+    return AppVersionService::instance().hasUpdate();
+}
+
+std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
+{
+    QPointer<DesktopMenuBar> self(this);
+    std::vector<ui_kit::DropMenu> importMenus;
+    importMenus.push_back(entry(QStringLiteral("导入数据"), QStringLiteral("smartphone"), [](QWidget *c) {
+        NavigationHelper::navigateToDesktopImport(c, SpaceConfigService::instance().getCurrentSpaceId().value_or(QString()));
+    }));
+    importMenus.push_back(entry(QStringLiteral("导入ZIP..."), QStringLiteral("folder_zip"), notReady));
+    importMenus.push_back(divider());
+    importMenus.push_back(entry(QStringLiteral("导入Markdown到笔记"), QStringLiteral("note"), notReady));
+    importMenus.push_back(entry(QStringLiteral("导入Markdown到文档"), QStringLiteral("description"), notReady));
+    importMenus.push_back(entry(QStringLiteral("导入Duvuzir仓库"), QStringLiteral("inventory_2"), notReady));
+
+    std::vector<ui_kit::DropMenu> file;
+    file.push_back(entry(QStringLiteral("新建笔记"), QStringLiteral("note_add"), [self](QWidget *) {
+        if (self)
+            self->createNote();
+    }));
+    file.push_back(entry(QStringLiteral("新建任务"), QStringLiteral("task_alt"), notReady));
+    file.push_back(entry(QStringLiteral("新建文档仓库"), QStringLiteral("folder_open"), notReady));
+    file.push_back(divider());
+    file.push_back(submenu(QStringLiteral("导入"), QStringLiteral("upload_file"), std::move(importMenus)));
+    file.push_back(entry(QStringLiteral("导出ZIP..."), QStringLiteral("folder_zip"), notReady));
+
+    std::vector<ui_kit::DropMenu> account;
+    if (UserAvatarButton::isSignedIn()) {
+        account.push_back(entry(QStringLiteral("个人信息"), QStringLiteral("person_outline"), [](QWidget *) {
+            Routes::webRouter().goTo(QStringLiteral("/user/info"));
+        }));
+        account.push_back(divider());
+        account.push_back(entry(QStringLiteral("退出登录"), QStringLiteral("logout"), [self](QWidget *) {
+            if (self)
+                self->confirmLogout();
+        }));
+    } else {
+        account.push_back(entry(QStringLiteral("登录"), QStringLiteral("person_outline"), [](QWidget *) {
+            Routes::webRouter().goTo(QStringLiteral("/login"));
+        }));
+    }
+
+    std::vector<ui_kit::DropMenu> menus;
+    menus.push_back(submenu(QStringLiteral("文件"), QStringLiteral("folder_open"), std::move(file)));
+    menus.push_back(submenu(QStringLiteral("账户"), QStringLiteral("person_outline"), std::move(account)));
+    menus.push_back(entry(showsUpdateDot() ? QStringLiteral("设置  ●") : QStringLiteral("设置"),
+                          QStringLiteral("settings"), [](QWidget *c) { NavigationHelper::navigateToSettings(c); }));
+    return menus;
+}
+
+void DesktopMenuBar::openMenu()
+{
+    ui_kit::DropMenuOptions options;
+    options.width = 180;
+    options.itemHeight = 36;
+    options.alignment = ui_kit::Alignment::topLeft();
+    ui_kit::showDropMenu(_button, buildMenus(), options);
+}
+
+QCoro::Task<void> DesktopMenuBar::createNote()
+{
+    QPointer<DesktopMenuBar> self(this);
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("新建笔记");
+    note.noteType = QStringLiteral("richtext");
+    note.noteContent = QStringLiteral("[]");
+    note.textContent = QString();
+    note.previewContent = QString();
+    note.createTime = base::DateTime::now();
+    note.updateTime = note.createTime;
+    try {
+        const QString space = SpaceConfigService::instance().getCurrentSpaceId().value_or(QString());
+        auto created = co_await NoteServiceImpl::getInstance(space).createNote(note);
+        if (self && created && !created->uuid.isEmpty())
+            NavigationHelper::navigateToNoteDetail(self, created->uuid.toString());
+    } catch (const std::exception &e) {
+        Toast::show(self, QStringLiteral("创建笔记失败: ") + base::errorMessage(e));
+    }
+}
+
+void DesktopMenuBar::setSignOutForTesting(std::function<QCoro::Task<bool>()> signOut)
+{
+    signOutHook() = std::move(signOut);
+}
+
+QCoro::Task<bool> DesktopMenuBar::performLogout()
+{
+    QPointer<DesktopMenuBar> self(this);
+    auto &users = cloud_client::UserServiceImpl::instance();
+    bool accepted = false;
+    try {
+        accepted = signOutHook() ? co_await signOutHook()() : co_await users.logout();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[DesktopMenuBar] sign-out:" << e.what();
+    }
+    if (!accepted) {
+        // The local session must not outlive a sign-out the server did not confirm.
+        co_await users.clearCurrentLoginInfo();
+        Toast::show(self, kLogoutFailed);
+    }
+    if (self)
+        Routes::webRouter().goTo(QStringLiteral("/login"));
+    co_return accepted;
+}
+
+QCoro::Task<void> DesktopMenuBar::confirmLogout()
+{
+    QPointer<DesktopMenuBar> self(this);
+    const auto answer = co_await DesktopConfirmDialog::show(this, QStringLiteral("退出登录"), QStringLiteral("确定要退出登录吗？"),
+                                                            QStringLiteral("确定"));
+    if (self && answer.value_or(false))
+        co_await self->performLogout();
+}
+
+} // namespace tavrio

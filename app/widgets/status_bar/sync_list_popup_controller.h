@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/service/sync/sync_state_event.h"
+#include "ui_kit/utils/mvc/mvc_controller.h"
+
+#include <QHash>
+
+#include <functional>
+
+namespace ui_kit {
+class DelayScheduler;
+}
+
+namespace tavrio {
+
+class SyncTaskQueue;
+
+enum class SyncTaskFilter { all, pending, running, failed };
+
+// The sync-task popup's state: the 50 most recently changed tasks of the
+// chosen status, reloaded once per burst of queue events.
+class SyncListPopupController final : public ui_kit::MvcController
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxTasks = 50;
+    static constexpr int kDebounceMs = 300;
+
+    explicit SyncListPopupController(SyncTaskQueue *queue, QObject *parent = nullptr);
+    ~SyncListPopupController() override;
+
+    QList<SyncTask> tasks;
+    SyncTaskFilter filter = SyncTaskFilter::all;
+    bool hasSyncServer = false;
+    int reloadCount = 0;
+
+    void onInitState(QWidget *context, ui_kit::MvcViewBase *state) override;
+    void onDispose() override;
+
+    QCoro::Task<void> refresh();
+    void setFilter(SyncTaskFilter value);
+    QCoro::Task<void> retryTask(QString taskId);
+    QCoro::Task<void> deleteTask(QString taskId);
+    QCoro::Task<int> deleteCompletedTasks();
+    QCoro::Task<void> syncNow();
+    QCoro::Task<void> reloadAllData();
+    QString getFileName(const QString &uuid) const;
+    SyncTaskQueue *queue() const { return _queue; }
+
+    QCoro::Task<void> checkSyncServerConfig();
+    QCoro::Task<void> loadTasks();
+    QCoro::Task<void> loadTasksInternal();
+    void onQueueEvent(const SyncStateEvent &event);
+    bool isRefreshing() const { return _isRefreshing; }
+
+    // Tests pin the server check and the debounce clock.
+    static void setSchedulerForTesting(ui_kit::DelayScheduler *scheduler);
+    static void setServerCheckForTesting(std::function<bool()> check);
+
+private:
+    ui_kit::DelayScheduler &scheduler() const;
+
+    SyncTaskQueue *_queue;
+    QHash<QString, QString> _fileNames;
+    bool _isRefreshing = false;
+    int _debounceTimer = 0;
+};
+
+} // namespace tavrio

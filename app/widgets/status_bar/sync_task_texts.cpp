@@ -1,0 +1,131 @@
+#include "app/widgets/status_bar/sync_task_texts.h"
+
+namespace tavrio {
+
+namespace {
+
+QString kindOf(const SyncTask &task)
+{
+    switch (task.type) {
+    case SyncTaskType::message: return QStringLiteral("消息");
+    case SyncTaskType::file: return QStringLiteral("文件");
+    case SyncTaskType::data: break;
+    }
+    return task.dataType ? dataTypeLabel(*task.dataType) : QStringLiteral("数据");
+}
+
+QDateTime local(const base::DateTime &time)
+{
+    return QDateTime::fromMSecsSinceEpoch(time.ms());
+}
+
+QString clock(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("HH:mm"));
+}
+
+} // namespace
+
+QString syncTaskTitle(const SyncTask &task)
+{
+    switch (task.operation) {
+    case SyncOperation::upload: return QStringLiteral("上传") + kindOf(task);
+    case SyncOperation::download: return QStringLiteral("下载") + kindOf(task);
+    case SyncOperation::sync: return QStringLiteral("同步") + kindOf(task);
+    case SyncOperation::syncImport: return QStringLiteral("同步导入的") + kindOf(task);
+    case SyncOperation::syncTimer: return QStringLiteral("定时同步数据");
+    case SyncOperation::reload: return QStringLiteral("重新加载数据");
+    case SyncOperation::uploadCached: return QStringLiteral("上传缓存数据");
+    }
+    return {};
+}
+
+QString syncOperationDeleteName(SyncOperation operation)
+{
+    switch (operation) {
+    case SyncOperation::upload: return QStringLiteral("上传");
+    case SyncOperation::download: return QStringLiteral("下载");
+    case SyncOperation::sync: return QStringLiteral("同步");
+    case SyncOperation::syncImport: return QStringLiteral("导入");
+    case SyncOperation::syncTimer: return QStringLiteral("定时同步");
+    case SyncOperation::reload: return QStringLiteral("重载");
+    case SyncOperation::uploadCached: return QStringLiteral("上传缓存");
+    }
+    return {};
+}
+
+QString syncTaskTypeLabel(const SyncTask &task)
+{
+    QString label;
+    switch (task.type) {
+    case SyncTaskType::data: label = QStringLiteral("数据"); break;
+    case SyncTaskType::file: label = QStringLiteral("文件"); break;
+    case SyncTaskType::message: label = QStringLiteral("消息"); break;
+    }
+    if (task.dataType)
+        label += QStringLiteral(" · ") + dataTypeLabel(*task.dataType);
+    return label;
+}
+
+QString syncAgeText(const QDateTime &then, const QDateTime &now)
+{
+    const qint64 seconds = then.secsTo(now);
+    if (seconds < 60)
+        return QString::number(seconds) + QStringLiteral("秒前");
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + QStringLiteral("分钟前");
+    if (seconds < 86400)
+        return QString::number(seconds / 3600) + QStringLiteral("小时前");
+    const qint64 days = seconds / 86400;
+    if (days > 29)
+        return QString::number(days / 30) + QStringLiteral("个月前");
+    return QString::number(days) + QStringLiteral("天前");
+}
+
+QString syncCreationText(const QDateTime &created, const QDateTime &now)
+{
+    const qint64 days = created.secsTo(now) / 86400;
+    if (days == 0)
+        return QStringLiteral("今天 ") + clock(created);
+    if (days == 1 && created.date().day() != now.date().day())
+        return QStringLiteral("昨天 ") + clock(created);
+    if (days > 6)
+        return QStringLiteral("%1/%2 ").arg(created.date().month()).arg(created.date().day()) + clock(created);
+    static const char *weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
+    return QStringLiteral("周") + QString::fromUtf8(weekdays[created.date().dayOfWeek() - 1]) + QStringLiteral(" ")
+        + clock(created);
+}
+
+QString syncTaskTimeLine(const SyncTask &task, const QDateTime &now)
+{
+    const QString age = task.completedAt
+        ? QStringLiteral("完成于 ") + syncAgeText(local(*task.completedAt), now)
+        : QStringLiteral("更新于 ") + syncAgeText(local(task.updatedAt), now);
+    return age + QStringLiteral(" · 创建于 ") + syncCreationText(local(task.createdAt), now);
+}
+
+QString formatSyncFileSize(std::optional<qint64> bytes)
+{
+    if (!bytes)
+        return QStringLiteral("未知");
+    const qint64 b = *bytes;
+    if (b < 1024)
+        return QString::number(b) + QStringLiteral(" B");
+    if (b < 1048576)
+        return QString::number(b / 1024.0, 'f', 1) + QStringLiteral(" KB");
+    if (b >= 1073741824)
+        return QString::number(b / 1073741824.0, 'f', 1) + QStringLiteral(" GB");
+    return QString::number(b / 1048576.0, 'f', 1) + QStringLiteral(" MB");
+}
+
+QString emptySyncListText(int filter)
+{
+    switch (filter) {
+    case 1: return QStringLiteral("暂无等待中的任务");
+    case 2: return QStringLiteral("暂无执行中的任务");
+    case 3: return QStringLiteral("没有失败的任务");
+    default: return QStringLiteral("暂无同步任务");
+    }
+}
+
+} // namespace tavrio

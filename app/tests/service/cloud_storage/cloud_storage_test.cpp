@@ -486,6 +486,7 @@ TEST_F(CloudStorageTest, OfficialReadsComeFromTheUsersAssetFolder)
     EXPECT_EQ(account.getCurrentClient()->host(), server.baseUrl());
     TavrioStorage official;
     ASSERT_TRUE(wait(official.initOfficialClient("a@example.com")));
+    EXPECT_TRUE(account.getCurrentClient()) << "the account keeps its client";
     EXPECT_EQ(official.assetsBaseUrl(), server.baseUrl() + "assets/user_7/");
     server.onUnmatched([](const FakeCloudServer::Call &call) {
         FakeCloudServer::Answer answer;

@@ -52,7 +52,7 @@ QCoro::Task<bool> FakeBridge::sendMessage(ZoltbakSyncMessage message)
 QCoro::Task<bool> FakeBridge::addBackupDataList(QList<BackupDataRow> rows, bool endedHoursOnly)
 {
     co_await enter(QStringLiteral("rows:%1:%2").arg(rows.size()).arg(endedHoursOnly));
-    co_return true;
+    co_return storeRows;
 }
 
 void SyncQueueTest::SetUp()

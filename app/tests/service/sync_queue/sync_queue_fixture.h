@@ -50,6 +50,7 @@ public:
     QSet<QString> failing;
     Gate *gate = nullptr;
     bool storeMessages = true;
+    bool storeRows = true;
     int inFlight = 0;
     int maxInFlight = 0;
 

@@ -1,6 +1,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/log/log_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/data_cache_service_impl.h"
 #include "app/service/sync/data_sync_refresh_mixin.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/sync_state_notifier.h"
@@ -10,6 +11,7 @@
 #include "base/error.h"
 #include "base/testing/wait.h"
 #include "local_store/src/dao/sync_task_dao.h"
+#include "local_store/src/services/local_zolt_note_service.h"
 
 #include <QUuid>
 
@@ -527,4 +529,38 @@ TEST_F(SyncQueueTest, ListMixinsReloadHalfASecondAfterTheirEvents)
     timers.advanceMs(500);
     EXPECT_EQ(noteRefreshes, 1);
     EXPECT_EQ(docRefreshes, 4);
+}
+
+TEST_F(SyncQueueTest, CachedRowsGoUpInChunksAndStayUntilTheyAreStored)
+{
+    QList<cloud_client::ZoltNote> notes;
+    for (int i = 0; i < 501; ++i) {
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("缓存%1").arg(i);
+        notes << note;
+    }
+    wait(local_store::LocalZoltNoteService::getInstance(databasePath(spaceId)).batchInsertNotes(notes));
+    ASSERT_TRUE(wait(DataCacheService(spaceId).packLocalData()));
+
+    // The first chunk is refused: the task fails, keeps the cache and may not be deleted.
+    bridge->storeRows = false;
+    const QString id = wait(queue().syncCachedData());
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(driveUntil([&] { return !bridge->calls.isEmpty() && !queue().isRunning(); }));
+    auto task = wait(queue().getTask(id));
+    EXPECT_EQ(task->status, SyncTaskStatus::failed);
+    EXPECT_FALSE(task->deletable);
+    EXPECT_TRUE(wait(DataCacheService(spaceId).hasCache()));
+    EXPECT_THROW(wait(queue().removeTask(id)), base::Error);
+
+    bridge->storeRows = true;
+    bridge->calls.clear();
+    ASSERT_TRUE(wait(queue().retryTask(id)));
+    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() >= 2 && !queue().isRunning(); }));
+    EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::completed);
+    ASSERT_EQ(bridge->calls.size(), 2);
+    EXPECT_EQ(bridge->calls[0], "rows:500:0") << "chunks of 500, the current hour included";
+    EXPECT_EQ(bridge->calls[1], "rows:1:0");
+    EXPECT_FALSE(wait(DataCacheService(spaceId).hasCache()));
+    EXPECT_EQ(wait(queue().syncCachedData()), "") << "nothing left to upload";
 }

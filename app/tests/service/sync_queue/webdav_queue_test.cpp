@@ -133,6 +133,7 @@ TEST_F(WebDavQueueTest, QueuedSyncSurvivesTheServerStoppingMidRunAndLosesNothing
     // The server goes away while A's queued synchronisation is under way.
     const QStringList first = wait(SyncServiceImpl::getInstance(a).fullSync());
     ASSERT_EQ(first.size(), 2);
+    ASSERT_TRUE(SyncServiceImpl::getInstance(a).isRunning());
     server.reset();
     for (int i = 0; i < 3; ++i)
         written << createNote(QStringLiteral("离线笔记%1").arg(i));

@@ -11,8 +11,11 @@
 #include "base/error.h"
 #include "base/testing/wait.h"
 #include "local_store/src/dao/sync_task_dao.h"
+#include "local_store/src/services/local_zolt_file_info_service.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
+#include <QDir>
+#include <QFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -563,4 +566,43 @@ TEST_F(SyncQueueTest, CachedRowsGoUpInChunksAndStayUntilTheyAreStored)
     EXPECT_EQ(bridge->calls[1], "rows:1:0");
     EXPECT_FALSE(wait(DataCacheService(spaceId).hasCache()));
     EXPECT_EQ(wait(queue().syncCachedData()), "") << "nothing left to upload";
+}
+
+TEST_F(SyncQueueTest, FilesAreOfferedToTheLanHostThenQueuedForStorage)
+{
+    const QString local = home.file("sq/assets/photo.png");
+    QDir().mkpath(home.file("sq/assets"));
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png");
+    file.close();
+    local_store::ZoltFileInfo info;
+    info.uuid = "f-present";
+    info.name = "photo.png";
+    info.path = local;
+    wait(local_store::LocalZoltFileInfoService::getInstance(databasePath(spaceId)).createFileInfo(info));
+    local_store::ZoltFileInfo gone = info;
+    gone.uuid = "f-gone";
+    gone.path = home.file("sq/assets/gone.png");
+    wait(local_store::LocalZoltFileInfoService::getInstance(databasePath(spaceId)).createFileInfo(gone));
+
+    QStringList offered;
+    SyncServiceImpl::setLanFileUploader([&](QString space, QString path) -> QCoro::Task<std::optional<QString>> {
+        offered << space + ":" + path;
+        co_return QStringLiteral("host-file-1");
+    });
+    const QString id = wait(queue().syncFiles({"f-present", "f-gone", "f-unknown"}));
+    EXPECT_EQ(offered, QStringList{spaceId + ":" + local}) << "only a record with a file on disk goes to the LAN";
+    ASSERT_TRUE(driveUntil([&] { return bridge->calls.size() == 3 && !queue().isRunning(); }));
+    EXPECT_EQ(bridge->calls, (QStringList{"uploadFile:f-present", "uploadFile:f-gone", "uploadFile:f-unknown"}));
+    const auto task = wait(queue().getTask(id));
+    EXPECT_EQ(task->dataType, DataType::file);
+    EXPECT_EQ(task->status, SyncTaskStatus::completed);
+
+    // A LAN failure never stops the queueing.
+    SyncServiceImpl::setLanFileUploader([](QString, QString) -> QCoro::Task<std::optional<QString>> {
+        throw std::runtime_error("host gone");
+        co_return std::nullopt;
+    });
+    EXPECT_FALSE(wait(queue().syncFiles({"f-present"})).isEmpty());
 }

@@ -18,7 +18,6 @@ namespace tavrio {
 
 class SyncBridge;
 class SyncStateNotifier;
-struct SyncTaskStats;
 
 // The persistent sync-task queue of one space (table sync_task of its
 // database) and its scheduled timer. One runner per space executes the

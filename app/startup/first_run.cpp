@@ -7,6 +7,8 @@
 #include "app/service/version/app_version_service.h"
 #include "app/startup/update_dialog_scheduler.h"
 #include "app/service/sync/space_receivers.h"
+#include "app/service/sync/sync_state_notifier.h"
+#include "app/service/sync/zolt_sync_utils.h"
 #include "app/service/user/cloud_config_store.h"
 #include "cloud_client/src/user_service.h"
 #include "app/utils/space_util.h"
@@ -16,6 +18,17 @@
 #include <cstdio>
 
 namespace tavrio {
+
+namespace {
+
+// Queued without waiting: the run goes on in the space's sync queue.
+QCoro::Task<void> startFullSync()
+{
+    ZoltSyncUtils::syncFull();
+    co_return;
+}
+
+} // namespace
 
 QCoro::Task<void> firstRun(QWidget *context)
 {
@@ -33,6 +46,7 @@ QCoro::Task<void> firstRun(QWidget *context)
     }
     cloud_client::UserServiceImpl::instance().setConfigStore(&CloudConfigStore::instance());
     SpaceReceivers::install();
+    SyncStateNotifier::connectBridge();
     NavigationHelper::initialize();
 
     QString spaceId = SpaceUtil::getCurrentSpaceId();
@@ -40,7 +54,7 @@ QCoro::Task<void> firstRun(QWidget *context)
         spaceId = co_await SpaceUtil::createDefaultSpace();
 
     // Runs on after the first frame; what follows the upgrade never sees old data.
-    runUpgradeChain(spaceId, {});
+    runUpgradeChain(spaceId, startFullSync);
 
     // The listener is in place before the check can notify.
     auto &versions = AppVersionService::instance();

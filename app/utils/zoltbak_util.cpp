@@ -1,6 +1,7 @@
 #include "app/utils/zoltbak_util.h"
 
 #include "app/service/backup/log_service_adapter.h"
+#include "app/service/cloud_storage/tavrio_storage.h"
 #include "app/service/config/config_service_impl.h"
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
@@ -75,9 +76,20 @@ QCoro::Task<std::optional<backup::ZoltbakConfig>> ZoltbakUtil::createConfig(Spac
         storage["password"] = base::toStd(text(*server, "password"));
         config.storageConfig = base::jsonToString(storage);
         config.storageType = QStringLiteral("webdav");
+    } else if (type == u"private") {
+        const auto serverUrl = base::stringMember(*server, "serverUrl");
+        if (!serverUrl || serverUrl->isEmpty())
+            co_return std::nullopt;
+        auto storage = std::make_shared<TavrioStorage>();
+        if (!co_await storage->initPrivateClient(*serverUrl, text(*server, "email"), text(*server, "password")))
+            co_return std::nullopt;
+        config.storage = storage;
+    } else if (type == u"official") {
+        auto storage = std::make_shared<TavrioStorage>();
+        if (!co_await storage->initOfficialClient(text(*server, "email")))
+            co_return std::nullopt;
+        config.storage = storage;
     } else {
-        // "private" and "official" go through the cloud-server storage, which
-        // this build does not have yet; any other type is not synchronised.
         co_return std::nullopt;
     }
 

@@ -206,8 +206,9 @@ std::shared_ptr<SessionManager> UserServiceImpl::getCurrentSessionManager()
 
 QCoro::Task<std::shared_ptr<Client>> UserServiceImpl::initCurrentCloudClient()
 {
-    if (_client)
-        co_return _client;
+    // A copy: clang moves from a member named in co_return, which emptied the cached client.
+    if (auto client = _client)
+        co_return client;
     co_return co_await createCloudClient(currentUserEmail().value_or(QString()));
 }
 

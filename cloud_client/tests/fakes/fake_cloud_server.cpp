@@ -3,6 +3,7 @@
 #include <QtHttpServer/QHttpServerRequest>
 
 #include <QHostAddress>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
 
@@ -154,10 +155,28 @@ bool FakeCloudServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
         call.method = QString::fromStdString(call.body["method"].get<std::string>());
     call.authorization = request.value("authorization");
     call.contentType = request.value("content-type");
+    call.query = request.query();
+    call.rawQuery = request.url().query(QUrl::FullyEncoded);
+    call.rawBody = request.body();
+    switch (request.method()) {
+    case QHttpServerRequest::Method::Get: call.verb = "GET"; break;
+    case QHttpServerRequest::Method::Post: call.verb = "POST"; break;
+    case QHttpServerRequest::Method::Put: call.verb = "PUT"; break;
+    case QHttpServerRequest::Method::Delete: call.verb = "DELETE"; break;
+    default: call.verb = "OTHER"; break;
+    }
+    if (call.method.isEmpty())
+        call.method = call.query.queryItemValue(QStringLiteral("method"), QUrl::FullyDecoded);
     calls << call;
 
     auto handler = _handlers.find(call.group + u'/' + call.method);
-    Answer answer = handler == _handlers.end() ? json("no such method", 404) : (*handler)(call);
+    Answer answer = handler != _handlers.end() ? (*handler)(call)
+                    : _unmatched                ? _unmatched(call)
+                                                : json("no such method", 404);
+    if (answer.drop) {
+        QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
+        return true;
+    }
     QHttpServerResponder responder = makeResponder(request, socket);
     if (answer.hold) {
         _held.push_back(std::move(responder));

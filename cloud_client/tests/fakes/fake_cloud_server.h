@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QUrlQuery>
 
 #include <functional>
 #include <list>
@@ -28,6 +29,12 @@ public:
         base::Json body;
         QByteArray authorization;
         QByteArray contentType;
+        // The request as sent: verb, query and undecoded body.
+        QByteArray verb;
+        QUrlQuery query;
+        // The query exactly as it came, still encoded.
+        QString rawQuery;
+        QByteArray rawBody;
     };
 
     struct Answer
@@ -40,6 +47,8 @@ public:
         bool hold = false;
         // Answer only after this many milliseconds.
         int delayMs = 0;
+        // Close the connection without answering.
+        bool drop = false;
     };
 
     using Handler = std::function<Answer(const Call &)>;
@@ -48,7 +57,10 @@ public:
     ~FakeCloudServer() override;
 
     QString baseUrl() const;
+    // The method comes from the JSON body, else from the query's "method".
     void on(const QString &group, const QString &method, Handler handler);
+    // Answers requests that no handler matches (instead of 404).
+    void onUnmatched(Handler handler) { _unmatched = std::move(handler); }
     static Answer json(const base::Json &body, int status = 200);
 
     // Accounts of the built-in authentication groups.
@@ -80,6 +92,7 @@ private:
 
     quint16 _port = 0;
     QHash<QString, Handler> _handlers;
+    Handler _unmatched;
     QList<Account> _accounts;
     QHash<QString, qint64> _keys;
     QHash<QString, Account> _pendingAccounts;

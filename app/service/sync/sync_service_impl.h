@@ -1,0 +1,133 @@
+#pragma once
+
+#include "app/service/sync/sync_queue_state.h"
+#include "app/service/sync/sync_state_source.h"
+#include "app/service/sync/sync_task.h"
+#include "base/async_mutex.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavrio {
+
+class SyncBridge;
+class SyncStateNotifier;
+
+// The persistent sync-task queue of one space (table sync_task of its
+// database) and its scheduled timer. One runner per space executes the
+// pending tasks one at a time, oldest first, through the space's backup
+// bridge, and reports every change on the space's sync-state notifier.
+// Widget-free: views follow `stateChanged` / `taskChanged` or the notifier.
+class SyncServiceImpl final : public QObject, public SyncStateSource, public std::enable_shared_from_this<SyncServiceImpl>
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SyncServiceImpl)
+
+public:
+    static constexpr qint64 kStaleRunningMs = 300000;
+    static constexpr qint64 kPauseAfterTaskMs = 1000;
+    static constexpr qint64 kOldFinishedMs = 86400LL * 1000;
+    static constexpr int kCacheChunkSize = 500;
+    static constexpr auto kScheduledIntervalKey = "tavrio.sync.scheduledInterval";
+    static constexpr qint64 kDefaultScheduledMinutes = 10;
+
+    // Uploads a local file to the LAN host of the space and answers the
+    // host's file id; nullopt when the space's device is not on a LAN host.
+    using LanFileUploader = std::function<QCoro::Task<std::optional<QString>>(QString spaceId, QString localPath)>;
+
+    static SyncServiceImpl &getInstance(const QString &spaceId);
+    // The queue of the current space (of "" when none is current).
+    static SyncServiceImpl &current();
+    static void resetForTesting();
+    // Installed by the LAN layer; without one files are not offered to the LAN.
+    static void setLanFileUploader(LanFileUploader uploader);
+
+    ~SyncServiceImpl() override;
+
+    const QString &spaceId() const { return _spaceId; }
+    const SyncQueueState &state() const { return _state; }
+    bool isRunning() const { return _running; }
+
+    // Creating tasks; each answers at once and leaves the work to the runner.
+    QCoro::Task<QString> syncData(SyncOperation operation);
+    QCoro::Task<QStringList> fullSync();
+    QCoro::Task<QStringList> reload();
+    QCoro::Task<QString> syncFiles(QStringList fileIds);
+    QCoro::Task<QString> syncCachedData();
+    QCoro::Task<QString> addTask(SyncTask task);
+
+    QCoro::Task<std::optional<SyncTask>> getTask(QString taskId);
+    QCoro::Task<QList<SyncTask>> getAllTasks();
+    QCoro::Task<QList<SyncTask>> getPendingTasks();
+    QCoro::Task<QList<SyncTask>> getRunningTasks();
+    QCoro::Task<QList<SyncTask>> getFailedTasks();
+    QCoro::Task<QList<SyncTask>> getTasksByStatus(SyncTaskStatus status);
+    QCoro::Task<bool> hasRunningTasks();
+    QCoro::Task<SyncTaskStats> getTaskStats();
+
+    QCoro::Task<bool> retryTask(QString taskId);
+    QCoro::Task<bool> cancelTask(QString taskId);
+    // Throws base::Error("该任务不可删除，必须同步成功后才可以删除") for a task that may not be deleted.
+    QCoro::Task<void> removeTask(QString taskId);
+    QCoro::Task<int> removeFinishedTasks();
+    QCoro::Task<int> removeOldFinishedTasks();
+
+    // One run of the runner; callers normally start it without waiting.
+    QCoro::Task<void> executePendingTasks();
+
+    // The scheduled timer: a timed synchronisation every
+    // "tavrio.sync.scheduledInterval" minutes, first one period after the start.
+    QCoro::Task<void> startSyncTimer();
+    void stopSyncTimer();
+    bool hasSyncTimer() const { return _timerId != 0; }
+    static void restartAllSyncTimers();
+
+    void addStateListener(QObject *owner, Listener listener) override;
+    void removeStateListener(QObject *owner) override;
+    // Throws InvalidArgumentError("spaceId不能为空") for the queue of no space.
+    SyncStateNotifier &stateNotifier() const;
+
+Q_SIGNALS:
+    void stateChanged(const tavrio::SyncQueueState &state);
+    void taskChanged(const tavrio::SyncTask &task);
+
+private:
+    explicit SyncServiceImpl(QString spaceId);
+
+    std::shared_ptr<SyncServiceImpl> keepAlive();
+    QCoro::Task<QString> databasePath() const;
+    QCoro::Task<bool> checkSpaceConfigured() const;
+    SyncTask newTask(SyncTaskType type, SyncOperation operation) const;
+    void startRun();
+    QCoro::Task<void> recoverRunningTasks();
+    QCoro::Task<void> executeTask(SyncTask task);
+    QCoro::Task<void> doWork(const SyncTask &task, SyncBridge &bridge);
+    QCoro::Task<void> executeUploadCachedData(SyncBridge &bridge);
+    QCoro::Task<void> updateTaskStatus(QString taskId, SyncTaskStatus status, std::optional<int> progress = std::nullopt,
+                                       std::optional<QString> errorMessage = std::nullopt,
+                                       std::optional<qint64> completedAt = std::nullopt);
+    QCoro::Task<void> removeTaskSilently(QString taskId);
+    QCoro::Task<void> uploadFileToLan(QString fileId);
+    QCoro::Task<void> publishTaskChanged(SyncTask task);
+    void setState(SyncQueueState state);
+
+    QString _spaceId;
+    base::AsyncMutex _statusLock;
+    base::AsyncMutex _runnerLock;
+    bool _running = false;
+    int _timerId = 0;
+    SyncQueueState _state;
+};
+
+inline SyncServiceImpl &SyncService(const QString &spaceId = {})
+{
+    return spaceId.isEmpty() ? SyncServiceImpl::current() : SyncServiceImpl::getInstance(spaceId);
+}
+
+} // namespace tavrio

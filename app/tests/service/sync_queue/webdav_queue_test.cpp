@@ -1,0 +1,162 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/sync_service_impl.h"
+#include "app/service/sync/sync_state_notifier.h"
+#include "app/service/sync/sync_timers.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "app/utils/space_util.h"
+#include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/remote_peers.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "local_store/src/services/instance_map.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace tavrio;
+using base::test::wait;
+
+namespace {
+
+std::unique_ptr<backup::test::PeerServer> startWebDav(const QString &root, int port)
+{
+    return backup::test::PeerServer::start(
+        QStringLiteral("rclone"),
+        {QStringLiteral("serve"), QStringLiteral("webdav"), root, QStringLiteral("--addr"),
+         QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"), QStringLiteral("u"),
+         QStringLiteral("--pass"), QStringLiteral("p"), QStringLiteral("--config"), root + "/none.conf",
+         QStringLiteral("--log-level"), QStringLiteral("ERROR")},
+        port);
+}
+
+class WebDavQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::resetAppSingletonsForTesting();
+        SyncTimers::setCurrentForTesting(&timers);
+        wait(ConfigServiceImpl::instance().init(home.file("config")));
+        SpaceReceivers::install();
+        SyncStateNotifier::connectBridge();
+    }
+    void TearDown() override
+    {
+        settle(200);
+        test::resetAppSingletonsForTesting();
+        SyncTimers::setCurrentForTesting(nullptr);
+    }
+
+    void settle(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+    }
+
+    // Fires the queue's pauses as they come, until both queues are idle and
+    // `done` holds; false after `ms` of real time.
+    bool driveUntil(const std::function<bool()> &done, int ms = 30000)
+    {
+        QElapsedTimer real;
+        real.start();
+        while (real.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!timers.advanceToNextSingleShot())
+                QThread::msleep(2);
+            if (!SyncServiceImpl::getInstance(a).isRunning() && !SyncServiceImpl::getInstance(b).isRunning() && done())
+                return true;
+        }
+        return false;
+    }
+
+    QSet<QString> noteIds(const QString &space)
+    {
+        const QString path = wait(SpaceUtil::getDatabasePath(space));
+        QSet<QString> ids;
+        for (const auto &row : wait(local_store::queryRows(path, "SELECT uuid FROM zolt_note WHERE deleted = 0", {})))
+            ids << std::get<QString>(row.entries().first().second);
+        return ids;
+    }
+
+    QString createNote(const QString &title)
+    {
+        cloud_client::ZoltNote note;
+        note.title = title;
+        note.noteContent = QStringLiteral("[]");
+        auto created = wait(NoteServiceImpl::getInstance(a).createNote(note));
+        EXPECT_TRUE(created);
+        return created ? created->uuid.toString() : QString();
+    }
+
+    base::test::TempHome home;
+    ManualSyncTimers timers;
+    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-0000000000a1");
+    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-0000000000b1");
+};
+
+} // namespace
+
+TEST_F(WebDavQueueTest, QueuedSyncSurvivesTheServerStoppingMidRunAndLosesNothing)
+{
+    QTemporaryDir root;
+    const int port = backup::test::freeLoopbackPort();
+    auto server = startWebDav(root.path(), port);
+    if (!server)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const QString url = server->baseUrl();
+    backup::WebDAVStorageClient admin(url, QStringLiteral("u"), QStringLiteral("p"));
+    wait(admin.createFolder("queue"));
+    base::Json config = {{"url", base::toStd(url + "/queue")}, {"username", "u"}, {"password", "p"}};
+    for (const QString &id : {a, b}) {
+        SpaceConfig space;
+        space.uuid = id;
+        space.storagePath = home.file(id);
+        space.serverType = QStringLiteral("webdav");
+        space.serverConfig = base::jsonToString(config);
+        wait(SpaceConfigService::instance().addConfig(space));
+    }
+
+    QSet<QString> written;
+    for (int i = 0; i < 3; ++i)
+        written << createNote(QStringLiteral("在线笔记%1").arg(i));
+    settle(300);
+
+    // The server goes away while A's queued synchronisation is under way.
+    const QStringList first = wait(SyncServiceImpl::getInstance(a).fullSync());
+    ASSERT_EQ(first.size(), 2);
+    ASSERT_TRUE(SyncServiceImpl::getInstance(a).isRunning());
+    server.reset();
+    for (int i = 0; i < 3; ++i)
+        written << createNote(QStringLiteral("离线笔记%1").arg(i));
+    ASSERT_TRUE(driveUntil([] { return true; }));
+    const auto afterOutage = wait(SyncServiceImpl::getInstance(a).getAllTasks());
+    for (const auto &task : afterOutage)
+        EXPECT_TRUE(task.isFinished()) << task.toString().toStdString();
+
+    server = startWebDav(root.path(), port);
+    ASSERT_TRUE(server) << "the WebDAV server did not come back on its port";
+
+    // Scheduled rounds on A (the current hour included) and downloads on B
+    // until B holds every note A wrote, before and during the outage.
+    bool arrived = false;
+    for (int round = 0; round < 10 && !arrived; ++round) {
+        wait(SyncServiceImpl::getInstance(a).syncData(SyncOperation::syncTimer));
+        ASSERT_TRUE(driveUntil([] { return true; }));
+        wait(SyncServiceImpl::getInstance(b).syncData(SyncOperation::download));
+        arrived = driveUntil([&] { return noteIds(b).contains(written); }, 5000);
+    }
+    EXPECT_TRUE(arrived) << "B has " << noteIds(b).size() << " of " << written.size() << " notes";
+    const auto tasksOfB = wait(SyncServiceImpl::getInstance(b).getAllTasks());
+    ASSERT_FALSE(tasksOfB.isEmpty());
+    for (const auto &task : tasksOfB)
+        EXPECT_EQ(task.status, SyncTaskStatus::completed) << task.toString().toStdString();
+}

@@ -6,6 +6,7 @@
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/debug/screenshot_startup.h"
 #include "app/widgets/app/compositor_probe.h"
+#include "app/widgets/status_bar/sync_service_task_queue.h"
 #include "base/box/box_store.h"
 #include "base/platform/termination_signals.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     }
     tavrio::LogUtil::log(QStringLiteral("window ensureInitialized"));
 
+    tavrio::SyncServiceTaskQueue::install();
     const bool composited = tavrio::windowSystemComposites();
     tavrio::AppWidget root(&tavrio::firstRun);
     root.setRouter(&tavrio::Routes::webRouter(), composited);

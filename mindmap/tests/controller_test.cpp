@@ -152,12 +152,15 @@ TEST(MindMapController, DragReordersWithinTheParent)
     f.controller->redo();
     EXPECT_EQ(f.jsonWithoutExpand(), after);
 
-    // Two siblings picked out of order go back to their own places.
-    f.controller->previewPosition = PreviewPosition{f.node("B"), 0};
-    f.controller->dragMove({f.node("D"), f.node("C")});
-    EXPECT_EQ(f.kids("B"), "D,C");
-    f.controller->undo();
-    EXPECT_EQ(f.kids("R"), "B,C,A,D");
+    // Two siblings picked in reverse order go back to their own places.
+    ControllerFixture g;
+    g.controller->previewPosition = PreviewPosition{g.node("B"), 0};
+    g.controller->dragMove({g.node("C"), g.node("A")});
+    EXPECT_EQ(g.kids("B"), "C,A");
+    EXPECT_EQ(g.kids("R"), "B,D");
+    g.controller->undo();
+    EXPECT_EQ(g.kids("R"), "A,B,C,D");
+    EXPECT_EQ(g.kids("A"), "A1,A2");
 }
 
 TEST(MindMapController, DragIntoOwnSubtreeIsRefused)

@@ -245,3 +245,62 @@ TEST(MindMapController, NavigationAndExpand)
     EXPECT_EQ(f.controller->selectState().selectNode()->uuid(), "B");
     EXPECT_EQ(f.changes, 0);
 }
+
+TEST(MindMapController, WithoutADocument)
+{
+    MindMapController c;
+    const auto a = c.roots(), b = c.roots();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_NE(a.front()->uuid(), b.front()->uuid());
+    EXPECT_EQ(c.getIconSize(), 32);
+    EXPECT_FALSE(c.canUndo() || c.canRedo());
+}
+
+TEST(MindMapController, StoredSizesAndScrollCentre)
+{
+    ControllerFixture f(R"([{"uuid":"R","content":"a long root label","width":100,"height":250}])");
+    // The stored size wins over measuring, so old maps keep their look.
+    EXPECT_EQ(f.node("R")->size, QSizeF(100, 250));
+    // The stack ends at 150 + 250 = 400 in a view 300 high.
+    EXPECT_EQ(f.controller->getRootScrollYCenterOffset(QSizeF(300, 300)), 125);
+    // The tree node view's check finds the stored size stale and takes the measured one.
+    EXPECT_TRUE(f.controller->checkNodeSizeNeedUpdate(*f.node("R")));
+    EXPECT_NE(f.node("R")->info->width, 100.0);
+    EXPECT_FALSE(f.controller->checkNodeSizeNeedUpdate(*f.node("R")));
+}
+
+TEST(MindMapController, ImageResizeIsNotRecordedAndBelow10ChangesNothing)
+{
+    ControllerFixture f(R"([{"uuid":"R","image":"i","imageShowWidth":20,"imageShowHeight":20}])");
+    f.controller->updateImageShowSize(f.node("R"), 5, 5);
+    EXPECT_EQ(f.node("R")->info->imageShowWidth, 25.0);
+    f.controller->updateImageShowSize(f.node("R"), -16, 0);
+    EXPECT_EQ(f.node("R")->info->imageShowWidth, 25.0);
+    EXPECT_EQ(f.node("R")->info->imageShowHeight, 25.0);
+    EXPECT_FALSE(f.controller->canUndo());
+    EXPECT_EQ(f.changes, 2);
+}
+
+TEST(MindMapController, NodeEditsOfTheEditTable)
+{
+    ControllerFixture f(R"([{"uuid":"R"},{"uuid":"A","parentId":"R","note":"n1,n2","link":"u","linkTitle":"t"}])");
+    const auto a = f.node("A");
+    f.controller->removeNote(a, "n1");
+    EXPECT_EQ(a->info->note, "n2");
+    f.controller->removeNote(a, "zz");
+    EXPECT_EQ(a->info->note, "n2");
+    f.controller->removeNote(a, "n2");
+    EXPECT_FALSE(a->info->note);
+    f.controller->removeLink(a);
+    EXPECT_FALSE(a->info->link || a->info->linkTitle);
+    f.controller->selectState().setSelectNode(a);
+    f.controller->addImage("asset", 200, 100, 2);
+    EXPECT_EQ(a->info->imageShowWidth, 100.0);
+    EXPECT_EQ(a->info->imageShowHeight, 50.0);
+    f.controller->addFormula("x^2", 30, 12);
+    EXPECT_EQ(a->info->formula, "x^2");
+    EXPECT_EQ(f.changes, 6);
+    while (f.controller->canUndo())
+        f.controller->undo();
+    EXPECT_EQ(a->info->note, "n1,n2");
+}

@@ -1,5 +1,7 @@
 #include "controller_fixture.h"
 
+#include "mindmap/controller/node_edit_controller.h"
+
 using namespace mindmap;
 using mindmap::test::ControllerFixture;
 
@@ -123,4 +125,19 @@ TEST(MindViewStates, SelectingClosesTheOldEditorOnly)
     EXPECT_FALSE(f.node("A")->isEditing);
     EXPECT_FALSE(f.node("A")->isTapSelected);
     EXPECT_TRUE(f.node("B")->isTapSelected);
+}
+
+TEST(MindViewStates, NodeEditControllerRow)
+{
+    ControllerFixture f(R"([{"uuid":"R"},{"uuid":"A","parentId":"R","note":"n1,n2"},{"uuid":"B","parentId":"R","link":"u"},
+        {"uuid":"C","parentId":"R"}])");
+    EXPECT_TRUE(NodeEditController::hasChildInfo(*f.node("A")));
+    EXPECT_TRUE(NodeEditController::hasChildInfo(*f.node("B")));
+    EXPECT_FALSE(NodeEditController::hasChildInfo(*f.node("C")));
+    std::vector<bool> calls;
+    NodeEditController edit{f.controller.get(), f.node("A"), {}, [&](bool v) { calls.push_back(v); }};
+    edit.closeEdit();
+    EXPECT_EQ(calls, std::vector<bool>{false});
+    EXPECT_EQ(edit.childNoteList(), (QStringList{"n1", "n2"}));
+    NodeEditController{}.closeEdit(); // no callback: nothing happens
 }

@@ -1,0 +1,62 @@
+#include "mindmap/controller/state/scroll_state.h"
+
+#include "mindmap/controller/mind_map_controller.h"
+
+namespace mindmap {
+
+void MindScrollState::jumpTo(QPointF offset)
+{
+    if (xAxis)
+        xAxis->jumpTo(offset.x());
+    if (yAxis)
+        yAxis->jumpTo(offset.y());
+}
+
+void MindScrollState::scrollToNode(const MindNodePtr &node, bool expand)
+{
+    const auto view = _controller.layoutState().viewSize;
+    if (!view || !node)
+        return;
+    if (expand && _controller.setParentExpand(node)) {
+        std::weak_ptr<MindNode> weak = node;
+        _scheduler.postFrame([this, weak] {
+            if (auto n = weak.lock())
+                scrollToNode(n, false);
+        });
+        return;
+    }
+    const QPointF at = getScrollOffset();
+    const QRectF r = node->getStackRect(*view, at.x(), at.y(), _controller.scale);
+    constexpr int kMs = 200;
+    if (xAxis) {
+        if (r.left() - 50 < 0)
+            xAxis->animateTo(at.x() + r.left() - 50, kMs);
+        if (r.right() + 50 > view->width())
+            xAxis->animateTo(at.x() + (r.right() + 50 - view->width()), kMs);
+    }
+    if (yAxis) {
+        if (r.top() - 50 < 0)
+            yAxis->animateTo(at.y() + r.top() - 50, kMs);
+        if (r.bottom() + 50 > view->height())
+            yAxis->animateTo(at.y() + (r.bottom() + 50 - view->height()), kMs);
+    }
+}
+
+void MindScrollState::onScrollEnd()
+{
+    if (_scrollEndTimer)
+        _scheduler.cancelTimer(*_scrollEndTimer);
+    _scrollEndTimer = _scheduler.startTimer(200, [this] {
+        _scrollEndTimer.reset();
+        const QPointF now = getScrollOffset();
+        if (lastXOffset == now.x() && lastYOffset == now.y())
+            return;
+        lastXOffset = now.x();
+        lastYOffset = now.y();
+        if (onChanged)
+            onChanged();
+        _controller.firePositionChange();
+    });
+}
+
+} // namespace mindmap

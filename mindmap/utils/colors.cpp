@@ -1,0 +1,1 @@
+#include "mindmap/utils/colors.h"

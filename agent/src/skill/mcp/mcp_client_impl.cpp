@@ -213,6 +213,10 @@ QCoro::Task<void> McpClientImpl::_connectWithRetry()
 
 QCoro::Task<void> McpClientImpl::_connectOnce()
 {
+    // A released client never opens a new session, not even from a call that
+    // was still running when it was released.
+    if (_disposed)
+        throw StateError(QStringLiteral("MCP 客户端已释放"));
     co_await _disconnectInternal();
     McpTransport *transport = _createTransport();
     auto *client = new McpProtocolClient(QStringLiteral("dodaverod"), QStringLiteral("1.0.0"), this);
@@ -230,7 +234,14 @@ QCoro::Task<void> McpClientImpl::_connectOnce()
     QObject::connect(transport, &McpTransport::errorOccurred, this,
                      [](const QString &error) { logger().warn(QStringLiteral("transport error: ") + error); });
     QPointer<McpProtocolClient> guard(client);
+    QPointer<McpClientImpl> self(this);
     co_await client->connect(transport);
+    if (!self)
+        co_return;
+    if (_disposed) {
+        co_await _disconnectInternal();
+        throw StateError(QStringLiteral("MCP 客户端已释放"));
+    }
     if (guard && _client == client)
         _connected = true;
 }

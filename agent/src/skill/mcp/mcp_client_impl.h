@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/persistence/entities/mcp_server_config.h"
+#include "agent/src/skill/mcp/mcp_transport.h"
 #include "agent/src/skill/mcp/mcp_types.h"
 
 #include "base/async_mutex.h"
@@ -17,7 +18,6 @@
 namespace agent {
 
 class McpProtocolClient;
-class McpTransport;
 
 // One MCP server of an employee: picks and builds the transport, connects
 // with retries, retries calls and reconnects by hand or after the transport

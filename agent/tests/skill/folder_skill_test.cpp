@@ -5,6 +5,7 @@
 #include "agent/src/skill/config/config_tool_adapter.h"
 #include "agent/src/skill/folder/folder_skill.h"
 #include "agent/src/skill/folder/folder_tool_adapter.h"
+#include "agent/src/skill/folder/skill_folders.h"
 #include "agent/src/skill/folder/skill_md_parser.h"
 #include "agent/tests/agent_test_support.h"
 
@@ -226,6 +227,37 @@ TEST_F(FolderSkillTest, WrongValueTypesAndModelFailures)
     FolderSkill noContext(skillDir("fail"), QStringLiteral("g"), QStringLiteral("给定名"), std::nullopt);
     EXPECT_EQ(noContext.name(), QStringLiteral("给定名"));
     EXPECT_THROW(base::test::wait(noContext.initialize()), base::Error);
+}
+
+TEST_F(FolderSkillTest, SkillFolderNamesAndCopiesStayInsideTheSkillsFolder)
+{
+    const QString skills = _dir.path() + QStringLiteral("/skills/folder");
+    QDir().mkpath(skills);
+    EXPECT_EQ(resolveFolderSkillPath(skills, QStringLiteral("写作")), skills + QStringLiteral("/写作"));
+    for (const char *hostile : {"..", "../..", "../outside", "a/b", "/etc", "", ".", "a\\..\\.."})
+        EXPECT_EQ(resolveFolderSkillPath(skills, QString::fromUtf8(hostile)), std::nullopt) << hostile;
+
+    // A normal copy replaces the old folder; links in the source are not followed.
+    writeFile(_dir.path() + "/source/SKILL.md", "新");
+    writeFile(_dir.path() + "/source/prompt/p.md", "模板");
+    writeFile(_dir.path() + "/secret/key.txt", "机密");
+    ASSERT_TRUE(QFile::link(_dir.path() + "/secret/key.txt", _dir.path() + "/source/leak.txt"));
+    writeFile(skills + "/demo/old.txt", "旧");
+    copySkillDirectory(skills, _dir.path() + "/source", skills + "/demo");
+    EXPECT_TRUE(QFileInfo::exists(skills + "/demo/prompt/p.md"));
+    EXPECT_FALSE(QFileInfo::exists(skills + "/demo/old.txt"));
+    EXPECT_FALSE(QFileInfo::exists(skills + "/demo/leak.txt"));
+
+    // A target that is the skills folder itself, lies outside it, or is a link
+    // to another place is refused before anything is deleted.
+    ASSERT_TRUE(QFile::link(_dir.path() + "/secret", skills + "/linked"));
+    const QString targets[] = {skills, skills + "/..", _dir.path() + "/secret", skills + "/linked"};
+    for (const QString &target : targets) {
+        EXPECT_THROW(copySkillDirectory(skills, _dir.path() + "/source", target), base::Error) << target.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(_dir.path() + "/secret/key.txt"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(skills + "/demo/SKILL.md"));
+    EXPECT_THROW(copySkillDirectory(skills, skills + "/demo/prompt", skills + "/demo"), base::Error);
 }
 
 TEST(ConfigSkillTest, RecordsBecomeOnePromptTool)

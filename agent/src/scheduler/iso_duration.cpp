@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace agent {
 
 namespace {
@@ -31,7 +33,15 @@ IsoDuration IsoDuration::parse(const QString &text)
             throw FormatError(QStringLiteral("无效的 ISO 8601 Duration: ") + text);
         return value;
     };
-    const qint64 total = part(1) * 10080 + part(2) * 1440 + part(3) * 60 + part(4);
+    qint64 total = 0;
+    const std::pair<int, qint64> units[] = {{1, 10080}, {2, 1440}, {3, 60}, {4, 1}};
+    for (const auto &[group, minutes] : units) {
+        qint64 product = 0;
+        // Counts too large for minutes since the epoch are as invalid as bad text.
+        if (__builtin_mul_overflow(part(group), minutes, &product) || __builtin_add_overflow(total, product, &total)
+            || total > qint64(1) << 40)
+            throw FormatError(QStringLiteral("无效的 ISO 8601 Duration: ") + text);
+    }
     if (total <= 0)
         throw FormatError(QStringLiteral("Duration 必须大于 0: ") + text);
     return IsoDuration(total);

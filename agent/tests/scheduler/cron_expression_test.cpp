@@ -185,6 +185,8 @@ TEST(IsoDurationTest, ParsesUnitsAndRejectsFaults)
         {"P1Y", 0, "无效的 ISO 8601 Duration: P1Y"},
         {"PT30S", 0, "无效的 ISO 8601 Duration: PT30S"},
         {"P1H", 0, "无效的 ISO 8601 Duration: P1H"},
+        {"P99999999999999999999W", 0, "无效的 ISO 8601 Duration: P99999999999999999999W"},
+        {"P999999999999999W", 0, "无效的 ISO 8601 Duration: P999999999999999W"},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);

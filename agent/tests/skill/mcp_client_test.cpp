@@ -301,3 +301,27 @@ TEST(McpClientTest, StreamableHttpServerWorksForHttpAndSseConfigurations)
 
 } // namespace
 } // namespace agent
+
+namespace agent {
+namespace {
+
+// A server that offers a protocol version we do not speak: the handshake fails.
+TEST(McpClientTest, UnsupportedProtocolVersionFailsTheHandshake)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    const QString script = QStringLiteral(
+        "require('readline').createInterface({input: process.stdin}).on('line', l => {"
+        " const m = JSON.parse(l); if (m.method === 'initialize') process.stdout.write(JSON.stringify("
+        " {jsonrpc: '2.0', id: m.id, result: {protocolVersion: '1999-01-01', capabilities: {},"
+        " serverInfo: {name: 'old', version: '0'}}}) + '\\n'); });");
+    auto config = McpServerConfig::stdio(QStringLiteral("old"), node, QStringList{QStringLiteral("-e"), script});
+    config.retryConfig = McpRetryConfig{0, 1000, true};
+    McpClientImpl client(config);
+    EXPECT_EQ(errorOf(client.connect()), QStringLiteral("MCP 服务器协议版本不受支持: 1999-01-01"));
+    EXPECT_FALSE(client.isConnected());
+}
+
+} // namespace
+} // namespace agent

@@ -1,5 +1,7 @@
 #include "agent/src/agent/tool/tool_registry.h"
 
+#include <algorithm>
+
 #include "agent/src/utils/logger.h"
 
 #include <QRegularExpression>
@@ -38,6 +40,27 @@ void ToolRegistry::registerTools(const QList<std::shared_ptr<AgentTool>> &tools)
 {
     for (const auto &tool : tools)
         registerTool(tool);
+}
+
+void ToolRegistry::replaceTool(std::shared_ptr<AgentTool> tool)
+{
+    const QString name = tool->name();
+    for (auto &entry : _tools) {
+        if (entry->name() == name) {
+            entry = std::move(tool);
+            return;
+        }
+    }
+    _tools.push_back(std::move(tool));
+}
+
+bool ToolRegistry::unregisterTool(const QString &name)
+{
+    const auto it = std::find_if(_tools.begin(), _tools.end(), [&](const auto &t) { return t->name() == name; });
+    if (it == _tools.end())
+        return false;
+    _tools.erase(it);
+    return true;
 }
 
 std::shared_ptr<AgentTool> ToolRegistry::getTool(const QString &name) const

@@ -28,6 +28,11 @@ public:
     base::Json toMapList() const;
     QList<LlmToolDefinition> getLlmTools(LLMProvider provider) const;
 
+    // Puts `tool` in the place of the entry with its name, or appends it.
+    void replaceTool(std::shared_ptr<AgentTool> tool);
+    // Removes the entry with this name; false when there was none.
+    bool unregisterTool(const QString &name);
+
     static LlmToolDefinition _sanitizeToolForAnthropic(const LlmToolDefinition &definition);
 
 private:

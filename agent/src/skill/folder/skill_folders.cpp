@@ -1,0 +1,64 @@
+#include "agent/src/skill/folder/skill_folders.h"
+
+#include "base/error.h"
+#include "base/safe_path.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace agent {
+
+std::optional<QString> resolveFolderSkillPath(const QString &skillsDir, const QString &name)
+{
+    if (!base::isSafeName(name))
+        return std::nullopt;
+    const QString root = QDir::cleanPath(QDir(skillsDir).absolutePath());
+    const auto path = base::resolveInside(root, name);
+    if (!path || !base::isInside(root, *path))
+        return std::nullopt;
+    return QDir::cleanPath(QDir(*path).absolutePath());
+}
+
+void copySkillDirectory(const QString &skillsDir, const QString &source, const QString &target)
+{
+    const QString root = QDir::cleanPath(QDir(skillsDir).absolutePath());
+    const QString to = QDir::cleanPath(QDir(target).absolutePath());
+    const QString from = QDir::cleanPath(QDir(source).absolutePath());
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    const QFileInfo targetInfo(to);
+    // A target that is a link would make the delete below reach its destination.
+    if (targetInfo.isSymLink() || !base::isInside(root, to) || to == root
+        || (!canonicalRoot.isEmpty() && targetInfo.exists() && targetInfo.canonicalFilePath() == canonicalRoot))
+        throw base::Error(QStringLiteral("技能目录不在技能文件夹内: ") + target);
+    if (!QFileInfo(from).isDir())
+        throw base::Error(QStringLiteral("技能源目录不存在: ") + source);
+    if (from == to || base::isInside(to, from))
+        throw base::Error(QStringLiteral("技能源目录位于目标目录内: ") + source);
+
+    if (targetInfo.exists() && !QDir(to).removeRecursively())
+        throw base::Error(QStringLiteral("无法删除旧的技能目录: ") + target);
+    if (!QDir().mkpath(to))
+        throw base::Error(QStringLiteral("无法创建技能目录: ") + target);
+
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    const QDir sourceDir(from);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString destination = to + QLatin1Char('/') + sourceDir.relativeFilePath(info.filePath());
+        if (info.isDir()) {
+            if (!QDir().mkpath(destination))
+                throw base::Error(QStringLiteral("无法创建目录: ") + destination);
+        } else if (info.isFile()) {
+            QDir().mkpath(QFileInfo(destination).absolutePath());
+            QFile::remove(destination);
+            if (!QFile::copy(info.filePath(), destination))
+                throw base::Error(QStringLiteral("无法复制文件: ") + info.filePath());
+        }
+    }
+}
+
+} // namespace agent

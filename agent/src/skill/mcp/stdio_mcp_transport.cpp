@@ -1,0 +1,128 @@
+#include "agent/src/skill/mcp/stdio_mcp_transport.h"
+
+#include "agent/src/utils/logger.h"
+
+#include <qcoro/qcoroprocess.h>
+
+#include <QPointer>
+#include <QProcessEnvironment>
+
+namespace agent {
+
+namespace {
+
+const Logger &logger()
+{
+    static const Logger instance(QStringLiteral("StdioMcpTransport"));
+    return instance;
+}
+
+} // namespace
+
+StdioMcpTransport::StdioMcpTransport(QString command, QStringList args, std::optional<QMap<QString, QString>> env,
+                                     QObject *parent)
+    : McpTransport(parent), _command(std::move(command)), _args(std::move(args)), _env(std::move(env)),
+      _process(new QProcess(this))
+{
+    connect(_process, &QProcess::readyReadStandardOutput, this, &StdioMcpTransport::_readOutput);
+    connect(_process, &QProcess::readyReadStandardError, this, [this] {
+        // Servers log to standard error; drain it so the pipe never fills.
+        const QByteArray text = _process->readAllStandardError().trimmed();
+        if (!text.isEmpty())
+            logger().debug(QString::fromUtf8(text.left(500)));
+    });
+    connect(_process, &QProcess::finished, this, &StdioMcpTransport::_finish);
+    connect(_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart || _closing)
+            return;  // start() reports a failed start; a crash while we stop it is expected
+        emit errorOccurred(_process->errorString());
+    });
+}
+
+StdioMcpTransport::~StdioMcpTransport()
+{
+    _closed = true;
+    if (_process->state() != QProcess::NotRunning) {
+        _process->kill();
+        _process->waitForFinished(2000);
+    }
+}
+
+QCoro::Task<void> StdioMcpTransport::start()
+{
+    if (_env && !_env->isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (auto it = _env->cbegin(); it != _env->cend(); ++it)
+            environment.insert(it.key(), it.value());
+        _process->setProcessEnvironment(environment);
+    }
+    // The program is started from its argument list; nothing passes through a shell.
+    _process->start(_command, _args);
+    const bool started = co_await qCoro(_process).waitForStarted(std::chrono::seconds(30));
+    if (!started)
+        throw std::runtime_error(
+            QStringLiteral("无法启动 MCP 服务进程 %1: %2").arg(_command, _process->errorString()).toStdString());
+}
+
+QCoro::Task<void> StdioMcpTransport::send(base::Json message)
+{
+    if (_closed || _process->state() != QProcess::Running)
+        throw std::runtime_error("MCP 服务进程未运行");
+    QByteArray line = QByteArray::fromStdString(message.dump());
+    line.append('\n');
+    _process->write(line);
+    co_return;
+}
+
+QCoro::Task<void> StdioMcpTransport::close()
+{
+    if (_process->state() == QProcess::NotRunning) {
+        _finish();
+        co_return;
+    }
+    QPointer<StdioMcpTransport> self(this);
+    _closing = true;
+    _process->closeWriteChannel();
+    _process->terminate();
+    const bool finished = co_await qCoro(_process).waitForFinished(std::chrono::seconds(2));
+    if (!self)
+        co_return;
+    if (!finished) {
+        _process->kill();
+        co_await qCoro(_process).waitForFinished(std::chrono::seconds(2));
+    }
+    if (self)
+        _finish();
+}
+
+qint64 StdioMcpTransport::processId() const
+{
+    return _process->processId();
+}
+
+void StdioMcpTransport::_readOutput()
+{
+    _buffer.append(_process->readAllStandardOutput());
+    qsizetype end;
+    while ((end = _buffer.indexOf('\n')) >= 0) {
+        const QByteArray line = _buffer.left(end).trimmed();
+        _buffer.remove(0, end + 1);
+        if (line.isEmpty())
+            continue;
+        const auto json = base::Json::parse(line.toStdString(), nullptr, false);
+        if (json.is_discarded()) {
+            emit errorOccurred(QStringLiteral("无法解析的消息: ") + QString::fromUtf8(line.left(200)));
+            continue;
+        }
+        emit messageReceived(json);
+    }
+}
+
+void StdioMcpTransport::_finish()
+{
+    if (std::exchange(_closed, true))
+        return;
+    emit closed();
+}
+
+} // namespace agent

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "agent/src/skill/mcp/mcp_transport.h"
+
+#include <QMap>
+#include <QProcess>
+#include <QStringList>
+
+#include <optional>
+
+namespace agent {
+
+// A server run as a child process, speaking newline-delimited JSON-RPC on its
+// standard input and output.
+class StdioMcpTransport final : public McpTransport
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StdioMcpTransport)
+
+public:
+    StdioMcpTransport(QString command, QStringList args, std::optional<QMap<QString, QString>> env,
+                      QObject *parent = nullptr);
+    ~StdioMcpTransport() override;
+
+    QCoro::Task<void> start() override;
+    QCoro::Task<void> send(base::Json message) override;
+    QCoro::Task<void> close() override;
+
+    qint64 processId() const;
+
+private:
+    void _readOutput();
+    void _finish();
+
+    QString _command;
+    QStringList _args;
+    std::optional<QMap<QString, QString>> _env;
+    QProcess *_process;
+    QByteArray _buffer;
+    bool _closed = false;
+    bool _closing = false;
+};
+
+} // namespace agent

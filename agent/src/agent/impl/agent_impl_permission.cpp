@@ -1,0 +1,9 @@
+#include "agent/src/agent/impl/agent_impl.h"
+
+namespace agent {
+
+void AgentImpl::_denyPendingPermissions()
+{
+}
+
+} // namespace agent

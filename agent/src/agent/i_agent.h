@@ -5,8 +5,10 @@
 #include "agent/src/agent/entity/agent_message.h"
 #include "agent/src/agent/entity/message_input.h"
 #include "agent/src/agent/entity/project_data.h"
+#include "agent/src/agent/tool/permission_decision.h"
 #include "agent/src/agent/tracker/token_usage_tracker.h"
 #include "agent/src/entity/agent_confirm_request.h"
+#include "agent/src/entity/agent_permission_request.h"
 #include "agent/src/entity/agent_state_snapshot.h"
 
 #include <qcoro/qcorotask.h>
@@ -66,6 +68,10 @@ public:
     virtual QCoro::Task<QList<AgentMessage>> getSessionMessagesByUserCount(int userMessageLimit) = 0;
 
     // Answers to the questions a run puts to the user.
+    virtual std::optional<AgentPermissionRequest> getPendingPermissionRequest() const = 0;
+    virtual QCoro::Task<void> respondToPermission(QString requestId, PermissionDecision decision,
+                                                  PermissionApprovalScope scope = PermissionApprovalScope::once,
+                                                  std::optional<QString> customPattern = std::nullopt) = 0;
     virtual std::optional<AgentConfirmRequest> getPendingConfirmRequest() const = 0;
     virtual QCoro::Task<void> respondToConfirm(QString requestId, QString selectedOption) = 0;
 

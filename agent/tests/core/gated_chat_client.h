@@ -15,9 +15,14 @@ class GatedChatClient final : public LlmChatClient
 public:
     struct Turn
     {
+        Turn(QStringList deltas_ = {}, bool hold_ = false, LlmUsage usage_ = {10, 5}, QList<LlmToolCall> calls_ = {})
+            : deltas(std::move(deltas_)), hold(hold_), usage(usage_), calls(std::move(calls_))
+        {
+        }
         QStringList deltas;
-        bool hold = false;
-        LlmUsage usage{10, 5};
+        bool hold;
+        LlmUsage usage;
+        QList<LlmToolCall> calls;
     };
 
     QList<Turn> turns{Turn{{QStringLiteral("好的")}}};

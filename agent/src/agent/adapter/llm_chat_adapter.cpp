@@ -6,6 +6,7 @@
 #include "agent/src/agent/client/llm_client_factory.h"
 #include "agent/src/agent/tool/agent_tool.h"
 #include "agent/src/agent/tool/cancellation_token.h"
+#include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/utils/logger.h"
 #include "agent/src/utils/stack_trace.h"
@@ -21,6 +22,15 @@ const Logger &log()
 {
     static const Logger logger(QStringLiteral("LlmChatAdapter"));
     return logger;
+}
+
+QCoro::Task<std::optional<QString>> checkWithManager(std::shared_ptr<ToolPermissionManager> manager,
+                                                     std::shared_ptr<AgentTool> tool, base::Json arguments)
+{
+    const PermissionDecision decision = co_await manager->checkPermission(std::move(tool), std::move(arguments));
+    if (decision == PermissionDecision::deny)
+        co_return manager->lastDenyReason().value_or(QString());
+    co_return std::nullopt;
 }
 
 } // namespace
@@ -100,6 +110,17 @@ void LlmChatAdapter::removeContextEntries(const QStringList &keys)
         return;
     for (const QString &key : keys)
         _context->erase(base::toStd(key));
+}
+
+void LlmChatAdapter::setPermissionManager(std::shared_ptr<ToolPermissionManager> manager)
+{
+    if (!manager) {
+        _permissionCheck = {};
+        return;
+    }
+    _permissionCheck = [manager](std::shared_ptr<AgentTool> tool, base::Json arguments) {
+        return checkWithManager(manager, std::move(tool), std::move(arguments));
+    };
 }
 
 void LlmChatAdapter::dispose()

@@ -27,6 +27,7 @@ class AgentTool;
 class ContextCompressor;
 class CancellationToken;
 class ToolRegistry;
+class ToolPermissionManager;
 
 struct RetryStatus
 {
@@ -67,6 +68,8 @@ public:
     void configurePersistence(QString deviceId, MessageStoreService *messageStore);
     void setToolRegistry(std::shared_ptr<ToolRegistry> registry) { _toolRegistry = std::move(registry); }
     void setPermissionCheck(PermissionCheck check) { _permissionCheck = std::move(check); }
+    // Checks every tool that needs permission through the manager; a denial gives its reason.
+    void setPermissionManager(std::shared_ptr<ToolPermissionManager> manager);
     void setContext(const base::Json &context);
     void updateProjectContext(const std::optional<base::Json> &project);
     const std::optional<base::Json> &context() const { return _context; }

@@ -3,7 +3,9 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/processor/message_processor.h"
 #include "agent/src/agent/tool/builtin/builtin_tools.h"
+#include "agent/src/agent/tool/builtin/command_session_pool.h"
 #include "agent/src/agent/tool/cancellation_token.h"
+#include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/agent/tracker/file_operation_tracker.h"
 #include "agent/src/persistence/database_manager.h"
@@ -39,6 +41,7 @@ AgentImpl::AgentImpl(std::shared_ptr<LlmChatAdapter> adapter, QString deviceId, 
       _adapter(std::move(adapter)),
       _network(network),
       _toolRegistry(std::make_shared<ToolRegistry>()),
+      _permissionManager(std::make_shared<ToolPermissionManager>()),
       _lock(std::make_shared<base::AsyncMutex>())
 {
     qRegisterMetaType<agent::AgentEvent>();
@@ -47,6 +50,7 @@ AgentImpl::AgentImpl(std::shared_ptr<LlmChatAdapter> adapter, QString deviceId, 
 
 AgentImpl::~AgentImpl()
 {
+    _permissionManager->permissionRequestHandler = {};
     // The adapter may outlive the agent inside a running turn: it must not call back.
     if (_adapter) {
         _adapter->onTextDelta = {};
@@ -78,7 +82,9 @@ QCoro::Task<void> AgentImpl::initialize(QString employeeId)
     _fileOperationStore = std::make_unique<FileOperationStore>(DatabaseManager::getInstance(_deviceId));
     _fileOperationTracker = std::make_unique<FileOperationTracker>(_fileOperationStore.get(), employeeId);
     _tokenUsageTracker = std::make_unique<TokenUsageTracker>();
+    _commandSessionPool = std::make_unique<CommandSessionPool>(5);
     _adapter->setToolRegistry(_toolRegistry);
+    _adapter->setPermissionManager(_permissionManager);
     _installAdapterHooks();
     _createProcessor();
 }
@@ -101,6 +107,9 @@ void AgentImpl::_installAdapterHooks()
     _adapter->onRetryStatusChanged = [self](const RetryStatus &status) {
         if (self)
             self->_handleRetryStatusChanged(status);
+    };
+    _permissionManager->permissionRequestHandler = [self](AgentPermissionRequest request) {
+        return _askPermission(self, std::move(request));
     };
     _adapter->onToolEvent = [self](const ToolEvent &event) {
         if (self)
@@ -499,12 +508,17 @@ QCoro::Task<void> AgentImpl::dispose()
         co_return;
     QPointer<AgentImpl> self(this);
     _setStatus(AgentStatus::disposed);
+    _denyPendingPermissions();
     _failPendingConfirms(QStringLiteral("Agent disposed"));
     if (_processor)
         _processor->dispose();
     // Runs may still hold the processor's callbacks for a moment; let them go on a later turn.
     if (MessageProcessor *processor = _processor.release())
         processor->deleteLater();
+    if (_commandSessionPool)
+        _commandSessionPool->dispose();
+    _commandSessionPool.reset();
+    _permissionManager->permissionRequestHandler = {};
     const std::shared_ptr<LlmChatAdapter> adapter = _adapter;
     adapter->onTextDelta = {};
     adapter->onThinkingDelta = {};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "agent/src/agent/i_agent.h"
+#include "agent/src/agent/tool/permission_decision.h"
+#include "agent/src/entity/agent_permission_request.h"
 #include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
 
@@ -18,6 +20,8 @@ class AsyncMutex;
 namespace agent {
 
 class CancellationToken;
+class CommandSessionPool;
+class ToolPermissionManager;
 struct ChatMessage;
 class FileOperationStore;
 class FileOperationTracker;
@@ -47,6 +51,8 @@ public:
     MessageProcessor *processor() const { return _processor.get(); }
     LlmChatAdapter &adapter() const { return *_adapter; }
     ToolRegistry &toolRegistry() const { return *_toolRegistry; }
+    ToolPermissionManager &permissionManager() const { return *_permissionManager; }
+    CommandSessionPool *commandSessionPool() const { return _commandSessionPool.get(); }
 
     // Lifecycle.
     QCoro::Task<void> initialize(QString employeeId) override;
@@ -81,6 +87,12 @@ public:
     QCoro::Task<QList<AgentMessage>> getSessionMessagesByUserCount(int userMessageLimit) override;
     QCoro::Task<TokenUsageRecord> getTokenUsageFromStore(QString employeeId);
 
+    // Permission questions: the permission manager asks through the handler installed by initialize.
+    std::optional<AgentPermissionRequest> getPendingPermissionRequest() const override;
+    QCoro::Task<void> respondToPermission(QString requestId, PermissionDecision decision,
+                                          PermissionApprovalScope scope = PermissionApprovalScope::once,
+                                          std::optional<QString> customPattern = std::nullopt) override;
+
     // Confirmation questions: the confirm tool asks through onConfirmRequest.
     QCoro::Task<QString> onConfirmRequest(AgentConfirmRequest request);
     std::optional<AgentConfirmRequest> getPendingConfirmRequest() const override;
@@ -97,6 +109,12 @@ public:
                                        const std::optional<QString> &error = std::nullopt);
 
 private:
+    struct PendingPermission
+    {
+        AgentPermissionRequest request;
+        Completer<PermissionDecision> answer;
+    };
+
     struct PendingConfirm
     {
         AgentConfirmRequest request;
@@ -104,6 +122,11 @@ private:
     };
 
     QCoro::Task<void> _initSkillSystem();
+    // A question the agent can no longer hear is denied.
+    static QCoro::Task<PermissionDecision> _askPermission(QPointer<AgentImpl> self, AgentPermissionRequest request);
+    QCoro::Task<PermissionDecision> _onPermissionRequest(AgentPermissionRequest request);
+    void _persistApproval(const AgentPermissionRequest &request, PermissionDecision decision,
+                          PermissionApprovalScope scope, const std::optional<QString> &customPattern);
     void _installAdapterHooks();
     void _createProcessor();
     static constexpr int kTurnStopWaitMs = 5000;
@@ -133,6 +156,9 @@ private:
     std::unique_ptr<QNetworkAccessManager> _ownNetwork;
     std::unique_ptr<MessageProcessor> _processor;
     std::shared_ptr<ToolRegistry> _toolRegistry;
+    std::shared_ptr<ToolPermissionManager> _permissionManager;
+    std::unique_ptr<CommandSessionPool> _commandSessionPool;
+    QList<std::shared_ptr<PendingPermission>> _pendingPermissions;
     QList<std::shared_ptr<PendingConfirm>> _pendingConfirms;
     QSet<QString> _callingToolIds;
     QHash<QString, base::Json> _toolCallArguments;

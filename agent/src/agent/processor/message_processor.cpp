@@ -38,6 +38,14 @@ MessageProcessor::~MessageProcessor()
     *_alive = false;
     if (_cancellationToken)
         _cancellationToken->cancel();
+    _releaseCurrentStream();
+}
+
+void MessageProcessor::_releaseCurrentStream()
+{
+    if (const std::shared_ptr<ResponseStream> stream = _currentStream.lock())
+        stream->cancel();
+    _currentStream.reset();
 }
 
 void MessageProcessor::_setStatus(AgentStatus status)
@@ -144,6 +152,7 @@ QCoro::Task<void> MessageProcessor::_processMessage(QString messageId, MessageIn
     try {
         log().debug(QStringLiteral("_processMessage: ") + messageId);
         stream = _streamMessageFn(messageId, input, _cancellationToken);
+        _currentStream = stream;
         bool switchedToStreaming = false;
         while (true) {
             std::optional<StreamResponse> response = co_await stream->next();
@@ -214,6 +223,7 @@ QCoro::Task<void> MessageProcessor::interruptCurrentTask()
         co_await _stopStreamingFn();
     if (!*alive)
         co_return;
+    _releaseCurrentStream();
     if (_currentMessageId) {
         const QString id = *_currentMessageId;
         _reportMessage(id, AgentMessageStatus::interrupted);
@@ -258,6 +268,7 @@ void MessageProcessor::dispose()
         _cancellationToken->cancel();
     _cancellationToken.reset();
     _currentMessageId.reset();
+    _releaseCurrentStream();
 }
 
 } // namespace agent

@@ -64,6 +64,7 @@ private:
     QCoro::Task<bool> _complete(std::shared_ptr<bool> alive, QString messageId);
     void _fail(const QString &messageId, const QString &error);
     void _finishProcessing();
+    void _releaseCurrentStream();
 
     StreamMessageFn _streamMessageFn;
     StopStreamingFn _stopStreamingFn;
@@ -71,6 +72,8 @@ private:
     MessageTracker _tracker;
     std::optional<QString> _currentMessageId;
     std::shared_ptr<CancellationToken> _cancellationToken;
+    // The stream the current run reads; letting go of it wakes a run that waits on it.
+    std::weak_ptr<ResponseStream> _currentStream;
     AgentStatus _status = AgentStatus::idle;
     bool _isDisposed = false;
     int _blockCount = 0;

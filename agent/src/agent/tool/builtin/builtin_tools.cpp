@@ -1,5 +1,6 @@
 #include "agent/src/agent/tool/builtin/builtin_tools.h"
 
+#include "agent/src/agent/tool/builtin/system_tools.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
 
 namespace agent {
@@ -71,6 +72,10 @@ QList<std::shared_ptr<AgentTool>> BuiltinTools::all()
 {
     QList<std::shared_ptr<AgentTool>> tools;
     for (const Row &row : kRows) {
+        if (auto tool = makeSystemTool(QString::fromUtf8(row.name))) {
+            tools << tool;
+            continue;
+        }
         ToolSpec spec;
         spec.name = QString::fromUtf8(row.name);
         spec.description = QString::fromUtf8(row.description);

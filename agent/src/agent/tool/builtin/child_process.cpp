@@ -1,0 +1,101 @@
+#include "agent/src/agent/tool/builtin/child_process.h"
+
+#include "base/platform/process_group.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include <QProcess>
+
+namespace agent {
+
+ChildProcess::ChildProcess(QObject *parent) : QObject(parent), _process(new QProcess(this))
+{
+    connect(_process, &QProcess::readyReadStandardOutput, this,
+            [this] { emit stdoutText(_stdoutDecoder.decode(_process->readAllStandardOutput())); });
+    connect(_process, &QProcess::readyReadStandardError, this,
+            [this] { emit stderrText(_stderrDecoder.decode(_process->readAllStandardError())); });
+    connect(_process, &QProcess::started, this, [this] {
+        _pid = _process->processId();
+        _process->closeWriteChannel();
+        _launched = true;
+        emit launched(true);
+    });
+    connect(_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        drain();
+        _exitCode = status == QProcess::NormalExit ? code : -1;
+        finish();
+    });
+    connect(_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        _failedToStart = true;
+        _errorText = _process->errorString();
+        _launched = true;
+        finish();
+        emit launched(false);
+    });
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (_process->state() != QProcess::NotRunning) {
+        killGroup();
+        _process->waitForFinished(2000);
+    }
+}
+
+void ChildProcess::start(const QString &program, const QStringList &arguments,
+                         const std::optional<QString> &workingDirectory)
+{
+    base::platform::setOwnProcessGroup(*_process);
+    if (workingDirectory && !workingDirectory->isEmpty())
+        _process->setWorkingDirectory(*workingDirectory);
+    _process->start(program, arguments);
+}
+
+QCoro::Task<bool> ChildProcess::waitLaunched()
+{
+    if (!_launched)
+        co_await qCoro(this, &ChildProcess::launched);
+    co_return !_failedToStart;
+}
+
+QCoro::Task<bool> ChildProcess::waitEnded(std::optional<std::chrono::milliseconds> limit)
+{
+    if (_ended)
+        co_return true;
+    if (!limit) {
+        co_await qCoro(this, &ChildProcess::ended);
+        co_return true;
+    }
+    const auto result = co_await qCoro(this, &ChildProcess::ended, std::max(*limit, std::chrono::milliseconds(0)));
+    co_return result.has_value() || _ended;
+}
+
+void ChildProcess::killGroup()
+{
+    if (_process->state() == QProcess::NotRunning)
+        return;
+    base::platform::killProcessGroup(_pid > 0 ? _pid : _process->processId());
+    _process->kill();
+}
+
+void ChildProcess::drain()
+{
+    const QByteArray out = _process->readAllStandardOutput();
+    if (!out.isEmpty())
+        emit stdoutText(_stdoutDecoder.decode(out));
+    const QByteArray err = _process->readAllStandardError();
+    if (!err.isEmpty())
+        emit stderrText(_stderrDecoder.decode(err));
+}
+
+void ChildProcess::finish()
+{
+    if (_ended)
+        return;
+    _ended = true;
+    emit ended();
+}
+
+} // namespace agent

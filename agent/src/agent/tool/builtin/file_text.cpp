@@ -1,0 +1,73 @@
+#include "agent/src/agent/tool/builtin/file_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace agent {
+
+FileText::Read FileText::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, file.errorString()};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return {std::nullopt, QStringLiteral("文件不是有效的 UTF-8 文本: ") + path};
+    return {std::move(text), QString()};
+}
+
+QStringList FileText::lines(const QString &text)
+{
+    QStringList result;
+    QString current;
+    bool pending = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\n' || c == u'\r') {
+            result << current;
+            current.clear();
+            pending = false;
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            current += c;
+            pending = true;
+        }
+    }
+    if (pending)
+        result << current;
+    return result;
+}
+
+std::optional<QString> FileText::makeParent(const QString &path)
+{
+    const QString parent = QFileInfo(path).absolutePath();
+    if (QFileInfo(parent).isDir())
+        return std::nullopt;
+    if (!QDir().mkpath(parent))
+        return QStringLiteral("无法创建目录: ") + parent;
+    return std::nullopt;
+}
+
+std::optional<QString> FileText::write(const QString &path, const QString &text, bool append)
+{
+    if (const auto error = makeParent(path))
+        return error;
+    QFile file(path);
+    if (!file.open(append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+        return file.errorString();
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return file.errorString();
+    if (!file.flush())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace agent

@@ -1,0 +1,33 @@
+#include "agent/src/agent/tool/builtin/process_output.h"
+
+#include "agent/src/agent/tool/builtin/child_process.h"
+
+#include <memory>
+
+namespace agent {
+
+QCoro::Task<ProcessOutput> ProcessOutput::run(QString program, QStringList arguments,
+                                              std::optional<QString> workingDirectory, std::chrono::milliseconds limit)
+{
+    auto process = std::make_shared<ChildProcess>();
+    auto output = std::make_shared<ProcessOutput>();
+    QObject::connect(process.get(), &ChildProcess::stdoutText, process.get(),
+                     [output](const QString &chunk) { output->stdoutText += chunk; });
+    QObject::connect(process.get(), &ChildProcess::stderrText, process.get(),
+                     [output](const QString &chunk) { output->stderrText += chunk; });
+    process->start(program, arguments, workingDirectory);
+    const bool ended = co_await process->waitEnded(limit);
+    if (!ended) {
+        process->killGroup();
+        output->outcome = Outcome::timedOut;
+    } else if (process->failedToStart()) {
+        output->outcome = Outcome::failedToStart;
+        output->errorText = process->errorText();
+    } else {
+        output->exitCode = process->exitCode().value_or(-1);
+    }
+    QObject::disconnect(process.get(), nullptr, nullptr, nullptr);
+    co_return *output;
+}
+
+} // namespace agent

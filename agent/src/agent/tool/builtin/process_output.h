@@ -1,0 +1,29 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+namespace agent {
+
+// The collected result of one program run to its end.
+struct ProcessOutput
+{
+    enum class Outcome { exited, timedOut, failedToStart };
+    Outcome outcome = Outcome::exited;
+    int exitCode = -1;
+    QString stdoutText;
+    QString stderrText;
+    QString errorText; // why it did not start
+
+    // Runs the program directly (no shell) in its own process group; on time-out
+    // the whole group is killed.
+    static QCoro::Task<ProcessOutput> run(QString program, QStringList arguments, std::optional<QString> workingDirectory,
+                                          std::chrono::milliseconds limit);
+};
+
+} // namespace agent

@@ -1,0 +1,79 @@
+#include "agent/src/agent/tool/command_splitter.h"
+
+#include "agent/tests/agent_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace agent {
+namespace {
+
+struct TokenCase
+{
+    const char *line;
+    QStringList tokens;
+    QStringList commands;
+    bool compound;
+};
+
+class TokenizerTable : public ::testing::TestWithParam<TokenCase>
+{
+};
+
+TEST_P(TokenizerTable, TokensCommandsAndCompound)
+{
+    const TokenCase &c = GetParam();
+    const QString line = QString::fromUtf8(c.line);
+    EXPECT_EQ(ShellTokenizer::tokenize(line), c.tokens) << c.line;
+    EXPECT_EQ(CommandSplitter::split(line), c.commands) << c.line;
+    EXPECT_EQ(CommandSplitter::isCompound(line), c.compound) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TokenizerTable,
+    ::testing::Values(
+        TokenCase{"echo \"a && b\" | grep a", {"echo", "a && b", "|", "grep", "a"}, {"echo a && b", "grep a"}, true},
+        TokenCase{"make 2>err.txt", {"make", "2>", "err.txt"}, {"make 2> err.txt"}, false},
+        TokenCase{"cp file2.txt dir", {"cp", "file2.txt", "dir"}, {"cp file2.txt dir"}, false},
+        TokenCase{"echo a;", {"echo", "a", ";"}, {"echo a"}, true},
+        TokenCase{"&&", {"&&"}, {}, true},
+        TokenCase{"ls dir\\", {"ls", "dir\\"}, {"ls dir\\"}, false},
+        TokenCase{"a >> b < c", {"a", ">>", "b", "<", "c"}, {"a >> b < c"}, false},
+        TokenCase{"echo '' x", {"echo", "x"}, {"echo x"}, false},
+        TokenCase{"echo 'it''s' \"unclosed", {"echo", "its", "unclosed"}, {"echo its unclosed"}, false},
+        TokenCase{"echo a\\ b", {"echo", "a b"}, {"echo a b"}, false},
+        TokenCase{"a || b & c", {"a", "||", "b", "&", "c"}, {"a", "b", "c"}, true},
+        // Under sh -c a line break separates commands; inside quotes it does not.
+        TokenCase{"git status\nrm -rf ~", {"git", "status", "\n", "rm", "-rf", "~"}, {"git status", "rm -rf ~"}, true},
+        TokenCase{"git status\r\nrm x", {"git", "status", "\n", "rm", "x"}, {"git status", "rm x"}, true},
+        TokenCase{"git status\rrm x", {"git", "status", "\n", "rm", "x"}, {"git status", "rm x"}, true},
+        TokenCase{"echo 'a\nb'", {"echo", "a\nb"}, {"echo a\nb"}, false},
+        TokenCase{"", {}, {}, false}));
+
+TEST(CommandSplitterTest, HiddenCommands)
+{
+    const struct
+    {
+        const char *line;
+        bool hidden;
+    } cases[] = {
+        {"git status", false},
+        {"git status $(rm -rf ~)", true},
+        {"git status \"$(rm -rf ~)\"", true},
+        {"git status '$(rm -rf ~)'", false},
+        {"git status `rm -rf ~`", true},
+        {"diff <(ls a) b", true},
+        {"tee >(sh)", true},
+        {"(rm -rf ~)", true},
+        {"{ rm -rf ~; }", true},
+        {"find . -exec echo {} \\;", false},
+        {"echo \\$HOME \\(x\\)", false},
+        {"echo \\$(x)", true}, // the bare "(" that follows is a subshell
+        {"echo ${HOME}", false},
+        {"git log --format='%h (%s)'", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CommandSplitter::hasHiddenCommands(QString::fromUtf8(c.line)), c.hidden) << c.line;
+}
+
+} // namespace
+} // namespace agent

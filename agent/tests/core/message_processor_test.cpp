@@ -123,6 +123,28 @@ TEST_F(ProcessorFixture, MessagesRunOneAtATimeInSubmissionOrder)
     EXPECT_TRUE(tracked[0].message.startedAt && tracked[0].message.completedAt);
 }
 
+TEST_F(ProcessorFixture, AMessageSentAsTheRunEndsIsNotReportedIdleLater)
+{
+    submit(QStringLiteral("m1"));
+    bool sent = false;
+    processor->onStatusChanged = [this, &sent](AgentStatus s) {
+        log << QStringLiteral("status:") + agentStatusName(s);
+        if (s == AgentStatus::idle && !sent) {
+            sent = true;
+            base::test::wait(processor->submitMessage(QStringLiteral("m2"), messageMap(QStringLiteral("紧接着"))));
+        }
+    };
+    takeLog();
+    streams["m1"]->push(StreamResponse::done());
+    // The continuation the finished run scheduled finds m2 running and leaves it alone.
+    EXPECT_EQ(takeLog(), test::storyOf({"beforeComplete", "m1:completed", "status:idle", "m2:queued",
+                                        "status:processing", "m2:processing", "started:m2"}));
+    EXPECT_EQ(processor->status(), AgentStatus::processing);
+    EXPECT_EQ(processor->currentMessageId(), QStringLiteral("m2"));
+    streams["m2"]->push(StreamResponse::done());
+    EXPECT_EQ(takeLog(), test::storyOf({"beforeComplete", "m2:completed", "status:idle"}));
+}
+
 TEST_F(ProcessorFixture, HowOneRunEnds)
 {
     struct Case

@@ -104,6 +104,14 @@ void LlmChatAdapter::updateProjectContext(const std::optional<base::Json> &proje
         setContext(*project);
 }
 
+void LlmChatAdapter::removeContextEntries(const QStringList &keys)
+{
+    if (!_context || !_context->is_object())
+        return;
+    for (const QString &key : keys)
+        _context->erase(base::toStd(key));
+}
+
 void LlmChatAdapter::setPermissionManager(std::shared_ptr<ToolPermissionManager> manager)
 {
     if (!manager) {

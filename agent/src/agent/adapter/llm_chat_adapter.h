@@ -72,6 +72,9 @@ public:
     void setPermissionManager(std::shared_ptr<ToolPermissionManager> manager);
     void setContext(const base::Json &context);
     void updateProjectContext(const std::optional<base::Json> &project);
+    const std::optional<base::Json> &context() const { return _context; }
+    void clearContext() { _context.reset(); }
+    void removeContextEntries(const QStringList &keys);
     // Waits between empty replies and between retries; tests pass one that only records.
     void setSleeper(RetryUtil::Sleeper sleeper) { _sleep = std::move(sleeper); }
     SessionMemoryManager &sessionMemory() { return _sessionMemory; }

@@ -15,14 +15,4 @@ StreamResponse StreamResponse::toolCallResult(const QString &toolCallId, const Q
     return item;
 }
 
-MessageInput MessageInput::fromMap(const base::Json &map)
-{
-    MessageInput input;
-    input.content = base::stringMember(map, "content").value_or(QString());
-    input.id = base::stringMember(map, "id");
-    if (auto type = base::stringMember(map, "type"))
-        input.type = *type;
-    return input;
-}
-
 } // namespace agent

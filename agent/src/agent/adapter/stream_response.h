@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agent/src/agent/entity/message_input.h"
+
 #include "base/json_util.h"
 
 #include <QString>
@@ -41,15 +43,5 @@ struct ToolCallResultEvent
 };
 
 using ToolEvent = std::variant<ToolCallStartEvent, ToolCallResultEvent>;
-
-// What the message processor hands to a turn.
-struct MessageInput
-{
-    QString content;
-    std::optional<QString> id;
-    QString type = QStringLiteral("text");
-
-    static MessageInput fromMap(const base::Json &map);
-};
 
 } // namespace agent

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "agent/src/agent/i_agent.h"
+#include "agent/src/agent/tool/permission_decision.h"
+#include "agent/src/entity/agent_permission_request.h"
+#include "agent/src/utils/completer.h"
+#include "agent/src/utils/logger.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace base {
+class AsyncMutex;
+}
+
+namespace agent {
+
+class CancellationToken;
+class CommandSessionPool;
+class ToolPermissionManager;
+struct ChatMessage;
+class FileOperationStore;
+class FileOperationTracker;
+class LlmChatAdapter;
+class MessageProcessor;
+class ResponseStream;
+class ToolRegistry;
+struct RetryStatus;
+
+// The agent of one AI employee on one device: it owns the employee's
+// conversation engine, tools and message processor and publishes what they do.
+class AgentImpl final : public IAgent
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AgentImpl)
+
+public:
+    // Without a network manager the agent makes its own for provider clients.
+    AgentImpl(std::shared_ptr<LlmChatAdapter> adapter, QString deviceId, QString employeeId,
+              QNetworkAccessManager *network = nullptr);
+    ~AgentImpl() override;
+
+    const QString &employeeId() const override { return _employeeId; }
+    const QString &deviceId() const override { return _deviceId; }
+    AgentStatus status() const { return _status; }
+    int attachCount() const { return _attachCount; }
+    MessageProcessor *processor() const { return _processor.get(); }
+    LlmChatAdapter &adapter() const { return *_adapter; }
+    ToolRegistry &toolRegistry() const { return *_toolRegistry; }
+    ToolPermissionManager &permissionManager() const { return *_permissionManager; }
+    CommandSessionPool *commandSessionPool() const { return _commandSessionPool.get(); }
+
+    // Lifecycle.
+    QCoro::Task<void> initialize(QString employeeId) override;
+    QCoro::Task<void> warmup() override;
+    void attach() override { ++_attachCount; }
+    QCoro::Task<void> dispose() override;
+    AgentStateSnapshot getStateSnapshot() const override;
+    TokenUsageRecord getSessionTokenUsage() const override;
+    QCoro::Task<TokenUsageRecord> getSessionTokenUsageAsync() override;
+    QSet<QString> getCallingToolIds() const override { return _callingToolIds; }
+    base::Json getRegisteredTools() const override;
+
+    // Configuration.
+    QCoro::Task<void> setProvider(ProviderConfig config) override;
+    QCoro::Task<void> setContext(base::Json context) override;
+    QCoro::Task<void> clearContext() override;
+    QCoro::Task<void> setProject(std::optional<ProjectData> project) override;
+    std::optional<ProviderConfig> getProviderConfig() const override;
+    const std::optional<base::Json> &getCurrentContext() const override;
+    std::optional<QString> getCurrentProjectUuid() const override;
+
+    // Messaging.
+    QCoro::Task<QString> sendMessage(MessageInput input) override;
+    QCoro::Task<void> interrupt() override;
+    QCoro::Task<void> revokeMessage(QString messageId) override;
+    QCoro::Task<void> removeMessageFromMemory(QString messageId) override;
+    QCoro::Task<void> clearCurrentSession() override;
+    QCoro::Task<std::optional<QString>> injectReminderMessage(QString text, QString taskId, QString taskName) override;
+    QCoro::Task<std::optional<QString>> triggerSystemTask(QString prompt, QString taskName) override;
+    QCoro::Task<QList<AgentMessage>> getSessionMessages() override;
+    QCoro::Task<QList<AgentMessage>> getSessionMessagesPaged(int offset, int pageSize) override;
+    QCoro::Task<QList<AgentMessage>> getSessionMessagesByUserCount(int userMessageLimit) override;
+    QCoro::Task<TokenUsageRecord> getTokenUsageFromStore(QString employeeId);
+
+    // Permission questions: the permission manager asks through the handler installed by initialize.
+    std::optional<AgentPermissionRequest> getPendingPermissionRequest() const override;
+    QCoro::Task<void> respondToPermission(QString requestId, PermissionDecision decision,
+                                          PermissionApprovalScope scope = PermissionApprovalScope::once,
+                                          std::optional<QString> customPattern = std::nullopt) override;
+
+    // Confirmation questions: the confirm tool asks through onConfirmRequest.
+    QCoro::Task<QString> onConfirmRequest(AgentConfirmRequest request);
+    std::optional<AgentConfirmRequest> getPendingConfirmRequest() const override;
+    QCoro::Task<void> respondToConfirm(QString requestId, QString selectedOption) override;
+
+    // File operations.
+    QCoro::Task<QList<base::Json>> getFileOperations(int limit = 50, int offset = 0) override;
+    QCoro::Task<QList<base::Json>> getFileOperationsByMessage(QString messageId) override;
+    QCoro::Task<void> clearFileOperations() override;
+
+    // What the adapter reports, turned into state and events.
+    void _handleRetryStatusChanged(const RetryStatus &status);
+    void _broadcastMessageStatusChange(const base::Json &extra, const QString &messageId, AgentMessageStatus status,
+                                       const std::optional<QString> &error = std::nullopt);
+
+private:
+    struct PendingPermission
+    {
+        AgentPermissionRequest request;
+        Completer<PermissionDecision> answer;
+    };
+
+    struct PendingConfirm
+    {
+        AgentConfirmRequest request;
+        Completer<QString> answer;
+    };
+
+    QCoro::Task<void> _initSkillSystem();
+    // A question the agent can no longer hear is denied.
+    static QCoro::Task<PermissionDecision> _askPermission(QPointer<AgentImpl> self, AgentPermissionRequest request);
+    QCoro::Task<PermissionDecision> _onPermissionRequest(AgentPermissionRequest request);
+    void _persistApproval(const AgentPermissionRequest &request, PermissionDecision decision,
+                          PermissionApprovalScope scope, const std::optional<QString> &customPattern);
+    void _installAdapterHooks();
+    void _createProcessor();
+    static constexpr int kTurnStopWaitMs = 5000;
+    static QCoro::Task<void> _pumpTurn(std::shared_ptr<LlmChatAdapter> adapter, std::shared_ptr<ResponseStream> stream,
+                                       MessageInput input, std::shared_ptr<CancellationToken> token,
+                                       std::shared_ptr<Completer<Done>> ended);
+    static QCoro::Task<void> _waitForTurnEnd(std::shared_ptr<Completer<Done>> ended, int timeoutMs);
+    QCoro::Task<void> _beforeComplete();
+    QCoro::Task<void> _persistTokenUsageToStore();
+    void _onToolEvent(const ToolEvent &event);
+    void _onUsage(qint64 inputTokens, qint64 outputTokens);
+    void _syncProcessorStatus(AgentStatus processorStatus);
+    void _restoreAfterRetry();
+    void _setStatus(AgentStatus status);
+    void _emitStateSnapshot();
+    void _emitEvent(AgentEventType type, base::Json data);
+    void _failPendingConfirms(const QString &error);
+    void _denyPendingPermissions();
+    QNetworkAccessManager *_networkManager();
+    QList<AgentMessage> _toAgentMessages(const QList<ChatMessage> &messages) const;
+
+    const Logger _log{QStringLiteral("AgentImpl")};
+    QString _employeeId;
+    QString _deviceId;
+    std::shared_ptr<LlmChatAdapter> _adapter;
+    QPointer<QNetworkAccessManager> _network;
+    std::unique_ptr<QNetworkAccessManager> _ownNetwork;
+    std::unique_ptr<MessageProcessor> _processor;
+    std::shared_ptr<ToolRegistry> _toolRegistry;
+    std::shared_ptr<ToolPermissionManager> _permissionManager;
+    std::unique_ptr<CommandSessionPool> _commandSessionPool;
+    QList<std::shared_ptr<PendingPermission>> _pendingPermissions;
+    QList<std::shared_ptr<PendingConfirm>> _pendingConfirms;
+    QSet<QString> _callingToolIds;
+    QHash<QString, base::Json> _toolCallArguments;
+    std::unique_ptr<FileOperationStore> _fileOperationStore;
+    std::unique_ptr<FileOperationTracker> _fileOperationTracker;
+    std::unique_ptr<TokenUsageTracker> _tokenUsageTracker;
+    AgentStatus _status = AgentStatus::idle;
+    std::optional<AgentRetryProgress> _retryProgress;
+    QStringList _retryErrors;
+    int _attachCount = 0;
+    // Shared so a locked section that outlives the agent still unlocks a live mutex.
+    std::shared_ptr<base::AsyncMutex> _lock;
+    std::shared_ptr<Completer<Done>> _warmupCompleter;
+    bool _streamsClosed = false;
+};
+
+} // namespace agent

@@ -1,0 +1,81 @@
+#include "agent/src/agent/impl/agent_impl.h"
+
+#include "agent/src/agent/processor/message_processor.h"
+#include "agent/src/agent/tool/permission_manager.h"
+
+namespace agent {
+
+QCoro::Task<PermissionDecision> AgentImpl::_askPermission(QPointer<AgentImpl> self, AgentPermissionRequest request)
+{
+    if (!self || self->_status == AgentStatus::disposed)
+        co_return PermissionDecision::deny;
+    co_return co_await self->_onPermissionRequest(std::move(request));
+}
+
+QCoro::Task<PermissionDecision> AgentImpl::_onPermissionRequest(AgentPermissionRequest request)
+{
+    QPointer<AgentImpl> self(this);
+    auto pending = std::make_shared<PendingPermission>(PendingPermission{request, {}});
+    _pendingPermissions.append(pending);
+    if (_processor)
+        _processor->setPermissionBlocked(request.requestId);
+    _emitEvent(AgentEventType::toolPermissionRequest, request.toMap());
+    std::exception_ptr failure;
+    PermissionDecision decision = PermissionDecision::deny;
+    try {
+        decision = co_await pending->answer.future();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        _pendingPermissions.removeOne(pending);
+        if (_processor)
+            _processor->setPermissionBlocked(std::nullopt);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return decision;
+}
+
+std::optional<AgentPermissionRequest> AgentImpl::getPendingPermissionRequest() const
+{
+    if (_pendingPermissions.isEmpty())
+        return std::nullopt;
+    return _pendingPermissions.first()->request;
+}
+
+QCoro::Task<void> AgentImpl::respondToPermission(QString requestId, PermissionDecision decision,
+                                                 PermissionApprovalScope scope, std::optional<QString> customPattern)
+{
+    for (const std::shared_ptr<PendingPermission> &pending : _pendingPermissions) {
+        if (pending->request.requestId != requestId || pending->answer.isCompleted())
+            continue;
+        // The waiter resumes on a later turn, so the rules below are in force before the tool goes on.
+        pending->answer.complete(decision);
+        _persistApproval(pending->request, decision, scope, customPattern);
+        _emitEvent(AgentEventType::toolPermissionResponse,
+                   base::Json{{"requestId", base::toStd(requestId)},
+                              {"decision", base::toStd(PermissionDecisions::name(decision))},
+                              {"scope", base::toStd(PermissionApprovalScopes::name(scope))}});
+        co_return;
+    }
+}
+
+void AgentImpl::_persistApproval(const AgentPermissionRequest &request, PermissionDecision decision,
+                                 PermissionApprovalScope scope, const std::optional<QString> &customPattern)
+{
+    const QList<PermissionRule> rules = ToolPermissionManager::approvalRules(request, decision, scope, customPattern);
+    for (const PermissionRule &rule : rules) {
+        _permissionManager->addApproval(rule);
+        _log.debug(QStringLiteral("权限规则已添加: ") + rule.toString());
+    }
+}
+
+void AgentImpl::_denyPendingPermissions()
+{
+    const auto pending = std::exchange(_pendingPermissions, {});
+    for (const std::shared_ptr<PendingPermission> &entry : pending)
+        entry->answer.complete(PermissionDecision::deny);
+}
+
+} // namespace agent

@@ -1,5 +1,6 @@
 #include "editor/block/block_factory.h"
 
+#include "editor/block/code/code_block.h"
 #include "editor/block/image/image_block.h"
 #include "editor/block/line/line_block.h"
 #include "editor/block/text/text_block.h"
@@ -20,6 +21,8 @@ ZoltBlockPtr createZoltBlock(BlockHost &host, const PryxElementPtr &element)
         return std::make_shared<LineBlock>(host, line);
     if (auto image = std::dynamic_pointer_cast<PryxImageElement>(element))
         return std::make_shared<ImageBlock>(host, image);
+    if (auto code = std::dynamic_pointer_cast<PryxCodeElement>(element))
+        return std::make_shared<CodeBlock>(host, code);
     return std::make_shared<TextBlock>(host, PryxTextElement::make());
 }
 

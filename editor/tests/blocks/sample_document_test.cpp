@@ -1,4 +1,5 @@
 #include "editor/block/element/line_element.h"
+#include "editor/block/element/pryx_code_element.h"
 #include "editor/block/image/image_block.h"
 #include "editor/block/text/text_block.h"
 #include "editor/tests/blocks/fake_assets.h"
@@ -72,6 +73,7 @@ std::vector<PryxElementPtr> sampleDocument()
             std::make_shared<LineElement>(),
             paragraph(QStringLiteral("居中的段落"), centred),
             image,
+            std::make_shared<PryxCodeElement>(QStringLiteral("int main() {\n    return 0; // 结束\n}"), QStringLiteral("cpp")),
             broken};
 }
 

@@ -139,3 +139,82 @@ TEST(SelectState, OrderingTable)
 
 } // namespace
 } // namespace editor
+
+#include "editor/state/input_manager.h"
+#include "editor/state/mouse_keyboard_state.h"
+
+namespace editor {
+namespace {
+
+TEST(MouseKeyboardState, QueuesKeepTheLastTen)
+{
+    MouseKeyboardState state;
+    for (int i = 0; i < 25; ++i) {
+        state.onKeyEvent(KeyRecord{i});
+        MouseKeyboardState::append(state.downEvents, PointerRecord{QPointF(i, 0), i});
+    }
+    ASSERT_EQ(state.keyEvents.size(), 10u);
+    EXPECT_EQ(state.keyEvents.front().key, 15);
+    EXPECT_EQ(state.keyEvents.back().key, 24);
+    ASSERT_EQ(state.downEvents.size(), 10u);
+    EXPECT_EQ(state.downEvents.front().timeMs, 15);
+    EXPECT_TRUE(state.isHovering);
+}
+
+TEST(InputManager, DeltasReachTheControllerWithTheirRanges)
+{
+    InputManager input;
+    std::vector<std::pair<QString, std::optional<TextRange>>> seen;
+    input.onInputText = [&](const TextEditingValue &value, const std::optional<TextRange> &range) {
+        seen.emplace_back(value.text, range);
+    };
+    input.updateEditingValueWithDeltas({TextReplacementDelta{QStringLiteral("中"), {0, 2}, {1, 1}, std::nullopt},
+                                        TextDeletionDelta{{0, 1}},
+                                        TextInsertionDelta{QStringLiteral("a"), {2, 2}, std::nullopt}});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, QStringLiteral("中"));
+    EXPECT_EQ(seen[0].second, (TextRange{0, 2}));
+    EXPECT_EQ(seen[1].first, QStringLiteral("a"));
+    EXPECT_FALSE(seen[1].second);
+    EXPECT_FALSE(input.hasComposing());
+    input.composingValue = TextEditingValue{QStringLiteral("zh"), {2, 2}, TextRange{0, 2}};
+    EXPECT_TRUE(input.hasComposing());
+}
+
+TEST(InputManager, SnapsRectanglesToThePixelGrid)
+{
+    const struct
+    {
+        QPointF global;
+        double ratio;
+        QPointF delta;
+    } cases[] = {{{10.3, 5.0}, 1, {-0.3, 0}}, {{10.3, 5.6}, 2, {0.2, -0.1}}, {{1, 1}, 0, {0, 0}}};
+    for (const auto &c : cases) {
+        const QPointF d = InputManager::snapDelta(c.global, c.ratio);
+        EXPECT_NEAR(d.x(), c.delta.x(), 1e-9);
+        EXPECT_NEAR(d.y(), c.delta.y(), 1e-9);
+    }
+    struct Connection final : InputConnection
+    {
+        QRectF caret, composing;
+        int shows = 0;
+        void setCaretRect(const QRectF &r) override { caret = r; }
+        void setComposingRect(const QRectF &r) override { composing = r; }
+        void setEditableSizeAndTransform(const QSizeF &, const std::optional<QTransform> &) override {}
+        bool isCurrent() const override { return true; }
+        void show() override { ++shows; }
+        void close() override {}
+    } connection;
+    InputManager input;
+    input.connection = &connection;
+    input.toGlobal = [](const QPointF &p) { return p + QPointF(0.4, 0); };
+    input.updateInputPosition({100, 100}, QRectF(10, 10, 2, 20), std::nullopt);
+    EXPECT_EQ(connection.shows, 0);
+    input.updateInputPosition({100, 100}, QRectF(10, 10, 2, 20), QRectF(0, 10, 30, 20));
+    EXPECT_NEAR(connection.caret.left(), 9.6, 1e-9); // global 10.4 snaps to 10
+    EXPECT_NEAR(connection.composing.left(), -0.4, 1e-9);
+    EXPECT_EQ(connection.shows, 1);
+}
+
+} // namespace
+} // namespace editor

@@ -86,6 +86,8 @@ public:
     virtual void paint(QPainter &painter, const QPointF &origin) const = 0;
     // Painted behind all blocks, in viewport coordinates.
     virtual void paintBackground(QPainter &) const {}
+    // Painted above all blocks, in viewport coordinates (block toolbars).
+    virtual void paintFloat(QPainter &) const {}
     virtual QRectF getCursorRect(const TextPosition &position) const = 0;
     virtual std::optional<TextPosition> getPositionForOffset(const QPointF &point) const = 0;
     virtual std::vector<SelectionBox> getBoxesForSelection(qint64 base, qint64 extent) const = 0;

@@ -46,9 +46,27 @@ void EditSurface::relayoutBlock(ZoltBlock &block)
     update();
 }
 
+void EditSurface::markSelection()
+{
+    const auto from = selection.realStart();
+    const auto to = selection.realEnd();
+    const bool any = from && to && selection.hasSelect();
+    for (const auto &block : manager.visibleBlocks) {
+        block->selected = any && block->top >= from->block->top && block->top <= to->block->top;
+        if (!block->selected) {
+            block->selectStart.reset();
+            block->selectEnd.reset();
+            continue;
+        }
+        block->selectStart = block->top == from->block->top ? *from->textPosition : TextPosition{0};
+        block->selectEnd = block->top == to->block->top ? *to->textPosition : TextPosition{block->length()};
+    }
+}
+
 void EditSurface::paintEvent(QPaintEvent *)
 {
     layoutBlocks();
+    markSelection();
     QPainter painter(this);
     const EditTheme &theme = editTheme();
     painter.fillRect(rect(), theme.isDark ? QColor(0xFF1E1E1E) : QColor(Qt::white));
@@ -60,19 +78,14 @@ void EditSurface::paintEvent(QPaintEvent *)
     };
     for (const auto &block : visible)
         block->paint(painter, viewPoint(*block));
-
-    const auto from = selection.realStart();
-    const auto to = selection.realEnd();
-    if (from && to && selection.hasSelect()) {
-        for (const auto &block : visible) {
-            if (block->top < from->block->top || block->top > to->block->top)
-                continue;
-            const qint64 a = block->top == from->block->top ? from->textPosition->offset : 0;
-            const qint64 b = block->top == to->block->top ? to->textPosition->offset : block->length();
-            for (const auto &box : block->getBoxesForSelection(a, b))
-                painter.fillRect(box.rect.translated(viewPoint(*block)), theme.selectionColor);
-        }
+    for (const auto &block : visible) {
+        if (!block->selected)
+            continue;
+        for (const auto &box : block->getBoxesForSelection(block->selectStart->offset, block->selectEnd->offset))
+            painter.fillRect(box.rect.translated(viewPoint(*block)), theme.selectionColor);
     }
+    for (const auto &block : visible)
+        block->paintFloat(painter);
     const auto &caret = cursor.cursorPosition();
     if (caret && caret->block && caret->rect && !cursor.blinkHidden)
         painter.fillRect(caret->rect->translated(viewPoint(*caret->block)), theme.caretColor);

@@ -47,6 +47,8 @@ protected:
 
 private:
     QSizeF layoutSize() const;
+    // Tells each visible block which part of it the selection covers.
+    void markSelection();
 };
 
 } // namespace editor

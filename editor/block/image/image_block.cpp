@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPainterPath>
 #include <QUrl>
 
 #include <algorithm>
@@ -174,6 +175,87 @@ void ImageBlock::deleteRange(const TextPosition &start, const TextPosition &end)
         deleted = true;
         needLayout = true;
     }
+}
+
+std::optional<QRectF> ImageBlock::toolbarRect() const
+{
+    if (deleted || !isFocusBlock())
+        return std::nullopt;
+    constexpr double icon = 24;
+    constexpr double gap = 8;
+    const double w = gap + icon + gap + icon + gap + icon + gap;
+    const QMarginsF padding = host.padding();
+    const double y = top - host.scrollOffset() + padding.top() - 24 + 4;
+    // At the image's right edge: a centred, right-aligned or indented image
+    // moves its toolbar with it.
+    const double right = padding.left() + imageOrigin().x() + showWidth + 4;
+    return QRectF(right - w, y, w, 24);
+}
+
+void ImageBlock::paintFloat(QPainter &painter) const
+{
+    const auto bar = toolbarRect();
+    if (!bar)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    painter.setBrush(theme().isDark ? QColor(0xFF2B2B2B) : QColor(0xFFF3F3F3));
+    painter.drawRoundedRect(*bar, 4, 4);
+    const QColor primary = theme().caretColor;
+    painter.setPen(QPen(primary, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    const auto slot = [&](int i) { return QRectF(bar->left() + 8 + i * 32, bar->top(), 24, 24).adjusted(5, 5, -5, -5); };
+    // Information: an "i" in a circle.
+    const QRectF info = slot(0);
+    painter.drawEllipse(info);
+    painter.drawLine(QPointF(info.center().x(), info.top() + 6), QPointF(info.center().x(), info.bottom() - 3));
+    painter.drawPoint(QPointF(info.center().x(), info.top() + 3.5));
+    // Preview: an eye.
+    const QRectF eye = slot(1).adjusted(0, 3, 0, -3);
+    QPainterPath lid;
+    lid.moveTo(eye.left(), eye.center().y());
+    lid.quadTo(eye.center().x(), eye.top() - 4, eye.right(), eye.center().y());
+    lid.quadTo(eye.center().x(), eye.bottom() + 4, eye.left(), eye.center().y());
+    painter.drawPath(lid);
+    painter.drawEllipse(eye.center(), 2, 2);
+    // More: three vertical dots.
+    const QRectF more = slot(2);
+    painter.setBrush(primary);
+    painter.setPen(Qt::NoPen);
+    for (int i = -1; i <= 1; ++i)
+        painter.drawEllipse(QPointF(more.center().x(), more.center().y() + i * 4.5), 1.6, 1.6);
+    painter.restore();
+}
+
+QStringList ImageBlock::menuEntries()
+{
+    return {QStringLiteral("复制图片"), QStringLiteral("打开文件"), QStringLiteral("打开文件夹"),
+            QStringLiteral("调整图片大小"), QStringLiteral("保存到文件")};
+}
+
+QString ImageBlock::imageInfoText() const
+{
+    return QStringLiteral("文件名：") + imageElement->file + QStringLiteral("\n\n 尺寸：")
+        + QString::number(imageElement->width) + QStringLiteral(" * ") + QString::number(imageElement->height);
+}
+
+std::pair<QStringList, int> ImageBlock::previewImages() const
+{
+    QStringList files;
+    int index = 0;
+    bool found = false;
+    for (const auto &block : blocks()) {
+        const auto *image = dynamic_cast<const ImageBlock *>(block.get());
+        if (!image)
+            continue;
+        if (!found && image->imageElement->id == imageElement->id) {
+            index = int(files.size());
+            found = true;
+        }
+        files << image->imageElement->file;
+    }
+    return {files, index};
 }
 
 void ImageBlock::applySize(double width, double height)

@@ -57,6 +57,16 @@ public:
     qint64 length() const override { return deleted ? 0 : 1; }
     void deleteRange(const TextPosition &start, const TextPosition &end) override;
 
+    // The toolbar over the image that holds the caret, in viewport
+    // coordinates; none when the caret is elsewhere.
+    std::optional<QRectF> toolbarRect() const;
+    void paintFloat(QPainter &painter) const override;
+    static QStringList menuEntries();
+    QString imageInfoText() const;
+    // The local files of every image of the document in order, and the
+    // index of this block's image among them.
+    std::pair<QStringList, int> previewImages() const;
+
     void updateImageSize(double dx, double dy);
     void setImageSize(double width, double height);
 

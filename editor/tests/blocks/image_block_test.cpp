@@ -237,3 +237,80 @@ TEST(ImageBlock, OpensOnlyRealImagesAndRevealsTheFolderOtherwise)
 
 } // namespace
 } // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(ImageBlock, ToolbarSitsOverTheImageHoldingTheCaret)
+{
+    auto surface = test::surfaceWith({test::paragraph(QStringLiteral("前")), imageElement(200, 100)}, 600, 800);
+    auto &block = dynamic_cast<ImageBlock &>(*surface->manager.blocks[1]);
+    EXPECT_FALSE(block.toolbarRect());
+    surface->cursor.setCursorPosition(block.getCursorPosition(TextPosition{1}));
+    const struct
+    {
+        double scroll;
+        double top;
+    } cases[] = {{0, block.top + 20 - 20}, {15, block.top - 15}};
+    for (const auto &c : cases) {
+        surface->scroll = c.scroll;
+        const auto bar = block.toolbarRect();
+        ASSERT_TRUE(bar);
+        EXPECT_DOUBLE_EQ(bar->top(), c.top) << c.scroll;
+        EXPECT_DOUBLE_EQ(bar->height(), 24);
+        // Its right edge lines up with the image's right edge plus 4.
+        EXPECT_DOUBLE_EQ(bar->right(), 600 - (560 - 200 - 4 + 20)) << c.scroll;
+    }
+    // A centred image keeps the toolbar at its own right edge.
+    block.imageElement->alignment = QStringLiteral("center");
+    EXPECT_DOUBLE_EQ(block.toolbarRect()->right(), 20 + (560 - 208) / 2.0 + 200 + 4);
+    block.imageElement->file = QStringLiteral("/x/a.png");
+    EXPECT_EQ(block.imageInfoText(), QStringLiteral("文件名：/x/a.png\n\n 尺寸：200 * 100"));
+    EXPECT_EQ(ImageBlock::menuEntries().size(), 5);
+}
+
+TEST(ImageBlock, PreviewPagesThroughTheDocumentsImagesInOrder)
+{
+    auto first = imageElement(10, 10);
+    first->id = QStringLiteral("a");
+    first->file = QStringLiteral("/a.png");
+    auto second = imageElement(10, 10);
+    second->id = QStringLiteral("b");
+    second->file = QStringLiteral("/b.png");
+    auto surface = test::surfaceWith({first, test::paragraph(QStringLiteral("中")), second});
+    const auto [files, index] = dynamic_cast<ImageBlock &>(*surface->manager.blocks[2]).previewImages();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("/a.png"), QStringLiteral("/b.png")}));
+    EXPECT_EQ(index, 1);
+}
+
+TEST(ImageBlock, ResolvesItsLocalFileThroughTheAssets)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.png"));
+    ASSERT_TRUE(QImage(2, 2, QImage::Format_RGB32).save(path, "PNG"));
+    test::FakeAssets assets;
+    assets.paths.insert(QStringLiteral("img"), path);
+    const struct
+    {
+        QString id;
+        QString file;
+        QString expected;
+    } cases[] = {{QStringLiteral("img"), {}, path},
+                 {QStringLiteral("img"), QStringLiteral("/gone.png"), path},
+                 {QStringLiteral("none"), QStringLiteral("/gone.png"), {}},
+                 {QStringLiteral("none"), path, path}};
+    for (const auto &c : cases) {
+        EditSurface surface;
+        surface.assets = &assets;
+        auto e = imageElement(2, 2);
+        e->id = c.id;
+        e->file = c.file;
+        surface.setElements({e});
+        auto &block = dynamic_cast<ImageBlock &>(*surface.manager.blocks[0]);
+        base::test::wait(block.readImageId());
+        EXPECT_EQ(e->file, c.expected) << c.id.toStdString() << " " << c.file.toStdString();
+    }
+}
+
+} // namespace
+} // namespace editor

@@ -114,6 +114,13 @@ TEST(SampleDocument, PaintsEveryBlockKind)
         EXPECT_EQ(blocks[6]->element()->listIndex, 3);
         EXPECT_EQ(blocks[5]->element()->listIndex, 1);
         ASSERT_TRUE(shot.save(QStringLiteral("screens/editor_blocks_sample_%1.png").arg(dark ? "dark" : "light")));
+        // The caret on the image shows its toolbar; a selection over it darkens it.
+        const auto &imageBlock = blocks[14];
+        surface.cursor.setCursorPosition(imageBlock->getCursorPosition(TextPosition{1}));
+        surface.selection.setStart(imageBlock->getCursorPosition(TextPosition{0}));
+        surface.selection.setEnd(imageBlock->getCursorPosition(TextPosition{1}));
+        ASSERT_TRUE(surface.grab().toImage().save(
+            QStringLiteral("screens/editor_blocks_image_toolbar_%1.png").arg(dark ? "dark" : "light")));
         // Quote band colour behind the quote's padding.
         const auto &quoteBlock = *blocks[10];
         const QPoint inBand(int(surface.contentPadding.left() + 200),

@@ -1,6 +1,7 @@
 #include "editor/block/image/image_block.h"
 
 #include "editor/block/image/assets_file_manager.h"
+#include "editor/block/image/multi_source_file_image.h"
 #include "editor/state/cursor_state.h"
 #include "editor/theme/edit_theme.h"
 #include "ui_kit/utils/image_format.h"
@@ -304,23 +305,25 @@ QCoro::Task<void> ImageBlock::readImageId()
 QCoro::Task<void> ImageBlock::loadImage()
 {
     ZoltAssetsFileManager *assets = host.assetsFileManager();
-    QByteArray bytes;
+    const MultiSourceFileImage source(
+        [assets](QString id) -> QCoro::Task<QByteArray> {
+            if (!assets)
+                co_return QByteArray();
+            try {
+                co_return (co_await assets->readFile(id)).value_or(QByteArray());
+            } catch (const std::exception &error) {
+                qWarning() << "image read failed:" << error.what();
+                co_return QByteArray();
+            }
+        },
+        imageElement->id);
     try {
-        if (assets)
-            bytes = (co_await assets->readFile(imageElement->id)).value_or(QByteArray());
+        image = co_await source.load();
     } catch (const std::exception &error) {
-        qWarning() << "image read failed:" << error.what();
-    }
-    if (bytes.isEmpty()) {
-        qWarning().noquote() << "image: " + imageElement->id + " is empty and cannot be loaded as an image.";
+        // The dark loading box stays in place of a failed image.
+        qWarning().noquote() << error.what();
         co_return;
     }
-    QImage decoded = QImage::fromData(bytes);
-    if (decoded.isNull()) {
-        qWarning().noquote() << "imageId: " + imageElement->id << "cannot be decoded";
-        co_return;
-    }
-    image = std::move(decoded);
     host.requestRepaint();
 }
 

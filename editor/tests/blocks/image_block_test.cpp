@@ -4,6 +4,7 @@
 
 #include "base/testing/wait.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -310,6 +311,46 @@ TEST(ImageBlock, ResolvesItsLocalFileThroughTheAssets)
         base::test::wait(block.readImageId());
         EXPECT_EQ(e->file, c.expected) << c.id.toStdString() << " " << c.file.toStdString();
     }
+}
+
+} // namespace
+} // namespace editor
+
+#include "editor/block/image/multi_source_file_image.h"
+
+namespace editor {
+namespace {
+
+TEST(MultiSourceFileImage, SharesOneDecodeAndFailsEmptyAssets)
+{
+    MultiSourceFileImage::clearCache();
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(3, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+    }
+    int loads = 0;
+    const auto loader = [&](QString id) -> QCoro::Task<QByteArray> {
+        ++loads;
+        co_return id == QStringLiteral("full") ? png : QByteArray();
+    };
+    const MultiSourceFileImage a(loader, QStringLiteral("full"));
+    const MultiSourceFileImage b(loader, QStringLiteral("full"));
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_EQ(a.toString(), QStringLiteral("MultiSourceImageFile(\"full\", scale: 1.0)"));
+    EXPECT_EQ(base::test::wait(a.load()).size(), QSize(3, 2));
+    EXPECT_EQ(base::test::wait(b.load()).size(), QSize(3, 2));
+    EXPECT_EQ(loads, 1);
+    const MultiSourceFileImage empty(loader, QStringLiteral("hollow"));
+    try {
+        base::test::wait(empty.load());
+        ADD_FAILURE() << "an empty asset loaded";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "image: hollow is empty and cannot be loaded as an image.");
+    }
+    EXPECT_FALSE(MultiSourceFileImage::isCached(QStringLiteral("hollow")));
 }
 
 } // namespace

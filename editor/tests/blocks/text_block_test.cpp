@@ -213,3 +213,46 @@ TEST(EditTheme, BuiltInThemesAndCopies)
 
 } // namespace
 } // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(EditSurface, BuiltInThemeFollowsTheAmbientBrightness)
+{
+    EditSurface surface;
+    QPalette dark = surface.palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    surface.setPalette(dark);
+    EXPECT_EQ(&surface.editTheme(), &EditTheme::dark());
+    QPalette light = surface.palette();
+    light.setColor(QPalette::Window, Qt::white);
+    surface.setPalette(light);
+    EXPECT_EQ(&surface.editTheme(), &EditTheme::light());
+    surface.ownTheme = EditTheme::dark().copyWith({.fontSize = 20});
+    EXPECT_EQ(surface.editTheme().fontSize, 20);
+}
+
+TEST(TextBlock, FormulaPlaceholdersAreMeasuredOncePerText)
+{
+    auto element = test::paragraph(QStringLiteral("式"));
+    TextElementInit good;
+    good.text = QStringLiteral("\\frac{a}{b}");
+    good.itemType = QStringLiteral("formula");
+    TextElementInit bad;
+    bad.text = QStringLiteral("\\frac{");
+    bad.itemType = QStringLiteral("formula");
+    element->insertElement(element->calcLength(), PryxTextElement(good));
+    element->insertElement(element->calcLength(), PryxTextElement(bad));
+    auto surface = test::surfaceWith({element});
+    auto &block = dynamic_cast<TextBlock &>(*surface->manager.blocks[0]);
+    ASSERT_EQ(block.formulaSizes.size(), 2);
+    EXPECT_EQ(block.formulaSizes.value(QStringLiteral("\\frac{")), QSizeF(30, 20));
+    const QSizeF fraction = block.formulaSizes.value(QStringLiteral("\\frac{a}{b}"));
+    EXPECT_GT(fraction.height(), 20);
+    EXPECT_LE(fraction.width(), 1000);
+    EXPECT_EQ(block.placeholderSpans.size(), 2u);
+    EXPECT_EQ(block.length(), 3);
+}
+
+} // namespace
+} // namespace editor

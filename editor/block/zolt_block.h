@@ -45,6 +45,13 @@ public:
     // Moves the caret without echoing it to the input method.
     virtual void updateCursor(const CursorPosition &) {}
     virtual void onUpdateImageSize(ZoltBlock &, double /*width*/, double /*height*/) {}
+    // Edits that go through the document rather than the block.
+    virtual void updateCodeLanguage(ZoltBlock &, const QString & /*language*/) {}
+    virtual void deleteCode() {}
+    virtual void changeBlockChecked(ZoltBlock &, bool /*checked*/) {}
+    // Copies elements to the clipboard in the editor's own format.
+    virtual void copyElements(const std::vector<PryxElementPtr> &) {}
+    virtual void showToast(const QString &) {}
 };
 
 enum class TextDirection { ltr, rtl };

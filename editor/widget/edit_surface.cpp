@@ -1,6 +1,7 @@
 #include "editor/widget/edit_surface.h"
 
 #include "editor/block/block_factory.h"
+#include "editor/block/element/pryx_code_element.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -44,6 +45,15 @@ void EditSurface::relayoutBlock(ZoltBlock &block)
     const int index = manager.indexOfBlockByBlock(block);
     manager.layoutBlockRange(index, index, layoutSize());
     update();
+}
+
+void EditSurface::updateCodeLanguage(ZoltBlock &block, const QString &language)
+{
+    if (auto *code = dynamic_cast<PryxCodeElement *>(block.element().get())) {
+        code->language = language;
+        block.needLayout = true;
+        relayoutBlock(block);
+    }
 }
 
 void EditSurface::markSelection()

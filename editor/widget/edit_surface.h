@@ -13,7 +13,7 @@ namespace editor {
 
 // The one widget that shows a document: the blocks lay out and paint into
 // it, with the quote bands behind them, the selection and the caret on top.
-class EditSurface final : public QWidget, public BlockHost
+class EditSurface : public QWidget, public BlockHost
 {
 public:
     explicit EditSurface(QWidget *parent = nullptr);
@@ -41,6 +41,9 @@ public:
     void relayoutBlock(ZoltBlock &block) override;
     void requestRepaint() override { update(); }
     void updateCursor(const CursorPosition &position) override { cursor.setCursorPosition(position); update(); }
+    // Without a document model behind it the surface applies the edit to
+    // the block itself.
+    void updateCodeLanguage(ZoltBlock &block, const QString &language) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -38,10 +38,29 @@ bool CodeBlock::chooseLanguage(const QString &name)
 {
     if (!codeLanguageMode(name))
         return false;
-    codeElement->language = name;
-    needLayout = true;
-    host.relayoutBlock(*this);
+    host.updateCodeLanguage(*this, name);
     return true;
+}
+
+CodeBlock::Control CodeBlock::controlAt(const QPointF &point) const
+{
+    if (copyButtonRect().contains(point))
+        return Control::copy;
+    if (deleteButtonRect().contains(point))
+        return Control::remove;
+    if (languagePickerRect().contains(point))
+        return Control::languagePicker;
+    return Control::none;
+}
+
+void CodeBlock::activate(Control control)
+{
+    if (control == Control::copy) {
+        host.copyElements({codeElement});
+        host.showToast(QStringLiteral("复制成功"));
+    } else if (control == Control::remove) {
+        host.deleteCode();
+    }
 }
 
 void CodeBlock::layout(const QSizeF &size)

@@ -25,8 +25,12 @@ public:
     QRectF languagePickerRect() const;
     QRectF copyButtonRect() const;
     QRectF deleteButtonRect() const;
-    // True when the name is in the language table and was applied.
+    // True when the name is in the language table and was handed on.
     bool chooseLanguage(const QString &name);
+    enum class Control { none, languagePicker, copy, remove };
+    Control controlAt(const QPointF &point) const;
+    // What a press on the copy or delete button does.
+    void activate(Control control);
 
     void layout(const QSizeF &size) override;
     void paint(QPainter &painter, const QPointF &origin) const override;

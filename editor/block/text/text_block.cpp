@@ -127,6 +127,25 @@ double TextBlock::fontSize() const
     return textElement->fontSize.value_or(base);
 }
 
+std::optional<QRectF> TextBlock::checkBoxRect() const
+{
+    if (textElement->itemType != QLatin1String("check") || !textPainter)
+        return std::nullopt;
+    const double indent = double(textElement->indent.value_or(0)) * indentStep();
+    const double marker = checkItemWidth();
+    const double x = quotePaddingVertical() + quoteBarWidth() + indent;
+    const double lineHeight = textPainter->preferredLineHeight();
+    return QRectF(x + (marker - 24) / 2, quotePaddingTop() + (std::min(lineHeight, marker) - 24) / 2, 24, 24);
+}
+
+void TextBlock::toggleChecked()
+{
+    const bool shown = textElement->checked.value_or(false);
+    textElement->checked = !shown;
+    host.changeBlockChecked(*this, !shown);
+    host.requestRepaint();
+}
+
 QSizeF TextBlock::formulaSize(const QString &source)
 {
     const auto it = formulaSizes.constFind(source);
@@ -205,7 +224,7 @@ void TextBlock::paint(QPainter &painter, const QPointF &origin) const
         painter.setBrush(theme().textColor);
         painter.drawEllipse(QPointF(rowOrigin.x() + marker / 2, rowOrigin.y() + lineHeight / 2), 2.5, 2.5);
     } else if (item == QLatin1String("check")) {
-        const QRectF box(rowOrigin.x() + (marker - 18) / 2, rowOrigin.y() + (std::min(lineHeight, marker) - 18) / 2, 18, 18);
+        const QRectF box = checkBoxRect()->translated(origin).adjusted(3, 3, -3, -3);
         QColor primary = theme().caretColor;
         primary.setAlphaF(0.8f);
         painter.setPen(QPen(primary, 2));

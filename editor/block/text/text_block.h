@@ -48,6 +48,11 @@ public:
     double alignmentOffsetX() const;
     qint64 getItemListIndex() const;
     double fontSize() const;
+    // The check box of a "check" item, in block coordinates; none otherwise.
+    std::optional<QRectF> checkBoxRect() const;
+    // A tap on the check box: the opposite of the shown state goes to the
+    // document.
+    void toggleChecked();
 
 private:
     bool isQuote() const;

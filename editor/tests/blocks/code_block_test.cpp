@@ -1,5 +1,6 @@
 #include "editor/block/code/code_block.h"
 #include "editor/block/element/pryx_code_element.h"
+#include "editor/block/text/text_block.h"
 #include "editor/tests/blocks/test_host.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,60 @@ TEST(CodeBlock, EmptyCodeVisitsNothingAndUnknownLanguagesAreIgnored)
     EXPECT_EQ(block.codeElement->language, QStringLiteral("cpp"));
     EXPECT_TRUE(block.chooseLanguage(QStringLiteral("js")));
     EXPECT_EQ(block.codeElement->language, QStringLiteral("js"));
+}
+
+} // namespace
+} // namespace editor
+
+namespace editor {
+namespace {
+
+// Records what the blocks hand to the document.
+class RecordingSurface final : public EditSurface
+{
+public:
+    QStringList calls;
+    void deleteCode() override { calls << QStringLiteral("deleteCode"); }
+    void copyElements(const std::vector<PryxElementPtr> &elements) override
+    {
+        auto *code = dynamic_cast<PryxCodeElement *>(elements.front().get());
+        calls << QStringLiteral("copy:") + (code ? code->code : QString());
+    }
+    void showToast(const QString &text) override { calls << QStringLiteral("toast:") + text; }
+    void changeBlockChecked(ZoltBlock &, bool checked) override
+    {
+        calls << QStringLiteral("checked:") + (checked ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+};
+
+TEST(BlockControls, ButtonsAndCheckBoxGoThroughTheEditor)
+{
+    RecordingSurface surface;
+    surface.resize(600, 400);
+    auto check = test::item(QStringLiteral("check"));
+    surface.setElements({std::make_shared<PryxCodeElement>(QStringLiteral("x = 1"), QStringLiteral("python")), check});
+    surface.layoutBlocks();
+    auto &code = dynamic_cast<CodeBlock &>(*surface.manager.blocks[0]);
+    const struct
+    {
+        QPointF point;
+        CodeBlock::Control control;
+    } cases[] = {{code.copyButtonRect().center(), CodeBlock::Control::copy},
+                 {code.deleteButtonRect().center(), CodeBlock::Control::remove},
+                 {QPointF(20, 15), CodeBlock::Control::languagePicker},
+                 {QPointF(300, 40), CodeBlock::Control::none}};
+    for (const auto &c : cases)
+        EXPECT_EQ(code.controlAt(c.point), c.control);
+    code.activate(CodeBlock::Control::copy);
+    code.activate(CodeBlock::Control::remove);
+    auto &item = dynamic_cast<TextBlock &>(*surface.manager.blocks[1]);
+    ASSERT_TRUE(item.checkBoxRect());
+    EXPECT_DOUBLE_EQ(item.checkBoxRect()->width(), 24);
+    item.toggleChecked();
+    item.toggleChecked();
+    EXPECT_EQ(surface.calls, (QStringList{QStringLiteral("copy:x = 1"), QStringLiteral("toast:复制成功"),
+                                          QStringLiteral("deleteCode"), QStringLiteral("checked:1"),
+                                          QStringLiteral("checked:0")}));
 }
 
 } // namespace

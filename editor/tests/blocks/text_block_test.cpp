@@ -256,3 +256,70 @@ TEST(TextBlock, FormulaPlaceholdersAreMeasuredOncePerText)
 
 } // namespace
 } // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(TextBlock, VisitsTheRunsARangeTouches)
+{
+    // "ab" own text, then runs "cd" (offset 2) and "ef" (offset 4).
+    auto element = test::paragraph(QStringLiteral("ab"));
+    TextElementInit cd;
+    cd.text = QStringLiteral("cd");
+    cd.url = QStringLiteral("https://example.com");
+    TextElementInit ef;
+    ef.text = QStringLiteral("ef");
+    ef.bold = true;
+    element->insertElement(2, PryxTextElement(cd));
+    element->insertElement(4, PryxTextElement(ef));
+    auto surface = test::surfaceWith({element});
+    auto &block = dynamic_cast<TextBlock &>(*surface->manager.blocks[0]);
+    ASSERT_EQ(block.length(), 6);
+    const struct
+    {
+        qint64 s, e;
+        QStringList visited;
+    } cases[] = {
+        {0, 1, {QStringLiteral("ab")}},
+        {1, 3, {QStringLiteral("ab"), QStringLiteral("cd")}},
+        {2, 4, {QStringLiteral("cd")}},
+        {3, 5, {QStringLiteral("cd"), QStringLiteral("ef")}},
+        {0, 6, {QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("ef")}},
+    };
+    for (const auto &c : cases) {
+        QStringList visited;
+        block.visitElement({c.s}, {c.e}, [&](ZoltBlock &, PryxElement &e) {
+            visited << dynamic_cast<PryxTextElement &>(e).text.value_or(QString());
+        });
+        EXPECT_EQ(visited, c.visited) << c.s << "-" << c.e;
+    }
+    const auto link = block.getLink(TextPosition{3});
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->offset, 2);
+    EXPECT_EQ(link->run->url, QStringLiteral("https://example.com"));
+    EXPECT_FALSE(block.getLink(TextPosition{5}));
+}
+
+TEST(TextBlock, ReusesItsLayoutUntilContentWidthOrThemeChange)
+{
+    auto surface = test::surfaceWith({test::paragraph(QStringLiteral("正文"))});
+    auto &block = dynamic_cast<TextBlock &>(*surface->manager.blocks[0]);
+    const RichTextLayout *first = block.textPainter.get();
+    block.layout(QSizeF(560, 100));
+    EXPECT_EQ(block.textPainter.get(), first);
+    block.layout(QSizeF(300, 100));
+    const RichTextLayout *narrower = block.textPainter.get();
+    EXPECT_NE(narrower, first);
+    surface->ownTheme = EditTheme::dark();
+    block.layout(QSizeF(300, 100));
+    EXPECT_NE(block.textPainter.get(), narrower);
+    const RichTextLayout *dark = block.textPainter.get();
+    block.needLayout = true;
+    block.layout(QSizeF(300, 100));
+    EXPECT_NE(block.textPainter.get(), dark);
+    block.layout(QSizeF(0, 100)); // no width: the last layout stands
+    EXPECT_EQ(block.width(), 300);
+}
+
+} // namespace
+} // namespace editor

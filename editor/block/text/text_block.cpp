@@ -110,6 +110,12 @@ double TextBlock::alignmentOffsetX() const
 qint64 TextBlock::getItemListIndex() const
 {
     const auto &all = blocks();
+    // The stacked index is a binary search; before stacking fall back to a scan.
+    const int guess = blockIndex();
+    if (guess >= 0 && size_t(guess) < all.size() && all[size_t(guess)].get() == this) {
+        ItemUtils::calcDynamicBlockListIndex(all, guess);
+        return textElement->listIndex;
+    }
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].get() == this) {
             ItemUtils::calcDynamicBlockListIndex(all, int(i));

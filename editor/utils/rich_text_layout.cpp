@@ -42,7 +42,9 @@ QFont runFont(const RichTextStyle &style, const RichRun &run)
     font.setFamilies(families);
     const double size = run.fontSize.value_or(font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 4.0 / 3.0);
     font.setPixelSize(std::max(1, int(std::lround(size * style.textScale))));
-    font.setBold(run.bold);
+    // A plain run keeps the base weight (headings are semi-bold).
+    if (run.bold)
+        font.setBold(true);
     font.setItalic(run.italic);
     font.setUnderline(run.decoration.underline);
     font.setStrikeOut(run.decoration.lineThrough);

@@ -1,0 +1,29 @@
+#include "editor/block/block_factory.h"
+
+#include "editor/block/code/code_block.h"
+#include "editor/block/image/image_block.h"
+#include "editor/block/line/line_block.h"
+#include "editor/block/text/text_block.h"
+
+namespace editor {
+
+ZoltBlockPtr createZoltBlock(BlockHost &host, const PryxElementPtr &element)
+{
+    if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
+        if (text->level != 0) {
+            auto block = std::make_shared<TitleBlock>(host, text);
+            block->blockHeight = 50;
+            return block;
+        }
+        return std::make_shared<TextBlock>(host, text);
+    }
+    if (auto line = std::dynamic_pointer_cast<LineElement>(element))
+        return std::make_shared<LineBlock>(host, line);
+    if (auto image = std::dynamic_pointer_cast<PryxImageElement>(element))
+        return std::make_shared<ImageBlock>(host, image);
+    if (auto code = std::dynamic_pointer_cast<PryxCodeElement>(element))
+        return std::make_shared<CodeBlock>(host, code);
+    return std::make_shared<TextBlock>(host, PryxTextElement::make());
+}
+
+} // namespace editor

@@ -1,0 +1,158 @@
+#include "editor/block/block_manager.h"
+
+#include "editor/block/text/text_block.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace editor {
+
+void BlockManager::restack(size_t from, double y)
+{
+    for (size_t i = from; i < blocks.size(); ++i) {
+        blocks[i]->top = y;
+        y += blocks[i]->height() + divideWidth;
+    }
+}
+
+void BlockManager::setBlocks(std::vector<ZoltBlockPtr> list)
+{
+    blocks = std::move(list);
+    restack(0, 0);
+}
+
+double BlockManager::height() const
+{
+    double sum = 0;
+    for (const auto &block : blocks)
+        sum += block->height() + divideWidth;
+    return sum > 0 ? sum - divideWidth : 0;
+}
+
+bool BlockManager::isEmpty() const
+{
+    if (blocks.empty())
+        return true;
+    return blocks.size() == 1 && blocks.front()->isEmpty();
+}
+
+qint64 BlockManager::textLength() const
+{
+    qint64 sum = 0;
+    for (const auto &block : blocks)
+        sum += block->length();
+    return sum;
+}
+
+bool BlockManager::lastIsText() const
+{
+    return !blocks.empty() && dynamic_cast<const TextBlock *>(blocks.back().get()) != nullptr;
+}
+
+int BlockManager::indexOfBlock(double y) const
+{
+    if (blocks.empty() || y <= blocks.front()->top)
+        return 0;
+    const int last = int(blocks.size()) - 1;
+    if (y >= blocks.back()->top || y >= height())
+        return last;
+    int lo = 0;
+    int hi = last;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const ZoltBlock &block = *blocks[size_t(mid)];
+        if (y < block.top - 5)
+            hi = mid - 1;
+        else if (y > block.top + block.height() + 5)
+            lo = mid + 1;
+        else
+            return mid;
+    }
+    return lo;
+}
+
+int BlockManager::indexOfBlockByBlock(const ZoltBlock &block) const
+{
+    return indexOfBlock(block.top + block.height() / 2);
+}
+
+ZoltBlockPtr BlockManager::getBlockByOffset(double y) const
+{
+    if (visibleBlocks.empty() || blocks.empty())
+        return nullptr;
+    return blocks[size_t(indexOfBlock(y))];
+}
+
+const std::vector<ZoltBlockPtr> &BlockManager::layout(const QSizeF &size, const QMarginsF &padding, double scrollOffset)
+{
+    try {
+        const int first = indexOfBlock(scrollOffset - padding.top());
+        if (blocks.empty())
+            return visibleBlocks;
+        double y = blocks[size_t(first)]->top;
+        const double bottom = size.height() + scrollOffset + padding.bottom();
+        size_t end = size_t(first);
+        while (end < blocks.size()) {
+            ZoltBlock &block = *blocks[end];
+            block.top = y;
+            block.layout(size);
+            y += block.height() + divideWidth;
+            ++end;
+            if (y > bottom)
+                break;
+        }
+        if (end < blocks.size() && blocks[end]->top != y)
+            restack(end, y);
+        visibleBlocks.assign(blocks.begin() + first, blocks.begin() + long(end));
+    } catch (const std::exception &error) {
+        qWarning() << "block layout failed:" << error.what();
+    }
+    return visibleBlocks;
+}
+
+void BlockManager::layoutBlockRange(int first, int last, const QSizeF &size)
+{
+    if (first < 0 || first >= int(blocks.size()))
+        return;
+    double y = blocks[size_t(first)]->top;
+    for (size_t i = size_t(first); i < blocks.size(); ++i) {
+        ZoltBlock &block = *blocks[i];
+        block.top = y;
+        if (int(i) <= last)
+            block.layout(size);
+        y += block.height() + divideWidth;
+    }
+}
+
+void BlockManager::layoutNextBlockWithHeight(const QSizeF &size, int index, double limit)
+{
+    blocks[size_t(index)]->layout(size);
+    double sum = 0;
+    int i = index + 1;
+    for (; i < int(blocks.size()); ++i) {
+        blocks[size_t(i)]->layout(size);
+        sum += blocks[size_t(i)]->height();
+        if (sum > limit)
+            break;
+    }
+    i = std::min(i, int(blocks.size()) - 1);
+    restack(size_t(i), blocks[size_t(i)]->top);
+}
+
+void BlockManager::layoutPreviousBlockWithHeight(const QSizeF &size, int index, double limit)
+{
+    blocks[size_t(index)]->layout(size);
+    double sum = 0;
+    int i = index - 1;
+    for (; i >= 0; --i) {
+        blocks[size_t(i)]->layout(size);
+        sum += blocks[size_t(i)]->height();
+        if (sum > limit)
+            break;
+    }
+    i = std::max(i, 0);
+    restack(size_t(i), blocks[size_t(i)]->top);
+}
+
+} // namespace editor

@@ -1,0 +1,394 @@
+#include "editor/block/image/image_block.h"
+
+#include "editor/block/image/assets_file_manager.h"
+#include "editor/block/image/multi_source_file_image.h"
+#include "editor/state/cursor_state.h"
+#include "editor/theme/edit_theme.h"
+#include "ui_kit/utils/image_format.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace editor {
+
+ImageSystemActions ImageSystemActions::desktop()
+{
+    ImageSystemActions actions;
+    actions.openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    actions.openFolder = [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    actions.saveFile = [](const QString &suggestedName, const QString &extension, const QByteArray &bytes) {
+        QString filter;
+        if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
+            filter = QStringLiteral("JPEG (*.jpg *.jpeg)");
+        else if (extension == QLatin1String("png"))
+            filter = QStringLiteral("PNG (*.png)");
+        else if (extension == QLatin1String("gif"))
+            filter = QStringLiteral("GIF (*.gif)");
+        const QString suggested = extension.isEmpty() ? suggestedName : suggestedName + QLatin1Char('.') + extension;
+        const QString path = QFileDialog::getSaveFileName(nullptr, QString(), suggested, filter);
+        if (path.isEmpty())
+            return QString();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            throw std::runtime_error(file.errorString().toStdString());
+        return path;
+    };
+    actions.toast = [](const QString &text) { qInfo().noquote() << text; };
+    return actions;
+}
+
+ImageBlock::ImageBlock(BlockHost &host, std::shared_ptr<PryxImageElement> element)
+    : ZoltBlock(host), imageElement(std::move(element))
+{}
+
+bool ImageBlock::hasNaturalSize() const
+{
+    return imageElement->width > 0 && imageElement->height > 0;
+}
+
+Qt::Alignment ImageBlock::imageAlignment() const
+{
+    return calcAlignment(imageElement->alignment);
+}
+
+double ImageBlock::calcIndentWidth() const
+{
+    if ((imageAlignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft)
+        return 0;
+    const double indent = double(imageElement->indent.value_or(0)) * 32;
+    return std::max(0.0, std::min(indent, width() - showWidth - 2 * imagePadding));
+}
+
+QPointF ImageBlock::imageOrigin() const
+{
+    const QSizeF box(showWidth + 2 * imagePadding, showHeight + 2 * imagePadding);
+    return calcAlignmentOffset(box, imageAlignment()) + QPointF(calcIndentWidth(), 0);
+}
+
+bool ImageBlock::isSelected() const
+{
+    return selected && selectStart && selectEnd && selectStart->offset == 0 && selectEnd->offset == 1;
+}
+
+void ImageBlock::layout(const QSizeF &size)
+{
+    needLayout = false;
+    blockWidth = size.width();
+    double ratio = host.devicePixelRatio();
+    if (ratio <= 0)
+        ratio = 1;
+    const double w = double(imageElement->width);
+    const double h = double(imageElement->height);
+    if (!hasNaturalSize()) {
+        // Nothing to keep the aspect ratio of: a square box the editor can
+        // still place a caret beside.
+        showHeight = std::min(100.0, std::max(0.0, size.width() - 2 * imagePadding));
+        showWidth = showHeight;
+        blockHeight = showHeight + 2 * imagePadding;
+        return;
+    }
+    const double wanted = imageElement->showHeight.value_or(h / ratio);
+    const double fitting = (size.width() - 2 * imagePadding) * h / w;
+    showHeight = fitting <= wanted ? fitting : wanted;
+    blockHeight = showHeight + 2 * imagePadding;
+    showWidth = showHeight * w / h;
+}
+
+void ImageBlock::paint(QPainter &painter, const QPointF &origin) const
+{
+    if (deleted)
+        return;
+    const QRectF target(origin + imageOrigin() + QPointF(imagePadding, imagePadding), QSizeF(showWidth, showHeight));
+    painter.save();
+    if (!hasNaturalSize()) {
+        painter.setPen(QPen(theme().textColor, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(target.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.drawLine(target.topLeft(), target.bottomRight());
+        painter.drawLine(target.topRight(), target.bottomLeft());
+    } else if (image.isNull()) {
+        painter.fillRect(target, QColor(0, 0, 0, 153));
+    } else {
+        // Cover fitting: scale to fill, crop the overflow.
+        const QSizeF scaled = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF source((scaled.width() - target.width()) / 2 * image.width() / scaled.width(),
+                            (scaled.height() - target.height()) / 2 * image.height() / scaled.height(),
+                            target.width() * image.width() / scaled.width(),
+                            target.height() * image.height() / scaled.height());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, image, source);
+    }
+    if (isSelected()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Darken);
+        painter.fillRect(target, QColor(68, 138, 255, 102));
+    }
+    painter.restore();
+}
+
+QRectF ImageBlock::getCursorRect(const TextPosition &position) const
+{
+    const QPointF o = imageOrigin();
+    double x = o.x() + imagePadding - 1;
+    if (!deleted && position.offset != 0)
+        x += showWidth;
+    return QRectF(QPointF(x, o.y() + imagePadding), QPointF(x + 1, o.y() + imagePadding + showHeight));
+}
+
+std::optional<TextPosition> ImageBlock::getPositionForOffset(const QPointF &point) const
+{
+    if (deleted)
+        return TextPosition{0};
+    return TextPosition{point.x() > imageOrigin().x() + showWidth / 2 ? 1 : 0};
+}
+
+std::vector<SelectionBox> ImageBlock::getBoxesForSelection(qint64 base, qint64 extent) const
+{
+    if (base != 0 || extent != 1)
+        return {};
+    const QPointF o = imageOrigin() + QPointF(imagePadding, imagePadding);
+    return {SelectionBox{QRectF(o, QSizeF(showWidth, showHeight))}};
+}
+
+PryxElementPtr ImageBlock::copyElement(const TextPosition &start, const TextPosition &end) const
+{
+    if (!deleted && start.offset == 0 && end.offset == 1)
+        return imageElement->copy();
+    return PryxTextElement::make();
+}
+
+void ImageBlock::visitElement(const TextPosition &start, const TextPosition &end, const Visitor &visitor)
+{
+    if (start.offset == 0 && end.offset == 1)
+        visitor(*this, *imageElement);
+}
+
+void ImageBlock::deleteRange(const TextPosition &start, const TextPosition &end)
+{
+    if (start.offset == 0 && end.offset == 1) {
+        deleted = true;
+        needLayout = true;
+    }
+}
+
+std::optional<QRectF> ImageBlock::toolbarRect() const
+{
+    if (deleted || !isFocusBlock())
+        return std::nullopt;
+    constexpr double icon = 24;
+    constexpr double gap = 8;
+    const double w = gap + icon + gap + icon + gap + icon + gap;
+    const QMarginsF padding = host.padding();
+    const double y = top - host.scrollOffset() + padding.top() - 24 + 4;
+    // At the image's right edge: a centred, right-aligned or indented image
+    // moves its toolbar with it.
+    const double right = padding.left() + imageOrigin().x() + showWidth + 4;
+    return QRectF(right - w, y, w, 24);
+}
+
+void ImageBlock::paintFloat(QPainter &painter) const
+{
+    const auto bar = toolbarRect();
+    if (!bar)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    painter.setBrush(theme().isDark ? QColor(0xFF2B2B2B) : QColor(0xFFF3F3F3));
+    painter.drawRoundedRect(*bar, 4, 4);
+    const QColor primary = theme().caretColor;
+    painter.setPen(QPen(primary, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    const auto slot = [&](int i) { return QRectF(bar->left() + 8 + i * 32, bar->top(), 24, 24).adjusted(5, 5, -5, -5); };
+    // Information: an "i" in a circle.
+    const QRectF info = slot(0);
+    painter.drawEllipse(info);
+    painter.drawLine(QPointF(info.center().x(), info.top() + 6), QPointF(info.center().x(), info.bottom() - 3));
+    painter.drawPoint(QPointF(info.center().x(), info.top() + 3.5));
+    // Preview: an eye.
+    const QRectF eye = slot(1).adjusted(0, 3, 0, -3);
+    QPainterPath lid;
+    lid.moveTo(eye.left(), eye.center().y());
+    lid.quadTo(eye.center().x(), eye.top() - 4, eye.right(), eye.center().y());
+    lid.quadTo(eye.center().x(), eye.bottom() + 4, eye.left(), eye.center().y());
+    painter.drawPath(lid);
+    painter.drawEllipse(eye.center(), 2, 2);
+    // More: three vertical dots.
+    const QRectF more = slot(2);
+    painter.setBrush(primary);
+    painter.setPen(Qt::NoPen);
+    for (int i = -1; i <= 1; ++i)
+        painter.drawEllipse(QPointF(more.center().x(), more.center().y() + i * 4.5), 1.6, 1.6);
+    painter.restore();
+}
+
+QStringList ImageBlock::menuEntries()
+{
+    return {QStringLiteral("复制图片"), QStringLiteral("打开文件"), QStringLiteral("打开文件夹"),
+            QStringLiteral("调整图片大小"), QStringLiteral("保存到文件")};
+}
+
+QString ImageBlock::imageInfoText() const
+{
+    return QStringLiteral("文件名：") + imageElement->file + QStringLiteral("\n\n 尺寸：")
+        + QString::number(imageElement->width) + QStringLiteral(" * ") + QString::number(imageElement->height);
+}
+
+std::pair<QStringList, int> ImageBlock::previewImages() const
+{
+    QStringList files;
+    int index = 0;
+    bool found = false;
+    for (const auto &block : blocks()) {
+        const auto *image = dynamic_cast<const ImageBlock *>(block.get());
+        if (!image)
+            continue;
+        if (!found && image->imageElement->id == imageElement->id) {
+            index = int(files.size());
+            found = true;
+        }
+        files << image->imageElement->file;
+    }
+    return {files, index};
+}
+
+void ImageBlock::applySize(double width, double height)
+{
+    showWidth = width;
+    showHeight = height;
+    imageElement->showWidth = width;
+    imageElement->showHeight = height;
+    host.onUpdateImageSize(*this, width, height);
+}
+
+void ImageBlock::updateImageSize(double dx, double dy)
+{
+    if (dy != 0 || showWidth <= 0)
+        return;
+    applySize(showWidth + dx, showHeight + dx * showHeight / showWidth);
+}
+
+void ImageBlock::setImageSize(double width, double height)
+{
+    if (!hasNaturalSize())
+        return;
+    const double ratio = double(imageElement->width) / double(imageElement->height);
+    if (width > 0 && height <= 0)
+        height = width / ratio;
+    else if (height > 0 && width <= 0)
+        width = ratio * height;
+    if (width <= 0 || height <= 0)
+        return;
+    applySize(width, height);
+}
+
+QCoro::Task<void> ImageBlock::readImageId()
+{
+    if (!imageElement->file.isEmpty() && QFileInfo::exists(imageElement->file))
+        co_return;
+    ZoltAssetsFileManager *assets = host.assetsFileManager();
+    std::optional<AssetFileInfo> info;
+    if (assets)
+        info = co_await assets->getFileInfo(imageElement->id);
+    imageElement->file = info ? info->path : QString();
+    needLayout = true;
+    host.requestRepaint();
+}
+
+QCoro::Task<void> ImageBlock::loadImage()
+{
+    ZoltAssetsFileManager *assets = host.assetsFileManager();
+    const MultiSourceFileImage source(
+        [assets](QString id) -> QCoro::Task<QByteArray> {
+            if (!assets)
+                co_return QByteArray();
+            try {
+                co_return (co_await assets->readFile(id)).value_or(QByteArray());
+            } catch (const std::exception &error) {
+                qWarning() << "image read failed:" << error.what();
+                co_return QByteArray();
+            }
+        },
+        imageElement->id);
+    try {
+        image = co_await source.load();
+    } catch (const std::exception &error) {
+        // The dark loading box stays in place of a failed image.
+        qWarning().noquote() << error.what();
+        co_return;
+    }
+    host.requestRepaint();
+}
+
+bool ImageBlock::isOpenableImage(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return ui_kit::isValidImage(file.read(64));
+}
+
+QCoro::Task<void> ImageBlock::openImagePath()
+{
+    ZoltAssetsFileManager *assets = host.assetsFileManager();
+    if (!assets)
+        co_return;
+    const auto info = co_await assets->getFileInfo(imageElement->id);
+    if (!info || info->path.isEmpty())
+        co_return;
+    // The path comes from a synced record: the system only opens a real
+    // image; anything else gets its folder shown instead of being run.
+    if (isOpenableImage(info->path))
+        actions.openFile(info->path);
+    else
+        actions.openFolder(QFileInfo(info->path).absolutePath());
+}
+
+QCoro::Task<void> ImageBlock::openImageDir()
+{
+    ZoltAssetsFileManager *assets = host.assetsFileManager();
+    if (!assets)
+        co_return;
+    const auto info = co_await assets->getFileInfo(imageElement->id);
+    if (!info || info->path.isEmpty())
+        co_return;
+    actions.openFolder(QFileInfo(info->path).absolutePath());
+}
+
+QCoro::Task<void> ImageBlock::saveImageToLocal()
+{
+    ZoltAssetsFileManager *assets = host.assetsFileManager();
+    std::optional<AssetFileInfo> info;
+    if (assets)
+        info = co_await assets->getFileInfo(imageElement->id);
+    if (!info || info->path.isEmpty()) {
+        actions.toast(QStringLiteral("找不到图片文件"));
+        co_return;
+    }
+    try {
+        const QString fileName = QFileInfo(info->path).fileName();
+        const qsizetype lastDot = fileName.lastIndexOf(QLatin1Char('.'));
+        const QString extension = lastDot >= 0 ? fileName.mid(lastDot + 1).toLower() : QString();
+        const qsizetype firstDot = fileName.indexOf(QLatin1Char('.'));
+        const QString suggested = firstDot >= 0 ? fileName.left(firstDot) : fileName;
+        QFile file(info->path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(file.errorString().toStdString());
+        const QByteArray bytes = file.readAll();
+        const QString saved = actions.saveFile(suggested, extension, bytes);
+        actions.toast(saved.isEmpty() ? QStringLiteral("保存已取消") : QStringLiteral("图片已保存：") + saved);
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        qWarning().noquote() << "Save image error: " + text;
+        actions.toast(QStringLiteral("保存失败: ") + text.section(QLatin1Char('\n'), 0, 0));
+    }
+}
+
+} // namespace editor

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "editor/block/element/pryx_image_element.h"
+#include "editor/block/zolt_block.h"
+
+#include <QImage>
+
+#include <qcoro/qcorotask.h>
+
+namespace editor {
+
+// What the image toolbar's actions hand to the desktop; tests replace it.
+struct ImageSystemActions
+{
+    std::function<void(const QString &path)> openFile;
+    std::function<void(const QString &folder)> openFolder;
+    // Answers the chosen path, or empty when cancelled.
+    std::function<QString(const QString &suggestedName, const QString &extension, const QByteArray &bytes)> saveFile;
+    std::function<void(const QString &text)> toast;
+    static ImageSystemActions desktop();
+};
+
+// An image asset fitted into the editor width; positions 0 and 1.
+class ImageBlock final : public ZoltBlock
+{
+public:
+    static constexpr double imagePadding = 4;
+
+    ImageBlock(BlockHost &host, std::shared_ptr<PryxImageElement> element);
+
+    std::shared_ptr<PryxImageElement> imageElement;
+    bool deleted = false;
+    double showWidth = 0;
+    double showHeight = 0;
+    // Decoded bytes, once loaded; null while loading or after a failed load.
+    QImage image;
+    ImageSystemActions actions = ImageSystemActions::desktop();
+
+    // A natural width or height of 0 cannot be fitted: the block shows a
+    // placeholder box instead.
+    bool hasNaturalSize() const;
+    Qt::Alignment imageAlignment() const;
+    double calcIndentWidth() const;
+    QPointF imageOrigin() const;
+    bool isSelected() const;
+
+    void layout(const QSizeF &size) override;
+    void paint(QPainter &painter, const QPointF &origin) const override;
+    QRectF getCursorRect(const TextPosition &position) const override;
+    std::optional<TextPosition> getPositionForOffset(const QPointF &point) const override;
+    std::vector<SelectionBox> getBoxesForSelection(qint64 base, qint64 extent) const override;
+    std::optional<TextRange> getWordBoundary(const TextPosition &) const override { return TextRange{0, 1}; }
+    std::optional<TextRange> getLineBoundary(const TextPosition &) const override { return std::nullopt; }
+    PryxElementPtr copyElement(const TextPosition &start, const TextPosition &end) const override;
+    void visitElement(const TextPosition &start, const TextPosition &end, const Visitor &visitor) override;
+    PryxElementPtr element() const override { return imageElement; }
+    qint64 length() const override { return deleted ? 0 : 1; }
+    void deleteRange(const TextPosition &start, const TextPosition &end) override;
+
+    // The toolbar over the image that holds the caret, in viewport
+    // coordinates; none when the caret is elsewhere.
+    std::optional<QRectF> toolbarRect() const;
+    void paintFloat(QPainter &painter) const override;
+    static QStringList menuEntries();
+    QString imageInfoText() const;
+    // The local files of every image of the document in order, and the
+    // index of this block's image among them.
+    std::pair<QStringList, int> previewImages() const;
+
+    void updateImageSize(double dx, double dy);
+    void setImageSize(double width, double height);
+
+    QCoro::Task<void> readImageId();
+    QCoro::Task<void> loadImage();
+    QCoro::Task<void> openImagePath();
+    QCoro::Task<void> openImageDir();
+    QCoro::Task<void> saveImageToLocal();
+
+    // The local file of the asset when it is an image the system may open.
+    static bool isOpenableImage(const QString &path);
+
+private:
+    void applySize(double width, double height);
+};
+
+} // namespace editor

@@ -1,0 +1,396 @@
+#include "editor/block/text/text_block.h"
+
+#include "editor/block/block_manager.h"
+#include "editor/state/cursor_state.h"
+#include "editor/theme/edit_theme.h"
+#include "editor/utils/item_utils.h"
+#include "editor/utils/tex/tex_renderer.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace editor {
+
+namespace {
+constexpr double headingFactors[] = {2.0, 1.8, 1.6, 1.4, 1.2, 1.1};
+constexpr double formulaFontSize = 24;
+
+QFont editorFont(double pixelSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    return font;
+}
+
+int decimalDigits(qint64 n)
+{
+    return int(QString::number(n).size());
+}
+} // namespace
+
+TextBlock::TextBlock(BlockHost &host, PryxTextElementPtr element) : ZoltBlock(host), textElement(std::move(element))
+{
+    blockHeight = 30;
+}
+
+bool TextBlock::isQuote() const
+{
+    return textElement->type == QLatin1String("quote");
+}
+
+double TextBlock::quotePaddingVertical() const
+{
+    return isQuote() ? 10 : 0;
+}
+
+namespace {
+bool isQuoteText(const ZoltBlockPtr &block)
+{
+    const auto *text = dynamic_cast<const TextBlock *>(block.get());
+    return text && text->textElement->type == QLatin1String("quote");
+}
+} // namespace
+
+double TextBlock::quotePaddingTop() const
+{
+    return isQuoteText(previousBlock()) ? 0 : quotePaddingVertical();
+}
+
+double TextBlock::quotePaddingBottom() const
+{
+    return isQuoteText(nextBlock()) ? 0 : quotePaddingVertical();
+}
+
+double TextBlock::quoteBarWidth() const
+{
+    return isQuote() ? 4 : 0;
+}
+
+double TextBlock::checkItemWidth() const
+{
+    const QString item = textElement->itemType.value_or(QString());
+    if (item == QLatin1String("li") || item == QLatin1String("check"))
+        return 32;
+    if (item == QLatin1String("oli"))
+        return (decimalDigits(getItemListIndex()) + 0.5) * 12;
+    return 0;
+}
+
+double TextBlock::indentStep() const
+{
+    return isQuote() ? 10 : 32;
+}
+
+double TextBlock::textPainterWidth() const
+{
+    const double indent = double(textElement->indent.value_or(0)) * indentStep();
+    return std::max(0.0, width() - indent - checkItemWidth() - 2 * quotePaddingVertical() - quoteBarWidth());
+}
+
+double TextBlock::textLeft() const
+{
+    return width() - textPainterWidth() - quotePaddingVertical();
+}
+
+double TextBlock::alignmentOffsetX() const
+{
+    const double free = textPainter ? textPainterWidth() - std::min(textPainter->width(), textPainterWidth()) : 0;
+    const auto &alignment = textElement->alignment;
+    if (alignment == QLatin1String("right"))
+        return free;
+    if (alignment == QLatin1String("center"))
+        return free / 2;
+    return 0;
+}
+
+qint64 TextBlock::getItemListIndex() const
+{
+    const auto &all = blocks();
+    // The stacked index is a binary search; before stacking fall back to a scan.
+    const int guess = blockIndex();
+    if (guess >= 0 && size_t(guess) < all.size() && all[size_t(guess)].get() == this) {
+        ItemUtils::calcDynamicBlockListIndex(all, guess);
+        return textElement->listIndex;
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].get() == this) {
+            ItemUtils::calcDynamicBlockListIndex(all, int(i));
+            break;
+        }
+    return textElement->listIndex;
+}
+
+double TextBlock::fontSize() const
+{
+    const double base = theme().fontSize;
+    const qint64 level = textElement->level;
+    if (level >= 1 && level <= 6)
+        return base * headingFactors[level - 1];
+    return textElement->fontSize.value_or(base);
+}
+
+std::optional<QRectF> TextBlock::checkBoxRect() const
+{
+    if (textElement->itemType != QLatin1String("check") || !textPainter)
+        return std::nullopt;
+    const double indent = double(textElement->indent.value_or(0)) * indentStep();
+    const double marker = checkItemWidth();
+    const double x = quotePaddingVertical() + quoteBarWidth() + indent;
+    const double lineHeight = textPainter->preferredLineHeight();
+    return QRectF(x + (marker - 24) / 2, quotePaddingTop() + (std::min(lineHeight, marker) - 24) / 2, 24, 24);
+}
+
+void TextBlock::toggleChecked()
+{
+    const bool shown = textElement->checked.value_or(false);
+    textElement->checked = !shown;
+    host.changeBlockChecked(*this, !shown);
+    host.requestRepaint();
+}
+
+QSizeF TextBlock::formulaSize(const QString &source)
+{
+    const auto it = formulaSizes.constFind(source);
+    if (it != formulaSizes.constEnd())
+        return *it;
+    const tex::TexFormula formula(source, formulaFontSize);
+    const QSizeF size = formula.isValid() ? formula.sizeWithin(QSizeF(1000, 100)) : QSizeF(30, 20);
+    formulaSizes.insert(source, size);
+    return size;
+}
+
+void TextBlock::layout(const QSizeF &size)
+{
+    if (size.width() <= 0)
+        return;
+    QColor color = theme().textColor;
+    if (isQuote())
+        color.setAlphaF(0.8f);
+    if (_lastColor == theme().textColor && !needLayout && size.width() == blockWidth)
+        return;
+    needLayout = false;
+    blockWidth = size.width();
+    _lastColor = color;
+
+    std::vector<TextPosition> hovers;
+    if (hoverPosition)
+        hovers.push_back(*hoverPosition);
+    const TextSpan span = textElement->getSpan({}, hovers);
+    placeholderSpans.clear();
+    std::vector<RichRun> runs = flattenSpan(span, [this](const PryxTextElement &run) {
+        if (run.itemType == QLatin1String("formula"))
+            return formulaSize(run.text.value_or(QString()));
+        return QSizeF(10, 10);
+    });
+    std::function<void(const TextSpan &)> collect = [&](const TextSpan &node) {
+        if (node.placeholder)
+            placeholderSpans.push_back(node.placeholder);
+        for (const auto &child : node.children)
+            collect(child);
+    };
+    collect(span);
+
+    const double px = fontSize();
+    RichTextStyle style;
+    style.font = editorFont(px);
+    if (textElement->level != 0)
+        style.font.setWeight(QFont::DemiBold);
+    style.color = color;
+    style.strutHeight = px * (textElement->level != 0 ? 1.2 : 1.5);
+    style.textScale = 1.02;
+    style.alignment = calcTextAlign();
+    auto painter = std::make_shared<RichTextLayout>();
+    painter->setRuns(std::move(runs), style);
+    painter->layout(textPainterWidth());
+    // Aligned lines sit inside the widest line; the block then shifts that
+    // box by alignmentOffsetX.
+    if (style.alignment != Qt::AlignLeft)
+        painter->layout(std::min(textPainterWidth(), std::ceil(painter->width())));
+    textPainter = std::move(painter);
+    blockHeight = textPainter->height() + quotePaddingTop() + quotePaddingBottom();
+}
+
+void TextBlock::paint(QPainter &painter, const QPointF &origin) const
+{
+    if (!textPainter)
+        return;
+    const double indent = double(textElement->indent.value_or(0)) * indentStep();
+    const QPointF rowOrigin = origin + QPointF(quotePaddingVertical() + quoteBarWidth() + indent, quotePaddingTop());
+    const QString item = textElement->itemType.value_or(QString());
+    const double marker = checkItemWidth();
+    const double lineHeight = textPainter->preferredLineHeight();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (item == QLatin1String("li")) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme().textColor);
+        painter.drawEllipse(QPointF(rowOrigin.x() + marker / 2, rowOrigin.y() + lineHeight / 2), 2.5, 2.5);
+    } else if (item == QLatin1String("check")) {
+        const QRectF box = checkBoxRect()->translated(origin).adjusted(3, 3, -3, -3);
+        QColor primary = theme().caretColor;
+        primary.setAlphaF(0.8f);
+        painter.setPen(QPen(primary, 2));
+        painter.setBrush(textElement->checked.value_or(false) ? QBrush(primary) : QBrush(Qt::NoBrush));
+        painter.drawRoundedRect(box, 2, 2);
+        if (textElement->checked.value_or(false)) {
+            QPainterPath tick;
+            tick.moveTo(box.left() + 4, box.center().y());
+            tick.lineTo(box.left() + 7.5, box.bottom() - 4.5);
+            tick.lineTo(box.right() - 3.5, box.top() + 4.5);
+            painter.setPen(QPen(Qt::white, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(tick);
+        }
+    } else if (item == QLatin1String("oli")) {
+        QFont font = editorFont(14);
+        painter.setFont(font);
+        painter.setPen(theme().listNumberColor);
+        // Centred on the first line's glyphs, which the strut's leading
+        // pushes below the line box's middle.
+        const QPointF caret = textPainter->caretOffset(TextPosition{0});
+        const double glyphs = textPainter->caretHeight(TextPosition{0});
+        painter.drawText(QRectF(rowOrigin.x(), rowOrigin.y() + caret.y(), marker + 20, glyphs), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::number(textElement->listIndex) + QStringLiteral(". "));
+    }
+    painter.restore();
+
+    const QPointF textOrigin = origin + QPointF(textLeft() + alignmentOffsetX(), quotePaddingTop());
+    textPainter->paint(painter, textOrigin, [this](QPainter &p, int index, const QRectF &box) {
+        if (index < 0 || size_t(index) >= placeholderSpans.size())
+            return;
+        const auto &run = placeholderSpans[size_t(index)];
+        if (run->itemType != QLatin1String("formula"))
+            return;
+        const tex::TexFormula formula(run->text.value_or(QString()), formulaFontSize);
+        formula.paint(p, box.topLeft(), theme().textColor);
+    });
+}
+
+void TextBlock::paintBackground(QPainter &painter) const
+{
+    if (!isQuote())
+        return;
+    const QMarginsF padding = host.padding();
+    const double y0 = padding.top() + (top - 5) - host.scrollOffset();
+    const double h = std::min(height() + 10, host.viewportSize().height());
+    painter.fillRect(QRectF(padding.left(), y0, width(), h), theme().quoteBgColor);
+    painter.fillRect(QRectF(padding.left(), y0, quoteBarWidth(), h), theme().quoteBarColor);
+}
+
+QRectF TextBlock::getCursorRect(const TextPosition &position) const
+{
+    const QPointF shift(textLeft() + alignmentOffsetX() - 1, quotePaddingTop());
+    if (!textPainter)
+        return QRectF(QPointF(1, 0) + shift, QSizeF(2, height() - quotePaddingTop() - quotePaddingBottom()));
+    return QRectF(textPainter->caretOffset(position) + shift, QSizeF(2, textPainter->caretHeight(position)));
+}
+
+std::optional<TextPosition> TextBlock::getPositionForOffset(const QPointF &point) const
+{
+    if (!textPainter)
+        return std::nullopt;
+    return textPainter->positionForPoint(point - QPointF(alignmentOffsetX() + textLeft(), quotePaddingTop()));
+}
+
+std::vector<SelectionBox> TextBlock::getBoxesForSelection(qint64 base, qint64 extent) const
+{
+    if (isEmpty()) {
+        if (isFocusBlock())
+            return {};
+        return {SelectionBox{QRectF(QPointF(textLeft(), quotePaddingTop()), QPointF(width() - textPainterWidth() + 2, height()))}};
+    }
+    if (!textPainter)
+        return {};
+    std::vector<SelectionBox> out;
+    const QPointF shift(textLeft() + alignmentOffsetX(), quotePaddingTop());
+    for (const QRectF &box : textPainter->boxesForSelection(std::min(base, extent), std::max(base, extent)))
+        out.push_back(SelectionBox{box.translated(shift)});
+    return out;
+}
+
+std::optional<TextRange> TextBlock::getWordBoundary(const TextPosition &position) const
+{
+    if (!textPainter)
+        return std::nullopt;
+    return textPainter->wordBoundary(position);
+}
+
+std::optional<TextRange> TextBlock::getLineBoundary(const TextPosition &position) const
+{
+    if (!textPainter)
+        return std::nullopt;
+    return textPainter->lineBoundary(position);
+}
+
+PryxElementPtr TextBlock::copyElement(const TextPosition &start, const TextPosition &end) const
+{
+    return textElement->subElement(start.offset, end.offset);
+}
+
+void TextBlock::visitElement(const TextPosition &start, const TextPosition &end, const Visitor &visitor)
+{
+    const qint64 s = start.offset;
+    const qint64 e = end.offset;
+    const qint64 own = textElement->text.value_or(QString()).size();
+    if (s < own || (s == 0 && own == 0))
+        visitor(*this, *textElement);
+    if (!textElement->children)
+        return;
+    for (const auto &run : *textElement->children) {
+        const qint64 o = run->offset;
+        const qint64 l = run->itemType == QLatin1String("formula") || run->itemType == QLatin1String("image")
+            ? 1
+            : qint64(run->text.value_or(QString()).size());
+        if ((s <= o && o < e) || (s < o + l && o + l < e) || (o <= s && s < o + l) || (o < e && e < o + l))
+            visitor(*this, *run);
+    }
+}
+
+qint64 TextBlock::length() const
+{
+    return textElement->calcLength();
+}
+
+bool TextBlock::isEmpty() const
+{
+    const QString item = textElement->itemType.value_or(QString());
+    return ZoltBlock::isEmpty() && item != QLatin1String("oli") && item != QLatin1String("li")
+        && item != QLatin1String("check");
+}
+
+void TextBlock::inputText(const QString &text)
+{
+    const auto &cursor = host.cursorState().cursorPosition();
+    if (!cursor || !cursor->textPosition)
+        return;
+    TextElementInit init;
+    init.text = text;
+    init.underline = true;
+    textElement->insertElement(cursor->textPosition->offset, PryxTextElement(init));
+    needLayout = true;
+    host.relayoutBlock(*this);
+    CursorPosition moved = *cursor;
+    moved.textPosition = TextPosition{cursor->textPosition->offset + text.size(), cursor->textPosition->affinity};
+    moved.rect = getCursorRect(*moved.textPosition);
+    host.updateCursor(moved);
+}
+
+void TextBlock::deleteRange(const TextPosition &start, const TextPosition &end)
+{
+    needLayout = true;
+    textElement->deleteRange(start.offset, end.offset);
+}
+
+std::optional<BlockLink> TextBlock::getLink(const TextPosition &position)
+{
+    PryxTextElement *run = textElement->getElement(position);
+    if (!run || !run->url)
+        return std::nullopt;
+    return BlockLink{this, run, run->offset};
+}
+
+} // namespace editor

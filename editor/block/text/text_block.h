@@ -1,0 +1,70 @@
+#pragma once
+
+#include "editor/block/zolt_block.h"
+
+#include <QHash>
+
+namespace editor {
+
+// A paragraph, list item, check item or quote line laid out with a rich
+// text layout; list markers sit before the text, the quote band behind it.
+class TextBlock : public ZoltBlock
+{
+public:
+    TextBlock(BlockHost &host, PryxTextElementPtr element);
+
+    PryxTextElementPtr textElement;
+    std::shared_ptr<RichTextLayout> textPainter;
+    std::vector<std::shared_ptr<const PryxTextElement>> placeholderSpans;
+    QHash<QString, QSizeF> formulaSizes;
+
+    void setLevel(qint64 level) { textElement->level = level; }
+
+    void layout(const QSizeF &size) override;
+    void paint(QPainter &painter, const QPointF &origin) const override;
+    void paintBackground(QPainter &painter) const override;
+    QRectF getCursorRect(const TextPosition &position) const override;
+    std::optional<TextPosition> getPositionForOffset(const QPointF &point) const override;
+    std::vector<SelectionBox> getBoxesForSelection(qint64 base, qint64 extent) const override;
+    std::optional<TextRange> getWordBoundary(const TextPosition &position) const override;
+    std::optional<TextRange> getLineBoundary(const TextPosition &position) const override;
+    PryxElementPtr copyElement(const TextPosition &start, const TextPosition &end) const override;
+    void visitElement(const TextPosition &start, const TextPosition &end, const Visitor &visitor) override;
+    PryxElementPtr element() const override { return textElement; }
+    qint64 length() const override;
+    bool isEmpty() const override;
+    void inputText(const QString &text) override;
+    void deleteRange(const TextPosition &start, const TextPosition &end) override;
+    std::optional<BlockLink> getLink(const TextPosition &position) override;
+
+    double quotePaddingVertical() const;
+    double quotePaddingTop() const;
+    double quotePaddingBottom() const;
+    double quoteBarWidth() const;
+    double checkItemWidth() const;
+    double indentStep() const;
+    double textPainterWidth() const;
+    double textLeft() const;
+    double alignmentOffsetX() const;
+    qint64 getItemListIndex() const;
+    double fontSize() const;
+    // The check box of a "check" item, in block coordinates; none otherwise.
+    std::optional<QRectF> checkBoxRect() const;
+    // A tap on the check box: the opposite of the shown state goes to the
+    // document.
+    void toggleChecked();
+
+private:
+    bool isQuote() const;
+    QSizeF formulaSize(const QString &source);
+    std::optional<QColor> _lastColor;
+};
+
+// A heading: a text block whose element has a level.
+class TitleBlock final : public TextBlock
+{
+public:
+    using TextBlock::TextBlock;
+};
+
+} // namespace editor

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/utils/rich_text_layout.h"
+
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace editor {
+
+class BlockManager;
+class CursorState;
+class ZoltAssetsFileManager;
+class ZoltBlock;
+struct CursorPosition;
+struct EditTheme;
+
+using ZoltBlockPtr = std::shared_ptr<ZoltBlock>;
+
+// What a block needs of the editor that owns it: the manager, the theme,
+// the caret, the viewport and the hooks a block calls after it changed.
+class BlockHost
+{
+public:
+    virtual ~BlockHost() = default;
+    virtual BlockManager &blockManager() = 0;
+    virtual const EditTheme &editTheme() const = 0;
+    virtual CursorState &cursorState() = 0;
+    virtual QMarginsF padding() const { return {}; }
+    virtual double scrollOffset() const { return 0; }
+    virtual QSizeF viewportSize() const { return {}; }
+    virtual double devicePixelRatio() const { return 1; }
+    virtual ZoltAssetsFileManager *assetsFileManager() { return nullptr; }
+    // Re-lays out one block after its content changed.
+    virtual void relayoutBlock(ZoltBlock &) {}
+    virtual void requestRepaint() {}
+    // Moves the caret without echoing it to the input method.
+    virtual void updateCursor(const CursorPosition &) {}
+    virtual void onUpdateImageSize(ZoltBlock &, double /*width*/, double /*height*/) {}
+    // Edits that go through the document rather than the block.
+    virtual void updateCodeLanguage(ZoltBlock &, const QString & /*language*/) {}
+    virtual void deleteCode() {}
+    virtual void changeBlockChecked(ZoltBlock &, bool /*checked*/) {}
+    // Copies elements to the clipboard in the editor's own format.
+    virtual void copyElements(const std::vector<PryxElementPtr> &) {}
+    virtual void showToast(const QString &) {}
+};
+
+enum class TextDirection { ltr, rtl };
+
+struct SelectionBox
+{
+    QRectF rect;
+    TextDirection direction = TextDirection::ltr;
+};
+
+struct BlockLink
+{
+    ZoltBlock *block = nullptr;
+    PryxTextElement *run = nullptr;
+    qint64 offset = 0;
+};
+
+// One element of the document laid out, painted and hit-tested in its own
+// coordinates ((0, 0) is its top-left corner); `top` is in content
+// coordinates and only the block manager writes it.
+class ZoltBlock
+{
+public:
+    explicit ZoltBlock(BlockHost &host);
+    virtual ~ZoltBlock();
+
+    BlockHost &host;
+    double top = 0;
+    double blockWidth = 0;
+    double blockHeight = 10;
+    bool needLayout = true;
+    bool selected = false;
+    std::optional<TextPosition> selectStart;
+    std::optional<TextPosition> selectEnd;
+    std::optional<TextPosition> hoverPosition;
+
+    virtual void layout(const QSizeF &size) = 0;
+    // Paints at `origin`, the block's top-left corner on the painter.
+    virtual void paint(QPainter &painter, const QPointF &origin) const = 0;
+    // Painted behind all blocks, in viewport coordinates.
+    virtual void paintBackground(QPainter &) const {}
+    // Painted above all blocks, in viewport coordinates (block toolbars).
+    virtual void paintFloat(QPainter &) const {}
+    virtual QRectF getCursorRect(const TextPosition &position) const = 0;
+    virtual std::optional<TextPosition> getPositionForOffset(const QPointF &point) const = 0;
+    virtual std::vector<SelectionBox> getBoxesForSelection(qint64 base, qint64 extent) const = 0;
+    virtual std::optional<TextRange> getWordBoundary(const TextPosition &position) const = 0;
+    virtual std::optional<TextRange> getLineBoundary(const TextPosition &position) const = 0;
+    virtual PryxElementPtr copyElement(const TextPosition &start, const TextPosition &end) const = 0;
+    using Visitor = std::function<void(ZoltBlock &, PryxElement &)>;
+    virtual void visitElement(const TextPosition &start, const TextPosition &end, const Visitor &visitor) = 0;
+    virtual PryxElementPtr element() const = 0;
+    virtual qint64 length() const = 0;
+    virtual double width() const { return blockWidth; }
+    virtual double height() const { return blockHeight; }
+    virtual bool isEmpty() const;
+    virtual void inputText(const QString &) {}
+    virtual void deleteRange(const TextPosition &start, const TextPosition &end) = 0;
+    virtual std::optional<BlockLink> getLink(const TextPosition &) { return std::nullopt; }
+    virtual bool toUp() { return false; }
+    virtual bool toDown() { return false; }
+    virtual bool selectAll() { return false; }
+
+    const std::vector<ZoltBlockPtr> &blocks() const;
+    const EditTheme &theme() const;
+    double divideWidth() const;
+    int blockIndex() const;
+    ZoltBlockPtr previousBlock() const;
+    ZoltBlockPtr nextBlock() const;
+    bool isFocusBlock() const;
+    CursorPosition startCursorPosition();
+    CursorPosition endCursorPosition();
+    CursorPosition getCursorPosition(const TextPosition &position);
+    ZoltBlockPtr copyBlock() const;
+
+    Qt::Alignment calcAlignment(const std::optional<QString> &alignment) const;
+    Qt::Alignment calcAlignment() const;
+    Qt::Alignment calcTextAlign() const;
+    QPointF calcAlignmentOffset(const QSizeF &size, Qt::Alignment alignment) const;
+
+    bool operator==(const ZoltBlock &other) const;
+};
+
+} // namespace editor

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "editor/state/cursor_position.h"
+
+#include <functional>
+#include <vector>
+
+namespace editor {
+
+// The selection: `start` is where it began, `end` the moving end. Every
+// change reaches the owner before the listeners.
+class SelectState final
+{
+public:
+    explicit SelectState(std::function<void()> onSelectChanged = {}) : _owner(std::move(onSelectChanged)) {}
+
+    const std::optional<CursorPosition> &start() const { return _start; }
+    const std::optional<CursorPosition> &end() const { return _end; }
+    void setStart(std::optional<CursorPosition> position);
+    void setEnd(std::optional<CursorPosition> position);
+    void clearSelect();
+
+    std::optional<CursorPosition> realStart() const;
+    std::optional<CursorPosition> realEnd() const;
+    bool hasSelect() const;
+    bool hasSelectRange() const;
+    qint64 selectLength() const;
+
+    bool isHandleDragging = false;
+
+    void addListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }
+
+private:
+    void changed();
+    // True when start comes first in document order; none when either end
+    // lacks its block or text position.
+    std::optional<bool> startFirst() const;
+
+    std::function<void()> _owner;
+    std::vector<std::function<void()>> _listeners;
+    std::optional<CursorPosition> _start;
+    std::optional<CursorPosition> _end;
+};
+
+} // namespace editor

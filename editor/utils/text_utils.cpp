@@ -1,0 +1,101 @@
+#include "editor/utils/text_utils.h"
+
+#include "editor/block/code/code_block.h"
+#include "editor/block/text/text_block.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace editor {
+
+namespace {
+TextBlock *asText(const ZoltBlockPtr &block)
+{
+    return dynamic_cast<TextBlock *>(block.get());
+}
+} // namespace
+
+std::vector<ZoltBlockPtr> TextUtils::dealInsertBlocks(const ZoltBlockPtr &caretBlock, const std::vector<ZoltBlockPtr> &blocks)
+{
+    std::vector<ZoltBlockPtr> list = preDealInsertBlocks(blocks);
+    dealInsertIndent(caretBlock, list);
+    dealInsertItemType(caretBlock, list);
+    dealInsertQuoteType(caretBlock, list);
+    return list;
+}
+
+std::vector<ZoltBlockPtr> TextUtils::preDealInsertBlocks(const std::vector<ZoltBlockPtr> &blocks)
+{
+    if (blocks.size() == 1) {
+        if (auto *code = dynamic_cast<CodeBlock *>(blocks.front().get());
+            code && !code->codeElement->code.contains(QLatin1Char('\n'))) {
+            return {std::make_shared<TextBlock>(code->host, PryxTextElement::make({.text = code->codeElement->code}))};
+        }
+    }
+    std::vector<ZoltBlockPtr> out;
+    bool lastWasEmptyText = false;
+    for (const auto &block : blocks) {
+        TextBlock *text = asText(block);
+        if (!text) {
+            out.push_back(block);
+            lastWasEmptyText = false;
+            continue;
+        }
+        const QString plain = text->textElement->getText();
+        if (plain.isEmpty()) {
+            if (!lastWasEmptyText)
+                out.push_back(block);
+            lastWasEmptyText = true;
+            continue;
+        }
+        lastWasEmptyText = false;
+        if (!plain.contains(QLatin1Char('\n'))) {
+            out.push_back(block);
+            continue;
+        }
+        for (const QString &line : plain.split(QLatin1Char('\n')))
+            out.push_back(std::make_shared<TextBlock>(text->host, text->textElement->copyStyle(line, TextRuns())));
+    }
+    return out;
+}
+
+void TextUtils::dealInsertIndent(const ZoltBlockPtr &caretBlock, const std::vector<ZoltBlockPtr> &blocks)
+{
+    if (blocks.empty())
+        return;
+    qint64 least = std::numeric_limits<qint64>::max();
+    for (const auto &block : blocks)
+        least = std::min(least, block->element()->indent.value_or(0));
+    const qint64 caret = caretBlock ? caretBlock->element()->indent.value_or(0) : 0;
+    for (const auto &block : blocks) {
+        const PryxElementPtr e = block->element();
+        const qint64 indent = e->indent.value_or(0) + caret - least;
+        e->indent = indent == 0 ? std::nullopt : std::optional<qint64>(indent);
+        block->needLayout = true;
+    }
+}
+
+void TextUtils::dealInsertItemType(const ZoltBlockPtr &caretBlock, const std::vector<ZoltBlockPtr> &blocks)
+{
+    TextBlock *caret = caretBlock ? asText(caretBlock) : nullptr;
+    if (blocks.empty() || !caret)
+        return;
+    const QString item = caret->textElement->itemType.value_or(QString());
+    if (item != QLatin1String("oli") && item != QLatin1String("li") && item != QLatin1String("check"))
+        return;
+    for (const auto &block : blocks)
+        if (TextBlock *text = asText(block))
+            text->textElement->itemType = item;
+}
+
+void TextUtils::dealInsertQuoteType(const ZoltBlockPtr &caretBlock, const std::vector<ZoltBlockPtr> &blocks)
+{
+    TextBlock *caret = caretBlock ? asText(caretBlock) : nullptr;
+    if (blocks.empty() || !caret || caret->textElement->type != QLatin1String("quote"))
+        return;
+    for (const auto &block : blocks)
+        if (TextBlock *text = asText(block))
+            text->textElement->type = QStringLiteral("quote");
+}
+
+} // namespace editor

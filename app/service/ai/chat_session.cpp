@@ -73,6 +73,17 @@ QList<ChatMessage> ChatSession::apiMessages() const
     return out;
 }
 
+std::optional<ChatContext> ChatSession::context() const
+{
+    if (!metadata.is_object() || !metadata.contains("context") || !metadata["context"].is_object())
+        return std::nullopt;
+    try {
+        return ChatContext::fromJson(metadata["context"]);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 ChatSession ChatSession::copyWith(base::Json metadata_, std::optional<QList<ChatMessage>> messages_,
                                   std::optional<QDateTime> updatedAt_) const
 {

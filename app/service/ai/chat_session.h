@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/service/ai/chat_context.h"
 #include "app/service/ai/chat_message.h"
 
 #include <functional>
@@ -37,6 +38,8 @@ public:
     std::optional<ChatMessage> lastMessage() const;
     // Everything a model is sent: no error entries, no system-role entries.
     QList<ChatMessage> apiMessages() const;
+    // The context kept under "context"; absent when missing or unreadable.
+    std::optional<ChatContext> context() const;
 
     ChatSession copyWith(base::Json metadata, std::optional<QList<ChatMessage>> messages = std::nullopt,
                          std::optional<QDateTime> updatedAt = std::nullopt) const;

@@ -74,3 +74,40 @@ TEST(ChatContextTest, JsonAndSessionContext)
     ASSERT_TRUE(s.context());
     EXPECT_EQ(s.context()->entityId, "t");
 }
+
+#include "app/service/ai/context_service.h"
+
+TEST(ContextServiceTest, SessionsCurrentContextListenersAndAgents)
+{
+    ContextService::resetForTesting();
+    ContextService &svc = ContextService::instance();
+    QList<std::optional<QString>> heard;
+    auto listener = std::make_shared<std::function<void(const std::optional<ChatContext> &)>>(
+        [&](const std::optional<ChatContext> &c) { heard.append(c ? c->entityId : std::nullopt); });
+    svc.addListener(listener);
+    svc.addListener(listener);
+    svc.addListener(std::make_shared<std::function<void(const std::optional<ChatContext> &)>>(
+        [](const std::optional<ChatContext> &) { throw std::runtime_error("listener"); }));
+    QList<QPair<QString, base::Json>> agents;
+    svc.setAgentContextSink([&](const QString &id, const base::Json &c) { agents.append({id, c}); });
+
+    svc.setTaskContext("t0", "无会话");
+    svc.setCurrentSessionId(QStringLiteral("s1"));
+    EXPECT_EQ(svc.currentContext()->entityId, "t0");
+    svc.setContextForSession("s2", ChatContext::task("t2", "别的"));
+    EXPECT_EQ(heard.size(), 2);
+    ASSERT_EQ(agents.size(), 1);
+    EXPECT_EQ(agents[0].first, "s2");
+    EXPECT_EQ(agents[0].second["summary"], "当前正在查看任务: 别的");
+    svc.setTaskContext("t1", "当前");
+    EXPECT_EQ(heard.last(), "t1");
+    svc.clearContext();
+    EXPECT_EQ(svc.currentContext()->entityId, "t0");
+    EXPECT_EQ(agents.last().second, base::Json::object());
+    EXPECT_EQ(svc.getContextForSession(QStringLiteral("s2"))->entityId, "t2");
+    EXPECT_EQ(heard.size(), 4);
+    svc.removeListener(listener);
+    svc.setCurrentSessionId(std::nullopt);
+    EXPECT_EQ(heard.size(), 4);
+    ContextService::resetForTesting();
+}

@@ -1,0 +1,69 @@
+#include "app/service/ai/retry_helper.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <chrono>
+
+namespace tavrio {
+
+namespace {
+RetryHelper::Sleep &sleepOverride()
+{
+    static RetryHelper::Sleep s;
+    return s;
+}
+} // namespace
+
+QString RetryProgress::toString() const
+{
+    return QStringLiteral("RetryProgress(attempt: %1/%2, delayMs: %3, error: %4)")
+        .arg(attempt)
+        .arg(maxAttempts)
+        .arg(delayMs)
+        .arg(error);
+}
+
+bool RetryHelper::defaultIsRetryable(const QString &failureText)
+{
+    const QString t = failureText.toLower();
+    for (const char *word : {"network", "socket", "connection", "timeout", "econnrefused", "econnreset", "408", "429",
+                             "500", "502", "503", "504"})
+        if (t.contains(QLatin1String(word)))
+            return true;
+    return false;
+}
+
+int RetryHelper::delayFor(int attempt, double r)
+{
+    const double base = 1000.0 * double(1 << (attempt - 1));
+    const double jitter = base * 0.1 * (2 * r - 1);
+    return std::clamp(int(base + jitter), 1000, 10000);
+}
+
+QCoro::Task<void> RetryHelper::sleep(int ms)
+{
+    if (sleepOverride())
+        co_await sleepOverride()(ms);
+    else
+        co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+}
+
+void RetryHelper::setSleepForTesting(Sleep sleep) { sleepOverride() = std::move(sleep); }
+
+QString RetryHelper::failureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return base::errorMessage(e);
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
+double RetryHelper::random() { return QRandomGenerator::securelySeeded().generateDouble(); }
+
+} // namespace tavrio

@@ -1,0 +1,342 @@
+#include "app/service/ai/anthropic_provider.h"
+#include "app/service/ai/openai_provider.h"
+#include "app/service/ai/retry_helper.h"
+
+#include "agent/tests/fakes/fake_llm_server.h"
+#include "base/console.h"
+#include "base/testing/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace tavrio;
+using agent::test::FakeLlmServer;
+using Reply = FakeLlmServer::Reply;
+
+namespace {
+
+const QString kKey = QStringLiteral("sk-planted-4711");
+
+// Counts its calls; each answers {n: call number}.
+class CountingTools final : public ChatToolRunner
+{
+public:
+    QList<FunctionCallDefinition> definitions() const override
+    {
+        return {{QStringLiteral("create_note"), QStringLiteral("新建笔记"),
+                 base::Json{{"type", "object"},
+                            {"properties", {{"title", {{"type", "string"}, {"description", "标题"}, {"enum", {"a"}}}}}},
+                            {"required", {"title"}}}}};
+    }
+    QCoro::Task<ChatToolResult> executeFunction(QString name, base::Json, std::optional<QString>,
+                                                std::optional<QString>, QString) override
+    {
+        names.append(name);
+        co_return ChatToolResult{true, base::Json{{"n", names.size()}}, std::nullopt};
+    }
+    QStringList names;
+};
+
+QByteArray oaChunk(const QByteArray &delta, const char *finish = nullptr)
+{
+    return R"({"choices":[{"index":0,"delta":)" + delta + R"(,"finish_reason":)"
+           + (finish ? "\"" + QByteArray(finish) + "\"" : QByteArray("null")) + "}]}";
+}
+Reply oaText(const QByteArray &text)
+{
+    return Reply{200, FakeLlmServer::sse({oaChunk(R"({"content":")" + text + "\"}"), oaChunk("{}", "stop"), "[DONE]"})};
+}
+Reply oaCall(const QByteArray &id)
+{
+    return Reply{200, FakeLlmServer::sse({oaChunk(R"({"tool_calls":[{"index":0,"id":")" + id
+                                                  + R"(","type":"function","function":{"name":"create_note","arguments":"{\"title\":\"a\"}"}}]})"),
+                                          oaChunk("{}", "tool_calls"), "[DONE]"})};
+}
+Reply status(int code) { return Reply{code, {R"({"error":{"message":"refused"}})"}, {{"Content-Type", "application/json"}}}; }
+
+QByteArray event(const QByteArray &json)
+{
+    const auto type = base::parseJson(json)["type"].get<std::string>();
+    return "event: " + QByteArray::fromStdString(type) + "\ndata: " + json + "\n\n";
+}
+Reply anText(const QByteArray &text)
+{
+    return Reply{200,
+                 {event(R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
+                  event(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})"),
+                  event(R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":")" + text + "\"}}"),
+                  event(R"({"type":"message_delta","delta":{"stop_reason":"end_turn"},"usage":{"output_tokens":2}})"),
+                  event(R"({"type":"message_stop"})")}};
+}
+Reply anCall(const QByteArray &id)
+{
+    return Reply{200,
+                 {event(R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
+                  event(R"({"type":"content_block_start","index":0,"content_block":{"type":"tool_use","id":")" + id
+                        + R"(","name":"create_note","input":{}}})"),
+                  event(R"({"type":"content_block_delta","index":0,"delta":{"type":"input_json_delta","partial_json":"{\"title\":\"a\"}"}})"),
+                  event(R"({"type":"message_delta","delta":{"stop_reason":"tool_use"},"usage":{"output_tokens":2}})"),
+                  event(R"({"type":"message_stop"})")}};
+}
+
+// What the real endpoints refuse: a tool answer without the call it answers,
+// roles that do not alternate (Anthropic), an output limit past the model's.
+std::optional<QString> invalidOpenAi(const base::Json &body)
+{
+    QSet<QString> open;
+    for (const base::Json &m : body["messages"]) {
+        if (m["role"] == "assistant") {
+            open.clear();
+            if (m.contains("tool_calls"))
+                for (const base::Json &c : m["tool_calls"])
+                    open.insert(base::fromStd(c["id"].get<std::string>()));
+        } else if (m["role"] == "tool" && !open.contains(base::fromStd(m["tool_call_id"].get<std::string>()))) {
+            return QStringLiteral("tool message without its call");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> invalidAnthropic(const base::Json &body)
+{
+    if (body["max_tokens"].get<int>() > 64000)
+        return QStringLiteral("max_tokens too large");
+    QString role = QStringLiteral("assistant");
+    QSet<QString> open;
+    for (const base::Json &m : body["messages"]) {
+        const QString r = base::fromStd(m["role"].get<std::string>());
+        if (r == role)
+            return QStringLiteral("roles must alternate");
+        role = r;
+        QSet<QString> next;
+        if (m["content"].is_array())
+            for (const base::Json &b : m["content"]) {
+                if (b["type"] == "tool_use")
+                    next.insert(base::fromStd(b["id"].get<std::string>()));
+                if (b["type"] == "tool_result" && !open.contains(base::fromStd(b["tool_use_id"].get<std::string>())))
+                    return QStringLiteral("tool_result without tool_use");
+            }
+        if (m["content"].is_array() && m["content"].empty())
+            return QStringLiteral("empty content");
+        open = next;
+    }
+    return std::nullopt;
+}
+
+class ProviderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RetryHelper::setSleepForTesting([](int) -> QCoro::Task<void> { co_return; });
+        base::setConsoleSinkForTesting([this](const QString &line) { console.append(line); });
+    }
+    void TearDown() override
+    {
+        RetryHelper::setSleepForTesting({});
+        base::setConsoleSinkForTesting({});
+        for (const QString &line : console)
+            EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+    }
+
+    FakeLlmServer::Handler scripted(bool anthropic)
+    {
+        return [this, anthropic](const FakeLlmServer::Request &r) {
+            const base::Json body = base::parseJson(r.body);
+            bodies.push_back(body);
+            if (const auto bad = anthropic ? invalidAnthropic(body) : invalidOpenAi(body)) {
+                refusals.append(*bad);
+                return Reply{400, {R"({"error":{"message":"invalid request"}})"}};
+            }
+            if (replies.empty())
+                return status(500);
+            Reply next = replies.front();
+            replies.pop_front();
+            return next;
+        };
+    }
+
+    template<typename P>
+    std::unique_ptr<P> provider(const QString &baseUrl, std::optional<int> maxTokens = std::nullopt)
+    {
+        auto p = std::make_unique<P>(tools);
+        AIProviderConfig c;
+        c.apiKey = kKey;
+        c.baseUrl = baseUrl;
+        c.model = QStringLiteral("m1");
+        c.maxTokens = maxTokens;
+        base::test::wait(p->initialize(c));
+        return p;
+    }
+
+    // Runs a turn; the consumer stops after `stopAfter` steps (never when negative).
+    QList<StreamChatResponse> turn(BaseAIProvider &p, const QList<ChatMessage> &history, bool withTools,
+                                   int stopAfter = -1, bool stopAtDone = true)
+    {
+        QList<StreamChatResponse> steps;
+        base::test::wait(p.streamChat(history, QStringLiteral("系统"),
+                                      withTools ? p.supportedFunctions() : QList<FunctionCallDefinition>{},
+                                      [&](const StreamChatResponse &s) {
+                                          steps.append(s);
+                                          if (stopAtDone && s.isDone)
+                                              return false;
+                                          return stopAfter < 0 || steps.size() < stopAfter;
+                                      }));
+        return steps;
+    }
+
+    static QString kinds(const QList<StreamChatResponse> &steps)
+    {
+        QStringList out;
+        for (const StreamChatResponse &s : steps)
+            out.append(s.error ? QStringLiteral("error:") + *s.error
+                       : s.functionCall ? QStringLiteral("call:") + s.functionCall->name
+                       : s.isDone       ? QStringLiteral("done")
+                                        : QStringLiteral("text:") + s.content);
+        return out.join(u'|');
+    }
+
+    static QList<ChatMessage> history()
+    {
+        return {ChatMessage::user(QStringLiteral("记一下")),
+                ChatMessage::makeFunctionResult(QStringLiteral("create_note"), QStringLiteral("{id: 7}"), std::nullopt,
+                                                QStringLiteral("1700"), false),
+                ChatMessage(QStringLiteral("a1"), ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral("好了")),
+                ChatMessage::user(QStringLiteral("再来"))};
+    }
+
+    std::shared_ptr<CountingTools> tools = std::make_shared<CountingTools>();
+    std::deque<Reply> replies;
+    std::vector<base::Json> bodies;
+    QStringList refusals;
+    QStringList console;
+};
+
+} // namespace
+
+TEST_F(ProviderTest, OpenAiTurns)
+{
+    struct Case
+    {
+        const char *name;
+        std::deque<Reply> replies;
+        bool withTools;
+        bool stopAtDone;
+        int stopAfter;
+        QString steps;
+        int requests;
+    };
+    const Case cases[] = {
+        {"plain streamed turn", {oaText("你好")}, false, true, -1, "text:你好|done", 1},
+        {"tool loop of two rounds", {oaCall("c1"), oaCall("c2"), oaText("完成")}, true, true, -1,
+         "call:create_note|call:create_note|text:完成|done", 3},
+        {"authentication failure", {status(401)}, true, true, -1, "error:API密钥验证失败，请检查配置", 1},
+        {"503 retried for a listener that stays", {status(503), oaText("好")}, true, false, 3,
+         "error:服务错误: HTTP 503|text:好|done", 2},
+        {"503 not retried once the listener stops", {status(503), oaText("好")}, true, true, -1,
+         "error:服务错误: HTTP 503", 1},
+        {"failing second request", {oaCall("c1"), status(500)}, true, true, -1,
+         "call:create_note|error:工具调用失败: HTTP 500", 2},
+        {"repeated ids send no empty tool answer", {oaCall("c1"), oaCall("c1")}, true, true, -1,
+         "call:create_note|done", 2},
+        {"stop mid-stream", {Reply{200, FakeLlmServer::sse({oaChunk(R"({"content":"一"})"), oaChunk(R"({"content":"二"})")}), {}, true}},
+         false, true, 1, "text:一", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLlmServer server(scripted(false));
+        replies = c.replies;
+        bodies.clear();
+        auto p = provider<OpenAIProvider>(server.baseUrl());
+        EXPECT_EQ(kinds(turn(*p, history(), c.withTools, c.stopAfter, c.stopAtDone)), c.steps);
+        EXPECT_EQ(int(bodies.size()), c.requests);
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(',').toStdString();
+        // Stored results reach the model as plain context, never as tool messages.
+        EXPECT_EQ(bodies.front()["messages"][2]["content"], "Function result: create_note\n{id: 7}");
+        EXPECT_FALSE(bodies.front().contains("max_tokens"));
+    }
+}
+
+TEST_F(ProviderTest, OpenAiToolLoopFeedsResultsBackAndStopsAtTheRoundLimit)
+{
+    FakeLlmServer server(scripted(false));
+    replies = {oaCall("c1"), oaCall("c2"), oaText("完成")};
+    auto p = provider<OpenAIProvider>(server.baseUrl());
+    turn(*p, history(), true);
+    ASSERT_EQ(bodies.size(), 3u);
+    const base::Json &msgs = bodies[2]["messages"];
+    EXPECT_EQ(msgs[msgs.size() - 1]["role"], "tool");
+    EXPECT_EQ(msgs[msgs.size() - 1]["content"], "{n: 2}");
+    EXPECT_EQ(msgs[msgs.size() - 2]["tool_calls"][0]["id"], "c2");
+    EXPECT_EQ(bodies[0]["tools"][0]["function"]["parameters"]["properties"]["title"],
+              (base::Json{{"type", "string"}, {"description", "标题"}}));
+
+    // A model that never stops calling tools.
+    int served = 0;
+    FakeLlmServer endless([&](const FakeLlmServer::Request &) { return oaCall("e" + QByteArray::number(++served)); });
+    tools->names.clear();
+    auto q = provider<OpenAIProvider>(endless.baseUrl());
+    const auto steps = turn(*q, history(), true);
+    EXPECT_EQ(served, BaseAIProvider::kMaxToolRounds);
+    EXPECT_EQ(tools->names.size(), BaseAIProvider::kMaxToolRounds);
+    ASSERT_TRUE(steps.last().error);
+    EXPECT_EQ(*steps.last().error, "工具调用轮数超过上限（200轮），已停止");
+}
+
+TEST_F(ProviderTest, OpenAiRefusesWithoutReadinessAndMakesTitles)
+{
+    OpenAIProvider fresh(tools);
+    EXPECT_EQ(kinds(turn(fresh, {}, true)), "error:AI未配置，请先选择AI提供商");
+    auto noKey = std::make_unique<OpenAIProvider>(tools);
+    base::test::wait(noKey->initialize(AIProviderConfig{}));
+    EXPECT_EQ(kinds(turn(*noKey, {}, true)), "error:API密钥未设置，请在设置中配置");
+
+    FakeLlmServer server(scripted(false));
+    replies = {oaText("周报标题"), status(400)};
+    auto p = provider<OpenAIProvider>(server.baseUrl(), 512);
+    EXPECT_EQ(base::test::wait(p->simpleChat(QStringLiteral("起个标题"), QStringLiteral("系统"))), "周报标题");
+    EXPECT_EQ(bodies[0]["max_tokens"], 512);
+    EXPECT_EQ(base::test::wait(p->simpleChat(QStringLiteral("再起"), QString())), std::nullopt);
+}
+
+TEST_F(ProviderTest, AnthropicTurns)
+{
+    struct Case
+    {
+        const char *name;
+        std::deque<Reply> replies;
+        QString steps;
+        int requests;
+    };
+    const Case cases[] = {
+        {"plain turn", {anText("你好")}, "text:你好|done", 1},
+        {"tool loop of two rounds", {anCall("t1"), anCall("t2"), anText("完成")},
+         "call:create_note|call:create_note|text:完成|done", 3},
+        {"authentication failure", {status(401)}, "error:Request failed: HTTP 401", 1},
+        {"failing second request", {anCall("t1"), status(503)}, "call:create_note|error:Request failed: HTTP 503", 2},
+        {"repeated ids send no empty tool answer", {anCall("t1"), anCall("t1")}, "call:create_note|done", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLlmServer server(scripted(true));
+        replies = c.replies;
+        bodies.clear();
+        auto p = provider<AnthropicProvider>(server.baseUrl().chopped(3));
+        QList<ChatMessage> h = history();
+        h.insert(1, ChatMessage(QStringLiteral("e1"), ChatMessageRole::assistant, ChatMessageType::error,
+                                QStringLiteral("出错了")));
+        EXPECT_EQ(kinds(turn(*p, h, true)), c.steps);
+        EXPECT_EQ(int(bodies.size()), c.requests);
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(',').toStdString();
+        EXPECT_EQ(bodies.front()["max_tokens"], AnthropicProvider::kDefaultMaxTokens);
+        EXPECT_EQ(bodies.front()["tools"][0]["input_schema"]["properties"]["title"]["enum"], base::Json({"a"}));
+    }
+    FakeLlmServer server(scripted(true));
+    replies = {anText("标题")};
+    bodies.clear();
+    auto p = provider<AnthropicProvider>(server.baseUrl().chopped(3), 1024);
+    EXPECT_EQ(base::test::wait(p->simpleChat(QStringLiteral("起个标题"), QStringLiteral("系统"))), "标题");
+    EXPECT_EQ(bodies[0]["max_tokens"], AnthropicProvider::kTitleMaxTokens);
+    EXPECT_THROW(base::test::wait(p->initialize(AIProviderConfig{})), base::Error);
+}

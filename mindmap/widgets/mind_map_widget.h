@@ -1,0 +1,104 @@
+#pragma once
+
+#include "mindmap/controller/mind_map_controller.h"
+#include "mindmap/data/node_assembly.h"
+#include "mindmap/widgets/canvas_axis.h"
+#include "mindmap/widgets/link_opener.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+namespace mindmap {
+
+// The mind-map canvas: one widget paints connectors, node boxes, expand
+// controls and the drop preview, scrolls both ways, zooms and pans.
+class MindMap final : public QWidget
+{
+public:
+    explicit MindMap(MindMapController &controller, QWidget *parent = nullptr);
+    ~MindMap() override;
+
+    MindMapController &controller() { return _controller; }
+    std::function<void(const MindNodePtr &)> onNodeTap;
+    LinkOpener linkOpener;
+
+    // The key table; true when the key was taken.
+    bool onKeyEvent(QKeyEvent *event);
+    void zoom(double wheelDelta, QPointF pointer);
+    void clearSelectNodes();
+
+    // Rubber band and drag, in canvas coordinates.
+    void panStart(QPointF at);
+    void panUpdate(QPointF at);
+    void panEnd();
+    void calcSelectNodes(bool withDrag = false);
+    void calcDragNodes();
+    void calcDragPosition(QPointF at);
+    void doDragMove();
+    void updateSelectScrollPosition();
+    void jumpToMousePosition(QPointF at);
+    std::optional<QRectF> panRect() const;
+
+    const std::vector<MindNodePtr> &dragNodes() const { return _dragNodes; }
+    CanvasAxis &xAxis() { return _x; }
+    CanvasAxis &yAxis() { return _y; }
+    bool autoScrollRunning() const { return _autoScroll.isActive(); }
+    QLineEdit *editor() const { return _editor; }
+    // Node under a canvas point, from the last paint's assembly.
+    MindNodePtr nodeAt(QPointF at) const;
+    NodeAssembly assemble();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    void keyReleaseEvent(QKeyEvent *) override;
+    void wheelEvent(QWheelEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+    void focusInEvent(QFocusEvent *) override;
+    void focusOutEvent(QFocusEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onChanged();
+    void onScroll();
+    void applyExtents();
+    bool isSelected(const MindNodePtr &node) const;
+    std::vector<MindNodePtr> selectionSet() const;
+    void startAutoScrollTimer();
+    void stopAutoScrollTimer();
+    void syncEditor();
+    void requestFocus();
+    void selectOnly(const MindNodePtr &node);
+
+    MindMapController &_controller;
+    int _listener = 0;
+    CanvasAxis _x;
+    CanvasAxis _y;
+    QTimer _autoScroll;
+
+    // Rubber band.
+    std::optional<QPointF> _startPoint, _currentPoint, _startScroll, _lastScroll;
+    bool _panActive = false;
+    bool _rectShown = false;
+    // Right and middle button panning.
+    std::optional<QPointF> _pressPoint, _pressScroll;
+    // Node drag.
+    MindNodePtr _pressedNode;
+    std::optional<QPointF> _dragPress;
+    bool _nodeDrag = false;
+    std::vector<MindNodePtr> _dragNodes;
+    std::optional<QPointF> _lastDragPointer;
+
+    QPointer<QLineEdit> _editor;
+    MindNodePtr _editedNode;
+};
+
+} // namespace mindmap

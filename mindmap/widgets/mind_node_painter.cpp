@@ -37,6 +37,38 @@ void drawIcon(QPainter &p, const QRectF &r, const QString &glyph, const QColor &
     p.drawText(r, Qt::AlignCenter, glyph);
 }
 
+enum class LinksIcon { Link, Note, More };
+
+// Drawn rather than taken from a font: emoji glyphs are not everywhere.
+void paintLinksIcon(QPainter &p, const QRectF &cell, LinksIcon icon, const QColor &color)
+{
+    p.save();
+    p.translate(cell.center());
+    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (icon) {
+    case LinksIcon::Link:
+        p.rotate(-45);
+        p.drawRoundedRect(QRectF(-10, -4, 11, 8), 4, 4);
+        p.drawRoundedRect(QRectF(-1, -4, 11, 8), 4, 4);
+        break;
+    case LinksIcon::Note:
+        p.drawRect(QRectF(-8, -9, 13, 17));
+        p.drawLine(QPointF(-5, -4), QPointF(2, -4));
+        p.drawLine(QPointF(-5, 0), QPointF(0, 0));
+        p.drawLine(QPointF(2, 6), QPointF(9, -3));
+        break;
+    case LinksIcon::More:
+        p.drawEllipse(QPointF(), 9, 9);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (double x : {-4.5, 0.0, 4.5})
+            p.drawEllipse(QPointF(x, 0), 1.5, 1.5);
+        break;
+    }
+    p.restore();
+}
+
 } // namespace
 
 QFont nodeFont(const MindMapController &controller, const MindNode &node)
@@ -134,8 +166,8 @@ void paintMindNode(QPainter &p, MindMapController &controller, const MindNode &n
     const QRectF button = nodeLinkButtonRect(node, size, flags.captureMode);
     if (!button.isEmpty()) {
         const bool single = node.isSingleSuffix() && node.childNoteList().size() < 2;
-        const QString glyph = single ? (node.info->link ? QStringLiteral("🔗") : QStringLiteral("✎")) : QStringLiteral("⋯");
-        drawIcon(p, button, glyph, iconColor);
+        paintLinksIcon(p, button, !single ? LinksIcon::More : node.info->link ? LinksIcon::Link : LinksIcon::Note,
+                       iconColor);
     }
 
     if (flags.selected) {

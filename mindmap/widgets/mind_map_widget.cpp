@@ -6,6 +6,7 @@
 #include "mindmap/widgets/auto_scroll.h"
 #include "mindmap/widgets/line_path_painter.h"
 #include "mindmap/widgets/mind_node_painter.h"
+#include "mindmap/widgets/node_links_menu.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -418,8 +419,13 @@ void MindMap::mousePressEvent(QMouseEvent *e)
         const QRectF box = node->getStackRect(size(), _x.pixels(), _y.pixels(), s);
         const QRectF button = nodeLinkButtonRect(*node, box.size() / s, _controller.options.isCaptureMode);
         if (!button.isEmpty() && QRectF(box.topLeft() + button.topLeft() * s, button.size() * s).contains(at)) {
-            if (node->info->link)
+            if (node->isSingleSuffix() && node->info->link)
                 linkOpener.open(node->info->link.value_or(QString()), this);
+            if (_linksMenu)
+                _linksMenu->close();
+            _linksMenu = buildLinksMenu(
+                _controller, node, [this](const QString &link) { linkOpener.open(link, this); }, this);
+            _linksMenu->popup(mapToGlobal((box.topLeft() + button.bottomRight() * s).toPoint()));
             return;
         }
         if (!isSelected(node))

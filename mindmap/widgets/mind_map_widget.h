@@ -6,6 +6,7 @@
 #include "mindmap/widgets/link_opener.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -48,6 +49,7 @@ public:
     CanvasAxis &yAxis() { return _y; }
     bool autoScrollRunning() const { return _autoScroll.isActive(); }
     QLineEdit *editor() const { return _editor; }
+    QMenu *linksMenu() const { return _linksMenu; }
     // Node under a canvas point, from the last paint's assembly.
     MindNodePtr nodeAt(QPointF at) const;
     NodeAssembly assemble();
@@ -98,6 +100,7 @@ private:
     std::optional<QPointF> _lastDragPointer;
 
     QPointer<QLineEdit> _editor;
+    QPointer<QMenu> _linksMenu;
     MindNodePtr _editedNode;
 };
 

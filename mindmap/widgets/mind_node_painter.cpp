@@ -3,6 +3,7 @@
 #include "mindmap/controller/mind_map_controller.h"
 #include "mindmap/style/mind_style.h"
 #include "mindmap/utils/colors.h"
+#include "mindmap/widgets/node_links_menu.h"
 
 #include <QPainterPath>
 
@@ -36,8 +37,6 @@ void drawIcon(QPainter &p, const QRectF &r, const QString &glyph, const QColor &
     p.setPen(color);
     p.drawText(r, Qt::AlignCenter, glyph);
 }
-
-enum class LinksIcon { Link, Note, More };
 
 // Drawn rather than taken from a font: emoji glyphs are not everywhere.
 void paintLinksIcon(QPainter &p, const QRectF &cell, LinksIcon icon, const QColor &color)
@@ -165,9 +164,7 @@ void paintMindNode(QPainter &p, MindMapController &controller, const MindNode &n
 
     const QRectF button = nodeLinkButtonRect(node, size, flags.captureMode);
     if (!button.isEmpty()) {
-        const bool single = node.isSingleSuffix() && node.childNoteList().size() < 2;
-        paintLinksIcon(p, button, !single ? LinksIcon::More : node.info->link ? LinksIcon::Link : LinksIcon::Note,
-                       iconColor);
+        paintLinksIcon(p, button, linksIconOf(node), iconColor);
     }
 
     if (flags.selected) {

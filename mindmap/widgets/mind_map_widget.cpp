@@ -56,6 +56,9 @@ MindMap::MindMap(MindMapController &controller, QWidget *parent)
 MindMap::~MindMap()
 {
     _controller.removeListener(_listener);
+    for (auto &[raw, entry] : _watched)
+        if (auto n = entry.first.lock())
+            n->removeListener(entry.second);
     if (_controller.scrollState().xAxis == &_x)
         _controller.scrollState().xAxis = nullptr;
     if (_controller.scrollState().yAxis == &_y)
@@ -105,11 +108,37 @@ NodeAssembly MindMap::assemble()
     o.xOffset = _x.pixels();
     o.yOffset = _y.pixels();
     auto a = assembleNodes(root, size(), &DefaultMindStyle::instance(), o);
+    for (const auto &placed : a.nodes)
+        watchNode(placed.node);
     if (_controller.isDragging && !_dragNodes.empty())
         for (auto &line : a.lines)
             if (contains(_dragNodes, line.node))
                 line.dragged = true;
     return a;
+}
+
+void MindMap::watchNode(const MindNodePtr &node)
+{
+    auto it = _watched.find(node.get());
+    if (it != _watched.end()) {
+        if (it->second.first.lock() == node)
+            return;
+        _watched.erase(it); // a new node at a freed address
+    }
+    const int id = node->addListener([this] {
+        update();
+        if (_syncQueued)
+            return;
+        _syncQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _syncQueued = false;
+                syncEditor();
+            },
+            Qt::QueuedConnection);
+    });
+    _watched[node.get()] = {node, id};
 }
 
 void MindMap::paintEvent(QPaintEvent *)
@@ -336,10 +365,11 @@ void MindMap::syncEditor()
     f.setPixelSize(std::max(1, int(f.pixelSize() * s)));
     _editor->setFont(f);
     QPalette pal = _editor->palette();
-    pal.setColor(QPalette::Base, DefaultMindStyle::instance().getBackgroundColor(*selected));
+    // The painted rounded box shows through the field.
+    pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Text, DefaultMindStyle::instance().getFontColor(*selected));
     _editor->setPalette(pal);
-    _editor->setGeometry(box.adjusted(2 * s, 2 * s, -2 * s, -2 * s).toAlignedRect());
+    _editor->setGeometry(box.adjusted(4 * s, 4 * s, -4 * s, -4 * s).toAlignedRect());
 }
 
 // --- zoom and panning -------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 
 namespace mindmap {
@@ -98,6 +99,11 @@ private:
     bool _nodeDrag = false;
     std::vector<MindNodePtr> _dragNodes;
     std::optional<QPointF> _lastDragPointer;
+
+    // Node views repaint on their node's notifications; one listener per node shown.
+    void watchNode(const MindNodePtr &node);
+    std::map<MindNode *, std::pair<std::weak_ptr<MindNode>, int>> _watched;
+    bool _syncQueued = false;
 
     QPointer<QLineEdit> _editor;
     QPointer<QMenu> _linksMenu;

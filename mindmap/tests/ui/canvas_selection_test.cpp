@@ -201,3 +201,51 @@ TEST(CanvasPan, RightOrMiddleButtonAloneDrags)
 
 } // namespace
 } // namespace mindmap::test
+
+namespace mindmap::test {
+namespace {
+
+void mouse(QWidget *w, QEvent::Type type, QPointF at, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, at, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, {});
+    QCoreApplication::sendEvent(w, &e);
+}
+
+TEST(CanvasDrag, MouseDragOfANodeMovesItAndAnEditedNodeStays)
+{
+    for (bool editing : {false, true}) {
+        CanvasFixture f(smallMap());
+        if (editing) {
+            f.controller->selectState().setSelectNode(f.node("A1"));
+            f.node("A1")->showEdit();
+        }
+        const QRectF from = f.boxOf("A1"), b = f.boxOf("B");
+        mouse(f.canvas.get(), QEvent::MouseButtonPress, from.center(), Qt::LeftButton);
+        mouse(f.canvas.get(), QEvent::MouseMove, from.center() + QPointF(10, 10), Qt::LeftButton);
+        mouse(f.canvas.get(), QEvent::MouseMove, QPointF(b.right() + 30, b.center().y()), Qt::LeftButton);
+        EXPECT_EQ(f.controller->isDragging, !editing);
+        EXPECT_EQ(f.canvas->autoScrollRunning(), !editing);
+        mouse(f.canvas.get(), QEvent::MouseButtonRelease, QPointF(b.right() + 30, b.center().y()), Qt::NoButton);
+        EXPECT_EQ(f.node("A1")->parent(), editing ? f.node("A") : f.node("B")) << editing;
+        EXPECT_FALSE(f.controller->isDragging);
+        EXPECT_FALSE(f.controller->previewPosition);
+        EXPECT_FALSE(f.canvas->autoScrollRunning());
+    }
+}
+
+TEST(CanvasGallerySmall, SelectedAndEditedNodes)
+{
+    CanvasFixture f(smallMap());
+    f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
+    f.controller->selectState().selectNodes = {f.node("B")};
+    f.controller->selectState().setSelectNode(f.node("A"));
+    f.canvas->assemble();
+    f.node("A")->showEdit();
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.canvas->editor(), nullptr);
+    f.canvas->editor()->setText(QStringLiteral("正在编辑"));
+    ASSERT_TRUE(f.save(QStringLiteral("mindmap_canvas_selected_editing")));
+}
+
+} // namespace
+} // namespace mindmap::test

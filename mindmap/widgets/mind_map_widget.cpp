@@ -7,6 +7,7 @@
 #include "mindmap/widgets/line_path_painter.h"
 #include "mindmap/widgets/mind_node_painter.h"
 #include "mindmap/widgets/node_links_menu.h"
+#include "mindmap/widgets/node_tool_bar.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -170,6 +171,8 @@ void MindMap::paintEvent(QPaintEvent *)
     }
     for (const auto &c : a.expandControls)
         paintExpandControl(p, c, s);
+    for (const auto &bar : a.toolBars)
+        paintToolBar(p, *bar.node, bar.rect, palette().base().color(), palette().highlight().color());
     if (auto r = panRect()) {
         QColor fill = kBlue;
         fill.setAlphaF(0.2);
@@ -437,8 +440,15 @@ void MindMap::mousePressEvent(QMouseEvent *e)
     if (e->button() != Qt::LeftButton)
         return;
     const QPointF at = e->position();
+    const NodeAssembly a = assemble();
+    for (const auto &bar : a.toolBars)
+        for (const auto &place : toolButtonPlaces(*bar.node, bar.rect))
+            if (place.rect.adjusted(0, -4, 0, 4).contains(at)) {
+                onToolButton(bar.node, place.button, place.rect);
+                return;
+            }
     // Expand controls take the tap before the node under them.
-    for (const auto &c : assemble().expandControls)
+    for (const auto &c : a.expandControls)
         if (c.rect.contains(at)) {
             clearSelectNodes();
             _controller.toggleExpand(c.node);
@@ -468,6 +478,32 @@ void MindMap::mousePressEvent(QMouseEvent *e)
         return;
     }
     panStart(at);
+}
+
+void MindMap::onToolButton(const MindNodePtr &node, ToolButton button, const QRectF &at)
+{
+    switch (button) {
+    case ToolButton::Edit:
+        node->showEdit();
+        syncEditor();
+        break;
+    case ToolButton::AddChild:
+        _controller.addChild();
+        break;
+    case ToolButton::AddNext:
+        _controller.addNext();
+        break;
+    case ToolButton::Info:
+        break; // shown by a document host; the app has none
+    case ToolButton::More:
+        if (_toolMenu)
+            _toolMenu->close();
+        _toolMenu = buildToolMenu(_controller, node, this);
+        _toolMenu->popup(mapToGlobal(at.bottomLeft().toPoint()));
+        break;
+    }
+    syncEditor();
+    update();
 }
 
 void MindMap::mouseMoveEvent(QMouseEvent *e)

@@ -4,6 +4,7 @@
 #include "mindmap/data/node_assembly.h"
 #include "mindmap/widgets/canvas_axis.h"
 #include "mindmap/widgets/link_opener.h"
+#include "mindmap/widgets/node_tool_bar.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -51,6 +52,7 @@ public:
     bool autoScrollRunning() const { return _autoScroll.isActive(); }
     QLineEdit *editor() const { return _editor; }
     QMenu *linksMenu() const { return _linksMenu; }
+    QMenu *toolMenu() const { return _toolMenu; }
     // Node under a canvas point, from the last paint's assembly.
     MindNodePtr nodeAt(QPointF at) const;
     NodeAssembly assemble();
@@ -80,6 +82,7 @@ private:
     void syncEditor();
     void requestFocus();
     void selectOnly(const MindNodePtr &node);
+    void onToolButton(const MindNodePtr &node, ToolButton button, const QRectF &at);
 
     MindMapController &_controller;
     int _listener = 0;
@@ -107,6 +110,7 @@ private:
 
     QPointer<QLineEdit> _editor;
     QPointer<QMenu> _linksMenu;
+    QPointer<QMenu> _toolMenu;
     MindNodePtr _editedNode;
 };
 

@@ -1,5 +1,6 @@
 // Paints a 10,000-node map scrolled to its middle on the canvas, and times it
 // against painting only the visible nodes' boxes with a bare QPainter.
+#include "mindmap/widgets/line_path_painter.h"
 #include "mindmap/widgets/mind_map_widget.h"
 
 #include <QApplication>
@@ -71,6 +72,19 @@ int main(int argc, char **argv)
     QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
     int visible = 0;
     const double canvasMs = medianMs([&] { canvas.render(&image); });
+    const NodeAssembly forLines = canvas.assemble();
+    const double linesMs = medianMs([&] {
+        QPainter p(&image);
+        paintLinePaths(p, canvas.size(), forLines.lines);
+    });
+    int drawn = 0;
+    for (const auto &l : forLines.lines) {
+        const QRectF b = QRectF(l.start, l.end).normalized();
+        if (!(b.right() <= 0 || canvas.width() <= b.left() || b.bottom() <= 0 || canvas.height() <= b.top()))
+            ++drawn;
+    }
+    std::size_t assembled = 0;
+    const double assemblyMs = medianMs([&] { assembled = canvas.assemble().nodes.size(); });
     const double boxesMs = medianMs([&] {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -89,6 +103,9 @@ int main(int argc, char **argv)
     });
     std::printf("nodes %d, visible %d\n", nodeCount, visible);
     std::printf("canvas paint (median of %d): %.2f ms\n", runs, canvasMs);
+    std::printf("  of which assembly:         %.2f ms (%zu node boxes kept)\n", assemblyMs, assembled);
+    std::printf("  of which connectors:       %.2f ms (%zu lines listed, %d on the canvas)\n", linesMs,
+                forLines.lines.size(), drawn);
     std::printf("visible boxes only:         %.2f ms\n", boxesMs);
     return 0;
 }

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "mindmap/controller/mind_map_controller.h"
+#include "mindmap/data/node_assembly.h"
+#include "mindmap/widgets/canvas_axis.h"
+#include "mindmap/widgets/link_opener.h"
+#include "mindmap/widgets/node_tool_bar.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+namespace mindmap {
+
+// The mind-map canvas: one widget paints connectors, node boxes, expand
+// controls and the drop preview, scrolls both ways, zooms and pans.
+class MindMap final : public QWidget
+{
+public:
+    explicit MindMap(MindMapController &controller, QWidget *parent = nullptr);
+    ~MindMap() override;
+
+    MindMapController &controller() { return _controller; }
+    std::function<void(const MindNodePtr &)> onNodeTap;
+    LinkOpener linkOpener;
+
+    // The key table; true when the key was taken.
+    bool onKeyEvent(QKeyEvent *event);
+    void zoom(double wheelDelta, QPointF pointer);
+    void clearSelectNodes();
+
+    // Rubber band and drag, in canvas coordinates.
+    void panStart(QPointF at);
+    void panUpdate(QPointF at);
+    void panEnd();
+    void calcSelectNodes(bool withDrag = false);
+    void calcDragNodes();
+    void calcDragPosition(QPointF at);
+    void doDragMove();
+    void updateSelectScrollPosition();
+    void jumpToMousePosition(QPointF at);
+    std::optional<QRectF> panRect() const;
+
+    const std::vector<MindNodePtr> &dragNodes() const { return _dragNodes; }
+    CanvasAxis &xAxis() { return _x; }
+    CanvasAxis &yAxis() { return _y; }
+    bool autoScrollRunning() const { return _autoScroll.isActive(); }
+    QLineEdit *editor() const { return _editor; }
+    QMenu *linksMenu() const { return _linksMenu; }
+    QMenu *toolMenu() const { return _toolMenu; }
+    // Node under a canvas point, from the last paint's assembly.
+    MindNodePtr nodeAt(QPointF at) const;
+    NodeAssembly assemble();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    void keyReleaseEvent(QKeyEvent *) override;
+    void wheelEvent(QWheelEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+    void focusInEvent(QFocusEvent *) override;
+    void focusOutEvent(QFocusEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onChanged();
+    void onScroll();
+    void applyExtents();
+    bool isSelected(const MindNodePtr &node) const;
+    std::vector<MindNodePtr> selectionSet() const;
+    void startAutoScrollTimer();
+    void stopAutoScrollTimer();
+    void syncEditor();
+    void requestFocus();
+    void selectOnly(const MindNodePtr &node);
+    void onToolButton(const MindNodePtr &node, ToolButton button, const QRectF &at);
+
+    MindMapController &_controller;
+    int _listener = 0;
+    CanvasAxis _x;
+    CanvasAxis _y;
+    QTimer _autoScroll;
+
+    // Rubber band.
+    std::optional<QPointF> _startPoint, _currentPoint, _startScroll, _lastScroll;
+    bool _panActive = false;
+    bool _rectShown = false;
+    // Right and middle button panning.
+    std::optional<QPointF> _pressPoint, _pressScroll;
+    // Node drag.
+    MindNodePtr _pressedNode;
+    std::optional<QPointF> _dragPress;
+    bool _nodeDrag = false;
+    std::vector<MindNodePtr> _dragNodes;
+    std::optional<QPointF> _lastDragPointer;
+
+    // Node views repaint on their node's notifications; one listener per node shown.
+    void watchNode(const MindNodePtr &node);
+    std::map<MindNode *, std::pair<std::weak_ptr<MindNode>, int>> _watched;
+    bool _syncQueued = false;
+
+    QPointer<QLineEdit> _editor;
+    QPointer<QMenu> _linksMenu;
+    QPointer<QMenu> _toolMenu;
+    MindNodePtr _editedNode;
+};
+
+} // namespace mindmap

@@ -1,0 +1,209 @@
+#include "mindmap/widgets/mind_node_painter.h"
+
+#include "mindmap/controller/mind_map_controller.h"
+#include "mindmap/style/mind_style.h"
+#include "mindmap/utils/colors.h"
+#include "mindmap/widgets/node_links_menu.h"
+
+#include <QPainterPath>
+
+namespace mindmap {
+
+namespace {
+
+constexpr double kIcon = 32;
+constexpr double kMargin = 2;
+
+bool hasLinksRow(const MindNode &node, bool captureMode)
+{
+    return !captureMode && (node.info->link || node.info->note);
+}
+
+QRectF innerRect(const MindNode &node, QSizeF size, bool withStyle)
+{
+    const auto m = MindStyle::metricsForDepth(node.depth);
+    QRectF r(QPointF(), size);
+    if (!withStyle)
+        return r;
+    return r.adjusted(kMargin + m.horizontalPadding, kMargin + m.verticalPadding, -kMargin - m.horizontalPadding,
+                      -kMargin - m.verticalPadding);
+}
+
+void drawIcon(QPainter &p, const QRectF &r, const QString &glyph, const QColor &color)
+{
+    QFont f = p.font();
+    f.setPixelSize(18);
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(r, Qt::AlignCenter, glyph);
+}
+
+// Drawn rather than taken from a font: emoji glyphs are not everywhere.
+void paintLinksIcon(QPainter &p, const QRectF &cell, LinksIcon icon, const QColor &color)
+{
+    p.save();
+    p.translate(cell.center());
+    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (icon) {
+    case LinksIcon::Link:
+        p.rotate(-45);
+        p.drawRoundedRect(QRectF(-10, -4, 11, 8), 4, 4);
+        p.drawRoundedRect(QRectF(-1, -4, 11, 8), 4, 4);
+        break;
+    case LinksIcon::Note:
+        p.drawRect(QRectF(-8, -9, 13, 17));
+        p.drawLine(QPointF(-5, -4), QPointF(2, -4));
+        p.drawLine(QPointF(-5, 0), QPointF(0, 0));
+        p.drawLine(QPointF(2, 6), QPointF(9, -3));
+        break;
+    case LinksIcon::More:
+        p.drawEllipse(QPointF(), 9, 9);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (double x : {-4.5, 0.0, 4.5})
+            p.drawEllipse(QPointF(x, 0), 1.5, 1.5);
+        break;
+    }
+    p.restore();
+}
+
+} // namespace
+
+QFont nodeFont(const MindMapController &controller, const MindNode &node)
+{
+    QFont font;
+    if (!controller.textStyle.family.isEmpty())
+        font.setFamily(controller.textStyle.family);
+    font.setPixelSize(int(MindStyle::metricsForDepth(node.depth).fontSize));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    return font;
+}
+
+QRectF nodeTextRect(const MindNode &node, QSizeF size, bool captureMode)
+{
+    QRectF r = innerRect(node, size, true);
+    if (node.info->isTodo == true)
+        r.setLeft(r.left() + kIcon);
+    if (node.isZoltLink())
+        r.setLeft(r.left() + kIcon);
+    if (hasLinksRow(node, captureMode))
+        r.setRight(r.right() - kIcon);
+    return r;
+}
+
+QRectF nodeLinkButtonRect(const MindNode &node, QSizeF size, bool captureMode)
+{
+    if (!hasLinksRow(node, captureMode))
+        return {};
+    const QRectF r = innerRect(node, size, true);
+    return {r.right() - kIcon, r.center().y() - kIcon / 2, kIcon, kIcon};
+}
+
+void paintMindNode(QPainter &p, MindMapController &controller, const MindNode &node, const QRectF &box, double scale,
+                   const NodePaintFlags &flags)
+{
+    const MindStyle *style = controller.style();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate(box.topLeft());
+    p.scale(scale, scale);
+    if (flags.dimmed)
+        p.setOpacity(0.4);
+    const QSizeF size = box.size() / scale;
+    const QRectF full(QPointF(), size);
+
+    if (style) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(style->getBackgroundColor(node));
+        p.drawRoundedRect(full.adjusted(kMargin, kMargin, -kMargin, -kMargin), 8, 8);
+    }
+
+    const QColor fontColor = style ? style->getFontColor(node) : QColor(Qt::black);
+    const QColor iconColor = style ? style->getIconButtonColor(node) : fontColor;
+    const QRectF inner = innerRect(node, size, style != nullptr);
+    double left = inner.left();
+    if (node.info->isTodo == true) {
+        const QRectF cell(left, inner.center().y() - kIcon / 2, kIcon, kIcon);
+        const QRectF check = QRectF(0, 0, 18, 18).translated(cell.center() - QPointF(9, 9));
+        const bool checked = node.info->isChecked == true;
+        p.setPen(QPen(iconColor, 2));
+        p.setBrush(checked ? iconColor : QColor(Qt::transparent));
+        p.drawRoundedRect(check, 4, 4);
+        if (checked) {
+            p.setPen(QPen(Qt::white, 2));
+            p.drawPolyline(QPolygonF{check.topLeft() + QPointF(4, 9), check.topLeft() + QPointF(8, 13),
+                                     check.topLeft() + QPointF(14, 5)});
+        }
+        left += kIcon;
+    }
+    if (node.isZoltLink()) {
+        drawIcon(p, QRectF(left, inner.center().y() - kIcon / 2, kIcon, kIcon), QStringLiteral("∞"), iconColor);
+        left += kIcon;
+    }
+
+    const QRectF text = nodeTextRect(node, size, flags.captureMode);
+    if (!node.isEditing || node.info->image || node.info->formula) {
+        p.setPen(fontColor);
+        if (node.info->image) {
+            // Images are read through the document host; without one the box stays empty.
+        } else if (node.info->formula) {
+            QFont f = p.font();
+            f.setPixelSize(24);
+            p.setFont(f);
+            p.drawText(text, Qt::AlignCenter, *node.info->formula);
+        } else {
+            const QFont font = nodeFont(controller, node);
+            p.setFont(font);
+            const QString label = QFontMetricsF(font).elidedText(node.info->content.value_or(QString()),
+                                                                 Qt::ElideRight, text.width() + 14);
+            p.drawText(text.adjusted(-7, 0, 7, 0), Qt::AlignCenter | Qt::TextSingleLine, label);
+        }
+    }
+
+    const QRectF button = nodeLinkButtonRect(node, size, flags.captureMode);
+    if (!button.isEmpty()) {
+        paintLinksIcon(p, button, linksIconOf(node), iconColor);
+    }
+
+    if (flags.selected) {
+        p.setOpacity(1);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(kBlue, 2));
+        p.drawRoundedRect(full.adjusted(1, 1, -1, -1), 4, 4);
+    }
+    p.restore();
+}
+
+void paintExpandControl(QPainter &p, const ExpandControl &c, double scale)
+{
+    if (!c.opaque)
+        return; // present for taps, not drawn
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (c.stub) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.borderColor);
+        p.drawRect(c.stub->translated(c.rect.topLeft()));
+    }
+    const double a = c.rect.height();
+    const QRectF circle(c.rect.left() + c.lead, c.rect.top(), a, a);
+    p.setPen(QPen(c.borderColor, 1.5 * scale));
+    p.setBrush(c.fillColor);
+    p.drawEllipse(circle.adjusted(scale, scale, -scale, -scale));
+    p.setPen(QPen(c.textColor, 2 * scale));
+    if (c.content == ExpandControl::Content::Minus) {
+        p.drawLine(QPointF(circle.left() + a * 0.3, circle.center().y()),
+                   QPointF(circle.right() - a * 0.3, circle.center().y()));
+    } else {
+        QFont f = p.font();
+        f.setPixelSize(std::max(1, int(11 * scale)));
+        p.setFont(f);
+        p.drawText(circle, Qt::AlignCenter,
+                   c.content == ExpandControl::Content::Dots ? QStringLiteral("…") : QString::number(c.count));
+    }
+    p.restore();
+}
+
+} // namespace mindmap

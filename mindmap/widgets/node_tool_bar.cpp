@@ -1,0 +1,110 @@
+#include "mindmap/widgets/node_tool_bar.h"
+
+#include "mindmap/controller/mind_map_controller.h"
+
+namespace mindmap {
+
+namespace {
+constexpr double kButton = 24;
+constexpr double kGap = 8;
+constexpr double kPad = 8;
+constexpr double kHeight = 32;
+} // namespace
+
+std::vector<ToolButton> toolButtonsFor(const MindNode &node)
+{
+    if (node.info->image)
+        return {ToolButton::AddChild, ToolButton::AddNext, ToolButton::Info, ToolButton::More};
+    return {ToolButton::Edit, ToolButton::AddChild, ToolButton::AddNext, ToolButton::More};
+}
+
+QRectF toolBarCard(const MindNode &node, const QRectF &slot)
+{
+    const auto n = double(toolButtonsFor(node).size());
+    const double width = 2 * kPad + n * kButton + (n - 1) * kGap;
+    return {slot.right() - width, slot.top(), width, kHeight};
+}
+
+std::vector<ToolButtonPlace> toolButtonPlaces(const MindNode &node, const QRectF &slot)
+{
+    const QRectF card = toolBarCard(node, slot);
+    std::vector<ToolButtonPlace> out;
+    double x = card.left() + kPad;
+    for (ToolButton b : toolButtonsFor(node)) {
+        out.push_back({b, QRectF(x, card.top() + (kHeight - kButton) / 2, kButton, kButton)});
+        x += kButton + kGap;
+    }
+    return out;
+}
+
+void paintToolBar(QPainter &p, const MindNode &node, const QRectF &slot, const QColor &card, const QColor &icon)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF c = toolBarCard(node, slot);
+    p.setPen(QPen(QColor(0, 0, 0, 30), 1));
+    p.setBrush(card);
+    p.drawRoundedRect(c, 8, 8);
+    p.setPen(QPen(icon, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const auto &place : toolButtonPlaces(node, slot)) {
+        const QRectF r = place.rect.adjusted(4, 4, -4, -4);
+        p.setBrush(Qt::NoBrush);
+        switch (place.button) {
+        case ToolButton::Edit:
+            p.drawLine(r.bottomLeft() + QPointF(1, -1), r.topRight() + QPointF(-2, 2));
+            p.drawLine(r.bottomLeft() + QPointF(0, 0), r.bottomLeft() + QPointF(5, 0));
+            break;
+        case ToolButton::AddChild: // parent box, branch to a child box
+            p.drawRect(QRectF(r.left(), r.top() + 1, 6, 6));
+            p.drawRect(QRectF(r.right() - 6, r.bottom() - 7, 6, 6));
+            p.drawPolyline(QPolygonF{QPointF(r.left() + 3, r.top() + 7), QPointF(r.left() + 3, r.bottom() - 4),
+                                     QPointF(r.right() - 6, r.bottom() - 4)});
+            break;
+        case ToolButton::AddNext: // two stacked sibling boxes
+            p.drawRect(QRectF(r.left() + 2, r.top(), r.width() - 4, 5));
+            p.drawRect(QRectF(r.left() + 2, r.bottom() - 5, r.width() - 4, 5));
+            p.drawLine(QPointF(r.center().x(), r.top() + 5), QPointF(r.center().x(), r.bottom() - 5));
+            break;
+        case ToolButton::Info:
+            p.drawEllipse(r);
+            p.drawLine(QPointF(r.center().x(), r.center().y() - 1), QPointF(r.center().x(), r.bottom() - 4));
+            p.drawPoint(QPointF(r.center().x(), r.top() + 4));
+            break;
+        case ToolButton::More:
+            p.setPen(Qt::NoPen);
+            p.setBrush(icon);
+            for (double dy : {-5.0, 0.0, 5.0})
+                p.drawEllipse(QPointF(r.center().x(), r.center().y() + dy), 1.8, 1.8);
+            p.setPen(QPen(icon, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            break;
+        }
+    }
+    p.restore();
+}
+
+QMenu *buildToolMenu(MindMapController &controller, const MindNodePtr &node, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    std::weak_ptr<MindNode> weak = node;
+    if (node->info->image) {
+        // Image files are read and opened by a document host; the app has none.
+        menu->addAction(QStringLiteral("复制图片"))->setEnabled(false);
+        menu->addAction(QStringLiteral("调整图片大小"))->setEnabled(false);
+        menu->addAction(QStringLiteral("打开文件"))->setEnabled(false);
+    } else {
+        QObject::connect(menu->addAction(QStringLiteral("复制")), &QAction::triggered, menu,
+                         [&controller] { controller.copy(); });
+    }
+    QObject::connect(menu->addAction(QStringLiteral("粘贴")), &QAction::triggered, menu,
+                     [&controller] { controller.paste(); });
+    QObject::connect(menu->addAction(QStringLiteral("展开/折叠")), &QAction::triggered, menu, [&controller, weak] {
+        if (auto n = weak.lock())
+            controller.toggleExpand(n);
+    });
+    QObject::connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, menu,
+                     [&controller] { controller.deleteSelection(); });
+    return menu;
+}
+
+} // namespace mindmap

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "mindmap/data/mind_node.h"
+
+#include <QMenu>
+#include <QPainter>
+
+#include <vector>
+
+namespace mindmap {
+
+class MindMapController;
+
+// The small tool bar above the tap-selected node.
+enum class ToolButton { Edit, AddChild, AddNext, Info, More };
+
+struct ToolButtonPlace
+{
+    ToolButton button;
+    QRectF rect; // canvas coordinates
+};
+
+std::vector<ToolButton> toolButtonsFor(const MindNode &node);
+// The card and its buttons inside the slot the assembly gives.
+QRectF toolBarCard(const MindNode &node, const QRectF &slot);
+std::vector<ToolButtonPlace> toolButtonPlaces(const MindNode &node, const QRectF &slot);
+void paintToolBar(QPainter &painter, const MindNode &node, const QRectF &slot, const QColor &card,
+                  const QColor &icon);
+
+// The menu of the "more" button; copy, paste, expand and delete act on the map.
+QMenu *buildToolMenu(MindMapController &controller, const MindNodePtr &node, QWidget *parent);
+
+} // namespace mindmap

@@ -76,6 +76,66 @@ void insertRun(crdt::YText &target, qint64 at, const crdt::Delta &run)
     }
 }
 
+// Copies the runs at `at` and answers the position after them; also for a
+// target not yet in the document, whose length does not grow until then.
+qint64 copyRuns(crdt::YText &target, qint64 at, crdt::YText &source)
+{
+    for (const auto &run : source.toDelta()) {
+        if (run.op != crdt::Delta::Op::Insert)
+            continue;
+        insertRun(target, at, run);
+        at += run.insert.isString() ? run.insert.toString().size() : 1;
+    }
+    return at;
+}
+
+enum class DeleteFlag { skip, clearBlock, ok };
+
+bool sideIsText(YsCursorKind kind)
+{
+    return kind == YsCursorKind::text || kind == YsCursorKind::code;
+}
+
+std::shared_ptr<crdt::YText> cursorText(YsTree &tree, const YsCursor &cursor, qint64 block)
+{
+    auto map = tree.blockMap(block);
+    return map ? textOf(*map, cursor.kind() == YsCursorKind::code ? codeKey : textKey) : nullptr;
+}
+
+// The selected end part of the selection's first block.
+DeleteFlag deleteBetweenCursorAndEnd(YsTree &tree, const YsCursor &cursor)
+{
+    const auto block = cursor.getBlockIndex();
+    const auto offset = cursor.getTextOffset();
+    if (!block || !offset)
+        return DeleteFlag::skip;
+    if (!sideIsText(cursor.kind()))
+        return *offset == 0 ? DeleteFlag::clearBlock : DeleteFlag::skip;
+    if (*offset == 0)
+        return DeleteFlag::clearBlock;
+    if (auto text = cursorText(tree, cursor, *block); text && *offset < text->length)
+        text->remove(*offset, text->length - *offset);
+    return DeleteFlag::ok;
+}
+
+// The selected beginning of the selection's last block.
+DeleteFlag deleteBetweenStartAndCursor(YsTree &tree, const YsCursor &cursor)
+{
+    const auto block = cursor.getBlockIndex();
+    const auto offset = cursor.getTextOffset();
+    if (!block || !offset)
+        return DeleteFlag::skip;
+    if (!sideIsText(cursor.kind()))
+        return *offset == 1 ? DeleteFlag::clearBlock : DeleteFlag::skip;
+    auto text = cursorText(tree, cursor, *block);
+    const qint64 length = text ? text->length : 0;
+    if (*offset >= length)
+        return DeleteFlag::clearBlock;
+    if (text && *offset > 0)
+        text->remove(0, *offset);
+    return DeleteFlag::ok;
+}
+
 void setCaret(YsTree &tree, YsCursor caret)
 {
     tree.cursor = std::move(caret);
@@ -148,15 +208,7 @@ std::shared_ptr<crdt::YMap> YsTextEdit::split(const crdt::YMap &map, qint64 offs
 
 qint64 YsTextEdit::appendRuns(crdt::YText &target, crdt::YText &source)
 {
-    const qint64 start = target.length;
-    qint64 at = start;
-    for (const auto &run : source.toDelta()) {
-        if (run.op != crdt::Delta::Op::Insert)
-            continue;
-        insertRun(target, at, run);
-        at += run.insert.isString() ? run.insert.toString().size() : 1;
-    }
-    return at - start;
+    return copyRuns(target, target.length, source) - target.length;
 }
 
 bool YsTextEdit::clearEmptyStyle(YsTree &tree, qint64 index, const QString &mode)
@@ -354,6 +406,59 @@ void YsTextEdit::deleteCursor(YsTree &tree, bool toLeft)
     pushCaret(tree);
 }
 
+void YsTextEdit::deleteMultiSelectRange(YsTree &tree, qint64 s, qint64 e)
+{
+    const YsCursor start = *tree.selection->start;
+    const YsCursor end = *tree.selection->end;
+    tree.transact([&](crdt::Transaction &) {
+        const DeleteFlag fs = deleteBetweenCursorAndEnd(tree, start);
+        const DeleteFlag fe = deleteBetweenStartAndCursor(tree, end);
+        if (fs == DeleteFlag::clearBlock && fe == DeleteFlag::clearBlock) {
+            tree.replaceYsBlock(s + 1, e - s, {});
+            tree.replaceYsBlock(s, 1, {YsText::createEmptyTextYMap()});
+            setCaret(tree, YsCursor::start(tree, s));
+        } else if (fs == DeleteFlag::clearBlock) {
+            tree.replaceYsBlock(s, e - s, {});
+            setCaret(tree, YsCursor::start(tree, s));
+        } else if (fe == DeleteFlag::clearBlock) {
+            tree.replaceYsBlock(s + 1, e - s, {});
+            setCaret(tree, start);
+        } else if (start.kind() == YsCursorKind::text && end.kind() == YsCursorKind::text) {
+            // The joined line keeps neither block's style, only the runs.
+            auto merged = YsText::createYMap();
+            merged->set(typeKey, QStringLiteral("text"));
+            auto text = YsText::createYText();
+            qint64 at = 0;
+            qint64 join = 0;
+            if (auto first = textOf(*tree.blockMap(s)))
+                join = at = copyRuns(*text, at, *first);
+            if (auto last = textOf(*tree.blockMap(e)))
+                copyRuns(*text, at, *last);
+            merged->set(textKey, text);
+            tree.replaceYsBlock(s + 1, e - s, {});
+            tree.replaceYsBlock(s, 1, {merged});
+            setCaret(tree, YsCursor::createTextCursor(tree, s, join));
+        } else {
+            if (e - s - 1 > 0)
+                tree.replaceYsBlock(s + 1, e - s - 1, {});
+            setCaret(tree, start);
+        }
+    });
+    tree.selection.reset();
+    pushCaret(tree);
+}
+
+void YsTextEdit::inputText(YsTree &tree, const QString &text)
+{
+    // Typing over a selection replaces it in the same transaction, so one
+    // undo step brings both back.
+    tree.transact([&](crdt::Transaction &) {
+        deleteSelectRange(tree);
+        tree.record();
+        onInputText(tree, text);
+    });
+}
+
 void YsTextEdit::deleteSelectRange(YsTree &tree)
 {
     if (!tree.hasSelect())
@@ -362,8 +467,12 @@ void YsTextEdit::deleteSelectRange(YsTree &tree)
     const auto e = tree.selection->end->getBlockIndex();
     const auto so = tree.selection->start->getTextOffset();
     const auto eo = tree.selection->end->getTextOffset();
-    if (!s || !e || !so || !eo || *s != *e)
+    if (!s || !e || !so || !eo || *s > *e)
         return;
+    if (*s < *e) {
+        deleteMultiSelectRange(tree, *s, *e);
+        return;
+    }
     auto map = tree.blockMap(*s);
     const QString type = typeOf(*map);
     tree.transact([&](crdt::Transaction &) {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "editor/crdt/ys_cursor.h"
+
 namespace crdt {
 class YMap;
 class YText;
@@ -22,8 +24,12 @@ struct YsTextEdit
     static void addTextBlockAfter(YsTree &tree);
     static void addTextBlockBefore(YsTree &tree);
     static void deleteCursor(YsTree &tree, bool toLeft);
-    // Only a selection inside one block; wider ones are left alone.
+    // Deletes the selection first, then types, in one transaction.
+    static void inputText(YsTree &tree, const QString &text);
     static void deleteSelectRange(YsTree &tree);
+    // Blocks s < e: the ends are cut, the blocks between removed, and two
+    // text ends join into one plain line.
+    static void deleteMultiSelectRange(YsTree &tree, qint64 s, qint64 e);
 
     // The block's length in caret positions.
     static qint64 blockLength(const crdt::YMap &map);

@@ -154,5 +154,65 @@ TEST(YsTextEdit, EnterWithSelectionDeletesThenSplits)
     EXPECT_EQ(f.tree.cursor->getBlockIndex(), 1);
 }
 
+#define CODE(s) R"({"type":"code","level":0,"code":")" s R"(","language":""})"
+
+struct RangeRow
+{
+    const char *name;
+    const char *before;
+    qint64 startBlock, startOffset, endBlock, endOffset;
+    const char *after;
+    qint64 caretBlock, caretOffset;
+};
+
+const RangeRow rangeRows[] = {
+    {"heading middle to paragraph middle", DOC(H(1, "abcd") "," T("efgh")), 0, 2, 1, 2, DOC(T("abgh")), 0, 2},
+    {"start of one block to end of a later one", DOC(T("ab") "," T("cd") "," T("ef")), 0, 0, 2, 2, DOC(T("")), 0, 0},
+    {"paragraph middle to code middle", DOC(T("abc") "," T("x") "," CODE("defg")), 0, 1, 2, 2,
+     DOC(T("a") "," CODE("fg")), 0, 1},
+    {"to the end of the last block", DOC(T("ab") "," T("cd")), 0, 1, 1, 2, DOC(T("a")), 0, 1},
+    {"from the start over an image", DOC(T("ab") "," IMG "," T("cd")), 0, 0, 1, 1, DOC(T("") "," T("cd")), 0, 0},
+    {"from behind an image", DOC(IMG "," T("cd")), 0, 1, 1, 1, DOC(IMG "," T("d")), 0, 1},
+    {"inside one paragraph", DOC(T("中文😀字")), 0, 1, 0, 4, DOC(T("中字")), 0, 1},
+    {"an image selected alone", DOC(IMG), 0, 0, 0, 1, DOC(T("")), 0, 0},
+};
+
+TEST(YsTextEdit, DeleteSelection)
+{
+    for (const auto &row : rangeRows) {
+        SCOPED_TRACE(row.name);
+        ModelFixture f(QString::fromUtf8(row.before));
+        auto &tree = f.tree;
+        tree.selection = YsSelection{YsCursor::create(tree, row.startBlock, row.startOffset),
+                                     YsCursor::create(tree, row.endBlock, row.endOffset)};
+        tree.cursor = tree.selection->end;
+        YsTextEdit::deleteSelectRange(tree);
+        tree.record();
+        EXPECT_EQ(f.json().toStdString(), normalised(QString::fromUtf8(row.after)).toStdString());
+        EXPECT_FALSE(tree.selection);
+        ASSERT_TRUE(tree.cursor);
+        EXPECT_EQ(tree.cursor->getBlockIndex(), row.caretBlock);
+        EXPECT_EQ(tree.cursor->getTextOffset(), row.caretOffset);
+        // Undo gives the whole selection back in one step.
+        tree.undo();
+        EXPECT_EQ(f.json().toStdString(), normalised(QString::fromUtf8(row.before)).toStdString());
+        EXPECT_FALSE(tree.canUndo());
+    }
+}
+
+TEST(YsTextEdit, TypingOverASelectionIsOneUndoStep)
+{
+    ModelFixture f(QStringLiteral(DOC(T("ab") "," T("cd"))));
+    auto &tree = f.tree;
+    tree.selection = YsSelection{YsCursor::createTextCursor(tree, 0, 1), YsCursor::createTextCursor(tree, 1, 1)};
+    YsTextEdit::inputText(tree, QStringLiteral("新"));
+    tree.record();
+    EXPECT_EQ(f.json().toStdString(), normalised(QString::fromUtf8(DOC(T("a新d")))).toStdString());
+    EXPECT_EQ(tree.cursor->getTextOffset(), 2);
+    tree.undo();
+    EXPECT_FALSE(tree.canUndo());
+    EXPECT_EQ(f.json().toStdString(), normalised(QStringLiteral(DOC(T("ab") "," T("cd")))).toStdString());
+}
+
 } // namespace
 } // namespace editor

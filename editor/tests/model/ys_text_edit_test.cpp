@@ -1,6 +1,9 @@
 #include "editor/tests/model/model_fixture.h"
 
 #include "editor/crdt/ys_text_edit.h"
+#include "editor/crdt/ys_text.h"
+
+#include "crdt/utils/origin.h"
 
 namespace editor {
 namespace {
@@ -212,6 +215,43 @@ TEST(YsTextEdit, TypingOverASelectionIsOneUndoStep)
     tree.undo();
     EXPECT_FALSE(tree.canUndo());
     EXPECT_EQ(f.json().toStdString(), normalised(QStringLiteral(DOC(T("ab") "," T("cd")))).toStdString());
+}
+
+} // namespace
+} // namespace editor
+
+namespace editor {
+namespace {
+
+// A change that reaches the document from elsewhere (with its own origin)
+// between two keystrokes: the caret follows it, and undo leaves it alone.
+TEST(YsTextEdit, ForeignChangeBetweenKeystrokes)
+{
+    test::ModelFixture f(QStringLiteral(R"([{"type":"text","level":0,"text":"hello"}])"));
+    auto &tree = f.tree;
+    tree.cursor = YsCursor::createTextCursor(tree, 0, 5);
+    YsTextEdit::inputText(tree, QStringLiteral("!"));
+    tree.record();
+
+    f.doc->transact(
+        [&](crdt::Transaction &) {
+            f.text(0).insert(0, QStringLiteral("早"));
+            tree.insertYsBlocks(0, {YsText::createEmptyTextYMap()});
+        },
+        crdt::Origin::text(QStringLiteral("peer")));
+    EXPECT_EQ(tree.cursor->getBlockIndex(), 1);
+    EXPECT_EQ(tree.cursor->getTextOffset(), 7);
+
+    f.clock.advanceMs(1000);
+    YsTextEdit::inputText(tree, QStringLiteral("?"));
+    tree.record();
+    EXPECT_EQ(f.text(1).toString(), QStringLiteral("早hello!?"));
+
+    tree.undo();
+    tree.undo();
+    EXPECT_FALSE(tree.canUndo());
+    EXPECT_EQ(f.text(1).toString(), QStringLiteral("早hello"));
+    EXPECT_EQ(tree.blocks.size(), 2u);
 }
 
 } // namespace

@@ -146,6 +146,18 @@ void pushCaret(YsTree &tree)
     tree.applyCursorToEditor();
 }
 
+void pushCaretThenSelection(YsTree &tree)
+{
+    tree.applyCursorToEditor();
+    tree.applySelectionToEditor();
+}
+
+void pushSelectionThenCaret(YsTree &tree)
+{
+    tree.applySelectionToEditor();
+    tree.applyCursorToEditor();
+}
+
 std::optional<std::pair<qint64, qint64>> caretIndexes(YsTree &tree)
 {
     if (!tree.cursor)
@@ -333,7 +345,7 @@ void YsTextEdit::enter(YsTree &tree)
         setCaret(tree, YsCursor::create(tree, b + 1, 0));
     });
     tree.selection.reset();
-    pushCaret(tree);
+    pushCaretThenSelection(tree);
 }
 
 void YsTextEdit::deleteCursor(YsTree &tree, bool toLeft)
@@ -403,7 +415,7 @@ void YsTextEdit::deleteCursor(YsTree &tree, bool toLeft)
             setCaret(tree, YsCursor::create(tree, b, 0));
         }
     });
-    pushCaret(tree);
+    pushCaretThenSelection(tree);
 }
 
 void YsTextEdit::deleteMultiSelectRange(YsTree &tree, qint64 s, qint64 e)
@@ -445,7 +457,7 @@ void YsTextEdit::deleteMultiSelectRange(YsTree &tree, qint64 s, qint64 e)
         }
     });
     tree.selection.reset();
-    pushCaret(tree);
+    pushSelectionThenCaret(tree);
 }
 
 void YsTextEdit::inputText(YsTree &tree, const QString &text)
@@ -489,7 +501,7 @@ void YsTextEdit::deleteSelectRange(YsTree &tree)
         }
     });
     tree.selection.reset();
-    pushCaret(tree);
+    pushSelectionThenCaret(tree);
 }
 
 } // namespace editor

@@ -235,6 +235,28 @@ void YsTree::applyCursorToEditor()
         _host.updateCursor(*position);
 }
 
+void YsTree::applySelectionToEditor()
+{
+    if (!_initialised || !selectState)
+        return;
+    if (!selection) {
+        selectState->clearSelect();
+        return;
+    }
+    const auto start = getEditCursorPosition(selection->start);
+    const auto end = getEditCursorPosition(selection->end);
+    selectState->setStart(start);
+    selectState->setEnd(end);
+}
+
+void YsTree::onSelectChanged()
+{
+    if (selectState && selectState->hasSelect())
+        selection = YsSelection{createYsCursor(selectState->realStart()), createYsCursor(selectState->realEnd())};
+    else
+        selection.reset();
+}
+
 SelectIndex YsTree::getSelectBlockIndex() const
 {
     SelectIndex result;

@@ -3,6 +3,7 @@
 #include "editor/crdt/ys_block.h"
 #include "editor/crdt/ys_cursor.h"
 #include "editor/state/cursor_position.h"
+#include "editor/state/select_state.h"
 
 #include "crdt/utils/function_ref.h"
 
@@ -63,6 +64,10 @@ public:
 
     std::optional<CursorPosition> getEditCursorPosition(const std::optional<YsCursor> &cursor);
     void applyCursorToEditor();
+    // Pushes the tree's selection into the editor's selection state.
+    void applySelectionToEditor();
+    // Mirrors the editor's selection; the selection state calls it on change.
+    void onSelectChanged();
     SelectIndex getSelectBlockIndex() const;
     bool hasSelect() const { return selection && selection->start && selection->end; }
     // The CRDT form of an editor caret; none without block or position.
@@ -79,6 +84,8 @@ public:
     std::optional<YsCursor> cursor;
     std::optional<YsCursor> changeCursor;
     std::optional<YsSelection> selection;
+    // The editor's selection, set by the controller that owns both.
+    SelectState *selectState = nullptr;
     // Called after a block map changed (the view refreshes its caret).
     std::function<void()> onBlockUpdated;
 

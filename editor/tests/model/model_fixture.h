@@ -25,6 +25,7 @@ struct ModelFixture
     {
         surface.resize(600, 800);
         clock.setMs(1'000'000);
+        tree.selectState = &selection;
         tree.init();
     }
 
@@ -38,6 +39,7 @@ struct ModelFixture
     EditSurface surface;
     std::shared_ptr<crdt::YDoc> doc;
     YsTree tree;
+    SelectState selection{[this] { tree.onSelectChanged(); }};
 };
 
 inline QString para(const QString &text)

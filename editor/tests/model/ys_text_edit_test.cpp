@@ -189,7 +189,11 @@ TEST(YsTextEdit, DeleteSelection)
         tree.selection = YsSelection{YsCursor::create(tree, row.startBlock, row.startOffset),
                                      YsCursor::create(tree, row.endBlock, row.endOffset)};
         tree.cursor = tree.selection->end;
+        tree.applySelectionToEditor();
+        ASSERT_TRUE(f.selection.hasSelect());
         YsTextEdit::deleteSelectRange(tree);
+        EXPECT_FALSE(f.selection.hasSelect());
+        EXPECT_EQ(f.surface.cursor.cursorPosition()->blockIndex, row.caretBlock);
         tree.record();
         EXPECT_EQ(f.json().toStdString(), normalised(QString::fromUtf8(row.after)).toStdString());
         EXPECT_FALSE(tree.selection);

@@ -195,5 +195,35 @@ TEST(YsTree, SelectBlockIndexAndCaretApplication)
     EXPECT_EQ(made->getTextOffset(), 2);
 }
 
+TEST(YsTree, SelectionMirrorsBothWays)
+{
+    ModelFixture f(docOf({para("abcd"), para("efgh")}));
+    auto &tree = f.tree;
+    const auto &blocks = f.surface.manager.blocks;
+    auto at = [&](int block, qint64 offset) {
+        auto position = blocks[block]->getCursorPosition(TextPosition{offset});
+        position.blockIndex = block;
+        return position;
+    };
+    // Dragged backwards: the tree holds it in document order.
+    f.selection.setStart(at(1, 1));
+    f.selection.setEnd(at(0, 2));
+    ASSERT_TRUE(tree.hasSelect());
+    EXPECT_EQ(tree.selection->start->getBlockIndex(), 0);
+    EXPECT_EQ(tree.selection->start->getTextOffset(), 2);
+    EXPECT_EQ(tree.selection->end->getTextOffset(), 1);
+
+    f.text(0).insert(0, QStringLiteral("xx"));
+    tree.applySelectionToEditor();
+    EXPECT_EQ(f.selection.start()->textPosition->offset, 4);
+    EXPECT_EQ(f.selection.end()->blockIndex, 1);
+    EXPECT_EQ(f.selection.end()->textPosition->offset, 1);
+
+    tree.selection.reset();
+    tree.applySelectionToEditor();
+    EXPECT_FALSE(f.selection.hasSelect());
+    EXPECT_FALSE(tree.selection);
+}
+
 } // namespace
 } // namespace editor

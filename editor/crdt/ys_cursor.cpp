@@ -1,0 +1,104 @@
+#include "editor/crdt/ys_cursor.h"
+
+#include "editor/crdt/ys_tree.h"
+
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+
+#include <algorithm>
+
+namespace editor {
+
+namespace {
+qint64 textLength(const crdt::YMap &map, const QString &key)
+{
+    const auto text = map.get(key).as<crdt::YText>();
+    return text ? text->length : 0;
+}
+} // namespace
+
+YsCursor YsCursor::withText(YsTree &tree, YsCursorKind kind, const QString &key, qint64 blockIndex, qint64 offset)
+{
+    YsCursor cursor(tree, kind);
+    cursor._positions.push_back(crdt::RelativePosition::fromTypeIndex(tree.rootArray(), blockIndex));
+    if (auto map = tree.blockMap(blockIndex)) {
+        if (auto text = map->get(key).as<crdt::YText>())
+            cursor._positions.push_back(
+                crdt::RelativePosition::fromTypeIndex(*text, std::clamp<qint64>(offset, 0, text->length)));
+    }
+    return cursor;
+}
+
+YsCursor YsCursor::createTextCursor(YsTree &tree, qint64 blockIndex, qint64 offset)
+{
+    return withText(tree, YsCursorKind::text, QStringLiteral("text"), blockIndex, offset);
+}
+
+YsCursor YsCursor::createCodeCursor(YsTree &tree, qint64 blockIndex, qint64 offset)
+{
+    return withText(tree, YsCursorKind::code, QStringLiteral("code"), blockIndex, offset);
+}
+
+YsCursor YsCursor::createImageCursor(YsTree &tree, qint64 blockIndex, qint64 offset)
+{
+    YsCursor cursor(tree, YsCursorKind::image);
+    cursor._positions.push_back(crdt::RelativePosition::fromTypeIndex(tree.rootArray(), blockIndex, offset));
+    return cursor;
+}
+
+YsCursor YsCursor::createLineCursor(YsTree &tree, qint64 blockIndex, qint64 offset)
+{
+    YsCursor cursor = createImageCursor(tree, blockIndex, offset);
+    cursor._kind = YsCursorKind::line;
+    return cursor;
+}
+
+YsCursor YsCursor::create(YsTree &tree, qint64 blockIndex, qint64 offset)
+{
+    const auto map = tree.blockMap(blockIndex);
+    const QString type = map ? map->get(QStringLiteral("type")).toString() : QString();
+    if (type == QLatin1String("image"))
+        return createImageCursor(tree, blockIndex, offset);
+    if (type == QLatin1String("line"))
+        return createLineCursor(tree, blockIndex, offset);
+    if (type == QLatin1String("code"))
+        return createCodeCursor(tree, blockIndex, offset);
+    return createTextCursor(tree, blockIndex, offset);
+}
+
+YsCursor YsCursor::end(YsTree &tree, qint64 blockIndex)
+{
+    const auto map = tree.blockMap(blockIndex);
+    const QString type = map ? map->get(QStringLiteral("type")).toString() : QString();
+    if (type == QLatin1String("image") || type == QLatin1String("line"))
+        return create(tree, blockIndex, 1);
+    if (type == QLatin1String("code"))
+        return createCodeCursor(tree, blockIndex, map ? textLength(*map, QStringLiteral("code")) : 0);
+    return createTextCursor(tree, blockIndex, map ? textLength(*map, QStringLiteral("text")) : 0);
+}
+
+std::optional<crdt::AbsolutePosition> YsCursor::resolve(size_t i) const
+{
+    if (i >= _positions.size())
+        return std::nullopt;
+    return crdt::AbsolutePosition::tryCreateFromRelativePosition(_positions[i], _tree->document());
+}
+
+std::optional<qint64> YsCursor::getBlockIndex() const
+{
+    const auto position = resolve(0);
+    return position ? std::optional<qint64>(position->index) : std::nullopt;
+}
+
+std::optional<qint64> YsCursor::getTextOffset() const
+{
+    if (_kind == YsCursorKind::image || _kind == YsCursorKind::line) {
+        const auto position = resolve(0);
+        return position ? std::optional<qint64>(position->association) : std::nullopt;
+    }
+    const auto position = resolve(1);
+    return position ? std::optional<qint64>(position->index) : std::nullopt;
+}
+
+} // namespace editor

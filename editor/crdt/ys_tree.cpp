@@ -1,0 +1,298 @@
+#include "editor/crdt/ys_tree.h"
+
+#include "editor/block/block_manager.h"
+#include "editor/block/code/code_block.h"
+#include "editor/block/image/image_block.h"
+#include "editor/block/text/text_block.h"
+#include "editor/crdt/ys_text.h"
+#include "editor/state/cursor_state.h"
+
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+#include "crdt/utils/undo_manager.h"
+#include "crdt/utils/y_doc.h"
+#include "crdt/utils/y_event.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <exception>
+
+namespace editor {
+
+YsTree::YsTree(BlockHost &host, crdt::YDoc &doc, base::Clock *clock) : _host(host), _doc(doc), _clock(clock) {}
+
+YsTree::~YsTree()
+{
+    if (_root) {
+        _root->eventHandler = nullptr;
+        _root->deepEventHandler = nullptr;
+    }
+}
+
+crdt::YArray &YsTree::rootArray() const
+{
+    if (!_root)
+        throw std::logic_error("block tree used before init");
+    return *_root;
+}
+
+std::shared_ptr<crdt::YMap> YsTree::blockMap(qint64 index) const
+{
+    if (index < 0 || index >= rootArray().length)
+        return nullptr;
+    return rootArray().get(index).as<crdt::YMap>();
+}
+
+void YsTree::init()
+{
+    _root = _doc.getArray();
+    if (_root->length == 0)
+        _root->insert(0, {crdt::Any(YsText::createEmptyTextYMap())});
+    // A new manager also on re-attachment: the history starts afresh.
+    _undo = crdt::UndoManager::create(_root.get(), _clock);
+    _initialised = true;
+    buildBlocks();
+    _root->eventHandler = [this](crdt::AbstractType &, const crdt::YEventArgs &) { buildBlocks(); };
+    _root->deepEventHandler = [this](crdt::AbstractType &, const crdt::YDeepEventArgs &args) {
+        updateChangeCursor(args.events);
+    };
+}
+
+void YsTree::buildBlocks()
+{
+    auto &root = rootArray();
+    transact([&](crdt::Transaction &) {
+        std::vector<YsBlockPtr> list;
+        for (const auto &value : root.enumerateList()) {
+            auto map = value.as<crdt::YMap>();
+            if (!map)
+                continue;
+            if (const auto *held = map->attachment(this)) {
+                list.push_back(std::any_cast<YsBlockPtr>(*held));
+                continue;
+            }
+            auto ysBlock = std::make_shared<YsBlock>(*this, map.get());
+            ysBlock->buildBlock();
+            YsBlock *raw = ysBlock.get();
+            map->deepEventHandler = [this, raw](crdt::AbstractType &, const crdt::YDeepEventArgs &) {
+                raw->updateBlock();
+                if (onBlockUpdated)
+                    onBlockUpdated();
+            };
+            map->setAttachment(this, ysBlock);
+            list.push_back(std::move(ysBlock));
+        }
+        blocks = std::move(list);
+    });
+    std::vector<ZoltBlockPtr> zolt;
+    zolt.reserve(blocks.size());
+    for (const auto &b : blocks)
+        zolt.push_back(b->block);
+    _host.blockManager().setBlocks(std::move(zolt));
+    _host.requestRepaint();
+}
+
+void YsTree::transact(crdt::FunctionRef<void(crdt::Transaction &)> action)
+{
+    _doc.transact(action);
+}
+
+void YsTree::record()
+{
+    if (_undo)
+        _undo->stopCapturing();
+}
+
+bool YsTree::canUndo() const
+{
+    return _undo && _undo->canUndo();
+}
+
+bool YsTree::canRedo() const
+{
+    return _undo && _undo->canRedo();
+}
+
+void YsTree::undo()
+{
+    if (!canUndo())
+        return;
+    _undo->undo();
+    afterUndoRedo();
+}
+
+void YsTree::redo()
+{
+    if (!canRedo())
+        return;
+    _undo->redo();
+    afterUndoRedo();
+}
+
+void YsTree::afterUndoRedo()
+{
+    // The document keeps the change even when the caret cannot follow it.
+    try {
+        cursor = changeCursor;
+        applyCursorToEditor();
+    } catch (const std::exception &e) {
+        qWarning() << "caret after undo:" << e.what();
+    }
+}
+
+void YsTree::updateChangeCursor(const std::vector<std::shared_ptr<crdt::YEvent>> &events)
+{
+    if (blocks.empty())
+        return;
+    size_t last = 0;
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        if (blocks[i]->buildNumber > blocks[last]->buildNumber)
+            last = i;
+    }
+    qint64 offset = 0;
+    for (const auto &event : events) {
+        const bool isText = dynamic_cast<crdt::YText *>(event->target) != nullptr;
+        const crdt::DeltaList &delta = isText ? static_cast<crdt::YTextEvent &>(*event).delta()
+                                              : event->collectChanges().delta;
+        for (const auto &d : delta) {
+            if (d.op == crdt::Delta::Op::Retain)
+                offset = d.count;
+            else if (d.op == crdt::Delta::Op::Insert)
+                offset += d.insert.isString() ? d.insert.toString().size()
+                                              : d.insert.kind() == crdt::Any::Kind::List ? qint64(d.insert.list().size()) : 1;
+        }
+    }
+    const qint64 index = qint64(last);
+    if (blocks[last]->isText() || blocks[last]->blockType() == QLatin1String("code")) {
+        changeCursor = YsCursor::create(*this, index, offset);
+    } else {
+        changeCursor = YsCursor::create(*this, index, 0);
+    }
+}
+
+void YsTree::replaceYsBlock(qint64 index, qint64 count, const std::vector<std::shared_ptr<crdt::YMap>> &maps)
+{
+    auto &root = rootArray();
+    transact([&](crdt::Transaction &) {
+        if (count > 0)
+            root.remove(index, count);
+        insertYsBlocks(index, maps);
+    });
+}
+
+void YsTree::insertYsBlocks(qint64 index, const std::vector<std::shared_ptr<crdt::YMap>> &maps)
+{
+    crdt::AnyList values;
+    for (const auto &m : maps)
+        values.push_back(crdt::Any(m));
+    if (!values.empty())
+        rootArray().insert(index, values);
+}
+
+void YsTree::deleteYsBlocks(qint64 index)
+{
+    rootArray().remove(index, 1);
+}
+
+bool YsTree::isBlockEmpty(qint64 index) const
+{
+    rootArray();
+    if (index < 0 || index >= qint64(blocks.size()) || !blocks[index]->isText())
+        return false;
+    const auto text = blocks[index]->map->get(QStringLiteral("text")).as<crdt::YText>();
+    return !text || text->length == 0;
+}
+
+std::optional<CursorPosition> YsTree::getEditCursorPosition(const std::optional<YsCursor> &ysCursor)
+{
+    if (!ysCursor)
+        return std::nullopt;
+    const auto index = ysCursor->getBlockIndex();
+    const auto &list = _host.blockManager().blocks;
+    if (!index || *index < 0 || *index >= qint64(list.size()))
+        return std::nullopt;
+    const auto &block = list[*index];
+    CursorPosition position = block->startCursorPosition();
+    if (!block->isEmpty()) {
+        if (const auto offset = ysCursor->getTextOffset())
+            position = block->getCursorPosition(TextPosition{std::clamp<qint64>(*offset, 0, block->length())});
+    }
+    position.blockIndex = int(*index);
+    return position;
+}
+
+void YsTree::applyCursorToEditor()
+{
+    if (!_initialised)
+        return;
+    if (!cursor) {
+        _host.cursorState().setCursorPosition(std::nullopt);
+        return;
+    }
+    if (const auto position = getEditCursorPosition(cursor))
+        _host.updateCursor(*position);
+}
+
+void YsTree::applySelectionToEditor()
+{
+    if (!_initialised || !selectState)
+        return;
+    if (!selection) {
+        selectState->clearSelect();
+        return;
+    }
+    const auto start = getEditCursorPosition(selection->start);
+    const auto end = getEditCursorPosition(selection->end);
+    selectState->setStart(start);
+    selectState->setEnd(end);
+}
+
+void YsTree::onSelectChanged()
+{
+    if (selectState && selectState->hasSelect())
+        selection = YsSelection{createYsCursor(selectState->realStart()), createYsCursor(selectState->realEnd())};
+    else
+        selection.reset();
+}
+
+SelectIndex YsTree::getSelectBlockIndex() const
+{
+    SelectIndex result;
+    if (!selection) {
+        if (cursor) {
+            if (const auto i = cursor->getBlockIndex())
+                result.start = result.end = *i;
+        }
+        return result;
+    }
+    if (selection->start) {
+        if (const auto i = selection->start->getBlockIndex())
+            result.start = *i;
+    }
+    result.end = result.start;
+    if (selection->end) {
+        if (const auto i = selection->end->getBlockIndex())
+            result.end = *i;
+    }
+    return result;
+}
+
+std::optional<YsCursor> YsTree::createYsCursor(const std::optional<CursorPosition> &position)
+{
+    if (!position || !position->textPosition || !position->block)
+        return std::nullopt;
+    const qint64 index = position->blockIndex.value_or(0);
+    const qint64 offset = position->textPosition->offset;
+    ZoltBlock *block = position->block.get();
+    if (dynamic_cast<TextBlock *>(block))
+        return YsCursor::createTextCursor(*this, index, offset);
+    if (dynamic_cast<CodeBlock *>(block))
+        return YsCursor::createCodeCursor(*this, index, offset);
+    if (dynamic_cast<ImageBlock *>(block))
+        return YsCursor::createImageCursor(*this, index, offset);
+    return YsCursor::createLineCursor(*this, index, offset);
+}
+
+} // namespace editor

@@ -10,6 +10,8 @@
 #include "base/clock.h"
 #include "base/error.h"
 
+#include <QPointer>
+
 namespace agent {
 
 namespace {
@@ -110,14 +112,19 @@ QCoro::Task<void> ScheduledTaskManagerImpl::deleteTask(QString taskId)
 // deletion: the stored flag is read again before the outcome is written.
 QCoro::Task<void> ScheduledTaskManagerImpl::_saveReported(AiScheduledTaskEntity task)
 {
+    QPointer<ScheduledTaskManagerImpl> self(this);
     try {
         auto guard = co_await _writeLock.scopedLock();
         const std::optional<AiScheduledTaskEntity> stored = co_await _store.find(task.uuid);
+        if (!self)
+            co_return;
         if (stored && stored->deleted == 1) {
             _log.debug(QStringLiteral("任务已删除，忽略执行结果: ") + task.uuid);
             co_return;
         }
         co_await _store.save(task);
+        if (!self)
+            co_return;
         guard.unlock();
         _emit(ScheduledTaskEventType::executed, task.uuid, task.employeeId);
         if (task.enabled != 1 || task.deleted != 0)

@@ -8,6 +8,8 @@
 #include "agent/tests/agent_test_support.h"
 #include "agent/tests/core/core_test_support.h"
 #include "agent/tests/core/gated_chat_client.h"
+#include "agent/src/agent/impl/message_read_state.h"
+#include "agent/src/service/scheduled_task_manager.h"
 
 #include "base/testing/wait.h"
 
@@ -555,6 +557,56 @@ TEST(AgentBeforeInitializeTest, QueriesAreEmptyWithoutTrackerOrProcessor)
     agent.attach();
     EXPECT_EQ(agent.attachCount(), 2);
     base::test::wait(agent.warmup());
+}
+
+TEST_F(AgentFixture, ReadStateOfTheConversationReportsThroughTheAgent)
+{
+    const auto id = base::test::wait(agent->injectReminderMessage(QStringLiteral("喝水"), QStringLiteral("t1"),
+                                                                  QStringLiteral("提醒")));
+    ASSERT_TRUE(id.has_value());
+    base::test::wait(adapter->sessionMemory().waitForPendingWrites());
+    const QList<AgentMessage> unreceived = base::test::wait(agent->readState().getUnreceivedMessages("dev-2", 0, 20));
+    ASSERT_EQ(unreceived.size(), 1);
+    EXPECT_EQ(unreceived[0].id, *id);
+
+    base::test::wait(agent->readState().markMessagesAsRead(kDevice, kEmployee));
+    test::settle();
+    const QList<AgentEvent> read = eventsOf(AgentEventType::messageReadStatusChanged);
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].employeeId, kEmployee);
+    EXPECT_EQ(read[0].data["readerDeviceId"], "dev-1");
+    EXPECT_TRUE(base::test::wait(agent->readState().getMessagesReadStatus(kDevice, kEmployee)).readStatus.value(*id));
+}
+
+TEST_F(AgentFixture, DueReminderIsDeliveredAsTheAgentsOwnMessage)
+{
+    ScheduledTaskManagerImpl manager(kDevice, std::chrono::milliseconds(0));
+    int saved = 0;
+    QObject::connect(&manager, &ScheduledTaskManagerImpl::onEvent, [&](const ScheduledTaskEvent &e) {
+        saved += e.type == ScheduledTaskEventType::executed;
+    });
+    manager.getAgent = [this](QString employeeId) -> QCoro::Task<IAgent *> {
+        co_return employeeId == kEmployee ? agent.get() : nullptr;
+    };
+    AiScheduledTaskEntity task;
+    task.uuid = QStringLiteral("t1");
+    task.employeeId = kEmployee;
+    task.name = QStringLiteral("喝水提醒");
+    task.taskConfig = QStringLiteral(R"({"preRenderedMessage":"该喝水了","message":"喝水"})");
+    task.startAt = _clock.nowMs() - 2 * 3'600'000;
+    base::test::wait(manager.createTask(task));
+    base::test::wait(manager.start());
+    manager.scheduler()._tick();
+    ASSERT_TRUE(test::waitUntil([&] { return manager.scheduler().tasks().value(0).consecutiveFailures == 0 &&
+                                            manager.scheduler().tasks().value(0).lastExecutionResult; }));
+    EXPECT_EQ(manager.scheduler().tasks().value(0).lastExecutionResult, QStringLiteral("success"));
+    const QList<AgentMessage> messages = base::test::wait(agent->getSessionMessages());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].role, QStringLiteral("assistant"));
+    EXPECT_EQ(messages[0].content, QStringLiteral("该喝水了"));
+    ASSERT_TRUE(test::waitUntil([&] { return saved == 1; }));
+    base::test::wait(adapter->sessionMemory().waitForPendingWrites());
+    test::settle();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/agent/impl/message_read_state.h"
 
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/processor/message_processor.h"
@@ -46,6 +47,9 @@ AgentImpl::AgentImpl(std::shared_ptr<LlmChatAdapter> adapter, QString deviceId, 
 {
     qRegisterMetaType<agent::AgentEvent>();
     qRegisterMetaType<agent::AgentStateSnapshot>();
+    _readState = std::make_unique<MessageReadState>(
+        _deviceId, _employeeId, [this] { return getSessionMessages(); },
+        [this](base::Json data) { _emitEvent(AgentEventType::messageReadStatusChanged, std::move(data)); });
 }
 
 AgentImpl::~AgentImpl()

@@ -27,6 +27,7 @@ class FileOperationStore;
 class FileOperationTracker;
 class LlmChatAdapter;
 class MessageProcessor;
+class MessageReadState;
 class ResponseStream;
 class ToolRegistry;
 struct RetryStatus;
@@ -86,6 +87,9 @@ public:
     QCoro::Task<QList<AgentMessage>> getSessionMessagesPaged(int offset, int pageSize) override;
     QCoro::Task<QList<AgentMessage>> getSessionMessagesByUserCount(int userMessageLimit) override;
     QCoro::Task<TokenUsageRecord> getTokenUsageFromStore(QString employeeId);
+
+    // Sequence queries, read and receipt state of the conversation, for other devices' copies.
+    MessageReadState &readState() const { return *_readState; }
 
     // Permission questions: the permission manager asks through the handler installed by initialize.
     std::optional<AgentPermissionRequest> getPendingPermissionRequest() const override;
@@ -155,6 +159,7 @@ private:
     QPointer<QNetworkAccessManager> _network;
     std::unique_ptr<QNetworkAccessManager> _ownNetwork;
     std::unique_ptr<MessageProcessor> _processor;
+    std::unique_ptr<MessageReadState> _readState;
     std::shared_ptr<ToolRegistry> _toolRegistry;
     std::shared_ptr<ToolPermissionManager> _permissionManager;
     std::unique_ptr<CommandSessionPool> _commandSessionPool;

@@ -1,0 +1,276 @@
+#include "agent/src/service/scheduled_task_manager.h"
+
+#include "agent/src/agent/i_agent.h"
+#include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/state_error.h"
+#include "agent/src/scheduler/cron_expression.h"
+#include "agent/src/scheduler/iso_duration.h"
+
+#include "base/clock.h"
+#include "base/error.h"
+
+#include <QPointer>
+
+namespace agent {
+
+namespace {
+
+qint64 nowMs()
+{
+    return base::Clock::current().nowMs();
+}
+
+// A text member of the task config; a member of another kind fails the run.
+std::optional<QString> textMember(const base::Json &config, const char *key)
+{
+    const auto it = config.find(key);
+    if (it == config.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw TypeError(QStringLiteral("taskConfig.") + QString::fromLatin1(key) + QStringLiteral(" 不是文本"));
+    return base::fromStd(it->get<std::string>());
+}
+
+QString firstText(const base::Json &config, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        if (auto text = textMember(config, key))
+            return *text;
+    }
+    return {};
+}
+
+base::Json triggerMetadata(const char *trigger, const AiScheduledTaskEntity &task)
+{
+    return base::Json{{"trigger", trigger},
+                      {"scheduledTaskId", base::toStd(task.uuid)},
+                      {"taskName", base::toStd(task.name)}};
+}
+
+} // namespace
+
+ScheduledTaskManagerImpl::ScheduledTaskManagerImpl(const QString &deviceId, std::chrono::milliseconds tickInterval,
+                                                   QObject *parent)
+    : QObject(parent), _store(DatabaseManager::getInstance(deviceId)), _scheduler(tickInterval)
+{
+}
+
+QCoro::Task<void> ScheduledTaskManagerImpl::start()
+{
+    if (_started)
+        co_return;
+    _scheduler.onExecute = [this](AiScheduledTaskEntity task) { return _doExecute(std::move(task)); };
+    _scheduler.onTaskUpdated = [this](const AiScheduledTaskEntity &task) { _saveReported(task); };
+
+    QList<AiScheduledTaskEntity> loaded;
+    for (const AiScheduledTaskEntity &task : co_await _store.findAll()) {
+        if (task.enabled != 1 || task.deleted != 0 || task.isExpired())
+            continue;
+        AiScheduledTaskEntity next = _recalcNextExecution(task);
+        co_await _store.save(next);
+        loaded.append(next);
+    }
+    _scheduler.start(loaded);
+    _started = true;
+    _log.info(QStringLiteral("已启动，加载 ") + QString::number(loaded.size()) + QStringLiteral(" 个定时任务"));
+}
+
+QCoro::Task<QList<AiScheduledTaskEntity>> ScheduledTaskManagerImpl::getTasks(QString employeeId)
+{
+    co_return co_await _store.findByEmployee(employeeId);
+}
+
+QCoro::Task<AiScheduledTaskEntity> ScheduledTaskManagerImpl::createTask(AiScheduledTaskEntity task)
+{
+    _validateSchedule(task.scheduleType, task.scheduleExpression);
+    const qint64 now = nowMs();
+    task.createTime = now;
+    task.updateTime = now;
+    task = _computeFirstExecution(task);
+    co_await _store.save(task);
+    if (_started && task.enabled == 1 && task.deleted == 0)
+        _scheduler.addTask(task);
+    _emit(ScheduledTaskEventType::created, task.uuid, task.employeeId);
+    co_return task;
+}
+
+QCoro::Task<void> ScheduledTaskManagerImpl::deleteTask(QString taskId)
+{
+    auto guard = co_await _writeLock.scopedLock();
+    const std::optional<AiScheduledTaskEntity> stored = co_await _store.find(taskId);
+    if (!stored)
+        co_return;
+    co_await _store.remove(taskId);
+    if (_started)
+        _scheduler.removeTask(taskId);
+    guard.unlock();
+    _emit(ScheduledTaskEventType::deleted, taskId, stored->employeeId);
+}
+
+// The scheduler's update function. A task deleted while it ran keeps its
+// deletion: the stored flag is read again before the outcome is written.
+QCoro::Task<void> ScheduledTaskManagerImpl::_saveReported(AiScheduledTaskEntity task)
+{
+    QPointer<ScheduledTaskManagerImpl> self(this);
+    try {
+        auto guard = co_await _writeLock.scopedLock();
+        const std::optional<AiScheduledTaskEntity> stored = co_await _store.find(task.uuid);
+        if (!self)
+            co_return;
+        if (stored && stored->deleted == 1) {
+            _log.debug(QStringLiteral("任务已删除，忽略执行结果: ") + task.uuid);
+            co_return;
+        }
+        co_await _store.save(task);
+        if (!self)
+            co_return;
+        guard.unlock();
+        _emit(ScheduledTaskEventType::executed, task.uuid, task.employeeId);
+        if (task.enabled != 1 || task.deleted != 0)
+            _emit(ScheduledTaskEventType::disabled, task.uuid, task.employeeId);
+    } catch (const std::exception &e) {
+        _log.error(QStringLiteral("保存任务失败: ") + task.uuid, base::errorMessage(e));
+    }
+}
+
+void ScheduledTaskManagerImpl::_validateSchedule(const QString &type, const QString &expression)
+{
+    if (type == QLatin1String("cron")) {
+        if (!CronExpression::isValid(expression))
+            throw base::InvalidArgumentError(QStringLiteral("非法的 Cron 表达式: ") + expression);
+    } else if (!IsoDuration::isValid(expression)) {
+        throw base::InvalidArgumentError(QStringLiteral("非法的 Duration 表达式: ") + expression);
+    }
+}
+
+AiScheduledTaskEntity ScheduledTaskManagerImpl::_computeFirstExecution(const AiScheduledTaskEntity &task)
+{
+    if (task.nextExecutionAt)
+        return task;
+    if (task.startAt && *task.startAt > nowMs()) {
+        AiScheduledTaskEntity out = task;
+        out.nextExecutionAt = task.startAt;
+        return out;
+    }
+    return _recalcNextExecution(task);
+}
+
+AiScheduledTaskEntity ScheduledTaskManagerImpl::_recalcNextExecution(const AiScheduledTaskEntity &task)
+{
+    const qint64 now = nowMs();
+    if (task.nextExecutionAt && *task.nextExecutionAt > now)
+        return task;
+    const qint64 baseMs = task.lastExecutedAt.value_or(task.startAt.value_or(now));
+    const QDateTime base = QDateTime::fromMSecsSinceEpoch(baseMs, base::Clock::current().zone());
+    try {
+        qint64 next = 0;
+        if (task.scheduleType == QLatin1String("cron")) {
+            const auto found = CronExpression::parse(task.scheduleExpression).next(base);
+            next = found ? found->toMSecsSinceEpoch() : now + 60'000;
+        } else {
+            next = IsoDuration::parse(task.scheduleExpression).next(base).toMSecsSinceEpoch();
+        }
+        if (task.startAt && next < *task.startAt)
+            next = *task.startAt;
+        AiScheduledTaskEntity out = task;
+        out.nextExecutionAt = next;
+        return out;
+    } catch (const std::exception &e) {
+        Logger(QStringLiteral("ScheduledTaskManager"))
+            .debug(QStringLiteral("recalculate next execution failed: ") + base::errorMessage(e));
+        return task;
+    }
+}
+
+QCoro::Task<bool> ScheduledTaskManagerImpl::_doExecute(AiScheduledTaskEntity task)
+{
+    _log.info(QStringLiteral("执行任务: ") + task.name + QStringLiteral(" (") + task.uuid + QStringLiteral("), taskType: ") +
+              task.taskType);
+    if (!task.employeeId || task.employeeId->isEmpty()) {
+        _log.warn(QStringLiteral("任务无 employeeId，跳过"));
+        co_return false;
+    }
+    if (!task.taskConfig || task.taskConfig->isEmpty()) {
+        _log.warn(QStringLiteral("任务无 taskConfig，跳过"));
+        co_return false;
+    }
+    try {
+        const base::Json config = base::parseJson(*task.taskConfig);
+        if (!config.is_object())
+            throw FormatError(QStringLiteral("taskConfig 不是 JSON 对象"));
+        if (task.taskType == QLatin1String("task"))
+            co_return co_await _executeTask(task, config);
+        co_return co_await _executeReminder(task, config);
+    } catch (const std::exception &e) {
+        _log.error(QStringLiteral("任务执行异常"), base::errorMessage(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<IAgent *> ScheduledTaskManagerImpl::_lookUpAgent(const QString &employeeId)
+{
+    if (!getAgent) {
+        _log.error(QStringLiteral("getAgent 未注入"));
+        co_return nullptr;
+    }
+    const AgentLookup lookup = getAgent;
+    IAgent *agent = co_await lookup(employeeId);
+    if (!agent)
+        _log.warn(QStringLiteral("Agent ") + employeeId + QStringLiteral(" 不存在"));
+    co_return agent;
+}
+
+QCoro::Task<bool> ScheduledTaskManagerImpl::_executeReminder(AiScheduledTaskEntity task, base::Json config)
+{
+    IAgent *agent = co_await _lookUpAgent(*task.employeeId);
+    if (!agent)
+        co_return false;
+    const QString text = firstText(config, {"preRenderedMessage", "message", "taskPrompt"});
+    if (text.isEmpty())
+        co_return false;
+    if (auto *local = dynamic_cast<AgentImpl *>(agent)) {
+        const std::optional<QString> id = co_await local->injectReminderMessage(text, task.uuid, task.name);
+        _log.debug(QStringLiteral("injectReminderMessage: msgId=") + id.value_or(QStringLiteral("null")));
+        co_return id.has_value();
+    }
+    MessageInput input;
+    input.content = text;
+    input.type = QStringLiteral("text");
+    input.employeeId = task.employeeId;
+    input.metadata = triggerMetadata("scheduled_reminder", task);
+    co_await agent->sendMessage(input);
+    co_return true;
+}
+
+QCoro::Task<bool> ScheduledTaskManagerImpl::_executeTask(AiScheduledTaskEntity task, base::Json config)
+{
+    IAgent *agent = co_await _lookUpAgent(*task.employeeId);
+    if (!agent)
+        co_return false;
+    const QString prompt = firstText(config, {"message", "taskPrompt"});
+    if (prompt.isEmpty())
+        co_return false;
+    const QString heading = QStringLiteral("【定时任务执行：") + task.name + QStringLiteral("】\n\n");
+    if (auto *local = dynamic_cast<AgentImpl *>(agent)) {
+        const QString text = heading + QStringLiteral("以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n") + prompt;
+        const std::optional<QString> id = co_await local->triggerSystemTask(text, task.name);
+        _log.debug(QStringLiteral("triggerSystemTask (task): msgId=") + id.value_or(QStringLiteral("null")));
+        co_return id.has_value();
+    }
+    MessageInput input;
+    input.content = heading + prompt;
+    input.type = QStringLiteral("text");
+    input.employeeId = task.employeeId;
+    input.metadata = triggerMetadata("scheduled_task", task);
+    co_await agent->sendMessage(input);
+    co_return true;
+}
+
+void ScheduledTaskManagerImpl::_emit(ScheduledTaskEventType type, const QString &taskId,
+                                     const std::optional<QString> &employeeId)
+{
+    emit onEvent(ScheduledTaskEvent{type, taskId, employeeId});
+}
+
+} // namespace agent

@@ -1,0 +1,183 @@
+#include "agent/src/persistence/stores/scheduled_task_store.h"
+#include "agent/src/service/scheduled_task_manager.h"
+#include "agent/tests/agent_test_support.h"
+#include "agent/tests/core/core_test_support.h"
+#include "agent/tests/scheduler/run_gate.h"
+
+#include "base/error.h"
+#include "base/testing/wait.h"
+
+#include <gtest/gtest.h>
+
+namespace agent {
+namespace {
+
+const QString kDevice = QStringLiteral("dev-1");
+constexpr qint64 kHour = 3'600'000;
+
+class ManagerTest : public test::AgentDbTest
+{
+protected:
+    void SetUp() override
+    {
+        AgentDbTest::SetUp();
+        initManager(kDevice);
+        store = std::make_unique<ScheduledTaskStore>(DatabaseManager::getInstance(kDevice));
+        manager = std::make_unique<ScheduledTaskManagerImpl>(kDevice, std::chrono::milliseconds(0));
+        QObject::connect(manager.get(), &ScheduledTaskManagerImpl::onEvent,
+                         [this](const ScheduledTaskEvent &e) { events << e.toString(); });
+    }
+    void TearDown() override
+    {
+        test::settle();
+        manager.reset();
+        store.reset();
+        AgentDbTest::TearDown();
+    }
+
+    qint64 now() const { return _clock.nowMs(); }
+
+    AiScheduledTaskEntity task(const QString &uuid, const QString &type = QStringLiteral("interval"),
+                               const QString &expression = QStringLiteral("PT1H"))
+    {
+        AiScheduledTaskEntity t;
+        t.uuid = uuid;
+        t.employeeId = QStringLiteral("emp-1");
+        t.name = uuid;
+        t.scheduleType = type;
+        t.scheduleExpression = expression;
+        t.taskConfig = QStringLiteral(R"({"action":"sendMessage","message":"喝水"})");
+        return t;
+    }
+    AiScheduledTaskEntity stored(const QString &uuid) { return *base::test::wait(store->find(uuid)); }
+
+    std::unique_ptr<ScheduledTaskStore> store;
+    std::unique_ptr<ScheduledTaskManagerImpl> manager;
+    QStringList events;
+};
+
+TEST_F(ManagerTest, CreateTaskComputesTheFirstRun)
+{
+    struct Case
+    {
+        const char *uuid;
+        const char *type;
+        const char *expression;
+        std::optional<qint64> startOffset;
+        qint64 expectedOffset;
+    };
+    const Case cases[] = {
+        {"start-ahead", "cron", "0 3 * * *", kHour, kHour},
+        {"interval", "interval", "PT1H", std::nullopt, kHour},
+        {"never", "cron", "0 0 31 2 *", std::nullopt, 60'000},
+    };
+    for (const Case &c : cases) {
+        AiScheduledTaskEntity t = task(c.uuid, c.type, c.expression);
+        if (c.startOffset)
+            t.startAt = now() + *c.startOffset;
+        const AiScheduledTaskEntity created = base::test::wait(manager->createTask(t));
+        EXPECT_EQ(created.nextExecutionAt, now() + c.expectedOffset) << c.uuid;
+        EXPECT_EQ(stored(c.uuid).nextExecutionAt, now() + c.expectedOffset) << c.uuid;
+        EXPECT_EQ(stored(c.uuid).createTime, now()) << c.uuid;
+    }
+    EXPECT_EQ(events.size(), 3);
+    EXPECT_EQ(events[0], QStringLiteral("ScheduledTaskEvent(created, taskId: start-ahead, employeeId: emp-1)"));
+}
+
+TEST_F(ManagerTest, InvalidScheduleIsRefusedAndNothingStored)
+{
+    const std::pair<const char *, const char *> cases[] = {{"cron", "非法的 Cron 表达式: 99 * * * *"},
+                                                           {"interval", "非法的 Duration 表达式: 99 * * * *"}};
+    for (const auto &[type, message] : cases) {
+        try {
+            base::test::wait(manager->createTask(task("bad", type, "99 * * * *")));
+            ADD_FAILURE() << "accepted " << type;
+        } catch (const base::InvalidArgumentError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(message));
+        }
+    }
+    EXPECT_FALSE(base::test::wait(store->find("bad")).has_value());
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(ManagerTest, DeleteAnnouncesOnlyStoredTasksAndRepeats)
+{
+    base::test::wait(manager->createTask(task("a")));
+    events.clear();
+    base::test::wait(manager->deleteTask("missing"));
+    EXPECT_TRUE(events.isEmpty());
+    base::test::wait(manager->deleteTask("a"));
+    base::test::wait(manager->deleteTask("a"));
+    EXPECT_EQ(events, QStringList(2, QStringLiteral("ScheduledTaskEvent(deleted, taskId: a, employeeId: emp-1)")));
+    EXPECT_EQ(stored("a").deleted, 1);
+    EXPECT_EQ(stored("a").enabled, 0);
+    EXPECT_TRUE(base::test::wait(manager->getTasks("emp-1")).isEmpty());
+}
+
+TEST_F(ManagerTest, StartSkipsExpiredTasksAndKeepsFutureNextTimes)
+{
+    AiScheduledTaskEntity expired = task("expired");
+    expired.endAt = now() - 1;
+    expired.nextExecutionAt = now() - kHour;
+    AiScheduledTaskEntity ahead = task("ahead");
+    ahead.nextExecutionAt = now() + 5 * 60'000;
+    AiScheduledTaskEntity behind = task("behind");
+    behind.lastExecutedAt = now() - 90 * 60'000;
+    behind.nextExecutionAt = now() - 30 * 60'000;
+    for (const auto &t : {expired, ahead, behind})
+        base::test::wait(store->save(t));
+
+    base::test::wait(manager->start());
+    QStringList watched;
+    for (const auto &t : manager->scheduler().tasks())
+        watched << t.uuid;
+    EXPECT_EQ(watched, (QStringList{"ahead", "behind"}));
+    EXPECT_EQ(stored("expired"), expired);
+    EXPECT_EQ(stored("ahead").nextExecutionAt, ahead.nextExecutionAt);
+    // Recomputed from the last run, still in the past: it runs at the first tick.
+    EXPECT_EQ(stored("behind").nextExecutionAt, now() - 30 * 60'000);
+}
+
+TEST_F(ManagerTest, RunWithoutAnAgentFailsAndIsSaved)
+{
+    manager->getAgent = [](QString) -> QCoro::Task<IAgent *> { co_return nullptr; };
+    AiScheduledTaskEntity t = task("a");
+    t.lastExecutedAt = now() - 2 * kHour;
+    t.nextExecutionAt = now() - kHour;
+    base::test::wait(store->save(t));
+    base::test::wait(manager->start());
+    manager->scheduler()._tick();
+    ASSERT_TRUE(test::waitUntil([&] { return stored("a").consecutiveFailures == 1; }));
+    EXPECT_EQ(stored("a").lastExecutionResult, QStringLiteral("failed"));
+    EXPECT_EQ(events, QStringList{"ScheduledTaskEvent(executed, taskId: a, employeeId: emp-1)"});
+}
+
+TEST_F(ManagerTest, TaskDeletedDuringItsRunStaysDeleted)
+{
+    test::RunGate gate;
+    manager->getAgent = [&gate](QString) -> QCoro::Task<IAgent *> {
+        co_await gate.wait();
+        co_return nullptr;
+    };
+    AiScheduledTaskEntity t = task("a");
+    t.lastExecutedAt = now() - 2 * kHour;
+    t.nextExecutionAt = now() - kHour;
+    t.maxConsecutiveFailures = 1; // the outcome also switches the task off
+    base::test::wait(store->save(t));
+    base::test::wait(manager->start());
+    manager->scheduler()._tick();
+    ASSERT_EQ(gate.waiting(), 1);
+    base::test::wait(manager->deleteTask("a"));
+    gate.release(false);
+    test::settle();
+    base::test::wait(store->find("a")); // lets the outcome's write finish first
+    test::settle();
+    const AiScheduledTaskEntity after = stored("a");
+    EXPECT_EQ(after.deleted, 1);
+    EXPECT_EQ(after.enabled, 0);
+    EXPECT_EQ(after.consecutiveFailures, 0) << "the run's outcome was written over the deletion";
+    EXPECT_EQ(events, QStringList{"ScheduledTaskEvent(deleted, taskId: a, employeeId: emp-1)"});
+}
+
+} // namespace
+} // namespace agent

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -32,6 +33,12 @@ AutoSuggestBox::AutoSuggestBox(QStringList items, std::function<void(const QStri
     _field->setTextMargins(0, 0, 20, 0);
     connect(_field, &QLineEdit::textEdited, this, &AutoSuggestBox::onTextEdited);
     connect(_field, &QLineEdit::returnPressed, this, &AutoSuggestBox::hideList);
+    _arrow = new QToolButton(this);
+    _arrow->setArrowType(Qt::DownArrow);
+    _arrow->setAutoRaise(true);
+    _arrow->setFocusPolicy(Qt::NoFocus);
+    _arrow->hide();
+    connect(_arrow, &QToolButton::clicked, this, &AutoSuggestBox::showList);
     QFont font = _field->font();
     font.setPixelSize(14);
     // Text plus the 4 top and 8 bottom padding and a 1 px border each side.
@@ -71,7 +78,7 @@ void AutoSuggestBox::showList()
         _list->setParent(host);
     }
     _list->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; }"
-                                        " QListWidget::item { padding-left: 8px; }")
+                                        " QListWidget::item { padding-left: 8px; border: none; }")
                              .arg(palette().color(QPalette::Base).name(), palette().color(QPalette::Text).name()));
     const QStringList offered = filteredItems();
     _list->clear();
@@ -118,6 +125,7 @@ void AutoSuggestBox::choose(const QString &value)
 void AutoSuggestBox::updateLook()
 {
     const bool active = _field->hasFocus() || isListShown();
+    _arrow->setVisible(active);
     QColor color = palette().color(QPalette::WindowText);
     color.setAlphaF(active ? 1.0f : 0.6f);
     _field->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14px; color: %1; padding: 4px 24px 8px 4px;"
@@ -155,6 +163,8 @@ bool AutoSuggestBox::eventFilter(QObject *watched, QEvent *event)
 void AutoSuggestBox::resizeEvent(QResizeEvent *)
 {
     _field->setGeometry(rect());
+    const int side = std::min(20, height() - 4);
+    _arrow->setGeometry(width() - side - 2, 2, side, side);
 }
 
 } // namespace editor

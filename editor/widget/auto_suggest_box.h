@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QToolButton;
 
 namespace editor {
 
@@ -34,6 +35,8 @@ public:
     QLineEdit *field() const { return _field; }
     // The drop-down, or null before it was first shown.
     QListWidget *list() const { return _list; }
+    // Shown at the right end while the box is active; a tap opens the list.
+    QToolButton *arrow() const { return _arrow; }
     bool isListShown() const;
     void showList();
     void hideList();
@@ -51,6 +54,7 @@ private:
     std::function<void(const QString &)> _onChange;
     QLineEdit *_field = nullptr;
     QListWidget *_list = nullptr;
+    QToolButton *_arrow = nullptr;
 };
 
 } // namespace editor

@@ -8,18 +8,21 @@
 
 namespace editor {
 
-QWidget *buildCodeLanguagePicker(CodeBlock &block, QWidget *parent)
+QWidget *buildCodeLanguagePicker(const std::shared_ptr<CodeBlock> &block, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setFixedWidth(AutoSuggestBox::boxWidth);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(4, 4, 4, 4);
-    const QString &language = block.codeElement->language;
+    const QString &language = block->codeElement->language;
     std::optional<QString> initial;
     if (codeLanguageNames().contains(language))
         initial = language;
     auto *suggest = new AutoSuggestBox(
-        codeLanguageNames(), [&block](const QString &name) { block.chooseLanguage(name); }, initial, box);
+        codeLanguageNames(), [weak = std::weak_ptr<CodeBlock>(block)](const QString &name) {
+            if (auto live = weak.lock())
+                live->chooseLanguage(name);
+        }, initial, box);
     layout->addWidget(suggest);
     return box;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class QWidget;
 
 namespace editor {
@@ -8,7 +10,8 @@ class CodeBlock;
 
 // The code block's language picker: a 110-wide box with 4 of padding around
 // a suggestion box of the language table's names. Choosing a name in the
-// table changes the block's language; other text changes nothing.
-QWidget *buildCodeLanguagePicker(CodeBlock &block, QWidget *parent);
+// table changes the block's language; other text changes nothing. The
+// picker may outlive the block: a choice after the block is gone is dropped.
+QWidget *buildCodeLanguagePicker(const std::shared_ptr<CodeBlock> &block, QWidget *parent);
 
 } // namespace editor

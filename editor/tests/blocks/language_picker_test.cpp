@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ struct Picker
     QWidget window;
     RecordingSurface surface;
     CodeBlock *block = nullptr;
+    std::weak_ptr<CodeBlock> weak;
     AutoSuggestBox *box = nullptr;
 
     explicit Picker(const QString &language)
@@ -52,8 +54,10 @@ struct Picker
         surface.resize(600, 400);
         surface.setElements({std::make_shared<PryxCodeElement>(QStringLiteral("x = 1"), language)});
         surface.layoutBlocks();
-        block = dynamic_cast<CodeBlock *>(surface.manager.blocks[0].get());
-        QWidget *picker = buildCodeLanguagePicker(*block, &window);
+        auto shared = std::dynamic_pointer_cast<CodeBlock>(surface.manager.blocks[0]);
+        block = shared.get();
+        weak = shared;
+        QWidget *picker = buildCodeLanguagePicker(shared, &window);
         picker->move(10, 10);
         box = picker->findChild<AutoSuggestBox *>();
         window.show();
@@ -97,6 +101,17 @@ TEST(CodeLanguagePicker, TypingNarrowsAndAFullNameChangesTheLanguage)
     EXPECT_EQ(picker.surface.languages, QStringList{"python"});
 }
 
+TEST(CodeLanguagePicker, AChoiceAfterTheBlockIsGoneIsDropped)
+{
+    Picker picker(QStringLiteral("cpp"));
+    picker.surface.setElements({std::make_shared<PryxCodeElement>(QStringLiteral("y"), QStringLiteral("cpp"))});
+    picker.surface.layoutBlocks(); // drops the old block from the visible list too
+    picker.field()->clear();
+    QTest::keyClicks(picker.field(), QStringLiteral("python"));
+    ASSERT_TRUE(picker.weak.expired());
+    EXPECT_TRUE(picker.surface.languages.isEmpty());
+}
+
 TEST(CodeLanguagePicker, TapsShowChooseAndClose)
 {
     Picker picker(QStringLiteral("cpp"));
@@ -121,6 +136,12 @@ TEST(CodeLanguagePicker, TapsShowChooseAndClose)
     QTest::mouseClick(picker.field(), Qt::LeftButton);
     QTest::mouseClick(picker.field(), Qt::LeftButton); // a second tap toggles it off
     EXPECT_FALSE(picker.box->isListShown());
+    picker.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker.window, 2000));
+    picker.field()->setFocus();
+    ASSERT_TRUE(picker.box->arrow()->isVisible());
+    QTest::mouseClick(picker.box->arrow(), Qt::LeftButton);
+    EXPECT_TRUE(picker.box->isListShown());
 }
 
 TEST(CodeLanguagePicker, Screenshot)

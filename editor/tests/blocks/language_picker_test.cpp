@@ -91,6 +91,8 @@ TEST(CodeLanguagePicker, TypingNarrowsAndAFullNameChangesTheLanguage)
     EXPECT_EQ(picker.box->list()->width(), 110);
     QTest::keyClicks(picker.field(), QStringLiteral("on"));
     EXPECT_EQ(picker.surface.languages, QStringList{"python"});
+    QTest::keyClick(picker.field(), Qt::Key_Return); // submitting closes the list
+    EXPECT_FALSE(picker.box->isListShown());
 
     picker.field()->selectAll();
     QTest::keyClick(picker.field(), Qt::Key_Backspace);

@@ -132,6 +132,14 @@ private:
     void _persistApproval(const AgentPermissionRequest &request, PermissionDecision decision,
                           PermissionApprovalScope scope, const std::optional<QString> &customPattern);
     void _installAdapterHooks();
+    // The built-in tools that need the agent get their callbacks here.
+    void _injectTodoManageCallbacks();
+    void _injectSpecManageCallbacks();
+    void _injectBgCommandCallbacks();
+    void _injectConfirmToolCallbacks();
+    void _injectSendFileMessageCallbacks();
+    QCoro::Task<QString> _sendFileMessage(QString filePath, std::optional<QString> mimeType);
+    QString _registeredToolNames() const;
     void _createProcessor();
     static constexpr int kTurnStopWaitMs = 5000;
     static QCoro::Task<void> _pumpTurn(std::shared_ptr<LlmChatAdapter> adapter, std::shared_ptr<ResponseStream> stream,
@@ -162,7 +170,7 @@ private:
     std::unique_ptr<MessageReadState> _readState;
     std::shared_ptr<ToolRegistry> _toolRegistry;
     std::shared_ptr<ToolPermissionManager> _permissionManager;
-    std::unique_ptr<CommandSessionPool> _commandSessionPool;
+    std::shared_ptr<CommandSessionPool> _commandSessionPool;
     QList<std::shared_ptr<PendingPermission>> _pendingPermissions;
     QList<std::shared_ptr<PendingConfirm>> _pendingConfirms;
     QSet<QString> _callingToolIds;

@@ -306,3 +306,106 @@ TEST_F(AgentToolWiringTest, FileMessageIsStoredHashedAndAnnounced)
 
 } // namespace
 } // namespace agent
+
+namespace agent {
+namespace {
+
+// The agent's own list operations: the write is done before the event, whose data names the change.
+TEST_F(AgentToolWiringTest, ListOperationsWriteThenAnnounce)
+{
+    const TodoStore todos(DatabaseManager::getInstance(kDevice));
+    const SpecStore specs(DatabaseManager::getInstance(kDevice));
+    for (const char *id : {"a", "b", "c"}) {
+        TodoTopicEntity topic;
+        topic.id = QString::fromLatin1(id);
+        topic.employeeId = kEmployee;
+        topic.title = topic.id;
+        topic.sortOrder = 7;
+        base::test::wait(todos.saveTopic(topic));
+    }
+    TodoTaskItemEntity item;
+    item.id = QStringLiteral("i1");
+    item.employeeId = kEmployee;
+    item.topicId = QStringLiteral("a");
+    base::test::wait(todos.saveTaskItem(item));
+    SpecItemEntity spec;
+    spec.id = QStringLiteral("s1");
+    spec.employeeId = kEmployee;
+    spec.title = QStringLiteral("规格");
+    base::test::wait(specs.save(spec));
+    EXPECT_EQ(base::test::wait(agent->getSpecStats()),
+              (Json{{"draft", 0}, {"pending", 1}, {"in_progress", 0}, {"completed", 0}}));
+
+    struct Step
+    {
+        const char *what;
+        std::function<QCoro::Task<void>()> run;
+        AgentEventType type;
+        Json data;
+        std::function<void()> check;
+    };
+    const auto topic = [&](const char *id) { return *base::test::wait(todos.findTopicByIdIncludingDeleted(QString::fromLatin1(id))); };
+    const QList<Step> steps{
+        {"content without fields", [&] { return agent->updateTopicContent(QStringLiteral("a"), std::nullopt, std::nullopt); },
+         AgentEventType::todoTopicChanged, Json{{"action", "updated"}, {"topicId", "a"}},
+         [&] { EXPECT_EQ(topic("a").title, QStringLiteral("a")); }},
+        {"reorder b, a", [&] { return agent->reorderTopics({QStringLiteral("b"), QStringLiteral("a")}); },
+         AgentEventType::todoTopicChanged, Json{{"action", "reordered"}, {"topicIds", {"b", "a"}}},
+         [&] {
+             EXPECT_EQ(topic("b").sortOrder, 0);
+             EXPECT_EQ(topic("a").sortOrder, 1);
+             EXPECT_EQ(topic("c").sortOrder, 7);
+         }},
+        {"item completed", [&] { return agent->updateTaskItemStatus(QStringLiteral("i1"), QStringLiteral("completed")); },
+         AgentEventType::todoTaskItemChanged, Json{{"action", "updated"}, {"taskId", "i1"}, {"status", "completed"}},
+         [&] {
+             EXPECT_EQ(topic("a").status, QStringLiteral("completed"));
+             EXPECT_TRUE(topic("a").completedAt);
+         }},
+        {"item deleted", [&] { return agent->deleteTaskItem(QStringLiteral("i1")); },
+         AgentEventType::todoTaskItemChanged, Json{{"action", "removed"}, {"taskId", "i1"}},
+         [&] { EXPECT_EQ(topic("a").status, QStringLiteral("pending")); }},
+        {"deleted item's status", [&] { return agent->updateTaskItemStatus(QStringLiteral("i1"), QStringLiteral("in_progress")); },
+         AgentEventType::todoTaskItemChanged, Json{{"action", "updated"}, {"taskId", "i1"}, {"status", "in_progress"}},
+         [&] {
+             EXPECT_EQ(base::test::wait(todos.findTaskItemByIdIncludingDeleted(QStringLiteral("i1")))->status,
+                       QStringLiteral("in_progress"));
+             EXPECT_EQ(topic("a").status, QStringLiteral("pending"));
+         }},
+        {"topic completed", [&] { return agent->updateTopicStatus(QStringLiteral("b"), QStringLiteral("completed")); },
+         AgentEventType::todoTopicChanged, Json{{"action", "updated"}, {"topicId", "b"}, {"status", "completed"}},
+         [&] { EXPECT_TRUE(topic("b").completedAt); }},
+        {"clear completed", [&] { return agent->clearCompletedTopics(); }, AgentEventType::todoTopicChanged,
+         Json{{"action", "cleared"}},
+         [&] {
+             EXPECT_FALSE(base::test::wait(todos.findTopicByIdIncludingDeleted(QStringLiteral("b"))));
+             EXPECT_EQ(base::test::wait(agent->getTodoStats()), (Json{{"pending", 2}, {"in_progress", 0}, {"completed", 0}}));
+         }},
+        {"unknown spec", [&] { return agent->updateSpecStatus(QStringLiteral("nope"), QStringLiteral("completed")); },
+         AgentEventType::specChanged, Json{{"action", "updated"}, {"specId", "nope"}, {"status", "completed"}}, [] {}},
+        {"clear specs", [&] { return agent->clearCompletedSpecs(); }, AgentEventType::specChanged,
+         Json{{"action", "cleared"}, {"employeeId", "emp-1"}}, [] {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        events.clear();
+        base::test::wait(step.run());
+        ASSERT_EQ(events.size(), 1);
+        EXPECT_EQ(events[0].type, step.type);
+        EXPECT_EQ(events[0].employeeId, kEmployee);
+        EXPECT_EQ(events[0].data, step.data);
+        step.check();
+    }
+    // The deleted spec is announced as it now stands.
+    events.clear();
+    base::test::wait(agent->deleteSpec(QStringLiteral("s1")));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].data["action"], "deleted");
+    EXPECT_EQ(events[0].data["spec"]["deleted"], 1);
+    EXPECT_EQ(events[0].data["spec"]["id"], "s1");
+    EXPECT_TRUE(base::test::wait(agent->getActiveSpecs()).isEmpty());
+    EXPECT_EQ(base::test::wait(agent->getAllTopics()).size(), 2);
+}
+
+} // namespace
+} // namespace agent

@@ -107,6 +107,33 @@ public:
     QCoro::Task<QList<base::Json>> getFileOperationsByMessage(QString messageId) override;
     QCoro::Task<void> clearFileOperations() override;
 
+    // To-do topics, their task items and specs of the agent's employee; every change is announced.
+    QCoro::Task<QList<base::Json>> getCurrentTopics() override;
+    QCoro::Task<QList<base::Json>> getPendingTopics() override;
+    QCoro::Task<QList<base::Json>> getCompletedTopics(int limit = 50) override;
+    QCoro::Task<QList<base::Json>> getAllTopics() override;
+    QCoro::Task<QList<base::Json>> getTaskItemsByTopic(QString topicId) override;
+    QCoro::Task<base::Json> getTodoStats() override;
+    QCoro::Task<void> updateTopicStatus(QString topicId, QString status) override;
+    QCoro::Task<void> updateTopicContent(QString topicId, std::optional<QString> title,
+                                                 std::optional<QString> description) override;
+    QCoro::Task<void> deleteTopic(QString topicId) override;
+    QCoro::Task<void> reorderTopics(QStringList topicIds) override;
+    QCoro::Task<void> clearCompletedTopics() override;
+    QCoro::Task<void> updateTaskItemStatus(QString taskId, QString status) override;
+    QCoro::Task<void> updateTaskItemContent(QString taskId, std::optional<QString> title,
+                                                    std::optional<QString> content) override;
+    QCoro::Task<void> deleteTaskItem(QString taskId) override;
+    QCoro::Task<void> reorderTaskItems(QStringList taskItemIds) override;
+    QCoro::Task<QList<base::Json>> getActiveSpecs() override;
+    QCoro::Task<QList<base::Json>> getCompletedSpecs(int limit = 50) override;
+    QCoro::Task<base::Json> getSpecStats() override;
+    QCoro::Task<void> updateSpecStatus(QString specId, QString status) override;
+    QCoro::Task<void> updateSpecContent(QString specId, QString content) override;
+    QCoro::Task<void> deleteSpec(QString specId) override;
+    QCoro::Task<void> reorderSpecs(QStringList specIds) override;
+    QCoro::Task<void> clearCompletedSpecs() override;
+
     // What the adapter reports, turned into state and events.
     void _handleRetryStatusChanged(const RetryStatus &status);
     void _broadcastMessageStatusChange(const base::Json &extra, const QString &messageId, AgentMessageStatus status,

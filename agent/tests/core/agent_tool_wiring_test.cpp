@@ -3,7 +3,9 @@
 #include "agent/src/agent/processor/message_processor.h"
 #include "agent/src/agent/tool/builtin/bg_command_tool.h"
 #include "agent/src/agent/tool/builtin/command_session_pool.h"
+#include "agent/src/agent/tool/builtin/project_list_tool.h"
 #include "agent/src/agent/tool/builtin/send_file_message_tool.h"
+#include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/builtin/spawn_sub_agent_tool.h"
 #include "agent/src/agent/tool/builtin/todo_manage_tool.h"
 #include "agent/src/agent/tool/tool_registry.h"
@@ -242,10 +244,38 @@ TEST_F(AgentToolWiringTest, BackgroundCommandsRunInTheAgentsPool)
     adapter->setChatCapability(nullptr, std::nullopt);
     EXPECT_FALSE(base::test::wait(bg->monitorLlm(QStringLiteral("状态?"))));
 
-    // A sub-agent executor present when the pool is handed out shares it too.
+    // A sub-agent's background commands share the parent's pool and its session limit.
     const auto spawn = tool<SpawnSubAgentTool>("spawn_sub_agent");
-    ASSERT_TRUE(spawn);
-    EXPECT_FALSE(spawn->executor) << "the sub-agent wiring is not built yet; update this check with it";
+    ASSERT_TRUE(spawn && spawn->executor);
+    EXPECT_EQ(spawn->executor->commandSessionPool.get(), agent->commandSessionPool());
+}
+
+TEST_F(AgentToolWiringTest, SubAgentAndProjectCallbacksSeeTheAgentAsItIsNow)
+{
+    const auto spawn = tool<SpawnSubAgentTool>("spawn_sub_agent");
+    ASSERT_TRUE(spawn && spawn->executor && spawn->getAvailableTools && spawn->readFileContent);
+    EXPECT_EQ(spawn->employeeId, kEmployee);
+    EXPECT_EQ(spawn->getAvailableTools().size(), agent->toolRegistry().length());
+    EXPECT_FALSE(base::test::wait(spawn->readFileContent(QDir(folder()).filePath(QStringLiteral("none.txt")))));
+
+    // Without the parent's handler a sub-agent's question is denied.
+    const auto handler = agent->permissionManager().permissionRequestHandler;
+    agent->permissionManager().permissionRequestHandler = nullptr;
+    AgentPermissionRequest request;
+    request.requestId = QStringLiteral("r1");
+    EXPECT_EQ(base::test::wait(spawn->executor->permissionHandler(request)), PermissionDecision::deny);
+    agent->permissionManager().permissionRequestHandler = handler;
+
+    const auto projects = tool<ProjectListTool>("project_list");
+    ASSERT_TRUE(projects && projects->getCurrentProjectUuid);
+    EXPECT_FALSE(projects->getCurrentProjectUuid());
+    base::test::wait(agent->setContext(Json{{"systemPrompt", "你是助手"}, {"projectUuid", "p-1"}, {"workPath", "/w"},
+                                            {"projectName", nullptr}, {"other", 1}}));
+    EXPECT_EQ(projects->getCurrentProjectUuid(), QStringLiteral("p-1"));
+    const auto config = base::test::wait(spawn->executor->resolveConfig(QStringLiteral("any")));
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->systemPrompt, QStringLiteral("你是助手"));
+    EXPECT_EQ(config->context, (Json{{"projectUuid", "p-1"}, {"workPath", "/w"}}));
 }
 
 TEST_F(AgentToolWiringTest, FileMessageIsStoredHashedAndAnnounced)

@@ -85,6 +85,7 @@ QCoro::Task<void> AgentImpl::initialize(QString employeeId)
     _toolRegistry->registerTools(BuiltinTools::all());
     _injectTodoManageCallbacks();
     _injectSpecManageCallbacks();
+    _injectSpawnSubAgentCallbacks();
     _fileOperationStore = std::make_unique<FileOperationStore>(DatabaseManager::getInstance(_deviceId));
     _fileOperationTracker = std::make_unique<FileOperationTracker>(_fileOperationStore.get(), employeeId);
     _tokenUsageTracker = std::make_unique<TokenUsageTracker>();
@@ -92,6 +93,8 @@ QCoro::Task<void> AgentImpl::initialize(QString employeeId)
     _injectBgCommandCallbacks();
     _injectConfirmToolCallbacks();
     _injectSendFileMessageCallbacks();
+    _injectProjectListCallbacks();
+    _injectQueryConversationHistoryCallbacks();
     _adapter->setToolRegistry(_toolRegistry);
     _adapter->setPermissionManager(_permissionManager);
     _installAdapterHooks();

@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/i_agent.h"
 #include "agent/src/agent/tool/permission_decision.h"
+#include "agent/src/service/agent_runtime_config.h"
 #include "agent/src/entity/agent_permission_request.h"
 #include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
@@ -165,6 +166,10 @@ private:
     void _injectBgCommandCallbacks();
     void _injectConfirmToolCallbacks();
     void _injectSendFileMessageCallbacks();
+    void _injectProjectListCallbacks();
+    void _injectQueryConversationHistoryCallbacks();
+    void _injectSpawnSubAgentCallbacks();
+    AgentRuntimeConfig _buildAgentRuntimeConfig() const;
     QCoro::Task<QString> _sendFileMessage(QString filePath, std::optional<QString> mimeType);
     QString _registeredToolNames() const;
     void _createProcessor();

@@ -4,6 +4,7 @@
 #include "agent/src/agent/tool/builtin/bg_command_tool.h"
 #include "agent/src/agent/tool/builtin/command_session_pool.h"
 #include "agent/src/agent/tool/builtin/project_list_tool.h"
+#include "agent/src/agent/tool/builtin/query_conversation_history_tool.h"
 #include "agent/src/agent/tool/builtin/send_file_message_tool.h"
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/builtin/spawn_sub_agent_tool.h"
@@ -276,6 +277,33 @@ TEST_F(AgentToolWiringTest, SubAgentAndProjectCallbacksSeeTheAgentAsItIsNow)
     ASSERT_TRUE(config);
     EXPECT_EQ(config->systemPrompt, QStringLiteral("你是助手"));
     EXPECT_EQ(config->context, (Json{{"projectUuid", "p-1"}, {"workPath", "/w"}}));
+}
+
+// The history query reads the agent's in-memory conversation of the asked employee.
+TEST_F(AgentToolWiringTest, HistoryQueryReadsTheSessionInMemory)
+{
+    const auto history = tool<QueryConversationHistoryTool>("query_conversation_history");
+    ASSERT_TRUE(history && history->queryHistory);
+    EXPECT_EQ(history->employeeId, kEmployee);
+    for (int i = 1; i <= 4; ++i) {
+        ChatMessage message = ChatMessage::user(QStringLiteral("u%1").arg(i), kEmployee,
+                                                i % 2 ? QStringLiteral("abc %1").arg(i) : QStringLiteral("ABC"));
+        message.seq = i;
+        adapter->sessionMemory().addMessage(kEmployee, kDevice, message);
+    }
+    QueryConversationHistoryTool::Query query;
+    query.employeeId = kEmployee;
+    query.keyword = QStringLiteral("abc");
+    query.role = QStringLiteral("user");
+    query.limit = 1;
+    const Json page = base::test::wait(history->queryHistory(query));
+    EXPECT_EQ(page["total"], 2);
+    EXPECT_EQ(page["hasMore"], true);
+    ASSERT_EQ(page["messages"].size(), 1u);
+    EXPECT_EQ(page["messages"][0]["seq"], 1);
+
+    query.employeeId = QStringLiteral("someone-else");
+    EXPECT_EQ(base::test::wait(history->queryHistory(query))["total"], 0);
 }
 
 TEST_F(AgentToolWiringTest, FileMessageIsStoredHashedAndAnnounced)

@@ -3,6 +3,7 @@
 #include "agent/src/agent/processor/message_processor.h"
 #include "agent/src/agent/tool/builtin/bg_command_tool.h"
 #include "agent/src/agent/tool/builtin/command_session_pool.h"
+#include "agent/src/agent/tool/builtin/confirm_tool.h"
 #include "agent/src/agent/tool/builtin/project_list_tool.h"
 #include "agent/src/agent/tool/builtin/query_conversation_history_tool.h"
 #include "agent/src/agent/tool/builtin/send_file_message_tool.h"
@@ -277,6 +278,29 @@ TEST_F(AgentToolWiringTest, SubAgentAndProjectCallbacksSeeTheAgentAsItIsNow)
     ASSERT_TRUE(config);
     EXPECT_EQ(config->systemPrompt, QStringLiteral("你是助手"));
     EXPECT_EQ(config->context, (Json{{"projectUuid", "p-1"}, {"workPath", "/w"}}));
+}
+
+// The confirm tool's question reaches the user through the agent and comes back with the chosen key.
+TEST_F(AgentToolWiringTest, ConfirmToolAsksThroughTheAgent)
+{
+    const auto confirm = tool<ConfirmTool>("confirm");
+    ASSERT_TRUE(confirm && confirm->onConfirmRequest);
+    AgentConfirmRequest request;
+    request.requestId = QStringLiteral("q1");
+    request.title = QStringLiteral("部署");
+    request.message = QStringLiteral("选环境");
+    request.options = {ConfirmOption{QStringLiteral("a"), QStringLiteral("测试"), std::nullopt},
+                       ConfirmOption{QStringLiteral("b"), QStringLiteral("生产"), std::nullopt}};
+    std::optional<QString> answer;
+    auto ask = [&]() -> QCoro::Task<void> { answer = co_await confirm->onConfirmRequest(request); };
+    auto running = ask();
+    ASSERT_TRUE(test::waitUntil([this] { return agent->getPendingConfirmRequest().has_value(); }));
+    ASSERT_EQ(eventsOf(AgentEventType::confirmRequest).size(), 1);
+    EXPECT_EQ(eventsOf(AgentEventType::confirmRequest)[0].data["requestId"], "q1");
+    base::test::wait(agent->respondToConfirm(QStringLiteral("q1"), QStringLiteral("b")));
+    base::test::wait(std::move(running));
+    EXPECT_EQ(answer, QStringLiteral("b"));
+    EXPECT_FALSE(agent->getPendingConfirmRequest());
 }
 
 // The history query reads the agent's in-memory conversation of the asked employee.

@@ -80,6 +80,33 @@ public:
     virtual QCoro::Task<QList<base::Json>> getFileOperationsByMessage(QString messageId) = 0;
     virtual QCoro::Task<void> clearFileOperations() = 0;
 
+    // To-do topics, their task items and specs of the agent's employee; every change is announced.
+    virtual QCoro::Task<QList<base::Json>> getCurrentTopics() = 0;
+    virtual QCoro::Task<QList<base::Json>> getPendingTopics() = 0;
+    virtual QCoro::Task<QList<base::Json>> getCompletedTopics(int limit = 50) = 0;
+    virtual QCoro::Task<QList<base::Json>> getAllTopics() = 0;
+    virtual QCoro::Task<QList<base::Json>> getTaskItemsByTopic(QString topicId) = 0;
+    virtual QCoro::Task<base::Json> getTodoStats() = 0;
+    virtual QCoro::Task<void> updateTopicStatus(QString topicId, QString status) = 0;
+    virtual QCoro::Task<void> updateTopicContent(QString topicId, std::optional<QString> title,
+                                                 std::optional<QString> description) = 0;
+    virtual QCoro::Task<void> deleteTopic(QString topicId) = 0;
+    virtual QCoro::Task<void> reorderTopics(QStringList topicIds) = 0;
+    virtual QCoro::Task<void> clearCompletedTopics() = 0;
+    virtual QCoro::Task<void> updateTaskItemStatus(QString taskId, QString status) = 0;
+    virtual QCoro::Task<void> updateTaskItemContent(QString taskId, std::optional<QString> title,
+                                                    std::optional<QString> content) = 0;
+    virtual QCoro::Task<void> deleteTaskItem(QString taskId) = 0;
+    virtual QCoro::Task<void> reorderTaskItems(QStringList taskItemIds) = 0;
+    virtual QCoro::Task<QList<base::Json>> getActiveSpecs() = 0;
+    virtual QCoro::Task<QList<base::Json>> getCompletedSpecs(int limit = 50) = 0;
+    virtual QCoro::Task<base::Json> getSpecStats() = 0;
+    virtual QCoro::Task<void> updateSpecStatus(QString specId, QString status) = 0;
+    virtual QCoro::Task<void> updateSpecContent(QString specId, QString content) = 0;
+    virtual QCoro::Task<void> deleteSpec(QString specId) = 0;
+    virtual QCoro::Task<void> reorderSpecs(QStringList specIds) = 0;
+    virtual QCoro::Task<void> clearCompletedSpecs() = 0;
+
 signals:
     void onStateChanged(const agent::AgentStateSnapshot &snapshot);
     void onEvent(const agent::AgentEvent &event);

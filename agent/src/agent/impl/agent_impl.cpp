@@ -83,10 +83,18 @@ QCoro::Task<void> AgentImpl::initialize(QString employeeId)
     if (!self)
         co_return;
     _toolRegistry->registerTools(BuiltinTools::all());
+    _injectTodoManageCallbacks();
+    _injectSpecManageCallbacks();
+    _injectSpawnSubAgentCallbacks();
     _fileOperationStore = std::make_unique<FileOperationStore>(DatabaseManager::getInstance(_deviceId));
     _fileOperationTracker = std::make_unique<FileOperationTracker>(_fileOperationStore.get(), employeeId);
     _tokenUsageTracker = std::make_unique<TokenUsageTracker>();
-    _commandSessionPool = std::make_unique<CommandSessionPool>(5);
+    _commandSessionPool = std::make_shared<CommandSessionPool>(5);
+    _injectBgCommandCallbacks();
+    _injectConfirmToolCallbacks();
+    _injectSendFileMessageCallbacks();
+    _injectProjectListCallbacks();
+    _injectQueryConversationHistoryCallbacks();
     _adapter->setToolRegistry(_toolRegistry);
     _adapter->setPermissionManager(_permissionManager);
     _installAdapterHooks();

@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/i_agent.h"
 #include "agent/src/agent/tool/permission_decision.h"
+#include "agent/src/service/agent_runtime_config.h"
 #include "agent/src/entity/agent_permission_request.h"
 #include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
@@ -107,6 +108,33 @@ public:
     QCoro::Task<QList<base::Json>> getFileOperationsByMessage(QString messageId) override;
     QCoro::Task<void> clearFileOperations() override;
 
+    // To-do topics, their task items and specs of the agent's employee; every change is announced.
+    QCoro::Task<QList<base::Json>> getCurrentTopics() override;
+    QCoro::Task<QList<base::Json>> getPendingTopics() override;
+    QCoro::Task<QList<base::Json>> getCompletedTopics(int limit = 50) override;
+    QCoro::Task<QList<base::Json>> getAllTopics() override;
+    QCoro::Task<QList<base::Json>> getTaskItemsByTopic(QString topicId) override;
+    QCoro::Task<base::Json> getTodoStats() override;
+    QCoro::Task<void> updateTopicStatus(QString topicId, QString status) override;
+    QCoro::Task<void> updateTopicContent(QString topicId, std::optional<QString> title,
+                                                 std::optional<QString> description) override;
+    QCoro::Task<void> deleteTopic(QString topicId) override;
+    QCoro::Task<void> reorderTopics(QStringList topicIds) override;
+    QCoro::Task<void> clearCompletedTopics() override;
+    QCoro::Task<void> updateTaskItemStatus(QString taskId, QString status) override;
+    QCoro::Task<void> updateTaskItemContent(QString taskId, std::optional<QString> title,
+                                                    std::optional<QString> content) override;
+    QCoro::Task<void> deleteTaskItem(QString taskId) override;
+    QCoro::Task<void> reorderTaskItems(QStringList taskItemIds) override;
+    QCoro::Task<QList<base::Json>> getActiveSpecs() override;
+    QCoro::Task<QList<base::Json>> getCompletedSpecs(int limit = 50) override;
+    QCoro::Task<base::Json> getSpecStats() override;
+    QCoro::Task<void> updateSpecStatus(QString specId, QString status) override;
+    QCoro::Task<void> updateSpecContent(QString specId, QString content) override;
+    QCoro::Task<void> deleteSpec(QString specId) override;
+    QCoro::Task<void> reorderSpecs(QStringList specIds) override;
+    QCoro::Task<void> clearCompletedSpecs() override;
+
     // What the adapter reports, turned into state and events.
     void _handleRetryStatusChanged(const RetryStatus &status);
     void _broadcastMessageStatusChange(const base::Json &extra, const QString &messageId, AgentMessageStatus status,
@@ -132,6 +160,18 @@ private:
     void _persistApproval(const AgentPermissionRequest &request, PermissionDecision decision,
                           PermissionApprovalScope scope, const std::optional<QString> &customPattern);
     void _installAdapterHooks();
+    // The built-in tools that need the agent get their callbacks here.
+    void _injectTodoManageCallbacks();
+    void _injectSpecManageCallbacks();
+    void _injectBgCommandCallbacks();
+    void _injectConfirmToolCallbacks();
+    void _injectSendFileMessageCallbacks();
+    void _injectProjectListCallbacks();
+    void _injectQueryConversationHistoryCallbacks();
+    void _injectSpawnSubAgentCallbacks();
+    AgentRuntimeConfig _buildAgentRuntimeConfig() const;
+    QCoro::Task<QString> _sendFileMessage(QString filePath, std::optional<QString> mimeType);
+    QString _registeredToolNames() const;
     void _createProcessor();
     static constexpr int kTurnStopWaitMs = 5000;
     static QCoro::Task<void> _pumpTurn(std::shared_ptr<LlmChatAdapter> adapter, std::shared_ptr<ResponseStream> stream,
@@ -162,7 +202,7 @@ private:
     std::unique_ptr<MessageReadState> _readState;
     std::shared_ptr<ToolRegistry> _toolRegistry;
     std::shared_ptr<ToolPermissionManager> _permissionManager;
-    std::unique_ptr<CommandSessionPool> _commandSessionPool;
+    std::shared_ptr<CommandSessionPool> _commandSessionPool;
     QList<std::shared_ptr<PendingPermission>> _pendingPermissions;
     QList<std::shared_ptr<PendingConfirm>> _pendingConfirms;
     QSet<QString> _callingToolIds;

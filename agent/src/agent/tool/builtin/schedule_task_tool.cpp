@@ -1,5 +1,6 @@
 #include "agent/src/agent/tool/builtin/schedule_task_tool.h"
 
+#include "agent/src/agent/tool/builtin/string_schema.h"
 #include "agent/src/agent/adapter/retry_util.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/utils/logger.h"
@@ -34,18 +35,6 @@ QString shown(const base::Json &map, const char *key)
     return base::jsonToString(*it);
 }
 
-base::Json prop(const QString &description, std::initializer_list<const char *> values = {})
-{
-    base::Json p{{"type", "string"}, {"description", description.toStdString()}};
-    if (values.size() > 0) {
-        base::Json list = base::Json::array();
-        for (const char *v : values)
-            list.push_back(v);
-        p["enum"] = list;
-    }
-    return p;
-}
-
 } // namespace
 
 QString ScheduleTaskTool::description() const
@@ -65,17 +54,17 @@ QString ScheduleTaskTool::description() const
 base::Json ScheduleTaskTool::inputJsonSchema() const
 {
     base::Json properties = base::Json::object();
-    properties["action"] = prop(QStringLiteral("要执行的操作：创建新任务、列出现有任务、取消/删除任务（两者都会永久移除任务）。用户想移除/停止定时任务时使用 \"delete\"。"),
+    properties["action"] = stringProperty(QStringLiteral("要执行的操作：创建新任务、列出现有任务、取消/删除任务（两者都会永久移除任务）。用户想移除/停止定时任务时使用 \"delete\"。"),
                                 {"create", "list", "cancel", "delete"});
-    properties["message"] = prop(QStringLiteral("定时触发时要执行的任务指令。此内容不会立即执行，而是在未来的计划时间作为消息发送给你。请编写清晰、自包含的指令，让未来的你能理解并执行，包括使用哪些工具和期望什么产出。"));
-    properties["schedule"] = prop(QStringLiteral("定时表达式。\n"
+    properties["message"] = stringProperty(QStringLiteral("定时触发时要执行的任务指令。此内容不会立即执行，而是在未来的计划时间作为消息发送给你。请编写清晰、自包含的指令，让未来的你能理解并执行，包括使用哪些工具和期望什么产出。"));
+    properties["schedule"] = stringProperty(QStringLiteral("定时表达式。\n"
                                                  "- Cron：\"0 9 * * 1-5\"（工作日 9 点），\"*/30 * * * *\"（每 30 分钟）\n"
                                                  "- ISO 8601 时长：\"PT1H\"（每小时），\"P1D\"（每天），\"PT30M\"（每 30 分钟）"));
-    properties["name"] = prop(QStringLiteral("任务简短名称，例如\"每日工作汇报\"。"));
-    properties["taskId"] = prop(QStringLiteral("任务 ID（action=cancel 或 action=delete 时必需）。"));
-    properties["repeatType"] = prop(QStringLiteral("执行策略（仅 action=create）。重要：必须根据用户意图显式设置此字段。\"once\" = 仅执行一次然后自动禁用。\"recurring\" = 按计划无限重复。如果用户说\"每隔 X\"、\"定期\"、\"每天\"、\"每周\"或任何重复模式，使用 \"recurring\"。如果用户想要一次性提醒或操作，使用 \"once\"。"),
+    properties["name"] = stringProperty(QStringLiteral("任务简短名称，例如\"每日工作汇报\"。"));
+    properties["taskId"] = stringProperty(QStringLiteral("任务 ID（action=cancel 或 action=delete 时必需）。"));
+    properties["repeatType"] = stringProperty(QStringLiteral("执行策略（仅 action=create）。重要：必须根据用户意图显式设置此字段。\"once\" = 仅执行一次然后自动禁用。\"recurring\" = 按计划无限重复。如果用户说\"每隔 X\"、\"定期\"、\"每天\"、\"每周\"或任何重复模式，使用 \"recurring\"。如果用户想要一次性提醒或操作，使用 \"once\"。"),
                                     {"once", "recurring"});
-    properties["taskType"] = prop(QStringLiteral("任务类型（仅 action=create）。\"reminder\" = 提醒通知。你写的消息就是最终的提醒内容，触发时直接作为助手消息发送给用户。不调用 LLM API，不执行工具。\"task\" = 自主执行任务。触发时，你的指令（消息）将作为系统消息通过队列注入主 Agent，Agent 将使用可用工具执行任务。请为未来的自己编写详细指令。默认：\"reminder\"。仅当定时操作需要使用工具时（如文件操作、API 调用、代码执行）才使用 \"task\"。"),
+    properties["taskType"] = stringProperty(QStringLiteral("任务类型（仅 action=create）。\"reminder\" = 提醒通知。你写的消息就是最终的提醒内容，触发时直接作为助手消息发送给用户。不调用 LLM API，不执行工具。\"task\" = 自主执行任务。触发时，你的指令（消息）将作为系统消息通过队列注入主 Agent，Agent 将使用可用工具执行任务。请为未来的自己编写详细指令。默认：\"reminder\"。仅当定时操作需要使用工具时（如文件操作、API 调用、代码执行）才使用 \"task\"。"),
                                   {"reminder", "task"});
     return base::Json{{"type", "object"}, {"properties", properties}, {"required", base::Json::array({"action"})}};
 }

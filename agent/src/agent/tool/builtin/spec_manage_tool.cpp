@@ -1,5 +1,6 @@
 #include "agent/src/agent/tool/builtin/spec_manage_tool.h"
 
+#include "agent/src/agent/tool/builtin/string_schema.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/persistence/record_id.h"
 
@@ -9,23 +10,6 @@ namespace agent {
 namespace {
 
 using tool::ToolResult;
-
-bool filled(const std::optional<QString> &value)
-{
-    return value && !value->isEmpty();
-}
-
-base::Json prop(const char *description, std::initializer_list<const char *> values = {})
-{
-    base::Json p{{"type", "string"}, {"description", description}};
-    if (values.size() > 0) {
-        base::Json list = base::Json::array();
-        for (const char *v : values)
-            list.push_back(v);
-        p["enum"] = list;
-    }
-    return p;
-}
 
 } // namespace
 
@@ -47,14 +31,14 @@ QString SpecManageTool::description() const
 base::Json SpecManageTool::inputJsonSchema() const
 {
     base::Json properties = base::Json::object();
-    properties["action"] = prop("要对规格列表执行的操作。", {"add", "list", "update", "remove", "clear"});
-    properties["title"] = prop("规格项标题。\"add\" 时必需，\"update\" 时可选用于修改标题。");
-    properties["content"] = prop("规格项内容/描述。\"add\" 和 \"update\" 时可选。");
-    properties["id"] = prop("规格项 ID。\"update\" 和 \"remove\" 时必需。");
-    properties["status"] = prop("项目的新状态。用于 \"update\" 操作。", {"draft", "pending", "in_progress", "completed"});
-    properties["priority"] = prop("\"add\" 操作的优先级。默认：\"medium\"。", {"low", "medium", "high"});
-    properties["tags"] = prop("\"add\" 操作的标签，逗号分隔。");
-    properties["scope"] = prop("列表显示范围。默认：\"active\"。", {"active", "completed", "all"});
+    properties["action"] = stringProperty("要对规格列表执行的操作。", {"add", "list", "update", "remove", "clear"});
+    properties["title"] = stringProperty("规格项标题。\"add\" 时必需，\"update\" 时可选用于修改标题。");
+    properties["content"] = stringProperty("规格项内容/描述。\"add\" 和 \"update\" 时可选。");
+    properties["id"] = stringProperty("规格项 ID。\"update\" 和 \"remove\" 时必需。");
+    properties["status"] = stringProperty("项目的新状态。用于 \"update\" 操作。", {"draft", "pending", "in_progress", "completed"});
+    properties["priority"] = stringProperty("\"add\" 操作的优先级。默认：\"medium\"。", {"low", "medium", "high"});
+    properties["tags"] = stringProperty("\"add\" 操作的标签，逗号分隔。");
+    properties["scope"] = stringProperty("列表显示范围。默认：\"active\"。", {"active", "completed", "all"});
     return base::Json{{"type", "object"}, {"properties", properties}, {"required", base::Json::array({"action"})}};
 }
 
@@ -76,14 +60,14 @@ QCoro::Task<ToolResult> SpecManageTool::execute(base::Json arguments)
     const auto tags = optText(arguments, "tags");
     const auto scope = optText(arguments, "scope");
 
-    if (!filled(action))
+    if (!isFilled(action))
         co_return ToolResult::error(QStringLiteral("action is required"));
     if (!employeeId)
         co_return ToolResult::error(QStringLiteral("Spec tool not initialized"));
     const QString &a = *action;
 
     if (a == QLatin1String("add")) {
-        if (!filled(title))
+        if (!isFilled(title))
             co_return ToolResult::error(QStringLiteral("title is required for add action"));
         SpecItemEntity item;
         // The id carries a random part: two adds in one millisecond would otherwise replace each other.
@@ -102,9 +86,9 @@ QCoro::Task<ToolResult> SpecManageTool::execute(base::Json arguments)
     if (a == QLatin1String("list"))
         co_return co_await _list(scope);
     if (a == QLatin1String("update")) {
-        if (!filled(id))
+        if (!isFilled(id))
             co_return ToolResult::error(QStringLiteral("id is required for update action"));
-        if (!status && !filled(title) && !filled(content))
+        if (!status && !isFilled(title) && !isFilled(content))
             co_return ToolResult::error(QStringLiteral("At least one of status, title, or content is required for update action"));
         base::Json data{{"action", "updated"}, {"specId", id->toStdString()}};
         if (status) {
@@ -118,7 +102,7 @@ QCoro::Task<ToolResult> SpecManageTool::execute(base::Json arguments)
                 co_await updateSpecStatus(*id, *status);
             data["status"] = status->toStdString();
         }
-        if ((filled(title) || filled(content)) && updateSpecContent)
+        if ((isFilled(title) || isFilled(content)) && updateSpecContent)
             co_await updateSpecContent(*id, title, content);
         _emit(std::move(data));
         QString text = QStringLiteral("Spec updated: [") + *id + u']';
@@ -131,7 +115,7 @@ QCoro::Task<ToolResult> SpecManageTool::execute(base::Json arguments)
         co_return ToolResult::success(text);
     }
     if (a == QLatin1String("remove")) {
-        if (!filled(id))
+        if (!isFilled(id))
             co_return ToolResult::error(QStringLiteral("id is required for remove action"));
         if (deleteSpec)
             co_await deleteSpec(*id);

@@ -1,5 +1,6 @@
 #include "agent/src/agent/tool/builtin/todo_manage_tool.h"
 
+#include "agent/src/agent/tool/builtin/string_schema.h"
 #include "agent/src/persistence/entities/map_read.h"
 
 #include "base/clock.h"
@@ -10,23 +11,6 @@ namespace agent {
 namespace {
 
 using tool::ToolResult;
-
-bool filled(const std::optional<QString> &value)
-{
-    return value && !value->isEmpty();
-}
-
-base::Json prop(const char *description, std::initializer_list<const char *> values = {})
-{
-    base::Json p{{"type", "string"}, {"description", description}};
-    if (values.size() > 0) {
-        base::Json list = base::Json::array();
-        for (const char *v : values)
-            list.push_back(v);
-        p["enum"] = list;
-    }
-    return p;
-}
 
 QString newId(const char *prefix)
 {
@@ -65,17 +49,17 @@ QString TodoManageTool::description() const
 base::Json TodoManageTool::inputJsonSchema() const
 {
     base::Json properties = base::Json::object();
-    properties["action"] = prop("要对待办列表执行的操作。",
+    properties["action"] = stringProperty("要对待办列表执行的操作。",
                                 {"add", "add_task", "list", "update", "update_task", "remove", "remove_task", "clear"});
-    properties["title"] = prop("主题标题。\"add\" 时必需。");
-    properties["content"] = prop("主题描述。\"add\" 时可选。");
-    properties["id"] = prop("主题 ID。\"update\"、\"remove\" 时必需。");
-    properties["scope"] = prop("列表显示范围。默认：\"current\"。", {"current", "pending", "all"});
-    properties["topic_id"] = prop("主题 ID。\"add_task\" 时必需。");
-    properties["task_id"] = prop("任务子项 ID。\"update_task\"、\"remove_task\" 时必需。");
-    properties["task_title"] = prop("任务子项标题。\"add_task\" 时必需。");
-    properties["task_content"] = prop("任务子项内容（markdown）。\"add_task\"、\"update_task\" 时可选。");
-    properties["status"] = prop("状态。\"update_task\" 时可选。", {"pending", "in_progress", "completed"});
+    properties["title"] = stringProperty("主题标题。\"add\" 时必需。");
+    properties["content"] = stringProperty("主题描述。\"add\" 时可选。");
+    properties["id"] = stringProperty("主题 ID。\"update\"、\"remove\" 时必需。");
+    properties["scope"] = stringProperty("列表显示范围。默认：\"current\"。", {"current", "pending", "all"});
+    properties["topic_id"] = stringProperty("主题 ID。\"add_task\" 时必需。");
+    properties["task_id"] = stringProperty("任务子项 ID。\"update_task\"、\"remove_task\" 时必需。");
+    properties["task_title"] = stringProperty("任务子项标题。\"add_task\" 时必需。");
+    properties["task_content"] = stringProperty("任务子项内容（markdown）。\"add_task\"、\"update_task\" 时可选。");
+    properties["status"] = stringProperty("状态。\"update_task\" 时可选。", {"pending", "in_progress", "completed"});
     return base::Json{{"type", "object"}, {"properties", properties}, {"required", base::Json::array({"action"})}};
 }
 
@@ -99,7 +83,7 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
     const auto taskContent = optText(arguments, "task_content");
     const auto status = optText(arguments, "status");
 
-    if (!filled(action))
+    if (!isFilled(action))
         co_return ToolResult::error(QStringLiteral("action is required"));
     if (!employeeId)
         co_return ToolResult::error(QStringLiteral("Todo tool not initialized"));
@@ -107,7 +91,7 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
     const qint64 now = base::Clock::current().nowMs();
 
     if (a == QLatin1String("add")) {
-        if (!filled(title))
+        if (!isFilled(title))
             co_return ToolResult::error(QStringLiteral("title is required for add action"));
         TodoTopicEntity topic;
         topic.id = newId("topic_");
@@ -121,9 +105,9 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
         co_return ToolResult::success(QStringLiteral("Todo topic added: [") + topic.id + QStringLiteral("] ") + *title);
     }
     if (a == QLatin1String("add_task")) {
-        if (!filled(topicId))
+        if (!isFilled(topicId))
             co_return ToolResult::error(QStringLiteral("topic_id is required for add_task action"));
-        if (!filled(taskTitle))
+        if (!isFilled(taskTitle))
             co_return ToolResult::error(QStringLiteral("task_title is required for add_task action"));
         TodoTaskItemEntity item;
         item.id = newId("task_");
@@ -146,9 +130,9 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
     if (a == QLatin1String("list"))
         co_return co_await _list(scope);
     if (a == QLatin1String("update")) {
-        if (!filled(id))
+        if (!isFilled(id))
             co_return ToolResult::error(QStringLiteral("id is required for update action"));
-        if (!filled(title) && !filled(content))
+        if (!isFilled(title) && !isFilled(content))
             co_return ToolResult::error(QStringLiteral("At least one of title or content is required for update action"));
         if (updateTopicContent)
             co_await updateTopicContent(*id, title, content);
@@ -161,13 +145,13 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
         co_return ToolResult::success(text);
     }
     if (a == QLatin1String("update_task")) {
-        if (!filled(taskId))
+        if (!isFilled(taskId))
             co_return ToolResult::error(QStringLiteral("task_id is required for update_task action"));
-        if (!status && !filled(taskTitle) && !filled(taskContent)) {
+        if (!status && !isFilled(taskTitle) && !isFilled(taskContent)) {
             co_return ToolResult::error(
                 QStringLiteral("At least one of status, task_title, or task_content is required for update_task action"));
         }
-        if ((filled(taskTitle) || filled(taskContent)) && updateTaskItemContent)
+        if ((isFilled(taskTitle) || isFilled(taskContent)) && updateTaskItemContent)
             co_await updateTaskItemContent(*taskId, taskTitle, taskContent);
         base::Json data{{"action", "updated"}, {"taskId", taskId->toStdString()}};
         if (status) {
@@ -192,7 +176,7 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
         co_return ToolResult::success(text);
     }
     if (a == QLatin1String("remove")) {
-        if (!filled(id))
+        if (!isFilled(id))
             co_return ToolResult::error(QStringLiteral("id is required for remove action"));
         if (deleteTopic)
             co_await deleteTopic(*id);
@@ -200,7 +184,7 @@ QCoro::Task<ToolResult> TodoManageTool::execute(base::Json arguments)
         co_return ToolResult::success(QStringLiteral("Todo topic removed: [") + *id + u']');
     }
     if (a == QLatin1String("remove_task")) {
-        if (!filled(taskId))
+        if (!isFilled(taskId))
             co_return ToolResult::error(QStringLiteral("task_id is required for remove_task action"));
         if (deleteTaskItem)
             co_await deleteTaskItem(*taskId);

@@ -7,9 +7,11 @@
 #include "app/widgets/dialog/desktop_popup_header.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
+#include "app/widgets/status_bar/sync_file_info_dialog.h"
 #include "app/widgets/status_bar/sync_task_queue.h"
 #include "app/widgets/status_bar/sync_task_texts.h"
 #include "ui_kit/popup/popup_window.h"
+#include "ui_kit/utils/delay_scheduler.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,8 +67,79 @@ StatusGlyph statusGlyph(SyncTaskStatus status)
 } // namespace
 
 SyncTaskItem::SyncTaskItem(const SyncTask &task, SyncListPopupController *controller, QWidget *parent)
-    : QWidget(parent), _task(task)
+    : QWidget(parent), _task(task), _controller(controller)
 {
+    fill();
+}
+
+SyncTaskItem::~SyncTaskItem()
+{
+    stopPolling();
+}
+
+void SyncTaskItem::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (_shownOnce)
+        return;
+    _shownOnce = true;
+    if (_task.status == SyncTaskStatus::running)
+        schedulePoll();
+}
+
+void SyncTaskItem::schedulePoll()
+{
+    if (!_controller)
+        return;
+    QPointer<SyncTaskItem> self(this);
+    _pollTimer = _controller->delays().start(kPollMs, [self] {
+        if (!self)
+            return;
+        self->_pollTimer = 0;
+        self->poll();
+    });
+}
+
+void SyncTaskItem::stopPolling()
+{
+    if (_pollTimer && _controller)
+        _controller->delays().cancel(_pollTimer);
+    _pollTimer = 0;
+}
+
+QCoro::Task<void> SyncTaskItem::poll()
+{
+    QPointer<SyncTaskItem> self(this);
+    SyncTaskQueue *queue = _controller ? _controller->queue() : nullptr;
+    if (!queue)
+        co_return;
+    std::optional<SyncTask> latest;
+    try {
+        latest = co_await queue->getTask(_task.taskId);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "[SyncListPopup] task poll failed:" << e.what();
+    }
+    if (!self)
+        co_return;
+    if (latest && (latest->status != _task.status || latest->progress != _task.progress
+                   || latest->errorMessage != _task.errorMessage)) {
+        _task = *latest;
+        fill();
+    }
+    // A task gone from the queue is not polled for ever.
+    if (latest && _task.status == SyncTaskStatus::running)
+        schedulePoll();
+}
+
+void SyncTaskItem::fill()
+{
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    delete layout();
+    _retry = nullptr;
+    _delete = nullptr;
+    _chipButtons.clear();
+    const SyncTask &task = _task;
+    SyncListPopupController *controller = _controller;
     const auto &t = DesktopLayoutTokens::current();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
@@ -96,16 +169,34 @@ SyncTaskItem::SyncTaskItem(const SyncTask &task, SyncListPopupController *contro
     column->addLayout(titleRow);
     column->addWidget(textLabel(syncTaskTypeLabel(task), 12, QFont::Normal, t.neutralMutedColor(), this));
     if (!task.targetUuids.isEmpty()) {
-        QString targets;
         if (task.type == SyncTaskType::file) {
-            QStringList names;
-            for (const QString &uuid : task.targetUuids.mid(0, 3))
-                names << controller->getFileName(uuid);
-            targets = names.join(QStringLiteral("  "));
+            auto *chips = new QHBoxLayout;
+            chips->setSpacing(6);
+            for (const QString &uuid : task.targetUuids.mid(0, 3)) {
+                auto *chip = new QPushButton(QStringLiteral("\u25A4 ") + controller->getFileName(uuid), this);
+                chip->setFlat(true);
+                chip->setCursor(Qt::PointingHandCursor);
+                QFont f = chip->font();
+                f.setPixelSize(12);
+                chip->setFont(f);
+                chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:4px;padding:1px 6px;color:%2;}")
+                                        .arg(t.neutralLineColor().name(), t.neutralMutedColor().name()));
+                QPointer<SyncListPopupController> guard(controller);
+                connect(chip, &QPushButton::clicked, this, [this, guard, uuid] {
+                    if (!guard)
+                        return;
+                    if (const auto info = guard->getFileInfo(uuid))
+                        SyncFileInfoDialog::show(this, *info);
+                });
+                _chipButtons << chip;
+                chips->addWidget(chip);
+            }
+            chips->addStretch(1);
+            column->addLayout(chips);
         } else {
-            targets = QString::number(task.targetUuids.size()) + QStringLiteral(" 项");
+            const QString targets = QString::number(task.targetUuids.size()) + QStringLiteral(" 项");
+            column->addWidget(textLabel(targets, 12, QFont::Normal, t.neutralMutedColor(), this));
         }
-        column->addWidget(textLabel(targets, 12, QFont::Normal, t.neutralMutedColor(), this));
     }
     column->addWidget(textLabel(syncTaskTimeLine(task, QDateTime::currentDateTime()), 11, QFont::Normal, t.neutralFaintColor(), this));
     if (task.errorMessage && !task.errorMessage->isEmpty()) {

@@ -22,16 +22,31 @@ class SyncTaskItem final : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr int kPollMs = 500;
+
     SyncTaskItem(const SyncTask &task, SyncListPopupController *controller, QWidget *parent = nullptr);
+    ~SyncTaskItem() override;
     const SyncTask &task() const { return _task; }
+    const QList<QPushButton *> &fileChips() const { return _chipButtons; }
+    bool isPolling() const { return _pollTimer != 0; }
     QAbstractButton *retryButton() const { return _retry; }
     QAbstractButton *deleteButton() const { return _delete; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void fill();
+    void schedulePoll();
+    void stopPolling();
+    QCoro::Task<void> poll();
+
     SyncTask _task;
+    QPointer<SyncListPopupController> _controller;
+    QList<QPushButton *> _chipButtons;
+    int _pollTimer = 0;
+    bool _shownOnce = false;
     QAbstractButton *_retry = nullptr;
     QAbstractButton *_delete = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/widgets/status_bar/sync_list_popup_controller.h"
 
+#include "app/service/file/zolt_file_service.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/widgets/status_bar/sync_task_queue.h"
 #include "ui_kit/utils/delay_scheduler.h"
@@ -18,6 +19,12 @@ std::function<bool()> &testServerCheck()
 {
     static std::function<bool()> check;
     return check;
+}
+
+SyncListPopupController::FileLookup &testFileLookup()
+{
+    static SyncListPopupController::FileLookup lookup;
+    return lookup;
 }
 
 std::optional<SyncTaskStatus> statusOf(SyncTaskFilter filter)
@@ -40,6 +47,11 @@ void SyncListPopupController::setSchedulerForTesting(ui_kit::DelayScheduler *sch
 void SyncListPopupController::setServerCheckForTesting(std::function<bool()> check)
 {
     testServerCheck() = std::move(check);
+}
+
+void SyncListPopupController::setFileLookupForTesting(FileLookup lookup)
+{
+    testFileLookup() = std::move(lookup);
 }
 
 SyncListPopupController::SyncListPopupController(SyncTaskQueue *queue, QObject *parent)
@@ -139,7 +151,41 @@ QCoro::Task<void> SyncListPopupController::loadTasksInternal()
         updateView();
     } catch (const std::exception &e) {
         qDebug().noquote() << "Error loading sync tasks: " << e.what();
+        co_return;
     }
+    co_await preloadFileNames();
+}
+
+QCoro::Task<void> SyncListPopupController::preloadFileNames()
+{
+    QPointer<SyncListPopupController> self(this);
+    QStringList wanted;
+    for (const SyncTask &task : tasks) {
+        if (task.type != SyncTaskType::file)
+            continue;
+        for (const QString &uuid : task.targetUuids)
+            if (!_fileInfoCache.contains(uuid) && !wanted.contains(uuid))
+                wanted << uuid;
+    }
+    if (wanted.isEmpty())
+        co_return;
+    for (const QString &uuid : wanted) {
+        std::optional<local_store::ZoltFileInfo> info;
+        try {
+            if (testFileLookup())
+                info = co_await testFileLookup()(uuid);
+            else
+                info = co_await ZoltFileService::forSpace().queryFile(uuid);
+        } catch (const std::exception &e) {
+            // The chip keeps the uuid's short form.
+            qDebug().noquote() << "[SyncListPopup] file lookup failed:" << e.what();
+        }
+        if (!self)
+            co_return;
+        if (info)
+            _fileInfoCache.insert(uuid, *info);
+    }
+    updateView();
 }
 
 void SyncListPopupController::onQueueEvent(const SyncStateEvent &event)
@@ -230,10 +276,18 @@ QCoro::Task<void> SyncListPopupController::reloadAllData()
         co_await _queue->reload();
 }
 
+std::optional<local_store::ZoltFileInfo> SyncListPopupController::getFileInfo(const QString &uuid) const
+{
+    const auto it = _fileInfoCache.constFind(uuid);
+    if (it == _fileInfoCache.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
 QString SyncListPopupController::getFileName(const QString &uuid) const
 {
-    const QString name = _fileNames.value(uuid);
-    return name.isEmpty() ? uuid.left(8) : name;
+    const auto info = getFileInfo(uuid);
+    return info && info->name && !info->name->isEmpty() ? *info->name : uuid.left(8);
 }
 
 } // namespace tavrio

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/service/sync/sync_state_event.h"
+#include "local_store/src/models/zolt_file_info.h"
 #include "ui_kit/utils/mvc/mvc_controller.h"
 
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 namespace ui_kit {
 class DelayScheduler;
@@ -45,6 +47,8 @@ public:
     QCoro::Task<int> deleteCompletedTasks();
     QCoro::Task<void> syncNow();
     QCoro::Task<void> reloadAllData();
+    // The cached record or none; names fall back to the uuid's first 8 characters.
+    std::optional<local_store::ZoltFileInfo> getFileInfo(const QString &uuid) const;
     QString getFileName(const QString &uuid) const;
     SyncTaskQueue *queue() const { return _queue; }
 
@@ -57,12 +61,18 @@ public:
     // Tests pin the server check and the debounce clock.
     static void setSchedulerForTesting(ui_kit::DelayScheduler *scheduler);
     static void setServerCheckForTesting(std::function<bool()> check);
+    using FileLookup = std::function<QCoro::Task<std::optional<local_store::ZoltFileInfo>>(QString uuid)>;
+    static void setFileLookupForTesting(FileLookup lookup);
+
+    // Debounce and row polling share one clock.
+    ui_kit::DelayScheduler &delays() const { return scheduler(); }
 
 private:
     ui_kit::DelayScheduler &scheduler() const;
+    QCoro::Task<void> preloadFileNames();
 
     SyncTaskQueue *_queue;
-    QHash<QString, QString> _fileNames;
+    QHash<QString, local_store::ZoltFileInfo> _fileInfoCache;
     bool _isRefreshing = false;
     int _debounceTimer = 0;
 };

@@ -2,6 +2,8 @@
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/status_bar/sync_list_popup.h"
 #include "app/widgets/status_bar/sync_list_popup_controller.h"
+#include "app/widgets/status_bar/sync_file_info_dialog.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/status_bar/sync_task_texts.h"
 #include "base/clock.h"
 #include "base/testing/temp_home.h"
@@ -10,7 +12,15 @@
 #include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
+#include <QAbstractButton>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMap>
+
+#include <tuple>
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -32,6 +42,7 @@ protected:
     {
         SyncListPopupController::setSchedulerForTesting(nullptr);
         SyncListPopupController::setServerCheckForTesting({});
+        SyncListPopupController::setFileLookupForTesting({});
     }
 
     base::test::TempHome home;
@@ -115,6 +126,152 @@ TEST_F(SyncPopupTest, RowsShowTheirTextsAndActions)
         EXPECT_EQ(item->deleteButton() != nullptr, failedRow || done);
     }
     ui_kit::test::saveGallery(&view, QStringLiteral("sync_popup_rows"));
+}
+
+TEST_F(SyncPopupTest, FileNamesArePreloadedOncePerUuidAndFailuresKeepTheShortForm)
+{
+    // uuid -> what the file service answers: a name, an empty name, none, or an error.
+    QMap<QString, int> lookups;
+    SyncListPopupController::setFileLookupForTesting(
+        [&](QString uuid) -> QCoro::Task<std::optional<local_store::ZoltFileInfo>> {
+            ++lookups[uuid];
+            if (uuid.startsWith(QLatin1String("broken")))
+                throw std::runtime_error("disk gone");
+            if (uuid.startsWith(QLatin1String("missing")))
+                co_return std::nullopt;
+            local_store::ZoltFileInfo info;
+            info.uuid = uuid;
+            if (!uuid.startsWith(QLatin1String("noname")))
+                info.name = QStringLiteral("报告-") + uuid.left(2) + QStringLiteral(".pdf");
+            co_return info;
+        });
+    SyncTask &first = queue.add(SyncTaskStatus::completed, 2000);
+    first.type = SyncTaskType::file;
+    first.targetUuids = {QStringLiteral("a1-named"), QStringLiteral("broken-123456"), QStringLiteral("missing-98765"),
+                         QStringLiteral("noname-abcdef"), QStringLiteral("e5-named")};
+    SyncTask &second = queue.add(SyncTaskStatus::completed, 1000);
+    second.type = SyncTaskType::file;
+    second.targetUuids = {QStringLiteral("a1-named")};
+    SyncTask &data = queue.add(SyncTaskStatus::completed, 500);
+    data.targetUuids = {QStringLiteral("data-only")};
+
+    auto *controller = new SyncListPopupController(&queue);
+    SyncListPopupView view(controller, {});
+    view.resize(540, 600);
+    ASSERT_TRUE(tavrio::test::waitUntil([&] { return view.items().size() == 3 && !lookups.isEmpty(); }));
+    base::test::wait(controller->refresh());
+
+    // Found records are asked for once; a uuid without a record is asked again at the next load.
+    const std::tuple<const char *, const char *, int> names[] = {{"a1-named", "报告-a1.pdf", 1},
+                                                                 {"broken-123456", "broken-1", 2},
+                                                                 {"missing-98765", "missing-", 2},
+                                                                 {"noname-abcdef", "noname-a", 1},
+                                                                 {"e5-named", "报告-e5.pdf", 1}};
+    for (const auto &[uuid, name, asked] : names) {
+        EXPECT_EQ(controller->getFileName(QString::fromUtf8(uuid)), QString::fromUtf8(name)) << uuid;
+        EXPECT_EQ(lookups.value(QString::fromUtf8(uuid)), asked) << uuid;
+    }
+    EXPECT_FALSE(lookups.contains(QStringLiteral("data-only")));
+    EXPECT_FALSE(controller->getFileInfo(QStringLiteral("missing-98765")).has_value());
+
+    SyncTaskItem *row = view.items().first();
+    ASSERT_EQ(row->fileChips().size(), 3);
+    EXPECT_TRUE(row->fileChips()[0]->text().contains(QStringLiteral("报告-a1.pdf")));
+    EXPECT_TRUE(row->fileChips()[1]->text().contains(QStringLiteral("broken-1")));
+    // A chip without a cached record opens nothing.
+    row->fileChips()[1]->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ui_kit::test::saveGallery(&view, QStringLiteral("sync_popup_file_chips"));
+}
+
+TEST_F(SyncPopupTest, ARunningRowPollsEveryHalfSecondUntilItsTaskStops)
+{
+    SyncTask &running = queue.add(SyncTaskStatus::running, 1000);
+    running.progress = 10;
+    const QString id = running.taskId;
+    auto *controller = new SyncListPopupController(&queue);
+    SyncListPopupView view(controller, {});
+    view.resize(540, 600);
+    view.show();
+    ASSERT_TRUE(tavrio::test::waitUntil([&] { return view.items().size() == 1 && view.items().first()->isVisible(); }));
+    QPointer<SyncTaskItem> row = view.items().first();
+    ASSERT_TRUE(row->isPolling());
+    auto taskInQueue = [&]() -> SyncTask & {
+        for (SyncTask &t : queue.tasks)
+            if (t.taskId == id)
+                return t;
+        throw std::logic_error("task gone");
+    };
+
+    // An unchanged task keeps the row as it is; a changed one redraws it.
+    struct Step
+    {
+        int progress;
+        SyncTaskStatus status;
+        std::optional<QString> error;
+        bool pollingAfter;
+    };
+    const Step steps[] = {{10, SyncTaskStatus::running, std::nullopt, true},
+                          {55, SyncTaskStatus::running, std::nullopt, true},
+                          {55, SyncTaskStatus::running, QStringLiteral("重试中"), true},
+                          {100, SyncTaskStatus::completed, std::nullopt, false}};
+    int shown = 10;
+    for (const Step &step : steps) {
+        taskInQueue().progress = step.progress;
+        taskInQueue().status = step.status;
+        taskInQueue().errorMessage = step.error;
+        delays.advanceMs(SyncTaskItem::kPollMs - 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(row->task().progress, shown) << "polled early";
+        shown = step.progress;
+        delays.advanceMs(1);
+        ASSERT_TRUE(tavrio::test::waitUntil([&] { return row->task().progress == step.progress
+                                                             && row->task().status == step.status
+                                                             && row->task().errorMessage == step.error; }, 2000));
+        EXPECT_EQ(row->isPolling(), step.pollingAfter) << step.progress;
+    }
+    EXPECT_EQ(row->deleteButton() != nullptr, true);
+    delete row.data();
+    EXPECT_EQ(delays.pendingCount(), 0);
+}
+
+TEST_F(SyncPopupTest, FileInfoDialogShowsTheRecordAndCopiesThePath)
+{
+    local_store::ZoltFileInfo full;
+    full.uuid = QStringLiteral("f1");
+    full.name = QStringLiteral("季度报告.pdf");
+    full.size = 1536;
+    full.path = QStringLiteral("/home/user/文档/Tavrio/assets/f1/季度报告.pdf");
+    full.mimeType = QStringLiteral("application/pdf");
+    full.storageType = QStringLiteral("webdav");
+    local_store::ZoltFileInfo bare;
+    bare.uuid = QStringLiteral("f2");
+
+    SyncFileInfoDialog fullDialog(full);
+    ASSERT_NE(fullDialog.copyButton(), nullptr);
+    fullDialog.copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), *full.path);
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("已复制到剪贴板"));
+    const auto texts = [](QWidget *w) {
+        QStringList out;
+        for (auto *label : w->findChildren<QLabel *>())
+            out << label->text();
+        return out;
+    };
+    for (const char *text : {"季度报告.pdf", "1.5 KB", "application/pdf", "webdav", "存储位置", "类型"})
+        EXPECT_TRUE(texts(&fullDialog).contains(QString::fromUtf8(text))) << text;
+
+    SyncFileInfoDialog bareDialog(bare);
+    EXPECT_EQ(bareDialog.copyButton(), nullptr);
+    const QStringList bareTexts = texts(&bareDialog);
+    EXPECT_EQ(bareTexts.count(QStringLiteral("未知")), 2);
+    for (const char *text : {"路径", "类型", "存储位置"})
+        EXPECT_FALSE(bareTexts.contains(QString::fromUtf8(text))) << text;
+    ui_kit::test::saveGallery(&fullDialog, QStringLiteral("sync_file_info_dialog"));
+    test::useTheme(true);
+    SyncFileInfoDialog darkDialog(full);
+    ui_kit::test::saveGallery(&darkDialog, QStringLiteral("sync_file_info_dialog_dark"));
 }
 
 TEST(SyncTaskTexts, TitlesAgesAndSizes)

@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
 namespace agent {
 
 namespace {
@@ -79,8 +81,12 @@ void AgentImpl::_injectQueryConversationHistoryCallbacks()
         return;
     }
     tool->employeeId = _employeeId;
-    const std::shared_ptr<LlmChatAdapter> adapter = _adapter;
-    tool->queryHistory = [adapter](QueryConversationHistoryTool::Query query) -> QCoro::Task<base::Json> {
+    // Weak: the adapter holds the registry that holds this tool.
+    const std::weak_ptr<LlmChatAdapter> weakAdapter = _adapter;
+    tool->queryHistory = [weakAdapter](QueryConversationHistoryTool::Query query) -> QCoro::Task<base::Json> {
+        const std::shared_ptr<LlmChatAdapter> adapter = weakAdapter.lock();
+        if (!adapter)
+            throw std::runtime_error("agent disposed");
         co_return QueryConversationHistoryTool::querySession(adapter->sessionMemory().session(query.employeeId), query);
     };
     _log.info(QStringLiteral("QueryConversationHistoryTool injected for ") + _employeeId);
@@ -94,8 +100,12 @@ void AgentImpl::_injectSpawnSubAgentCallbacks()
                   + _registeredToolNames());
         return;
     }
-    const std::shared_ptr<ToolRegistry> registry = _toolRegistry;
-    tool->getAvailableTools = [registry]() { return registry->tools(); };
+    // Weak: the registry holds this tool.
+    const std::weak_ptr<ToolRegistry> weakRegistry = _toolRegistry;
+    tool->getAvailableTools = [weakRegistry]() {
+        const std::shared_ptr<ToolRegistry> registry = weakRegistry.lock();
+        return registry ? registry->tools() : decltype(registry->tools()){};
+    };
     QPointer<AgentImpl> self(this);
     auto executor = std::make_shared<SubAgentExecutor>();
     executor->resolveConfig = [self](QString) -> QCoro::Task<std::optional<AgentRuntimeConfig>> {

@@ -124,9 +124,13 @@ void AgentImpl::_injectBgCommandCallbacks()
         return;
     }
     tool->pool = _commandSessionPool;
-    const std::shared_ptr<LlmChatAdapter> adapter = _adapter;
+    // Weak: the adapter holds the registry that holds this tool.
+    const std::weak_ptr<LlmChatAdapter> weakAdapter = _adapter;
     const Logger log = _log;
-    tool->monitorLlm = [adapter, log](QString prompt) -> QCoro::Task<std::optional<QString>> {
+    tool->monitorLlm = [weakAdapter, log](QString prompt) -> QCoro::Task<std::optional<QString>> {
+        const std::shared_ptr<LlmChatAdapter> adapter = weakAdapter.lock();
+        if (!adapter)
+            co_return std::nullopt;
         try {
             co_return co_await adapter->invokeOnce(std::move(prompt));
         } catch (const std::exception &error) {

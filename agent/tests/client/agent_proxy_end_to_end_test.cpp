@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 namespace agent {
 namespace {
 
@@ -36,7 +38,12 @@ protected:
         test::LanLoopbackTest::SetUp();
         DatabaseManager::resetForTesting();
         MessageStoreServiceImpl::resetForTesting();
-        base::test::wait(DatabaseManager::getInstance(QStringLiteral("dev-a")).initialize(_home->file(QStringLiteral("db-a"))));
+        // Each device has its agent database; the agent of dev-b writes its own.
+        for (const char *device : {"dev-a", "dev-b"}) {
+            const QString dbFolder = _home->file(QStringLiteral("db-") + QLatin1String(device));
+            QDir().mkpath(dbFolder);
+            base::test::wait(DatabaseManager::getInstance(QLatin1String(device)).initialize(dbFolder));
+        }
 
         client = std::make_shared<test::GatedChatClient>();
         adapter = std::make_shared<LlmChatAdapter>();

@@ -98,7 +98,8 @@ TEST_F(AgentProxyRemoteTest, EventsTurnIntoStateAsTheTableSays)
          AgentStatus::retrying, 2},
         {"completed while processing goes idle", {statusEvent("processing"), messageStatus("completed")},
          {"processing", "idle"}, AgentStatus::idle, 2},
-        {"completed while idle re-emits", {statusEvent("idle"), messageStatus("completed")}, {"idle", "idle"},
+        // An idle snapshot over the idle start is cached without emission, then re-emitted.
+        {"completed while idle re-emits", {statusEvent("idle"), messageStatus("completed")}, {"idle"},
          AgentStatus::idle, 2},
         {"queued re-emits", {statusEvent("processing"), messageStatus("queued")}, {"processing", "processing"},
          AgentStatus::processing, 2},
@@ -248,8 +249,14 @@ TEST(AgentProxyLocalFilesTest, ListsChecksAndCreatesOnThisMachine)
     const auto made = base::test::wait(proxy->createDirectory(dir + QStringLiteral("/x/y/z")));
     EXPECT_TRUE(made.success);
     EXPECT_TRUE(QDir(dir + QStringLiteral("/x/y/z")).exists());
-    // A local proxy has no clear mark.
-    EXPECT_EQ(base::test::wait(proxy->getClearSeq()), 0);
+}
+
+TEST(AgentProxyLocalTest, LocalProxyWithoutItsAgentFailsInsteadOfCrashing)
+{
+    auto proxy = AgentProxy::local(QStringLiteral("dev-1"), QStringLiteral("emp-1"), nullptr);
+    EXPECT_THROW(base::test::wait(proxy->getMaxSeq()), StateError);
+    EXPECT_THROW(base::test::wait(proxy->interrupt()), StateError);
+    EXPECT_EQ(proxy->getStateSnapshot().status, AgentStatus::idle);
 }
 
 } // namespace

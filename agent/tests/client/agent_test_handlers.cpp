@@ -23,14 +23,6 @@ Json messagesMap(const QList<AgentMessage> &messages)
     return Json{{"messages", std::move(list)}};
 }
 
-Json listMap(const char *key, const QList<Json> &items)
-{
-    Json list = Json::array();
-    for (const Json &item : items)
-        list.push_back(item);
-    return Json{{key, std::move(list)}};
-}
-
 } // namespace
 
 std::map<QString, AgentHandler> agentHandlers(AgentImpl &agentRef)

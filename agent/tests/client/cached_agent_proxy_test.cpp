@@ -31,10 +31,13 @@ bool waitFor(const std::function<bool()> &done, int deadlineMs = 10000)
     return true;
 }
 
-void settleEvents()
+void settleEvents(int ms = 0)
 {
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 AgentMessage remoteMessage(qint64 seq, Json extra = Json::object())
@@ -114,8 +117,10 @@ protected:
     {
         for (auto &proxy : proxies)
             base::test::wait(proxy->dispose());
-        settleEvents();
+        // Work started without waiting still runs on the store and the remote; let it end first.
+        settleEvents(300);
         proxies.clear();
+        remotes.clear();
         MessageStoreServiceImpl::resetForTesting();
         test::AgentDbTest::TearDown();
     }
@@ -154,7 +159,14 @@ protected:
         base::test::wait(store().addMessage(QStringLiteral("dev-b"), row, updateWatermark));
     }
 
+    FakeRemoteAgent &newRemote()
+    {
+        remotes.push_back(std::make_unique<FakeRemoteAgent>());
+        return *remotes.back();
+    }
+
     AgentEventSource events;
+    std::vector<std::unique_ptr<FakeRemoteAgent>> remotes;
     std::vector<std::unique_ptr<CachedAgentProxy>> proxies;
 };
 
@@ -171,7 +183,7 @@ TEST_F(CachedAgentProxyTest, PullsInPagesOfTwentyAndAtMostFiftyPages)
     for (const PullCase &c : cases) {
         SCOPED_TRACE(c.remoteCount);
         const QString employee = QStringLiteral("emp-%1").arg(c.remoteCount);
-        FakeRemoteAgent remote;
+        FakeRemoteAgent &remote = newRemote();
         test::FakeTimerHub hub;
         remote.addMessages(1, c.remoteCount);
         test::ConsoleCapture console;
@@ -191,7 +203,7 @@ TEST_F(CachedAgentProxyTest, PullsInPagesOfTwentyAndAtMostFiftyPages)
 
 TEST_F(CachedAgentProxyTest, WatermarkAboveTheRemoteMaximumStartsOver)
 {
-    FakeRemoteAgent remote;
+    FakeRemoteAgent &remote = newRemote();
     test::FakeTimerHub hub;
     remote.addMessages(1, 30);
     storeRow(QStringLiteral("emp-1"), QStringLiteral("old"), 80);
@@ -207,7 +219,7 @@ TEST_F(CachedAgentProxyTest, WatermarkAboveTheRemoteMaximumStartsOver)
 
 TEST_F(CachedAgentProxyTest, ClearMarkRemovesOlderRowsAndIsDropped)
 {
-    FakeRemoteAgent remote;
+    FakeRemoteAgent &remote = newRemote();
     test::FakeTimerHub hub;
     for (qint64 seq = 1; seq <= 60; ++seq)
         storeRow(QStringLiteral("emp-1"), QStringLiteral("r-%1").arg(seq), seq);
@@ -225,7 +237,7 @@ TEST_F(CachedAgentProxyTest, ClearMarkRemovesOlderRowsAndIsDropped)
 
 TEST_F(CachedAgentProxyTest, PulledDeletionRemovesTheRowWithoutMovingTheWatermark)
 {
-    FakeRemoteAgent remote;
+    FakeRemoteAgent &remote = newRemote();
     test::FakeTimerHub hub;
     remote.addMessages(1, 45);
     CachedAgentProxy &proxy = remoteProxy(remote, hub);
@@ -241,7 +253,7 @@ TEST_F(CachedAgentProxyTest, PulledDeletionRemovesTheRowWithoutMovingTheWatermar
 
 TEST_F(CachedAgentProxyTest, PulledToolCallsReplacePlaceholdersAndLeftoversFail)
 {
-    FakeRemoteAgent remote;
+    FakeRemoteAgent &remote = newRemote();
     test::FakeTimerHub hub;
     storeRow(QStringLiteral("emp-1"), QStringLiteral("local_toolcall_c1"), 0, MessageStatus::processing, false);
     storeRow(QStringLiteral("emp-1"), QStringLiteral("local_toolcall_c2"), 0, MessageStatus::processing, false);
@@ -273,7 +285,7 @@ TEST_F(CachedAgentProxyTest, SyncInLocalModeReturnsAtOnceWithoutCacheState)
 
 TEST_F(CachedAgentProxyTest, BurstOfHundredEventsIsOnePublication)
 {
-    FakeRemoteAgent remote;
+    FakeRemoteAgent &remote = newRemote();
     test::FakeTimerHub hub;
     CachedAgentProxy &proxy = remoteProxy(remote, hub);
     int publications = 0;
@@ -381,7 +393,7 @@ TEST_F(CachedAgentProxyTest, EventsReactAsTheTableSays)
     };
     for (const ReactionCase &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeRemoteAgent remote;
+        FakeRemoteAgent &remote = newRemote();
         test::FakeTimerHub hub;
         CachedAgentProxy &proxy = remoteProxy(remote, hub);
         for (const AgentEvent &e : c.events)
@@ -394,7 +406,7 @@ TEST_F(CachedAgentProxyTest, EventsReactAsTheTableSays)
 
 TEST_F(CachedAgentProxyTest, AnotherEmployeesEventIsIgnored)
 {
-    FakeRemoteAgent remote;
+    FakeRemoteAgent &remote = newRemote();
     test::FakeTimerHub hub;
     CachedAgentProxy &proxy = remoteProxy(remote, hub);
     AgentEvent e = ev(AgentEventType::messageStarted, Json{{"messageId", "m9"}});
@@ -405,7 +417,7 @@ TEST_F(CachedAgentProxyTest, AnotherEmployeesEventIsIgnored)
 
 TEST_F(CachedAgentProxyTest, FailedMessageGetsOneCutErrorMessage)
 {
-    FakeRemoteAgent remote;
+    FakeRemoteAgent &remote = newRemote();
     test::FakeTimerHub hub;
     CachedAgentProxy &proxy = remoteProxy(remote, hub);
     Q_UNUSED(proxy)
@@ -429,7 +441,7 @@ TEST_F(CachedAgentProxyTest, FailedMessageGetsOneCutErrorMessage)
 
 TEST_F(CachedAgentProxyTest, SessionClearGuardHoldsSyncsUntilTheLatestTimerFires)
 {
-    FakeRemoteAgent remote;
+    FakeRemoteAgent &remote = newRemote();
     test::FakeTimerHub hub;
     CachedAgentProxy &proxy = remoteProxy(remote, hub);
     storeRow(QStringLiteral("emp-1"), QStringLiteral("r-1"), 7);
@@ -450,7 +462,7 @@ TEST_F(CachedAgentProxyTest, SessionClearGuardHoldsSyncsUntilTheLatestTimerFires
 
 TEST_F(CachedAgentProxyTest, RemoteSendStoresAPendingRowThatLosesItsMark)
 {
-    FakeRemoteAgent remote;
+    FakeRemoteAgent &remote = newRemote();
     test::FakeTimerHub hub;
     CachedAgentProxy &proxy = remoteProxy(remote, hub);
     MessageInput input;

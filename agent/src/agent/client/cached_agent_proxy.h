@@ -226,7 +226,8 @@ private:
     QString _deviceId;
     QString _employeeId;
     SessionSummarySynced _onSessionSummarySynced;
-    base::AsyncMutex _syncLock;
+    // Shared so a sync that outlives the proxy still unlocks a live mutex.
+    std::shared_ptr<base::AsyncMutex> _syncLock = std::make_shared<base::AsyncMutex>();
     std::unique_ptr<ProxyTimer> _syncDebounceTimer;
     std::unique_ptr<ProxyTimer> _notifyDebounceTimer;
     OrderedIdMap<AgentPermissionRequest> _pendingPermissionRequests;

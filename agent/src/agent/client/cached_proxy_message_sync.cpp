@@ -45,7 +45,8 @@ QCoro::Task<void> CachedAgentProxy::syncFromRemote()
     if (_isDisposed || _isLocal())
         co_return;
     QPointer<CachedAgentProxy> self(this);
-    auto guard = co_await _syncLock.scopedLock();
+    const auto lock = _syncLock;
+    auto guard = co_await lock->scopedLock();
     if (!self || _isDisposed)
         co_return;
     _log.debug(QStringLiteral("syncFromRemote: 获取同步锁，开始同步"));
@@ -72,7 +73,8 @@ QCoro::Task<void> CachedAgentProxy::syncWithRemote()
     if (_isLocal() || _isDisposed)
         co_return;
     QPointer<CachedAgentProxy> self(this);
-    auto guard = co_await _syncLock.scopedLock();
+    const auto lock = _syncLock;
+    auto guard = co_await lock->scopedLock();
     if (!self || _isDisposed)
         co_return;
     _log.debug(QStringLiteral("syncWithRemote: 获取同步锁，开始同步"));
@@ -109,7 +111,8 @@ QCoro::Task<void> CachedAgentProxy::_lockedSyncMessages()
     if (_isDisposed || _isLocal())
         co_return;
     QPointer<CachedAgentProxy> self(this);
-    auto guard = co_await _syncLock.scopedLock();
+    const auto lock = _syncLock;
+    auto guard = co_await lock->scopedLock();
     if (!self || _isDisposed)
         co_return;
     co_await _syncMessagesFromRemote();

@@ -480,5 +480,58 @@ TEST_F(CachedAgentProxyTest, RemoteSendStoresAPendingRowThatLosesItsMark)
     EXPECT_EQ(watermark(), 0);
 }
 
+TEST_F(CachedAgentProxyTest, LaterDebounceReplacesTheEarlierOneWithItsOwnDelay)
+{
+    FakeRemoteAgent &remote = newRemote();
+    test::FakeTimerHub hub;
+    remoteProxy(remote, hub);
+    emit events.onAgentEvent(ev(AgentEventType::agentStatusChanged, Json{{"status", "idle"}}));
+    emit events.onAgentEvent(ev(AgentEventType::sessionSummaryChanged));
+    EXPECT_EQ(hub.timers[kSyncTimer]->starts, 2);
+    EXPECT_EQ(hub.timers[kSyncTimer]->lastDelayMs, 100);
+    ASSERT_TRUE(hub.fire(kSyncTimer));
+    EXPECT_FALSE(hub.fire(kSyncTimer));
+    EXPECT_TRUE(waitFor([&] { return remote.count(QStringLiteral("agentGetMaxSeq")) == 1; }));
+    settleEvents();
+    EXPECT_EQ(remote.count(QStringLiteral("agentGetMaxSeq")), 1);
+}
+
+TEST_F(CachedAgentProxyTest, LocalToolCallsLiveInMemoryAndStoredRowsWin)
+{
+    test::FakeTimerHub hub;
+    auto local =
+        std::shared_ptr<AgentProxy>(AgentProxy::local(QStringLiteral("dev-1"), QStringLiteral("emp-1"), nullptr).release());
+    proxies.push_back(std::make_unique<CachedAgentProxy>(QStringLiteral("dev-1"), QStringLiteral("emp-1"), store(),
+                                                          CachedAgentProxy::SessionSummarySynced(), local, hub.factory()));
+    CachedAgentProxy &proxy = *proxies.back();
+    base::test::wait(proxy.initialize());
+    EXPECT_TRUE(base::test::wait(proxy.getMessages()).isEmpty());
+
+    emit local->onEvent(ev(AgentEventType::toolCallStart, Json{{"toolCallId", "c1"}, {"toolName", "read_file"}}));
+    QList<AgentMessage> messages;
+    EXPECT_TRUE(waitFor([&] {
+        messages = base::test::wait(proxy.getMessages());
+        return messages.size() == 1;
+    }));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].id, QStringLiteral("local_toolcall_c1"));
+    EXPECT_EQ(messages[0].status, QStringLiteral("processing"));
+    EXPECT_FALSE(base::test::wait(store().getMessage(QStringLiteral("local_toolcall_c1"))));
+
+    emit local->onEvent(ev(AgentEventType::toolCallResult,
+                           Json{{"toolCallId", "c1"}, {"isError", true}, {"result", "权限被拒绝: 用户拒绝"}}));
+    EXPECT_TRUE(waitFor([&] {
+        messages = base::test::wait(proxy.getMessages());
+        return messages.size() == 1 && messages[0].status == QStringLiteral("interrupted");
+    }));
+
+    // A stored row under the same id is listed once, in its stored form.
+    ChatMessage row = ChatMessage::assistant(QStringLiteral("local_toolcall_c1"), QStringLiteral("emp-1"), QStringLiteral("已存"));
+    base::test::wait(store().addMessage(QStringLiteral("dev-1"), row, false));
+    messages = base::test::wait(proxy.getMessages());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].content, QStringLiteral("已存"));
+}
+
 } // namespace
 } // namespace agent

@@ -1,5 +1,7 @@
 #include "agent/src/agent/client/agent_event_source.h"
 #include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/persistence/stores/spec_store.h"
+#include "agent/src/persistence/stores/todo_store.h"
 #include "agent/src/service/message_store_service.h"
 #include "agent/tests/agent_test_support.h"
 #include "agent/tests/client/fake_proxy_timer.h"
@@ -531,6 +533,52 @@ TEST_F(CachedAgentProxyTest, LocalToolCallsLiveInMemoryAndStoredRowsWin)
     messages = base::test::wait(proxy.getMessages());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].content, QStringLiteral("已存"));
+}
+
+TEST_F(CachedAgentProxyTest, FullSyncBringsStateTodosAndSpecs)
+{
+    FakeRemoteAgent &remote = newRemote();
+    test::FakeTimerHub hub;
+    TodoTopicEntity topic;
+    topic.id = QStringLiteral("t1");
+    topic.employeeId = QStringLiteral("emp-1");
+    topic.title = QStringLiteral("整理文档");
+    topic.createTime = topic.updateTime = 1'700'000'000'000;
+    TodoTaskItemEntity item;
+    item.id = QStringLiteral("k1");
+    item.employeeId = QStringLiteral("emp-1");
+    item.topicId = QStringLiteral("t1");
+    item.title = QStringLiteral("第一步");
+    item.createTime = item.updateTime = 1'700'000'000'000;
+    SpecItemEntity spec;
+    spec.id = QStringLiteral("s1");
+    spec.employeeId = QStringLiteral("emp-1");
+    spec.title = QStringLiteral("规格");
+    spec.createTime = spec.updateTime = 1'700'000'000'000;
+    remote.extra[QStringLiteral("agentGetPendingTopics")] = Json{{"topics", Json::array({topic.toMap()})}};
+    remote.extra[QStringLiteral("agentGetTaskItemsByTopic")] = Json{{"tasks", Json::array({item.toMap()})}};
+    remote.extra[QStringLiteral("agentGetActiveSpecs")] = Json{{"specs", Json::array({spec.toMap()})}};
+    AgentStateSnapshot snapshot;
+    snapshot.status = AgentStatus::processing;
+    snapshot.currentProcessingMessageId = QStringLiteral("m7");
+    snapshot.queuedMessageIds = {QStringLiteral("m8")};
+    remote.extra[QStringLiteral("agentGetState")] = snapshot.toMap();
+    remote.addMessages(1, 3);
+
+    CachedAgentProxy &proxy = remoteProxy(remote, hub);
+    base::test::wait(proxy.syncFromRemote());
+    EXPECT_EQ(rows().size(), 3);
+    EXPECT_EQ(proxy.currentProcessingMessageId(), QStringLiteral("m7"));
+    EXPECT_EQ(proxy.queuedMessageIds(), QStringList{QStringLiteral("m8")});
+    EXPECT_EQ(proxy.getStateSnapshot().status, AgentStatus::processing);
+    TodoStore todos(store().messageStore().manager());
+    EXPECT_EQ(base::test::wait(todos.findAllTopics(QStringLiteral("emp-1"))).size(), 1);
+    EXPECT_EQ(base::test::wait(todos.findTaskItemsByTopic(QStringLiteral("t1"))).size(), 1);
+    SpecStore specs(store().messageStore().manager());
+    EXPECT_EQ(base::test::wait(specs.findActiveByEmployee(QStringLiteral("emp-1"))).size(), 1);
+    for (const char *method : {"agentGetProvider", "agentGetProjectUuid", "agentGetSkills", "agentGetMcpConfigs",
+                               "agentGetCompletedTopics", "agentGetCompletedSpecs"})
+        EXPECT_EQ(remote.count(QLatin1String(method)), 1) << method;
 }
 
 } // namespace

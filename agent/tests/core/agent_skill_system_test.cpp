@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -309,7 +310,11 @@ TEST_F(SkillSystemTest, McpConfigsAfterAFailingServer)
         return out.join(u',');
     };
     EXPECT_EQ(names(), QStringLiteral("everything,broken"));
+    // A program that cannot start fails its connect at once, not after the start time-out.
+    QElapsedTimer elapsed;
+    elapsed.start();
     const tool::ToolResult failed = run(QStringLiteral("mcp_broken_call_tool"), Json{{"toolName", "echo"}});
+    EXPECT_LT(elapsed.elapsed(), 10000);
     EXPECT_TRUE(failed.isError);
     EXPECT_TRUE(failed.content.startsWith(QStringLiteral("MCP tool execution failed: "))) << failed.content.toStdString();
     EXPECT_EQ(names(), QStringLiteral("everything,broken"));

@@ -113,15 +113,16 @@ TEST(DeviceFileResultsTest, ContentDecoding)
     text.contentBase64 = QString::fromLatin1(QStringLiteral("技能 ok").toUtf8().toBase64());
     EXPECT_EQ(text.decodeAsString(), QStringLiteral("技能 ok"));
 
-    struct Bad { const char *base64; bool base64Fails; };
-    const Bad bad[] = {{"not base64!", true}, {"YW=J", true}, {"5Lq", true}, {"/w==", false}};
+    // Malformed Base64 fails both; bytes that are not UTF-8 (a lone 0xff, a sequence cut short) fail the text only.
+    struct Bad { const char *base64; const char *bytes; };
+    const Bad bad[] = {{"not base64!", nullptr}, {"YW=J", nullptr}, {"/w==", "\xff"}, {"5Lo=", "\xe4\xba"}};
     for (const Bad &b : bad) {
         const FileReadResult read = FileReadResult::fromMap(Json{{"contentBase64", b.base64}});
         EXPECT_EQ(read.contentBase64, QString::fromLatin1(b.base64));
-        if (b.base64Fails)
+        if (!b.bytes)
             EXPECT_THROW(read.decodeContent(), FormatError) << b.base64;
         else
-            EXPECT_EQ(read.decodeContent(), QByteArray("\xff"));
+            EXPECT_EQ(read.decodeContent(), QByteArray(b.bytes)) << b.base64;
         EXPECT_THROW(read.decodeAsString(), FormatError) << b.base64;
     }
     FileReadResult wide;

@@ -95,7 +95,8 @@ QByteArray FileReadResult::decodeContent() const
 QString FileReadResult::decodeAsString() const
 {
     const QByteArray bytes = decodeContent();
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless, so a sequence cut off at the end counts as malformed instead of waiting for more bytes.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         throw FormatError(QStringLiteral("文件内容不是有效的 UTF-8 文本"));

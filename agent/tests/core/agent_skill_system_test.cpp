@@ -247,6 +247,19 @@ TEST_F(SkillSystemTest, RepeatedWarmupLeavesNoExtraServerProcess)
         EXPECT_EQ(childProcessCount(), baseline + 1) << "round " << round;
         EXPECT_EQ(agent->getMcpConfigs().size(), 1);
     }
+    // A skill gone from the records by the next warm-up leaves no tool behind.
+    base::test::wait(store().remove(QStringLiteral("mcp-1")));
+    base::test::wait(agent->warmup());
+    EXPECT_TRUE(test::waitUntil([&] { return childProcessCount() == baseline; }));
+    EXPECT_FALSE(agent->toolRegistry().contains(listTool));
+    EXPECT_TRUE(agent->getMcpConfigs().isEmpty());
+
+    save(record(QStringLiteral("mcp-2"), QStringLiteral("everything"), QStringLiteral("mcp"),
+                McpServerConfig::toJsonString({McpServerConfig::stdio(QStringLiteral("everything"), program,
+                                                                      QStringList{QStringLiteral("stdio")})})));
+    base::test::wait(agent->warmup());
+    ASSERT_FALSE(run(listTool, Json::object()).isError);
+    EXPECT_EQ(childProcessCount(), baseline + 1);
     base::test::wait(agent->dispose());
     EXPECT_TRUE(test::waitUntil([&] { return childProcessCount() == baseline; }));
     EXPECT_TRUE(agent->getSkillsConfig().isEmpty());

@@ -169,7 +169,8 @@ private:
     QCoro::Task<void> _initSkillSystem(QString employeeId);
     QCoro::Task<void> _loadPersistedSkills(QString employeeId);
     QCoro::Task<void> _scanFolderSkills(SkillContext context);
-    // Each returns true when the skill's folder is present afterwards; never throws.
+    // True when the skill's folder is present afterwards. Neither of these two
+    // throws: both may run on without anyone waiting for them.
     static QCoro::Task<bool> _ensureFolderSkillData(FolderSkillFetchEnv env, AiEmployeeSkillEntity skill);
     static QCoro::Task<void> _pushFolderSkillToDevice(FolderSkillFetchEnv env, AiEmployeeSkillEntity skill,
                                                       QString deviceId);

@@ -11,8 +11,6 @@
 
 namespace agent {
 
-class Logger;
-
 // What an agent's skill system uses of the device layer, which fills it in
 // when it creates the agent. A hook left empty behaves as a device that is
 // not connected.

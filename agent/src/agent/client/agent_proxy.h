@@ -3,7 +3,7 @@
 #include "agent/src/agent/adapter/provider_config.h"
 #include "agent/src/agent/entity/agent_event.h"
 #include "agent/src/agent/entity/agent_message.h"
-#include "agent/src/agent/entity/file_op_results.h"
+#include "agent/src/agent/entity/device_file_results.h"
 #include "agent/src/agent/entity/message_input.h"
 #include "agent/src/agent/entity/project_data.h"
 #include "agent/src/agent/rpc/agent_rpc_util.h"

@@ -422,33 +422,35 @@ QCoro::Task<void> AgentProxy::setContext(Json context)
     co_await _rpc().setContext({_employeeId, std::move(context)});
 }
 
-// The agent object of this tree does not hold skill or MCP configurations
-// itself, so a local proxy refuses instead of pretending to have stored them.
 QCoro::Task<void> AgentProxy::setSkills(QList<Json> skills)
 {
-    if (_local())
-        throw StateError(QStringLiteral("本地 Agent 不支持设置技能配置"));
+    if (_local()) {
+        co_await _localAgent->setSkills(std::move(skills));
+        co_return;
+    }
     co_await _rpc().setSkills({_employeeId, std::move(skills)});
 }
 
 QCoro::Task<QList<Json>> AgentProxy::getSkillsConfigAsync()
 {
     if (_local())
-        throw StateError(QStringLiteral("本地 Agent 不支持读取技能配置"));
+        co_return _localAgent->getSkillsConfig();
     co_return listOf(resultOf(co_await _rpc().getSkills({_employeeId})), "skills");
 }
 
 QCoro::Task<void> AgentProxy::setMcpConfigs(QList<Json> configs)
 {
-    if (_local())
-        throw StateError(QStringLiteral("本地 Agent 不支持设置 MCP 配置"));
+    if (_local()) {
+        co_await _localAgent->setMcpConfigs(std::move(configs));
+        co_return;
+    }
     co_await _rpc().setMcpConfigs({_employeeId, std::move(configs)});
 }
 
 QCoro::Task<QList<Json>> AgentProxy::getMcpConfigsAsync()
 {
     if (_local())
-        throw StateError(QStringLiteral("本地 Agent 不支持读取 MCP 配置"));
+        co_return _localAgent->getMcpConfigs();
     co_return listOf(resultOf(co_await _rpc().getMcpConfigs({_employeeId})), "mcpConfigs");
 }
 

@@ -114,6 +114,8 @@ public:
     virtual bool toUp() { return false; }
     virtual bool toDown() { return false; }
     virtual bool selectAll() { return false; }
+    // Select-all selects this block first, the document on a second ask.
+    virtual bool selectsWithinBlock() const { return false; }
 
     const std::vector<ZoltBlockPtr> &blocks() const;
     const EditTheme &theme() const;

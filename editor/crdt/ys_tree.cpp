@@ -92,6 +92,8 @@ void YsTree::buildBlocks()
         zolt.push_back(b->block);
     _host.blockManager().setBlocks(std::move(zolt));
     _host.requestRepaint();
+    if (onBlocksBuilt)
+        onBlocksBuilt();
 }
 
 void YsTree::transact(crdt::FunctionRef<void(crdt::Transaction &)> action)

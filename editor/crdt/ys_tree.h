@@ -88,6 +88,8 @@ public:
     SelectState *selectState = nullptr;
     // Called after a block map changed (the view refreshes its caret).
     std::function<void()> onBlockUpdated;
+    // Called after the block list was rebuilt (the view lays out again).
+    std::function<void()> onBlocksBuilt;
 
 private:
     void updateChangeCursor(const std::vector<std::shared_ptr<crdt::YEvent>> &events);

@@ -114,7 +114,8 @@ void EditSurface::paintController(QPainter &painter)
     const auto viewPoint = [&](const ZoltBlock &block) {
         return QPointF(pad.left(), block.top - scrollY + pad.top());
     };
-    if (blocks.blocks.empty()) {
+    // The tree keeps one empty paragraph in an empty document.
+    if (blocks.isEmpty()) {
         const QString text = placeholder.value_or(QStringLiteral("请输入内容"));
         if (!text.isEmpty()) {
             painter.setPen(theme.disabledTextColor);

@@ -295,6 +295,19 @@ TEST(EditController, DetachClosesTheBlinkAndReattachKeepsBlocks)
     EXPECT_FALSE(c.canUndo());
 }
 
+TEST(EditController, FocusIsAskedNowAndAfterTheNextFrame)
+{
+    ControllerFixture f(QStringLiteral("[]"));
+    int asks = 0;
+    f.controller.onRequestFocus = [&] { ++asks; };
+    f.controller.requestFocus();
+    EXPECT_EQ(asks, 1);
+    f.controller.flushFrame();
+    EXPECT_EQ(asks, 2);
+    f.controller.flushFrame();
+    EXPECT_EQ(asks, 2);
+}
+
 TEST(EditController, MaxEditWidthCentresTheContent)
 {
     ControllerFixture f(docOf({para(QStringLiteral("ab"))}), QSize(800, 400));

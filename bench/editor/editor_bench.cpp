@@ -3,7 +3,7 @@
 // lays out the same text in the same run for comparison. Then replays the
 // whole trace as keystrokes through the editor controller, with a layout
 // after each as the surface does, against the bare shared-text replay.
-// Usage: editor_bench [trace folder] [--replay-only]
+// Usage: editor_bench [trace folder] [--replay-only [keystrokes]]
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/doc_utils.h"
@@ -121,9 +121,12 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
         controller.updateCursor(p, true, true);
     };
 
-    std::vector<double> times;
+    std::vector<double> times, layoutTimes;
     times.reserve(patches.size());
+    layoutTimes.reserve(patches.size());
+    std::vector<std::pair<double, qint64>> slowest;
     QElapsedTimer t;
+    QElapsedTimer tl;
     for (const Patch &patch : patches) {
         t.restart();
         for (qint64 d = 0; d < patch.deleted; ++d) {
@@ -151,9 +154,15 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
             }
             ++position;
         }
+        tl.restart();
         controller.onLayoutBuild(view);
         controller.flushFrame();
+        // The turn of the event loop the surface would get.
+        QCoreApplication::sendPostedEvents();
+        layoutTimes.push_back(ms(tl));
         times.push_back(ms(t));
+        if (times.back() > 8)
+            slowest.emplace_back(times.back(), lengths[locate(std::min<qint64>(patch.position, position)).first]);
     }
 
     QStringList lines;
@@ -176,6 +185,12 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
         bareTimes.push_back(ms(t));
     }
     report("controller keystroke", times);
+    report("  of which layout", layoutTimes);
+    std::sort(slowest.begin(), slowest.end());
+    std::printf("  keystrokes over 8 ms: %zu", slowest.size());
+    if (!slowest.empty())
+        std::printf(" (slowest %.1f ms in a paragraph of %lld chars)", slowest.back().first, slowest.back().second);
+    std::printf("\n");
     report("bare YText patch", bareTimes);
     double a = 0, b = 0;
     for (double v : times)
@@ -205,6 +220,8 @@ int main(int argc, char **argv)
         for (const auto &p : txn.at("patches"))
             patches.push_back(Patch{p.at(0).get<qint64>(), p.at(1).get<qint64>(),
                                     QString::fromStdString(p.at(2).get<std::string>())});
+    if (argc > 3)
+        patches.resize(std::min(patches.size(), size_t(QByteArray(argv[3]).toLongLong())));
     if (argc > 2 && QByteArray(argv[2]) == "--replay-only") {
         replayTrace(patches, text);
         return 0;

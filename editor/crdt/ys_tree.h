@@ -101,6 +101,8 @@ private:
     std::shared_ptr<crdt::YArray> _root;
     std::unique_ptr<crdt::UndoManager> _undo;
     bool _initialised = false;
+    // The array changed since the block list was last rebuilt.
+    bool _blocksStale = true;
     qint64 _buildCounter = 0;
 };
 

@@ -56,7 +56,7 @@ QMarginsF ZoltEditController::padding() const
 {
     QMarginsF p = originPadding;
     if (header)
-        p.setTop(p.top() + header->sizeHint().height());
+        p.setTop(p.top() + std::max(0, header->sizeHint().height()));
     return p;
 }
 

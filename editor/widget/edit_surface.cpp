@@ -5,6 +5,8 @@
 #include "editor/edit_controller.h"
 
 #include <QPainter>
+
+#include <algorithm>
 #include <QPalette>
 
 namespace editor {
@@ -139,9 +141,11 @@ void EditSurface::paintController(QPainter &painter)
         painter.fillRect(caret->block->getCursorRect(*caret->textPosition).translated(viewPoint(*caret->block)),
                          theme.caretColor);
     painter.restore();
+    // The header sits right above the first block and scrolls with it.
     if (c.header) {
-        c.header->setGeometry(int(pad.left() + c.floatOffsetX), int(pad.top() - c.header->sizeHint().height() - scrollY),
-                              int(c.viewportWidth - pad.left() - pad.right()), c.header->sizeHint().height());
+        const int h = std::max(0, c.header->sizeHint().height());
+        c.header->setGeometry(int(pad.left() + c.floatOffsetX), int(pad.top() - h - scrollY),
+                              int(c.viewportWidth - pad.left() - pad.right()), h);
     }
 }
 

@@ -308,6 +308,28 @@ TEST(EditController, FocusIsAskedNowAndAfterTheNextFrame)
     EXPECT_EQ(asks, 2);
 }
 
+class FixedHeader final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {100, 40}; }
+};
+
+TEST(EditController, HeaderMovesTheFirstBlockDownAndScrollsAway)
+{
+    ControllerFixture f(test::paragraphs(100), QSize(600, 400));
+    auto &c = f.controller;
+    FixedHeader header(&f.surface);
+    c.header = &header;
+    EXPECT_DOUBLE_EQ(c.padding().top(), 60);
+    f.surface.grab();
+    EXPECT_EQ(header.geometry().top(), 20);
+    EXPECT_EQ(header.geometry().height(), 40);
+    c.scrollVertical(100);
+    f.surface.grab();
+    EXPECT_EQ(header.geometry().top(), -80);
+}
+
 TEST(EditController, MaxEditWidthCentresTheContent)
 {
     ControllerFixture f(docOf({para(QStringLiteral("ab"))}), QSize(800, 400));

@@ -120,7 +120,13 @@ void EditSurface::paintController(QPainter &painter)
     if (blocks.isEmpty()) {
         const QString text = placeholder.value_or(QStringLiteral("请输入内容"));
         if (!text.isEmpty()) {
-            painter.setPen(theme.disabledTextColor);
+            // A hint: the text colour faded, in both themes.
+            QColor hint = theme.textColor;
+            hint.setAlphaF(0.4f);
+            painter.setPen(hint);
+            QFont font = painter.font();
+            font.setPixelSize(14);
+            painter.setFont(font);
             painter.drawText(QRectF(pad.left(), pad.top(), c.viewportWidth - pad.left() - pad.right(), 32),
                              Qt::AlignLeft | Qt::AlignVCenter, text);
         }

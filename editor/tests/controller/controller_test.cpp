@@ -271,6 +271,43 @@ TEST(EditController, ComposingTextStaysInTheViewUntilCommitted)
     EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
 }
 
+class RecordingConnection final : public InputConnection
+{
+public:
+    void setCaretRect(const QRectF &rect) override { caret = rect; }
+    void setComposingRect(const QRectF &rect) override { composing = rect; }
+    void setEditableSizeAndTransform(const QSizeF &size, const std::optional<QTransform> &) override { editable = size; }
+    bool isCurrent() const override { return true; }
+    void show() override { ++shows; }
+    void close() override { closed = true; }
+    QRectF caret, composing;
+    QSizeF editable;
+    int shows = 0;
+    bool closed = false;
+};
+
+TEST(EditController, InputMethodWindowFollowsTheComposingText)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("ab"))}));
+    auto &c = f.controller;
+    RecordingConnection connection;
+    c.inputManager.connection = &connection;
+    c.inputManager.toGlobal = [](const QPointF &p) { return p; };
+    f.caret(0, 2);
+    const QRectF before = c.manager.blocks[0]->getCursorRect(TextPosition{2});
+    c.onInputComposing(TextEditingValue{QStringLiteral("zh"), {}, TextRange{0, 2}});
+    f.frame();
+    // The caret of the composing text's start, moved into the viewport.
+    EXPECT_NEAR(connection.caret.left(), before.left() + 20, 0.5);
+    EXPECT_NEAR(connection.caret.top(), before.top() + 20, 0.5);
+    EXPECT_GT(connection.composing.width(), 10);
+    EXPECT_LE(connection.composing.left(), connection.caret.left() + 1);
+    EXPECT_DOUBLE_EQ(connection.editable.width(), 560);
+    EXPECT_GE(connection.shows, 1);
+    f.surface.setController(nullptr);
+    EXPECT_TRUE(connection.closed);
+}
+
 TEST(EditController, ReplacedRangeOfCommittedTextIsReplaced)
 {
     ControllerFixture f(docOf({para(QStringLiteral("teh"))}));

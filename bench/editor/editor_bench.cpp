@@ -29,6 +29,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -63,6 +64,15 @@ double ms(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The thread's own CPU time: on a loaded machine wall time also counts the
+// slices other processes got.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -81,7 +91,7 @@ void report(const char *name, const std::vector<double> &times)
     double total = 0;
     for (double t : times)
         total += t;
-    std::printf("  %-28s median %7.4f ms  p99 %7.4f ms  max %8.3f ms  total %9.1f ms\n", name, median(times),
+    std::printf("  %-30s median %7.4f ms  p99 %7.4f ms  max %8.3f ms  total %9.1f ms\n", name, median(times),
                 percentile(times, 0.99), percentile(times, 1.0), total);
 }
 
@@ -121,7 +131,8 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
         controller.updateCursor(p, true, true);
     };
 
-    std::vector<double> times, layoutTimes;
+    std::vector<double> times, layoutTimes, cpuTimes;
+    cpuTimes.reserve(patches.size());
     times.reserve(patches.size());
     layoutTimes.reserve(patches.size());
     std::vector<std::pair<double, qint64>> slowest;
@@ -129,6 +140,7 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
     QElapsedTimer tl;
     for (const Patch &patch : patches) {
         t.restart();
+        const double cpuStart = cpuMs();
         for (qint64 d = 0; d < patch.deleted; ++d) {
             const auto [b, o] = locate(patch.position);
             moveCaret(b, o);
@@ -161,6 +173,7 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
         QCoreApplication::sendPostedEvents();
         layoutTimes.push_back(ms(tl));
         times.push_back(ms(t));
+        cpuTimes.push_back(cpuMs() - cpuStart);
         if (times.back() > 8)
             slowest.emplace_back(times.back(), lengths[locate(std::min<qint64>(patch.position, position)).first]);
     }
@@ -174,31 +187,43 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
 
     crdt::YDoc bare;
     auto text = bare.get<crdt::YText>(QStringLiteral("text"), [] { return std::make_shared<crdt::YText>(); });
-    std::vector<double> bareTimes;
+    std::vector<double> bareTimes, bareCpu;
     bareTimes.reserve(patches.size());
+    bareCpu.reserve(patches.size());
     for (const Patch &patch : patches) {
         t.restart();
+        const double cpuStart = cpuMs();
         if (patch.deleted > 0)
             text->remove(patch.position, patch.deleted);
         if (!patch.inserted.isEmpty())
             text->insert(patch.position, patch.inserted);
         bareTimes.push_back(ms(t));
+        bareCpu.push_back(cpuMs() - cpuStart);
     }
-    report("controller keystroke", times);
-    report("  of which layout", layoutTimes);
+    report("controller keystroke (wall)", times);
+    report("  of which layout (wall)", layoutTimes);
+    report("controller keystroke (CPU)", cpuTimes);
     std::sort(slowest.begin(), slowest.end());
     std::printf("  keystrokes over 8 ms: %zu", slowest.size());
     if (!slowest.empty())
         std::printf(" (slowest %.1f ms in a paragraph of %lld chars)", slowest.back().first, slowest.back().second);
     std::printf("\n");
-    report("bare YText patch", bareTimes);
+    report("bare YText patch (wall)", bareTimes);
+    report("bare YText patch (CPU)", bareCpu);
     double a = 0, b = 0;
     for (double v : times)
         a += v;
     for (double v : bareTimes)
         b += v;
-    std::printf("  ratio controller / YText: total %.1fx, median %.1fx, p99 %.1fx\n", a / b,
+    std::printf("  ratio controller / YText (wall): total %.1fx, median %.1fx, p99 %.1fx\n", a / b,
                 median(times) / median(bareTimes), percentile(times, 0.99) / percentile(bareTimes, 0.99));
+    double ca = 0, cb = 0;
+    for (double v : cpuTimes)
+        ca += v;
+    for (double v : bareCpu)
+        cb += v;
+    std::printf("  ratio controller / YText (CPU):  total %.1fx, median %.1fx, p99 %.1fx\n", ca / cb,
+                median(cpuTimes) / median(bareCpu), percentile(cpuTimes, 0.99) / percentile(bareCpu, 0.99));
 }
 
 } // namespace

@@ -69,6 +69,24 @@ TEST(EditController, ScrollsToTheCaretAndClampsScrolling)
     EXPECT_EQ(shortDoc.controller.scrollOffset(), 0);
 }
 
+TEST(EditController, JumpToLineScrollsAfterTheNextFrame)
+{
+    ControllerFixture f(test::paragraphs(300), QSize(600, 400));
+    auto &c = f.controller;
+    c.jumpToLine(300);
+    c.jumpToLine(-1);
+    c.flushFrame();
+    EXPECT_EQ(c.scrollOffset(), 0);
+    c.jumpToLine(150);
+    EXPECT_EQ(c.scrollOffset(), 0);
+    EXPECT_FALSE(c.manager.blocks[150]->needLayout);
+    c.flushFrame();
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.manager.blocks[150]->top);
+    c.jumpToLine(299);
+    c.flushFrame();
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewportHeight);
+}
+
 TEST(EditController, HitTestBelowTheContentAnswersTheLastBlock)
 {
     ControllerFixture f(docOf({para(QStringLiteral("ab")), para(QStringLiteral("cd"))}));

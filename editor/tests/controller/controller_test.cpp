@@ -63,6 +63,10 @@ TEST(EditController, ScrollsToTheCaretAndClampsScrolling)
     c.scrollVertical(1e9);
     f.frame();
     EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewportHeight);
+    // Scrolling lays blocks out at the content width, as every other layout.
+    for (const auto &b : c.manager.blocks)
+        if (!b->needLayout)
+            EXPECT_DOUBLE_EQ(b->blockWidth, 560);
 
     ControllerFixture shortDoc(QStringLiteral("[%1]").arg(para(QStringLiteral("x"))), QSize(600, 400));
     shortDoc.controller.scrollVertical(300);

@@ -112,6 +112,10 @@ public:
     void requestRepaint() override { updateWidgetState(); }
     void updateCursor(const CursorPosition &position) override { ZoltEditController::updateCursor(position, true, false); }
     void copyElements(const std::vector<PryxElementPtr> &elements) override;
+    void focusAfterFrame() override
+    {
+        postFrame([this] { requestFocus(); });
+    }
 
     // Listeners: the view, toolbars, the page.
     void addListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }

@@ -243,8 +243,10 @@ void YsTree::applyCursorToEditor()
         _host.cursorState().setCursorPosition(std::nullopt);
         return;
     }
-    if (const auto position = getEditCursorPosition(cursor))
+    if (const auto position = getEditCursorPosition(cursor)) {
         _host.updateCursor(*position);
+        _host.focusAfterFrame();
+    }
 }
 
 void YsTree::applySelectionToEditor()

@@ -187,19 +187,19 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
 
     crdt::YDoc bare;
     auto text = bare.get<crdt::YText>(QStringLiteral("text"), [] { return std::make_shared<crdt::YText>(); });
-    std::vector<double> bareTimes, bareCpu;
+    // Per patch only wall time: a CPU-clock read costs more than a patch.
+    std::vector<double> bareTimes;
     bareTimes.reserve(patches.size());
-    bareCpu.reserve(patches.size());
+    const double bareCpuStart = cpuMs();
     for (const Patch &patch : patches) {
         t.restart();
-        const double cpuStart = cpuMs();
         if (patch.deleted > 0)
             text->remove(patch.position, patch.deleted);
         if (!patch.inserted.isEmpty())
             text->insert(patch.position, patch.inserted);
         bareTimes.push_back(ms(t));
-        bareCpu.push_back(cpuMs() - cpuStart);
     }
+    const double bareCpuTotal = cpuMs() - bareCpuStart;
     report("controller keystroke (wall)", times);
     report("  of which layout (wall)", layoutTimes);
     report("controller keystroke (CPU)", cpuTimes);
@@ -209,7 +209,7 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
         std::printf(" (slowest %.1f ms in a paragraph of %lld chars)", slowest.back().first, slowest.back().second);
     std::printf("\n");
     report("bare YText patch (wall)", bareTimes);
-    report("bare YText patch (CPU)", bareCpu);
+    std::printf("  bare YText patches: CPU total %.1f ms\n", bareCpuTotal);
     double a = 0, b = 0;
     for (double v : times)
         a += v;
@@ -217,13 +217,10 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
         b += v;
     std::printf("  ratio controller / YText (wall): total %.1fx, median %.1fx, p99 %.1fx\n", a / b,
                 median(times) / median(bareTimes), percentile(times, 0.99) / percentile(bareTimes, 0.99));
-    double ca = 0, cb = 0;
+    double ca = 0;
     for (double v : cpuTimes)
         ca += v;
-    for (double v : bareCpu)
-        cb += v;
-    std::printf("  ratio controller / YText (CPU):  total %.1fx, median %.1fx, p99 %.1fx\n", ca / cb,
-                median(cpuTimes) / median(bareCpu), percentile(cpuTimes, 0.99) / percentile(bareCpu, 0.99));
+    std::printf("  ratio controller / YText (CPU):  total %.1fx\n", ca / bareCpuTotal);
 }
 
 } // namespace

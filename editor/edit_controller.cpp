@@ -19,7 +19,11 @@ namespace {
 
 bool sameBlock(const CursorPosition &a, const CursorPosition &b)
 {
-    return a.block && b.block && typeid(*a.block) == typeid(*b.block) && a.block->top == b.block->top;
+    if (!a.block || !b.block)
+        return false;
+    const ZoltBlock &x = *a.block;
+    const ZoltBlock &y = *b.block;
+    return typeid(x) == typeid(y) && x.top == y.top;
 }
 
 } // namespace

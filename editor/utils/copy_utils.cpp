@@ -141,7 +141,9 @@ void CopyUtils::copySelect(ZoltEditController &controller)
     CopyService &service = *controller.copyService;
     QString html = htmlHead();
     QString text;
-    if (typeid(*start->block) == typeid(*end->block) && start->block->top == end->block->top) {
+    const ZoltBlock &first = *start->block;
+    const ZoltBlock &last = *end->block;
+    if (typeid(first) == typeid(last) && first.top == last.top) {
         const PryxElementPtr element = start->block->copyElement(*start->textPosition, *end->textPosition);
         service.saveCopyCache({element});
         html += bodyStart(service.copyId) + element->getHtml() + htmlEnd();

@@ -73,6 +73,23 @@ TEST(EditController, ScrollsToTheCaretAndClampsScrolling)
     EXPECT_EQ(shortDoc.controller.scrollOffset(), 0);
 }
 
+// A caret taller than the viewport less 40 (beside a tall image) is kept in
+// view by its top part, not scrolled to its bottom.
+TEST(EditController, TallCaretScrollsOnlyToItsTopPart)
+{
+    ControllerFixture f(QStringLiteral(R"([{"type":"text","level":0,"text":"a"},)"
+                                       R"({"type":"image","level":0,"id":"tall","width":100,"height":2000},)"
+                                       R"({"type":"text","level":0,"text":"b"}])"),
+                        QSize(600, 400));
+    auto &c = f.controller;
+    f.caret(1, 1);
+    f.frame();
+    const auto &caret = *c.cursor.cursorPosition();
+    ASSERT_GT(caret.rect->height(), c.viewportHeight);
+    const double top = caret.block->top + caret.rect->top();
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), top + c.viewportHeight + c.padding().top() - (c.viewportHeight - 10));
+}
+
 TEST(EditController, JumpToLineScrollsAfterTheNextFrame)
 {
     ControllerFixture f(test::paragraphs(300), QSize(600, 400));

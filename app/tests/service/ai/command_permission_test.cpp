@@ -1,4 +1,5 @@
 #include "app/service/ai/command_permission.h"
+#include "app/service/ai/function_result.h"
 #include "app/service/ai/shell_command_splitter.h"
 
 #include <QRegularExpression>
@@ -126,4 +127,12 @@ TEST(CommandParserTest, PatternsMatchWhatTheyRememberAndExamples)
     const QRegularExpression exact(CommandPermissionPatternBuilder::buildPattern(dots, M::rememberExact));
     EXPECT_TRUE(exact.match(QStringLiteral("cat a.txt")).hasMatch());
     EXPECT_FALSE(exact.match(QStringLiteral("cat abtxt")).hasMatch());
+}
+
+TEST(FunctionResultTest, JsonHoldsAllFourKeysInOrder)
+{
+    EXPECT_EQ(base::jsonToString(FunctionResult::failure(QStringLiteral("create_note"), QStringLiteral("权限被用户拒绝")).toJson()),
+              R"({"functionName":"create_note","isSuccess":false,"data":null,"error":"权限被用户拒绝"})");
+    EXPECT_EQ(base::jsonToString(FunctionResult::success(QStringLiteral("get_note"), base::Json{{"id", "n1"}}).toJson()),
+              R"({"functionName":"get_note","isSuccess":true,"data":{"id":"n1"},"error":null})");
 }

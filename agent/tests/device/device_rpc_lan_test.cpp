@@ -1,5 +1,7 @@
 #include "agent/src/agent/rpc/agent_rpc_methods.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/device/impl/lan_binary_channel.h"
+#include "agent/src/rpc/rpc_stream.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/spec_store.h"
 #include "agent/src/persistence/stores/sync_watermark_store.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace agent {
 namespace {
@@ -55,6 +59,9 @@ protected:
         LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
         handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), agents, _home->file(QStringLiteral("skills")));
         server = std::make_unique<RemoteCallServer>(b, QStringLiteral("dev-b"));
+        channel = std::make_unique<LanBinaryChannel>(b);
+        handler->setBinaryChannel(channel.get());
+        handler->fileRoots().addFolder(_home->file(QStringLiteral("shared")));
         handler->registerAll(*server);
         calls = std::make_unique<RemoteCallManager>(a, QStringLiteral("dev-a"));
         QObject::connect(&a, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &msg) {
@@ -63,7 +70,13 @@ protected:
                 calls->handleResponse(payload);
             else if (msg.type == LanMessageType::rpcError)
                 calls->handleError(payload);
+            else if (msg.type == LanMessageType::rpcStreamChunk)
+                calls->handleStreamChunk(payload);
+            else if (msg.type == LanMessageType::rpcStreamEnd)
+                calls->handleStreamEnd(payload);
         });
+        QObject::connect(&a, &LanClientServiceImpl::binaryChunkReceived, &_context,
+                         [this](const BinaryChunkEvent &event) { frames.push_back(event); });
         QObject::connect(&b, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &msg) {
             if (msg.type != LanMessageType::rpcRequest)
                 return;
@@ -107,6 +120,8 @@ protected:
 
     NoAgents agents;
     std::unique_ptr<DeviceRpcHandler> handler;
+    std::unique_ptr<LanBinaryChannel> channel;
+    std::vector<BinaryChunkEvent> frames;
     std::unique_ptr<RemoteCallServer> server;
     std::unique_ptr<RemoteCallManager> calls;
     QStringList requestsFrom;
@@ -179,6 +194,38 @@ TEST_F(DeviceRpcLanTest, EveryCatalogueMethodIsRegisteredOnceBesidesTheSkillSyst
     const QStringList servedElsewhere{m::setSkills, m::setMcpConfigs, m::getMcpConfigs, m::packSkillFolder};
     for (const AgentRpcMethod &method : agentRpcMethods())
         EXPECT_EQ(names.contains(method.name), !servedElsewhere.contains(method.name)) << method.name.toStdString();
+}
+
+TEST_F(DeviceRpcLanTest, AStreamedFileArrivesAsBinaryFramesInFileOrder)
+{
+    const QString path = _home->file(QStringLiteral("shared/big.bin"));
+    QDir().mkpath(QFileInfo(path).path());
+    QByteArray bytes(150000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 % 253);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    RpcStreamHandle handle = calls->invokeStreamWithId(Json{{"path", path.toStdString()}}, QStringLiteral("dev-b"));
+    std::optional<Json> done;
+    handle.stream->listen([&](const RpcStreamEvent &event) {
+        if (event.isDone)
+            done = event.result;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done.has_value() && frames.size() >= 3; }, 10000));
+    ASSERT_EQ(frames.size(), 3u);
+    QByteArray joined;
+    const int sizes[] = {65536, 65536, 18928};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].data.size(), sizes[i]);
+        EXPECT_EQ(frames[i].requestId, handle.requestId);
+        EXPECT_EQ(frames[i].isLast, i == 2);
+        joined += frames[i].data;
+    }
+    EXPECT_EQ(joined, bytes);
+    EXPECT_EQ((*done)["fileSize"], 150000);
 }
 
 TEST_F(DeviceRpcLanTest, AClientWithoutThePairingSecretReachesNoMethod)

@@ -1,6 +1,7 @@
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/received_record_merge.h"
 #include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/entities/project_entities.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
@@ -161,6 +162,43 @@ TEST_F(HostSyncTest, FolderSkillsCarryTheirResolvedPathOnly)
             EXPECT_EQ(skill["resolvedPath"], QDir::cleanPath(home.file(QStringLiteral("skills/demo"))).toStdString());
         else
             EXPECT_FALSE(skill.contains("resolvedPath"));
+    }
+}
+
+TEST_F(HostSyncTest, ProjectEntriesCarryTheirOwnRowsAndCountOnlyChanges)
+{
+    auto project = [](const char *uuid) {
+        ProjectEntity p;
+        p.uuid = QString::fromLatin1(uuid);
+        p.title = QStringLiteral("项目 ") + p.uuid;
+        p.audit.createTime = 100;
+        p.audit.updateTime = 100;
+        return p;
+    };
+    auto module = [](const char *uuid, const char *projectUuid) {
+        ProjectModuleEntity m;
+        m.uuid = QString::fromLatin1(uuid);
+        m.projectUuid = QString::fromLatin1(projectUuid);
+        m.title = QStringLiteral("模块");
+        m.audit.createTime = 100;
+        m.audit.updateTime = 100;
+        return m;
+    };
+    const Json sent = Json::array({
+        Json{{"project", project("p1").toMap()}, {"modules", Json::array({module("m1", "p1").toMap()})}},
+        Json{{"project", project("p2").toMap()}, {"modules", Json::array({module("m2", "p2").toMap()})}},
+    });
+    EXPECT_EQ(call("hostSyncProjects", Json{{"projects", sent}})["count"], 4);
+    EXPECT_EQ(call("hostSyncProjects", Json{{"projects", sent}})["count"], 0);
+    for (const bool includeDeleted : {false, true}) {
+        const Json got = call("hostGetAllProjects", Json{{"includeDeleted", includeDeleted}});
+        ASSERT_EQ(got["projects"].size(), 2u);
+        for (const Json &entry : got["projects"]) {
+            ASSERT_EQ(entry["modules"].size(), 1u) << includeDeleted;
+            EXPECT_EQ(entry["modules"][0]["projectUuid"], entry["project"]["uuid"]);
+            EXPECT_TRUE(entry["skills"].empty());
+            EXPECT_TRUE(entry["issues"].empty());
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "agent/src/device/impl/received_record_merge.h"
 #include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/project_store.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
 #include "agent/src/persistence/stores/spec_store.h"
 #include "agent/src/persistence/stores/todo_store.h"
@@ -86,6 +87,23 @@ std::optional<Entity> mergedRecord(const Entity &stored, const Entity &received)
     next.deleted = merge.merged.deleted;
     next.*DeleteTime = merge.merged.deleteTime;
     return next;
+}
+
+template<typename Entity>
+QList<Entity> ofProject(const QList<Entity> &rows, const QString &projectUuid)
+{
+    QList<Entity> mine;
+    for (const Entity &row : rows) {
+        if (row.projectUuid == projectUuid)
+            mine << row;
+    }
+    return mine;
+}
+
+template<typename Entity>
+QList<Entity> optionalRecords(const Json &entry, const char *key)
+{
+    return entry.contains(key) ? recordsOf<Entity>(entry, key) : QList<Entity>();
 }
 
 } // namespace
@@ -238,6 +256,55 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
              co_await store.findCompletedByEmployee(employeeId, std::numeric_limits<int>::max()))
             specs.push_back(spec.toMap());
         co_return Json{{"specs", std::move(specs)}};
+    });
+    t.emplace_back(QStringLiteral("hostGetAllProjects"), [this](Json params) -> QCoro::Task<Json> {
+        const bool includeDeleted = flag(params, "includeDeleted");
+        ProjectStore store(DatabaseManager::getInstance(deviceId));
+        const auto projects = includeDeleted ? co_await store.findAllProjectsIncludingDeleted()
+                                             : co_await store.findAllProjects();
+        QList<ProjectModuleEntity> allModules;
+        QList<ProjectSkillEntity> allSkills;
+        QList<ProjectIssueEntity> allIssues;
+        if (includeDeleted) {
+            allModules = co_await store.findAllModulesIncludingDeleted();
+            allSkills = co_await store.findAllSkillsIncludingDeleted();
+            allIssues = co_await store.findAllIssuesIncludingDeleted();
+        }
+        Json entries = Json::array();
+        for (const ProjectEntity &project : projects) {
+            // Each entry carries only its own project's rows.
+            const auto modules = includeDeleted ? ofProject(allModules, project.uuid) : co_await store.findModules(project.uuid);
+            const auto skills = includeDeleted ? ofProject(allSkills, project.uuid) : co_await store.findSkills(project.uuid);
+            const auto issues = includeDeleted ? ofProject(allIssues, project.uuid) : co_await store.findIssues(project.uuid);
+            entries.push_back(Json{{"project", project.toMap()},
+                                   {"modules", mapsOf(modules)},
+                                   {"skills", mapsOf(skills)},
+                                   {"issues", mapsOf(issues)}});
+        }
+        co_return Json{{"projects", std::move(entries)}};
+    });
+    t.emplace_back(QStringLiteral("hostSyncProjects"), [this](Json params) -> QCoro::Task<Json> {
+        const auto it = params.find("projects");
+        if (it == params.end() || !it->is_array())
+            throw base::Error(QStringLiteral("projects is required"));
+        ProjectStore store(DatabaseManager::getInstance(deviceId));
+        int changed = 0;
+        for (const Json &entry : *it) {
+            if (!entry.is_object())
+                throw base::Error(QStringLiteral("project entry is not a map"));
+            const auto modules = optionalRecords<ProjectModuleEntity>(entry, "modules");
+            const auto skills = optionalRecords<ProjectSkillEntity>(entry, "skills");
+            const auto issues = optionalRecords<ProjectIssueEntity>(entry, "issues");
+            if (entry.contains("project"))
+                changed += (co_await store.upsertFromRemote(ProjectEntity::fromMap(entry["project"]))) ? 1 : 0;
+            for (const auto &module : modules)
+                changed += (co_await store.upsertModuleFromRemote(module)) ? 1 : 0;
+            for (const auto &skill : skills)
+                changed += (co_await store.upsertSkillFromRemote(skill)) ? 1 : 0;
+            for (const auto &issue : issues)
+                changed += (co_await store.upsertIssueFromRemote(issue)) ? 1 : 0;
+        }
+        co_return Json{{"count", changed}};
     });
     return t;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <map>
 
@@ -163,6 +164,38 @@ TEST_F(HostSyncTest, FolderSkillsCarryTheirResolvedPathOnly)
         else
             EXPECT_FALSE(skill.contains("resolvedPath"));
     }
+}
+
+TEST_F(HostSyncTest, AnEmployeesWorkFolderIsReachableWhileTheRecordNamesIt)
+{
+    const QString work = home.file(QStringLiteral("work"));
+    QDir().mkpath(work);
+    QFile file(work + QStringLiteral("/main.cpp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("int main() {}");
+    file.close();
+    std::map<QString, DeviceRpcHandler::Handler> files;
+    for (auto &[name, h] : handler->fileMethods())
+        files[name] = h;
+    auto read = [&] {
+        return base::test::wait(files.at(QStringLiteral("agentReadFile"))(Json{{"path", file.fileName().toStdString()}}));
+    };
+    EXPECT_FALSE(read()["success"].get<bool>());
+
+    auto &employees = EmployeeManagerImpl::getInstance(QStringLiteral("dev-b"));
+    AiEmployeeEntity coder;
+    coder.uuid = QStringLiteral("e-coder");
+    coder.name = QStringLiteral("程序员");
+    coder.deviceId = QStringLiteral("dev-b");
+    coder.workPath = work;
+    coder.updateTime = 100;
+    base::test::wait(employees.saveEmployee(coder));
+    EXPECT_TRUE(read()["success"].get<bool>());
+
+    coder.workPath.reset();
+    coder.updateTime = 200;
+    base::test::wait(employees.saveEmployee(coder));
+    EXPECT_FALSE(read()["success"].get<bool>());
 }
 
 TEST_F(HostSyncTest, ProjectEntriesCarryTheirOwnRowsAndCountOnlyChanges)

@@ -9,6 +9,7 @@
 #include "agent/src/device/impl/file_transfer_token_manager.h"
 #include "agent/src/entity/binary_chunk_frame.h"
 #include "agent/src/rpc/rpc_stream.h"
+#include "agent/src/service/employee_manager.h"
 #include "agent/src/utils/logger.h"
 
 #include "base/date_time.h"
@@ -93,7 +94,37 @@ QString DeviceRpcHandler::formatModified(qint64 msecsSinceEpoch)
     return base::DateTime::fromMs(msecsSinceEpoch).toIso8601();
 }
 
+QCoro::Task<void> DeviceRpcHandler::refreshWorkFolders()
+{
+    QList<AiEmployeeEntity> employees;
+    try {
+        employees = co_await EmployeeManagerImpl::getInstance(deviceId).getEmployees();
+    } catch (const std::exception &e) {
+        // Keep the last reading: a store hiccup must not open or close folders by itself.
+        qWarning().noquote() << "DeviceRpcHandler: reading work folders failed:" << base::errorMessage(e);
+        co_return;
+    }
+    QStringList folders;
+    for (const AiEmployeeEntity &employee : employees) {
+        if (employee.workPath && !employee.workPath->isEmpty())
+            folders << *employee.workPath;
+    }
+    _fileRoots.setWorkFolders(folders);
+}
+
 DeviceRpcHandler::MethodTable DeviceRpcHandler::fileMethods()
+{
+    MethodTable t = _fileMethodTable();
+    for (auto &[name, handler] : t) {
+        handler = [this, inner = std::move(handler)](Json params) -> QCoro::Task<Json> {
+            co_await refreshWorkFolders();
+            co_return co_await inner(std::move(params));
+        };
+    }
+    return t;
+}
+
+DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
 {
     MethodTable t;
     t.emplace_back(m::checkPathExists, [this](Json params) -> QCoro::Task<Json> {

@@ -64,6 +64,9 @@ public:
     std::shared_ptr<RpcStream> readFileStream(base::Json params);
 
     FileAccessRoots &fileRoots() { return _fileRoots; }
+    // Reads the work folders of this device's employees into the roots; every
+    // file method does it first, the stream uses the last reading.
+    QCoro::Task<void> refreshWorkFolders();
     void setBinaryChannel(BinaryChannel *channel) { _binaryChannel = channel; }
     // The LAN host's address and port reported with transfer tickets.
     void setHostEndpoint(std::function<std::pair<QString, int>()> endpoint) { _hostEndpoint = std::move(endpoint); }
@@ -76,6 +79,7 @@ public:
 
 private:
     QCoro::Task<AgentImpl *> _agent(QString employeeId);
+    MethodTable _fileMethodTable();
 
     LocalAgentSource &_agents;
     QString _skillsDir;

@@ -32,6 +32,15 @@ void FileAccessRoots::removeFolder(const QString &folder)
     _folders.removeAll(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
 }
 
+void FileAccessRoots::setWorkFolders(const QStringList &folders)
+{
+    _workFolders.clear();
+    for (const QString &folder : folders) {
+        if (!folder.isEmpty() && !QFileInfo(folder).isRelative())
+            _workFolders << QDir::cleanPath(folder);
+    }
+}
+
 void FileAccessRoots::addFile(const QString &file)
 {
     if (!file.isEmpty())
@@ -60,7 +69,7 @@ bool FileAccessRoots::_allows(const QString &path, bool rootItself) const
     // A relative path would be read against whatever the current folder happens to be.
     if (QFileInfo(path).isRelative())
         return false;
-    for (const QString &folder : _folders) {
+    for (const QString &folder : _folders + _workFolders) {
         if (base::isInside(folder, path))
             return true;
         if (rootItself && canonicalFile(path) == canonicalFile(folder))

@@ -16,6 +16,8 @@ class FileAccessRoots final
 public:
     void addFolder(const QString &folder);
     void removeFolder(const QString &folder);
+    // Employees' work folders change with their records; the whole set is replaced.
+    void setWorkFolders(const QStringList &folders);
     void addFile(const QString &file);
     void removeFile(const QString &file);
 
@@ -29,6 +31,7 @@ private:
     bool _allows(const QString &path, bool rootItself) const;
 
     QStringList _folders;
+    QStringList _workFolders;
     QSet<QString> _files;
 };
 

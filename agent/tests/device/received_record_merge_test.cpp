@@ -63,6 +63,12 @@ public:
     }
     AgentImpl *getLocalAgent(const QString &) const override { return nullptr; }
     int localAgentCount() const override { return 0; }
+    QCoro::Task<void> reloadPermissionConfig(QString employeeId, AiEmployeeEntity received) override
+    {
+        reloaded << employeeId + u'=' + received.permissionConfig.value_or(QString());
+        co_return;
+    }
+    QStringList reloaded;
 };
 
 // The host sync methods over this device's stores, called as the RPC server would.
@@ -136,6 +142,16 @@ TEST_F(HostSyncTest, ReceivedEmployeesAreStoredAsSentOrMergedWithTheStoredOne)
     EXPECT_EQ(stored->deleted, 0);
     EXPECT_FALSE(stored->deletedTime);
     EXPECT_EQ(stored->name, QStringLiteral("回来了"));
+
+    // New permission rules reach the running agent even from an older copy; equal ones do not.
+    AiEmployeeEntity older = back;
+    older.updateTime = 50;
+    older.permissionConfig = QStringLiteral("{\"rules\":[]}");
+    call("hostSyncEmployees", Json{{"employees", Json::array({older.toMap()})}});
+    call("hostSyncEmployees", Json{{"employees", Json::array({back.toMap()})}});
+    EXPECT_EQ(agents.reloaded, QStringList{QStringLiteral("e-gone={\"rules\":[]}")});
+    EXPECT_EQ(base::test::wait(employees.getEmployeeIncludingDeleted(QStringLiteral("e-gone")))->name,
+              QStringLiteral("回来了"));
 
     // An unreadable map fails the call before anything is stored.
     AiEmployeeEntity fresh = back;

@@ -152,6 +152,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
             }
             if (auto next = mergedRecord<AiEmployeeEntity, &AiEmployeeEntity::deletedTime>(*stored, employee))
                 co_await employees.updateEmployee(*next);
+            // Whichever side the merge kept, a running agent follows the received rules.
+            if (employee.permissionConfig != stored->permissionConfig)
+                co_await _agents.reloadPermissionConfig(employee.uuid, employee);
         }
         co_return Json{{"count", received.size()}};
     });

@@ -56,6 +56,11 @@ const Json success{{"success", true}};
 
 } // namespace
 
+QCoro::Task<void> LocalAgentSource::reloadPermissionConfig(QString, AiEmployeeEntity)
+{
+    co_return;
+}
+
 DeviceRpcHandler::DeviceRpcHandler(QString id, LocalAgentSource &agents, QString skillsDir)
     : deviceId(std::move(id)), _agents(agents), _skillsDir(std::move(skillsDir))
 {

@@ -19,6 +19,7 @@ namespace agent {
 
 class AgentImpl;
 class RpcStream;
+struct AiEmployeeEntity;
 
 // The agents of this device as the serving side sees them.
 class LocalAgentSource
@@ -30,6 +31,8 @@ public:
     // The running agent, or null; never starts one.
     virtual AgentImpl *getLocalAgent(const QString &employeeId) const = 0;
     virtual int localAgentCount() const = 0;
+    // A peer changed the employee's permission rules; a running agent takes them up.
+    virtual QCoro::Task<void> reloadPermissionConfig(QString employeeId, AiEmployeeEntity received);
 };
 
 // Where streamed file chunks go: the device's LAN connection.

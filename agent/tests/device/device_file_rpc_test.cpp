@@ -222,11 +222,13 @@ TEST_F(DeviceFileRpcTest, PathsOutsideTheRootsAreRefusedAndLeftUntouched)
     // A link planted inside a root still points outside it.
     ASSERT_TRUE(QFile::link(privateFile, shared + QStringLiteral("/link.txt")));
     ASSERT_TRUE(QFile::link(secret, shared + QStringLiteral("/linkdir")));
+    ASSERT_TRUE(QFile::link(secret + QStringLiteral("/planted.txt"), shared + QStringLiteral("/dangling.txt")));
     const QString escapes[] = {
         privateFile,
         shared + QStringLiteral("/../private/key.txt"),
         shared + QStringLiteral("/link.txt"),
         shared + QStringLiteral("/linkdir/key.txt"),
+        shared + QStringLiteral("/dangling.txt"),
         QStringLiteral("private/key.txt"),
         QStringLiteral("/etc/passwd"),
     };
@@ -264,6 +266,7 @@ TEST_F(DeviceFileRpcTest, PathsOutsideTheRootsAreRefusedAndLeftUntouched)
     }
     EXPECT_EQ(readBytes(privateFile), "secret");
     EXPECT_FALSE(QFileInfo::exists(shared + QStringLiteral("/stolen.txt")));
+    EXPECT_FALSE(QFileInfo::exists(secret + QStringLiteral("/planted.txt")));
     EXPECT_EQ(FileTransferTokenManager::size(), 0);
     // Changing a root itself is refused; reading it is not.
     EXPECT_FALSE(call(m::deleteFile, Json{{"path", s(shared)}})["success"].get<bool>());

@@ -69,6 +69,13 @@ bool FileAccessRoots::_allows(const QString &path, bool rootItself) const
     // A relative path would be read against whatever the current folder happens to be.
     if (QFileInfo(path).isRelative())
         return false;
+    // A dangling link cannot be resolved, yet writing through it would create
+    // its target wherever it points; no component of the path may be one.
+    for (QString part = QDir::cleanPath(path); part.size() > 1; part = QFileInfo(part).path()) {
+        const QFileInfo info(part);
+        if (info.isSymLink() && !info.exists())
+            return false;
+    }
     for (const QString &folder : _folders + _workFolders) {
         if (base::isInside(folder, path))
             return true;

@@ -3,6 +3,8 @@
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/entities/project_entities.h"
 #include "agent/src/service/employee_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/shared/chat_message.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
 
@@ -81,6 +83,7 @@ protected:
         EmployeeManagerImpl::resetForTesting();
         SessionManagerImpl::resetForTesting();
         SkillManagerImpl::resetForTesting();
+        MessageStoreServiceImpl::resetForTesting();
         QDir().mkpath(home.file(QStringLiteral("db")));
         base::test::wait(DatabaseManager::getInstance(QStringLiteral("dev-b")).initialize(home.file(QStringLiteral("db"))));
         handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), agents, home.file(QStringLiteral("skills")));
@@ -90,6 +93,7 @@ protected:
     void TearDown() override
     {
         handler.reset();
+        MessageStoreServiceImpl::resetForTesting();
         SkillManagerImpl::resetForTesting();
         SessionManagerImpl::resetForTesting();
         EmployeeManagerImpl::resetForTesting();
@@ -212,6 +216,28 @@ TEST_F(HostSyncTest, AnEmployeesWorkFolderIsReachableWhileTheRecordNamesIt)
     coder.updateTime = 200;
     base::test::wait(employees.saveEmployee(coder));
     EXPECT_FALSE(read()["success"].get<bool>());
+}
+
+TEST_F(HostSyncTest, ReceivedMessagesAreStoredUnderTheirOwnDevices)
+{
+    ChatMessage fromA = ChatMessage::user(QStringLiteral("m-a"), QStringLiteral("emp-1"), QStringLiteral("甲"));
+    fromA.deviceId = QStringLiteral("dev-a");
+    fromA.seq = 1;
+    ChatMessage noDevice = ChatMessage::user(QStringLiteral("m-none"), QStringLiteral("emp-1"), QStringLiteral("无"));
+    noDevice.seq = 2;
+    ChatMessage fromC = ChatMessage::user(QStringLiteral("m-c"), QStringLiteral("emp-1"), QStringLiteral("丙"));
+    fromC.deviceId = QStringLiteral("dev-c");
+    fromC.seq = 3;
+    const Json sent = Json::array({fromA.toJson(), noDevice.toJson(), fromC.toJson()});
+    EXPECT_EQ(call("hostSyncMessages", Json{{"messages", sent}})["count"], 3);
+    auto &store = MessageStoreServiceImpl::getInstance(QStringLiteral("dev-b"));
+    for (const char *id : {"m-a", "m-c"})
+        EXPECT_TRUE(base::test::wait(store.getMessage(QString::fromLatin1(id)))) << id;
+    // The store files rows only under a real device; one without is left out, not the whole call.
+    EXPECT_FALSE(base::test::wait(store.getMessage(QStringLiteral("m-none"))));
+    const auto ofC = base::test::wait(store.getMessagesWithDeviceId(QStringLiteral("dev-c"), QStringLiteral("emp-1")));
+    ASSERT_EQ(ofC.size(), 1);
+    EXPECT_EQ(ofC[0].id, QStringLiteral("m-c"));
 }
 
 TEST_F(HostSyncTest, ProjectEntriesCarryTheirOwnRowsAndCountOnlyChanges)

@@ -187,8 +187,16 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
             groups[device] << std::move(message);
         }
         auto &store = MessageStoreServiceImpl::getInstance(deviceId);
-        for (const QString &device : order)
+        for (const QString &device : order) {
+            // The message store files every row under a real device; rows without one
+            // would fail the whole call after the groups before them were stored.
+            if (device.isEmpty()) {
+                qWarning().noquote() << "DeviceRpcHandler: hostSyncMessages skipped" << groups.value(device).size()
+                                     << "messages without deviceId";
+                continue;
+            }
             co_await store.addMessages(device, groups.value(device));
+        }
         co_return Json{{"count", it->size()}};
     });
     t.emplace_back(QStringLiteral("hostGetSessionSummaries"), [this](Json) -> QCoro::Task<Json> {

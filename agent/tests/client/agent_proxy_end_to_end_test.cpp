@@ -4,13 +4,13 @@
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
 #include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/rpc/remote_call_manager.h"
 #include "agent/src/rpc/remote_call_server.h"
 #include "agent/src/rpc/rpc_protocol.h"
 #include "agent/src/service/message_store_service.h"
-#include "agent/tests/client/agent_test_handlers.h"
 #include "agent/tests/core/gated_chat_client.h"
 #include "agent/tests/lan/lan_test_support.h"
 
@@ -26,6 +26,37 @@ namespace {
 using base::Json;
 
 enum class Transport { inProcess, lan };
+
+// The one agent of dev-b, as its agent manager would hand it out.
+class OneAgent final : public LocalAgentSource
+{
+public:
+    AgentImpl *agent = nullptr;
+    QCoro::Task<AgentImpl *> ensureLocalAgentForRpc(QString employeeId) override
+    {
+        if (!agent || employeeId != agent->employeeId())
+            throw base::Error(QStringLiteral("没有该员工: ") + employeeId);
+        co_return agent;
+    }
+    AgentImpl *getLocalAgent(const QString &employeeId) const override
+    {
+        return agent && employeeId == agent->employeeId() ? agent : nullptr;
+    }
+    int localAgentCount() const override { return agent ? 1 : 0; }
+};
+
+// Calls the serving handlers in this process and answers the RPC reply map, as the RPC layer would.
+AgentProxy::InvokeFunction inProcessInvoker(DeviceRpcHandler::MethodTable table)
+{
+    auto handlers = std::make_shared<std::map<QString, DeviceRpcHandler::Handler>>(table.begin(), table.end());
+    return [handlers](QString method, Json params) -> QCoro::Task<Json> {
+        const auto it = handlers->find(method);
+        if (it == handlers->end())
+            throw RpcException(rpc_protocol::methodNotFound, QStringLiteral("方法未注册: ") + method);
+        Json result = co_await it->second(std::move(params));
+        co_return Json{{"success", true}, {"result", std::move(result)}, {"error", nullptr}};
+    };
+}
 
 // Device "dev-a" drives employee emp-1 whose agent runs on device "dev-b",
 // either by calling the serving handlers in this process or through a real
@@ -54,17 +85,18 @@ protected:
         // The device layer relays the agent's events to the other device; here they go straight across.
         QObject::connect(agent.get(), &IAgent::onEvent, &events, &AgentEventSource::onAgentEvent);
 
+        agents.agent = agent.get();
+        handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), agents, _home->file(QStringLiteral("skills")));
         AgentProxy::InvokeFunction invoke;
         if (GetParam() == Transport::inProcess) {
-            invoke = test::inProcessInvoker(test::agentHandlers(*agent));
+            invoke = inProcessInvoker(handler->agentMethods());
         } else {
             startHost(hostSettings());
             LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
             LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
             manager = std::make_unique<RemoteCallManager>(a, QStringLiteral("dev-a"));
             server = std::make_unique<RemoteCallServer>(b, QStringLiteral("dev-b"));
-            for (auto &[method, handler] : test::agentHandlers(*agent))
-                server->registerMethod(method, handler);
+            handler->registerAll(*server);
             QObject::connect(&a, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
                 const Json payload = rpc_protocol::payloadOf(m);
                 if (m.type == LanMessageType::rpcResponse)
@@ -93,6 +125,7 @@ protected:
         cached.reset();
         remote.reset();
         base::test::wait(agent->dispose());
+        agents.agent = nullptr;
         agent.reset();
         if (server)
             server->dispose();
@@ -100,6 +133,7 @@ protected:
             manager->dispose();
         server.reset();
         manager.reset();
+        handler.reset();
         test::settle(20);
         MessageStoreServiceImpl::resetForTesting();
         DatabaseManager::resetForTesting();
@@ -109,6 +143,8 @@ protected:
     std::shared_ptr<test::GatedChatClient> client;
     std::shared_ptr<LlmChatAdapter> adapter;
     std::unique_ptr<AgentImpl> agent;
+    OneAgent agents;
+    std::unique_ptr<DeviceRpcHandler> handler;
     AgentEventSource events;
     std::unique_ptr<RemoteCallManager> manager;
     std::unique_ptr<RemoteCallServer> server;
@@ -132,9 +168,10 @@ TEST_P(RemoteAgentEndToEndTest, SendReachesTheAgentUnderTheClientIdAndStateComes
     EXPECT_EQ(snapshot.status, AgentStatus::idle);
     EXPECT_EQ(remote->getStateSnapshot().status, AgentStatus::idle);
     EXPECT_TRUE(base::test::wait(remote->getCallingToolIdsAsync()).isEmpty());
+    EXPECT_TRUE(base::test::wait(remote->getTaskItemsByTopic(QStringLiteral("t1"))).isEmpty());
     // A method the other device does not serve fails with the RPC code.
     try {
-        base::test::wait(remote->getTaskItemsByTopic(QStringLiteral("t1")));
+        base::test::wait(remote->getMcpConfigsAsync());
         ADD_FAILURE() << "no failure";
     } catch (const RpcException &e) {
         EXPECT_EQ(e.code(), rpc_protocol::methodNotFound);

@@ -1,0 +1,383 @@
+// The file methods of DeviceRpcHandler. Every path a peer names is checked
+// against the device's allowed roots first: without that, any device on the
+// network could read, overwrite or delete any file this user can.
+#include "agent/src/device/impl/device_rpc_handler.h"
+
+#include "agent/src/agent/entity/agent_rpc_requests.h"
+#include "agent/src/agent/rpc/agent_rpc_methods.h"
+#include "agent/src/agent/tool/builtin/read_size_limit.h"
+#include "agent/src/device/impl/file_transfer_token_manager.h"
+#include "agent/src/entity/binary_chunk_frame.h"
+#include "agent/src/rpc/rpc_stream.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/utils/logger.h"
+
+#include "base/date_time.h"
+#include "base/error.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace agent {
+
+using base::Json;
+namespace m = agent_rpc_method;
+
+namespace {
+
+constexpr qint64 defaultStreamChunk = 65536;
+constexpr int ticketSeconds = 300;
+
+QString requiredText(const Json &params, const char *key)
+{
+    const auto it = params.find(key);
+    if (it == params.end() || !it->is_string())
+        throw base::Error(QStringLiteral("缺少参数: ") + QLatin1String(key));
+    return base::fromStd(it->get<std::string>());
+}
+
+QString fileNameOf(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+Json entryOf(const QFileInfo &info, const QString &path)
+{
+    return Json{{"name", base::toStd(fileNameOf(path))},
+                {"path", base::toStd(path)},
+                {"isDirectory", info.isDir()},
+                {"size", info.isDir() ? 0 : info.size()},
+                {"modified", base::toStd(DeviceRpcHandler::formatModified(info.lastModified().toMSecsSinceEpoch()))}};
+}
+
+Json refused(const char *flag, const QString &path)
+{
+    return Json{{flag, false}, {"error", base::toStd(pathNotAllowedMessage(path))}};
+}
+
+Json success()
+{
+    return Json{{"success", true}};
+}
+
+QString describe(const std::exception &e)
+{
+    return base::errorMessage(e);
+}
+
+} // namespace
+
+QString DeviceRpcHandler::formatFileSize(qint64 bytes)
+{
+    auto one = [](double value, const char *unit) -> QString {
+        return QString::number(std::round(value * 10.0) / 10.0, 'f', 1) + QLatin1String(unit);
+    };
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes < 1048576)
+        return one(bytes / 1024.0, " KB");
+    if (bytes < 1073741824)
+        return one(bytes / 1048576.0, " MB");
+    return one(bytes / 1073741824.0, " GB");
+}
+
+QString DeviceRpcHandler::formatModified(qint64 msecsSinceEpoch)
+{
+    return base::DateTime::fromMs(msecsSinceEpoch).toIso8601();
+}
+
+QCoro::Task<void> DeviceRpcHandler::refreshWorkFolders()
+{
+    QList<AiEmployeeEntity> employees;
+    try {
+        employees = co_await EmployeeManagerImpl::getInstance(deviceId).getEmployees();
+    } catch (const std::exception &e) {
+        // Keep the last reading: a store hiccup must not open or close folders by itself.
+        qWarning().noquote() << "DeviceRpcHandler: reading work folders failed:" << base::errorMessage(e);
+        co_return;
+    }
+    QStringList folders;
+    for (const AiEmployeeEntity &employee : employees) {
+        if (employee.workPath && !employee.workPath->isEmpty())
+            folders << *employee.workPath;
+    }
+    _fileRoots.setWorkFolders(folders);
+}
+
+DeviceRpcHandler::MethodTable DeviceRpcHandler::fileMethods()
+{
+    MethodTable t = _fileMethodTable();
+    for (auto &[name, handler] : t) {
+        handler = [this, inner = std::move(handler)](Json params) -> QCoro::Task<Json> {
+            co_await refreshWorkFolders();
+            co_return co_await inner(std::move(params));
+        };
+    }
+    return t;
+}
+
+DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
+{
+    MethodTable t;
+    t.emplace_back(m::checkPathExists, [this](Json params) -> QCoro::Task<Json> {
+        const QString path = requiredText(params, "path");
+        if (!_fileRoots.allows(path))
+            co_return refused("exists", path);
+        const QFileInfo info(path);
+        if (info.isDir())
+            co_return Json{{"exists", true}, {"isDirectory", true}};
+        co_return Json{{"exists", info.isFile()}, {"isDirectory", false}};
+    });
+    t.emplace_back(m::listDirectory, [this](Json params) -> QCoro::Task<Json> {
+        const QString path = requiredText(params, "path");
+        if (!_fileRoots.allows(path))
+            co_return Json{{"items", Json::array()}, {"error", base::toStd(pathNotAllowedMessage(path))}};
+        if (!QFileInfo(path).isDir())
+            co_return Json{{"items", Json::array()}, {"error", "目录不存在"}};
+        QList<QFileInfo> entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                            | QDir::System);
+        std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
+            if (a.isDir() != b.isDir())
+                return a.isDir();
+            return a.fileName().toLower() < b.fileName().toLower();
+        });
+        Json items = Json::array();
+        for (const QFileInfo &entry : entries) {
+            const QString entryPath = QDir(path).filePath(entry.fileName());
+            if (fileNameOf(entryPath).isEmpty())
+                continue;
+            items.push_back(entryOf(entry, entryPath));
+        }
+        co_return Json{{"items", std::move(items)}};
+    });
+    t.emplace_back(m::getFileInfo, [this](Json params) -> QCoro::Task<Json> {
+        const QString path = requiredText(params, "path");
+        if (!_fileRoots.allows(path))
+            co_return refused("exists", path);
+        const QFileInfo info(path);
+        if (!info.exists())
+            co_return Json{{"exists", false}};
+        Json entry = entryOf(info, path);
+        entry["exists"] = true;
+        co_return entry;
+    });
+    t.emplace_back(m::createDirectory, [this](Json params) -> QCoro::Task<Json> {
+        const QString path = requiredText(params, "path");
+        if (!_fileRoots.allows(path))
+            co_return refused("success", path);
+        if (!QDir().mkpath(path))
+            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("无法创建目录: ") + path)}};
+        co_return success();
+    });
+    t.emplace_back(m::deleteFile, [this](Json params) -> QCoro::Task<Json> {
+        const QString path = requiredText(params, "path");
+        if (!_fileRoots.allowsChange(path))
+            co_return refused("success", path);
+        const QFileInfo info(path);
+        bool done = false;
+        if (info.isFile() || info.isSymLink())
+            done = QFile::remove(path);
+        else if (info.isDir())
+            done = QDir(path).removeRecursively();
+        else
+            co_return Json{{"success", false}, {"error", "路径不存在"}};
+        if (!done)
+            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("删除失败: ") + path)}};
+        _fileRoots.removeFile(path);
+        co_return success();
+    });
+    t.emplace_back(m::renameFile, [this](Json params) -> QCoro::Task<Json> {
+        const QString oldPath = requiredText(params, "oldPath");
+        const QString newPath = requiredText(params, "newPath");
+        if (!_fileRoots.allowsChange(oldPath))
+            co_return refused("success", oldPath);
+        if (!_fileRoots.allowsChange(newPath))
+            co_return refused("success", newPath);
+        if (!QFileInfo::exists(oldPath))
+            co_return Json{{"success", false}, {"error", "路径不存在"}};
+        if (!QDir().rename(oldPath, newPath))
+            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("重命名失败: ") + oldPath)}};
+        co_return success();
+    });
+    t.emplace_back(m::readFile, [this](Json params) -> QCoro::Task<Json> {
+        const auto request = ReadFileRequest::fromMap(params);
+        if (!_fileRoots.allows(request.path))
+            co_return refused("success", request.path);
+        const QFileInfo info(request.path);
+        if (!info.isFile())
+            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("文件不存在: ") + request.path)}};
+        const qint64 size = info.size();
+        QFile file(request.path);
+        if (!file.open(QIODevice::ReadOnly))
+            co_return Json{{"success", false},
+                           {"error", base::toStd(QStringLiteral("读取文件失败: ") + file.errorString())}};
+        if (!request.offset && !request.limit) {
+            const qint64 limit = request.maxBytes.value_or(kToolReadMaxBytes);
+            if (size > limit)
+                co_return Json{{"success", false},
+                               {"error", base::toStd(QStringLiteral("文件过大: ") + formatFileSize(size)
+                                                     + QStringLiteral("，超过限制: ") + formatFileSize(limit))},
+                               {"fileSize", size}};
+            const QByteArray bytes = file.readAll();
+            co_return Json{{"success", true},
+                           {"contentBase64", bytes.toBase64().toStdString()},
+                           {"fileSize", size},
+                           {"offset", 0},
+                           {"length", bytes.size()},
+                           {"truncated", false}};
+        }
+        const qint64 start = std::clamp<qint64>(request.offset.value_or(0), 0, size);
+        const qint64 count = request.limit.value_or(size - start);
+        const qint64 end = std::clamp<qint64>(start + count, start, size);
+        if (!file.seek(start))
+            co_return Json{{"success", false},
+                           {"error", base::toStd(QStringLiteral("读取文件失败: ") + file.errorString())}};
+        const QByteArray bytes = file.read(end - start);
+        co_return Json{{"success", true},
+                       {"contentBase64", bytes.toBase64().toStdString()},
+                       {"fileSize", size},
+                       {"offset", start},
+                       {"length", bytes.size()},
+                       {"truncated", start + bytes.size() < size}};
+    });
+    t.emplace_back(m::writeFile, [this](Json params) -> QCoro::Task<Json> {
+        const auto request = WriteFileRequest::fromMap(params);
+        if (!_fileRoots.allowsChange(request.path))
+            co_return refused("success", request.path);
+        const auto decoded = QByteArray::fromBase64Encoding(request.contentBase64.toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            co_return Json{{"success", false}, {"error", "写入文件失败: Base64 内容无效"}};
+        QDir().mkpath(QFileInfo(request.path).absolutePath());
+        QFile file(request.path);
+        const auto mode = QIODevice::WriteOnly | (request.append ? QIODevice::Append : QIODevice::Truncate);
+        const QByteArray bytes = decoded.decoded;
+        if (!file.open(mode) || file.write(bytes) != bytes.size())
+            co_return Json{{"success", false},
+                           {"error", base::toStd(QStringLiteral("写入文件失败: ") + file.errorString())}};
+        co_return Json{{"success", true}, {"bytesWritten", bytes.size()}};
+    });
+    t.emplace_back(m::downloadFile, [this](Json params) -> QCoro::Task<Json> {
+        const auto request = DownloadFileRequest::fromMap(params);
+        if (!_fileRoots.allows(request.path))
+            co_return refused("success", request.path);
+        const QFileInfo info(request.path);
+        if (!info.isFile())
+            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("文件不存在: ") + request.path)}};
+        try {
+            const auto token = FileTransferTokenManager::generateDownloadToken(request.path);
+            const auto [ip, port] = _hostEndpoint ? _hostEndpoint() : std::pair<QString, int>{QString(), 0};
+            co_return Json{{"success", true},           {"token", base::toStd(token.token)},
+                           {"expiresIn", ticketSeconds}, {"fileSize", info.size()},
+                           {"fileName", base::toStd(fileNameOf(request.path))},
+                           {"hostIp", base::toStd(ip)},  {"hostPort", port}};
+        } catch (const std::exception &e) {
+            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("生成下载链接失败: ") + describe(e))}};
+        }
+    });
+    t.emplace_back(m::uploadFile, [this](Json params) -> QCoro::Task<Json> {
+        const auto request = UploadFileRequest::fromMap(params);
+        // The ticket lets the host write this path later, so the path is checked now.
+        if (!_fileRoots.allowsChange(request.path))
+            co_return refused("success", request.path);
+        try {
+            const auto token = FileTransferTokenManager::generateUploadToken(request.path, request.overwrite);
+            const auto [ip, port] = _hostEndpoint ? _hostEndpoint() : std::pair<QString, int>{QString(), 0};
+            co_return Json{{"success", true},          {"token", base::toStd(token.token)},
+                           {"expiresIn", ticketSeconds}, {"hostIp", base::toStd(ip)},
+                           {"hostPort", port}};
+        } catch (const std::exception &e) {
+            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("生成上传链接失败: ") + describe(e))}};
+        }
+    });
+    return t;
+}
+
+namespace {
+
+struct StreamJob
+{
+    QString path;
+    QString requestId;
+    QString toDeviceId;
+    qint64 chunkSize = defaultStreamChunk;
+    bool cancelled = false;
+};
+
+// Reads the file one chunk per event-loop turn, so a large file neither blocks
+// the loop nor piles up in the connection's buffer.
+QCoro::Task<void> pumpFile(std::shared_ptr<RpcStream> stream, std::shared_ptr<StreamJob> job, BinaryChannel *channel)
+{
+    QFile file(job->path);
+    try {
+        if (!file.open(QIODevice::ReadOnly))
+            throw base::Error(QStringLiteral("读取文件失败: ") + file.errorString());
+        const qint64 length = file.size();
+        qint64 offset = 0;
+        while (offset < length) {
+            file.seek(offset);
+            const QByteArray bytes = file.read(std::min(length - offset, job->chunkSize));
+            if (bytes.isEmpty())
+                throw base::Error(QStringLiteral("读取文件失败: ") + file.errorString());
+            offset += bytes.size();
+            const bool isLast = offset >= length;
+            const QByteArray frame = buildBinaryFrame(isLast, bytes, job->requestId, job->toDeviceId);
+            qInfo().noquote() << "[RPC-HANDLER] sending binary frame: to=" + job->toDeviceId + ", req="
+                                     + job->requestId + ", len=" + QString::number(bytes.size())
+                                     + ", last=" + (isLast ? "true" : "false");
+            if (channel->isConnected()) {
+                qInfo().noquote() << "[CLIENT-SEND-BIN] sending " + QString::number(frame.size()) + " bytes";
+                channel->sendBinaryMessage(frame);
+            }
+            stream->add(RpcStreamEvent::ofChunk(QString()));
+            if (job->cancelled)
+                co_return;
+            if (!isLast)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (job->cancelled)
+                co_return;
+        }
+        file.close();
+        stream->add(RpcStreamEvent::done(Json{{"fileSize", length}, {"fileName", base::toStd(fileNameOf(job->path))}}));
+        stream->close();
+    } catch (...) {
+        stream->addError(std::current_exception());
+        stream->close();
+    }
+}
+
+} // namespace
+
+std::shared_ptr<RpcStream> DeviceRpcHandler::readFileStream(Json params)
+{
+    auto job = std::make_shared<StreamJob>();
+    job->path = requiredText(params, "path");
+    job->requestId = base::stringMember(params, "_requestId").value_or(QString());
+    job->toDeviceId = base::stringMember(params, "_fromDeviceId").value_or(QString());
+    if (const auto it = params.find("chunkSize"); it != params.end() && it->is_number_integer() && it->get<qint64>() > 0)
+        job->chunkSize = it->get<qint64>();
+    qInfo().noquote() << "[RPC-HANDLER] methodReadFileStream: path=" + job->path + ", requestId=" + job->requestId
+                             + ", toDeviceId=" + job->toDeviceId + ", _deviceId=" + deviceId;
+    if (!_fileRoots.allows(job->path))
+        throw base::Error(pathNotAllowedMessage(job->path));
+    if (!QFileInfo(job->path).isFile())
+        throw base::Error(QStringLiteral("文件不存在: ") + job->path);
+    qInfo().noquote() << "[RPC-HANDLER] lanClient=" + QString(_binaryChannel ? "exists" : "null") + ", isConnected="
+                             + (_binaryChannel ? (_binaryChannel->isConnected() ? "true" : "false") : "null");
+    if (!_binaryChannel || !_binaryChannel->isConnected())
+        throw base::Error(QStringLiteral("LanClient 未连接，无法发送二进制数据"));
+    auto stream = RpcStream::create();
+    stream->setOnCancel([job] { job->cancelled = true; });
+    pumpFile(stream, job, _binaryChannel);
+    return stream;
+}
+
+} // namespace agent

@@ -1,0 +1,323 @@
+// The host methods of DeviceRpcHandler: what other devices of the space pull
+// from this one. They are reachable only through the RPC server of the
+// device's LAN connection, whose requests the host stamps with the paired
+// sender's id, so only authenticated peers of the space call them.
+#include "agent/src/device/impl/device_rpc_handler.h"
+
+#include "agent/src/device/impl/received_record_merge.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/project_store.h"
+#include "agent/src/persistence/stores/session_summary_store.h"
+#include "agent/src/persistence/stores/spec_store.h"
+#include "agent/src/persistence/stores/todo_store.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/session_manager.h"
+#include "agent/src/service/skill_manager.h"
+#include "agent/src/shared/chat_message.h"
+
+#include "base/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace agent {
+
+using base::Json;
+
+namespace {
+
+QString requiredEmployee(const Json &params)
+{
+    const auto id = base::stringMember(params, "employeeId");
+    if (!id)
+        throw base::Error(QStringLiteral("employeeId is required"));
+    return *id;
+}
+
+QString requiredText(const Json &params, const char *key)
+{
+    const auto value = base::stringMember(params, key);
+    if (!value)
+        throw base::Error(QLatin1String(key) + QStringLiteral(" is required"));
+    return *value;
+}
+
+bool flag(const Json &params, const char *key)
+{
+    const auto it = params.find(key);
+    return it != params.end() && it->is_boolean() && it->get<bool>();
+}
+
+// Every map is read before anything is stored, so an unreadable one stores nothing.
+template<typename Entity>
+QList<Entity> recordsOf(const Json &params, const char *key)
+{
+    const auto it = params.find(key);
+    if (it == params.end() || !it->is_array())
+        throw base::Error(QLatin1String(key) + QStringLiteral(" is required"));
+    QList<Entity> records;
+    for (const Json &map : *it)
+        records << Entity::fromMap(map);
+    return records;
+}
+
+template<typename Entity>
+Json mapsOf(const QList<Entity> &records)
+{
+    Json list = Json::array();
+    for (const Entity &record : records)
+        list.push_back(record.toMap());
+    return list;
+}
+
+// The record to store for a received copy of a stored one, or nothing when
+// neither its content nor its delete state is newer.
+template<typename Entity, auto DeleteTime>
+std::optional<Entity> mergedRecord(const Entity &stored, const Entity &received)
+{
+    const ReceivedMerge merge = mergeReceivedRecord({stored.deleted, stored.*DeleteTime, stored.updateTime},
+                                                    {received.deleted, received.*DeleteTime, received.updateTime});
+    if (!merge.store)
+        return std::nullopt;
+    Entity next = merge.takeReceived ? received : stored;
+    next.deleted = merge.merged.deleted;
+    next.*DeleteTime = merge.merged.deleteTime;
+    return next;
+}
+
+template<typename Entity>
+QList<Entity> ofProject(const QList<Entity> &rows, const QString &projectUuid)
+{
+    QList<Entity> mine;
+    for (const Entity &row : rows) {
+        if (row.projectUuid == projectUuid)
+            mine << row;
+    }
+    return mine;
+}
+
+template<typename Entity>
+QList<Entity> optionalRecords(const Json &entry, const char *key)
+{
+    return entry.contains(key) ? recordsOf<Entity>(entry, key) : QList<Entity>();
+}
+
+} // namespace
+
+DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
+{
+    MethodTable t;
+    t.emplace_back(QStringLiteral("hostGetEmployees"), [this](Json params) -> QCoro::Task<Json> {
+        const auto employees = co_await EmployeeManagerImpl::getInstance(deviceId).getEmployees(
+            false, flag(params, "includeDeleted"), base::stringMember(params, "keyword"),
+            base::stringMember(params, "status"));
+        co_return Json{{"employees", mapsOf(employees)}};
+    });
+    t.emplace_back(QStringLiteral("hostGetEmployee"), [this](Json params) -> QCoro::Task<Json> {
+        const QString uuid = requiredText(params, "uuid");
+        const auto employee = co_await EmployeeManagerImpl::getInstance(deviceId).getEmployee(uuid);
+        if (!employee)
+            throw base::Error(QStringLiteral("Employee not found: ") + uuid);
+        co_return Json{{"employee", employee->toMap()}};
+    });
+    t.emplace_back(QStringLiteral("hostGetSessions"), [this](Json params) -> QCoro::Task<Json> {
+        const auto sessions = co_await SessionManagerImpl::getInstance(deviceId).getAllSessions(
+            flag(params, "includeArchived"), flag(params, "includeDeleted"));
+        co_return Json{{"sessions", mapsOf(sessions)}};
+    });
+    t.emplace_back(QStringLiteral("hostGetSkills"), [this](Json params) -> QCoro::Task<Json> {
+        const QString employeeId = requiredEmployee(params);
+        Json skills = Json::array();
+        for (const AiEmployeeSkillEntity &skill : co_await SkillManagerImpl::getInstance(deviceId).getSkills(employeeId)) {
+            Json map = skill.toMap();
+            if (skill.skillType == u"folder")
+                map["resolvedPath"] =
+                    base::toStd(QDir::cleanPath(QFileInfo(QDir(_skillsDir).filePath(skill.name)).absoluteFilePath()));
+            skills.push_back(std::move(map));
+        }
+        co_return Json{{"skills", std::move(skills)}};
+    });
+    t.emplace_back(QStringLiteral("hostSyncEmployees"), [this](Json params) -> QCoro::Task<Json> {
+        const auto received = recordsOf<AiEmployeeEntity>(params, "employees");
+        auto &employees = EmployeeManagerImpl::getInstance(deviceId);
+        for (const AiEmployeeEntity &employee : received) {
+            const auto stored = co_await employees.getEmployeeIncludingDeleted(employee.uuid);
+            if (!stored) {
+                co_await employees.saveEmployee(employee);
+                continue;
+            }
+            if (auto next = mergedRecord<AiEmployeeEntity, &AiEmployeeEntity::deletedTime>(*stored, employee))
+                co_await employees.updateEmployee(*next);
+            // Whichever side the merge kept, a running agent follows the received rules.
+            if (employee.permissionConfig != stored->permissionConfig)
+                co_await _agents.reloadPermissionConfig(employee.uuid, employee);
+        }
+        co_return Json{{"count", received.size()}};
+    });
+    t.emplace_back(QStringLiteral("hostSyncSessions"), [this](Json params) -> QCoro::Task<Json> {
+        const auto received = recordsOf<AiEmployeeSessionEntity>(params, "sessions");
+        auto &sessions = SessionManagerImpl::getInstance(deviceId);
+        for (const AiEmployeeSessionEntity &session : received) {
+            const auto stored = co_await sessions.getSession(session.employeeId);
+            if (!stored) {
+                if (session.deleted != 1)
+                    co_await sessions.save(session);
+                continue;
+            }
+            if (auto next = mergedRecord<AiEmployeeSessionEntity, &AiEmployeeSessionEntity::deleteTime>(*stored, session))
+                co_await sessions.save(*next);
+        }
+        co_return Json{{"count", received.size()}};
+    });
+    t.emplace_back(QStringLiteral("hostSyncMessages"), [this](Json params) -> QCoro::Task<Json> {
+        const auto it = params.find("messages");
+        if (it == params.end() || !it->is_array())
+            throw base::Error(QStringLiteral("messages is required"));
+        QStringList order;
+        QHash<QString, QList<ChatMessage>> groups;
+        for (const Json &map : *it) {
+            ChatMessage message = ChatMessage::fromJson(map);
+            const QString device = message.deviceId.value_or(QString());
+            if (!groups.contains(device))
+                order << device;
+            groups[device] << std::move(message);
+        }
+        auto &store = MessageStoreServiceImpl::getInstance(deviceId);
+        for (const QString &device : order) {
+            // The message store files every row under a real device; rows without one
+            // would fail the whole call after the groups before them were stored.
+            if (device.isEmpty()) {
+                qWarning().noquote() << "DeviceRpcHandler: hostSyncMessages skipped" << groups.value(device).size()
+                                     << "messages without deviceId";
+                continue;
+            }
+            co_await store.addMessages(device, groups.value(device));
+        }
+        co_return Json{{"count", it->size()}};
+    });
+    t.emplace_back(QStringLiteral("hostGetSessionSummaries"), [this](Json) -> QCoro::Task<Json> {
+        const auto summaries = co_await SessionSummaryStore(DatabaseManager::getInstance(deviceId)).getAllSummaries(deviceId);
+        co_return Json{{"summaries", mapsOf(summaries)}};
+    });
+    t.emplace_back(QStringLiteral("hostGetAllSkills"), [this](Json params) -> QCoro::Task<Json> {
+        const bool includeDeleted = flag(params, "includeDeleted");
+        QList<AiEmployeeSkillEntity> skills;
+        for (const AiEmployeeSkillEntity &skill : co_await SkillManagerImpl::getInstance(deviceId).getAllSkills()) {
+            if (includeDeleted || skill.deleted != 1)
+                skills << skill;
+        }
+        co_return Json{{"skills", mapsOf(skills)}};
+    });
+    t.emplace_back(QStringLiteral("hostSyncSkills"), [this](Json params) -> QCoro::Task<Json> {
+        const auto received = recordsOf<AiEmployeeSkillEntity>(params, "skills");
+        auto &skills = SkillManagerImpl::getInstance(deviceId);
+        for (const AiEmployeeSkillEntity &skill : received) {
+            const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
+            if (!stored)
+                co_await skills.createSkill(skill);
+            else if (auto next = mergedRecord<AiEmployeeSkillEntity, &AiEmployeeSkillEntity::deleteTime>(*stored, skill))
+                co_await skills.updateSkill(*next);
+        }
+        co_return Json{{"count", received.size()}};
+    });
+    t.emplace_back(QStringLiteral("hostGetGlobalSkills"), [this](Json params) -> QCoro::Task<Json> {
+        auto &skills = GlobalSkillManagerImpl::getInstance(deviceId);
+        const auto list = flag(params, "includeDeleted") ? co_await skills.getAllSkillsIncludingDeleted()
+                                                         : co_await skills.getAllSkills();
+        co_return Json{{"skills", mapsOf(list)}};
+    });
+    t.emplace_back(QStringLiteral("hostSyncGlobalSkills"), [this](Json params) -> QCoro::Task<Json> {
+        const auto received = recordsOf<GlobalSkillEntity>(params, "skills");
+        auto &skills = GlobalSkillManagerImpl::getInstance(deviceId);
+        for (const GlobalSkillEntity &skill : received) {
+            const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
+            if (!stored)
+                co_await skills.createSkill(skill);
+            else if (auto next = mergedRecord<GlobalSkillEntity, &GlobalSkillEntity::deleteTime>(*stored, skill))
+                co_await skills.updateSkill(*next);
+        }
+        co_return Json{{"count", received.size()}};
+    });
+    // The online list comes from the LAN host itself.
+    t.emplace_back(QStringLiteral("getOnlineDevices"),
+                   [](Json) -> QCoro::Task<Json> { co_return Json{{"devices", Json::array()}}; });
+    t.emplace_back(QStringLiteral("hostGetTodos"), [this](Json params) -> QCoro::Task<Json> {
+        const QString employeeId = requiredEmployee(params);
+        TodoStore store(DatabaseManager::getInstance(deviceId));
+        Json topics = Json::array();
+        Json items = Json::array();
+        for (const TodoTopicEntity &topic : co_await store.findAllTopics(employeeId)) {
+            topics.push_back(topic.toMap());
+            for (const TodoTaskItemEntity &item : co_await store.findTaskItemsByTopic(topic.id))
+                items.push_back(item.toMap());
+        }
+        co_return Json{{"topics", std::move(topics)}, {"taskItems", std::move(items)}};
+    });
+    t.emplace_back(QStringLiteral("hostGetSpecs"), [this](Json params) -> QCoro::Task<Json> {
+        const QString employeeId = requiredEmployee(params);
+        SpecStore store(DatabaseManager::getInstance(deviceId));
+        Json specs = Json::array();
+        for (const SpecItemEntity &spec : co_await store.findActiveByEmployee(employeeId))
+            specs.push_back(spec.toMap());
+        for (const SpecItemEntity &spec :
+             co_await store.findCompletedByEmployee(employeeId, std::numeric_limits<int>::max()))
+            specs.push_back(spec.toMap());
+        co_return Json{{"specs", std::move(specs)}};
+    });
+    t.emplace_back(QStringLiteral("hostGetAllProjects"), [this](Json params) -> QCoro::Task<Json> {
+        const bool includeDeleted = flag(params, "includeDeleted");
+        ProjectStore store(DatabaseManager::getInstance(deviceId));
+        const auto projects = includeDeleted ? co_await store.findAllProjectsIncludingDeleted()
+                                             : co_await store.findAllProjects();
+        QList<ProjectModuleEntity> allModules;
+        QList<ProjectSkillEntity> allSkills;
+        QList<ProjectIssueEntity> allIssues;
+        if (includeDeleted) {
+            allModules = co_await store.findAllModulesIncludingDeleted();
+            allSkills = co_await store.findAllSkillsIncludingDeleted();
+            allIssues = co_await store.findAllIssuesIncludingDeleted();
+        }
+        Json entries = Json::array();
+        for (const ProjectEntity &project : projects) {
+            // Each entry carries only its own project's rows.
+            const auto modules = includeDeleted ? ofProject(allModules, project.uuid) : co_await store.findModules(project.uuid);
+            const auto skills = includeDeleted ? ofProject(allSkills, project.uuid) : co_await store.findSkills(project.uuid);
+            const auto issues = includeDeleted ? ofProject(allIssues, project.uuid) : co_await store.findIssues(project.uuid);
+            entries.push_back(Json{{"project", project.toMap()},
+                                   {"modules", mapsOf(modules)},
+                                   {"skills", mapsOf(skills)},
+                                   {"issues", mapsOf(issues)}});
+        }
+        co_return Json{{"projects", std::move(entries)}};
+    });
+    t.emplace_back(QStringLiteral("hostSyncProjects"), [this](Json params) -> QCoro::Task<Json> {
+        const auto it = params.find("projects");
+        if (it == params.end() || !it->is_array())
+            throw base::Error(QStringLiteral("projects is required"));
+        ProjectStore store(DatabaseManager::getInstance(deviceId));
+        int changed = 0;
+        for (const Json &entry : *it) {
+            if (!entry.is_object())
+                throw base::Error(QStringLiteral("project entry is not a map"));
+            const auto modules = optionalRecords<ProjectModuleEntity>(entry, "modules");
+            const auto skills = optionalRecords<ProjectSkillEntity>(entry, "skills");
+            const auto issues = optionalRecords<ProjectIssueEntity>(entry, "issues");
+            if (entry.contains("project"))
+                changed += (co_await store.upsertFromRemote(ProjectEntity::fromMap(entry["project"]))) ? 1 : 0;
+            for (const auto &module : modules)
+                changed += (co_await store.upsertModuleFromRemote(module)) ? 1 : 0;
+            for (const auto &skill : skills)
+                changed += (co_await store.upsertSkillFromRemote(skill)) ? 1 : 0;
+            for (const auto &issue : issues)
+                changed += (co_await store.upsertIssueFromRemote(issue)) ? 1 : 0;
+        }
+        co_return Json{{"count", changed}};
+    });
+    return t;
+}
+
+} // namespace agent

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "agent/src/device/impl/file_access_roots.h"
+#include "agent/src/rpc/remote_call_server.h"
+
+#include "base/json_util.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace agent {
+
+class AgentImpl;
+class RpcStream;
+struct AiEmployeeEntity;
+
+// The agents of this device as the serving side sees them.
+class LocalAgentSource
+{
+public:
+    virtual ~LocalAgentSource() = default;
+    // Finds or starts the employee's agent; throws when it cannot be made.
+    virtual QCoro::Task<AgentImpl *> ensureLocalAgentForRpc(QString employeeId) = 0;
+    // The running agent, or null; never starts one.
+    virtual AgentImpl *getLocalAgent(const QString &employeeId) const = 0;
+    virtual int localAgentCount() const = 0;
+    // A peer changed the employee's permission rules; a running agent takes them up.
+    virtual QCoro::Task<void> reloadPermissionConfig(QString employeeId, AiEmployeeEntity received);
+};
+
+// Where streamed file chunks go: the device's LAN connection.
+class BinaryChannel
+{
+public:
+    virtual ~BinaryChannel() = default;
+    virtual bool isConnected() const = 0;
+    virtual void sendBinaryMessage(const QByteArray &frame) = 0;
+};
+
+// The serving side of the methods other devices call on this device: one
+// table of name -> handler per group; the RPC server only looks names up.
+class DeviceRpcHandler final
+{
+public:
+    using Handler = RemoteCallServer::Handler;
+    using MethodTable = std::vector<std::pair<QString, Handler>>;
+
+    DeviceRpcHandler(QString deviceId, LocalAgentSource &agents, QString skillsDir);
+    ~DeviceRpcHandler();
+    Q_DISABLE_COPY_MOVE(DeviceRpcHandler)
+
+    const QString deviceId;
+
+    // Fills a fresh server after each (re)connection.
+    void registerAll(RemoteCallServer &server);
+
+    MethodTable agentMethods();
+    MethodTable fileMethods();
+    MethodTable hostMethods();
+    std::shared_ptr<RpcStream> readFileStream(base::Json params);
+
+    FileAccessRoots &fileRoots() { return _fileRoots; }
+    // Reads the work folders of this device's employees into the roots; every
+    // file method does it first, the stream uses the last reading.
+    QCoro::Task<void> refreshWorkFolders();
+    void setBinaryChannel(BinaryChannel *channel) { _binaryChannel = channel; }
+    // The LAN host's address and port reported with transfer tickets.
+    void setHostEndpoint(std::function<std::pair<QString, int>()> endpoint) { _hostEndpoint = std::move(endpoint); }
+
+    const QString &skillsDir() const { return _skillsDir; }
+
+    static QString formatFileSize(qint64 bytes);
+    // Local ISO 8601 without zone: milliseconds always, microseconds when not zero.
+    static QString formatModified(qint64 msecsSinceEpoch);
+
+private:
+    QCoro::Task<AgentImpl *> _agent(QString employeeId);
+    MethodTable _fileMethodTable();
+
+    LocalAgentSource &_agents;
+    QString _skillsDir;
+    FileAccessRoots _fileRoots;
+    BinaryChannel *_binaryChannel = nullptr;
+    std::function<std::pair<QString, int>()> _hostEndpoint;
+};
+
+} // namespace agent

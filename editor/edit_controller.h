@@ -35,6 +35,26 @@ struct ScrollController
     void jumpTo(double value) { pixels = value; }
 };
 
+// Whether the editor holds the keyboard focus, with listeners.
+class FocusNotifier
+{
+public:
+    bool value() const { return _value; }
+    void setValue(bool value)
+    {
+        if (value == _value)
+            return;
+        _value = value;
+        for (const auto &listener : _listeners)
+            listener(value);
+    }
+    void addListener(std::function<void(bool)> listener) { _listeners.push_back(std::move(listener)); }
+
+private:
+    bool _value = false;
+    std::vector<std::function<void(bool)>> _listeners;
+};
+
 struct EditControllerOptions
 {
     bool editable = true;
@@ -95,6 +115,7 @@ public:
     double maxEditWidth = std::numeric_limits<double>::infinity();
     std::optional<EditTheme> theme;
     bool focused = false;
+    FocusNotifier focusNotifier;
     // Whether Shift is held; the key handling sets it, tests too.
     std::function<bool()> isShiftPressed;
     // Asked for focus by requestFocus.
@@ -148,6 +169,24 @@ public:
     void layoutNext(double height);
     void relayoutVision() { layoutNext(viewportHeight * 2); }
     void layoutCurrentBlock(ZoltBlock &block);
+
+    // Caret movement by keys; Shift extends the selection.
+    void toLeft();
+    void toRight();
+    void toUp();
+    void toDown();
+    void toHome();
+    void toEnd();
+    void toPageUp();
+    void toPageDown();
+    void layoutNextBlock(const ZoltBlock &block);
+    void layoutPreviousBlock(const ZoltBlock &block);
+    void layoutPrevious(double height);
+    void updateWindowCursorRecordPosition();
+
+    // Focus gained or lost: the input method, the caret and its blink.
+    void onFocusChanged(bool hasFocus);
+    void showCursorOnOpen();
 
     void scrollToCursorPosition();
     void scrollToCursorPositionVertical();
@@ -208,6 +247,8 @@ protected:
     // The caret and the block it stands in when it is a plain text block.
     std::optional<std::pair<CursorPosition, QString>> caretTextForShortcut() const;
     void removePrefix(const CursorPosition &caret, qint64 length);
+    // After a page move: the caret goes to the remembered window position.
+    void placeCaretAtWindowRecord();
 
     QPointer<QWidget> _surface;
 

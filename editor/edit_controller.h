@@ -20,6 +20,10 @@
 #include <optional>
 #include <vector>
 
+namespace base {
+class Clock;
+}
+
 namespace editor {
 
 class CopyService;
@@ -118,6 +122,11 @@ public:
     FocusNotifier focusNotifier;
     // Whether Shift is held; the key handling sets it, tests too.
     std::function<bool()> isShiftPressed;
+    // Now for click counting; the process clock when unset.
+    base::Clock *clock = nullptr;
+    qint64 nowMs() const;
+    // Makes the drag auto-scroll timer; tests tick a fake.
+    PeriodicTimerFactory mouseScrollTimerFactory = qtTimerFactory();
     // Asked for focus by requestFocus.
     std::function<void()> onRequestFocus;
 
@@ -183,6 +192,21 @@ public:
     void layoutPreviousBlock(const ZoltBlock &block);
     void layoutPrevious(double height);
     void updateWindowCursorRecordPosition();
+
+    // Pointer input in surface coordinates of the editing column: caret,
+    // click counting, word selection, drag selection and its auto-scroll.
+    void onMouseEvent(const PointerEvent &event);
+    void onOneClick(const QPointF &point);
+    static double calcDistance(const std::optional<QPointF> &a, const std::optional<QPointF> &b);
+    void selectWord(const QPointF &point);
+    void selectCursor(const CursorPosition &position);
+    void startMouseScrollTimer();
+    void calcMouseScrollSpeed(const QPointF &point);
+    void onMouseScrollTick();
+    // The hover position from the newest recorded hover event.
+    void updateHoverCursorPosition();
+    std::optional<CursorPosition> getHoverCursorPosition(const QPointF &point) const;
+    virtual void addTextBlock() = 0;
 
     // Focus gained or lost: the input method, the caret and its blink.
     void onFocusChanged(bool hasFocus);

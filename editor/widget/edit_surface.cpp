@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -60,6 +61,8 @@ EditSurface::EditSurface(QWidget *parent) : QWidget(parent), _connection(std::ma
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setCursor(Qt::IBeamCursor);
 }
 
 EditSurface::~EditSurface()
@@ -174,6 +177,46 @@ void EditSurface::keyPressEvent(QKeyEvent *event)
 void EditSurface::keyReleaseEvent(QKeyEvent *event)
 {
     onKey(event);
+}
+
+void EditSurface::onPointer(PointerKind kind, const QPointF &position, Qt::MouseButtons buttons)
+{
+    if (!_controller)
+        return;
+    // Qt's button bits are the editor's: 1 primary, 2 secondary, 4 middle.
+    const int bits = int(buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton));
+    _controller->onMouseEvent(PointerEvent{kind, position - QPointF(_controller->floatOffsetX, 0), bits});
+}
+
+void EditSurface::mousePressEvent(QMouseEvent *event)
+{
+    onPointer(PointerKind::press, event->position(), event->buttons());
+}
+
+// The editor counts clicks itself.
+void EditSurface::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    onPointer(PointerKind::press, event->position(), event->buttons());
+}
+
+void EditSurface::mouseMoveEvent(QMouseEvent *event)
+{
+    onPointer(event->buttons() ? PointerKind::move : PointerKind::hover, event->position(), event->buttons());
+}
+
+void EditSurface::mouseReleaseEvent(QMouseEvent *event)
+{
+    onPointer(PointerKind::release, event->position(), event->buttons());
+}
+
+void EditSurface::enterEvent(QEnterEvent *event)
+{
+    onPointer(PointerKind::enter, event->position(), {});
+}
+
+void EditSurface::leaveEvent(QEvent *)
+{
+    onPointer(PointerKind::exit, mapFromGlobal(QCursor::pos()), {});
 }
 
 void EditSurface::onFocus(bool hasFocus)

@@ -3,6 +3,7 @@
 #include "editor/block/block_manager.h"
 #include "editor/state/cursor_state.h"
 #include "editor/state/input_manager.h"
+#include "editor/state/mouse_keyboard_state.h"
 #include "editor/state/select_state.h"
 #include "editor/theme/edit_theme.h"
 #include "editor/widget/hot_key_utils.h"
@@ -110,6 +111,12 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
@@ -120,6 +127,7 @@ private:
 
     void onKey(QKeyEvent *event);
     void onFocus(bool hasFocus);
+    void onPointer(PointerKind kind, const QPointF &position, Qt::MouseButtons buttons);
 
     ZoltEditController *_controller = nullptr;
     std::unique_ptr<InputConnection> _connection;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace editor {
@@ -415,6 +416,227 @@ TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
     const double before = c.scrollOffset();
     f.press(Qt::Key_PageUp);
     EXPECT_NEAR(before - c.scrollOffset(), c.viewportHeight, 0.5) << before << " " << c.getContentHeight();
+}
+
+// Mouse --------------------------------------------------------------------------
+
+// Ticks the drag auto-scroll by hand.
+struct ManualTimer
+{
+    struct Timer final : PeriodicTimer
+    {
+        ManualTimer *owner;
+        void cancel() override { owner->running = false; }
+    };
+    std::function<void()> tick;
+    int period = 0;
+    bool running = false;
+    int started = 0;
+    PeriodicTimerFactory factory()
+    {
+        return [this](int ms, std::function<void()> t) -> std::unique_ptr<PeriodicTimer> {
+            period = ms;
+            tick = std::move(t);
+            running = true;
+            ++started;
+            auto timer = std::make_unique<Timer>();
+            timer->owner = this;
+            return timer;
+        };
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n && running; ++i)
+            tick();
+    }
+};
+
+struct MouseFixture : InputFixture
+{
+    explicit MouseFixture(const QString &json, QSize size = QSize(600, 800)) : InputFixture(json, size)
+    {
+        controller.mouseScrollTimerFactory = timer.factory();
+    }
+    // The middle of the character after `offset`, in surface coordinates.
+    QPoint pointAt(int block, qint64 offset)
+    {
+        const auto &b = *controller.manager.blocks[size_t(block)];
+        const QRectF r = b.getCursorRect(TextPosition{offset});
+        const QMarginsF p = controller.padding();
+        return QPointF(r.center().x() + p.left() + 4, r.center().y() + b.top - controller.scrollOffset() + p.top())
+            .toPoint();
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, surface.mapToGlobal(at), button, buttons, modifiers);
+        QCoreApplication::sendEvent(&surface, &event);
+        frame();
+    }
+    void press(QPoint at, Qt::MouseButton button = Qt::LeftButton) { mouse(QEvent::MouseButtonPress, at, button, button); }
+    void moveTo(QPoint at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void release(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+    void click(QPoint at, qint64 holdMs = 50)
+    {
+        QTest::mousePress(&surface, Qt::LeftButton, modifiers, at);
+        frame();
+        clock.advanceMs(holdMs);
+        QTest::mouseRelease(&surface, Qt::LeftButton, modifiers, at);
+        frame();
+    }
+    Qt::KeyboardModifiers modifiers;
+    ManualTimer timer;
+};
+
+struct ClickCase
+{
+    const char *name;
+    // Each click: offset into "hello world again", how long it is held, the
+    // pause before it, and how far the release moves from the press.
+    struct Click
+    {
+        qint64 offset, holdMs, pauseMs;
+        int slide = 0;
+    };
+    std::vector<Click> clicks;
+    double clickCount;
+    QString selected;
+    qint64 caret;
+};
+
+TEST(Mouse, ClicksCountAndSelectWords)
+{
+    const ClickCase cases[] = {
+        {"one click places the caret", {{7, 50, 0}}, 1, QString(), 7},
+        {"double click selects the word", {{7, 50, 0}, {7, 50, 100}}, 2, QStringLiteral("world"), 11},
+        {"third click only places the caret", {{7, 50, 0}, {7, 50, 100}, {7, 50, 100}}, 3, QString(), 7},
+        {"slow second click starts again", {{7, 50, 0}, {7, 50, 400}}, 1, QString(), 7},
+        {"held click counts nothing", {{7, 350, 0}}, 0, QString(), 7},
+        {"moved click ends the series", {{7, 50, 0}, {7, 50, 100, 12}}, 0, QString(), 7},
+        {"double click elsewhere is two single clicks", {{1, 50, 0}, {13, 50, 100}}, 1, QString(), 13},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MouseFixture f(docOf({para(QStringLiteral("hello world again"))}));
+        for (const auto &k : c.clicks) {
+            f.clock.advanceMs(k.pauseMs);
+            const QPoint at = f.pointAt(0, k.offset);
+            f.press(at);
+            f.clock.advanceMs(k.holdMs);
+            f.release(at + QPoint(k.slide, 0));
+        }
+        EXPECT_EQ(f.controller.mouseKeyboardState.clickCount, c.clickCount);
+        EXPECT_EQ(f.controller.getSelectText(), c.selected);
+        EXPECT_EQ(f.caretOffset(), c.caret);
+        EXPECT_FALSE(f.controller.mouseKeyboardState.isMouseDown);
+    }
+}
+
+TEST(Mouse, QTestClickPlacesTheCaretAndShiftClickExtends)
+{
+    MouseFixture f(docOf({para(QStringLiteral("第一段文字")), para(QStringLiteral("第二段文字"))}));
+    f.click(f.pointAt(0, 1));
+    EXPECT_EQ(f.caretBlock(), 0);
+    EXPECT_EQ(f.caretOffset(), 1);
+    f.clock.advanceMs(1000);
+    f.modifiers = Shift;
+    f.shift = true;
+    f.click(f.pointAt(1, 2));
+    EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("一段文字\n第二"));
+    // Right and middle presses neither move the caret nor start a drag.
+    f.shift = false;
+    f.modifiers = {};
+    const auto before = f.caretOffset();
+    for (const auto button : {Qt::RightButton, Qt::MiddleButton}) {
+        f.press(f.pointAt(0, 4), button);
+        f.release(f.pointAt(0, 4), button);
+    }
+    EXPECT_EQ(f.caretOffset(), before);
+    EXPECT_EQ(f.caretBlock(), 1);
+}
+
+TEST(Mouse, DragSelectsFromThePressAfterTwoUnits)
+{
+    MouseFixture f(docOf({para(QStringLiteral("第一段文字")), para(QStringLiteral("第二段文字")), para(QStringLiteral("三"))}));
+    const QPoint from = f.pointAt(0, 1);
+    f.press(from);
+    f.moveTo(from + QPoint(2, 0));
+    EXPECT_FALSE(f.controller.mouseKeyboardState.isDragging);
+    f.moveTo(from + QPoint(3, 0));
+    EXPECT_TRUE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_EQ(f.controller.getSelectText(), QString());
+    f.moveTo(f.pointAt(1, 2));
+    EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("一段文字\n第二"));
+    f.clock.advanceMs(500);
+    f.release(f.pointAt(1, 2));
+    EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("一段文字\n第二"));
+    EXPECT_FALSE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_EQ(f.controller.mouseKeyboardState.clickCount, 0);
+}
+
+TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
+{
+    MouseFixture f(test::paragraphs(80), QSize(600, 400));
+    auto &c = f.controller;
+    const QPoint from = f.pointAt(1, 1);
+    f.press(from);
+    f.moveTo(from + QPoint(0, 5));
+    // 50 below the view: 5 per tick.
+    const QPoint below(from.x(), int(c.padding().top() + c.viewportHeight + 50));
+    f.moveTo(below);
+    EXPECT_TRUE(f.timer.running);
+    EXPECT_EQ(f.timer.period, 10);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 5);
+    const int endBefore = *c.selectState.end()->blockIndex;
+    f.timer.ticks(20);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
+    EXPECT_GT(*c.selectState.end()->blockIndex, endBefore);
+    // Moving again keeps the one timer.
+    f.moveTo(below + QPoint(0, 50));
+    EXPECT_EQ(f.timer.started, 1);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 10);
+    f.release(below);
+    EXPECT_FALSE(f.timer.running);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
+    // Back inside, nothing scrolls.
+    f.press(from);
+    f.moveTo(from + QPoint(0, 5));
+    f.moveTo(from + QPoint(0, 40));
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 0);
+    f.timer.ticks(5);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
+}
+
+TEST(Mouse, ClickBelowAFinalLineAddsATextBlock)
+{
+    for (const bool lastIsText : {false, true}) {
+        SCOPED_TRACE(lastIsText);
+        MouseFixture f(lastIsText ? docOf({para(QStringLiteral("一")), para(QStringLiteral("二"))})
+                                  : docOf({para(QStringLiteral("一")), QStringLiteral(R"({"type":"line"})")}));
+        f.click(QPoint(100, 700));
+        EXPECT_EQ(f.controller.manager.blocks.size(), lastIsText ? 2u : 3u);
+    }
+}
+
+TEST(Mouse, HoverOnlyOverGlyphsAndNotAfterLeaving)
+{
+    MouseFixture f(docOf({para(QStringLiteral("短行"))}));
+    auto &c = f.controller;
+    const QPoint glyph = f.pointAt(0, 0);
+    f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(c.cursor.hoverCursorPosition);
+    EXPECT_LE(c.cursor.hoverCursorPosition->textPosition->offset, 1);
+    EXPECT_TRUE(c.manager.blocks[0]->hoverPosition);
+    f.mouse(QEvent::MouseMove, QPoint(400, glyph.y()), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(c.cursor.hoverCursorPosition);
+    EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
+    f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&f.surface, &leave);
+    EXPECT_FALSE(c.mouseKeyboardState.isHovering);
+    EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
 }
 
 // Look ------------------------------------------------------------------------------

@@ -208,6 +208,12 @@ public:
     std::optional<CursorPosition> getHoverCursorPosition(const QPointF &point) const;
     virtual void addTextBlock() = 0;
 
+    // The caret's box in view coordinates, clipped to the editing column
+    // widened by one unit; none without a caret or in a read-only editor.
+    std::optional<QRectF> buildCursorRect() const;
+    // Blinking while focused, a faint constant without the focus.
+    double cursorOpacity() const { return focused ? (cursor.blinkHidden ? 0.0 : 1.0) : 0.2; }
+
     // Focus gained or lost: the input method, the caret and its blink.
     void onFocusChanged(bool hasFocus);
     void showCursorOnOpen();

@@ -224,6 +224,26 @@ void ZoltEditController::toPageUp()
     updateWidgetState();
 }
 
+std::optional<QRectF> ZoltEditController::buildCursorRect() const
+{
+    if (!editable)
+        return std::nullopt;
+    const auto &caret = cursor.cursorPosition();
+    if (!caret || !caret->blockIndex || !caret->textPosition || *caret->blockIndex < 0
+        || *caret->blockIndex >= int(manager.blocks.size()))
+        return std::nullopt;
+    // By index: the position's own block may be a replaced one.
+    const ZoltBlock &block = *manager.blocks[size_t(*caret->blockIndex)];
+    const QMarginsF p = padding();
+    const QRectF rect = block.getCursorRect(*caret->textPosition)
+                            .translated(p.left(), block.top - scrollOffset() + p.top());
+    const QRectF clip(QPointF(p.left() - 1, 0), QPointF(viewportWidth - p.right() + 1, viewportHeight));
+    const QRectF shown = rect.intersected(clip);
+    if (shown.isEmpty())
+        return std::nullopt;
+    return shown;
+}
+
 // Focus ----------------------------------------------------------------------
 
 void ZoltEditController::onFocusChanged(bool hasFocus)

@@ -344,11 +344,10 @@ void EditSurface::paintController(QPainter &painter)
         block->paintFloat(painter);
     // The caret where the block's current layout puts it.
     // Without the focus the caret stays, faint and still.
-    const auto &caret = c.cursorState().cursorPosition();
-    if (caret && caret->block && caret->textPosition && (!c.focused || !c.cursorState().blinkHidden)) {
-        QColor color = theme.caretColor;
-        color.setAlphaF(float(color.alphaF() * caretOpacity(c.focused)));
-        painter.fillRect(caret->block->getCursorRect(*caret->textPosition).translated(viewPoint(*caret->block)), color);
+    if (const auto box = c.buildCursorRect(); box && c.cursorOpacity() > 0) {
+        QColor color = theme.primaryColor();
+        color.setAlphaF(float(color.alphaF() * c.cursorOpacity()));
+        painter.fillRect(*box, color);
     }
     painter.restore();
     // The header sits right above the first block and scrolls with it.

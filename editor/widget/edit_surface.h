@@ -79,7 +79,6 @@ public:
     std::optional<KeyResult> lastKeyResult;
     // The caret rectangle in surface coordinates, if there is a caret.
     std::optional<QRectF> caretRectInView() const;
-    static double caretOpacity(bool focused) { return focused ? 1.0 : 0.2; }
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // Shown while the document has no blocks; empty shows nothing.

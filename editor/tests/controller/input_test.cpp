@@ -296,6 +296,42 @@ TEST(Focus, ReadOnlyEditorOpensNoInputMethod)
     EXPECT_EQ(attached, 1);
 }
 
+TEST(Caret, OpacityFollowsFocusAndBlink)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("一"))}));
+    struct Case
+    {
+        bool focused, hidden;
+        double opacity;
+    };
+    for (const Case c : {Case{true, false, 1.0}, Case{true, true, 0.0}, Case{false, false, 0.2}, Case{false, true, 0.2}}) {
+        f.controller.focused = c.focused;
+        f.controller.cursor.blinkHidden = c.hidden;
+        EXPECT_DOUBLE_EQ(f.controller.cursorOpacity(), c.opacity);
+    }
+}
+
+TEST(Caret, ClippedToTheViewAndAbsentWhenReadOnly)
+{
+    ControllerFixture f(test::paragraphs(40), QSize(600, 300));
+    auto &c = f.controller;
+    f.caret(3, 1);
+    f.frame();
+    const auto whole = c.buildCursorRect();
+    ASSERT_TRUE(whole);
+    // Scroll so the caret's line straddles the top edge.
+    c.scrollController.jumpTo(whole->top() + whole->height() / 2 + c.scrollOffset());
+    const auto clipped = c.buildCursorRect();
+    ASSERT_TRUE(clipped);
+    EXPECT_DOUBLE_EQ(clipped->top(), 0);
+    EXPECT_NEAR(clipped->height(), whole->height() / 2, 1);
+    c.scrollController.jumpTo(c.scrollOffset() + 200);
+    EXPECT_FALSE(c.buildCursorRect());
+    c.scrollController.jumpTo(0);
+    c.editable = false;
+    EXPECT_FALSE(c.buildCursorRect());
+}
+
 // Caret navigation ------------------------------------------------------------------
 
 struct MoveCase

@@ -5,10 +5,12 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/edit_controller.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -56,7 +58,10 @@ private:
 
 } // namespace
 
-EditSurface::EditSurface(QWidget *parent) : QWidget(parent), _connection(std::make_unique<WidgetInputConnection>(this))
+EditSurface::EditSurface(QWidget *parent)
+    : QWidget(parent),
+      _connection(std::make_unique<WidgetInputConnection>(this)),
+      _control([this](bool) { update(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -217,6 +222,21 @@ void EditSurface::enterEvent(QEnterEvent *event)
 void EditSurface::leaveEvent(QEvent *)
 {
     onPointer(PointerKind::exit, mapFromGlobal(QCursor::pos()), {});
+}
+
+void EditSurface::wheelEvent(QWheelEvent *event)
+{
+    if (!_controller || _control.controlHeld()) {
+        event->ignore();
+        return;
+    }
+    // A notch scrolls the system's number of lines of about 20 units each.
+    const double dy = !event->pixelDelta().isNull()
+        ? event->pixelDelta().y()
+        : event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * 20;
+    const EditScrollPhysics physics{*_controller};
+    _controller->scrollVertical(physics.applyUserOffset(-dy));
+    event->accept();
 }
 
 void EditSurface::onFocus(bool hasFocus)

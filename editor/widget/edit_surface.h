@@ -116,6 +116,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // The wheel scrolls the document, but not while Control is held.
+    void wheelEvent(QWheelEvent *event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
@@ -130,6 +132,7 @@ private:
 
     ZoltEditController *_controller = nullptr;
     std::unique_ptr<InputConnection> _connection;
+    ControlButtonListener _control;
 };
 
 } // namespace editor

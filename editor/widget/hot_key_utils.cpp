@@ -3,6 +3,7 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/utils/copy_utils.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 #include <array>
@@ -215,6 +216,40 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
             openCommand(action.command);
         return;
     }
+}
+
+ControlButtonListener::ControlButtonListener(std::function<void(bool)> onChanged, QObject *parent)
+    : QObject(parent), _onChanged(std::move(onChanged))
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+ControlButtonListener::~ControlButtonListener()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool ControlButtonListener::handleKey(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Control || event.isAutoRepeat())
+        return false;
+    const bool held = event.type() == QEvent::KeyPress;
+    if (held != _held) {
+        _held = held;
+        if (_onChanged)
+            _onChanged(held);
+    }
+    return false;
+}
+
+bool ControlButtonListener::eventFilter(QObject *watched, QEvent *event)
+{
+    // An ignored key reaches the filter again for each parent; the state
+    // changes only on the first.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType())
+        handleKey(*static_cast<QKeyEvent *>(event));
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace editor

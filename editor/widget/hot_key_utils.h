@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <Qt>
 
 #include <functional>
@@ -76,6 +77,25 @@ public:
     // `openCommand` when it is set.
     static void run(const HotKeyAction &action, Qt::KeyboardModifiers modifiers, YsEditController &controller,
                     const std::function<void(HotKeyCommand)> &openCommand = {});
+};
+
+// Whether a Control key is held, seen application-wide even while the
+// editor lacks the focus; it never consumes a key. Meta does not count.
+class ControlButtonListener final : public QObject
+{
+public:
+    explicit ControlButtonListener(std::function<void(bool)> onChanged = {}, QObject *parent = nullptr);
+    ~ControlButtonListener() override;
+    bool controlHeld() const { return _held; }
+    // The hardware-keyboard handler: always false.
+    bool handleKey(const QKeyEvent &event);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void(bool)> _onChanged;
+    bool _held = false;
 };
 
 } // namespace editor

@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace editor {
@@ -182,6 +183,50 @@ TEST(HotKeys, EnterRejectOnlyRecordsButCtrlEnterAddsABlock)
     f.frame();
     EXPECT_EQ(f.controller.manager.blocks.size(), 2u);
     EXPECT_EQ(f.caretBlock(), 1);
+}
+
+TEST(HotKeys, ControlListenerSeesOnlyControlAndConsumesNothing)
+{
+    std::vector<bool> changes;
+    ControlButtonListener listener([&](bool held) { changes.push_back(held); });
+    const auto key = [&](QEvent::Type type, int k, bool repeat = false) {
+        return listener.handleKey(QKeyEvent(type, k, {}, QString(), repeat));
+    };
+    EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_Control));
+    EXPECT_TRUE(listener.controlHeld());
+    EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_Control, true));
+    EXPECT_FALSE(key(QEvent::KeyRelease, Qt::Key_Control));
+    EXPECT_FALSE(listener.controlHeld());
+    EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_Meta));
+    EXPECT_FALSE(listener.controlHeld());
+    EXPECT_EQ(changes, (std::vector{true, false}));
+}
+
+TEST(HotKeys, WheelDoesNotScrollWhileControlIsHeld)
+{
+    InputFixture f(test::paragraphs(80), QSize(600, 400));
+    const auto wheel = [&](int notches) {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, f.surface.mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(&f.surface, &event);
+        f.frame();
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(wheel(1));
+    const double one = f.controller.scrollOffset();
+    EXPECT_GT(one, 0);
+    f.press(Qt::Key_Control, Ctrl);
+    EXPECT_FALSE(wheel(1));
+    EXPECT_DOUBLE_EQ(f.controller.scrollOffset(), one);
+    f.send(QEvent::KeyRelease, Qt::Key_Control);
+    EXPECT_TRUE(wheel(1));
+    EXPECT_DOUBLE_EQ(f.controller.scrollOffset(), 2 * one);
+    // A handle drag holds the document still.
+    f.controller.selectHandleDragging = true;
+    wheel(1);
+    EXPECT_DOUBLE_EQ(f.controller.scrollOffset(), 2 * one);
 }
 
 // Input method ----------------------------------------------------------------

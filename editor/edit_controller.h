@@ -214,6 +214,21 @@ public:
     // Blinking while focused, a faint constant without the focus.
     double cursorOpacity() const { return focused ? (cursor.blinkHidden ? 0.0 : 1.0) : 0.2; }
 
+    // Selection handles (touch): the 24 × 24 box of a handle in view
+    // coordinates and where its caret sits in content coordinates.
+    struct SelectHandle
+    {
+        QRectF box;
+        QPointF anchor;
+    };
+    std::optional<SelectHandle> buildCursorSelectHandle(const std::optional<CursorPosition> &position, bool isStart) const;
+    // Shown only on touch platforms, start then end.
+    std::vector<SelectHandle> buildDragSelectHandles() const;
+    // A handle drag; `local` is the pointer in the handle's coordinates.
+    void onSelectHandleDown(bool isStart, const QPointF &local);
+    void onSelectHandleMove(bool isStart, const QPointF &local);
+    void onSelectHandleUp();
+
     // Focus gained or lost: the input method, the caret and its blink.
     void onFocusChanged(bool hasFocus);
     void showCursorOnOpen();

@@ -257,4 +257,89 @@ void ZoltEditController::updateHoverCursorPosition()
     updateWidgetState();
 }
 
+// Selection handles -----------------------------------------------------------
+
+std::optional<ZoltEditController::SelectHandle>
+ZoltEditController::buildCursorSelectHandle(const std::optional<CursorPosition> &position, bool isStart) const
+{
+    if (!position || !position->block || !position->textPosition)
+        return std::nullopt;
+    const ZoltBlock &block = *position->block;
+    const QRectF caret = block.getCursorRect(*position->textPosition);
+    if (caret.isNull())
+        return std::nullopt;
+    const QMarginsF p = padding();
+    const double dy = block.top - scrollOffset();
+    // The handle hangs under the caret, left of it for the start, right of
+    // it for the end.
+    const QPointF corner = caret.topLeft() + QPointF(p.left(), p.top() + dy + caret.height())
+        + QPointF(isStart ? -23 : 1, 0);
+    return SelectHandle{QRectF(corner, QSizeF(24, 24)), QPointF(caret.center().x(), caret.bottom() + dy - 10)};
+}
+
+std::vector<ZoltEditController::SelectHandle> ZoltEditController::buildDragSelectHandles() const
+{
+    std::vector<SelectHandle> out;
+    if (!isMobile() || !selectState.hasSelect())
+        return out;
+    for (const bool isStart : {true, false})
+        if (auto h = buildCursorSelectHandle(isStart ? selectState.realStart() : selectState.realEnd(), isStart))
+            out.push_back(*h);
+    return out;
+}
+
+void ZoltEditController::onSelectHandleDown(bool isStart, const QPointF &local)
+{
+    if (selectState.swapToRealSelect()) {
+        onSelectChanged();
+        postFrame([this] { updateWidgetState(); });
+    }
+    selectHandleDragging = true;
+    selectState.isHandleDragging = true;
+    selectState.handleDownPosition = local;
+    const auto handle = buildCursorSelectHandle(isStart ? selectState.start() : selectState.end(), isStart);
+    selectState.handleAnchor = handle ? std::optional<QPointF>(handle->anchor) : std::nullopt;
+    updateWidgetState();
+}
+
+void ZoltEditController::onSelectHandleMove(bool isStart, const QPointF &local)
+{
+    const auto handle = buildCursorSelectHandle(isStart ? selectState.start() : selectState.end(), isStart);
+    if (handle) {
+        startMouseScrollTimer();
+        calcMouseScrollSpeed(local + handle->box.topLeft() - QPointF(padding().left(), padding().top()));
+    }
+    if (!selectState.handleDownPosition || !selectState.handleAnchor)
+        return;
+    const QPointF target = *selectState.handleAnchor + (local - *selectState.handleDownPosition);
+    CursorPosition candidate = getCursorPosition(target);
+    if (!candidate.block || !candidate.textPosition || !candidate.blockIndex)
+        return;
+    // A handle never crosses the other one.
+    const auto other = isStart ? selectState.realEnd() : selectState.realStart();
+    if (!other || !other->blockIndex || !other->textPosition)
+        return;
+    const int b = *candidate.blockIndex, ob = *other->blockIndex;
+    const qint64 o = candidate.textPosition->offset, oo = other->textPosition->offset;
+    const bool accepted = isStart ? (b < ob || (b == ob && o <= oo)) : (b > ob || (b == ob && o >= oo));
+    if (!accepted)
+        return;
+    if (isStart)
+        selectState.setStart(candidate);
+    else
+        selectState.setEnd(candidate);
+    onSelectChanged();
+    updateWidgetState();
+}
+
+void ZoltEditController::onSelectHandleUp()
+{
+    selectState.isHandleDragging = false;
+    selectHandleDragging = false;
+    selectState.handleDownPosition.reset();
+    selectState.handleAnchor.reset();
+    mouseKeyboardState.stopMouseScrollTimer();
+    updateWidgetState();
+}
+
 } // namespace editor

@@ -720,6 +720,52 @@ TEST(Mouse, HoverOnlyOverGlyphsAndNotAfterLeaving)
     EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
 }
 
+TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
+{
+    MouseFixture f(docOf({para(QStringLiteral("第一段文字")), para(QStringLiteral("第二段文字"))}));
+    auto &c = f.controller;
+    const auto column = [&](int block, qint64 offset) {
+        const auto &b = *c.manager.blocks[size_t(block)];
+        const QRectF r = b.getCursorRect(TextPosition{offset});
+        return QPointF(r.left() + 1, r.center().y() + b.top - c.scrollOffset());
+    };
+    // Made backwards.
+    f.select(1, 3, 0, 1);
+    const QPointF down(12, 12);
+    c.onSelectHandleDown(true, down);
+    EXPECT_TRUE(c.selectHandleDragging);
+    ASSERT_TRUE(c.selectState.start());
+    EXPECT_EQ(*c.selectState.start()->blockIndex, 0);
+    EXPECT_EQ(c.selectState.start()->textPosition->offset, 1);
+    ASSERT_TRUE(c.selectState.handleAnchor);
+    const QPointF anchor = *c.selectState.handleAnchor;
+    const auto dragTo = [&](QPointF target) { c.onSelectHandleMove(true, down + (target - anchor)); };
+
+    struct Step
+    {
+        int block;
+        qint64 offset;
+        int startBlock;
+        qint64 startOffset;
+    };
+    // Past the end handle the start stays where it was.
+    const Step steps[] = {{0, 3, 0, 3}, {1, 2, 1, 2}, {1, 4, 1, 2}, {1, 3, 1, 3}, {0, 0, 0, 0}};
+    for (const auto &s : steps) {
+        dragTo(column(s.block, s.offset) + QPointF(0, 10));
+        EXPECT_EQ(*c.selectState.start()->blockIndex, s.startBlock);
+        EXPECT_EQ(c.selectState.start()->textPosition->offset, s.startOffset);
+    }
+    EXPECT_EQ(c.selectState.end()->textPosition->offset, 3);
+    c.onSelectHandleUp();
+    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(f.timer.running);
+    // Handles are for touch screens only.
+    EXPECT_TRUE(c.buildDragSelectHandles().empty());
+    const auto handle = c.buildCursorSelectHandle(c.selectState.end(), false);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->box.size(), QSizeF(24, 24));
+}
+
 // Look ------------------------------------------------------------------------------
 
 TEST(EditSurface, SelectionAcrossThreeBlocksWithTheCaret)

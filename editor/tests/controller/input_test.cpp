@@ -766,6 +766,32 @@ TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
     EXPECT_EQ(handle->box.size(), QSizeF(24, 24));
 }
 
+TEST(Mouse, ClickWhileComposingRestartsTheInputMethodAtTheNewCaret)
+{
+    struct Connection final : InputConnection
+    {
+        int shown = 0, closed = 0;
+        void setCaretRect(const QRectF &) override {}
+        void setComposingRect(const QRectF &) override {}
+        void setEditableSizeAndTransform(const QSizeF &, const std::optional<QTransform> &) override {}
+        bool isCurrent() const override { return true; }
+        void show() override { ++shown; }
+        void close() override { ++closed; }
+    } connection;
+    MouseFixture f(docOf({para(QStringLiteral("前文")), para(QStringLiteral("后文"))}));
+    f.controller.inputManager.attach = [&]() -> InputConnection * { return &connection; };
+    f.controller.inputManager.openInputMethod();
+    f.caret(0, 2);
+    f.preedit(QStringLiteral("pin"));
+    ASSERT_TRUE(f.controller.inputManager.hasComposing());
+    const int shown = connection.shown;
+    f.click(f.pointAt(1, 0));
+    EXPECT_FALSE(f.controller.inputManager.hasComposing());
+    EXPECT_EQ(connection.closed, 1);
+    EXPECT_EQ(connection.shown, shown + 1);
+    EXPECT_EQ(f.caretBlock(), 1);
+}
+
 // Look ------------------------------------------------------------------------------
 
 TEST(EditSurface, SelectionAcrossThreeBlocksWithTheCaret)

@@ -20,6 +20,10 @@
 #include <optional>
 #include <vector>
 
+namespace base {
+class Clock;
+}
+
 namespace editor {
 
 class CopyService;
@@ -33,6 +37,26 @@ struct ScrollController
     double pixels = 0;
     double maxScrollExtent = 0;
     void jumpTo(double value) { pixels = value; }
+};
+
+// Whether the editor holds the keyboard focus, with listeners.
+class FocusNotifier
+{
+public:
+    bool value() const { return _value; }
+    void setValue(bool value)
+    {
+        if (value == _value)
+            return;
+        _value = value;
+        for (const auto &listener : _listeners)
+            listener(value);
+    }
+    void addListener(std::function<void(bool)> listener) { _listeners.push_back(std::move(listener)); }
+
+private:
+    bool _value = false;
+    std::vector<std::function<void(bool)>> _listeners;
 };
 
 struct EditControllerOptions
@@ -95,8 +119,14 @@ public:
     double maxEditWidth = std::numeric_limits<double>::infinity();
     std::optional<EditTheme> theme;
     bool focused = false;
+    FocusNotifier focusNotifier;
     // Whether Shift is held; the key handling sets it, tests too.
     std::function<bool()> isShiftPressed;
+    // Now for click counting; the process clock when unset.
+    base::Clock *clock = nullptr;
+    qint64 nowMs() const;
+    // Makes the drag auto-scroll timer; tests tick a fake.
+    PeriodicTimerFactory mouseScrollTimerFactory = qtTimerFactory();
     // Asked for focus by requestFocus.
     std::function<void()> onRequestFocus;
 
@@ -148,6 +178,60 @@ public:
     void layoutNext(double height);
     void relayoutVision() { layoutNext(viewportHeight * 2); }
     void layoutCurrentBlock(ZoltBlock &block);
+
+    // Caret movement by keys; Shift extends the selection.
+    void toLeft();
+    void toRight();
+    void toUp();
+    void toDown();
+    void toHome();
+    void toEnd();
+    void toPageUp();
+    void toPageDown();
+    void layoutNextBlock(const ZoltBlock &block);
+    void layoutPreviousBlock(const ZoltBlock &block);
+    void layoutPrevious(double height);
+    void updateWindowCursorRecordPosition();
+
+    // Pointer input in surface coordinates of the editing column: caret,
+    // click counting, word selection, drag selection and its auto-scroll.
+    void onMouseEvent(const PointerEvent &event);
+    void onOneClick(const QPointF &point);
+    static double calcDistance(const std::optional<QPointF> &a, const std::optional<QPointF> &b);
+    void selectWord(const QPointF &point);
+    void selectCursor(const CursorPosition &position);
+    void startMouseScrollTimer();
+    void calcMouseScrollSpeed(const QPointF &point);
+    void onMouseScrollTick();
+    // The hover position from the newest recorded hover event.
+    void updateHoverCursorPosition();
+    std::optional<CursorPosition> getHoverCursorPosition(const QPointF &point) const;
+    virtual void addTextBlock() = 0;
+
+    // The caret's box in view coordinates, clipped to the editing column
+    // widened by one unit; none without a caret or in a read-only editor.
+    std::optional<QRectF> buildCursorRect() const;
+    // Blinking while focused, a faint constant without the focus.
+    double cursorOpacity() const { return focused ? (cursor.blinkHidden ? 0.0 : 1.0) : 0.2; }
+
+    // Selection handles (touch): the 24 × 24 box of a handle in view
+    // coordinates and where its caret sits in content coordinates.
+    struct SelectHandle
+    {
+        QRectF box;
+        QPointF anchor;
+    };
+    std::optional<SelectHandle> buildCursorSelectHandle(const std::optional<CursorPosition> &position, bool isStart) const;
+    // Shown only on touch platforms, start then end.
+    std::vector<SelectHandle> buildDragSelectHandles() const;
+    // A handle drag; `local` is the pointer in the handle's coordinates.
+    void onSelectHandleDown(bool isStart, const QPointF &local);
+    void onSelectHandleMove(bool isStart, const QPointF &local);
+    void onSelectHandleUp();
+
+    // Focus gained or lost: the input method, the caret and its blink.
+    void onFocusChanged(bool hasFocus);
+    void showCursorOnOpen();
 
     void scrollToCursorPosition();
     void scrollToCursorPositionVertical();
@@ -208,6 +292,8 @@ protected:
     // The caret and the block it stands in when it is a plain text block.
     std::optional<std::pair<CursorPosition, QString>> caretTextForShortcut() const;
     void removePrefix(const CursorPosition &caret, qint64 length);
+    // After a page move: the caret goes to the remembered window position.
+    void placeCaretAtWindowRecord();
 
     QPointer<QWidget> _surface;
 

@@ -19,6 +19,7 @@ YsEditController::YsEditController(CopyService *copyService, std::shared_ptr<crd
       _doc(std::move(doc)),
       _tree(std::make_unique<YsTree>(*this, *_doc, clock))
 {
+    this->clock = clock;
     _tree->selectState = &selectState;
     _tree->onBlockUpdated = [this] {
         refreshCursorPosition();

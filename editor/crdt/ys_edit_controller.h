@@ -49,7 +49,7 @@ public:
     void onInputComposing(const TextEditingValue &value) override { onInputComposingBase(value); }
     void deleteComposing() override { deleteComposingBase(); }
     void enter();
-    void addTextBlock();
+    void addTextBlock() override;
     void addTextBlockBefore();
     // Backspace (toLeft) and Delete: the selection when it spans text, else
     // the character next to the caret.

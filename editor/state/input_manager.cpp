@@ -4,6 +4,21 @@
 
 namespace editor {
 
+void InputManager::updateEditingValue(const TextEditingValue &value)
+{
+    if (value.composing && value.composing->start >= 0 && value.composing->end >= 0) {
+        if (onInputComposing)
+            onInputComposing(value);
+        return;
+    }
+    if (value.text.isEmpty())
+        return;
+    if (onInputText)
+        onInputText(value, std::nullopt);
+    if (connection)
+        connection->clearEditingState();
+}
+
 void InputManager::updateEditingValueWithDeltas(const std::vector<TextEditingDelta> &deltas)
 {
     for (const auto &delta : deltas) {
@@ -43,6 +58,19 @@ void InputManager::updateInputPosition(const QSizeF &editableSize, const QRectF 
         connection->setEditableSizeAndTransform(
             editableSize, transformToScreen ? std::optional<QTransform>(transformToScreen()) : std::nullopt);
     if (connection && connection->isCurrent())
+        connection->show();
+}
+
+void InputManager::openInputMethod()
+{
+    if (connection && connection->isCurrent()) {
+        connection->show();
+        return;
+    }
+    closeInputMethod();
+    if (attach)
+        connection = attach();
+    if (connection)
         connection->show();
 }
 

@@ -54,6 +54,8 @@ public:
     virtual bool isCurrent() const = 0;
     virtual void show() = 0;
     virtual void close() = 0;
+    // Sets the platform's editing state back to empty after a commit.
+    virtual void clearEditingState() {}
 };
 
 // The editor's text-input client: forwards editing deltas and keeps the
@@ -74,10 +76,18 @@ public:
 
     // Replacements carry their replaced range, insertions none; deletions
     // and other kinds are the controller's key handling's.
+    // A composing range hands the value to onInputComposing; otherwise
+    // non-empty text is committed and the platform's state starts empty.
+    void updateEditingValue(const TextEditingValue &value);
     void updateEditingValueWithDeltas(const std::vector<TextEditingDelta> &deltas);
     bool hasComposing() const { return composingValue && !composingValue->text.isEmpty(); }
     void updateInputPosition(const QSizeF &editableSize, const QRectF &caretRect, const std::optional<QRectF> &composingRect);
     void closeInputMethod();
+    // Makes sure a connection is open and shown; `attach` opens one.
+    void openInputMethod();
+    std::function<InputConnection *()> attach;
+    // The platform closed the connection itself.
+    void connectionClosed() { connection = nullptr; }
 
     // What moves a global point onto the physical pixel grid.
     static QPointF snapDelta(const QPointF &global, double devicePixelRatio);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/state/cursor_state.h"
+
 #include <QPointF>
 
 #include <deque>
@@ -18,6 +20,25 @@ struct KeyRecord
 {
     int key = 0;
     bool pressed = true;
+};
+
+enum class PointerKind
+{
+    press,
+    move,
+    release,
+    hover,
+    enter,
+    exit,
+};
+
+// A pointer event in content coordinates; buttons as a bit set: 1 the
+// primary, 2 the secondary, 4 the middle button.
+struct PointerEvent
+{
+    PointerKind kind = PointerKind::hover;
+    QPointF position;
+    int buttons = 0;
 };
 
 // Recent pointer and key events, each queue bounded to the last maxSize.
@@ -53,6 +74,36 @@ public:
     }
 
     void onKeyEvent(const KeyRecord &event) { append(keyEvents, event); }
+    void onMouseEvent(const PointerEvent &event, qint64 nowMs)
+    {
+        if (event.kind == PointerKind::exit)
+            isHovering = false;
+        else if (event.kind == PointerKind::enter)
+            isHovering = true;
+        const PointerRecord record{event.position, nowMs};
+        if (event.kind == PointerKind::press && event.buttons == 1)
+            append(downEvents, record);
+        else if (event.kind == PointerKind::move && event.buttons == 1)
+            append(moveEvents, record);
+        else if (event.kind == PointerKind::press && event.buttons == 2)
+            append(secondaryDownEvents, record);
+        else if (event.kind == PointerKind::move && event.buttons == 2)
+            append(secondaryMoveEvents, record);
+        else if (event.kind == PointerKind::hover)
+            append(hoverEvents, record);
+        else if (event.kind == PointerKind::release)
+            append(upEvents, record);
+    }
+
+    // The drag auto-scroll, every 10 ms while it runs.
+    static constexpr int scrollPeriodMs = 10;
+    std::unique_ptr<PeriodicTimer> mouseScrollTimer;
+    void stopMouseScrollTimer()
+    {
+        if (mouseScrollTimer)
+            mouseScrollTimer->cancel();
+        mouseScrollTimer.reset();
+    }
 };
 
 } // namespace editor

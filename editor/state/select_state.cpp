@@ -43,6 +43,17 @@ std::optional<bool> SelectState::startFirst() const
     return _start->textPosition->offset < _end->textPosition->offset;
 }
 
+bool SelectState::swapToRealSelect()
+{
+    const auto first = realStart();
+    const auto last = realEnd();
+    if (!first || !last || (_start && *first == *_start))
+        return false;
+    setStart(first);
+    setEnd(last);
+    return true;
+}
+
 std::optional<CursorPosition> SelectState::realStart() const
 {
     const auto first = startFirst();

@@ -27,6 +27,12 @@ public:
     qint64 selectLength() const;
 
     bool isHandleDragging = false;
+    // While a selection handle is dragged: where the press was, in the
+    // handle's coordinates, and where the dragged end's caret sits.
+    std::optional<QPointF> handleDownPosition;
+    std::optional<QPointF> handleAnchor;
+    // Puts start before end; true when they were swapped.
+    bool swapToRealSelect();
 
     void addListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }
 

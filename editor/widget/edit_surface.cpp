@@ -2,8 +2,15 @@
 
 #include "editor/block/block_factory.h"
 #include "editor/block/element/pryx_code_element.h"
+#include "editor/crdt/ys_edit_controller.h"
 #include "editor/edit_controller.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -11,9 +18,56 @@
 
 namespace editor {
 
-EditSurface::EditSurface(QWidget *parent) : QWidget(parent)
+namespace {
+
+// The platform input method as seen from one surface.
+class WidgetInputConnection final : public InputConnection
+{
+public:
+    explicit WidgetInputConnection(QWidget *widget) : _widget(widget) {}
+    void setCaretRect(const QRectF &) override { update(); }
+    void setComposingRect(const QRectF &) override { update(); }
+    void setEditableSizeAndTransform(const QSizeF &, const std::optional<QTransform> &) override { update(); }
+    bool isCurrent() const override { return _widget && QGuiApplication::focusObject() == _widget; }
+    void show() override
+    {
+        if (isCurrent())
+            QGuiApplication::inputMethod()->show();
+    }
+    void close() override
+    {
+        if (isCurrent()) {
+            QGuiApplication::inputMethod()->reset();
+            QGuiApplication::inputMethod()->hide();
+        }
+    }
+    void clearEditingState() override
+    {
+        if (isCurrent())
+            QGuiApplication::inputMethod()->update(Qt::ImSurroundingText | Qt::ImCursorPosition);
+    }
+
+private:
+    void update()
+    {
+        if (isCurrent())
+            QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    }
+    QPointer<QWidget> _widget;
+};
+
+} // namespace
+
+EditSurface::EditSurface(QWidget *parent)
+    : QWidget(parent),
+      _connection(std::make_unique<WidgetInputConnection>(this)),
+      _control([this](bool) { update(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setCursor(Qt::IBeamCursor);
 }
 
 EditSurface::~EditSurface()
@@ -31,12 +85,179 @@ void EditSurface::setController(ZoltEditController *controller)
 {
     if (controller == _controller)
         return;
-    if (_controller)
+    if (_controller) {
         _controller->onWidgetDispose();
+        _controller->inputManager.attach = nullptr;
+    }
     _controller = controller;
-    if (_controller)
+    if (_controller) {
+        _controller->inputManager.attach = [this] { return _connection.get(); };
         _controller->onWidgetInitState(this);
+    }
     update();
+}
+
+std::optional<QRectF> EditSurface::caretRectInView() const
+{
+    if (!_controller)
+        return std::nullopt;
+    const auto &caret = _controller->cursor.cursorPosition();
+    if (!caret || !caret->block || !caret->textPosition)
+        return std::nullopt;
+    const QMarginsF pad = _controller->padding();
+    return caret->block->getCursorRect(*caret->textPosition)
+        .translated(pad.left() + _controller->floatOffsetX, caret->block->top - _controller->scrollOffset() + pad.top());
+}
+
+QVariant EditSurface::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled:
+        return _controller && _controller->editable;
+    case Qt::ImCursorRectangle:
+        return caretRectInView().value_or(QRectF()).toRect();
+    // The input method only ever sees the text being composed.
+    case Qt::ImSurroundingText:
+    case Qt::ImCurrentSelection:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor:
+        return QString();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return 0;
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine | Qt::ImhNoPredictiveText);
+    case Qt::ImEnterKeyType:
+        return int(Qt::EnterKeyReturn);
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+void EditSurface::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!_controller || !_controller->editable) {
+        event->ignore();
+        return;
+    }
+    InputManager &input = _controller->inputManager;
+    const QString preedit = event->preeditString();
+    if (!event->commitString().isEmpty()) {
+        input.updateEditingValue(TextEditingValue{event->commitString(),
+                                                  TextRange{event->commitString().size(), event->commitString().size()},
+                                                  std::nullopt});
+    } else if (preedit.isEmpty()) {
+        // The composition was cancelled: its text leaves the document.
+        if (input.hasComposing())
+            _controller->deleteComposing();
+    }
+    if (!preedit.isEmpty())
+        input.updateEditingValue(TextEditingValue{preedit, TextRange{preedit.size(), preedit.size()},
+                                                  TextRange{0, preedit.size()}});
+    event->accept();
+    update();
+}
+
+void EditSurface::onKey(QKeyEvent *event)
+{
+    auto *controller = dynamic_cast<YsEditController *>(_controller);
+    if (!controller) {
+        event->ignore();
+        return;
+    }
+    lastKeyResult = HotKeyUtils::onKeyEvent(
+        *event, *controller, hasFocus(), [this, controller](const HotKeyAction &action, Qt::KeyboardModifiers m) {
+            HotKeyUtils::run(action, m, *controller, onOpenCommand);
+        });
+    // Skipped keys stay with this widget; the platform input method has
+    // already seen them.
+    event->setAccepted(*lastKeyResult != KeyResult::ignored);
+}
+
+void EditSurface::keyPressEvent(QKeyEvent *event)
+{
+    onKey(event);
+}
+
+void EditSurface::keyReleaseEvent(QKeyEvent *event)
+{
+    onKey(event);
+}
+
+void EditSurface::onPointer(PointerKind kind, const QPointF &position, Qt::MouseButtons buttons)
+{
+    if (!_controller)
+        return;
+    // Qt's button bits are the editor's: 1 primary, 2 secondary, 4 middle.
+    const int bits = int(buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton));
+    _controller->onMouseEvent(PointerEvent{kind, position - QPointF(_controller->floatOffsetX, 0), bits});
+}
+
+void EditSurface::mousePressEvent(QMouseEvent *event)
+{
+    onPointer(PointerKind::press, event->position(), event->buttons());
+}
+
+// The editor counts clicks itself.
+void EditSurface::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    onPointer(PointerKind::press, event->position(), event->buttons());
+}
+
+void EditSurface::mouseMoveEvent(QMouseEvent *event)
+{
+    onPointer(event->buttons() ? PointerKind::move : PointerKind::hover, event->position(), event->buttons());
+}
+
+void EditSurface::mouseReleaseEvent(QMouseEvent *event)
+{
+    onPointer(PointerKind::release, event->position(), event->buttons());
+}
+
+void EditSurface::enterEvent(QEnterEvent *event)
+{
+    onPointer(PointerKind::enter, event->position(), {});
+}
+
+void EditSurface::leaveEvent(QEvent *)
+{
+    onPointer(PointerKind::exit, mapFromGlobal(QCursor::pos()), {});
+}
+
+void EditSurface::wheelEvent(QWheelEvent *event)
+{
+    if (!_controller || _control.controlHeld()) {
+        event->ignore();
+        return;
+    }
+    // A notch scrolls the system's number of lines of about 20 units each.
+    const double dy = !event->pixelDelta().isNull()
+        ? event->pixelDelta().y()
+        : event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * 20;
+    const EditScrollPhysics physics{*_controller};
+    _controller->scrollVertical(physics.applyUserOffset(-dy));
+    event->accept();
+}
+
+void EditSurface::onFocus(bool hasFocus)
+{
+    if (onFocusChange)
+        onFocusChange(hasFocus);
+    if (_controller)
+        _controller->onFocusChanged(hasFocus);
+    update();
+}
+
+void EditSurface::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    onFocus(true);
+}
+
+void EditSurface::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    onFocus(false);
 }
 
 const EditTheme &EditSurface::editTheme() const
@@ -142,10 +363,12 @@ void EditSurface::paintController(QPainter &painter)
     for (const auto &block : blocks.visibleBlocks)
         block->paintFloat(painter);
     // The caret where the block's current layout puts it.
-    const auto &caret = c.cursorState().cursorPosition();
-    if (caret && caret->block && caret->textPosition && !c.cursorState().blinkHidden)
-        painter.fillRect(caret->block->getCursorRect(*caret->textPosition).translated(viewPoint(*caret->block)),
-                         theme.caretColor);
+    // Without the focus the caret stays, faint and still.
+    if (const auto box = c.buildCursorRect(); box && c.cursorOpacity() > 0) {
+        QColor color = theme.primaryColor();
+        color.setAlphaF(float(color.alphaF() * c.cursorOpacity()));
+        painter.fillRect(*box, color);
+    }
     painter.restore();
     // The header sits right above the first block and scrolls with it.
     if (c.header) {

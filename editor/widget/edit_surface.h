@@ -2,12 +2,16 @@
 
 #include "editor/block/block_manager.h"
 #include "editor/state/cursor_state.h"
+#include "editor/state/input_manager.h"
+#include "editor/state/mouse_keyboard_state.h"
 #include "editor/state/select_state.h"
 #include "editor/theme/edit_theme.h"
+#include "editor/widget/hot_key_utils.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace editor {
@@ -67,6 +71,16 @@ public:
     // first. Without a controller the surface shows its own blocks.
     void setController(ZoltEditController *controller);
     ZoltEditController *controller() const { return _controller; }
+    // Told first of every focus change.
+    std::function<void(bool)> onFocusChange;
+    // Commands of the key table whose dialogs or tools live elsewhere.
+    std::function<void(HotKeyCommand)> onOpenCommand;
+    // What the key handler answered for the last key event.
+    std::optional<KeyResult> lastKeyResult;
+    // The caret rectangle in surface coordinates, if there is a caret.
+    std::optional<QRectF> caretRectInView() const;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // Shown while the document has no blocks; empty shows nothing.
     std::optional<QString> placeholder;
 
@@ -91,6 +105,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    // The wheel scrolls the document, but not while Control is held.
+    void wheelEvent(QWheelEvent *event) override;
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     QSizeF layoutSize() const;
@@ -98,7 +126,13 @@ private:
     static void markSelection(const BlockManager &blocks, const SelectState &select);
     void paintController(QPainter &painter);
 
+    void onKey(QKeyEvent *event);
+    void onFocus(bool hasFocus);
+    void onPointer(PointerKind kind, const QPointF &position, Qt::MouseButtons buttons);
+
     ZoltEditController *_controller = nullptr;
+    std::unique_ptr<InputConnection> _connection;
+    ControlButtonListener _control;
 };
 
 } // namespace editor

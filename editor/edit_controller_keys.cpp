@@ -1,0 +1,283 @@
+#include "editor/edit_controller.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+// Caret movement by keys, the focus of the editor and its input method.
+
+namespace editor {
+
+namespace {
+
+bool movable(const std::optional<CursorPosition> &caret)
+{
+    return caret && caret->block && caret->textPosition;
+}
+
+} // namespace
+
+void ZoltEditController::layoutNextBlock(const ZoltBlock &block)
+{
+    const int i = manager.indexOfBlockByBlock(block);
+    if (i < 0)
+        return;
+    layoutBlock(&block, i, std::min(i + 10, int(manager.blocks.size()) - 1));
+}
+
+void ZoltEditController::layoutPreviousBlock(const ZoltBlock &block)
+{
+    const int i = manager.indexOfBlockByBlock(block);
+    if (i < 0)
+        return;
+    layoutBlock(&block, std::max(i - 10, 0), i);
+}
+
+void ZoltEditController::layoutPrevious(double height)
+{
+    if (manager.blocks.empty())
+        return;
+    const int i = getWindowFirstBlockIndex();
+    if (i < 0)
+        return;
+    const ZoltBlockPtr anchor = manager.blocks[size_t(i)];
+    for (int j = i - 1; j >= 0;) {
+        const int first = std::max(j - 10, 0);
+        layoutBlock(anchor.get(), first, j);
+        if (std::abs(anchor->top - manager.blocks[size_t(first)]->top) > height)
+            break;
+        j = first - 1;
+    }
+}
+
+void ZoltEditController::updateWindowCursorRecordPosition()
+{
+    if (const auto &caret = cursor.cursorPosition())
+        cursorRecord.updateCursorWindowPosition(*caret, scrollOffset());
+}
+
+void ZoltEditController::toRight()
+{
+    const bool shift = isShiftPressed && isShiftPressed();
+    if (!shift && selectState.hasSelect()) {
+        if (const auto end = selectState.realEnd(); end && end->block && end->textPosition)
+            toPosition(end->block->getCursorPosition(*end->textPosition), true);
+        return;
+    }
+    const auto caret = cursor.cursorPosition();
+    if (!movable(caret))
+        return;
+    const ZoltBlockPtr block = blockOf(*caret);
+    layoutNextBlock(*block);
+    const qint64 offset = caret->textPosition->offset;
+    if (offset < block->length()) {
+        toPosition(block->getCursorPosition(TextPosition{offset + 1, TextAffinity::upstream}), true);
+        return;
+    }
+    const int i = manager.indexOfBlockByBlock(*block);
+    if (i < 0 || i + 1 >= int(manager.blocks.size()))
+        return;
+    toPosition(manager.blocks[size_t(i + 1)]->getCursorPosition(TextPosition{0}), true);
+}
+
+void ZoltEditController::toLeft()
+{
+    const bool shift = isShiftPressed && isShiftPressed();
+    if (!shift && selectState.hasSelect()) {
+        if (const auto start = selectState.realStart(); start && start->block && start->textPosition)
+            toPosition(start->block->getCursorPosition(*start->textPosition), true);
+        return;
+    }
+    const auto caret = cursor.cursorPosition();
+    if (!movable(caret))
+        return;
+    const ZoltBlockPtr block = blockOf(*caret);
+    layoutPreviousBlock(*block);
+    const qint64 offset = caret->textPosition->offset;
+    if (offset < 1) {
+        const int i = manager.indexOfBlockByBlock(*block);
+        if (i <= 0)
+            return;
+        const ZoltBlockPtr previous = manager.blocks[size_t(i - 1)];
+        toPosition(previous->getCursorPosition(TextPosition{previous->length()}), true);
+        return;
+    }
+    toPosition(block->getCursorPosition(TextPosition{offset - 1}), true);
+}
+
+void ZoltEditController::toDown()
+{
+    const auto caret = cursor.cursorPosition();
+    if (!movable(caret))
+        return;
+    const ZoltBlockPtr block = blockOf(*caret);
+    if (block->toDown())
+        return;
+    layoutNextBlock(*block);
+    const auto line = block->getLineBoundary(*caret->textPosition);
+    if (!line)
+        return;
+    const double goalX = cursorRecord.windowX;
+    ZoltBlockPtr target = block;
+    QPointF point;
+    if (line->end == -1 || line->end == block->length()) {
+        const int i = manager.indexOfBlockByBlock(*block);
+        if (i < 0 || i + 1 >= int(manager.blocks.size()))
+            return;
+        target = manager.blocks[size_t(i + 1)];
+        point = QPointF(goalX, 0);
+    } else {
+        const QRectF rect = block->getCursorRect(TextPosition{line->end + 1});
+        if (rect.isNull())
+            return;
+        point = QPointF(goalX, rect.center().y());
+    }
+    const auto position = target->getPositionForOffset(point);
+    if (!position)
+        return;
+    toPosition(target->getCursorPosition(*position), false);
+}
+
+void ZoltEditController::toUp()
+{
+    const auto caret = cursor.cursorPosition();
+    if (!movable(caret))
+        return;
+    const ZoltBlockPtr block = blockOf(*caret);
+    if (block->toUp())
+        return;
+    layoutPreviousBlock(*block);
+    const auto line = block->getLineBoundary(*caret->textPosition);
+    if (!line)
+        return;
+    const double goalX = cursorRecord.windowX;
+    ZoltBlockPtr target = block;
+    QPointF point;
+    if (line->start != 0 && line->start != -1) {
+        const QRectF rect = block->getCursorRect(TextPosition{line->start - 1});
+        if (rect.isNull())
+            return;
+        point = QPointF(goalX, rect.center().y());
+    } else {
+        if (block->top == 0)
+            return;
+        const int i = manager.indexOfBlock(block->top);
+        if (i <= 0)
+            return;
+        target = manager.blocks[size_t(i - 1)];
+        point = QPointF(goalX, target->height());
+    }
+    const auto position = target->getPositionForOffset(point);
+    if (!position)
+        return;
+    toPosition(target->getCursorPosition(*position), false);
+}
+
+void ZoltEditController::toHome()
+{
+    const auto caret = cursor.cursorPosition();
+    if (!movable(caret))
+        return;
+    const ZoltBlockPtr block = blockOf(*caret);
+    const auto line = block->getLineBoundary(*caret->textPosition);
+    if (!line)
+        return;
+    toPosition(block->getCursorPosition(TextPosition{std::max<qint64>(line->start, 0)}), true);
+}
+
+void ZoltEditController::toEnd()
+{
+    const auto caret = cursor.cursorPosition();
+    if (!movable(caret))
+        return;
+    const ZoltBlockPtr block = blockOf(*caret);
+    const auto line = block->getLineBoundary(*caret->textPosition);
+    if (!line)
+        return;
+    // Upstream keeps the caret at the end of a wrapped line.
+    const qint64 end = line->end < 0 ? block->length() : line->end;
+    toPosition(block->getCursorPosition(TextPosition{end, TextAffinity::upstream}), true);
+}
+
+void ZoltEditController::placeCaretAtWindowRecord()
+{
+    postFrame([this] {
+        const CursorPosition position = getCursorPosition(QPointF(cursorRecord.windowX, cursorRecord.windowY));
+        if (position.block && position.textPosition)
+            toPosition(position, false);
+    });
+}
+
+void ZoltEditController::toPageDown()
+{
+    layoutNext(viewportHeight);
+    scrollVertical(viewportHeight);
+    placeCaretAtWindowRecord();
+    updateWidgetState();
+}
+
+void ZoltEditController::toPageUp()
+{
+    layoutPrevious(viewportHeight);
+    scrollVertical(-viewportHeight);
+    placeCaretAtWindowRecord();
+    updateWidgetState();
+}
+
+std::optional<QRectF> ZoltEditController::buildCursorRect() const
+{
+    if (!editable)
+        return std::nullopt;
+    const auto &caret = cursor.cursorPosition();
+    if (!caret || !caret->blockIndex || !caret->textPosition || *caret->blockIndex < 0
+        || *caret->blockIndex >= int(manager.blocks.size()))
+        return std::nullopt;
+    // By index: the position's own block may be a replaced one.
+    const ZoltBlock &block = *manager.blocks[size_t(*caret->blockIndex)];
+    const QMarginsF p = padding();
+    const QRectF rect = block.getCursorRect(*caret->textPosition)
+                            .translated(p.left(), block.top - scrollOffset() + p.top());
+    const QRectF clip(QPointF(p.left() - 1, 0), QPointF(viewportWidth - p.right() + 1, viewportHeight));
+    const QRectF shown = rect.intersected(clip);
+    if (shown.isEmpty())
+        return std::nullopt;
+    return shown;
+}
+
+// Focus ----------------------------------------------------------------------
+
+void ZoltEditController::onFocusChanged(bool hasFocus)
+{
+    focused = hasFocus;
+    focusNotifier.setValue(hasFocus);
+    if (!hasFocus) {
+        if (!isMobile()) {
+            inputManager.closeInputMethod();
+            updateWidgetState();
+        }
+        stopCursorTimer();
+        return;
+    }
+    if (!editable)
+        return;
+    if (!isMobile())
+        inputManager.openInputMethod();
+    showCursorOnOpen();
+    startCursorTimer();
+}
+
+void ZoltEditController::showCursorOnOpen()
+{
+    const auto &caret = cursor.cursorPosition();
+    if (!caret) {
+        if (manager.blocks.empty())
+            return;
+        const ZoltBlockPtr first = manager.blocks.front();
+        layoutCurrentBlock(*first);
+        toPosition(first->getCursorPosition(TextPosition{0}), false);
+        return;
+    }
+    refreshCursorPosition();
+}
+
+} // namespace editor

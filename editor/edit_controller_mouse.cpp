@@ -1,0 +1,345 @@
+#include "editor/edit_controller.h"
+
+#include "editor/block/text/text_block.h"
+
+#include "base/clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Pointer input: caret placement, click counting, word and drag selection.
+
+namespace editor {
+
+namespace {
+
+constexpr qint64 clickMs = 300;
+constexpr double clickSlop = 10;
+constexpr double dragSlop = 2;
+
+} // namespace
+
+qint64 ZoltEditController::nowMs() const
+{
+    return (clock ? *clock : base::Clock::current()).nowMs();
+}
+
+double ZoltEditController::calcDistance(const std::optional<QPointF> &a, const std::optional<QPointF> &b)
+{
+    const QPointF d = a.value_or(QPointF()) - b.value_or(QPointF());
+    return std::hypot(d.x(), d.y());
+}
+
+void ZoltEditController::onMouseEvent(const PointerEvent &raw)
+{
+    const QMarginsF pad = padding();
+    PointerEvent event = raw;
+    event.position -= QPointF(pad.left(), pad.top());
+    const QPointF point = event.position;
+    MouseKeyboardState &m = mouseKeyboardState;
+    m.onMouseEvent(event, nowMs());
+    const bool shift = isShiftPressed && isShiftPressed();
+
+    switch (event.kind) {
+    case PointerKind::press: {
+        m.isDragging = false;
+        if (event.buttons != 1)
+            return;
+        m.isMouseDown = true;
+        m.downTime = nowMs();
+        m.downPosition = point;
+        if (isMobile())
+            return;
+        const CursorPosition position = getCursorPosition(point);
+        if (shift && cursor.cursorPosition()) {
+            if (!selectState.start())
+                recordSelectStart(cursor.cursorPosition());
+            recordSelectEnd(position);
+        } else {
+            recordSelectStart(position);
+        }
+        cursorRecord.updateCursorWindowPosition(position, scrollOffset());
+        if (position.block && position.textPosition)
+            updateCursor(position, true, true);
+        return;
+    }
+    case PointerKind::move:
+        if (event.buttons != 1) {
+            updateHoverCursorPosition();
+            return;
+        }
+        if (!m.isDragging) {
+            m.isDragging = calcDistance(m.downPosition, point) > dragSlop;
+            return;
+        }
+        if (!isMobile()) {
+            startMouseScrollTimer();
+            calcMouseScrollSpeed(point);
+        }
+        cursor.pointerPosition = point;
+        if (!isMobile()) {
+            const CursorPosition position = getCursorPosition(point);
+            if (position.block && position.textPosition) {
+                updateCursor(position, true, true);
+                recordSelectEnd(position);
+                updateWidgetState();
+            }
+        }
+        return;
+    case PointerKind::release:
+        if (m.isMouseDown) {
+            const qint64 now = nowMs();
+            if (now - m.downTime < clickMs) {
+                if (calcDistance(point, m.downPosition) >= clickSlop) {
+                    m.clickCount = 0;
+                    m.lastClickTime = 0;
+                    m.lastClickPosition.reset();
+                } else {
+                    if (m.lastClickPosition && calcDistance(point, m.lastClickPosition) < clickSlop
+                        && now - m.lastClickTime < clickMs) {
+                        m.clickCount += 1;
+                        if (m.clickCount == 2)
+                            selectWord(point);
+                    } else {
+                        m.clickCount = 1;
+                        onOneClick(point);
+                    }
+                    m.lastClickTime = now;
+                    m.lastClickPosition = point;
+                }
+            }
+            m.downTime = 0;
+        }
+        m.isMouseDown = false;
+        m.stopMouseScrollTimer();
+        if (!m.isDragging)
+            scrollToCursorPosition();
+        m.isDragging = false;
+        return;
+    case PointerKind::hover:
+    case PointerKind::enter:
+    case PointerKind::exit:
+        updateHoverCursorPosition();
+        return;
+    }
+}
+
+void ZoltEditController::onOneClick(const QPointF &point)
+{
+    const CursorPosition position = getCursorPosition(point);
+    requestFocus();
+    if (editable) {
+        // The input method restarts at the new caret.
+        inputManager.composingValue.reset();
+        inputManager.closeInputMethod();
+        inputManager.openInputMethod();
+    }
+    const bool shift = isShiftPressed && isShiftPressed();
+    if (!shift)
+        selectState.clearSelect();
+    cursorRecord.updateCursorWindowPosition(position, scrollOffset());
+    if (position.block && position.textPosition)
+        updateCursor(position, true, true);
+    if (!shift && position.isBelowContent.value_or(false) && !manager.blocks.empty()
+        && !dynamic_cast<const TextBlock *>(manager.blocks.back().get()))
+        addTextBlock();
+}
+
+void ZoltEditController::selectWord(const QPointF &point)
+{
+    const CursorPosition position = getCursorPosition(point);
+    if (position.block && position.textPosition)
+        selectCursor(position);
+}
+
+void ZoltEditController::selectCursor(const CursorPosition &position)
+{
+    const auto range = position.block->getWordBoundary(*position.textPosition);
+    if (!range)
+        return;
+    recordSelectStart(position.block->getCursorPosition(TextPosition{range->start, TextAffinity::upstream}));
+    const CursorPosition end = position.block->getCursorPosition(TextPosition{range->end});
+    updateCursor(end, true, true);
+    recordSelectEnd(end);
+    updateWidgetState();
+}
+
+void ZoltEditController::startMouseScrollTimer()
+{
+    if (mouseKeyboardState.mouseScrollTimer)
+        return;
+    mouseKeyboardState.mouseScrollTimer =
+        mouseScrollTimerFactory(MouseKeyboardState::scrollPeriodMs, [this] { onMouseScrollTick(); });
+}
+
+void ZoltEditController::calcMouseScrollSpeed(const QPointF &point)
+{
+    cursor.pointerPosition = point;
+    const QMarginsF pad = padding();
+    const double contentWidth = viewportWidth - pad.left() - pad.right();
+    double dy = 0;
+    if (point.y() < 0)
+        dy = point.y();
+    else if (point.y() > viewportHeight)
+        dy = point.y() - viewportHeight;
+    double dx = 0;
+    if (point.x() < 0)
+        dx = point.x();
+    else if (point.x() > contentWidth)
+        dx = point.x() - contentWidth;
+    const double divisor = isMobile() ? 20 : 10;
+    mouseKeyboardState.scrollSpeedX = dx / divisor;
+    mouseKeyboardState.scrollSpeedY = dy / divisor;
+}
+
+void ZoltEditController::onMouseScrollTick()
+{
+    const MouseKeyboardState &m = mouseKeyboardState;
+    if (m.scrollSpeedX == 0 && m.scrollSpeedY == 0)
+        return;
+    // Blocks here have no horizontal scroll of their own, so only the
+    // document scrolls.
+    scrollVertical(m.scrollSpeedY);
+    if (isMobile() || !cursor.pointerPosition)
+        return;
+    const CursorPosition position = getCursorPosition(*cursor.pointerPosition);
+    if (position.block && position.textPosition) {
+        updateCursor(position, true, true);
+        recordSelectEnd(position);
+        updateWidgetState();
+    }
+}
+
+std::optional<CursorPosition> ZoltEditController::getHoverCursorPosition(const QPointF &point) const
+{
+    const double y = point.y() + scrollOffset();
+    CursorPosition result;
+    result.block = manager.getBlockByOffset(y);
+    if (!result.block)
+        return result;
+    const ZoltBlock &block = *result.block;
+    if (y < block.top || y > block.top + block.height())
+        return std::nullopt;
+    const QPointF local(point.x(), y - block.top);
+    result.textPosition = block.getPositionForOffset(local);
+    if (!result.textPosition)
+        return result;
+    // Only over the glyphs next to the hit, never over blank space.
+    const qint64 o = result.textPosition->offset;
+    for (const auto &box : block.getBoxesForSelection(std::max<qint64>(o - 1, 0), std::min(o + 1, block.length()))) {
+        const QRectF &r = box.rect;
+        if (local.x() >= r.left() && local.x() < r.right() && local.y() >= r.top() && local.y() < r.bottom())
+            return result;
+    }
+    return std::nullopt;
+}
+
+void ZoltEditController::updateHoverCursorPosition()
+{
+    const MouseKeyboardState &m = mouseKeyboardState;
+    const auto &events = m.hoverEvents.empty() && isMobile() ? m.moveEvents : m.hoverEvents;
+    if (events.empty())
+        return;
+    // The newest by time; of equal times the one recorded last.
+    auto newest = events.begin();
+    for (auto it = events.begin(); it != events.end(); ++it)
+        if (it->timeMs >= newest->timeMs)
+            newest = it;
+    if (const auto &old = cursor.hoverCursorPosition; old && old->block) {
+        old->block->hoverPosition.reset();
+        old->block->needLayout = true;
+    }
+    cursor.hoverCursorPosition = getHoverCursorPosition(newest->position);
+    if (const auto &now = cursor.hoverCursorPosition; now && now->block && m.isHovering) {
+        now->block->hoverPosition = now->textPosition;
+        now->block->needLayout = true;
+    }
+    updateWidgetState();
+}
+
+// Selection handles -----------------------------------------------------------
+
+std::optional<ZoltEditController::SelectHandle>
+ZoltEditController::buildCursorSelectHandle(const std::optional<CursorPosition> &position, bool isStart) const
+{
+    if (!position || !position->block || !position->textPosition)
+        return std::nullopt;
+    const ZoltBlock &block = *position->block;
+    const QRectF caret = block.getCursorRect(*position->textPosition);
+    if (caret.isNull())
+        return std::nullopt;
+    const QMarginsF p = padding();
+    const double dy = block.top - scrollOffset();
+    // The handle hangs under the caret, left of it for the start, right of
+    // it for the end.
+    const QPointF corner = caret.topLeft() + QPointF(p.left(), p.top() + dy + caret.height())
+        + QPointF(isStart ? -23 : 1, 0);
+    return SelectHandle{QRectF(corner, QSizeF(24, 24)), QPointF(caret.center().x(), caret.bottom() + dy - 10)};
+}
+
+std::vector<ZoltEditController::SelectHandle> ZoltEditController::buildDragSelectHandles() const
+{
+    std::vector<SelectHandle> out;
+    if (!isMobile() || !selectState.hasSelect())
+        return out;
+    for (const bool isStart : {true, false})
+        if (auto h = buildCursorSelectHandle(isStart ? selectState.realStart() : selectState.realEnd(), isStart))
+            out.push_back(*h);
+    return out;
+}
+
+void ZoltEditController::onSelectHandleDown(bool isStart, const QPointF &local)
+{
+    if (selectState.swapToRealSelect()) {
+        onSelectChanged();
+        postFrame([this] { updateWidgetState(); });
+    }
+    selectHandleDragging = true;
+    selectState.isHandleDragging = true;
+    selectState.handleDownPosition = local;
+    const auto handle = buildCursorSelectHandle(isStart ? selectState.start() : selectState.end(), isStart);
+    selectState.handleAnchor = handle ? std::optional<QPointF>(handle->anchor) : std::nullopt;
+    updateWidgetState();
+}
+
+void ZoltEditController::onSelectHandleMove(bool isStart, const QPointF &local)
+{
+    const auto handle = buildCursorSelectHandle(isStart ? selectState.start() : selectState.end(), isStart);
+    if (handle) {
+        startMouseScrollTimer();
+        calcMouseScrollSpeed(local + handle->box.topLeft() - QPointF(padding().left(), padding().top()));
+    }
+    if (!selectState.handleDownPosition || !selectState.handleAnchor)
+        return;
+    const QPointF target = *selectState.handleAnchor + (local - *selectState.handleDownPosition);
+    CursorPosition candidate = getCursorPosition(target);
+    if (!candidate.block || !candidate.textPosition || !candidate.blockIndex)
+        return;
+    // A handle never crosses the other one.
+    const auto other = isStart ? selectState.realEnd() : selectState.realStart();
+    if (!other || !other->blockIndex || !other->textPosition)
+        return;
+    const int b = *candidate.blockIndex, ob = *other->blockIndex;
+    const qint64 o = candidate.textPosition->offset, oo = other->textPosition->offset;
+    const bool accepted = isStart ? (b < ob || (b == ob && o <= oo)) : (b > ob || (b == ob && o >= oo));
+    if (!accepted)
+        return;
+    if (isStart)
+        selectState.setStart(candidate);
+    else
+        selectState.setEnd(candidate);
+    onSelectChanged();
+    updateWidgetState();
+}
+
+void ZoltEditController::onSelectHandleUp()
+{
+    selectState.isHandleDragging = false;
+    selectHandleDragging = false;
+    selectState.handleDownPosition.reset();
+    selectState.handleAnchor.reset();
+    mouseKeyboardState.stopMouseScrollTimer();
+    updateWidgetState();
+}
+
+} // namespace editor

@@ -1,0 +1,819 @@
+#include "editor/tests/controller/controller_fixture.h"
+
+#include "editor/widget/hot_key_utils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QTest>
+
+namespace editor {
+namespace {
+
+using test::ControllerFixture;
+using test::docOf;
+using test::para;
+
+constexpr auto Ctrl = Qt::ControlModifier;
+constexpr auto Shift = Qt::ShiftModifier;
+constexpr auto Alt = Qt::AltModifier;
+constexpr auto Meta = Qt::MetaModifier;
+constexpr auto Pad = Qt::KeypadModifier;
+
+// A focused editor on the offscreen platform.
+struct InputFixture : ControllerFixture
+{
+    explicit InputFixture(const QString &json, QSize size = QSize(600, 800)) : ControllerFixture(json, size)
+    {
+        surface.show();
+        QApplication::setActiveWindow(&surface);
+        surface.setFocus(Qt::OtherFocusReason);
+        frame();
+    }
+
+    // Sends one key event and says whether the surface consumed it.
+    bool send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QKeyEvent event(type, key, modifiers);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(&surface, &event);
+        // The placement after the next frame, then the scroll to it.
+        frame();
+        frame();
+        return event.isAccepted();
+    }
+    bool press(int key, Qt::KeyboardModifiers modifiers = {}) { return send(QEvent::KeyPress, key, modifiers); }
+
+    void preedit(const QString &text)
+    {
+        QInputMethodEvent event(text, {});
+        QCoreApplication::sendEvent(&surface, &event);
+        frame();
+    }
+    void commit(const QString &text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(&surface, &event);
+        frame();
+    }
+    QString blockText(int i) { return controller.manager.blocks[size_t(i)]->element()->getMarkDown(); }
+};
+
+struct TableCase
+{
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::optional<HotKeyAction> expected;
+};
+
+TEST(HotKeys, KeyAndModifiersPickTheFirstMatchingRow)
+{
+    using C = HotKeyCommand;
+    const auto a = [](C c, int level = 0) { return std::optional<HotKeyAction>(HotKeyAction{c, level}); };
+    const TableCase cases[] = {
+        {Qt::Key_Tab, {}, a(C::addIndent)},
+        {Qt::Key_Tab, Ctrl, a(C::addIndent)},
+        {Qt::Key_Backtab, Shift, a(C::addIndent)},
+        {Qt::Key_A, Ctrl, a(C::selectAll)},
+        {Qt::Key_A, {}, std::nullopt},
+        {Qt::Key_PageDown, Alt, a(C::pageDown)},
+        {Qt::Key_PageUp, {}, a(C::pageUp)},
+        {Qt::Key_Home, Shift, a(C::home)},
+        {Qt::Key_End, {}, a(C::end)},
+        {Qt::Key_Left, Shift, a(C::left)},
+        {Qt::Key_Right, {}, a(C::right)},
+        {Qt::Key_Up, {}, a(C::up)},
+        {Qt::Key_Down, Ctrl, a(C::down)},
+        {Qt::Key_Backspace, {}, a(C::deleteBackward)},
+        {Qt::Key_Delete, {}, a(C::deleteForward)},
+        {Qt::Key_Return, {}, a(C::enter)},
+        {Qt::Key_Enter, Pad, a(C::enter)},
+        {Qt::Key_Return, Ctrl | Shift, a(C::enter)},
+        {Qt::Key_C, Ctrl, a(C::copy)},
+        {Qt::Key_X, Meta, a(C::cut)},
+        {Qt::Key_V, Ctrl, a(C::paste)},
+        {Qt::Key_1, Ctrl, a(C::textLevel, 1)},
+        {Qt::Key_3, Ctrl | Pad, a(C::textLevel, 3)},
+        {Qt::Key_6, Meta, a(C::textLevel, 6)},
+        {Qt::Key_7, Ctrl, a(C::textLevel, 0)},
+        {Qt::Key_1, {}, std::nullopt},
+        {Qt::Key_8, Ctrl, a(C::quote)},
+        {Qt::Key_9, Ctrl, a(C::formula)},
+        {Qt::Key_T, Ctrl | Shift, a(C::table)},
+        {Qt::Key_0, Ctrl | Shift | Pad, a(C::table)},
+        {Qt::Key_0, Ctrl | Pad, std::nullopt},
+        {Qt::Key_0, Ctrl | Shift, std::nullopt},
+        {Qt::Key_T, Ctrl, a(C::checkList)},
+        {Qt::Key_Z, Ctrl, a(C::undo)},
+        {Qt::Key_Z, Ctrl | Shift, a(C::undo)},
+        {Qt::Key_Y, Ctrl, a(C::redo)},
+        {Qt::Key_K, Ctrl | Alt, a(C::toggleCode)},
+        {Qt::Key_K, Ctrl, std::nullopt},
+        {Qt::Key_L, Ctrl | Shift, a(C::link)},
+        {Qt::Key_L, Ctrl, std::nullopt},
+        {Qt::Key_I, Ctrl, a(C::bulletList)},
+        {Qt::Key_Q, Ctrl, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | int(c.modifiers)).toString().toStdString());
+        EXPECT_EQ(HotKeyUtils::match(c.key, c.modifiers), c.expected);
+    }
+}
+
+TEST(HotKeys, KeyUpIsNeverConsumedAndEnterStillSplits)
+{
+    InputFixture f(docOf({para(QStringLiteral("第一段"))}));
+    ASSERT_TRUE(f.surface.hasFocus());
+    f.caret(0, 3);
+    EXPECT_TRUE(f.press(Qt::Key_Return));
+    EXPECT_EQ(f.controller.manager.blocks.size(), 2u);
+    EXPECT_EQ(f.caretBlock(), 1);
+    for (const auto &[key, modifiers] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
+             {Qt::Key_Return, {}}, {Qt::Key_Z, Ctrl}, {Qt::Key_Left, {}}, {Qt::Key_Control, Ctrl}}) {
+        EXPECT_FALSE(f.send(QEvent::KeyRelease, key, modifiers)) << key;
+        EXPECT_EQ(f.surface.lastKeyResult, KeyResult::ignored);
+    }
+    // Keys of no row go on to the enclosing handlers.
+    EXPECT_FALSE(f.press(Qt::Key_1));
+    EXPECT_FALSE(f.press(Qt::Key_K, Ctrl));
+    EXPECT_EQ(f.controller.mouseKeyboardState.keyEvents.size(), 7u);
+}
+
+TEST(HotKeys, CommandsOfOtherToolsAreSpiedAndConsumed)
+{
+    InputFixture f(docOf({para(QStringLiteral("正文"))}));
+    std::vector<HotKeyCommand> opened;
+    f.surface.onOpenCommand = [&](HotKeyCommand c) { opened.push_back(c); };
+    f.caret(0, 0);
+    EXPECT_TRUE(f.press(Qt::Key_T, Ctrl | Shift));
+    EXPECT_TRUE(f.press(Qt::Key_Backtab, Shift));
+    EXPECT_TRUE(f.press(Qt::Key_Tab));
+    EXPECT_TRUE(f.press(Qt::Key_K, Ctrl | Alt));
+    EXPECT_TRUE(f.press(Qt::Key_9, Meta));
+    EXPECT_TRUE(f.press(Qt::Key_L, Ctrl | Shift));
+    using C = HotKeyCommand;
+    EXPECT_EQ(opened, (std::vector{C::table, C::removeIndent, C::addIndent, C::toggleCode, C::formula, C::link}));
+}
+
+TEST(HotKeys, WithoutFocusNothingIsConsumed)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("正文"))}));
+    QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Ctrl);
+    int ran = 0;
+    EXPECT_EQ(HotKeyUtils::onKeyEvent(undo, f.controller, false, [&](auto &&...) { ++ran; }), KeyResult::ignored);
+    EXPECT_EQ(HotKeyUtils::onKeyEvent(undo, f.controller, true, [&](auto &&...) { ++ran; }), KeyResult::handled);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(HotKeys, EnterRejectOnlyRecordsButCtrlEnterAddsABlock)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("一段"))}));
+    f.controller.enterReject = true;
+    f.caret(0, 1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, {});
+    EXPECT_EQ(HotKeyUtils::onKeyEvent(enter, f.controller, true), KeyResult::handled);
+    f.frame();
+    EXPECT_EQ(f.controller.manager.blocks.size(), 1u);
+    QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Ctrl);
+    HotKeyUtils::onKeyEvent(ctrlEnter, f.controller, true);
+    f.frame();
+    EXPECT_EQ(f.controller.manager.blocks.size(), 2u);
+    EXPECT_EQ(f.caretBlock(), 1);
+}
+
+TEST(HotKeys, ControlListenerSeesOnlyControlAndConsumesNothing)
+{
+    std::vector<bool> changes;
+    ControlButtonListener listener([&](bool held) { changes.push_back(held); });
+    const auto key = [&](QEvent::Type type, int k, bool repeat = false) {
+        return listener.handleKey(QKeyEvent(type, k, {}, QString(), repeat));
+    };
+    EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_Control));
+    EXPECT_TRUE(listener.controlHeld());
+    EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_Control, true));
+    EXPECT_FALSE(key(QEvent::KeyRelease, Qt::Key_Control));
+    EXPECT_FALSE(listener.controlHeld());
+    EXPECT_FALSE(key(QEvent::KeyPress, Qt::Key_Meta));
+    EXPECT_FALSE(listener.controlHeld());
+    EXPECT_EQ(changes, (std::vector{true, false}));
+}
+
+TEST(HotKeys, WheelDoesNotScrollWhileControlIsHeld)
+{
+    InputFixture f(test::paragraphs(80), QSize(600, 400));
+    const auto wheel = [&](int notches) {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, f.surface.mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(&f.surface, &event);
+        f.frame();
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(wheel(1));
+    const double one = f.controller.scrollOffset();
+    EXPECT_GT(one, 0);
+    f.press(Qt::Key_Control, Ctrl);
+    EXPECT_FALSE(wheel(1));
+    EXPECT_DOUBLE_EQ(f.controller.scrollOffset(), one);
+    f.send(QEvent::KeyRelease, Qt::Key_Control);
+    EXPECT_TRUE(wheel(1));
+    EXPECT_DOUBLE_EQ(f.controller.scrollOffset(), 2 * one);
+    // A handle drag holds the document still.
+    f.controller.selectHandleDragging = true;
+    wheel(1);
+    EXPECT_DOUBLE_EQ(f.controller.scrollOffset(), 2 * one);
+}
+
+// Input method ----------------------------------------------------------------
+
+TEST(InputMethod, PreeditReplacesItselfAndTheCommitLandsOnce)
+{
+    InputFixture f(docOf({para(QStringLiteral("说："))}));
+    f.caret(0, 2);
+    f.preedit(QStringLiteral("n"));
+    f.preedit(QStringLiteral("ni h"));
+    f.preedit(QStringLiteral("ni hao"));
+    EXPECT_TRUE(f.controller.inputManager.hasComposing());
+    // Shown underlined while composing.
+    EXPECT_EQ(f.blockText(0), QStringLiteral("说：<u>ni hao</u>"));
+    f.commit(QStringLiteral("你好"));
+    EXPECT_FALSE(f.controller.inputManager.hasComposing());
+    EXPECT_EQ(f.blockText(0), QStringLiteral("说：你好"));
+    EXPECT_EQ(f.caretOffset(), 4);
+    // A cancelled composition leaves nothing behind.
+    f.preedit(QStringLiteral("shi"));
+    f.preedit(QString());
+    EXPECT_EQ(f.blockText(0), QStringLiteral("说：你好"));
+    EXPECT_FALSE(f.controller.inputManager.hasComposing());
+}
+
+TEST(InputMethod, KeysWhileComposingSkipTheRemainingHandlers)
+{
+    InputFixture f(docOf({para(QStringLiteral("前文")), para(QStringLiteral("后文"))}));
+    f.caret(0, 2);
+    f.preedit(QStringLiteral("zhong"));
+    const auto caret = f.caretOffset();
+    for (const int key : {Qt::Key_Return, Qt::Key_Left, Qt::Key_Down, Qt::Key_Backspace}) {
+        EXPECT_TRUE(f.press(key)) << key;
+        EXPECT_EQ(f.surface.lastKeyResult, KeyResult::skipRemainingHandlers);
+    }
+    EXPECT_EQ(f.caretOffset(), caret);
+    EXPECT_EQ(f.controller.manager.blocks.size(), 2u);
+    EXPECT_EQ(f.blockText(0), QStringLiteral("前文<u>zhong</u>"));
+}
+
+TEST(InputMethod, QueriesShowOnlyTheCaretAndNoDocumentText)
+{
+    InputFixture f(docOf({para(QStringLiteral("一段文字"))}));
+    f.caret(0, 2);
+    const auto rect = f.surface.caretRectInView();
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(f.surface.inputMethodQuery(Qt::ImCursorRectangle).toRect(), rect->toRect());
+    EXPECT_GT(rect->left(), 20);
+    EXPECT_TRUE(f.surface.inputMethodQuery(Qt::ImEnabled).toBool());
+    EXPECT_EQ(f.surface.inputMethodQuery(Qt::ImSurroundingText).toString(), QString());
+    EXPECT_TRUE(f.surface.testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// Focus -------------------------------------------------------------------------
+
+QColor caretPixel(ControllerFixture &f)
+{
+    const QImage image = f.surface.grab().toImage();
+    const QRectF r = *f.surface.caretRectInView();
+    return image.pixelColor(r.center().toPoint());
+}
+
+TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("甲乙丙")), para(QStringLiteral("丁"))}));
+    f.controller.theme = EditTheme::light();
+    ASSERT_FALSE(f.controller.cursor.cursorPosition());
+    QFocusEvent in(QEvent::FocusIn);
+    std::vector<bool> told;
+    f.surface.onFocusChange = [&](bool v) { told.push_back(v); };
+    QCoreApplication::sendEvent(&f.surface, &in);
+    f.frame();
+    EXPECT_EQ(f.caretBlock(), 0);
+    EXPECT_EQ(f.caretOffset(), 0);
+    EXPECT_TRUE(f.controller.focusNotifier.value());
+    EXPECT_TRUE(f.controller.cursor.cursorTimer());
+    const QColor caret = f.controller.editTheme().caretColor;
+    EXPECT_EQ(caretPixel(f).rgb(), caret.rgb());
+
+    f.caret(1, 1);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&f.surface, &out);
+    EXPECT_FALSE(f.controller.focusNotifier.value());
+    EXPECT_FALSE(f.controller.cursor.cursorTimer());
+    // 0.2 of the caret colour over white, also in a blink's hidden phase.
+    f.controller.cursor.blinkHidden = true;
+    const QColor dim = caretPixel(f);
+    EXPECT_NEAR(dim.red(), 255 - 0.2 * (255 - caret.red()), 2);
+    EXPECT_NEAR(dim.blue(), 255 - 0.2 * (255 - caret.blue()), 2);
+
+    // Refocusing keeps the old caret.
+    QCoreApplication::sendEvent(&f.surface, &in);
+    EXPECT_EQ(f.caretBlock(), 1);
+    EXPECT_EQ(f.caretOffset(), 1);
+    EXPECT_EQ(told, (std::vector{true, false, true}));
+}
+
+TEST(Focus, ReadOnlyEditorOpensNoInputMethod)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("只读"))}));
+    f.controller.editable = false;
+    int attached = 0;
+    f.controller.inputManager.attach = [&]() -> InputConnection * {
+        ++attached;
+        return nullptr;
+    };
+    f.controller.onFocusChanged(true);
+    EXPECT_EQ(attached, 0);
+    EXPECT_FALSE(f.controller.cursor.cursorPosition());
+    f.controller.editable = true;
+    f.controller.onFocusChanged(true);
+    EXPECT_EQ(attached, 1);
+}
+
+TEST(Caret, OpacityFollowsFocusAndBlink)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("一"))}));
+    struct Case
+    {
+        bool focused, hidden;
+        double opacity;
+    };
+    for (const Case c : {Case{true, false, 1.0}, Case{true, true, 0.0}, Case{false, false, 0.2}, Case{false, true, 0.2}}) {
+        f.controller.focused = c.focused;
+        f.controller.cursor.blinkHidden = c.hidden;
+        EXPECT_DOUBLE_EQ(f.controller.cursorOpacity(), c.opacity);
+    }
+}
+
+TEST(Caret, ClippedToTheViewAndAbsentWhenReadOnly)
+{
+    ControllerFixture f(test::paragraphs(40), QSize(600, 300));
+    auto &c = f.controller;
+    f.caret(3, 1);
+    f.frame();
+    const auto whole = c.buildCursorRect();
+    ASSERT_TRUE(whole);
+    // Scroll so the caret's line straddles the top edge.
+    c.scrollController.jumpTo(whole->top() + whole->height() / 2 + c.scrollOffset());
+    const auto clipped = c.buildCursorRect();
+    ASSERT_TRUE(clipped);
+    EXPECT_DOUBLE_EQ(clipped->top(), 0);
+    EXPECT_NEAR(clipped->height(), whole->height() / 2, 1);
+    c.scrollController.jumpTo(c.scrollOffset() + 200);
+    EXPECT_FALSE(c.buildCursorRect());
+    c.scrollController.jumpTo(0);
+    c.editable = false;
+    EXPECT_FALSE(c.buildCursorRect());
+}
+
+// Caret navigation ------------------------------------------------------------------
+
+struct MoveCase
+{
+    const char *name;
+    int block, offset;
+    HotKeyCommand command;
+    int toBlock, toOffset;
+};
+
+TEST(CaretKeys, HorizontalMovesCrossBlocksAndStopAtTheEnds)
+{
+    using C = HotKeyCommand;
+    const MoveCase cases[] = {
+        {"right inside", 0, 1, C::right, 0, 2},
+        {"right at block end", 0, 3, C::right, 1, 0},
+        {"right at document end", 2, 2, C::right, 2, 2},
+        {"left inside", 1, 1, C::left, 1, 0},
+        {"left at block start", 1, 0, C::left, 0, 3},
+        {"left at document start", 0, 0, C::left, 0, 0},
+        {"home", 0, 2, C::home, 0, 0},
+        {"end", 0, 1, C::end, 0, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InputFixture f(docOf({para(QStringLiteral("一二三")), para(QStringLiteral("四")), para(QStringLiteral("五六"))}));
+        f.caret(c.block, c.offset);
+        HotKeyUtils::run(HotKeyAction{c.command}, {}, f.controller);
+        f.frame();
+        EXPECT_EQ(f.caretBlock(), c.toBlock);
+        EXPECT_EQ(f.caretOffset(), c.toOffset);
+    }
+}
+
+TEST(CaretKeys, SelectionCollapsesInDocumentOrderAndShiftExtends)
+{
+    InputFixture f(docOf({para(QStringLiteral("一二三")), para(QStringLiteral("四五"))}));
+    // Made backwards: from the second block to the first.
+    f.select(1, 1, 0, 1);
+    f.caret(0, 1);
+    EXPECT_TRUE(f.press(Qt::Key_Right));
+    EXPECT_EQ(f.caretBlock(), 1);
+    EXPECT_EQ(f.caretOffset(), 1);
+    EXPECT_FALSE(f.controller.hasSelect());
+    f.select(1, 1, 0, 1);
+    EXPECT_TRUE(f.press(Qt::Key_Left));
+    EXPECT_EQ(f.caretBlock(), 0);
+    EXPECT_EQ(f.caretOffset(), 1);
+
+    f.shift = true;
+    f.press(Qt::Key_Right, Shift);
+    f.press(Qt::Key_Right, Shift);
+    f.press(Qt::Key_Right, Shift);
+    const auto &s = f.controller.selectState;
+    ASSERT_TRUE(s.start() && s.end());
+    EXPECT_EQ(s.start()->textPosition->offset, 1);
+    EXPECT_EQ(*s.end()->blockIndex, 1);
+    EXPECT_EQ(s.end()->textPosition->offset, 0);
+    EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("二三\n"));
+}
+
+TEST(CaretKeys, GoalXSurvivesLinesOfDifferentLengths)
+{
+    const QString longLine = QStringLiteral("一二三四五六七八九十");
+    InputFixture f(docOf({para(longLine), para(QStringLiteral("短")), para(longLine), para(QString())}));
+    f.controller.toPosition(f.at(0, 8), true);
+    struct Step
+    {
+        int key, block, offset;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, 1, 1}, {Qt::Key_Down, 2, 8}, {Qt::Key_Down, 3, 0}, {Qt::Key_Up, 2, 8},
+        {Qt::Key_Up, 1, 1},   {Qt::Key_Up, 0, 8},   {Qt::Key_Up, 0, 8},
+    };
+    for (const auto &s : steps) {
+        f.press(s.key);
+        EXPECT_EQ(f.caretBlock(), s.block);
+        EXPECT_EQ(f.caretOffset(), s.offset);
+    }
+}
+
+TEST(CaretKeys, EndOfAWrappedLineStaysOnThatLine)
+{
+    InputFixture f(docOf({para(QString(120, QChar(0x5B57)))}), QSize(400, 600));
+    f.caret(0, 0);
+    f.press(Qt::Key_End);
+    const auto &caret = f.controller.cursor.cursorPosition();
+    ASSERT_TRUE(caret);
+    EXPECT_GT(caret->textPosition->offset, 0);
+    EXPECT_LT(caret->textPosition->offset, 120);
+    EXPECT_EQ(caret->textPosition->affinity, TextAffinity::upstream);
+    // Still on the first line.
+    EXPECT_LT(caret->block->getCursorRect(*caret->textPosition).top(), 5);
+}
+
+TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
+{
+    InputFixture f(test::paragraphs(80), QSize(600, 400));
+    auto &c = f.controller;
+    f.controller.toPosition(f.at(2, 1), true);
+    const double windowY = c.cursorRecord.windowY;
+    double last = -1;
+    for (int i = 0; i < 40 && c.scrollOffset() != last; ++i) {
+        last = c.scrollOffset();
+        f.press(Qt::Key_PageDown);
+    }
+    const double max = c.getContentHeight() - c.viewportHeight;
+    EXPECT_GT(max, 400);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), max);
+    // The caret is in the block under its old window position.
+    const auto &caret = c.cursor.cursorPosition();
+    ASSERT_TRUE(caret && caret->block);
+    const double y = windowY + c.scrollOffset();
+    EXPECT_LE(caret->block->top, y);
+    EXPECT_GE(caret->block->top + caret->block->height(), y);
+    EXPECT_DOUBLE_EQ(c.cursorRecord.windowY, windowY);
+
+    const double before = c.scrollOffset();
+    f.press(Qt::Key_PageUp);
+    EXPECT_NEAR(before - c.scrollOffset(), c.viewportHeight, 0.5) << before << " " << c.getContentHeight();
+}
+
+// Mouse --------------------------------------------------------------------------
+
+// Ticks the drag auto-scroll by hand.
+struct ManualTimer
+{
+    struct Timer final : PeriodicTimer
+    {
+        ManualTimer *owner;
+        void cancel() override { owner->running = false; }
+    };
+    std::function<void()> tick;
+    int period = 0;
+    bool running = false;
+    int started = 0;
+    PeriodicTimerFactory factory()
+    {
+        return [this](int ms, std::function<void()> t) -> std::unique_ptr<PeriodicTimer> {
+            period = ms;
+            tick = std::move(t);
+            running = true;
+            ++started;
+            auto timer = std::make_unique<Timer>();
+            timer->owner = this;
+            return timer;
+        };
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n && running; ++i)
+            tick();
+    }
+};
+
+struct MouseFixture : InputFixture
+{
+    explicit MouseFixture(const QString &json, QSize size = QSize(600, 800)) : InputFixture(json, size)
+    {
+        controller.mouseScrollTimerFactory = timer.factory();
+    }
+    // The middle of the character after `offset`, in surface coordinates.
+    QPoint pointAt(int block, qint64 offset)
+    {
+        const auto &b = *controller.manager.blocks[size_t(block)];
+        const QRectF r = b.getCursorRect(TextPosition{offset});
+        const QMarginsF p = controller.padding();
+        return QPointF(r.center().x() + p.left() + 4, r.center().y() + b.top - controller.scrollOffset() + p.top())
+            .toPoint();
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, surface.mapToGlobal(at), button, buttons, modifiers);
+        QCoreApplication::sendEvent(&surface, &event);
+        frame();
+    }
+    void press(QPoint at, Qt::MouseButton button = Qt::LeftButton) { mouse(QEvent::MouseButtonPress, at, button, button); }
+    void moveTo(QPoint at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void release(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+    void click(QPoint at, qint64 holdMs = 50)
+    {
+        QTest::mousePress(&surface, Qt::LeftButton, modifiers, at);
+        frame();
+        clock.advanceMs(holdMs);
+        QTest::mouseRelease(&surface, Qt::LeftButton, modifiers, at);
+        frame();
+    }
+    Qt::KeyboardModifiers modifiers;
+    ManualTimer timer;
+};
+
+struct ClickCase
+{
+    const char *name;
+    // Each click: offset into "hello world again", how long it is held, the
+    // pause before it, and how far the release moves from the press.
+    struct Click
+    {
+        qint64 offset, holdMs, pauseMs;
+        int slide = 0;
+    };
+    std::vector<Click> clicks;
+    double clickCount;
+    QString selected;
+    qint64 caret;
+};
+
+TEST(Mouse, ClicksCountAndSelectWords)
+{
+    const ClickCase cases[] = {
+        {"one click places the caret", {{7, 50, 0}}, 1, QString(), 7},
+        {"double click selects the word", {{7, 50, 0}, {7, 50, 100}}, 2, QStringLiteral("world"), 11},
+        {"third click only places the caret", {{7, 50, 0}, {7, 50, 100}, {7, 50, 100}}, 3, QString(), 7},
+        {"slow second click starts again", {{7, 50, 0}, {7, 50, 400}}, 1, QString(), 7},
+        {"held click counts nothing", {{7, 350, 0}}, 0, QString(), 7},
+        {"moved click ends the series", {{7, 50, 0}, {7, 50, 100, 12}}, 0, QString(), 7},
+        {"double click elsewhere is two single clicks", {{1, 50, 0}, {13, 50, 100}}, 1, QString(), 13},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MouseFixture f(docOf({para(QStringLiteral("hello world again"))}));
+        for (const auto &k : c.clicks) {
+            f.clock.advanceMs(k.pauseMs);
+            const QPoint at = f.pointAt(0, k.offset);
+            f.press(at);
+            f.clock.advanceMs(k.holdMs);
+            f.release(at + QPoint(k.slide, 0));
+        }
+        EXPECT_EQ(f.controller.mouseKeyboardState.clickCount, c.clickCount);
+        EXPECT_EQ(f.controller.getSelectText(), c.selected);
+        EXPECT_EQ(f.caretOffset(), c.caret);
+        EXPECT_FALSE(f.controller.mouseKeyboardState.isMouseDown);
+    }
+}
+
+TEST(Mouse, QTestClickPlacesTheCaretAndShiftClickExtends)
+{
+    MouseFixture f(docOf({para(QStringLiteral("第一段文字")), para(QStringLiteral("第二段文字"))}));
+    f.click(f.pointAt(0, 1));
+    EXPECT_EQ(f.caretBlock(), 0);
+    EXPECT_EQ(f.caretOffset(), 1);
+    f.clock.advanceMs(1000);
+    f.modifiers = Shift;
+    f.shift = true;
+    f.click(f.pointAt(1, 2));
+    EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("一段文字\n第二"));
+    // Right and middle presses neither move the caret nor start a drag.
+    f.shift = false;
+    f.modifiers = {};
+    const auto before = f.caretOffset();
+    for (const auto button : {Qt::RightButton, Qt::MiddleButton}) {
+        f.press(f.pointAt(0, 4), button);
+        f.release(f.pointAt(0, 4), button);
+    }
+    EXPECT_EQ(f.caretOffset(), before);
+    EXPECT_EQ(f.caretBlock(), 1);
+}
+
+TEST(Mouse, DragSelectsFromThePressAfterTwoUnits)
+{
+    MouseFixture f(docOf({para(QStringLiteral("第一段文字")), para(QStringLiteral("第二段文字")), para(QStringLiteral("三"))}));
+    const QPoint from = f.pointAt(0, 1);
+    f.press(from);
+    f.moveTo(from + QPoint(2, 0));
+    EXPECT_FALSE(f.controller.mouseKeyboardState.isDragging);
+    f.moveTo(from + QPoint(3, 0));
+    EXPECT_TRUE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_EQ(f.controller.getSelectText(), QString());
+    f.moveTo(f.pointAt(1, 2));
+    EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("一段文字\n第二"));
+    f.clock.advanceMs(500);
+    f.release(f.pointAt(1, 2));
+    EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("一段文字\n第二"));
+    EXPECT_FALSE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_EQ(f.controller.mouseKeyboardState.clickCount, 0);
+}
+
+TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
+{
+    MouseFixture f(test::paragraphs(80), QSize(600, 400));
+    auto &c = f.controller;
+    const QPoint from = f.pointAt(1, 1);
+    f.press(from);
+    f.moveTo(from + QPoint(0, 5));
+    // 50 below the view: 5 per tick.
+    const QPoint below(from.x(), int(c.padding().top() + c.viewportHeight + 50));
+    f.moveTo(below);
+    EXPECT_TRUE(f.timer.running);
+    EXPECT_EQ(f.timer.period, 10);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 5);
+    const int endBefore = *c.selectState.end()->blockIndex;
+    f.timer.ticks(20);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
+    EXPECT_GT(*c.selectState.end()->blockIndex, endBefore);
+    // Moving again keeps the one timer.
+    f.moveTo(below + QPoint(0, 50));
+    EXPECT_EQ(f.timer.started, 1);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 10);
+    f.release(below);
+    EXPECT_FALSE(f.timer.running);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
+    // Back inside, nothing scrolls.
+    f.press(from);
+    f.moveTo(from + QPoint(0, 5));
+    f.moveTo(from + QPoint(0, 40));
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 0);
+    f.timer.ticks(5);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
+}
+
+TEST(Mouse, ClickBelowAFinalLineAddsATextBlock)
+{
+    for (const bool lastIsText : {false, true}) {
+        SCOPED_TRACE(lastIsText);
+        MouseFixture f(lastIsText ? docOf({para(QStringLiteral("一")), para(QStringLiteral("二"))})
+                                  : docOf({para(QStringLiteral("一")), QStringLiteral(R"({"type":"line"})")}));
+        f.click(QPoint(100, 700));
+        EXPECT_EQ(f.controller.manager.blocks.size(), lastIsText ? 2u : 3u);
+    }
+}
+
+TEST(Mouse, HoverOnlyOverGlyphsAndNotAfterLeaving)
+{
+    MouseFixture f(docOf({para(QStringLiteral("短行"))}));
+    auto &c = f.controller;
+    const QPoint glyph = f.pointAt(0, 0);
+    f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(c.cursor.hoverCursorPosition);
+    EXPECT_LE(c.cursor.hoverCursorPosition->textPosition->offset, 1);
+    EXPECT_TRUE(c.manager.blocks[0]->hoverPosition);
+    f.mouse(QEvent::MouseMove, QPoint(400, glyph.y()), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(c.cursor.hoverCursorPosition);
+    EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
+    f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&f.surface, &leave);
+    EXPECT_FALSE(c.mouseKeyboardState.isHovering);
+    EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
+}
+
+TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
+{
+    MouseFixture f(docOf({para(QStringLiteral("第一段文字")), para(QStringLiteral("第二段文字"))}));
+    auto &c = f.controller;
+    const auto column = [&](int block, qint64 offset) {
+        const auto &b = *c.manager.blocks[size_t(block)];
+        const QRectF r = b.getCursorRect(TextPosition{offset});
+        return QPointF(r.left() + 1, r.center().y() + b.top - c.scrollOffset());
+    };
+    // Made backwards.
+    f.select(1, 3, 0, 1);
+    const QPointF down(12, 12);
+    c.onSelectHandleDown(true, down);
+    EXPECT_TRUE(c.selectHandleDragging);
+    ASSERT_TRUE(c.selectState.start());
+    EXPECT_EQ(*c.selectState.start()->blockIndex, 0);
+    EXPECT_EQ(c.selectState.start()->textPosition->offset, 1);
+    ASSERT_TRUE(c.selectState.handleAnchor);
+    const QPointF anchor = *c.selectState.handleAnchor;
+    const auto dragTo = [&](QPointF target) { c.onSelectHandleMove(true, down + (target - anchor)); };
+
+    struct Step
+    {
+        int block;
+        qint64 offset;
+        int startBlock;
+        qint64 startOffset;
+    };
+    // Past the end handle the start stays where it was.
+    const Step steps[] = {{0, 3, 0, 3}, {1, 2, 1, 2}, {1, 4, 1, 2}, {1, 3, 1, 3}, {0, 0, 0, 0}};
+    for (const auto &s : steps) {
+        dragTo(column(s.block, s.offset) + QPointF(0, 10));
+        EXPECT_EQ(*c.selectState.start()->blockIndex, s.startBlock);
+        EXPECT_EQ(c.selectState.start()->textPosition->offset, s.startOffset);
+    }
+    EXPECT_EQ(c.selectState.end()->textPosition->offset, 3);
+    c.onSelectHandleUp();
+    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(f.timer.running);
+    // Handles are for touch screens only.
+    EXPECT_TRUE(c.buildDragSelectHandles().empty());
+    const auto handle = c.buildCursorSelectHandle(c.selectState.end(), false);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->box.size(), QSizeF(24, 24));
+}
+
+TEST(Mouse, ClickWhileComposingRestartsTheInputMethodAtTheNewCaret)
+{
+    struct Connection final : InputConnection
+    {
+        int shown = 0, closed = 0;
+        void setCaretRect(const QRectF &) override {}
+        void setComposingRect(const QRectF &) override {}
+        void setEditableSizeAndTransform(const QSizeF &, const std::optional<QTransform> &) override {}
+        bool isCurrent() const override { return true; }
+        void show() override { ++shown; }
+        void close() override { ++closed; }
+    } connection;
+    MouseFixture f(docOf({para(QStringLiteral("前文")), para(QStringLiteral("后文"))}));
+    f.controller.inputManager.attach = [&]() -> InputConnection * { return &connection; };
+    f.controller.inputManager.openInputMethod();
+    f.caret(0, 2);
+    f.preedit(QStringLiteral("pin"));
+    ASSERT_TRUE(f.controller.inputManager.hasComposing());
+    const int shown = connection.shown;
+    f.click(f.pointAt(1, 0));
+    EXPECT_FALSE(f.controller.inputManager.hasComposing());
+    EXPECT_EQ(connection.closed, 1);
+    EXPECT_EQ(connection.shown, shown + 1);
+    EXPECT_EQ(f.caretBlock(), 1);
+}
+
+// Look ------------------------------------------------------------------------------
+
+TEST(EditSurface, SelectionAcrossThreeBlocksWithTheCaret)
+{
+    InputFixture f(docOf({para(QStringLiteral("第一段：编辑器的输入。")), para(QStringLiteral("第二段：选中跨越三个段落。")),
+                          para(QStringLiteral("第三段：光标在这里。")), para(QStringLiteral("第四段不选。"))}),
+                   QSize(600, 260));
+    f.select(0, 4, 2, 5);
+    f.caret(2, 5);
+    f.select(0, 4, 2, 5);
+    f.frame();
+    QDir().mkpath(QStringLiteral("screens"));
+    for (const bool dark : {false, true}) {
+        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.cursor.blinkHidden = false;
+        const QImage image = f.surface.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(QStringLiteral("screens/editor_input_selection_%1.png").arg(dark ? "dark" : "light")));
+        const QRectF caret = *f.surface.caretRectInView();
+        EXPECT_EQ(image.pixelColor(caret.center().toPoint()).rgb(), f.controller.editTheme().caretColor.rgb());
+    }
+}
+
+} // namespace
+} // namespace editor

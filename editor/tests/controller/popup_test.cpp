@@ -1,0 +1,153 @@
+#include "editor/widget/vertical_popup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace editor {
+namespace {
+
+struct PlaceCase
+{
+    const char *name;
+    QRectF anchor;
+    QRectF expected;
+};
+
+TEST(VerticalPopupLayout, PlacesBelowAboveAndInsideTheEdges)
+{
+    // Overlay 800 × 600, popup 270 × 211 as the colour pickers use.
+    const QSizeF overlay(800, 600);
+    const PlaceCase cases[] = {
+        {"room below: 4 under the anchor, centred", QRectF(300, 100, 40, 30), QRectF(185, 134, 270, 211)},
+        {"near the bottom: 4 above", QRectF(300, 540, 40, 30), QRectF(185, 540 - 211 - 4, 270, 211)},
+        {"near the right edge", QRectF(760, 100, 30, 30), QRectF(800 - 270 - 4, 134, 270, 211)},
+        {"near the left edge", QRectF(2, 100, 30, 30), QRectF(4, 134, 270, 211)},
+        // 300 below, 270 above: below although it does not fit, limited.
+        {"more room below than above", QRectF(300, 270, 40, 30), QRectF(185, 304, 270, 211)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VerticalPopupLayout layout{c.anchor, QSizeF(270, 211)};
+        EXPECT_EQ(layout.place(overlay), c.expected);
+    }
+    // Little room either way: the height shrinks to the larger room less 8.
+    const VerticalPopupLayout tight{QRectF(100, 120, 40, 30), QSizeF(270, 211)};
+    const QRectF r = tight.place(QSizeF(800, 260));
+    EXPECT_DOUBLE_EQ(r.height(), 120 - 8);
+    EXPECT_DOUBLE_EQ(r.top(), 120 - 112 - 4);
+}
+
+TEST(VerticalPopupLayout, RelayoutIgnoresOnlyTheAlignment)
+{
+    const VerticalPopupLayout a{QRectF(1, 2, 3, 4), QSizeF(270, 211)};
+    EXPECT_FALSE(a.shouldRelayout(a));
+    for (auto changed : {VerticalPopupLayout{QRectF(1, 2, 3, 5), QSizeF(270, 211)},
+                         VerticalPopupLayout{QRectF(1, 2, 3, 4), QSizeF(271, 211)},
+                         VerticalPopupLayout{QRectF(1, 2, 3, 4), QSizeF(270, 210)},
+                         VerticalPopupLayout{QRectF(1, 2, 3, 4), QSizeF(270, 211), 5}})
+        EXPECT_TRUE(changed.shouldRelayout(a));
+}
+
+TEST(AccentColor, EqualShadesAreEqualAndHashAlike)
+{
+    const auto make = [] {
+        AccentColor c;
+        const char *names[] = {"darkest", "darker", "dark", "normal", "light", "lighter", "lightest"};
+        for (int i = 0; i < 7; ++i)
+            c.shades.insert(QString::fromLatin1(names[i]), QColor::fromHsv(30, 200, 60 + 30 * i));
+        return c;
+    };
+    AccentColor a = make(), b = make();
+    b.primary = QStringLiteral("other");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    b.shades[QStringLiteral("light")] = Qt::red;
+    EXPECT_FALSE(a == b);
+}
+
+struct PopupWindow
+{
+    explicit PopupWindow(QPoint buttonAt)
+    {
+        window.resize(600, 400);
+        popup = new VerticalPopupWidget(
+            270, 211,
+            [](QWidget *parent, PopupController &) {
+                auto *label = new QLabel(QStringLiteral("文字颜色"), parent);
+                label->setAlignment(Qt::AlignCenter);
+                return label;
+            },
+            [this](QWidget *parent, PopupController &c) {
+                auto *b = new QPushButton(QStringLiteral("颜色"), parent);
+                QObject::connect(b, &QPushButton::clicked, [&c] { c.toggle(); });
+                button = b;
+                return b;
+            },
+            PopupAlignment::center, &window);
+        popup->setGeometry(QRect(buttonAt, QSize(60, 30)));
+        window.show();
+    }
+    QWidget window;
+    VerticalPopupWidget *popup;
+    QPushButton *button = nullptr;
+};
+
+TEST(VerticalPopupWidget, OpensAboveNearTheBottomAndClosesOnOutsidePress)
+{
+    PopupWindow w(QPoint(500, 350));
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    ASSERT_TRUE(w.popup->isShowing());
+    const QRect panel = w.popup->panel()->geometry();
+    const QRectF anchor = w.popup->anchorRect();
+    EXPECT_GE(anchor.top(), 350);
+    EXPECT_EQ(panel.bottom() + 1, anchor.top() - 4);
+    EXPECT_EQ(panel.right() + 1, 600 - 4);
+    EXPECT_EQ(panel.size(), QSize(270, 211));
+
+    QDir().mkpath(QStringLiteral("screens"));
+    for (const bool dark : {false, true}) {
+        QPalette p = QApplication::palette();
+        if (dark) {
+            p.setColor(QPalette::Window, QColor(0x2B2B2B));
+            p.setColor(QPalette::Base, QColor(0x1E1E1E));
+            p.setColor(QPalette::WindowText, Qt::white);
+            p.setColor(QPalette::Text, Qt::white);
+            p.setColor(QPalette::Button, QColor(0x3C3C3C));
+            p.setColor(QPalette::ButtonText, Qt::white);
+        }
+        w.window.setPalette(p);
+        ASSERT_TRUE(w.window.grab().save(QStringLiteral("screens/vertical_popup_%1.png").arg(dark ? "dark" : "light")));
+    }
+
+    // A press on the anchor is the anchor's: its click toggles it closed.
+    QTest::mousePress(w.button, Qt::LeftButton);
+    EXPECT_TRUE(w.popup->isShowing());
+    QTest::mouseRelease(w.button, Qt::LeftButton);
+    EXPECT_FALSE(w.popup->isShowing());
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    ASSERT_TRUE(w.popup->isShowing());
+    QTest::mousePress(w.popup->panel(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(w.popup->isShowing());
+    QTest::mousePress(&w.window, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(w.popup->isShowing());
+}
+
+TEST(VerticalPopupWidget, OpensBelowNearTheTop)
+{
+    PopupWindow w(QPoint(250, 20));
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    ASSERT_TRUE(w.popup->isShowing());
+    const QRectF anchor = w.popup->anchorRect();
+    EXPECT_EQ(w.popup->panel()->geometry().top(), anchor.bottom() + 4);
+    EXPECT_EQ(w.popup->panel()->geometry().left(), int(anchor.center().x() - 135));
+}
+
+} // namespace
+} // namespace editor

@@ -147,7 +147,16 @@ void paintMindNode(QPainter &p, MindMapController &controller, const MindNode &n
     if (!node.isEditing || node.info->image || node.info->formula) {
         p.setPen(fontColor);
         if (node.info->image) {
-            // Images are read through the document host; without one the box stays empty.
+            // Read through the document host; without one the box stays empty.
+            const QImage picture = controller.nodeImage(*node.info->image);
+            if (!picture.isNull()) {
+                QSizeF shown = picture.size();
+                shown.scale(text.size(), Qt::KeepAspectRatio);
+                QRectF target(QPointF(), shown);
+                target.moveCenter(text.center());
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(target, picture);
+            }
         } else if (node.info->formula) {
             QFont f = p.font();
             f.setPixelSize(24);

@@ -20,6 +20,7 @@
 #include "ui_kit/utils/delay_scheduler.h"
 
 #include <QLabel>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include "app/tests/support/timed_wait.h"
 #include <QTest>
@@ -147,6 +148,7 @@ TEST_F(ChromeTest, FrameOwnsPinnedViewDrawerAndStatusBar)
 
     frame.appBar()->sidebarButton()->click();
     EXPECT_TRUE(frame.isDrawerOpen());
+    frame.drawerAnimation()->setCurrentTime(DesktopPageWrapper::kDrawerSlideMs);
     ui_kit::test::saveGallery(&frame, QStringLiteral("frame_drawer_open"));
     base::FixedClock clock{0};
     ui_kit::ManualDelayScheduler delays(clock);

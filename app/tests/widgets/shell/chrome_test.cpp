@@ -1,6 +1,8 @@
 #include "app/route/app_router.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/widgets/app/app_widget.h"
+#include "app/widgets/app/global_ticker_provider.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/layout/split_row.h"
 #include "app/widgets/app/window_frame.h"
@@ -162,6 +164,23 @@ TEST_F(ChromeTest, FrameOwnsPinnedViewDrawerAndStatusBar)
     EXPECT_TRUE(ran);
     ZoltDrawerView::setSchedulerForTesting(nullptr);
     EXPECT_EQ(frame.drawer()->nameLabel()->text(), ZoltDrawerView::kSignedOut);
+}
+
+TEST_F(ChromeTest, RootViewInsideTheTickerProviderFollowsTheWindowState)
+{
+    auto *root = new AppWidget([](QWidget *) -> QCoro::Task<void> { co_return; });
+    root->setRouter(&Routes::webRouter(), false);
+    GlobalTickerProvider window(root);
+    window.resize(800, 600);
+    window.show();
+    EXPECT_EQ(GlobalTickerProvider::of(root), &window);
+    window.setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(root->isMaximised());
+    window.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(root->isMaximised());
+    Routes::resetForTesting();
 }
 
 TEST_F(ChromeTest, AccountFrameHasNoStatusBar)

@@ -45,5 +45,35 @@ TEST(NodeContent, ImageNodesShowThePictureTheHostReads)
     }
 }
 
+// The longest run of pixels in one row of `box` that differ from its corner.
+int longestRun(const QImage &shot, const QRect &box)
+{
+    const QColor background = shot.pixelColor(box.center().x(), box.top() + 5);
+    int best = 0;
+    for (int y = box.top() + 4; y < box.bottom() - 4; ++y) {
+        int run = 0;
+        for (int x = box.left() + 4; x < box.right() - 4; ++x) {
+            run = shot.pixelColor(x, y) == background ? 0 : run + 1;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+// A formula node is typeset: the fraction bar is one long stroke, which the
+// source text drawn as plain text never has.
+TEST(NodeContent, FormulaNodesAreTypeset)
+{
+    CanvasFixture f(smallMap(), {1200, 600});
+    auto b = f.node("B");
+    b->setFormula(QStringLiteral("\\frac{a+b}{c}"), 90, 70);
+    f.controller->layout();
+    f.scheduler.runFrames();
+    f.canvas->repaint();
+    const QRect box = f.boxOf("B").toRect();
+    EXPECT_GE(longestRun(f.canvas->grab().toImage(), box), 20);
+    f.save(QStringLiteral("mindmap_formula_node"));
+}
+
 } // namespace
 } // namespace mindmap::test

@@ -140,6 +140,15 @@ void MindMap::watchNode(const MindNodePtr &node)
             Qt::QueuedConnection);
     });
     _watched[node.get()] = {node, id};
+    // A stored size that no longer matches the measured one (an old map, a
+    // new node) takes one more layout after this frame.
+    if (_controller.checkNodeSizeNeedUpdate(*node)) {
+        QPointer<MindMap> self(this);
+        _controller.scheduler().postFrame([self] {
+            if (self)
+                self->_controller.layout();
+        });
+    }
     if (node->isEditing) {
         QPointer<MindMap> self(this);
         MindTreeNodeState::waitAttach(

@@ -118,5 +118,28 @@ TEST(TreeNodeAttach, ANodeAddedAsChildOpensItsEditorOnceShown)
     EXPECT_EQ(added->info->content, QStringLiteral("new"));
 }
 
+TEST(TreeNodeAttach, AStaleStoredSizeTakesOneMoreLayout)
+{
+    CanvasFixture f(smallMap());
+    // An old map's stale size, before the node's first frame.
+    f.node("A1")->info->width = 5.0;
+    f.node("A1")->info->height = 5.0;
+    // A fresh canvas, whose node views all start now.
+    f.canvas = std::make_unique<MindMap>(*f.controller);
+    f.canvas->resize(1200, 600); // A1 inside the view, not culled
+    int notifications = 0;
+    f.controller->addListener([&] { ++notifications; });
+    f.canvas->grab(); // paints the frame
+    EXPECT_EQ(notifications, 0); // after the frame, not during it
+    f.scheduler.runFrames();
+    EXPECT_GE(notifications, 1);
+    EXPECT_NE(f.node("A1")->info->width.value_or(0), 5.0);
+    // Every stored size is right now: no further layout.
+    const int settled = notifications;
+    f.canvas->grab(); // paints the frame
+    f.scheduler.runFrames();
+    EXPECT_EQ(notifications, settled);
+}
+
 } // namespace
 } // namespace mindmap::test

@@ -4,6 +4,7 @@
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
 #include "app/widgets/app/app_widget.h"
+#include "app/widgets/app/global_ticker_provider.h"
 #include "app/widgets/debug/screenshot_startup.h"
 #include "app/widgets/app/compositor_probe.h"
 #include "app/widgets/status_bar/sync_service_task_queue.h"
@@ -35,12 +36,14 @@ int main(int argc, char *argv[])
 
     tavrio::SyncServiceTaskQueue::install();
     const bool composited = tavrio::windowSystemComposites();
-    tavrio::AppWidget root(&tavrio::firstRun);
-    root.setRouter(&tavrio::Routes::webRouter(), composited);
+    auto *root = new tavrio::AppWidget(&tavrio::firstRun);
+    root->setRouter(&tavrio::Routes::webRouter(), composited);
+    // Long-lived animations of any page come from the provider above the root view.
+    tavrio::GlobalTickerProvider window(root);
     tavrio::WindowOptions options;
     options.translucent = composited;
-    tavrio::prepareWindow(&root, options);
-    QTimer::singleShot(0, &root, [&root] { tavrio::showWindow(&root); });
+    tavrio::prepareWindow(&window, options);
+    QTimer::singleShot(0, &window, [&window] { tavrio::showWindow(&window); });
 
     const int code = app.exec();
     // Let the boxes finish their pending writes before the process ends.

@@ -79,18 +79,33 @@ void AppRouter::goTo(const QString &location, const QVariant &extra)
 {
     const std::optional<QString> target = resolve(location);
     RouteState state = RouteState::fromLocation(target.value_or(location), extra);
-    QWidget *page = nullptr;
     const auto match = target ? RouteTable::match(state.path) : std::nullopt;
-    if (match) {
-        state.pathParameters = match->pathParameters;
-        _state = state;
-        _entry = match->entry;
-        page = buildPage(state, *match);
-    } else {
+    if (!match) {
         _state = state;
         _entry = nullptr;
-        page = PlaceholderPage::notFound(location);
+        _identity.reset();
+        showPage(PlaceholderPage::notFound(location));
+        return;
     }
+    state.pathParameters = match->pathParameters;
+    _state = state;
+    _entry = match->entry;
+    const RouteEntry &entry = *match->entry;
+    const RouteInputs inputs = entry.read ? entry.read(state) : RouteInputs{};
+    if (inputs.history)
+        NavigationHelper::updateCurrentParams(*inputs.history);
+    const PageIdentity identity{entry.pageName, inputs.pageKey, inputs.viewKey};
+    if (reusePage(identity, state, entry, inputs)) {
+        Routes::setContext(_page);
+        Q_EMIT locationChanged(_state.path);
+        return;
+    }
+    _identity = identity;
+    showPage(buildPage(state, entry, inputs));
+}
+
+void AppRouter::showPage(QWidget *page)
+{
     QStackedWidget *host = view();
     QWidget *old = _page.data();
     host->addWidget(page);
@@ -104,12 +119,27 @@ void AppRouter::goTo(const QString &location, const QVariant &extra)
     Q_EMIT locationChanged(_state.path);
 }
 
-QWidget *AppRouter::buildPage(const RouteState &state, const RouteMatch &match)
+bool AppRouter::reusePage(const PageIdentity &identity, const RouteState &state, const RouteEntry &entry,
+                          const RouteInputs &inputs)
 {
-    const RouteEntry &entry = *match.entry;
-    RouteInputs inputs = entry.read ? entry.read(state) : RouteInputs{};
-    if (inputs.history)
-        NavigationHelper::updateCurrentParams(*inputs.history);
+    if (!_page || !_identity || !(*_identity == identity))
+        return false;
+    if (PageRegistry::find(entry.pageName)) {
+        const auto updater = PageRegistry::findUpdater(entry.pageName);
+        if (!updater)
+            return false;
+        updater(_page, state, inputs, entry);
+        return true;
+    }
+    auto *placeholder = qobject_cast<PlaceholderPage *>(_page.data());
+    if (!placeholder)
+        return false;
+    placeholder->update(state, inputs);
+    return true;
+}
+
+QWidget *AppRouter::buildPage(const RouteState &state, const RouteEntry &entry, const RouteInputs &inputs)
+{
     if (auto builder = PageRegistry::find(entry.pageName))
         return builder(state, inputs, entry);
     return new PlaceholderPage(state, inputs, entry);

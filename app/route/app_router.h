@@ -50,10 +50,26 @@ Q_SIGNALS:
     void locationChanged(const QString &path);
 
 private:
-    QWidget *buildPage(const RouteState &state, const RouteMatch &match);
+    // What decides whether a visit keeps the page on show: the page view and
+    // the route's page and view keys.
+    struct PageIdentity
+    {
+        QString pageName;
+        QString pageKey;
+        QString viewKey;
+        bool operator==(const PageIdentity &) const = default;
+    };
+
+    QWidget *buildPage(const RouteState &state, const RouteEntry &entry, const RouteInputs &inputs);
+    void showPage(QWidget *page);
+    // Hands the page on show the new visit when its identity matches and its
+    // view can take a visit over; false when it must be built anew.
+    bool reusePage(const PageIdentity &identity, const RouteState &state, const RouteEntry &entry,
+                   const RouteInputs &inputs);
 
     QPointer<QStackedWidget> _view;
     QPointer<QWidget> _page;
+    std::optional<PageIdentity> _identity;
     RouteState _state;
     const RouteEntry *_entry = nullptr;
     SpaceProvider _spaces;

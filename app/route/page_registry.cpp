@@ -10,11 +10,26 @@ QHash<QString, PageRegistry::Builder> &builders()
     static QHash<QString, PageRegistry::Builder> map;
     return map;
 }
+
+QHash<QString, PageRegistry::Updater> &updaters()
+{
+    static QHash<QString, PageRegistry::Updater> map;
+    return map;
+}
 } // namespace
 
-void PageRegistry::registerPage(const QString &pageName, Builder builder)
+void PageRegistry::registerPage(const QString &pageName, Builder builder, Updater updater)
 {
     builders().insert(pageName, std::move(builder));
+    if (updater)
+        updaters().insert(pageName, std::move(updater));
+    else
+        updaters().remove(pageName);
+}
+
+PageRegistry::Updater PageRegistry::findUpdater(const QString &pageName)
+{
+    return updaters().value(pageName);
 }
 
 PageRegistry::Builder PageRegistry::find(const QString &pageName)
@@ -25,6 +40,7 @@ PageRegistry::Builder PageRegistry::find(const QString &pageName)
 void PageRegistry::resetForTesting()
 {
     builders().clear();
+    updaters().clear();
 }
 
 } // namespace tavrio

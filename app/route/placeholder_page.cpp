@@ -37,6 +37,14 @@ QString describe(const QVariant &value)
     return value.toString();
 }
 
+QString factsText(const RouteInputs &inputs)
+{
+    QStringList facts;
+    for (auto it = inputs.inputs.cbegin(); it != inputs.inputs.cend(); ++it)
+        facts << it.key() + QStringLiteral(": ") + describe(it.value());
+    return facts.join(QStringLiteral("   "));
+}
+
 QWidget *body(const QString &title, const QString &pattern, const QString &pageName, const RouteInputs &inputs)
 {
     const auto &tokens = DesktopLayoutTokens::current();
@@ -53,11 +61,10 @@ QWidget *body(const QString &title, const QString &pattern, const QString &pageN
     column->addWidget(line(pattern, 13, QFont::Medium, tokens.primaryStrongColor()));
     if (!pageName.isEmpty())
         column->addWidget(line(pageName, 12, QFont::Normal, tokens.neutralMutedColor()));
-    QStringList facts;
-    for (auto it = inputs.inputs.cbegin(); it != inputs.inputs.cend(); ++it)
-        facts << it.key() + QStringLiteral(": ") + describe(it.value());
-    if (!facts.isEmpty())
-        column->addWidget(line(facts.join(QStringLiteral("   ")), 12, QFont::Normal, tokens.neutralMutedColor()));
+    auto *facts = line(factsText(inputs), 12, QFont::Normal, tokens.neutralMutedColor());
+    facts->setObjectName(QStringLiteral("placeholderFacts"));
+    facts->setVisible(!facts->text().isEmpty());
+    column->addWidget(facts);
     column->addStretch(1);
     box->setObjectName(QStringLiteral("placeholderBody"));
     return box;
@@ -67,7 +74,8 @@ QWidget *body(const QString &title, const QString &pattern, const QString &pageN
 
 PlaceholderPage::PlaceholderPage(const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry,
                                  QWidget *parent)
-    : QWidget(parent), _pageName(entry.pageName), _pattern(entry.pattern.text()), _inputs(inputs)
+    : QWidget(parent), _pageName(entry.pageName), _pattern(entry.pattern.text()), _inputs(inputs),
+      _location(state.location)
 {
     setObjectName(QStringLiteral("placeholderPage"));
     auto *layout = new QVBoxLayout(this);
@@ -85,6 +93,16 @@ PlaceholderPage::PlaceholderPage(const RouteState &state, const RouteInputs &inp
     frame.appBar = new ZoltAppBar(bar);
     frame.body = content;
     layout->addWidget(new DesktopPageWrapper(frame, this));
+}
+
+void PlaceholderPage::update(const RouteState &state, const RouteInputs &inputs)
+{
+    _inputs = inputs;
+    _location = state.location;
+    if (auto *facts = findChild<QLabel *>(QStringLiteral("placeholderFacts"))) {
+        facts->setText(factsText(inputs));
+        facts->setVisible(!facts->text().isEmpty());
+    }
 }
 
 QWidget *PlaceholderPage::notFound(const QString &location, QWidget *parent)

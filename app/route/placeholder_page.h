@@ -19,6 +19,9 @@ public:
     const QString &pageName() const { return _pageName; }
     const QString &pattern() const { return _pattern; }
     const RouteInputs &inputs() const { return _inputs; }
+    const QString &location() const { return _location; }
+    // A later visit of the same page with the same keys: shows its inputs.
+    void update(const RouteState &state, const RouteInputs &inputs);
 
     static inline const QString kNotReady = QStringLiteral("此页面尚未开放");
     static inline const QString kNotFound = QStringLiteral("页面不存在");
@@ -30,6 +33,7 @@ private:
     QString _pageName;
     QString _pattern;
     RouteInputs _inputs;
+    QString _location;
 };
 
 } // namespace tavrio

@@ -10,26 +10,43 @@
 
 namespace tavrio {
 
+namespace {
+
+// Hands the visit the task controller: the cached one, or a fresh one on
+// {refresh: true}; a reused one refreshes after the next frame.
+void attachTaskController(QWidget *page, const RouteState &state)
+{
+    bool hadCached = false;
+    TaskRouteController *controller = TaskRouteController::forVisit(state, &Routes::webRouter(), &hadCached);
+    page->setProperty("taskController", QVariant::fromValue(static_cast<QObject *>(controller)));
+    if (hadCached) {
+        QPointer<TaskRouteController> guard(controller);
+        QTimer::singleShot(0, page, [guard] {
+            if (guard)
+                guard->refresh();
+        });
+    }
+    // The list's view makes its controller the cached one when it starts.
+    if (TaskRouteController::cached() != controller)
+        TaskRouteController::setCached(controller);
+}
+
+} // namespace
+
 void registerShellPages()
 {
-    PageRegistry::registerPage(QStringLiteral("TaskPage"),
-                               [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {
-        bool hadCached = false;
-        TaskRouteController *controller = TaskRouteController::forVisit(state, &Routes::webRouter(), &hadCached);
-        auto *page = new PlaceholderPage(state, inputs, entry);
-        page->setProperty("taskController", QVariant::fromValue(static_cast<QObject *>(controller)));
-        if (hadCached) {
-            QPointer<TaskRouteController> guard(controller);
-            QTimer::singleShot(0, page, [guard] {
-                if (guard)
-                    guard->refresh();
-            });
-        }
-        // The list's view makes its controller the cached one when it starts.
-        if (TaskRouteController::cached() != controller)
-            TaskRouteController::setCached(controller);
-        return page;
-    });
+    PageRegistry::registerPage(
+        QStringLiteral("TaskPage"),
+        [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {
+            auto *page = new PlaceholderPage(state, inputs, entry);
+            attachTaskController(page, state);
+            return page;
+        },
+        [](QWidget *page, const RouteState &state, const RouteInputs &inputs, const RouteEntry &) {
+            if (auto *placeholder = qobject_cast<PlaceholderPage *>(page))
+                placeholder->update(state, inputs);
+            attachTaskController(page, state);
+        });
 }
 
 } // namespace tavrio

@@ -68,9 +68,16 @@ void TavrioProxyStyle::drawControl(ControlElement element, const QStyleOption *o
         painter->fillPath(shape, *fill);
     if (auto overlay = style.overlay(state))
         painter->fillPath(shape, *overlay);
-    const QColor foreground = style.foreground(state).value_or(tokens.textColor());
-    if (variant == QLatin1String("outlined") || variant == QLatin1String("danger"))
+    QColor foreground = style.foreground(state).value_or(tokens.textColor());
+    // A checked outlined button is a selected chip: tinted like a selected icon button.
+    const bool selected = variant == QLatin1String("outlined") && (button->state & State_On) && !state.disabled;
+    if (selected) {
+        painter->fillPath(shape, tokens.primarySoft(0.12));
+        foreground = tokens.primaryStrongColor();
+        painter->strokePath(shape, QPen(tokens.primarySoft(0.45), 1));
+    } else if (variant == QLatin1String("outlined") || variant == QLatin1String("danger")) {
         painter->strokePath(shape, QPen(variant == QLatin1String("danger") ? foreground : tokens.line(0.3), 1));
+    }
     painter->setPen(foreground);
     painter->drawText(button->rect, Qt::AlignCenter, button->text);
     painter->restore();

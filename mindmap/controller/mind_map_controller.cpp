@@ -589,4 +589,14 @@ void MindMapController::redo()
     layout();
 }
 
+QImage MindMapController::nodeImage(const QString &assetId)
+{
+    if (assetId.isEmpty() || !options.readImage)
+        return {};
+    auto it = _images.find(assetId);
+    if (it == _images.end())
+        it = _images.insert(assetId, options.readImage(assetId));
+    return it.value();
+}
+
 } // namespace mindmap

@@ -7,6 +7,9 @@
 
 #include "base/clock.h"
 
+#include <QHash>
+#include <QImage>
+
 #include <functional>
 #include <memory>
 
@@ -30,6 +33,9 @@ struct MindMapOptions
     std::function<QString()> readClipboardText;
     std::function<void(const QString &)> writeClipboardText;
     QString docRootDir;
+    // Reads an image node's picture by its asset id (the document host's
+    // job); none, or a null image, leaves the node's box empty.
+    std::function<QImage(const QString &assetId)> readImage;
     bool isCaptureMode = false;
     base::Clock *clock = nullptr;         // none: the process clock
     MindScheduler *scheduler = nullptr;   // none: the event loop
@@ -114,6 +120,8 @@ public:
     const MindStyle *style() const { return _document ? _document->style() : nullptr; }
     MindScheduler &scheduler() const;
     qint64 nowMs() const;
+    // An image node's picture, read once per asset id.
+    QImage nodeImage(const QString &assetId);
 
 private:
     std::vector<MindNodePtr> affectedNodes();
@@ -130,6 +138,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> _listeners;
     int _nextListener = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    QHash<QString, QImage> _images;
 };
 
 } // namespace mindmap

@@ -140,6 +140,29 @@ void MindMap::watchNode(const MindNodePtr &node)
             Qt::QueuedConnection);
     });
     _watched[node.get()] = {node, id};
+    // A stored size that no longer matches the measured one (an old map, a
+    // new node) takes one more layout after this frame.
+    if (_controller.checkNodeSizeNeedUpdate(*node)) {
+        QPointer<MindMap> self(this);
+        _controller.scheduler().postFrame([self] {
+            if (self)
+                self->_controller.layout();
+        });
+    }
+    if (node->isEditing) {
+        QPointer<MindMap> self(this);
+        MindTreeNodeState::waitAttach(
+            _controller.scheduler(), node,
+            [self](const MindNode &n) {
+                if (!self)
+                    return MindTreeNodeState::Attach::gone;
+                return self->isNodeAttached(n) ? MindTreeNodeState::Attach::ready : MindTreeNodeState::Attach::waiting;
+            },
+            [self] {
+                if (self)
+                    self->syncEditor();
+            });
+    }
 }
 
 void MindMap::paintEvent(QPaintEvent *)
@@ -468,6 +491,9 @@ void MindMap::mousePressEvent(QMouseEvent *e)
             _linksMenu->popup(mapToGlobal((box.topLeft() + button.bottomRight() * s).toPoint()));
             return;
         }
+        // The platform's own double click is not used: two taps of one node
+        // less than 300 ms apart open its editor.
+        _treeStates[node->uuid()].tapDown(nowMs());
         if (!isSelected(node))
             _controller.selectState().selectNodes = {};
         _controller.selectState().setSelectNode(node);
@@ -542,9 +568,14 @@ void MindMap::mouseReleaseEvent(QMouseEvent *e)
         _lastDragPointer.reset();
         update();
     } else if (_pressedNode) {
+        const auto outcome = _treeStates[_pressedNode->uuid()].tapUp(nowMs(), _pressedNode->isEditing);
         selectOnly(_pressedNode);
-        if (onNodeTap)
+        if (outcome == MindTreeNodeState::TapOutcome::edit) {
+            _pressedNode->updateEditing(true);
+            syncEditor();
+        } else if (outcome == MindTreeNodeState::TapOutcome::tap && onNodeTap) {
             onNodeTap(_pressedNode);
+        }
     }
     _nodeDrag = false;
     _pressedNode = nullptr;
@@ -560,15 +591,26 @@ void MindMap::mouseReleaseEvent(QMouseEvent *e)
     }
 }
 
-void MindMap::mouseDoubleClickEvent(QMouseEvent *e)
+qint64 MindMap::nowMs() const
 {
-    if (auto node = nodeAt(e->position())) {
-        selectOnly(node);
-        node->updateEditing(true);
-        syncEditor();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(e);
+    return _controller.nowMs();
+}
+
+const MindTreeNodeState *MindMap::treeState(const QString &uuid) const
+{
+    auto it = _treeStates.find(uuid);
+    return it == _treeStates.end() ? nullptr : &it->second;
+}
+
+bool MindMap::isNodeAttached(const MindNode &node) const
+{
+    if (!_controller.document() || node.size.isEmpty())
+        return false;
+    bool found = false;
+    const_cast<MindMapController &>(_controller).root()->visitExpandChildren([&](const MindNodePtr &n) {
+        found = found || n.get() == &node;
+    });
+    return found;
 }
 
 // --- rubber band and drag ---------------------------------------------------

@@ -4,6 +4,7 @@
 #include "mindmap/data/node_assembly.h"
 #include "mindmap/widgets/canvas_axis.h"
 #include "mindmap/widgets/link_opener.h"
+#include "mindmap/widgets/mind_tree_node_state.h"
 #include "mindmap/widgets/node_tool_bar.h"
 
 #include <QLineEdit>
@@ -56,6 +57,10 @@ public:
     // Node under a canvas point, from the last paint's assembly.
     MindNodePtr nodeAt(QPointF at) const;
     NodeAssembly assemble();
+    // The tap bookkeeping of a shown node's view, by node uuid.
+    const MindTreeNodeState *treeState(const QString &uuid) const;
+    // Whether the node's box is laid out and reachable on the canvas.
+    bool isNodeAttached(const MindNode &node) const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -66,7 +71,6 @@ protected:
     void mousePressEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
-    void mouseDoubleClickEvent(QMouseEvent *) override;
     void focusInEvent(QFocusEvent *) override;
     void focusOutEvent(QFocusEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,6 +116,8 @@ private:
     QPointer<QMenu> _linksMenu;
     QPointer<QMenu> _toolMenu;
     MindNodePtr _editedNode;
+    std::map<QString, MindTreeNodeState> _treeStates;
+    qint64 nowMs() const;
 };
 
 } // namespace mindmap

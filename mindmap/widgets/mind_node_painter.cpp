@@ -1,5 +1,11 @@
 #include "mindmap/widgets/mind_node_painter.h"
 
+#include "editor/utils/tex/tex_renderer.h"
+
+#include <QHash>
+
+#include <memory>
+
 #include "mindmap/controller/mind_map_controller.h"
 #include "mindmap/style/mind_style.h"
 #include "mindmap/utils/colors.h"
@@ -100,6 +106,46 @@ QRectF nodeLinkButtonRect(const MindNode &node, QSizeF size, bool captureMode)
     return {r.right() - kIcon, r.center().y() - kIcon / 2, kIcon, kIcon};
 }
 
+namespace {
+
+// Formulas are laid out once per source and reused on every paint.
+const editor::tex::TexFormula &formulaFor(const QString &source)
+{
+    static QHash<QString, std::shared_ptr<editor::tex::TexFormula>> cache;
+    if (cache.size() > 256)
+        cache.clear();
+    auto it = cache.find(source);
+    if (it == cache.end())
+        it = cache.insert(source, std::make_shared<editor::tex::TexFormula>(source, kFormulaFontSize));
+    return *it.value();
+}
+
+} // namespace
+
+void paintFormula(QPainter &p, const QString &source, const QRectF &box, const QColor &color)
+{
+    const editor::tex::TexFormula &formula = formulaFor(source);
+    if (!formula.isValid()) {
+        // A source outside the supported subset still shows as its text.
+        QFont f = p.font();
+        f.setPixelSize(int(kFormulaFontSize));
+        p.setFont(f);
+        p.setPen(color);
+        p.drawText(box, Qt::AlignCenter, source);
+        return;
+    }
+    const QSizeF natural = formula.size();
+    const QSizeF shown = formula.sizeWithin(box.size());
+    if (natural.isEmpty() || shown.isEmpty())
+        return;
+    const double factor = shown.width() / natural.width();
+    p.save();
+    p.translate(box.center() - QPointF(shown.width() / 2, shown.height() / 2));
+    p.scale(factor, factor);
+    formula.paint(p, QPointF(0, 0), color);
+    p.restore();
+}
+
 void paintMindNode(QPainter &p, MindMapController &controller, const MindNode &node, const QRectF &box, double scale,
                    const NodePaintFlags &flags)
 {
@@ -147,12 +193,18 @@ void paintMindNode(QPainter &p, MindMapController &controller, const MindNode &n
     if (!node.isEditing || node.info->image || node.info->formula) {
         p.setPen(fontColor);
         if (node.info->image) {
-            // Images are read through the document host; without one the box stays empty.
+            // Read through the document host; without one the box stays empty.
+            const QImage picture = controller.nodeImage(*node.info->image);
+            if (!picture.isNull()) {
+                QSizeF shown = picture.size();
+                shown.scale(text.size(), Qt::KeepAspectRatio);
+                QRectF target(QPointF(), shown);
+                target.moveCenter(text.center());
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(target, picture);
+            }
         } else if (node.info->formula) {
-            QFont f = p.font();
-            f.setPixelSize(24);
-            p.setFont(f);
-            p.drawText(text, Qt::AlignCenter, *node.info->formula);
+            paintFormula(p, *node.info->formula, text, fontColor);
         } else {
             const QFont font = nodeFont(controller, node);
             p.setFont(font);

@@ -28,5 +28,8 @@ QRectF nodeLinkButtonRect(const MindNode &node, QSizeF size, bool captureMode);
 void paintMindNode(QPainter &painter, MindMapController &controller, const MindNode &node, const QRectF &box,
                    double scale, const NodePaintFlags &flags);
 void paintExpandControl(QPainter &painter, const ExpandControl &control, double scale);
+// A node's TeX formula at 24 px, scaled down to fit `box` and centred in it.
+inline constexpr double kFormulaFontSize = 24;
+void paintFormula(QPainter &painter, const QString &source, const QRectF &box, const QColor &color);
 
 } // namespace mindmap

@@ -1,5 +1,7 @@
 #include "mindmap/widgets/node_tool_bar.h"
 
+#include "mindmap/widgets/image_size_dialog.h"
+
 #include "mindmap/controller/mind_map_controller.h"
 
 namespace mindmap {
@@ -82,6 +84,19 @@ void paintToolBar(QPainter &p, const MindNode &node, const QRectF &slot, const Q
     p.restore();
 }
 
+ImageSizeDialog *openImageSizeDialog(MindMapController &controller, const MindNodePtr &node, QWidget *context)
+{
+    const double shownWidth = node->info->imageShowWidth.value_or(0);
+    const double shownHeight = node->info->imageShowHeight.value_or(0);
+    std::weak_ptr<MindNode> weak = node;
+    // The controller takes the change against the size the dialog started with.
+    return ImageSizeDialog::open(context, int(node->info->imageWidth.value_or(0)), int(node->info->imageHeight.value_or(0)),
+                                 shownWidth, shownHeight, [&controller, weak, shownWidth, shownHeight](double w, double h) {
+                                     if (auto n = weak.lock())
+                                         controller.updateImageShowSize(n, w - shownWidth, h - shownHeight);
+                                 });
+}
+
 QMenu *buildToolMenu(MindMapController &controller, const MindNodePtr &node, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
@@ -90,7 +105,11 @@ QMenu *buildToolMenu(MindMapController &controller, const MindNodePtr &node, QWi
     if (node->info->image) {
         // Image files are read and opened by a document host; the app has none.
         menu->addAction(QStringLiteral("复制图片"))->setEnabled(false);
-        menu->addAction(QStringLiteral("调整图片大小"))->setEnabled(false);
+        QObject::connect(menu->addAction(QStringLiteral("调整图片大小")), &QAction::triggered, parent,
+                         [&controller, weak, parent] {
+                             if (auto n = weak.lock())
+                                 openImageSizeDialog(controller, n, parent);
+                         });
         menu->addAction(QStringLiteral("打开文件"))->setEnabled(false);
     } else {
         QObject::connect(menu->addAction(QStringLiteral("复制")), &QAction::triggered, menu,

@@ -107,31 +107,44 @@ void AppWidget::installShortcuts()
 
 Qt::Edges AppWidget::edgesAt(const QPoint &pos) const
 {
+    const QWidget *top = window();
     const int edge = _frame ? _frame->resizeEdge() : 12;
     Qt::Edges edges;
     if (pos.x() < edge)
         edges |= Qt::LeftEdge;
-    if (pos.x() >= width() - edge)
+    if (pos.x() >= top->width() - edge)
         edges |= Qt::RightEdge;
     if (pos.y() < edge)
         edges |= Qt::TopEdge;
-    if (pos.y() >= height() - edge)
+    if (pos.y() >= top->height() - edge)
         edges |= Qt::BottomEdge;
     return edges;
 }
 
 bool AppWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && !isMaximized() && isWindow()) {
+    // The root view may sit inside the ticker provider, so it follows the
+    // window it belongs to rather than only itself.
+    QWidget *top = window();
+    if (event->type() == QEvent::WindowStateChange && watched == top && top != this)
+        followWindowState();
+    if (event->type() == QEvent::MouseButtonPress && !top->isMaximized()) {
         auto *widget = qobject_cast<QWidget *>(watched);
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (widget && widget->window() == this && mouse->button() == Qt::LeftButton) {
-            const Qt::Edges edges = edgesAt(mapFromGlobal(mouse->globalPosition().toPoint()));
-            if (edges && windowHandle() && windowHandle()->startSystemResize(edges))
+        if (widget && widget->window() == top && mouse->button() == Qt::LeftButton) {
+            const Qt::Edges edges = edgesAt(top->mapFromGlobal(mouse->globalPosition().toPoint()));
+            if (edges && top->windowHandle() && top->windowHandle()->startSystemResize(edges))
                 return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AppWidget::followWindowState()
+{
+    _maximised = window()->isMaximized();
+    if (_frame)
+        _frame->setMaximised(_maximised);
 }
 
 void AppWidget::paintEvent(QPaintEvent *)
@@ -143,11 +156,8 @@ void AppWidget::paintEvent(QPaintEvent *)
 
 void AppWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange) {
-        _maximised = window()->isMaximized();
-        if (_frame)
-            _frame->setMaximised(_maximised);
-    }
+    if (event->type() == QEvent::WindowStateChange)
+        followWindowState();
     QWidget::changeEvent(event);
 }
 

@@ -50,6 +50,7 @@ private:
     void showRouter();
     void installShortcuts();
     Qt::Edges edgesAt(const QPoint &windowPos) const;
+    void followWindowState();
 
     FirstRunCallback _firstRun;
     QStackedLayout *_stack;

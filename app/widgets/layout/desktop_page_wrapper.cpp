@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace tavrio {
 
@@ -41,14 +42,23 @@ QWidget *chatPanelPlaceholder()
     return label;
 }
 
-// The dimmed layer behind the open drawer; a press on it closes the drawer.
+// The dimmed layer behind the drawer, fading with its slide; a press on it
+// closes the drawer.
 class DrawerScrim final : public QWidget
 {
 public:
     DrawerScrim(std::function<void()> onPress, QWidget *parent) : QWidget(parent), _onPress(std::move(onPress)) {}
+    void setStrength(double t)
+    {
+        _strength = t;
+        update();
+    }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 64)); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, qRound(64 * _strength)));
+    }
     void mousePressEvent(QMouseEvent *event) override
     {
         event->accept();
@@ -57,6 +67,7 @@ protected:
 
 private:
     std::function<void()> _onPress;
+    double _strength = 0;
 };
 
 } // namespace
@@ -137,6 +148,22 @@ DesktopPageWrapper::DesktopPageWrapper(Options options, QWidget *parent)
     layer->setObjectName(QStringLiteral("drawerLayer"));
     _drawer = new ZoltDrawerView(new ZoltDrawerController(this), layer);
     layer->hide();
+    _drawerSlide = new QVariantAnimation(this);
+    // The animation runs linearly so a reversed slide resumes from the time
+    // that matches where the drawer stands; the easing applies to the position.
+    _drawerSlide->setStartValue(0.0);
+    _drawerSlide->setEndValue(1.0);
+    _drawerSlide->setDuration(kDrawerSlideMs);
+    connect(_drawerSlide, &QVariantAnimation::valueChanged, this, [this, layer](const QVariant &value) {
+        _drawerProgress = value.toDouble();
+        _drawerPosition = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(_drawerProgress);
+        layer->setStrength(_drawerPosition);
+        placeDrawer();
+    });
+    connect(_drawerSlide, &QAbstractAnimation::finished, this, [this, layer] {
+        if (!_drawerOpen)
+            layer->hide();
+    });
 }
 
 DesktopPageWrapper::~DesktopPageWrapper() = default;
@@ -167,21 +194,40 @@ void DesktopPageWrapper::hidePinnedView()
 
 void DesktopPageWrapper::openDrawer()
 {
+    if (_drawerOpen)
+        return;
+    _drawerOpen = true;
     QWidget *layer = _drawer->parentWidget();
-    layer->setGeometry(rect());
-    _drawer->setGeometry(0, 0, ZoltDrawerView::kWidth, height());
+    placeDrawer();
     layer->show();
     layer->raise();
+    // A drawer caught while closing turns back from where it is.
+    slideTowards(QAbstractAnimation::Forward);
 }
 
 void DesktopPageWrapper::closeDrawer()
 {
-    _drawer->parentWidget()->hide();
+    if (!_drawerOpen)
+        return;
+    _drawerOpen = false;
+    slideTowards(QAbstractAnimation::Backward);
 }
 
-bool DesktopPageWrapper::isDrawerOpen() const
+void DesktopPageWrapper::slideTowards(QAbstractAnimation::Direction direction)
 {
-    return _drawer->parentWidget()->isVisible();
+    _drawerSlide->setDirection(direction);
+    if (_drawerSlide->state() == QAbstractAnimation::Running)
+        return;
+    _drawerSlide->start();
+    _drawerSlide->setCurrentTime(qRound(_drawerProgress * kDrawerSlideMs));
+}
+
+void DesktopPageWrapper::placeDrawer()
+{
+    QWidget *layer = _drawer->parentWidget();
+    layer->setGeometry(rect());
+    const int hidden = ZoltDrawerView::kWidth;
+    _drawer->setGeometry(-qRound(hidden * (1 - _drawerPosition)), 0, ZoltDrawerView::kWidth, height());
 }
 
 void DesktopPageWrapper::placeOverlays()
@@ -191,10 +237,8 @@ void DesktopPageWrapper::placeOverlays()
         _pinnedView->setGeometry(QRect(QPoint(0, 0), wanted));
         _pinnedView->raise();
     }
-    if (isDrawerOpen()) {
-        _drawer->parentWidget()->setGeometry(rect());
-        _drawer->setGeometry(0, 0, ZoltDrawerView::kWidth, height());
-    }
+    if (_drawer->parentWidget()->isVisible())
+        placeDrawer();
 }
 
 void DesktopPageWrapper::resizeEvent(QResizeEvent *event)

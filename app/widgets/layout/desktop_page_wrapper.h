@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+#include <QAbstractAnimation>
+
+class QVariantAnimation;
+
 namespace ui_kit {
 class SplitLayout;
 class SplitLayoutController;
@@ -48,9 +52,16 @@ public:
     void showPinnedView(std::function<QWidget *(QWidget *)> builder);
     void hidePinnedView();
 
+    // The drawer slides in and out over kDrawerSlideMs; entries wait as long
+    // before they act, so the closing slide is seen.
+    static constexpr int kDrawerSlideMs = 200;
     void openDrawer();
     void closeDrawer();
-    bool isDrawerOpen() const;
+    // Open or opening; a closing drawer counts as closed.
+    bool isDrawerOpen() const { return _drawerOpen; }
+    // 0 hidden, 1 fully in; the layer is shown while above 0.
+    double drawerPosition() const { return _drawerPosition; }
+    QVariantAnimation *drawerAnimation() const { return _drawerSlide; }
 
     ZoltAppBar *appBar() const { return _appBar; }
     QWidget *body() const { return _body; }
@@ -72,6 +83,8 @@ protected:
 
 private:
     void placeOverlays();
+    void placeDrawer();
+    void slideTowards(QAbstractAnimation::Direction direction);
 
     ZoltAppBar *_appBar;
     QWidget *_body;
@@ -84,6 +97,10 @@ private:
     ui_kit::SplitLayout *_splitLayout = nullptr;
     QWidget *_bodyArea = nullptr;
     ZoltDrawerView *_drawer = nullptr;
+    QVariantAnimation *_drawerSlide = nullptr;
+    bool _drawerOpen = false;
+    double _drawerProgress = 0;
+    double _drawerPosition = 0;
 };
 
 } // namespace tavrio

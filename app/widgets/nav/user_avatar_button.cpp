@@ -1,5 +1,8 @@
 #include "app/widgets/nav/user_avatar_button.h"
 
+#include "app/widgets/image/network_avatar.h"
+#include "app/widgets/image/network_image_cache.h"
+
 #include "cloud_client/src/session_manager.h"
 #include "cloud_client/src/user_service.h"
 
@@ -24,7 +27,24 @@ UserAvatarButton::UserAvatarButton(QWidget *parent)
         icon = cloud_client::UserServiceImpl::instance().currentUserIcon();
     } catch (const std::exception &) {
     }
-    _avatar = isSignedIn() && icon && !icon->isEmpty();
+    connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, this, [this](const QString &url) {
+        if (url == _url)
+            update();
+    });
+    setAvatarUrl(isSignedIn() && icon ? *icon : QString());
+}
+
+void UserAvatarButton::setAvatarUrl(const QString &url)
+{
+    _url = url;
+    _avatar = !url.isEmpty();
+    NetworkImageCache::instance().fetch(url);
+    update();
+}
+
+bool UserAvatarButton::showsImage() const
+{
+    return _avatar && !NetworkImageCache::instance().image(_url).isNull();
 }
 
 void UserAvatarButton::paintEvent(QPaintEvent *event)
@@ -33,12 +53,17 @@ void UserAvatarButton::paintEvent(QPaintEvent *event)
         ChromeIconButton::paintEvent(event);
         return;
     }
-    // The image itself is not fetched here: a soft disc with the initial stands in.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto &tokens = DesktopLayoutTokens::current();
     QRectF disc(0, 0, 20, 20);
     disc.moveCenter(QRectF(rect()).center());
+    const QImage image = NetworkImageCache::instance().image(_url);
+    if (!image.isNull()) {
+        paintRoundImage(p, disc, image, tokens.surfaceSoftColor());
+        return;
+    }
+    // While loading and when the picture cannot be had: a soft disc.
     p.setPen(Qt::NoPen);
     p.setBrush(tokens.surfaceSoftColor());
     p.drawEllipse(disc);

@@ -13,6 +13,12 @@ class UserAvatarButton final : public ChromeIconButton
 public:
     explicit UserAvatarButton(QWidget *parent = nullptr);
     bool showsAvatar() const { return _avatar; }
+    // The picture address; empty shows the pictogram. The constructor sets it
+    // from the login.
+    void setAvatarUrl(const QString &url);
+    const QString &avatarUrl() const { return _url; }
+    // True once the downloaded picture is painted instead of the soft disc.
+    bool showsImage() const;
 
     static inline const QString kTip = QStringLiteral("账户");
     // Signed in means a session manager that carries user information.
@@ -23,6 +29,7 @@ protected:
 
 private:
     bool _avatar = false;
+    QString _url;
 };
 
 } // namespace tavrio

@@ -4,6 +4,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_list_item.h"
+#include "app/widgets/image/network_avatar.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/layout/tavrio_logo.h"
 #include "ui_kit/utils/delay_scheduler.h"
@@ -146,7 +147,8 @@ void ZoltDrawerView::build()
     auto *cardRow = new QHBoxLayout(card);
     cardRow->setContentsMargins(10, 10, 10, 10);
     cardRow->setSpacing(10);
-    cardRow->addWidget(glyph(QStringLiteral("account_circle"), 36, tokens.neutralMutedColor()));
+    _avatar = new NetworkAvatar({}, card);
+    cardRow->addWidget(_avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     _name = text({}, 13, QFont::Bold, tokens.neutralTextColor());
@@ -163,6 +165,7 @@ void ZoltDrawerView::rebuild()
     if (!_name)
         return;
     auto *c = controller();
+    _avatar->setUrl(c->isSignedIn() ? c->userIcon() : QString());
     if (c->isSignedIn()) {
         _name->setText(c->userName());
         _subtitle->setText(c->userInfo->email.value_or(QString()));

@@ -13,6 +13,8 @@ class DelayScheduler;
 
 namespace tavrio {
 
+class NetworkAvatar;
+
 // The slide-in drawer of the page frame: logo, four entries, the user card.
 class ZoltDrawerView final : public ui_kit::MvcView<ZoltDrawerController>
 {
@@ -34,6 +36,7 @@ public:
 
     QLabel *nameLabel() const { return _name; }
     QLabel *subtitleLabel() const { return _subtitle; }
+    NetworkAvatar *avatar() const { return _avatar; }
 
     static inline const QString kSignedOut = QStringLiteral("未登录");
     static inline const QString kSignInHint = QStringLiteral("请先登录");
@@ -46,6 +49,7 @@ protected:
 private:
     QLabel *_name = nullptr;
     QLabel *_subtitle = nullptr;
+    NetworkAvatar *_avatar = nullptr;
 };
 
 } // namespace tavrio

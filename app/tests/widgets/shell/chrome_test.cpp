@@ -1,6 +1,8 @@
 #include "app/route/app_router.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/widgets/app/app_widget.h"
+#include "app/widgets/app/global_ticker_provider.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/layout/split_row.h"
 #include "app/widgets/app/window_frame.h"
@@ -20,6 +22,7 @@
 #include "ui_kit/utils/delay_scheduler.h"
 
 #include <QLabel>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include "app/tests/support/timed_wait.h"
 #include <QTest>
@@ -147,6 +150,7 @@ TEST_F(ChromeTest, FrameOwnsPinnedViewDrawerAndStatusBar)
 
     frame.appBar()->sidebarButton()->click();
     EXPECT_TRUE(frame.isDrawerOpen());
+    frame.drawerAnimation()->setCurrentTime(DesktopPageWrapper::kDrawerSlideMs);
     ui_kit::test::saveGallery(&frame, QStringLiteral("frame_drawer_open"));
     base::FixedClock clock{0};
     ui_kit::ManualDelayScheduler delays(clock);
@@ -160,6 +164,23 @@ TEST_F(ChromeTest, FrameOwnsPinnedViewDrawerAndStatusBar)
     EXPECT_TRUE(ran);
     ZoltDrawerView::setSchedulerForTesting(nullptr);
     EXPECT_EQ(frame.drawer()->nameLabel()->text(), ZoltDrawerView::kSignedOut);
+}
+
+TEST_F(ChromeTest, RootViewInsideTheTickerProviderFollowsTheWindowState)
+{
+    auto *root = new AppWidget([](QWidget *) -> QCoro::Task<void> { co_return; });
+    root->setRouter(&Routes::webRouter(), false);
+    GlobalTickerProvider window(root);
+    window.resize(800, 600);
+    window.show();
+    EXPECT_EQ(GlobalTickerProvider::of(root), &window);
+    window.setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(root->isMaximised());
+    window.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(root->isMaximised());
+    Routes::resetForTesting();
 }
 
 TEST_F(ChromeTest, AccountFrameHasNoStatusBar)

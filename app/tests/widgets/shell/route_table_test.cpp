@@ -6,6 +6,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "base/testing/temp_home.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,60 @@ TEST_F(RouteTest, TaskListKeepsItsControllerUntilAskedForAFreshOne)
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("refresh"), true}});
     EXPECT_NE(controllerOf(), first);
     EXPECT_EQ(TaskRouteController::cached(), controllerOf());
+}
+
+TEST_F(RouteTest, PagesAreKeptWhileTheirKeysMatch)
+{
+    NavigationHelper::initialize();
+    struct Step
+    {
+        const char *location;
+        bool kept;
+    };
+    // Each step against the page the step before it left on show.
+    const Step steps[] = {
+        {"/note/detail/a", false},
+        {"/note/detail/a", true},                // same view key
+        {"/note/detail/b", false},               // view key changed
+        {"/note", false},                        // same view, its entry key
+        {"/note", true},
+        {"/task/detail/t1?taskItemId=i1", false},
+        {"/task/detail/t1?taskItemId=i2", true}, // same page key, new inputs
+        {"/task/detail/t2", false},
+        {"/mobile/task/detail/t2", false},       // another page view with the same key
+        {"/login", false},
+        {"/login", true},                        // no keys: the same page takes the visit over
+        {"/sign", false},
+        {"/nowhere", false},
+        {"/nowhere", false},                     // the not-found page is never kept
+    };
+    QPointer<QWidget> before;
+    for (const Step &step : steps) {
+        router().goTo(QString::fromUtf8(step.location));
+        EXPECT_EQ(router().currentPage() == before.data(), step.kept) << step.location;
+        EXPECT_EQ(Routes::context(), router().currentPage()) << step.location;
+        before = router().currentPage();
+        if (step.kept && page())
+            EXPECT_EQ(page()->location(), QString::fromUtf8(step.location)) << step.location;
+    }
+    router().goTo(QStringLiteral("/task/detail/t1?taskItemId=i1"));
+    router().goTo(QStringLiteral("/task/detail/t1?taskItemId=i2"));
+    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("initialTaskItemId")), QStringLiteral("i2"));
+    EXPECT_EQ(router().view()->count(), 1);
+}
+
+TEST_F(RouteTest, TaskListKeepsItsPageAndHandsItTheFreshController)
+{
+    router().goTo(QStringLiteral("/task"));
+    QWidget *first = router().currentPage();
+    auto *cached = TaskRouteController::cached();
+    router().goTo(QStringLiteral("/task"));
+    EXPECT_EQ(router().currentPage(), first);
+    EXPECT_EQ(TaskRouteController::cached(), cached);
+    router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("refresh"), true}});
+    EXPECT_EQ(router().currentPage(), first);
+    EXPECT_NE(TaskRouteController::cached(), cached);
+    EXPECT_EQ(first->property("taskController").value<QObject *>(), TaskRouteController::cached());
 }
 
 } // namespace

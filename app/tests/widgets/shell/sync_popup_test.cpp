@@ -125,6 +125,13 @@ TEST_F(SyncPopupTest, RowsShowTheirTextsAndActions)
         EXPECT_EQ(item->retryButton() != nullptr, failedRow);
         EXPECT_EQ(item->deleteButton() != nullptr, failedRow || done);
     }
+    // The current filter's chip is drawn selected, the others plain.
+    const auto &chips = view.filterChips();
+    ASSERT_EQ(chips.size(), 4u);
+    auto inside = [](QPushButton *chip) { return chip->grab().toImage().pixelColor(6, chip->height() / 2); };
+    EXPECT_TRUE(chips[0]->isChecked());
+    EXPECT_NE(inside(chips[0]), inside(chips[1]));
+    EXPECT_EQ(inside(chips[1]), inside(chips[2]));
     ui_kit::test::saveGallery(&view, QStringLiteral("sync_popup_rows"));
 }
 

@@ -1,0 +1,118 @@
+#include "canvas_fixture.h"
+
+#include "mindmap/widgets/image_size_dialog.h"
+#include "mindmap/widgets/node_tool_bar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace mindmap::test {
+namespace {
+
+struct SizeCase
+{
+    const char *name;
+    double pixelRatio;
+    const char *field;   // "w" or "h": the field typed into
+    const char *typed;
+    bool lock;
+    const char *width;   // both fields afterwards
+    const char *height;
+};
+
+const SizeCase kSizes[] = {
+    {"width_follows_ratio", 1, "w", "300", true, "300", "150"},
+    {"height_follows_ratio", 1, "h", "100", true, "200", "100"},
+    {"unlocked_width_alone", 1, "w", "300", false, "300", "250"},
+    {"emptied_width_keeps_height", 1, "w", "", true, "", "250"},
+    {"ratio_two", 2, "w", "40", true, "40", "20"},
+};
+
+class ImageSizeFields : public ::testing::TestWithParam<SizeCase>
+{
+};
+
+TEST_P(ImageSizeFields, FollowTheAspectLock)
+{
+    const SizeCase c = GetParam();
+    ImageSizeDialog dialog(1000, 500, 500.4, 249.5, c.pixelRatio, {});
+    EXPECT_EQ(dialog.widthField()->text(), QStringLiteral("500"));
+    EXPECT_EQ(dialog.heightField()->text(), QStringLiteral("250"));
+    if (!c.lock)
+        dialog.lockBox()->setChecked(false);
+    QLineEdit *edit = *c.field == 'w' ? dialog.widthField() : dialog.heightField();
+    edit->clear();
+    if (*c.typed)
+        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+    else
+        QTest::keyClick(edit, Qt::Key_Backspace); // an edit that leaves the field empty
+    EXPECT_EQ(dialog.widthField()->text(), QString::fromUtf8(c.width)) << c.name;
+    EXPECT_EQ(dialog.heightField()->text(), QString::fromUtf8(c.height)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, ImageSizeFields, ::testing::ValuesIn(kSizes),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ImageSizeDialog, NaturalSizeResetLockAndApply)
+{
+    std::optional<std::pair<double, double>> applied;
+    ImageSizeDialog dialog(1000, 500, 300, 150, 2, [&](double w, double h) { applied = std::make_pair(w, h); });
+    EXPECT_EQ(dialog.naturalLabel()->text(), QStringLiteral("原始尺寸: 500 × 250"));
+    dialog.resetButton()->click();
+    EXPECT_EQ(dialog.widthField()->text(), QStringLiteral("500"));
+    EXPECT_EQ(dialog.heightField()->text(), QStringLiteral("250"));
+
+    // Turning the lock off and on again takes the height from the width.
+    dialog.lockBox()->setChecked(false);
+    dialog.heightField()->setText(QStringLiteral("10"));
+    dialog.lockBox()->setChecked(true);
+    EXPECT_EQ(dialog.heightField()->text(), QStringLiteral("250"));
+
+    dialog.heightField()->clear();
+    dialog.applyButton()->click();
+    EXPECT_FALSE(applied.has_value());
+    EXPECT_FALSE(dialog.messageLabel()->isHidden());
+    EXPECT_EQ(dialog.messageLabel()->text(), ImageSizeDialog::kInvalid);
+    dialog.heightField()->setText(QStringLiteral("120"));
+    dialog.applyButton()->click();
+    ASSERT_TRUE(applied.has_value());
+    EXPECT_EQ(applied->first, 500);
+    EXPECT_EQ(applied->second, 120);
+
+    // A natural size of 0 leaves the other field as it is.
+    ImageSizeDialog flat(0, 0, 40, 30, 1, {});
+    QTest::keyClicks(flat.widthField(), QStringLiteral("5"));
+    EXPECT_EQ(flat.heightField()->text(), QStringLiteral("30"));
+}
+
+TEST(ImageSizeDialog, MenuEntryResizesTheImageNode)
+{
+    CanvasFixture f(smallMap());
+    auto b = f.node("B");
+    b->info->image = QStringLiteral("asset-1");
+    b->info->imageWidth = 800;
+    b->info->imageHeight = 400;
+    b->info->imageShowWidth = 200;
+    b->info->imageShowHeight = 100;
+    ImageSizeDialog *dialog = openImageSizeDialog(*f.controller, b, f.canvas.get());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->widthField()->text(), QStringLiteral("200"));
+    dialog->widthField()->clear();
+    QTest::keyClicks(dialog->widthField(), QStringLiteral("300"));
+    EXPECT_EQ(dialog->heightField()->text(), QStringLiteral("150"));
+    QDir().mkpath(QStringLiteral("screens"));
+    dialog->grab().save(QStringLiteral("screens/mindmap_image_size_dialog.png"));
+    dialog->applyButton()->click();
+    EXPECT_EQ(b->info->imageShowWidth.value_or(0), 300);
+    EXPECT_EQ(b->info->imageShowHeight.value_or(0), 150);
+    // Not an edit of the undo history.
+    EXPECT_FALSE(f.controller->canUndo());
+}
+
+} // namespace
+} // namespace mindmap::test

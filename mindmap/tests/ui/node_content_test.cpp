@@ -1,0 +1,79 @@
+#include "canvas_fixture.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace mindmap::test {
+namespace {
+
+QImage picture()
+{
+    QImage image(160, 80, QImage::Format_ARGB32);
+    image.fill(QColor(0xE1, 0x1D, 0x48));
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, 80, 80), QColor(0x25, 0x63, 0xEB));
+    return image;
+}
+
+// An image node shows the picture its host reads, scaled into the node's
+// box; without a host the box stays empty, and the host is asked once.
+TEST(NodeContent, ImageNodesShowThePictureTheHostReads)
+{
+    for (bool withHost : {true, false}) {
+        CanvasFixture f(smallMap(), {1200, 600});
+        int reads = 0;
+        if (withHost)
+            f.controller->options.readImage = [&](const QString &id) {
+                ++reads;
+                return id == QStringLiteral("asset-1") ? picture() : QImage();
+            };
+        auto b = f.node("B");
+        b->setImage(QStringLiteral("asset-1"), 160, 80, 1);
+        f.controller->layout();
+        f.scheduler.runFrames();
+        f.canvas->repaint();
+        const QRectF box = f.boxOf("B");
+        const QImage shot = f.canvas->grab().toImage();
+        const QColor left = shot.pixelColor((box.center() - QPointF(box.width() / 5, 0)).toPoint());
+        const QColor right = shot.pixelColor((box.center() + QPointF(box.width() / 5, 0)).toPoint());
+        EXPECT_EQ(left == QColor(0x25, 0x63, 0xEB), withHost) << withHost;
+        EXPECT_EQ(right == QColor(0xE1, 0x1D, 0x48), withHost) << withHost;
+        f.canvas->repaint();
+        EXPECT_EQ(reads, withHost ? 1 : 0);
+        if (withHost)
+            f.save(QStringLiteral("mindmap_image_node"));
+    }
+}
+
+// The longest run of pixels in one row of `box` that differ from its corner.
+int longestRun(const QImage &shot, const QRect &box)
+{
+    const QColor background = shot.pixelColor(box.center().x(), box.top() + 5);
+    int best = 0;
+    for (int y = box.top() + 4; y < box.bottom() - 4; ++y) {
+        int run = 0;
+        for (int x = box.left() + 4; x < box.right() - 4; ++x) {
+            run = shot.pixelColor(x, y) == background ? 0 : run + 1;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+// A formula node is typeset: the fraction bar is one long stroke, which the
+// source text drawn as plain text never has.
+TEST(NodeContent, FormulaNodesAreTypeset)
+{
+    CanvasFixture f(smallMap(), {1200, 600});
+    auto b = f.node("B");
+    b->setFormula(QStringLiteral("\\frac{a+b}{c}"), 90, 70);
+    f.controller->layout();
+    f.scheduler.runFrames();
+    f.canvas->repaint();
+    const QRect box = f.boxOf("B").toRect();
+    EXPECT_GE(longestRun(f.canvas->grab().toImage(), box), 20);
+    f.save(QStringLiteral("mindmap_formula_node"));
+}
+
+} // namespace
+} // namespace mindmap::test

@@ -1,0 +1,145 @@
+#include "canvas_fixture.h"
+
+#include "mindmap/widgets/mind_tree_node_state.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace mindmap::test {
+namespace {
+
+using Outcome = MindTreeNodeState::TapOutcome;
+
+TEST(MindTreeNodeState, TapsCloserThan300MsMakeADoubleTap)
+{
+    struct Tap
+    {
+        qint64 downMs;
+        qint64 upMs;
+        bool editing;
+        Outcome outcome;
+    };
+    // Times since a first tap up at 1000 ms; a third quick tap is a double tap again.
+    const Tap taps[] = {
+        {1250, 1260, false, Outcome::edit},
+        {1400, 1410, false, Outcome::edit},
+        {1709, 1720, false, Outcome::edit}, // 299 ms after the last tap up
+        {2020, 2030, false, Outcome::tap},  // exactly 300 ms
+        {2100, 2110, true, Outcome::none},  // the editor is open already
+    };
+    MindTreeNodeState state;
+    state.tapDown(1000);
+    EXPECT_EQ(state.tapUp(1000, false), Outcome::tap) << "first tap";
+    for (const Tap &t : taps) {
+        state.tapDown(t.downMs);
+        EXPECT_EQ(state.tapUp(t.upMs, t.editing), t.outcome) << t.downMs;
+        EXPECT_EQ(state.lastTapTime(), t.upMs);
+    }
+}
+
+TEST(MindTreeNodeState, WaitAttachRetriesEvery100MsUntilShownOrGone)
+{
+    ManualScheduler scheduler;
+    auto node = std::make_shared<MindNode>(std::make_shared<MindNodeInfo>());
+    int probes = 0, runs = 0;
+    bool shown = false;
+    auto probe = [&](const MindNode &) {
+        ++probes;
+        return shown ? MindTreeNodeState::Attach::ready : MindTreeNodeState::Attach::waiting;
+    };
+    MindTreeNodeState::waitAttach(scheduler, node, probe, [&] { ++runs; });
+    EXPECT_EQ(probes, 0);
+    scheduler.runFrames();
+    EXPECT_EQ(probes, 1);
+    scheduler.advance(99);
+    EXPECT_EQ(probes, 1);
+    scheduler.advance(1);
+    EXPECT_EQ(probes, 2);
+    shown = true;
+    scheduler.advance(100);
+    EXPECT_EQ(runs, 1);
+    scheduler.advance(500);
+    EXPECT_EQ(probes, 3);
+
+    // A node deleted while waiting is dropped without running the action.
+    shown = false;
+    MindTreeNodeState::waitAttach(scheduler, node, probe, [&] { ++runs; });
+    scheduler.runFrames();
+    node.reset();
+    scheduler.advance(1000);
+    EXPECT_EQ(runs, 1);
+}
+
+struct ClickCase
+{
+    const char *name;
+    qint64 gapMs;
+    bool editorOpens;
+    int taps;
+};
+
+class DoubleTapOnCanvas : public ::testing::TestWithParam<ClickCase>
+{
+};
+
+TEST_P(DoubleTapOnCanvas, SecondTapWithin300MsOpensTheEditor)
+{
+    const ClickCase c = GetParam();
+    CanvasFixture f(smallMap());
+    int taps = 0;
+    f.canvas->onNodeTap = [&](const MindNodePtr &) { ++taps; };
+    const QPoint at = f.boxOf("B").center().toPoint();
+    QTest::mouseClick(f.canvas.get(), Qt::LeftButton, {}, at);
+    f.clock.advanceMs(c.gapMs);
+    QTest::mouseClick(f.canvas.get(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.node("B")->isEditing, c.editorOpens) << c.name;
+    EXPECT_EQ(f.canvas->editor() != nullptr, c.editorOpens) << c.name;
+    EXPECT_EQ(taps, c.taps) << c.name;
+    EXPECT_EQ(f.selected(), QStringLiteral("B"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, DoubleTapOnCanvas,
+                         ::testing::Values(ClickCase{"gap_250", 250, true, 1}, ClickCase{"gap_300", 300, false, 2},
+                                           ClickCase{"gap_2000", 2000, false, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TreeNodeAttach, ANodeAddedAsChildOpensItsEditorOnceShown)
+{
+    CanvasFixture f(smallMap());
+    f.controller->selectState().setSelectNode(f.node("A"));
+    f.controller->addChild();
+    auto added = f.controller->selectState().selectNode();
+    ASSERT_TRUE(added && added->isEditing);
+    f.canvas->repaint();
+    f.scheduler.runFrames();
+    f.scheduler.advance(200);
+    ASSERT_NE(f.canvas->editor(), nullptr);
+    QTest::keyClicks(f.canvas->editor(), QStringLiteral("new"));
+    EXPECT_EQ(added->info->content, QStringLiteral("new"));
+}
+
+TEST(TreeNodeAttach, AStaleStoredSizeTakesOneMoreLayout)
+{
+    CanvasFixture f(smallMap());
+    // An old map's stale size, before the node's first frame.
+    f.node("A1")->info->width = 5.0;
+    f.node("A1")->info->height = 5.0;
+    // A fresh canvas, whose node views all start now.
+    f.canvas = std::make_unique<MindMap>(*f.controller);
+    f.canvas->resize(1200, 600); // A1 inside the view, not culled
+    int notifications = 0;
+    f.controller->addListener([&] { ++notifications; });
+    f.canvas->grab(); // paints the frame
+    EXPECT_EQ(notifications, 0); // after the frame, not during it
+    f.scheduler.runFrames();
+    EXPECT_GE(notifications, 1);
+    EXPECT_NE(f.node("A1")->info->width.value_or(0), 5.0);
+    // Every stored size is right now: no further layout.
+    const int settled = notifications;
+    f.canvas->grab(); // paints the frame
+    f.scheduler.runFrames();
+    EXPECT_EQ(notifications, settled);
+}
+
+} // namespace
+} // namespace mindmap::test

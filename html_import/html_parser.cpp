@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <array>
+
 #include <gumbo.h>
 
 namespace html_import {
@@ -59,8 +61,17 @@ bool isElement(const GumboNode *node)
 QString tagName(const GumboNode *node)
 {
     const GumboElement &element = node->v.element;
-    if (element.tag != GUMBO_TAG_UNKNOWN)
-        return QString::fromLatin1(gumbo_normalized_tagname(element.tag));
+    if (element.tag != GUMBO_TAG_UNKNOWN) {
+        // One shared text per known tag instead of a new string per element.
+        static const std::vector<QString> known = [] {
+            std::vector<QString> names;
+            for (int tag = 0; tag < GUMBO_TAG_LAST; ++tag)
+                names.push_back(QString::fromLatin1(gumbo_normalized_tagname(GumboTag(tag))));
+            return names;
+        }();
+        if (element.tag < GUMBO_TAG_LAST)
+            return known[size_t(element.tag)];
+    }
     GumboStringPiece original = element.original_tag;
     gumbo_tag_from_original_text(&original);
     return QString::fromUtf8(original.data, qsizetype(original.length)).toLower();
@@ -104,7 +115,18 @@ public:
     }
 
 private:
-    Family familyOf(const QString &name) const
+    Family familyOf(const GumboNode *node, const QString &name)
+    {
+        const GumboTag tag = node->v.element.tag;
+        if (tag == GUMBO_TAG_UNKNOWN || tag >= GUMBO_TAG_LAST)
+            return lookUpFamily(name);
+        auto &cached = _knownFamilies[size_t(tag)];
+        if (!cached)
+            cached = lookUpFamily(name);
+        return *cached;
+    }
+
+    Family lookUpFamily(const QString &name) const
     {
         if (!_accepted.contains(name))
             return Family::none;
@@ -134,7 +156,7 @@ private:
     StyledElementPtr lexElement(const GumboNode *node)
     {
         QString name = tagName(node);
-        const Family family = familyOf(name);
+        const Family family = familyOf(node, name);
         // A tag outside the list drops its content, so it is not lexed at all.
         if (family == Family::none)
             return std::make_unique<EmptyContentElement>();
@@ -237,6 +259,7 @@ private:
 
     QSet<QString> _extra;
     QSet<QString> _accepted;
+    std::array<std::optional<Family>, GUMBO_TAG_LAST> _knownFamilies{};
 };
 
 void appendText(const StyledElement &node, QString &out)
@@ -283,14 +306,45 @@ QStringList htmlTags()
         + tableDefinitionTags();
 }
 
-StyledElement &applyInlineStyles(StyledElement &node)
+namespace {
+
+// Text nodes read their parent's attributes, so one element's CSS serves all
+// its text children: the last node's result is kept.
+// Pasted pages repeat the same few style texts on many elements, so each
+// distinct text is parsed once.
+struct InlineStyleCache
 {
-    if (const auto css = node.attribute("style")) {
-        if (const auto inlineStyle = inlineCssToStyle(*css))
-            node.style = node.style.merge(*inlineStyle);
+    const GumboInternalNode *node = nullptr;
+    std::optional<Style> style;
+    QHash<QString, std::optional<Style>> byText;
+};
+
+void applyInlineStyles(StyledElement &node, InlineStyleCache &cache)
+{
+    if (node.node) {
+        if (node.node != cache.node) {
+            cache.node = node.node;
+            cache.style.reset();
+            if (const auto css = node.attribute("style")) {
+                auto known = cache.byText.constFind(*css);
+                if (known == cache.byText.constEnd())
+                    known = cache.byText.insert(*css, inlineCssToStyle(*css));
+                cache.style = *known;
+            }
+        }
+        if (cache.style)
+            node.style = node.style.merge(*cache.style);
     }
     for (auto &child : node.children)
-        applyInlineStyles(*child);
+        applyInlineStyles(*child, cache);
+}
+
+} // namespace
+
+StyledElement &applyInlineStyles(StyledElement &node)
+{
+    InlineStyleCache cache;
+    applyInlineStyles(node, cache);
     return node;
 }
 

@@ -2,6 +2,8 @@
 
 #include "html_import/src/utils.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -133,7 +135,12 @@ private:
 
     QString readIdent()
     {
-        QString out;
+        const qsizetype start = _pos;
+        while (!atEnd() && isNameChar(peek()))
+            ++_pos;
+        if (peek() != u'\\')
+            return _text.mid(start, _pos - start).toString();
+        QString out = _text.mid(start, _pos - start).toString();
         while (!atEnd()) {
             const QChar c = peek();
             if (c == u'\\' && _pos + 1 < _text.size()) {
@@ -445,7 +452,7 @@ quint32 channelFromFraction(double fraction)
     return value >= 255 ? 255u : quint32(value);
 }
 
-std::optional<double> parseDouble(const QString &text)
+std::optional<double> parseDouble(QStringView text)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
@@ -462,13 +469,22 @@ quint32 lowByte(double value)
     return quint32(whole) & 0xFFu;
 }
 
-QStringList functionParts(QString arguments)
+// The argument text without ")" and spaces, cut at every ",".
+struct FunctionParts
 {
-    arguments.remove(u')');
-    arguments.remove(u' ');
-    return arguments.split(u',');
-}
-
+    explicit FunctionParts(const QString &arguments)
+    {
+        compact.reserve(arguments.size());
+        for (QChar c : arguments) {
+            if (c != u')' && c != u' ')
+                compact += c;
+        }
+        for (QStringView part : QStringView(compact).tokenize(u','))
+            parts.push_back(part);
+    }
+    QString compact;
+    QVarLengthArray<QStringView, 8> parts;
+};
 } // namespace
 
 CssStyleSheet parseStyleSheet(QStringView text, std::vector<CssError> &errors)
@@ -499,7 +515,7 @@ DeclarationVisitor::Result DeclarationVisitor::getDeclarations(const CssStyleShe
 {
     for (const CssRule &rule : sheet.rules)
         visitRule(rule);
-    return _result;
+    return std::move(_result);
 }
 
 void DeclarationVisitor::visitRule(const CssRule &rule)
@@ -510,7 +526,7 @@ void DeclarationVisitor::visitRule(const CssRule &rule)
     auto stored = std::find_if(_result.begin(), _result.end(),
                                [&](const auto &entry) { return entry.first == _selector; });
     if (stored == _result.end()) {
-        _result.emplace_back(_selector, _currentDeclarations);
+        _result.emplace_back(_selector, std::move(_currentDeclarations));
     } else {
         for (const auto &[property, terms] : _currentDeclarations.entries()) {
             auto &target = stored->second[property];
@@ -556,40 +572,42 @@ std::optional<quint32> ExpressionMapping::expressionToColor(const CssTerm *term)
 
 std::optional<quint32> ExpressionMapping::stringToColor(const QString &text)
 {
-    QString digits = text;
-    const qsizetype hash = digits.indexOf(u'#');
-    if (hash >= 0)
-        digits.remove(hash, 1);
+    const qsizetype hash = text.indexOf(u'#');
+    QVarLengthArray<char16_t, 24> digits;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i != hash)
+            digits.push_back(text[i].unicode());
+    }
+    const auto isHex = [](char16_t c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
     if (digits.size() == 3) {
-        QString doubled;
-        for (QChar c : std::as_const(digits)) {
-            doubled += c;
-            if (isxdigit(c.unicode()) && c.unicode() < 0x80)
-                doubled += c;
+        QVarLengthArray<char16_t, 24> doubled;
+        for (char16_t c : digits) {
+            doubled.push_back(c);
+            if (isHex(c))
+                doubled.push_back(c);
         }
         digits = doubled;
     }
-    if (digits.size() < 7)
-        digits.prepend(QStringLiteral("FF"));
-    if (digits.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qulonglong value = digits.toULongLong(&ok, 16);
-    // toULongLong also takes a sign and surrounding blanks; only digits count.
-    for (QChar c : std::as_const(digits)) {
-        if (c.unicode() >= 0x80 || !isxdigit(c.unicode()))
+    // Fewer than seven digits are an opaque colour.
+    quint64 value = digits.size() < 7 ? 0xFFu : 0u;
+    for (char16_t c : digits) {
+        if (!isHex(c))
             return std::nullopt;
+        if (value >> 60)
+            return std::nullopt;
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = (value << 4) | quint64(digit);
     }
-    if (!ok)
-        return std::nullopt;
     return quint32(value & 0xFFFFFFFFull);
 }
 
 std::optional<quint32> ExpressionMapping::rgbOrRgbaToColor(const QString &arguments)
 {
-    const QStringList parts = functionParts(arguments);
-    std::vector<double> numbers;
-    for (const QString &part : parts) {
+    const FunctionParts split(arguments);
+    QVarLengthArray<double, 8> numbers;
+    for (QStringView part : split.parts) {
         const auto number = parseDouble(part);
         if (!number)
             return std::nullopt;
@@ -603,13 +621,13 @@ std::optional<quint32> ExpressionMapping::rgbOrRgbaToColor(const QString &argume
 
 quint32 ExpressionMapping::hslToRgbToColor(const QString &arguments)
 {
-    const QStringList parts = functionParts(arguments);
-    std::vector<double> values;
+    const FunctionParts split(arguments);
+    QVarLengthArray<double, 8> values;
     bool gap = false;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString &part = parts[i];
+    for (qsizetype i = 0; i < split.parts.size(); ++i) {
+        const QStringView part = split.parts[i];
         if (part.contains(u'%')) {
-            QString bare = part;
+            QString bare = part.toString();
             bare.remove(u'%');
             if (const auto number = parseDouble(bare)) {
                 values.push_back(*number * 0.01);
@@ -654,9 +672,8 @@ quint32 ExpressionMapping::hslToRgbToColor(const QString &arguments)
 
 std::optional<quint32> ExpressionMapping::namedColorToColor(const QString &name)
 {
-    const QString wanted = name.toLower();
     for (const auto &[colorName, hex] : namedColors()) {
-        if (colorName.toLower() == wanted)
+        if (colorName.compare(name, Qt::CaseInsensitive) == 0)
             return stringToColor(hex);
     }
     return std::nullopt;

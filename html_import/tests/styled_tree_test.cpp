@@ -156,3 +156,20 @@ TEST(StyledTree, TagListIsFamiliesInOrder)
 
 } // namespace
 } // namespace html_import
+
+namespace html_import {
+namespace {
+
+TEST(StyledTree, TextAfterAChildElementGetsItsOwnParentsCss)
+{
+    Tree tree(QStringLiteral("<body><p style='color: red'>a<b style='color: blue'>x</b>c</p>"
+                             "<p style='color: red'>d</p><p>e</p></body>"));
+    EXPECT_EQ(at(*tree.body, {0, 0}).style.color, 0xFFFF0000u);
+    EXPECT_EQ(at(*tree.body, {0, 1, 0}).style.color, 0xFF0000FFu);
+    EXPECT_EQ(at(*tree.body, {0, 2}).style.color, 0xFFFF0000u);
+    EXPECT_EQ(at(*tree.body, {1, 0}).style.color, 0xFFFF0000u);
+    EXPECT_FALSE(at(*tree.body, {2, 0}).style.color);
+}
+
+} // namespace
+} // namespace html_import

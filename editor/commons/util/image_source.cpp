@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QUrl>
 
 #include <stdexcept>
 
@@ -22,9 +21,7 @@ constexpr qint64 headerBytes = 64 * 1024;
 
 std::optional<QString> localPathFor(const QString &source, const HtmlOrigin &origin, ImageSourceRefusal &refusal)
 {
-    QString path = source;
-    if (path.startsWith(QLatin1String("file://")))
-        path = QUrl(path).toLocalFile();
+    const QString &path = source;
     if (origin.kind == HtmlOrigin::Kind::user)
         return path;
     if (origin.folder.isEmpty()) {

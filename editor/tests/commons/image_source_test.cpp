@@ -83,8 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"UserLocalImage", false, [](const Folders &f) { return f.paste("pic.png"); },
                     ImageSourceRefusal::none},
-        RefusalCase{"UserFileUrl", false, [](const Folders &f) -> QString { return "file://" + f.paste("pic.png"); },
-                    ImageSourceRefusal::none},
         RefusalCase{"UserTextNamedPng", false, [](const Folders &f) { return f.paste("notes.png"); },
                     ImageSourceRefusal::notAnImage},
         RefusalCase{"UserMissingFile", false, [](const Folders &f) { return f.paste("gone.png"); },
@@ -104,9 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ToolAbsoluteOutside", true, [](const Folders &f) { return f.outside("secret.png"); },
                     ImageSourceRefusal::outsideFolder},
         RefusalCase{"ToolDotDot", true, [](const Folders &) { return QString("../outside/secret.png"); },
-                    ImageSourceRefusal::outsideFolder},
-        RefusalCase{"ToolFileUrlOutside", true,
-                    [](const Folders &f) -> QString { return "file://" + f.outside("secret.png"); },
                     ImageSourceRefusal::outsideFolder},
         RefusalCase{"ToolSymlinkOut", true, [](const Folders &) { return QString("link.png"); },
                     ImageSourceRefusal::outsideFolder},

@@ -10,7 +10,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <vector>
@@ -62,12 +61,12 @@ QByteArray generatePage()
     return html;
 }
 
-// Thread CPU time: the machines are shared, and wall time counts the waits
-// for a core as well.
+// Process CPU time: the machines are shared, and wall time counts the waits
+// for a core as well; the import parses and walks on a worker thread.
 double cpuMs()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -103,11 +102,7 @@ Figures measure(const QByteArray &bytes, const QString &html)
 
         editor::PryxElements elements;
         start = cpuMs();
-        auto task = importPage(html, elements);
-        if (!task.isReady()) {
-            std::fprintf(stderr, "import did not finish without waiting\n");
-            std::exit(1);
-        }
+        QCoro::waitFor(importPage(html, elements));
         importMs.push_back(cpuMs() - start);
         figures.blocks = elements.size();
     }

@@ -1,6 +1,7 @@
 #include "editor/commons/util/html.h"
 
 #include "base/app_paths.h"
+#include "base/background.h"
 #include "base/console.h"
 #include "editor/block/code/code_block.h"
 #include "editor/block/element/html_text.h"
@@ -262,18 +263,34 @@ std::optional<QString> bodyCopyId(const ParsedHtml &parsed)
     return parsed.body ? parsed.body->attribute("copyid") : std::nullopt;
 }
 
-QCoro::Task<PryxElements> walkBody(const ParsedHtml &parsed, ZoltAssetsImporter &assets, HtmlOrigin origin)
+PryxElements groupIntoBlocks(const PryxElements &elements);
+
+using ParsedHtmlPtr = std::shared_ptr<const ParsedHtml>;
+
+// Parsing a large paste takes long enough to stall the window (and the
+// progress dialog over it), so it runs on a worker; the tree is plain data.
+QCoro::Task<ParsedHtmlPtr> parseInBackground(QString html)
 {
-    PryxElements out;
-    if (!parsed.body)
-        co_return out;
+    co_return co_await base::runInBackground([html]() -> ParsedHtmlPtr { return std::make_shared<ParsedHtml>(html); });
+}
+
+// Images are looked up here, on the caller's thread where the asset manager
+// lives, one after another in document order; the walk itself runs on a worker.
+QCoro::Task<PryxElements> walkBody(ParsedHtmlPtr parsed, ZoltAssetsImporter &assets, HtmlOrigin origin,
+                                   bool grouped)
+{
+    if (!parsed->body)
+        co_return PryxElements{};
     std::vector<const StyledElement *> imageNodes;
-    collectImages(*parsed.body, imageNodes);
-    ImageResults images;
+    collectImages(*parsed->body, imageNodes);
+    auto images = std::make_shared<ImageResults>();
     for (const StyledElement *node : imageNodes)
-        images[node] = co_await resolveImage(*node, assets, origin);
-    HtmlWalker(images).walk(*parsed.body, out, PryxElementStyle{});
-    co_return out;
+        (*images)[node] = co_await resolveImage(*node, assets, origin);
+    co_return co_await base::runInBackground([parsed, images, grouped] {
+        PryxElements out;
+        HtmlWalker(*images).walk(*parsed->body, out, PryxElementStyle{});
+        return grouped ? groupIntoBlocks(out) : out;
+    });
 }
 
 PryxElements groupIntoBlocks(const PryxElements &elements)
@@ -317,25 +334,24 @@ ParsedHtml::ParsedHtml(const QString &html, const html_import::Style &rootStyle)
 
 QCoro::Task<std::optional<PryxElements>> parseCopyIdElement(CopyService &service, QString html)
 {
-    const ParsedHtml parsed(html);
-    co_return co_await copyIdElements(service, bodyCopyId(parsed));
+    const ParsedHtmlPtr parsed = co_await parseInBackground(html);
+    co_return co_await copyIdElements(service, bodyCopyId(*parsed));
 }
 
 QCoro::Task<PryxElements> parseHtmlToBlockElement(QString html, ZoltAssetsImporter &assets, HtmlOrigin origin)
 {
-    const ParsedHtml parsed(html);
-    co_return co_await walkBody(parsed, assets, origin);
+    const ParsedHtmlPtr parsed = co_await parseInBackground(html);
+    co_return co_await walkBody(parsed, assets, origin, false);
 }
 
 QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAssetsImporter &assets, QString html,
                                                  HtmlOrigin origin)
 {
     // One parse serves the copy-id check and the walk.
-    const ParsedHtml parsed(html);
-    if (auto own = co_await copyIdElements(service, bodyCopyId(parsed)))
+    const ParsedHtmlPtr parsed = co_await parseInBackground(html);
+    if (auto own = co_await copyIdElements(service, bodyCopyId(*parsed)))
         co_return std::move(*own);
-    const PryxElements elements = co_await walkBody(parsed, assets, origin);
-    co_return groupIntoBlocks(elements);
+    co_return co_await walkBody(parsed, assets, origin, true);
 }
 
 QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyService &service,

@@ -14,9 +14,13 @@ function(tavrio_package target)
   endif()
 endfunction()
 
-# Test and bench code compiles at -O1: less optimiser time than the
-# libraries' -O3, and the tests still run fast.
-set(TAVRIO_TEST_OPTIMIZE -O1)
+# Test code compiles at -O0 and bench code at -O1: the optimiser is most of
+# their compile time, and both mostly call into the libraries' -O3 code.
+set(TAVRIO_TEST_OPTIMIZE -O0)
+set(TAVRIO_BENCH_OPTIMIZE -O1)
+# Sanitised copies are unoptimised too: -O1 doubled their compile time, and
+# they are a third of the whole build.
+set(TAVRIO_SANITIZE_OPTIMIZE -O0)
 set(TAVRIO_TEST_PCH_HEADERS
   <QtCore/QtCore> <gtest/gtest.h> <gmock/gmock.h> <qcoro/qcorotask.h> <nlohmann/json.hpp>)
 
@@ -99,8 +103,8 @@ function(tavrio_add_widgets_include_check)
 endfunction()
 
 # AddressSanitizer and UBSan copies of packages and test binaries, so memory
-# and lifetime faults in coroutine code fail CI. Sanitised code is built at
-# -O1; copies link the sanitised copies of their packages where one exists.
+# and lifetime faults in coroutine code fail CI. Copies link the sanitised
+# copies of their packages where one exists.
 # No function-type check: clang 14 cannot emit it for some coroutine code
 # ("Cannot represent a difference across sections").
 set(TAVRIO_SANITIZE_FLAGS
@@ -135,7 +139,7 @@ function(_tavrio_asan_links copy original)
   if(definitions)
     target_compile_definitions(${copy} PRIVATE ${definitions})
   endif()
-  target_compile_options(${copy} PRIVATE ${TAVRIO_SANITIZE_FLAGS} -O1)
+  target_compile_options(${copy} PRIVATE ${TAVRIO_SANITIZE_FLAGS} ${TAVRIO_SANITIZE_OPTIMIZE})
   target_link_options(${copy} PUBLIC -fsanitize=address,undefined)
   target_link_libraries(${copy} PUBLIC ${mapped})
 endfunction()

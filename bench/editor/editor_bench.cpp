@@ -1,13 +1,23 @@
 // Lays out and paints the final text of the automerge-paper trace, one block
 // per paragraph, and relays out one block after a keystroke; QTextDocument
-// lays out the same text in the same run for comparison.
-// Usage: editor_bench [trace folder]
+// lays out the same text in the same run for comparison. Then replays the
+// whole trace as keystrokes through the editor controller, with a layout
+// after each as the surface does, against the bare shared-text replay.
+// Usage: editor_bench [trace folder] [--replay-only [keystrokes]]
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
+#include "editor/crdt/doc_utils.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/rich_clipboard.h"
+
+#include "crdt/types/y_text.h"
+#include "crdt/utils/y_doc.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -20,6 +30,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -54,6 +65,165 @@ double ms(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The thread's own CPU time: on a loaded machine wall time also counts the
+// slices other processes got.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+struct Patch
+{
+    qint64 position;
+    qint64 deleted;
+    QString inserted;
+};
+
+void report(const char *name, const std::vector<double> &times)
+{
+    double total = 0;
+    for (double t : times)
+        total += t;
+    std::printf("  %-30s median %7.4f ms  p99 %7.4f ms  max %8.3f ms  total %9.1f ms\n", name, median(times),
+                percentile(times, 0.99), percentile(times, 1.0), total);
+}
+
+// Every keystroke of the trace through the controller into a document of
+// paragraphs ("\n" is Enter, a deleted line end is Delete at the end of its
+// line), the surface's layout after each.
+void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
+{
+    auto doc = editor::jsonToYDoc(QStringLiteral("[]"));
+    editor::CopyService copies;
+    editor::MemoryClipboard clipboard;
+    editor::YsEditController controller(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20), {}, &clipboard);
+    controller.isShiftPressed = [] { return false; };
+    editor::EditSurface surface;
+    surface.resize(viewWidth, viewHeight);
+    surface.setController(&controller);
+    const QSizeF view(viewWidth, viewHeight);
+    controller.onLayoutBuild(view);
+    controller.flushFrame();
+
+    std::vector<qint64> lengths{0};
+    const auto locate = [&](qint64 position) {
+        size_t b = 0;
+        while (b + 1 < lengths.size() && position > lengths[b]) {
+            position -= lengths[b] + 1;
+            ++b;
+        }
+        return std::make_pair(b, position);
+    };
+    const auto moveCaret = [&](size_t b, qint64 o) {
+        const auto &caret = controller.cursor.cursorPosition();
+        if (caret && caret->blockIndex == int(b) && caret->textPosition && caret->textPosition->offset == o)
+            return;
+        auto &block = *controller.manager.blocks[b];
+        auto p = block.getCursorPosition(editor::TextPosition{o});
+        p.blockIndex = int(b);
+        controller.updateCursor(p, true, true);
+    };
+
+    std::vector<double> times, layoutTimes, cpuTimes;
+    cpuTimes.reserve(patches.size());
+    times.reserve(patches.size());
+    layoutTimes.reserve(patches.size());
+    std::vector<std::pair<double, qint64>> slowest;
+    QElapsedTimer t;
+    QElapsedTimer tl;
+    for (const Patch &patch : patches) {
+        t.restart();
+        const double cpuStart = cpuMs();
+        for (qint64 d = 0; d < patch.deleted; ++d) {
+            const auto [b, o] = locate(patch.position);
+            moveCaret(b, o);
+            controller.deleteInput(false);
+            if (o == lengths[b]) {
+                lengths[b] += lengths[b + 1];
+                lengths.erase(lengths.begin() + long(b) + 1);
+            } else {
+                --lengths[b];
+            }
+        }
+        qint64 position = patch.position;
+        for (const QChar c : patch.inserted) {
+            const auto [b, o] = locate(position);
+            moveCaret(b, o);
+            if (c == QLatin1Char('\n')) {
+                controller.enter();
+                lengths.insert(lengths.begin() + long(b) + 1, lengths[b] - o);
+                lengths[b] = o;
+            } else {
+                controller.onInputText(editor::TextEditingValue{QString(c), {}, std::nullopt});
+                ++lengths[b];
+            }
+            ++position;
+        }
+        tl.restart();
+        controller.onLayoutBuild(view);
+        controller.flushFrame();
+        // The turn of the event loop the surface would get.
+        QCoreApplication::sendPostedEvents();
+        layoutTimes.push_back(ms(tl));
+        times.push_back(ms(t));
+        cpuTimes.push_back(cpuMs() - cpuStart);
+        if (times.back() > 8)
+            slowest.emplace_back(times.back(), lengths[locate(std::min<qint64>(patch.position, position)).first]);
+    }
+
+    QStringList lines;
+    for (const auto &element : editor::yDocToPryxElements(*doc))
+        lines << element->getText();
+    const bool same = lines.join(QLatin1Char('\n')) == endContent;
+    std::printf("controller replay: %zu keystrokes, %zu paragraphs, result %s\n", patches.size(), lengths.size(),
+                same ? "equals endContent" : "DIFFERS from endContent");
+
+    crdt::YDoc bare;
+    auto text = bare.get<crdt::YText>(QStringLiteral("text"), [] { return std::make_shared<crdt::YText>(); });
+    // Per patch only wall time: a CPU-clock read costs more than a patch.
+    std::vector<double> bareTimes;
+    bareTimes.reserve(patches.size());
+    const double bareCpuStart = cpuMs();
+    for (const Patch &patch : patches) {
+        t.restart();
+        if (patch.deleted > 0)
+            text->remove(patch.position, patch.deleted);
+        if (!patch.inserted.isEmpty())
+            text->insert(patch.position, patch.inserted);
+        bareTimes.push_back(ms(t));
+    }
+    const double bareCpuTotal = cpuMs() - bareCpuStart;
+    report("controller keystroke (wall)", times);
+    report("  of which layout (wall)", layoutTimes);
+    report("controller keystroke (CPU)", cpuTimes);
+    std::sort(slowest.begin(), slowest.end());
+    std::printf("  keystrokes over 8 ms: %zu", slowest.size());
+    if (!slowest.empty())
+        std::printf(" (slowest %.1f ms in a paragraph of %lld chars)", slowest.back().first, slowest.back().second);
+    std::printf("\n");
+    report("bare YText patch (wall)", bareTimes);
+    std::printf("  bare YText patches: CPU total %.1f ms\n", bareCpuTotal);
+    double a = 0, b = 0;
+    for (double v : times)
+        a += v;
+    for (double v : bareTimes)
+        b += v;
+    std::printf("  ratio controller / YText (wall): total %.1fx, median %.1fx, p99 %.1fx\n", a / b,
+                median(times) / median(bareTimes), percentile(times, 0.99) / percentile(bareTimes, 0.99));
+    double ca = 0;
+    for (double v : cpuTimes)
+        ca += v;
+    std::printf("  ratio controller / YText (CPU):  total %.1fx\n", ca / bareCpuTotal);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,7 +236,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read automerge-paper.json.gz in %s\n", qPrintable(folder));
         return 1;
     }
-    const QString text = QString::fromStdString(nlohmann::json::parse(raw).at("endContent").get<std::string>());
+    const auto trace = nlohmann::json::parse(raw);
+    const QString text = QString::fromStdString(trace.at("endContent").get<std::string>());
+    std::vector<Patch> patches;
+    for (const auto &txn : trace.at("txns"))
+        for (const auto &p : txn.at("patches"))
+            patches.push_back(Patch{p.at(0).get<qint64>(), p.at(1).get<qint64>(),
+                                    QString::fromStdString(p.at(2).get<std::string>())});
+    if (argc > 3)
+        patches.resize(std::min(patches.size(), size_t(QByteArray(argv[3]).toLongLong())));
+    if (argc > 2 && QByteArray(argv[2]) == "--replay-only") {
+        replayTrace(patches, text);
+        return 0;
+    }
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     std::printf("text: %lld chars, %lld paragraphs\n", qint64(text.size()), qint64(paragraphs.size()));
 
@@ -128,5 +310,6 @@ int main(int argc, char **argv)
     std::printf("  blocks: keystroke relayout   %9.3f ms\n", median(keystroke));
     std::printf("  QTextDocument: full layout   %9.2f ms\n", median(docLayout));
     std::printf("  QTextDocument: keystroke     %9.3f ms\n", median(docKeystroke));
+    replayTrace(patches, text);
     return 0;
 }

@@ -55,7 +55,9 @@ int BlockManager::indexOfBlock(double y) const
     if (blocks.empty() || y <= blocks.front()->top)
         return 0;
     const int last = int(blocks.size()) - 1;
-    if (y >= blocks.back()->top || y >= height())
+    // The stack's bottom from the last block: summing every height here made
+    // each lookup walk the whole document.
+    if (y >= blocks.back()->top || y >= blocks.back()->top + blocks.back()->height())
         return last;
     int lo = 0;
     int hi = last;

@@ -44,6 +44,8 @@ public:
     virtual void requestRepaint() {}
     // Moves the caret without echoing it to the input method.
     virtual void updateCursor(const CursorPosition &) {}
+    // Focuses the editor once the next frame is laid out.
+    virtual void focusAfterFrame() {}
     virtual void onUpdateImageSize(ZoltBlock &, double /*width*/, double /*height*/) {}
     // Edits that go through the document rather than the block.
     virtual void updateCodeLanguage(ZoltBlock &, const QString & /*language*/) {}
@@ -114,6 +116,8 @@ public:
     virtual bool toUp() { return false; }
     virtual bool toDown() { return false; }
     virtual bool selectAll() { return false; }
+    // Select-all selects this block first, the document on a second ask.
+    virtual bool selectsWithinBlock() const { return false; }
 
     const std::vector<ZoltBlockPtr> &blocks() const;
     const EditTheme &theme() const;

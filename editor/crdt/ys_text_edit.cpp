@@ -80,13 +80,7 @@ void insertRun(crdt::YText &target, qint64 at, const crdt::Delta &run)
 // target not yet in the document, whose length does not grow until then.
 qint64 copyRuns(crdt::YText &target, qint64 at, crdt::YText &source)
 {
-    for (const auto &run : source.toDelta()) {
-        if (run.op != crdt::Delta::Op::Insert)
-            continue;
-        insertRun(target, at, run);
-        at += run.insert.isString() ? run.insert.toString().size() : 1;
-    }
-    return at;
+    return at + YsTextEdit::insertDelta(target, at, source.toDelta());
 }
 
 enum class DeleteFlag { skip, clearBlock, ok };
@@ -187,6 +181,38 @@ qint64 YsTextEdit::blockLength(const crdt::YMap &map)
     return 0;
 }
 
+std::vector<crdt::Delta> YsTextEdit::tailDelta(crdt::YText &text, qint64 offset)
+{
+    std::vector<crdt::Delta> out;
+    qint64 position = 0;
+    for (const auto &run : text.toDelta()) {
+        if (run.op != crdt::Delta::Op::Insert)
+            continue;
+        const qint64 length = run.insert.isString() ? run.insert.toString().size() : 1;
+        const qint64 end = position + length;
+        if (end > offset) {
+            crdt::Delta part = run;
+            if (run.insert.isString() && position < offset)
+                part.insert = run.insert.toString().mid(offset - position);
+            out.push_back(std::move(part));
+        }
+        position = end;
+    }
+    return out;
+}
+
+qint64 YsTextEdit::insertDelta(crdt::YText &target, qint64 at, const std::vector<crdt::Delta> &runs)
+{
+    const qint64 from = at;
+    for (const auto &run : runs) {
+        if (run.op != crdt::Delta::Op::Insert)
+            continue;
+        insertRun(target, at, run);
+        at += run.insert.isString() ? run.insert.toString().size() : 1;
+    }
+    return at - from;
+}
+
 std::shared_ptr<crdt::YMap> YsTextEdit::split(const crdt::YMap &map, qint64 offset)
 {
     const auto text = textOf(map);
@@ -198,22 +224,7 @@ std::shared_ptr<crdt::YMap> YsTextEdit::split(const crdt::YMap &map, qint64 offs
             tail->set(key, value);
     }
     auto tailText = YsText::createYText();
-    qint64 position = 0;
-    qint64 written = 0;
-    for (const auto &run : text->toDelta()) {
-        if (run.op != crdt::Delta::Op::Insert)
-            continue;
-        const qint64 length = run.insert.isString() ? run.insert.toString().size() : 1;
-        const qint64 end = position + length;
-        if (end > offset) {
-            crdt::Delta part = run;
-            if (run.insert.isString() && position < offset)
-                part.insert = run.insert.toString().mid(offset - position);
-            insertRun(*tailText, written, part);
-            written += part.insert.isString() ? part.insert.toString().size() : 1;
-        }
-        position = end;
-    }
+    insertDelta(*tailText, 0, tailDelta(*text, offset));
     tail->set(textKey, tailText);
     return tail;
 }

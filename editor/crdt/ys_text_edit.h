@@ -6,6 +6,10 @@
 
 #include "editor/crdt/ys_cursor.h"
 
+#include "crdt/types/delta.h"
+
+#include <vector>
+
 namespace crdt {
 class YMap;
 class YText;
@@ -38,6 +42,11 @@ struct YsTextEdit
     // Appends the runs of the source text; returns the units appended.
     static qint64 appendRuns(crdt::YText &target, crdt::YText &source);
     static bool clearEmptyStyle(YsTree &tree, qint64 index, const QString &mode);
+    // Inserts the runs at `at` and answers the units inserted; also into a
+    // text not yet in the document.
+    static qint64 insertDelta(crdt::YText &target, qint64 at, const std::vector<crdt::Delta> &runs);
+    // The runs from offset on, a run that straddles it cut there.
+    static std::vector<crdt::Delta> tailDelta(crdt::YText &text, qint64 offset);
 };
 
 } // namespace editor

@@ -42,6 +42,12 @@ std::shared_ptr<crdt::YMap> YsTree::blockMap(qint64 index) const
 {
     if (index < 0 || index >= rootArray().length)
         return nullptr;
+    // The block list mirrors the array until a change of the array itself;
+    // reading the array walks it from the start.
+    if (!_blocksStale && qint64(blocks.size()) == rootArray().length) {
+        if (auto own = std::dynamic_pointer_cast<crdt::YMap>(blocks[size_t(index)]->map->shared_from_this()))
+            return own;
+    }
     return rootArray().get(index).as<crdt::YMap>();
 }
 
@@ -86,12 +92,15 @@ void YsTree::buildBlocks()
         }
         blocks = std::move(list);
     });
+    _blocksStale = false;
     std::vector<ZoltBlockPtr> zolt;
     zolt.reserve(blocks.size());
     for (const auto &b : blocks)
         zolt.push_back(b->block);
     _host.blockManager().setBlocks(std::move(zolt));
     _host.requestRepaint();
+    if (onBlocksBuilt)
+        onBlocksBuilt();
 }
 
 void YsTree::transact(crdt::FunctionRef<void(crdt::Transaction &)> action)
@@ -175,6 +184,7 @@ void YsTree::updateChangeCursor(const std::vector<std::shared_ptr<crdt::YEvent>>
 void YsTree::replaceYsBlock(qint64 index, qint64 count, const std::vector<std::shared_ptr<crdt::YMap>> &maps)
 {
     auto &root = rootArray();
+    _blocksStale = true;
     transact([&](crdt::Transaction &) {
         if (count > 0)
             root.remove(index, count);
@@ -184,6 +194,7 @@ void YsTree::replaceYsBlock(qint64 index, qint64 count, const std::vector<std::s
 
 void YsTree::insertYsBlocks(qint64 index, const std::vector<std::shared_ptr<crdt::YMap>> &maps)
 {
+    _blocksStale = true;
     crdt::AnyList values;
     for (const auto &m : maps)
         values.push_back(crdt::Any(m));
@@ -193,6 +204,7 @@ void YsTree::insertYsBlocks(qint64 index, const std::vector<std::shared_ptr<crdt
 
 void YsTree::deleteYsBlocks(qint64 index)
 {
+    _blocksStale = true;
     rootArray().remove(index, 1);
 }
 
@@ -231,8 +243,10 @@ void YsTree::applyCursorToEditor()
         _host.cursorState().setCursorPosition(std::nullopt);
         return;
     }
-    if (const auto position = getEditCursorPosition(cursor))
+    if (const auto position = getEditCursorPosition(cursor)) {
         _host.updateCursor(*position);
+        _host.focusAfterFrame();
+    }
 }
 
 void YsTree::applySelectionToEditor()

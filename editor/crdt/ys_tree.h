@@ -88,6 +88,8 @@ public:
     SelectState *selectState = nullptr;
     // Called after a block map changed (the view refreshes its caret).
     std::function<void()> onBlockUpdated;
+    // Called after the block list was rebuilt (the view lays out again).
+    std::function<void()> onBlocksBuilt;
 
 private:
     void updateChangeCursor(const std::vector<std::shared_ptr<crdt::YEvent>> &events);
@@ -99,6 +101,8 @@ private:
     std::shared_ptr<crdt::YArray> _root;
     std::unique_ptr<crdt::UndoManager> _undo;
     bool _initialised = false;
+    // The array changed since the block list was last rebuilt.
+    bool _blocksStale = true;
     qint64 _buildCounter = 0;
 };
 

@@ -1,24 +1,24 @@
 #include "editor/utils/copy_utils.h"
 
 #include "editor/block/block_manager.h"
+#include "editor/block/element/pryx_text_element.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/commons/util/uuid_utils.h"
+#include "editor/edit_controller.h"
 #include "editor/state/select_state.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 
 namespace editor {
 
 namespace {
 
-using ElementText = QString (*)(const PryxElement &);
-
-QString markdownOf(const PryxElement &element) { return element.getMarkDown(); }
-QString textOf(const PryxElement &element) { return element.getText(); }
-
-// The selection walk: the head block's tail, the middle blocks whole, the
-// last block's head, joined by `joiner`. None without a selection.
-std::optional<QString> walkSelection(const SelectState &selection, const BlockManager &blocks, ElementText form,
-                                     const QString &joiner)
+// The selection's elements: the head block's tail, the middle blocks whole,
+// the last block's head. None without a selection.
+std::optional<PryxElements> selectedElements(const SelectState &selection, const BlockManager &blocks)
 {
     if (!selection.hasSelect())
         return std::nullopt;
@@ -29,31 +29,72 @@ std::optional<QString> walkSelection(const SelectState &selection, const BlockMa
     ZoltBlock &first = *start->block;
     ZoltBlock &last = *end->block;
     if (first == last)
-        return form(*first.copyElement(*start->textPosition, *end->textPosition));
-    QString out = form(*first.copyElement(*start->textPosition, TextPosition{first.length()}));
+        return PryxElements{first.copyElement(*start->textPosition, *end->textPosition)};
+    PryxElements out{first.copyElement(*start->textPosition, TextPosition{first.length()})};
     const int from = blocks.indexOfBlockByBlock(first);
     const int to = blocks.indexOfBlockByBlock(last);
     for (int i = from + 1; i < to; ++i)
-        out += joiner + form(*blocks.blocks[size_t(i)]->element());
-    out += joiner + form(*last.copyElement(TextPosition{0}, *end->textPosition));
+        out.push_back(blocks.blocks[size_t(i)]->element());
+    out.push_back(last.copyElement(TextPosition{0}, *end->textPosition));
     return out;
+}
+
+QString textOf(const PryxElement &element) { return element.getText(); }
+QString markdownOf(const PryxElement &element) { return element.getMarkDown(); }
+
+QString joined(const PryxElements &elements, QString (*form)(const PryxElement &), const QString &joiner)
+{
+    QStringList parts;
+    for (const PryxElementPtr &element : elements)
+        parts << form(*element);
+    return parts.join(joiner);
 }
 
 } // namespace
 
-QCoro::Task<void> CopyUtils::copySelectMarkdown(const SelectState &selection, const BlockManager &blocks)
+QString CopyUtils::htmlHead()
 {
-    if (const auto text = walkSelection(selection, blocks, markdownOf, QStringLiteral("\n\n")))
-        co_await writeClipboardText(*text);
+    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"></meta></head>");
 }
 
-QCoro::Task<void> CopyUtils::copySelectText(const SelectState &selection, const BlockManager &blocks)
+QString CopyUtils::bodyStart(const QString &copyId)
 {
-    if (const auto text = walkSelection(selection, blocks, textOf, QStringLiteral("\n")))
-        co_await writeClipboardText(*text);
+    return QStringLiteral("<body copyid='") + copyId + QStringLiteral("'>");
 }
 
-QCoro::Task<void> CopyUtils::copyAll(const BlockManager &blocks, CopyService &service, bool copyText)
+QCoro::Task<void> CopyUtils::copySelect(ZoltEditController &controller)
+{
+    auto elements = selectedElements(controller.selectState, controller.blockManager());
+    if (!elements)
+        co_return;
+    CopyService &service = controller.copyService ? *controller.copyService : CopyService::instance();
+    EditorClipboard *clipboard = controller.clipboard;
+    const QString id = UuidUtils::v1();
+    QString html = htmlHead() + bodyStart(id);
+    for (const PryxElementPtr &element : *elements)
+        html += element->getHtml();
+    html += htmlEnd();
+    const QString text = joined(*elements, textOf, QStringLiteral("\n"));
+    co_await service.saveCopyCache(std::move(*elements), id);
+    co_await writeClipboardItem(html, text, clipboard);
+}
+
+QCoro::Task<void> CopyUtils::copySelectMarkdown(const SelectState &selection, const BlockManager &blocks,
+                                                EditorClipboard *clipboard)
+{
+    if (const auto elements = selectedElements(selection, blocks))
+        co_await writeClipboardText(joined(*elements, markdownOf, QStringLiteral("\n\n")), clipboard);
+}
+
+QCoro::Task<void> CopyUtils::copySelectText(const SelectState &selection, const BlockManager &blocks,
+                                            EditorClipboard *clipboard)
+{
+    if (const auto elements = selectedElements(selection, blocks))
+        co_await writeClipboardText(joined(*elements, textOf, QStringLiteral("\n")), clipboard);
+}
+
+QCoro::Task<void> CopyUtils::copyAll(const BlockManager &blocks, CopyService &service, bool copyText,
+                                     EditorClipboard *clipboard)
 {
     const QString id = UuidUtils::v1();
     QString html = CopyService::clipboardHeader() + id + QStringLiteral("'>");
@@ -67,11 +108,37 @@ QCoro::Task<void> CopyUtils::copyAll(const BlockManager &blocks, CopyService &se
         text += u'\n' + element->getText();
     }
     co_await service.saveCopyCache(std::move(elements), id);
-    html += QStringLiteral("</body></html>");
+    html += htmlEnd();
     if (copyText)
-        co_await writeClipboardText(text);
+        co_await writeClipboardText(text, clipboard);
     else
-        co_await writeClipboardItem(html, text);
+        co_await writeClipboardItem(html, text, clipboard);
+}
+
+std::vector<PryxElementPtr> parseMarkdown(const QString &markdown)
+{
+    QTextDocument doc;
+    doc.setMarkdown(markdown);
+    std::vector<PryxElementPtr> out;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        TextElementInit init;
+        init.text = block.text();
+        init.level = block.blockFormat().headingLevel();
+        if (const QTextList *list = block.textList()) {
+            const auto style = list->format().style();
+            const bool numbered = style == QTextListFormat::ListDecimal || style == QTextListFormat::ListLowerAlpha
+                || style == QTextListFormat::ListUpperAlpha || style == QTextListFormat::ListLowerRoman
+                || style == QTextListFormat::ListUpperRoman;
+            init.itemType = numbered ? QStringLiteral("oli") : QStringLiteral("li");
+            if (list->format().indent() > 1)
+                init.indent = list->format().indent() - 1;
+        }
+        if (block.blockFormat().hasProperty(QTextFormat::BlockQuoteLevel)
+            && block.blockFormat().intProperty(QTextFormat::BlockQuoteLevel) > 0)
+            init.type = QStringLiteral("quote");
+        out.push_back(PryxTextElement::make(init));
+    }
+    return out;
 }
 
 } // namespace editor

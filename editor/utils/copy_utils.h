@@ -1,24 +1,47 @@
 #pragma once
 
+#include "editor/block/zolt_block.h"
+
+#include <QString>
+
 #include <qcoro/qcorotask.h>
+
+#include <vector>
 
 namespace editor {
 
 class BlockManager;
 class CopyService;
+class EditorClipboard;
 class SelectState;
+class ZoltEditController;
 
-// The editor's copies besides the plain selection copy. They read only the
-// selection and the blocks, so any editor (or a test surface) can hand them in.
+// The editor's copies. Each writes `clipboard` when one is given, else the
+// system clipboard.
 struct CopyUtils
 {
+    static QString htmlHead();
+    static QString bodyStart(const QString &copyId);
+    static QString htmlEnd() { return QStringLiteral("</body></html>"); }
+
+    // The controller's selection as elements under a new copy id, through
+    // the controller's copy service and clipboard; nothing without a
+    // selection. The elements are taken before the first suspension, so a
+    // caller may edit the document right after starting it.
+    static QCoro::Task<void> copySelect(ZoltEditController &controller);
     // The selection as Markdown, plain text only; nothing without a selection.
-    static QCoro::Task<void> copySelectMarkdown(const SelectState &selection, const BlockManager &blocks);
+    static QCoro::Task<void> copySelectMarkdown(const SelectState &selection, const BlockManager &blocks,
+                                                EditorClipboard *clipboard = nullptr);
     // The selection as plain text; nothing without a selection.
-    static QCoro::Task<void> copySelectText(const SelectState &selection, const BlockManager &blocks);
+    static QCoro::Task<void> copySelectText(const SelectState &selection, const BlockManager &blocks,
+                                            EditorClipboard *clipboard = nullptr);
     // The whole document as our own clipboard item (plain text only when
     // `copyText`), under a new copy id with the copy cache rewritten.
-    static QCoro::Task<void> copyAll(const BlockManager &blocks, CopyService &service, bool copyText = false);
+    static QCoro::Task<void> copyAll(const BlockManager &blocks, CopyService &service, bool copyText = false,
+                                     EditorClipboard *clipboard = nullptr);
 };
+
+// One element per paragraph of the Markdown text, headings and lists kept.
+std::vector<PryxElementPtr> parseMarkdown(const QString &markdown);
 
 } // namespace editor

@@ -7,9 +7,45 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace editor {
+
+class ZoltEditController;
+
+// Remembers the window's insets (the on-screen keyboard) and asks whether a
+// change is worth a rebuild; the mobile toolbar asks about the bottom only.
+class ViewInsetsObserver final
+{
+public:
+    explicit ViewInsetsObserver(std::function<bool(const QMarginsF &, const QMarginsF &)> shouldRebuild)
+        : _shouldRebuild(std::move(shouldRebuild))
+    {}
+    static bool bottomChanged(const QMarginsF &old, const QMarginsF &now) { return old.bottom() != now.bottom(); }
+
+    void onDependencyChanged(const QMarginsF &insets) { lastInsets = insets; }
+    // True when the view rebuilds for the new insets.
+    bool onMetricsChanged(const QMarginsF &insets)
+    {
+        if (!_shouldRebuild(lastInsets.value_or(insets), insets))
+            return false;
+        lastInsets = insets;
+        return true;
+    }
+    std::optional<QMarginsF> lastInsets;
+
+private:
+    std::function<bool(const QMarginsF &, const QMarginsF &)> _shouldRebuild;
+};
+
+// User scrolling stops while a selection handle is dragged.
+struct EditScrollPhysics
+{
+    const ZoltEditController &controller;
+    bool shouldAcceptUserOffset() const;
+    double applyUserOffset(double offset) const { return shouldAcceptUserOffset() ? offset : 0; }
+};
 
 // The one widget that shows a document: the blocks lay out and paint into
 // it, with the quote bands behind them, the selection and the caret on top.
@@ -17,6 +53,7 @@ class EditSurface : public QWidget, public BlockHost
 {
 public:
     explicit EditSurface(QWidget *parent = nullptr);
+    ~EditSurface() override;
 
     BlockManager manager;
     CursorState cursor;
@@ -25,6 +62,13 @@ public:
     double scroll = 0;
     std::optional<EditTheme> ownTheme;
     ZoltAssetsFileManager *assets = nullptr;
+
+    // Shows the controller's document; the previous controller is detached
+    // first. Without a controller the surface shows its own blocks.
+    void setController(ZoltEditController *controller);
+    ZoltEditController *controller() const { return _controller; }
+    // Shown while the document has no blocks; empty shows nothing.
+    std::optional<QString> placeholder;
 
     void setElements(const std::vector<PryxElementPtr> &elements);
     // Lays out the blocks the viewport needs, as every paint does.
@@ -51,7 +95,10 @@ protected:
 private:
     QSizeF layoutSize() const;
     // Tells each visible block which part of it the selection covers.
-    void markSelection();
+    static void markSelection(const BlockManager &blocks, const SelectState &select);
+    void paintController(QPainter &painter);
+
+    ZoltEditController *_controller = nullptr;
 };
 
 } // namespace editor

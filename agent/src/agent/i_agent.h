@@ -75,6 +75,12 @@ public:
     virtual std::optional<AgentConfirmRequest> getPendingConfirmRequest() const = 0;
     virtual QCoro::Task<void> respondToConfirm(QString requestId, QString selectedOption) = 0;
 
+    // Skills and MCP servers of the employee.
+    virtual QCoro::Task<void> setSkills(QList<base::Json> skills) = 0;
+    virtual QList<base::Json> getSkillsConfig() const = 0;
+    virtual QList<base::Json> getMcpConfigs() const = 0;
+    virtual QCoro::Task<void> setMcpConfigs(QList<base::Json> configs) = 0;
+
     // File operations of the file tools.
     virtual QCoro::Task<QList<base::Json>> getFileOperations(int limit = 50, int offset = 0) = 0;
     virtual QCoro::Task<QList<base::Json>> getFileOperationsByMessage(QString messageId) = 0;

@@ -24,7 +24,13 @@ struct AgentStateSnapshot
     std::optional<AgentRetryProgress> retryProgress;
     base::DateTime timestamp = base::DateTime::now();
 
+    static AgentStateSnapshot idle() { return {}; }
+
     base::Json toMap() const;
+    // Unknown or absent status reads as idle; a retryProgress that is not a map
+    // is ignored. Throws TypeError for other entries of the wrong kind and
+    // FormatError for an unreadable timestamp.
+    static AgentStateSnapshot fromMap(const base::Json &map);
 };
 
 } // namespace agent

@@ -21,6 +21,7 @@
 #include "agent/tests/core/core_test_support.h"
 #include "agent/tests/core/gated_chat_client.h"
 
+#include "base/error.h"
 #include "base/testing/wait.h"
 
 #include <gtest/gtest.h>
@@ -382,7 +383,12 @@ TEST_F(AgentToolWiringTest, FileMessageIsStoredHashedAndAnnounced)
 
     events.clear();
     const QString missing = dir.filePath(QStringLiteral("gone.txt"));
-    EXPECT_THROW(base::test::wait(send->sendFileMessage(missing, std::nullopt)), std::exception);
+    try {
+        base::test::wait(send->sendFileMessage(missing, std::nullopt));
+        ADD_FAILURE() << "a missing file was sent";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("文件不存在: ") + missing);
+    }
     EXPECT_TRUE(events.isEmpty());
 }
 

@@ -10,6 +10,7 @@ namespace editor {
 class CodeBlock final : public ZoltBlock
 {
 public:
+    bool selectsWithinBlock() const override { return true; }
     static constexpr double paddingLeft = 10;
     static constexpr double paddingTop = 30;
     static constexpr double paddingRight = 10;

@@ -170,7 +170,7 @@ void TextBlock::layout(const QSizeF &size)
     QColor color = theme().textColor;
     if (isQuote())
         color.setAlphaF(0.8f);
-    if (_lastColor == theme().textColor && !needLayout && size.width() == blockWidth)
+    if (_lastColor == color && !needLayout && size.width() == blockWidth)
         return;
     needLayout = false;
     blockWidth = size.width();

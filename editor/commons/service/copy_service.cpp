@@ -4,6 +4,7 @@
 #include "base/json_util.h"
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/commons/util/uuid_utils.h"
+#include "editor/utils/copy_utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,10 +36,15 @@ void CopyService::resetForTesting()
 
 QString CopyService::clipboardHeader()
 {
-    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"></meta></head><body copyid='");
+    return CopyUtils::htmlHead() + QStringLiteral("<body copyid='");
 }
 
-QCoro::Task<void> CopyService::copyPryxElements(PryxElements elements)
+QString CopyService::cacheFilePath()
+{
+    return base::documentsDir() + u'/' + cacheFileName();
+}
+
+QCoro::Task<void> CopyService::copyPryxElements(PryxElements elements, EditorClipboard *clipboard)
 {
     const QString id = UuidUtils::v1();
     QString html = clipboardHeader() + id + QStringLiteral("'>\n");
@@ -50,7 +56,7 @@ QCoro::Task<void> CopyService::copyPryxElements(PryxElements elements)
         html += element->getHtml() + u'\n';
     }
     html += QStringLiteral("</body>\n");
-    co_await writeClipboardItem(html, text);
+    co_await writeClipboardItem(html, text, clipboard);
 }
 
 QCoro::Task<void> CopyService::saveCopyCache(PryxElements elements, std::optional<QString> id)

@@ -12,6 +12,8 @@
 
 namespace editor {
 
+class EditorClipboard;
+
 using PryxElements = std::vector<PryxElementPtr>;
 
 // A copy cache file that cannot be written or read back.
@@ -35,6 +37,8 @@ public:
     static void resetForTesting();
 
     static QString cacheFileName() { return QStringLiteral("copyCache"); }
+    // The cache file in the documents folder (under TAVRIO_HOME when set).
+    static QString cacheFilePath();
     // "<!DOCTYPE html>…<body copyid='": the copy id and "'>" follow.
     static QString clipboardHeader();
 
@@ -42,7 +46,8 @@ public:
     // The copied elements themselves; pastes take fresh copies of them.
     std::optional<PryxElements> copyElements;
 
-    QCoro::Task<void> copyPryxElements(PryxElements elements);
+    // Writes `clipboard`, the system clipboard when none is given.
+    QCoro::Task<void> copyPryxElements(PryxElements elements, EditorClipboard *clipboard = nullptr);
     QCoro::Task<void> saveCopyCache(PryxElements elements, std::optional<QString> id = std::nullopt);
     QCoro::Task<void> readCopyCache(QString folder);
     std::optional<PryxElements> cloneCopyElements() const;

@@ -354,10 +354,8 @@ QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAsset
     co_return co_await walkBody(parsed, assets, origin, true);
 }
 
-QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyService &service,
-                                                      ZoltAssetsImporter &assets, QString html, HtmlOrigin origin)
+std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElements &elements)
 {
-    const PryxElements elements = co_await parseHtmlBlockElements(service, assets, html, origin);
     std::vector<ZoltBlockPtr> blocks;
     for (const PryxElementPtr &element : elements) {
         if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
@@ -375,7 +373,14 @@ QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyServi
         }
         // Tables have no block kind in the editor yet; lines and splits give none.
     }
-    co_return blocks;
+    return blocks;
+}
+
+QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyService &service,
+                                                      ZoltAssetsImporter &assets, QString html, HtmlOrigin origin)
+{
+    const PryxElements elements = co_await parseHtmlBlockElements(service, assets, html, origin);
+    co_return pastedElementBlocks(host, elements);
 }
 
 QString htmlSerializeEscape(const QString &text)

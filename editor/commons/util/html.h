@@ -55,6 +55,10 @@ QCoro::Task<PryxElements> parseHtmlToBlockElement(QString html, ZoltAssetsImport
 QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAssetsImporter &assets, QString html,
                                                  HtmlOrigin origin = HtmlOrigin::user());
 
+// The block of each pasted element, owned by `host`: titles as title blocks
+// of height 50, runs as text blocks, images and code as theirs.
+std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElements &elements);
+
 // The blocks of parseHtmlBlockElements, owned by `host`.
 QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyService &service,
                                                       ZoltAssetsImporter &assets, QString html,

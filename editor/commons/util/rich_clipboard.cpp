@@ -10,7 +10,7 @@ namespace editor {
 
 namespace {
 
-QClipboard &clipboard()
+QClipboard &systemClipboard()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -18,21 +18,63 @@ QClipboard &clipboard()
     return *clipboard;
 }
 
+const QMimeData *systemData()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->mimeData() : nullptr;
+}
+
 } // namespace
 
-QCoro::Task<void> writeClipboardItem(QString html, QString text)
+std::optional<QString> SystemClipboard::html()
 {
-    QClipboard &board = clipboard();
+    const QMimeData *data = systemData();
+    if (!data || !data->hasHtml())
+        return std::nullopt;
+    return data->html();
+}
+
+std::optional<QString> SystemClipboard::text()
+{
+    const QMimeData *data = systemData();
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
+std::optional<QByteArray> SystemClipboard::image()
+{
+    const QMimeData *data = systemData();
+    if (!data || !data->hasImage())
+        return std::nullopt;
+    return data->data(QStringLiteral("image/png"));
+}
+
+void SystemClipboard::write(const QString &html, const QString &text)
+{
+    QClipboard &board = systemClipboard();
     auto *data = new QMimeData;
     data->setHtml(html);
     data->setText(text);
     board.setMimeData(data);
+}
+
+void SystemClipboard::writeText(const QString &text)
+{
+    systemClipboard().setText(text);
+}
+
+QCoro::Task<void> writeClipboardItem(QString html, QString text, EditorClipboard *clipboard)
+{
+    SystemClipboard system;
+    (clipboard ? *clipboard : system).write(html, text);
     co_return;
 }
 
-QCoro::Task<void> writeClipboardText(QString text)
+QCoro::Task<void> writeClipboardText(QString text, EditorClipboard *clipboard)
 {
-    clipboard().setText(text);
+    SystemClipboard system;
+    (clipboard ? *clipboard : system).writeText(text);
     co_return;
 }
 

@@ -13,6 +13,7 @@
 #include "agent/src/persistence/stores/file_operation_store.h"
 #include "agent/src/persistence/stores/message_store.h"
 #include "agent/src/persistence/state_error.h"
+#include "agent/src/skill/skill_lifecycle_manager.h"
 
 #include "base/async_mutex.h"
 
@@ -498,7 +499,7 @@ QCoro::Task<void> AgentImpl::warmup()
     const auto completer = std::make_shared<Completer<Done>>();
     _warmupCompleter = completer;
     try {
-        co_await _initSkillSystem();
+        co_await _initSkillSystem(_employeeId);
     } catch (...) {
         if (self)
             _log.error(QStringLiteral("warmup 失败"), errorText(std::current_exception()));
@@ -506,12 +507,6 @@ QCoro::Task<void> AgentImpl::warmup()
     completer->complete(Done{});
     if (self && _warmupCompleter == completer)
         _warmupCompleter.reset();
-}
-
-QCoro::Task<void> AgentImpl::_initSkillSystem()
-{
-    // Skills are not loaded by this agent yet; the warm-up only serialises with sendMessage.
-    co_return;
 }
 
 QCoro::Task<void> AgentImpl::dispose()
@@ -544,7 +539,8 @@ QCoro::Task<void> AgentImpl::dispose()
     if (_tokenUsageTracker)
         _tokenUsageTracker->clearAll();
     _tokenUsageTracker.reset();
-    co_return;
+    if (std::shared_ptr<SkillLifecycleManager> manager = std::exchange(_skillLifecycleManager, nullptr))
+        co_await _disposeSkillManager(std::move(manager));
 }
 
 TokenUsageRecord AgentImpl::getSessionTokenUsage() const

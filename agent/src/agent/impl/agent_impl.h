@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/i_agent.h"
 #include "agent/src/agent/tool/permission_decision.h"
+#include "agent/src/agent/impl/skill_device_services.h"
 #include "agent/src/service/agent_runtime_config.h"
 #include "agent/src/entity/agent_permission_request.h"
 #include "agent/src/utils/completer.h"
@@ -32,6 +33,9 @@ class MessageReadState;
 class ResponseStream;
 class ToolRegistry;
 struct RetryStatus;
+struct AiEmployeeSkillEntity;
+struct SkillContext;
+class SkillLifecycleManager;
 
 // The agent of one AI employee on one device: it owns the employee's
 // conversation engine, tools and message processor and publishes what they do.
@@ -103,6 +107,15 @@ public:
     std::optional<AgentConfirmRequest> getPendingConfirmRequest() const override;
     QCoro::Task<void> respondToConfirm(QString requestId, QString selectedOption) override;
 
+    // Skills and MCP servers; loaded at warm-up.
+    QCoro::Task<void> setSkills(QList<base::Json> skills) override;
+    QList<base::Json> getSkillsConfig() const override;
+    QList<base::Json> getMcpConfigs() const override;
+    QCoro::Task<void> setMcpConfigs(QList<base::Json> configs) override;
+    // Installed by the device layer before the warm-up.
+    void setSkillDeviceServices(SkillDeviceServices services) { _skillDeviceServices = std::move(services); }
+    SkillLifecycleManager *skillLifecycleManager() const { return _skillLifecycleManager.get(); }
+
     // File operations.
     QCoro::Task<QList<base::Json>> getFileOperations(int limit = 50, int offset = 0) override;
     QCoro::Task<QList<base::Json>> getFileOperationsByMessage(QString messageId) override;
@@ -153,7 +166,19 @@ private:
         Completer<QString> answer;
     };
 
-    QCoro::Task<void> _initSkillSystem();
+    QCoro::Task<void> _initSkillSystem(QString employeeId);
+    QCoro::Task<void> _loadPersistedSkills(QString employeeId);
+    QCoro::Task<void> _scanFolderSkills(SkillContext context);
+    // True when the skill's folder is present afterwards. Neither of these two
+    // throws: both may run on without anyone waiting for them.
+    static QCoro::Task<bool> _ensureFolderSkillData(FolderSkillFetchEnv env, AiEmployeeSkillEntity skill);
+    static QCoro::Task<void> _pushFolderSkillToDevice(FolderSkillFetchEnv env, AiEmployeeSkillEntity skill,
+                                                      QString deviceId);
+    FolderSkillFetchEnv _folderSkillFetchEnv() const;
+    QString _skillsDirPath() const;
+    std::optional<QString> _resolveFolderSkillPath(const QString &name) const;
+    SkillContext _buildSkillContext(const QString &employeeId) const;
+    static QCoro::Task<void> _disposeSkillManager(std::shared_ptr<SkillLifecycleManager> manager);
     // A question the agent can no longer hear is denied.
     static QCoro::Task<PermissionDecision> _askPermission(QPointer<AgentImpl> self, AgentPermissionRequest request);
     QCoro::Task<PermissionDecision> _onPermissionRequest(AgentPermissionRequest request);
@@ -217,6 +242,8 @@ private:
     // Shared so a locked section that outlives the agent still unlocks a live mutex.
     std::shared_ptr<base::AsyncMutex> _lock;
     std::shared_ptr<Completer<Done>> _warmupCompleter;
+    std::shared_ptr<SkillLifecycleManager> _skillLifecycleManager;
+    SkillDeviceServices _skillDeviceServices;
     bool _streamsClosed = false;
 };
 

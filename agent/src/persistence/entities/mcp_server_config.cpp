@@ -255,4 +255,39 @@ QString unprotectMcpSecrets(const QString &text)
     return transformSecrets(text, [](const QString &v) { return base::ProtectedStore::instance().unprotect(v); });
 }
 
+namespace {
+
+void maskSecretMembers(base::Json &value)
+{
+    if (value.is_array()) {
+        for (auto &element : value)
+            maskSecretMembers(element);
+        return;
+    }
+    if (!value.is_object())
+        return;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if ((it.key() == "env" || it.key() == "headers") && it.value().is_object()) {
+            for (auto e = it.value().begin(); e != it.value().end(); ++e)
+                e.value() = "***";
+        } else {
+            maskSecretMembers(it.value());
+        }
+    }
+}
+
+} // namespace
+
+QString maskMcpSecrets(const QString &text)
+{
+    auto parsed = base::tryParseJson(text);
+    if (!parsed) {
+        const bool named = text.contains(QLatin1String("env"), Qt::CaseInsensitive)
+                           || text.contains(QLatin1String("headers"), Qt::CaseInsensitive);
+        return named ? QStringLiteral("***") : text;
+    }
+    maskSecretMembers(*parsed);
+    return base::jsonToString(*parsed);
+}
+
 } // namespace agent

@@ -68,5 +68,8 @@ size_t qHash(const McpRetryConfig &config, size_t seed = 0);
 // text, array or legacy object form; any other text passes unchanged.
 QString protectMcpSecrets(const QString &text);
 QString unprotectMcpSecrets(const QString &text);
+// For log lines: every env and headers value, at any depth, becomes "***"; a
+// text that is not JSON but names env or headers is hidden whole.
+QString maskMcpSecrets(const QString &text);
 
 } // namespace agent

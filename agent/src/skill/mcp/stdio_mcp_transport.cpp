@@ -1,10 +1,12 @@
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 
+#include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
 
 #include <qcoro/qcoroprocess.h>
 
 #include <QPointer>
+#include <QTimer>
 #include <QProcessEnvironment>
 
 namespace agent {
@@ -58,7 +60,24 @@ QCoro::Task<void> StdioMcpTransport::start()
     }
     // The program is started from its argument list; nothing passes through a shell.
     _process->start(_command, _args);
-    const bool started = co_await qCoro(_process).waitForStarted(std::chrono::seconds(30));
+    // Waiting for `started` alone would let a program that cannot start hold
+    // every connect attempt for the whole time-out: a failed start ends the wait too.
+    QPointer<QProcess> process(_process);
+    if (process->state() == QProcess::Starting) {
+        auto settled = std::make_shared<Completer<Done>>();
+        const auto onStarted = connect(process, &QProcess::started, this, [settled] { settled->complete(Done{}); });
+        const auto onFailed = connect(process, &QProcess::errorOccurred, this, [settled](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                settled->complete(Done{});
+        });
+        QTimer::singleShot(std::chrono::seconds(30), process, [settled] { settled->complete(Done{}); });
+        co_await settled->future();
+        if (!process)
+            throw std::runtime_error("MCP 服务进程已释放");
+        disconnect(onStarted);
+        disconnect(onFailed);
+    }
+    const bool started = process->state() == QProcess::Running;
     if (!started)
         throw std::runtime_error(
             QStringLiteral("无法启动 MCP 服务进程 %1: %2").arg(_command, _process->errorString()).toStdString());

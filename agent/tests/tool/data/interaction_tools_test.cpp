@@ -379,7 +379,7 @@ TEST(SendFileMessageToolTest, ToolTextsAndFailures)
     EXPECT_EQ(run(tool, base::Json::object()).content, QStringLiteral("参数错误: path 不能为空"));
     const auto missing = run(tool, {{"path", "/nonexistent/report.pdf"}, {"mime_type", "x/y"}});
     EXPECT_TRUE(missing.isError);
-    EXPECT_EQ(missing.content, QStringLiteral("发送文件消息失败: Exception: 文件不存在: /nonexistent/report.pdf"));
+    EXPECT_EQ(missing.content, QStringLiteral("发送文件消息失败: 文件不存在: /nonexistent/report.pdf"));
     EXPECT_EQ(seenMime, QStringLiteral("x/y"));
 
     base::test::TempHome home;

@@ -73,7 +73,7 @@ QCoro::Task<ChatMessage> SendFileMessageTool::buildFileMessage(QString filePath,
 {
     const QFileInfo info(filePath);
     if (!info.exists() || !info.isFile())
-        throw base::Error(QStringLiteral("Exception: 文件不存在: ") + filePath);
+        throw base::Error(QStringLiteral("文件不存在: ") + filePath);
     struct Facts
     {
         qint64 size = 0;

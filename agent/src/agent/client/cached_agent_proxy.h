@@ -1,0 +1,251 @@
+#pragma once
+
+#include "agent/src/agent/client/agent_proxy.h"
+#include "agent/src/agent/client/proxy_timer.h"
+#include "agent/src/shared/chat_message.h"
+
+#include "base/async_mutex.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace agent {
+
+class MessageStoreServiceImpl;
+
+enum class CacheState { loading, idle, syncing, error };
+
+QString cacheStateName(CacheState state);
+
+// An insertion-ordered map of request or tool-call id to value; the first entry is the oldest.
+template<typename T>
+class OrderedIdMap
+{
+public:
+    void insert(const QString &id, T value)
+    {
+        for (auto &entry : _entries) {
+            if (entry.first == id) {
+                entry.second = std::move(value);
+                return;
+            }
+        }
+        _entries.emplace_back(id, std::move(value));
+    }
+    bool remove(const QString &id)
+    {
+        const auto before = _entries.size();
+        std::erase_if(_entries, [&](const auto &entry) { return entry.first == id; });
+        return _entries.size() != before;
+    }
+    const T *find(const QString &id) const
+    {
+        for (const auto &entry : _entries) {
+            if (entry.first == id)
+                return &entry.second;
+        }
+        return nullptr;
+    }
+    const T *first() const { return _entries.empty() ? nullptr : &_entries.front().second; }
+    bool isEmpty() const { return _entries.empty(); }
+    int size() const { return int(_entries.size()); }
+    void clear() { _entries.clear(); }
+    const std::vector<std::pair<QString, T>> &entries() const { return _entries; }
+
+private:
+    std::vector<std::pair<QString, T>> _entries;
+};
+
+// The handle through which the app talks to one AI employee's agent: it keeps
+// the conversation in this device's agent database (optimistic entries
+// included), publishes the list after every change, keeps a remote agent's
+// copy in step and caches the questions that wait for the user.
+class CachedAgentProxy final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CachedAgentProxy)
+
+public:
+    using SessionSummarySynced = std::function<void(const QString &employeeId, const base::Json &summary)>;
+
+    static constexpr int kNotifyDebounceMs = 16;
+    static constexpr int kPageSize = 20;
+    static constexpr int kMaxPages = 50;
+    static constexpr int kSessionClearGuardMs = 500;
+    static constexpr int kRemoteListLimit = 9999;
+    static constexpr int kErrorTextLimit = 500;
+    static inline const QString kLocalToolCallPrefix = QStringLiteral("local_toolcall_");
+    static inline const QString kErrorPrefix = QStringLiteral("error_");
+
+    CachedAgentProxy(QString deviceId, QString employeeId, MessageStoreServiceImpl &messageStoreService,
+                     SessionSummarySynced onSessionSummarySynced, std::shared_ptr<AgentProxy> proxy,
+                     ProxyTimerFactory timers = qtProxyTimerFactory());
+    ~CachedAgentProxy() override;
+
+    AgentProxy &proxy() const { return *_proxy; }
+    const QString &deviceId() const { return _deviceId; }
+    const QString &employeeId() const { return _employeeId; }
+    bool isDisposed() const { return _isDisposed; }
+
+    QCoro::Task<void> initialize();
+    QCoro::Task<QList<AgentMessage>> getMessages();
+    QCoro::Task<QList<AgentMessage>> getSessionMessages() { return getMessages(); }
+    QCoro::Task<QList<AgentMessage>> getMessagesForceRefresh();
+    QCoro::Task<QString> sendMessage(MessageInput input);
+    QCoro::Task<void> revokeMessage(QString messageId);
+    QCoro::Task<void> clearCurrentSession();
+    QCoro::Task<void> dispose();
+
+    // Forwarded to the wrapped proxy unchanged.
+    QCoro::Task<QList<base::Json>> getFileOperations() { return _proxy->getFileOperations(); }
+    QCoro::Task<void> clearFileOperations() { return _proxy->clearFileOperations(); }
+    QCoro::Task<QList<base::Json>> getActiveSpecs() { return _proxy->getActiveSpecs(); }
+    QCoro::Task<QList<base::Json>> getCompletedSpecs(int limit = 50) { return _proxy->getCompletedSpecs(limit); }
+    QCoro::Task<void> updateSpecStatus(QString id, QString status) { return _proxy->updateSpecStatus(id, status); }
+    QCoro::Task<void> updateSpecContent(QString id, QString content) { return _proxy->updateSpecContent(id, content); }
+    QCoro::Task<void> deleteSpec(QString id) { return _proxy->deleteSpec(id); }
+    QCoro::Task<QList<base::Json>> getCurrentTopics() { return _proxy->getCurrentTopics(); }
+    QCoro::Task<QList<base::Json>> getPendingTopics() { return _proxy->getPendingTopics(); }
+    QCoro::Task<QList<base::Json>> getCompletedTopics(int limit = 50) { return _proxy->getCompletedTopics(limit); }
+    QCoro::Task<QList<base::Json>> getTaskItemsByTopic(QString id) { return _proxy->getTaskItemsByTopic(id); }
+    QCoro::Task<void> updateTopicStatus(QString id, QString status) { return _proxy->updateTopicStatus(id, status); }
+    QCoro::Task<void> deleteTopic(QString id) { return _proxy->deleteTopic(id); }
+    QCoro::Task<void> clearCompletedTopics() { return _proxy->clearCompletedTopics(); }
+    QCoro::Task<void> updateTaskItemStatus(QString id, QString status) { return _proxy->updateTaskItemStatus(id, status); }
+    QCoro::Task<void> deleteTaskItem(QString id) { return _proxy->deleteTaskItem(id); }
+    std::optional<QString> getCurrentProjectUuid() const { return _proxy->getCurrentProjectUuid(); }
+    QCoro::Task<std::optional<QString>> getCurrentProjectUuidAsync() { return _proxy->getCurrentProjectUuidAsync(); }
+    QCoro::Task<void> setProject(std::optional<ProjectData> project) { return _proxy->setProject(std::move(project)); }
+    QCoro::Task<void> setContext(base::Json context) { return _proxy->setContext(std::move(context)); }
+    std::optional<ProviderConfig> getProviderConfig() const { return _proxy->getProviderConfig(); }
+    QCoro::Task<std::optional<ProviderConfig>> getProviderConfigAsync() { return _proxy->getProviderConfigAsync(); }
+    QCoro::Task<void> setProvider(ProviderConfig config) { return _proxy->setProvider(std::move(config)); }
+    AgentStateSnapshot getStateSnapshot() const { return _proxy->getStateSnapshot(); }
+    QCoro::Task<AgentStateSnapshot> getStateSnapshotAsync() { return _proxy->getStateSnapshotAsync(); }
+    bool isSending() const { return _proxy->isSending(); }
+    QStringList getCallingToolIds() const { return _proxy->getCallingToolIds(); }
+    QCoro::Task<QStringList> getCallingToolIdsAsync() { return _proxy->getCallingToolIdsAsync(); }
+    QCoro::Task<TokenUsageRecord> getSessionTokenUsageAsync() { return _proxy->getSessionTokenUsageAsync(); }
+    QCoro::Task<void> interrupt() { return _proxy->interrupt(); }
+    QCoro::Task<QList<base::Json>> getMcpConfigsAsync() { return _proxy->getMcpConfigsAsync(); }
+    QCoro::Task<void> setMcpConfigs(QList<base::Json> configs) { return _proxy->setMcpConfigs(std::move(configs)); }
+    QCoro::Task<QList<base::Json>> getSkillsConfigAsync() { return _proxy->getSkillsConfigAsync(); }
+    QCoro::Task<void> setSkills(QList<base::Json> skills) { return _proxy->setSkills(std::move(skills)); }
+    QCoro::Task<DirectoryListingResult> listDirectory(QString path) { return _proxy->listDirectory(path); }
+    QCoro::Task<PathExistsResult> checkPathExists(QString path) { return _proxy->checkPathExists(path); }
+    QCoro::Task<FileOpResult> createDirectory(QString path) { return _proxy->createDirectory(path); }
+
+    // Questions waiting for the user.
+    QCoro::Task<void> respondToPermission(QString requestId, PermissionDecision decision,
+                                          PermissionApprovalScope scope = PermissionApprovalScope::once,
+                                          std::optional<QString> customPattern = std::nullopt);
+    QCoro::Task<void> respondToConfirm(QString requestId, QString selectedOption);
+    std::optional<AgentPermissionRequest> getPendingPermissionRequest() const;
+    std::optional<AgentConfirmRequest> getPendingConfirmRequest() const;
+    QCoro::Task<std::optional<AgentPermissionRequest>> getPendingPermissionRequestAsync();
+    QCoro::Task<std::optional<AgentConfirmRequest>> getPendingConfirmRequestAsync();
+    void updateRemoteStateCache(std::optional<std::optional<QString>> currentProcessingMessageId = std::nullopt,
+                                std::optional<QStringList> queuedMessageIds = std::nullopt,
+                                bool clearProcessing = false, bool clearQueued = false);
+    void addRemoteCallingToolId(const QString &toolCallId);
+    void removeRemoteCallingToolId(const QString &toolCallId);
+
+    // Message sync of a remote agent.
+    QCoro::Task<void> syncFromRemote();
+    QCoro::Task<void> syncWithRemote();
+
+    // What the agent reported last.
+    const std::optional<QString> &currentProcessingMessageId() const { return _currentProcessingMessageId; }
+    const QStringList &queuedMessageIds() const { return _queuedMessageIds; }
+    const QStringList &remoteCallingToolIds() const { return _remoteCallingToolIds; }
+    bool isSessionClearGuardOn() const { return _sessionClearGuard; }
+
+    // Stored row <-> handed-out record.
+    AgentMessage _chatMessageToAgentMessage(const ChatMessage &message) const;
+    ChatMessage _agentMessageToChatMessage(const AgentMessage &message) const;
+
+signals:
+    void onMessagesChanged(const QList<agent::AgentMessage> &messages);
+    void onStateChanged(const agent::AgentStateSnapshot &snapshot);
+    void cacheStateChanged(agent::CacheState state);
+
+private:
+    bool _isLocal() const { return _proxy->isLocalMode(); }
+
+    // Shared by the parts.
+    void _notifyMessagesChanged();
+    void _updateCacheState(CacheState state);
+    QCoro::Task<void> _updateMessageStatus(QString messageId, QString statusText, std::optional<QString> error);
+    QCoro::Task<void> _addMessageToCache(AgentMessage message, bool updateWatermark = true);
+    QCoro::Task<void> _saveMessageToDatabase(AgentMessage message, bool updateWatermark);
+    QCoro::Task<void> _publishMessages();
+    // Starts work nobody waits for; its failure is only logged.
+    void _detach(QCoro::Task<void> task, QString what) const;
+
+    // Events and state.
+    void _handleAgentEvent(const AgentEvent &event);
+    void _handleStateChange(const AgentStateSnapshot &snapshot);
+    void _handleAgentStatusChanged(const base::Json &data);
+    void _handleMessageStatusChanged(const base::Json &data);
+    QCoro::Task<void> _createErrorMessage(QString messageId, QString error);
+    void _handleMessageReadStatusChanged(const base::Json &data);
+    void _handleMessageStarted(const base::Json &data);
+    void _handleToolEvent(const QString &type, const base::Json &data);
+    QCoro::Task<void> _createToolCallMessage(base::Json data);
+    QCoro::Task<void> _updateToolCallMessage(base::Json data);
+    void _handlePermissionRequest(const base::Json &data);
+    void _handlePermissionResponse(const base::Json &data);
+    void _handleConfirmRequest(const base::Json &data);
+    void _handleConfirmResponse(const base::Json &data);
+    QCoro::Task<void> _queryPendingPermission();
+    QCoro::Task<void> _queryPendingConfirm();
+    void _handleSessionSummaryChanged();
+    void _handleConfigChanged(const base::Json &data);
+    QCoro::Task<void> _handleSessionCleared();
+
+    // Message sync.
+    void _debouncedSyncMessages(int delayMs);
+    QCoro::Task<void> _lockedSyncMessages();
+    QCoro::Task<void> _syncMessagesFromRemote();
+    QCoro::Task<void> _cleanupStaleToolCallMessages();
+    QCoro::Task<void> _cleanupSupersededLocalToolCalls(QList<AgentMessage> pulled);
+    QCoro::Task<void> _syncSessionSummaryFromRemote();
+    QCoro::Task<void> _syncRemoteStateAndPermission();
+    QCoro::Task<void> _syncTodosFromRemote();
+    QCoro::Task<void> _syncSpecsFromRemote();
+    static bool _listEquals(const QStringList &a, const QStringList &b) { return a == b; }
+
+    const Logger _log{QStringLiteral("CachedAgentProxy")};
+    std::shared_ptr<AgentProxy> _proxy;
+    MessageStoreServiceImpl &_messageStoreService;
+    QString _deviceId;
+    QString _employeeId;
+    SessionSummarySynced _onSessionSummarySynced;
+    // Shared so a sync that outlives the proxy still unlocks a live mutex.
+    std::shared_ptr<base::AsyncMutex> _syncLock = std::make_shared<base::AsyncMutex>();
+    std::unique_ptr<ProxyTimer> _syncDebounceTimer;
+    std::unique_ptr<ProxyTimer> _notifyDebounceTimer;
+    OrderedIdMap<AgentPermissionRequest> _pendingPermissionRequests;
+    OrderedIdMap<AgentConfirmRequest> _pendingConfirmRequests;
+    OrderedIdMap<AgentMessage> _localMessages;
+    std::optional<QString> _currentProcessingMessageId;
+    QStringList _queuedMessageIds;
+    QStringList _remoteCallingToolIds;
+    QMetaObject::Connection _eventSubscription;
+    QMetaObject::Connection _stateSubscription;
+    QMetaObject::Connection _stateForward;
+    bool _isDisposed = false;
+    bool _sessionClearGuard = false;
+    std::unique_ptr<ProxyTimer> _sessionClearTimer;
+    int _sessionClearGeneration = 0;
+    bool _initialized = false;
+};
+
+} // namespace agent
+
+Q_DECLARE_METATYPE(agent::CacheState)

@@ -1,0 +1,191 @@
+#include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "agent/src/agent/client/agent_event_source.h"
+#include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/agent/tool/builtin/table_tool.h"
+#include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/rpc/remote_call_manager.h"
+#include "agent/src/rpc/remote_call_server.h"
+#include "agent/src/rpc/rpc_protocol.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/tests/client/agent_test_handlers.h"
+#include "agent/tests/core/gated_chat_client.h"
+#include "agent/tests/lan/lan_test_support.h"
+
+#include "base/testing/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace agent {
+namespace {
+
+using base::Json;
+
+enum class Transport { inProcess, lan };
+
+// Device "dev-a" drives employee emp-1 whose agent runs on device "dev-b",
+// either by calling the serving handlers in this process or through a real
+// loopback LAN host with both devices registered.
+class RemoteAgentEndToEndTest : public test::LanLoopbackTest, public ::testing::WithParamInterface<Transport>
+{
+protected:
+    void SetUp() override
+    {
+        test::LanLoopbackTest::SetUp();
+        DatabaseManager::resetForTesting();
+        MessageStoreServiceImpl::resetForTesting();
+        // Each device has its agent database; the agent of dev-b writes its own.
+        for (const char *device : {"dev-a", "dev-b"}) {
+            const QString dbFolder = _home->file(QStringLiteral("db-") + QLatin1String(device));
+            QDir().mkpath(dbFolder);
+            base::test::wait(DatabaseManager::getInstance(QLatin1String(device)).initialize(dbFolder));
+        }
+
+        client = std::make_shared<test::GatedChatClient>();
+        adapter = std::make_shared<LlmChatAdapter>();
+        adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
+        adapter->setChatCapability(client, std::nullopt);
+        agent = std::make_unique<AgentImpl>(adapter, QStringLiteral("dev-b"), QStringLiteral("emp-1"));
+        base::test::wait(agent->initialize(QStringLiteral("emp-1")));
+        // The device layer relays the agent's events to the other device; here they go straight across.
+        QObject::connect(agent.get(), &IAgent::onEvent, &events, &AgentEventSource::onAgentEvent);
+
+        AgentProxy::InvokeFunction invoke;
+        if (GetParam() == Transport::inProcess) {
+            invoke = test::inProcessInvoker(test::agentHandlers(*agent));
+        } else {
+            startHost(hostSettings());
+            LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
+            LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
+            manager = std::make_unique<RemoteCallManager>(a, QStringLiteral("dev-a"));
+            server = std::make_unique<RemoteCallServer>(b, QStringLiteral("dev-b"));
+            for (auto &[method, handler] : test::agentHandlers(*agent))
+                server->registerMethod(method, handler);
+            QObject::connect(&a, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
+                const Json payload = rpc_protocol::payloadOf(m);
+                if (m.type == LanMessageType::rpcResponse)
+                    manager->handleResponse(payload);
+                else if (m.type == LanMessageType::rpcError)
+                    manager->handleError(payload);
+            });
+            QObject::connect(&b, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
+                if (m.type == LanMessageType::rpcRequest)
+                    server->handleRequest(rpc_protocol::payloadOf(m), m.fromId.value_or(QString()));
+            });
+            RemoteCallManager *calls = manager.get();
+            invoke = [calls](QString method, Json params) {
+                return calls->invoke(std::move(method), std::move(params), QStringLiteral("dev-b"));
+            };
+        }
+        remote = std::shared_ptr<AgentProxy>(
+            AgentProxy::remote(QStringLiteral("dev-b"), QStringLiteral("emp-1"), &events, std::move(invoke)).release());
+    }
+
+    void TearDown() override
+    {
+        if (cached)
+            base::test::wait(cached->dispose());
+        test::settle(30);
+        cached.reset();
+        remote.reset();
+        base::test::wait(agent->dispose());
+        agent.reset();
+        if (server)
+            server->dispose();
+        if (manager)
+            manager->dispose();
+        server.reset();
+        manager.reset();
+        test::settle(20);
+        MessageStoreServiceImpl::resetForTesting();
+        DatabaseManager::resetForTesting();
+        test::LanLoopbackTest::TearDown();
+    }
+
+    std::shared_ptr<test::GatedChatClient> client;
+    std::shared_ptr<LlmChatAdapter> adapter;
+    std::unique_ptr<AgentImpl> agent;
+    AgentEventSource events;
+    std::unique_ptr<RemoteCallManager> manager;
+    std::unique_ptr<RemoteCallServer> server;
+    std::shared_ptr<AgentProxy> remote;
+    std::unique_ptr<CachedAgentProxy> cached;
+};
+
+TEST_P(RemoteAgentEndToEndTest, SendReachesTheAgentUnderTheClientIdAndStateComesBack)
+{
+    MessageInput input;
+    input.content = QStringLiteral("你好");
+    const QString id = base::test::wait(remote->sendMessage(input));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return agent->status() == AgentStatus::idle && client->calls >= 1; }, 10000));
+    const auto messages = base::test::wait(remote->getSessionMessages());
+    bool found = false;
+    for (const AgentMessage &message : messages)
+        found = found || message.id == id;
+    EXPECT_TRUE(found) << id.toStdString();
+    const AgentStateSnapshot snapshot = base::test::wait(remote->getStateSnapshotAsync());
+    EXPECT_EQ(snapshot.status, AgentStatus::idle);
+    EXPECT_EQ(remote->getStateSnapshot().status, AgentStatus::idle);
+    EXPECT_TRUE(base::test::wait(remote->getCallingToolIdsAsync()).isEmpty());
+    // A method the other device does not serve fails with the RPC code.
+    try {
+        base::test::wait(remote->getTaskItemsByTopic(QStringLiteral("t1")));
+        ADD_FAILURE() << "no failure";
+    } catch (const RpcException &e) {
+        EXPECT_EQ(e.code(), rpc_protocol::methodNotFound);
+    }
+}
+
+TEST_P(RemoteAgentEndToEndTest, PermissionAnsweredThroughTheCachedProxyReachesTheAgent)
+{
+    QStringList ran;
+    ToolSpec spec;
+    spec.name = QStringLiteral("write_it");
+    spec.description = QStringLiteral("写文件");
+    spec.inputJsonSchema = Json{{"type", "object"}, {"properties", Json::object()}};
+    spec.requiresPermission = true;
+    spec.permissionType = QStringLiteral("file_write");
+    spec.permissionArgKey = QStringLiteral("path");
+    spec.handler = [&ran](Json arguments) -> QCoro::Task<tool::ToolResult> {
+        ran << QString::fromStdString(arguments["path"]);
+        co_return tool::ToolResult::success(QStringLiteral("ok"));
+    };
+    agent->toolRegistry().registerTool(std::make_shared<TableTool>(std::move(spec)));
+    client->turns = {
+        {{}, false, {}, {LlmToolCall{"c1", "function", "write_it", R"({"path":"/tmp/one"})"}}},
+        {{QStringLiteral("写好了")}, false, {}},
+    };
+
+    cached = std::make_unique<CachedAgentProxy>(QStringLiteral("dev-b"), QStringLiteral("emp-1"),
+                                                MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a")),
+                                                CachedAgentProxy::SessionSummarySynced(), remote);
+    base::test::wait(cached->initialize());
+    MessageInput input;
+    input.content = QStringLiteral("写一个文件");
+    input.id = QStringLiteral("m1");
+    base::test::wait(cached->sendMessage(input));
+
+    ASSERT_TRUE(test::waitUntil([&] { return cached->getPendingPermissionRequest().has_value(); }, 10000));
+    const AgentPermissionRequest request = *cached->getPendingPermissionRequest();
+    EXPECT_EQ(request.functionName, QStringLiteral("write_it"));
+    EXPECT_EQ(agent->getPendingPermissionRequest()->requestId, request.requestId);
+
+    base::test::wait(cached->respondToPermission(request.requestId, PermissionDecision::allow));
+    EXPECT_FALSE(cached->getPendingPermissionRequest());
+    ASSERT_TRUE(test::waitUntil([&] { return ran.size() == 1; }, 10000));
+    EXPECT_EQ(ran, QStringList{QStringLiteral("/tmp/one")});
+    EXPECT_FALSE(agent->getPendingPermissionRequest());
+    // The optimistic row stays in this device's store under the client's id.
+    EXPECT_TRUE(base::test::wait(MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a")).getMessage(QStringLiteral("m1"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, RemoteAgentEndToEndTest, ::testing::Values(Transport::inProcess, Transport::lan),
+                         [](const auto &info) { return info.param == Transport::lan ? "Lan" : "InProcess"; });
+
+} // namespace
+} // namespace agent

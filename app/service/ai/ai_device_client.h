@@ -1,0 +1,85 @@
+#pragma once
+
+#include "agent/src/agent/entity/agent_event.h"
+#include "agent/src/entity/lan_device_info.h"
+#include "agent/src/persistence/entities/employee_entity.h"
+#include "agent/src/persistence/entities/session_entity.h"
+#include "agent/src/persistence/entities/session_summary_entity.h"
+#include "agent/src/service/change_events.h"
+#include "agent/src/service/employee_manager.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+
+namespace agent {
+class AgentNotificationHub;
+}
+
+namespace tavrio {
+
+// What the AI list controllers use of the current space's device client, its
+// session and employee managers and the device manager's device events. The
+// device layer installs the factory; tests hand in fakes.
+class AIDeviceClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class ConnectionState { disconnected, connecting, connected, reconnecting };
+    enum class DeviceEventType { online, offline, infoChanged };
+    struct DataSync
+    {
+        QSet<QString> changedEmployeeIds;
+        QSet<QString> changedSessionIds;
+    };
+
+    using Factory = std::function<AIDeviceClient *(const QString &spaceId)>;
+    static void setFactory(Factory factory);
+    // The client of the current space, or none before the device layer is up.
+    static AIDeviceClient *forCurrentSpace();
+
+    using QObject::QObject;
+
+    virtual bool isInitialized() const = 0;
+    virtual ConnectionState connectionState() const = 0;
+    virtual QString deviceId() const = 0;
+    // The space's LAN client settings exist and are enabled.
+    virtual bool isLanClientEnabled() const = 0;
+    virtual std::optional<bool> isEmployeeOnline(const QString &employeeId) const = 0;
+    virtual agent::AgentNotificationHub *notificationHub() = 0;
+
+    virtual QCoro::Task<QList<agent::AiEmployeeEntity>> getEmployees(bool allDevices) = 0;
+    // The manager stores the key protected and announces the new employee.
+    virtual QCoro::Task<agent::AiEmployeeEntity> createEmployee(agent::AiEmployeeEntity employee) = 0;
+    virtual QCoro::Task<QList<agent::AiEmployeeSessionEntity>> getAllSessions() = 0;
+    virtual QCoro::Task<std::optional<agent::AiEmployeeSessionEntity>> getSession(QString employeeId) = 0;
+    virtual QCoro::Task<agent::AiEmployeeSessionEntity> getOrCreateSession(QString employeeId) = 0;
+    virtual QCoro::Task<void> saveSession(agent::AiEmployeeSessionEntity session) = 0;
+    // Every device's summaries, newest last message first.
+    virtual QCoro::Task<QList<agent::SessionSummaryEntity>> getAllSummaries() = 0;
+
+    virtual QCoro::Task<void> syncEmployeesFromDevices() = 0;
+    virtual QCoro::Task<void> syncSessionsFromDevices() = 0;
+    virtual QCoro::Task<void> syncSessionSummariesFromDevices() = 0;
+    virtual QCoro::Task<void> deleteSession(QString employeeId) = 0;
+    virtual QCoro::Task<void> deleteEmployee(QString employeeId) = 0;
+    virtual QCoro::Task<void> broadcastEmployeeToAllDevices(QString employeeId) = 0;
+    virtual QCoro::Task<void> syncEmployeeToDevice(QString employeeId, QString deviceId) = 0;
+    virtual QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() = 0;
+    virtual QCoro::Task<void> markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId) = 0;
+
+Q_SIGNALS:
+    void sessionChanged(const agent::SessionChangeEvent &event);
+    void employeeChanged(const agent::EmployeeChangeEvent &event);
+    void agentEvent(const agent::AgentEvent &event);
+    void employeeOnlineChanged(const QString &employeeId, bool online);
+    void dataSynced(const tavrio::AIDeviceClient::DataSync &event);
+    void connectionStateChanged(tavrio::AIDeviceClient::ConnectionState state);
+    void deviceEvent(tavrio::AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &device);
+};
+
+} // namespace tavrio

@@ -1,0 +1,597 @@
+#include "app/service/ai/chat_service_impl.h"
+
+#include "app/service/ai/ai_config_service.h"
+#include "app/service/ai/ai_error.h"
+#include "app/service/ai/ai_logger.h"
+#include "app/service/ai/anthropic_provider.h"
+#include "app/service/ai/context_service.h"
+#include "app/service/ai/openai_provider.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/sync/data_change_notifier.h"
+#include "app/utils/space_util.h"
+#include "base/clock.h"
+#include "base/console.h"
+#include "base/error.h"
+#include "base/platform/stack_trace.h"
+#include "local_store/src/services/local_ai_chat_service.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace tavrio {
+
+using local_store::RowMap;
+using local_store::SqlValue;
+
+namespace {
+
+const QString kDefaultTitle = QStringLiteral("新对话");
+
+QMap<QString, ChatServiceImpl *> &services()
+{
+    static QMap<QString, ChatServiceImpl *> map;
+    return map;
+}
+std::shared_ptr<ChatToolRunner> &defaultTools()
+{
+    static std::shared_ptr<ChatToolRunner> tools;
+    return tools;
+}
+ChatPendingRequests *&defaultPending()
+{
+    static ChatPendingRequests *pending = nullptr;
+    return pending;
+}
+
+QString currentSessionKey(const QString &spaceId) { return QStringLiteral("current_session_id_") + spaceId; }
+
+std::optional<QString> textOf(const SqlValue &v)
+{
+    if (const auto *s = std::get_if<QString>(&v))
+        return *s;
+    if (const auto *i = std::get_if<qint64>(&v))
+        return QString::number(*i);
+    return std::nullopt;
+}
+qint64 msOf(const SqlValue &v)
+{
+    if (const auto *i = std::get_if<qint64>(&v))
+        return *i;
+    if (const auto *d = std::get_if<double>(&v))
+        return qint64(*d);
+    if (const auto *s = std::get_if<QString>(&v))
+        return s->toLongLong();
+    return 0;
+}
+SqlValue optionalText(const std::optional<QString> &text) { return text ? SqlValue(*text) : SqlValue(); }
+std::string localTimeText(qint64 ms)
+{
+    return base::toStd(chatTimeText(QDateTime::fromMSecsSinceEpoch(ms, base::Clock::current().zone())));
+}
+
+bool namesRole(const QString &name)
+{
+    for (auto r : {ChatMessageRole::user, ChatMessageRole::assistant, ChatMessageRole::system})
+        if (chatMessageRoleName(r) == name)
+            return true;
+    return false;
+}
+bool namesType(const QString &name)
+{
+    for (int t = int(ChatMessageType::text); t <= int(ChatMessageType::file); ++t)
+        if (chatMessageTypeName(ChatMessageType(t)) == name)
+            return true;
+    return false;
+}
+
+// A call's result as the stored function-result text.
+QString resultText(const std::optional<base::Json> &result)
+{
+    if (!result || result->is_null())
+        return QStringLiteral("null");
+    if (result->is_string())
+        return base::fromStd(result->get<std::string>());
+    return base::jsonToString(*result);
+}
+
+QString cleanTitle(QString answer)
+{
+    static const QRegularExpression leading(QStringLiteral("^[\\s\"\u201C\u201D\u300C\u300E\u300A]+"));
+    static const QRegularExpression trailing(QStringLiteral("[\\s\"\u201C\u201D\u300D\u300F\u300B]+$"));
+    answer = answer.trimmed();
+    answer.remove(leading);
+    answer.remove(trailing);
+    return answer;
+}
+
+void saveLater(ChatServiceImpl *service, std::shared_ptr<ChatSession> session)
+{
+    // Saves are not serialised; the store applies them in order.
+    [](ChatServiceImpl *s, std::shared_ptr<ChatSession> session) -> QCoro::Task<void> {
+        co_await s->saveSessionHistory(std::move(session));
+    }(service, std::move(session));
+}
+
+} // namespace
+
+ChatService &ChatService::instance()
+{
+    const QString spaceId = SpaceUtil::getCurrentSpaceId();
+    auto &map = services();
+    if (!map.contains(spaceId))
+        map.insert(spaceId, new ChatServiceImpl(spaceId));
+    return *map.value(spaceId);
+}
+
+void ChatService::resetForTesting()
+{
+    qDeleteAll(services());
+    services().clear();
+}
+
+void ChatServiceImpl::setDefaultToolRunner(std::shared_ptr<ChatToolRunner> tools) { defaultTools() = std::move(tools); }
+void ChatServiceImpl::setDefaultPendingRequests(ChatPendingRequests *pending) { defaultPending() = pending; }
+
+ChatServiceImpl::ChatServiceImpl(QString spaceId, std::shared_ptr<ChatToolRunner> tools, ChatPendingRequests *pending)
+    : _spaceId(std::move(spaceId)), _tools(tools ? std::move(tools) : defaultTools()),
+      _pending(pending ? pending : defaultPending()), _configService(AIConfigService::instance(_spaceId))
+{
+    std::weak_ptr<bool> alive = _alive;
+    _configService.addListener([this, alive] {
+        if (alive.expired())
+            return;
+        [](ChatServiceImpl *self, std::weak_ptr<bool> alive) -> QCoro::Task<void> {
+            try {
+                co_await self->_loadAIConfig();
+            } catch (const std::exception &e) {
+                if (!alive.expired())
+                    AILogger::error(QStringLiteral("AI配置重新加载失败"), base::errorMessage(e));
+            }
+        }(this, alive);
+    });
+}
+
+ChatServiceImpl::~ChatServiceImpl() = default;
+
+// ---- start and configuration ----
+
+QCoro::Task<void> ChatServiceImpl::_ensureInitialized()
+{
+    const bool startedOnEntry = _started;
+    if (!_started) {
+        auto guard = co_await _startLock.scopedLock();
+        if (!_started) {
+            try {
+                _databasePath = co_await SpaceUtil::getDatabasePath(_spaceId);
+                _store = &local_store::LocalAIChatService::getInstance(_databasePath);
+                co_await loadSessionHistory();
+                _restoreCurrentSession();
+            } catch (const std::exception &e) {
+                base::printLine(QStringLiteral("Failed to initialize local service: ") + base::errorMessage(e));
+            }
+            _started = true;
+        }
+    }
+    if (!startedOnEntry)
+        co_await _loadAIConfig();
+}
+
+void ChatServiceImpl::_restoreCurrentSession()
+{
+    try {
+        const auto id = ConfigServiceImpl::instance().readConfig<QString>(currentSessionKey(_spaceId));
+        if (id && _sessions.contains(*id))
+            _currentSession = _sessions.value(*id);
+    } catch (const std::exception &e) {
+        _currentSession.reset();
+        AILogger::error(QStringLiteral("恢复上次会话失败"), base::errorMessage(e));
+    }
+}
+
+QCoro::Task<void> ChatServiceImpl::_loadAIConfig()
+{
+    AILogger::debug(QStringLiteral("开始加载AI配置"));
+    try {
+        const auto config = co_await _configService.getCurrentConfig();
+        if (!config) {
+            AILogger::debug(QStringLiteral("没有找到AI配置，等待用户配置"));
+            co_return;
+        }
+        co_await setProvider(*config);
+    } catch (const std::exception &e) {
+        AILogger::error(QStringLiteral("加载AI配置失败"), base::errorMessage(e), base::currentStackTrace());
+    }
+}
+
+std::unique_ptr<BaseAIProvider> ChatServiceImpl::_makeProvider(const AIProviderConfig &config) const
+{
+    switch (config.type) {
+    case AIProviderType::openai:
+    case AIProviderType::deepseek:
+        return std::make_unique<OpenAIProvider>(_tools);
+    case AIProviderType::anthropic:
+        return std::make_unique<AnthropicProvider>(_tools);
+    case AIProviderType::ollama:
+        break;
+    }
+    throw base::Error(QStringLiteral("Ollama 请使用 AIConnectionTester"));
+}
+
+QCoro::Task<void> ChatServiceImpl::setProvider(AIProviderConfig config)
+{
+    co_await _ensureInitialized();
+    std::shared_ptr<BaseAIProvider> next = _makeProvider(config);
+    co_await next->initialize(config);
+    _provider = std::move(next);
+}
+
+std::optional<ChatContext> ChatServiceImpl::currentContext() const
+{
+    if (!_currentSession)
+        return std::nullopt;
+    return ContextService::instance().getContextForSession(_currentSession->id);
+}
+
+// ---- a turn ----
+
+QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink)
+{
+    co_await _ensureInitialized();
+    if (!_currentSession)
+        _currentSession = co_await createSession();
+    co_await stopStreaming();
+
+    std::shared_ptr<ChatSession> session = _currentSession;
+    if (!session)
+        co_return;
+    session->addMessage(ChatMessage::user(text));
+    if (!sink(StreamChatResponse::text(text)))
+        co_return;
+    co_await saveSessionHistory(session);
+
+    std::shared_ptr<BaseAIProvider> provider = _provider;
+    if (!provider) {
+        sink(StreamChatResponse::failure(AIError::create(AIErrorCode::providerNotSet).userMessage()));
+        co_return;
+    }
+    session->updateStreaming(true);
+
+    const auto context = ContextService::instance().currentContext();
+    const QString systemPrompt = context ? context->buildSystemPrompt() : QString();
+    std::optional<QString> projectId;
+    if (const auto own = currentContext(); own && own->data.is_object() && own->data.contains("projectUuid")
+                                            && own->data["projectUuid"].is_string())
+        projectId = base::fromStd(own->data["projectUuid"].get<std::string>());
+    provider->setSessionInfo(projectId, session->id);
+
+    enum class End { open, closing, errored, cancelled };
+    auto end = std::make_shared<End>(End::open);
+    auto errorText = std::make_shared<QString>();
+    try {
+        AILogger::debug(QStringLiteral("开始流式消息"));
+        const QList<ChatMessage> messages = session->apiMessages();
+        const QList<FunctionCallDefinition> functions = provider->supportedFunctions();
+        std::weak_ptr<bool> alive = _alive;
+        co_await provider->streamChat(messages, systemPrompt, functions, [=, this](const StreamChatResponse &step) {
+            if (*end != End::open || alive.expired())
+                return false;
+            const std::shared_ptr<ChatSession> current = _currentSession;
+            if (!current || !current->isStreaming) {
+                *end = End::closing;
+                return false;
+            }
+            base::printLine(QStringLiteral("收到流式响应: functionCall=") + (step.functionCall ? step.functionCall->name : QStringLiteral("null"))
+                            + QStringLiteral(", error=") + step.error.value_or(QStringLiteral("null")));
+            if (step.error) {
+                current->updateStreaming(false);
+                *end = End::errored;
+                *errorText = *step.error;
+                return false;
+            }
+            StreamChatResponse out;
+            if (step.functionCall) {
+                const FunctionCall &call = *step.functionCall;
+                const QString result = resultText(call.result);
+                base::printLine(QStringLiteral("函数结果: ") + result);
+                current->addMessage(ChatMessage::makeFunctionResult(call.name, result, call.errorMessage,
+                                                                    QString::number(base::Clock::current().nowMs()),
+                                                                    call.isError));
+                out = StreamChatResponse{step.content, false, call, std::nullopt};
+            } else {
+                current->addMessage(ChatMessage(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant,
+                                                ChatMessageType::text, step.content));
+                base::printLine(QStringLiteral("【ai 对话内容】：") + step.content);
+                out = StreamChatResponse::text(step.content);
+            }
+            saveLater(this, current);
+            if (!sink(out)) {
+                *end = End::cancelled;
+                return false;
+            }
+            if (step.isDone || !current->isStreaming) {
+                *end = End::closing;
+                return false;
+            }
+            return true;
+        });
+    } catch (const std::exception &e) {
+        const AIError error = AIError::fromException(base::errorMessage(e), base::currentStackTrace());
+        sink(StreamChatResponse::failure(error.userMessage()));
+        co_return;
+    }
+    if (*end == End::cancelled)
+        co_return;
+    if (*end == End::errored) {
+        // Saved before the error is passed on, as every other step is.
+        co_await saveSessionHistory(session);
+        sink(StreamChatResponse::failure(*errorText));
+        co_return;
+    }
+    if (const std::shared_ptr<ChatSession> current = _currentSession) {
+        current->updateStreaming(false);
+        co_await saveSessionHistory(current);
+    }
+    sink(StreamChatResponse::done());
+}
+
+QCoro::Task<void> ChatServiceImpl::stopStreaming()
+{
+    const std::shared_ptr<ChatSession> session = _currentSession;
+    const std::optional<QString> id = session ? std::optional<QString>(session->id) : std::nullopt;
+    if (session) {
+        session->updateStreaming(false);
+        co_await saveSessionHistory(session);
+    }
+    if (id && _pending)
+        _pending->cancelSessionPendingRequests(*id);
+}
+
+QCoro::Task<void> ChatServiceImpl::generateTitle(std::shared_ptr<ChatSession> session)
+{
+    try {
+        std::shared_ptr<BaseAIProvider> provider = _provider;
+        if (!session || session->title != kDefaultTitle || !provider)
+            co_return;
+        const auto hasRole = [&](ChatMessageRole role) {
+            return std::any_of(session->messages.begin(), session->messages.end(),
+                               [role](const ChatMessage &m) { return m.role == role; });
+        };
+        if (!hasRole(ChatMessageRole::user) || !hasRole(ChatMessageRole::assistant))
+            co_return;
+        QStringList lines;
+        for (const ChatMessage &m : session->messages) {
+            if (lines.size() == 4)
+                break;
+            if (m.role != ChatMessageRole::user && m.role != ChatMessageRole::assistant)
+                continue;
+            const QString content = m.content.size() > 200 ? m.content.left(200) + QStringLiteral("...") : m.content;
+            lines.append((m.role == ChatMessageRole::user ? QStringLiteral("用户") : QStringLiteral("助手"))
+                         + QStringLiteral(": ") + content);
+        }
+        const QString prompt =
+            QStringLiteral("请根据以下对话内容，生成一个简短的标题（不超过20个字），只返回标题文本，不要加引号或其他格式：\n\n")
+            + lines.join(u'\n');
+        const auto answer = co_await provider->simpleChat(
+            prompt, QStringLiteral("你是一个标题生成器。根据用户提供的对话内容，生成一个简短、准确的中文标题。"));
+        if (!answer || answer->trimmed().isEmpty())
+            co_return;
+        const QString title = cleanTitle(*answer);
+        if (title.isEmpty() || title.size() > 50)
+            co_return;
+        session->updateTitle(title);
+        co_await saveSessionHistory(session);
+        AILogger::debug(QStringLiteral("AI生成标题成功"));
+    } catch (const std::exception &e) {
+        AILogger::error(QStringLiteral("AI生成标题失败"), base::errorMessage(e), base::currentStackTrace());
+    }
+}
+
+// ---- sessions ----
+
+QCoro::Task<QList<std::shared_ptr<ChatSession>>> ChatServiceImpl::getSessions()
+{
+    co_await _ensureInitialized();
+    QList<std::shared_ptr<ChatSession>> list = _sessions.values();
+    std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a->updatedAt > b->updatedAt; });
+    co_return list;
+}
+
+QCoro::Task<std::shared_ptr<ChatSession>> ChatServiceImpl::getSession(QString sessionId)
+{
+    co_await _ensureInitialized();
+    co_return _sessions.value(sessionId);
+}
+
+std::shared_ptr<ChatSession> ChatServiceImpl::getSessionSync(const QString &sessionId) const
+{
+    return _sessions.value(sessionId);
+}
+
+QCoro::Task<std::shared_ptr<ChatSession>> ChatServiceImpl::createSession()
+{
+    co_await _ensureInitialized();
+    auto session = std::make_shared<ChatSession>(ChatSession::create(_spaceId));
+    _sessions.insert(session->id, session);
+    co_await saveSessionHistory(session);
+    co_await DataChangeNotifier::instance().notifyCreate({session->toJson()});
+    co_return session;
+}
+
+QCoro::Task<void> ChatServiceImpl::setCurrentSession(QString sessionId)
+{
+    co_await _ensureInitialized();
+    const std::shared_ptr<ChatSession> session = _sessions.value(sessionId);
+    if (!session)
+        co_return;
+    _currentSession = session;
+    ContextService::instance().setCurrentSessionId(sessionId);
+    if (const auto context = session->context())
+        ContextService::instance().setContextForSession(sessionId, *context);
+    try {
+        ConfigServiceImpl::instance().writeConfig(currentSessionKey(_spaceId), QVariant(sessionId));
+    } catch (const std::exception &e) {
+        AILogger::error(QStringLiteral("保存当前会话ID失败"), base::errorMessage(e));
+    }
+}
+
+RowMap ChatServiceImpl::sessionRow(const ChatSession &session)
+{
+    return RowMap{{QStringLiteral("uuid"), session.id},
+                  {QStringLiteral("title"), session.title},
+                  {QStringLiteral("model"), QStringLiteral("mock")},
+                  {QStringLiteral("createdOn"), qint64(session.createdAt.toMSecsSinceEpoch())},
+                  {QStringLiteral("modifiedOn"), qint64(session.updatedAt.toMSecsSinceEpoch())},
+                  {QStringLiteral("deleted"), qint64(0)}};
+}
+
+RowMap ChatServiceImpl::messageRow(const ChatMessage &m, const QString &sessionId)
+{
+    if (m.functionName)
+        base::printLine(QStringLiteral("保存函数消息: ") + *m.functionName + QStringLiteral(", 结果: ")
+                        + (m.functionResult ? (m.functionResult->size() > 100 ? m.functionResult->left(100) + QStringLiteral("...")
+                                                                               : *m.functionResult)
+                                            : QStringLiteral("null")));
+    return RowMap{{QStringLiteral("uuid"), m.id},
+                  {QStringLiteral("sessionUuid"), sessionId},
+                  {QStringLiteral("role"), chatMessageRoleName(m.role)},
+                  {QStringLiteral("type"), chatMessageTypeName(m.type)},
+                  {QStringLiteral("content"), m.content},
+                  {QStringLiteral("functionName"), optionalText(m.functionName)},
+                  {QStringLiteral("functionArguments"), optionalText(m.functionArguments)},
+                  {QStringLiteral("functionResult"), optionalText(m.functionResult)},
+                  {QStringLiteral("metadata"), m.metadata ? SqlValue(base::jsonToString(*m.metadata)) : SqlValue()},
+                  {QStringLiteral("createdOn"), qint64(m.createdAt.toMSecsSinceEpoch())},
+                  {QStringLiteral("deleted"), qint64(0)}};
+}
+
+ChatSession ChatServiceImpl::sessionFromRow(const RowMap &row) const
+{
+    const auto title = textOf(row.value(QStringLiteral("title")));
+    return ChatSession::fromJson(base::Json{{"id", base::toStd(textOf(row.value(QStringLiteral("uuid"))).value_or(QString()))},
+                                            {"title", base::toStd(title.value_or(kDefaultTitle))},
+                                            {"messages", base::Json::array()},
+                                            {"createdAt", localTimeText(msOf(row.value(QStringLiteral("createdOn"))))},
+                                            {"updatedAt", localTimeText(msOf(row.value(QStringLiteral("modifiedOn"))))},
+                                            {"spaceId", base::toStd(_spaceId)},
+                                            {"isArchived", false},
+                                            {"metadata", base::Json::object()}});
+}
+
+ChatMessage ChatServiceImpl::messageFromRow(const RowMap &row)
+{
+    const auto text = [&](const char *key) { return textOf(row.value(QString::fromLatin1(key))); };
+    const auto orNull = [&](const char *key) {
+        const auto v = text(key);
+        return v ? base::Json(base::toStd(*v)) : base::Json();
+    };
+    const QString role = text("role").value_or(QString());
+    const QString type = text("type").value_or(QString());
+    base::Json metadata;
+    if (const auto raw = text("metadata"); raw && !raw->isEmpty()) {
+        try {
+            base::Json decoded = base::parseJson(raw->toUtf8());
+            if (decoded.is_object())
+                metadata = std::move(decoded);
+        } catch (const std::exception &) {
+        }
+    }
+    if (const auto name = text("functionName"))
+        base::printLine(QStringLiteral("读取函数消息: ") + *name + QStringLiteral(", 结果: ")
+                        + text("functionResult").value_or(QStringLiteral("null")));
+    return ChatMessage::fromJson(base::Json{{"id", base::toStd(text("uuid").value_or(QString()))},
+                                            {"role", base::toStd(namesRole(role) ? role : QStringLiteral("user"))},
+                                            {"type", base::toStd(namesType(type) ? type : QStringLiteral("text"))},
+                                            {"content", base::toStd(text("content").value_or(QString()))},
+                                            {"functionName", orNull("functionName")},
+                                            {"functionArguments", orNull("functionArguments")},
+                                            {"functionResult", orNull("functionResult")},
+                                            {"metadata", metadata},
+                                            {"createdAt", localTimeText(msOf(row.value(QStringLiteral("createdOn"))))},
+                                            {"isStreaming", false},
+                                            {"streamingContent", ""}});
+}
+
+QCoro::Task<void> ChatServiceImpl::saveSessionHistory(std::shared_ptr<ChatSession> session)
+{
+    if (!_store || !session)
+        co_return;
+    const QString id = session->id;
+    const qsizetype count = session->messages.size();
+    try {
+        RowMap row = sessionRow(*session);
+        QList<RowMap> rows;
+        for (const ChatMessage &m : session->messages)
+            if (m.type != ChatMessageType::permissionRequest)
+                rows.append(messageRow(m, id));
+        local_store::LocalAIChatService *store = _store;
+        if (co_await store->getSession(id))
+            co_await store->updateSession(std::move(row));
+        else
+            co_await store->createSession(std::move(row));
+        co_await store->deleteMessages(id);
+        if (!rows.isEmpty())
+            co_await store->addMessages(std::move(rows));
+    } catch (const std::exception &e) {
+        AILogger::error(QStringLiteral("保存会话失败"), base::errorMessage(e), base::currentStackTrace(),
+                        base::Json{{"sessionId", base::toStd(id)}, {"messageCount", count}});
+    }
+}
+
+QCoro::Task<QList<std::shared_ptr<ChatSession>>> ChatServiceImpl::loadSessionHistory()
+{
+    QList<std::shared_ptr<ChatSession>> result;
+    if (!_store)
+        co_return result;
+    local_store::LocalAIChatService *store = _store;
+    QList<RowMap> rows;
+    try {
+        rows = co_await store->getSessions();
+    } catch (const std::exception &e) {
+        AILogger::error(QStringLiteral("加载会话历史失败"), base::errorMessage(e));
+        co_return QList<std::shared_ptr<ChatSession>>{};
+    }
+    for (const RowMap &row : rows) {
+        const auto uuid = textOf(row.value(QStringLiteral("uuid")));
+        try {
+            auto session = std::make_shared<ChatSession>(sessionFromRow(row));
+            _sessions.insert(session->id, session);
+            result.append(session);
+            if (const auto context = session->context())
+                ContextService::instance().setContextForSession(session->id, *context);
+            const QList<RowMap> messages = co_await store->getMessages(session->id);
+            for (const RowMap &m : messages)
+                session->messages.append(messageFromRow(m));
+        } catch (const std::exception &e) {
+            AILogger::error(QStringLiteral("加载会话失败"), base::errorMessage(e), base::currentStackTrace(),
+                            base::Json{{"sessionId", uuid ? base::Json(base::toStd(*uuid)) : base::Json()}});
+        }
+    }
+    co_return result;
+}
+
+QCoro::Task<void> ChatServiceImpl::deleteSessionHistory(QString sessionId)
+{
+    if (_store)
+        co_await _store->deleteSession(sessionId);
+}
+
+QCoro::Task<void> ChatServiceImpl::deleteSession(QString sessionId)
+{
+    co_await _ensureInitialized();
+    _sessions.remove(sessionId);
+    co_await deleteSessionHistory(sessionId);
+    try {
+        ConfigServiceImpl::instance().writeConfig(
+            QStringLiteral("chat_session_project_") + _spaceId + u'_' + sessionId, QVariant());
+        AILogger::debug(QStringLiteral("清除会话项目配置成功"));
+    } catch (const std::exception &e) {
+        AILogger::error(QStringLiteral("清除会话项目配置失败"), base::errorMessage(e));
+    }
+    ContextService::instance().clearContextForSession(sessionId);
+    if (_currentSession && _currentSession->id == sessionId)
+        _currentSession.reset();
+    co_await DataChangeNotifier::instance().notifyDelete({base::Json{{"sessionId", base::toStd(sessionId)}}});
+}
+
+} // namespace tavrio

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/service/ai/chat_service.h"
+
+#include "base/async_mutex.h"
+#include "local_store/src/database/row_map.h"
+
+#include <QMap>
+
+namespace local_store {
+class LocalAIChatService;
+}
+
+namespace tavrio {
+
+class AIConfigService;
+
+// The chat service of one space. The session map is the truth once started;
+// the space's chat store is rewritten after each change.
+class ChatServiceImpl final : public ChatService
+{
+public:
+    explicit ChatServiceImpl(QString spaceId, std::shared_ptr<ChatToolRunner> tools = nullptr,
+                             ChatPendingRequests *pending = nullptr);
+    ~ChatServiceImpl() override;
+
+    // What services made by the factory use: the function dispatcher and the
+    // permission service install themselves here.
+    static void setDefaultToolRunner(std::shared_ptr<ChatToolRunner> tools);
+    static void setDefaultPendingRequests(ChatPendingRequests *pending);
+
+    QCoro::Task<void> setProvider(AIProviderConfig config) override;
+    QCoro::Task<void> streamMessage(QString text, StepSink sink) override;
+    QCoro::Task<void> generateTitle(std::shared_ptr<ChatSession> session) override;
+    QCoro::Task<void> stopStreaming() override;
+    std::optional<ChatContext> currentContext() const override;
+
+    QCoro::Task<QList<std::shared_ptr<ChatSession>>> getSessions() override;
+    QCoro::Task<std::shared_ptr<ChatSession>> getSession(QString sessionId) override;
+    std::shared_ptr<ChatSession> getSessionSync(const QString &sessionId) const override;
+    std::shared_ptr<ChatSession> currentSession() const override { return _currentSession; }
+    QCoro::Task<std::shared_ptr<ChatSession>> createSession() override;
+    QCoro::Task<void> setCurrentSession(QString sessionId) override;
+    QCoro::Task<void> saveSessionHistory(std::shared_ptr<ChatSession> session) override;
+    QCoro::Task<QList<std::shared_ptr<ChatSession>>> loadSessionHistory();
+    QCoro::Task<void> deleteSession(QString sessionId) override;
+    QCoro::Task<void> deleteSessionHistory(QString sessionId);
+
+    const QString &spaceId() const { return _spaceId; }
+    BaseAIProvider *provider() const { return _provider.get(); }
+
+    // Row forms of the chat store.
+    static local_store::RowMap sessionRow(const ChatSession &session);
+    static local_store::RowMap messageRow(const ChatMessage &message, const QString &sessionId);
+    ChatSession sessionFromRow(const local_store::RowMap &row) const;
+    static ChatMessage messageFromRow(const local_store::RowMap &row);
+
+private:
+    QCoro::Task<void> _ensureInitialized();
+    QCoro::Task<void> _loadAIConfig();
+    void _restoreCurrentSession();
+    std::unique_ptr<BaseAIProvider> _makeProvider(const AIProviderConfig &config) const;
+
+    QString _spaceId;
+    std::shared_ptr<ChatToolRunner> _tools;
+    ChatPendingRequests *_pending;
+    AIConfigService &_configService;
+    std::shared_ptr<BaseAIProvider> _provider;
+    QMap<QString, std::shared_ptr<ChatSession>> _sessions;
+    std::shared_ptr<ChatSession> _currentSession;
+    local_store::LocalAIChatService *_store = nullptr;
+    std::optional<QString> _databasePath;
+    base::AsyncMutex _startLock;
+    bool _started = false;
+    // Held weakly by the configuration listener, which outlives this object.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+} // namespace tavrio

@@ -1,0 +1,417 @@
+#include "app/service/ai/ai_config_service.h"
+#include "app/service/ai/chat_service_impl.h"
+#include "app/service/ai/context_service.h"
+#include "app/service/ai/openai_provider.h"
+#include "app/service/ai/retry_helper.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/tests/service/ai/llm_transcripts.h"
+#include "base/console.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "local_store/src/dao/ai_provider_config_dao.h"
+#include "local_store/src/database/local_database.h"
+#include "local_store/src/services/local_ai_chat_service.h"
+
+#include <QDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <coroutine>
+#include <deque>
+
+using namespace tavrio;
+using namespace tavrio::test;
+using agent::test::FakeLlmServer;
+using base::test::wait;
+
+namespace {
+
+const QString kKey = QStringLiteral("sk-planted-chat-5150");
+
+struct PermissionAsk
+{
+    QString id;
+    QString sessionId;
+    QString functionName;
+};
+
+// A permission gate in front of one tool: every call asks the listener and
+// waits, without a time limit, for its answer.
+class GatedTools final : public ChatToolRunner, public ChatPendingRequests
+{
+public:
+    struct Decision
+    {
+        std::optional<bool> allowed;
+        QString reason;
+        std::coroutine_handle<> waiter;
+        bool await_ready() const { return allowed.has_value(); }
+        void await_suspend(std::coroutine_handle<> h) { waiter = h; }
+        bool await_resume() const { return *allowed; }
+        void decide(bool allow, QString why)
+        {
+            if (allowed)
+                return;
+            allowed = allow;
+            reason = std::move(why);
+            if (auto h = std::exchange(waiter, {}))
+                h.resume();
+        }
+    };
+
+    QList<FunctionCallDefinition> definitions() const override
+    {
+        return {{QStringLiteral("create_note"), QStringLiteral("新建笔记"),
+                 base::Json{{"type", "object"}, {"properties", {{"title", {{"type", "string"}}}}}}}};
+    }
+    QCoro::Task<ChatToolResult> executeFunction(QString name, base::Json, std::optional<QString>,
+                                                std::optional<QString> sessionId, QString) override
+    {
+        PermissionAsk ask{QStringLiteral("req_") + QString::number(asks.size() + 1), sessionId.value_or(QString()), name};
+        auto decision = std::make_shared<Decision>();
+        pending.insert(ask.id, {ask, decision});
+        asks.append(ask);
+        if (listener)
+            listener(ask);
+        const bool allowed = co_await *decision;
+        pending.remove(ask.id);
+        if (!allowed)
+            co_return ChatToolResult{false, std::nullopt, decision->reason};
+        co_return ChatToolResult{true, base::Json{{"noteId", "n1"}, {"title", "a"}}, std::nullopt};
+    }
+    void cancelSessionPendingRequests(const QString &sessionId) override
+    {
+        for (const auto &[ask, decision] : pending.values())
+            if (ask.sessionId == sessionId)
+                decision->decide(false, QStringLiteral("用户停止生成"));
+    }
+    void approve(const QString &id)
+    {
+        if (pending.contains(id))
+            pending.value(id).second->decide(true, {});
+    }
+
+    std::function<void(const PermissionAsk &)> listener;
+    QList<PermissionAsk> asks;
+    QMap<QString, QPair<PermissionAsk, std::shared_ptr<Decision>>> pending;
+};
+
+class ChatServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base::setConsoleSinkForTesting([this](const QString &line) { console.append(line); });
+        RetryHelper::setSleepForTesting([](int) -> QCoro::Task<void> { co_return; });
+        ConfigServiceImpl::resetForTesting();
+        local_store::LocalDatabase::resetForTesting();
+        local_store::AIProviderConfigDao::resetForTesting();
+        local_store::LocalAIChatService::resetForTesting();
+        AIConfigService::resetForTesting();
+        ContextService::resetForTesting();
+        wait(ConfigServiceImpl::instance().init(home.file("config")));
+        SpaceConfig s;
+        s.uuid = "sp";
+        s.storagePath = home.file("space");
+        wait(SpaceConfigService::instance().addConfig(s));
+        wait(SpaceConfigService::instance().updateCurrentSpace("sp"));
+    }
+    void TearDown() override
+    {
+        service.reset();
+        AIConfigService::resetForTesting();
+        local_store::AIProviderConfigDao::resetForTesting();
+        local_store::LocalAIChatService::resetForTesting();
+        wait(local_store::LocalDatabase::close());
+        local_store::LocalDatabase::resetForTesting();
+        ContextService::resetForTesting();
+        ConfigServiceImpl::resetForTesting();
+        RetryHelper::setSleepForTesting({});
+        base::setConsoleSinkForTesting({});
+        // A whole run: no console line and no file on disk holds the key in clear.
+        for (const QString &line : console)
+            EXPECT_FALSE(line.contains(kKey)) << line.toStdString();
+        QDir dir(home.file("space"));
+        for (const QString &name : dir.entryList(QDir::Files)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(f.readAll().contains(kKey.toUtf8())) << name.toStdString();
+        }
+    }
+
+    void configure(AIProviderType type = AIProviderType::openai)
+    {
+        AIConfigInfo i;
+        i.uuid = QStringLiteral("cfg");
+        i.name = QStringLiteral("测试");
+        i.type = type;
+        i.apiKey = kKey;
+        i.baseUrl = server.baseUrl();
+        i.model = QStringLiteral("m1");
+        i.isSelected = true;
+        wait(AIConfigService::instance("sp").saveConfig(i));
+    }
+    ChatServiceImpl &start()
+    {
+        service = std::make_unique<ChatServiceImpl>(QStringLiteral("sp"), tools, tools.get());
+        return *service;
+    }
+    ChatServiceImpl &restart()
+    {
+        service.reset();
+        local_store::LocalAIChatService::resetForTesting();
+        return start();
+    }
+    QStringList turn(const QString &text)
+    {
+        QStringList kinds;
+        wait(service->streamMessage(text, [&](const StreamChatResponse &s) {
+            kinds.append(s.error          ? QStringLiteral("error:") + *s.error
+                         : s.functionCall ? QStringLiteral("call:") + s.functionCall->name
+                                                + (s.functionCall->isError ? QStringLiteral("!") : QString())
+                         : s.isDone       ? QStringLiteral("done")
+                                          : QStringLiteral("text:") + s.content);
+            return true;
+        }));
+        return kinds;
+    }
+    static QStringList shape(const ChatSession &s)
+    {
+        QStringList out;
+        for (const ChatMessage &m : s.messages)
+            out.append(chatMessageRoleName(m.role) + u'/' + chatMessageTypeName(m.type) + u'/' + m.content);
+        return out;
+    }
+
+    base::test::TempHome home;
+    QStringList console;
+    std::deque<Reply> replies;
+    QStringList refusals;
+    std::vector<base::Json> bodies;
+    FakeLlmServer server{[this](const FakeLlmServer::Request &r) {
+        const base::Json body = base::parseJson(r.body);
+        bodies.push_back(body);
+        if (const auto bad = invalidOpenAi(body)) {
+            refusals.append(*bad);
+            return Reply{400, {R"({"error":{"message":"invalid request"}})"}};
+        }
+        if (replies.empty())
+            return status(500);
+        Reply next = replies.front();
+        replies.pop_front();
+        return next;
+    }};
+    std::shared_ptr<GatedTools> tools = std::make_shared<GatedTools>();
+    std::unique_ptr<ChatServiceImpl> service;
+};
+
+} // namespace
+
+TEST_F(ChatServiceTest, WithoutProviderTheUserMessageIsKeptAndAnErrorEndsTheTurn)
+{
+    start();
+    EXPECT_EQ(turn(QStringLiteral("你好")), QStringList({"text:你好", "error:AI未配置，请先选择AI提供商"}));
+    const auto session = service->currentSession();
+    ASSERT_TRUE(session);
+    EXPECT_FALSE(session->isStreaming);
+    EXPECT_EQ(shape(*session), QStringList({"user/text/你好"}));
+    const QString id = session->id;
+    restart();
+    const auto sessions = wait(service->getSessions());
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_EQ(sessions[0]->id, id);
+    EXPECT_EQ(shape(*sessions[0]), QStringList({"user/text/你好"}));
+}
+
+TEST_F(ChatServiceTest, PlainTurnIsStoredAndTheCurrentSessionSurvivesARestart)
+{
+    configure();
+    start();
+    const auto older = wait(service->createSession());
+    const auto session = wait(service->createSession());
+    wait(service->setCurrentSession(session->id));
+    replies.push_back(oaText("好的"));
+    EXPECT_EQ(turn(QStringLiteral("写周报")), QStringList({"text:写周报", "text:好的", "text:", "done"}));
+    EXPECT_EQ(shape(*session), QStringList({"user/text/写周报", "assistant/text/好的", "assistant/text/"}));
+    EXPECT_FALSE(session->isStreaming);
+    // The system prompt is sent and the model the configuration names.
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["model"], "m1");
+    EXPECT_EQ(server.requests[0].headers.value("authorization"), "Bearer " + kKey.toUtf8());
+
+    restart();
+    const auto sessions = wait(service->getSessions());
+    ASSERT_EQ(sessions.size(), 2);
+    EXPECT_EQ(sessions[0]->id, session->id);
+    EXPECT_EQ(sessions[1]->id, older->id);
+    ASSERT_TRUE(service->currentSession());
+    EXPECT_EQ(service->currentSession()->id, session->id);
+    EXPECT_EQ(shape(*service->currentSession()), shape(*session));
+    EXPECT_TRUE(service->provider());
+}
+
+TEST_F(ChatServiceTest, FullTurnAsksPermissionAndStoresTheToolResult)
+{
+    configure();
+    start();
+    tools->listener = [this](const PermissionAsk &ask) {
+        QTimer::singleShot(0, [this, id = ask.id] { tools->approve(id); });
+    };
+    replies.push_back(oaCall("call_1"));
+    replies.push_back(oaText("已创建"));
+    EXPECT_EQ(turn(QStringLiteral("建笔记")),
+              QStringList({"text:建笔记", "call:create_note", "text:已创建", "text:", "done"}));
+    const auto session = service->currentSession();
+    ASSERT_TRUE(session);
+    ASSERT_EQ(tools->asks.size(), 1);
+    EXPECT_EQ(tools->asks[0].sessionId, session->id);
+    ASSERT_EQ(session->messages.size(), 4);
+    const ChatMessage result = session->messages[1];
+    EXPECT_EQ(result.type, ChatMessageType::functionResult);
+    EXPECT_EQ(result.content, "Function result: create_note");
+    EXPECT_EQ(result.functionResult, R"({"noteId":"n1","title":"a"})");
+    EXPECT_EQ(result.metadata, base::Json({{"isError", false}}));
+
+    // The stored result goes back as plain context; the strict peer accepts the next turn.
+    replies.push_back(oaText("还有吗"));
+    EXPECT_EQ(turn(QStringLiteral("继续")), QStringList({"text:继续", "text:还有吗", "text:", "done"}));
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u',').toStdString();
+
+    restart();
+    const auto reloaded = wait(service->getSession(session->id));
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->messages[1].functionResult, result.functionResult);
+    EXPECT_EQ(reloaded->messages[1].metadata, result.metadata);
+}
+
+TEST_F(ChatServiceTest, StopWhileAToolWaitsDeniesTheRequestAndClosesWithoutItsResult)
+{
+    configure();
+    start();
+    tools->listener = [this](const PermissionAsk &) {
+        QTimer::singleShot(0, [this] { service->stopStreaming(); });
+    };
+    replies.push_back(oaCall("call_1"));
+    EXPECT_EQ(turn(QStringLiteral("建笔记")), QStringList({"text:建笔记", "done"}));
+    const auto session = service->currentSession();
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(tools->pending.isEmpty());
+    EXPECT_FALSE(session->isStreaming);
+    EXPECT_EQ(shape(*session), QStringList({"user/text/建笔记"}));
+    EXPECT_EQ(bodies.size(), 1u);
+}
+
+TEST_F(ChatServiceTest, ProviderErrorEndsTheTurnAndTheSessionStopsStreaming)
+{
+    configure();
+    start();
+    replies.push_back(status(401));
+    const QStringList steps = turn(QStringLiteral("你好"));
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_TRUE(steps[1].startsWith("error:")) << steps[1].toStdString();
+    EXPECT_FALSE(service->currentSession()->isStreaming);
+}
+
+TEST_F(ChatServiceTest, TitlesAreCleanedAndOnlyReplaceTheDefault)
+{
+    configure();
+    start();
+    replies.push_back(oaText("答"));
+    turn(QStringLiteral("周报怎么写"));
+    const auto session = service->currentSession();
+    struct Case { QByteArray answer; QString title; };
+    for (const Case &c : {Case{QString(51, u'长').toUtf8(), QStringLiteral("新对话")},
+                          Case{"\u300A\u5468\u62A5\u603B\u7ED3\u300B", QStringLiteral("周报总结")},
+                          Case{"\u522B\u7684", QStringLiteral("周报总结")}}) {
+        replies.push_back(oaText(c.answer));
+        wait(service->generateTitle(session));
+        EXPECT_EQ(session->title, c.title) << c.answer.toStdString();
+    }
+    // The third answer was never asked for: the title was no longer the default.
+    EXPECT_EQ(replies.size(), 1u);
+    const base::Json &ask = bodies[2];
+    EXPECT_EQ(ask["messages"][1]["content"],
+              "请根据以下对话内容，生成一个简短的标题（不超过20个字），只返回标题文本，不要加引号或其他格式：\n\n用户: 周报怎么写\n助手: 答\n助手: ");
+    restart();
+    EXPECT_EQ(wait(service->getSession(session->id))->title, "周报总结");
+}
+
+TEST_F(ChatServiceTest, ProviderChoiceKeepsTheOldOneOnFailure)
+{
+    start();
+    AIProviderConfig c;
+    c.type = AIProviderType::deepseek;
+    c.apiKey = kKey;
+    c.baseUrl = server.baseUrl();
+    c.model = QStringLiteral("deepseek-chat");
+    wait(service->setProvider(c));
+    BaseAIProvider *installed = service->provider();
+    EXPECT_TRUE(dynamic_cast<OpenAIProvider *>(installed));
+    c.type = AIProviderType::ollama;
+    try {
+        wait(service->setProvider(c));
+        ADD_FAILURE() << "ollama accepted";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), "Ollama 请使用 AIConnectionTester");
+    }
+    EXPECT_EQ(service->provider(), installed);
+}
+
+TEST_F(ChatServiceTest, DeletingTheCurrentSessionLetsTheNextTurnStartAnother)
+{
+    start();
+    const auto session = wait(service->createSession());
+    wait(service->setCurrentSession(session->id));
+    wait(service->setCurrentSession(QStringLiteral("session_missing")));
+    EXPECT_EQ(service->currentSession(), session);
+    wait(service->deleteSession(session->id));
+    EXPECT_FALSE(service->currentSession());
+    EXPECT_FALSE(service->getSessionSync(session->id));
+    turn(QStringLiteral("再来"));
+    ASSERT_TRUE(service->currentSession());
+    EXPECT_NE(service->currentSession()->id, session->id);
+    restart();
+    const auto sessions = wait(service->getSessions());
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_NE(sessions[0]->id, session->id);
+    EXPECT_FALSE(service->currentSession());
+}
+
+TEST_F(ChatServiceTest, StoredRowsReadBackLeniently)
+{
+    using local_store::RowMap;
+    start();
+    struct Case { const char *role, *type; QString metadata; QString role_, type_; std::optional<base::Json> meta; };
+    for (const Case &c : {Case{"tool", "bogus", QStringLiteral("not json"), "user", "text", std::nullopt},
+                          Case{"assistant", "functionResult", QStringLiteral(R"({"isError":false})"), "assistant",
+                               "functionResult", base::Json{{"isError", false}}},
+                          Case{"user", "text", QStringLiteral("[1]"), "user", "text", std::nullopt}}) {
+        RowMap row{{"uuid", QStringLiteral("m1")}, {"sessionUuid", QStringLiteral("s1")},
+                   {"role", QString::fromLatin1(c.role)}, {"type", QString::fromLatin1(c.type)},
+                   {"content", local_store::SqlValue()}, {"metadata", c.metadata}, {"createdOn", qint64(1000)}};
+        const ChatMessage m = ChatServiceImpl::messageFromRow(row);
+        EXPECT_EQ(chatMessageRoleName(m.role), c.role_) << c.role;
+        EXPECT_EQ(chatMessageTypeName(m.type), c.type_) << c.type;
+        EXPECT_EQ(m.metadata, c.meta) << c.metadata.toStdString();
+        EXPECT_EQ(m.content, "");
+        EXPECT_EQ(m.createdAt.toMSecsSinceEpoch(), 1000);
+        // Written back, the metadata is the object's JSON text.
+        if (c.meta)
+            EXPECT_EQ(ChatServiceImpl::messageRow(m, "s1").value("metadata"), local_store::SqlValue(c.metadata));
+    }
+    const ChatSession s = service->sessionFromRow(RowMap{{"uuid", QStringLiteral("s1")}, {"title", local_store::SqlValue()},
+                                                        {"createdOn", qint64(5)}, {"modifiedOn", qint64(9)}});
+    EXPECT_EQ(s.title, "新对话");
+    EXPECT_EQ(s.spaceId, "sp");
+    EXPECT_EQ(s.updatedAt.toMSecsSinceEpoch(), 9);
+
+    // A permission request lives only in memory.
+    auto session = wait(service->createSession());
+    session->addMessage(ChatMessage::permissionRequest("r1", "create_note", ".*", "允许?"));
+    session->addMessage(ChatMessage::user("在吗"));
+    wait(service->saveSessionHistory(session));
+    restart();
+    EXPECT_EQ(shape(*wait(service->getSession(session->id))), QStringList({"user/text/在吗"}));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "editor/crdt/ys_tree.h"
+#include "editor/edit_controller.h"
+
+#include <memory>
+
+namespace base {
+class Clock;
+}
+
+namespace crdt {
+class YDoc;
+}
+
+namespace editor {
+
+// The editor controller bound to one CRDT document: every edit is a
+// transaction of the block tree followed by record, which closes the undo
+// step and tells the page.
+class YsEditController final : public ZoltEditController
+{
+public:
+    YsEditController(CopyService *copyService, std::shared_ptr<crdt::YDoc> doc, ZoltAssetsFileManager *assets,
+                     QMarginsF padding, EditControllerOptions options = {}, EditorClipboard *clipboard = nullptr,
+                     base::Clock *clock = nullptr);
+    ~YsEditController() override;
+
+    crdt::YDoc &document() { return *_doc; }
+    YsTree &ysTree() { return *_tree; }
+
+    void readContent() override;
+    void record() override;
+    void setBlocks(std::vector<ZoltBlockPtr> blocks) { manager.setBlocks(std::move(blocks)); }
+    bool isEmpty() const { return manager.isEmpty(); }
+    bool canUndo() const { return _tree->canUndo(); }
+    bool canRedo() const { return _tree->canRedo(); }
+    void undo();
+    void redo();
+    void onSelectChanged() override { _tree->onSelectChanged(); }
+    std::optional<YsCursor> createYsCursor(const std::optional<CursorPosition> &position)
+    {
+        return _tree->createYsCursor(position);
+    }
+    using ZoltEditController::updateCursor;
+    void updateCursor(const CursorPosition &position, bool scrollToShowCursor, bool applyUpdate) override;
+
+    void onInputText(const TextEditingValue &value) override;
+    void onInputComposing(const TextEditingValue &value) override { onInputComposingBase(value); }
+    void deleteComposing() override { deleteComposingBase(); }
+    void enter();
+    void addTextBlock();
+    void addTextBlockBefore();
+    // Backspace (toLeft) and Delete: the selection when it spans text, else
+    // the character next to the caret.
+    void deleteInput(bool toLeft);
+    void deleteCursor(bool toLeft);
+    void deleteSelectRange() override;
+    void cut();
+    void insertContent(std::vector<ZoltBlockPtr> blocks, const QString &text) override;
+    void setTextLevel(qint64 level) override;
+    void changeTextToQuote() override;
+    void setItemType(const QString &itemType) override;
+    void changeBlockChecked(ZoltBlock &block, bool checked) override;
+    void updateCodeLanguage(ZoltBlock &block, const QString &language) override;
+
+private:
+    qint64 indexOfBlock(const ZoltBlock &block) const;
+
+    std::shared_ptr<crdt::YDoc> _doc;
+    std::unique_ptr<YsTree> _tree;
+};
+
+} // namespace editor

@@ -1,0 +1,280 @@
+#include "editor/crdt/ys_tree_ops.h"
+
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/crdt/any_values.h"
+#include "editor/crdt/ys_text.h"
+#include "editor/crdt/ys_text_edit.h"
+
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+
+namespace editor {
+
+namespace {
+
+const QString textKey = QStringLiteral("text");
+const QString typeKey = QStringLiteral("type");
+
+using Runs = std::vector<crdt::Delta>;
+
+bool isTextType(const QString &type)
+{
+    return type == QLatin1String("text") || type == QLatin1String("quote") || type == QLatin1String("title");
+}
+
+std::shared_ptr<crdt::YText> textIn(const crdt::YMap &map)
+{
+    return (map.doc ? map.get(textKey) : map.getPrelim(textKey)).as<crdt::YText>();
+}
+
+// The runs of a pasted text element, as its block map holds them.
+Runs elementRuns(const PryxTextElement &element)
+{
+    Runs out;
+    for (const auto &run : element.getElements()) {
+        if (run->itemType == QLatin1String("formula")) {
+            crdt::AnyMap embed;
+            embed.set(QStringLiteral("itemType"), QStringLiteral("formula"));
+            embed.set(QStringLiteral("text"), run->text ? crdt::Any(*run->text) : crdt::Any());
+            out.push_back(crdt::Delta::makeInsert(crdt::Any(std::move(embed))));
+            continue;
+        }
+        const QString piece = run->text.value_or(QString());
+        if (piece.isEmpty())
+            continue;
+        out.push_back(crdt::Delta::makeInsert(crdt::Any(piece), any_values::mapFromJson(run->getTextAttributes())));
+    }
+    return out;
+}
+
+qint64 runsLength(const Runs &runs)
+{
+    qint64 n = 0;
+    for (const auto &run : runs)
+        n += run.insert.isString() ? run.insert.toString().size() : 1;
+    return n;
+}
+
+struct Pasted
+{
+    std::shared_ptr<crdt::YMap> map;
+    bool textLike = false;
+    Runs runs;
+};
+
+std::shared_ptr<crdt::YText> ensureText(crdt::YMap &map)
+{
+    auto text = textIn(map);
+    if (!text) {
+        map.set(textKey, YsText::createYText());
+        text = textIn(map);
+    }
+    return text;
+}
+
+// A caret in a text-like block: the pasted maps go in around the caret,
+// text-like ends merging into the text they meet.
+void insertIntoText(YsTree &tree, qint64 b, qint64 o, const std::vector<Pasted> &m)
+{
+    const qint64 n = qint64(m.size());
+    if (n == 0)
+        return;
+    auto blockMap = tree.blockMap(b);
+    auto text = ensureText(*blockMap);
+    const qint64 length = text->length;
+    const auto mapsOf = [&](qint64 from, qint64 to) {
+        std::vector<std::shared_ptr<crdt::YMap>> out;
+        for (qint64 i = from; i < to; ++i)
+            out.push_back(m[size_t(i)].map);
+        return out;
+    };
+    const Pasted &first = m.front();
+    const Pasted &last = m.back();
+    if (o > length)
+        return;
+    if (length == 0) {
+        tree.replaceYsBlock(b, 1, mapsOf(0, n));
+        tree.cursor = YsCursor::end(tree, b + n - 1);
+        return;
+    }
+    if (o == 0) {
+        if (last.textLike) {
+            YsTextEdit::insertDelta(*text, 0, last.runs);
+            tree.insertYsBlocks(b, mapsOf(0, n - 1));
+            tree.cursor = YsCursor::createTextCursor(tree, b + n - 1, runsLength(last.runs));
+        } else {
+            tree.insertYsBlocks(b, mapsOf(0, n));
+            tree.cursor = YsCursor::end(tree, b + n - 1);
+        }
+        return;
+    }
+    if (o == length) {
+        if (first.textLike) {
+            YsTextEdit::insertDelta(*text, length, first.runs);
+            tree.insertYsBlocks(b + 1, mapsOf(1, n));
+            tree.cursor = YsCursor::end(tree, b + n - 1);
+        } else {
+            tree.insertYsBlocks(b + 1, mapsOf(0, n));
+            tree.cursor = YsCursor::end(tree, b + n);
+        }
+        return;
+    }
+    if (n == 1 && first.textLike) {
+        const qint64 units = YsTextEdit::insertDelta(*text, o, first.runs);
+        tree.cursor = YsCursor::createTextCursor(tree, b, o + units);
+        return;
+    }
+    // The caret splits the block: the tail T carries the block's keys.
+    auto tail = YsTextEdit::split(*blockMap, o);
+    const Runs tailRuns = YsTextEdit::tailDelta(*text, o);
+    text->remove(o, length - o);
+    if (n == 1) {
+        tree.insertYsBlocks(b + 1, {first.map, tail});
+        tree.cursor = YsCursor::end(tree, b + 1);
+        return;
+    }
+    if (first.textLike && last.textLike) {
+        YsTextEdit::insertDelta(*textIn(*tail), 0, last.runs);
+        YsTextEdit::insertDelta(*text, o, first.runs);
+        auto maps = mapsOf(1, n - 1);
+        maps.push_back(tail);
+        tree.insertYsBlocks(b + 1, maps);
+        tree.cursor = YsCursor::createTextCursor(tree, b + n - 1, runsLength(last.runs));
+    } else if (first.textLike) {
+        YsTextEdit::insertDelta(*text, o, first.runs);
+        auto maps = mapsOf(1, n);
+        maps.push_back(tail);
+        tree.insertYsBlocks(b + 1, maps);
+        tree.cursor = YsCursor::end(tree, b + n - 1);
+    } else if (last.textLike) {
+        const qint64 lastLength = runsLength(last.runs);
+        YsTextEdit::insertDelta(*textIn(*last.map), lastLength, tailRuns);
+        tree.insertYsBlocks(b + 1, mapsOf(0, n));
+        tree.cursor = YsCursor::createTextCursor(tree, b + n, lastLength);
+    } else {
+        auto maps = mapsOf(0, n);
+        maps.push_back(tail);
+        tree.insertYsBlocks(b + 1, maps);
+        tree.cursor = YsCursor::end(tree, b + n);
+    }
+}
+
+QString typeIn(const crdt::YMap &map)
+{
+    return map.get(typeKey).toString();
+}
+
+} // namespace
+
+void YsTreeOps::insertContent(YsTree &tree, const std::vector<ZoltBlockPtr> &blocks)
+{
+    tree.transact([&](crdt::Transaction &) {
+        YsTextEdit::deleteSelectRange(tree);
+        if (!tree.cursor)
+            return;
+        const auto b = tree.cursor->getBlockIndex();
+        const auto o = tree.cursor->getTextOffset();
+        if (!b || !o)
+            return;
+        auto map = tree.blockMap(*b);
+        if (!map)
+            return;
+        const QString type = typeIn(*map);
+        // Images, rules, code and tables take pasted blocks their own way.
+        if (!type.isEmpty() && !isTextType(type))
+            return;
+        std::vector<Pasted> pasted;
+        for (const auto &block : blocks) {
+            const PryxElementPtr element = block->element();
+            if (!element)
+                continue;
+            Pasted p;
+            p.map = element->getYMap();
+            const auto *text = dynamic_cast<const PryxTextElement *>(element.get());
+            p.textLike = text && isTextType(text->type);
+            if (p.textLike)
+                p.runs = elementRuns(*text);
+            pasted.push_back(std::move(p));
+        }
+        insertIntoText(tree, *b, *o, pasted);
+    });
+    tree.selection.reset();
+    tree.applyCursorToEditor();
+    tree.applySelectionToEditor();
+}
+
+bool YsTreeOps::allPropertyIsValue(YsTree &tree, const SelectIndex &range, const QString &key,
+                                   const std::function<bool(const crdt::Any &)> &test)
+{
+    for (qint64 i = range.start; i <= range.end; ++i) {
+        auto map = tree.blockMap(i);
+        if (!map)
+            continue;
+        const QString type = typeIn(*map);
+        if ((type.isEmpty() || isTextType(type)) && !test(map->get(key)))
+            return false;
+    }
+    return true;
+}
+
+void YsTreeOps::changeTextLevel(YsTree &tree, qint64 level)
+{
+    const SelectIndex range = tree.getSelectBlockIndex();
+    if (range.start < 0)
+        return;
+    const bool all = allPropertyIsValue(tree, range, QStringLiteral("level"), [level](const crdt::Any &v) {
+        return (v.kind() == crdt::Any::Kind::Int || v.kind() == crdt::Any::Kind::Double ? v.toInt() : 0) == level;
+    });
+    if (all)
+        level = 0;
+    tree.transact([&](crdt::Transaction &) {
+        for (qint64 i = range.start; i <= range.end; ++i) {
+            auto map = tree.blockMap(i);
+            if (map && (typeIn(*map).isEmpty() || isTextType(typeIn(*map))))
+                map->set(QStringLiteral("level"), level);
+        }
+    });
+}
+
+void YsTreeOps::changeTextToQuote(YsTree &tree)
+{
+    const SelectIndex range = tree.getSelectBlockIndex();
+    if (range.start < 0)
+        return;
+    const bool allQuote = allPropertyIsValue(tree, range, typeKey, [](const crdt::Any &v) {
+        const QString type = v.isString() ? v.toString() : QString();
+        return type != QLatin1String("text") && type != QLatin1String("title");
+    });
+    const QString wanted = allQuote ? QStringLiteral("text") : QStringLiteral("quote");
+    tree.transact([&](crdt::Transaction &) {
+        for (qint64 i = range.start; i <= range.end; ++i) {
+            auto map = tree.blockMap(i);
+            if (!map)
+                continue;
+            const QString type = typeIn(*map);
+            if ((type.isEmpty() || isTextType(type)) && type != wanted)
+                map->set(typeKey, wanted);
+        }
+    });
+}
+
+void YsTreeOps::setItemType(YsTree &tree, const QString &itemType)
+{
+    const SelectIndex range = tree.getSelectBlockIndex();
+    if (range.start < 0 || range.end < 0)
+        return;
+    const bool all = allPropertyIsValue(tree, range, QStringLiteral("itemType"), [&](const crdt::Any &v) {
+        return v.isString() && v.toString() == itemType;
+    });
+    const QString value = all ? QStringLiteral("text") : itemType;
+    tree.transact([&](crdt::Transaction &) {
+        for (qint64 i = range.start; i <= range.end; ++i) {
+            auto map = tree.blockMap(i);
+            if (map && (typeIn(*map).isEmpty() || isTextType(typeIn(*map))))
+                map->set(QStringLiteral("itemType"), value);
+        }
+    });
+}
+
+} // namespace editor

@@ -1,0 +1,808 @@
+#include "editor/edit_controller.h"
+
+#include "editor/block/block_factory.h"
+#include "editor/block/text/text_block.h"
+#include "editor/commons/service/assets_importer.h"
+#include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/html.h"
+#include "editor/commons/util/rich_clipboard.h"
+#include "editor/utils/copy_utils.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <typeinfo>
+
+namespace editor {
+
+namespace {
+
+bool sameBlock(const CursorPosition &a, const CursorPosition &b)
+{
+    if (!a.block || !b.block)
+        return false;
+    const ZoltBlock &x = *a.block;
+    const ZoltBlock &y = *b.block;
+    return typeid(x) == typeid(y) && x.top == y.top;
+}
+
+// For a controller without an importing asset manager: pasted images that
+// need importing are left out.
+class NoAssetImports final : public ZoltAssetsImporter
+{
+public:
+    QCoro::Task<std::optional<AssetFileInfo>> getFileInfo(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> readFile(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<AssetFileInfo>> copyFile(QString) override { co_return std::nullopt; }
+};
+
+QCoro::Task<void> logFailure(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &error) {
+        qWarning() << "editor task failed:" << error.what();
+    }
+}
+
+} // namespace
+
+void ZoltEditController::startDetached(QCoro::Task<void> task)
+{
+    // QCoro keeps a running task alive after its handle goes.
+    logFailure(std::move(task));
+}
+
+ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard *clipboard,
+                                       ZoltAssetsFileManager *assets, QMarginsF padding, EditControllerOptions options)
+    : selectState([this] { onSelectChanged(); }),
+      copyService(copyService),
+      clipboard(clipboard),
+      assets(assets),
+      onContentChanged(std::move(options.onContentChanged)),
+      editable(options.editable),
+      enterReject(options.enterReject),
+      showTextLength(options.showTextLength),
+      maxEditWidth(options.maxEditWidth)
+{
+    inputManager.onInputText = [this](const TextEditingValue &value, const std::optional<TextRange> &replaced) {
+        onSystemInputText(value, replaced);
+    };
+    inputManager.onInputComposing = [this](const TextEditingValue &value) { onInputComposing(value); };
+    isShiftPressed = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
+    originPadding = padding;
+}
+
+ZoltEditController::~ZoltEditController() = default;
+
+const EditTheme &ZoltEditController::editTheme() const
+{
+    const bool dark = viewContext && viewContext->palette().color(QPalette::Window).lightness() < 128;
+    return EditTheme::of(theme ? &*theme : nullptr, dark);
+}
+
+QMarginsF ZoltEditController::padding() const
+{
+    QMarginsF p = originPadding;
+    if (header)
+        p.setTop(p.top() + std::max(0, header->sizeHint().height()));
+    return p;
+}
+
+double ZoltEditController::scrollOffset() const
+{
+    if (!scrollController.hasPosition || !std::isfinite(scrollController.pixels))
+        return 0;
+    return scrollController.pixels;
+}
+
+void ZoltEditController::copyElements(const std::vector<PryxElementPtr> &elements)
+{
+    CopyService &service = copyService ? *copyService : CopyService::instance();
+    startDetached(service.copyPryxElements(elements, clipboard));
+}
+
+void ZoltEditController::notifyListeners()
+{
+    const auto listeners = _listeners;
+    for (const auto &listener : listeners)
+        listener();
+}
+
+void ZoltEditController::postFrame(std::function<void()> callback)
+{
+    _frameCallbacks.push_back(std::move(callback));
+    if (_frameScheduled || !_surface)
+        return;
+    // Without a paint soon the callbacks still run on the next turn.
+    _frameScheduled = true;
+    QTimer::singleShot(0, _surface, [this] { flushFrame(); });
+}
+
+void ZoltEditController::flushFrame()
+{
+    _frameScheduled = false;
+    auto callbacks = std::move(_frameCallbacks);
+    _frameCallbacks.clear();
+    for (const auto &callback : callbacks)
+        callback();
+}
+
+void ZoltEditController::onWidgetInitState(QWidget *surface)
+{
+    _surface = surface;
+    viewContext = surface;
+    scrollController.hasPosition = true;
+    eventManager.emitEvent(QStringLiteral("attach"));
+    readContent();
+    if (editable)
+        startCursorTimer();
+}
+
+void ZoltEditController::onWidgetDispose()
+{
+    inputManager.closeInputMethod();
+    eventManager.emitEvent(QStringLiteral("dispose"));
+    stopCursorTimer();
+    _surface = nullptr;
+}
+
+void ZoltEditController::updateWidgetState()
+{
+    if (!_surface)
+        return;
+    try {
+        _surface->update();
+    } catch (const std::exception &e) {
+        qWarning() << "editor rebuild failed:" << e.what();
+    }
+}
+
+void ZoltEditController::onLayoutBuild(const QSizeF &constraints)
+{
+    const double w = std::min(maxEditWidth, constraints.width());
+    viewportWidth = w;
+    viewportHeight = constraints.height();
+    contentOffset = QPointF(constraints.width() / 2 - w / 2, 0);
+    floatOffsetX = (constraints.width() - w) / 2;
+    try {
+        manager.layout(QSizeF(std::max(0.0, blockMaxWidth()), viewportHeight), padding(), scrollOffset());
+    } catch (const std::exception &e) {
+        qWarning() << "editor layout failed:" << e.what();
+    }
+    scrollController.maxScrollExtent = std::max(getContentHeight() - viewportHeight, 0.0);
+}
+
+double ZoltEditController::getContentHeight() const
+{
+    const QMarginsF p = padding();
+    return p.top() + p.bottom() + manager.height();
+}
+
+double ZoltEditController::blockMaxWidth() const
+{
+    const QMarginsF p = padding();
+    return viewportWidth - p.left() - p.right();
+}
+
+int ZoltEditController::getWindowFirstBlockIndex() const
+{
+    if (manager.blocks.empty())
+        return -1;
+    return manager.indexOfBlock(scrollOffset());
+}
+
+bool ZoltEditController::isMobile()
+{
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void ZoltEditController::requestFocus()
+{
+    const auto ask = [this] {
+        if (viewContext)
+            viewContext->setFocus(Qt::OtherFocusReason);
+        if (onRequestFocus)
+            onRequestFocus();
+    };
+    ask();
+    postFrame(ask);
+}
+
+void ZoltEditController::updateOriginPadding(const QMarginsF &value)
+{
+    originPadding = value;
+    notifyListeners();
+}
+
+void ZoltEditController::jumpToLine(int n)
+{
+    if (n < 0 || n >= int(manager.blocks.size()))
+        return;
+    // Laid out at the content width, as every other layout, so lines wrap
+    // the same way.
+    manager.layoutNextBlockWithHeight(QSizeF(blockMaxWidth(), viewportHeight), n, viewportHeight * 2);
+    postFrame([this, n] {
+        if (n >= int(manager.blocks.size()))
+            return;
+        const double max = std::max(getContentHeight() - viewportHeight, 0.0);
+        scrollController.jumpTo(std::clamp(manager.blocks[size_t(n)]->top, 0.0, max));
+        updateWidgetState();
+    });
+}
+
+QString ZoltEditController::getMarkdown() const
+{
+    QString out;
+    for (const auto &block : manager.blocks)
+        out += QStringLiteral("\n\n") + block->element()->getMarkDown();
+    return out;
+}
+
+void ZoltEditController::layoutBlock(const ZoltBlock *, int start, int end)
+{
+    const int count = int(manager.blocks.size());
+    if (count == 0)
+        return;
+    start = std::max(std::min(start, count - 1), 0);
+    end = std::max(std::min(end, count - 1), 0);
+    try {
+        manager.layoutBlockRange(start, end, QSizeF(blockMaxWidth(), viewportHeight));
+    } catch (const std::exception &e) {
+        qWarning() << "partial layout failed:" << e.what();
+    }
+}
+
+void ZoltEditController::layoutNext(double height)
+{
+    if (manager.blocks.empty())
+        return;
+    const int i = getWindowFirstBlockIndex();
+    if (i == -1)
+        return;
+    const ZoltBlockPtr first = manager.blocks[size_t(i)];
+    int count = int(manager.blocks.size());
+    for (int s = i + 1; s <= count - 1;) {
+        const int e = std::min(s + 10, count - 1);
+        layoutBlock(first.get(), s, e);
+        if (std::abs(manager.blocks[size_t(e)]->top - first->top) > height)
+            break;
+        s = e + 1;
+        count = int(manager.blocks.size());
+    }
+}
+
+void ZoltEditController::layoutCurrentBlock(ZoltBlock &block)
+{
+    const int index = manager.indexOfBlockByBlock(block);
+    const QMarginsF p = padding();
+    try {
+        manager.layoutBlockRange(index, index, QSizeF(viewportWidth - p.left() - p.right(), viewportHeight));
+    } catch (const std::exception &e) {
+        qWarning() << "block layout failed:" << e.what();
+    }
+    updateWidgetState();
+}
+
+void ZoltEditController::scrollToCursorPosition()
+{
+    postFrame([this] {
+        scrollToCursorPositionVertical();
+        scrollToCursorPositionHorizontal();
+    });
+}
+
+void ZoltEditController::scrollToCursorPositionVertical()
+{
+    const auto &caret = cursor.cursorPosition();
+    if (!caret || !caret->block || !caret->rect)
+        return;
+    // The live rectangle: the block may have been laid out since.
+    const QRectF rect =
+        caret->textPosition ? caret->block->getCursorRect(*caret->textPosition) : *caret->rect;
+    double top = rect.top() + caret->block->top;
+    double bottom = rect.bottom() + caret->block->top;
+    const double h = viewportHeight;
+    if (bottom - top > h - 40) {
+        const double t = top;
+        top = bottom - h + 40;
+        bottom = t + h;
+    }
+    const double p = padding().top();
+    const double s = scrollOffset();
+    if (top + p < s + 10)
+        scrollVertical(top + p - (s + 10));
+    if (bottom + p > s + h - 10)
+        scrollVertical(bottom + p - (s + h - 10));
+}
+
+void ZoltEditController::scrollVertical(double delta)
+{
+    if (manager.blocks.empty())
+        return;
+    const int i = manager.indexOfBlock(scrollOffset() + delta);
+    const QSizeF size(blockMaxWidth(), viewportHeight);
+    try {
+        manager.layoutNextBlockWithHeight(size, i, viewportHeight);
+        manager.layoutPreviousBlockWithHeight(size, i, viewportHeight);
+    } catch (const std::exception &e) {
+        qWarning() << "scroll layout failed:" << e.what();
+    }
+    const double max = std::max(getContentHeight() - viewportHeight, 0.0);
+    if (max > 0) {
+        scrollController.jumpTo(std::clamp(scrollOffset() + delta, 0.0, max));
+        updateWidgetState();
+    }
+}
+
+void ZoltEditController::fillGeometry(CursorPosition &position) const
+{
+    if (!position.block)
+        return;
+    position.blockIndex = manager.indexOfBlockByBlock(*position.block);
+    position.windowTop = position.block->top - scrollOffset();
+}
+
+void ZoltEditController::updateCursor(const CursorPosition &position, bool scrollToShowCursor, bool)
+{
+    CursorPosition p = position;
+    fillGeometry(p);
+    cursorRecord.updateCursorPosition(p);
+    if (const auto &old = cursor.cursorPosition(); old && old->block)
+        old->block->needLayout = true;
+    cursor.setCursorPosition(p);
+    if (p.block)
+        p.block->needLayout = true;
+    startCursorTimer();
+    if (!mouseKeyboardState.isDragging && scrollToShowCursor)
+        scrollToCursorPosition();
+    updateWidgetState();
+}
+
+void ZoltEditController::refreshCursorPosition()
+{
+    const auto &caret = cursor.cursorPosition();
+    if (!caret || !caret->block || !caret->textPosition)
+        return;
+    ZoltBlockPtr block = caret->block;
+    if (caret->blockIndex && *caret->blockIndex >= 0 && *caret->blockIndex < int(manager.blocks.size()))
+        block = manager.blocks[size_t(*caret->blockIndex)];
+    const TextPosition tp{std::clamp<qint64>(caret->textPosition->offset, 0, block->length()),
+                          caret->textPosition->affinity};
+    ZoltEditController::updateCursor(block->getCursorPosition(tp), false, false);
+}
+
+void ZoltEditController::toPosition(const CursorPosition &position, bool recordWindowPosition, bool applyUpdate)
+{
+    if (isShiftPressed && isShiftPressed()) {
+        if (!selectState.start())
+            recordSelectStart(cursor.cursorPosition());
+        recordSelectEnd(position);
+    } else {
+        selectState.clearSelect();
+    }
+    updateCursor(position, true, applyUpdate);
+    if (recordWindowPosition && cursor.cursorPosition())
+        cursorRecord.updateCursorWindowPosition(*cursor.cursorPosition(), scrollOffset());
+}
+
+CursorPosition ZoltEditController::getCursorPosition(const QPointF &point) const
+{
+    const double y = point.y() + scrollOffset();
+    CursorPosition result;
+    result.block = manager.getBlockByOffset(y);
+    if (result.block) {
+        result.textPosition = result.block->getPositionForOffset(QPointF(point.x(), y - result.block->top));
+        if (result.textPosition)
+            result.rect = result.block->getCursorRect(*result.textPosition);
+    }
+    result.blockIndex = manager.blocks.empty() ? 0 : manager.indexOfBlock(y);
+    result.isBelowContent = y > manager.height();
+    return result;
+}
+
+void ZoltEditController::setSelection(const std::optional<CursorPosition> &start,
+                                      const std::optional<CursorPosition> &end)
+{
+    selectState.setStart(start);
+    selectState.setEnd(end);
+    onSelectChanged();
+    updateWidgetState();
+}
+
+void ZoltEditController::recordSelectStart(const std::optional<CursorPosition> &position)
+{
+    std::optional<CursorPosition> p = position;
+    if (p)
+        fillGeometry(*p);
+    selectState.setStart(p);
+    selectState.setEnd(std::nullopt);
+    if (!isMobile())
+        requestFocus();
+}
+
+void ZoltEditController::recordSelectEnd(const std::optional<CursorPosition> &position)
+{
+    std::optional<CursorPosition> p = position;
+    if (p)
+        fillGeometry(*p);
+    selectState.setEnd(p);
+    if (!isMobile())
+        requestFocus();
+}
+
+ZoltBlockPtr ZoltEditController::blockOf(const CursorPosition &position) const
+{
+    if (position.blockIndex && *position.blockIndex >= 0 && *position.blockIndex < int(manager.blocks.size()))
+        return manager.blocks[size_t(*position.blockIndex)];
+    return position.block;
+}
+
+int ZoltEditController::indexOf(const CursorPosition &position) const
+{
+    if (position.blockIndex)
+        return *position.blockIndex;
+    return position.block ? manager.indexOfBlockByBlock(*position.block) : -1;
+}
+
+int ZoltEditController::currentStartBlockIndex() const
+{
+    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realStart() : cursor.cursorPosition();
+    if (!p || !p->block)
+        return -1;
+    return manager.indexOfBlockByBlock(*p->block);
+}
+
+int ZoltEditController::currentEndBlockIndex() const
+{
+    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realEnd() : cursor.cursorPosition();
+    if (!p || !p->block)
+        return -1;
+    return manager.indexOfBlockByBlock(*p->block);
+}
+
+void ZoltEditController::startCursorTimer()
+{
+    if (editable)
+        cursor.startCursorTimer([this] { onFlushCursor(); });
+}
+
+void ZoltEditController::stopCursorTimer()
+{
+    cursor.stopCursorTimer();
+}
+
+void ZoltEditController::selectAll()
+{
+    if (!isMobile())
+        requestFocus();
+    const auto &caret = cursor.cursorPosition();
+    if (caret && caret->block && caret->block->selectsWithinBlock()) {
+        ZoltBlockPtr k = caret->block;
+        if (k->selectAll())
+            return;
+        recordSelectStart(k->getCursorPosition(TextPosition{0}));
+        recordSelectEnd(k->getCursorPosition(TextPosition{k->length()}));
+        updateWidgetState();
+        return;
+    }
+    const int n = int(manager.blocks.size());
+    if (n == 0)
+        return;
+    const ZoltBlockPtr first = manager.blocks.front();
+    const ZoltBlockPtr last = manager.blocks.back();
+    layoutBlock(first.get(), n - 10, n - 1);
+    recordSelectStart(first->getCursorPosition(TextPosition{0}));
+    const QMarginsF p = padding();
+    const int li = n - 1;
+    manager.layoutBlockRange(li, li, QSizeF(viewportWidth - p.left() - p.right(), viewportHeight));
+    const auto far = last->getPositionForOffset(QPointF(1e9, 1e9)).value_or(TextPosition{last->length()});
+    recordSelectEnd(last->getCursorPosition(far));
+    updateWidgetState();
+}
+
+QString ZoltEditController::getSelectText() const
+{
+    if (!selectState.hasSelect())
+        return {};
+    const auto p = selectState.realStart();
+    const auto q = selectState.realEnd();
+    if (!p || !q || !p->block || !q->block || !p->textPosition || !q->textPosition)
+        return {};
+    if (sameBlock(*p, *q))
+        return p->block->copyElement(*p->textPosition, *q->textPosition)->getText();
+    QString out = p->block->copyElement(*p->textPosition, TextPosition{p->block->length()})->getText();
+    const int i = manager.indexOfBlockByBlock(*p->block);
+    const int j = manager.indexOfBlockByBlock(*q->block);
+    for (int k = i + 1; k < j; ++k)
+        out += QLatin1Char('\n') + manager.blocks[size_t(k)]->element()->getText();
+    out += QLatin1Char('\n') + q->block->copyElement(TextPosition{0}, *q->textPosition)->getText();
+    return out;
+}
+
+void ZoltEditController::visitSelectBlock(const std::function<void(ZoltBlock &)> &visitor) const
+{
+    if (!selectState.hasSelect())
+        return;
+    const auto p = selectState.realStart();
+    const auto q = selectState.realEnd();
+    if (!p || !q)
+        return;
+    const int i = indexOf(*p);
+    const int j = indexOf(*q);
+    for (int k = std::max(i, 0); k <= j && k < int(manager.blocks.size()); ++k)
+        visitor(*manager.blocks[size_t(k)]);
+}
+
+void ZoltEditController::visitSelectElement(const ZoltBlock::Visitor &visitor) const
+{
+    if (selectState.hasSelect()) {
+        if (const auto p = selectState.realStart(), q = selectState.realEnd(); p && q)
+            visitElement(visitor, *p, *q);
+        return;
+    }
+    const auto &caret = cursor.cursorPosition();
+    if (!caret || !caret->textPosition)
+        return;
+    CursorPosition other = caret->copy();
+    if (caret->textPosition->affinity == TextAffinity::downstream) {
+        other.textPosition->offset += 1;
+        visitElement(visitor, *caret, other);
+    } else {
+        other.textPosition->offset -= 1;
+        visitElement(visitor, other, *caret);
+    }
+}
+
+void ZoltEditController::visitElement(const ZoltBlock::Visitor &visitor, const CursorPosition &start,
+                                      const CursorPosition &end) const
+{
+    if (!start.block || !end.block || !start.textPosition || !end.textPosition)
+        return;
+    if (sameBlock(start, end)) {
+        start.block->visitElement(*start.textPosition, *end.textPosition, visitor);
+        return;
+    }
+    start.block->visitElement(*start.textPosition, TextPosition{start.block->length()}, visitor);
+    const int i = indexOf(start);
+    const int j = indexOf(end);
+    for (int k = i + 1; k < j && k < int(manager.blocks.size()); ++k) {
+        ZoltBlock &block = *manager.blocks[size_t(k)];
+        block.visitElement(TextPosition{0}, TextPosition{block.length()}, visitor);
+    }
+    end.block->visitElement(TextPosition{0}, *end.textPosition, visitor);
+}
+
+// Text input -----------------------------------------------------------------
+
+void ZoltEditController::onSystemInputText(const TextEditingValue &value, const std::optional<TextRange> &replacedRange)
+{
+    if (value.text.contains(QLatin1Char('\n'))) {
+        const auto clip = clipboard ? clipboard->text() : std::nullopt;
+        if (clip && *clip == value.text) {
+            startDetached(paste());
+            return;
+        }
+    } else if (replacedRange && !selectState.hasSelect()) {
+        const auto &caret = cursor.cursorPosition();
+        if (caret && caret->block && caret->textPosition) {
+            const qint64 from = caret->textPosition->offset + replacedRange->start - replacedRange->end;
+            CursorPosition start = caret->block->getCursorPosition(TextPosition{std::max<qint64>(from, 0)});
+            fillGeometry(start);
+            const CursorPosition end = *caret;
+            selectState.setStart(start);
+            selectState.setEnd(end);
+        }
+    }
+    onInputText(value);
+}
+
+void ZoltEditController::onInputComposingBase(const TextEditingValue &value)
+{
+    if (selectState.hasSelect())
+        deleteSelectRange();
+    deleteComposing();
+    if (const auto &caret = cursor.cursorPosition(); caret && caret->block)
+        caret->block->inputText(value.text);
+    inputManager.composingValue = value;
+    selectState.clearSelect();
+    updateInputMethodWindowPosition();
+}
+
+void ZoltEditController::deleteComposingBase()
+{
+    const qint64 n = inputManager.composingValue ? inputManager.composingValue->text.size() : 0;
+    if (n <= 0)
+        return;
+    const auto &caret = cursor.cursorPosition();
+    const qint64 o = caret && caret->textPosition ? caret->textPosition->offset : 0;
+    if (o >= n && caret && caret->block) {
+        const ZoltBlockPtr block = caret->block;
+        block->deleteRange(TextPosition{o - n}, TextPosition{o});
+        layoutCurrentBlock(*block);
+        ZoltEditController::updateCursor(block->getCursorPosition(TextPosition{o - n}), true, false);
+    }
+    inputManager.composingValue.reset();
+}
+
+std::optional<QRectF> ZoltEditController::getComposingRect() const
+{
+    const qint64 n = inputManager.composingValue ? inputManager.composingValue->text.size() : 0;
+    const auto &caret = cursor.cursorPosition();
+    const qint64 o = caret && caret->textPosition ? caret->textPosition->offset : 0;
+    if (!caret || !caret->block)
+        return std::nullopt;
+    const qint64 b = std::max<qint64>(o - n, 0);
+    const auto boxes = caret->block->getBoxesForSelection(b, b + n);
+    if (boxes.empty())
+        return std::nullopt;
+    const QRectF r = caret->rect.value_or(QRectF());
+    double left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
+    for (const auto &box : boxes) {
+        left = std::isinf(left) ? box.rect.left() : std::min(left, box.rect.left());
+        top = std::isinf(top) ? box.rect.top() : std::min(top, box.rect.top());
+        right = std::isinf(right) ? box.rect.right() : std::max(right, box.rect.right());
+        bottom = std::isinf(bottom) ? box.rect.bottom() : std::max(bottom, box.rect.bottom());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void ZoltEditController::updateInputMethodWindowPosition()
+{
+    const std::optional<CursorPosition> anchor =
+        selectState.hasSelectRange() ? selectState.realStart() : cursor.cursorPosition();
+    if (!anchor || !anchor->block)
+        return;
+    const qint64 n = inputManager.composingValue ? inputManager.composingValue->text.size() : 0;
+    const qint64 o = std::max<qint64>((anchor->textPosition ? anchor->textPosition->offset : 0) - n, 0);
+    QRectF caretRect = anchor->block->getCursorRect(TextPosition{o});
+    const QMarginsF p = padding();
+    const QPointF shift = QPointF(p.left(), anchor->block->top - scrollOffset() + p.top()) + contentOffset;
+    caretRect.translate(shift);
+    std::optional<QRectF> composing = getComposingRect();
+    if (composing)
+        composing->translate(shift);
+    inputManager.updateInputPosition(QSizeF(blockMaxWidth(), viewportHeight), caretRect, composing);
+}
+
+std::vector<ZoltBlockPtr> ZoltEditController::parseTextToBlock(const QString &text)
+{
+    QString clean = text;
+    clean.remove(QLatin1Char('\r'));
+    std::vector<ZoltBlockPtr> out;
+    for (const QString &line : clean.split(QLatin1Char('\n'))) {
+        TextElementInit init;
+        init.text = line;
+        out.push_back(createZoltBlock(*this, PryxTextElement::make(init)));
+    }
+    return out;
+}
+
+QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
+{
+    if (!clipboard)
+        co_return;
+    const std::optional<QString> html = clipboard->html();
+    const std::optional<QString> text = clipboard->text();
+    if (options.pasteText) {
+        insertContent({}, text.value_or(QString()));
+        record();
+        co_return;
+    }
+    if (options.pasteMarkdown) {
+        std::vector<ZoltBlockPtr> blocks;
+        for (const auto &element : parseMarkdown(text.value_or(QString())))
+            blocks.push_back(createZoltBlock(*this, element));
+        insertContent(std::move(blocks), {});
+        record();
+        co_return;
+    }
+    const std::optional<QString> source = options.pasteHtml ? text : html;
+    if (source) {
+        const std::weak_ptr<int> alive = _lifetime;
+        static NoAssetImports noImports;
+        auto *importer = dynamic_cast<ZoltAssetsImporter *>(assets);
+        CopyService &service = copyService ? *copyService : CopyService::instance();
+        // The elements are imported off this thread; the blocks are made
+        // only once the controller is known to be alive.
+        const PryxElements elements =
+            co_await parseHtmlBlockElements(service, importer ? *importer : noImports, *source);
+        if (alive.expired())
+            co_return;
+        std::vector<ZoltBlockPtr> blocks = pastedElementBlocks(*this, elements);
+        while (!blocks.empty() && blocks.front()->isEmpty())
+            blocks.erase(blocks.begin());
+        while (!blocks.empty() && blocks.back()->isEmpty())
+            blocks.pop_back();
+        insertContent(std::move(blocks), text.value_or(QString()));
+        record();
+        requestFocus();
+        co_return;
+    }
+    if (text) {
+        insertContent({}, *text);
+        record();
+    }
+}
+
+// Typing shortcuts -------------------------------------------------------------
+
+std::optional<std::pair<CursorPosition, QString>> ZoltEditController::caretTextForShortcut() const
+{
+    const auto &caret = cursor.cursorPosition();
+    if (!caret || !caret->block || !caret->textPosition)
+        return std::nullopt;
+    if (!dynamic_cast<const TextBlock *>(caret->block.get()))
+        return std::nullopt;
+    return std::make_pair(*caret, caret->block->element()->getText());
+}
+
+void ZoltEditController::removePrefix(const CursorPosition &caret, qint64 length)
+{
+    CursorPosition start = caret.block->getCursorPosition(TextPosition{0});
+    CursorPosition end = caret.block->getCursorPosition(TextPosition{length});
+    start.blockIndex = caret.blockIndex;
+    end.blockIndex = caret.blockIndex;
+    setSelection(start, end);
+    deleteSelectRange();
+}
+
+void ZoltEditController::replaceWithTitleCheck()
+{
+    const auto found = caretTextForShortcut();
+    if (!found)
+        return;
+    const auto &[caret, s] = *found;
+    const qint64 o = caret.textPosition->offset;
+    qint64 n = 0;
+    while (n < s.size() && s[n] == QLatin1Char('#'))
+        ++n;
+    if (n == 0 || n >= s.size() || s[n] != QLatin1Char(' ') || o != n + 1)
+        return;
+    removePrefix(caret, n + 1);
+    setTextLevel(n);
+}
+
+void ZoltEditController::replaceWithLiCheck()
+{
+    const auto found = caretTextForShortcut();
+    if (!found)
+        return;
+    const auto &[caret, s] = *found;
+    const qint64 o = caret.textPosition->offset;
+    if (s.startsWith(QLatin1Char('-'))) {
+        if (s.size() >= 2 && o == 2 && s[1] == QLatin1Char(' ')) {
+            removePrefix(caret, 2);
+            setItemType(QStringLiteral("li"));
+        }
+        return;
+    }
+    if (s.startsWith(QLatin1String("1.")) && o == 3 && s.size() > 2 && s[2] == QLatin1Char(' ')) {
+        removePrefix(caret, 3);
+        setItemType(QStringLiteral("oli"));
+    }
+}
+
+void ZoltEditController::replaceWithQuoteCheck()
+{
+    const auto found = caretTextForShortcut();
+    if (!found)
+        return;
+    const auto &[caret, s] = *found;
+    const qint64 o = caret.textPosition->offset;
+    if (s.size() > 1 && o == 2 && s[0] == QLatin1Char('>') && s[1] == QLatin1Char(' ')) {
+        removePrefix(caret, 2);
+        changeTextToQuote();
+    }
+}
+
+} // namespace editor

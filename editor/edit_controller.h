@@ -1,0 +1,230 @@
+#pragma once
+
+#include "editor/block/block_manager.h"
+#include "editor/state/cursor_state.h"
+#include "editor/state/event_manager.h"
+#include "editor/state/input_manager.h"
+#include "editor/state/modal_controller.h"
+#include "editor/state/mouse_keyboard_state.h"
+#include "editor/state/search_state.h"
+#include "editor/state/select_state.h"
+#include "editor/theme/edit_theme.h"
+
+#include <QMarginsF>
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace editor {
+
+class CopyService;
+class EditorClipboard;
+class ZoltAssetsFileManager;
+
+// The editor's vertical scroll position and range.
+struct ScrollController
+{
+    bool hasPosition = false;
+    double pixels = 0;
+    double maxScrollExtent = 0;
+    void jumpTo(double value) { pixels = value; }
+};
+
+struct EditControllerOptions
+{
+    bool editable = true;
+    bool enterReject = false;
+    double maxEditWidth = std::numeric_limits<double>::infinity();
+    std::function<void()> onContentChanged;
+    bool showTextLength = false;
+};
+
+// The paste variants: rich (none set), HTML from the text, Markdown, plain.
+struct PasteOptions
+{
+    bool pasteHtml = false;
+    bool pasteMarkdown = false;
+    bool pasteText = false;
+};
+
+// The block editor's controller: owns the block list and the caret,
+// selection and input state, keeps the viewport, lays out the blocks near
+// it, scrolls to the caret and routes text input. It never edits the
+// document itself; the operations that do are the subclass's.
+class ZoltEditController : public BlockHost
+{
+public:
+    ZoltEditController(CopyService *copyService, EditorClipboard *clipboard, ZoltAssetsFileManager *assets,
+                       QMarginsF originPadding, EditControllerOptions options = {});
+    ~ZoltEditController() override;
+    ZoltEditController(const ZoltEditController &) = delete;
+    ZoltEditController &operator=(const ZoltEditController &) = delete;
+
+    QPointer<QWidget> viewContext;
+    EventManager eventManager;
+    BlockManager manager;
+    CursorState cursor;
+    InputManager inputManager;
+    SelectState selectState;
+    MouseKeyboardState mouseKeyboardState;
+    CursorRecord cursorRecord;
+    SearchState searchState;
+    ModalController modalController;
+    // Shown above the first block; its preferred height joins the top padding.
+    QPointer<QWidget> header;
+    CopyService *copyService;
+    EditorClipboard *clipboard;
+    ZoltAssetsFileManager *assets;
+    std::function<void()> onContentChanged;
+    QMarginsF originPadding;
+    bool editable = true;
+    bool enterReject = false;
+    bool showTextLength = false;
+    bool floatToolHidden = false;
+    double viewportWidth = 0;
+    double viewportHeight = 0;
+    QPointF contentOffset;
+    ScrollController scrollController;
+    bool selectHandleDragging = false;
+    double floatOffsetX = 0;
+    double maxEditWidth = std::numeric_limits<double>::infinity();
+    std::optional<EditTheme> theme;
+    bool focused = false;
+    // Whether Shift is held; the key handling sets it, tests too.
+    std::function<bool()> isShiftPressed;
+    // Asked for focus by requestFocus.
+    std::function<void()> onRequestFocus;
+
+    // BlockHost
+    BlockManager &blockManager() override { return manager; }
+    const EditTheme &editTheme() const override;
+    CursorState &cursorState() override { return cursor; }
+    QMarginsF padding() const override;
+    double scrollOffset() const override;
+    QSizeF viewportSize() const override { return {viewportWidth, viewportHeight}; }
+    ZoltAssetsFileManager *assetsFileManager() override { return assets; }
+    void relayoutBlock(ZoltBlock &block) override { layoutCurrentBlock(block); }
+    void requestRepaint() override { updateWidgetState(); }
+    void updateCursor(const CursorPosition &position) override { ZoltEditController::updateCursor(position, true, false); }
+    void copyElements(const std::vector<PryxElementPtr> &elements) override;
+    void focusAfterFrame() override
+    {
+        postFrame([this] { requestFocus(); });
+    }
+
+    // Listeners: the view, toolbars, the page.
+    void addListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }
+    void notifyListeners();
+
+    // Work that needs the next layout runs once after the next frame.
+    void postFrame(std::function<void()> callback);
+    void flushFrame();
+
+    // Surface life cycle.
+    void onWidgetInitState(QWidget *surface);
+    void onWidgetDispose();
+    void updateWidgetState();
+    // Every build of the surface: viewport, centring and layout near the
+    // scroll offset.
+    void onLayoutBuild(const QSizeF &constraints);
+
+    double getContentHeight() const;
+    double blockMaxWidth() const;
+    int getWindowFirstBlockIndex() const;
+    static bool isMobile();
+    void requestFocus();
+    qint64 textLength() const { return manager.textLength(); }
+    void updateOriginPadding(const QMarginsF &padding);
+    void jumpToLine(int n);
+    QString getMarkdown() const;
+
+    // Partial layout near the viewport.
+    void layoutBlock(const ZoltBlock *reference, int start, int end);
+    void layoutNext(double height);
+    void relayoutVision() { layoutNext(viewportHeight * 2); }
+    void layoutCurrentBlock(ZoltBlock &block);
+
+    void scrollToCursorPosition();
+    void scrollToCursorPositionVertical();
+    void scrollToCursorPositionHorizontal() {}
+    void scrollVertical(double delta);
+
+    virtual void updateCursor(const CursorPosition &position, bool scrollToShowCursor, bool applyUpdate);
+    void refreshCursorPosition();
+    void toPosition(const CursorPosition &position, bool recordWindowPosition, bool applyUpdate = true);
+    CursorPosition getCursorPosition(const QPointF &point) const;
+    void setSelection(const std::optional<CursorPosition> &start, const std::optional<CursorPosition> &end);
+    void recordSelectStart(const std::optional<CursorPosition> &position);
+    void recordSelectEnd(const std::optional<CursorPosition> &position);
+    int currentStartBlockIndex() const;
+    int currentEndBlockIndex() const;
+    void startCursorTimer();
+    void stopCursorTimer();
+    void onFlushCursor() { updateWidgetState(); }
+
+    void selectAll();
+    bool hasSelect() const { return selectState.hasSelect(); }
+    QString getSelectText() const;
+    void visitSelectBlock(const std::function<void(ZoltBlock &)> &visitor) const;
+    void visitSelectElement(const ZoltBlock::Visitor &visitor) const;
+    void visitElement(const ZoltBlock::Visitor &visitor, const CursorPosition &start, const CursorPosition &end) const;
+
+    // Text input, composing text, paste and typing shortcuts.
+    void onSystemInputText(const TextEditingValue &value, const std::optional<TextRange> &replacedRange);
+    void onInputComposingBase(const TextEditingValue &value);
+    void deleteComposingBase();
+    void updateInputMethodWindowPosition();
+    std::optional<QRectF> getComposingRect() const;
+    using PasteOptions = editor::PasteOptions;
+    // HTML is imported off the caller's thread; the other variants finish
+    // before the task returns.
+    QCoro::Task<void> paste(PasteOptions options = {});
+    // Starts an editor task nobody waits on (a copy, a paste from typing);
+    // its failure is logged.
+    static void startDetached(QCoro::Task<void> task);
+    std::vector<ZoltBlockPtr> parseTextToBlock(const QString &text);
+    void replaceWithTitleCheck();
+    void replaceWithLiCheck();
+    void replaceWithQuoteCheck();
+
+    // Supplied by the document model.
+    virtual void onInputText(const TextEditingValue &value) = 0;
+    virtual void onInputComposing(const TextEditingValue &value) = 0;
+    virtual void deleteComposing() = 0;
+    virtual void deleteSelectRange() = 0;
+    virtual void changeTextToQuote() = 0;
+    virtual void setItemType(const QString &itemType) = 0;
+    virtual void setTextLevel(qint64 level) = 0;
+    virtual void onSelectChanged() = 0;
+    virtual void readContent() = 0;
+    virtual void insertContent(std::vector<ZoltBlockPtr> blocks, const QString &text) = 0;
+    virtual void record() = 0;
+
+protected:
+    // The block a position belongs to by its index, else its own block.
+    ZoltBlockPtr blockOf(const CursorPosition &position) const;
+    int indexOf(const CursorPosition &position) const;
+    void fillGeometry(CursorPosition &position) const;
+    // The caret and the block it stands in when it is a plain text block.
+    std::optional<std::pair<CursorPosition, QString>> caretTextForShortcut() const;
+    void removePrefix(const CursorPosition &caret, qint64 length);
+
+    QPointer<QWidget> _surface;
+
+private:
+    std::vector<std::function<void()>> _listeners;
+    std::vector<std::function<void()>> _frameCallbacks;
+    bool _frameScheduled = false;
+    // Expires with the controller; a paste resumed after its import checks it.
+    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
+};
+
+} // namespace editor

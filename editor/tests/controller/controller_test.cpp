@@ -1,0 +1,470 @@
+#include "editor/tests/controller/controller_fixture.h"
+
+#include "editor/crdt/ys_text.h"
+
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+#include "crdt/utils/origin.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPalette>
+
+namespace editor {
+namespace {
+
+using test::ControllerFixture;
+using test::docOf;
+using test::para;
+
+int laidOut(const BlockManager &manager)
+{
+    int n = 0;
+    for (const auto &b : manager.blocks)
+        n += b->needLayout ? 0 : 1;
+    return n;
+}
+
+TEST(EditController, LaysOutOnlyRunsNearTheViewport)
+{
+    ControllerFixture f(test::paragraphs(400), QSize(600, 400));
+    auto &c = f.controller;
+    const auto &blocks = c.manager.blocks;
+    // Everything within twice the viewport below the first block, in runs
+    // of eleven, and nothing far below.
+    const int n = laidOut(c.manager);
+    EXPECT_GT(n, 10);
+    EXPECT_LT(n, 100);
+    EXPECT_GT(blocks[size_t(n - 1)]->top - blocks[0]->top, 2 * c.viewportHeight);
+    EXPECT_TRUE(blocks.back()->needLayout);
+    EXPECT_DOUBLE_EQ(c.blockMaxWidth(), 560);
+
+    // A range past the last block lays out only the last block.
+    c.layoutBlock(nullptr, 500, 600);
+    EXPECT_FALSE(blocks.back()->needLayout);
+    EXPECT_TRUE(blocks[blocks.size() - 2]->needLayout);
+}
+
+TEST(EditController, ScrollsToTheCaretAndClampsScrolling)
+{
+    ControllerFixture f(test::paragraphs(200), QSize(600, 400));
+    auto &c = f.controller;
+    f.caret(150, 1);
+    f.frame();
+    const auto &caret = *c.cursor.cursorPosition();
+    const double bottom = caret.block->top + caret.rect->bottom() + c.padding().top();
+    EXPECT_GT(c.scrollOffset(), 0);
+    EXPECT_LE(bottom, c.scrollOffset() + c.viewportHeight - 10 + 0.5);
+    EXPECT_GT(bottom, c.scrollOffset());
+
+    c.scrollVertical(-1e9);
+    EXPECT_EQ(c.scrollOffset(), 0);
+    c.scrollVertical(1e9);
+    f.frame();
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewportHeight);
+    // Scrolling lays blocks out at the content width, as every other layout.
+    for (const auto &b : c.manager.blocks)
+        if (!b->needLayout)
+            EXPECT_DOUBLE_EQ(b->blockWidth, 560);
+
+    ControllerFixture shortDoc(QStringLiteral("[%1]").arg(para(QStringLiteral("x"))), QSize(600, 400));
+    shortDoc.controller.scrollVertical(300);
+    EXPECT_EQ(shortDoc.controller.scrollOffset(), 0);
+}
+
+// A caret taller than the viewport less 40 (beside a tall image) is kept in
+// view by its top part, not scrolled to its bottom.
+TEST(EditController, TallCaretScrollsOnlyToItsTopPart)
+{
+    ControllerFixture f(QStringLiteral(R"([{"type":"text","level":0,"text":"a"},)"
+                                       R"({"type":"image","level":0,"id":"tall","width":100,"height":2000},)"
+                                       R"({"type":"text","level":0,"text":"b"}])"),
+                        QSize(600, 400));
+    auto &c = f.controller;
+    f.caret(1, 1);
+    f.frame();
+    const auto &caret = *c.cursor.cursorPosition();
+    ASSERT_GT(caret.rect->height(), c.viewportHeight);
+    const double top = caret.block->top + caret.rect->top();
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), top + c.viewportHeight + c.padding().top() - (c.viewportHeight - 10));
+}
+
+TEST(EditController, JumpToLineScrollsAfterTheNextFrame)
+{
+    ControllerFixture f(test::paragraphs(300), QSize(600, 400));
+    auto &c = f.controller;
+    c.jumpToLine(300);
+    c.jumpToLine(-1);
+    c.flushFrame();
+    EXPECT_EQ(c.scrollOffset(), 0);
+    c.jumpToLine(150);
+    EXPECT_EQ(c.scrollOffset(), 0);
+    EXPECT_FALSE(c.manager.blocks[150]->needLayout);
+    c.flushFrame();
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.manager.blocks[150]->top);
+    c.jumpToLine(299);
+    c.flushFrame();
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewportHeight);
+}
+
+TEST(EditController, HitTestBelowTheContentAnswersTheLastBlock)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("ab")), para(QStringLiteral("cd"))}));
+    const CursorPosition p = f.controller.getCursorPosition(QPointF(10, 700));
+    ASSERT_TRUE(p.block);
+    EXPECT_EQ(p.block.get(), f.controller.manager.blocks[1].get());
+    EXPECT_EQ(p.isBelowContent, true);
+    EXPECT_EQ(p.blockIndex, 1);
+}
+
+TEST(EditController, ShiftMovesExtendTheSelectionFromTheOldCaret)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("abcdef"))}));
+    auto &c = f.controller;
+    f.caret(0, 1);
+    f.shift = true;
+    c.toPosition(f.at(0, 3), false);
+    c.toPosition(f.at(0, 5), false);
+    EXPECT_EQ(c.selectState.realStart()->textPosition->offset, 1);
+    EXPECT_EQ(c.selectState.realEnd()->textPosition->offset, 5);
+    EXPECT_EQ(c.getSelectText(), QStringLiteral("bcde"));
+    f.shift = false;
+    c.toPosition(f.at(0, 2), false);
+    EXPECT_FALSE(c.hasSelect());
+    EXPECT_EQ(c.getSelectText(), QString());
+}
+
+TEST(EditController, SelectTextAndSelectAll)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("abc")), para(QStringLiteral("def")), para(QStringLiteral("ghi"))}));
+    auto &c = f.controller;
+    f.select(0, 1, 2, 2);
+    EXPECT_EQ(c.getSelectText(), QStringLiteral("bc\ndef\ngh"));
+    int visited = 0;
+    c.visitSelectBlock([&](ZoltBlock &) { ++visited; });
+    EXPECT_EQ(visited, 3);
+    EXPECT_EQ(c.currentStartBlockIndex(), 0);
+    EXPECT_EQ(c.currentEndBlockIndex(), 2);
+
+    c.selectState.clearSelect();
+    f.caret(1, 1);
+    c.selectAll();
+    EXPECT_EQ(c.getSelectText(), QStringLiteral("abc\ndef\nghi"));
+
+    ControllerFixture one(docOf({para(QStringLiteral("xyz"))}));
+    one.controller.selectAll();
+    EXPECT_EQ(one.controller.selectState.realStart()->textPosition->offset, 0);
+    EXPECT_EQ(one.controller.selectState.realEnd()->textPosition->offset, 3);
+}
+
+TEST(EditController, TypedCharactersAreUndoStepsAndUndoRestoresTheCaret)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("hello"))}));
+    auto &c = f.controller;
+    f.caret(0, 5);
+    c.onInputText(TextEditingValue{QStringLiteral("xyz"), {}, std::nullopt});
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("helloxyz"))}));
+    c.undo();
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("hello"))}));
+    EXPECT_EQ(f.caretOffset(), 5);
+    c.redo();
+    EXPECT_EQ(f.caretOffset(), 8);
+    EXPECT_FALSE(c.canRedo());
+
+    f.caret(0, 0);
+    f.type(QStringLiteral("abc"));
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("abchelloxyz"))}));
+    for (int i = 0; i < 3; ++i)
+        c.undo();
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("helloxyz"))}));
+    EXPECT_TRUE(c.canRedo());
+    f.type(QStringLiteral("q"));
+    EXPECT_FALSE(c.canRedo());
+}
+
+// Every operation through the controller, the stored document after each.
+TEST(EditController, ScriptedSessionOnTheStoredDocument)
+{
+    ControllerFixture f(QStringLiteral("[]"));
+    auto &c = f.controller;
+    EXPECT_FALSE(c.canUndo());
+    f.caret(0, 0);
+    const int before = f.contentChanges;
+    f.type(QStringLiteral("标题😀"));
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("标题😀"))}));
+    EXPECT_EQ(f.contentChanges - before, 4);
+    c.deleteInput(true);
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("标题"))}));
+    c.enter();
+    f.type(QStringLiteral("正文"));
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("标题")), para(QStringLiteral("正文"))}));
+    EXPECT_EQ(f.caretBlock(), 1);
+    f.caret(1, 0);
+    c.deleteInput(true);
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("标题正文"))}));
+    EXPECT_EQ(f.caretOffset(), 2);
+    c.deleteInput(false);
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("标题文"))}));
+    f.select(0, 0, 0, 2);
+    f.type(QStringLiteral("新"));
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("新文"))}));
+    c.undo();
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("标题文"))}));
+    c.addTextBlock();
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("标题文")), para(QString())}));
+}
+
+struct ShortcutRow
+{
+    const char *name;
+    const char *typed;
+    const char *after;
+};
+
+#define ROW(type, level, extra, text) \
+    R"([{"type":")" type R"(","level":)" #level R"(,)" extra R"("text":")" text R"("}])"
+
+const ShortcutRow shortcutRows[] = {
+    {"two hashes make a level-2 heading", "## 标题", ROW("text", 2, "", "标题")},
+    {"hash then letter changes nothing", "#a b", ROW("text", 0, "", "#a b")},
+    {"seven hashes give level 7", "####### x", ROW("text", 7, "", "x")},
+    {"dash gives a bullet", "- 项", ROW("text", 0, R"("itemType":"li",)", "项")},
+    {"one dot gives a numbered item", "1. 项", ROW("text", 0, R"("itemType":"oli",)", "项")},
+    {"two dot changes nothing", "2. 项", ROW("text", 0, "", "2. 项")},
+    {"greater-than gives a quote", "> 引", ROW("quote", 0, "", "引")},
+    {"dash not at the start changes nothing", "a- b", ROW("text", 0, "", "a- b")},
+};
+
+TEST(EditController, TypingShortcuts)
+{
+    for (const auto &row : shortcutRows) {
+        SCOPED_TRACE(row.name);
+        ControllerFixture f(QStringLiteral("[]"));
+        f.caret(0, 0);
+        f.type(QString::fromUtf8(row.typed));
+        EXPECT_EQ(f.json(), yDocToJson(*jsonToYDoc(QString::fromUtf8(row.after))));
+    }
+}
+
+TEST(EditController, ShortcutPrefixOnlyRightBeforeTheCaret)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("-x"))}));
+    f.caret(0, 2);
+    f.type(QStringLiteral(" "));
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("-x "))}));
+}
+
+// A change from another writer lands between two keystrokes: the caret
+// follows it, typing continues at the same character, and undo takes back
+// only the local keystrokes.
+TEST(EditController, RemoteChangeBetweenTwoOperations)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("a")), para(QStringLiteral("b")), para(QStringLiteral("hello"))}));
+    auto &c = f.controller;
+    auto &tree = c.ysTree();
+    f.caret(2, 5);
+    f.type(QStringLiteral("!"));
+    f.doc->transact(
+        [&](crdt::Transaction &) {
+            tree.insertYsBlocks(0, {YsText::createEmptyTextYMap()});
+            tree.blockMap(3)->get(QStringLiteral("text")).as<crdt::YText>()->insert(0, QStringLiteral("早上好"));
+        },
+        crdt::Origin::text(QStringLiteral("peer")));
+    EXPECT_EQ(tree.cursor->getBlockIndex(), 3);
+    EXPECT_EQ(tree.cursor->getTextOffset(), 9);
+    f.clock.advanceMs(1000);
+    f.type(QStringLiteral("?"));
+    EXPECT_EQ(f.json(), docOf({para(QString()), para(QStringLiteral("a")), para(QStringLiteral("b")),
+                               para(QStringLiteral("早上好hello!?"))}));
+    EXPECT_EQ(f.caretBlock(), 3);
+    EXPECT_EQ(f.caretOffset(), 10);
+    c.undo();
+    c.undo();
+    EXPECT_FALSE(c.canUndo());
+    EXPECT_EQ(f.json(), docOf({para(QString()), para(QStringLiteral("a")), para(QStringLiteral("b")),
+                               para(QStringLiteral("早上好hello"))}));
+}
+
+TEST(EditController, ComposingTextStaysInTheViewUntilCommitted)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("ab"))}));
+    auto &c = f.controller;
+    f.caret(0, 2);
+    c.onInputComposing(TextEditingValue{QStringLiteral("zh"), {}, TextRange{0, 2}});
+    EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("abzh"));
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("ab"))}));
+    EXPECT_TRUE(c.inputManager.hasComposing());
+    c.onInputComposing(TextEditingValue{QStringLiteral("中"), {}, TextRange{0, 1}});
+    EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
+    c.onInputText(TextEditingValue{QStringLiteral("中"), {}, std::nullopt});
+    EXPECT_FALSE(c.inputManager.hasComposing());
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("ab中"))}));
+    EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
+
+    // A caret before the composing text's length deletes nothing.
+    c.inputManager.composingValue = TextEditingValue{QStringLiteral("long"), {}, TextRange{0, 4}};
+    f.caret(0, 1);
+    c.deleteComposing();
+    EXPECT_FALSE(c.inputManager.composingValue);
+    EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
+}
+
+class RecordingConnection final : public InputConnection
+{
+public:
+    void setCaretRect(const QRectF &rect) override { caret = rect; }
+    void setComposingRect(const QRectF &rect) override { composing = rect; }
+    void setEditableSizeAndTransform(const QSizeF &size, const std::optional<QTransform> &) override { editable = size; }
+    bool isCurrent() const override { return true; }
+    void show() override { ++shows; }
+    void close() override { closed = true; }
+    QRectF caret, composing;
+    QSizeF editable;
+    int shows = 0;
+    bool closed = false;
+};
+
+TEST(EditController, InputMethodWindowFollowsTheComposingText)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("ab"))}));
+    auto &c = f.controller;
+    RecordingConnection connection;
+    c.inputManager.connection = &connection;
+    c.inputManager.toGlobal = [](const QPointF &p) { return p; };
+    f.caret(0, 2);
+    const QRectF before = c.manager.blocks[0]->getCursorRect(TextPosition{2});
+    c.onInputComposing(TextEditingValue{QStringLiteral("zh"), {}, TextRange{0, 2}});
+    f.frame();
+    // The caret of the composing text's start, moved into the viewport.
+    EXPECT_NEAR(connection.caret.left(), before.left() + 20, 0.5);
+    EXPECT_NEAR(connection.caret.top(), before.top() + 20, 0.5);
+    EXPECT_GT(connection.composing.width(), 10);
+    EXPECT_LE(connection.composing.left(), connection.caret.left() + 1);
+    EXPECT_DOUBLE_EQ(connection.editable.width(), 560);
+    EXPECT_GE(connection.shows, 1);
+    f.surface.setController(nullptr);
+    EXPECT_TRUE(connection.closed);
+}
+
+TEST(EditController, ReplacedRangeOfCommittedTextIsReplaced)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("teh"))}));
+    f.caret(0, 3);
+    f.controller.onSystemInputText(TextEditingValue{QStringLiteral("he"), {}, std::nullopt}, TextRange{1, 3});
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("the"))}));
+}
+
+TEST(EditController, DetachClosesTheBlinkAndReattachKeepsBlocks)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("ab"))}));
+    auto &c = f.controller;
+    f.caret(0, 1);
+    ASSERT_TRUE(c.cursor.cursorTimer());
+    const ZoltBlock *first = c.manager.blocks[0].get();
+    f.type(QStringLiteral("x"));
+    EXPECT_TRUE(c.canUndo());
+    f.surface.setController(nullptr);
+    EXPECT_TRUE(!c.cursor.cursorTimer() || c.cursor.cursorTimer()->cancelled());
+    f.surface.setController(&c);
+    EXPECT_EQ(c.manager.blocks[0].get(), first);
+    EXPECT_FALSE(c.canUndo());
+}
+
+TEST(EditController, FocusIsAskedNowAndAfterTheNextFrame)
+{
+    ControllerFixture f(QStringLiteral("[]"));
+    int asks = 0;
+    f.controller.onRequestFocus = [&] { ++asks; };
+    f.controller.requestFocus();
+    EXPECT_EQ(asks, 1);
+    f.controller.flushFrame();
+    EXPECT_EQ(asks, 2);
+    f.controller.flushFrame();
+    EXPECT_EQ(asks, 2);
+}
+
+class FixedHeader final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {100, 40}; }
+};
+
+TEST(EditController, HeaderMovesTheFirstBlockDownAndScrollsAway)
+{
+    ControllerFixture f(test::paragraphs(100), QSize(600, 400));
+    auto &c = f.controller;
+    FixedHeader header(&f.surface);
+    c.header = &header;
+    EXPECT_DOUBLE_EQ(c.padding().top(), 60);
+    f.surface.grab();
+    EXPECT_EQ(header.geometry().top(), 20);
+    EXPECT_EQ(header.geometry().height(), 40);
+    c.scrollVertical(100);
+    f.surface.grab();
+    EXPECT_EQ(header.geometry().top(), -80);
+}
+
+TEST(EditController, MaxEditWidthCentresTheContent)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("ab"))}), QSize(800, 400));
+    f.controller.maxEditWidth = 600;
+    f.frame();
+    EXPECT_DOUBLE_EQ(f.controller.viewportWidth, 600);
+    EXPECT_DOUBLE_EQ(f.controller.contentOffset.x(), 100);
+    EXPECT_DOUBLE_EQ(f.controller.floatOffsetX, 100);
+}
+
+TEST(EditSurface, InsetObserverRebuildsOnlyForTheBottomInset)
+{
+    ViewInsetsObserver observer(&ViewInsetsObserver::bottomChanged);
+    observer.onDependencyChanged(QMarginsF(0, 0, 0, 0));
+    EXPECT_FALSE(observer.onMetricsChanged(QMarginsF(0, 10, 0, 0)));
+    EXPECT_TRUE(observer.onMetricsChanged(QMarginsF(0, 0, 0, 300)));
+    EXPECT_EQ(observer.lastInsets->bottom(), 300);
+
+    ControllerFixture f(QStringLiteral("[]"));
+    EditScrollPhysics physics{f.controller};
+    EXPECT_EQ(physics.applyUserOffset(12), 12);
+    f.controller.selectHandleDragging = true;
+    EXPECT_EQ(physics.applyUserOffset(12), 0);
+}
+
+void grabBoth(ControllerFixture &f, const QString &name)
+{
+    QDir().mkpath(QStringLiteral("screens"));
+    for (const bool dark : {false, true}) {
+        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        const QImage image = f.surface.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(QStringLiteral("screens/%1_%2.png").arg(name, dark ? "dark" : "light")));
+    }
+}
+
+TEST(EditSurface, EditedDocumentThroughTheController)
+{
+    ControllerFixture f(QStringLiteral("[]"), QSize(600, 420));
+    grabBoth(f, QStringLiteral("editor_controller_empty"));
+    auto &c = f.controller;
+    f.caret(0, 0);
+    f.type(QStringLiteral("## 周会纪要"));
+    c.enter();
+    f.type(QStringLiteral("本周完成了编辑器控制器，支持撤销与重做。"));
+    c.enter();
+    f.type(QStringLiteral("- 分段布局"));
+    c.enter();
+    f.type(QStringLiteral("粘贴与复制"));
+    c.enter();
+    c.enter();
+    f.type(QStringLiteral("> 引用一句话"));
+    c.enter();
+    c.enter();
+    f.type(QStringLiteral("1. 第一项"));
+    f.select(1, 2, 1, 7);
+    grabBoth(f, QStringLiteral("editor_controller_edited"));
+    EXPECT_EQ(c.manager.blocks.size(), 6u);
+}
+
+} // namespace
+} // namespace editor

@@ -1,0 +1,233 @@
+#include "editor/tests/controller/controller_fixture.h"
+
+#include "base/json_util.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+
+namespace editor {
+namespace {
+
+using test::ControllerFixture;
+using test::docOf;
+using test::para;
+
+#define T(s) R"({"type":"text","level":0,"text":")" s R"("})"
+#define H2(s) R"({"type":"text","level":2,"text":")" s R"("})"
+#define TITLE2(s) R"({"type":"title","level":2,"text":")" s R"("})"
+#define LI(s) R"({"type":"text","level":0,"itemType":"li","text":")" s R"("})"
+#define IMG R"({"type":"image","level":0,"id":"a","width":4,"height":4})"
+#define DOC(...) "[" __VA_ARGS__ "]"
+
+QString normal(const char *json)
+{
+    return yDocToJson(*jsonToYDoc(QString::fromUtf8(json)));
+}
+
+std::vector<ZoltBlockPtr> blocksOf(BlockHost &host, const char *json)
+{
+    std::vector<ZoltBlockPtr> out;
+    for (const auto &item : base::parseJson(QString::fromUtf8(json)))
+        out.push_back(createZoltBlock(host, PryxElement::parseJson(item)));
+    return out;
+}
+
+struct InsertRow
+{
+    const char *name;
+    const char *before;
+    qint64 block;
+    qint64 offset;
+    const char *pasted;
+    const char *after;
+    int caretBlock;
+    qint64 caretOffset;
+};
+
+const InsertRow insertRows[] = {
+    {"one text block mid-paragraph gives only its runs", DOC(T("abcd")), 0, 2, DOC(H2("XY")), DOC(T("abXYcd")), 0, 4},
+    {"text, image, text mid-paragraph", DOC(T("abcd")), 0, 2, DOC(T("X") "," IMG "," T("Y")),
+     DOC(T("abX") "," IMG "," T("Ycd")), 2, 1},
+    {"image, text mid-paragraph", DOC(T("abcd")), 0, 2, DOC(IMG "," T("Y")), DOC(T("ab") "," IMG "," T("Ycd")), 2, 1},
+    {"text, image mid-paragraph", DOC(T("abcd")), 0, 2, DOC(T("X") "," IMG), DOC(T("abX") "," IMG "," T("cd")), 1, 1},
+    {"single image mid-paragraph splits it", DOC(T("abcd")), 0, 2, DOC(IMG), DOC(T("ab") "," IMG "," T("cd")), 1, 1},
+    {"image at offset 0 goes before", DOC(T("ab")), 0, 0, DOC(IMG), DOC(IMG "," T("ab")), 0, 1},
+    {"text at offset 0 ends before the text", DOC(T("ab")), 0, 0, DOC(T("X") "," T("Y")),
+     DOC(T("X") "," T("Yab")), 1, 1},
+    {"into an empty block replaces it", DOC(T("")), 0, 0, DOC(T("X") "," T("Y")), DOC(T("X") "," T("Y")), 1, 1},
+    {"at the end the first text joins", DOC(T("ab")), 0, 2, DOC(T("X") "," T("Y")), DOC(T("abX") "," T("Y")), 1, 1},
+    {"pasted into a list item continues the list", DOC(LI("ab")), 0, 2, DOC(T("X") "," T("Y")),
+     DOC(LI("abX") "," LI("Y")), 1, 1},
+};
+
+TEST(InsertContent, AtTheCaret)
+{
+    for (const auto &row : insertRows) {
+        SCOPED_TRACE(row.name);
+        ControllerFixture f(QString::fromUtf8(row.before));
+        f.caret(row.block, row.offset);
+        f.controller.insertContent(blocksOf(f.controller, row.pasted), {});
+        EXPECT_EQ(f.json(), normal(row.after));
+        EXPECT_EQ(f.caretBlock(), row.caretBlock);
+        EXPECT_EQ(f.caretOffset(), row.caretOffset);
+        // One undo step brings the document back.
+        f.controller.undo();
+        EXPECT_EQ(f.json(), normal(row.before));
+    }
+}
+
+TEST(InsertContent, ReplacesTheSelectionInTheSameStep)
+{
+    ControllerFixture f(normal(DOC(T("abcd"))));
+    f.select(0, 1, 0, 3);
+    f.controller.insertContent({}, QStringLiteral("中"));
+    EXPECT_EQ(f.json(), normal(DOC(T("a中d"))));
+    f.controller.undo();
+    EXPECT_EQ(f.json(), normal(DOC(T("abcd"))));
+}
+
+struct PasteRow
+{
+    const char *name;
+    std::optional<QString> html;
+    std::optional<QString> text;
+    ZoltEditController::PasteOptions options;
+    const char *after;
+};
+
+TEST(Paste, FourVariantsThroughTheClipboard)
+{
+    const PasteRow rows[] = {
+        {"plain text splits at line ends", QStringLiteral("<p>忽略</p>"), QStringLiteral("a\r\n\r\nb"),
+         {.pasteText = true}, DOC(T("a") "," T("") "," T("b"))},
+        {"markdown keeps headings and lists", std::nullopt, QStringLiteral("# 标题\n\n- 一\n- 二\n"),
+         {.pasteMarkdown = true},
+         DOC(R"({"type":"text","level":1,"text":"标题"})" "," LI("一") "," LI("二"))},
+        // A heading of foreign HTML is a title element.
+        {"html from the text", std::nullopt, QStringLiteral("<h2>小节</h2><p>正文</p>"), {.pasteHtml = true},
+         DOC(TITLE2("小节") "," T("正文"))},
+        {"rich paste reads the html", QStringLiteral("<p>一</p><p>二</p>"), QStringLiteral("x"), {},
+         DOC(T("一") "," T("二"))},
+        {"rich paste of empty html falls back to the text", QStringLiteral("<p></p>"), QStringLiteral("纯文本"), {},
+         DOC(T("纯文本"))},
+        {"rich paste without html takes the text", std::nullopt, QStringLiteral("甲\n乙"), {}, DOC(T("甲") "," T("乙"))},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ControllerFixture f(QStringLiteral("[]"));
+        f.caret(0, 0);
+        f.clipboard.htmlValue = row.html;
+        f.clipboard.textValue = row.text;
+        f.paste(row.options);
+        EXPECT_EQ(f.json(), normal(row.after));
+    }
+}
+
+TEST(Paste, OwnCopyRestoresTheCachedElements)
+{
+    ControllerFixture f(normal(DOC(H2("标题") "," T("正文"))));
+    f.select(0, 0, 1, 2);
+    f.copySelect();
+    f.controller.selectState.clearSelect();
+    f.caret(1, 2);
+    f.paste();
+    EXPECT_EQ(f.json(), normal(DOC(H2("标题") "," T("正文标题") "," T("正文"))));
+
+    // Another copy id is read as HTML.
+    f.clipboard.htmlValue = CopyUtils::htmlHead() + CopyUtils::bodyStart(QStringLiteral("other")) +
+        QStringLiteral("<p>外</p>") + CopyUtils::htmlEnd();
+    f.caret(2, 2);
+    f.paste();
+    EXPECT_EQ(f.json(), normal(DOC(H2("标题") "," T("正文标题") "," T("正文外"))));
+}
+
+TEST(Paste, CommittedTextEqualToTheClipboardIsPasted)
+{
+    ControllerFixture f(QStringLiteral("[]"));
+    f.caret(0, 0);
+    f.clipboard.textValue = QStringLiteral("一\n二");
+    f.controller.onSystemInputText(TextEditingValue{QStringLiteral("一\n二"), {}, std::nullopt}, std::nullopt);
+    EXPECT_EQ(f.json(), normal(DOC(T("一") "," T("二"))));
+}
+
+QString bodyOf(const QString &id, const QString &inner)
+{
+    return CopyUtils::htmlHead() + CopyUtils::bodyStart(id) + inner + CopyUtils::htmlEnd();
+}
+
+TEST(CopySelect, AcrossThreeParagraphs)
+{
+    ControllerFixture f(normal(DOC(T("abcdef") "," T("ghi") "," T("jklm"))));
+    f.select(0, 2, 2, 2);
+    f.copySelect();
+    ASSERT_TRUE(f.copyService.copyId);
+    const QString id = *f.copyService.copyId;
+    EXPECT_EQ(id.size(), 36);
+    EXPECT_EQ(id[14], QLatin1Char('1'));
+    EXPECT_EQ(*f.clipboard.textValue, QStringLiteral("cdef\nghi\njk"));
+    EXPECT_EQ(*f.clipboard.htmlValue,
+              QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"></meta></head><body copyid='") + id +
+                  QStringLiteral("'><p>cdef</p><p>ghi</p><p>jk</p></body></html>"));
+    ASSERT_TRUE(f.copyService.copyElements);
+    ASSERT_EQ(f.copyService.copyElements->size(), 3u);
+
+    QFile cache(CopyService::cacheFilePath());
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    const auto stored = base::parseJson(QString::fromUtf8(cache.readAll()));
+    EXPECT_EQ(QString::fromStdString(stored.at("copyId").get<std::string>()), id);
+}
+
+TEST(CopySelect, InsideOneParagraphAndAtABlockStart)
+{
+    ControllerFixture f(normal(DOC(T("abcdef") "," T("ghi"))));
+    f.select(1, 0, 1, 2);
+    f.copySelect();
+    EXPECT_EQ(*f.clipboard.htmlValue, bodyOf(f.copyService.copyId.value_or(QString()), QStringLiteral("<p>gh</p>")));
+    EXPECT_EQ(*f.clipboard.textValue, QStringLiteral("gh"));
+
+    f.select(0, 4, 1, 0);
+    f.copySelect();
+    EXPECT_EQ(*f.clipboard.textValue, QStringLiteral("ef\n"));
+}
+
+TEST(CopySelect, NothingWithoutASelection)
+{
+    ControllerFixture f(normal(DOC(T("abc"))));
+    f.copySelect();
+    f.select(0, 1, 0, 1);
+    f.copySelect();
+    EXPECT_EQ(f.clipboard.writes, 0);
+    EXPECT_FALSE(f.copyService.copyId);
+}
+
+TEST(CopySelect, BlockCopiesGoThroughTheControllersClipboard)
+{
+    ControllerFixture f(normal(DOC(T("abc"))));
+    QGuiApplication::clipboard()->setText(QStringLiteral("系统"));
+    f.select(0, 0, 0, 2);
+    f.copySelect();
+    f.controller.copyElements({f.controller.manager.blocks[0]->element()});
+    EXPECT_EQ(f.clipboard.writes, 2);
+    ASSERT_TRUE(f.copyService.copyId);
+    EXPECT_TRUE(f.clipboard.htmlValue->contains(QStringLiteral("copyid='") + *f.copyService.copyId + u'\''));
+    EXPECT_EQ(*f.clipboard.textValue, QStringLiteral("abc\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("系统"));
+}
+
+TEST(Cut, CopiesThenDeletes)
+{
+    ControllerFixture f(normal(DOC(T("abcdef"))));
+    f.caret(0, 1);
+    f.controller.cut();
+    EXPECT_EQ(f.json(), normal(DOC(T("abcdef"))));
+    EXPECT_EQ(f.clipboard.writes, 0);
+    f.select(0, 1, 0, 3);
+    f.controller.cut();
+    EXPECT_EQ(*f.clipboard.textValue, QStringLiteral("bc"));
+    EXPECT_EQ(f.json(), normal(DOC(T("adef"))));
+    EXPECT_EQ(f.caretOffset(), 1);
+}
+
+} // namespace
+} // namespace editor

@@ -142,6 +142,22 @@ TEST(Paste, OwnCopyRestoresTheCachedElements)
     EXPECT_EQ(f.json(), normal(DOC(H2("标题") "," T("正文标题") "," T("正文外"))));
 }
 
+TEST(Paste, ControllerGoneBeforeTheImportEndsTouchesNothing)
+{
+    base::test::TempHome home;
+    MemoryClipboard clipboard;
+    clipboard.htmlValue = QStringLiteral("<p>一</p><p>二</p>");
+    auto doc = jsonToYDoc(QStringLiteral("[]"));
+    const QString before = yDocToJson(*doc);
+    auto controller = std::make_unique<YsEditController>(nullptr, doc, nullptr, QMarginsF(), EditControllerOptions{},
+                                                         &clipboard);
+    auto pasting = controller->paste();
+    controller.reset();
+    base::test::wait(std::move(pasting));
+    EXPECT_EQ(yDocToJson(*doc), before);
+    CopyService::resetForTesting();
+}
+
 TEST(Paste, CommittedTextEqualToTheClipboardIsPasted)
 {
     ControllerFixture f(QStringLiteral("[]"));

@@ -2,6 +2,10 @@
 
 #include "editor/block/block_factory.h"
 #include "editor/block/text/text_block.h"
+#include "editor/commons/service/assets_importer.h"
+#include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/html.h"
+#include "editor/commons/util/rich_clipboard.h"
 #include "editor/utils/copy_utils.h"
 
 #include <QDebug>
@@ -26,7 +30,33 @@ bool sameBlock(const CursorPosition &a, const CursorPosition &b)
     return typeid(x) == typeid(y) && x.top == y.top;
 }
 
+// For a controller without an importing asset manager: pasted images that
+// need importing are left out.
+class NoAssetImports final : public ZoltAssetsImporter
+{
+public:
+    QCoro::Task<std::optional<AssetFileInfo>> getFileInfo(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> readFile(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> downloadFile(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<AssetFileInfo>> copyFile(QString) override { co_return std::nullopt; }
+};
+
+QCoro::Task<void> logFailure(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &error) {
+        qWarning() << "editor task failed:" << error.what();
+    }
+}
+
 } // namespace
+
+void ZoltEditController::startDetached(QCoro::Task<void> task)
+{
+    // QCoro keeps a running task alive after its handle goes.
+    logFailure(std::move(task));
+}
 
 ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard *clipboard,
                                        ZoltAssetsFileManager *assets, QMarginsF padding, EditControllerOptions options)
@@ -73,8 +103,8 @@ double ZoltEditController::scrollOffset() const
 
 void ZoltEditController::copyElements(const std::vector<PryxElementPtr> &elements)
 {
-    if (copyService && clipboard)
-        copyService->copyPryxElements(elements, *clipboard);
+    CopyService &service = copyService ? *copyService : CopyService::instance();
+    startDetached(service.copyPryxElements(elements, clipboard));
 }
 
 void ZoltEditController::notifyListeners()
@@ -559,7 +589,7 @@ void ZoltEditController::onSystemInputText(const TextEditingValue &value, const 
     if (value.text.contains(QLatin1Char('\n'))) {
         const auto clip = clipboard ? clipboard->text() : std::nullopt;
         if (clip && *clip == value.text) {
-            paste();
+            startDetached(paste());
             return;
         }
     } else if (replacedRange && !selectState.hasSelect()) {
@@ -657,16 +687,16 @@ std::vector<ZoltBlockPtr> ZoltEditController::parseTextToBlock(const QString &te
     return out;
 }
 
-void ZoltEditController::paste(PasteOptions options)
+QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
 {
     if (!clipboard)
-        return;
+        co_return;
     const std::optional<QString> html = clipboard->html();
     const std::optional<QString> text = clipboard->text();
     if (options.pasteText) {
         insertContent({}, text.value_or(QString()));
         record();
-        return;
+        co_return;
     }
     if (options.pasteMarkdown) {
         std::vector<ZoltBlockPtr> blocks;
@@ -674,11 +704,21 @@ void ZoltEditController::paste(PasteOptions options)
             blocks.push_back(createZoltBlock(*this, element));
         insertContent(std::move(blocks), {});
         record();
-        return;
+        co_return;
     }
     const std::optional<QString> source = options.pasteHtml ? text : html;
     if (source) {
-        std::vector<ZoltBlockPtr> blocks = parseHtmlBlock(*this, copyService, *source);
+        const std::weak_ptr<int> alive = _lifetime;
+        static NoAssetImports noImports;
+        auto *importer = dynamic_cast<ZoltAssetsImporter *>(assets);
+        CopyService &service = copyService ? *copyService : CopyService::instance();
+        // The elements are imported off this thread; the blocks are made
+        // only once the controller is known to be alive.
+        const PryxElements elements =
+            co_await parseHtmlBlockElements(service, importer ? *importer : noImports, *source);
+        if (alive.expired())
+            co_return;
+        std::vector<ZoltBlockPtr> blocks = pastedElementBlocks(*this, elements);
         while (!blocks.empty() && blocks.front()->isEmpty())
             blocks.erase(blocks.begin());
         while (!blocks.empty() && blocks.back()->isEmpty())
@@ -686,7 +726,7 @@ void ZoltEditController::paste(PasteOptions options)
         insertContent(std::move(blocks), text.value_or(QString()));
         record();
         requestFocus();
-        return;
+        co_return;
     }
     if (text) {
         insertContent({}, *text);

@@ -15,8 +15,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -265,7 +268,12 @@ public:
     void updateInputMethodWindowPosition();
     std::optional<QRectF> getComposingRect() const;
     using PasteOptions = editor::PasteOptions;
-    void paste(PasteOptions options = {});
+    // HTML is imported off the caller's thread; the other variants finish
+    // before the task returns.
+    QCoro::Task<void> paste(PasteOptions options = {});
+    // Starts an editor task nobody waits on (a copy, a paste from typing);
+    // its failure is logged.
+    static void startDetached(QCoro::Task<void> task);
     std::vector<ZoltBlockPtr> parseTextToBlock(const QString &text);
     void replaceWithTitleCheck();
     void replaceWithLiCheck();
@@ -301,6 +309,8 @@ private:
     std::vector<std::function<void()>> _listeners;
     std::vector<std::function<void()>> _frameCallbacks;
     bool _frameScheduled = false;
+    // Expires with the controller; a paste resumed after its import checks it.
+    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
 };
 
 } // namespace editor

@@ -8,7 +8,8 @@
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_edit_controller.h"
-#include "editor/utils/copy_utils.h"
+#include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/rich_clipboard.h"
 
 #include "crdt/types/y_text.h"
 #include "crdt/utils/y_doc.h"
@@ -101,7 +102,7 @@ void report(const char *name, const std::vector<double> &times)
 void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
 {
     auto doc = editor::jsonToYDoc(QStringLiteral("[]"));
-    editor::CopyService copies(QDir::tempPath());
+    editor::CopyService copies;
     editor::MemoryClipboard clipboard;
     editor::YsEditController controller(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20), {}, &clipboard);
     controller.isShiftPressed = [] { return false; };

@@ -130,7 +130,8 @@ void YsEditController::deleteSelectRange()
 
 void YsEditController::cut()
 {
-    CopyUtils::copySelect(*this);
+    // The copy takes the selected elements before it first waits.
+    startDetached(CopyUtils::copySelect(*this));
     if (selectState.hasSelect())
         deleteInput(false);
     record();

@@ -1,123 +1,56 @@
 #include "editor/utils/copy_utils.h"
 
-#include "editor/block/block_factory.h"
+#include "editor/block/block_manager.h"
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/rich_clipboard.h"
+#include "editor/commons/util/uuid_utils.h"
 #include "editor/edit_controller.h"
+#include "editor/state/select_state.h"
 
-#include "base/json_util.h"
-
-#include <QClipboard>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
 
-#include <stdexcept>
-#include <typeinfo>
-
 namespace editor {
 
-std::optional<QString> SystemClipboard::html()
+namespace {
+
+// The selection's elements: the head block's tail, the middle blocks whole,
+// the last block's head. None without a selection.
+std::optional<PryxElements> selectedElements(const SelectState &selection, const BlockManager &blocks)
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasHtml())
+    if (!selection.hasSelect())
         return std::nullopt;
-    return data->html();
-}
-
-std::optional<QString> SystemClipboard::text()
-{
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
+    const auto start = selection.realStart();
+    const auto end = selection.realEnd();
+    if (!start || !end || !start->block || !end->block || !start->textPosition || !end->textPosition)
         return std::nullopt;
-    return data->text();
+    ZoltBlock &first = *start->block;
+    ZoltBlock &last = *end->block;
+    if (first == last)
+        return PryxElements{first.copyElement(*start->textPosition, *end->textPosition)};
+    PryxElements out{first.copyElement(*start->textPosition, TextPosition{first.length()})};
+    const int from = blocks.indexOfBlockByBlock(first);
+    const int to = blocks.indexOfBlockByBlock(last);
+    for (int i = from + 1; i < to; ++i)
+        out.push_back(blocks.blocks[size_t(i)]->element());
+    out.push_back(last.copyElement(TextPosition{0}, *end->textPosition));
+    return out;
 }
 
-std::optional<QByteArray> SystemClipboard::image()
+QString textOf(const PryxElement &element) { return element.getText(); }
+QString markdownOf(const PryxElement &element) { return element.getMarkDown(); }
+
+QString joined(const PryxElements &elements, QString (*form)(const PryxElement &), const QString &joiner)
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasImage())
-        return std::nullopt;
-    return data->data(QStringLiteral("image/png"));
+    QStringList parts;
+    for (const PryxElementPtr &element : elements)
+        parts << form(*element);
+    return parts.join(joiner);
 }
 
-void SystemClipboard::write(const QString &html, const QString &text)
-{
-    auto *data = new QMimeData;
-    data->setHtml(html);
-    data->setText(text);
-    QGuiApplication::clipboard()->setMimeData(data);
-}
-
-CopyService::CopyService(QString folder) : _folder(std::move(folder))
-{
-    if (_folder.isEmpty())
-        _folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
-QString CopyService::cacheFilePath() const
-{
-    return QDir(_folder).filePath(QStringLiteral("copyCache"));
-}
-
-void CopyService::saveCopyCache(const std::vector<PryxElementPtr> &elements, const std::optional<QString> &id)
-{
-    const QString chosen = id ? *id : newTimeUuid();
-    copyId = chosen;
-    cached = elements;
-    base::Json list = base::Json::array();
-    for (const auto &element : elements)
-        list.push_back(element->toJson());
-    base::Json file = base::Json::object();
-    file["copyId"] = chosen.toStdString();
-    file["copyContent"] = base::jsonToString(list).toStdString();
-    QDir().mkpath(_folder);
-    QFile out(cacheFilePath());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || out.write(base::jsonToString(file).toUtf8()) < 0 || !out.flush())
-        throw std::runtime_error("cannot write the copy cache: " + out.errorString().toStdString());
-}
-
-void CopyService::copyPryxElements(const std::vector<PryxElementPtr> &elements, EditorClipboard &clipboard)
-{
-    const QString id = newTimeUuid();
-    saveCopyCache(elements, id);
-    QString html = CopyUtils::htmlHead() + CopyUtils::bodyStart(id) + QLatin1Char('\n');
-    QString text;
-    for (const auto &element : elements) {
-        html += element->getHtml() + QLatin1Char('\n');
-        text += element->getText() + QLatin1Char('\n');
-    }
-    html += QStringLiteral("</body>\n");
-    clipboard.write(html, text);
-}
-
-QString newTimeUuid()
-{
-    // 100 ns intervals since 1582-10-15, the Gregorian reform.
-    constexpr quint64 gregorianOffset = 0x01B21DD213814000ULL;
-    static quint64 last = 0;
-    quint64 t = quint64(QDateTime::currentMSecsSinceEpoch()) * 10000ULL + gregorianOffset;
-    if (t <= last)
-        t = last + 1;
-    last = t;
-    auto *random = QRandomGenerator::global();
-    const quint16 clockSeq = quint16((random->generate() & 0x3FFF) | 0x8000);
-    const quint64 node = (quint64(random->generate()) << 16 | (random->generate() & 0xFFFF)) | 0x010000000000ULL;
-    return QStringLiteral("%1-%2-%3-%4-%5")
-        .arg(quint32(t & 0xFFFFFFFF), 8, 16, QLatin1Char('0'))
-        .arg(quint16((t >> 32) & 0xFFFF), 4, 16, QLatin1Char('0'))
-        .arg(quint16(((t >> 48) & 0x0FFF) | 0x1000), 4, 16, QLatin1Char('0'))
-        .arg(clockSeq, 4, 16, QLatin1Char('0'))
-        .arg(node & 0xFFFFFFFFFFFFULL, 12, 16, QLatin1Char('0'));
-}
+} // namespace
 
 QString CopyUtils::htmlHead()
 {
@@ -129,52 +62,63 @@ QString CopyUtils::bodyStart(const QString &copyId)
     return QStringLiteral("<body copyid='") + copyId + QStringLiteral("'>");
 }
 
-void CopyUtils::copySelect(ZoltEditController &controller)
+QCoro::Task<void> CopyUtils::copySelect(ZoltEditController &controller)
 {
-    SelectState &select = controller.selectState;
-    if (!select.hasSelect() || !controller.copyService || !controller.clipboard)
-        return;
-    const auto start = select.realStart();
-    const auto end = select.realEnd();
-    if (!start || !end || !start->block || !end->block || !start->textPosition || !end->textPosition)
-        return;
-    CopyService &service = *controller.copyService;
-    QString html = htmlHead();
-    QString text;
-    const ZoltBlock &first = *start->block;
-    const ZoltBlock &last = *end->block;
-    if (typeid(first) == typeid(last) && first.top == last.top) {
-        const PryxElementPtr element = start->block->copyElement(*start->textPosition, *end->textPosition);
-        service.saveCopyCache({element});
-        html += bodyStart(service.copyId) + element->getHtml() + htmlEnd();
-        text = element->getText();
-    } else {
-        const QString id = newTimeUuid();
-        std::vector<PryxElementPtr> list;
-        list.push_back(start->block->copyElement(*start->textPosition, TextPosition{start->block->length()}));
-        const BlockManager &manager = controller.blockManager();
-        const int i = manager.indexOfBlockByBlock(*start->block);
-        const int j = manager.indexOfBlockByBlock(*end->block);
-        for (int k = i + 1; k < j; ++k)
-            list.push_back(manager.blocks[size_t(k)]->element());
-        list.push_back(end->block->copyElement(TextPosition{0}, *end->textPosition));
-        service.saveCopyCache(list, id);
-        html += bodyStart(id);
-        QStringList texts;
-        for (const auto &element : list) {
-            html += element->getHtml();
-            texts << element->getText();
-        }
-        html += htmlEnd();
-        text = texts.join(QLatin1Char('\n'));
-    }
-    controller.clipboard->write(html, text);
+    auto elements = selectedElements(controller.selectState, controller.blockManager());
+    if (!elements)
+        co_return;
+    CopyService &service = controller.copyService ? *controller.copyService : CopyService::instance();
+    EditorClipboard *clipboard = controller.clipboard;
+    const QString id = UuidUtils::v1();
+    QString html = htmlHead() + bodyStart(id);
+    for (const PryxElementPtr &element : *elements)
+        html += element->getHtml();
+    html += htmlEnd();
+    const QString text = joined(*elements, textOf, QStringLiteral("\n"));
+    co_await service.saveCopyCache(std::move(*elements), id);
+    co_await writeClipboardItem(html, text, clipboard);
 }
 
-namespace {
-
-std::vector<PryxElementPtr> elementsOfDocument(const QTextDocument &doc)
+QCoro::Task<void> CopyUtils::copySelectMarkdown(const SelectState &selection, const BlockManager &blocks,
+                                                EditorClipboard *clipboard)
 {
+    if (const auto elements = selectedElements(selection, blocks))
+        co_await writeClipboardText(joined(*elements, markdownOf, QStringLiteral("\n\n")), clipboard);
+}
+
+QCoro::Task<void> CopyUtils::copySelectText(const SelectState &selection, const BlockManager &blocks,
+                                            EditorClipboard *clipboard)
+{
+    if (const auto elements = selectedElements(selection, blocks))
+        co_await writeClipboardText(joined(*elements, textOf, QStringLiteral("\n")), clipboard);
+}
+
+QCoro::Task<void> CopyUtils::copyAll(const BlockManager &blocks, CopyService &service, bool copyText,
+                                     EditorClipboard *clipboard)
+{
+    const QString id = UuidUtils::v1();
+    QString html = CopyService::clipboardHeader() + id + QStringLiteral("'>");
+    QString text;
+    PryxElements elements;
+    for (const ZoltBlockPtr &block : blocks.blocks) {
+        PryxElementPtr element = block->element();
+        elements.push_back(element);
+        if (!copyText)
+            html += element->getHtml();
+        text += u'\n' + element->getText();
+    }
+    co_await service.saveCopyCache(std::move(elements), id);
+    html += htmlEnd();
+    if (copyText)
+        co_await writeClipboardText(text, clipboard);
+    else
+        co_await writeClipboardItem(html, text, clipboard);
+}
+
+std::vector<PryxElementPtr> parseMarkdown(const QString &markdown)
+{
+    QTextDocument doc;
+    doc.setMarkdown(markdown);
     std::vector<PryxElementPtr> out;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         TextElementInit init;
@@ -195,34 +139,6 @@ std::vector<PryxElementPtr> elementsOfDocument(const QTextDocument &doc)
         out.push_back(PryxTextElement::make(init));
     }
     return out;
-}
-
-} // namespace
-
-std::vector<ZoltBlockPtr> parseHtmlBlock(BlockHost &host, CopyService *copyService, const QString &html)
-{
-    std::vector<ZoltBlockPtr> blocks;
-    static const QRegularExpression copyIdPattern(QStringLiteral("copyid=['\"]([^'\"]*)['\"]"));
-    const auto match = copyIdPattern.match(html);
-    if (copyService && match.hasMatch() && !copyService->copyId.isEmpty()
-        && match.captured(1) == copyService->copyId) {
-        // Copies, so the pasted blocks never share elements with the cache.
-        for (const auto &element : copyService->cached)
-            blocks.push_back(createZoltBlock(host, PryxElement::parseJson(element->toJson())));
-        return blocks;
-    }
-    QTextDocument doc;
-    doc.setHtml(html);
-    for (const auto &element : elementsOfDocument(doc))
-        blocks.push_back(createZoltBlock(host, element));
-    return blocks;
-}
-
-std::vector<PryxElementPtr> parseMarkdown(const QString &markdown)
-{
-    QTextDocument doc;
-    doc.setMarkdown(markdown);
-    return elementsOfDocument(doc);
 }
 
 } // namespace editor

@@ -4,13 +4,15 @@
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_edit_controller.h"
+#include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/rich_clipboard.h"
 #include "editor/utils/copy_utils.h"
 #include "editor/widget/edit_surface.h"
 
 #include "base/clock.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
 #include "crdt/utils/y_doc.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,12 +27,12 @@ inline void PrintTo(const QString &s, std::ostream *os)
 namespace editor::test {
 
 // A document through the real controller on an offscreen surface, with an
-// in-process clipboard and a clock the test moves by hand.
+// in-process clipboard, the copy cache under a fresh TAVRIO_HOME and a clock
+// the test moves by hand.
 struct ControllerFixture
 {
     explicit ControllerFixture(const QString &json, QSize size = QSize(600, 800))
-        : copyService(folder.path()),
-          doc(jsonToYDoc(json)),
+        : doc(jsonToYDoc(json)),
           controller(&copyService, doc, nullptr, QMarginsF(20, 20, 20, 20), options(), &clipboard, &clock)
     {
         clock.setMs(1'000'000);
@@ -81,8 +83,11 @@ struct ControllerFixture
         return c ? c->blockIndex : std::nullopt;
     }
     QString json() { return yDocToJson(*doc); }
+    // A paste or a copy run to its end; HTML is imported on a worker thread.
+    void paste(PasteOptions options = {}) { base::test::wait(controller.paste(options)); }
+    void copySelect() { base::test::wait(CopyUtils::copySelect(controller)); }
 
-    QTemporaryDir folder;
+    base::test::TempHome home;
     base::FixedClock clock;
     MemoryClipboard clipboard;
     CopyService copyService;

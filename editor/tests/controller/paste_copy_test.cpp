@@ -2,7 +2,9 @@
 
 #include "base/json_util.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 
 namespace editor {
 namespace {
@@ -13,6 +15,7 @@ using test::para;
 
 #define T(s) R"({"type":"text","level":0,"text":")" s R"("})"
 #define H2(s) R"({"type":"text","level":2,"text":")" s R"("})"
+#define TITLE2(s) R"({"type":"title","level":2,"text":")" s R"("})"
 #define LI(s) R"({"type":"text","level":0,"itemType":"li","text":")" s R"("})"
 #define IMG R"({"type":"image","level":0,"id":"a","width":4,"height":4})"
 #define DOC(...) "[" __VA_ARGS__ "]"
@@ -101,8 +104,9 @@ TEST(Paste, FourVariantsThroughTheClipboard)
         {"markdown keeps headings and lists", std::nullopt, QStringLiteral("# 标题\n\n- 一\n- 二\n"),
          {.pasteMarkdown = true},
          DOC(R"({"type":"text","level":1,"text":"标题"})" "," LI("一") "," LI("二"))},
+        // A heading of foreign HTML is a title element.
         {"html from the text", std::nullopt, QStringLiteral("<h2>小节</h2><p>正文</p>"), {.pasteHtml = true},
-         DOC(H2("小节") "," T("正文"))},
+         DOC(TITLE2("小节") "," T("正文"))},
         {"rich paste reads the html", QStringLiteral("<p>一</p><p>二</p>"), QStringLiteral("x"), {},
          DOC(T("一") "," T("二"))},
         {"rich paste of empty html falls back to the text", QStringLiteral("<p></p>"), QStringLiteral("纯文本"), {},
@@ -115,7 +119,7 @@ TEST(Paste, FourVariantsThroughTheClipboard)
         f.caret(0, 0);
         f.clipboard.htmlValue = row.html;
         f.clipboard.textValue = row.text;
-        f.controller.paste(row.options);
+        f.paste(row.options);
         EXPECT_EQ(f.json(), normal(row.after));
     }
 }
@@ -124,18 +128,34 @@ TEST(Paste, OwnCopyRestoresTheCachedElements)
 {
     ControllerFixture f(normal(DOC(H2("标题") "," T("正文"))));
     f.select(0, 0, 1, 2);
-    CopyUtils::copySelect(f.controller);
+    f.copySelect();
     f.controller.selectState.clearSelect();
     f.caret(1, 2);
-    f.controller.paste();
+    f.paste();
     EXPECT_EQ(f.json(), normal(DOC(H2("标题") "," T("正文标题") "," T("正文"))));
 
     // Another copy id is read as HTML.
     f.clipboard.htmlValue = CopyUtils::htmlHead() + CopyUtils::bodyStart(QStringLiteral("other")) +
         QStringLiteral("<p>外</p>") + CopyUtils::htmlEnd();
     f.caret(2, 2);
-    f.controller.paste();
+    f.paste();
     EXPECT_EQ(f.json(), normal(DOC(H2("标题") "," T("正文标题") "," T("正文外"))));
+}
+
+TEST(Paste, ControllerGoneBeforeTheImportEndsTouchesNothing)
+{
+    base::test::TempHome home;
+    MemoryClipboard clipboard;
+    clipboard.htmlValue = QStringLiteral("<p>一</p><p>二</p>");
+    auto doc = jsonToYDoc(QStringLiteral("[]"));
+    const QString before = yDocToJson(*doc);
+    auto controller = std::make_unique<YsEditController>(nullptr, doc, nullptr, QMarginsF(), EditControllerOptions{},
+                                                         &clipboard);
+    auto pasting = controller->paste();
+    controller.reset();
+    base::test::wait(std::move(pasting));
+    EXPECT_EQ(yDocToJson(*doc), before);
+    CopyService::resetForTesting();
 }
 
 TEST(Paste, CommittedTextEqualToTheClipboardIsPasted)
@@ -156,17 +176,19 @@ TEST(CopySelect, AcrossThreeParagraphs)
 {
     ControllerFixture f(normal(DOC(T("abcdef") "," T("ghi") "," T("jklm"))));
     f.select(0, 2, 2, 2);
-    CopyUtils::copySelect(f.controller);
-    const QString id = f.copyService.copyId;
+    f.copySelect();
+    ASSERT_TRUE(f.copyService.copyId);
+    const QString id = *f.copyService.copyId;
     EXPECT_EQ(id.size(), 36);
     EXPECT_EQ(id[14], QLatin1Char('1'));
     EXPECT_EQ(*f.clipboard.textValue, QStringLiteral("cdef\nghi\njk"));
     EXPECT_EQ(*f.clipboard.htmlValue,
               QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"></meta></head><body copyid='") + id +
                   QStringLiteral("'><p>cdef</p><p>ghi</p><p>jk</p></body></html>"));
-    ASSERT_EQ(f.copyService.cached.size(), 3u);
+    ASSERT_TRUE(f.copyService.copyElements);
+    ASSERT_EQ(f.copyService.copyElements->size(), 3u);
 
-    QFile cache(f.copyService.cacheFilePath());
+    QFile cache(CopyService::cacheFilePath());
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     const auto stored = base::parseJson(QString::fromUtf8(cache.readAll()));
     EXPECT_EQ(QString::fromStdString(stored.at("copyId").get<std::string>()), id);
@@ -176,23 +198,37 @@ TEST(CopySelect, InsideOneParagraphAndAtABlockStart)
 {
     ControllerFixture f(normal(DOC(T("abcdef") "," T("ghi"))));
     f.select(1, 0, 1, 2);
-    CopyUtils::copySelect(f.controller);
-    EXPECT_EQ(*f.clipboard.htmlValue, bodyOf(f.copyService.copyId, QStringLiteral("<p>gh</p>")));
+    f.copySelect();
+    EXPECT_EQ(*f.clipboard.htmlValue, bodyOf(f.copyService.copyId.value_or(QString()), QStringLiteral("<p>gh</p>")));
     EXPECT_EQ(*f.clipboard.textValue, QStringLiteral("gh"));
 
     f.select(0, 4, 1, 0);
-    CopyUtils::copySelect(f.controller);
+    f.copySelect();
     EXPECT_EQ(*f.clipboard.textValue, QStringLiteral("ef\n"));
 }
 
 TEST(CopySelect, NothingWithoutASelection)
 {
     ControllerFixture f(normal(DOC(T("abc"))));
-    CopyUtils::copySelect(f.controller);
+    f.copySelect();
     f.select(0, 1, 0, 1);
-    CopyUtils::copySelect(f.controller);
+    f.copySelect();
     EXPECT_EQ(f.clipboard.writes, 0);
-    EXPECT_TRUE(f.copyService.copyId.isEmpty());
+    EXPECT_FALSE(f.copyService.copyId);
+}
+
+TEST(CopySelect, BlockCopiesGoThroughTheControllersClipboard)
+{
+    ControllerFixture f(normal(DOC(T("abc"))));
+    QGuiApplication::clipboard()->setText(QStringLiteral("系统"));
+    f.select(0, 0, 0, 2);
+    f.copySelect();
+    f.controller.copyElements({f.controller.manager.blocks[0]->element()});
+    EXPECT_EQ(f.clipboard.writes, 2);
+    ASSERT_TRUE(f.copyService.copyId);
+    EXPECT_TRUE(f.clipboard.htmlValue->contains(QStringLiteral("copyid='") + *f.copyService.copyId + u'\''));
+    EXPECT_EQ(*f.clipboard.textValue, QStringLiteral("abc\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("系统"));
 }
 
 TEST(Cut, CopiesThenDeletes)

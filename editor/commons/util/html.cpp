@@ -1,0 +1,391 @@
+#include "editor/commons/util/html.h"
+
+#include "base/app_paths.h"
+#include "base/background.h"
+#include "base/console.h"
+#include "editor/block/code/code_block.h"
+#include "editor/block/element/html_text.h"
+#include "editor/block/element/pryx_code_element.h"
+#include "editor/block/element/pryx_image_element.h"
+#include "editor/block/element/pryx_table_element.h"
+#include "editor/block/image/image_block.h"
+#include "editor/block/text/text_block.h"
+#include "editor/commons/service/assets_importer.h"
+#include "html_import/src/replaced_element.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <unordered_map>
+
+namespace editor {
+
+using html_import::DecorationLine;
+using html_import::ElementKind;
+using html_import::StyledElement;
+
+namespace {
+
+bool isTextNode(const StyledElement &node) { return node.kind() == ElementKind::textContent; }
+
+const QString &textOf(const StyledElement &node)
+{
+    return static_cast<const html_import::TextContentElement &>(node).text;
+}
+
+bool isHeading(const QString &name)
+{
+    return name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6';
+}
+
+bool isInline(const QString &name)
+{
+    static const QSet<QString> names{"a", "b", "code", "em", "font", "label", "i", "input",
+                                     "span", "strong", "textarea", "pre", "u", "empty"};
+    return names.contains(name);
+}
+
+using ImageResults = std::unordered_map<const StyledElement *, PryxElementPtr>;
+
+// The img nodes the walk reaches, in the order it reaches them.
+void collectImages(const StyledElement &node, std::vector<const StyledElement *> &images)
+{
+    if (isTextNode(node))
+        return;
+    const QString &name = node.name;
+    if (name == QLatin1String("img")) {
+        images.push_back(&node);
+        return;
+    }
+    if (name == QLatin1String("video") || name == QLatin1String("svg") || name == QLatin1String("pre"))
+        return;
+    if (name == QLatin1String("a") && !html_import::getElementText(node).isEmpty())
+        return;
+    for (const auto &child : node.children)
+        collectImages(*child, images);
+}
+
+QCoro::Task<PryxElementPtr> resolveImage(const StyledElement &node, ZoltAssetsImporter &assets, HtmlOrigin origin)
+{
+    const QString id = node.attribute("id").value_or(QString());
+    if (const auto info = co_await assets.getFileInfo(id); info && !info->path.isEmpty() && QFileInfo(info->path).isFile()) {
+        const QSize size = readImageFileSize(info->path);
+        auto image = std::make_shared<PryxImageElement>();
+        image->file = info->path;
+        image->id = id;
+        image->width = size.width();
+        image->height = size.height();
+        co_return image;
+    }
+    const auto src = node.attribute("src");
+    if (!src)
+        co_return PryxElementPtr{};
+    const auto imported = co_await importImageSource(assets, *src, origin);
+    if (!imported || imported->path.isEmpty())
+        co_return PryxElementPtr{};
+    const QSize size = readImageFileSize(imported->path);
+    auto image = std::make_shared<PryxImageElement>();
+    image->file = imported->path;
+    image->id = imported->uuid;
+    image->width = size.width();
+    image->height = size.height();
+    co_return image;
+}
+
+std::optional<qint64> parseAttributeInt(const QString &name, const QString &value)
+{
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (!ok) {
+        base::printLine(QStringLiteral("html import: attribute ") + name + QStringLiteral(" is not an integer: ")
+                        + value);
+        return std::nullopt;
+    }
+    return number;
+}
+
+// The walk over the styled tree. Images are looked up before it runs (in the
+// same order the walk reaches them), so the walk itself never waits.
+class HtmlWalker
+{
+public:
+    explicit HtmlWalker(const ImageResults &images) : _images(images) {}
+
+    void walk(const StyledElement &node, PryxElements &out, PryxElementStyle record) const
+    {
+        if (isTextNode(node)) {
+            walkText(node, out, record);
+            return;
+        }
+        const QString &name = node.name;
+        if (name == QLatin1String("img")) {
+            const auto found = _images.find(&node);
+            if (found != _images.end() && found->second)
+                out.push_back(found->second);
+            return;
+        }
+        if (name == QLatin1String("video") || name == QLatin1String("svg"))
+            return;
+        if (isHeading(name)) {
+            record.type = QStringLiteral("title");
+            record.level = name[1].digitValue();
+            record.bold.reset();
+        } else if (name == QLatin1String("pre")) {
+            out.push_back(std::make_shared<PryxCodeElement>(html_import::getElementText(node),
+                                                            node.attribute("lang").value_or(QStringLiteral("text"))));
+            return;
+        } else {
+            if (node.style.fontWeight)
+                record.bold = *node.style.fontWeight == html_import::FontWeight::w700;
+            if (node.style.fontStyle)
+                record.italic = *node.style.fontStyle == html_import::FontStyle::italic;
+            record.type = QStringLiteral("text");
+        }
+        if (name == QLatin1String("a")) {
+            record.url = node.attribute("href");
+            const QString text = html_import::getElementText(node);
+            if (!text.isEmpty()) {
+                out.push_back(PryxTextElement::make({.text = text, .url = record.url}));
+                return;
+            }
+            record.url.reset();
+        }
+        readOwnAttributes(node, record);
+        const bool endsParagraph = !isInline(name);
+        PryxTextElementPtr title;
+        PryxElements titleRuns;
+        if (record.type == QLatin1String("title")) {
+            title = PryxTextElement::make({.children = TextRuns{}, .type = QStringLiteral("title"),
+                                           .level = record.level.value_or(0)});
+            title->itemType = record.itemType;
+            out.push_back(title);
+        }
+        PryxElements &target = title ? titleRuns : out;
+        for (const auto &child : node.children)
+            walk(*child, target, record);
+        if (!target.empty())
+            target.back()->newLine = endsParagraph;
+        else if (node.children.empty() && name != QLatin1String("empty"))
+            target.push_back(makeRun(std::nullopt, record, endsParagraph));
+        if (title) {
+            TextRuns runs;
+            for (const PryxElementPtr &element : titleRuns) {
+                if (auto run = std::dynamic_pointer_cast<PryxTextElement>(element))
+                    runs.push_back(run);
+            }
+            title->children = std::move(runs);
+            title->calcLength();
+        }
+    }
+
+private:
+    static PryxTextElementPtr makeRun(std::optional<QString> text, const PryxElementStyle &record, bool newLine)
+    {
+        auto run = PryxTextElement::make({.text = std::move(text),
+                                          .color = record.color,
+                                          .background = record.background,
+                                          .bold = record.bold,
+                                          .italic = record.italic,
+                                          .lineThrough = record.lineThrough,
+                                          .underline = record.underline,
+                                          .itemType = record.itemType,
+                                          .type = record.type.value_or(QStringLiteral("text")),
+                                          .level = record.level.value_or(0),
+                                          .url = record.url,
+                                          .indent = record.indent});
+        run->newLine = newLine;
+        return run;
+    }
+
+    static void walkText(const StyledElement &node, PryxElements &out, PryxElementStyle &record)
+    {
+        if (const auto &decoration = node.style.textDecoration) {
+            record.underline = decoration->contains(DecorationLine::underline);
+            record.lineThrough = decoration->contains(DecorationLine::lineThrough);
+        }
+        if (node.style.color)
+            record.color = qint64(*node.style.color);
+        const QString &text = textOf(node);
+        qsizetype start = 0;
+        while (true) {
+            const qsizetype end = text.indexOf(u'\n', start);
+            out.push_back(makeRun(text.mid(start, end < 0 ? -1 : end - start), record, true));
+            if (end < 0)
+                break;
+            start = end + 1;
+        }
+        out.back()->newLine = false;
+    }
+
+    static void readOwnAttributes(const StyledElement &node, PryxElementStyle &record)
+    {
+        if (!node.node)
+            return;
+        const auto isTrue = [&](const char *name) { return node.attribute(name) == QLatin1String("true"); };
+        if (isTrue("linethrough"))
+            record.lineThrough = true;
+        if (isTrue("bold"))
+            record.bold = true;
+        if (isTrue("italic"))
+            record.italic = true;
+        if (isTrue("underline"))
+            record.underline = true;
+        const auto readInt = [&](const char *name, std::optional<qint64> &field) {
+            if (const auto value = node.attribute(name)) {
+                if (const auto number = parseAttributeInt(QLatin1String(name), *value))
+                    field = number;
+            }
+        };
+        readInt("color", record.color);
+        readInt("background", record.background);
+        readInt("indent", record.indent);
+        if (const auto itemType = node.attribute("itemtype"))
+            record.itemType = itemType;
+    }
+
+    const ImageResults &_images;
+};
+
+QCoro::Task<std::optional<PryxElements>> copyIdElements(CopyService &service, std::optional<QString> attribute)
+{
+    if (!attribute)
+        co_return std::nullopt;
+    if (service.copyId && *attribute == *service.copyId)
+        co_return service.cloneCopyElements();
+    co_await service.readCopyCache(base::documentsDir());
+    if (service.copyId && *attribute == *service.copyId)
+        co_return service.cloneCopyElements();
+    co_return std::nullopt;
+}
+
+std::optional<QString> bodyCopyId(const ParsedHtml &parsed)
+{
+    return parsed.body ? parsed.body->attribute("copyid") : std::nullopt;
+}
+
+PryxElements groupIntoBlocks(const PryxElements &elements);
+
+using ParsedHtmlPtr = std::shared_ptr<const ParsedHtml>;
+
+// Parsing a large paste takes long enough to stall the window (and the
+// progress dialog over it), so it runs on a worker; the tree is plain data.
+QCoro::Task<ParsedHtmlPtr> parseInBackground(QString html)
+{
+    co_return co_await base::runInBackground([html]() -> ParsedHtmlPtr { return std::make_shared<ParsedHtml>(html); });
+}
+
+// Images are looked up here, on the caller's thread where the asset manager
+// lives, one after another in document order; the walk itself runs on a worker.
+QCoro::Task<PryxElements> walkBody(ParsedHtmlPtr parsed, ZoltAssetsImporter &assets, HtmlOrigin origin,
+                                   bool grouped)
+{
+    if (!parsed->body)
+        co_return PryxElements{};
+    std::vector<const StyledElement *> imageNodes;
+    collectImages(*parsed->body, imageNodes);
+    auto images = std::make_shared<ImageResults>();
+    for (const StyledElement *node : imageNodes)
+        (*images)[node] = co_await resolveImage(*node, assets, origin);
+    co_return co_await base::runInBackground([parsed, images, grouped] {
+        PryxElements out;
+        HtmlWalker(*images).walk(*parsed->body, out, PryxElementStyle{});
+        return grouped ? groupIntoBlocks(out) : out;
+    });
+}
+
+PryxElements groupIntoBlocks(const PryxElements &elements)
+{
+    PryxElements blocks;
+    TextRuns pending;
+    const auto flush = [&] {
+        if (pending.empty())
+            return;
+        blocks.push_back(PryxTextElement::make({.children = std::move(pending)}));
+        pending = {};
+    };
+    for (const PryxElementPtr &element : elements) {
+        if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
+            if (text->type != QLatin1String("title")) {
+                pending.push_back(text);
+                if (text->newLine)
+                    flush();
+                continue;
+            }
+            flush();
+            blocks.push_back(text);
+        } else if (std::dynamic_pointer_cast<PryxImageElement>(element)
+                   || std::dynamic_pointer_cast<PryxCodeElement>(element)) {
+            flush();
+            blocks.push_back(element);
+        }
+    }
+    flush();
+    return blocks;
+}
+
+} // namespace
+
+ParsedHtml::ParsedHtml(const QString &html, const html_import::Style &rootStyle) : document(html)
+{
+    root = html_import::HtmlParser::lexDomTree(document, {}, html_import::htmlTags(), rootStyle);
+    html_import::applyInlineStyles(*root);
+    body = html_import::getBodyElement(*root);
+}
+
+QCoro::Task<std::optional<PryxElements>> parseCopyIdElement(CopyService &service, QString html)
+{
+    const ParsedHtmlPtr parsed = co_await parseInBackground(html);
+    co_return co_await copyIdElements(service, bodyCopyId(*parsed));
+}
+
+QCoro::Task<PryxElements> parseHtmlToBlockElement(QString html, ZoltAssetsImporter &assets, HtmlOrigin origin)
+{
+    const ParsedHtmlPtr parsed = co_await parseInBackground(html);
+    co_return co_await walkBody(parsed, assets, origin, false);
+}
+
+QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAssetsImporter &assets, QString html,
+                                                 HtmlOrigin origin)
+{
+    // One parse serves the copy-id check and the walk.
+    const ParsedHtmlPtr parsed = co_await parseInBackground(html);
+    if (auto own = co_await copyIdElements(service, bodyCopyId(*parsed)))
+        co_return std::move(*own);
+    co_return co_await walkBody(parsed, assets, origin, true);
+}
+
+std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElements &elements)
+{
+    std::vector<ZoltBlockPtr> blocks;
+    for (const PryxElementPtr &element : elements) {
+        if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
+            if (text->type == QLatin1String("title")) {
+                auto block = std::make_shared<TitleBlock>(host, text);
+                block->blockHeight = 50;
+                blocks.push_back(block);
+            } else {
+                blocks.push_back(std::make_shared<TextBlock>(host, text));
+            }
+        } else if (auto image = std::dynamic_pointer_cast<PryxImageElement>(element)) {
+            blocks.push_back(std::make_shared<ImageBlock>(host, image));
+        } else if (auto code = std::dynamic_pointer_cast<PryxCodeElement>(element)) {
+            blocks.push_back(std::make_shared<CodeBlock>(host, code));
+        }
+        // Tables have no block kind in the editor yet; lines and splits give none.
+    }
+    return blocks;
+}
+
+QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyService &service,
+                                                      ZoltAssetsImporter &assets, QString html, HtmlOrigin origin)
+{
+    const PryxElements elements = co_await parseHtmlBlockElements(service, assets, html, origin);
+    co_return pastedElementBlocks(host, elements);
+}
+
+QString htmlSerializeEscape(const QString &text)
+{
+    return escapeHtmlText(text);
+}
+
+} // namespace editor

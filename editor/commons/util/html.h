@@ -1,0 +1,70 @@
+#pragma once
+
+#include "editor/block/zolt_block.h"
+#include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/image_source.h"
+#include "html_import/html_parser.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace editor {
+
+class ZoltAssetsImporter;
+
+// The run style in force while walking pasted HTML; null fields are unset.
+struct PryxElementStyle
+{
+    std::optional<QString> type;
+    std::optional<qint64> level;
+    std::optional<qint64> color;
+    std::optional<qint64> background;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<QString> url;
+    std::optional<bool> lineThrough;
+    std::optional<bool> underline;
+    std::optional<qint64> indent;
+    std::optional<QString> itemType;
+};
+
+// Pasted HTML parsed once: the gumbo document, its styled tree with inline
+// CSS applied and the tree's body (none without one).
+struct ParsedHtml
+{
+    explicit ParsedHtml(const QString &html, const html_import::Style &rootStyle = {});
+    html_import::HtmlDocument document;
+    html_import::StyledElementPtr root;
+    html_import::StyledElement *body = nullptr;
+};
+
+// Our own copy recognised by the body's copy id: fresh copies of the copied
+// elements; none for foreign HTML or an id neither in memory nor in the
+// cache file.
+QCoro::Task<std::optional<PryxElements>> parseCopyIdElement(CopyService &service, QString html);
+
+// Foreign HTML walked into runs, titles, images and code, in document order.
+QCoro::Task<PryxElements> parseHtmlToBlockElement(QString html, ZoltAssetsImporter &assets,
+                                                  HtmlOrigin origin = HtmlOrigin::user());
+
+// The element of each block a paste inserts: our own copy's elements as
+// they are, or foreign HTML's runs gathered into paragraphs.
+QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAssetsImporter &assets, QString html,
+                                                 HtmlOrigin origin = HtmlOrigin::user());
+
+// The block of each pasted element, owned by `host`: titles as title blocks
+// of height 50, runs as text blocks, images and code as theirs.
+std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElements &elements);
+
+// The blocks of parseHtmlBlockElements, owned by `host`.
+QCoro::Task<std::vector<ZoltBlockPtr>> parseHtmlBlock(BlockHost &host, CopyService &service,
+                                                      ZoltAssetsImporter &assets, QString html,
+                                                      HtmlOrigin origin = HtmlOrigin::user());
+
+// Text escaped for our own clipboard HTML.
+QString htmlSerializeEscape(const QString &text);
+
+} // namespace editor

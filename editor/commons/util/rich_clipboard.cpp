@@ -1,0 +1,81 @@
+#include "editor/commons/util/rich_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <stdexcept>
+
+namespace editor {
+
+namespace {
+
+QClipboard &systemClipboard()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        throw std::runtime_error("剪贴板不可用");
+    return *clipboard;
+}
+
+const QMimeData *systemData()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->mimeData() : nullptr;
+}
+
+} // namespace
+
+std::optional<QString> SystemClipboard::html()
+{
+    const QMimeData *data = systemData();
+    if (!data || !data->hasHtml())
+        return std::nullopt;
+    return data->html();
+}
+
+std::optional<QString> SystemClipboard::text()
+{
+    const QMimeData *data = systemData();
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
+std::optional<QByteArray> SystemClipboard::image()
+{
+    const QMimeData *data = systemData();
+    if (!data || !data->hasImage())
+        return std::nullopt;
+    return data->data(QStringLiteral("image/png"));
+}
+
+void SystemClipboard::write(const QString &html, const QString &text)
+{
+    QClipboard &board = systemClipboard();
+    auto *data = new QMimeData;
+    data->setHtml(html);
+    data->setText(text);
+    board.setMimeData(data);
+}
+
+void SystemClipboard::writeText(const QString &text)
+{
+    systemClipboard().setText(text);
+}
+
+QCoro::Task<void> writeClipboardItem(QString html, QString text, EditorClipboard *clipboard)
+{
+    SystemClipboard system;
+    (clipboard ? *clipboard : system).write(html, text);
+    co_return;
+}
+
+QCoro::Task<void> writeClipboardText(QString text, EditorClipboard *clipboard)
+{
+    SystemClipboard system;
+    (clipboard ? *clipboard : system).writeText(text);
+    co_return;
+}
+
+} // namespace editor

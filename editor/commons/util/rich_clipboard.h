@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace editor {
+
+// The clipboard as the editor reads and writes it: one item with an HTML
+// and a plain-text form.
+class EditorClipboard
+{
+public:
+    virtual ~EditorClipboard() = default;
+    virtual std::optional<QString> html() = 0;
+    virtual std::optional<QString> text() = 0;
+    virtual std::optional<QByteArray> image() = 0;
+    // Replaces the clipboard's content with one item.
+    virtual void write(const QString &html, const QString &text) = 0;
+    // Plain text only.
+    virtual void writeText(const QString &text) = 0;
+};
+
+// Held in the process; what tests and the offscreen editor use.
+class MemoryClipboard final : public EditorClipboard
+{
+public:
+    std::optional<QString> htmlValue;
+    std::optional<QString> textValue;
+    std::optional<QByteArray> imageValue;
+    int writes = 0;
+
+    std::optional<QString> html() override { return htmlValue; }
+    std::optional<QString> text() override { return textValue; }
+    std::optional<QByteArray> image() override { return imageValue; }
+    void write(const QString &html, const QString &text) override
+    {
+        htmlValue = html;
+        textValue = text;
+        imageValue.reset();
+        ++writes;
+    }
+    void writeText(const QString &text) override
+    {
+        htmlValue.reset();
+        textValue = text;
+        imageValue.reset();
+        ++writes;
+    }
+};
+
+// The system clipboard through QClipboard.
+class SystemClipboard final : public EditorClipboard
+{
+public:
+    std::optional<QString> html() override;
+    std::optional<QString> text() override;
+    std::optional<QByteArray> image() override;
+    void write(const QString &html, const QString &text) override;
+    void writeText(const QString &text) override;
+};
+
+// One clipboard item with an HTML and a plain-text representation, replacing
+// the content of `clipboard`, the system clipboard when none is given.
+QCoro::Task<void> writeClipboardItem(QString html, QString text, EditorClipboard *clipboard = nullptr);
+
+// Plain text only.
+QCoro::Task<void> writeClipboardText(QString text, EditorClipboard *clipboard = nullptr);
+
+} // namespace editor

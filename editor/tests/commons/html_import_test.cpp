@@ -1,0 +1,230 @@
+#include "editor/commons/util/html.h"
+#include "editor/tests/commons/fake_importer.h"
+
+#include "base/json_util.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "editor/block/element/pryx_code_element.h"
+#include "editor/block/element/pryx_image_element.h"
+#include "editor/block/element/pryx_text_element.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace editor::test {
+namespace {
+
+using base::test::wait;
+
+QString runFlags(const PryxTextElement &run)
+{
+    QString flags;
+    if (run.bold.value_or(false))
+        flags += "b";
+    if (run.italic.value_or(false))
+        flags += "i";
+    if (run.underline.value_or(false))
+        flags += "u";
+    if (run.lineThrough.value_or(false))
+        flags += "s";
+    if (run.color)
+        flags += "#" + QString::number(quint32(*run.color), 16);
+    if (run.url)
+        flags += "@" + *run.url;
+    if (run.itemType)
+        flags += "%" + *run.itemType;
+    return flags.isEmpty() ? QString() : "{" + flags + "}";
+}
+
+// One line per block: P runs, T<level> runs, IMG, CODE.
+QString describe(const PryxElements &blocks)
+{
+    QStringList lines;
+    for (const auto &element : blocks) {
+        if (auto text = std::dynamic_pointer_cast<PryxTextElement>(element)) {
+            QStringList runs;
+            for (const auto &run : text->children.value_or(TextRuns{}))
+                runs << run->text.value_or(QString()) + runFlags(*run);
+            const QString head = text->type == "title" ? "T" + QString::number(text->level) : QString("P");
+            lines << head + ":" + runs.join("|");
+        } else if (auto image = std::dynamic_pointer_cast<PryxImageElement>(element)) {
+            lines << QString("IMG:%1 %2x%3").arg(image->id).arg(image->width).arg(image->height);
+        } else if (auto code = std::dynamic_pointer_cast<PryxCodeElement>(element)) {
+            lines << "CODE(" + code->language + "):" + code->code;
+        }
+    }
+    return lines.join("\n");
+}
+
+class HtmlImport : public ::testing::Test
+{
+protected:
+    base::test::TempHome home;
+    QTemporaryDir assetsDir;
+    FakeImporter assets{assetsDir.path()};
+    CopyService service;
+
+    PryxElements blocks(const QString &html, HtmlOrigin origin = HtmlOrigin::user())
+    {
+        return wait(parseHtmlBlockElements(service, assets, html, origin));
+    }
+};
+
+struct WalkCase
+{
+    const char *name;
+    const char *body;
+    const char *expected;
+};
+
+class HtmlWalk : public HtmlImport, public ::testing::WithParamInterface<WalkCase>
+{};
+
+TEST_P(HtmlWalk, GivesBlocks)
+{
+    const WalkCase &c = GetParam();
+    const QString html = QStringLiteral("<html><body>") + QString::fromUtf8(c.body) + QStringLiteral("</body></html>");
+    EXPECT_EQ(describe(blocks(html)).toStdString(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlWalk,
+    ::testing::Values(
+        WalkCase{"TwoParagraphs", "<p>a</p><p>b</p>", "P:a\nP:b"},
+        WalkCase{"PrettyPrinted", "<p>a</p>\n<p>b</p>", "P:a\nP:\nP:b"},
+        WalkCase{"Break", "x<br>y", "P:x\nP:y"},
+        WalkCase{"BoldThenPlain", "<b>x</b> y", "P:x{b}| y"},
+        WalkCase{"Weight600InBold", "<b><span style='font-weight:600'>x</span></b>", "P:x"},
+        WalkCase{"UTagIsPlain", "<u>x</u><span style='text-decoration: underline'>y</span>", "P:x|y{u}"},
+        WalkCase{"SIsNotInline", "<p>a<s>b</s>c</p>", "P:a|b\nP:c"},
+        WalkCase{"Heading", "<h2>T</h2>", "T2:T"},
+        WalkCase{"PreWithLang", "<pre lang='js'>let x;</pre>", "CODE(js):let x;"},
+        WalkCase{"PreWithoutLang", "<pre>a\nb</pre>", "CODE(text):a\nb"},
+        WalkCase{"LinkInBold", "<b><a href='u'>t</a></b>", "P:t{@u}"},
+        WalkCase{"List", "<ul><li>one</li><li>two</li></ul>", "P:one\nP:two"},
+        WalkCase{"TableCells", "<table><tr><th>h</th><td>d</td></tr></table>", "P:h{b}\nP:d"},
+        WalkCase{"FontColourInteger", "<font color='4294901760'>r</font>", "P:r{#ffff0000}"},
+        WalkCase{"FontColourHexIgnored", "<font color='#ff0000'>r</font>", "P:r"},
+        WalkCase{"EmptyDivClosesParagraph", "a<div></div>b", "P:a\nP:b"},
+        WalkCase{"EmptyDivFirst", "<div></div>b", "P:\nP:b"},
+        WalkCase{"EmptySpanReopens", "<p>a</p><span></span>b", "P:a|b"},
+        WalkCase{"ScriptDropped", "<script>x()</script><p>k</p>", "P:k"},
+        WalkCase{"VideoDropped", "<video src='v.mp4'>alt</video><p>k</p>", "P:k"},
+        WalkCase{"InlineColourOnParent", "<span style='color: rgb(0, 0, 255)'>c<b>d</b></span>",
+                 "P:c{#ff0000ff}|d{b}"},
+        WalkCase{"OwnAttributes", "<p itemtype='check' indent='2'><font lineThrough='true' underline='true'>x</font></p>",
+                 "P:x{us%check}"},
+        // gumbo always makes a body: an empty one is one empty paragraph.
+        WalkCase{"EmptyBody", "", "P:"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+QString fixture(const QString &name)
+{
+    QFile file(QStringLiteral(EDITOR_CLIPBOARD_FIXTURES "/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// A page as a browser puts it on the clipboard, naming a local image.
+QString browserPage(const QString &localImage)
+{
+    return fixture("browser_page.html").replace("{{LOCAL_IMAGE}}", localImage);
+}
+
+TEST_F(HtmlImport, BrowserClipboardPage)
+{
+    QTemporaryDir pasteDir;
+    const QString image = pasteDir.filePath("pic.png");
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes(3, 2));
+    }
+    const PryxElements result = blocks(browserPage(image));
+    EXPECT_EQ(describe(result).toStdString(),
+              "P:\n"
+              "P:\n"
+              "T1:周报{#ff000000}\n"
+              "P:一|红色{#ffff0000}|项\n"
+              "P:二\n"
+              "P:名{b}\n"
+              "P:值{b}\n"
+              "P:a\n"
+              "P:1{i}\n"
+              "P:前|删{s#ff0000ff}|后\n"
+              "CODE(cpp):int main() {\n  return 0;\n}\n"
+              "P:图\n"
+              "IMG:asset-1 3x2\n"
+              "P:尾\n"
+              "P:\n"
+              "P:\n"
+              "P:");
+    ASSERT_EQ(assets.copiedSources, QStringList{image});
+
+    base::Json list = base::Json::array();
+    for (const auto &element : result)
+        list.push_back(element->toJson());
+    QString json = base::jsonToString(list, 1) + "\n";
+    json.replace(assetsDir.path(), "{{ASSETS}}");
+    if (qEnvironmentVariableIsSet("TAVRIO_WRITE_FIXTURES")) {
+        QFile out(QStringLiteral(EDITOR_CLIPBOARD_FIXTURES "/browser_page.expected.json"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(json.toUtf8());
+    }
+    EXPECT_EQ(json.toStdString(), fixture("browser_page.expected.json").toStdString());
+}
+
+TEST_F(HtmlImport, ToolHtmlCannotPullFilesFromOutsideItsFolder)
+{
+    QTemporaryDir outside;
+    const QString secret = outside.filePath("secret.png");
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes(1, 1));
+    }
+    QTemporaryDir toolFolder;
+    const auto result = blocks(browserPage(secret), HtmlOrigin::tool(toolFolder.path()));
+    EXPECT_EQ(describe(result).count("IMG:"), 0);
+    EXPECT_TRUE(assets.copiedSources.isEmpty());
+}
+
+TEST_F(HtmlImport, KnownAssetIdIsUsedWithoutFetching)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("known.png");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes(5, 4));
+    }
+    assets.known.insert("a1", AssetFileInfo{"a1", "known.png", path, {}, 0});
+    assets.web.insert("https://example.test/x.png", pngBytes(1, 1));
+    const auto result = blocks("<p>x<img id='a1' src='https://example.test/x.png'>y</p>");
+    EXPECT_EQ(describe(result).toStdString(), "P:x\nIMG:a1 5x4\nP:y");
+    EXPECT_TRUE(assets.copiedSources.isEmpty());
+}
+
+TEST_F(HtmlImport, BlocksAreMadeForTheElements)
+{
+    struct Host final : BlockHost
+    {
+        BlockManager &blockManager() override { std::abort(); }
+        const EditTheme &editTheme() const override { std::abort(); }
+        CursorState &cursorState() override { std::abort(); }
+    } host;
+    const auto made = wait(parseHtmlBlock(host, service, assets, "<h2>T</h2><p>a</p><pre>c</pre>"));
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0]->blockHeight, 50);
+    EXPECT_EQ(made[1]->element()->type, "text");
+    EXPECT_EQ(made[2]->element()->type, "code");
+}
+
+TEST(HtmlSerializeEscape, EscapesTextCharacters)
+{
+    EXPECT_EQ(htmlSerializeEscape(QString("a&b<c>d\u00a0\"'")), QString("a&amp;b&lt;c&gt;d&nbsp;\"'"));
+}
+
+} // namespace
+} // namespace editor::test

@@ -1,0 +1,132 @@
+#include "editor/commons/util/image_source.h"
+#include "editor/tests/commons/fake_importer.h"
+
+#include "base/testing/wait.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace editor::test {
+
+QByteArray pngBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+struct Folders
+{
+    Folders()
+    {
+        writeFile(paste("pic.png"), pngBytes(3, 2));
+        writeFile(paste("notes.png"), "not an image at all, only text");
+        writeFile(outside("secret.png"), pngBytes(1, 1));
+        QFile::link(outside("secret.png"), paste("link.png"));
+    }
+    QString paste(const QString &name) const { return dir.path() + "/paste/" + name; }
+    QString outside(const QString &name) const { return dir.path() + "/outside/" + name; }
+    QTemporaryDir dir;
+};
+
+struct RefusalCase
+{
+    const char *name;
+    bool fromTool;
+    QString (*source)(const Folders &);
+    ImageSourceRefusal refusal;
+};
+
+class ImageSourceImport : public ::testing::TestWithParam<RefusalCase>
+{};
+
+TEST_P(ImageSourceImport, CopiesOnlyCheckedImages)
+{
+    const RefusalCase &c = GetParam();
+    Folders folders;
+    FakeImporter assets(folders.dir.path() + "/space");
+    assets.web.insert("https://example.test/a.png", pngBytes(2, 2));
+    assets.web.insert("https://example.test/page.html", "<html>not an image</html>");
+    const HtmlOrigin origin = c.fromTool ? HtmlOrigin::tool(folders.dir.path() + "/paste") : HtmlOrigin::user();
+    ImageSourceRefusal refusal = ImageSourceRefusal::downloadFailed;
+    const auto info = base::test::wait(importImageSource(assets, c.source(folders), origin, &refusal));
+    EXPECT_EQ(refusal, c.refusal);
+    if (c.refusal == ImageSourceRefusal::none) {
+        ASSERT_TRUE(info);
+        EXPECT_TRUE(QFileInfo(info->path).isFile());
+        EXPECT_EQ(assets.copiedSources.size(), 1);
+    } else {
+        EXPECT_FALSE(info);
+        EXPECT_TRUE(assets.copiedSources.isEmpty()) << assets.copiedSources.join(", ").toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageSourceImport,
+    ::testing::Values(
+        RefusalCase{"UserLocalImage", false, [](const Folders &f) { return f.paste("pic.png"); },
+                    ImageSourceRefusal::none},
+        RefusalCase{"UserTextNamedPng", false, [](const Folders &f) { return f.paste("notes.png"); },
+                    ImageSourceRefusal::notAnImage},
+        RefusalCase{"UserMissingFile", false, [](const Folders &f) { return f.paste("gone.png"); },
+                    ImageSourceRefusal::missing},
+        RefusalCase{"Empty", false, [](const Folders &) { return QString(); }, ImageSourceRefusal::empty},
+        RefusalCase{"DownloadedImage", true, [](const Folders &) { return QString("https://example.test/a.png"); },
+                    ImageSourceRefusal::none},
+        RefusalCase{"DownloadedPage", false,
+                    [](const Folders &) { return QString("https://example.test/page.html"); },
+                    ImageSourceRefusal::notAnImage},
+        RefusalCase{"DownloadNot200", false, [](const Folders &) { return QString("https://example.test/404"); },
+                    ImageSourceRefusal::downloadFailed},
+        RefusalCase{"ToolInsideFolder", true, [](const Folders &f) { return f.paste("pic.png"); },
+                    ImageSourceRefusal::none},
+        RefusalCase{"ToolRelativeInside", true, [](const Folders &) { return QString("pic.png"); },
+                    ImageSourceRefusal::none},
+        RefusalCase{"ToolAbsoluteOutside", true, [](const Folders &f) { return f.outside("secret.png"); },
+                    ImageSourceRefusal::outsideFolder},
+        RefusalCase{"ToolDotDot", true, [](const Folders &) { return QString("../outside/secret.png"); },
+                    ImageSourceRefusal::outsideFolder},
+        RefusalCase{"ToolSymlinkOut", true, [](const Folders &) { return QString("link.png"); },
+                    ImageSourceRefusal::outsideFolder},
+        RefusalCase{"ToolEtcPasswd", true, [](const Folders &) { return QString("/etc/passwd"); },
+                    ImageSourceRefusal::outsideFolder},
+        RefusalCase{"ToolInsideNotImage", true, [](const Folders &f) { return f.paste("notes.png"); },
+                    ImageSourceRefusal::notAnImage}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ImageSourceImport, ToolWithoutFolderNamesNoLocalFile)
+{
+    Folders folders;
+    FakeImporter assets(folders.dir.path() + "/space");
+    ImageSourceRefusal refusal{};
+    EXPECT_FALSE(base::test::wait(importImageSource(assets, folders.paste("pic.png"), HtmlOrigin::tool({}), &refusal)));
+    EXPECT_EQ(refusal, ImageSourceRefusal::outsideFolder);
+}
+
+TEST(ImageSize, HeaderSizeOfPng)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a.png"), pngBytes(800, 600));
+    EXPECT_EQ(readImageFileSize(dir.filePath("a.png")), QSize(800, 600));
+    EXPECT_THROW(readImageFileSize(dir.filePath("none.png")), std::runtime_error);
+}
+
+} // namespace
+} // namespace editor::test

@@ -1,0 +1,383 @@
+#include "html_import/html_parser.h"
+
+#include "html_import/src/css_parser.h"
+#include "html_import/src/layout_element.h"
+#include "html_import/src/replaced_element.h"
+
+#include <QSet>
+
+#include <array>
+
+#include <gumbo.h>
+
+namespace html_import {
+
+namespace {
+
+const QStringList &styledTags()
+{
+    static const QStringList tags{
+        "abbr", "acronym", "address", "b", "bdi", "bdo", "big", "cite", "code", "data", "del", "dfn", "em",
+        "font", "i", "ins", "kbd", "mark", "q", "rt", "s", "samp", "small", "span", "strike", "strong", "sub",
+        "sup", "time", "tt", "u", "var", "wbr", "article", "aside", "blockquote", "body", "center", "dd",
+        "div", "dl", "dt", "figcaption", "figure", "footer", "h1", "h2", "h3", "h4", "h5", "h6", "header",
+        "hr", "html", "li", "main", "nav", "noscript", "ol", "p", "pre", "section", "summary", "ul"};
+    return tags;
+}
+const QStringList &interactableTags()
+{
+    static const QStringList tags{"a"};
+    return tags;
+}
+const QStringList &replacedTags()
+{
+    static const QStringList tags{"audio", "br", "iframe", "img", "svg", "template", "video", "rp", "rt", "ruby",
+                                  "math"};
+    return tags;
+}
+const QStringList &layoutTags()
+{
+    static const QStringList tags{"details", "table", "tr", "tbody", "tfoot", "thead"};
+    return tags;
+}
+const QStringList &tableCellTags()
+{
+    static const QStringList tags{"th", "td"};
+    return tags;
+}
+const QStringList &tableDefinitionTags()
+{
+    static const QStringList tags{"col", "colgroup"};
+    return tags;
+}
+
+enum class Family { styled, interactable, replaced, layout, tableCell, tableDefinition, extra, none };
+
+bool isElement(const GumboNode *node)
+{
+    return node && (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE);
+}
+
+QString tagName(const GumboNode *node)
+{
+    const GumboElement &element = node->v.element;
+    if (element.tag != GUMBO_TAG_UNKNOWN) {
+        // One shared text per known tag instead of a new string per element.
+        static const std::vector<QString> known = [] {
+            std::vector<QString> names;
+            for (int tag = 0; tag < GUMBO_TAG_LAST; ++tag)
+                names.push_back(QString::fromLatin1(gumbo_normalized_tagname(GumboTag(tag))));
+            return names;
+        }();
+        if (element.tag < GUMBO_TAG_LAST)
+            return known[size_t(element.tag)];
+    }
+    GumboStringPiece original = element.original_tag;
+    gumbo_tag_from_original_text(&original);
+    return QString::fromUtf8(original.data, qsizetype(original.length)).toLower();
+}
+
+QString attributeOr(const GumboNode *node, const char *name, const QString &fallback = {})
+{
+    const GumboAttribute *found = gumbo_get_attribute(&node->v.element.attributes, name);
+    return found ? QString::fromUtf8(found->value) : fallback;
+}
+
+QStringList classesOf(const GumboNode *node)
+{
+    const GumboAttribute *found = gumbo_get_attribute(&node->v.element.attributes, "class");
+    if (!found)
+        return {};
+    return QString::fromUtf8(found->value).simplified().split(u' ', Qt::SkipEmptyParts);
+}
+
+class Lexer
+{
+public:
+    Lexer(const QStringList &extraTags, const QStringList &acceptedTags)
+        : _extra(extraTags.begin(), extraTags.end()), _accepted(acceptedTags.begin(), acceptedTags.end())
+    {}
+
+    StyledElementPtr lex(const GumboNode *node)
+    {
+        switch (node->type) {
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            return lexElement(node);
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_CDATA:
+        case GUMBO_NODE_WHITESPACE:
+            return std::make_unique<TextContentElement>(QString::fromUtf8(node->v.text.text),
+                                                        isElement(node->parent) ? node->parent : nullptr);
+        default:
+            return std::make_unique<EmptyContentElement>();
+        }
+    }
+
+private:
+    Family familyOf(const GumboNode *node, const QString &name)
+    {
+        const GumboTag tag = node->v.element.tag;
+        if (tag == GUMBO_TAG_UNKNOWN || tag >= GUMBO_TAG_LAST)
+            return lookUpFamily(name);
+        auto &cached = _knownFamilies[size_t(tag)];
+        if (!cached)
+            cached = lookUpFamily(name);
+        return *cached;
+    }
+
+    Family lookUpFamily(const QString &name) const
+    {
+        if (!_accepted.contains(name))
+            return Family::none;
+        static const QSet<QString> styled(styledTags().begin(), styledTags().end());
+        static const QSet<QString> interactable(interactableTags().begin(), interactableTags().end());
+        static const QSet<QString> replaced(replacedTags().begin(), replacedTags().end());
+        static const QSet<QString> layout(layoutTags().begin(), layoutTags().end());
+        static const QSet<QString> cells(tableCellTags().begin(), tableCellTags().end());
+        static const QSet<QString> definitions(tableDefinitionTags().begin(), tableDefinitionTags().end());
+        if (styled.contains(name))
+            return Family::styled;
+        if (interactable.contains(name))
+            return Family::interactable;
+        if (replaced.contains(name))
+            return Family::replaced;
+        if (layout.contains(name))
+            return Family::layout;
+        if (cells.contains(name))
+            return Family::tableCell;
+        if (definitions.contains(name))
+            return Family::tableDefinition;
+        if (_extra.contains(name))
+            return Family::extra;
+        return Family::none;
+    }
+
+    StyledElementPtr lexElement(const GumboNode *node)
+    {
+        QString name = tagName(node);
+        const Family family = familyOf(node, name);
+        // A tag outside the list drops its content, so it is not lexed at all.
+        if (family == Family::none)
+            return std::make_unique<EmptyContentElement>();
+        StyledChildren children;
+        const GumboVector &childNodes = node->v.element.children;
+        children.reserve(childNodes.length);
+        for (unsigned i = 0; i < childNodes.length; ++i)
+            children.push_back(lex(static_cast<const GumboNode *>(childNodes.data[i])));
+        switch (family) {
+        case Family::styled:
+        case Family::extra:
+            return parseStyledElement(node, std::move(name), std::move(children));
+        case Family::interactable:
+            return std::make_unique<InteractableElement>(std::move(name), attributeOr(node, "id"), classesOf(node),
+                                                         std::move(children), Style{}, node);
+        case Family::replaced:
+            return parseReplacedElement(node, std::move(name), std::move(children));
+        case Family::layout:
+            return parseLayoutElement(node, std::move(name), std::move(children));
+        case Family::tableCell: {
+            Style style;
+            if (name == QLatin1String("th"))
+                style.fontWeight = FontWeight::w700;
+            return std::make_unique<TableCellElement>(std::move(name), attributeOr(node, "id"), classesOf(node),
+                                                      std::move(children), style, node);
+        }
+        case Family::tableDefinition:
+            return std::make_unique<TableStyleElement>(std::move(name), kNoId, QStringList{}, std::move(children),
+                                                       Style{}, node);
+        case Family::none:
+            break;
+        }
+        return std::make_unique<EmptyContentElement>();
+    }
+
+    static StyledElementPtr parseStyledElement(const GumboNode *node, QString name, StyledChildren children)
+    {
+        static const QSet<QString> italic{"address", "cite", "dfn", "em", "i", "var"};
+        Style style;
+        if (italic.contains(name))
+            style.fontStyle = FontStyle::italic;
+        else if (name == QLatin1String("b") || name == QLatin1String("strong"))
+            style.fontWeight = FontWeight::w700;
+        return std::make_unique<StyledElement>(std::move(name), attributeOr(node, "id"), classesOf(node),
+                                               std::move(children), style, node);
+    }
+
+    static StyledElementPtr parseReplacedElement(const GumboNode *node, QString name, StyledChildren children)
+    {
+        if (name == QLatin1String("audio") || name == QLatin1String("video")) {
+            std::vector<std::optional<QString>> sources;
+            if (const GumboAttribute *src = gumbo_get_attribute(&node->v.element.attributes, "src"))
+                sources.push_back(QString::fromUtf8(src->value));
+            for (auto &source : parseMediaSources(node))
+                sources.push_back(std::move(source));
+            if (sources.empty() || !sources.front())
+                return std::make_unique<EmptyContentElement>();
+            const QString id = attributeOr(node, "id");
+            if (name == QLatin1String("audio"))
+                return std::make_unique<AudioContentElement>(std::move(name), id, QStringList{}, StyledChildren{},
+                                                             Style{}, node);
+            return std::make_unique<VideoContentElement>(std::move(name), id, QStringList{}, StyledChildren{},
+                                                         Style{}, node);
+        }
+        if (name == QLatin1String("br"))
+            return std::make_unique<TextContentElement>(QStringLiteral("\n"), node);
+        if (name == QLatin1String("img"))
+            return std::make_unique<ImageContentElement>(std::move(name), attributeOr(node, "id"), QStringList{},
+                                                         StyledChildren{}, Style{}, node);
+        if (name == QLatin1String("svg"))
+            return std::make_unique<SvgContentElement>(std::move(name), attributeOr(node, "id"), QStringList{},
+                                                       StyledChildren{}, Style{}, node);
+        if (name == QLatin1String("ruby"))
+            return std::make_unique<RubyElement>(std::move(name), attributeOr(node, "id"), QStringList{},
+                                                 std::move(children), Style{}, nullptr);
+        if (name == QLatin1String("math"))
+            return std::make_unique<MathElement>(std::move(name), attributeOr(node, "id"), QStringList{},
+                                                 StyledChildren{}, Style{}, nullptr);
+        return std::make_unique<EmptyContentElement>(std::move(name));
+    }
+
+    static StyledElementPtr parseLayoutElement(const GumboNode *node, QString name, StyledChildren children)
+    {
+        if (name == QLatin1String("details")) {
+            if (children.empty())
+                return std::make_unique<EmptyLayoutElement>(QStringLiteral("empty"), kNoId, QStringList{},
+                                                            StyledChildren{}, Style{}, nullptr);
+            return std::make_unique<DetailsContentElement>(std::move(name), attributeOr(node, "id"), QStringList{},
+                                                           std::move(children), Style{}, node);
+        }
+        if (name == QLatin1String("table"))
+            return std::make_unique<TableLayoutElement>(std::move(name), attributeOr(node, "id"), QStringList{},
+                                                        std::move(children), Style{}, node);
+        if (name == QLatin1String("tr"))
+            return std::make_unique<TableRowLayoutElement>(std::move(name), kNoId, QStringList{},
+                                                           std::move(children), Style{}, node);
+        return std::make_unique<TableSectionLayoutElement>(std::move(name), kNoId, QStringList{},
+                                                           std::move(children), Style{}, nullptr);
+    }
+
+    QSet<QString> _extra;
+    QSet<QString> _accepted;
+    std::array<std::optional<Family>, GUMBO_TAG_LAST> _knownFamilies{};
+};
+
+void appendText(const StyledElement &node, QString &out)
+{
+    if (node.kind() == ElementKind::textContent) {
+        out += static_cast<const TextContentElement &>(node).text;
+        return;
+    }
+    for (const auto &child : node.children)
+        appendText(*child, out);
+}
+
+} // namespace
+
+HtmlDocument::HtmlDocument(QByteArray utf8) : _source(std::move(utf8))
+{
+    _output = gumbo_parse_with_options(&kGumboDefaultOptions, _source.constData(), size_t(_source.size()));
+}
+
+HtmlDocument::~HtmlDocument()
+{
+    gumbo_destroy_output(&kGumboDefaultOptions, _output);
+}
+
+const GumboInternalNode *HtmlDocument::document() const { return _output->document; }
+
+const GumboInternalNode *HtmlDocument::htmlElement() const { return _output->root; }
+
+StyledElementPtr HtmlParser::lexDomTree(const HtmlDocument &document, const QStringList &extraTags,
+                                        const QStringList &acceptedTags, const Style &rootStyle)
+{
+    Lexer lexer(extraTags, acceptedTags);
+    StyledChildren children;
+    const GumboVector &top = document.document()->v.document.children;
+    for (unsigned i = 0; i < top.length; ++i)
+        children.push_back(lexer.lex(static_cast<const GumboNode *>(top.data[i])));
+    return std::make_unique<StyledElement>(QStringLiteral("[Tree Root]"), kNoId, QStringList{}, std::move(children),
+                                           rootStyle, document.htmlElement());
+}
+
+QStringList htmlTags()
+{
+    return styledTags() + interactableTags() + replacedTags() + layoutTags() + tableCellTags()
+        + tableDefinitionTags();
+}
+
+namespace {
+
+// Text nodes read their parent's attributes, so one element's CSS serves all
+// its text children: the last node's result is kept.
+// Pasted pages repeat the same few style texts on many elements, so each
+// distinct text is parsed once.
+struct InlineStyleCache
+{
+    const GumboInternalNode *node = nullptr;
+    std::optional<Style> style;
+    QHash<QString, std::optional<Style>> byText;
+};
+
+void applyInlineStyles(StyledElement &node, InlineStyleCache &cache)
+{
+    if (node.node) {
+        if (node.node != cache.node) {
+            cache.node = node.node;
+            cache.style.reset();
+            if (const auto css = node.attribute("style")) {
+                auto known = cache.byText.constFind(*css);
+                if (known == cache.byText.constEnd())
+                    known = cache.byText.insert(*css, inlineCssToStyle(*css));
+                cache.style = *known;
+            }
+        }
+        if (cache.style)
+            node.style = node.style.merge(*cache.style);
+    }
+    for (auto &child : node.children)
+        applyInlineStyles(*child, cache);
+}
+
+} // namespace
+
+StyledElement &applyInlineStyles(StyledElement &node)
+{
+    InlineStyleCache cache;
+    applyInlineStyles(node, cache);
+    return node;
+}
+
+StyledElement *getBodyElement(StyledElement &node)
+{
+    if (node.name == QLatin1String("body"))
+        return &node;
+    for (auto &child : node.children) {
+        if (StyledElement *body = getBodyElement(*child))
+            return body;
+    }
+    return nullptr;
+}
+
+QString getElementText(const StyledElement &node)
+{
+    QString out;
+    appendText(node, out);
+    return out;
+}
+
+std::vector<std::optional<QString>> parseMediaSources(const GumboInternalNode *element)
+{
+    std::vector<std::optional<QString>> sources;
+    const GumboVector &children = element->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto *child = static_cast<const GumboNode *>(children.data[i]);
+        if (!isElement(child) || child->v.element.tag != GUMBO_TAG_SOURCE)
+            continue;
+        const GumboAttribute *src = gumbo_get_attribute(&child->v.element.attributes, "src");
+        sources.push_back(src ? std::optional<QString>(QString::fromUtf8(src->value)) : std::nullopt);
+    }
+    return sources;
+}
+
+} // namespace html_import

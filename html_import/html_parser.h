@@ -1,0 +1,56 @@
+#pragma once
+
+#include "html_import/src/styled_element.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <optional>
+
+struct GumboInternalOutput;
+
+namespace html_import {
+
+// gumbo's parse of one HTML text; owns the parse and the bytes it points into.
+class HtmlDocument final
+{
+public:
+    explicit HtmlDocument(QByteArray utf8);
+    explicit HtmlDocument(const QString &html) : HtmlDocument(html.toUtf8()) {}
+    ~HtmlDocument();
+    Q_DISABLE_COPY_MOVE(HtmlDocument)
+
+    const GumboInternalNode *document() const;
+    // The `html` element, which gumbo always makes.
+    const GumboInternalNode *htmlElement() const;
+
+private:
+    QByteArray _source;
+    GumboInternalOutput *_output = nullptr;
+};
+
+struct HtmlParser
+{
+    // The styled tree of a parsed document: a "[Tree Root]" node whose
+    // children are the lexed top-level nodes. `rootStyle` is the text style
+    // the view gives the root.
+    static StyledElementPtr lexDomTree(const HtmlDocument &document, const QStringList &extraTags,
+                                       const QStringList &acceptedTags, const Style &rootStyle = {});
+};
+
+// Every tag the import lexes, family by family (a new list on each call).
+QStringList htmlTags();
+
+// Lays each node's inline CSS over its own style, the whole subtree.
+StyledElement &applyInlineStyles(StyledElement &node);
+
+// The first node named "body", depth first; none without one.
+StyledElement *getBodyElement(StyledElement &node);
+
+// The text of every text node below `node`, a `br` giving "\n".
+QString getElementText(const StyledElement &node);
+
+// The `src` of each child named "source", in order; none for one without.
+std::vector<std::optional<QString>> parseMediaSources(const GumboInternalNode *element);
+
+} // namespace html_import

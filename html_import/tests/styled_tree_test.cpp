@@ -1,0 +1,175 @@
+#include "html_import/html_parser.h"
+#include "html_import/src/replaced_element.h"
+
+#include <gtest/gtest.h>
+
+namespace html_import {
+namespace {
+
+struct Tree
+{
+    explicit Tree(const QString &html) : document(html)
+    {
+        root = HtmlParser::lexDomTree(document, {}, htmlTags());
+        applyInlineStyles(*root);
+        body = getBodyElement(*root);
+    }
+    HtmlDocument document;
+    StyledElementPtr root;
+    StyledElement *body = nullptr;
+};
+
+// Follows child indexes from the body.
+const StyledElement &at(const StyledElement &from, std::initializer_list<int> path)
+{
+    const StyledElement *node = &from;
+    for (int index : path)
+        node = node->children.at(size_t(index)).get();
+    return *node;
+}
+
+struct KindCase
+{
+    const char *name;
+    const char *body;
+    std::vector<int> path; // from the body
+    ElementKind kind;
+    const char *nodeName;
+    Style style;
+};
+
+class StyledTreeKinds : public ::testing::TestWithParam<KindCase>
+{};
+
+TEST_P(StyledTreeKinds, NodeOfKind)
+{
+    const KindCase &c = GetParam();
+    Tree tree(QStringLiteral("<html><body>") + QString::fromUtf8(c.body) + QStringLiteral("</body></html>"));
+    ASSERT_TRUE(tree.body);
+    const StyledElement *node = tree.body;
+    for (int index : c.path) {
+        ASSERT_LT(size_t(index), node->children.size()) << tree.body->toString().toStdString();
+        node = node->children[size_t(index)].get();
+    }
+    EXPECT_EQ(node->kind(), c.kind) << tree.body->toString().toStdString();
+    EXPECT_EQ(node->name, QString::fromUtf8(c.nodeName));
+    EXPECT_EQ(node->style, c.style);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StyledTreeKinds,
+    ::testing::Values(
+        KindCase{"Script", "<script>var x;</script>", {0}, ElementKind::emptyContent, "empty", {}},
+        KindCase{"Style", "<style>p{}</style>", {0}, ElementKind::emptyContent, "empty", {}},
+        KindCase{"Button", "<button>x</button>", {0}, ElementKind::emptyContent, "empty", {}},
+        KindCase{"Rt", "<ruby>a<rt>b</rt></ruby>", {0, 1}, ElementKind::styled, "rt", {}},
+        KindCase{"Ruby", "<ruby>a</ruby>", {0}, ElementKind::ruby, "ruby", {}},
+        KindCase{"Th", "<table><tr><th>h</th></tr></table>", {0, 0, 0, 0}, ElementKind::tableCell, "th",
+                 Style{.fontWeight = FontWeight::w700}},
+        KindCase{"Td", "<table><tr><td>d</td></tr></table>", {0, 0, 0, 0}, ElementKind::tableCell, "td", {}},
+        KindCase{"ImplicitTbody", "<table><tr><td>d</td></tr></table>", {0, 0}, ElementKind::tableSectionLayout,
+                 "tbody", {}},
+        KindCase{"Tr", "<table><tr><td>d</td></tr></table>", {0, 0, 0}, ElementKind::tableRowLayout, "tr", {}},
+        KindCase{"Table", "<table><tr><td>d</td></tr></table>", {0}, ElementKind::tableLayout, "table", {}},
+        KindCase{"SpanInTh", "<table><tr><th><span style='font-weight:400'>x</span></th></tr></table>",
+                 {0, 0, 0, 0, 0}, ElementKind::styled, "span", Style{.fontWeight = FontWeight::w400}},
+        KindCase{"EmNormal", "<em style='font-style: normal'>x</em>", {0}, ElementKind::styled, "em",
+                 Style{.fontStyle = FontStyle::normal}},
+        KindCase{"Em", "<em>x</em>", {0}, ElementKind::styled, "em", Style{.fontStyle = FontStyle::italic}},
+        KindCase{"Strong", "<strong>x</strong>", {0}, ElementKind::styled, "strong",
+                 Style{.fontWeight = FontWeight::w700}},
+        KindCase{"AudioSourceWithoutSrc", "<audio><source type='audio/ogg'></audio>", {0},
+                 ElementKind::emptyContent, "empty", {}},
+        KindCase{"AudioWithSrc", "<audio src='a.ogg'></audio>", {0}, ElementKind::audioContent, "audio", {}},
+        KindCase{"VideoSource", "<video><source src='v.mp4'></video>", {0}, ElementKind::videoContent, "video", {}},
+        KindCase{"DetailsEmpty", "<details></details>", {0}, ElementKind::emptyLayout, "empty", {}},
+        KindCase{"Details", "<details>x</details>", {0}, ElementKind::detailsContent, "details", {}},
+        KindCase{"TextOfStyledSpan", "<span style='color:red'>x</span>", {0, 0}, ElementKind::textContent,
+                 "[text]", Style{.color = 0xFFFF0000u}},
+        KindCase{"Br", "a<br>b", {1}, ElementKind::textContent, "[text]", {}},
+        KindCase{"Img", "<img src='a.png'>", {0}, ElementKind::imageContent, "img", {}},
+        KindCase{"Svg", "<svg><circle/></svg>", {0}, ElementKind::svgContent, "svg", {}},
+        KindCase{"Math", "<math><mi>x</mi></math>", {0}, ElementKind::math, "math", {}},
+        KindCase{"Iframe", "<iframe src='x'></iframe>", {0}, ElementKind::emptyContent, "iframe", {}},
+        KindCase{"Anchor", "<a href='u'>t</a>", {0}, ElementKind::interactable, "a", {}},
+        KindCase{"Col", "<table><colgroup><col></colgroup><tr><td>x</td></tr></table>", {0, 0},
+                 ElementKind::tableStyle, "colgroup", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StyledTree, RootHoldsTopLevelNodesAndFollowsGumbosTree)
+{
+    // Pretty-printed source: the whitespace between elements stays as text.
+    Tree tree(QStringLiteral("<!DOCTYPE html>\n<!-- c --><html><head><title>t</title></head><body class='x y' id='b'>\n"
+                             "<table><tr><td>1</td></tr></table>\n<p>a<br>b</p></body></html>"));
+    ASSERT_EQ(tree.root->name, "[Tree Root]");
+    EXPECT_EQ(tree.root->elementId, "[[No ID]]");
+    ASSERT_EQ(tree.root->children.size(), 2u); // the comment and the html element; gumbo keeps no doctype node
+    EXPECT_EQ(tree.root->children[0]->kind(), ElementKind::emptyContent);
+    EXPECT_EQ(tree.root->children[1]->name, "html");
+    ASSERT_TRUE(tree.body);
+    EXPECT_EQ(tree.body->toString().toStdString(),
+              "[body] 4 C:[x, y]ID: b-\n-\"\\n\"-\n-[table] 1 -\n--[tbody] 1 ID: [[No ID]]-\n---[tr] 1 ID: "
+              "[[No ID]]-\n----[td] 1 -\n-----\"1\"-\n-\"\\n\"-\n-[p] 3 -\n--\"a\"-\n--\"\\n\"-\n--\"b\"");
+    EXPECT_EQ(getElementText(*tree.body), "\n1\na\nb");
+    const auto attributes = tree.body->attributes();
+    EXPECT_EQ(attributes.value("class"), "x y");
+    EXPECT_EQ(attributes.value("id"), "b");
+}
+
+TEST(StyledTree, TextNodeReadsItsParentsAttributes)
+{
+    Tree tree(QStringLiteral("<body><span STYLE='text-decoration: underline' data-x='1'>t</span></body>"));
+    const StyledElement &text = at(*tree.body, {0, 0});
+    EXPECT_EQ(text.attributes().value("data-x"), "1");
+    EXPECT_EQ(text.style.textDecoration, TextDecoration{DecorationLine::underline});
+    EXPECT_EQ(static_cast<const TextContentElement &>(text).text, "t");
+}
+
+TEST(StyledTree, NoCascadeFromAncestors)
+{
+    Tree tree(QStringLiteral("<body><div style='color: red'><span>t</span></div></body>"));
+    EXPECT_EQ(at(*tree.body, {0}).style.color, 0xFFFF0000u);
+    EXPECT_FALSE(at(*tree.body, {0, 0}).style.color);
+    EXPECT_FALSE(at(*tree.body, {0, 0, 0}).style.color);
+}
+
+TEST(StyledTree, ExtraTagsAreStyled)
+{
+    HtmlDocument document(QStringLiteral("<body><custom-tag>x</custom-tag><section>y</section></body>"));
+    auto root = HtmlParser::lexDomTree(document, {"custom-tag"}, htmlTags() + QStringList{"custom-tag"});
+    StyledElement *body = getBodyElement(*root);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->children[0]->name, "custom-tag");
+    EXPECT_EQ(body->children[0]->kind(), ElementKind::styled);
+    auto without = HtmlParser::lexDomTree(document, {}, htmlTags());
+    EXPECT_EQ(getBodyElement(*without)->children[0]->kind(), ElementKind::emptyContent);
+}
+
+TEST(StyledTree, TagListIsFamiliesInOrder)
+{
+    const QStringList tags = htmlTags();
+    EXPECT_EQ(tags.size(), 64 + 1 + 11 + 6 + 2 + 2);
+    EXPECT_EQ(tags.first(), "abbr");
+    EXPECT_EQ(tags.indexOf("a"), 64);
+    EXPECT_EQ(tags.last(), "colgroup");
+}
+
+} // namespace
+} // namespace html_import
+
+namespace html_import {
+namespace {
+
+TEST(StyledTree, TextAfterAChildElementGetsItsOwnParentsCss)
+{
+    Tree tree(QStringLiteral("<body><p style='color: red'>a<b style='color: blue'>x</b>c</p>"
+                             "<p style='color: red'>d</p><p>e</p></body>"));
+    EXPECT_EQ(at(*tree.body, {0, 0}).style.color, 0xFFFF0000u);
+    EXPECT_EQ(at(*tree.body, {0, 1, 0}).style.color, 0xFF0000FFu);
+    EXPECT_EQ(at(*tree.body, {0, 2}).style.color, 0xFFFF0000u);
+    EXPECT_EQ(at(*tree.body, {1, 0}).style.color, 0xFFFF0000u);
+    EXPECT_FALSE(at(*tree.body, {2, 0}).style.color);
+}
+
+} // namespace
+} // namespace html_import

@@ -258,6 +258,9 @@ PermissionService::PermissionService()
     _projectSource = [](QString projectUuid) {
         return ProjectService::forSpace(SpaceUtil::getCurrentSpaceId()).queryPermissions(projectUuid);
     };
+    _projectWriter = [](ZoltProjectPermission record) {
+        return ProjectService::forSpace(SpaceUtil::getCurrentSpaceId()).updatePermission(std::move(record));
+    };
     // Rules revoked or edited in the settings must stop deciding at once.
     _watchContext = new QObject();
     ConfigServiceImpl::instance().watchConfig(_watchContext,
@@ -806,6 +809,354 @@ void PermissionService::cancelSessionPendingRequests(const QString &sessionId)
             kept.append(request);
     }
     _pending = kept;
+}
+
+// ---- approvals and remembered rules
+
+namespace {
+bool isNoteTaskDoc(PermissionType t)
+{
+    switch (t) {
+    case PermissionType::noteRead:
+    case PermissionType::noteWrite:
+    case PermissionType::noteDelete:
+    case PermissionType::taskRead:
+    case PermissionType::taskWrite:
+    case PermissionType::taskDelete:
+    case PermissionType::docRead:
+    case PermissionType::docWrite:
+    case PermissionType::docDelete: return true;
+    default: return false;
+    }
+}
+
+QString folderRule(const QString &folder) { return u'^' + QRegularExpression::escape(folder) + QStringLiteral("(/.*)?$"); }
+
+bool isShellTool(const QString &name)
+{
+    return name == u"bash" || name == u"command_execute" || name == u"bg_command";
+}
+
+QString shellFolderPattern(const QString &name, const base::Json &args, bool log)
+{
+    const QString command = textArg(args, "command").value_or(QString());
+    if (command.isEmpty())
+        return name;
+    try {
+        return CommandPermissionPatternBuilder::_buildPrefixPattern(CommandParser::parse(command));
+    } catch (const std::exception &e) {
+        if (log)
+            AILogger::error(QStringLiteral("解析 bash 命令失败，使用简单模式"), QString::fromUtf8(e.what()),
+                            std::nullopt, base::Json{{"command", base::toStd(command)}});
+        return u'^' + QRegularExpression::escape(command.split(u' ').first()) + QStringLiteral(".*");
+    }
+}
+} // namespace
+
+QString PermissionService::_generateTitleBasedPattern(const QString &name, const base::Json &args)
+{
+    const auto title = textArg(args, "title");
+    if (title && !title->isEmpty())
+        return QStringLiteral(".*") + QRegularExpression::escape(*title) + QStringLiteral(".*");
+    struct Row
+    {
+        QStringList names;
+        const char *arg;
+        const char *prefix;
+    };
+    static const Row rows[] = {
+        {{"current_note", "update_note", "delete_note"}, "noteId", "note:"},
+        {{"current_task", "update_task", "delete_task"}, "taskId", "task:"},
+        {{"current_task_item", "update_task_item", "delete_task_item"}, "taskItemId", "task_item:"},
+        {{"current_doc_node", "update_doc_node", "delete_doc_node", "current_doc_node_content",
+          "get_doc_node_content", "set_doc_node_content"},
+         "nodeId", "doc:"},
+    };
+    for (const Row &row : rows) {
+        if (!row.names.contains(name))
+            continue;
+        const auto id = textArg(args, row.arg);
+        // The id comes from the model: escaped so it cannot widen the rule.
+        if (id)
+            return QStringLiteral("^") + QLatin1String(row.prefix) + QRegularExpression::escape(*id) + u'$';
+    }
+    return QRegularExpression::escape(name);
+}
+
+QString PermissionService::_extractFolderPath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    const QString absolute = _resolveAbsolutePath(path);
+    if (absolute.endsWith(u'/'))
+        return absolute;
+    const int slash = absolute.lastIndexOf(u'/');
+    return slash < 0 ? QStringLiteral("/") : absolute.left(slash + 1);
+}
+
+QString PermissionService::_generateFolderPermissionPattern(const QString &name, const base::Json &args)
+{
+    auto place = [&args]() -> QString {
+        const auto path = textArg(args, "path");
+        return path && !path->isEmpty() ? _resolveAbsolutePath(*path) : cwd();
+    };
+    if (name == u"list_files")
+        return folderRule(place());
+    static const QStringList fileTools = {"read_file", "write_file", "delete_file", "file_exists", "get_file_info"};
+    if (fileTools.contains(name)) {
+        const QString path = place();
+        QString folder = _extractFolderPath(path);
+        if (folder.endsWith(u'/'))
+            folder.chop(1);
+        // A file directly under a root would otherwise open the whole disk.
+        if (folder.isEmpty() || (folder.size() == 2 && folder[1] == u':'))
+            return exactPattern(path);
+        return folderRule(folder);
+    }
+    static const QStringList anyTitle = {"create_note",     "update_note",     "delete_note",
+                                         "search_notes",    "create_task",     "update_task",
+                                         "delete_task",     "search_tasks",    "create_doc_node",
+                                         "update_doc_node", "delete_doc_node", "set_doc_node_content"};
+    if (anyTitle.contains(name))
+        return QStringLiteral(".*");
+    if (name == u"bash")
+        return shellFolderPattern(name, args, true);
+    static const QStringList agentFiles = {"file_read", "file_write", "file_delete", "file_patch", "directory_create"};
+    if (agentFiles.contains(name)) {
+        const QString path = textArg(args, "path").value_or(QString());
+        return path.isEmpty() ? name : folderRule(_resolveAbsolutePath(path));
+    }
+    if (name == u"command_execute" || name == u"bg_command")
+        return shellFolderPattern(name, args, false);
+    if (name == u"git_operations") {
+        const QString action = textArg(args, "action").value_or(QString());
+        return action.isEmpty() ? name : folderRule(QStringLiteral("git_") + action);
+    }
+    return name;
+}
+
+QCoro::Task<void> PermissionService::approvePermission(QString requestId, ApprovalMode mode,
+                                                       std::optional<CommandApprovalMode> commandMode,
+                                                       std::optional<QString> pattern)
+{
+    std::shared_ptr<PermissionRequest> request;
+    for (const auto &r : _pending)
+        if (r->id == requestId)
+            request = r;
+    if (!request) {
+        AILogger::error(QStringLiteral("权限请求不存在"), std::nullopt, std::nullopt,
+                        base::Json{{"requestId", base::toStd(requestId)}});
+        co_return;
+    }
+    const QString name = request->functionName;
+    const base::Json args = request->args;
+    std::optional<QString> rule;
+    bool remember = false;
+    PermissionDecision decision = PermissionDecision::allowOnce;
+    auto decisionOf = [](ApprovalMode m) {
+        switch (m) {
+        case ApprovalMode::once: return PermissionDecision::allowOnce;
+        case ApprovalMode::rememberPath: return PermissionDecision::allowAndRememberExact;
+        case ApprovalMode::rememberFolder: return PermissionDecision::allowAndRememberPattern;
+        case ApprovalMode::allowAllForSession: return PermissionDecision::allowAll;
+        }
+        return PermissionDecision::allowOnce;
+    };
+    try {
+        if (isShellTool(name) && commandMode) {
+            bool done = false;
+            const QString command = textArg(args, "command").value_or(QString());
+            if (!command.trimmed().isEmpty()) {
+                try {
+                    rule = CommandPermissionPatternBuilder::buildPattern(CommandParser::parse(command), *commandMode);
+                    remember = *commandMode != CommandApprovalMode::once;
+                    static const ApprovalMode effective[] = {ApprovalMode::once, ApprovalMode::rememberPath,
+                                                             ApprovalMode::rememberFolder, ApprovalMode::rememberFolder,
+                                                             ApprovalMode::allowAllForSession};
+                    decision = decisionOf(effective[int(*commandMode)]);
+                    done = true;
+                } catch (const std::exception &e) {
+                    AILogger::error(QStringLiteral("解析命令失败，使用默认模式"), QString::fromUtf8(e.what()));
+                }
+            }
+            if (!done) {
+                rule = pattern ? *pattern : _generateFolderPermissionPattern(name, args);
+                remember = mode != ApprovalMode::once;
+                decision = decisionOf(mode);
+            }
+        } else {
+            decision = decisionOf(mode);
+            switch (mode) {
+            case ApprovalMode::once: break;
+            case ApprovalMode::rememberPath:
+                rule = isNoteTaskDoc(request->permissionType)
+                    ? _generateTitleBasedPattern(name, args)
+                    : exactPattern(_buildPermissionKey(name, args));
+                remember = true;
+                break;
+            case ApprovalMode::rememberFolder:
+                rule = pattern ? *pattern : _generateFolderPermissionPattern(name, args);
+                remember = true;
+                break;
+            case ApprovalMode::allowAllForSession:
+                rule = QStringLiteral(".*");
+                remember = true;
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        // Arguments the check already read; a failure here still lets the call run once.
+        AILogger::error(QStringLiteral("解析命令失败，使用默认模式"), QString::fromUtf8(e.what()));
+        remember = false;
+    }
+    request->approve(decision, rule);
+    if (remember && rule && !rule->isEmpty()) {
+        if (request->projectUuid && !request->projectUuid->isEmpty()) {
+            auto alive = _alive;
+            co_await _addProjectPermissionRule(*request->projectUuid, request->permissionType, *rule,
+                                               request->description);
+            if (!*alive)
+                co_return;
+        } else {
+            _addGlobalPermissionRule(request->permissionType, *rule, request->description);
+        }
+    }
+    _pending.removeAll(request);
+}
+
+void PermissionService::_addGlobalPermissionRule(PermissionType type, const QString &pattern,
+                                                 const QString &description)
+{
+    const auto code = permissionCategoryCode(type);
+    if (!code) {
+        AILogger::error(QStringLiteral("无法映射权限类型"), std::nullopt, std::nullopt,
+                        base::Json{{"permissionType", base::toStd(permissionTypeName(type))}});
+        return;
+    }
+    try {
+        GlobalPermissionConfig config = _getGlobalPermissionConfig(*code).value_or(GlobalPermissionConfig{true, {}});
+        for (const auto &r : config.rules) {
+            if (r.pattern == pattern) {
+                AILogger::debug(QStringLiteral("全局权限规则已存在，跳过添加"));
+                return;
+            }
+        }
+        config.enabled = true;
+        config.rules.append({pattern, description, true});
+        const QString space = SpaceUtil::getCurrentSpaceId();
+        ConfigServiceImpl::instance().writeConfig(kGlobalPrefix + space + u'_' + *code,
+                                                  base::jsonToString(config.toJson()));
+        _globalConfigs[space].insert(*code, config);
+    } catch (const std::exception &e) {
+        AILogger::error(QStringLiteral("添加全局权限规则失败"), QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> PermissionService::_addProjectPermissionRule(QString projectUuid, PermissionType type,
+                                                               QString pattern, QString description)
+{
+    const auto code = permissionCategoryCode(type);
+    if (!code) {
+        AILogger::error(QStringLiteral("无法映射权限类型"), std::nullopt, std::nullopt,
+                        base::Json{{"permissionType", base::toStd(permissionTypeName(type))}});
+        co_return;
+    }
+    auto alive = _alive;
+    try {
+        const QList<ZoltProjectPermission> records = co_await _projectSource(projectUuid);
+        if (!*alive)
+            co_return;
+        std::optional<ZoltProjectPermission> record;
+        for (const auto &r : records) {
+            if (r.permissionType == *code) {
+                record = r;
+                break;
+            }
+        }
+        if (!record) {
+            record.emplace();
+            record->projectUuid = projectUuid;
+            record->permissionType = *code;
+        }
+        ProjectPermissionConfig config{true, base::Json::object(), {}};
+        const QString text = record->permissionConfig.value_or(QString());
+        if (!text.isEmpty()) {
+            try {
+                config = ProjectPermissionConfig::fromJson(base::parseJson(text));
+            } catch (const std::exception &e) {
+                AILogger::error(QStringLiteral("解析权限配置失败，创建新配置"), QString::fromUtf8(e.what()));
+                config = ProjectPermissionConfig{true, base::Json::object(), {}};
+            }
+        }
+        for (const auto &r : config.rules) {
+            if (r.pattern == pattern) {
+                AILogger::debug(QStringLiteral("权限规则已存在，跳过添加"));
+                co_return;
+            }
+        }
+        config.rules.append({pattern, description, true});
+        record->permissionConfig = base::jsonToString(config.toJson());
+        co_await _projectWriter(*record);
+        if (!*alive)
+            co_return;
+        _projectConfigs[projectUuid].insert(*code, config.toJson());
+    } catch (const std::exception &e) {
+        if (*alive)
+            AILogger::error(QStringLiteral("添加项目权限规则失败"), QString::fromUtf8(e.what()));
+    }
+}
+
+bool PermissionService::checkRememberedRule(const QString &value, const QString &typeCode,
+                                            const std::optional<QString> &projectUuid, const QString &sessionId)
+{
+    if (_sessionRules.value(sessionId).isEmpty()) {
+        QList<PermissionRule> entry;
+        for (const PermissionRule &rule : _loadSessionPermissionRulesFromConfig(sessionId)) {
+            entry.erase(std::remove_if(entry.begin(), entry.end(),
+                                       [&rule](const PermissionRule &r) { return r.pattern == rule.pattern; }),
+                        entry.end());
+            entry.append(rule);
+        }
+        if (!entry.isEmpty())
+            _sessionRules.insert(sessionId, entry);
+    }
+    for (const PermissionRule &r : _sessionRules.value(sessionId))
+        if (permissionTypeName(r.permissionType) == typeCode && r.isAllowed && _matchesPattern(r.pattern, value))
+            return true;
+    if (projectUuid && !projectUuid->isEmpty() && _projectConfigs.value(*projectUuid).contains(typeCode)) {
+        const base::Json entry = _projectConfigs.value(*projectUuid).value(typeCode);
+        if (entry.contains("enabled") && entry["enabled"] == true && entry.contains("rules")
+            && entry["rules"].is_array()) {
+            for (const auto &r : entry["rules"]) {
+                if (!r.is_object())
+                    continue;
+                const QString p = r.contains("pattern") && r["pattern"].is_string()
+                    ? base::fromStd(r["pattern"].get<std::string>())
+                    : QString();
+                const bool allowed = !r.contains("isAllowed") || r["isAllowed"] == true;
+                if (!p.isEmpty() && allowed && _matchesPattern(p, value))
+                    return true;
+            }
+        }
+    }
+    // Read through the cache: a settings change empties it, so it never serves stale rules.
+    const auto global = _getGlobalPermissionConfig(typeCode);
+    if (global && global->enabled)
+        for (const auto &r : global->rules)
+            if (r.isAllowed && _matchesPattern(r.pattern, value))
+                return true;
+    return false;
+}
+
+int PermissionService::getRememberedRuleCount(const QString &typeCode, const QString &sessionId)
+{
+    int count = 0;
+    for (const PermissionRule &r : _sessionRules.value(sessionId))
+        if (permissionTypeName(r.permissionType) == typeCode)
+            ++count;
+    if (const auto global = _getGlobalPermissionConfig(typeCode))
+        count += global->rules.size();
+    return count;
 }
 
 } // namespace tavrio

@@ -2,6 +2,7 @@
 
 #include "app/entity/zolt_project_records.h"
 #include "app/service/ai/chat_service.h"
+#include "app/service/ai/command_permission.h"
 #include "app/service/ai/function_executor.h"
 
 #include <QHash>
@@ -64,6 +65,8 @@ struct ProjectPermissionConfig
 // The category a permission type is filed under in the project and global stores; nullopt for `other`.
 std::optional<QString> permissionCategoryCode(PermissionType type);
 
+enum class ApprovalMode { once, rememberPath, rememberFolder, allowAllForSession };
+
 // Decides whether a tool call may run: employee, project, global and session
 // rules in that order, else a question to the user.
 class PermissionService final : public PermissionChecker, public ChatPendingRequests
@@ -78,12 +81,27 @@ public:
     ~PermissionService() override;
     // Where project permission records come from (the current space's project service by default).
     void setProjectPermissionSource(ProjectPermissionSource source) { _projectSource = std::move(source); }
+    using ProjectPermissionWriter = std::function<QCoro::Task<void>(ZoltProjectPermission record)>;
+    void setProjectPermissionWriter(ProjectPermissionWriter writer) { _projectWriter = std::move(writer); }
 
     QCoro::Task<std::shared_ptr<PermissionRequest>> checkPermission(base::Json arguments, QString functionName,
                                                                     std::optional<QString> projectUuid,
                                                                     QString sessionId) override;
     void cancelSessionPendingRequests(const QString &sessionId) override;
     void denyPermission(const QString &requestId);
+    // Answers the waiting call first, then stores the remembered rule in the
+    // request's project, else in the current space's global rules.
+    QCoro::Task<void> approvePermission(QString requestId, ApprovalMode mode,
+                                        std::optional<CommandApprovalMode> commandMode = std::nullopt,
+                                        std::optional<QString> pattern = std::nullopt);
+    // Whether a remembered allowing rule covers the value; never a refusal.
+    bool checkRememberedRule(const QString &value, const QString &typeCode, const std::optional<QString> &projectUuid,
+                             const QString &sessionId);
+    int getRememberedRuleCount(const QString &typeCode, const QString &sessionId);
+
+    static QString _generateTitleBasedPattern(const QString &functionName, const base::Json &arguments);
+    static QString _generateFolderPermissionPattern(const QString &functionName, const base::Json &arguments);
+    static QString _extractFolderPath(const QString &path);
 
     // Requests published after the call; delivered after the check has answered.
     void subscribe(RequestListener listener) { _listeners.append(std::move(listener)); }
@@ -119,10 +137,14 @@ private:
                                                             const QString &sessionId,
                                                             std::optional<QString> projectUuid);
     void _onConfigChanged(const QString &key);
+    void _addGlobalPermissionRule(PermissionType type, const QString &pattern, const QString &description);
+    QCoro::Task<void> _addProjectPermissionRule(QString projectUuid, PermissionType type, QString pattern,
+                                                QString description);
 
     QList<std::shared_ptr<PermissionRequest>> _pending;
     QList<RequestListener> _listeners;
     ProjectPermissionSource _projectSource;
+    ProjectPermissionWriter _projectWriter;
     // session id -> rules in insertion order, one per pattern
     QHash<QString, QList<PermissionRule>> _sessionRules;
     // project uuid -> category code -> decoded configuration

@@ -314,3 +314,119 @@ TEST_F(PermissionServiceTest, PendingRequestsArePublishedAndAnswered)
     EXPECT_EQ(c->status, PermissionRequestStatus::pending);
     EXPECT_EQ(service().pendingRequests(), (QList<std::shared_ptr<PermissionRequest>>{c}));
 }
+
+namespace {
+QString esc(const QString &t) { return QRegularExpression::escape(t); }
+} // namespace
+
+TEST_F(PermissionServiceTest, RememberedPatterns)
+{
+    const QString cwd = QDir::currentPath();
+    const QString tmp = QDir("/tmp").canonicalPath();
+    struct Case
+    {
+        const char *what;
+        const char *function;
+        base::Json args;
+        ApprovalMode mode;
+        std::optional<CommandApprovalMode> commandMode;
+        std::optional<QString> callerPattern;
+        std::optional<QString> stored; // nullopt: nothing remembered
+        QStringList matches;
+        QStringList misses;
+    };
+    const Case cases[] = {
+        {"exact path", "read_file", {{"path", "docs/a.md"}}, ApprovalMode::rememberPath, {}, QString("x"),
+         "^" + esc(cwd + "/docs/a.md") + "$", {cwd + "/docs/a.md"}, {cwd + "/docs/a.md.bak"}},
+        {"note id", "update_note", {{"noteId", "abc"}}, ApprovalMode::rememberPath, {}, {}, "^note:abc$", {"note:abc"},
+         {"note:abcd"}},
+        {"note id cannot widen the rule", "update_note", {{"noteId", ".*"}}, ApprovalMode::rememberPath, {}, {},
+         "^note:\\.\\*$", {"note:.*"}, {"note:other"}},
+        {"title", "update_note", {{"title", "Plan (final)"}}, ApprovalMode::rememberPath, {}, {},
+         ".*" + esc("Plan (final)") + ".*", {"Plan (final)"}, {"Plan final"}},
+        {"folder of a file", "read_file", {{"path", base::toStd(tmp + "/proj/a.txt")}}, ApprovalMode::rememberFolder,
+         {}, {}, "^" + esc(tmp + "/proj") + "(/.*)?$", {tmp + "/proj", tmp + "/proj/b/c"}, {tmp + "/project"}},
+        {"file under the root stays exact", "read_file", {{"path", "/a.txt"}}, ApprovalMode::rememberFolder, {}, {},
+         "^" + esc("/a.txt") + "$", {"/a.txt"}, {"/etc/passwd", "/"}},
+        {"caller pattern", "read_file", {{"path", "/a.txt"}}, ApprovalMode::rememberFolder, {}, QString("^/x"), "^/x",
+         {"/x/y"}, {}},
+        {"any note", "create_note", {{"title", "t"}}, ApprovalMode::rememberFolder, {}, {}, ".*", {"whatever"}, {}},
+        {"git action is anchored", "git_operations", {{"action", "commit"}}, ApprovalMode::rememberFolder, {}, {},
+         "^git_commit(/.*)?$", {"git_commit"}, {"git_commit_all", "xgit_commit"}},
+        {"agent file tool folder is anchored", "file_read", {{"path", base::toStd(tmp + "/p")}},
+         ApprovalMode::rememberFolder, {}, {}, "^" + esc(tmp + "/p") + "(/.*)?$", {tmp + "/p/q"},
+         {"/other" + tmp + "/p", tmp + "/pq"}},
+        {"bash prefix", "bash", {{"command", "git status -s"}}, ApprovalMode::once, CommandApprovalMode::rememberPrefix,
+         {}, "^git(\\s.*)?$", {"git log"}, {"gitk"}},
+        {"bash base", "bash", {{"command", "git status -s"}}, ApprovalMode::once, CommandApprovalMode::rememberBase, {},
+         "^" + esc("git status") + "(\\s.*)?$", {"git status"}, {"git stash"}},
+        {"bash exact", "bash", {{"command", "git status -s"}}, ApprovalMode::rememberFolder,
+         CommandApprovalMode::rememberExact, {}, "^" + esc("git status -s") + "$", {"git status -s"}, {"git status"}},
+        {"bash once", "bash", {{"command", "git status -s"}}, ApprovalMode::rememberFolder, CommandApprovalMode::once,
+         {}, std::nullopt, {}, {}},
+        {"once", "update_note", {{"noteId", "abc"}}, ApprovalMode::once, {}, {}, std::nullopt, {}, {}},
+        {"all", "delete_task", {{"taskId", "t"}}, ApprovalMode::allowAllForSession, {}, {}, ".*", {"task:x"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        const auto request = check(c.function, c.args);
+        ASSERT_TRUE(request);
+        ASSERT_EQ(request->status, PermissionRequestStatus::pending);
+        wait(service().approvePermission(request->id, c.mode, c.commandMode, c.callerPattern));
+        EXPECT_EQ(request->status, PermissionRequestStatus::approved);
+        EXPECT_TRUE(service().pendingRequests().isEmpty());
+        const QString code = *permissionCategoryCode(request->permissionType);
+        written.append("global_permission_sp_" + code);
+        const auto stored = ConfigServiceImpl::instance().readConfig<QString>("global_permission_sp_" + code);
+        if (!c.stored) {
+            EXPECT_FALSE(stored);
+            continue;
+        }
+        EXPECT_EQ(request->permissionPattern, c.stored);
+        ASSERT_TRUE(stored);
+        const auto config = GlobalPermissionConfig::fromJson(base::parseJson(*stored));
+        EXPECT_TRUE(config.enabled);
+        ASSERT_EQ(config.rules.size(), 1);
+        EXPECT_EQ(config.rules[0].pattern, *c.stored);
+        EXPECT_EQ(config.rules[0].description, request->description);
+        for (const QString &m : c.matches)
+            EXPECT_TRUE(PermissionService::_matchesPattern(*c.stored, m)) << m.toStdString();
+        for (const QString &m : c.misses)
+            EXPECT_FALSE(PermissionService::_matchesPattern(*c.stored, m)) << m.toStdString();
+    }
+}
+
+TEST_F(PermissionServiceTest, ApprovalAnswersFirstThenLetsTheRuleDecide)
+{
+    const auto first = check("update_note", {{"noteId", "n1"}});
+    wait(service().approvePermission(first->id, ApprovalMode::rememberPath));
+    EXPECT_EQ(wait(first->waitForDecision()), PermissionDecision::allowAndRememberExact);
+    EXPECT_TRUE(service().checkRememberedRule("note:n1", "note_write", std::nullopt, "s1"));
+    EXPECT_EQ(outcome(check("update_note", {{"noteId", "n1"}})), "run");
+    EXPECT_EQ(outcome(check("update_note", {{"noteId", "n2"}})), "ask");
+    EXPECT_EQ(service().getRememberedRuleCount("note_write", "s1"), 1);
+
+    // Approving twice changes nothing; a second identical rule is not added.
+    wait(service().approvePermission(first->id, ApprovalMode::allowAllForSession));
+    EXPECT_EQ(first->permissionPattern, QStringLiteral("^note:n1$"));
+}
+
+TEST_F(PermissionServiceTest, ProjectApprovalsGoToTheProjectRecord)
+{
+    QList<ZoltProjectPermission> writes;
+    projectRecords = {{"note_write", R"({"enabled":true,"options":{"k":1},"rules":[]})"}};
+    service().setProjectPermissionWriter([&](ZoltProjectPermission r) -> QCoro::Task<void> {
+        writes.append(r);
+        co_return;
+    });
+    const auto request = check("update_note", {{"noteId", "n1"}}, QStringLiteral("p"));
+    ASSERT_EQ(outcome(request), "ask");
+    wait(service().approvePermission(request->id, ApprovalMode::allowAllForSession));
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].permissionType, QStringLiteral("note_write"));
+    EXPECT_EQ(*writes[0].permissionConfig,
+              QStringLiteral(R"({"enabled":true,"options":{"k":1},"rules":[{"pattern":".*","description":"修改笔记内容","isAllowed":true}]})"));
+    EXPECT_FALSE(ConfigServiceImpl::instance().readConfig<QString>("global_permission_sp_note_write"));
+    EXPECT_EQ(outcome(check("update_note", {{"noteId", "n9"}}, QStringLiteral("p"))), "run");
+}

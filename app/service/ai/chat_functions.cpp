@@ -2,6 +2,7 @@
 
 #include "app/service/ai/chat_service_impl.h"
 #include "app/service/ai/function_executor.h"
+#include "app/service/ai/note_functions.h"
 #include "app/service/ai/permission_service.h"
 
 namespace tavrio {
@@ -50,6 +51,7 @@ void ChatFunctions::clearForTesting() { registry().clear(); }
 void ChatFunctions::install()
 {
     PermissionService::instance();
+    NoteFunctions::registerTools();
     ChatServiceImpl::setDefaultToolRunner(std::make_shared<ChatFunctionRunner>());
 }
 

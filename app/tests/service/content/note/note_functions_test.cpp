@@ -112,3 +112,18 @@ TEST_F(NoteFunctionsTest, RefusedCallsChangeNothing)
               QStringLiteral("该权限在全局配置中已被禁用或拒绝"));
     EXPECT_EQ(titles(call("search_notes", base::Json::object())), QStringList{"甲"});
 }
+
+TEST_F(NoteFunctionsTest, DefinitionsAsTheModelSeesThem)
+{
+    base::Json all = base::Json::array();
+    for (const FunctionDefinition &d : ChatFunctions::_allDefinitions())
+        all.push_back({{"name", base::toStd(d.name)}, {"description", base::toStd(d.description)},
+                       {"parameters", d.parameters}});
+    EXPECT_EQ(all.dump(),
+              R"([{"name":"search_notes","description":"搜索笔记","parameters":{"type":"object","properties":{)"
+              R"("keyword":{"type":"string","description":"搜索关键词"},)"
+              R"("tags":{"type":"array","items":{"type":"string"},"description":"按标签筛选"},)"
+              R"("limit":{"type":"number","description":"返回结果数量限制"}}}},)"
+              R"({"name":"delete_note","description":"删除笔记","parameters":{"type":"object","properties":{)"
+              R"("noteId":{"type":"string","description":"要删除的笔记ID"}},"required":["noteId"]}}])");
+}

@@ -1,6 +1,7 @@
 #include "app/service/ai/chat_service_impl.h"
 
 #include "app/service/ai/ai_config_service.h"
+#include "app/service/ai/chat_functions.h"
 #include "app/service/ai/ai_error.h"
 #include "app/service/ai/ai_logger.h"
 #include "app/service/ai/anthropic_provider.h"
@@ -117,6 +118,9 @@ void saveLater(ChatServiceImpl *service, std::shared_ptr<ChatSession> session)
 
 ChatService &ChatService::instance()
 {
+    // The tool catalogue and its permission gate come with the first chat service.
+    if (!defaultTools())
+        ChatFunctions::install();
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
     auto &map = services();
     if (!map.contains(spaceId))

@@ -1,0 +1,135 @@
+#include "app/service/ai/chat_functions.h"
+
+#include "app/service/ai/chat_service_impl.h"
+#include "app/service/ai/function_executor.h"
+#include "app/service/ai/note_functions.h"
+#include "app/service/ai/permission_service.h"
+
+namespace tavrio {
+
+namespace {
+
+QList<ToolRegistration> &registry()
+{
+    static QList<ToolRegistration> tools;
+    return tools;
+}
+
+const ToolRegistration *find(ToolSet set, const QString &name)
+{
+    for (const ToolRegistration &tool : registry())
+        if (tool.set == set && tool.definition.name == name)
+            return &tool;
+    return nullptr;
+}
+
+bool startsWithAny(const QString &name, std::initializer_list<const char *> prefixes)
+{
+    for (const char *p : prefixes)
+        if (name.startsWith(QLatin1String(p)))
+            return true;
+    return false;
+}
+
+QString unknown(const QString &name) { return QStringLiteral("未知函数: ") + name; }
+
+} // namespace
+
+void ChatFunctions::registerTool(ToolRegistration tool)
+{
+    for (ToolRegistration &existing : registry()) {
+        if (existing.definition.name == tool.definition.name) {
+            existing = std::move(tool);
+            return;
+        }
+    }
+    registry().append(std::move(tool));
+}
+
+void ChatFunctions::clearForTesting() { registry().clear(); }
+
+void ChatFunctions::install()
+{
+    PermissionService::instance();
+    NoteFunctions::registerTools();
+    ChatServiceImpl::setDefaultToolRunner(std::make_shared<ChatFunctionRunner>());
+}
+
+QList<FunctionDefinition> ChatFunctions::_allDefinitions()
+{
+    QList<FunctionDefinition> all;
+    for (int set = int(ToolSet::note); set <= int(ToolSet::project); ++set)
+        for (const ToolRegistration &tool : registry())
+            if (int(tool.set) == set)
+                all.append(tool.definition);
+    return all;
+}
+
+std::optional<ToolSet> ChatFunctions::_route(const QString &name)
+{
+    if (startsWithAny(name, {"create_note", "search_notes", "delete_note", "current_note", "update_note"}))
+        return ToolSet::note;
+    if (startsWithAny(name, {"create_task", "search_task", "delete_task", "current_task", "update_task"})
+        || name == u"query_task_tree")
+        return ToolSet::task;
+    if (startsWithAny(name, {"create_doc", "search_doc", "delete_doc", "current_doc", "get_doc", "set_doc",
+                             "current_page"})
+        || name == u"update_doc_node")
+        return ToolSet::doc;
+    if (startsWithAny(name, {"navigate_to", "open_"}))
+        return ToolSet::nav;
+    static const QStringList fs = {"read_file", "write_file",    "list_files", "delete_file",
+                                   "file_exists", "get_file_info", "grep",       "bash"};
+    if (fs.contains(name))
+        return ToolSet::fs;
+    if (name == u"get_project_skills" || name == u"get_project_skill_detail")
+        return ToolSet::project;
+    return std::nullopt;
+}
+
+QCoro::Task<FunctionResult> ChatFunctions::executeFunction(QString name, base::Json arguments,
+                                                           std::optional<QString> projectUuid,
+                                                           std::optional<QString> sessionId, QString spaceId)
+{
+    try {
+        const auto set = _route(name);
+        if (!set)
+            co_return FunctionResult::failure(name, unknown(name));
+        const ToolRegistration *tool = find(*set, name);
+        if (!tool)
+            co_return FunctionResult::failure(name, unknown(name));
+        // A copy: the registry may change while the call waits for the user.
+        ToolHandler handler = tool->handler;
+        const ToolCallContext context{spaceId, projectUuid, sessionId};
+        if (*set == ToolSet::nav)
+            co_return co_await handler(arguments, context);
+        co_return co_await FunctionExecutor::executeWithPermission(
+            arguments,
+            [handler, arguments, context]() -> QCoro::Task<FunctionResult> {
+                co_return co_await handler(arguments, context);
+            },
+            name, projectUuid, sessionId.value_or(QString()));
+    } catch (const std::exception &e) {
+        co_return FunctionResult::failure(name, QStringLiteral("执行函数失败: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QList<FunctionCallDefinition> ChatFunctionRunner::definitions() const
+{
+    QList<FunctionCallDefinition> list;
+    for (const FunctionDefinition &d : ChatFunctions::_allDefinitions())
+        list.append({d.name, d.description, d.parameters});
+    return list;
+}
+
+QCoro::Task<ChatToolResult> ChatFunctionRunner::executeFunction(QString name, base::Json arguments,
+                                                           std::optional<QString> projectUuid,
+                                                           std::optional<QString> sessionId, QString spaceId)
+{
+    const FunctionResult result = co_await ChatFunctions::executeFunction(std::move(name), std::move(arguments),
+                                                                          std::move(projectUuid),
+                                                                          std::move(sessionId), std::move(spaceId));
+    co_return ChatToolResult{result.isSuccess, result.data, result.error};
+}
+
+} // namespace tavrio

@@ -97,7 +97,7 @@ QCoro::Task<McpTestResult> runTest(std::shared_ptr<agent::McpTransport> transpor
         const bool connected = co_await within(limits().connect, std::make_shared<Attempt>(),
                                                [client, transport]() -> QCoro::Task<base::Json> {
                                                    co_await client->connect(transport.get());
-                                                   co_return nullptr;
+                                                   co_return base::Json();
                                                });
         if (!connected) {
             timedOut = true;

@@ -91,14 +91,15 @@ int main(int argc, char **argv)
     }
 
     wait(ConfigServiceImpl::instance().init(home.filePath(QStringLiteral("config"))));
+    const QString spaceId = QStringLiteral("bench");
     SpaceConfig space;
-    space.uuid = QStringLiteral("bench");
+    space.uuid = spaceId;
     space.storagePath = home.filePath(QStringLiteral("space"));
     wait(SpaceConfigService::instance().addConfig(space));
-    wait(SpaceConfigService::instance().updateCurrentSpace(space.uuid));
-    auto &notes = NoteServiceImpl::getInstance(space.uuid);
+    wait(SpaceConfigService::instance().updateCurrentSpace(spaceId));
+    auto &notes = NoteServiceImpl::getInstance(spaceId);
     wait(notes.queryNoteList(kKeyword, {}, QString(), std::nullopt));
-    seed(wait(SpaceUtil::getDatabasePath(space.uuid)));
+    seed(wait(SpaceUtil::getDatabasePath(spaceId)));
     const auto found = wait(notes.queryNoteList(kKeyword, {}, QString(), std::nullopt));
     std::printf("%d notes, search \"%s\" finds %lld\n", kNotes, qPrintable(kKeyword), qlonglong(found.size()));
 

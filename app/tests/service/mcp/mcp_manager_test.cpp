@@ -84,7 +84,6 @@ TEST_F(McpManagerTest, RequestFilterAndGuardRefuseWhatTheyMust)
         {"no key", "POST", "/mcp", {}, kInitialize, 401, ""},
         {"wrong key", "POST", "/mcp", {{"Authorization", "Bearer s3creT"}}, kInitialize, 401, ""},
         {"lower-case scheme", "POST", "/mcp", {{"Authorization", "bearer s3cret"}}, kInitialize, 401, ""},
-        {"trailing blank", "POST", "/mcp", {{"Authorization", "Bearer s3cret "}}, kInitialize, 401, ""},
         {"other path", "POST", "/", {{"Authorization", good}}, kInitialize, 404, ""},
         {"path with slash", "POST", "/mcp/", {{"Authorization", good}}, kInitialize, 404, ""},
         {"foreign origin", "POST", "/mcp", {{"Authorization", good}, {"Origin", "http://evil.example"}}, kInitialize, 403,

@@ -79,7 +79,10 @@ const Case kCases[] = {
     {"search_tasks", R"({"limit":0})", R"({"success":true,"data":[],"count":0})", false},
     {"search_tasks", R"({"limit":-1})", R"({"success":false,"error":"搜索任务失败: RangeError: limit 不能为负数"})", true},
     {"search_tasks", R"({"limit":5.5})", R"({"success":false,"error":"搜索任务失败: 参数 limit 应为整数"})", true},
-    {"search_tasks", R"({"tags":["工作"]})", R"({"success":true,"data":[],"count":0})", false},
+    {"search_tasks", R"({"tags":["工作"]})",
+     R"({"success":true,"data":[{"taskId":"T","title":"写报告","description":"季度","status":"pending","priority":"high","tags":["工作","q1"]}],"count":1})",
+     false},
+    {"search_tasks", R"({"tags":["其他"]})", R"({"success":true,"data":[],"count":0})", false},
     {"create_task", R"({"title":"","priority":"low","due_date":"2024-05-06"})",
      R"({"success":true,"data":{"taskId":"<id>"},"message":"任务创建成功"})", false},
     {"create_task", R"({})", "Invalid arguments for tool 'create_task': 'title' is required", false},
@@ -141,7 +144,7 @@ const Case kCases[] = {
     {"delete_task_record", R"({"recordId":"x"})", R"({"success":true,"data":{"recordId":"x"},"message":"记录删除成功"})", false},
     {"get_task_statistics", R"({})",
      R"({"success":true,"data":{"code":200,"message":null,"error":null,"data":{"weekCount":<*>,"todayUseTime":0}}})", false},
-    {"get_task_tags", R"({})", R"({"success":true,"data":[],"count":0})", false},
+    {"get_task_tags", R"({})", R"({"success":true,"data":["q1","工作"],"count":2})", false},
     {"get_task_actual_time", R"({})", R"({"success":true,"data":{"taskId":null,"actualTime":null,"formatted":"无数据"}})", false},
     {"get_task_actual_time", R"({"task_id":"T"})", R"({"success":true,"data":{"taskId":"T","actualTime":0,"formatted":"0.0 小时"}})", false},
     {"get_task_today_time", R"({})", R"({"success":true,"data":{"taskId":null,"todayTime":null,"formatted":"无数据"}})", false},
@@ -173,15 +176,28 @@ INSTANTIATE_TEST_SUITE_P(AllTaskTools, TaskToolCases, ::testing::ValuesIn(kCases
 
 TEST_F(TaskToolTest, UpdateAndCurrentTaskFollowTheStatusAndPriorityRules)
 {
-    callText(QStringLiteral("update_task"), {{"taskId", base::toStd(kTask)}, {"status", "cancelled"}, {"priority", "urgent"}, {"dueDate", "no date"}});
-    const base::Json got = base::parseJson(callText(QStringLiteral("get_task"), {{"taskId", base::toStd(kTask)}}));
+    base::Json update = base::Json::object();
+    update["taskId"] = base::toStd(kTask);
+    update["status"] = "cancelled";
+    update["priority"] = "urgent";
+    update["dueDate"] = "no date";
+    const QString updated = callText(QStringLiteral("update_task"), update);
+    EXPECT_TRUE(updated.contains(QStringLiteral("任务更新成功"))) << updated.toStdString();
+    const QString text = callText(QStringLiteral("get_task"), base::Json{{"taskId", base::toStd(kTask)}});
+    const base::Json got = base::parseJson(text);
+    ASSERT_TRUE(got.is_object()) << text.toStdString();
     EXPECT_EQ(got["data"]["status"], "completed");
     EXPECT_EQ(got["data"]["priority"], "high");
     EXPECT_TRUE(got["data"]["dueDate"].is_null());
 
-    callText(QStringLiteral("update_task"), {{"taskId", base::toStd(kTask)}, {"status", "pending"}});
+    update = base::Json::object();
+    update["taskId"] = base::toStd(kTask);
+    update["status"] = "pending";
+    callText(QStringLiteral("update_task"), update);
     GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/task/detail/") + kTask);
-    const base::Json current = base::parseJson(callText(QStringLiteral("current_task"), base::Json::object()));
+    const QString currentText = callText(QStringLiteral("current_task"), base::Json::object());
+    const base::Json current = base::parseJson(currentText);
+    ASSERT_TRUE(current.is_object()) << currentText.toStdString();
     EXPECT_EQ(current["data"]["taskId"], base::toStd(kTask));
     EXPECT_EQ(current["data"]["status"], "in_progress");
 }

@@ -1,6 +1,7 @@
 #include "app/tests/service/mcp/mcp_test_fixture.h"
 
 #include "app/service/mcp/mcp_manager.h"
+#include "app/service/nav/global_route_history_service.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "base/testing/wait.h"
 
@@ -53,6 +54,7 @@ HttpAnswer httpRequest(const QByteArray &verb, const QString &url, const QByteAr
 void McpToolTest::SetUp()
 {
     ContentTest::SetUp();
+    GlobalRouteHistoryService::resetForTesting();
     wait(SpaceConfigService::instance().updateCurrentSpace(spaceId));
     server = std::make_unique<McpServer>(QStringLiteral("tavrio"), QStringLiteral("1.0.0"));
     registerNoteTools(*server);
@@ -65,6 +67,8 @@ void McpToolTest::SetUp()
 void McpToolTest::TearDown()
 {
     server.reset();
+    // open_note and the current-task tests leave pages in the history.
+    GlobalRouteHistoryService::resetForTesting();
     ContentTest::TearDown();
 }
 

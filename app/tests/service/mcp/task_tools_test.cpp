@@ -190,10 +190,11 @@ TEST_F(TaskToolTest, UpdateAndCurrentTaskFollowTheStatusAndPriorityRules)
     EXPECT_EQ(got["data"]["priority"], "high");
     EXPECT_TRUE(got["data"]["dueDate"].is_null());
 
-    update = base::Json::object();
-    update["taskId"] = base::toStd(kTask);
-    update["status"] = "pending";
-    callText(QStringLiteral("update_task"), update);
+}
+
+TEST_F(TaskToolTest, CurrentTaskReadsThePageKey)
+{
+    GlobalRouteHistoryService::resetForTesting();
     GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/task/detail/") + kTask);
     const QString currentText = callText(QStringLiteral("current_task"), base::Json::object());
     const base::Json current = base::parseJson(currentText);

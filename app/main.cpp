@@ -6,6 +6,7 @@
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/app/global_ticker_provider.h"
 #include "app/widgets/debug/screenshot_startup.h"
+#include "app/widgets/debug/screenshot/screenshot_mcp_provider.h"
 #include "app/widgets/app/compositor_probe.h"
 #include "app/widgets/status_bar/sync_service_task_queue.h"
 #include "base/box/box_store.h"
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("tavrio"));
     // Whether this run captures screenshots is settled before anything else starts.
     tavrio::prepareScreenshotAutomation();
+    // The MCP server's screenshot tools capture through the widget registry.
+    tavrio::ScreenshotMcpProvider::install();
     base::quitOnTerminationSignals();
     tavrio::installTheme(app);
 

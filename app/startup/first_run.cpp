@@ -1,6 +1,7 @@
 #include "app/startup/first_run.h"
 
 #include "app/service/config/config_service_impl.h"
+#include "app/service/mcp/mcp_manager.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/theme/theme_service_impl.h"
 #include "app/service/upgrade/upgrade_chain.h"
@@ -63,6 +64,9 @@ QCoro::Task<void> firstRun(QWidget *context)
 
     // Screenshot automation: the capture service's navigator, then the delayed run.
     startScreenshotAutomation(context);
+
+    // After the screenshot registry is filled; not waited for.
+    startMcpServerInBackground();
 }
 
 } // namespace tavrio

@@ -47,6 +47,7 @@ QCoro::Task<void> McpProtocolClient::connect(McpTransport *transport)
         throw std::runtime_error(QStringLiteral("MCP 服务器协议版本不受支持: %1").arg(version).toStdString());
     _protocolVersion = version;
     _serverInfo = result.value("serverInfo", base::Json::object());
+    _serverCapabilities = result.value("capabilities", base::Json::object());
     if (_transport)
         _transport->setProtocolVersion(version);
     co_await _endpoint->notify(QStringLiteral("notifications/initialized"));

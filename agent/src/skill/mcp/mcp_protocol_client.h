@@ -38,6 +38,7 @@ public:
 
     const QString &protocolVersion() const { return _protocolVersion; }
     const base::Json &serverInfo() const { return _serverInfo; }
+    const base::Json &serverCapabilities() const { return _serverCapabilities; }
     void setRequestTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
 
 private:
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<jsonrpc::JsonRpcEndpoint> _endpoint;
     QString _protocolVersion;
     base::Json _serverInfo;
+    base::Json _serverCapabilities;
     std::chrono::milliseconds _timeout{60000};
 };
 

@@ -1,0 +1,179 @@
+#include "app/service/mcp/mcp_manager.h"
+#include "app/service/mcp/mcp_server.h"
+#include "app/service/mcp/mcp_tool_text.h"
+#include "app/service/mcp/note_markdown.h"
+
+#include "app/service/nav/navigation_helper.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/utils/space_util.h"
+#include "base/error.h"
+
+#include <QUuid>
+
+namespace tavrio {
+
+namespace {
+
+using namespace mcp_text;
+using cloud_client::ZoltNote;
+
+NoteServiceImpl &currentNotes()
+{
+    return NoteServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId());
+}
+
+QString failure(const QString &prefix, const std::exception &e)
+{
+    return prefix + base::errorMessage(e);
+}
+
+base::Json tagList(const std::optional<QString> &tags)
+{
+    base::Json list = base::Json::array();
+    if (tags)
+        for (const QString &tag : tags->split(u','))
+            list.push_back(base::toStd(tag));
+    return list;
+}
+
+QCoro::Task<McpToolResult> createNote(base::Json args)
+{
+    try {
+        const QString title = *optString(args, "title");
+        const QString content = *optString(args, "content");
+        const auto tags = optStringList(args, "tags");
+        const base::Json elements = NoteMarkdown::toElements(content);
+        ZoltNote note;
+        note.uuid = cloud_client::UuidValue::generate();
+        note.title = title;
+        note.noteType = QStringLiteral("rich");
+        note.noteContent = base::fromStd(elements.dump());
+        note.textContent = content;
+        note.previewContent = NoteMarkdown::previewTexts(elements).join(u'\n');
+        if (tags)
+            note.tags = tags->join(u',');
+        note.createTime = base::DateTime::now();
+        note.updateTime = note.createTime;
+        const auto stored = co_await currentNotes().createNote(note);
+        if (!stored)
+            co_return McpToolResult::text(QStringLiteral("创建笔记失败"), true);
+        co_return McpToolResult::text(QStringLiteral("笔记创建成功: ") + stored->uuid.toString());
+    } catch (const std::exception &e) {
+        co_return McpToolResult::text(failure(QStringLiteral("创建笔记失败: "), e), true);
+    }
+}
+
+QCoro::Task<McpToolResult> searchNotes(base::Json args)
+{
+    try {
+        const QString keyword = optString(args, "keyword").value_or(QString());
+        const QStringList tags = optStringList(args, "tags").value_or(QStringList());
+        const qint64 limit = optWhole(args, "limit").value_or(10);
+        if (limit < 0)
+            throw std::invalid_argument("RangeError: limit 不能为负数");
+        const auto notes = co_await currentNotes().queryNoteList(keyword, tags, QString(), std::nullopt);
+        base::Json list = base::Json::array();
+        for (qsizetype i = 0; i < notes.size() && i < limit; ++i) {
+            const ZoltNote &n = notes[i];
+            list.push_back(base::Json{{"noteId", base::toStd(n.uuid.toString())},
+                                      {"title", n.title ? base::Json(base::toStd(*n.title)) : base::Json()},
+                                      {"preview", base::toStd(n.previewContent.value_or(QString()))},
+                                      {"tags", tagList(n.tags)},
+                                      {"createTime", isoTime(n.createTime)},
+                                      {"updateTime", isoTime(n.updateTime)}});
+        }
+        co_return McpToolResult::text(QStringLiteral("操作成功: ") + keyValue(list));
+    } catch (const std::exception &e) {
+        co_return McpToolResult::text(failure(QStringLiteral("搜索笔记失败: "), e), true);
+    }
+}
+
+QCoro::Task<McpToolResult> deleteNote(base::Json args)
+{
+    try {
+        const QString id = *optString(args, "note_id");
+        co_await currentNotes().deleteNote({id});
+        co_return McpToolResult::text(QStringLiteral("笔记删除成功: ") + id);
+    } catch (const std::exception &e) {
+        co_return McpToolResult::text(failure(QStringLiteral("删除笔记失败: "), e), true);
+    }
+}
+
+QCoro::Task<McpToolResult> openNote(base::Json args)
+{
+    try {
+        const QString id = *optString(args, "note_id");
+        const auto note = co_await currentNotes().queryNoteByUuid(id);
+        if (!note)
+            co_return McpToolResult::text(QStringLiteral("笔记不存在"), true);
+        QString content;
+        if (note->noteType && note->noteType->contains(QLatin1String("rich"), Qt::CaseInsensitive))
+            content = NoteMarkdown::toMarkdown(note->noteContent.value_or(QStringLiteral("[]")));
+        else
+            content = note->noteContent.value_or(QString());
+        const base::Json record{{"noteId", base::toStd(note->uuid.toString())},
+                                {"title", note->title ? base::Json(base::toStd(*note->title)) : base::Json()},
+                                {"content", base::toStd(content)},
+                                {"tags", tagList(note->tags)},
+                                {"createTime", isoTime(note->createTime)},
+                                {"updateTime", isoTime(note->updateTime)},
+                                {"message", "笔记获取成功"}};
+        NavigationHelper::navigateToNoteDetail(nullptr, note->uuid.toString());
+        co_return McpToolResult::text(QStringLiteral("操作成功: ") + keyValue(record));
+    } catch (const std::exception &e) {
+        co_return McpToolResult::text(failure(QStringLiteral("获取笔记失败: "), e), true);
+    }
+}
+
+QCoro::Task<McpToolResult> updateNote(base::Json args)
+{
+    try {
+        const QString id = *optString(args, "note_id");
+        const QString content = *optString(args, "content");
+        auto &notes = currentNotes();
+        auto note = co_await notes.queryNoteByUuid(id);
+        if (!note)
+            co_return McpToolResult::text(QStringLiteral("笔记不存在"), true);
+        note->noteContent = base::fromStd(NoteMarkdown::toElements(content).dump());
+        note->textContent = content;
+        note->updateTime = base::DateTime::now();
+        co_await notes.updateNote(*note);
+        co_return McpToolResult::text(QStringLiteral("笔记更新成功: ") + note->uuid.toString());
+    } catch (const std::exception &e) {
+        co_return McpToolResult::text(failure(QStringLiteral("更新笔记失败: "), e), true);
+    }
+}
+
+} // namespace
+
+void registerNoteTools(McpServer &server)
+{
+    server.registerTool(QStringLiteral("create_note"), QStringLiteral("创建新笔记。当用户想要创建、新建笔记时使用此工具。"),
+                        McpSchema()
+                            .string("title", QStringLiteral("笔记标题"), true)
+                            .string("content", QStringLiteral("笔记内容（Markdown格式）"), true)
+                            .stringArray("tags", QStringLiteral("笔记标签列表"))
+                            .toJson(),
+                        createNote);
+    server.registerTool(QStringLiteral("search_notes"), QStringLiteral("搜索笔记。当用户想要查找、搜索笔记时使用此工具。"),
+                        McpSchema()
+                            .string("keyword", QStringLiteral("搜索关键词"))
+                            .stringArray("tags", QStringLiteral("按标签筛选"))
+                            .number("limit", QStringLiteral("返回结果数量限制"))
+                            .toJson(),
+                        searchNotes);
+    server.registerTool(QStringLiteral("delete_note"), QStringLiteral("删除笔记。当用户想要删除某个笔记时使用此工具。"),
+                        McpSchema().string("note_id", QStringLiteral("要删除的笔记ID"), true).toJson(), deleteNote);
+    server.registerTool(QStringLiteral("open_note"), QStringLiteral("打开笔记。当用户想要查看某个笔记的内容时使用此工具。"),
+                        McpSchema().string("note_id", QStringLiteral("要打开的笔记ID"), true).toJson(), openNote);
+    server.registerTool(QStringLiteral("update_note"),
+                        QStringLiteral("更新笔记内容。当用户想要修改、更新某个笔记时使用此工具。"),
+                        McpSchema()
+                            .string("note_id", QStringLiteral("笔记ID"), true)
+                            .string("content", QStringLiteral("新的笔记内容（Markdown格式）"), true)
+                            .boolean("append", QStringLiteral("是否追加内容而不是替换"))
+                            .toJson(),
+                        updateNote);
+}
+
+} // namespace tavrio

@@ -1,0 +1,189 @@
+#include "app/tests/service/mcp/mcp_test_fixture.h"
+
+#include "app/service/mcp/mcp_http_server.h"
+#include "app/service/mcp/mcp_manager.h"
+#include "base/testing/wait.h"
+
+#include <QTcpServer>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+const QByteArray kInitialize =
+    R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})";
+
+QList<QPair<QByteArray, QByteArray>> mcpHeaders(int port)
+{
+    return {{"Content-Type", "application/json"},
+            {"Accept", "application/json, text/event-stream"},
+            {"Host", QByteArray(QByteArray("127.0.0.1:") + QByteArray::number(port))}};
+}
+
+class McpManagerTest : public McpToolTest
+{
+protected:
+    void TearDown() override
+    {
+        wait(MCPManager::instance().stopServer());
+        McpToolTest::TearDown();
+    }
+
+    MCPConfig config(std::optional<QString> key = std::nullopt)
+    {
+        MCPConfig c;
+        c.host = QStringLiteral("127.0.0.1");
+        c.port = freeLoopbackPort();
+        c.key = std::move(key);
+        return c;
+    }
+
+    QString url(const MCPConfig &c, const char *path = "/mcp") const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(c.port).arg(QLatin1String(path));
+    }
+};
+
+TEST_F(McpManagerTest, InitializeIsAnsweredOnAnEventStreamWithTheServerIdentity)
+{
+    const MCPConfig c = config();
+    wait(MCPManager::instance().restart(c));
+    ASSERT_TRUE(MCPManager::instance().isRunning());
+    const HttpAnswer answer = httpRequest("POST", url(c), kInitialize, mcpHeaders(c.port));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_TRUE(answer.contentType.startsWith("text/event-stream"));
+    ASSERT_TRUE(answer.body.startsWith("event: message\ndata: "));
+    const base::Json message = base::parseJson(answer.body.mid(21).trimmed());
+    EXPECT_EQ(message["result"]["serverInfo"], (base::Json{{"name", "tavrio"}, {"version", "1.0.0"}}));
+    EXPECT_EQ(message["result"]["capabilities"], (base::Json{{"tools", base::Json::object()}}));
+    EXPECT_FALSE(answer.body.contains("mcp-session-id"));
+
+    const HttpAnswer note = httpRequest("POST", url(c), R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
+                                        mcpHeaders(c.port));
+    EXPECT_EQ(note.status, 202);
+}
+
+// The request filter and the transport's own refusals, in their order.
+TEST_F(McpManagerTest, RequestFilterAndGuardRefuseWhatTheyMust)
+{
+    const MCPConfig c = config(QStringLiteral("s3cret"));
+    wait(MCPManager::instance().restart(c));
+    struct Case
+    {
+        const char *name;
+        QByteArray verb;
+        const char *path;
+        QList<QPair<QByteArray, QByteArray>> extra;
+        QByteArray body;
+        int status;
+        QByteArray bodyPart;
+    };
+    const QByteArray good = "Bearer s3cret";
+    const QList<Case> cases{
+        {"no key", "POST", "/mcp", {}, kInitialize, 401, ""},
+        {"wrong key", "POST", "/mcp", {{"Authorization", "Bearer s3creT"}}, kInitialize, 401, ""},
+        {"lower-case scheme", "POST", "/mcp", {{"Authorization", "bearer s3cret"}}, kInitialize, 401, ""},
+        {"other path", "POST", "/", {{"Authorization", good}}, kInitialize, 404, ""},
+        {"path with slash", "POST", "/mcp/", {{"Authorization", good}}, kInitialize, 404, ""},
+        {"foreign origin", "POST", "/mcp", {{"Authorization", good}, {"Origin", "http://evil.example"}}, kInitialize, 403,
+         "Forbidden: blocked by DNS rebinding protection"},
+        {"null origin", "POST", "/mcp", {{"Authorization", good}, {"Origin", "null"}}, kInitialize, 403, "Forbidden"},
+        {"foreign host", "POST", "/mcp", {{"Authorization", good}, {"Host", "192.168.1.9:9898"}}, kInitialize, 403,
+         "Forbidden: blocked by DNS rebinding protection"},
+        {"loopback origin", "POST", "/mcp", {{"Authorization", good}, {"Origin", "http://localhost:5173"}}, kInitialize,
+         200, "serverInfo"},
+        {"batch", "POST", "/mcp", {{"Authorization", good}}, QByteArray("[" + kInitialize + "]"), 400,
+         "Invalid Request: Batch JSON-RPC payloads are not supported"},
+        {"parse error", "POST", "/mcp", {{"Authorization", good}}, "{nope", 400, "Parse error"},
+        {"get stream", "GET", "/mcp", {{"Authorization", good}}, "", 405, ""},
+    };
+    for (const Case &k : cases) {
+        auto headers = mcpHeaders(c.port);
+        for (const auto &h : k.extra) {
+            headers.removeIf([&](const auto &x) { return x.first == h.first; });
+            headers.append(h);
+        }
+        const HttpAnswer answer = httpRequest(k.verb, url(c, k.path), k.body, headers);
+        EXPECT_EQ(answer.status, k.status) << k.name;
+        if (k.bodyPart.isEmpty() && (k.status == 401 || k.status == 404))
+            EXPECT_TRUE(answer.body.isEmpty()) << k.name;
+        else
+            EXPECT_TRUE(answer.body.contains(k.bodyPart)) << k.name << ": " << answer.body.toStdString();
+    }
+}
+
+TEST_F(McpManagerTest, KeyComparisonIsExact)
+{
+    EXPECT_TRUE(McpHttpServer::authorizationMatches("Bearer k", QStringLiteral("k")));
+    EXPECT_FALSE(McpHttpServer::authorizationMatches("Bearer K", QStringLiteral("k")));
+    EXPECT_FALSE(McpHttpServer::authorizationMatches("Bearer kk", QStringLiteral("k")));
+    EXPECT_FALSE(McpHttpServer::authorizationMatches("", QStringLiteral("k")));
+    EXPECT_TRUE(McpHttpServer::passesRebindingGuard("[::1]:9898", ""));
+    EXPECT_TRUE(McpHttpServer::passesRebindingGuard("LOCALHOST", "http://127.0.0.1:3000"));
+    EXPECT_FALSE(McpHttpServer::passesRebindingGuard("localhost.evil.example", ""));
+}
+
+TEST_F(McpManagerTest, NonLoopbackHostWithoutKeyIsRefusedAtStart)
+{
+    for (const char *host : {"0.0.0.0", "192.168.1.9"}) {
+        MCPConfig c = config();
+        c.host = QString::fromLatin1(host);
+        try {
+            wait(MCPManager::instance().restart(c));
+            ADD_FAILURE() << host << " started without a key";
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("MCP服务监听非本机地址时必须设置访问密钥"))) << e.what();
+        }
+        EXPECT_FALSE(MCPManager::instance().isRunning());
+    }
+}
+
+TEST_F(McpManagerTest, FailedBindLeavesTheManagerStopped)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    MCPConfig c = config();
+    c.port = taken.serverPort();
+    wait(MCPManager::instance().restart(config()));
+    EXPECT_TRUE(MCPManager::instance().isRunning());
+    EXPECT_THROW(wait(MCPManager::instance().restart(c)), std::runtime_error);
+    EXPECT_FALSE(MCPManager::instance().isRunning());
+}
+
+TEST_F(McpManagerTest, InvalidSettingsStopTheServerAndFail)
+{
+    wait(MCPManager::instance().restart(config()));
+    MCPConfig c;
+    c.port = 0;
+    try {
+        wait(MCPManager::instance().restart(c));
+        ADD_FAILURE() << "invalid settings started";
+    } catch (const std::exception &e) {
+        EXPECT_STREQ(e.what(), "MCP配置无效: HTTP: localhost:0");
+    }
+    EXPECT_FALSE(MCPManager::instance().isRunning());
+    wait(MCPManager::instance().stopServer());
+}
+
+TEST_F(McpManagerTest, ToolsListKeepsRegistrationOrderAndNamesAreUnique)
+{
+    const auto &tools = server->tools();
+    ASSERT_EQ(tools.size(), 5u + 2u + 35u + 3u);
+    EXPECT_EQ(tools.front().name, QStringLiteral("create_note"));
+    EXPECT_EQ(tools[5].name, QStringLiteral("create_document"));
+    EXPECT_EQ(tools[7].name, QStringLiteral("create_task"));
+    EXPECT_EQ(tools[7 + 33].name, QStringLiteral("current_task"));
+    EXPECT_EQ(tools.back().name, QStringLiteral("screenshot_batch"));
+    McpServer fresh(QStringLiteral("tavrio"), QStringLiteral("1.0.0"));
+    registerNoteTools(fresh);
+    try {
+        registerNoteTools(fresh);
+        ADD_FAILURE() << "a second registration passed";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_STREQ(e.what(), "Tool name 'create_note' already registered.");
+    }
+}
+
+} // namespace
+} // namespace tavrio::test

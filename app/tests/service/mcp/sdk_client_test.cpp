@@ -1,0 +1,209 @@
+#include "app/tests/service/mcp/mcp_test_fixture.h"
+
+#include "app/service/mcp/mcp_manager.h"
+#include "app/service/mcp/mcp_test_service.h"
+#include "base/testing/wait.h"
+
+#include <qcoro/qcoroabstractsocket.h>
+#include <qcoro/qcoroprocess.h>
+#include <qcoro/qcorotimer.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+using namespace std::chrono_literals;
+
+#define REQUIRE_NODE()                                                                                     \
+    const QString node = nodeProgram();                                                                    \
+    if (node.isEmpty())                                                                                    \
+        GTEST_SKIP() << "node or the npm MCP packages are missing (install node and run npm ci)";
+
+// Runs the SDK client script against `url` with a plan; its JSON report.
+base::Json runSdkClient(const QString &node, const QString &url, const base::Json &plan, const QString &planFile,
+                        const QString &key = QString())
+{
+    QFile file(planFile);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray::fromStdString(plan.dump()));
+    file.close();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QStringList args{sourceDir() + QStringLiteral("/app/tests/service/mcp/sdk_client.mjs"), url, planFile};
+    if (!key.isEmpty())
+        args << key;
+    process.start(node, args);
+    const bool finished = wait([](QProcess *p) -> QCoro::Task<bool> {
+        co_return co_await qCoro(p).waitForFinished(60s);
+    }(&process), 70s);
+    EXPECT_TRUE(finished);
+    const QByteArray out = process.readAllStandardOutput();
+    const base::Json report = base::Json::parse(out.toStdString(), nullptr, false);
+    EXPECT_FALSE(report.is_discarded()) << out.toStdString() << process.readAllStandardError().toStdString();
+    return report.is_discarded() ? base::Json::object() : report;
+}
+
+QString firstText(const base::Json &result)
+{
+    return base::fromStd(result["content"][0].value("text", std::string()));
+}
+
+class SdkClientTest : public McpToolTest
+{
+protected:
+    void TearDown() override
+    {
+        wait(MCPManager::instance().stopServer());
+        McpTestService::resetForTesting();
+        McpToolTest::TearDown();
+    }
+};
+
+TEST_F(SdkClientTest, ListsToolsInOrderAndCallsOneOfEachGroup)
+{
+    REQUIRE_NODE();
+    MCPConfig config;
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = freeLoopbackPort();
+    config.key = QStringLiteral("k-123");
+    wait(MCPManager::instance().restart(config));
+    const base::Json plan{{"calls",
+                           {{{"name", "create_note"}, {"arguments", {{"title", "SDK"}, {"content", "来自 SDK"}}}},
+                            {{"name", "create_document"}, {"arguments", {{"title", "文"}}}},
+                            {{"name", "create_task"}, {"arguments", {{"title", "任务"}, {"priority", "high"}}}},
+                            {{"name", "screenshot_list_components"}, {"arguments", base::Json::object()}},
+                            {{"name", "search_notes"}, {"arguments", {{"limit", "ten"}}}}}}};
+    const QString url = QStringLiteral("http://127.0.0.1:%1/mcp").arg(config.port);
+    const base::Json report = runSdkClient(node, url, plan, home.file(QStringLiteral("plan.json")), *config.key);
+    ASSERT_FALSE(report.contains("failure")) << report.dump();
+    EXPECT_EQ(report["serverVersion"], (base::Json{{"name", "tavrio"}, {"version", "1.0.0"}}));
+
+    base::Json expectedNames = base::Json::array();
+    for (const auto &tool : server->tools())
+        expectedNames.push_back(base::toStd(tool.name));
+    EXPECT_EQ(report["tools"], expectedNames);
+
+    const auto &results = report["results"];
+    ASSERT_EQ(results.size(), 5u) << report.dump();
+    EXPECT_TRUE(firstText(results[0]).startsWith(QStringLiteral("笔记创建成功: ")));
+    EXPECT_EQ(results[0]["isError"], false);
+    EXPECT_EQ(firstText(results[1]), QStringLiteral("请提供有效的文档仓库ID"));
+    EXPECT_EQ(results[1]["isError"], true);
+    const base::Json task = base::parseJson(firstText(results[2]));
+    EXPECT_EQ(task["message"], "任务创建成功");
+    EXPECT_EQ(firstText(results[3]), QStringLiteral("当前没有注册任何可截图组件"));
+    EXPECT_TRUE(base::fromStd(results[4].dump()).contains(QStringLiteral("Invalid arguments for tool 'search_notes'")))
+        << results[4].dump();
+
+    // The wrong key gets nowhere.
+    const base::Json refused = runSdkClient(node, url, base::Json{{"calls", base::Json::array()}},
+                                            home.file(QStringLiteral("plan2.json")), QStringLiteral("wrong"));
+    EXPECT_TRUE(refused.contains("failure")) << refused.dump();
+}
+
+// A server-everything run over HTTP, on a port of its own.
+class EverythingHttp
+{
+public:
+    EverythingHttp(const QString &node, int port) : _port(port)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PORT"), QString::number(port));
+        _process.setProcessEnvironment(env);
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _process.start(node, {everythingScript(), QStringLiteral("streamableHttp")});
+    }
+    ~EverythingHttp()
+    {
+        _process.kill();
+        _process.waitForFinished(5000);
+    }
+    static QString everythingScript()
+    {
+        return sourceDir() + QStringLiteral("/node_modules/@modelcontextprotocol/server-everything/dist/index.js");
+    }
+    bool waitReady()
+    {
+        return wait([](int port) -> QCoro::Task<bool> {
+            for (int i = 0; i < 200; ++i) {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+                if (co_await qCoro(socket).waitForConnected(100ms))
+                    co_return true;
+                co_await QCoro::sleepFor(100ms);
+            }
+            co_return false;
+        }(_port), 30s);
+    }
+
+private:
+    QProcess _process;
+    int _port;
+};
+
+TEST_F(SdkClientTest, ConnectionTestAgainstServerEverythingOverStdioAndHttp)
+{
+    REQUIRE_NODE();
+    const McpTestResult stdio = wait(McpTestService::testFromConfig(
+        std::nullopt, node, QStringList{EverythingHttp::everythingScript(), QStringLiteral("stdio")}), 40s);
+    ASSERT_TRUE(stdio.success) << stdio.toString().toStdString();
+    EXPECT_FALSE(stdio.protocolVersion.has_value());
+    EXPECT_FALSE(stdio.tools.isEmpty());
+    EXPECT_TRUE(stdio.toString().contains(QStringLiteral(", protocol: null, tools: ")));
+
+    const int port = freeLoopbackPort();
+    EverythingHttp http(node, port);
+    ASSERT_TRUE(http.waitReady());
+    for (const char *type : {"http", "sse"}) {
+        const McpTestResult result = wait(McpTestService::testFromConfig(
+            QString::fromLatin1(type), std::nullopt, std::nullopt, std::nullopt,
+            QStringLiteral("http://127.0.0.1:%1/mcp").arg(port), QMap<QString, QString>{{QStringLiteral("X-Test"), QStringLiteral("1")}}), 40s);
+        ASSERT_TRUE(result.success) << type << " " << result.toString().toStdString();
+        EXPECT_TRUE(result.protocolVersion.has_value());
+        EXPECT_EQ(result.serverName, stdio.serverName);
+        EXPECT_EQ(result.tools.size(), stdio.tools.size());
+    }
+}
+
+TEST_F(SdkClientTest, ConnectionTestFailuresBecomeResults)
+{
+    const McpTestResult empty = wait(McpTestService::testFromConfig(QStringLiteral("websocket")));
+    EXPECT_FALSE(empty.success);
+    EXPECT_TRUE(empty.tools.isEmpty());
+    EXPECT_TRUE(empty.error.has_value());
+    EXPECT_TRUE(empty.toString().startsWith(QStringLiteral("McpTestResult(success: false, error: ")));
+
+    // A listener that takes the connection and never answers.
+    McpTestService::setTimeoutsForTesting(300ms, 300ms);
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const McpTestResult timedOut = wait(McpTestService::testHttp(std::nullopt,
+        QStringLiteral("http://127.0.0.1:%1/mcp").arg(silent.serverPort())));
+    EXPECT_FALSE(timedOut.success);
+    EXPECT_EQ(timedOut.error, QStringLiteral("TimeoutException: 连接超时（15秒），请检查 URL 是否正确"));
+
+    const McpTestResult bad = wait(McpTestService::testHttp(std::nullopt, QStringLiteral("not a url")));
+    EXPECT_FALSE(bad.success);
+}
+
+// Our own server through our own client: the one JSON-RPC layer both ways.
+TEST_F(SdkClientTest, ConnectionTestReachesTheInAppServer)
+{
+    MCPConfig config;
+    config.host = QStringLiteral("localhost");
+    config.port = freeLoopbackPort();
+    wait(MCPManager::instance().restart(config));
+    const McpTestResult result = wait(McpTestService::testHttp(
+        std::nullopt, QStringLiteral("http://localhost:%1/mcp").arg(config.port)));
+    ASSERT_TRUE(result.success) << result.toString().toStdString();
+    EXPECT_EQ(result.serverName, QStringLiteral("tavrio"));
+    EXPECT_EQ(result.tools.size(), qsizetype(server->tools().size()));
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -4,6 +4,7 @@
 #include "editor/crdt/ys_tree_ops.h"
 #include "editor/utils/copy_utils.h"
 #include "editor/utils/text_utils.h"
+#include "editor/widget/edit_notifications.h"
 
 #include "crdt/types/y_map.h"
 #include "crdt/utils/y_doc.h"
@@ -33,6 +34,8 @@ YsEditController::~YsEditController() = default;
 void YsEditController::readContent()
 {
     _tree->init();
+    ZoltContentNotification loaded;
+    dispatchNotification(viewContext, loaded);
     postFrame([this] { notifyListeners(); });
 }
 

@@ -1,6 +1,7 @@
 #include "editor/tests/controller/controller_fixture.h"
 
 #include "editor/crdt/ys_text.h"
+#include "editor/widget/edit_notifications.h"
 
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
@@ -24,6 +25,43 @@ int laidOut(const BlockManager &manager)
     for (const auto &b : manager.blocks)
         n += b->needLayout ? 0 : 1;
     return n;
+}
+
+// Stops the editor's content notification and counts it.
+class ContentListener final : public QObject
+{
+public:
+    int loads = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != ZoltContentNotification::eventType())
+            return false;
+        ++loads;
+        event->accept();
+        return true;
+    }
+};
+
+TEST(EditController, LoadingContentNotifiesTheNearestListenerAboveOnEveryAttach)
+{
+    ControllerFixture f(docOf({para("a")}));
+    QWidget outer;
+    QWidget inner(&outer);
+    ContentListener innerListener;
+    ContentListener outerListener;
+    inner.installEventFilter(&innerListener);
+    outer.installEventFilter(&outerListener);
+
+    EditSurface surface(&inner);
+    surface.setController(&f.controller);
+    EXPECT_EQ(innerListener.loads, 1);
+    EXPECT_EQ(outerListener.loads, 0) << "the inner listener stops it";
+
+    surface.setController(nullptr);
+    inner.removeEventFilter(&innerListener);
+    surface.setController(&f.controller);
+    EXPECT_EQ(innerListener.loads, 1);
+    EXPECT_EQ(outerListener.loads, 1) << "unaccepted, it travels on to the outer widget";
 }
 
 TEST(EditController, LaysOutOnlyRunsNearTheViewport)

@@ -1,6 +1,7 @@
 #include "app/tests/service/content/task/task_test_fixture.h"
 
 #include "app/service/ai/chat_functions.h"
+#include "app/service/ai/chat_service_impl.h"
 #include "app/service/ai/context_service.h"
 #include "app/service/ai/permission_service.h"
 #include "app/service/ai/task_functions.h"
@@ -389,4 +390,20 @@ TEST_F(TaskFunctionsTest, DefinitionsAsTheModelSeesThem)
               R"J({"name":"update_task_item","description":"更新任务项（任务节点）","parameters":{"type":"object","properties":{"taskItemId":{"type":"string","description":"任务项ID（任务节点UUID）"},"title":{"type":"string","description":"新的任务项标题"},"description":{"type":"string","description":"新的任务项描述"},"completed":{"type":"boolean","description":"是否完成"},"estimatedTime":{"type":"number","description":"预估时间（分钟）"},"sortOrder":{"type":"number","description":"排序顺序"}},"required":["taskItemId"]}},)J"
               R"J({"name":"delete_task_item","description":"删除任务项（任务节点）","parameters":{"type":"object","properties":{"taskItemId":{"type":"string","description":"要删除的任务项ID"}},"required":["taskItemId"]}},)J"
               R"J({"name":"query_task_tree","description":"查询任务树（包含任务及其所有子任务项的层级结构）","parameters":{"type":"object","properties":{"taskId":{"type":"string","description":"任务ID"},"includeCompleted":{"type":"boolean","description":"是否包含已完成的任务项（默认true）"}},"required":["taskId"]}}])J");
+}
+
+TEST_F(TaskFunctionsTest, InstalledCatalogueOffersTheTaskToolsAfterTheNoteTools)
+{
+    ChatFunctions::clearForTesting();
+    ChatFunctions::install();
+    QStringList names;
+    for (const FunctionDefinition &d : ChatFunctions::_allDefinitions())
+        names.append(d.name);
+    EXPECT_EQ(names, QStringList({"search_notes", "delete_note", "create_task", "search_tasks", "delete_task",
+                                  "current_task", "current_task_item", "update_task", "create_task_item",
+                                  "search_task_items", "update_task_item", "delete_task_item", "query_task_tree"}));
+    ChatServiceImpl::setDefaultToolRunner(nullptr);
+    // A name the task route takes but no tool has.
+    EXPECT_EQ(call("search_tasks_all", base::Json::object()).error, QStringLiteral("未知函数: search_tasks_all"));
+    EXPECT_TRUE(call("query_task_tree", {{"taskId", base::toStd(newTask({{"title", "甲"}}))}}).isSuccess);
 }

@@ -407,3 +407,11 @@ TEST_F(TaskFunctionsTest, InstalledCatalogueOffersTheTaskToolsAfterTheNoteTools)
     EXPECT_EQ(call("search_tasks_all", base::Json::object()).error, QStringLiteral("未知函数: search_tasks_all"));
     EXPECT_TRUE(call("query_task_tree", {{"taskId", base::toStd(newTask({{"title", "甲"}}))}}).isSuccess);
 }
+
+TEST_F(TaskFunctionsTest, ItemSearchWithoutALimitGivesFifty)
+{
+    for (int i = 0; i < 51; ++i)
+        wait(service().createTaskNode(makeNode(QStringLiteral("t"), QStringLiteral("项%1").arg(i))));
+    EXPECT_EQ(ok("search_task_items", base::Json::object())["count"], 50);
+    EXPECT_EQ(ok("search_task_items", {{"limit", 100}})["count"], 51);
+}

@@ -4,6 +4,7 @@
 #include "app/service/ai/function_executor.h"
 #include "app/service/ai/note_functions.h"
 #include "app/service/ai/permission_service.h"
+#include "app/service/ai/task_functions.h"
 
 namespace tavrio {
 
@@ -52,6 +53,7 @@ void ChatFunctions::install()
 {
     PermissionService::instance();
     NoteFunctions::registerTools();
+    TaskFunctions::registerTools();
     ChatServiceImpl::setDefaultToolRunner(std::make_shared<ChatFunctionRunner>());
 }
 

@@ -205,12 +205,16 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
         return;
     case HotKeyCommand::addIndent:
     case HotKeyCommand::removeIndent:
-        if (openCommand)
-            openCommand(shift ? HotKeyCommand::removeIndent : HotKeyCommand::addIndent);
+        if (shift)
+            c.removeIndent();
+        else
+            c.addIndent();
+        return;
+    case HotKeyCommand::toggleCode:
+        c.toggleCode();
         return;
     case HotKeyCommand::formula:
     case HotKeyCommand::table:
-    case HotKeyCommand::toggleCode:
     case HotKeyCommand::link:
         if (openCommand)
             openCommand(action.command);

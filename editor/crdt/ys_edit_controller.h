@@ -17,6 +17,8 @@ class YDoc;
 
 namespace editor {
 
+class PryxPopupTool;
+
 // The editor controller bound to one CRDT document: every edit is a
 // transaction of the block tree followed by record, which closes the undo
 // step and tells the page.
@@ -30,6 +32,9 @@ public:
 
     crdt::YDoc &document() { return *_doc; }
     YsTree &ysTree() { return *_tree; }
+    // The slash command menu.
+    PryxPopupTool &popupTool() { return *_popupTool; }
+    void showPopupTool(bool force = false);
 
     void readContent() override;
     void record() override;
@@ -92,6 +97,7 @@ private:
 
     std::shared_ptr<crdt::YDoc> _doc;
     std::unique_ptr<YsTree> _tree;
+    std::unique_ptr<PryxPopupTool> _popupTool;
 };
 
 } // namespace editor

@@ -1,4 +1,5 @@
 #include "editor/widget/hot_key_utils.h"
+#include "editor/widget/pryx_popup_tool.h"
 
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/utils/copy_utils.h"
@@ -154,10 +155,16 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
         c.toRight();
         return;
     case HotKeyCommand::up:
-        c.toUp();
+        if (c.popupTool().isShowing())
+            c.popupTool().toUp();
+        else
+            c.toUp();
         return;
     case HotKeyCommand::down:
-        c.toDown();
+        if (c.popupTool().isShowing())
+            c.popupTool().toDown();
+        else
+            c.toDown();
         return;
     case HotKeyCommand::deleteBackward:
     case HotKeyCommand::deleteForward:
@@ -169,6 +176,8 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
             c.addTextBlockBefore();
         else if (ctrl)
             c.addTextBlock();
+        else if (c.popupTool().isShowing())
+            c.popupTool().enter();
         else if (!c.enterReject)
             c.enter();
         c.record();

@@ -8,6 +8,8 @@
 #include "editor/utils/copy_utils.h"
 #include "editor/widget/vertical_popup.h"
 
+#include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_window.h"
 #include "ui_kit/utils/app_color.h"
 
 #include <QGridLayout>
@@ -97,7 +99,7 @@ QString glyphOf(FloatToolButton kind)
     case FloatToolButton::lineThrough:
         return QStringLiteral("S");
     case FloatToolButton::link:
-        return QStringLiteral("🔗");
+        return QStringLiteral("链");
     case FloatToolButton::clearStyle:
         return QStringLiteral("⌫");
     case FloatToolButton::more:
@@ -115,6 +117,28 @@ QString glyphOf(FloatToolButton kind)
 }
 
 } // namespace
+
+void showToolbarContextMenu(YsEditController &c, QWidget *context)
+{
+    const auto item = [context](const QString &label, std::function<void()> action) {
+        ui_kit::DropMenu m;
+        m.text = label;
+        m.onTap = [context, action = std::move(action)](QWidget *) {
+            ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
+            action();
+        };
+        return m;
+    };
+    std::vector<ui_kit::DropMenu> menus{
+        item(QStringLiteral("复制"), [&c] { CopyUtils::copySelect(c); }),
+        item(QStringLiteral("剪切"), [&c] { c.cut(); }),
+        item(QStringLiteral("粘贴"), [&c] { c.paste(); }),
+        item(QStringLiteral("全选"), [&c] { c.selectAll(); }),
+    };
+    ui_kit::EditorDropMenuOptions options;
+    options.modal = true;
+    ui_kit::showEditorDropMenu(context, std::move(menus), 38, options);
+}
 
 QWidget *buildColorGrid(const std::function<void(int)> &onTap, QWidget *parent)
 {
@@ -191,7 +215,8 @@ std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditContr
     bool hasText = false;
     c.visitSelectElement([&](ZoltBlock &, PryxElement &element) {
         const auto *text = dynamic_cast<const PryxTextElement *>(&element);
-        if (!text)
+        // Paragraph wrappers and empty pieces carry no styled text.
+        if (!text || text->text.value_or(QString()).isEmpty())
             return;
         hasText = true;
         m.allBold = m.allBold && text->bold.value_or(false);
@@ -254,6 +279,7 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
                 auto *b = new QToolButton(parent);
                 b->setText(glyphOf(kind));
                 b->setFixedSize(buttonSize, buttonSize);
+                b->setFocusPolicy(Qt::NoFocus);
                 QObject::connect(b, &QToolButton::clicked, [&popup] { popup.toggle(); });
                 return b;
             },
@@ -262,6 +288,8 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
         return picker;
     }
     auto *b = new QToolButton(this);
+    // The editor keeps the focus and with it the selection.
+    b->setFocusPolicy(Qt::NoFocus);
     b->setText(glyphOf(kind));
     b->setToolTip(glyphOf(kind));
     const bool mobileText = kind == B::cut || kind == B::copy || kind == B::selectAll || kind == B::paste;
@@ -310,6 +338,9 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
         break;
     case B::clearStyle:
         tap = [&c] { c.clearStyle(); };
+        break;
+    case B::more:
+        tap = [&c, b] { showToolbarContextMenu(c, b); };
         break;
     case B::cut:
         tap = [&c] { c.cut(); };

@@ -72,6 +72,9 @@ private:
     FloatToolModel _model;
 };
 
+// Copy, cut, paste and select all, under the card's more button.
+void showToolbarContextMenu(YsEditController &controller, QWidget *context);
+
 // The 63 palette cells; a tap answers the cell's index.
 QWidget *buildColorGrid(const std::function<void(int)> &onTap, QWidget *parent);
 

@@ -86,6 +86,8 @@ void EditSurface::setController(ZoltEditController *controller)
 {
     if (controller == _controller)
         return;
+    // The card's buttons act on the controller it was built for.
+    delete _floatTool;
     if (_controller) {
         _controller->onWidgetDispose();
         _controller->inputManager.attach = nullptr;

@@ -77,6 +77,55 @@ private:
     std::function<void(int)> _onTap;
 };
 
+// A 30 × 30 square with its glyph centred and a hover background.
+class FloatToolItem final : public QToolButton
+{
+public:
+    FloatToolItem(const FloatToolStyle &style, QWidget *parent) : QToolButton(parent), _style(style)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+        QFont f = font();
+        f.setPixelSize(15);
+        setFont(f);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(_style.hover);
+            p.drawRoundedRect(QRectF(rect()), 4, 4);
+        }
+        p.setPen(isChecked() ? _style.iconOn : _style.icon);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    FloatToolStyle _style;
+};
+
+// The white palette box with its grey border.
+class ColorGridBox final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor::fromRgba(0xFF9E9E9E));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+};
+
 QString glyphOf(FloatToolButton kind)
 {
     switch (kind) {
@@ -142,9 +191,7 @@ void showToolbarContextMenu(YsEditController &c, QWidget *context)
 
 QWidget *buildColorGrid(const std::function<void(int)> &onTap, QWidget *parent)
 {
-    auto *box = new QFrame(parent);
-    box->setObjectName(QStringLiteral("colorGrid"));
-    box->setStyleSheet(QStringLiteral("#colorGrid{background:white;border:1px solid #9E9E9E;border-radius:4px;}"));
+    auto *box = new ColorGridBox(parent);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(4);
@@ -239,24 +286,38 @@ std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditContr
     return m;
 }
 
-FloatToolBar::FloatToolBar(YsEditController &controller, const FloatToolModel &model, QWidget *parent)
-    : QFrame(parent), _controller(controller), _model(model)
+FloatToolStyle FloatToolStyle::fromTheme()
 {
-    const auto &theme = ui_kit::appColor().theme();
-    setObjectName(QStringLiteral("floatTool"));
-    setStyleSheet(QStringLiteral("#floatTool{background:%1;border-radius:4px;}"
-                                 "#floatTool QToolButton{border:none;border-radius:4px;color:%2;font-size:15px;}"
-                                 "#floatTool QToolButton:hover{background:%3;}"
-                                 "#floatTool QToolButton:checked{color:%4;font-weight:bold;}")
-                      .arg(theme.surfaceContainer.name(), ui_kit::appColor().textColor().name(),
-                           ui_kit::withOpacity(theme.surfaceContainer.darker(110), 0.6).name(QColor::HexArgb),
-                           theme.primary.name()));
+    const auto &colors = ui_kit::appColor();
+    FloatToolStyle style;
+    style.card = colors.theme().surfaceContainer;
+    style.icon = colors.textColor();
+    style.iconOn = colors.primary();
+    style.hover = ui_kit::withOpacity(colors.theme().dark ? colors.theme().surfaceContainer.lighter(150)
+                                                           : colors.theme().surfaceContainer.darker(110),
+                                      0.6);
+    return style;
+}
+
+FloatToolBar::FloatToolBar(YsEditController &controller, const FloatToolModel &model, QWidget *parent,
+                           const FloatToolStyle &style)
+    : QFrame(parent), _controller(controller), _model(model), _style(style)
+{
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(0);
     for (const FloatToolButton kind : _model.buttons)
         row->addWidget(buildButton(kind));
     adjustSize();
+}
+
+void FloatToolBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_style.card);
+    p.drawRoundedRect(QRectF(rect()), 4, 4);
 }
 
 QWidget *FloatToolBar::buildButton(FloatToolButton kind)
@@ -275,11 +336,10 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
                     },
                     parent);
             },
-            [kind](QWidget *parent, PopupController &popup) {
-                auto *b = new QToolButton(parent);
+            [kind, style = _style](QWidget *parent, PopupController &popup) {
+                auto *b = new FloatToolItem(style, parent);
                 b->setText(glyphOf(kind));
                 b->setFixedSize(buttonSize, buttonSize);
-                b->setFocusPolicy(Qt::NoFocus);
                 QObject::connect(b, &QToolButton::clicked, [&popup] { popup.toggle(); });
                 return b;
             },
@@ -287,9 +347,8 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
         picker->setFixedSize(buttonSize, buttonSize);
         return picker;
     }
-    auto *b = new QToolButton(this);
-    // The editor keeps the focus and with it the selection.
-    b->setFocusPolicy(Qt::NoFocus);
+    // The items take no focus: the editor keeps it and with it the selection.
+    auto *b = new FloatToolItem(_style, this);
     b->setText(glyphOf(kind));
     b->setToolTip(glyphOf(kind));
     const bool mobileText = kind == B::cut || kind == B::copy || kind == B::selectAll || kind == B::paste;

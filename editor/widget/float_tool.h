@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QRectF>
 
@@ -58,18 +59,34 @@ struct EditFloatToolController
     static QRectF getSelectRect(const ZoltEditController &c, bool mobile);
 };
 
+// Colours of the card, from the kit's theme.
+struct FloatToolStyle
+{
+    QColor card;
+    QColor icon;
+    QColor iconOn;
+    QColor hover;
+
+    static FloatToolStyle fromTheme();
+};
+
 // The card: one 30 × 30 button per entry, colour pickers with the palette.
 class FloatToolBar final : public QFrame
 {
 public:
-    FloatToolBar(YsEditController &controller, const FloatToolModel &model, QWidget *parent);
+    FloatToolBar(YsEditController &controller, const FloatToolModel &model, QWidget *parent,
+                 const FloatToolStyle &style = FloatToolStyle::fromTheme());
     const FloatToolModel &model() const { return _model; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *buildButton(FloatToolButton kind);
 
     YsEditController &_controller;
     FloatToolModel _model;
+    FloatToolStyle _style;
 };
 
 // Copy, cut, paste and select all, under the card's more button.

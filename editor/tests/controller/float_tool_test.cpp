@@ -171,6 +171,29 @@ TEST(FloatTool, CardOverADocument)
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
+TEST(FloatTool, BoldButtonOfTheCardBoldsThenUnboldsTheSelection)
+{
+    ControllerFixture f(docOf({halfBold}));
+    f.surface.show();
+    f.select(0, 0, 0, 4);
+    const auto runs = [&] {
+        return f.controller.ysTree().blockMap(0)->get(QStringLiteral("text")).as<crdt::YText>()->toDelta();
+    };
+    for (const bool expectBold : {true, false}) {
+        f.frame();
+        f.surface.updateFloatTool();
+        ASSERT_TRUE(f.surface.floatTool());
+        auto buttons = f.surface.floatTool()->findChildren<QToolButton *>();
+        ASSERT_EQ(buttons.size(), 12);
+        EXPECT_EQ(buttons[5]->isChecked(), !expectBold);
+        buttons[5]->click();
+        const auto delta = runs();
+        ASSERT_EQ(delta.size(), 1u);
+        ASSERT_TRUE(delta[0].attributes);
+        EXPECT_EQ(delta[0].attributes->value(QStringLiteral("bold")).debugString(), crdt::Any(expectBold).debugString());
+    }
+}
+
 TEST(FloatTool, MoreMenuSelectsAll)
 {
     ControllerFixture f(docOf({para(QStringLiteral("甲乙")), para(QStringLiteral("丙丁"))}));

@@ -5,6 +5,7 @@
 #include "editor/utils/copy_utils.h"
 #include "editor/utils/text_utils.h"
 #include "editor/widget/edit_notifications.h"
+#include "editor/widget/pryx_popup_tool.h"
 
 #include "crdt/types/y_map.h"
 #include "crdt/utils/y_doc.h"
@@ -18,7 +19,8 @@ YsEditController::YsEditController(CopyService *copyService, std::shared_ptr<crd
                                    EditorClipboard *clipboard, base::Clock *clock)
     : ZoltEditController(copyService, clipboard, assets, padding, std::move(options)),
       _doc(std::move(doc)),
-      _tree(std::make_unique<YsTree>(*this, *_doc, clock))
+      _tree(std::make_unique<YsTree>(*this, *_doc, clock)),
+      _popupTool(std::make_unique<PryxPopupTool>(*this))
 {
     this->clock = clock;
     _tree->selectState = &selectState;
@@ -85,6 +87,12 @@ void YsEditController::onInputText(const TextEditingValue &value)
     replaceWithTitleCheck();
     replaceWithLiCheck();
     replaceWithQuoteCheck();
+    showPopupTool(true);
+}
+
+void YsEditController::showPopupTool(bool force)
+{
+    _popupTool->show(force);
 }
 
 void YsEditController::enter()
@@ -117,6 +125,7 @@ void YsEditController::deleteInput(bool toLeft)
         deleteSelectRange();
     else
         deleteCursor(toLeft);
+    showPopupTool();
 }
 
 void YsEditController::deleteCursor(bool toLeft)

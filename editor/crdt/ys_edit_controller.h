@@ -3,6 +3,8 @@
 #include "editor/crdt/ys_tree.h"
 #include "editor/edit_controller.h"
 
+#include "crdt/utils/any.h"
+
 #include <memory>
 
 namespace base {
@@ -14,6 +16,8 @@ class YDoc;
 }
 
 namespace editor {
+
+class PryxPopupTool;
 
 // The editor controller bound to one CRDT document: every edit is a
 // transaction of the block tree followed by record, which closes the undo
@@ -28,6 +32,9 @@ public:
 
     crdt::YDoc &document() { return *_doc; }
     YsTree &ysTree() { return *_tree; }
+    // The slash command menu.
+    PryxPopupTool &popupTool() { return *_popupTool; }
+    void showPopupTool(bool force = false);
 
     void readContent() override;
     void record() override;
@@ -64,11 +71,33 @@ public:
     void changeBlockChecked(ZoltBlock &block, bool checked) override;
     void updateCodeLanguage(ZoltBlock &block, const QString &language) override;
 
+    // Run attributes over the selection; colours by palette index.
+    void setBold(bool value);
+    void setItalic(bool value);
+    void setUnderline(bool value);
+    void setLineThrough(bool value);
+    void setTextColor(int paletteIndex);
+    void setBackgroundColor(int paletteIndex);
+    void clearStyle();
+    void setAlignment(const std::optional<QString> &alignment);
+    // The indent changes leave the undo step open and do not record.
+    void addIndent();
+    void removeIndent();
+    void toggleCode(const QString &language = QString());
+    void addCodeBlock();
+    void deleteCode() override;
+    void addLine();
+    // The shown size of an image; the view already shows it.
+    void onUpdateImageSize(ZoltBlock &block, double width, double height) override;
+
 private:
+    void setAttribute(const QString &key, const crdt::Any &value);
+    void pushSelectionAndCaret();
     qint64 indexOfBlock(const ZoltBlock &block) const;
 
     std::shared_ptr<crdt::YDoc> _doc;
     std::unique_ptr<YsTree> _tree;
+    std::unique_ptr<PryxPopupTool> _popupTool;
 };
 
 } // namespace editor

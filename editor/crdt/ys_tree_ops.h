@@ -6,6 +6,7 @@
 #include "crdt/utils/any.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace editor {
@@ -22,6 +23,22 @@ struct YsTreeOps
     static void changeTextToQuote(YsTree &tree);
     // List kind of the selected text blocks; "text" when all had it.
     static void setItemType(YsTree &tree, const QString &itemType);
+    // A run attribute over the selection range of each selected block; a
+    // caret alone changes nothing. A none value removes the attribute.
+    static void setSelectTextAttribute(YsTree &tree, const QString &key, const crdt::Any &value);
+    // Removes colours and font styles over the selection; links stay.
+    static void clearStyle(YsTree &tree);
+    // "center", "right" or none (left) for text and image blocks.
+    static void setAlignment(YsTree &tree, const std::optional<QString> &alignment);
+    // Indent 0..6 of text and image blocks; code blocks shift their lines.
+    static void addIndent(YsTree &tree);
+    static void removeIndent(YsTree &tree);
+    // The selected blocks become one code block, or code blocks become
+    // plain text blocks, one per line.
+    static void toggleCode(YsTree &tree, const QString &language);
+    static void addCodeBlock(YsTree &tree);
+    static void addLine(YsTree &tree);
+    static void deleteCode(YsTree &tree);
     // Whether every text block of the range passes the test on its key.
     static bool allPropertyIsValue(YsTree &tree, const SelectIndex &range, const QString &key,
                                    const std::function<bool(const crdt::Any &)> &test);

@@ -1,4 +1,5 @@
 #include "editor/widget/edit_surface.h"
+#include "editor/widget/float_tool.h"
 
 #include "editor/block/block_factory.h"
 #include "editor/block/element/pryx_code_element.h"
@@ -85,6 +86,8 @@ void EditSurface::setController(ZoltEditController *controller)
 {
     if (controller == _controller)
         return;
+    // The card's buttons act on the controller it was built for.
+    delete _floatTool;
     if (_controller) {
         _controller->onWidgetDispose();
         _controller->inputManager.attach = nullptr;
@@ -378,6 +381,32 @@ void EditSurface::paintController(QPainter &painter)
     }
 }
 
+void EditSurface::updateFloatTool()
+{
+    auto *c = dynamic_cast<YsEditController *>(_controller);
+    const auto model = c ? EditFloatToolController::build(*c, ZoltEditController::isMobile()) : std::nullopt;
+    if (!model) {
+        delete _floatTool;
+        return;
+    }
+    if (_floatTool && _floatTool->model() == *model)
+        return;
+    delete _floatTool;
+    _floatTool = new FloatToolBar(*c, *model, this);
+    // Above the selection, centred; below it when there is no room; inside
+    // the surface either way.
+    const QRectF anchor = model->anchor.translated(c->floatOffsetX, 0);
+    const QSize size = _floatTool->sizeHint();
+    double x = anchor.center().x() - size.width() / 2.0;
+    double y = anchor.top() - size.height() - 4;
+    if (y < 0)
+        y = anchor.bottom() + 4;
+    x = std::clamp(x, 4.0, std::max(4.0, width() - size.width() - 4.0));
+    y = std::clamp(y, 4.0, std::max(4.0, height() - size.height() - 4.0));
+    _floatTool->setGeometry(QRect(QPoint(int(x), int(y)), size));
+    _floatTool->show();
+}
+
 void EditSurface::paintEvent(QPaintEvent *)
 {
     if (_controller) {
@@ -385,6 +414,10 @@ void EditSurface::paintEvent(QPaintEvent *)
             QPainter painter(this);
             paintController(painter);
         }
+        _controller->postFrame([self = QPointer<EditSurface>(this)] {
+            if (self)
+                self->updateFloatTool();
+        });
         _controller->flushFrame();
         return;
     }

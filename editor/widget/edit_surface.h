@@ -8,6 +8,9 @@
 #include "editor/theme/edit_theme.h"
 #include "editor/widget/hot_key_utils.h"
 
+#include "editor/widget/float_tool.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -81,6 +84,10 @@ public:
     std::optional<QRectF> caretRectInView() const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // Rebuilds the floating format card from the controller's selection.
+    void updateFloatTool();
+    FloatToolBar *floatTool() const { return _floatTool; }
+
     // Shown while the document has no blocks; empty shows nothing.
     std::optional<QString> placeholder;
 
@@ -131,6 +138,7 @@ private:
     void onPointer(PointerKind kind, const QPointF &position, Qt::MouseButtons buttons);
 
     ZoltEditController *_controller = nullptr;
+    QPointer<FloatToolBar> _floatTool;
     std::unique_ptr<InputConnection> _connection;
     ControlButtonListener _control;
 };

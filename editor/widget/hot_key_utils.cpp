@@ -1,4 +1,5 @@
 #include "editor/widget/hot_key_utils.h"
+#include "editor/widget/pryx_popup_tool.h"
 
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/utils/copy_utils.h"
@@ -154,10 +155,16 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
         c.toRight();
         return;
     case HotKeyCommand::up:
-        c.toUp();
+        if (c.popupTool().isShowing())
+            c.popupTool().toUp();
+        else
+            c.toUp();
         return;
     case HotKeyCommand::down:
-        c.toDown();
+        if (c.popupTool().isShowing())
+            c.popupTool().toDown();
+        else
+            c.toDown();
         return;
     case HotKeyCommand::deleteBackward:
     case HotKeyCommand::deleteForward:
@@ -169,6 +176,8 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
             c.addTextBlockBefore();
         else if (ctrl)
             c.addTextBlock();
+        else if (c.popupTool().isShowing())
+            c.popupTool().enter();
         else if (!c.enterReject)
             c.enter();
         c.record();
@@ -205,12 +214,16 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
         return;
     case HotKeyCommand::addIndent:
     case HotKeyCommand::removeIndent:
-        if (openCommand)
-            openCommand(shift ? HotKeyCommand::removeIndent : HotKeyCommand::addIndent);
+        if (shift)
+            c.removeIndent();
+        else
+            c.addIndent();
+        return;
+    case HotKeyCommand::toggleCode:
+        c.toggleCode();
         return;
     case HotKeyCommand::formula:
     case HotKeyCommand::table:
-    case HotKeyCommand::toggleCode:
     case HotKeyCommand::link:
         if (openCommand)
             openCommand(action.command);

@@ -2,6 +2,8 @@
 
 #include "editor/widget/hot_key_utils.h"
 
+#include "crdt/types/y_map.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
@@ -150,13 +152,25 @@ TEST(HotKeys, CommandsOfOtherToolsAreSpiedAndConsumed)
     f.surface.onOpenCommand = [&](HotKeyCommand c) { opened.push_back(c); };
     f.caret(0, 0);
     EXPECT_TRUE(f.press(Qt::Key_T, Ctrl | Shift));
-    EXPECT_TRUE(f.press(Qt::Key_Backtab, Shift));
-    EXPECT_TRUE(f.press(Qt::Key_Tab));
-    EXPECT_TRUE(f.press(Qt::Key_K, Ctrl | Alt));
     EXPECT_TRUE(f.press(Qt::Key_9, Meta));
     EXPECT_TRUE(f.press(Qt::Key_L, Ctrl | Shift));
     using C = HotKeyCommand;
-    EXPECT_EQ(opened, (std::vector{C::table, C::removeIndent, C::addIndent, C::toggleCode, C::formula, C::link}));
+    EXPECT_EQ(opened, (std::vector{C::table, C::formula, C::link}));
+}
+
+TEST(HotKeys, TabIndentsAndCtrlAltKTogglesCode)
+{
+    InputFixture f(docOf({para(QStringLiteral("正文"))}));
+    std::vector<HotKeyCommand> opened;
+    f.surface.onOpenCommand = [&](HotKeyCommand c) { opened.push_back(c); };
+    f.caret(0, 1);
+    EXPECT_TRUE(f.press(Qt::Key_Tab));
+    EXPECT_TRUE(f.press(Qt::Key_Tab));
+    EXPECT_TRUE(f.press(Qt::Key_Backtab, Shift));
+    EXPECT_EQ(f.controller.ysTree().blockMap(0)->get(QStringLiteral("indent")).toInt(), 1);
+    EXPECT_TRUE(f.press(Qt::Key_K, Ctrl | Alt));
+    EXPECT_EQ(f.json(), docOf({QStringLiteral(R"({"type":"code","level":0,"code":"正文","language":""})")}));
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST(HotKeys, WithoutFocusNothingIsConsumed)

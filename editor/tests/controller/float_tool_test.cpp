@@ -1,0 +1,216 @@
+#include "editor/tests/controller/controller_fixture.h"
+#include "editor/theme/default_colors.h"
+#include "editor/widget/float_tool.h"
+
+#include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/utils/app_color.h"
+
+#include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QToolButton>
+
+namespace editor {
+namespace {
+
+using test::ControllerFixture;
+using test::docOf;
+using test::para;
+using B = FloatToolButton;
+
+const std::vector<B> allTwelve = {B::alignLeft,   B::alignCenter, B::alignRight, B::textColor,
+                                  B::backgroundColor, B::bold,     B::italic,     B::underline,
+                                  B::lineThrough, B::link,        B::clearStyle, B::more};
+
+const QString halfBold = QStringLiteral(
+    R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"粗体","bold":true},{"type":"text","level":0,"text":"正文"}]})");
+
+QString codeBlock()
+{
+    return QStringLiteral(R"({"type":"code","level":0,"code":"int a;","language":""})");
+}
+
+struct ButtonRow
+{
+    const char *name;
+    QStringList blocks;
+    int from[2];
+    int to[2];
+    bool mobile;
+    std::vector<B> buttons;
+};
+
+TEST(FloatTool, ButtonSetPerSelectionKind)
+{
+    std::vector<B> withoutLink = allTwelve;
+    withoutLink.erase(std::find(withoutLink.begin(), withoutLink.end(), B::link));
+    const ButtonRow rows[] = {
+        {"inside one paragraph", {para(QStringLiteral("一段正文"))}, {0, 1}, {0, 3}, false, allTwelve},
+        {"across two paragraphs", {para(QStringLiteral("甲乙")), para(QStringLiteral("丙丁"))}, {0, 1}, {1, 1}, false,
+         withoutLink},
+        {"inside a code block", {codeBlock()}, {0, 1}, {0, 4}, false, {B::more}},
+        {"mobile card", {para(QStringLiteral("一段正文"))}, {0, 1}, {0, 3}, true,
+         {B::cut, B::copy, B::selectAll, B::paste}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ControllerFixture f(docOf(row.blocks));
+        f.select(row.from[0], row.from[1], row.to[0], row.to[1]);
+        f.frame();
+        const auto model = EditFloatToolController::build(f.controller, row.mobile);
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->buttons, row.buttons);
+    }
+}
+
+TEST(FloatTool, HiddenWithoutSelectionWhileDraggingOrScrolledAway)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("一段正文"))}));
+    f.caret(0, 1);
+    EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
+    f.select(0, 0, 0, 2);
+    f.frame();
+    EXPECT_TRUE(EditFloatToolController::build(f.controller, false));
+    f.controller.mouseKeyboardState.isMouseDown = true;
+    EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
+    f.controller.mouseKeyboardState.isMouseDown = false;
+    f.shift = true;
+    EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
+    f.shift = false;
+    f.controller.floatToolHidden = true;
+    EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
+    f.controller.floatToolHidden = false;
+    // Reversed ends give the same rectangle.
+    const QRectF forward = EditFloatToolController::getSelectRect(f.controller, false);
+    f.select(0, 2, 0, 0);
+    f.frame();
+    EXPECT_EQ(EditFloatToolController::getSelectRect(f.controller, false), forward);
+    // Mobile leaves room for the handles.
+    EXPECT_EQ(EditFloatToolController::getSelectRect(f.controller, true).bottom(), forward.bottom() + 24);
+}
+
+TEST(FloatTool, BoldToggleFollowsTheWholeSelection)
+{
+    ControllerFixture f(docOf({halfBold}));
+    f.select(0, 0, 0, 4);
+    f.frame();
+    auto model = EditFloatToolController::build(f.controller, false);
+    ASSERT_TRUE(model);
+    EXPECT_FALSE(model->allBold);
+    f.controller.setBold(!model->allBold);
+    f.frame();
+    model = EditFloatToolController::build(f.controller, false);
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->allBold);
+    f.controller.setBold(!model->allBold);
+    const auto text = f.controller.ysTree().blockMap(0)->get(QStringLiteral("text")).as<crdt::YText>();
+    ASSERT_EQ(text->toDelta().size(), 1u);
+}
+
+TEST(FloatTool, PaletteCellsSetAndClearColours)
+{
+    struct Row
+    {
+        bool background;
+        int index;
+        crdt::Any expected;
+    };
+    const Row rows[] = {
+        {false, 8, crdt::Any(qint64(0xFF000000))},
+        {false, 62, crdt::Any()},
+        {true, 3, crdt::Any(qint64(0xFF6F0061))},
+        {true, 62, crdt::Any()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.index);
+        ControllerFixture f(docOf({QStringLiteral(
+            R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"色彩","color":4293989667,"background":4293989667}]})")}));
+        f.select(0, 0, 0, 2);
+        row.background ? f.controller.setBackgroundColor(row.index) : f.controller.setTextColor(row.index);
+        const auto text = f.controller.ysTree().blockMap(0)->get(QStringLiteral("text")).as<crdt::YText>();
+        const auto delta = text->toDelta();
+        ASSERT_EQ(delta.size(), 1u);
+        const crdt::Any value = delta[0].attributes ? delta[0].attributes->value(row.background ? QStringLiteral("background") : QStringLiteral("color")) : crdt::Any();
+        EXPECT_EQ(value.debugString(), row.expected.debugString());
+    }
+}
+
+TEST(FloatTool, CardOverADocument)
+{
+    ControllerFixture f(docOf({QStringLiteral(R"({"type":"text","level":1,"text":"周会纪要"})"),
+                               para(QStringLiteral("本周完成了编辑器的格式命令与代码块操作。")), halfBold,
+                               para(QStringLiteral("后面的段落"))}),
+                        QSize(600, 360));
+    f.surface.show();
+    f.select(2, 0, 2, 4);
+    f.frame();
+    f.surface.updateFloatTool();
+    ASSERT_TRUE(f.surface.floatTool());
+    const QRect card = f.surface.floatTool()->geometry();
+    EXPECT_EQ(f.surface.floatTool()->findChildren<QToolButton *>().size(), 12);
+    EXPECT_EQ(card.height(), 30);
+    // Above the selection.
+    EXPECT_LT(card.bottom(), int(f.surface.floatTool()->model().anchor.top()));
+
+    QDir().mkpath(QStringLiteral("screens"));
+    for (const bool dark : {false, true}) {
+        ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
+        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        delete f.surface.floatTool();
+        f.surface.updateFloatTool();
+        const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        ASSERT_TRUE(f.surface.window()->grab().toImage().save(QStringLiteral("screens/float_tool_card_%1.png").arg(mode)));
+        // Open the text colour picker for the picture.
+        auto buttons = f.surface.floatTool()->findChildren<QToolButton *>();
+        buttons[3]->click();
+        const QImage image = f.surface.window()->grab().toImage();
+        ASSERT_TRUE(image.save(QStringLiteral("screens/float_tool_%1.png").arg(dark ? "dark" : "light")));
+    }
+    ui_kit::appColor().build(ui_kit::AppThemeData());
+}
+
+TEST(FloatTool, BoldButtonOfTheCardBoldsThenUnboldsTheSelection)
+{
+    ControllerFixture f(docOf({halfBold}));
+    f.surface.show();
+    f.select(0, 0, 0, 4);
+    const auto runs = [&] {
+        return f.controller.ysTree().blockMap(0)->get(QStringLiteral("text")).as<crdt::YText>()->toDelta();
+    };
+    for (const bool expectBold : {true, false}) {
+        f.frame();
+        f.surface.updateFloatTool();
+        ASSERT_TRUE(f.surface.floatTool());
+        auto buttons = f.surface.floatTool()->findChildren<QToolButton *>();
+        ASSERT_EQ(buttons.size(), 12);
+        EXPECT_EQ(buttons[5]->isChecked(), !expectBold);
+        buttons[5]->click();
+        const auto delta = runs();
+        ASSERT_EQ(delta.size(), 1u);
+        ASSERT_TRUE(delta[0].attributes);
+        EXPECT_EQ(delta[0].attributes->value(QStringLiteral("bold")).debugString(), crdt::Any(expectBold).debugString());
+    }
+}
+
+TEST(FloatTool, MoreMenuSelectsAll)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("甲乙")), para(QStringLiteral("丙丁"))}));
+    f.surface.show();
+    f.select(0, 0, 0, 1);
+    f.frame();
+    f.surface.updateFloatTool();
+    ASSERT_TRUE(f.surface.floatTool());
+    auto buttons = f.surface.floatTool()->findChildren<QToolButton *>();
+    buttons.back()->click();
+    auto *menu = f.surface.window()->findChild<ui_kit::DropMenuWidget *>();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->level(0).size(), 4u);
+    EXPECT_EQ(menu->level(0)[0].text, QStringLiteral("复制"));
+    menu->level(0)[3].onTap(menu);
+    EXPECT_EQ(f.controller.selectState.realEnd()->blockIndex, std::optional<int>(1));
+}
+
+} // namespace
+} // namespace editor

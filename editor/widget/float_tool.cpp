@@ -1,0 +1,424 @@
+#include "editor/widget/float_tool.h"
+
+#include "editor/block/code/code_block.h"
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/block/text/text_block.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/theme/default_colors.h"
+#include "editor/utils/copy_utils.h"
+#include "editor/widget/vertical_popup.h"
+
+#include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_window.h"
+#include "ui_kit/utils/app_color.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+
+#include <cmath>
+#include <limits>
+
+namespace editor {
+
+namespace {
+
+constexpr int buttonSize = 30;
+
+QRectF caretRect(const CursorPosition &p)
+{
+    if (!p.block || !p.textPosition)
+        return {};
+    return p.block->getCursorRect(*p.textPosition).translated(0, p.block->top);
+}
+
+// One palette cell; the empty entry draws a red no-entry sign.
+class ColorCell final : public QWidget
+{
+public:
+    ColorCell(int index, std::function<void(int)> onTap, QWidget *parent)
+        : QWidget(parent), _index(index), _onTap(std::move(onTap))
+    {
+        setAttribute(Qt::WA_Hover);
+        setFixedSize(26, 26);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF inner = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const auto &entry = defaultColors()[size_t(_index)];
+        if (entry) {
+            p.fillRect(inner, QColor::fromRgba(*entry));
+        } else {
+            QPen pen(QColor(0xE8, 0x11, 0x23), 2);
+            p.setPen(pen);
+            const QRectF circle = inner.adjusted(4, 4, -4, -4);
+            p.drawEllipse(circle);
+            p.drawLine(circle.topRight() + QPointF(-2.5, 2.5), circle.bottomLeft() + QPointF(2.5, -2.5));
+        }
+        if (underMouse()) {
+            p.setPen(QColor::fromRgba(0xFF9E9E9E));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        if (_onTap)
+            _onTap(_index);
+    }
+
+private:
+    int _index;
+    std::function<void(int)> _onTap;
+};
+
+// A 30 × 30 square with its glyph centred and a hover background.
+class FloatToolItem final : public QToolButton
+{
+public:
+    FloatToolItem(const FloatToolStyle &style, QWidget *parent) : QToolButton(parent), _style(style)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+        QFont f = font();
+        f.setPixelSize(15);
+        setFont(f);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(_style.hover);
+            p.drawRoundedRect(QRectF(rect()), 4, 4);
+        }
+        p.setPen(isChecked() ? _style.iconOn : _style.icon);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    FloatToolStyle _style;
+};
+
+// The white palette box with its grey border.
+class ColorGridBox final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor::fromRgba(0xFF9E9E9E));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+};
+
+QString glyphOf(FloatToolButton kind)
+{
+    switch (kind) {
+    case FloatToolButton::alignLeft:
+        return QStringLiteral("⇤");
+    case FloatToolButton::alignCenter:
+        return QStringLiteral("≡");
+    case FloatToolButton::alignRight:
+        return QStringLiteral("⇥");
+    case FloatToolButton::textColor:
+        return QStringLiteral("A");
+    case FloatToolButton::backgroundColor:
+        return QStringLiteral("▧");
+    case FloatToolButton::bold:
+        return QStringLiteral("B");
+    case FloatToolButton::italic:
+        return QStringLiteral("I");
+    case FloatToolButton::underline:
+        return QStringLiteral("U");
+    case FloatToolButton::lineThrough:
+        return QStringLiteral("S");
+    case FloatToolButton::link:
+        return QStringLiteral("链");
+    case FloatToolButton::clearStyle:
+        return QStringLiteral("⌫");
+    case FloatToolButton::more:
+        return QStringLiteral("⋮");
+    case FloatToolButton::cut:
+        return QStringLiteral("剪切");
+    case FloatToolButton::copy:
+        return QStringLiteral("复制");
+    case FloatToolButton::selectAll:
+        return QStringLiteral("全选");
+    case FloatToolButton::paste:
+        return QStringLiteral("粘贴");
+    }
+    return {};
+}
+
+} // namespace
+
+void showToolbarContextMenu(YsEditController &c, QWidget *context)
+{
+    const auto item = [context](const QString &label, std::function<void()> action) {
+        ui_kit::DropMenu m;
+        m.text = label;
+        m.onTap = [context, action = std::move(action)](QWidget *) {
+            ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
+            action();
+        };
+        return m;
+    };
+    std::vector<ui_kit::DropMenu> menus{
+        item(QStringLiteral("复制"), [&c] { CopyUtils::copySelect(c); }),
+        item(QStringLiteral("剪切"), [&c] { c.cut(); }),
+        item(QStringLiteral("粘贴"), [&c] { c.paste(); }),
+        item(QStringLiteral("全选"), [&c] { c.selectAll(); }),
+    };
+    ui_kit::EditorDropMenuOptions options;
+    options.modal = true;
+    ui_kit::showEditorDropMenu(context, std::move(menus), 38, options);
+}
+
+QWidget *buildColorGrid(const std::function<void(int)> &onTap, QWidget *parent)
+{
+    auto *box = new ColorGridBox(parent);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(4);
+    for (int i = 0; i < defaultColorCount; ++i)
+        grid->addWidget(new ColorCell(i, onTap, box), i / 9, i % 9);
+    return box;
+}
+
+QRectF EditFloatToolController::getSelectRect(const ZoltEditController &c, bool mobile)
+{
+    auto p = c.selectState.realStart();
+    auto q = c.selectState.realEnd();
+    if (!p || !q || !p->block || !q->block || !p->textPosition || !q->textPosition)
+        return {};
+    if (p->block->top > q->block->top)
+        std::swap(p, q);
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = 0;
+    double bottom = 0;
+    const auto widen = [&](const QRectF &r) {
+        left = std::min(left, r.left());
+        top = std::min(top, r.top());
+        right = std::max(right, r.right());
+        bottom = std::max(bottom, r.bottom());
+    };
+    for (const auto &block : c.manager.visibleBlocks) {
+        if (block->top < p->block->top || block->top > q->block->top)
+            continue;
+        const qint64 from = block->top == p->block->top ? p->textPosition->offset : 0;
+        const qint64 to = block->top == q->block->top ? q->textPosition->offset : block->length();
+        for (const auto &box : block->getBoxesForSelection(from, to))
+            widen(box.rect.translated(0, block->top));
+    }
+    for (const auto &end : {c.selectState.start(), c.selectState.end()}) {
+        if (!end)
+            continue;
+        QRectF r = caretRect(*end);
+        if (mobile)
+            r.setBottom(r.bottom() + 24);
+        if (!r.isNull())
+            widen(r);
+    }
+    if (!std::isfinite(left) || !std::isfinite(top))
+        return {};
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditController &c, bool mobile)
+{
+    if (!c.editable || c.floatToolHidden || c.selectState.isHandleDragging || c.mouseKeyboardState.isMouseDown ||
+        (c.isShiftPressed && c.isShiftPressed()) || !c.selectState.hasSelect())
+        return std::nullopt;
+    FloatToolModel m;
+    const QMarginsF pad = c.padding();
+    m.anchor = getSelectRect(c, mobile).translated(pad.left(), pad.top() - c.scrollOffset());
+    if (!(m.anchor.right() > 0 && m.anchor.left() < c.viewportWidth && m.anchor.bottom() > 0 &&
+          m.anchor.top() < c.viewportHeight))
+        return std::nullopt;
+    using B = FloatToolButton;
+    if (mobile) {
+        m.buttons = {B::cut, B::copy, B::selectAll, B::paste};
+        return m;
+    }
+    const auto p = c.selectState.realStart();
+    const auto q = c.selectState.realEnd();
+    const bool showLink = p && q && p->block && p->block == q->block && dynamic_cast<TextBlock *>(p->block.get());
+    bool hasText = false;
+    c.visitSelectElement([&](ZoltBlock &, PryxElement &element) {
+        const auto *text = dynamic_cast<const PryxTextElement *>(&element);
+        // Paragraph wrappers and empty pieces carry no styled text.
+        if (!text || text->text.value_or(QString()).isEmpty())
+            return;
+        hasText = true;
+        m.allBold = m.allBold && text->bold.value_or(false);
+        m.allItalic = m.allItalic && text->italic.value_or(false);
+        m.allUnderline = m.allUnderline && text->underline.value_or(false);
+        m.allLineThrough = m.allLineThrough && text->lineThrough.value_or(false);
+    });
+    bool hasNonCode = false;
+    c.visitSelectBlock([&](ZoltBlock &block) { hasNonCode = hasNonCode || !dynamic_cast<CodeBlock *>(&block); });
+    if (hasNonCode)
+        m.buttons.insert(m.buttons.end(), {B::alignLeft, B::alignCenter, B::alignRight});
+    if (hasText)
+        m.buttons.insert(m.buttons.end(), {B::textColor, B::backgroundColor, B::bold, B::italic, B::underline,
+                                           B::lineThrough});
+    if (showLink)
+        m.buttons.push_back(B::link);
+    if (hasText)
+        m.buttons.push_back(B::clearStyle);
+    m.buttons.push_back(B::more);
+    return m;
+}
+
+FloatToolStyle FloatToolStyle::fromTheme()
+{
+    const auto &colors = ui_kit::appColor();
+    FloatToolStyle style;
+    style.card = colors.theme().surfaceContainer;
+    style.icon = colors.textColor();
+    style.iconOn = colors.primary();
+    style.hover = ui_kit::withOpacity(colors.theme().dark ? colors.theme().surfaceContainer.lighter(150)
+                                                           : colors.theme().surfaceContainer.darker(110),
+                                      0.6);
+    return style;
+}
+
+FloatToolBar::FloatToolBar(YsEditController &controller, const FloatToolModel &model, QWidget *parent,
+                           const FloatToolStyle &style)
+    : QFrame(parent), _controller(controller), _model(model), _style(style)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(0);
+    for (const FloatToolButton kind : _model.buttons)
+        row->addWidget(buildButton(kind));
+    adjustSize();
+}
+
+void FloatToolBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_style.card);
+    p.drawRoundedRect(QRectF(rect()), 4, 4);
+}
+
+QWidget *FloatToolBar::buildButton(FloatToolButton kind)
+{
+    using B = FloatToolButton;
+    auto &c = _controller;
+    if (kind == B::textColor || kind == B::backgroundColor) {
+        const bool text = kind == B::textColor;
+        auto *picker = new VerticalPopupWidget(
+            270, 211,
+            [&c, text](QWidget *parent, PopupController &popup) {
+                return buildColorGrid(
+                    [&c, &popup, text](int index) {
+                        text ? c.setTextColor(index) : c.setBackgroundColor(index);
+                        popup.hide();
+                    },
+                    parent);
+            },
+            [kind, style = _style](QWidget *parent, PopupController &popup) {
+                auto *b = new FloatToolItem(style, parent);
+                b->setText(glyphOf(kind));
+                b->setFixedSize(buttonSize, buttonSize);
+                QObject::connect(b, &QToolButton::clicked, [&popup] { popup.toggle(); });
+                return b;
+            },
+            PopupAlignment::center, this);
+        picker->setFixedSize(buttonSize, buttonSize);
+        return picker;
+    }
+    // The items take no focus: the editor keeps it and with it the selection.
+    auto *b = new FloatToolItem(_style, this);
+    b->setText(glyphOf(kind));
+    b->setToolTip(glyphOf(kind));
+    const bool mobileText = kind == B::cut || kind == B::copy || kind == B::selectAll || kind == B::paste;
+    if (mobileText)
+        b->setFixedHeight(buttonSize);
+    else
+        b->setFixedSize(buttonSize, buttonSize);
+    QFont f = b->font();
+    if (kind == B::italic)
+        f.setItalic(true);
+    if (kind == B::underline)
+        f.setUnderline(true);
+    if (kind == B::lineThrough)
+        f.setStrikeOut(true);
+    b->setFont(f);
+    const auto toggle = [b](bool on) {
+        b->setCheckable(true);
+        b->setChecked(on);
+    };
+    std::function<void()> tap;
+    switch (kind) {
+    case B::alignLeft:
+        tap = [&c] { c.setAlignment(std::nullopt); };
+        break;
+    case B::alignCenter:
+        tap = [&c] { c.setAlignment(QStringLiteral("center")); };
+        break;
+    case B::alignRight:
+        tap = [&c] { c.setAlignment(QStringLiteral("right")); };
+        break;
+    case B::bold:
+        toggle(_model.allBold);
+        tap = [&c, on = _model.allBold] { c.setBold(!on); };
+        break;
+    case B::italic:
+        toggle(_model.allItalic);
+        tap = [&c, on = _model.allItalic] { c.setItalic(!on); };
+        break;
+    case B::underline:
+        toggle(_model.allUnderline);
+        tap = [&c, on = _model.allUnderline] { c.setUnderline(!on); };
+        break;
+    case B::lineThrough:
+        toggle(_model.allLineThrough);
+        tap = [&c, on = _model.allLineThrough] { c.setLineThrough(!on); };
+        break;
+    case B::clearStyle:
+        tap = [&c] { c.clearStyle(); };
+        break;
+    case B::more:
+        tap = [&c, b] { showToolbarContextMenu(c, b); };
+        break;
+    case B::cut:
+        tap = [&c] { c.cut(); };
+        break;
+    case B::copy:
+        tap = [&c] { CopyUtils::copySelect(c); };
+        break;
+    case B::selectAll:
+        tap = [&c] { c.selectAll(); };
+        break;
+    case B::paste:
+        tap = [&c] { c.paste(); };
+        break;
+    default:
+        break;
+    }
+    if (tap)
+        QObject::connect(b, &QToolButton::clicked, [tap] { tap(); });
+    return b;
+}
+
+} // namespace editor

@@ -1,0 +1,173 @@
+#include "editor/widget/mobile_toolbar_controller.h"
+
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/widget/float_tool.h"
+
+#include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_window.h"
+
+#include "crdt/types/y_map.h"
+
+#include <QPropertyAnimation>
+
+namespace editor {
+
+void MobileToolbarController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
+{
+    MvcController::onDidUpdateWidget(context, old);
+    if (auto *previous = dynamic_cast<MobileToolbarController *>(old)) {
+        bottomPaneShown = previous->bottomPaneShown;
+        selectedPane = previous->selectedPane;
+        bottomPaneHeight = previous->bottomPaneHeight;
+    }
+}
+
+void MobileToolbarController::showBottomPane(double keyboardInset)
+{
+    selectedPane = 0;
+    if (keyboardInset > 0) {
+        bottomPaneHeight = keyboardInset;
+        bottomPaneShown = true;
+        updateView();
+    }
+}
+
+ZoltEditMobileToolbarController::ZoltEditMobileToolbarController(YsEditController &controller)
+    : editController(&controller), toolbarController(std::make_shared<MobileToolbarController>())
+{
+}
+
+ZoltEditMobileToolbarController::~ZoltEditMobileToolbarController()
+{
+    if (_listening)
+        *_listening = false;
+}
+
+void ZoltEditMobileToolbarController::onInitState(QWidget *context, ui_kit::MvcViewBase *state)
+{
+    MvcController::onInitState(context, state);
+    // The editor's states keep their listeners; the flag turns ours off.
+    _listening = std::make_shared<bool>(true);
+    const auto listener = [this, alive = std::weak_ptr<bool>(_listening)] {
+        if (const auto on = alive.lock(); on && *on)
+            onSelectChanged();
+    };
+    editController->cursor.addListener(listener);
+    editController->selectState.addListener(listener);
+}
+
+void ZoltEditMobileToolbarController::onDispose()
+{
+    if (_listening)
+        *_listening = false;
+    MvcController::onDispose();
+}
+
+void ZoltEditMobileToolbarController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
+{
+    MvcController::onDidUpdateWidget(context, old);
+    if (auto *previous = dynamic_cast<ZoltEditMobileToolbarController *>(old)) {
+        editController = previous->editController;
+        toolbarController = previous->toolbarController;
+        textLevel = previous->textLevel;
+        hadSelection = previous->hadSelection;
+        scrollBar = previous->scrollBar;
+        selectionSpansBlocks = previous->selectionSpansBlocks;
+    }
+}
+
+void ZoltEditMobileToolbarController::onSelectChanged()
+{
+    updateScrollBySelectChanged();
+    updateFormatStateBySelectChanged();
+    getSelectFormatState();
+    updateView();
+}
+
+void ZoltEditMobileToolbarController::setBackgroundColor(int paletteIndex)
+{
+    editController->setBackgroundColor(paletteIndex);
+    updateView();
+}
+
+void ZoltEditMobileToolbarController::showBackgroundColorPicker(QWidget *context)
+{
+    ui_kit::DropMenu entry;
+    entry.itemHeight = 220;
+    entry.child = [this, context] {
+        auto *grid = buildColorGrid(
+            [this, context](int index) {
+                setBackgroundColor(index);
+                ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
+            },
+            nullptr);
+        grid->setFixedSize(270, 211);
+        return grid;
+    };
+    ui_kit::EditorDropMenuOptions options;
+    options.childrenWidth = 270;
+    options.popupAlignment = ui_kit::Alignment::topLeft();
+    ui_kit::showEditorDropMenu(context, {std::move(entry)}, 30, options);
+}
+
+void ZoltEditMobileToolbarController::updateFormatStateBySelectChanged()
+{
+    const int i = editController->currentStartBlockIndex();
+    if (i < 0)
+        return;
+    const auto map = editController->ysTree().blockMap(i);
+    const QString type = map ? map->get(QStringLiteral("type")).toString() : QString();
+    const bool textLike = type == QLatin1String("text") || type == QLatin1String("title") || type == QLatin1String("quote");
+    const crdt::Any level = map ? map->get(QStringLiteral("level")) : crdt::Any();
+    textLevel = textLike && level.kind() == crdt::Any::Kind::Int ? int(level.toInt()) : 0;
+}
+
+void ZoltEditMobileToolbarController::updateScrollBySelectChanged()
+{
+    const bool s = editController->selectState.hasSelect();
+    if (s) {
+        const bool m = editController->currentStartBlockIndex() != editController->currentEndBlockIndex();
+        if (m != selectionSpansBlocks || s != hadSelection) {
+            animateTo(m ? ScrollTo::start : ScrollTo::end);
+            selectionSpansBlocks = m;
+        }
+    }
+    if (s != hadSelection) {
+        if (!s)
+            animateTo(ScrollTo::start);
+        hadSelection = s;
+    }
+}
+
+void ZoltEditMobileToolbarController::getSelectFormatState()
+{
+    SelectFormatState state{true, true, true, true};
+    editController->visitSelectElement([&](ZoltBlock &, PryxElement &element) {
+        const auto *text = dynamic_cast<const PryxTextElement *>(&element);
+        // Paragraph wrappers and empty pieces carry no styled text.
+        if (!text || text->text.value_or(QString()).isEmpty())
+            return;
+        state.bold = state.bold && text->bold.value_or(false);
+        state.italic = state.italic && text->italic.value_or(false);
+        state.underline = state.underline && text->underline.value_or(false);
+        state.lineThrough = state.lineThrough && text->lineThrough.value_or(false);
+    });
+    formatState = state;
+}
+
+void ZoltEditMobileToolbarController::animateTo(ScrollTo where)
+{
+    lastScroll = where;
+    editController->postFrame([bar = scrollBar, where] {
+        if (!bar)
+            return;
+        auto *animation = new QPropertyAnimation(bar, "value", bar);
+        animation->setDuration(200);
+        animation->setEasingCurve(QEasingCurve::Linear);
+        animation->setEndValue(where == ScrollTo::end ? bar->maximum() : 0);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    });
+}
+
+} // namespace editor

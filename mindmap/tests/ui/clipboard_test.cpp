@@ -51,6 +51,9 @@ TEST(MindClipboard, TextPasteTable)
         {"\t\tx\n\ty\n\t\t\tz\n", R"("x","y"("z"))"},
         // Blanks are a label; a line of tabs only is a top-level label of tabs.
         {"a\n   \n\t\t\n\tb", R"("a","   ","\t\t"("b"))"},
+        // A copied root without content: its empty line is skipped and its
+        // children come back as top-level nodes.
+        {"\n\ta\n\t\tb\n\tc\n", R"("a"("b"),"c")"},
         {"", ""},
         {"\r\n\n\r", ""},
     };

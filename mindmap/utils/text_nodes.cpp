@@ -1,32 +1,45 @@
 #include "mindmap/utils/text_nodes.h"
 
+#include <QRegularExpression>
+
 namespace mindmap {
+
+MindNodePtr getParentNode(const std::vector<MindNodePtr> &placed, int level)
+{
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        const auto &n = *it;
+        const auto tabCount = n->properties.value("tabCount");
+        const int key = tabCount.isValid() ? tabCount.toInt() : n->depth;
+        if (key < level)
+            return n;
+    }
+    return nullptr;
+}
 
 std::vector<MindNodePtr> nodesFromText(const QString &text)
 {
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     std::vector<MindNodePtr> tops;
-    std::vector<std::pair<int, MindNodePtr>> stack; // tab count, node
-    for (const QString &rawLine : text.split('\n')) {
-        QString line = rawLine;
-        if (line.endsWith('\r'))
-            line.chop(1);
+    std::vector<MindNodePtr> placed;
+    for (const QString &line : text.split(lineEnd)) {
+        if (line.isEmpty())
+            continue;
         int tabs = 0;
         while (tabs < line.size() && line[tabs] == '\t')
             ++tabs;
-        const QString content = line.mid(tabs);
-        if (content.trimmed().isEmpty())
-            continue;
+        // A line of tabs only is a top-level node showing those tabs.
+        if (tabs == line.size())
+            tabs = 0;
         auto info = MindNodeInfo::create();
-        info.content = content;
+        info.content = line.mid(tabs);
         auto node = MindNode::create(std::move(info));
         node->properties.insert("tabCount", tabs);
-        while (!stack.empty() && stack.back().first >= tabs)
-            stack.pop_back();
-        if (stack.empty())
-            tops.push_back(node);
+        const auto parent = getParentNode(placed, tabs);
+        placed.push_back(node);
+        if (parent)
+            parent->addNodeToChildren(node);
         else
-            stack.back().second->addNodeToChildren(node);
-        stack.emplace_back(tabs, node);
+            tops.push_back(node);
     }
     return tops;
 }

@@ -1,0 +1,195 @@
+#include "canvas_fixture.h"
+
+#include "base/testing/temp_home.h"
+#include "editor/block/element/pryx_code_element.h"
+#include "editor/block/element/pryx_image_element.h"
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/rich_clipboard.h"
+#include "editor/tests/commons/fake_importer.h"
+#include "mindmap/utils/clipboard.h"
+#include "mindmap/utils/text_nodes.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+namespace mindmap::test {
+namespace {
+
+// "a(b(c),d)" style picture of the pasted trees; labels in quotes so blanks,
+// tabs and carriage returns show.
+QString shape(const std::vector<MindNodePtr> &nodes)
+{
+    QStringList parts;
+    for (const auto &n : nodes) {
+        QString label = n->info->content.value_or(QString());
+        label.replace('\r', "\\r").replace('\t', "\\t");
+        QString s = '"' + label + '"';
+        if (!n->children.empty())
+            s += '(' + shape(n->children) + ')';
+        parts << s;
+    }
+    return parts.join(',');
+}
+
+TEST(MindClipboard, TextPasteTable)
+{
+    struct Case
+    {
+        const char *text;
+        const char *tree;
+    } cases[] = {
+        {"a\n\tb\n\t\tc\n\td\n", R"("a"("b"("c"),"d"))"},
+        // Windows and old Mac line ends end the line; no "\r" stays in a label.
+        {"a\r\n\tb\r\n\t\tc\r\n\td\r\n", R"("a"("b"("c"),"d"))"},
+        {"a\r\tb\r\t\tc", R"("a"("b"("c")))"},
+        {"a\r\n\r\n\r\nb", R"("a","b")"},
+        {"a\n\n\n\tb\n", R"("a"("b"))"},
+        // Skipped levels: two leading tabs first is still top-level; three tabs
+        // under one tab becomes its child.
+        {"\t\tx\n\ty\n\t\t\tz\n", R"("x","y"("z"))"},
+        // Blanks are a label; a line of tabs only is a top-level label of tabs.
+        {"a\n   \n\t\t\n\tb", R"("a","   ","\t\t"("b"))"},
+        // A copied root without content: its empty line is skipped and its
+        // children come back as top-level nodes.
+        {"\n\ta\n\t\tb\n\tc\n", R"("a"("b"),"c")"},
+        {"", ""},
+        {"\r\n\n\r", ""},
+    };
+    for (const auto &c : cases) {
+        const auto nodes = QCoro::waitFor(readTextClipboard(QString::fromUtf8(c.text)));
+        EXPECT_EQ(shape(nodes), QString::fromUtf8(c.tree)) << c.text;
+    }
+}
+
+TEST(MindClipboard, PasteDepthsFollowTheTree)
+{
+    const auto nodes = nodesFromText("a\r\n\tb\r\n\t\tc\r\n");
+    ASSERT_EQ(nodes.size(), 1u);
+    const auto c = nodes[0]->children[0]->children[0];
+    EXPECT_EQ(c->depth, 2);
+    EXPECT_EQ(c->parent(), nodes[0]->children[0]);
+    EXPECT_EQ(c->properties.value("tabCount").toInt(), 2);
+}
+
+TEST(MindClipboard, CopiedSubtreePastesBackThroughMemoryClipboard)
+{
+    CanvasFixture f({{"r", nullptr, "根"},
+                     {"a", "r", "甲"},
+                     {"a1", "a", "甲一"},
+                     {"a2", "a", "甲二"},
+                     {"a21", "a2", "甲二一"},
+                     {"b", "r", "乙"}});
+    editor::MemoryClipboard clipboard;
+    QCoro::waitFor(writeTextClipboard({f.node("a"), f.node("b")}, &clipboard));
+    ASSERT_TRUE(clipboard.textValue);
+    EXPECT_EQ(*clipboard.textValue, QStringLiteral("甲\n\t甲一\n\t甲二\n\t\t甲二一\n乙\n"));
+    EXPECT_EQ(clipboard.writes, 1);
+
+    // Another application's CRLF copy of the same text pastes the same trees.
+    const auto back = QCoro::waitFor(readTextClipboard(std::nullopt, &clipboard));
+    clipboard.textValue->replace("\n", "\r\n");
+    const auto crlf = QCoro::waitFor(readTextClipboard(std::nullopt, &clipboard));
+    EXPECT_EQ(shape(back), QStringLiteral(R"("甲"("甲一","甲二"("甲二一")),"乙")"));
+    EXPECT_EQ(shape(crlf), shape(back));
+    EXPECT_NE(back[0]->uuid(), "a"); // new records, not the copied ones
+
+    // Nothing to copy leaves the clipboard as it was.
+    QCoro::waitFor(writeTextClipboard({}, &clipboard));
+    EXPECT_EQ(clipboard.writes, 1);
+    clipboard.textValue.reset();
+    EXPECT_TRUE(QCoro::waitFor(readTextClipboard(std::nullopt, &clipboard)).empty());
+}
+
+TEST(MindClipboard, ControllerPastesCrlfTextUnderTheSelection)
+{
+    CanvasFixture f({{"r", nullptr, "根"}, {"a", "r", "甲"}});
+    editor::MemoryClipboard clipboard;
+    f.controller->options.readClipboardText = [&] { return clipboard.text().value_or(QString()); };
+    f.controller->options.writeClipboardText = [&](const QString &t) { clipboard.writeText(t); };
+    f.controller->selectState().setSelectNode(f.node("a"));
+    f.controller->copy();
+    EXPECT_EQ(clipboard.textValue, QStringLiteral("甲\n"));
+
+    clipboard.textValue = QStringLiteral("新\r\n\t子\r\n");
+    f.controller->selectState().setSelectNode(f.node("r"));
+    f.controller->paste();
+    const auto r = f.node("r");
+    ASSERT_EQ(r->children.size(), 2u);
+    EXPECT_EQ(shape({r->children[1]}), QStringLiteral(R"("新"("子"))"));
+    EXPECT_EQ(r->children[1]->children[0]->depth, 2);
+}
+
+TEST(MindClipboard, EditorElementsNestByLevel)
+{
+    using editor::PryxTextElement;
+    struct Case
+    {
+        std::vector<std::shared_ptr<editor::PryxElement>> elements;
+        const char *tree;
+    } cases[] = {
+        {{PryxTextElement::make({.text = "h1", .type = "title", .level = 1}), PryxTextElement::make({.text = "p1"}),
+          PryxTextElement::make({.text = "p2"}), PryxTextElement::make({.text = "p3"})},
+         R"("h1"("p1","p2","p3"))"},
+        // Indented paragraphs sit under the paragraph before; code gives no node.
+        {{PryxTextElement::make({.text = "p"}), PryxTextElement::make({.text = "q", .indent = 1}),
+          std::make_shared<editor::PryxCodeElement>("x", "cpp"), PryxTextElement::make({.text = "r", .indent = 2}),
+          PryxTextElement::make({.text = "h2", .type = "title", .level = 2})},
+         R"("p"("q"("r")),"h2")"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shape(elementsToNodes(c.elements)), QString::fromUtf8(c.tree));
+
+    auto check = PryxTextElement::make({.text = "做", .itemType = "check", .checked = true, .childNote = "n1"});
+    auto node = elementToNode(*check);
+    EXPECT_EQ(node->info->isTodo, true);
+    EXPECT_EQ(node->info->isChecked, true);
+    EXPECT_EQ(node->info->note, "n1");
+    editor::PryxImageElement image;
+    image.id = "img";
+    image.width = 200;
+    image.height = 100;
+    node = elementToNode(image);
+    EXPECT_EQ(node->info->image, "img");
+    EXPECT_EQ(node->info->imageShowWidth, 100.0);
+    EXPECT_EQ(node->info->imageShowHeight, 50.0);
+}
+
+TEST(MindClipboard, RichCopyPastesBackAsNodes)
+{
+    base::test::TempHome home;
+    QTemporaryDir assetsDir;
+    editor::test::FakeImporter assets{assetsDir.path()};
+    editor::CopyService service;
+    editor::MemoryClipboard clipboard;
+    CanvasFixture f({{"r", nullptr, "根"},
+                     {"a", "r", "甲"},
+                     {"f", "a", ""},
+                     {"i", "a", ""},
+                     {"i1", "i", "图下"},
+                     {"b", "r", "乙"}});
+    f.node("f")->info->content.reset();
+    f.node("f")->info->formula = "x^2";
+    f.node("i")->info->content.reset();
+    f.node("i")->info->image = "unknown-asset";
+    f.node("b")->info->isTodo = true;
+
+    QCoro::waitFor(writeRichClipboard({f.node("a"), f.node("b")}, service, assets, &clipboard));
+    ASSERT_TRUE(clipboard.htmlValue);
+    EXPECT_EQ(assets.lookups, QStringList{"unknown-asset"});
+    // The unknown image is left out and its child still comes. A formula is a
+    // body paragraph (no heading level), so the image's child, a level-4
+    // heading, ranks above it and lands under "甲" next to the formula's blank.
+    const auto nodes = QCoro::waitFor(readRichClipboard(service, assets, &clipboard));
+    EXPECT_EQ(shape(nodes), QStringLiteral(R"("甲"(" ","图下"),"乙")"));
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[1]->info->isTodo, true);
+
+    // Plain text only: the tab-indented form.
+    clipboard.writeText("x\r\n\ty\r\n");
+    EXPECT_EQ(shape(QCoro::waitFor(readRichClipboard(service, assets, &clipboard))), QStringLiteral(R"("x"("y"))"));
+}
+
+} // namespace
+} // namespace mindmap::test

@@ -5,6 +5,7 @@
 #include "editor/commons/service/assets_importer.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/html.h"
+#include "editor/commons/util/markdown/markdown.h"
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/utils/copy_utils.h"
 

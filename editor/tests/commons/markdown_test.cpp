@@ -76,3 +76,97 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkdownImport, ::testing::ValuesIn(std::vector<
 
 } // namespace
 } // namespace editor::test
+
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "editor/block/element/pryx_image_element.h"
+#include "editor/block/element/pryx_table_element.h"
+#include "editor/tests/commons/fake_importer.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace editor::test {
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class MarkdownImages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeFile(folder + "/pics/a.png", pngBytes(3, 2));
+        writeFile(home.path() + "/outside/b.png", pngBytes(4, 4));
+        writeFile(home.path() + "/outside/id_rsa", "-----BEGIN OPENSSH PRIVATE KEY-----");
+        assets.web.insert("https://example.test/w.png", pngBytes(5, 1));
+        assets.web.insert("https://example.test/page.html", "<html></html>");
+    }
+    std::vector<PryxElementPtr> import(const QString &markdown, HtmlOrigin origin)
+    {
+        return base::test::wait(parseMarkdown(assets, markdown, folder, origin));
+    }
+    static std::vector<QString> imageSizes(const std::vector<PryxElementPtr> &elements)
+    {
+        std::vector<QString> out;
+        for (const auto &element : elements)
+            if (auto image = std::dynamic_pointer_cast<PryxImageElement>(element))
+                out.push_back(QStringLiteral("%1x%2").arg(image->width).arg(image->height));
+        return out;
+    }
+
+    base::test::TempHome home;
+    QString folder = home.path() + "/notes";
+    FakeImporter assets{home.path() + "/space"};
+};
+
+TEST_F(MarkdownImages, RelativeAbsoluteAndWebImagesBecomeAssets)
+{
+    const auto elements = import("![](pics/a.png)\n\n![](" + home.path() + "/outside/b.png)\n\n"
+                                 "![](https://example.test/w.png)\n",
+                                 HtmlOrigin::user());
+    EXPECT_EQ(imageSizes(elements), (std::vector<QString>{"3x2", "4x4", "5x1"}));
+    for (const auto &element : elements)
+        EXPECT_TRUE(std::static_pointer_cast<PryxImageElement>(element)->id.startsWith("asset-"));
+    EXPECT_EQ(assets.copiedSources.size(), 3);
+}
+
+TEST_F(MarkdownImages, OnlyImagesAreCopied)
+{
+    // A user's own Markdown may name any local file, but only an image is copied.
+    const auto elements = import("a\n\n![](" + home.path() + "/outside/id_rsa)\n\n![](https://example.test/page.html)\n",
+                                 HtmlOrigin::user());
+    EXPECT_TRUE(imageSizes(elements).empty());
+    EXPECT_EQ(elements.size(), 1u);
+    EXPECT_TRUE(assets.copiedSources.isEmpty());
+}
+
+TEST_F(MarkdownImages, ToolMarkdownNamesLocalFilesOnlyInsideItsFolder)
+{
+    const auto elements = import("![](pics/a.png)\n\n![](../outside/b.png)\n\n![](" + home.path()
+                                     + "/outside/b.png)\n\n![](" + home.path() + "/outside/id_rsa)\n",
+                                 HtmlOrigin::tool(folder));
+    EXPECT_EQ(imageSizes(elements), (std::vector<QString>{"3x2"}));
+    ASSERT_EQ(assets.copiedSources.size(), 1);
+    EXPECT_TRUE(assets.copiedSources.first().endsWith("/notes/pics/a.png"));
+}
+
+TEST_F(MarkdownImages, ACellWhoseImageFailsLeavesItsRow)
+{
+    const auto elements = import("| a | b |\n|---|---|\n| ![](pics/a.png) | ![](missing.png) |\n", HtmlOrigin::user());
+    ASSERT_EQ(elements.size(), 1u);
+    auto table = std::dynamic_pointer_cast<PryxTableElement>(elements[0]);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rows->size(), 2u);
+    ASSERT_EQ((*table->rows)[1].size(), 1u);
+    EXPECT_EQ((*table->rows)[1][0]->type, "image");
+}
+
+} // namespace
+} // namespace editor::test

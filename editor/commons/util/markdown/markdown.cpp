@@ -5,12 +5,15 @@
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_table_element.h"
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/commons/service/assets_importer.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 
 #include <QByteArray>
+#include <QDebug>
+#include <QDir>
 #include <QMap>
 #include <QRegularExpression>
 #include <QVariant>
@@ -381,7 +384,9 @@ struct NodeDeleter
 
 } // namespace
 
-std::vector<PryxElementPtr> parseMarkdown(const QString &markdown)
+namespace {
+
+PryxElements buildElements(const QString &markdown)
 {
     cmark_gfm_core_extensions_ensure_registered();
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
@@ -392,20 +397,106 @@ std::vector<PryxElementPtr> parseMarkdown(const QString &markdown)
     cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
     std::unique_ptr<cmark_node, NodeDeleter> root(cmark_parser_finish(parser.get()));
 
-    std::vector<PryxElementPtr> out;
+    PryxElements out;
     for (cmark_node *block = cmark_node_first_child(root.get()); block; block = cmark_node_next(block)) {
         ParseVisitor visitor(false);
         visitor.visit(block);
         for (PryxElementPtr &element : visitor.elements())
             out.push_back(std::move(element));
     }
-    // No asset manager resolves the images here, so none is kept.
-    std::erase_if(out, [](const PryxElementPtr &e) { return e->type == QLatin1String("image"); });
-    for (const PryxElementPtr &element : out)
+    return out;
+}
+
+bool unresolvedImage(const PryxElementPtr &element)
+{
+    auto image = std::dynamic_pointer_cast<PryxImageElement>(element);
+    return image && (image->id.isEmpty() || image->width == 0 || image->height == 0);
+}
+
+void dropUnresolvedImages(PryxElements &elements)
+{
+    std::erase_if(elements, unresolvedImage);
+    for (const PryxElementPtr &element : elements)
         if (auto table = std::dynamic_pointer_cast<PryxTableElement>(element))
             for (TableRow &row : *table->rows)
-                std::erase_if(row, [](const PryxElementPtr &e) { return e->type == QLatin1String("image"); });
+                std::erase_if(row, unresolvedImage);
+}
+
+bool isAbsoluteImagePath(const QString &path)
+{
+    if (path.startsWith(u'/'))
+        return true;
+    if (path.size() <= 1)
+        return false;
+    const QChar drive = path.at(0).toLower();
+    return path.at(1) == u':' && drive >= u'a' && drive <= u'z';
+}
+
+QCoro::Task<void> readImageFile(ZoltAssetsImporter &assets, const QString &baseFolder, const HtmlOrigin &origin,
+                                PryxElements &elements)
+{
+    for (const PryxElementPtr &element : elements) {
+        if (auto table = std::dynamic_pointer_cast<PryxTableElement>(element)) {
+            for (TableRow &row : *table->rows)
+                co_await readImageFile(assets, baseFolder, origin, row);
+            continue;
+        }
+        auto image = std::dynamic_pointer_cast<PryxImageElement>(element);
+        if (!image)
+            continue;
+        const QString text = image->file;
+        QString source = text;
+        try {
+            if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) {
+                qDebug().noquote() << "[Markdown] 检测到网络图片: " + text;
+            } else if (isAbsoluteImagePath(text)) {
+                qDebug().noquote() << "[Markdown] 检测到本地绝对路径图片: " + text;
+            } else if (origin.kind == HtmlOrigin::Kind::user) {
+                source = baseFolder.isEmpty() ? text : QDir(baseFolder).filePath(text);
+                qDebug().noquote() << "[Markdown] 检测到相对路径图片: " + text + "，完整路径: " + source;
+            }
+            // A tool's relative path is resolved inside its own folder by the import.
+            const auto record = co_await importImageSource(assets, source, origin);
+            if (!record) {
+                qDebug().noquote() << "[Markdown] 图片处理失败，已跳过: " + source;
+                continue;
+            }
+            if (record->path.isEmpty()) {
+                qDebug().noquote() << "[Markdown] 图片路径为空，已跳过: " + source;
+                continue;
+            }
+            const QSize size = readImageFileSize(record->path);
+            image->id = record->uuid;
+            image->file = record->path;
+            image->width = size.width();
+            image->height = size.height();
+            qDebug().noquote() << QStringLiteral("[Markdown] 图片处理成功: %1 -> ID: %2, 尺寸: %3x%4")
+                                      .arg(record->name, record->uuid)
+                                      .arg(size.width())
+                                      .arg(size.height());
+        } catch (const std::exception &error) {
+            qDebug().noquote() << "[Markdown] 处理图片时发生异常: " + QString::fromUtf8(error.what());
+        }
+    }
+    dropUnresolvedImages(elements);
+}
+
+} // namespace
+
+std::vector<PryxElementPtr> parseMarkdown(const QString &markdown)
+{
+    PryxElements out = buildElements(markdown);
+    // No asset manager resolves the images here, so none is kept.
+    dropUnresolvedImages(out);
     return out;
+}
+
+QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown,
+                                                       QString baseFolder, HtmlOrigin origin)
+{
+    PryxElements out = buildElements(markdown);
+    co_await readImageFile(assets, baseFolder, origin, out);
+    co_return out;
 }
 
 } // namespace editor

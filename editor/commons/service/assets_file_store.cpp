@@ -1,6 +1,12 @@
 #include "editor/commons/service/assets_file_store.h"
 
+#include "editor/commons/util/image_source.h"
 #include "editor/commons/util/uuid_utils.h"
+#include "ui_kit/utils/image_format.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 
 #include <QDebug>
 #include <QDir>
@@ -153,11 +159,49 @@ QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString
     const QByteArray body = reply->readAll();
     if (body.size() > limits.maxBytes)
         co_return std::nullopt;
+    if (!ui_kit::isValidImage(body)) {
+        qWarning().noquote() << "asset download is no image, dropped:" << url;
+        co_return std::nullopt;
+    }
     const QString path = downloadDir + u'/' + UuidUtils::v1() + suffix;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size())
         throw std::runtime_error("无法写入下载文件: " + path.toStdString());
     co_return path;
+}
+
+QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::parseFile(QString source)
+{
+    if (source.isEmpty())
+        co_return std::nullopt;
+    co_return co_await importImageSource(*this, source, HtmlOrigin::user());
+}
+
+QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::writeImage(QByteArray bytes)
+{
+    const QString id = UuidUtils::v1();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!ui_kit::isValidImage(bytes) || !size.isValid())
+        throw std::runtime_error("无法读取图片尺寸");
+    reader.setScaledSize(size);
+    const QImage image = reader.read();
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&out, "PNG") || png.isEmpty())
+        co_return std::nullopt;
+    const QString target = getAssetFilePath(id, id + QStringLiteral(".png"));
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size())
+        throw std::runtime_error("无法写入图片文件: " + target.toStdString());
+    file.close();
+    co_await uploadFile(id, target);
+    AssetFileInfo info;
+    info.uuid = id;
+    info.path = target;
+    co_return info;
 }
 
 QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::copyFile(QString localPath)

@@ -32,6 +32,14 @@ public:
     // a name the first file already there, else the folder + "/" + id.
     QString getAssetFilePath(const QString &id, const QString &fileName = {});
 
+    // An image from a web URL or a local path as a new asset; none when the
+    // source is empty, missing, not an image or not answered with 200.
+    QCoro::Task<std::optional<AssetFileInfo>> parseFile(QString source);
+    // Encoded image bytes stored as a new PNG asset of the same pixel size;
+    // throws when the bytes are no image the editor reads.
+    QCoro::Task<std::optional<AssetFileInfo>> writeImage(QByteArray bytes);
+
+    // Only a body that is an image is stored.
     QCoro::Task<std::optional<QString>> downloadFile(QString url) override;
     QCoro::Task<std::optional<AssetFileInfo>> copyFile(QString localPath) override;
 

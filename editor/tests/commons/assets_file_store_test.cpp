@@ -2,6 +2,11 @@
 
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "editor/tests/commons/fake_importer.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -83,6 +88,7 @@ protected:
     QStringList downloads() const { return QDir(home.path() + "/download").entryList(QDir::Files); }
 
     base::test::TempHome home;
+    const QByteArray png = pngBytes(2, 3);
     FakeWeb web;
     Store store{home.path()};
 };
@@ -110,7 +116,7 @@ TEST_F(AssetFiles, DownloadTakesAPlainSuffixFromTheUrlOrTheHeaders)
     };
     for (const SuffixCase &c : cases) {
         SCOPED_TRACE(c.path);
-        web.answer(c.path, "200 OK", c.headers, "body");
+        web.answer(c.path, "200 OK", c.headers, png);
         const auto path = wait(store.downloadFile(web.url(QString::fromLatin1(c.path))));
         ASSERT_TRUE(path);
         EXPECT_EQ(QFileInfo(*path).absolutePath(), QFileInfo(home.path() + "/download").absoluteFilePath());
@@ -118,7 +124,7 @@ TEST_F(AssetFiles, DownloadTakesAPlainSuffixFromTheUrlOrTheHeaders)
         EXPECT_EQ(name.mid(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.')), QString::fromLatin1(c.suffix));
         QFile file(*path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), "body");
+        EXPECT_EQ(file.readAll(), png);
     }
 }
 
@@ -126,7 +132,9 @@ TEST_F(AssetFiles, OnlyA200AnswerIsStored)
 {
     web.answer("/missing.png", "404 Not Found", "", "nope");
     web.answer("/moved.png", "302 Found", "Location: /elsewhere.png\r\n", "");
-    web.answer("/elsewhere.png", "200 OK", "", "png");
+    web.answer("/elsewhere.png", "200 OK", "", png);
+    web.answer("/page.png", "200 OK", "Content-Type: image/png\r\n", "<html>not an image</html>");
+    EXPECT_FALSE(wait(store.downloadFile(web.url("/page.png"))));
     EXPECT_FALSE(wait(store.downloadFile(web.url("/missing.png"))));
     EXPECT_FALSE(wait(store.downloadFile(web.url("/moved.png"))));
     EXPECT_TRUE(downloads().isEmpty());
@@ -137,7 +145,7 @@ TEST_F(AssetFiles, ABodyOverTheCapIsDropped)
     store.limits.maxBytes = 1000;
     web.answer("/big.png", "200 OK", "", QByteArray(5000, 'x'));
     web.answer("/unsized.png", "200 OK", "", QByteArray(5000, 'x'), false);
-    web.answer("/fits.png", "200 OK", "", QByteArray(1000, 'x'));
+    web.answer("/fits.png", "200 OK", "", png);
     EXPECT_FALSE(wait(store.downloadFile(web.url("/big.png"))));
     EXPECT_FALSE(wait(store.downloadFile(web.url("/unsized.png"))));
     EXPECT_TRUE(downloads().isEmpty());
@@ -189,6 +197,41 @@ TEST_F(AssetFiles, CopyMakesANewAssetAndUploadsIt)
     QFile copied(info->path);
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), "data");
+}
+
+TEST_F(AssetFiles, ParseFileImportsOnlyImages)
+{
+    EXPECT_FALSE(wait(store.parseFile("")));
+    EXPECT_FALSE(QDir(home.path() + "/download").exists());
+    web.answer("/p", "200 OK", "Content-Type: image/png\r\n", png);
+    const auto web1 = wait(store.parseFile(web.url("/p")));
+    ASSERT_TRUE(web1);
+    EXPECT_TRUE(web1->path.endsWith("/" + web1->uuid + ".png"));
+    QFile text(home.file("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("secret");
+    text.close();
+    EXPECT_FALSE(wait(store.parseFile(home.file("notes.txt"))));
+    EXPECT_FALSE(wait(store.parseFile(home.file("absent.png"))));
+    EXPECT_EQ(store.uploads.size(), 1);
+}
+
+TEST_F(AssetFiles, WriteImageTurnsAJpegIntoAPngOfTheSameSize)
+{
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+    const auto info = wait(store.writeImage(jpeg));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->path, QString(home.path() + "/assets/" + info->uuid + "/" + info->uuid + ".png"));
+    QImageReader reader(info->path);
+    EXPECT_EQ(reader.format(), "png");
+    EXPECT_EQ(reader.size(), QSize(7, 5));
+    EXPECT_EQ(store.uploads.size(), 1);
+    EXPECT_THROW(wait(store.writeImage("not an image")), std::exception);
 }
 
 } // namespace

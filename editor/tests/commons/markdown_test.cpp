@@ -1,5 +1,14 @@
 #include "editor/commons/util/markdown/markdown.h"
 
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "editor/block/element/pryx_image_element.h"
+#include "editor/block/element/pryx_table_element.h"
+#include "editor/tests/commons/fake_importer.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +18,10 @@ namespace {
 
 std::string json(const QString &markdown)
 {
+    base::test::TempHome home;
+    FakeImporter assets(home.path());
     std::string out = "[";
-    for (const PryxElementPtr &element : parseMarkdown(markdown)) {
+    for (const PryxElementPtr &element : base::test::wait(parseMarkdown(assets, markdown))) {
         if (out.size() > 1)
             out += ",";
         out += element->toJson().dump();
@@ -68,26 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkdownImport, ::testing::ValuesIn(std::vector<
      R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"costs $5 and $ 6 $"}]}])"},
     {"html_block", "<div>hi</div>\n",
      R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"<div>hi</div>"}]}])"},
-    {"images_are_left_out", "a\n\n![](/home/u/.ssh/id_rsa)\n\n<img src=\"x.png\">\n\nb",
+    {"images_that_do_not_import_are_left_out", "a\n\n![](/home/u/.ssh/id_rsa)\n\n<img src=\"x.png\">\n\nb",
      R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a"}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"b"}]}])"},
-    {"image_cell_left_out", "| a | b |\n|---|---|\n| ![](p.png) | c |\n",
+    {"a_cell_whose_image_does_not_import_is_left_out", "| a | b |\n|---|---|\n| ![](p.png) | c |\n",
      R"([{"type":"table","level":0,"alignments":{},"rows":[[{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a"}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"b"}]}],[{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"c"}]}]]}])"},
 }), [](const auto &info) { return std::string(info.param.name); });
-
-} // namespace
-} // namespace editor::test
-
-#include "base/testing/temp_home.h"
-#include "base/testing/wait.h"
-#include "editor/block/element/pryx_image_element.h"
-#include "editor/block/element/pryx_table_element.h"
-#include "editor/tests/commons/fake_importer.h"
-
-#include <QDir>
-#include <QFile>
-
-namespace editor::test {
-namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

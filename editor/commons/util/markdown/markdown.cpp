@@ -483,14 +483,6 @@ QCoro::Task<void> readImageFile(ZoltAssetsImporter &assets, const QString &baseF
 
 } // namespace
 
-std::vector<PryxElementPtr> parseMarkdown(const QString &markdown)
-{
-    PryxElements out = buildElements(markdown);
-    // No asset manager resolves the images here, so none is kept.
-    dropUnresolvedImages(out);
-    return out;
-}
-
 QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown,
                                                        QString baseFolder, HtmlOrigin origin)
 {

@@ -75,13 +75,19 @@ QString safeAssetFileName(const QString &name) { return keepPlain(lastComponent(
 ZoltFileAssetsImporter::ZoltFileAssetsImporter() = default;
 ZoltFileAssetsImporter::~ZoltFileAssetsImporter() = default;
 
-QString ZoltFileAssetsImporter::getAssetsDir() { return getRootDir() + QStringLiteral("/assets"); }
-
-QString ZoltFileAssetsImporter::getDownloadDir() { return getRootDir() + QStringLiteral("/download"); }
-
-QString ZoltFileAssetsImporter::getAssetFilePath(const QString &id, const QString &fileName)
+QCoro::Task<QString> ZoltFileAssetsImporter::getAssetsDir()
 {
-    const QString dir = getAssetsDir() + u'/' + id;
+    co_return co_await getRootDir() + QStringLiteral("/assets");
+}
+
+QCoro::Task<QString> ZoltFileAssetsImporter::getDownloadDir()
+{
+    co_return co_await getRootDir() + QStringLiteral("/download");
+}
+
+QCoro::Task<QString> ZoltFileAssetsImporter::getAssetFilePath(QString id, QString fileName)
+{
+    const QString dir = co_await getAssetsDir() + u'/' + id;
     QDir().mkpath(dir);
     if (!fileName.isNull()) {
         // Our own names are the id and a suffix; the id (hex and hyphens)
@@ -93,17 +99,17 @@ QString ZoltFileAssetsImporter::getAssetFilePath(const QString &id, const QStrin
         // A name with nothing plain left (or only dots) falls back to the id.
         if (name.isEmpty() || keepPlain(name).remove(u'.').isEmpty())
             name = id;
-        return dir + u'/' + name;
+        co_return dir + u'/' + name;
     }
     const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot);
     if (!entries.isEmpty())
-        return dir + u'/' + entries.first();
-    return dir + u'/' + id;
+        co_return dir + u'/' + entries.first();
+    co_return dir + u'/' + id;
 }
 
 QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString url)
 {
-    const QString downloadDir = getDownloadDir();
+    const QString downloadDir = co_await getDownloadDir();
     const DownloadLimits limits = this->limits;
     QDir().mkpath(downloadDir);
 
@@ -192,7 +198,7 @@ QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::writeImage(QBy
     out.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&out, "PNG") || png.isEmpty())
         co_return std::nullopt;
-    const QString target = getAssetFilePath(id, id + QStringLiteral(".png"));
+    const QString target = co_await getAssetFilePath(id, id + QStringLiteral(".png"));
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size())
         throw std::runtime_error("无法写入图片文件: " + target.toStdString());
@@ -207,7 +213,7 @@ QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::writeImage(QBy
 QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::copyFile(QString localPath)
 {
     const QString id = UuidUtils::v1();
-    const QString target = getAssetFilePath(id, id + assetFileSuffix(localPath));
+    const QString target = co_await getAssetFilePath(id, id + assetFileSuffix(localPath));
     QFile::remove(target);
     if (!QFile::copy(localPath, target))
         throw std::runtime_error("无法复制文件: " + localPath.toStdString());

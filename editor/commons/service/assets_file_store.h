@@ -23,14 +23,14 @@ public:
     ZoltFileAssetsImporter();
     ~ZoltFileAssetsImporter() override;
 
-    virtual QString getRootDir() = 0;
+    virtual QCoro::Task<QString> getRootDir() = 0;
     virtual QCoro::Task<void> uploadFile(QString id, QString path) = 0;
 
-    QString getAssetsDir();
-    QString getDownloadDir();
+    QCoro::Task<QString> getAssetsDir();
+    QCoro::Task<QString> getDownloadDir();
     // The path of an asset's file, its folder created when missing; without
     // a name the first file already there, else the folder + "/" + id.
-    QString getAssetFilePath(const QString &id, const QString &fileName = {});
+    QCoro::Task<QString> getAssetFilePath(QString id, QString fileName = {});
 
     // An image from a web URL or a local path as a new asset; none when the
     // source is empty, missing, not an image or not answered with 200.

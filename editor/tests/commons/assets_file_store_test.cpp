@@ -69,7 +69,11 @@ class Store final : public ZoltFileAssetsImporter
 {
 public:
     explicit Store(QString root) : root(std::move(root)) {}
-    QString getRootDir() override { return root; }
+    QCoro::Task<QString> getRootDir() override
+    {
+        const QString copy = root;
+        co_return copy;
+    }
     QCoro::Task<void> uploadFile(QString id, QString path) override
     {
         uploads << id + u'=' + path;
@@ -169,17 +173,17 @@ TEST_F(AssetFiles, AnAnswerThatNeverEndsTimesOut)
 TEST_F(AssetFiles, AssetFilePathKeepsNamesInsideTheAssetFolder)
 {
     const QString dir = home.path() + "/assets/id1";
-    EXPECT_EQ(store.getAssetFilePath("id1"), dir + "/id1");
+    EXPECT_EQ(wait(store.getAssetFilePath("id1")), dir + "/id1");
     EXPECT_TRUE(QFileInfo(dir).isDir());
-    EXPECT_EQ(store.getAssetFilePath("id1", "../../../etc/passwd"), dir + "/passwd");
-    EXPECT_EQ(store.getAssetFilePath("id1", "..\\..\\a b.png"), dir + "/ab.png");
-    EXPECT_EQ(store.getAssetFilePath("id1", ".."), dir + "/id1");
-    EXPECT_EQ(store.getAssetFilePath("id1", "id1/../../x.png"), dir + "/id1....x.png");
-    EXPECT_EQ(store.getAssetFilePath("a-1", "a-1.png"), home.path() + "/assets/a-1/a-1.png");
+    EXPECT_EQ(wait(store.getAssetFilePath("id1", "../../../etc/passwd")), dir + "/passwd");
+    EXPECT_EQ(wait(store.getAssetFilePath("id1", "..\\..\\a b.png")), dir + "/ab.png");
+    EXPECT_EQ(wait(store.getAssetFilePath("id1", "..")), dir + "/id1");
+    EXPECT_EQ(wait(store.getAssetFilePath("id1", "id1/../../x.png")), dir + "/id1....x.png");
+    EXPECT_EQ(wait(store.getAssetFilePath("a-1", "a-1.png")), home.path() + "/assets/a-1/a-1.png");
     QFile stored(dir + "/id1.png");
     ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
     stored.close();
-    EXPECT_EQ(store.getAssetFilePath("id1"), dir + "/id1.png");
+    EXPECT_EQ(wait(store.getAssetFilePath("id1")), dir + "/id1.png");
 }
 
 TEST_F(AssetFiles, CopyMakesANewAssetAndUploadsIt)

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkdownImport, ::testing::ValuesIn(std::vector<
      R"([{"type":"table","level":0,"alignments":{"0":"left","1":"center","2":"right"},"rows":[[{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a"}]},{"type":"text","level":0,"bold":true,"children":[{"type":"text","level":0,"text":"b","bold":true}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"c"}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"d"}]}],[{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"1"}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"2"}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"3"}]},{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"4"}]}]]}])"},
     {"inline_formula", "x $a^2$ y",
      R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"x "},{"type":"text","level":0,"text":"a^2","itemType":"formula"},{"type":"text","level":0,"text":" y"}]}])"},
+    {"formula_with_underscores", "$a_1 + b_2$ [x]",
+     R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"a_1 + b_2","itemType":"formula"},{"type":"text","level":0,"text":" [x]"}]}])"},
     {"block_formula", "$$\\frac{1}{2}$$",
      R"([{"type":"text","level":0,"children":[{"type":"text","level":0,"text":"\\frac{1}{2}","itemType":"formula"}]}])"},
     {"lone_and_spaced_dollars_stay_text", "costs $5 and $ 6 $",

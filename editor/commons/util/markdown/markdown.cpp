@@ -396,6 +396,9 @@ PryxElements buildElements(const QString &markdown)
     const QByteArray utf8 = markdown.toUtf8();
     cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
     std::unique_ptr<cmark_node, NodeDeleter> root(cmark_parser_finish(parser.get()));
+    // The parser cuts text at characters like "_" that open no emphasis; a
+    // formula is found only in whole runs of text.
+    cmark_consolidate_text_nodes(root.get());
 
     PryxElements out;
     for (cmark_node *block = cmark_node_first_child(root.get()); block; block = cmark_node_next(block)) {

@@ -14,6 +14,7 @@ class ZoltFileAssetsImporter : public ZoltAssetsImporter
 public:
     struct DownloadLimits
     {
+        // No answer or no data for this long ends the request.
         int connectTimeoutMs = 1000;
         // The whole request, body included.
         int totalTimeoutMs = 60 * 1000;

@@ -5,6 +5,7 @@
 #include "editor/commons/service/assets_importer.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/html.h"
+#include "editor/commons/util/markdown/markdown.h"
 #include "editor/commons/util/rich_clipboard.h"
 #include "editor/utils/copy_utils.h"
 
@@ -699,8 +700,14 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         co_return;
     }
     if (options.pasteMarkdown) {
+        const std::weak_ptr<int> alive = _lifetime;
+        static NoAssetImports noImports;
+        auto *importer = dynamic_cast<ZoltAssetsImporter *>(assets);
+        const auto elements = co_await parseMarkdown(importer ? *importer : noImports, text.value_or(QString()));
+        if (alive.expired())
+            co_return;
         std::vector<ZoltBlockPtr> blocks;
-        for (const auto &element : parseMarkdown(text.value_or(QString())))
+        for (const auto &element : elements)
             blocks.push_back(createZoltBlock(*this, element));
         insertContent(std::move(blocks), {});
         record();

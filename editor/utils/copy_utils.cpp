@@ -8,9 +8,6 @@
 #include "editor/edit_controller.h"
 #include "editor/state/select_state.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextList>
 
 namespace editor {
 
@@ -113,32 +110,6 @@ QCoro::Task<void> CopyUtils::copyAll(const BlockManager &blocks, CopyService &se
         co_await writeClipboardText(text, clipboard);
     else
         co_await writeClipboardItem(html, text, clipboard);
-}
-
-std::vector<PryxElementPtr> parseMarkdown(const QString &markdown)
-{
-    QTextDocument doc;
-    doc.setMarkdown(markdown);
-    std::vector<PryxElementPtr> out;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        TextElementInit init;
-        init.text = block.text();
-        init.level = block.blockFormat().headingLevel();
-        if (const QTextList *list = block.textList()) {
-            const auto style = list->format().style();
-            const bool numbered = style == QTextListFormat::ListDecimal || style == QTextListFormat::ListLowerAlpha
-                || style == QTextListFormat::ListUpperAlpha || style == QTextListFormat::ListLowerRoman
-                || style == QTextListFormat::ListUpperRoman;
-            init.itemType = numbered ? QStringLiteral("oli") : QStringLiteral("li");
-            if (list->format().indent() > 1)
-                init.indent = list->format().indent() - 1;
-        }
-        if (block.blockFormat().hasProperty(QTextFormat::BlockQuoteLevel)
-            && block.blockFormat().intProperty(QTextFormat::BlockQuoteLevel) > 0)
-            init.type = QStringLiteral("quote");
-        out.push_back(PryxTextElement::make(init));
-    }
-    return out;
 }
 
 } // namespace editor

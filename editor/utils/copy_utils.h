@@ -41,7 +41,4 @@ struct CopyUtils
                                      EditorClipboard *clipboard = nullptr);
 };
 
-// One element per paragraph of the Markdown text, headings and lists kept.
-std::vector<PryxElementPtr> parseMarkdown(const QString &markdown);
-
 } // namespace editor

@@ -1,10 +1,12 @@
 #include "editor/tests/controller/controller_fixture.h"
 
 #include "base/json_util.h"
+#include "editor/tests/commons/fake_importer.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 
 namespace editor {
 namespace {
@@ -122,6 +124,26 @@ TEST(Paste, FourVariantsThroughTheClipboard)
         f.paste(row.options);
         EXPECT_EQ(f.json(), normal(row.after));
     }
+}
+
+TEST(Paste, MarkdownImportsOnlyImageFilesThroughTheAssetManager)
+{
+    ControllerFixture f(QStringLiteral("[]"));
+    test::FakeImporter importer(f.home.path() + "/space");
+    f.controller.assets = &importer;
+    const QString png = f.home.path() + "/pic.png";
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png, "PNG"));
+    const QString secret = f.home.path() + "/id_rsa";
+    QFile key(secret);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write("-----BEGIN OPENSSH PRIVATE KEY-----");
+    key.close();
+    f.caret(0, 0);
+    f.clipboard.textValue = "![](" + png + ")\n\n![](" + secret + ")\n\n正文\n";
+    f.paste({.pasteMarkdown = true});
+    EXPECT_EQ(importer.copiedSources, QStringList{png});
+    EXPECT_EQ(f.json().count(QStringLiteral("\"type\":\"image\"")), 1);
+    EXPECT_TRUE(f.json().contains(QStringLiteral("正文")));
 }
 
 TEST(Paste, OwnCopyRestoresTheCachedElements)

@@ -1,0 +1,227 @@
+#include "editor/commons/service/assets_file_store.h"
+
+#include "editor/commons/util/image_source.h"
+#include "editor/commons/util/uuid_utils.h"
+#include "ui_kit/utils/image_format.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace editor {
+
+namespace {
+
+constexpr qsizetype maxSuffixLength = 16;
+
+QString lastComponent(const QString &path)
+{
+    QString normal = path;
+    normal.replace(u'\\', u'/');
+    return normal.mid(normal.lastIndexOf(u'/') + 1);
+}
+
+QString keepPlain(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.')
+            out += c;
+    return out;
+}
+
+QString suffixFromHeaders(const QNetworkReply &reply)
+{
+    const QString disposition = QString::fromUtf8(reply.rawHeader("content-disposition"));
+    if (disposition.isEmpty()) {
+        const QString type = QString::fromUtf8(reply.rawHeader("content-type")).section(u';', 0, 0).trimmed();
+        const QString last = type.section(u'/', -1);
+        return last.isEmpty() ? QString() : assetFileSuffix(QStringLiteral("x.") + last);
+    }
+    const qsizetype at = disposition.indexOf(QLatin1String("filename="));
+    if (at < 0)
+        return {};
+    QString name = disposition.mid(at + 9);
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        name = name.mid(1, name.size() - 2);
+    return assetFileSuffix(name);
+}
+
+} // namespace
+
+QString assetFileSuffix(const QString &pathOrName)
+{
+    const QString name = lastComponent(pathOrName);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot < 0)
+        return {};
+    return keepPlain(name.mid(dot)).left(maxSuffixLength);
+}
+
+QString safeAssetFileName(const QString &name) { return keepPlain(lastComponent(name)); }
+
+ZoltFileAssetsImporter::ZoltFileAssetsImporter() = default;
+ZoltFileAssetsImporter::~ZoltFileAssetsImporter() = default;
+
+QCoro::Task<QString> ZoltFileAssetsImporter::getAssetsDir()
+{
+    co_return co_await getRootDir() + QStringLiteral("/assets");
+}
+
+QCoro::Task<QString> ZoltFileAssetsImporter::getDownloadDir()
+{
+    co_return co_await getRootDir() + QStringLiteral("/download");
+}
+
+QCoro::Task<QString> ZoltFileAssetsImporter::getAssetFilePath(QString id, QString fileName)
+{
+    const QString dir = co_await getAssetsDir() + u'/' + id;
+    QDir().mkpath(dir);
+    if (!fileName.isNull()) {
+        // Our own names are the id and a suffix; the id (hex and hyphens)
+        // stays as it is, everything else keeps only plain characters.
+        static const QRegularExpression plainId(QStringLiteral("^[A-Za-z0-9-]+$"));
+        QString name = fileName.startsWith(id) && plainId.match(id).hasMatch()
+            ? id + keepPlain(fileName.mid(id.size()))
+            : safeAssetFileName(fileName);
+        // A name with nothing plain left (or only dots) falls back to the id.
+        if (name.isEmpty() || keepPlain(name).remove(u'.').isEmpty())
+            name = id;
+        co_return dir + u'/' + name;
+    }
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    if (!entries.isEmpty())
+        co_return dir + u'/' + entries.first();
+    co_return dir + u'/' + id;
+}
+
+QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString url)
+{
+    const QString downloadDir = co_await getDownloadDir();
+    const DownloadLimits limits = this->limits;
+    QDir().mkpath(downloadDir);
+
+    auto network = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(limits.connectTimeoutMs);
+    QNetworkReply *reply = network->get(request);
+    bool tooLarge = false;
+    bool timedOut = false;
+    // A body past the cap or a request past the deadline is dropped whole,
+    // so a huge or endless answer never fills memory.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &tooLarge, limits] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limits.maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &tooLarge, limits] {
+        if (reply->bytesAvailable() > limits.maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [reply, &timedOut] {
+        timedOut = true;
+        reply->abort();
+    });
+    deadline.start(limits.totalTimeoutMs);
+    co_await reply;
+    deadline.stop();
+    reply->deleteLater();
+
+    if (tooLarge) {
+        qWarning().noquote() << "asset download over" << limits.maxBytes << "bytes, dropped:" << url;
+        co_return std::nullopt;
+    }
+    if (timedOut) {
+        qWarning().noquote() << "asset download timed out:" << url;
+        co_return std::nullopt;
+    }
+    if (reply->error() != QNetworkReply::NoError
+        || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+        qWarning().noquote() << "asset download failed:" << url << reply->errorString();
+        co_return std::nullopt;
+    }
+    QString suffix = assetFileSuffix(QUrl(url).path());
+    if (suffix.isEmpty())
+        suffix = suffixFromHeaders(*reply);
+    const QByteArray body = reply->readAll();
+    if (body.size() > limits.maxBytes)
+        co_return std::nullopt;
+    if (!ui_kit::isValidImage(body)) {
+        qWarning().noquote() << "asset download is no image, dropped:" << url;
+        co_return std::nullopt;
+    }
+    const QString path = downloadDir + u'/' + UuidUtils::v1() + suffix;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size())
+        throw std::runtime_error("无法写入下载文件: " + path.toStdString());
+    co_return path;
+}
+
+QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::parseFile(QString source)
+{
+    if (source.isEmpty())
+        co_return std::nullopt;
+    co_return co_await importImageSource(*this, source, HtmlOrigin::user());
+}
+
+QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::writeImage(QByteArray bytes)
+{
+    const QString id = UuidUtils::v1();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!ui_kit::isValidImage(bytes) || !size.isValid())
+        throw std::runtime_error("无法读取图片尺寸");
+    reader.setScaledSize(size);
+    const QImage image = reader.read();
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&out, "PNG") || png.isEmpty())
+        co_return std::nullopt;
+    const QString target = co_await getAssetFilePath(id, id + QStringLiteral(".png"));
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size())
+        throw std::runtime_error("无法写入图片文件: " + target.toStdString());
+    file.close();
+    co_await uploadFile(id, target);
+    AssetFileInfo info;
+    info.uuid = id;
+    info.path = target;
+    co_return info;
+}
+
+QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::copyFile(QString localPath)
+{
+    const QString id = UuidUtils::v1();
+    const QString target = co_await getAssetFilePath(id, id + assetFileSuffix(localPath));
+    QFile::remove(target);
+    if (!QFile::copy(localPath, target))
+        throw std::runtime_error("无法复制文件: " + localPath.toStdString());
+    co_await uploadFile(id, target);
+    AssetFileInfo info;
+    info.uuid = id;
+    info.path = target;
+    co_return info;
+}
+
+} // namespace editor

@@ -1,0 +1,497 @@
+#include "editor/commons/util/markdown/markdown.h"
+
+#include "editor/block/element/line_element.h"
+#include "editor/block/element/pryx_code_element.h"
+#include "editor/block/element/pryx_image_element.h"
+#include "editor/block/element/pryx_table_element.h"
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/commons/service/assets_importer.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+
+#include <QByteArray>
+#include <QDebug>
+#include <QDir>
+#include <QMap>
+#include <QRegularExpression>
+#include <QVariant>
+
+#include <deque>
+#include <memory>
+
+namespace editor {
+
+namespace {
+
+using Style = QVariantMap;
+using PryxElements = std::vector<PryxElementPtr>;
+
+QString literalOf(cmark_node *node)
+{
+    const char *text = cmark_node_get_literal(node);
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QString typeName(cmark_node *node)
+{
+    const char *name = cmark_node_get_type_string(node);
+    return name ? QString::fromLatin1(name) : QString();
+}
+
+bool isTable(cmark_node *node) { return typeName(node) == QLatin1String("table"); }
+bool isStrikethrough(cmark_node *node) { return typeName(node) == QLatin1String("strikethrough"); }
+
+// The text of the node and everything under it.
+QString textContent(cmark_node *node)
+{
+    QString out = literalOf(node);
+    for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        const cmark_node_type type = cmark_node_get_type(child);
+        if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK)
+            out += u'\n';
+        else
+            out += textContent(child);
+    }
+    return out;
+}
+
+// An autolink is a link whose text is its own destination; it stays plain text.
+bool isAutolink(cmark_node *link)
+{
+    const QString url = QString::fromUtf8(cmark_node_get_url(link));
+    const QString text = textContent(link);
+    return text == url || QStringLiteral("mailto:") + text == url;
+}
+
+std::optional<QString> imageSourceOfHtml(const QString &html)
+{
+    static const QRegularExpression src(QStringLiteral("src *= *['\"]"));
+    const auto match = src.match(html);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qsizetype open = match.capturedEnd() - 1;
+    const QChar quote = html.at(open);
+    const qsizetype close = html.indexOf(quote, open + 1);
+    if (close < 0)
+        return std::nullopt;
+    return html.mid(open + 1, close - open - 1);
+}
+
+// Splits text at `$…$`: an opening dollar not followed by a blank, a closing
+// one not preceded by a blank, as for emphasis. A lone dollar stays text.
+std::vector<std::pair<QString, bool>> splitFormulas(const QString &text)
+{
+    std::vector<std::pair<QString, bool>> parts;
+    qsizetype from = 0;
+    qsizetype plain = 0;
+    while (from < text.size()) {
+        const qsizetype open = text.indexOf(u'$', from);
+        if (open < 0)
+            break;
+        qsizetype runLength = 1;
+        while (open + runLength < text.size() && text.at(open + runLength) == u'$')
+            ++runLength;
+        const qsizetype start = open + runLength;
+        if (runLength > 2 || start >= text.size() || text.at(start).isSpace()) {
+            from = start;
+            continue;
+        }
+        const QString closer(runLength, u'$');
+        qsizetype close = text.indexOf(closer, start);
+        while (close >= 0 && (text.at(close - 1).isSpace()
+                              || (close + runLength < text.size() && text.at(close + runLength) == u'$')))
+            close = text.indexOf(closer, close + 1);
+        if (close < 0 || close == start) {
+            from = start;
+            continue;
+        }
+        if (open > plain)
+            parts.emplace_back(text.mid(plain, open - plain), false);
+        parts.emplace_back(text.mid(start, close - start), true);
+        plain = from = close + runLength;
+    }
+    if (plain < text.size())
+        parts.emplace_back(text.mid(plain), false);
+    return parts;
+}
+
+// Walks one top-level block (or one table cell) into runs, elements and
+// split markers, then folds the runs into paragraphs.
+class ParseVisitor
+{
+public:
+    explicit ParseVisitor(bool inCell) : _inCell(inCell) {}
+
+    void visit(cmark_node *node)
+    {
+        if (!before(node))
+            return;
+        for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
+            visit(child);
+        after(node);
+    }
+
+    PryxElements elements()
+    {
+        PryxElements out;
+        PryxTextElementPtr open;
+        const auto close = [&] {
+            if (!open)
+                return;
+            open->calcLength();
+            out.push_back(open);
+            open.reset();
+        };
+        for (const PryxElementPtr &element : _working) {
+            if (auto run = std::dynamic_pointer_cast<PryxTextElement>(element)) {
+                if (!open) {
+                    open = run->copyStyle(std::nullopt, TextRuns{});
+                    open->checked = run->checked;
+                    if (run->itemType == QLatin1String("formula"))
+                        open->itemType.reset();
+                }
+                run->level = 0;
+                open->children->push_back(run);
+            } else if (element->type == QLatin1String("split")) {
+                close();
+            } else {
+                close();
+                out.push_back(element);
+            }
+        }
+        close();
+        return out;
+    }
+
+    // A cell: its runs as one paragraph, an image as itself, else empty text.
+    PryxElementPtr cellElement()
+    {
+        for (const PryxElementPtr &element : _working) {
+            if (element->type == QLatin1String("split"))
+                continue;
+            if (auto run = std::dynamic_pointer_cast<PryxTextElement>(element)) {
+                auto cell = run->copyStyle(std::nullopt, TextRuns{});
+                if (run->itemType == QLatin1String("formula"))
+                    cell->itemType.reset();
+                for (const PryxElementPtr &other : _working)
+                    if (auto r = std::dynamic_pointer_cast<PryxTextElement>(other))
+                        cell->children->push_back(r);
+                cell->calcLength();
+                return cell;
+            }
+            if (element->type == QLatin1String("image"))
+                return element;
+            break;
+        }
+        return PryxTextElement::make();
+    }
+
+private:
+    Style top() const { return _styles.empty() ? Style{} : _styles.back(); }
+    void push(Style style) { _styles.push_back(std::move(style)); }
+    void split() { _working.push_back(std::make_shared<PryxSplitElement>()); }
+    void alone(PryxElementPtr element)
+    {
+        split();
+        _working.push_back(std::move(element));
+        split();
+    }
+
+    void run(const QString &text)
+    {
+        const Style style = top();
+        for (const auto &[part, formula] : splitFormulas(text)) {
+            TextElementInit init;
+            init.text = part;
+            if (style.value("bold").toBool())
+                init.bold = true;
+            if (style.value("italic").toBool())
+                init.italic = true;
+            if (style.value("lineThrough").toBool())
+                init.lineThrough = true;
+            if (style.contains("url"))
+                init.url = style.value("url").toString();
+            if (style.contains("itemType"))
+                init.itemType = style.value("itemType").toString();
+            if (style.contains("checked"))
+                init.checked = style.value("checked").toBool();
+            if (formula)
+                init.itemType = QStringLiteral("formula");
+            init.level = _level;
+            _working.push_back(PryxTextElement::make(init));
+        }
+    }
+
+    bool before(cmark_node *node)
+    {
+        Style style = top();
+        switch (cmark_node_get_type(node)) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_CODE:
+        case CMARK_NODE_HTML_INLINE:
+            run(literalOf(node));
+            return false;
+        case CMARK_NODE_SOFTBREAK:
+        case CMARK_NODE_LINEBREAK:
+            run(QStringLiteral("\n"));
+            return false;
+        case CMARK_NODE_IMAGE: {
+            auto image = std::make_shared<PryxImageElement>();
+            image->id.clear();
+            image->file = QString::fromUtf8(cmark_node_get_url(node));
+            alone(image);
+            return false;
+        }
+        case CMARK_NODE_HTML_BLOCK: {
+            const QString html = literalOf(node);
+            if (html.startsWith(QLatin1String("<img "))) {
+                if (const auto source = imageSourceOfHtml(html)) {
+                    auto image = std::make_shared<PryxImageElement>();
+                    image->id.clear();
+                    image->file = *source;
+                    alone(image);
+                }
+                return false;
+            }
+            if (html.startsWith(QLatin1String("</img>")))
+                return false;
+            push(style);
+            run(html.endsWith(u'\n') ? html.chopped(1) : html);
+            _styles.pop_back();
+            return false;
+        }
+        case CMARK_NODE_HEADING:
+            // A setext heading spans its text line and its underline.
+            if (!_inCell && cmark_node_get_start_line(node) == cmark_node_get_end_line(node))
+                _level = cmark_node_get_heading_level(node);
+            push(style);
+            return true;
+        case CMARK_NODE_STRONG:
+            style.insert("bold", true);
+            push(style);
+            return true;
+        case CMARK_NODE_EMPH:
+            style.insert("italic", true);
+            push(style);
+            return true;
+        case CMARK_NODE_LINK:
+            if (!isAutolink(node))
+                style.insert("url", QString::fromUtf8(cmark_node_get_url(node)));
+            push(style);
+            return true;
+        case CMARK_NODE_ITEM: {
+            cmark_node *list = cmark_node_parent(node);
+            style.remove("checked");
+            if (list && cmark_node_get_list_type(list) == CMARK_ORDERED_LIST) {
+                style.insert("itemType", QStringLiteral("oli"));
+            } else if (typeName(node) == QLatin1String("tasklist")) {
+                style.insert("itemType", QStringLiteral("check"));
+                style.insert("checked", cmark_gfm_extensions_get_tasklist_item_checked(node));
+            } else {
+                style.insert("itemType", QStringLiteral("li"));
+            }
+            split();
+            push(style);
+            return true;
+        }
+        case CMARK_NODE_THEMATIC_BREAK:
+            alone(std::make_shared<LineElement>());
+            return false;
+        case CMARK_NODE_CODE_BLOCK: {
+            int fenceLength = 0;
+            int fenceOffset = 0;
+            char fenceChar = 0;
+            if (!cmark_node_get_fenced(node, &fenceLength, &fenceOffset, &fenceChar)) {
+                push(style);
+                QString code = literalOf(node);
+                run(code.endsWith(u'\n') ? code.chopped(1) : code);
+                _styles.pop_back();
+                return false;
+            }
+            QString code = literalOf(node);
+            if (code.endsWith(u'\n'))
+                code.chop(1);
+            const char *info = cmark_node_get_fence_info(node);
+            const QString language = info ? QString::fromUtf8(info).section(u' ', 0, 0) : QString();
+            alone(std::make_shared<PryxCodeElement>(code, language));
+            return false;
+        }
+        default:
+            break;
+        }
+        if (isTable(node)) {
+            alone(table(node));
+            return false;
+        }
+        if (isStrikethrough(node))
+            style.insert("lineThrough", true);
+        push(style);
+        return true;
+    }
+
+    void after(cmark_node *node)
+    {
+        if (!_styles.empty())
+            _styles.pop_back();
+        if (!_inCell && cmark_node_get_type(node) == CMARK_NODE_ITEM)
+            split();
+    }
+
+    static PryxElementPtr table(cmark_node *node)
+    {
+        auto element = std::make_shared<PryxTableElement>();
+        element->rows.emplace();
+        element->alignments.emplace();
+        const uint16_t columns = cmark_gfm_extensions_get_table_columns(node);
+        const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(node);
+        for (uint16_t i = 0; aligns && i < columns; ++i) {
+            if (aligns[i] == 'l')
+                (*element->alignments)[i] = QStringLiteral("left");
+            else if (aligns[i] == 'c')
+                (*element->alignments)[i] = QStringLiteral("center");
+            else if (aligns[i] == 'r')
+                (*element->alignments)[i] = QStringLiteral("right");
+        }
+        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
+            TableRow cells;
+            for (cmark_node *cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
+                ParseVisitor visitor(true);
+                for (cmark_node *child = cmark_node_first_child(cell); child; child = cmark_node_next(child))
+                    visitor.visit(child);
+                cells.push_back(visitor.cellElement());
+            }
+            element->rows->push_back(std::move(cells));
+        }
+        return element;
+    }
+
+    bool _inCell;
+    PryxElements _working;
+    std::deque<Style> _styles;
+    qint64 _level = 0;
+};
+
+struct ParserDeleter
+{
+    void operator()(cmark_parser *parser) const { cmark_parser_free(parser); }
+};
+struct NodeDeleter
+{
+    void operator()(cmark_node *node) const { cmark_node_free(node); }
+};
+
+} // namespace
+
+namespace {
+
+PryxElements buildElements(const QString &markdown)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+    for (const char *name : {"table", "tasklist", "strikethrough", "autolink"})
+        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parser.get(), extension);
+    const QByteArray utf8 = markdown.toUtf8();
+    cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
+    std::unique_ptr<cmark_node, NodeDeleter> root(cmark_parser_finish(parser.get()));
+    // The parser cuts text at characters like "_" that open no emphasis; a
+    // formula is found only in whole runs of text.
+    cmark_consolidate_text_nodes(root.get());
+
+    PryxElements out;
+    for (cmark_node *block = cmark_node_first_child(root.get()); block; block = cmark_node_next(block)) {
+        ParseVisitor visitor(false);
+        visitor.visit(block);
+        for (PryxElementPtr &element : visitor.elements())
+            out.push_back(std::move(element));
+    }
+    return out;
+}
+
+bool unresolvedImage(const PryxElementPtr &element)
+{
+    auto image = std::dynamic_pointer_cast<PryxImageElement>(element);
+    return image && (image->id.isEmpty() || image->width == 0 || image->height == 0);
+}
+
+void dropUnresolvedImages(PryxElements &elements)
+{
+    std::erase_if(elements, unresolvedImage);
+    for (const PryxElementPtr &element : elements)
+        if (auto table = std::dynamic_pointer_cast<PryxTableElement>(element))
+            for (TableRow &row : *table->rows)
+                std::erase_if(row, unresolvedImage);
+}
+
+bool isAbsoluteImagePath(const QString &path)
+{
+    if (path.startsWith(u'/'))
+        return true;
+    if (path.size() <= 1)
+        return false;
+    const QChar drive = path.at(0).toLower();
+    return path.at(1) == u':' && drive >= u'a' && drive <= u'z';
+}
+
+QCoro::Task<void> readImageFile(ZoltAssetsImporter &assets, const QString &baseFolder, const HtmlOrigin &origin,
+                                PryxElements &elements)
+{
+    for (const PryxElementPtr &element : elements) {
+        if (auto table = std::dynamic_pointer_cast<PryxTableElement>(element)) {
+            for (TableRow &row : *table->rows)
+                co_await readImageFile(assets, baseFolder, origin, row);
+            continue;
+        }
+        auto image = std::dynamic_pointer_cast<PryxImageElement>(element);
+        if (!image)
+            continue;
+        const QString text = image->file;
+        QString source = text;
+        try {
+            if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) {
+                qDebug().noquote() << "[Markdown] 检测到网络图片: " + text;
+            } else if (isAbsoluteImagePath(text)) {
+                qDebug().noquote() << "[Markdown] 检测到本地绝对路径图片: " + text;
+            } else if (origin.kind == HtmlOrigin::Kind::user) {
+                source = baseFolder.isEmpty() ? text : QDir(baseFolder).filePath(text);
+                qDebug().noquote() << "[Markdown] 检测到相对路径图片: " + text + "，完整路径: " + source;
+            }
+            // A tool's relative path is resolved inside its own folder by the import.
+            const auto record = co_await importImageSource(assets, source, origin);
+            if (!record) {
+                qDebug().noquote() << "[Markdown] 图片处理失败，已跳过: " + source;
+                continue;
+            }
+            if (record->path.isEmpty()) {
+                qDebug().noquote() << "[Markdown] 图片路径为空，已跳过: " + source;
+                continue;
+            }
+            const QSize size = readImageFileSize(record->path);
+            image->id = record->uuid;
+            image->file = record->path;
+            image->width = size.width();
+            image->height = size.height();
+            qDebug().noquote() << QStringLiteral("[Markdown] 图片处理成功: %1 -> ID: %2, 尺寸: %3x%4")
+                                      .arg(record->name, record->uuid)
+                                      .arg(size.width())
+                                      .arg(size.height());
+        } catch (const std::exception &error) {
+            qDebug().noquote() << "[Markdown] 处理图片时发生异常: " + QString::fromUtf8(error.what());
+        }
+    }
+    dropUnresolvedImages(elements);
+}
+
+} // namespace
+
+QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown,
+                                                       QString baseFolder, HtmlOrigin origin)
+{
+    PryxElements out = buildElements(markdown);
+    co_await readImageFile(assets, baseFolder, origin, out);
+    co_return out;
+}
+
+} // namespace editor

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "editor/block/element/pryx_element.h"
+#include "editor/commons/util/image_source.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+namespace editor {
+
+// Markdown (GFM tables and task lists, `$…$` formulas) as document elements:
+// paragraphs with their runs, images, code, tables and lines. A heading is a
+// paragraph with a level; every list item is its own paragraph. Images are
+// imported as assets: web URLs, absolute paths and paths relative to
+// `baseFolder`; only files whose header is an image are kept, and Markdown
+// from a tool may name local files only inside its folder. An image that
+// cannot be imported is left out, the rest goes on.
+QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown,
+                                                       QString baseFolder = {},
+                                                       HtmlOrigin origin = HtmlOrigin::user());
+
+} // namespace editor

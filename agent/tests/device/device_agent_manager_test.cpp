@@ -1,7 +1,9 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/agent/notification/agent_notification_hub.h"
 #include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/rpc/remote_call_manager.h"
@@ -84,6 +86,8 @@ protected:
     }
 
     std::shared_ptr<test::GatedChatClient> model;
+    AgentNotificationHub hubB;
+    DeviceNotificationManager notificationsB{QStringLiteral("dev-b"), hubB};
     DeviceAgentManager a{QStringLiteral("dev-a")};
     DeviceAgentManager b{QStringLiteral("dev-b")};
     std::unique_ptr<DeviceRpcHandler> handler;
@@ -233,6 +237,7 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
     handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), b, _home->file(QStringLiteral("skills")));
     handler->registerAll(*server);
     b.setLanClient(&lanB);
+    b.setNotifications(&notificationsB);
     a.setLanClient(&lanA);
     RemoteCallManager *manager = calls.get();
     a.setRemoteInvoker([manager](QString device, QString method, Json params) {
@@ -272,9 +277,51 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
         return false;
     }, 10000));
     EXPECT_GE(logA.countOfType(LanMessageType::agentStatusChanged), 1);
+    // The session summary with its unread count follows, and dev-b shows the reply as latest.
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const LanMessage &m : logA.messages) {
+            if (m.type != LanMessageType::agentSessionSummaryChanged)
+                continue;
+            const Json content = Json::parse(m.content.value_or(QString()).toStdString());
+            if (content.value("employeeId", "") == "emp-1" && content["summary"].is_object()
+                && content["summary"].contains("unread_count"))
+                return true;
+        }
+        return false;
+    }, 10000));
+    const auto latest = notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->role, QStringLiteral("assistant"));
+    EXPECT_EQ(latest->content.value_or(QString()), QStringLiteral("好的"));
     // Deltas stay on the agent's device.
     for (const LanMessage &m : logA.messages)
         EXPECT_NE(m.content.value_or(QString()).contains(QStringLiteral("\"streamDelta\"")), true);
+}
+
+TEST_F(DeviceAgentManagerTest, PermissionAndConfirmRequestsOfALocalAgentReachTheNotifications)
+{
+    b.setNotifications(&notificationsB);
+    std::vector<AgentNotificationEvent> seen;
+    auto subscription = hubB.subscribe([&seen](const AgentNotificationEvent &e) { seen.push_back(e); });
+    AgentImpl *agent = base::test::wait(b.ensureLocalAgentForRpc(QStringLiteral("emp-1")));
+    for (AgentEventType type : {AgentEventType::toolPermissionRequest, AgentEventType::confirmRequest,
+                                AgentEventType::toolPermissionResponse}) {
+        AgentEvent event;
+        event.type = type;
+        event.data = Json{{"requestId", "r1"}};
+        emit agent->onEvent(event);
+    }
+    AgentEvent withoutId;
+    withoutId.type = AgentEventType::confirmRequest;
+    emit agent->onEvent(withoutId);
+    ASSERT_TRUE(test::waitUntil([&] { return seen.size() >= 3; }));
+    test::settle(30);
+    ASSERT_EQ(seen.size(), 3u);
+    // The answer is written after its request, so nothing stays pending by mistake.
+    EXPECT_TRUE(std::holds_alternative<AgentPermissionPendingEvent>(seen[0]));
+    EXPECT_TRUE(std::holds_alternative<AgentConfirmPendingEvent>(seen[1]));
+    EXPECT_TRUE(std::holds_alternative<AgentPermissionResolvedEvent>(seen[2]));
+    subscription.cancel();
 }
 
 TEST(DeviceAgentManagerEvents, EventsTravelAsTheirLanTypeAndDeltasStayHome)

@@ -5,6 +5,8 @@
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/agent/tool/permission_config.h"
 #include "agent/src/agent/tool/permission_manager.h"
+#include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/file_access_roots.h"
 #include "agent/src/entity/lan_message.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
@@ -44,6 +46,11 @@ DeviceAgentManager::~DeviceAgentManager()
 {
     for (auto &[id, connection] : _agentEventSubscriptions)
         QObject::disconnect(connection);
+}
+
+void DeviceAgentManager::setNotifications(DeviceNotificationManager *notifications)
+{
+    _notifications = notifications;
 }
 
 void DeviceAgentManager::updateConfig(std::optional<QString> topic)
@@ -325,6 +332,8 @@ void DeviceAgentManager::_onLocalAgentEvent(const QString &employeeId, const Age
     republished.employeeId = employeeId;
     republished.fromDeviceId = _deviceId;
     emit _agentEvents.onAgentEvent(republished);
+    if (_notifications && event.data.is_object())
+        _notify(employeeId, event);
     // A file the agent posts to the chat may be fetched by the other devices.
     if (_fileRoots && event.type == AgentEventType::messageStatusChanged && event.data.is_object()) {
         const auto type = event.data.find("type");
@@ -444,9 +453,132 @@ QCoro::Task<void> DeviceAgentManager::reloadPermissionConfig(QString employeeId,
     agent->permissionManager().configure(std::move(config));
 }
 
-void DeviceAgentManager::_onSessionSummarySynced(const QString &, const base::Json &)
+void DeviceAgentManager::_onSessionSummarySynced(const QString &employeeId, const base::Json &map)
 {
-    // The notification hub's unread counts come with device notifications.
+    if (!_notifications)
+        return;
+    const SessionSummaryEntity summary = SessionSummaryEntity::fromMap(map);
+    AgentNotificationHub &hub = _notifications->notificationHub();
+    hub.adjustUnreadCountFromDb(int(summary.unreadCount), employeeId);
+    if (summary.lastMsgId && !summary.lastMsgId->isEmpty())
+        hub.onLatestMessageUpdated(employeeId, DeviceNotificationManager::summaryToAgentMessage(summary),
+                                   int(summary.unreadCount));
+}
+
+void DeviceAgentManager::_notify(const QString &employeeId, const AgentEvent &event)
+{
+    const base::Json &data = event.data;
+    const auto text = [&data](const char *key) {
+        const auto it = data.find(key);
+        return it != data.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    };
+    const QString requestJson = QString::fromStdString(data.dump());
+    switch (event.type) {
+    case AgentEventType::messageStatusChanged: {
+        const QString status = text("status");
+        if (status == QLatin1String("queued") && !text("messageId").isEmpty() && !text("content").isEmpty()) {
+            const auto metadata = data.find("metadata");
+            if (metadata != data.end() && metadata->is_object() && metadata->value("trigger", "") == "scheduled_task")
+                return;
+            AgentMessage message;
+            message.id = text("messageId");
+            message.role = text("role").isEmpty() ? QStringLiteral("user") : text("role");
+            message.type = text("type").isEmpty() ? QStringLiteral("text") : text("type");
+            message.content = text("content");
+            base::Json meta = data;
+            meta["deviceId"] = base::toStd(_deviceId);
+            message.metadata = meta;
+            message.status = status;
+            _notifications->notificationHub().onLocalMessage(employeeId, message);
+            _notifications->updateLatestMessageCache(employeeId, _deviceId, message);
+        } else if (status == QLatin1String("completed")) {
+            _onMessageCompleted(employeeId, getLocalAgent(employeeId), data);
+        }
+        return;
+    }
+    case AgentEventType::toolPermissionRequest:
+        if (!text("requestId").isEmpty())
+            _notifications->onPermissionRequested(employeeId, _deviceId, requestJson);
+        return;
+    case AgentEventType::toolPermissionResponse:
+        if (!text("requestId").isEmpty())
+            _notifications->onPermissionResponded(employeeId, _deviceId, text("requestId"));
+        return;
+    case AgentEventType::confirmRequest:
+        if (!text("requestId").isEmpty())
+            _notifications->onConfirmRequested(employeeId, _deviceId, requestJson);
+        return;
+    case AgentEventType::confirmResponse:
+        if (!text("requestId").isEmpty())
+            _notifications->onConfirmResponded(employeeId, _deviceId, text("requestId"));
+        return;
+    default:
+        return;
+    }
+}
+
+QCoro::Task<void> DeviceAgentManager::_onMessageCompleted(QString employeeId, QPointer<AgentImpl> agent, base::Json data)
+{
+    if (!agent)
+        co_return;
+    QPointer<DeviceAgentManager> self(this);
+    try {
+        const QList<AgentMessage> turn = co_await agent->getSessionMessagesByUserCount(1);
+        if (!self || !_notifications || turn.isEmpty())
+            co_return;
+        AgentMessage chosen = turn.last();
+        for (auto it = turn.crbegin(); it != turn.crend(); ++it) {
+            if (it->role == QLatin1String("assistant")) {
+                chosen = *it;
+                break;
+            }
+        }
+        base::Json meta = chosen.metadata && chosen.metadata->is_object() ? *chosen.metadata : base::Json::object();
+        meta["deviceId"] = base::toStd(_deviceId);
+        chosen.metadata = meta;
+        chosen.status = QStringLiteral("completed");
+        _notifications->notificationHub().onLocalMessage(employeeId, chosen);
+        _notifications->updateLatestMessageCache(employeeId, _deviceId, chosen);
+        if (_lanConnected()) {
+            data["messageId"] = base::toStd(chosen.id);
+            data["createdAt"] = base::toStd(chosen.createdAt.toIso8601());
+            data["role"] = base::toStd(chosen.role);
+            data["content"] = chosen.content ? base::Json(base::toStd(*chosen.content)) : base::Json();
+            data["type"] = base::toStd(chosen.type);
+            data["metadata"] = meta;
+            LanMessage message = LanMessage::make(LanMessageType::agentMessageStatusChanged);
+            message.fromId = _deviceId;
+            message.topic = _topic;
+            message.content = QString::fromStdString(base::Json{{"employeeId", base::toStd(employeeId)},
+                                                                {"type", "messageStatusChanged"},
+                                                                {"data", data}}
+                                                         .dump());
+            co_await _lan->sendLanMessage(std::move(message));
+            if (!self)
+                co_return;
+            co_await _broadcastSessionSummary(employeeId);
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("getSessionMessagesByUserCount failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> DeviceAgentManager::_broadcastSessionSummary(QString employeeId)
+{
+    if (!_lanConnected())
+        co_return;
+    QPointer<DeviceAgentManager> self(this);
+    const auto summary =
+        co_await SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).getSummary(employeeId, _deviceId);
+    if (!self || !_lanConnected())
+        co_return;
+    LanMessage message = LanMessage::make(LanMessageType::agentSessionSummaryChanged);
+    message.fromId = _deviceId;
+    message.topic = _topic;
+    message.content = QString::fromStdString(
+        base::Json{{"employeeId", base::toStd(employeeId)}, {"summary", summary ? summary->toMap() : base::Json()}}.dump());
+    co_await _lan->sendLanMessage(std::move(message));
 }
 
 } // namespace agent

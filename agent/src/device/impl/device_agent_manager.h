@@ -19,6 +19,7 @@
 
 namespace agent {
 
+class DeviceNotificationManager;
 class FileAccessRoots;
 class LanClientServiceImpl;
 class LlmChatAdapter;
@@ -48,6 +49,7 @@ public:
     void setLanClient(LanClientServiceImpl *client) { _lan = client; }
     void setRemoteInvoker(RemoteInvoker invoke) { _invoke = std::move(invoke); }
     void setFileRoots(FileAccessRoots *roots) { _fileRoots = roots; }
+    void setNotifications(DeviceNotificationManager *notifications);
     void setAdapterFactory(AdapterFactory factory) { _adapterFactory = std::move(factory); }
     AgentEventSource &agentEvents() { return _agentEvents; }
 
@@ -74,9 +76,12 @@ private:
     QCoro::Task<AgentImpl *> _getOrCreateLocalAgent(QString employeeId, AiEmployeeEntity employee);
     void _subscribeAgentEvents(const QString &employeeId, AgentImpl *agent);
     void _onLocalAgentEvent(const QString &employeeId, const AgentEvent &event);
+    void _notify(const QString &employeeId, const AgentEvent &event);
     void _injectPermissionConfig(AgentImpl *agent, const AiEmployeeEntity &employee);
     void _onSessionSummarySynced(const QString &employeeId, const base::Json &summary);
     bool _lanConnected() const;
+    QCoro::Task<void> _onMessageCompleted(QString employeeId, QPointer<AgentImpl> agent, base::Json data);
+    QCoro::Task<void> _broadcastSessionSummary(QString employeeId);
 
     QString _deviceId;
     std::optional<QString> _topic;
@@ -88,6 +93,7 @@ private:
     QPointer<LanClientServiceImpl> _lan;
     RemoteInvoker _invoke;
     FileAccessRoots *_fileRoots = nullptr;
+    QPointer<DeviceNotificationManager> _notifications;
     AdapterFactory _adapterFactory;
     AgentEventSource _agentEvents;
     Logger _log{QStringLiteral("DeviceAgentManager")};

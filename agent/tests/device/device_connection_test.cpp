@@ -26,6 +26,9 @@ struct Device
         : agents(id), handler(id, agents, skills), connection(id, handler), tracker(id, registry)
     {
         connection.setOnlineTracker(&tracker);
+        registry.bind(id, &connection);
+        registry.updateConfig(QStringLiteral("设备 ") + id, QStringLiteral("t"));
+        connection.setRegistry(&registry);
         QObject::connect(&connection, &DeviceConnectionManager::connectionStateChanged, &connection,
                          [this](DeviceConnectionState s) { states.push_back(s); });
         QObject::connect(&tracker, &EmployeeOnlineTracker::employeeOnlineChanged, &tracker,
@@ -125,6 +128,28 @@ TEST_F(DeviceConnectionTest, ConnectedDevicesCallEachOtherAndASecondConnectChang
     EXPECT_NE(b->agents.getLocalAgent(QStringLiteral("emp-1")), nullptr);
 }
 
+TEST_F(DeviceConnectionTest, TheHostListsTheDevicesOfTheTopicAndTheRegistryKeepsThem)
+{
+    base::test::wait(a->connection.connect());
+    base::test::wait(b->connection.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return a->registry.containsDevice(QStringLiteral("dev-a")); }));
+    base::test::wait(a->registry.refreshDeviceList());
+    EXPECT_TRUE(a->registry.containsDevice(QStringLiteral("dev-b")));
+    const auto self = a->registry.getDeviceCache(QStringLiteral("dev-a"));
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->status.value_or(QString()), QStringLiteral("online"));
+    // A device of another topic is not listed.
+    LanClientServiceImpl &other = connectedClient(QStringLiteral("dev-z"), QStringLiteral("other"));
+    (void)other;
+    base::test::wait(a->registry.refreshDeviceList());
+    EXPECT_FALSE(a->registry.containsDevice(QStringLiteral("dev-z")));
+    EXPECT_EQ(a->registry.cachedDevices().size(), 2u);
+    // Disconnected, the refresh keeps what it had.
+    base::test::wait(a->connection.disconnect());
+    base::test::wait(a->registry.refreshDeviceList());
+    EXPECT_EQ(a->registry.cachedDevices().size(), 2u);
+}
+
 TEST_F(DeviceConnectionTest, WithoutTheLinkCallsAreRefusedBeforeAnythingIsSent)
 {
     for (int round = 0; round < 2; ++round) {
@@ -152,9 +177,9 @@ TEST_F(DeviceConnectionTest, OnDisconnectEmployeesOfOtherDevicesGoOfflineAndLoca
     storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-local"), QStringLiteral("dev-a"));
     storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-remote"), QStringLiteral("dev-b"));
     storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-gone"), QStringLiteral("dev-x"));
-    a->registry.updateDeviceCache(QStringLiteral("dev-b"), LanDeviceInfo{QStringLiteral("dev-b")});
     EXPECT_FALSE(a->tracker.isEmployeeOnline(QStringLiteral("emp-local")));
 
+    base::test::wait(b->connection.connect());
     base::test::wait(a->connection.connect());
     ASSERT_TRUE(test::waitUntil([&] { return a->onlineEvents.size() == 3; }));
     EXPECT_EQ(a->tracker.isEmployeeOnline(QStringLiteral("emp-local")), true);
@@ -182,7 +207,7 @@ TEST_F(DeviceConnectionTest, OnDisconnectEmployeesOfOtherDevicesGoOfflineAndLoca
 TEST_F(DeviceConnectionTest, TheMonitorNoticesALinkThatFellWithoutDisconnect)
 {
     storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-remote"), QStringLiteral("dev-b"));
-    a->registry.updateDeviceCache(QStringLiteral("dev-b"), LanDeviceInfo{QStringLiteral("dev-b")});
+    base::test::wait(b->connection.connect());
     base::test::wait(a->connection.connect());
     ASSERT_TRUE(test::waitUntil([&] { return a->tracker.isEmployeeOnline(QStringLiteral("emp-remote")) == true; }));
     a->connection.checkConnection();

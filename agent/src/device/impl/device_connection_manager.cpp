@@ -9,6 +9,7 @@
 
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QUrlQuery>
 
 namespace agent {
 
@@ -17,6 +18,121 @@ namespace {
 const QString kNotConnected = QStringLiteral("未连接到服务器");
 
 } // namespace
+
+void DeviceRegistry::updateConfig(std::optional<QString> deviceName, std::optional<QString> topic)
+{
+    if (deviceName)
+        _deviceName = std::move(deviceName);
+    if (topic)
+        _topic = std::move(topic);
+}
+
+LanDeviceInfo DeviceRegistry::_buildLocalDeviceInfo(LanDeviceInfo info) const
+{
+    if (!info.status)
+        info.status = QStringLiteral("online");
+    if (!info.name)
+        info.name = _deviceName;
+    if (!info.type)
+        info.type = QStringLiteral("desktop");
+    if (!info.os)
+        info.os = QStringLiteral("windows");
+    if (!info.platform)
+        info.platform = QStringLiteral("desktop");
+    return info;
+}
+
+QCoro::Task<std::vector<LanDeviceInfo>> DeviceRegistry::getOnlineDevices()
+{
+    if (!_connection || _connection->state() != DeviceConnectionState::connected || !_connection->lanClient())
+        throw base::Error(kNotConnected);
+    QPointer<DeviceRegistry> self(this);
+    LanClientServiceImpl *client = _connection->lanClient();
+    QUrl url = client->hostUrl(QStringLiteral("api/devices/online"));
+    if (_topic && !_topic->isEmpty()) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("topic"), QString::fromLatin1(QUrl::toPercentEncoding(*_topic)));
+        url.setQuery(query);
+    }
+    std::vector<LanDeviceInfo> devices;
+    try {
+        const auto [status, body] = co_await client->httpGet(url, kOnlineTimeoutMs);
+        if (!self || status != 200)
+            co_return devices;
+        const base::Json answer = base::parseJson(body);
+        if (!answer.is_object())
+            throw base::Error(QStringLiteral("not a JSON object"));
+        const auto listed = answer.find("devices");
+        if (listed == answer.end() || !listed->is_array())
+            co_return devices;
+        for (const base::Json &map : *listed) {
+            LanDeviceInfo info = LanDeviceInfo::fromMap(map);
+            if (const auto cached = getDeviceCache(info.id)) {
+                LanDeviceInfo merged = *cached;
+                merged.status = info.status.value_or(QStringLiteral("online"));
+                if (info.name)
+                    merged.name = info.name;
+                if (info.ip)
+                    merged.ip = info.ip;
+                if (info.connectedAtMicros)
+                    merged.connectedAtMicros = info.connectedAtMicros;
+                merged.isHost = info.isHost;
+                devices.push_back(merged);
+            } else {
+                devices.push_back(info.id == _deviceId ? _buildLocalDeviceInfo(info) : info);
+            }
+        }
+    } catch (const std::exception &e) {
+        QString error = QString::fromUtf8(e.what());
+        if (error == QLatin1String("timeout"))
+            error = QStringLiteral("获取在线设备列表超时");
+        if (self)
+            _log.warn(QStringLiteral("获取在线设备列表失败: ") + error);
+        devices.clear();
+    }
+    co_return devices;
+}
+
+QCoro::Task<void> DeviceRegistry::refreshDeviceList()
+{
+    QPointer<DeviceRegistry> self(this);
+    try {
+        const std::vector<LanDeviceInfo> devices = co_await getOnlineDevices();
+        if (!self)
+            co_return;
+        _cache.clear();
+        for (LanDeviceInfo info : devices) {
+            info.status = QStringLiteral("online");
+            updateDeviceCache(info.id, info);
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("refreshDeviceList failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void DeviceRegistry::sendDeviceRegistration()
+{
+    if (!_connection || !_connection->lanClient() || !_connection->lanClient()->isConnected())
+        return;
+    const auto orNull = [](const std::optional<QString> &text) {
+        return text ? base::Json(base::toStd(*text)) : base::Json();
+    };
+    base::Json content = base::Json::object();
+    content["deviceId"] = base::toStd(_deviceId);
+    content["deviceName"] = orNull(_deviceName);
+    content["topic"] = orNull(_topic);
+    content["os"] = "windows";
+    content["platform"] = "desktop";
+    content["ip"] = orNull(_connection->localIp());
+    LanMessage message = LanMessage::make(LanMessageType::clientInfo);
+    message.fromId = _deviceId;
+    message.fromName = _deviceName;
+    message.content = QString::fromStdString(content.dump());
+    message.fileName = _deviceId;
+    message.topic = _topic.value_or(QString());
+    _connection->lanClient()->sendLanMessage(std::move(message));
+}
 
 std::vector<LanDeviceInfo> DeviceRegistry::cachedDevices() const
 {
@@ -226,12 +342,26 @@ void DeviceConnectionManager::_updateState(DeviceConnectionState state)
     _state = state;
     emit connectionStateChanged(state);
     if (state == DeviceConnectionState::connected) {
-        if (_tracker)
-            _tracker->refreshEmployeeOnlineStates();
+        if (_registry)
+            _registry->sendDeviceRegistration();
+        _refreshAfterConnect();
     } else if (state == DeviceConnectionState::disconnected) {
         if (_tracker)
             _tracker->markAllRemoteEmployeesOffline();
     }
+}
+
+QCoro::Task<void> DeviceConnectionManager::_refreshAfterConnect()
+{
+    QPointer<DeviceConnectionManager> self(this);
+    if (_registry) {
+        // getOnlineDevices logs and answers empty on failure; the refresh never throws.
+        co_await _registry->refreshDeviceList();
+        if (!self)
+            co_return;
+    }
+    if (_tracker)
+        _tracker->refreshEmployeeOnlineStates();
 }
 
 void DeviceConnectionManager::_requireRpc() const

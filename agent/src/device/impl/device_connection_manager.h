@@ -30,10 +30,22 @@ class LanClientServiceImpl;
 
 enum class DeviceConnectionState { disconnected, connecting, connected, reconnecting };
 
-// The devices of the topic last seen online.
-class DeviceRegistry final
+class DeviceConnectionManager;
+
+// The devices of the topic last seen online, as the LAN host lists them.
+class DeviceRegistry final : public QObject
 {
+    Q_OBJECT
+
 public:
+    static constexpr int kOnlineTimeoutMs = 10000;
+
+    void bind(QString deviceId, DeviceConnectionManager *connection) { _deviceId = std::move(deviceId); _connection = connection; }
+    void updateConfig(std::optional<QString> deviceName, std::optional<QString> topic = std::nullopt);
+    QCoro::Task<std::vector<LanDeviceInfo>> getOnlineDevices();
+    QCoro::Task<void> refreshDeviceList();
+    void sendDeviceRegistration();
+
     std::vector<LanDeviceInfo> cachedDevices() const;
     bool containsDevice(const QString &deviceId) const;
     std::optional<LanDeviceInfo> getDeviceCache(const QString &deviceId) const;
@@ -41,7 +53,14 @@ public:
     std::optional<LanDeviceInfo> removeDeviceCache(const QString &deviceId);
 
 private:
+    LanDeviceInfo _buildLocalDeviceInfo(LanDeviceInfo info) const;
+
+    QString _deviceId;
+    std::optional<QString> _deviceName;
+    std::optional<QString> _topic;
+    QPointer<DeviceConnectionManager> _connection;
     std::vector<std::pair<QString, LanDeviceInfo>> _cache;
+    Logger _log{QStringLiteral("DeviceRegistry")};
 };
 
 // The device's link to the LAN host: its LAN client, the RPC caller and
@@ -63,6 +82,7 @@ public:
     // Every received message after the RPC layer has had its own.
     void setMessageSink(MessageSink sink) { _sink = std::move(sink); }
     void setOnlineTracker(EmployeeOnlineTracker *tracker);
+    void setRegistry(DeviceRegistry *registry) { _registry = registry; }
 
     QCoro::Task<void> connect();
     QCoro::Task<void> disconnect();
@@ -89,6 +109,7 @@ private:
     void _updateState(DeviceConnectionState state);
     void _requireRpc() const;
     void _onMessage(const LanMessage &message);
+    QCoro::Task<void> _refreshAfterConnect();
 
     QString _deviceId;
     DeviceRpcHandler &_rpcHandler;
@@ -106,6 +127,7 @@ private:
     std::optional<QString> _localIp;
     MessageSink _sink;
     QPointer<EmployeeOnlineTracker> _tracker;
+    QPointer<DeviceRegistry> _registry;
     Logger _log{QStringLiteral("DeviceConnectionManager")};
 };
 

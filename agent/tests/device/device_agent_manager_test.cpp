@@ -324,6 +324,31 @@ TEST_F(DeviceAgentManagerTest, PermissionAndConfirmRequestsOfALocalAgentReachThe
     subscription.cancel();
 }
 
+TEST_F(DeviceAgentManagerTest, AnnouncedMessagesShowTheNewestAndCountOnlyTheAssistantsReplies)
+{
+    b.setNotifications(&notificationsB);
+    const auto map = [](const char *id, const char *role, qint64 ms) {
+        AgentMessage m;
+        m.id = QLatin1String(id);
+        m.role = QLatin1String(role);
+        m.content = QLatin1String(id);
+        m.createdAt = base::DateTime::fromMs(ms);
+        return m.toMap();
+    };
+    // Only user messages: no unread, but the newest (the later of two equal times) is shown.
+    base::test::wait(b.onUnreceivedMessagesBatch(QStringLiteral("emp-1"), QStringLiteral("dev-a"),
+                                                 {map("u1", "user", 2000), map("u2", "user", 1000), map("u3", "user", 2000)}));
+    ASSERT_TRUE(notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-a")));
+    EXPECT_EQ(notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-a"))->id, QStringLiteral("u3"));
+    test::settle(20);
+    EXPECT_EQ(hubB.getUnreadCount(QStringLiteral("emp-1")), 0);
+
+    base::test::wait(b.onUnreceivedMessagesBatch(QStringLiteral("emp-1"), QStringLiteral("dev-a"),
+                                                 {map("a1", "assistant", 3000), map("u4", "user", 3500)}));
+    ASSERT_TRUE(test::waitUntil([&] { return hubB.getUnreadCount(QStringLiteral("emp-1")) == 1; }));
+    EXPECT_EQ(notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-a"))->id, QStringLiteral("u4"));
+}
+
 TEST(DeviceAgentManagerEvents, EventsTravelAsTheirLanTypeAndDeltasStayHome)
 {
     const std::pair<AgentEventType, std::optional<LanMessageType>> table[] = {

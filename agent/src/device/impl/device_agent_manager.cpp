@@ -303,6 +303,48 @@ QCoro::Task<void> DeviceAgentManager::destroyAgentProxy(QString employeeId, bool
     }
 }
 
+QCoro::Task<void> DeviceAgentManager::onUnreceivedMessagesBatch(QString employeeId, QString fromDeviceId,
+                                                                QList<base::Json> maps)
+{
+    if (maps.isEmpty())
+        co_return;
+    QPointer<DeviceAgentManager> self(this);
+    _log.info(QStringLiteral("收到来自设备 ") + fromDeviceId + QStringLiteral(" 的广播消息通知（员工: ") + employeeId
+              + QStringLiteral(", ") + QString::number(maps.size()) + QStringLiteral(" 条）"));
+    QList<AgentMessage> messages;
+    for (const base::Json &map : maps) {
+        try {
+            messages.push_back(AgentMessage::fromMap(map));
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("skip unreadable message: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (_notifications && !messages.isEmpty()) {
+        for (const AgentMessage &message : messages)
+            if (message.role == QLatin1String("assistant"))
+                _notifications->notificationHub().onRemoteMessage(employeeId, fromDeviceId, message);
+        const AgentMessage *newest = &messages.first();
+        for (const AgentMessage &message : messages)
+            if (!(message.createdAt < newest->createdAt))
+                newest = &message;
+        _notifications->updateLatestMessageCache(employeeId, fromDeviceId, *newest);
+    }
+    CachedAgentProxy *proxy = getAgentProxy(employeeId);
+    if (!proxy) {
+        _log.debug(QStringLiteral("未找到代理，跳过增量同步: employeeId=") + employeeId);
+        co_return;
+    }
+    try {
+        co_await proxy->syncWithRemote();
+        if (self)
+            _log.debug(QStringLiteral("增量同步完成: employeeId=") + employeeId);
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("增量同步失败: employeeId=") + employeeId + QStringLiteral(", ")
+                       + QString::fromUtf8(e.what()));
+    }
+}
+
 QCoro::Task<void> DeviceAgentManager::disposeAll()
 {
     std::vector<QString> ids;

@@ -70,6 +70,9 @@ public:
     // The LAN message type an agent event travels as; none for events kept local.
     static std::optional<LanMessageType> lanTypeFor(AgentEventType type);
 
+    // Messages another device announces: notifications, then an incremental sync of the proxy.
+    QCoro::Task<void> onUnreceivedMessagesBatch(QString employeeId, QString fromDeviceId, QList<base::Json> messages);
+
     QCoro::Task<void> disposeAll();
 
 private:

@@ -150,6 +150,22 @@ TEST_F(DeviceConnectionTest, TheHostListsTheDevicesOfTheTopicAndTheRegistryKeeps
     EXPECT_EQ(a->registry.cachedDevices().size(), 2u);
 }
 
+TEST_F(DeviceConnectionTest, AnEmployeeUnknownHereIsFetchedFromAnOnlineDeviceBeforeADefaultIsMade)
+{
+    base::test::wait(a->connection.connect());
+    base::test::wait(b->connection.connect());
+    DeviceConnectionManager *link = &b->connection;
+    b->agents.setRegistry(&b->registry);
+    b->agents.setRemoteInvoker([link](QString device, QString method, Json params) {
+        return link->invokeRemote(std::move(device), std::move(method), std::move(params));
+    });
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-9"), QStringLiteral("dev-b"));
+    ASSERT_NE(base::test::wait(b->agents.ensureLocalAgentForRpc(QStringLiteral("emp-9"))), nullptr);
+    const auto stored = base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-b")).getEmployee(QStringLiteral("emp-9")));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("助手")); // not the default "AI Assistant"
+}
+
 TEST_F(DeviceConnectionTest, WithoutTheLinkCallsAreRefusedBeforeAnythingIsSent)
 {
     for (int round = 0; round < 2; ++round) {

@@ -7,6 +7,7 @@
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
 #include "agent/src/device/impl/device_notification_manager.h"
+#include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/file_access_roots.h"
 #include "agent/src/entity/lan_message.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
@@ -237,6 +238,11 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::ensureLocalAgentForRpc(QString empl
     if (!self)
         throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
     if (!employee) {
+        employee = co_await _fetchEmployeeFromRemote(employeeId);
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    }
+    if (!employee) {
         AiEmployeeEntity fresh;
         fresh.uuid = employeeId;
         fresh.name = QStringLiteral("AI Assistant");
@@ -253,6 +259,46 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::ensureLocalAgentForRpc(QString empl
     if (!_agentEventSubscriptions.count(employeeId))
         _subscribeAgentEvents(employeeId, agent);
     co_return agent;
+}
+
+QCoro::Task<std::optional<AiEmployeeEntity>> DeviceAgentManager::_fetchEmployeeFromRemote(QString employeeId)
+{
+    if (!_registry || !_invoke)
+        co_return std::nullopt;
+    QPointer<DeviceAgentManager> self(this);
+    std::vector<LanDeviceInfo> devices;
+    try {
+        devices = co_await _registry->getOnlineDevices();
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("fetchEmployeeFromRemote: ") + QString::fromUtf8(e.what()));
+        co_return std::nullopt;
+    }
+    for (const LanDeviceInfo &device : devices) {
+        if (!self)
+            co_return std::nullopt;
+        if (device.id == _deviceId)
+            continue;
+        try {
+            const RemoteInvoker invoke = _invoke;
+            const base::Json reply =
+                co_await invoke(device.id, QStringLiteral("hostGetEmployee"), base::Json{{"uuid", base::toStd(employeeId)}});
+            if (!self)
+                co_return std::nullopt;
+            const auto result = reply.find("result");
+            if (result == reply.end() || !result->is_object() || !result->contains("employee")
+                || !(*result)["employee"].is_object())
+                continue;
+            AiEmployeeEntity employee = AiEmployeeEntity::fromMap((*result)["employee"]);
+            co_await EmployeeManagerImpl::getInstance(_deviceId).saveEmployee(employee);
+            co_return employee;
+        } catch (const std::exception &e) {
+            if (self)
+                _log.debug(QStringLiteral("fetchEmployeeFromRemote: device ") + device.id + QStringLiteral(" failed: ")
+                           + QString::fromUtf8(e.what()));
+        }
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> DeviceAgentManager::destroyAgentProxy(QString employeeId, bool keepLocalAgent,

@@ -20,6 +20,7 @@
 namespace agent {
 
 class DeviceNotificationManager;
+class DeviceRegistry;
 class FileAccessRoots;
 class LanClientServiceImpl;
 class LlmChatAdapter;
@@ -50,6 +51,8 @@ public:
     void setRemoteInvoker(RemoteInvoker invoke) { _invoke = std::move(invoke); }
     void setFileRoots(FileAccessRoots *roots) { _fileRoots = roots; }
     void setNotifications(DeviceNotificationManager *notifications);
+    // Where an employee unknown here is looked for before a default one is made.
+    void setRegistry(DeviceRegistry *registry) { _registry = registry; }
     void setAdapterFactory(AdapterFactory factory) { _adapterFactory = std::move(factory); }
     AgentEventSource &agentEvents() { return _agentEvents; }
 
@@ -83,6 +86,7 @@ private:
     void _injectPermissionConfig(AgentImpl *agent, const AiEmployeeEntity &employee);
     void _onSessionSummarySynced(const QString &employeeId, const base::Json &summary);
     bool _lanConnected() const;
+    QCoro::Task<std::optional<AiEmployeeEntity>> _fetchEmployeeFromRemote(QString employeeId);
     QCoro::Task<void> _onMessageCompleted(QString employeeId, QPointer<AgentImpl> agent, base::Json data);
     QCoro::Task<void> _broadcastSessionSummary(QString employeeId);
 
@@ -97,6 +101,7 @@ private:
     RemoteInvoker _invoke;
     FileAccessRoots *_fileRoots = nullptr;
     QPointer<DeviceNotificationManager> _notifications;
+    DeviceRegistry *_registry = nullptr;
     AdapterFactory _adapterFactory;
     AgentEventSource _agentEvents;
     Logger _log{QStringLiteral("DeviceAgentManager")};

@@ -3,6 +3,8 @@
 #include "agent/src/lan/lan_security.h"
 #include "agent/src/persistence/state_error.h"
 
+#include "base/error.h"
+
 #include "base/json_util.h"
 
 #include <QFile>
@@ -69,6 +71,23 @@ QCoro::Task<FileUploadResult> LanChunkService::uploadFile(QString path, QUrl url
     if (!fileId)
         throw TypeError(QStringLiteral("fileId: expected text"));
     co_return FileUploadResult{*fileId};
+}
+
+QCoro::Task<std::pair<int, QByteArray>> LanChunkService::get(QUrl url, int timeoutMs)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setTransferTimeout(timeoutMs);
+    std::unique_ptr<QNetworkReply> reply(nam.get(request));
+    guard(reply.get());
+    co_await qCoro(reply.get()).waitForFinished();
+    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+        throw base::Error(QStringLiteral("timeout"));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0)
+        throw base::Error(reply->errorString());
+    co_return std::make_pair(status, reply->readAll());
 }
 
 QCoro::Task<void> LanChunkService::downloadFile(QString savePath, QUrl url, TransferProgress progress)

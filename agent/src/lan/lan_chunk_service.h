@@ -54,6 +54,8 @@ public:
 
     QCoro::Task<FileUploadResult> uploadFile(QString path, QUrl url, TransferProgress progress = {});
     QCoro::Task<void> downloadFile(QString savePath, QUrl url, TransferProgress progress = {});
+    // A small GET of the host: status (0 when no answer) and body; aborted after timeoutMs.
+    QCoro::Task<std::pair<int, QByteArray>> get(QUrl url, int timeoutMs);
 
 private:
     void guard(QNetworkReply *reply) const;

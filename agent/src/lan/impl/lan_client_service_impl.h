@@ -50,6 +50,9 @@ public:
     // A single-use ticket of the host for the cache routes ("upload" or "download").
     QCoro::Task<QString> requestTicket(QString kind, QString fileId = {});
     QUrl hostUrl(const QString &path) const;
+    QCoro::Task<std::pair<int, QByteArray>> httpGet(QUrl url, int timeoutMs) { return _chunkService.get(std::move(url), timeoutMs); }
+    const std::optional<QString> &host() const { return _host; }
+    quint16 port() const { return _port; }
 
     bool isConnected() const { return _isConnected; }
     const QString &deviceId() const { return _deviceId; }

@@ -1,0 +1,672 @@
+#include "agent/src/device/impl/device_agent_manager.h"
+
+#include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "agent/src/agent/entity/project_data.h"
+#include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/agent/tool/permission_config.h"
+#include "agent/src/agent/tool/permission_manager.h"
+#include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/impl/device_notification_manager.h"
+#include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/file_access_roots.h"
+#include "agent/src/entity/lan_message.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/session_summary_store.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/session_manager.h"
+
+#include "base/error.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+namespace agent {
+
+namespace {
+
+QString remoteKey(const QString &deviceId, const QString &employeeId)
+{
+    return deviceId + u':' + employeeId;
+}
+
+bool nonEmpty(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+} // namespace
+
+DeviceAgentManager::DeviceAgentManager(QString deviceId, QObject *parent)
+    : QObject(parent), _deviceId(std::move(deviceId))
+{
+}
+
+DeviceAgentManager::~DeviceAgentManager()
+{
+    for (auto &[id, connection] : _agentEventSubscriptions)
+        QObject::disconnect(connection);
+}
+
+void DeviceAgentManager::setNotifications(DeviceNotificationManager *notifications)
+{
+    _notifications = notifications;
+}
+
+void DeviceAgentManager::updateConfig(std::optional<QString> topic)
+{
+    if (topic)
+        _topic = std::move(topic);
+}
+
+AgentImpl *DeviceAgentManager::getLocalAgent(const QString &employeeId) const
+{
+    const auto it = _localAgents.find(employeeId);
+    return it == _localAgents.end() ? nullptr : it->second.get();
+}
+
+CachedAgentProxy *DeviceAgentManager::getAgentProxy(const QString &employeeId) const
+{
+    if (const auto it = _localProxies.find(employeeId); it != _localProxies.end())
+        return it->second.get();
+    const QString suffix = u':' + employeeId;
+    for (const auto &[key, proxy] : _remoteProxies)
+        if (key.endsWith(suffix))
+            return proxy.get();
+    return nullptr;
+}
+
+QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QString employeeId, bool autoCreateSession,
+                                                                         std::optional<QString> deviceId,
+                                                                         std::optional<AiEmployeeEntity> employee)
+{
+    QPointer<DeviceAgentManager> self(this);
+    QElapsedTimer watch;
+    watch.start();
+    SessionManagerImpl &sessions = SessionManagerImpl::getInstance(_deviceId);
+    const auto existing = co_await sessions.getSession(employeeId);
+    if (!self)
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    const bool removed = existing && existing->deleted == 1 && existing->isEffectivelyDeleted();
+    if (autoCreateSession && !removed) {
+        co_await sessions.getOrCreateSession(employeeId);
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    }
+    if (!employee) {
+        employee = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployee(employeeId);
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    }
+    _log.debug(QStringLiteral("Future.wait (session+employee): ") + QString::number(watch.elapsed()) + QStringLiteral("ms"));
+    if (!employee)
+        throw base::Error(QStringLiteral("Employee not found: ") + employeeId);
+
+    QString target;
+    if (nonEmpty(employee->currentDeviceId)) {
+        target = *employee->currentDeviceId;
+    } else if (nonEmpty(deviceId)) {
+        target = *deviceId;
+    } else {
+        target = _deviceId;
+        co_await EmployeeManagerImpl::getInstance(_deviceId).updateCurrentDeviceId(employeeId, _deviceId);
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+        employee->currentDeviceId = _deviceId;
+    }
+
+    if (target == _deviceId) {
+        if (const auto it = _localProxies.find(employeeId); it != _localProxies.end())
+            co_return it->second.get();
+        watch.restart();
+        AgentImpl *agent = co_await _getOrCreateLocalAgent(employeeId, *employee);
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+        _log.info(QStringLiteral("_getOrCreateLocalAgent: ") + QString::number(watch.elapsed()) + QStringLiteral("ms"));
+        if (const auto it = _localProxies.find(employeeId); it != _localProxies.end())
+            co_return it->second.get(); // an overlapping call finished first
+        std::shared_ptr<AgentProxy> proxy(AgentProxy::local(target, employeeId, agent).release());
+        auto cached = std::make_unique<CachedAgentProxy>(
+            target, employeeId, MessageStoreServiceImpl::getInstance(_deviceId),
+            [self](const QString &id, const base::Json &summary) {
+                if (self)
+                    self->_onSessionSummarySynced(id, summary);
+            },
+            proxy);
+        CachedAgentProxy *result = cached.get();
+        _localProxies[employeeId] = std::move(cached);
+        proxy->attach();
+        if (!_agentEventSubscriptions.count(employeeId))
+            _subscribeAgentEvents(employeeId, agent);
+        result->initialize();
+        agent->warmup();
+        co_return result;
+    }
+
+    const QString key = remoteKey(target, employeeId);
+    for (const auto &[k, proxy] : _remoteProxies) {
+        if (k == key) {
+            _log.debug(QStringLiteral("remote proxy cache HIT"));
+            co_return proxy.get();
+        }
+    }
+    _log.debug(QStringLiteral("remote proxy cache MISS, creating..."));
+    watch.restart();
+    AgentProxy::InvokeFunction invoke = [self, target](QString method, base::Json params) -> QCoro::Task<base::Json> {
+        if (!self || !self->_invoke)
+            throw base::Error(QStringLiteral("未连接到服务器"));
+        const RemoteInvoker call = self->_invoke;
+        co_return co_await call(target, std::move(method), std::move(params));
+    };
+    std::shared_ptr<AgentProxy> proxy(AgentProxy::remote(target, employeeId, &_agentEvents, std::move(invoke)).release());
+    _log.debug(QStringLiteral("AgentProxy.remote created: ") + QString::number(watch.elapsed()) + QStringLiteral("ms"));
+    auto cached = std::make_unique<CachedAgentProxy>(
+        target, employeeId, MessageStoreServiceImpl::getInstance(_deviceId),
+        [self](const QString &id, const base::Json &summary) {
+            if (self)
+                self->_onSessionSummarySynced(id, summary);
+        },
+        proxy);
+    CachedAgentProxy *result = cached.get();
+    _remoteProxies.emplace_back(key, std::move(cached));
+    result->initialize();
+    co_return result;
+}
+
+QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString employeeId, AiEmployeeEntity employee)
+{
+    if (AgentImpl *agent = getLocalAgent(employeeId))
+        co_return agent;
+    QPointer<DeviceAgentManager> self(this);
+    std::shared_ptr<LlmChatAdapter> adapter =
+        _adapterFactory ? _adapterFactory(employee) : std::make_shared<LlmChatAdapter>();
+    adapter->configurePersistence(_deviceId, &MessageStoreServiceImpl::getInstance(_deviceId));
+    if (!nonEmpty(employee.currentDeviceId))
+        throw base::Error(QStringLiteral("员工 ") + employeeId + QStringLiteral(" 的 currentDeviceId 为空，无法创建 Agent"));
+    auto agent = std::make_unique<AgentImpl>(adapter, *employee.currentDeviceId, employeeId);
+    co_await agent->initialize(employeeId);
+    if (nonEmpty(employee.provider)) {
+        base::Json map{{"provider", base::toStd(*employee.provider)}};
+        if (employee.model)
+            map["model"] = base::toStd(*employee.model);
+        if (employee.apiKey)
+            map["apiKey"] = base::toStd(*employee.apiKey);
+        if (employee.apiBaseUrl)
+            map["baseUrl"] = base::toStd(*employee.apiBaseUrl);
+        if (nonEmpty(employee.modelConfig)) {
+            try {
+                map["modelConfig"] = base::Json::parse(employee.modelConfig->toStdString());
+            } catch (const std::exception &e) {
+                _log.debug(QStringLiteral("parse modelConfig failed: ") + QString::fromUtf8(e.what()));
+            }
+        }
+        co_await agent->setProvider(ProviderConfig::fromMap(map));
+    }
+    if (nonEmpty(employee.systemPrompt))
+        co_await agent->setContext(base::Json{{"systemPrompt", base::toStd(*employee.systemPrompt)}});
+    if (nonEmpty(employee.projectUuid)) {
+        ProjectData project;
+        project.projectUuid = employee.projectUuid;
+        project.projectName = employee.projectName;
+        project.projectContext = employee.projectContext;
+        project.workPath = employee.workPath;
+        co_await agent->setProject(project);
+    }
+    if (!self) {
+        co_await agent->dispose();
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    }
+    if (AgentImpl *other = getLocalAgent(employeeId)) {
+        // An overlapping request made the employee's agent first; one agent per employee.
+        co_await agent->dispose();
+        co_return other;
+    }
+    _injectPermissionConfig(agent.get(), employee);
+    AgentImpl *result = agent.get();
+    _localAgents[employeeId] = std::move(agent);
+    co_return result;
+}
+
+QCoro::Task<AgentImpl *> DeviceAgentManager::ensureLocalAgentForRpc(QString employeeId)
+{
+    if (AgentImpl *agent = getLocalAgent(employeeId))
+        co_return agent;
+    QPointer<DeviceAgentManager> self(this);
+    EmployeeManagerImpl &employees = EmployeeManagerImpl::getInstance(_deviceId);
+    std::optional<AiEmployeeEntity> employee = co_await employees.getEmployee(employeeId);
+    if (!self)
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    if (!employee) {
+        employee = co_await _fetchEmployeeFromRemote(employeeId);
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    }
+    if (!employee) {
+        AiEmployeeEntity fresh;
+        fresh.uuid = employeeId;
+        fresh.name = QStringLiteral("AI Assistant");
+        fresh.deviceId = _deviceId;
+        fresh.createTime = fresh.updateTime = QDateTime::currentMSecsSinceEpoch();
+        employee = co_await employees.createEmployee(fresh);
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    }
+    AgentImpl *agent = co_await _getOrCreateLocalAgent(employeeId, *employee);
+    if (!self)
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    agent->warmup();
+    if (!_agentEventSubscriptions.count(employeeId))
+        _subscribeAgentEvents(employeeId, agent);
+    co_return agent;
+}
+
+QCoro::Task<std::optional<AiEmployeeEntity>> DeviceAgentManager::_fetchEmployeeFromRemote(QString employeeId)
+{
+    if (!_registry || !_invoke)
+        co_return std::nullopt;
+    QPointer<DeviceAgentManager> self(this);
+    std::vector<LanDeviceInfo> devices;
+    try {
+        devices = co_await _registry->getOnlineDevices();
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("fetchEmployeeFromRemote: ") + QString::fromUtf8(e.what()));
+        co_return std::nullopt;
+    }
+    for (const LanDeviceInfo &device : devices) {
+        if (!self)
+            co_return std::nullopt;
+        if (device.id == _deviceId)
+            continue;
+        try {
+            const RemoteInvoker invoke = _invoke;
+            const base::Json reply =
+                co_await invoke(device.id, QStringLiteral("hostGetEmployee"), base::Json{{"uuid", base::toStd(employeeId)}});
+            if (!self)
+                co_return std::nullopt;
+            const auto result = reply.find("result");
+            if (result == reply.end() || !result->is_object() || !result->contains("employee")
+                || !(*result)["employee"].is_object())
+                continue;
+            AiEmployeeEntity employee = AiEmployeeEntity::fromMap((*result)["employee"]);
+            co_await EmployeeManagerImpl::getInstance(_deviceId).saveEmployee(employee);
+            co_return employee;
+        } catch (const std::exception &e) {
+            if (self)
+                _log.debug(QStringLiteral("fetchEmployeeFromRemote: device ") + device.id + QStringLiteral(" failed: ")
+                           + QString::fromUtf8(e.what()));
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> DeviceAgentManager::destroyAgentProxy(QString employeeId, bool keepLocalAgent,
+                                                        std::optional<QString> targetDeviceId)
+{
+    QPointer<DeviceAgentManager> self(this);
+    if (keepLocalAgent) {
+        // Left undisposed on purpose: the agent and its subscription stay.
+        if (auto it = _localProxies.find(employeeId); it != _localProxies.end()) {
+            it->second.release()->deleteLater();
+            _localProxies.erase(it);
+        }
+    } else {
+        if (auto it = _localProxies.find(employeeId); it != _localProxies.end()) {
+            std::unique_ptr<CachedAgentProxy> proxy = std::move(it->second);
+            _localProxies.erase(it);
+            co_await proxy->dispose();
+            if (!self)
+                co_return;
+        }
+        if (auto it = _agentEventSubscriptions.find(employeeId); it != _agentEventSubscriptions.end()) {
+            QObject::disconnect(it->second);
+            _agentEventSubscriptions.erase(it);
+        }
+        if (auto it = _localAgents.find(employeeId); it != _localAgents.end()) {
+            std::unique_ptr<AgentImpl> agent = std::move(it->second);
+            _localAgents.erase(it);
+            co_await agent->dispose();
+            if (!self)
+                co_return;
+        }
+    }
+    const QString suffix = u':' + employeeId;
+    std::vector<QString> keys;
+    for (const auto &[key, proxy] : _remoteProxies)
+        if (targetDeviceId ? key == remoteKey(*targetDeviceId, employeeId) : key.endsWith(suffix))
+            keys.push_back(key);
+    for (const QString &key : keys) {
+        const auto it = std::find_if(_remoteProxies.begin(), _remoteProxies.end(),
+                                     [&key](const auto &entry) { return entry.first == key; });
+        if (it == _remoteProxies.end())
+            continue;
+        std::unique_ptr<CachedAgentProxy> proxy = std::move(it->second);
+        _remoteProxies.erase(it);
+        co_await proxy->dispose();
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<void> DeviceAgentManager::onUnreceivedMessagesBatch(QString employeeId, QString fromDeviceId,
+                                                                QList<base::Json> maps)
+{
+    if (maps.isEmpty())
+        co_return;
+    QPointer<DeviceAgentManager> self(this);
+    _log.info(QStringLiteral("收到来自设备 ") + fromDeviceId + QStringLiteral(" 的广播消息通知（员工: ") + employeeId
+              + QStringLiteral(", ") + QString::number(maps.size()) + QStringLiteral(" 条）"));
+    QList<AgentMessage> messages;
+    for (const base::Json &map : maps) {
+        try {
+            messages.push_back(AgentMessage::fromMap(map));
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("skip unreadable message: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (_notifications && !messages.isEmpty()) {
+        for (const AgentMessage &message : messages)
+            if (message.role == QLatin1String("assistant"))
+                _notifications->notificationHub().onRemoteMessage(employeeId, fromDeviceId, message);
+        const AgentMessage *newest = &messages.first();
+        for (const AgentMessage &message : messages)
+            if (!(message.createdAt < newest->createdAt))
+                newest = &message;
+        _notifications->updateLatestMessageCache(employeeId, fromDeviceId, *newest);
+    }
+    CachedAgentProxy *proxy = getAgentProxy(employeeId);
+    if (!proxy) {
+        _log.debug(QStringLiteral("未找到代理，跳过增量同步: employeeId=") + employeeId);
+        co_return;
+    }
+    try {
+        co_await proxy->syncWithRemote();
+        if (self)
+            _log.debug(QStringLiteral("增量同步完成: employeeId=") + employeeId);
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("增量同步失败: employeeId=") + employeeId + QStringLiteral(", ")
+                       + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> DeviceAgentManager::disposeAll()
+{
+    std::vector<QString> ids;
+    for (const auto &[id, agent] : _localAgents)
+        ids.push_back(id);
+    for (const auto &[id, proxy] : _localProxies)
+        ids.push_back(id);
+    for (const auto &[key, proxy] : _remoteProxies)
+        ids.push_back(key.section(u':', 1));
+    for (const QString &id : ids)
+        co_await destroyAgentProxy(id);
+}
+
+void DeviceAgentManager::_subscribeAgentEvents(const QString &employeeId, AgentImpl *agent)
+{
+    _agentEventSubscriptions[employeeId] =
+        QObject::connect(agent, &IAgent::onEvent, this,
+                         [this, employeeId](const AgentEvent &event) { _onLocalAgentEvent(employeeId, event); });
+}
+
+void DeviceAgentManager::_onLocalAgentEvent(const QString &employeeId, const AgentEvent &event)
+{
+    broadcastAgentEvent(employeeId, event);
+    AgentEvent republished;
+    republished.type = event.type;
+    republished.data = event.data;
+    republished.employeeId = employeeId;
+    republished.fromDeviceId = _deviceId;
+    emit _agentEvents.onAgentEvent(republished);
+    if (_notifications && event.data.is_object())
+        _notify(employeeId, event);
+    // A file the agent posts to the chat may be fetched by the other devices.
+    if (_fileRoots && event.type == AgentEventType::messageStatusChanged && event.data.is_object()) {
+        const auto type = event.data.find("type");
+        const auto metadata = event.data.find("metadata");
+        if (type != event.data.end() && *type == "file" && metadata != event.data.end() && metadata->is_object()) {
+            const auto path = metadata->find("filePath");
+            if (path != metadata->end() && path->is_string() && !path->get<std::string>().empty())
+                _fileRoots->addFile(QString::fromStdString(path->get<std::string>()));
+        }
+    }
+}
+
+std::optional<LanMessageType> DeviceAgentManager::lanTypeFor(AgentEventType type)
+{
+    switch (type) {
+    case AgentEventType::agentStatusChanged: return LanMessageType::agentStatusChanged;
+    case AgentEventType::messageStatusChanged:
+    case AgentEventType::messageStarted: return LanMessageType::agentMessageStatusChanged;
+    case AgentEventType::messageReadStatusChanged: return LanMessageType::agentMessageReadStatusChanged;
+    case AgentEventType::toolCallStart: return LanMessageType::toolCallStart;
+    case AgentEventType::toolCallResult: return LanMessageType::toolCallResult;
+    case AgentEventType::toolPermissionRequest:
+    case AgentEventType::toolPermissionResponse: return LanMessageType::agentPermissionChanged;
+    case AgentEventType::confirmRequest:
+    case AgentEventType::confirmResponse: return LanMessageType::agentConfirmChanged;
+    case AgentEventType::sessionCleared: return LanMessageType::agentSessionCleared;
+    case AgentEventType::sessionSummaryChanged: return LanMessageType::agentSessionSummaryChanged;
+    case AgentEventType::todoTopicChanged:
+    case AgentEventType::todoTaskItemChanged: return LanMessageType::agentTodoChanged;
+    case AgentEventType::specChanged: return LanMessageType::agentSpecChanged;
+    case AgentEventType::configChanged: return LanMessageType::agentConfigChanged;
+    case AgentEventType::tokenUsageUpdated: return LanMessageType::agentTokenUsageUpdated;
+    case AgentEventType::streamDelta:
+    case AgentEventType::thinkingDelta:
+    case AgentEventType::llmRetrying:
+    case AgentEventType::unknown: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool DeviceAgentManager::_lanConnected() const
+{
+    return _lan && _lan->isConnected();
+}
+
+QCoro::Task<void> DeviceAgentManager::broadcastAgentEvent(QString employeeId, AgentEvent event)
+{
+    if (!_lanConnected())
+        co_return;
+    const auto type = lanTypeFor(event.type);
+    if (!type)
+        co_return;
+    QPointer<DeviceAgentManager> self(this);
+    base::Json data = event.data;
+    if (event.type == AgentEventType::sessionSummaryChanged && data.is_object()) {
+        const auto summary =
+            co_await SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).getSummary(employeeId, _deviceId);
+        if (!self || !self->_lanConnected())
+            co_return;
+        if (summary)
+            data["summary"] = summary->toMap();
+    }
+    LanMessage message = LanMessage::make(*type);
+    message.fromId = _deviceId;
+    message.topic = _topic;
+    message.content = QString::fromStdString(base::Json{{"employeeId", base::toStd(employeeId)},
+                                                        {"type", base::toStd(agentEventTypeName(event.type))},
+                                                        {"data", std::move(data)}}
+                                                 .dump());
+    co_await _lan->sendLanMessage(std::move(message));
+}
+
+void DeviceAgentManager::_injectPermissionConfig(AgentImpl *agent, const AiEmployeeEntity &employee)
+{
+    ToolPermissionManager &permissions = agent->permissionManager();
+    if (nonEmpty(employee.permissionConfig)) {
+        PermissionConfig config = PermissionConfig::fromJsonString(*employee.permissionConfig);
+        _log.info(QStringLiteral("Permission config injected for ") + employee.uuid + QStringLiteral(" (")
+                  + QString::number(config.whitelist.size()) + QStringLiteral(" whitelist, ")
+                  + QString::number(config.blacklist.size()) + QStringLiteral(" blacklist rules)"));
+        permissions.configure(std::move(config));
+    }
+    QPointer<DeviceAgentManager> self(this);
+    const QString employeeId = employee.uuid;
+    permissions.onConfigChanged = [self, employeeId](const PermissionConfig &config) {
+        if (!self)
+            return;
+        const QString text = config.toJsonString();
+        [](QPointer<DeviceAgentManager> self, QString employeeId, QString text) -> QCoro::Task<void> {
+            try {
+                EmployeeManagerImpl &employees = EmployeeManagerImpl::getInstance(self->_deviceId);
+                auto stored = co_await employees.getEmployee(employeeId);
+                if (!self || !stored)
+                    co_return;
+                stored->permissionConfig = text;
+                stored->updateTime = QDateTime::currentMSecsSinceEpoch();
+                co_await employees.updateEmployee(*stored);
+                if (self)
+                    self->_log.info(QStringLiteral("Permission config saved for ") + employeeId);
+            } catch (const std::exception &e) {
+                if (self)
+                    self->_log.debug(QStringLiteral("Failed to save permission config: ") + QString::fromUtf8(e.what()));
+            }
+        }(self, employeeId, text);
+    };
+}
+
+QCoro::Task<void> DeviceAgentManager::reloadPermissionConfig(QString employeeId, AiEmployeeEntity employee)
+{
+    AgentImpl *agent = getLocalAgent(employeeId);
+    if (!agent || !nonEmpty(employee.permissionConfig))
+        co_return;
+    PermissionConfig config = PermissionConfig::fromJsonString(*employee.permissionConfig);
+    _log.info(QStringLiteral("Permission config reloaded for ") + employeeId + QStringLiteral(" (")
+              + QString::number(config.whitelist.size()) + QStringLiteral(" whitelist, ")
+              + QString::number(config.blacklist.size()) + QStringLiteral(" blacklist rules)"));
+    agent->permissionManager().configure(std::move(config));
+}
+
+void DeviceAgentManager::_onSessionSummarySynced(const QString &employeeId, const base::Json &map)
+{
+    if (!_notifications)
+        return;
+    const SessionSummaryEntity summary = SessionSummaryEntity::fromMap(map);
+    AgentNotificationHub &hub = _notifications->notificationHub();
+    hub.adjustUnreadCountFromDb(int(summary.unreadCount), employeeId);
+    if (summary.lastMsgId && !summary.lastMsgId->isEmpty())
+        hub.onLatestMessageUpdated(employeeId, DeviceNotificationManager::summaryToAgentMessage(summary),
+                                   int(summary.unreadCount));
+}
+
+void DeviceAgentManager::_notify(const QString &employeeId, const AgentEvent &event)
+{
+    const base::Json &data = event.data;
+    const auto text = [&data](const char *key) {
+        const auto it = data.find(key);
+        return it != data.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    };
+    const QString requestJson = QString::fromStdString(data.dump());
+    switch (event.type) {
+    case AgentEventType::messageStatusChanged: {
+        const QString status = text("status");
+        if (status == QLatin1String("queued") && !text("messageId").isEmpty() && !text("content").isEmpty()) {
+            const auto metadata = data.find("metadata");
+            if (metadata != data.end() && metadata->is_object() && metadata->value("trigger", "") == "scheduled_task")
+                return;
+            AgentMessage message;
+            message.id = text("messageId");
+            message.role = text("role").isEmpty() ? QStringLiteral("user") : text("role");
+            message.type = text("type").isEmpty() ? QStringLiteral("text") : text("type");
+            message.content = text("content");
+            base::Json meta = data;
+            meta["deviceId"] = base::toStd(_deviceId);
+            message.metadata = meta;
+            message.status = status;
+            _notifications->notificationHub().onLocalMessage(employeeId, message);
+            _notifications->updateLatestMessageCache(employeeId, _deviceId, message);
+        } else if (status == QLatin1String("completed")) {
+            _onMessageCompleted(employeeId, getLocalAgent(employeeId), data);
+        }
+        return;
+    }
+    case AgentEventType::toolPermissionRequest:
+        if (!text("requestId").isEmpty())
+            _notifications->onPermissionRequested(employeeId, _deviceId, requestJson);
+        return;
+    case AgentEventType::toolPermissionResponse:
+        if (!text("requestId").isEmpty())
+            _notifications->onPermissionResponded(employeeId, _deviceId, text("requestId"));
+        return;
+    case AgentEventType::confirmRequest:
+        if (!text("requestId").isEmpty())
+            _notifications->onConfirmRequested(employeeId, _deviceId, requestJson);
+        return;
+    case AgentEventType::confirmResponse:
+        if (!text("requestId").isEmpty())
+            _notifications->onConfirmResponded(employeeId, _deviceId, text("requestId"));
+        return;
+    default:
+        return;
+    }
+}
+
+QCoro::Task<void> DeviceAgentManager::_onMessageCompleted(QString employeeId, QPointer<AgentImpl> agent, base::Json data)
+{
+    if (!agent)
+        co_return;
+    QPointer<DeviceAgentManager> self(this);
+    try {
+        const QList<AgentMessage> turn = co_await agent->getSessionMessagesByUserCount(1);
+        if (!self || !_notifications || turn.isEmpty())
+            co_return;
+        AgentMessage chosen = turn.last();
+        for (auto it = turn.crbegin(); it != turn.crend(); ++it) {
+            if (it->role == QLatin1String("assistant")) {
+                chosen = *it;
+                break;
+            }
+        }
+        base::Json meta = chosen.metadata && chosen.metadata->is_object() ? *chosen.metadata : base::Json::object();
+        meta["deviceId"] = base::toStd(_deviceId);
+        chosen.metadata = meta;
+        chosen.status = QStringLiteral("completed");
+        _notifications->notificationHub().onLocalMessage(employeeId, chosen);
+        _notifications->updateLatestMessageCache(employeeId, _deviceId, chosen);
+        if (_lanConnected()) {
+            data["messageId"] = base::toStd(chosen.id);
+            data["createdAt"] = base::toStd(chosen.createdAt.toIso8601());
+            data["role"] = base::toStd(chosen.role);
+            data["content"] = chosen.content ? base::Json(base::toStd(*chosen.content)) : base::Json();
+            data["type"] = base::toStd(chosen.type);
+            data["metadata"] = meta;
+            LanMessage message = LanMessage::make(LanMessageType::agentMessageStatusChanged);
+            message.fromId = _deviceId;
+            message.topic = _topic;
+            message.content = QString::fromStdString(base::Json{{"employeeId", base::toStd(employeeId)},
+                                                                {"type", "messageStatusChanged"},
+                                                                {"data", data}}
+                                                         .dump());
+            co_await _lan->sendLanMessage(std::move(message));
+            if (!self)
+                co_return;
+            co_await _broadcastSessionSummary(employeeId);
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("getSessionMessagesByUserCount failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> DeviceAgentManager::_broadcastSessionSummary(QString employeeId)
+{
+    if (!_lanConnected())
+        co_return;
+    QPointer<DeviceAgentManager> self(this);
+    const auto summary =
+        co_await SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).getSummary(employeeId, _deviceId);
+    if (!self || !_lanConnected())
+        co_return;
+    LanMessage message = LanMessage::make(LanMessageType::agentSessionSummaryChanged);
+    message.fromId = _deviceId;
+    message.topic = _topic;
+    message.content = QString::fromStdString(
+        base::Json{{"employeeId", base::toStd(employeeId)}, {"summary", summary ? summary->toMap() : base::Json()}}.dump());
+    co_await _lan->sendLanMessage(std::move(message));
+}
+
+} // namespace agent

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "agent/src/agent/client/agent_event_source.h"
+#include "agent/src/agent/client/agent_proxy.h"
+#include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/persistence/entities/employee_entity.h"
+#include "agent/src/utils/logger.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace agent {
+
+class DeviceNotificationManager;
+class DeviceRegistry;
+class FileAccessRoots;
+class LanClientServiceImpl;
+class LlmChatAdapter;
+
+// Where the employees' agents of one device are made, cached and torn down:
+// a local agent per employee living here, a remote proxy per employee and
+// device otherwise. Local agents' events are republished on the device's event
+// stream and sent to the other devices.
+class DeviceAgentManager final : public QObject, public LocalAgentSource
+{
+    Q_OBJECT
+
+public:
+    // Calls a method on another device; fails while the link is down.
+    using RemoteInvoker = std::function<QCoro::Task<base::Json>(QString deviceId, QString method, base::Json params)>;
+    using AdapterFactory = std::function<std::shared_ptr<LlmChatAdapter>(const AiEmployeeEntity &employee)>;
+
+    explicit DeviceAgentManager(QString deviceId, QObject *parent = nullptr);
+    ~DeviceAgentManager() override;
+
+    const QString &deviceId() const { return _deviceId; }
+    void initialize(std::optional<QString> topic) { updateConfig(std::move(topic)); }
+    void updateConfig(std::optional<QString> topic);
+
+    // Wiring by the device: LAN link for broadcasts, invoker for remote proxies,
+    // file roots that learn of files the agents post, the event stream.
+    void setLanClient(LanClientServiceImpl *client) { _lan = client; }
+    void setRemoteInvoker(RemoteInvoker invoke) { _invoke = std::move(invoke); }
+    void setFileRoots(FileAccessRoots *roots) { _fileRoots = roots; }
+    void setNotifications(DeviceNotificationManager *notifications);
+    // Where an employee unknown here is looked for before a default one is made.
+    void setRegistry(DeviceRegistry *registry) { _registry = registry; }
+    void setAdapterFactory(AdapterFactory factory) { _adapterFactory = std::move(factory); }
+    AgentEventSource &agentEvents() { return _agentEvents; }
+
+    QCoro::Task<CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, bool autoCreateSession = true,
+                                                          std::optional<QString> deviceId = std::nullopt,
+                                                          std::optional<AiEmployeeEntity> employee = std::nullopt);
+    CachedAgentProxy *getAgentProxy(const QString &employeeId) const;
+    QCoro::Task<void> destroyAgentProxy(QString employeeId, bool keepLocalAgent = false,
+                                        std::optional<QString> targetDeviceId = std::nullopt);
+
+    // LocalAgentSource
+    QCoro::Task<AgentImpl *> ensureLocalAgentForRpc(QString employeeId) override;
+    AgentImpl *getLocalAgent(const QString &employeeId) const override;
+    int localAgentCount() const override { return int(_localAgents.size()); }
+    QCoro::Task<void> reloadPermissionConfig(QString employeeId, AiEmployeeEntity employee) override;
+
+    QCoro::Task<void> broadcastAgentEvent(QString employeeId, AgentEvent event);
+    // The LAN message type an agent event travels as; none for events kept local.
+    static std::optional<LanMessageType> lanTypeFor(AgentEventType type);
+
+    // Messages another device announces: notifications, then an incremental sync of the proxy.
+    QCoro::Task<void> onUnreceivedMessagesBatch(QString employeeId, QString fromDeviceId, QList<base::Json> messages);
+
+    QCoro::Task<void> disposeAll();
+
+private:
+    QCoro::Task<AgentImpl *> _getOrCreateLocalAgent(QString employeeId, AiEmployeeEntity employee);
+    void _subscribeAgentEvents(const QString &employeeId, AgentImpl *agent);
+    void _onLocalAgentEvent(const QString &employeeId, const AgentEvent &event);
+    void _notify(const QString &employeeId, const AgentEvent &event);
+    void _injectPermissionConfig(AgentImpl *agent, const AiEmployeeEntity &employee);
+    void _onSessionSummarySynced(const QString &employeeId, const base::Json &summary);
+    bool _lanConnected() const;
+    QCoro::Task<std::optional<AiEmployeeEntity>> _fetchEmployeeFromRemote(QString employeeId);
+    QCoro::Task<void> _onMessageCompleted(QString employeeId, QPointer<AgentImpl> agent, base::Json data);
+    QCoro::Task<void> _broadcastSessionSummary(QString employeeId);
+
+    QString _deviceId;
+    std::optional<QString> _topic;
+    std::map<QString, std::unique_ptr<AgentImpl>> _localAgents;
+    std::map<QString, std::unique_ptr<CachedAgentProxy>> _localProxies;
+    // Keyed "<device>:<employee>", kept in creation order.
+    std::vector<std::pair<QString, std::unique_ptr<CachedAgentProxy>>> _remoteProxies;
+    std::map<QString, QMetaObject::Connection> _agentEventSubscriptions;
+    QPointer<LanClientServiceImpl> _lan;
+    RemoteInvoker _invoke;
+    FileAccessRoots *_fileRoots = nullptr;
+    QPointer<DeviceNotificationManager> _notifications;
+    DeviceRegistry *_registry = nullptr;
+    AdapterFactory _adapterFactory;
+    AgentEventSource _agentEvents;
+    Logger _log{QStringLiteral("DeviceAgentManager")};
+};
+
+} // namespace agent

@@ -1,0 +1,406 @@
+#include "agent/src/device/impl/device_connection_manager.h"
+
+#include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/device/impl/employee_online_tracker.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
+#include "agent/src/rpc/rpc_protocol.h"
+
+#include "base/error.h"
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QUrlQuery>
+
+namespace agent {
+
+namespace {
+
+const QString kNotConnected = QStringLiteral("未连接到服务器");
+
+} // namespace
+
+void DeviceRegistry::updateConfig(std::optional<QString> deviceName, std::optional<QString> topic)
+{
+    if (deviceName)
+        _deviceName = std::move(deviceName);
+    if (topic)
+        _topic = std::move(topic);
+}
+
+LanDeviceInfo DeviceRegistry::_buildLocalDeviceInfo(LanDeviceInfo info) const
+{
+    if (!info.status)
+        info.status = QStringLiteral("online");
+    if (!info.name)
+        info.name = _deviceName;
+    if (!info.type)
+        info.type = QStringLiteral("desktop");
+    if (!info.os)
+        info.os = QStringLiteral("windows");
+    if (!info.platform)
+        info.platform = QStringLiteral("desktop");
+    return info;
+}
+
+QCoro::Task<std::vector<LanDeviceInfo>> DeviceRegistry::getOnlineDevices()
+{
+    if (!_connection || _connection->state() != DeviceConnectionState::connected || !_connection->lanClient())
+        throw base::Error(kNotConnected);
+    QPointer<DeviceRegistry> self(this);
+    LanClientServiceImpl *client = _connection->lanClient();
+    QUrl url = client->hostUrl(QStringLiteral("api/devices/online"));
+    if (_topic && !_topic->isEmpty()) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("topic"), QString::fromLatin1(QUrl::toPercentEncoding(*_topic)));
+        url.setQuery(query);
+    }
+    std::vector<LanDeviceInfo> devices;
+    try {
+        const auto [status, body] = co_await client->httpGet(url, kOnlineTimeoutMs);
+        if (!self || status != 200)
+            co_return devices;
+        const base::Json answer = base::parseJson(body);
+        if (!answer.is_object())
+            throw base::Error(QStringLiteral("not a JSON object"));
+        const auto listed = answer.find("devices");
+        if (listed == answer.end() || !listed->is_array())
+            co_return devices;
+        for (const base::Json &map : *listed) {
+            LanDeviceInfo info = LanDeviceInfo::fromMap(map);
+            if (const auto cached = getDeviceCache(info.id)) {
+                LanDeviceInfo merged = *cached;
+                merged.status = info.status.value_or(QStringLiteral("online"));
+                if (info.name)
+                    merged.name = info.name;
+                if (info.ip)
+                    merged.ip = info.ip;
+                if (info.connectedAtMicros)
+                    merged.connectedAtMicros = info.connectedAtMicros;
+                merged.isHost = info.isHost;
+                devices.push_back(merged);
+            } else {
+                devices.push_back(info.id == _deviceId ? _buildLocalDeviceInfo(info) : info);
+            }
+        }
+    } catch (const std::exception &e) {
+        QString error = QString::fromUtf8(e.what());
+        if (error == QLatin1String("timeout"))
+            error = QStringLiteral("获取在线设备列表超时");
+        if (self)
+            _log.warn(QStringLiteral("获取在线设备列表失败: ") + error);
+        devices.clear();
+    }
+    co_return devices;
+}
+
+QCoro::Task<void> DeviceRegistry::refreshDeviceList()
+{
+    QPointer<DeviceRegistry> self(this);
+    try {
+        const std::vector<LanDeviceInfo> devices = co_await getOnlineDevices();
+        if (!self)
+            co_return;
+        _cache.clear();
+        for (LanDeviceInfo info : devices) {
+            info.status = QStringLiteral("online");
+            updateDeviceCache(info.id, info);
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("refreshDeviceList failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void DeviceRegistry::sendDeviceRegistration()
+{
+    if (!_connection || !_connection->lanClient() || !_connection->lanClient()->isConnected())
+        return;
+    const auto orNull = [](const std::optional<QString> &text) {
+        return text ? base::Json(base::toStd(*text)) : base::Json();
+    };
+    base::Json content = base::Json::object();
+    content["deviceId"] = base::toStd(_deviceId);
+    content["deviceName"] = orNull(_deviceName);
+    content["topic"] = orNull(_topic);
+    content["os"] = "windows";
+    content["platform"] = "desktop";
+    content["ip"] = orNull(_connection->localIp());
+    LanMessage message = LanMessage::make(LanMessageType::clientInfo);
+    message.fromId = _deviceId;
+    message.fromName = _deviceName;
+    message.content = QString::fromStdString(content.dump());
+    message.fileName = _deviceId;
+    message.topic = _topic.value_or(QString());
+    _connection->lanClient()->sendLanMessage(std::move(message));
+}
+
+std::vector<LanDeviceInfo> DeviceRegistry::cachedDevices() const
+{
+    std::vector<LanDeviceInfo> devices;
+    for (const auto &[id, info] : _cache)
+        devices.push_back(info);
+    return devices;
+}
+
+bool DeviceRegistry::containsDevice(const QString &deviceId) const
+{
+    return getDeviceCache(deviceId).has_value();
+}
+
+std::optional<LanDeviceInfo> DeviceRegistry::getDeviceCache(const QString &deviceId) const
+{
+    for (const auto &[id, info] : _cache)
+        if (id == deviceId)
+            return info;
+    return std::nullopt;
+}
+
+LanDeviceInfo DeviceRegistry::updateDeviceCache(const QString &deviceId, LanDeviceInfo info)
+{
+    for (auto &[id, cached] : _cache) {
+        if (id == deviceId) {
+            cached = info;
+            return info;
+        }
+    }
+    _cache.emplace_back(deviceId, info);
+    return info;
+}
+
+std::optional<LanDeviceInfo> DeviceRegistry::removeDeviceCache(const QString &deviceId)
+{
+    for (auto it = _cache.begin(); it != _cache.end(); ++it) {
+        if (it->first == deviceId) {
+            LanDeviceInfo removed = it->second;
+            _cache.erase(it);
+            return removed;
+        }
+    }
+    return std::nullopt;
+}
+
+DeviceConnectionManager::DeviceConnectionManager(QString deviceId, DeviceRpcHandler &rpcHandler, QObject *parent)
+    : QObject(parent), _deviceId(std::move(deviceId)), _rpcHandler(rpcHandler)
+{
+    _monitor.setInterval(kMonitorIntervalMs);
+    QObject::connect(&_monitor, &QTimer::timeout, this, &DeviceConnectionManager::checkConnection);
+}
+
+DeviceConnectionManager::~DeviceConnectionManager()
+{
+    QObject::disconnect(_subscription);
+    if (_calls)
+        _calls->dispose();
+    if (_server)
+        _server->dispose();
+}
+
+LanClientServiceImpl *DeviceConnectionManager::lanClient() const
+{
+    return _lan;
+}
+
+void DeviceConnectionManager::setOnlineTracker(EmployeeOnlineTracker *tracker)
+{
+    _tracker = tracker;
+}
+
+void DeviceConnectionManager::updateConfig(QString host, int port, std::optional<QString> topic)
+{
+    _host = std::move(host);
+    _port = port;
+    if (topic)
+        _topic = std::move(topic);
+}
+
+QCoro::Task<void> DeviceConnectionManager::connect()
+{
+    const std::shared_ptr<base::AsyncMutex> lock = _lock;
+    auto guard = co_await lock->scopedLock();
+    co_await _connectInternal();
+}
+
+QCoro::Task<void> DeviceConnectionManager::disconnect()
+{
+    const std::shared_ptr<base::AsyncMutex> lock = _lock;
+    auto guard = co_await lock->scopedLock();
+    co_await _disconnectInternal();
+}
+
+QCoro::Task<void> DeviceConnectionManager::reconnect(std::optional<QString> newHost, std::optional<int> newPort)
+{
+    const std::shared_ptr<base::AsyncMutex> lock = _lock;
+    auto guard = co_await lock->scopedLock();
+    QPointer<DeviceConnectionManager> self(this);
+    if (newHost)
+        _host = *newHost;
+    if (newPort)
+        _port = *newPort;
+    if (_state == DeviceConnectionState::connected || _state == DeviceConnectionState::connecting) {
+        co_await _disconnectInternal();
+        if (!self)
+            co_return;
+    }
+    co_await _connectInternal();
+}
+
+QCoro::Task<void> DeviceConnectionManager::_connectInternal()
+{
+    if (_state == DeviceConnectionState::connected || _state == DeviceConnectionState::connecting)
+        co_return;
+    QPointer<DeviceConnectionManager> self(this);
+    _updateState(DeviceConnectionState::connecting);
+    try {
+        LanClientServiceImpl &client = LanClientServiceImpl::getInstance(_deviceId, _topic);
+        _lan = &client;
+        if (_clientSettings)
+            client.configure(*_clientSettings);
+        co_await client.connect(_host, quint16(_port));
+        if (!self)
+            co_return;
+        // A link that fell without disconnect leaves its caller and server: replace them.
+        QObject::disconnect(_subscription);
+        if (_calls)
+            _calls->dispose();
+        if (_server)
+            _server->dispose();
+        _calls = std::make_unique<RemoteCallManager>(client, _deviceId);
+        _server = std::make_unique<RemoteCallServer>(client, _deviceId);
+        _rpcHandler.registerAll(*_server);
+        _subscription = QObject::connect(&client, &LanClientServiceImpl::messageReceived, this,
+                                         &DeviceConnectionManager::_onMessage);
+        _localIp = findLocalIp();
+    } catch (...) {
+        if (self)
+            _updateState(DeviceConnectionState::disconnected);
+        throw;
+    }
+    _updateState(DeviceConnectionState::connected);
+    _monitor.start();
+}
+
+QCoro::Task<void> DeviceConnectionManager::_disconnectInternal()
+{
+    QPointer<DeviceConnectionManager> self(this);
+    _monitor.stop();
+    QObject::disconnect(_subscription);
+    _subscription = {};
+    if (_lan) {
+        co_await _lan->disconnect();
+        if (!self)
+            co_return;
+    }
+    if (_calls)
+        _calls->dispose();
+    if (_server)
+        _server->dispose();
+    _calls.reset();
+    _server.reset();
+    _updateState(DeviceConnectionState::disconnected);
+}
+
+void DeviceConnectionManager::_onMessage(const LanMessage &message)
+{
+    // The RPC envelope goes to the caller or the server of this link.
+    if (message.type == LanMessageType::rpcResponse || message.type == LanMessageType::rpcError
+        || message.type == LanMessageType::rpcStreamChunk || message.type == LanMessageType::rpcStreamEnd) {
+        if (_calls) {
+            const base::Json payload = rpc_protocol::payloadOf(message);
+            if (message.type == LanMessageType::rpcError)
+                _calls->handleError(payload);
+            else if (message.type == LanMessageType::rpcResponse)
+                _calls->handleResponse(payload);
+            else if (message.type == LanMessageType::rpcStreamChunk)
+                _calls->handleStreamChunk(payload);
+            else
+                _calls->handleStreamEnd(payload);
+        }
+    } else if (message.type == LanMessageType::rpcRequest) {
+        if (_server)
+            _server->handleRequest(rpc_protocol::payloadOf(message), message.fromId.value_or(QString()));
+    }
+    if (_sink)
+        _sink(message);
+}
+
+void DeviceConnectionManager::checkConnection()
+{
+    if (!_lan)
+        return;
+    const bool connected = _lan->isConnected();
+    const bool connecting = !connected && _lan->hasReconnectPending();
+    if (connecting && _state != DeviceConnectionState::connecting && _state != DeviceConnectionState::connected)
+        _updateState(DeviceConnectionState::connecting);
+    else if (connected && _state != DeviceConnectionState::connected)
+        _updateState(DeviceConnectionState::connected);
+    else if (!connected && !connecting && _state != DeviceConnectionState::disconnected)
+        _updateState(DeviceConnectionState::disconnected);
+}
+
+void DeviceConnectionManager::_updateState(DeviceConnectionState state)
+{
+    _state = state;
+    emit connectionStateChanged(state);
+    if (state == DeviceConnectionState::connected) {
+        if (_registry)
+            _registry->sendDeviceRegistration();
+        _refreshAfterConnect();
+    } else if (state == DeviceConnectionState::disconnected) {
+        if (_tracker)
+            _tracker->markAllRemoteEmployeesOffline();
+    }
+}
+
+QCoro::Task<void> DeviceConnectionManager::_refreshAfterConnect()
+{
+    QPointer<DeviceConnectionManager> self(this);
+    if (_registry) {
+        // getOnlineDevices logs and answers empty on failure; the refresh never throws.
+        co_await _registry->refreshDeviceList();
+        if (!self)
+            co_return;
+    }
+    if (_tracker)
+        _tracker->refreshEmployeeOnlineStates();
+}
+
+void DeviceConnectionManager::_requireRpc() const
+{
+    if (!_calls || _state != DeviceConnectionState::connected)
+        throw base::Error(kNotConnected);
+}
+
+QCoro::Task<base::Json> DeviceConnectionManager::invokeRemote(QString targetDeviceId, QString method, base::Json params)
+{
+    _requireRpc();
+    co_return co_await _calls->invoke(std::move(method), std::move(params), std::move(targetDeviceId));
+}
+
+RpcStreamHandle DeviceConnectionManager::invokeRemoteStreamWithId(QString targetDeviceId, base::Json params)
+{
+    _requireRpc();
+    return _calls->invokeStreamWithId(std::move(params), std::move(targetDeviceId));
+}
+
+QCoro::Task<bool> DeviceConnectionManager::sendLanMessage(LanMessage message)
+{
+    if (!_lan || !_lan->isConnected())
+        throw base::Error(kNotConnected);
+    co_return co_await _lan->sendLanMessage(std::move(message));
+}
+
+std::optional<QString> DeviceConnectionManager::findLocalIp()
+{
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        if (interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            const QHostAddress address = entry.ip();
+            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback() && !address.isLinkLocal())
+                return address.toString();
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace agent

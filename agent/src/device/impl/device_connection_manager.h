@@ -1,0 +1,134 @@
+#pragma once
+
+#include "agent/src/entity/lan_device_info.h"
+#include "agent/src/entity/lan_message.h"
+#include "agent/src/lan/lan_settings.h"
+#include "agent/src/rpc/remote_call_manager.h"
+#include "agent/src/rpc/remote_call_server.h"
+#include "agent/src/utils/logger.h"
+
+#include "base/async_mutex.h"
+#include "base/json_util.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace agent {
+
+class DeviceRpcHandler;
+class EmployeeOnlineTracker;
+class LanClientServiceImpl;
+
+enum class DeviceConnectionState { disconnected, connecting, connected, reconnecting };
+
+class DeviceConnectionManager;
+
+// The devices of the topic last seen online, as the LAN host lists them.
+class DeviceRegistry final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kOnlineTimeoutMs = 10000;
+
+    void bind(QString deviceId, DeviceConnectionManager *connection) { _deviceId = std::move(deviceId); _connection = connection; }
+    void updateConfig(std::optional<QString> deviceName, std::optional<QString> topic = std::nullopt);
+    QCoro::Task<std::vector<LanDeviceInfo>> getOnlineDevices();
+    QCoro::Task<void> refreshDeviceList();
+    void sendDeviceRegistration();
+
+    std::vector<LanDeviceInfo> cachedDevices() const;
+    bool containsDevice(const QString &deviceId) const;
+    std::optional<LanDeviceInfo> getDeviceCache(const QString &deviceId) const;
+    LanDeviceInfo updateDeviceCache(const QString &deviceId, LanDeviceInfo info);
+    std::optional<LanDeviceInfo> removeDeviceCache(const QString &deviceId);
+
+private:
+    LanDeviceInfo _buildLocalDeviceInfo(LanDeviceInfo info) const;
+
+    QString _deviceId;
+    std::optional<QString> _deviceName;
+    std::optional<QString> _topic;
+    QPointer<DeviceConnectionManager> _connection;
+    std::vector<std::pair<QString, LanDeviceInfo>> _cache;
+    Logger _log{QStringLiteral("DeviceRegistry")};
+};
+
+// The device's link to the LAN host: its LAN client, the RPC caller and
+// server over it, the state, and the guards of everything that needs it.
+class DeviceConnectionManager final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using MessageSink = std::function<void(const LanMessage &message)>;
+    static constexpr int kMonitorIntervalMs = 3000;
+
+    DeviceConnectionManager(QString deviceId, DeviceRpcHandler &rpcHandler, QObject *parent = nullptr);
+    ~DeviceConnectionManager() override;
+
+    const QString &deviceId() const { return _deviceId; }
+    void updateConfig(QString host, int port, std::optional<QString> topic);
+    void setClientSettings(LanClientSettings settings) { _clientSettings = std::move(settings); }
+    // Every received message after the RPC layer has had its own.
+    void setMessageSink(MessageSink sink) { _sink = std::move(sink); }
+    void setOnlineTracker(EmployeeOnlineTracker *tracker);
+    void setRegistry(DeviceRegistry *registry) { _registry = registry; }
+
+    QCoro::Task<void> connect();
+    QCoro::Task<void> disconnect();
+    QCoro::Task<void> reconnect(std::optional<QString> newHost = std::nullopt, std::optional<int> newPort = std::nullopt);
+
+    DeviceConnectionState state() const { return _state; }
+    const std::optional<QString> &localIp() const { return _localIp; }
+    LanClientServiceImpl *lanClient() const;
+
+    QCoro::Task<base::Json> invokeRemote(QString targetDeviceId, QString method, base::Json params);
+    RpcStreamHandle invokeRemoteStreamWithId(QString targetDeviceId, base::Json params);
+    QCoro::Task<bool> sendLanMessage(LanMessage message);
+
+    // One tick of the connection monitor; the timer calls it.
+    void checkConnection();
+    static std::optional<QString> findLocalIp();
+
+signals:
+    void connectionStateChanged(agent::DeviceConnectionState state);
+
+private:
+    QCoro::Task<void> _connectInternal();
+    QCoro::Task<void> _disconnectInternal();
+    void _updateState(DeviceConnectionState state);
+    void _requireRpc() const;
+    void _onMessage(const LanMessage &message);
+    QCoro::Task<void> _refreshAfterConnect();
+
+    QString _deviceId;
+    DeviceRpcHandler &_rpcHandler;
+    QString _host;
+    int _port = 9090;
+    std::optional<QString> _topic;
+    std::optional<LanClientSettings> _clientSettings;
+    QPointer<LanClientServiceImpl> _lan;
+    std::unique_ptr<RemoteCallManager> _calls;
+    std::unique_ptr<RemoteCallServer> _server;
+    QMetaObject::Connection _subscription;
+    DeviceConnectionState _state = DeviceConnectionState::disconnected;
+    std::shared_ptr<base::AsyncMutex> _lock = std::make_shared<base::AsyncMutex>();
+    QTimer _monitor;
+    std::optional<QString> _localIp;
+    MessageSink _sink;
+    QPointer<EmployeeOnlineTracker> _tracker;
+    QPointer<DeviceRegistry> _registry;
+    Logger _log{QStringLiteral("DeviceConnectionManager")};
+};
+
+} // namespace agent

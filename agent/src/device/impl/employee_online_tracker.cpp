@@ -1,0 +1,100 @@
+#include "agent/src/device/impl/employee_online_tracker.h"
+
+#include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/service/employee_manager.h"
+
+#include <QPointer>
+
+namespace agent {
+
+namespace {
+
+QString deviceOf(const AiEmployeeEntity &employee)
+{
+    if (employee.currentDeviceId && !employee.currentDeviceId->isEmpty())
+        return *employee.currentDeviceId;
+    return employee.deviceId.value_or(QString());
+}
+
+} // namespace
+
+EmployeeOnlineTracker::EmployeeOnlineTracker(QString deviceId, const DeviceRegistry &registry, QObject *parent)
+    : QObject(parent), _deviceId(std::move(deviceId)), _registry(registry)
+{
+}
+
+std::optional<bool> EmployeeOnlineTracker::isEmployeeOnline(const QString &employeeId) const
+{
+    for (const auto &[id, online] : _online)
+        if (id == employeeId)
+            return online;
+    return std::nullopt;
+}
+
+void EmployeeOnlineTracker::_update(const QString &employeeId, bool online, const QString &deviceId)
+{
+    for (auto &[id, state] : _online) {
+        if (id != employeeId)
+            continue;
+        if (state == online)
+            return;
+        state = online;
+        emit employeeOnlineChanged(employeeId, online);
+        return;
+    }
+    _online.emplace_back(employeeId, online);
+    _log.info(QStringLiteral("[updateState] empId=") + employeeId.left(8) + QStringLiteral("..., new=")
+              + (online ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", devId=") + deviceId);
+    emit employeeOnlineChanged(employeeId, online);
+}
+
+QCoro::Task<void> EmployeeOnlineTracker::refreshEmployeeOnlineStates()
+{
+    QPointer<EmployeeOnlineTracker> self(this);
+    try {
+        const QList<AiEmployeeEntity> employees = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployees(true);
+        if (!self)
+            co_return;
+        for (const AiEmployeeEntity &employee : employees) {
+            const QString device = deviceOf(employee);
+            if (!device.isEmpty())
+                _employeeDevices[employee.uuid] = device;
+            const bool online = !device.isEmpty() && (device == _deviceId || _registry.containsDevice(device));
+            _update(employee.uuid, online, device);
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("refreshEmployeeOnlineStates failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void EmployeeOnlineTracker::markDeviceEmployeesOffline(const QString &deviceId)
+{
+    if (deviceId == _deviceId)
+        return;
+    const auto snapshot = _online;
+    for (const auto &[id, online] : snapshot) {
+        const auto it = _employeeDevices.find(id);
+        if (online && it != _employeeDevices.end() && it->second == deviceId)
+            _update(id, false, deviceId);
+    }
+}
+
+QCoro::Task<void> EmployeeOnlineTracker::markAllRemoteEmployeesOffline()
+{
+    QPointer<EmployeeOnlineTracker> self(this);
+    try {
+        const QList<AiEmployeeEntity> employees = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployees(true);
+        if (!self)
+            co_return;
+        for (const AiEmployeeEntity &employee : employees) {
+            if (employee.currentDeviceId.value_or(QString()) != _deviceId && isEmployeeOnline(employee.uuid) == true)
+                _update(employee.uuid, false, deviceOf(employee));
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("markAllRemoteEmployeesOffline failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace agent

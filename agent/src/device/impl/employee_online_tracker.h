@@ -1,0 +1,46 @@
+#pragma once
+
+#include "agent/src/utils/logger.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace agent {
+
+class DeviceRegistry;
+struct AiEmployeeEntity;
+
+// Which AI employees can be reached: those running on this device or on a
+// device the registry has seen online.
+class EmployeeOnlineTracker final : public QObject
+{
+    Q_OBJECT
+
+public:
+    EmployeeOnlineTracker(QString deviceId, const DeviceRegistry &registry, QObject *parent = nullptr);
+
+    std::optional<bool> isEmployeeOnline(const QString &employeeId) const;
+    QCoro::Task<void> refreshEmployeeOnlineStates();
+    void markDeviceEmployeesOffline(const QString &deviceId);
+    QCoro::Task<void> markAllRemoteEmployeesOffline();
+
+signals:
+    void employeeOnlineChanged(const QString &employeeId, bool online);
+
+private:
+    void _update(const QString &employeeId, bool online, const QString &deviceId);
+
+    QString _deviceId;
+    const DeviceRegistry &_registry;
+    // Kept in the order employees were first decided.
+    std::vector<std::pair<QString, bool>> _online;
+    std::map<QString, QString> _employeeDevices;
+    Logger _log{QStringLiteral("EmployeeOnlineTracker")};
+};
+
+} // namespace agent

@@ -1,0 +1,370 @@
+#include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_notification_manager.h"
+#include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/rpc/remote_call_manager.h"
+#include "agent/src/rpc/remote_call_server.h"
+#include "agent/src/rpc/rpc_protocol.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/session_manager.h"
+#include "agent/tests/core/gated_chat_client.h"
+#include "agent/tests/lan/lan_test_support.h"
+
+#include "base/testing/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace agent {
+namespace {
+
+using base::Json;
+
+// Devices dev-a and dev-b in one process, each with its database and agent manager.
+class DeviceAgentManagerTest : public test::LanLoopbackTest
+{
+protected:
+    void SetUp() override
+    {
+        test::LanLoopbackTest::SetUp();
+        DatabaseManager::resetForTesting();
+        EmployeeManagerImpl::resetForTesting();
+        SessionManagerImpl::resetForTesting();
+        MessageStoreServiceImpl::resetForTesting();
+        for (const char *device : {"dev-a", "dev-b"}) {
+            const QString dbFolder = _home->file(QStringLiteral("db-") + QLatin1String(device));
+            QDir().mkpath(dbFolder);
+            base::test::wait(DatabaseManager::getInstance(QLatin1String(device)).initialize(dbFolder));
+        }
+        model = std::make_shared<test::GatedChatClient>();
+        for (auto *manager : {&a, &b}) {
+            manager->setAdapterFactory([this](const AiEmployeeEntity &) {
+                auto adapter = std::make_shared<LlmChatAdapter>();
+                adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
+                adapter->setChatCapability(model, std::nullopt);
+                return adapter;
+            });
+        }
+    }
+
+    void TearDown() override
+    {
+        base::test::wait(a.disposeAll());
+        base::test::wait(b.disposeAll());
+        test::settle(30);
+        if (server)
+            server->dispose();
+        if (calls)
+            calls->dispose();
+        server.reset();
+        calls.reset();
+        handler.reset();
+        test::settle(20);
+        SessionManagerImpl::resetForTesting();
+        EmployeeManagerImpl::resetForTesting();
+        MessageStoreServiceImpl::resetForTesting();
+        DatabaseManager::resetForTesting();
+        test::LanLoopbackTest::TearDown();
+    }
+
+    void storeEmployee(const QString &device, const QString &id, std::optional<QString> currentDevice)
+    {
+        AiEmployeeEntity record;
+        record.uuid = id;
+        record.name = QStringLiteral("助手");
+        record.deviceId = device;
+        record.currentDeviceId = std::move(currentDevice);
+        record.createTime = record.updateTime = 100;
+        base::test::wait(EmployeeManagerImpl::getInstance(device).saveEmployee(record));
+    }
+
+    std::shared_ptr<test::GatedChatClient> model;
+    AgentNotificationHub hubB;
+    DeviceNotificationManager notificationsB{QStringLiteral("dev-b"), hubB};
+    DeviceAgentManager a{QStringLiteral("dev-a")};
+    DeviceAgentManager b{QStringLiteral("dev-b")};
+    std::unique_ptr<DeviceRpcHandler> handler;
+    std::unique_ptr<RemoteCallManager> calls;
+    std::unique_ptr<RemoteCallServer> server;
+};
+
+TEST_F(DeviceAgentManagerTest, TheTargetDeviceDecidesLocalOrRemoteAndProxiesAreCached)
+{
+    struct Case
+    {
+        const char *employee;
+        std::optional<QString> currentDevice;
+        std::optional<QString> deviceArgument;
+        const char *target;
+    };
+    const Case cases[] = {
+        {"e-other", QStringLiteral("dev-b"), QStringLiteral("dev-a"), "dev-b"},
+        {"e-empty", QString(), std::nullopt, "dev-a"},
+        {"e-none", std::nullopt, std::nullopt, "dev-a"},
+        {"e-arg", QString(), QStringLiteral("dev-b"), "dev-b"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.employee);
+        const QString id = QLatin1String(c.employee);
+        storeEmployee(QStringLiteral("dev-a"), id, c.currentDevice);
+        CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(id, true, c.deviceArgument));
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_EQ(proxy->deviceId(), QLatin1String(c.target));
+        const bool local = proxy->deviceId() == QLatin1String("dev-a");
+        EXPECT_EQ(a.getLocalAgent(id) != nullptr, local);
+        EXPECT_EQ(base::test::wait(a.getOrCreateAgentProxy(id, true, c.deviceArgument)), proxy);
+        if (local) {
+            // The employee now lives on this device.
+            const auto stored = base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).getEmployee(id));
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->currentDeviceId.value_or(QString()), QStringLiteral("dev-a"));
+        }
+    }
+    EXPECT_EQ(a.localAgentCount(), 2);
+    // An unknown employee is refused, not invented.
+    try {
+        base::test::wait(a.getOrCreateAgentProxy(QStringLiteral("ghost")));
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Employee not found: ghost"));
+    }
+}
+
+TEST_F(DeviceAgentManagerTest, LookupPrefersTheLocalProxyAndDestroyHonoursTheTargetDevice)
+{
+    AiEmployeeEntity employee;
+    employee.uuid = QStringLiteral("emp-1");
+    employee.name = QStringLiteral("助手");
+    storeEmployee(QStringLiteral("dev-a"), employee.uuid, std::nullopt);
+    for (const char *device : {"dev-b", "dev-c"}) {
+        employee.currentDeviceId = QLatin1String(device);
+        base::test::wait(a.getOrCreateAgentProxy(employee.uuid, false, std::nullopt, employee));
+    }
+    CachedAgentProxy *first = a.getAgentProxy(employee.uuid);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->deviceId(), QStringLiteral("dev-b"));
+
+    base::test::wait(a.destroyAgentProxy(employee.uuid, false, QStringLiteral("dev-b")));
+    ASSERT_NE(a.getAgentProxy(employee.uuid), nullptr);
+    EXPECT_EQ(a.getAgentProxy(employee.uuid)->deviceId(), QStringLiteral("dev-c"));
+
+    CachedAgentProxy *local = base::test::wait(a.getOrCreateAgentProxy(employee.uuid));
+    EXPECT_EQ(local->deviceId(), QStringLiteral("dev-a"));
+    EXPECT_EQ(a.getAgentProxy(employee.uuid), local);
+
+    base::test::wait(a.destroyAgentProxy(employee.uuid));
+    EXPECT_EQ(a.getAgentProxy(employee.uuid), nullptr);
+    EXPECT_EQ(a.getLocalAgent(employee.uuid), nullptr);
+}
+
+TEST_F(DeviceAgentManagerTest, AKeptAgentGetsAFreshProxyAndEachEventIsHandledOnce)
+{
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-1"), QStringLiteral("dev-a"));
+    CachedAgentProxy *first = base::test::wait(a.getOrCreateAgentProxy(QStringLiteral("emp-1")));
+    AgentImpl *agent = a.getLocalAgent(QStringLiteral("emp-1"));
+    ASSERT_NE(agent, nullptr);
+    base::test::wait(a.destroyAgentProxy(QStringLiteral("emp-1"), true));
+    EXPECT_EQ(a.getAgentProxy(QStringLiteral("emp-1")), nullptr);
+    CachedAgentProxy *second = base::test::wait(a.getOrCreateAgentProxy(QStringLiteral("emp-1")));
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(a.getLocalAgent(QStringLiteral("emp-1")), agent);
+    (void)first;
+
+    std::vector<AgentEvent> seen;
+    QObject::connect(&a.agentEvents(), &AgentEventSource::onAgentEvent, &_context,
+                     [&seen](const AgentEvent &event) { seen.push_back(event); });
+    AgentEvent event;
+    event.type = AgentEventType::configChanged;
+    emit agent->onEvent(event);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].employeeId.value_or(QString()), QStringLiteral("emp-1"));
+    EXPECT_EQ(seen[0].fromDeviceId.value_or(QString()), QStringLiteral("dev-a"));
+}
+
+TEST_F(DeviceAgentManagerTest, AnRpcForAnUnknownEmployeeMakesADefaultOneOnThisDevice)
+{
+    AgentImpl *agent = base::test::wait(b.ensureLocalAgentForRpc(QStringLiteral("emp-new")));
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(base::test::wait(b.ensureLocalAgentForRpc(QStringLiteral("emp-new"))), agent);
+    const auto stored = base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-b")).getEmployee(QStringLiteral("emp-new")));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("AI Assistant"));
+    EXPECT_EQ(stored->currentDeviceId.value_or(QString()), QStringLiteral("dev-b"));
+    EXPECT_EQ(b.getAgentProxy(QStringLiteral("emp-new")), nullptr); // no proxy on this path
+}
+
+TEST_F(DeviceAgentManagerTest, AFilePostedByTheAgentBecomesReadableToOtherDevicesAndNothingElse)
+{
+    handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), b, _home->file(QStringLiteral("skills")));
+    b.setFileRoots(&handler->fileRoots());
+    const QString folder = _home->file(QStringLiteral("outside"));
+    QDir().mkpath(folder);
+    const QString posted = folder + QStringLiteral("/report.txt");
+    const QString other = folder + QStringLiteral("/secret.txt");
+    for (const QString &path : {posted, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("data");
+    }
+    EXPECT_FALSE(handler->fileRoots().allows(posted));
+
+    AgentImpl *agent = base::test::wait(b.ensureLocalAgentForRpc(QStringLiteral("emp-1")));
+    const auto tool = agent->toolRegistry().getTool(QStringLiteral("send_file_message"));
+    ASSERT_NE(tool, nullptr);
+    const tool::ToolResult result = base::test::wait(tool->execute(Json{{"path", posted.toStdString()}}));
+    EXPECT_FALSE(result.isError) << result.content.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return handler->fileRoots().allows(posted); }));
+    EXPECT_FALSE(handler->fileRoots().allows(other));
+}
+
+// A message sent on dev-a to an employee living on dev-b runs there through a
+// real loopback host; the agent's events come back as LAN messages.
+TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndItsEventsComeBack)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &lanA = connectedClient(QStringLiteral("dev-a"));
+    LanClientServiceImpl &lanB = connectedClient(QStringLiteral("dev-b"));
+    test::MessageLog &logA = watch(lanA);
+    calls = std::make_unique<RemoteCallManager>(lanA, QStringLiteral("dev-a"));
+    server = std::make_unique<RemoteCallServer>(lanB, QStringLiteral("dev-b"));
+    handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), b, _home->file(QStringLiteral("skills")));
+    handler->registerAll(*server);
+    b.setLanClient(&lanB);
+    b.setNotifications(&notificationsB);
+    a.setLanClient(&lanA);
+    RemoteCallManager *manager = calls.get();
+    a.setRemoteInvoker([manager](QString device, QString method, Json params) {
+        return manager->invoke(std::move(method), std::move(params), std::move(device));
+    });
+    QObject::connect(&lanA, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
+        const Json payload = rpc_protocol::payloadOf(m);
+        if (m.type == LanMessageType::rpcResponse)
+            calls->handleResponse(payload);
+        else if (m.type == LanMessageType::rpcError)
+            calls->handleError(payload);
+    });
+    QObject::connect(&lanB, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
+        if (m.type == LanMessageType::rpcRequest)
+            server->handleRequest(rpc_protocol::payloadOf(m), m.fromId.value_or(QString()));
+    });
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+
+    CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(QStringLiteral("emp-1")));
+    ASSERT_EQ(proxy->deviceId(), QStringLiteral("dev-b"));
+    MessageInput input;
+    input.content = QStringLiteral("你好");
+    const QString id = base::test::wait(proxy->proxy().sendMessage(input));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return model->calls >= 1 && b.getLocalAgent(QStringLiteral("emp-1")); }, 10000));
+    EXPECT_EQ(a.localAgentCount(), 0);
+    // The agent's status and message events reach dev-a under its employee.
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const LanMessage &m : logA.messages) {
+            if (m.type != LanMessageType::agentMessageStatusChanged || m.fromId != QStringLiteral("dev-b"))
+                continue;
+            const Json content = Json::parse(m.content.value_or(QString()).toStdString());
+            if (content.value("employeeId", "") == "emp-1" && content["data"].value("status", "") == "completed")
+                return true;
+        }
+        return false;
+    }, 10000));
+    EXPECT_GE(logA.countOfType(LanMessageType::agentStatusChanged), 1);
+    // The session summary with its unread count follows, and dev-b shows the reply as latest.
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const LanMessage &m : logA.messages) {
+            if (m.type != LanMessageType::agentSessionSummaryChanged)
+                continue;
+            const Json content = Json::parse(m.content.value_or(QString()).toStdString());
+            if (content.value("employeeId", "") == "emp-1" && content["summary"].is_object()
+                && content["summary"].contains("unread_count"))
+                return true;
+        }
+        return false;
+    }, 10000));
+    const auto latest = notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->role, QStringLiteral("assistant"));
+    EXPECT_EQ(latest->content.value_or(QString()), QStringLiteral("好的"));
+    // Deltas stay on the agent's device.
+    for (const LanMessage &m : logA.messages)
+        EXPECT_NE(m.content.value_or(QString()).contains(QStringLiteral("\"streamDelta\"")), true);
+}
+
+TEST_F(DeviceAgentManagerTest, PermissionAndConfirmRequestsOfALocalAgentReachTheNotifications)
+{
+    b.setNotifications(&notificationsB);
+    std::vector<AgentNotificationEvent> seen;
+    auto subscription = hubB.subscribe([&seen](const AgentNotificationEvent &e) { seen.push_back(e); });
+    AgentImpl *agent = base::test::wait(b.ensureLocalAgentForRpc(QStringLiteral("emp-1")));
+    for (AgentEventType type : {AgentEventType::toolPermissionRequest, AgentEventType::confirmRequest,
+                                AgentEventType::toolPermissionResponse}) {
+        AgentEvent event;
+        event.type = type;
+        event.data = Json{{"requestId", "r1"}};
+        emit agent->onEvent(event);
+    }
+    AgentEvent withoutId;
+    withoutId.type = AgentEventType::confirmRequest;
+    emit agent->onEvent(withoutId);
+    ASSERT_TRUE(test::waitUntil([&] { return seen.size() >= 3; }));
+    test::settle(30);
+    ASSERT_EQ(seen.size(), 3u);
+    // The answer is written after its request, so nothing stays pending by mistake.
+    EXPECT_TRUE(std::holds_alternative<AgentPermissionPendingEvent>(seen[0]));
+    EXPECT_TRUE(std::holds_alternative<AgentConfirmPendingEvent>(seen[1]));
+    EXPECT_TRUE(std::holds_alternative<AgentPermissionResolvedEvent>(seen[2]));
+    subscription.cancel();
+}
+
+TEST_F(DeviceAgentManagerTest, AnnouncedMessagesShowTheNewestAndCountOnlyTheAssistantsReplies)
+{
+    b.setNotifications(&notificationsB);
+    const auto map = [](const char *id, const char *role, qint64 ms) {
+        AgentMessage m;
+        m.id = QLatin1String(id);
+        m.role = QLatin1String(role);
+        m.content = QLatin1String(id);
+        m.createdAt = base::DateTime::fromMs(ms);
+        return m.toMap();
+    };
+    // Only user messages: no unread, but the newest (the later of two equal times) is shown.
+    base::test::wait(b.onUnreceivedMessagesBatch(QStringLiteral("emp-1"), QStringLiteral("dev-a"),
+                                                 {map("u1", "user", 2000), map("u2", "user", 1000), map("u3", "user", 2000)}));
+    ASSERT_TRUE(notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-a")));
+    EXPECT_EQ(notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-a"))->id, QStringLiteral("u3"));
+    test::settle(20);
+    EXPECT_EQ(hubB.getUnreadCount(QStringLiteral("emp-1")), 0);
+
+    base::test::wait(b.onUnreceivedMessagesBatch(QStringLiteral("emp-1"), QStringLiteral("dev-a"),
+                                                 {map("a1", "assistant", 3000), map("u4", "user", 3500)}));
+    ASSERT_TRUE(test::waitUntil([&] { return hubB.getUnreadCount(QStringLiteral("emp-1")) == 1; }));
+    EXPECT_EQ(notificationsB.latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-a"))->id, QStringLiteral("u4"));
+}
+
+TEST(DeviceAgentManagerEvents, EventsTravelAsTheirLanTypeAndDeltasStayHome)
+{
+    const std::pair<AgentEventType, std::optional<LanMessageType>> table[] = {
+        {AgentEventType::agentStatusChanged, LanMessageType::agentStatusChanged},
+        {AgentEventType::messageStarted, LanMessageType::agentMessageStatusChanged},
+        {AgentEventType::toolPermissionResponse, LanMessageType::agentPermissionChanged},
+        {AgentEventType::confirmRequest, LanMessageType::agentConfirmChanged},
+        {AgentEventType::todoTaskItemChanged, LanMessageType::agentTodoChanged},
+        {AgentEventType::tokenUsageUpdated, LanMessageType::agentTokenUsageUpdated},
+        {AgentEventType::streamDelta, std::nullopt},
+        {AgentEventType::thinkingDelta, std::nullopt},
+        {AgentEventType::llmRetrying, std::nullopt},
+    };
+    for (const auto &[event, lan] : table)
+        EXPECT_EQ(DeviceAgentManager::lanTypeFor(event), lan) << agentEventTypeName(event).toStdString();
+}
+
+} // namespace
+} // namespace agent

@@ -169,13 +169,8 @@ TEST_P(RemoteAgentEndToEndTest, SendReachesTheAgentUnderTheClientIdAndStateComes
     EXPECT_EQ(remote->getStateSnapshot().status, AgentStatus::idle);
     EXPECT_TRUE(base::test::wait(remote->getCallingToolIdsAsync()).isEmpty());
     EXPECT_TRUE(base::test::wait(remote->getTaskItemsByTopic(QStringLiteral("t1"))).isEmpty());
-    // A method the other device does not serve fails with the RPC code.
-    try {
-        base::test::wait(remote->getMcpConfigsAsync());
-        ADD_FAILURE() << "no failure";
-    } catch (const RpcException &e) {
-        EXPECT_EQ(e.code(), rpc_protocol::methodNotFound);
-    }
+    // The skill system's configurations are served by the other device too.
+    EXPECT_EQ(base::test::wait(remote->getMcpConfigsAsync()), agent->getMcpConfigs());
 }
 
 TEST_P(RemoteAgentEndToEndTest, PermissionAnsweredThroughTheCachedProxyReachesTheAgent)

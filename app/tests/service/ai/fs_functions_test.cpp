@@ -2,6 +2,7 @@
 
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/function_executor.h"
+#include "app/service/ai/permission_service.h"
 #include "base/console.h"
 #include "base/testing/wait.h"
 
@@ -202,6 +203,12 @@ TEST_F(FsFunctionsTest, DeletesFilesAndLinksButNeverFolders)
     EXPECT_EQ(ok("delete_file", {{"path", path("ln.txt")}})["path"], path("ln.txt"));
     EXPECT_FALSE(QFileInfo(root + "/ln.txt").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(root + "/keep/target.txt"));
+
+    // Through a linked folder the tools act on, and report, the path the permission key names.
+    link(root + "/keep", "alias");
+    EXPECT_EQ(ok("read_file", {{"path", path("alias/target.txt")}})["path"], path("keep/target.txt"));
+    EXPECT_EQ(PermissionService::_buildPermissionKey("read_file", {{"path", path("alias/target.txt")}}),
+              QString::fromStdString(path("keep/target.txt")));
 
     EXPECT_EQ(ok("file_exists", {{"path", path("keep")}})["type"], "directory");
     const base::Json missing = ok("file_exists", {{"path", path("none")}});

@@ -2,6 +2,7 @@
 
 #include "app/service/ai/chat_service_impl.h"
 #include "app/service/ai/function_executor.h"
+#include "app/service/ai/fs_functions.h"
 #include "app/service/ai/note_functions.h"
 #include "app/service/ai/permission_service.h"
 #include "app/service/ai/task_functions.h"
@@ -54,6 +55,7 @@ void ChatFunctions::install()
     PermissionService::instance();
     NoteFunctions::registerTools();
     TaskFunctions::registerTools();
+    FsFunctions::registerTools();
     ChatServiceImpl::setDefaultToolRunner(std::make_shared<ChatFunctionRunner>());
 }
 

@@ -1,0 +1,622 @@
+#include "app/service/ai/fs_functions.h"
+
+#include "app/service/ai/chat_functions.h"
+#include "app/service/ai/permission_service.h"
+#include "base/console.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <qcoro/qcoroprocess.h>
+#include <qcoro/qcorosignal.h>
+
+#include <cmath>
+#include <csignal>
+#include <memory>
+#include <stdexcept>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace tavrio {
+
+namespace {
+
+qsizetype &outputCap()
+{
+    static qsizetype cap = FsFunctions::defaultOutputCap;
+    return cap;
+}
+
+std::chrono::milliseconds &timeoutUnit()
+{
+    static std::chrono::milliseconds unit{1000};
+    return unit;
+}
+
+base::Json property(const char *type, const char *description)
+{
+    return base::Json{{"type", type}, {"description", description}};
+}
+
+base::Json property(const char *type, const char *description, base::Json fallback)
+{
+    return base::Json{{"type", type}, {"description", description}, {"default", std::move(fallback)}};
+}
+
+base::Json schema(base::Json properties, std::initializer_list<const char *> required = {})
+{
+    base::Json s{{"type", "object"}, {"properties", std::move(properties)}};
+    if (required.size() > 0) {
+        base::Json list = base::Json::array();
+        for (const char *r : required)
+            list.push_back(r);
+        s["required"] = std::move(list);
+    }
+    return s;
+}
+
+bool given(const base::Json &args, const char *key) { return args.contains(key) && !args[key].is_null(); }
+
+// Arguments are read with their schema's type; another type is the caller's error.
+std::optional<QString> textArg(const base::Json &args, const char *key)
+{
+    if (!given(args, key))
+        return std::nullopt;
+    if (!args[key].is_string())
+        throw std::invalid_argument(std::string("参数 ") + key + " 不是文本");
+    return base::fromStd(args[key].get<std::string>());
+}
+
+std::optional<qint64> intArg(const base::Json &args, const char *key)
+{
+    if (!given(args, key))
+        return std::nullopt;
+    const base::Json &v = args[key];
+    if (v.is_number_integer())
+        return v.get<qint64>();
+    if (!v.is_number())
+        throw std::invalid_argument(std::string("参数 ") + key + " 不是数字");
+    const double d = v.get<double>();
+    if (std::trunc(d) != d)
+        throw std::invalid_argument(std::string("参数 ") + key + " 不是整数");
+    return qint64(d);
+}
+
+std::optional<bool> boolArg(const base::Json &args, const char *key)
+{
+    if (!given(args, key))
+        return std::nullopt;
+    if (!args[key].is_boolean())
+        throw std::invalid_argument(std::string("参数 ") + key + " 不是布尔值");
+    return args[key].get<bool>();
+}
+
+base::Json json(const QString &text) { return base::toStd(text); }
+
+FunctionResult failure(const char *name, const QString &error)
+{
+    return FunctionResult::failure(QString::fromLatin1(name), error);
+}
+
+FunctionResult guarded(const char *name, const char *prefix, const std::exception &e)
+{
+    const QString error = QString::fromUtf8(prefix) + QString::fromUtf8(e.what());
+    base::printLine(error);
+    return failure(name, error);
+}
+
+[[noreturn]] void raise(const QString &text) { throw std::runtime_error(text.toStdString()); }
+
+enum class Charset { utf8, ascii, latin1 };
+
+// Registered names and aliases of the character sets offered; anything else is UTF-8.
+Charset charsetOf(const std::optional<QString> &name)
+{
+    if (!name)
+        return Charset::utf8;
+    static const QSet<QString> ascii = {"us-ascii", "ascii", "us", "iso646-us", "ascii7", "646", "cp367",
+                                        "csascii", "ibm367", "ansi_x3.4-1968", "ansi_x3.4-1986", "iso-ir-6",
+                                        "iso_646.irv:1983", "iso_646.irv:1991", "default"};
+    static const QSet<QString> latin1 = {"iso-8859-1", "iso8859-1", "iso8859_1", "iso_8859_1", "iso_8859-1",
+                                         "iso_8859-1:1987", "latin1", "l1", "ibm819", "ibm-819", "cp819",
+                                         "csisolatin1", "819", "8859_1", "iso-ir-100"};
+    const QString lower = name->toLower();
+    if (ascii.contains(lower))
+        return Charset::ascii;
+    if (latin1.contains(lower))
+        return Charset::latin1;
+    return Charset::utf8;
+}
+
+QString decode(const QByteArray &bytes, Charset charset)
+{
+    if (charset == Charset::utf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            raise(QStringLiteral("内容不是有效的 UTF-8 编码"));
+        return text;
+    }
+    if (charset == Charset::ascii)
+        for (const char c : bytes)
+            if (static_cast<unsigned char>(c) > 0x7f)
+                raise(QStringLiteral("内容不是有效的 US-ASCII 编码"));
+    return QString::fromLatin1(bytes);
+}
+
+QByteArray encode(const QString &text, Charset charset)
+{
+    if (charset == Charset::utf8) {
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        QByteArray bytes = encoder.encode(text);
+        if (encoder.hasError())
+            raise(QStringLiteral("内容无法以 UTF-8 编码"));
+        return bytes;
+    }
+    const char16_t limit = charset == Charset::ascii ? 0x7f : 0xff;
+    for (const QChar c : text)
+        if (c.unicode() > limit)
+            raise(charset == Charset::ascii ? QStringLiteral("内容无法以 US-ASCII 编码")
+                                            : QStringLiteral("内容无法以 ISO-8859-1 编码"));
+    return text.toLatin1();
+}
+
+QString localTime(const QDateTime &time) { return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
+
+QString canonicalFolder(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? folder : canonical;
+}
+
+QFileInfoList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// Keeps the last `cap` characters of an output that grows piece by piece.
+struct TailText
+{
+    QString text;
+    bool truncated = false;
+    void append(const QString &piece)
+    {
+        text += piece;
+        if (text.size() > outputCap()) {
+            text = text.right(outputCap());
+            truncated = true;
+        }
+    }
+};
+
+QCoro::Task<FunctionResult> readFile(base::Json args)
+{
+    const auto path = textArg(args, "path");
+    if (!path)
+        co_return failure("read_file", QStringLiteral("path 参数不能为空"));
+    const Charset charset = charsetOf(textArg(args, "encoding"));
+    try {
+        const QString resolved = FsFunctions::_resolvePath(*path);
+        if (!QFileInfo(resolved).isFile())
+            co_return failure("read_file", QStringLiteral("文件不存在: ") + resolved);
+        QFile file(resolved);
+        if (!file.open(QIODevice::ReadOnly))
+            raise(file.errorString());
+        const QString text = decode(file.readAll(), charset);
+        base::Json data{{"path", json(resolved)}, {"content", ""}, {"size", text.size()}};
+        // A huge file would flood the conversation; its end is usually what matters.
+        if (text.size() > outputCap()) {
+            data["content"] = json(text.right(outputCap()));
+            data["truncated"] = true;
+        } else {
+            data["content"] = json(text);
+        }
+        co_return FunctionResult::success(QStringLiteral("read_file"), std::move(data));
+    } catch (const std::exception &e) {
+        co_return guarded("read_file", "读取文件失败: ", e);
+    }
+}
+
+QCoro::Task<FunctionResult> writeFile(base::Json args)
+{
+    const auto path = textArg(args, "path");
+    const auto content = textArg(args, "content");
+    if (!path || !content)
+        co_return failure("write_file", QStringLiteral("path 和 content 参数不能为空"));
+    const Charset charset = charsetOf(textArg(args, "encoding"));
+    const bool createDir = boolArg(args, "createDir").value_or(false);
+    try {
+        const QString resolved = FsFunctions::_resolvePath(*path);
+        const QString parent = QFileInfo(resolved).path();
+        if (createDir && !QFileInfo(parent).isDir() && !QDir().mkpath(parent))
+            raise(QStringLiteral("无法创建目录: ") + parent);
+        const QByteArray bytes = encode(*content, charset);
+        QFile file(resolved);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            raise(file.errorString());
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            raise(file.errorString());
+        co_return FunctionResult::success(QStringLiteral("write_file"),
+                                          {{"path", json(resolved)}, {"size", content->size()}});
+    } catch (const std::exception &e) {
+        co_return guarded("write_file", "写入文件失败: ", e);
+    }
+}
+
+// Links are followed, but a folder already walked (by its canonical path) is not entered again.
+void walk(const QString &folder, bool recursive, const std::optional<QString> &pattern, QSet<QString> &visited,
+          base::Json &folders, base::Json &files)
+{
+    for (const QFileInfo &entry : entriesOf(folder)) {
+        const QString path = FsFunctions::_normalizePath(entry.filePath());
+        if (entry.isFile()) {
+            if (FsFunctions::_matchesPattern(path, pattern.value_or(QString())))
+                files.push_back({{"path", json(path)}, {"type", "file"}, {"name", json(entry.fileName())}});
+        } else if (entry.isDir()) {
+            if (!pattern)
+                folders.push_back({{"path", json(path)}, {"type", "directory"}, {"name", json(entry.fileName())}});
+            if (recursive && !visited.contains(canonicalFolder(path))) {
+                visited.insert(canonicalFolder(path));
+                walk(path, recursive, pattern, visited, folders, files);
+            }
+        }
+    }
+}
+
+QCoro::Task<FunctionResult> listFiles(base::Json args)
+{
+    const auto path = textArg(args, "path");
+    const auto pattern = textArg(args, "pattern");
+    const bool recursive = boolArg(args, "recursive").value_or(false);
+    try {
+        const QString folder = path ? FsFunctions::_resolvePath(*path) : FsFunctions::_normalizePath(QDir::currentPath());
+        if (!QFileInfo(folder).isDir())
+            co_return failure("list_files", QStringLiteral("目录不存在: ") + folder);
+        base::Json folders = base::Json::array();
+        base::Json files = base::Json::array();
+        QSet<QString> visited{canonicalFolder(folder)};
+        walk(folder, recursive, pattern, visited, folders, files);
+        const qsizetype count = qsizetype(folders.size() + files.size());
+        base::Json data{{"path", json(folder)},
+                        {"count", count},
+                        {"directories", folders.size()},
+                        {"files", files.size()}};
+        if (count > 1000) {
+            data["truncated"] = true;
+            data["message"] = json(QStringLiteral("文件数量过多 (%1 项)，仅显示统计信息").arg(count));
+        } else {
+            base::Json items = std::move(folders);
+            for (auto &file : files)
+                items.push_back(std::move(file));
+            data["items"] = std::move(items);
+        }
+        co_return FunctionResult::success(QStringLiteral("list_files"), std::move(data));
+    } catch (const std::exception &e) {
+        co_return guarded("list_files", "列出文件失败: ", e);
+    }
+}
+
+QCoro::Task<FunctionResult> deleteFile(base::Json args)
+{
+    const auto path = textArg(args, "path");
+    if (!path)
+        co_return failure("delete_file", QStringLiteral("path 参数不能为空"));
+    try {
+        // A link is removed itself, never the file it points at.
+        const QFileInfo written(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(*path)));
+        const QString resolved = FsFunctions::_resolvePath(written.path()) + u'/' + written.fileName();
+        if (!QFileInfo(resolved).isFile())
+            co_return failure("delete_file", QStringLiteral("文件不存在: ") + resolved);
+        QFile file(resolved);
+        if (!file.remove())
+            raise(file.errorString());
+        co_return FunctionResult::success(QStringLiteral("delete_file"), {{"path", json(resolved)}});
+    } catch (const std::exception &e) {
+        co_return guarded("delete_file", "删除文件失败: ", e);
+    }
+}
+
+QCoro::Task<FunctionResult> fileExists(base::Json args)
+{
+    const auto path = textArg(args, "path");
+    if (!path)
+        co_return failure("file_exists", QStringLiteral("path 参数不能为空"));
+    try {
+        const QString resolved = FsFunctions::_resolvePath(*path);
+        const QFileInfo info(resolved);
+        const char *type = info.isDir() ? "directory" : info.isFile() ? "file" : "not_found";
+        co_return FunctionResult::success(
+            QStringLiteral("file_exists"),
+            {{"path", json(resolved)}, {"exists", info.isDir() || info.isFile()}, {"type", type}});
+    } catch (const std::exception &e) {
+        co_return guarded("file_exists", "检查文件失败: ", e);
+    }
+}
+
+QCoro::Task<FunctionResult> getFileInfo(base::Json args)
+{
+    const auto path = textArg(args, "path");
+    if (!path)
+        co_return failure("get_file_info", QStringLiteral("path 参数不能为空"));
+    try {
+        const QString resolved = FsFunctions::_resolvePath(*path);
+        const QFileInfo info(resolved);
+        const QString modified = localTime(info.lastModified());
+        const QString accessed = localTime(info.fileTime(QFileDevice::FileAccessTime));
+        if (info.isFile())
+            co_return FunctionResult::success(QStringLiteral("get_file_info"),
+                                              {{"path", json(resolved)},
+                                               {"type", "file"},
+                                               {"size", info.size()},
+                                               {"modified", json(modified)},
+                                               {"accessed", json(accessed)}});
+        if (info.isDir())
+            co_return FunctionResult::success(
+                QStringLiteral("get_file_info"),
+                {{"path", json(resolved)}, {"type", "directory"}, {"modified", json(modified)}, {"accessed", json(accessed)}});
+        co_return failure("get_file_info", QStringLiteral("文件不存在: ") + resolved);
+    } catch (const std::exception &e) {
+        co_return guarded("get_file_info", "获取文件信息失败: ", e);
+    }
+}
+
+struct GrepSearch
+{
+    QString pattern;
+    std::optional<QRegularExpression> expression;
+    bool recursive = true;
+    bool caseSensitive = true;
+    std::optional<QString> includePattern;
+    qint64 maxResults = 100;
+    base::Json matches = base::Json::array();
+    qint64 count = 0;
+    QSet<QString> visited;
+
+    bool lineMatch(const QString &line) const
+    {
+        if (expression)
+            return expression->match(line).hasMatch();
+        if (caseSensitive)
+            return line.contains(pattern);
+        return line.toLower().contains(pattern.toLower());
+    }
+
+    void searchInFile(const QString &path)
+    {
+        if (count >= maxResults)
+            return;
+        if (!FsFunctions::_matchesPattern(path, includePattern.value_or(QString())))
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QString text;
+        try {
+            text = decode(file.readAll(), Charset::utf8);
+        } catch (const std::exception &) {
+            return;
+        }
+        static const QRegularExpression terminator(QStringLiteral("\r\n|\r|\n"));
+        QStringList lines = text.split(terminator);
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        for (qsizetype i = 0; i < lines.size() && count < maxResults; ++i) {
+            if (!lineMatch(lines[i]))
+                continue;
+            matches.push_back({{"file", json(path)}, {"line", i + 1}, {"content", json(lines[i].trimmed())}});
+            ++count;
+        }
+    }
+
+    void searchDirectory(const QString &folder)
+    {
+        if (count >= maxResults)
+            return;
+        const QFileInfo info(folder);
+        if (!info.isDir())
+            raise(QStringLiteral("目录不存在: ") + folder);
+        if (!info.isReadable())
+            raise(QStringLiteral("无法读取目录: ") + folder);
+        for (const QFileInfo &entry : entriesOf(folder)) {
+            if (count >= maxResults)
+                return;
+            const QString path = FsFunctions::_normalizePath(entry.filePath());
+            if (entry.isFile()) {
+                searchInFile(path);
+            } else if (entry.isDir() && recursive) {
+                // A link back to a folder already walked would never end.
+                const QString canonical = canonicalFolder(path);
+                if (visited.contains(canonical))
+                    continue;
+                visited.insert(canonical);
+                searchDirectory(path);
+            }
+        }
+    }
+};
+
+QCoro::Task<FunctionResult> grep(base::Json args)
+{
+    const auto pattern = textArg(args, "pattern");
+    if (!pattern)
+        co_return failure("grep", QStringLiteral("pattern 参数不能为空"));
+    GrepSearch search;
+    search.pattern = *pattern;
+    const auto path = textArg(args, "path");
+    search.recursive = boolArg(args, "recursive").value_or(true);
+    search.caseSensitive = boolArg(args, "caseSensitive").value_or(true);
+    search.includePattern = textArg(args, "includePattern");
+    search.maxResults = intArg(args, "maxResults").value_or(100);
+    try {
+        const QString root = path ? FsFunctions::_resolvePath(*path) : QDir::currentPath();
+        QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
+        if (!search.caseSensitive)
+            options |= QRegularExpression::CaseInsensitiveOption;
+        QRegularExpression expression(search.pattern, options);
+        // A pattern that is no valid expression is searched for as plain text.
+        if (expression.isValid())
+            search.expression = expression;
+        if (QFileInfo(root).isFile()) {
+            search.searchInFile(root);
+        } else {
+            search.visited.insert(canonicalFolder(root));
+            search.searchDirectory(root);
+        }
+        co_return FunctionResult::success(QStringLiteral("grep"), {{"pattern", json(search.pattern)},
+                                                                    {"path", json(root)},
+                                                                    {"count", search.count},
+                                                                    {"matches", search.matches}});
+    } catch (const std::exception &e) {
+        co_return guarded("grep", "搜索失败: ", e);
+    }
+}
+
+QCoro::Task<FunctionResult> bash(base::Json args)
+{
+    const auto command = textArg(args, "command");
+    if (!command)
+        co_return FunctionResult::success(QStringLiteral("bash"),
+                                          {{"success", false}, {"error", "command 参数不能为空"}});
+    const auto workingDir = textArg(args, "workingDir");
+    const qint64 timeout = intArg(args, "timeout").value_or(30);
+    try {
+        auto process = std::make_unique<QProcess>();
+        // Its own process group, so a time-out ends everything the command started.
+        process->setChildProcessModifier([] { ::setpgid(0, 0); });
+        if (workingDir) {
+            if (!QFileInfo(*workingDir).isDir())
+                raise(QStringLiteral("工作目录不存在: ") + *workingDir);
+            process->setWorkingDirectory(*workingDir);
+        }
+        auto out = std::make_shared<TailText>();
+        auto err = std::make_shared<TailText>();
+        auto outDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+        auto errDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+        QProcess *p = process.get();
+        const auto drain = [p, out, err, outDecoder, errDecoder] {
+            out->append(outDecoder->decode(p->readAllStandardOutput()));
+            err->append(errDecoder->decode(p->readAllStandardError()));
+        };
+        QObject::connect(p, &QProcess::readyReadStandardOutput, p, drain);
+        QObject::connect(p, &QProcess::readyReadStandardError, p, drain);
+        process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), *command});
+        // A start that failed at once has no started signal left to wait for.
+        if (process->state() == QProcess::NotRunning
+            || (process->state() == QProcess::Starting && !co_await qCoro(*process).waitForStarted()))
+            raise(process->errorString());
+        const auto limit = std::chrono::milliseconds(qMax<qint64>(0, timeout) * timeoutUnit().count());
+        qint64 exitCode = 0;
+        const auto finished = [p](std::chrono::milliseconds within) -> QCoro::Task<bool> {
+            if (p->state() == QProcess::NotRunning)
+                co_return true;
+            co_return (co_await qCoro(p, &QProcess::finished, within)).has_value();
+        };
+        if (!co_await finished(limit)) {
+            ::kill(-pid_t(process->processId()), SIGKILL);
+            co_await finished(std::chrono::seconds(5));
+            exitCode = -1;
+        } else {
+            exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+        }
+        drain();
+        base::Json data{{"command", json(*command)},
+                        {"exitCode", exitCode},
+                        {"stdout", json(out->text)},
+                        {"stderr", json(err->text)}};
+        if (out->truncated || err->truncated)
+            data["truncated"] = true;
+        if (exitCode != 0)
+            data["success"] = false;
+        co_return FunctionResult::success(QStringLiteral("bash"), std::move(data));
+    } catch (const std::exception &e) {
+        co_return FunctionResult::success(QStringLiteral("bash"),
+                                          {{"command", json(*command)},
+                                           {"success", false},
+                                           {"error", json(QStringLiteral("执行命令失败: ") + QString::fromUtf8(e.what()))}});
+    }
+}
+
+} // namespace
+
+QString FsFunctions::_normalizePath(QString path) { return path.replace(u'\\', u'/'); }
+
+QString FsFunctions::_resolvePath(const QString &path)
+{
+    // The same resolution as the permission key, so a rule checked is the path acted on.
+    return _normalizePath(PermissionService::_resolveAbsolutePath(path));
+}
+
+bool FsFunctions::_matchesPattern(const QString &filePath, const QString &pattern)
+{
+    if (pattern.isEmpty())
+        return true;
+    const QString name = QFileInfo(filePath).fileName();
+    QString expression = pattern;
+    expression.replace(u'.', QStringLiteral("\\.")).replace(u'*', QStringLiteral(".*")).replace(u'?', u'.');
+    const QRegularExpression re(expression, QRegularExpression::CaseInsensitiveOption);
+    if (!re.isValid())
+        raise(QStringLiteral("文件匹配模式无效: ") + re.errorString());
+    return re.match(name).hasMatch();
+}
+
+void FsFunctions::setOutputCapForTesting(qsizetype cap) { outputCap() = cap; }
+
+void FsFunctions::setTimeoutUnitForTesting(std::chrono::milliseconds unit) { timeoutUnit() = unit; }
+
+void FsFunctions::registerTools()
+{
+    const auto add = [](const char *name, const char *description, base::Json parameters, PermissionType type,
+                        QCoro::Task<FunctionResult> (*run)(base::Json)) {
+        ChatFunctions::registerTool({ToolSet::fs,
+                                     {QString::fromLatin1(name), QString::fromUtf8(description), std::move(parameters)},
+                                     type,
+                                     [run](base::Json arguments, ToolCallContext) { return run(std::move(arguments)); }});
+    };
+    const auto pathProperty = [] { return property("string", "文件路径（绝对路径或相对路径）"); };
+    const auto encodingProperty = [] { return property("string", "文件编码，默认 utf-8", "utf-8"); };
+    add("read_file", "读取文件内容（需要读取权限）",
+        schema({{"path", pathProperty()}, {"encoding", encodingProperty()}}, {"path"}), PermissionType::fileRead,
+        readFile);
+    add("write_file", "写入文件内容（需要写入权限）",
+        schema({{"path", pathProperty()},
+                {"content", property("string", "要写入的内容")},
+                {"encoding", encodingProperty()},
+                {"createDir", property("boolean", "是否自动创建父目录", false)}},
+               {"path", "content"}),
+        PermissionType::fileWrite, writeFile);
+    add("list_files", "列出目录中的文件（需要列表权限）",
+        schema({{"path", property("string", "目录路径（绝对路径或相对路径），默认为当前目录")},
+                {"pattern", property("string", "文件匹配模式，如 *.cpp, **/*.json")},
+                {"recursive", property("boolean", "是否递归列出子目录", false)}}),
+        PermissionType::directoryList, listFiles);
+    add("delete_file", "删除文件（需要删除权限，默认禁用）", schema({{"path", pathProperty()}}, {"path"}),
+        PermissionType::fileDelete, deleteFile);
+    add("file_exists", "检查文件或目录是否存在", schema({{"path", property("string", "文件或目录路径")}}, {"path"}),
+        PermissionType::fileRead, fileExists);
+    add("get_file_info", "获取文件信息（大小、修改时间等）", schema({{"path", property("string", "文件路径")}}, {"path"}),
+        PermissionType::fileRead, getFileInfo);
+    add("grep", "在文件中搜索内容（需要搜索权限）",
+        schema({{"pattern", property("string", "搜索模式（支持正则表达式）")},
+                {"path", property("string", "搜索路径（文件或目录）")},
+                {"recursive", property("boolean", "是否递归搜索子目录", true)},
+                {"caseSensitive", property("boolean", "是否区分大小写", true)},
+                {"includePattern", property("string", "文件包含模式，如 *.cpp, *.json")},
+                {"maxResults", property("number", "最大返回结果数", 100)}},
+               {"pattern"}),
+        PermissionType::fileRead, grep);
+    add("bash", "执行 shell 命令（需要命令执行权限，默认禁用）",
+        schema({{"command", property("string", "要执行的命令")},
+                {"workingDir", property("string", "工作目录，默认为当前目录")},
+                {"timeout", property("number", "超时时间（秒），默认30秒", 30)}},
+               {"command"}),
+        PermissionType::bashCommand, bash);
+}
+
+} // namespace tavrio

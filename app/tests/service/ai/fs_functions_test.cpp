@@ -1,0 +1,302 @@
+#include "app/service/ai/fs_functions.h"
+
+#include "app/service/ai/chat_functions.h"
+#include "app/service/ai/function_executor.h"
+#include "app/service/ai/permission_service.h"
+#include "base/console.h"
+#include "base/testing/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace tavrio;
+using base::test::wait;
+
+namespace {
+
+// Every call allowed: the permission check has its own tests.
+class AllowAll final : public PermissionChecker
+{
+public:
+    QCoro::Task<std::shared_ptr<PermissionRequest>> checkPermission(base::Json, QString, std::optional<QString>,
+                                                                    QString) override
+    {
+        co_return std::shared_ptr<PermissionRequest>();
+    }
+};
+
+class FsFunctionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base::setConsoleSinkForTesting([](const QString &) {});
+        ChatFunctions::clearForTesting();
+        FsFunctions::registerTools();
+        FunctionExecutor::setChecker(&allow);
+        root = QDir(dir.path()).canonicalPath();
+    }
+    void TearDown() override
+    {
+        FunctionExecutor::setChecker(nullptr);
+        ChatFunctions::clearForTesting();
+        FsFunctions::setOutputCapForTesting(FsFunctions::defaultOutputCap);
+        FsFunctions::setTimeoutUnitForTesting(std::chrono::seconds(1));
+        base::setConsoleSinkForTesting({});
+    }
+    FunctionResult call(const char *name, base::Json args)
+    {
+        return wait(ChatFunctions::executeFunction(QString::fromLatin1(name), std::move(args), std::nullopt,
+                                                   std::nullopt, QStringLiteral("sp")));
+    }
+    base::Json ok(const char *name, base::Json args)
+    {
+        const FunctionResult r = call(name, args);
+        EXPECT_TRUE(r.isSuccess) << name << " " << args.dump() << " " << r.error.value_or(QString()).toStdString();
+        return r.data.value_or(base::Json());
+    }
+    QString error(const char *name, base::Json args)
+    {
+        const FunctionResult r = call(name, args);
+        EXPECT_FALSE(r.isSuccess) << name << " " << args.dump();
+        EXPECT_FALSE(r.data.has_value());
+        return r.error.value_or(QString());
+    }
+    std::string path(const QString &relative) const { return QString(root + u'/' + relative).toStdString(); }
+    void put(const QString &relative, const QByteArray &bytes)
+    {
+        const QString p = root + u'/' + relative;
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void link(const QString &target, const QString &relative)
+    {
+        ASSERT_TRUE(QFile::link(target, root + u'/' + relative));
+    }
+    static QStringList names(const base::Json &list, const char *key)
+    {
+        QStringList out;
+        for (const auto &row : list)
+            out.append(QString::fromStdString(row[key].get<std::string>()));
+        return out;
+    }
+
+    AllowAll allow;
+    QTemporaryDir dir;
+    QString root;
+};
+
+TEST_F(FsFunctionsTest, OffersTheEightToolsInOrderWithTheirSchemas)
+{
+    QStringList offered;
+    for (const FunctionDefinition &d : ChatFunctions::_allDefinitions())
+        offered.append(d.name);
+    EXPECT_EQ(offered, QStringList({"read_file", "write_file", "list_files", "delete_file", "file_exists",
+                                    "get_file_info", "grep", "bash"}));
+    const FunctionDefinition bash = ChatFunctions::_allDefinitions().last();
+    EXPECT_EQ(bash.description, QStringLiteral("执行 shell 命令（需要命令执行权限，默认禁用）"));
+    EXPECT_EQ(bash.parameters.dump(),
+              R"({"type":"object","properties":{"command":{"type":"string","description":"要执行的命令"},)"
+              R"("workingDir":{"type":"string","description":"工作目录，默认为当前目录"},)"
+              R"("timeout":{"type":"number","description":"超时时间（秒），默认30秒","default":30}},)"
+              R"("required":["command"]})");
+    EXPECT_FALSE(ChatFunctions::_allDefinitions()[2].parameters.contains("required"));
+}
+
+TEST_F(FsFunctionsTest, WritesAndReadsInTheNamedCharacterSet)
+{
+    EXPECT_EQ(ok("write_file", {{"path", path("a/b/c.txt")}, {"content", "你好"}, {"createDir", true}})["size"], 2);
+    EXPECT_EQ(QFileInfo(root + "/a/b/c.txt").size(), 6);
+    EXPECT_EQ(ok("read_file", {{"path", path("a/b/c.txt")}})["content"], "你好");
+
+    put("latin.txt", "caf\xe9");
+    for (const char *name : {"latin1", "LATIN1", "iso-8859-1"})
+        EXPECT_EQ(ok("read_file", {{"path", path("latin.txt")}, {"encoding", name}})["content"], "café") << name;
+    EXPECT_TRUE(error("read_file", {{"path", path("latin.txt")}, {"encoding", "gbk"}}).startsWith("读取文件失败: "));
+
+    EXPECT_EQ(error("read_file", {{"path", path("a")}}), "文件不存在: " + QString::fromStdString(path("a")));
+    EXPECT_TRUE(error("write_file", {{"path", path("x/y.txt")}, {"content", "z"}}).startsWith("写入文件失败: "));
+    EXPECT_EQ(error("write_file", {{"path", path("z.txt")}}), "path 和 content 参数不能为空");
+    ok("write_file", {{"path", path("a/b/c.txt")}, {"content", ""}});
+    EXPECT_EQ(QFileInfo(root + "/a/b/c.txt").size(), 0);
+
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(root);
+    EXPECT_EQ(ok("read_file", {{"path", "latin.txt"}, {"encoding", "latin1"}})["path"], path("latin.txt"));
+    QDir::setCurrent(before);
+}
+
+TEST_F(FsFunctionsTest, ReadFileAndBashKeepTheTailOfAnOversizedOutput)
+{
+    FsFunctions::setOutputCapForTesting(10);
+    put("long.txt", "0123456789abcdef");
+    const base::Json read = ok("read_file", {{"path", path("long.txt")}});
+    EXPECT_EQ(read["content"], "6789abcdef");
+    EXPECT_EQ(read["size"], 16);
+    EXPECT_EQ(read["truncated"], true);
+    const base::Json ran = ok("bash", {{"command", "printf 0123456789abcdef; printf 0123456789ABCDEF >&2"}});
+    EXPECT_EQ(ran["stdout"], "6789abcdef");
+    EXPECT_EQ(ran["stderr"], "6789ABCDEF");
+    EXPECT_EQ(ran["truncated"], true);
+}
+
+TEST_F(FsFunctionsTest, ListsFoldersFirstThroughAnUnanchoredCaseBlindFilter)
+{
+    put("a.txt", "");
+    put("a.txt.bak", "");
+    put("B.TXT", "");
+    put("c.json", "");
+    put("sub/d.txt", "");
+    const base::Json all = ok("list_files", {{"path", root.toStdString()}});
+    EXPECT_EQ(names(all["items"], "name"), QStringList({"sub", "B.TXT", "a.txt", "a.txt.bak", "c.json"}));
+    EXPECT_EQ(all["directories"], 1);
+    const struct
+    {
+        const char *pattern;
+        QStringList expected;
+    } cases[] = {{"*.txt", {"B.TXT", "a.txt", "a.txt.bak"}}, {"*.TXT", {"B.TXT", "a.txt", "a.txt.bak"}},
+                 {"**/*.json", {}}, {"c.?son", {"c.json"}}};
+    for (const auto &c : cases)
+        EXPECT_EQ(names(ok("list_files", {{"path", root.toStdString()}, {"pattern", c.pattern}})["items"], "name"),
+                  c.expected)
+            << c.pattern;
+    EXPECT_EQ(error("list_files", {{"path", path("none")}}), "目录不存在: " + QString::fromStdString(path("none")));
+}
+
+TEST_F(FsFunctionsTest, RecursiveListingAndGrepCutASymlinkLoop)
+{
+    put("a.txt", "needle\n");
+    put("sub/b.txt", "needle\n");
+    link(root, "sub/loop");
+    const base::Json listed = ok("list_files", {{"path", root.toStdString()}, {"recursive", true}});
+    EXPECT_EQ(names(listed["items"], "path"),
+              QStringList({root + "/sub", root + "/sub/loop", root + "/a.txt", root + "/sub/b.txt"}));
+    const base::Json found = ok("grep", {{"pattern", "needle"}, {"path", root.toStdString()}});
+    EXPECT_EQ(found["count"], 2);
+    EXPECT_EQ(names(found["matches"], "file"), QStringList({root + "/a.txt", root + "/sub/b.txt"}));
+}
+
+TEST_F(FsFunctionsTest, ListingOverAThousandEntriesGivesOnlyCounts)
+{
+    for (int i = 0; i < 1001; ++i)
+        put(QStringLiteral("f%1").arg(i), "");
+    const base::Json data = ok("list_files", {{"path", root.toStdString()}});
+    EXPECT_EQ(data["count"], 1001);
+    EXPECT_EQ(data["truncated"], true);
+    EXPECT_EQ(data["message"], "文件数量过多 (1001 项)，仅显示统计信息");
+    EXPECT_FALSE(data.contains("items"));
+}
+
+TEST_F(FsFunctionsTest, DeletesFilesAndLinksButNeverFolders)
+{
+    put("keep/target.txt", "x");
+    link(root + "/keep/target.txt", "ln.txt");
+    EXPECT_EQ(error("delete_file", {{"path", path("keep")}}), "文件不存在: " + QString::fromStdString(path("keep")));
+    EXPECT_EQ(ok("delete_file", {{"path", path("ln.txt")}})["path"], path("ln.txt"));
+    EXPECT_FALSE(QFileInfo(root + "/ln.txt").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(root + "/keep/target.txt"));
+
+    // Through a linked folder the tools act on, and report, the path the permission key names.
+    link(root + "/keep", "alias");
+    EXPECT_EQ(ok("read_file", {{"path", path("alias/target.txt")}})["path"], path("keep/target.txt"));
+    EXPECT_EQ(PermissionService::_buildPermissionKey("read_file", {{"path", path("alias/target.txt")}}),
+              QString::fromStdString(path("keep/target.txt")));
+
+    EXPECT_EQ(ok("file_exists", {{"path", path("keep")}})["type"], "directory");
+    const base::Json missing = ok("file_exists", {{"path", path("none")}});
+    EXPECT_EQ(missing["exists"], false);
+    EXPECT_EQ(missing["type"], "not_found");
+    EXPECT_FALSE(ok("get_file_info", {{"path", path("keep")}}).contains("size"));
+    EXPECT_EQ(ok("get_file_info", {{"path", path("keep/target.txt")}})["size"], 1);
+}
+
+TEST_F(FsFunctionsTest, GrepTable)
+{
+    put("a.md", "  Error one  \nplain\n(open\n");
+    put("b.md.txt", "ERROR two\r\nerror three");
+    put("C.MD", "error four\n");
+    put("d.txt", "error five\n");
+    put("deep/e.md", "error six\n");
+    const struct
+    {
+        base::Json args;
+        QStringList contents;
+    } cases[] = {
+        {{{"pattern", "("}}, {"(open"}},
+        {{{"pattern", "error"}, {"caseSensitive", false}, {"includePattern", "*.md"}},
+         {"error four", "Error one", "ERROR two", "error three", "error six"}},
+        {{{"pattern", "error"}, {"caseSensitive", false}, {"maxResults", 3}}, {"error four", "Error one", "ERROR two"}},
+        {{{"pattern", "error"}, {"maxResults", 0}}, {}},
+        {{{"pattern", "error"}, {"recursive", false}}, {"error four", "error three", "error five"}},
+    };
+    for (auto c : cases) {
+        c.args["path"] = root.toStdString();
+        const base::Json data = ok("grep", c.args);
+        EXPECT_EQ(names(data["matches"], "content"), c.contents) << c.args.dump();
+        EXPECT_EQ(data["count"], c.contents.size());
+    }
+    const base::Json one = ok("grep", {{"pattern", "Error"}, {"path", path("a.md")}});
+    EXPECT_EQ(one["matches"][0]["line"], 1);
+    EXPECT_EQ(ok("grep", {{"pattern", "e"}, {"path", path("a.md")}, {"includePattern", "*.txt"}})["count"], 0);
+    EXPECT_TRUE(error("grep", {{"pattern", "x"}, {"path", path("none")}}).startsWith("搜索失败: "));
+    EXPECT_EQ(error("grep", base::Json::object()), "pattern 参数不能为空");
+}
+
+bool ended(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// A killed process needs a moment to be torn down by the kernel.
+bool gone(qint64 pid)
+{
+    for (int i = 0; i < 200 && !ended(pid); ++i)
+        QThread::msleep(5);
+    return ended(pid);
+}
+
+TEST_F(FsFunctionsTest, BashRunsThroughTheShellAndKillsTheWholeGroupOnTimeout)
+{
+    const base::Json hi = ok("bash", {{"command", "echo hi"}});
+    EXPECT_EQ(hi["exitCode"], 0);
+    EXPECT_EQ(hi["stdout"], "hi\n");
+    EXPECT_FALSE(hi.contains("success"));
+
+    const base::Json three = ok("bash", {{"command", "exit 3"}});
+    EXPECT_EQ(three["exitCode"], 3);
+    EXPECT_EQ(three["success"], false);
+
+    // The argument list goes to the shell untouched: quotes and pipes are its to read.
+    EXPECT_EQ(ok("bash", {{"command", "printf '%s' \"a b\" | tr a-z A-Z"}, {"workingDir", root.toStdString()}})["stdout"],
+              "A B");
+    EXPECT_EQ(ok("bash", {{"command", "pwd"}, {"workingDir", root.toStdString()}})["stdout"], root.toStdString() + "\n");
+
+    FsFunctions::setTimeoutUnitForTesting(std::chrono::milliseconds(200));
+    const base::Json slow = ok("bash", {{"command", "sleep 30 & echo $!; wait"}, {"timeout", 1}});
+    EXPECT_EQ(slow["exitCode"], -1);
+    EXPECT_EQ(slow["success"], false);
+    const qint64 child = QString::fromStdString(slow["stdout"].get<std::string>()).trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(gone(child)) << "the command's own child outlived the time-out";
+
+    const base::Json nowhere = ok("bash", {{"command", "true"}, {"workingDir", path("none")}});
+    EXPECT_EQ(nowhere["success"], false);
+    EXPECT_TRUE(QString::fromStdString(nowhere["error"].get<std::string>()).startsWith("执行命令失败: "));
+    const FunctionResult empty = call("bash", base::Json::object());
+    EXPECT_TRUE(empty.isSuccess);
+    EXPECT_EQ(empty.data->dump(), R"({"success":false,"error":"command 参数不能为空"})");
+}
+
+} // namespace

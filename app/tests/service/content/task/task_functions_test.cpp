@@ -392,7 +392,7 @@ TEST_F(TaskFunctionsTest, DefinitionsAsTheModelSeesThem)
               R"J({"name":"query_task_tree","description":"查询任务树（包含任务及其所有子任务项的层级结构）","parameters":{"type":"object","properties":{"taskId":{"type":"string","description":"任务ID"},"includeCompleted":{"type":"boolean","description":"是否包含已完成的任务项（默认true）"}},"required":["taskId"]}}])J");
 }
 
-TEST_F(TaskFunctionsTest, InstalledCatalogueOffersTheTaskToolsAfterTheNoteTools)
+TEST_F(TaskFunctionsTest, InstalledCatalogueOffersTheTaskToolsBetweenTheNoteAndFileTools)
 {
     ChatFunctions::clearForTesting();
     ChatFunctions::install();
@@ -401,7 +401,9 @@ TEST_F(TaskFunctionsTest, InstalledCatalogueOffersTheTaskToolsAfterTheNoteTools)
         names.append(d.name);
     EXPECT_EQ(names, QStringList({"search_notes", "delete_note", "create_task", "search_tasks", "delete_task",
                                   "current_task", "current_task_item", "update_task", "create_task_item",
-                                  "search_task_items", "update_task_item", "delete_task_item", "query_task_tree"}));
+                                  "search_task_items", "update_task_item", "delete_task_item", "query_task_tree",
+                                  "read_file", "write_file", "list_files", "delete_file", "file_exists",
+                                  "get_file_info", "grep", "bash"}));
     ChatServiceImpl::setDefaultToolRunner(nullptr);
     // A name the task route takes but no tool has.
     EXPECT_EQ(call("search_tasks_all", base::Json::object()).error, QStringLiteral("未知函数: search_tasks_all"));

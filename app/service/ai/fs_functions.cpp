@@ -1,6 +1,7 @@
 #include "app/service/ai/fs_functions.h"
 
 #include "app/service/ai/chat_functions.h"
+#include "app/service/ai/function_args.h"
 #include "app/service/ai/permission_service.h"
 #include "base/console.h"
 
@@ -40,63 +41,6 @@ std::chrono::milliseconds &timeoutUnit()
     return unit;
 }
 
-base::Json property(const char *type, const char *description)
-{
-    return base::Json{{"type", type}, {"description", description}};
-}
-
-base::Json property(const char *type, const char *description, base::Json fallback)
-{
-    return base::Json{{"type", type}, {"description", description}, {"default", std::move(fallback)}};
-}
-
-base::Json schema(base::Json properties, std::initializer_list<const char *> required = {})
-{
-    base::Json s{{"type", "object"}, {"properties", std::move(properties)}};
-    if (required.size() > 0) {
-        base::Json list = base::Json::array();
-        for (const char *r : required)
-            list.push_back(r);
-        s["required"] = std::move(list);
-    }
-    return s;
-}
-
-bool given(const base::Json &args, const char *key) { return args.contains(key) && !args[key].is_null(); }
-
-// Arguments are read with their schema's type; another type is the caller's error.
-std::optional<QString> textArg(const base::Json &args, const char *key)
-{
-    if (!given(args, key))
-        return std::nullopt;
-    if (!args[key].is_string())
-        throw std::invalid_argument(std::string("参数 ") + key + " 不是文本");
-    return base::fromStd(args[key].get<std::string>());
-}
-
-std::optional<qint64> intArg(const base::Json &args, const char *key)
-{
-    if (!given(args, key))
-        return std::nullopt;
-    const base::Json &v = args[key];
-    if (v.is_number_integer())
-        return v.get<qint64>();
-    if (!v.is_number())
-        throw std::invalid_argument(std::string("参数 ") + key + " 不是数字");
-    const double d = v.get<double>();
-    if (std::trunc(d) != d)
-        throw std::invalid_argument(std::string("参数 ") + key + " 不是整数");
-    return qint64(d);
-}
-
-std::optional<bool> boolArg(const base::Json &args, const char *key)
-{
-    if (!given(args, key))
-        return std::nullopt;
-    if (!args[key].is_boolean())
-        throw std::invalid_argument(std::string("参数 ") + key + " 不是布尔值");
-    return args[key].get<bool>();
-}
 
 base::Json json(const QString &text) { return base::toStd(text); }
 
@@ -582,28 +526,28 @@ void FsFunctions::registerTools()
     const auto pathProperty = [] { return property("string", "文件路径（绝对路径或相对路径）"); };
     const auto encodingProperty = [] { return property("string", "文件编码，默认 utf-8", "utf-8"); };
     add("read_file", "读取文件内容（需要读取权限）",
-        schema({{"path", pathProperty()}, {"encoding", encodingProperty()}}, {"path"}), PermissionType::fileRead,
+        functionSchema({{"path", pathProperty()}, {"encoding", encodingProperty()}}, {"path"}), PermissionType::fileRead,
         readFile);
     add("write_file", "写入文件内容（需要写入权限）",
-        schema({{"path", pathProperty()},
+        functionSchema({{"path", pathProperty()},
                 {"content", property("string", "要写入的内容")},
                 {"encoding", encodingProperty()},
                 {"createDir", property("boolean", "是否自动创建父目录", false)}},
                {"path", "content"}),
         PermissionType::fileWrite, writeFile);
     add("list_files", "列出目录中的文件（需要列表权限）",
-        schema({{"path", property("string", "目录路径（绝对路径或相对路径），默认为当前目录")},
+        functionSchema({{"path", property("string", "目录路径（绝对路径或相对路径），默认为当前目录")},
                 {"pattern", property("string", "文件匹配模式，如 *.cpp, **/*.json")},
                 {"recursive", property("boolean", "是否递归列出子目录", false)}}),
         PermissionType::directoryList, listFiles);
-    add("delete_file", "删除文件（需要删除权限，默认禁用）", schema({{"path", pathProperty()}}, {"path"}),
+    add("delete_file", "删除文件（需要删除权限，默认禁用）", functionSchema({{"path", pathProperty()}}, {"path"}),
         PermissionType::fileDelete, deleteFile);
-    add("file_exists", "检查文件或目录是否存在", schema({{"path", property("string", "文件或目录路径")}}, {"path"}),
+    add("file_exists", "检查文件或目录是否存在", functionSchema({{"path", property("string", "文件或目录路径")}}, {"path"}),
         PermissionType::fileRead, fileExists);
-    add("get_file_info", "获取文件信息（大小、修改时间等）", schema({{"path", property("string", "文件路径")}}, {"path"}),
+    add("get_file_info", "获取文件信息（大小、修改时间等）", functionSchema({{"path", property("string", "文件路径")}}, {"path"}),
         PermissionType::fileRead, getFileInfo);
     add("grep", "在文件中搜索内容（需要搜索权限）",
-        schema({{"pattern", property("string", "搜索模式（支持正则表达式）")},
+        functionSchema({{"pattern", property("string", "搜索模式（支持正则表达式）")},
                 {"path", property("string", "搜索路径（文件或目录）")},
                 {"recursive", property("boolean", "是否递归搜索子目录", true)},
                 {"caseSensitive", property("boolean", "是否区分大小写", true)},
@@ -612,7 +556,7 @@ void FsFunctions::registerTools()
                {"pattern"}),
         PermissionType::fileRead, grep);
     add("bash", "执行 shell 命令（需要命令执行权限，默认禁用）",
-        schema({{"command", property("string", "要执行的命令")},
+        functionSchema({{"command", property("string", "要执行的命令")},
                 {"workingDir", property("string", "工作目录，默认为当前目录")},
                 {"timeout", property("number", "超时时间（秒），默认30秒", 30)}},
                {"command"}),

@@ -2,6 +2,7 @@
 
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/context_service.h"
+#include "app/service/ai/function_args.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/task/task_service_impl.h"
@@ -21,11 +22,6 @@ namespace {
 using Task = cloud_client::ZoltTask;
 using Node = cloud_client::ZoltTaskNode;
 
-base::Json property(const char *type, const char *description)
-{
-    return base::Json{{"type", type}, {"description", description}};
-}
-
 base::Json enumProperty(const char *description, std::initializer_list<const char *> values)
 {
     base::Json list = base::Json::array();
@@ -37,69 +33,6 @@ base::Json enumProperty(const char *description, std::initializer_list<const cha
 base::Json tagsProperty()
 {
     return base::Json{{"type", "array"}, {"items", {{"type", "string"}}}, {"description", "任务标签列表"}};
-}
-
-base::Json schema(base::Json properties, std::initializer_list<const char *> required = {})
-{
-    base::Json s{{"type", "object"}, {"properties", properties.is_null() ? base::Json::object() : properties}};
-    if (required.size() > 0) {
-        base::Json list = base::Json::array();
-        for (const char *r : required)
-            list.push_back(r);
-        s["required"] = std::move(list);
-    }
-    return s;
-}
-
-bool given(const base::Json &args, const char *key) { return args.contains(key) && !args[key].is_null(); }
-
-// Arguments are read with their schema's type; another type is the caller's error.
-std::optional<QString> textArg(const base::Json &args, const char *key)
-{
-    if (!given(args, key))
-        return std::nullopt;
-    if (!args[key].is_string())
-        throw std::invalid_argument(std::string("参数 ") + key + " 不是文本");
-    return base::fromStd(args[key].get<std::string>());
-}
-
-std::optional<qint64> intArg(const base::Json &args, const char *key)
-{
-    if (!given(args, key))
-        return std::nullopt;
-    const base::Json &v = args[key];
-    if (v.is_number_integer())
-        return v.get<qint64>();
-    if (!v.is_number())
-        throw std::invalid_argument(std::string("参数 ") + key + " 不是数字");
-    const double d = v.get<double>();
-    if (std::trunc(d) != d)
-        throw std::invalid_argument(std::string("参数 ") + key + " 不是整数");
-    return qint64(d);
-}
-
-std::optional<bool> boolArg(const base::Json &args, const char *key)
-{
-    if (!given(args, key))
-        return std::nullopt;
-    if (!args[key].is_boolean())
-        throw std::invalid_argument(std::string("参数 ") + key + " 不是布尔值");
-    return args[key].get<bool>();
-}
-
-std::optional<QStringList> listArg(const base::Json &args, const char *key)
-{
-    if (!given(args, key))
-        return std::nullopt;
-    if (!args[key].is_array())
-        throw std::invalid_argument(std::string("参数 ") + key + " 不是列表");
-    QStringList out;
-    for (const auto &item : args[key]) {
-        if (!item.is_string())
-            throw std::invalid_argument(std::string("参数 ") + key + " 不是文本列表");
-        out.append(base::fromStd(item.get<std::string>()));
-    }
-    return out;
 }
 
 base::Json text(const std::optional<QString> &value) { return base::toStd(value.value_or(QString())); }
@@ -565,7 +498,7 @@ void TaskFunctions::registerTools()
     };
     const base::Json none = base::Json::object();
     add("create_task", "创建新任务",
-        schema({{"title", property("string", "任务标题")},
+        functionSchema({{"title", property("string", "任务标题")},
                 {"description", property("string", "任务描述")},
                 {"priority", enumProperty("任务优先级", {"low", "medium", "high"})},
                 {"dueDate", property("string", "截止日期 (ISO 8601格式)")},
@@ -573,15 +506,15 @@ void TaskFunctions::registerTools()
                {"title"}),
         PermissionType::taskRead, createTask);
     add("search_tasks", "搜索任务",
-        schema({{"keyword", property("string", "搜索关键词")}, {"limit", property("number", "返回结果数量限制")}}),
+        functionSchema({{"keyword", property("string", "搜索关键词")}, {"limit", property("number", "返回结果数量限制")}}),
         PermissionType::taskRead, searchTasks);
-    add("delete_task", "删除任务", schema({{"taskId", property("string", "要删除的任务ID")}}, {"taskId"}),
+    add("delete_task", "删除任务", functionSchema({{"taskId", property("string", "要删除的任务ID")}}, {"taskId"}),
         PermissionType::taskDelete, deleteTask);
-    add("current_task", "获取当前打开的任务信息", schema(none), PermissionType::taskRead, currentTask);
-    add("current_task_item", "获取当前选中的任务项（子任务）信息", schema(none), PermissionType::taskRead,
+    add("current_task", "获取当前打开的任务信息", functionSchema(none), PermissionType::taskRead, currentTask);
+    add("current_task_item", "获取当前选中的任务项（子任务）信息", functionSchema(none), PermissionType::taskRead,
         currentTaskItem);
     add("update_task", "更新任务",
-        schema({{"taskId", property("string", "任务ID")},
+        functionSchema({{"taskId", property("string", "任务ID")},
                 {"title", property("string", "新的任务标题")},
                 {"description", property("string", "新的任务描述")},
                 {"status", enumProperty("任务状态", {"pending", "in_progress", "completed", "cancelled"})},
@@ -591,7 +524,7 @@ void TaskFunctions::registerTools()
                {"taskId"}),
         PermissionType::taskWrite, updateTask);
     add("create_task_item", "创建任务项（任务节点/子任务），属于某个任务的子项",
-        schema({{"taskId", property("string", "所属任务ID")},
+        functionSchema({{"taskId", property("string", "所属任务ID")},
                 {"parentNodeId", property("string", "父节点ID（可选，用于创建嵌套的子任务项）")},
                 {"title", property("string", "任务项标题")},
                 {"description", property("string", "任务项描述")},
@@ -600,13 +533,13 @@ void TaskFunctions::registerTools()
                {"taskId", "title"}),
         PermissionType::taskWrite, createTaskItem);
     add("search_task_items", "查询/搜索任务项（任务节点）列表",
-        schema({{"taskId", property("string", "任务ID（可选，不指定则搜索所有任务项）")},
+        functionSchema({{"taskId", property("string", "任务ID（可选，不指定则搜索所有任务项）")},
                 {"keyword", property("string", "搜索关键词")},
                 {"completed", property("boolean", "是否已完成（可选，用于筛选）")},
                 {"limit", property("number", "返回结果数量限制")}}),
         PermissionType::taskRead, searchTaskItems);
     add("update_task_item", "更新任务项（任务节点）",
-        schema({{"taskItemId", property("string", "任务项ID（任务节点UUID）")},
+        functionSchema({{"taskItemId", property("string", "任务项ID（任务节点UUID）")},
                 {"title", property("string", "新的任务项标题")},
                 {"description", property("string", "新的任务项描述")},
                 {"completed", property("boolean", "是否完成")},
@@ -615,10 +548,10 @@ void TaskFunctions::registerTools()
                {"taskItemId"}),
         PermissionType::taskWrite, updateTaskItem);
     add("delete_task_item", "删除任务项（任务节点）",
-        schema({{"taskItemId", property("string", "要删除的任务项ID")}}, {"taskItemId"}), PermissionType::taskDelete,
+        functionSchema({{"taskItemId", property("string", "要删除的任务项ID")}}, {"taskItemId"}), PermissionType::taskDelete,
         deleteTaskItem);
     add("query_task_tree", "查询任务树（包含任务及其所有子任务项的层级结构）",
-        schema({{"taskId", property("string", "任务ID")},
+        functionSchema({{"taskId", property("string", "任务ID")},
                 {"includeCompleted", property("boolean", "是否包含已完成的任务项（默认true）")}},
                {"taskId"}),
         PermissionType::taskRead, queryTaskTree);

@@ -113,6 +113,8 @@ public:
     bool enterReject = false;
     bool showTextLength = false;
     bool floatToolHidden = false;
+    // Set while the right-click menu is open; the format toolbar stays away.
+    bool contextMenuOpen = false;
     double viewportWidth = 0;
     double viewportHeight = 0;
     QPointF contentOffset;
@@ -274,6 +276,8 @@ public:
     // Starts an editor task nobody waits on (a copy, a paste from typing);
     // its failure is logged.
     static void startDetached(QCoro::Task<void> task);
+    // Expires with the controller, for callbacks that may outlive it.
+    std::weak_ptr<int> lifetime() const { return _lifetime; }
     std::vector<ZoltBlockPtr> parseTextToBlock(const QString &text);
     void replaceWithTitleCheck();
     void replaceWithLiCheck();

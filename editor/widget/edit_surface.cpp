@@ -5,6 +5,7 @@
 #include "editor/block/element/pryx_code_element.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/edit_controller.h"
+#include "editor/widget/menu_utils.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -199,6 +200,9 @@ void EditSurface::onPointer(PointerKind kind, const QPointF &position, Qt::Mouse
 void EditSurface::mousePressEvent(QMouseEvent *event)
 {
     onPointer(PointerKind::press, event->position(), event->buttons());
+    if (event->button() == Qt::RightButton)
+        if (auto *controller = dynamic_cast<YsEditController *>(_controller))
+            MenuUtils::showContextMenu(*controller, event->position());
 }
 
 // The editor counts clicks itself.

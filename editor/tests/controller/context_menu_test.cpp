@@ -142,15 +142,22 @@ TEST(ContextMenu, ShownOverADocument)
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
         f.frame();
+        ASSERT_TRUE(EditFloatToolController::build(f.controller, false));
         auto *menu = openMenu(f, QPoint(120, 90));
         ASSERT_TRUE(menu);
         QCoreApplication::processEvents();
+        // The format toolbar stays away while the menu is open.
+        EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
         const QImage image = f.surface.grab().toImage();
         ASSERT_TRUE(image.save(QStringLiteral("screens/context_menu_%1.png").arg(dark ? "dark" : "light")));
         f.surface.findChild<ui_kit::PopupWindowWidget *>()->close();
-        QCoreApplication::processEvents();
+        // Gone for real, so the next round finds only its own menu.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(f.surface.findChild<ui_kit::PopupWindowWidget *>());
         // A right click keeps the selection for the copy entries.
         EXPECT_TRUE(f.controller.hasSelect());
+        f.frame();
+        EXPECT_TRUE(EditFloatToolController::build(f.controller, false));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }

@@ -98,6 +98,9 @@ protected:
             server = std::make_unique<RemoteCallServer>(b, QStringLiteral("dev-b"));
             handler->registerAll(*server);
             QObject::connect(&a, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
+                // Answers can still arrive while the test tears the caller down.
+                if (!manager)
+                    return;
                 const Json payload = rpc_protocol::payloadOf(m);
                 if (m.type == LanMessageType::rpcResponse)
                     manager->handleResponse(payload);
@@ -105,7 +108,7 @@ protected:
                     manager->handleError(payload);
             });
             QObject::connect(&b, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
-                if (m.type == LanMessageType::rpcRequest)
+                if (server && m.type == LanMessageType::rpcRequest)
                     server->handleRequest(rpc_protocol::payloadOf(m), m.fromId.value_or(QString()));
             });
             RemoteCallManager *calls = manager.get();

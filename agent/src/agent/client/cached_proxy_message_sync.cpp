@@ -132,8 +132,12 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
     // The remote's clear mark: rows below it are gone there too.
     try {
         const qint64 clearSeq = co_await proxy->getClearSeq();
+        if (!self || _isDisposed)
+            co_return;
         if (clearSeq > 0) {
             const int deleted = co_await store.deleteMessagesBeforeSeq(deviceId, employeeId, clearSeq);
+            if (!self)
+                co_return;
             if (deleted > 0) {
                 _log.info(QStringLiteral("根据 clearSeq=") + QString::number(clearSeq) + QStringLiteral(" 删除了 ")
                           + QString::number(deleted) + QStringLiteral(" 条本地消息"));
@@ -142,11 +146,14 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
             try {
                 co_await proxy->clearClearSeq();
             } catch (const std::exception &e) {
-                _log.debug(QStringLiteral("清除远程 clearSeq 标记失败: ") + base::errorMessage(e));
+                if (self)
+                    _log.debug(QStringLiteral("清除远程 clearSeq 标记失败: ") + base::errorMessage(e));
             }
         }
     } catch (const std::exception &e) {
-        _log.error(QStringLiteral("获取远程 clearSeq 失败"), base::errorMessage(e));
+        // The proxy may have gone while the call was out.
+        if (self)
+            _log.error(QStringLiteral("获取远程 clearSeq 失败"), base::errorMessage(e));
     }
     if (!self || _isDisposed)
         co_return;
@@ -216,7 +223,8 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
                         try {
                             co_await store.hardDeleteMessage(message.id);
                         } catch (const std::exception &e) {
-                            _log.debug(QStringLiteral("hard delete synced deleted message failed: ") + base::errorMessage(e));
+                            if (self)
+                                _log.debug(QStringLiteral("hard delete synced deleted message failed: ") + base::errorMessage(e));
                         }
                     } else {
                         co_await store.addMessage(deviceId, _agentMessageToChatMessage(message), true);

@@ -244,6 +244,9 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
         return manager->invoke(std::move(method), std::move(params), std::move(device));
     });
     QObject::connect(&lanA, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
+        // Answers can still arrive while the test tears the caller down.
+        if (!calls)
+            return;
         const Json payload = rpc_protocol::payloadOf(m);
         if (m.type == LanMessageType::rpcResponse)
             calls->handleResponse(payload);
@@ -251,7 +254,7 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
             calls->handleError(payload);
     });
     QObject::connect(&lanB, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
-        if (m.type == LanMessageType::rpcRequest)
+        if (server && m.type == LanMessageType::rpcRequest)
             server->handleRequest(rpc_protocol::payloadOf(m), m.fromId.value_or(QString()));
     });
     storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));

@@ -23,18 +23,26 @@ protected:
         tool.monitorCallLimit = 200ms;
     }
 
+    // The answer lives in the coroutine's own frame: a late answer can
+    // outlive the monitor function that started it.
+    static QCoro::Task<std::optional<QString>> answerLater(std::optional<QString> answer,
+                                                           std::chrono::milliseconds delay)
+    {
+        if (delay.count() > 0) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(delay);
+            co_await timer;
+        }
+        co_return answer;
+    }
+
     // A monitor that answers `answer` and records the prompts it saw.
     void monitorAnswers(std::optional<QString> answer, std::chrono::milliseconds delay = 0ms)
     {
-        tool.monitorLlm = [this, answer, delay](QString prompt) -> QCoro::Task<std::optional<QString>> {
+        tool.monitorLlm = [this, answer, delay](QString prompt) {
             prompts << prompt;
-            if (delay.count() > 0) {
-                QTimer timer;
-                timer.setSingleShot(true);
-                timer.start(delay);
-                co_await timer;
-            }
-            co_return answer;
+            return answerLater(answer, delay);
         };
     }
 

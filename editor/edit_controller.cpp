@@ -198,13 +198,24 @@ int ZoltEditController::getWindowFirstBlockIndex() const
     return manager.indexOfBlock(scrollOffset());
 }
 
+namespace {
+std::optional<bool> mobileForTesting;
+}
+
 bool ZoltEditController::isMobile()
 {
+    if (mobileForTesting)
+        return *mobileForTesting;
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
     return true;
 #else
     return false;
 #endif
+}
+
+void ZoltEditController::setMobileForTesting(std::optional<bool> mobile)
+{
+    mobileForTesting = mobile;
 }
 
 void ZoltEditController::requestFocus()

@@ -134,6 +134,8 @@ public:
     PeriodicTimerFactory mouseScrollTimerFactory = qtTimerFactory();
     // Asked for focus by requestFocus.
     std::function<void()> onRequestFocus;
+    // A selection click of the device's haptics; desktops have none.
+    std::function<void()> hapticSelectionClick;
 
     // BlockHost
     BlockManager &blockManager() override { return manager; }
@@ -172,6 +174,8 @@ public:
     double blockMaxWidth() const;
     int getWindowFirstBlockIndex() const;
     static bool isMobile();
+    // Runs the touch paths on a desktop build; none restores the platform's answer.
+    static void setMobileForTesting(std::optional<bool> mobile);
     void requestFocus();
     qint64 textLength() const { return manager.textLength(); }
     void updateOriginPadding(const QMarginsF &padding);
@@ -205,6 +209,8 @@ public:
     static double calcDistance(const std::optional<QPointF> &a, const std::optional<QPointF> &b);
     void selectWord(const QPointF &point);
     void selectCursor(const CursorPosition &position);
+    // A long press selects the word under the newest press.
+    void onLongPress();
     void startMouseScrollTimer();
     void calcMouseScrollSpeed(const QPointF &point);
     void onMouseScrollTick();
@@ -219,13 +225,8 @@ public:
     // Blinking while focused, a faint constant without the focus.
     double cursorOpacity() const { return focused ? (cursor.blinkHidden ? 0.0 : 1.0) : 0.2; }
 
-    // Selection handles (touch): the 24 × 24 box of a handle in view
-    // coordinates and where its caret sits in content coordinates.
-    struct SelectHandle
-    {
-        QRectF box;
-        QPointF anchor;
-    };
+    // Selection handles (touch).
+    using SelectHandle = editor::SelectHandle;
     std::optional<SelectHandle> buildCursorSelectHandle(const std::optional<CursorPosition> &position, bool isStart) const;
     // Shown only on touch platforms, start then end.
     std::vector<SelectHandle> buildDragSelectHandles() const;

@@ -127,6 +127,23 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
 void ZoltEditController::onOneClick(const QPointF &point)
 {
     const CursorPosition position = getCursorPosition(point);
+    if (isMobile()) {
+        // A tap on a link acts as a hover on it, which shows its panel;
+        // any other tap ends the hover.
+        if (const auto &old = cursor.hoverCursorPosition; old && old->block) {
+            old->block->hoverPosition.reset();
+            old->block->needLayout = true;
+        }
+        cursor.hoverCursorPosition.reset();
+        if (position.block && position.textPosition) {
+            const auto link = position.block->getLink(*position.textPosition);
+            if (link && link->run && link->run->url && !link->run->url->isEmpty()) {
+                cursor.hoverCursorPosition = position;
+                position.block->hoverPosition = position.textPosition;
+                position.block->needLayout = true;
+            }
+        }
+    }
     requestFocus();
     if (editable) {
         // The input method restarts at the new caret.
@@ -143,6 +160,16 @@ void ZoltEditController::onOneClick(const QPointF &point)
     if (!shift && position.isBelowContent.value_or(false) && !manager.blocks.empty()
         && !dynamic_cast<const TextBlock *>(manager.blocks.back().get()))
         addTextBlock();
+    if (isMobile())
+        updateWidgetState();
+}
+
+void ZoltEditController::onLongPress()
+{
+    if (hapticSelectionClick)
+        hapticSelectionClick();
+    if (!mouseKeyboardState.downEvents.empty())
+        selectWord(mouseKeyboardState.downEvents.back().position);
 }
 
 void ZoltEditController::selectWord(const QPointF &point)
@@ -274,7 +301,7 @@ ZoltEditController::buildCursorSelectHandle(const std::optional<CursorPosition> 
     // it for the end.
     const QPointF corner = caret.topLeft() + QPointF(p.left(), p.top() + dy + caret.height())
         + QPointF(isStart ? -23 : 1, 0);
-    return SelectHandle{QRectF(corner, QSizeF(24, 24)), QPointF(caret.center().x(), caret.bottom() + dy - 10)};
+    return SelectHandle{QRectF(corner, QSizeF(24, 24)), QPointF(caret.center().x(), caret.bottom() + dy - 10), isStart};
 }
 
 std::vector<ZoltEditController::SelectHandle> ZoltEditController::buildDragSelectHandles() const
@@ -324,6 +351,9 @@ void ZoltEditController::onSelectHandleMove(bool isStart, const QPointF &local)
     const bool accepted = isStart ? (b < ob || (b == ob && o <= oo)) : (b > ob || (b == ob && o >= oo));
     if (!accepted)
         return;
+    const auto &replaced = isStart ? selectState.start() : selectState.end();
+    if ((!replaced || !(*replaced == candidate)) && hapticSelectionClick)
+        hapticSelectionClick();
     if (isStart)
         selectState.setStart(candidate);
     else

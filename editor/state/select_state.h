@@ -2,10 +2,22 @@
 
 #include "editor/state/cursor_position.h"
 
+#include <QPointF>
+#include <QRectF>
+
 #include <functional>
 #include <vector>
 
 namespace editor {
+
+// A selection handle (touch): its 24 × 24 box in view coordinates and where
+// its caret sits in content coordinates.
+struct SelectHandle
+{
+    QRectF box;
+    QPointF anchor;
+    bool isStart = true;
+};
 
 // The selection: `start` is where it began, `end` the moving end. Every
 // change reaches the owner before the listeners.

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <QPalette>
@@ -70,10 +71,15 @@ EditSurface::EditSurface(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setCursor(Qt::IBeamCursor);
+    // About one frame; painting restarts it while the caret still eases.
+    _caretFrames.setSingleShot(true);
+    _caretFrames.setInterval(16);
+    connect(&_caretFrames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 EditSurface::~EditSurface()
 {
+    stopLongPress();
     if (_controller)
         _controller->onWidgetDispose();
 }
@@ -94,6 +100,11 @@ void EditSurface::setController(ZoltEditController *controller)
         _controller->inputManager.attach = nullptr;
     }
     _controller = controller;
+    // The caret's easing belongs to one controller.
+    _caretAnimation.reset();
+    _paintedCaret.reset();
+    _handleIsStart.reset();
+    stopLongPress();
     if (_controller) {
         _controller->inputManager.attach = [this] { return _connection.get(); };
         _controller->onWidgetInitState(this);
@@ -197,9 +208,54 @@ void EditSurface::onPointer(PointerKind kind, const QPointF &position, Qt::Mouse
     _controller->onMouseEvent(PointerEvent{kind, position - QPointF(_controller->floatOffsetX, 0), bits});
 }
 
+std::optional<SelectHandle> EditSurface::handleAt(const QPointF &position) const
+{
+    if (!_controller)
+        return std::nullopt;
+    for (const auto &handle : _controller->buildDragSelectHandles())
+        if (handle.box.translated(_controller->floatOffsetX, 0).contains(position))
+            return handle;
+    return std::nullopt;
+}
+
+void EditSurface::startLongPress(const QPointF &position)
+{
+    stopLongPress();
+    _longPressAt = position;
+    _longPress = longPressTimerFactory(longPressMs, [this] {
+        // Fires once; the timer is dropped at the next press or release,
+        // outside its own tick.
+        _longPress->cancel();
+        if (_controller)
+            _controller->onLongPress();
+        update();
+    });
+}
+
+void EditSurface::stopLongPress()
+{
+    if (_longPress)
+        _longPress->cancel();
+    _longPress.reset();
+}
+
 void EditSurface::mousePressEvent(QMouseEvent *event)
 {
+    // A handle takes its presses; the text under it does not see them.
+    if (event->button() == Qt::LeftButton) {
+        if (const auto handle = handleAt(event->position())) {
+            _handleIsStart = handle->isStart;
+            _handleOrigin = handle->box.topLeft() + QPointF(_controller->floatOffsetX, 0);
+            _controller->onSelectHandleDown(handle->isStart, event->position() - _handleOrigin);
+            update();
+            return;
+        }
+    }
     onPointer(PointerKind::press, event->position(), event->buttons());
+    if (event->buttons() == Qt::LeftButton)
+        startLongPress(event->position());
+    else
+        stopLongPress();
     if (event->button() == Qt::RightButton)
         if (auto *controller = dynamic_cast<YsEditController *>(_controller))
             MenuUtils::showContextMenu(*controller, event->position());
@@ -208,16 +264,35 @@ void EditSurface::mousePressEvent(QMouseEvent *event)
 // The editor counts clicks itself.
 void EditSurface::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    onPointer(PointerKind::press, event->position(), event->buttons());
+    mousePressEvent(event);
 }
 
 void EditSurface::mouseMoveEvent(QMouseEvent *event)
 {
+    if (_handleIsStart && _controller) {
+        _controller->onSelectHandleMove(*_handleIsStart, event->position() - _handleOrigin);
+        update();
+        return;
+    }
+    // A finger wobbles more than a mouse before the press counts as moved.
+    const double slop = ZoltEditController::isMobile() ? 18 : 2;
+    if (_longPress && QLineF(_longPressAt, event->position()).length() > slop)
+        stopLongPress();
+    if (!event->buttons())
+        setCursor(handleAt(event->position()) ? Qt::PointingHandCursor : Qt::IBeamCursor);
     onPointer(event->buttons() ? PointerKind::move : PointerKind::hover, event->position(), event->buttons());
 }
 
 void EditSurface::mouseReleaseEvent(QMouseEvent *event)
 {
+    stopLongPress();
+    if (_handleIsStart) {
+        _handleIsStart.reset();
+        if (_controller)
+            _controller->onSelectHandleUp();
+        update();
+        return;
+    }
     onPointer(PointerKind::release, event->position(), event->buttons());
 }
 
@@ -369,13 +444,18 @@ void EditSurface::paintController(QPainter &painter)
     }
     for (const auto &block : blocks.visibleBlocks)
         block->paintFloat(painter);
-    // The caret where the block's current layout puts it.
+    // The caret where the block's current layout puts it, eased there.
     // Without the focus the caret stays, faint and still.
-    if (const auto box = c.buildCursorRect(); box && c.cursorOpacity() > 0) {
+    _paintedCaret = _caretAnimation.frame(c.buildCursorRect(), c.cursorOpacity(), c.nowMs());
+    if (_paintedCaret && _paintedCaret->opacity > 0) {
         QColor color = theme.primaryColor();
-        color.setAlphaF(float(color.alphaF() * c.cursorOpacity()));
-        painter.fillRect(*box, color);
+        color.setAlphaF(float(color.alphaF() * _paintedCaret->opacity));
+        painter.fillRect(_paintedCaret->rect, color);
     }
+    if (_paintedCaret && _paintedCaret->running && !_caretFrames.isActive())
+        _caretFrames.start();
+    for (const auto &handle : c.buildDragSelectHandles())
+        paintSelectHandle(painter, handle);
     painter.restore();
     // The header sits right above the first block and scrolls with it.
     if (c.header) {
@@ -383,6 +463,25 @@ void EditSurface::paintController(QPainter &painter)
         c.header->setGeometry(int(pad.left() + c.floatOffsetX), int(pad.top() - h - scrollY),
                               int(c.viewportWidth - pad.left() - pad.right()), h);
     }
+}
+
+void EditSurface::paintSelectHandle(QPainter &painter, const SelectHandle &handle)
+{
+    // A drop hanging from the caret: round but for the corner at the caret.
+    const QRectF box = handle.box;
+    const double r = box.width() / 2;
+    QPainterPath path;
+    path.addRoundedRect(box, r, r);
+    const QRectF corner(handle.isStart ? box.center().x() : box.left(), box.top(), r, r);
+    QPainterPath square;
+    square.addRect(corner);
+    path = path.united(square);
+    QColor color(0xFF, 0x57, 0x22);
+    color.setAlphaF(0.8f);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(path, color);
+    painter.restore();
 }
 
 void EditSurface::updateFloatTool()

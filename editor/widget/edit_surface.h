@@ -8,9 +8,11 @@
 #include "editor/theme/edit_theme.h"
 #include "editor/widget/hot_key_utils.h"
 
+#include "editor/widget/caret_animation.h"
 #include "editor/widget/float_tool.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -88,6 +90,13 @@ public:
     void updateFloatTool();
     FloatToolBar *floatTool() const { return _floatTool; }
 
+    // How long a still press waits before it selects the word under it.
+    static constexpr int longPressMs = 500;
+    // Makes the long-press wait; tests tick a fake.
+    PeriodicTimerFactory longPressTimerFactory = qtTimerFactory();
+    // The caret as last painted, after its easing.
+    std::optional<CaretAnimation::Frame> paintedCaret() const { return _paintedCaret; }
+
     // Shown while the document has no blocks; empty shows nothing.
     std::optional<QString> placeholder;
 
@@ -136,11 +145,24 @@ private:
     void onKey(QKeyEvent *event);
     void onFocus(bool hasFocus);
     void onPointer(PointerKind kind, const QPointF &position, Qt::MouseButtons buttons);
+    // The selection handle under a point, if any.
+    std::optional<SelectHandle> handleAt(const QPointF &position) const;
+    static void paintSelectHandle(QPainter &painter, const SelectHandle &handle);
+    void startLongPress(const QPointF &position);
+    void stopLongPress();
 
     ZoltEditController *_controller = nullptr;
     QPointer<FloatToolBar> _floatTool;
     std::unique_ptr<InputConnection> _connection;
     ControlButtonListener _control;
+    CaretAnimation _caretAnimation;
+    std::optional<CaretAnimation::Frame> _paintedCaret;
+    QTimer _caretFrames;
+    // The handle being dragged and where its box was at the press.
+    std::optional<bool> _handleIsStart;
+    QPointF _handleOrigin;
+    std::unique_ptr<PeriodicTimer> _longPress;
+    QPointF _longPressAt;
 };
 
 } // namespace editor

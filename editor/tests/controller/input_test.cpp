@@ -325,8 +325,11 @@ TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
     QCoreApplication::sendEvent(&f.surface, &out);
     EXPECT_FALSE(f.controller.focusNotifier.value());
     EXPECT_FALSE(f.controller.cursor.cursorTimer());
-    // 0.2 of the caret colour over white, also in a blink's hidden phase.
+    // 0.2 of the caret colour over white, also in a blink's hidden phase,
+    // once the caret has eased there.
     f.controller.cursor.blinkHidden = true;
+    caretPixel(f);
+    f.clock.advanceMs(500);
     const QColor dim = caretPixel(f);
     EXPECT_NEAR(dim.red(), 255 - 0.2 * (255 - caret.red()), 2);
     EXPECT_NEAR(dim.blue(), 255 - 0.2 * (255 - caret.blue()), 2);
@@ -368,6 +371,70 @@ TEST(Caret, OpacityFollowsFocusAndBlink)
         f.controller.cursor.blinkHidden = c.hidden;
         EXPECT_DOUBLE_EQ(f.controller.cursorOpacity(), c.opacity);
     }
+}
+
+TEST(Caret, OpacityEasesInOver500MsAndTheBoxMovesOver30Ms)
+{
+    CaretAnimation a;
+    const QRectF here(10, 20, 2, 18), there(40, 60, 2, 18);
+    auto f = a.frame(here, 1, 1000);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->rect, here); // the first caret appears where it is
+    EXPECT_EQ(f->opacity, 1);
+    EXPECT_FALSE(f->running);
+    const struct
+    {
+        qint64 at;
+        double opacity;
+    } fade[] = {{1000, 1}, {1250, 1 - 0.3153}, {1400, 1 - 0.6917}, {1500, 0}, {1900, 0}};
+    for (const auto &k : fade) {
+        f = a.frame(here, 0, k.at);
+        EXPECT_NEAR(f->opacity, k.opacity, 0.01) << k.at;
+        EXPECT_EQ(f->running, k.at < 1500) << k.at;
+    }
+    // Turning back midway starts from the painted value.
+    a.frame(here, 1, 2000);
+    EXPECT_NEAR(a.frame(here, 0, 2250)->opacity, 0.3153, 0.01);
+    EXPECT_NEAR(a.frame(here, 1, 2250)->opacity, 0.3153, 0.01);
+    EXPECT_NEAR(a.frame(here, 1, 2750)->opacity, 1, 1e-9);
+
+    f = a.frame(there, 1, 3000);
+    EXPECT_EQ(f->rect, here);
+    EXPECT_TRUE(f->running);
+    EXPECT_EQ(a.frame(there, 1, 3015)->rect, QRectF(25, 40, 2, 18));
+    EXPECT_EQ(a.frame(there, 1, 3030)->rect, there);
+    EXPECT_FALSE(a.frame(there, 1, 3030)->running);
+    // Gone and back: no easing from the old place.
+    EXPECT_FALSE(a.frame(std::nullopt, 1, 3040));
+    EXPECT_EQ(a.frame(here, 1, 3050)->rect, here);
+}
+
+TEST(Caret, TheSurfacePaintsTheBlinkEasedByTheEditorsClock)
+{
+    InputFixture f(docOf({para(QStringLiteral("闪烁的光标")), para(QStringLiteral("第二段"))}));
+    f.caret(0, 2);
+    f.surface.grab();
+    ASSERT_TRUE(f.surface.paintedCaret());
+    EXPECT_EQ(f.surface.paintedCaret()->opacity, 1);
+    f.controller.cursor.blinkHidden = true;
+    f.surface.grab();
+    f.clock.advanceMs(250);
+    f.surface.grab();
+    EXPECT_NEAR(f.surface.paintedCaret()->opacity, 1 - 0.3153, 0.01);
+    f.clock.advanceMs(250);
+    f.surface.grab();
+    EXPECT_EQ(f.surface.paintedCaret()->opacity, 0);
+
+    f.controller.cursor.blinkHidden = false;
+    f.clock.advanceMs(500);
+    f.surface.grab();
+    const QRectF from = f.surface.paintedCaret()->rect;
+    f.caret(1, 1);
+    f.surface.grab();
+    EXPECT_EQ(f.surface.paintedCaret()->rect, from);
+    f.clock.advanceMs(30);
+    f.surface.grab();
+    EXPECT_EQ(f.surface.paintedCaret()->rect, *f.controller.buildCursorRect());
 }
 
 TEST(Caret, ClippedToTheViewAndAbsentWhenReadOnly)
@@ -804,6 +871,164 @@ TEST(Mouse, ClickWhileComposingRestartsTheInputMethodAtTheNewCaret)
     EXPECT_EQ(connection.closed, 1);
     EXPECT_EQ(connection.shown, shown + 1);
     EXPECT_EQ(f.caretBlock(), 1);
+}
+
+// Touch ------------------------------------------------------------------------------
+
+// The touch paths on this desktop build, for one test.
+struct TouchScreen
+{
+    TouchScreen() { ZoltEditController::setMobileForTesting(true); }
+    ~TouchScreen() { ZoltEditController::setMobileForTesting(std::nullopt); }
+};
+
+struct TouchFixture : MouseFixture
+{
+    explicit TouchFixture(const QString &json, QSize size = QSize(600, 800)) : MouseFixture(json, size)
+    {
+        surface.longPressTimerFactory = longPress.factory();
+        controller.hapticSelectionClick = [this] { ++haptics; };
+    }
+    TouchScreen touch;
+    ManualTimer longPress;
+    int haptics = 0;
+};
+
+TEST(Touch, APressPlacesNoCaretUntilTheTapAndADragSelectsNothing)
+{
+    TouchFixture f(docOf({para(QStringLiteral("hello world again"))}));
+    f.caret(0, 0);
+    const QPoint at = f.pointAt(0, 6);
+    f.press(at);
+    EXPECT_EQ(f.caretOffset(), 0);
+    f.clock.advanceMs(50);
+    f.release(at);
+    EXPECT_EQ(f.caretOffset(), 6);
+
+    f.clock.advanceMs(1000);
+    f.press(f.pointAt(0, 1));
+    f.moveTo(f.pointAt(0, 3));
+    f.moveTo(f.pointAt(0, 12));
+    EXPECT_TRUE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_FALSE(f.timer.running);
+    EXPECT_EQ(f.caretOffset(), 6);
+    EXPECT_FALSE(f.controller.hasSelect());
+    f.clock.advanceMs(50);
+    f.release(f.pointAt(0, 12));
+    EXPECT_EQ(f.caretOffset(), 6);
+}
+
+TEST(Touch, ATapOnALinkHoversItAndATapElsewhereEndsTheHover)
+{
+    TouchFixture f(docOf({QStringLiteral(R"({"type":"text","level":0,"children":[)"
+                                         R"({"type":"text","level":0,"text":"看这个"},)"
+                                         R"({"type":"text","level":0,"text":"链接","url":"https://example.com"}]})"),
+                          para(QStringLiteral("别处"))}));
+    auto &c = f.controller;
+    f.click(f.pointAt(0, 3));
+    ASSERT_TRUE(c.cursor.hoverCursorPosition);
+    EXPECT_EQ(c.cursor.hoverCursorPosition->textPosition->offset, 3);
+    EXPECT_TRUE(c.manager.blocks[0]->hoverPosition);
+    f.clock.advanceMs(1000);
+    f.click(f.pointAt(1, 0));
+    EXPECT_FALSE(c.cursor.hoverCursorPosition);
+    EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
+    EXPECT_EQ(f.caretBlock(), 1);
+}
+
+TEST(LongPress, AStillPressSelectsTheWordUnderIt)
+{
+    const struct
+    {
+        const char *name;
+        bool mobile;
+        int wobble;
+        bool releaseFirst;
+        QString selected;
+    } cases[] = {
+        {"still mouse", false, 0, false, QStringLiteral("world")},
+        {"mouse moved 5", false, 5, false, QString()},
+        {"released early", false, 0, true, QString()},
+        {"finger wobbling 10", true, 10, false, QStringLiteral("world")},
+        {"finger moved 30", true, 30, false, QString()},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::optional<TouchScreen> touch;
+        if (k.mobile)
+            touch.emplace();
+        MouseFixture f(docOf({para(QStringLiteral("hello world again"))}));
+        ManualTimer longPress;
+        int haptics = 0;
+        f.surface.longPressTimerFactory = longPress.factory();
+        f.controller.hapticSelectionClick = [&] { ++haptics; };
+        const QPoint at = f.pointAt(0, 7);
+        f.press(at);
+        EXPECT_EQ(longPress.period, 500);
+        if (k.wobble)
+            f.moveTo(at + QPoint(k.wobble, 0));
+        if (k.releaseFirst)
+            f.release(at);
+        longPress.ticks(1);
+        f.frame();
+        EXPECT_EQ(f.controller.getSelectText(), k.selected);
+        EXPECT_EQ(haptics, k.selected.isEmpty() ? 0 : 1);
+        EXPECT_FALSE(longPress.running);
+    }
+}
+
+TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
+{
+    TouchFixture f(docOf({para(QStringLiteral("拖动把手改变选区的终点")), para(QStringLiteral("第二段"))}),
+                   QSize(420, 200));
+    auto &c = f.controller;
+    f.caret(0, 4);
+    f.select(0, 2, 0, 4);
+    f.frame();
+    const auto handles = c.buildDragSelectHandles();
+    ASSERT_EQ(handles.size(), 2u);
+    EXPECT_TRUE(handles[0].isStart);
+    EXPECT_FALSE(handles[1].isStart);
+    // Each hangs from its caret, the start's square corner top right.
+    const auto &b = *c.manager.blocks[0];
+    const QRectF endCaret = b.getCursorRect(TextPosition{4}).translated(c.padding().left(), c.padding().top());
+    EXPECT_EQ(handles[1].box, QRectF(endCaret.bottomLeft() + QPointF(1, 0), QSizeF(24, 24)));
+    EXPECT_EQ(handles[0].box.right(), b.getCursorRect(TextPosition{2}).left() + c.padding().left() + 1);
+
+    // The caret eases to the selection's end first.
+    f.surface.grab();
+    f.clock.advanceMs(CaretAnimation::opacityMs);
+    QDir().mkpath(QStringLiteral("screens"));
+    for (const bool dark : {false, true}) {
+        c.theme = dark ? EditTheme::dark() : EditTheme::light();
+        const QImage image = f.surface.grab().toImage();
+        ASSERT_TRUE(image.save(QStringLiteral("screens/editor_touch_handles_%1.png").arg(dark ? "dark" : "light")));
+        const QColor fill = image.pixelColor(handles[1].box.center().toPoint());
+        EXPECT_GT(fill.red(), 200);
+        EXPECT_LT(fill.blue(), 120);
+        // The square corner is filled, the round one opposite is not.
+        EXPECT_EQ(image.pixelColor(handles[1].box.topLeft().toPoint() + QPoint(1, 1)).rgb(), fill.rgb());
+        EXPECT_NE(image.pixelColor(handles[1].box.topRight().toPoint() + QPoint(-2, 1)).rgb(), fill.rgb());
+    }
+
+    // Dragging the end handle by the width of three characters moves the end
+    // there; the text under the handle sees nothing.
+    const QPoint grip = handles[1].box.center().toPoint();
+    const int step = int(b.getCursorRect(TextPosition{7}).left() - b.getCursorRect(TextPosition{4}).left());
+    f.press(grip);
+    EXPECT_TRUE(c.selectHandleDragging);
+    EXPECT_TRUE(c.selectState.isHandleDragging);
+    EXPECT_TRUE(f.controller.mouseKeyboardState.downEvents.empty());
+    EXPECT_FALSE(f.longPress.running);
+    f.moveTo(grip + QPoint(step, 0));
+    EXPECT_EQ(c.selectState.end()->textPosition->offset, 7);
+    EXPECT_EQ(f.haptics, 1);
+    f.moveTo(grip + QPoint(step, 1));
+    EXPECT_EQ(f.haptics, 1); // the same end: no second click
+    f.release(grip + QPoint(step, 0));
+    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(f.timer.running);
+    EXPECT_EQ(c.getSelectText(), QStringLiteral("把手改变选"));
 }
 
 // Look ------------------------------------------------------------------------------

@@ -74,7 +74,7 @@ EditSurface::EditSurface(QWidget *parent)
     // About one frame; painting restarts it while the caret still eases.
     _caretFrames.setSingleShot(true);
     _caretFrames.setInterval(16);
-    connect(&_caretFrames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&_caretFrames, &QTimer::timeout, this, [this] { update(_caretDirty); });
 }
 
 EditSurface::~EditSurface()
@@ -446,14 +446,19 @@ void EditSurface::paintController(QPainter &painter)
         block->paintFloat(painter);
     // The caret where the block's current layout puts it, eased there.
     // Without the focus the caret stays, faint and still.
-    _paintedCaret = _caretAnimation.frame(c.buildCursorRect(), c.cursorOpacity(), c.nowMs());
+    const auto caretTarget = c.buildCursorRect();
+    _paintedCaret = _caretAnimation.frame(caretTarget, c.cursorOpacity(), c.nowMs());
     if (_paintedCaret && _paintedCaret->opacity > 0) {
         QColor color = theme.primaryColor();
         color.setAlphaF(float(color.alphaF() * _paintedCaret->opacity));
         painter.fillRect(_paintedCaret->rect, color);
     }
-    if (_paintedCaret && _paintedCaret->running && !_caretFrames.isActive())
+    if (_paintedCaret && _paintedCaret->running && !_caretFrames.isActive()) {
+        // Only the caret's way from here to its target is painted again.
+        const QRectF way = _paintedCaret->rect.united(caretTarget.value_or(_paintedCaret->rect));
+        _caretDirty = way.translated(c.floatOffsetX, 0).toAlignedRect().adjusted(-2, -2, 2, 2);
         _caretFrames.start();
+    }
     for (const auto &handle : c.buildDragSelectHandles())
         paintSelectHandle(painter, handle);
     painter.restore();

@@ -158,6 +158,7 @@ private:
     CaretAnimation _caretAnimation;
     std::optional<CaretAnimation::Frame> _paintedCaret;
     QTimer _caretFrames;
+    QRect _caretDirty;
     // The handle being dragged and where its box was at the press.
     std::optional<bool> _handleIsStart;
     QPointF _handleOrigin;

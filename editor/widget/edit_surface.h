@@ -10,6 +10,7 @@
 
 #include "editor/widget/caret_animation.h"
 #include "editor/widget/float_tool.h"
+#include "editor/widget/view_insets_observer.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -22,31 +23,6 @@
 namespace editor {
 
 class ZoltEditController;
-
-// Remembers the window's insets (the on-screen keyboard) and asks whether a
-// change is worth a rebuild; the mobile toolbar asks about the bottom only.
-class ViewInsetsObserver final
-{
-public:
-    explicit ViewInsetsObserver(std::function<bool(const QMarginsF &, const QMarginsF &)> shouldRebuild)
-        : _shouldRebuild(std::move(shouldRebuild))
-    {}
-    static bool bottomChanged(const QMarginsF &old, const QMarginsF &now) { return old.bottom() != now.bottom(); }
-
-    void onDependencyChanged(const QMarginsF &insets) { lastInsets = insets; }
-    // True when the view rebuilds for the new insets.
-    bool onMetricsChanged(const QMarginsF &insets)
-    {
-        if (!_shouldRebuild(lastInsets.value_or(insets), insets))
-            return false;
-        lastInsets = insets;
-        return true;
-    }
-    std::optional<QMarginsF> lastInsets;
-
-private:
-    std::function<bool(const QMarginsF &, const QMarginsF &)> _shouldRebuild;
-};
 
 // User scrolling stops while a selection handle is dragged.
 struct EditScrollPhysics

@@ -1,5 +1,14 @@
 #include "editor/widget/vertical_popup.h"
 
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/state/modal_controller.h"
+#include "editor/widget/edit_surface.h"
+#include "editor/widget/modal_container.h"
+#include "editor/widget/view_insets_observer.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -147,6 +156,89 @@ TEST(VerticalPopupWidget, OpensBelowNearTheTop)
     const QRectF anchor = w.popup->anchorRect();
     EXPECT_EQ(w.popup->panel()->geometry().top(), anchor.bottom() + 4);
     EXPECT_EQ(w.popup->panel()->geometry().left(), int(anchor.center().x() - 135));
+}
+
+// Counts the paints a widget receives.
+struct PaintCounter final : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(ModalContainer, EveryNotificationRepaintsTheEditorUntilTheContainerIsGone)
+{
+    ModalController modal;
+    auto *surface = new EditSurface;
+    surface->setElements({PryxTextElement::make({.text = QStringLiteral("弹窗之下的编辑器。")})});
+    auto container = std::make_unique<ModalContainer>(modal, surface);
+    container->resize(320, 120);
+    container->show();
+    EXPECT_EQ(container->objectName(), QStringLiteral("modalContainer"));
+    EXPECT_EQ(surface->parentWidget(), container.get());
+    EXPECT_EQ(surface->geometry(), container->rect()); // the stack holds only the child
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    surface->installEventFilter(&counter);
+    int rebuilt = 0;
+    QObject::connect(container.get(), &ModalContainer::rebuilt, [&] { ++rebuilt; });
+    modal.notifyListeners();
+    modal.notifyListeners();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rebuilt, 2);
+    EXPECT_GE(counter.paints, 1);
+
+    QDir().mkpath(QStringLiteral("screens"));
+    for (const bool dark : {false, true}) {
+        QPalette palette;
+        if (dark)
+            palette.setColor(QPalette::Window, QColor(0x20, 0x21, 0x24));
+        container->setPalette(palette);
+        ASSERT_TRUE(container->grab().save(QStringLiteral("screens/modal_container_%1.png").arg(dark ? "dark" : "light")));
+    }
+    container.reset();
+    modal.notifyListeners(); // reaches nobody
+    EXPECT_EQ(rebuilt, 2);
+}
+
+TEST(ViewInsetsObserver, FollowsTheKeyboardBottomWhileItsContextLives)
+{
+    ViewInsetsObserver observer(&ViewInsetsObserver::bottomChanged);
+    QMarginsF current(0, 0, 0, 0);
+    std::vector<double> rebuilds;
+    auto context = std::make_unique<QObject>();
+    observer.onDependencyChanged(current);
+    observer.subscribe(context.get(), [&] { return current; }, [&](const QMarginsF &m) { rebuilds.push_back(m.bottom()); });
+    QInputMethod *input = QGuiApplication::inputMethod();
+    const struct
+    {
+        QMarginsF insets;
+        std::vector<double> rebuilds;
+    } steps[] = {
+        {QMarginsF(0, 24, 0, 0), {}}, // only the top moved
+        {QMarginsF(0, 24, 0, 300), {300}},
+        {QMarginsF(0, 24, 0, 300), {300}},
+        {QMarginsF(0, 0, 0, 0), {300, 0}},
+    };
+    for (const auto &step : steps) {
+        current = step.insets;
+        Q_EMIT input->keyboardRectangleChanged();
+        EXPECT_EQ(rebuilds, step.rebuilds);
+    }
+    EXPECT_EQ(observer.insets(QMarginsF(1, 1, 1, 1)), QMarginsF(0, 0, 0, 0));
+    context.reset();
+    current = QMarginsF(0, 0, 0, 200);
+    Q_EMIT input->keyboardRectangleChanged();
+    EXPECT_EQ(rebuilds.size(), 2u);
+    // No keyboard on this platform: nothing covered.
+    QWidget window;
+    window.resize(200, 200);
+    EXPECT_EQ(ViewInsetsObserver::keyboardInsets(&window), QMarginsF());
+    EXPECT_EQ(ViewInsetsObserver(&ViewInsetsObserver::bottomChanged).insets(QMarginsF(0, 0, 0, 9)).bottom(), 9);
 }
 
 } // namespace

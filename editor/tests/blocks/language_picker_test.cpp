@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -122,6 +123,7 @@ TEST(CodeLanguagePicker, TapsShowChooseAndClose)
     ASSERT_TRUE(picker.box->isListShown());
     EXPECT_EQ(picker.box->list()->count(), codeLanguageNames().size());
     EXPECT_EQ(picker.listHeight(), 400);
+    EXPECT_GT(picker.box->list()->verticalScrollBar()->maximum(), 0); // the rest scrolls
 
     QListWidget *list = picker.box->list();
     list->scrollToItem(list->item(2));

@@ -1031,6 +1031,30 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     EXPECT_EQ(c.getSelectText(), QStringLiteral("把手改变选"));
 }
 
+TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheEnd)
+{
+    TouchFixture f(test::paragraphs(60), QSize(600, 300));
+    auto &c = f.controller;
+    f.select(0, 1, 1, 2);
+    f.frame();
+    const auto handles = c.buildDragSelectHandles();
+    ASSERT_EQ(handles.size(), 2u);
+    const QPoint grip = handles[1].box.center().toPoint();
+    f.press(grip);
+    // 40 below the view, measured at the pointer inside the handle.
+    const QPoint below(grip.x(), int(c.padding().top() + c.viewportHeight + 40));
+    f.moveTo(below);
+    EXPECT_TRUE(f.timer.running);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 2);
+    const auto end = *c.selectState.end();
+    f.timer.ticks(10);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), 20);
+    EXPECT_TRUE(*c.selectState.end() == end);
+    f.release(below);
+    EXPECT_FALSE(f.timer.running);
+    EXPECT_FALSE(c.selectHandleDragging);
+}
+
 // Look ------------------------------------------------------------------------------
 
 TEST(EditSurface, SelectionAcrossThreeBlocksWithTheCaret)

@@ -64,27 +64,25 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
         return;
     }
     case PointerKind::move:
-        if (event.buttons != 1) {
-            updateHoverCursorPosition();
-            return;
-        }
-        if (!m.isDragging) {
+        if (event.buttons == 1 && !m.isDragging) {
             m.isDragging = calcDistance(m.downPosition, point) > dragSlop;
-            return;
-        }
-        if (!isMobile()) {
-            startMouseScrollTimer();
-            calcMouseScrollSpeed(point);
-        }
-        cursor.pointerPosition = point;
-        if (!isMobile()) {
-            const CursorPosition position = getCursorPosition(point);
-            if (position.block && position.textPosition) {
-                updateCursor(position, true, true);
-                recordSelectEnd(position);
-                updateWidgetState();
+        } else if (event.buttons == 1) {
+            if (!isMobile()) {
+                startMouseScrollTimer();
+                calcMouseScrollSpeed(point);
+            }
+            cursor.pointerPosition = point;
+            if (!isMobile()) {
+                const CursorPosition position = getCursorPosition(point);
+                if (position.block && position.textPosition) {
+                    updateCursor(position, true, true);
+                    recordSelectEnd(position);
+                    updateWidgetState();
+                }
             }
         }
+        // A finger has no hover, so on touch screens its moves stand in.
+        updateHoverCursorPosition();
         return;
     case PointerKind::release:
         if (m.isMouseDown) {

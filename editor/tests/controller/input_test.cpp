@@ -934,6 +934,13 @@ TEST(Touch, ATapOnALinkHoversItAndATapElsewhereEndsTheHover)
     EXPECT_FALSE(c.cursor.hoverCursorPosition);
     EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
     EXPECT_EQ(f.caretBlock(), 1);
+    // Without hover events a finger's moves give the hover position.
+    f.clock.advanceMs(1000);
+    f.press(f.pointAt(0, 1));
+    f.moveTo(f.pointAt(0, 1) + QPoint(1, 0));
+    ASSERT_TRUE(c.cursor.hoverCursorPosition);
+    EXPECT_EQ(c.cursor.hoverCursorPosition->block, c.manager.blocks[0]);
+    f.release(f.pointAt(0, 1) + QPoint(1, 0));
 }
 
 TEST(LongPress, AStillPressSelectsTheWordUnderIt)

@@ -88,7 +88,50 @@ bool holds(Needs needs, Qt::KeyboardModifiers m)
     return false;
 }
 
+// Letters and main-row digits by their set-1 scan code, which Windows
+// reports and which Linux's evdev codes equal.
+int fromScanCode(quint32 code)
+{
+    static const char *const rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static const quint32 starts[] = {0x02, 0x10, 0x1E, 0x2C};
+    for (int r = 0; r < 4; ++r) {
+        const quint32 n = quint32(qstrlen(rows[r]));
+        if (code >= starts[r] && code < starts[r] + n)
+            return rows[r][code - starts[r]];
+    }
+    return 0;
+}
+
+// macOS's virtual key codes of the same keys (kVK_ANSI_*).
+int fromMacKeyCode(quint32 code)
+{
+    // '#' marks keys that are neither letters nor digits.
+    static const char table[] = "ASDFHGZXCV#BQWERYT123465=97-80]OU[IP#LJ'K;#,/NM.";
+    if (code >= sizeof(table) - 1)
+        return 0;
+    const char c = table[code];
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : 0;
+}
+
 } // namespace
+
+int HotKeyUtils::physicalKey(const QKeyEvent &event)
+{
+    // The keypad keeps its logical keys: without Num Lock they are moves.
+    if (event.modifiers().testFlag(Qt::KeypadModifier) || event.nativeScanCode() == 0)
+        return event.key();
+    int key = 0;
+#if defined(Q_OS_MACOS)
+    // Cocoa gives no scan code, only a marker that the virtual key is real.
+    key = fromMacKeyCode(event.nativeVirtualKey());
+#elif defined(Q_OS_WIN)
+    key = fromScanCode(event.nativeScanCode());
+#else
+    // X11 and Wayland key codes are evdev codes plus 8.
+    key = event.nativeScanCode() >= 8 ? fromScanCode(event.nativeScanCode() - 8) : 0;
+#endif
+    return key ? key : event.key();
+}
 
 std::optional<HotKeyAction> HotKeyUtils::match(int key, Qt::KeyboardModifiers modifiers)
 {
@@ -117,7 +160,7 @@ KeyResult HotKeyUtils::onKeyEvent(const QKeyEvent &event, YsEditController &cont
     // key-up of Enter).
     if (!down)
         return KeyResult::ignored;
-    const auto action = match(event.key(), event.modifiers());
+    const auto action = match(physicalKey(event), event.modifiers());
     if (!action)
         return KeyResult::ignored;
     if (run)

@@ -67,6 +67,10 @@ class HotKeyUtils final
 public:
     // The first row of the key table that the key and modifiers match.
     static std::optional<HotKeyAction> match(int key, Qt::KeyboardModifiers modifiers);
+    // The letter or main-row digit printed at the pressed key's place on a
+    // US keyboard, read from the platform's key code, so shortcuts keep their
+    // place on every layout; other keys, and events without a code, give key().
+    static int physicalKey(const QKeyEvent &event);
 
     // Runs the command of a key down or repeat; the editor's focus handle
     // calls it for every key event. `run` replaces the commands (tests).

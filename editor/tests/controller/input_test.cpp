@@ -126,6 +126,68 @@ TEST(HotKeys, KeyAndModifiersPickTheFirstMatchingRow)
     }
 }
 
+// A key event as this platform reports the key at a US keyboard's place of
+// `usKey`, whatever the layout prints on it.
+QKeyEvent keyAt(int usKey, int logicalKey, Qt::KeyboardModifiers modifiers)
+{
+#if defined(Q_OS_MACOS)
+    const QString kvk = QStringLiteral("ASDFHGZXCV#BQWERYT123465=97-80]OU[IP#LJ'K;#,/NM.");
+    return QKeyEvent(QEvent::KeyPress, logicalKey, modifiers, 1, quint32(kvk.indexOf(QChar(usKey))), 0);
+#else
+    const QString rows[] = {QStringLiteral("1234567890"), QStringLiteral("QWERTYUIOP"), QStringLiteral("ASDFGHJKL"),
+                            QStringLiteral("ZXCVBNM")};
+    const quint32 starts[] = {0x02, 0x10, 0x1E, 0x2C};
+    quint32 code = 0;
+    for (int r = 0; r < 4; ++r)
+        if (rows[r].contains(QChar(usKey)))
+            code = starts[r] + quint32(rows[r].indexOf(QChar(usKey)));
+#if !defined(Q_OS_WIN)
+    code += 8; // X11 and Wayland: evdev + 8
+#endif
+    return QKeyEvent(QEvent::KeyPress, logicalKey, modifiers, code, 0, 0);
+#endif
+}
+
+// Qt names a letter key by its upper-case code point.
+constexpr int CyrillicEs = 0x0421, CyrillicYa = 0x042F;
+
+TEST(HotKeys, ShortcutsFollowThePhysicalKeyOnEveryLayout)
+{
+    const struct
+    {
+        const char *name;
+        int usKey, logicalKey;
+        Qt::KeyboardModifiers modifiers;
+        int physical;
+    } cases[] = {
+        {"Russian С is the C key", Qt::Key_C, CyrillicEs, Ctrl, Qt::Key_C},
+        {"Russian Я is the Z key", Qt::Key_Z, CyrillicYa, Ctrl, Qt::Key_Z},
+        {"AZERTY's Q sits where A is", Qt::Key_A, Qt::Key_Q, Ctrl, Qt::Key_A},
+        {"AZERTY's & sits where 1 is", Qt::Key_1, Qt::Key_Ampersand, Ctrl, Qt::Key_1},
+        {"the keypad keeps its keys", Qt::Key_7, Qt::Key_Home, Pad, Qt::Key_Home},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HotKeyUtils::physicalKey(keyAt(c.usKey, c.logicalKey, c.modifiers)), c.physical);
+    }
+    // Events without a native code (synthesised ones) keep their key.
+    EXPECT_EQ(HotKeyUtils::physicalKey(QKeyEvent(QEvent::KeyPress, CyrillicEs, Ctrl)), CyrillicEs);
+    EXPECT_EQ(HotKeyUtils::physicalKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Left, {}, 113 + 8, 0, 0)), Qt::Key_Left);
+
+    // Through the editor: Ctrl+Я undoes the typing.
+    InputFixture f(docOf({para(QStringLiteral("一"))}));
+    f.caret(0, 1);
+    f.type(QStringLiteral("二"));
+    f.clock.advanceMs(2000);
+    ASSERT_EQ(f.blockText(0), QStringLiteral("一二"));
+    QKeyEvent undo = keyAt(Qt::Key_Z, CyrillicYa, Ctrl);
+    undo.setAccepted(false);
+    QCoreApplication::sendEvent(&f.surface, &undo);
+    f.frame();
+    EXPECT_TRUE(undo.isAccepted());
+    EXPECT_EQ(f.blockText(0), QStringLiteral("一"));
+}
+
 TEST(HotKeys, KeyUpIsNeverConsumedAndEnterStillSplits)
 {
     InputFixture f(docOf({para(QStringLiteral("第一段"))}));

@@ -980,6 +980,32 @@ TEST(Touch, APressPlacesNoCaretUntilTheTapAndADragSelectsNothing)
     EXPECT_EQ(f.caretOffset(), 6);
 }
 
+TEST(Touch, TheKeyboardOpensWithTheTapAndStaysWhenTheFocusGoes)
+{
+    struct Connection final : InputConnection
+    {
+        int shown = 0, closed = 0;
+        void setCaretRect(const QRectF &) override {}
+        void setComposingRect(const QRectF &) override {}
+        void setEditableSizeAndTransform(const QSizeF &, const std::optional<QTransform> &) override {}
+        bool isCurrent() const override { return true; }
+        void show() override { ++shown; }
+        void close() override { ++closed; }
+    } connection;
+    TouchFixture f(docOf({para(QStringLiteral("点一下"))}));
+    f.controller.inputManager.attach = [&]() -> InputConnection * { return &connection; };
+    QFocusEvent out(QEvent::FocusOut), in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(&f.surface, &out);
+    QCoreApplication::sendEvent(&f.surface, &in);
+    EXPECT_EQ(connection.shown, 0);
+    EXPECT_TRUE(f.controller.cursor.cursorTimer()); // the caret still blinks
+    f.click(f.pointAt(0, 1));
+    EXPECT_EQ(connection.shown, 1);
+    QCoreApplication::sendEvent(&f.surface, &out);
+    EXPECT_EQ(connection.closed, 0);
+    EXPECT_FALSE(f.controller.cursor.cursorTimer());
+}
+
 TEST(Touch, ATapOnALinkHoversItAndATapElsewhereEndsTheHover)
 {
     TouchFixture f(docOf({QStringLiteral(R"({"type":"text","level":0,"children":[)"

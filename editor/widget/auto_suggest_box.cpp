@@ -2,15 +2,44 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include <algorithm>
 
 namespace editor {
+
+namespace {
+
+// Rows take their hover and press across the whole width; the text starts 8
+// in.
+class SuggestionRowDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const QString text = row.text;
+        row.text.clear();
+        const QWidget *widget = row.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+        painter->setFont(row.font);
+        painter->setPen(row.palette.color(row.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                             : QPalette::Text));
+        painter->drawText(row.rect.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+};
+
+} // namespace
 
 QStringList filterSuggestions(const QStringList &items, const QString &text)
 {
@@ -30,7 +59,10 @@ AutoSuggestBox::AutoSuggestBox(QStringList items, std::function<void(const QStri
 {
     _field = new QLineEdit(this);
     _field->setText(initial.value_or(QString()));
-    _field->setTextMargins(0, 0, 20, 0);
+    // The box draws the outline itself, so the text never shifts when it
+    // comes and goes.
+    _field->setFrame(false);
+    _field->setTextMargins(4, 4, 24, 8);
     connect(_field, &QLineEdit::textEdited, this, &AutoSuggestBox::onTextEdited);
     connect(_field, &QLineEdit::returnPressed, this, &AutoSuggestBox::hideList);
     _arrow = new QToolButton(this);
@@ -41,9 +73,9 @@ AutoSuggestBox::AutoSuggestBox(QStringList items, std::function<void(const QStri
     connect(_arrow, &QToolButton::clicked, this, &AutoSuggestBox::showList);
     QFont font = _field->font();
     font.setPixelSize(14);
+    _field->setFont(font);
     // Text plus the 4 top and 8 bottom padding and a 1 px border each side.
-    setFixedHeight(QFontMetrics(font).height() + 4 + 8 + 2);
-    setMinimumWidth(40);
+    setFixedSize(boxWidth, QFontMetrics(font).height() + 4 + 8 + 2);
     // One application-wide filter sees presses on the field and outside it.
     qApp->installEventFilter(this);
     updateLook();
@@ -73,13 +105,23 @@ void AutoSuggestBox::showList()
         // A square card: rows fill it exactly, so no frame eats their room.
         _list->setFrameShape(QFrame::NoFrame);
         _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _list->setItemDelegate(new SuggestionRowDelegate(_list));
+        // A low card: square corners and a soft shadow, as the editor's
+        // other popups.
+        auto *shadow = new QGraphicsDropShadowEffect(_list);
+        shadow->setBlurRadius(8);
+        shadow->setOffset(0, 1);
+        shadow->setColor(QColor(0, 0, 0, 70));
+        _list->setGraphicsEffect(shadow);
         connect(_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { choose(item->text()); });
     } else if (_list->parentWidget() != host) {
         _list->setParent(host);
     }
-    _list->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; }"
-                                        " QListWidget::item { padding-left: 8px; border: none; }")
-                             .arg(palette().color(QPalette::Base).name(), palette().color(QPalette::Text).name()));
+    // The card takes the box's colours, also once it lives in the window.
+    QPalette card = _list->palette();
+    card.setColor(QPalette::Base, palette().color(QPalette::Base));
+    card.setColor(QPalette::Text, palette().color(QPalette::Text));
+    _list->setPalette(card);
     const QStringList offered = filteredItems();
     _list->clear();
     for (const QString &value : offered) {
@@ -128,10 +170,23 @@ void AutoSuggestBox::updateLook()
     _arrow->setVisible(active);
     QColor color = palette().color(QPalette::WindowText);
     color.setAlphaF(active ? 1.0f : 0.6f);
-    _field->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14px; color: %1; padding: 4px 24px 8px 4px;"
-                                         " border-radius: 4px; border: 1px solid %2; background: transparent; }")
-                              .arg(color.name(QColor::HexArgb),
-                                   active ? palette().color(QPalette::Mid).name() : QStringLiteral("transparent")));
+    QPalette field = _field->palette();
+    field.setColor(QPalette::Text, color);
+    field.setColor(QPalette::Base, Qt::transparent);
+    _field->setPalette(field);
+    update();
+}
+
+void AutoSuggestBox::paintEvent(QPaintEvent *)
+{
+    // The default outline while active; no visible side otherwise.
+    if (!(_field->hasFocus() || isListShown()))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 }
 
 bool AutoSuggestBox::eventFilter(QObject *watched, QEvent *event)

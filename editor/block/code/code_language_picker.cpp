@@ -11,9 +11,9 @@ namespace editor {
 QWidget *buildCodeLanguagePicker(const std::shared_ptr<CodeBlock> &block, QWidget *parent)
 {
     auto *box = new QWidget(parent);
-    box->setFixedWidth(AutoSuggestBox::boxWidth);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     const QString &language = block->codeElement->language;
     std::optional<QString> initial;
     if (codeLanguageNames().contains(language))

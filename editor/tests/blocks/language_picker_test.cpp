@@ -90,6 +90,7 @@ TEST(CodeLanguagePicker, TypingNarrowsAndAFullNameChangesTheLanguage)
     const QPoint fieldBottom = picker.field()->mapTo(&picker.window, QPoint(0, picker.field()->height()));
     EXPECT_EQ(picker.box->list()->geometry().topLeft(), fieldBottom + QPoint(0, 4));
     EXPECT_EQ(picker.box->list()->width(), 110);
+    EXPECT_EQ(picker.box->width(), 110);
     QTest::keyClicks(picker.field(), QStringLiteral("on"));
     EXPECT_EQ(picker.surface.languages, QStringList{"python"});
     QTest::keyClick(picker.field(), Qt::Key_Return); // submitting closes the list
@@ -166,6 +167,12 @@ TEST(CodeLanguagePicker, Screenshot)
         ASSERT_TRUE(picker.box->isListShown());
         ASSERT_TRUE(picker.window.grab().toImage().save(
             QStringLiteral("screens/editor_code_language_picker_%1.png").arg(dark ? "dark" : "light")));
+        // At rest: faded text, no outline, no arrow.
+        picker.box->hideList();
+        picker.field()->clearFocus();
+        EXPECT_FALSE(picker.box->arrow()->isVisible());
+        ASSERT_TRUE(picker.window.grab(QRect(0, 0, 150, 60)).toImage().save(
+            QStringLiteral("screens/editor_code_language_picker_rest_%1.png").arg(dark ? "dark" : "light")));
     }
 }
 

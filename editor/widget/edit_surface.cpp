@@ -225,7 +225,8 @@ void EditSurface::startLongPress(const QPointF &position)
     _longPress = longPressTimerFactory(longPressMs, [this] {
         // Fires once; the timer is dropped at the next press or release,
         // outside its own tick.
-        _longPress->cancel();
+        if (_longPress)
+            _longPress->cancel();
         if (_controller)
             _controller->onLongPress();
         update();

@@ -340,6 +340,14 @@ void EditSurface::focusInEvent(QFocusEvent *event)
 void EditSurface::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
+    // The release of a press may never come now (a window took the
+    // pointer): a handle drag and a long press end here.
+    stopLongPress();
+    if (_handleIsStart) {
+        _handleIsStart.reset();
+        if (_controller)
+            _controller->onSelectHandleUp();
+    }
     onFocus(false);
 }
 

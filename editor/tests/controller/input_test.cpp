@@ -1148,6 +1148,16 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
     f.release(below);
     EXPECT_FALSE(f.timer.running);
     EXPECT_FALSE(c.selectHandleDragging);
+
+    // Losing the focus cancels a drag whose release never comes.
+    f.press(c.buildDragSelectHandles()[1].box.center().toPoint());
+    f.moveTo(below);
+    ASSERT_TRUE(f.timer.running);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&f.surface, &out);
+    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(c.selectState.isHandleDragging);
+    EXPECT_FALSE(f.timer.running);
 }
 
 // Look ------------------------------------------------------------------------------

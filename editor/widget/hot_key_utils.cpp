@@ -88,6 +88,7 @@ bool holds(Needs needs, Qt::KeyboardModifiers m)
     return false;
 }
 
+#if !defined(Q_OS_MACOS)
 // Letters and main-row digits by their set-1 scan code, which Windows
 // reports and which Linux's evdev codes equal.
 int fromScanCode(quint32 code)
@@ -102,6 +103,7 @@ int fromScanCode(quint32 code)
     return 0;
 }
 
+#else
 // macOS's virtual key codes of the same keys (kVK_ANSI_*).
 int fromMacKeyCode(quint32 code)
 {
@@ -112,6 +114,7 @@ int fromMacKeyCode(quint32 code)
     const char c = table[code];
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : 0;
 }
+#endif
 
 } // namespace
 

@@ -176,6 +176,8 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
             c.addTextBlockBefore();
         else if (ctrl)
             c.addTextBlock();
+        else if (c.replaceWithCodeCheck())
+            ;
         else if (c.popupTool().isShowing())
             c.popupTool().enter();
         else if (!c.enterReject)

@@ -9,6 +9,7 @@
 #include "editor/widget/hot_key_utils.h"
 
 #include "editor/widget/float_tool.h"
+#include "editor/widget/link_panel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -87,6 +88,9 @@ public:
     // Rebuilds the floating format card from the controller's selection.
     void updateFloatTool();
     FloatToolBar *floatTool() const { return _floatTool; }
+    // Rebuilds the bar over the hovered link.
+    void updateLinkBar();
+    LinkBar *linkBar() const { return _linkBar; }
 
     // Shown while the document has no blocks; empty shows nothing.
     std::optional<QString> placeholder;
@@ -139,6 +143,7 @@ private:
 
     ZoltEditController *_controller = nullptr;
     QPointer<FloatToolBar> _floatTool;
+    QPointer<LinkBar> _linkBar;
     std::unique_ptr<InputConnection> _connection;
     ControlButtonListener _control;
 };

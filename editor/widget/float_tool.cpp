@@ -14,7 +14,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 #include <cmath>
@@ -31,6 +33,27 @@ QRectF caretRect(const CursorPosition &p)
     if (!p.block || !p.textPosition)
         return {};
     return p.block->getCursorRect(*p.textPosition).translated(0, p.block->top);
+}
+
+QFont iconFont(int pixels)
+{
+    QFont f(QStringLiteral("Material Icons"));
+    f.setPixelSize(pixels);
+    return f;
+}
+
+// A menu row's icon drawn from the icon font.
+QIcon glyphIcon(const QString &name, const QColor &color)
+{
+    QPixmap pixmap(QSize(24, 24) * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(color);
+    p.setFont(iconFont(20));
+    p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, name);
+    return QIcon(pixmap);
 }
 
 // One palette cell; the empty entry draws a red no-entry sign.
@@ -101,9 +124,18 @@ protected:
             p.drawRoundedRect(QRectF(rect()), 4, 4);
         }
         p.setPen(isChecked() ? _style.iconOn : _style.icon);
+        if (!icon.isEmpty()) {
+            p.setFont(iconFont(18));
+            p.drawText(rect(), Qt::AlignCenter, icon);
+            return;
+        }
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+
+public:
+    // A Material Icons name; empty draws the text instead.
+    QString icon;
 
 private:
     FloatToolStyle _style;
@@ -125,6 +157,38 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
 };
+
+QString iconOf(FloatToolButton kind)
+{
+    switch (kind) {
+    case FloatToolButton::alignLeft:
+        return QStringLiteral("format_align_left");
+    case FloatToolButton::alignCenter:
+        return QStringLiteral("format_align_center");
+    case FloatToolButton::alignRight:
+        return QStringLiteral("format_align_right");
+    case FloatToolButton::textColor:
+        return QStringLiteral("format_color_text");
+    case FloatToolButton::backgroundColor:
+        return QStringLiteral("format_color_fill");
+    case FloatToolButton::bold:
+        return QStringLiteral("format_bold");
+    case FloatToolButton::italic:
+        return QStringLiteral("format_italic");
+    case FloatToolButton::underline:
+        return QStringLiteral("format_underlined");
+    case FloatToolButton::lineThrough:
+        return QStringLiteral("format_strikethrough");
+    case FloatToolButton::link:
+        return QStringLiteral("link");
+    case FloatToolButton::clearStyle:
+        return QStringLiteral("format_clear");
+    case FloatToolButton::more:
+        return QStringLiteral("more_vert");
+    default:
+        return {};
+    }
+}
 
 QString glyphOf(FloatToolButton kind)
 {
@@ -169,9 +233,11 @@ QString glyphOf(FloatToolButton kind)
 
 void showToolbarContextMenu(YsEditController &c, QWidget *context)
 {
-    const auto item = [context](const QString &label, std::function<void()> action) {
+    const QColor iconColor = ui_kit::appColor().textColor();
+    const auto item = [context, iconColor](const QString &label, const QString &icon, std::function<void()> action) {
         ui_kit::DropMenu m;
         m.text = label;
+        m.icon = glyphIcon(icon, iconColor);
         m.onTap = [context, action = std::move(action)](QWidget *) {
             ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
             action();
@@ -179,10 +245,10 @@ void showToolbarContextMenu(YsEditController &c, QWidget *context)
         return m;
     };
     std::vector<ui_kit::DropMenu> menus{
-        item(QStringLiteral("复制"), [&c] { CopyUtils::copySelect(c); }),
-        item(QStringLiteral("剪切"), [&c] { c.cut(); }),
-        item(QStringLiteral("粘贴"), [&c] { c.paste(); }),
-        item(QStringLiteral("全选"), [&c] { c.selectAll(); }),
+        item(QStringLiteral("复制"), QStringLiteral("content_copy"), [&c] { CopyUtils::copySelect(c); }),
+        item(QStringLiteral("剪切"), QStringLiteral("content_cut"), [&c] { c.cut(); }),
+        item(QStringLiteral("粘贴"), QStringLiteral("content_paste"), [&c] { c.paste(); }),
+        item(QStringLiteral("全选"), QStringLiteral("select_all"), [&c] { c.selectAll(); }),
     };
     ui_kit::EditorDropMenuOptions options;
     options.modal = true;
@@ -339,6 +405,7 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
             [kind, style = _style](QWidget *parent, PopupController &popup) {
                 auto *b = new FloatToolItem(style, parent);
                 b->setText(glyphOf(kind));
+                b->icon = iconOf(kind);
                 b->setFixedSize(buttonSize, buttonSize);
                 QObject::connect(b, &QToolButton::clicked, [&popup] { popup.toggle(); });
                 return b;
@@ -350,7 +417,7 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
     // The items take no focus: the editor keeps it and with it the selection.
     auto *b = new FloatToolItem(_style, this);
     b->setText(glyphOf(kind));
-    b->setToolTip(glyphOf(kind));
+    b->icon = iconOf(kind);
     const bool mobileText = kind == B::cut || kind == B::copy || kind == B::selectAll || kind == B::paste;
     if (mobileText)
         b->setFixedHeight(buttonSize);
@@ -394,6 +461,9 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
     case B::lineThrough:
         toggle(_model.allLineThrough);
         tap = [&c, on = _model.allLineThrough] { c.setLineThrough(!on); };
+        break;
+    case B::link:
+        tap = [&c] { c.setLink(); };
         break;
     case B::clearStyle:
         tap = [&c] { c.clearStyle(); };

@@ -225,8 +225,12 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
         c.toggleCode();
         return;
     case HotKeyCommand::formula:
-    case HotKeyCommand::table:
+        c.addFormula();
+        return;
     case HotKeyCommand::link:
+        c.addLink();
+        return;
+    case HotKeyCommand::table:
         if (openCommand)
             openCommand(action.command);
         return;

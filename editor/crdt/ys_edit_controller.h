@@ -95,7 +95,7 @@ public:
     // The formula run at the offset gets a new TeX text.
     void updateFormula(ZoltBlock &block, qint64 offset, const QString &formula);
     // The formula dialog for a run in a block, then updateFormula.
-    void editFormula(ZoltBlock &block, qint64 offset, const QString &formula);
+    void editFormula(ZoltBlock &block, qint64 offset, const QString &formula) override;
     // The link run [offset, offset + length) gets new words and target.
     void updateLink(ZoltBlock &block, qint64 offset, qint64 length, const QString &text, const QString &url);
     // The shown size of an image; the view already shows it.

@@ -339,6 +339,27 @@ TEST(Formula, AddFromTheSlashMenuAndReplace)
     EXPECT_EQ(f.runs(), QStringLiteral(R"(前|{"itemType":"formula","text":"x^2"})"));
 }
 
+TEST(Formula, TapOnAFormulaEditsIt)
+{
+    DialogFixture f(docOf({QStringLiteral(
+        R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"设"},)"
+        R"({"type":"text","level":0,"itemType":"formula","text":"x^2"},{"type":"text","level":0,"text":"。"}]})")}));
+    auto &block = *f.controller.manager.blocks[0];
+    const QRectF start = block.getCursorRect(TextPosition{1});
+    // On the text beside it: only the caret moves.
+    f.controller.onOneClick(QPointF(start.left() - 8, block.top + start.center().y()));
+    EXPECT_FALSE(f.dialog<FormulaWidget>());
+    f.controller.onOneClick(QPointF(start.left() + 6, block.top + start.center().y()));
+    auto *d = f.dialog<FormulaWidget>();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("输入公式"));
+    EXPECT_EQ(d->field()->toPlainText(), QStringLiteral("x^2"));
+    d->field()->setPlainText(QStringLiteral("\\sqrt{x}"));
+    d->okButton()->click();
+    f.frame();
+    EXPECT_EQ(f.runs(), QStringLiteral(R"(设|{"type":"text","itemType":"formula","text":"\sqrt{x}"}|。)"));
+}
+
 TEST(Dialogs, LinkAndFormulaPngs)
 {
     for (const bool dark : {false, true}) {

@@ -190,33 +190,10 @@ QString iconOf(FloatToolButton kind)
     }
 }
 
-QString glyphOf(FloatToolButton kind)
+// The mobile card's text buttons.
+QString labelOf(FloatToolButton kind)
 {
     switch (kind) {
-    case FloatToolButton::alignLeft:
-        return QStringLiteral("⇤");
-    case FloatToolButton::alignCenter:
-        return QStringLiteral("≡");
-    case FloatToolButton::alignRight:
-        return QStringLiteral("⇥");
-    case FloatToolButton::textColor:
-        return QStringLiteral("A");
-    case FloatToolButton::backgroundColor:
-        return QStringLiteral("▧");
-    case FloatToolButton::bold:
-        return QStringLiteral("B");
-    case FloatToolButton::italic:
-        return QStringLiteral("I");
-    case FloatToolButton::underline:
-        return QStringLiteral("U");
-    case FloatToolButton::lineThrough:
-        return QStringLiteral("S");
-    case FloatToolButton::link:
-        return QStringLiteral("链");
-    case FloatToolButton::clearStyle:
-        return QStringLiteral("⌫");
-    case FloatToolButton::more:
-        return QStringLiteral("⋮");
     case FloatToolButton::cut:
         return QStringLiteral("剪切");
     case FloatToolButton::copy:
@@ -225,8 +202,9 @@ QString glyphOf(FloatToolButton kind)
         return QStringLiteral("全选");
     case FloatToolButton::paste:
         return QStringLiteral("粘贴");
+    default:
+        return {};
     }
-    return {};
 }
 
 } // namespace
@@ -404,7 +382,6 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
             },
             [kind, style = _style](QWidget *parent, PopupController &popup) {
                 auto *b = new FloatToolItem(style, parent);
-                b->setText(glyphOf(kind));
                 b->icon = iconOf(kind);
                 b->setFixedSize(buttonSize, buttonSize);
                 QObject::connect(b, &QToolButton::clicked, [&popup] { popup.toggle(); });
@@ -416,21 +393,13 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
     }
     // The items take no focus: the editor keeps it and with it the selection.
     auto *b = new FloatToolItem(_style, this);
-    b->setText(glyphOf(kind));
+    b->setText(labelOf(kind));
     b->icon = iconOf(kind);
     const bool mobileText = kind == B::cut || kind == B::copy || kind == B::selectAll || kind == B::paste;
     if (mobileText)
         b->setFixedHeight(buttonSize);
     else
         b->setFixedSize(buttonSize, buttonSize);
-    QFont f = b->font();
-    if (kind == B::italic)
-        f.setItalic(true);
-    if (kind == B::underline)
-        f.setUnderline(true);
-    if (kind == B::lineThrough)
-        f.setStrikeOut(true);
-    b->setFont(f);
     const auto toggle = [b](bool on) {
         b->setCheckable(true);
         b->setChecked(on);

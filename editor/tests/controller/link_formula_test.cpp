@@ -128,6 +128,21 @@ TEST(Links, AddLinkDialog)
     }
 }
 
+TEST(Links, SlashLinkEntryOpensTheAddDialog)
+{
+    DialogFixture f(docOf({para(QStringLiteral("甲"))}));
+    f.caret(0, 1);
+    f.type(QStringLiteral("/lj"));
+    f.frame();
+    f.press(Qt::Key_Return);
+    auto *d = f.dialog<LinkDialog>();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("甲"))}));
+    d->urlField()->setText(QStringLiteral("http://a.cn"));
+    d->okButton()->click();
+    EXPECT_EQ(f.runs(), QStringLiteral(R"(甲|http://a.cn{"url":"http://a.cn"})"));
+}
+
 TEST(Links, SetLinkReplacesTheSelectedWord)
 {
     DialogFixture f(docOf({para(QStringLiteral("你好世界"))}));
@@ -332,11 +347,25 @@ TEST(Formula, AddFromTheSlashMenuAndReplace)
     f.frame();
     EXPECT_EQ(f.runs(), QStringLiteral(R"(前|{"itemType":"formula","text":"x^2"})"));
 
-    // A second formula, then the first one changed in place.
+    // The formula changed in place.
     f.controller.updateFormula(*f.controller.manager.blocks[0], 1, QStringLiteral("y_1"));
     EXPECT_EQ(f.runs(), QStringLiteral(R"(前|{"type":"text","itemType":"formula","text":"y_1"})"));
     f.controller.undo();
     EXPECT_EQ(f.runs(), QStringLiteral(R"(前|{"itemType":"formula","text":"x^2"})"));
+}
+
+TEST(Formula, CancelledFromTheSlashMenuInsertsNothing)
+{
+    DialogFixture f(docOf({para(QStringLiteral("前"))}));
+    f.caret(0, 1);
+    f.type(QStringLiteral("/公式"));
+    f.frame();
+    f.press(Qt::Key_Return);
+    auto *d = f.dialog<FormulaWidget>();
+    ASSERT_TRUE(d);
+    d->cancelButton()->click();
+    f.frame();
+    EXPECT_EQ(f.json(), docOf({para(QStringLiteral("前"))}));
 }
 
 TEST(Formula, TapOnAFormulaEditsIt)

@@ -416,13 +416,16 @@ void EditSurface::updateLinkBar()
 {
     auto *c = dynamic_cast<YsEditController *>(_controller);
     const auto placement = c ? LinkUtils::buildLinkFloatWidgets(*c) : std::nullopt;
-    if (!placement) {
-        delete _linkBar;
+    if (_linkBar && placement && _linkBar->placement().sameAs(*placement))
         return;
+    // Later, as the bar may be inside one of its own button's clicks.
+    if (_linkBar) {
+        _linkBar->hide();
+        _linkBar->deleteLater();
+        _linkBar = nullptr;
     }
-    if (_linkBar && _linkBar->placement().sameAs(*placement))
+    if (!placement)
         return;
-    delete _linkBar;
     _linkBar = new LinkBar(*c, *placement, this);
     // Kept inside the surface: a link near the top gets the bar over its line.
     const double x = std::clamp(placement->left + c->floatOffsetX, 0.0,

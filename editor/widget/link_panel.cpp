@@ -116,9 +116,10 @@ void LinkBar::openLink()
 void LinkBar::copyLink()
 {
     const QString url = _placement.url;
+    YsEditController &c = _controller;
     clearHover();
-    if (_controller.clipboard)
-        _controller.clipboard->writeText(url);
+    if (c.clipboard)
+        c.clipboard->writeText(url);
     else
         QGuiApplication::clipboard()->setText(url);
 }

@@ -191,6 +191,27 @@ TEST(LinkPanel, BarSitsAboveTheLinkStart)
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
+TEST(LinkPanel, PointerOverALinkShowsTheBar)
+{
+    DialogFixture f(docOf({para(QStringLiteral("正文")), linkPara}));
+    auto &block = *f.controller.manager.blocks[1];
+    const QRectF r = block.getCursorRect(TextPosition{2});
+    const QMarginsF pad = f.controller.padding();
+    const QPointF onLink(pad.left() + r.left() + f.controller.floatOffsetX + 4,
+                         pad.top() + block.top - f.controller.scrollOffset() + r.center().y());
+    f.clock.advanceMs(1000);
+    QTest::mouseMove(&f.surface, onLink.toPoint());
+    QCoreApplication::processEvents();
+    f.surface.repaint();
+    ASSERT_TRUE(f.surface.linkBar());
+    EXPECT_TRUE(f.surface.linkBar()->isVisible());
+    f.clock.advanceMs(1000);
+    QTest::mouseMove(&f.surface, QPoint(int(pad.left()) + 300, int(onLink.y())));
+    QCoreApplication::processEvents();
+    f.surface.repaint();
+    EXPECT_FALSE(f.surface.linkBar());
+}
+
 TEST(LinkPanel, EditGoesThroughTheDocumentAndUndo)
 {
     DialogFixture f(docOf({linkPara}));

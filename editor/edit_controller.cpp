@@ -823,4 +823,25 @@ void ZoltEditController::replaceWithQuoteCheck()
     }
 }
 
+bool ZoltEditController::replaceWithCodeCheck()
+{
+    const auto found = caretTextForShortcut();
+    if (!found)
+        return false;
+    const auto &[caret, s] = *found;
+    if (s.size() < 3 || caret.textPosition->offset != s.size())
+        return false;
+    // Some input methods type "·" for the backquote key.
+    if (!s.startsWith(QLatin1String("```")) && !s.startsWith(QStringLiteral("···")))
+        return false;
+    const QString language = s.mid(3);
+    for (const QChar ch : language) {
+        if (ch.unicode() > 0x7F || !ch.isLetterOrNumber())
+            return false;
+    }
+    removePrefix(caret, s.size());
+    toggleCode(language);
+    return true;
+}
+
 } // namespace editor

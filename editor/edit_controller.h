@@ -283,6 +283,12 @@ public:
     void replaceWithTitleCheck();
     void replaceWithLiCheck();
     void replaceWithQuoteCheck();
+    // A code fence ("```" or "···" and a language of letters and digits)
+    // with the caret at its end becomes a code block; true when it did.
+    bool replaceWithCodeCheck();
+    // The formula dialog; a confirmed formula goes in at the caret as a
+    // paragraph of its own.
+    void addFormula();
 
     // Supplied by the document model.
     virtual void onInputText(const TextEditingValue &value) = 0;
@@ -292,6 +298,7 @@ public:
     virtual void changeTextToQuote() = 0;
     virtual void setItemType(const QString &itemType) = 0;
     virtual void setTextLevel(qint64 level) = 0;
+    virtual void toggleCode(const QString &language = QString()) = 0;
     virtual void onSelectChanged() = 0;
     virtual void readContent() = 0;
     virtual void insertContent(std::vector<ZoltBlockPtr> blocks, const QString &text) = 0;

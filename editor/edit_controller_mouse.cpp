@@ -155,6 +155,13 @@ void ZoltEditController::onOneClick(const QPointF &point)
     cursorRecord.updateCursorWindowPosition(position, scrollOffset());
     if (position.block && position.textPosition)
         updateCursor(position, true, true);
+    if (const auto *text = dynamic_cast<const TextBlock *>(position.block.get()); text && editable && !shift) {
+        const double y = point.y() + scrollOffset() - text->top;
+        if (const auto formula = text->formulaAt(QPointF(point.x(), y))) {
+            editFormula(*position.block, formula->first, formula->second);
+            return;
+        }
+    }
     if (!shift && position.isBelowContent.value_or(false) && !manager.blocks.empty()
         && !dynamic_cast<const TextBlock *>(manager.blocks.back().get()))
         addTextBlock();

@@ -51,6 +51,8 @@ public:
     virtual void updateCodeLanguage(ZoltBlock &, const QString & /*language*/) {}
     virtual void deleteCode() {}
     virtual void changeBlockChecked(ZoltBlock &, bool /*checked*/) {}
+    // A tap on a formula run: its dialog, then the new text.
+    virtual void editFormula(ZoltBlock &, qint64 /*offset*/, const QString & /*formula*/) {}
     // Copies elements to the clipboard in the editor's own format.
     virtual void copyElements(const std::vector<PryxElementPtr> &) {}
     virtual void showToast(const QString &) {}

@@ -83,10 +83,21 @@ public:
     // The indent changes leave the undo step open and do not record.
     void addIndent();
     void removeIndent();
-    void toggleCode(const QString &language = QString());
+    void toggleCode(const QString &language = QString()) override;
     void addCodeBlock();
     void deleteCode() override;
     void addLine();
+    // The link dialogs: a new link at the caret, or the selection made a
+    // link; an empty URL or cancel changes nothing.
+    void addLink();
+    void setLink();
+    void setLink(const QString &text, const QString &url);
+    // The formula run at the offset gets a new TeX text.
+    void updateFormula(ZoltBlock &block, qint64 offset, const QString &formula);
+    // The formula dialog for a run in a block, then updateFormula.
+    void editFormula(ZoltBlock &block, qint64 offset, const QString &formula) override;
+    // The link run [offset, offset + length) gets new words and target.
+    void updateLink(ZoltBlock &block, qint64 offset, qint64 length, const QString &text, const QString &url);
     // The shown size of an image; the view already shows it.
     void onUpdateImageSize(ZoltBlock &block, double width, double height) override;
 

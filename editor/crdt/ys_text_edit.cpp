@@ -163,6 +163,42 @@ std::optional<std::pair<qint64, qint64>> caretIndexes(YsTree &tree)
     return std::make_pair(*block, *offset);
 }
 
+// A new line in code keeps no indentation of its own.
+void codeEnter(YsTree &tree, qint64 b, crdt::YMap &map)
+{
+    const auto offset = tree.cursor ? tree.cursor->getTextOffset() : std::nullopt;
+    auto code = textOf(map, codeKey);
+    if (!offset || !code)
+        return;
+    code->insert(*offset, QStringLiteral("\n"));
+    setCaret(tree, YsCursor::createCodeCursor(tree, b, *offset + 1));
+}
+
+// Backspace at the start and Delete at the end select the whole block
+// first, so code is never merged into a neighbour by accident; an empty
+// code block becomes an empty paragraph.
+void codeDeleteCursor(YsTree &tree, qint64 b, qint64 o, crdt::YMap &map, bool toLeft)
+{
+    auto code = textOf(map, codeKey);
+    if (!code)
+        return;
+    const qint64 n = code->length;
+    const auto selectAll = [&] {
+        tree.selection = YsSelection{YsCursor::create(tree, b, 0), YsCursor::end(tree, b)};
+    };
+    if (n == 0) {
+        tree.replaceYsBlock(b, 1, {YsText::createEmptyTextYMap()});
+        setCaret(tree, YsCursor::create(tree, b, 0));
+    } else if (toLeft && o > 0) {
+        code->remove(o - 1, 1);
+        setCaret(tree, YsCursor::create(tree, b, o - 1));
+    } else if (toLeft || o >= n) {
+        selectAll();
+    } else {
+        code->remove(o, 1);
+    }
+}
+
 } // namespace
 
 qint64 YsTextEdit::blockLength(const crdt::YMap &map)
@@ -331,8 +367,12 @@ void YsTextEdit::enter(YsTree &tree)
             return;
         auto map = tree.blockMap(b);
         const QString type = typeOf(*map);
-        // Enter inside code and tables belongs to those blocks.
-        if (type == QLatin1String("code") || type == QLatin1String("table"))
+        if (type == QLatin1String("code")) {
+            codeEnter(tree, b, *map);
+            return;
+        }
+        // Enter inside tables belongs to the table.
+        if (type == QLatin1String("table"))
             return;
         const auto offset = tree.cursor ? tree.cursor->getTextOffset() : std::nullopt;
         if (!offset)
@@ -369,6 +409,10 @@ void YsTextEdit::deleteCursor(YsTree &tree, bool toLeft)
     auto map = tree.blockMap(b);
     const QString type = typeOf(*map);
     tree.transact([&](crdt::Transaction &) {
+        if (type == QLatin1String("code")) {
+            codeDeleteCursor(tree, b, o, *map, toLeft);
+            return;
+        }
         if (type == QLatin1String("image") || type == QLatin1String("line")) {
             tree.replaceYsBlock(b, 1, {YsText::createEmptyTextYMap()});
             setCaret(tree, YsCursor::create(tree, b, 0));

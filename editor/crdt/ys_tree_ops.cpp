@@ -9,6 +9,10 @@
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace editor {
 
 namespace {
@@ -165,6 +169,40 @@ QString typeIn(const crdt::YMap &map)
     return map.get(typeKey).toString();
 }
 
+// Code only ever holds text: the pasted blocks' plain texts, one per line.
+void insertIntoCode(YsTree &tree, qint64 b, qint64 o, crdt::YMap &map, const std::vector<ZoltBlockPtr> &blocks)
+{
+    const QString codeKey = QStringLiteral("code");
+    auto code = map.get(codeKey).as<crdt::YText>();
+    if (!code) {
+        map.set(codeKey, YsText::createYText());
+        code = map.get(codeKey).as<crdt::YText>();
+    }
+    QStringList texts;
+    for (const auto &block : blocks) {
+        const PryxElementPtr element = block->element();
+        texts << (element ? element->getText() : QString());
+    }
+    const QString joined = texts.join(QLatin1Char('\n'));
+    const qint64 at = std::clamp<qint64>(o, 0, code->length);
+    code->insert(at, joined);
+    tree.cursor = YsCursor::createCodeCursor(tree, b, at + joined.size());
+}
+
+// A caret before (0) or after (1) an image or rule: the blocks go on that side.
+void insertBesideBlock(YsTree &tree, qint64 b, qint64 o, const std::vector<ZoltBlockPtr> &blocks)
+{
+    std::vector<std::shared_ptr<crdt::YMap>> maps;
+    for (const auto &block : blocks)
+        if (const PryxElementPtr element = block->element())
+            maps.push_back(element->getYMap());
+    if (maps.empty())
+        return;
+    const qint64 at = o == 0 ? b : b + 1;
+    tree.insertYsBlocks(at, maps);
+    tree.cursor = YsCursor::end(tree, at + qint64(maps.size()) - 1);
+}
+
 } // namespace
 
 void YsTreeOps::insertContent(YsTree &tree, const std::vector<ZoltBlockPtr> &blocks)
@@ -181,7 +219,15 @@ void YsTreeOps::insertContent(YsTree &tree, const std::vector<ZoltBlockPtr> &blo
         if (!map)
             return;
         const QString type = typeIn(*map);
-        // Images, rules, code and tables take pasted blocks their own way.
+        if (type == QLatin1String("code")) {
+            insertIntoCode(tree, *b, *o, *map, blocks);
+            return;
+        }
+        if (type == QLatin1String("image") || type == QLatin1String("line")) {
+            insertBesideBlock(tree, *b, *o, blocks);
+            return;
+        }
+        // Tables take pasted blocks their own way.
         if (!type.isEmpty() && !isTextType(type))
             return;
         std::vector<Pasted> pasted;

@@ -95,6 +95,7 @@ void EditSurface::setController(ZoltEditController *controller)
         return;
     // The card's buttons act on the controller it was built for.
     delete _floatTool;
+    delete _linkBar;
     if (_controller) {
         _controller->onWidgetDispose();
         _controller->inputManager.attach = nullptr;
@@ -524,6 +525,30 @@ void EditSurface::updateFloatTool()
     _floatTool->show();
 }
 
+void EditSurface::updateLinkBar()
+{
+    auto *c = dynamic_cast<YsEditController *>(_controller);
+    const auto placement = c ? LinkUtils::buildLinkFloatWidgets(*c) : std::nullopt;
+    if (_linkBar && placement && _linkBar->placement().sameAs(*placement))
+        return;
+    // Later, as the bar may be inside one of its own button's clicks.
+    if (_linkBar) {
+        _linkBar->hide();
+        _linkBar->deleteLater();
+        _linkBar = nullptr;
+    }
+    if (!placement)
+        return;
+    _linkBar = new LinkBar(*c, *placement, this);
+    // Kept inside the surface: a link near the top gets the bar over its line.
+    const double x = std::clamp(placement->left + c->floatOffsetX, 0.0,
+                                std::max(0.0, double(width() - LinkBar::barWidth)));
+    const double y = std::clamp(c->viewportHeight - placement->bottom - LinkBar::barHeight, 0.0,
+                                std::max(0.0, double(height() - LinkBar::barHeight)));
+    _linkBar->move(int(x), int(y));
+    _linkBar->show();
+}
+
 void EditSurface::paintEvent(QPaintEvent *)
 {
     if (_controller) {
@@ -532,8 +557,10 @@ void EditSurface::paintEvent(QPaintEvent *)
             paintController(painter);
         }
         _controller->postFrame([self = QPointer<EditSurface>(this)] {
-            if (self)
+            if (self) {
                 self->updateFloatTool();
+                self->updateLinkBar();
+            }
         });
         _controller->flushFrame();
         return;

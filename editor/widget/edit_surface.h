@@ -10,6 +10,7 @@
 
 #include "editor/widget/caret_animation.h"
 #include "editor/widget/float_tool.h"
+#include "editor/widget/link_panel.h"
 #include "editor/widget/view_insets_observer.h"
 
 #include <QPointer>
@@ -65,6 +66,9 @@ public:
     // Rebuilds the floating format card from the controller's selection.
     void updateFloatTool();
     FloatToolBar *floatTool() const { return _floatTool; }
+    // Rebuilds the bar over the hovered link.
+    void updateLinkBar();
+    LinkBar *linkBar() const { return _linkBar; }
 
     // How long a still press waits before it selects the word under it.
     static constexpr int longPressMs = 500;
@@ -129,6 +133,7 @@ private:
 
     ZoltEditController *_controller = nullptr;
     QPointer<FloatToolBar> _floatTool;
+    QPointer<LinkBar> _linkBar;
     std::unique_ptr<InputConnection> _connection;
     ControlButtonListener _control;
     CaretAnimation _caretAnimation;

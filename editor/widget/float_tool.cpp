@@ -14,7 +14,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 #include <cmath>
@@ -31,6 +33,27 @@ QRectF caretRect(const CursorPosition &p)
     if (!p.block || !p.textPosition)
         return {};
     return p.block->getCursorRect(*p.textPosition).translated(0, p.block->top);
+}
+
+QFont iconFont(int pixels)
+{
+    QFont f(QStringLiteral("Material Icons"));
+    f.setPixelSize(pixels);
+    return f;
+}
+
+// A menu row's icon drawn from the icon font.
+QIcon glyphIcon(const QString &name, const QColor &color)
+{
+    QPixmap pixmap(QSize(24, 24) * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(color);
+    p.setFont(iconFont(20));
+    p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, name);
+    return QIcon(pixmap);
 }
 
 // One palette cell; the empty entry draws a red no-entry sign.
@@ -101,9 +124,18 @@ protected:
             p.drawRoundedRect(QRectF(rect()), 4, 4);
         }
         p.setPen(isChecked() ? _style.iconOn : _style.icon);
+        if (!icon.isEmpty()) {
+            p.setFont(iconFont(18));
+            p.drawText(rect(), Qt::AlignCenter, icon);
+            return;
+        }
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+
+public:
+    // A Material Icons name; empty draws the text instead.
+    QString icon;
 
 private:
     FloatToolStyle _style;
@@ -126,33 +158,42 @@ protected:
     }
 };
 
-QString glyphOf(FloatToolButton kind)
+QString iconOf(FloatToolButton kind)
 {
     switch (kind) {
     case FloatToolButton::alignLeft:
-        return QStringLiteral("⇤");
+        return QStringLiteral("format_align_left");
     case FloatToolButton::alignCenter:
-        return QStringLiteral("≡");
+        return QStringLiteral("format_align_center");
     case FloatToolButton::alignRight:
-        return QStringLiteral("⇥");
+        return QStringLiteral("format_align_right");
     case FloatToolButton::textColor:
-        return QStringLiteral("A");
+        return QStringLiteral("format_color_text");
     case FloatToolButton::backgroundColor:
-        return QStringLiteral("▧");
+        return QStringLiteral("format_color_fill");
     case FloatToolButton::bold:
-        return QStringLiteral("B");
+        return QStringLiteral("format_bold");
     case FloatToolButton::italic:
-        return QStringLiteral("I");
+        return QStringLiteral("format_italic");
     case FloatToolButton::underline:
-        return QStringLiteral("U");
+        return QStringLiteral("format_underlined");
     case FloatToolButton::lineThrough:
-        return QStringLiteral("S");
+        return QStringLiteral("format_strikethrough");
     case FloatToolButton::link:
-        return QStringLiteral("链");
+        return QStringLiteral("link");
     case FloatToolButton::clearStyle:
-        return QStringLiteral("⌫");
+        return QStringLiteral("format_clear");
     case FloatToolButton::more:
-        return QStringLiteral("⋮");
+        return QStringLiteral("more_vert");
+    default:
+        return {};
+    }
+}
+
+// The mobile card's text buttons.
+QString labelOf(FloatToolButton kind)
+{
+    switch (kind) {
     case FloatToolButton::cut:
         return QStringLiteral("剪切");
     case FloatToolButton::copy:
@@ -161,17 +202,20 @@ QString glyphOf(FloatToolButton kind)
         return QStringLiteral("全选");
     case FloatToolButton::paste:
         return QStringLiteral("粘贴");
+    default:
+        return {};
     }
-    return {};
 }
 
 } // namespace
 
 void showToolbarContextMenu(YsEditController &c, QWidget *context)
 {
-    const auto item = [context](const QString &label, std::function<void()> action) {
+    const QColor iconColor = ui_kit::appColor().textColor();
+    const auto item = [context, iconColor](const QString &label, const QString &icon, std::function<void()> action) {
         ui_kit::DropMenu m;
         m.text = label;
+        m.icon = glyphIcon(icon, iconColor);
         m.onTap = [context, action = std::move(action)](QWidget *) {
             ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
             action();
@@ -179,10 +223,10 @@ void showToolbarContextMenu(YsEditController &c, QWidget *context)
         return m;
     };
     std::vector<ui_kit::DropMenu> menus{
-        item(QStringLiteral("复制"), [&c] { CopyUtils::copySelect(c); }),
-        item(QStringLiteral("剪切"), [&c] { c.cut(); }),
-        item(QStringLiteral("粘贴"), [&c] { c.paste(); }),
-        item(QStringLiteral("全选"), [&c] { c.selectAll(); }),
+        item(QStringLiteral("复制"), QStringLiteral("content_copy"), [&c] { CopyUtils::copySelect(c); }),
+        item(QStringLiteral("剪切"), QStringLiteral("content_cut"), [&c] { c.cut(); }),
+        item(QStringLiteral("粘贴"), QStringLiteral("content_paste"), [&c] { c.paste(); }),
+        item(QStringLiteral("全选"), QStringLiteral("select_all"), [&c] { c.selectAll(); }),
     };
     ui_kit::EditorDropMenuOptions options;
     options.modal = true;
@@ -338,7 +382,7 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
             },
             [kind, style = _style](QWidget *parent, PopupController &popup) {
                 auto *b = new FloatToolItem(style, parent);
-                b->setText(glyphOf(kind));
+                b->icon = iconOf(kind);
                 b->setFixedSize(buttonSize, buttonSize);
                 QObject::connect(b, &QToolButton::clicked, [&popup] { popup.toggle(); });
                 return b;
@@ -349,21 +393,13 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
     }
     // The items take no focus: the editor keeps it and with it the selection.
     auto *b = new FloatToolItem(_style, this);
-    b->setText(glyphOf(kind));
-    b->setToolTip(glyphOf(kind));
+    b->setText(labelOf(kind));
+    b->icon = iconOf(kind);
     const bool mobileText = kind == B::cut || kind == B::copy || kind == B::selectAll || kind == B::paste;
     if (mobileText)
         b->setFixedHeight(buttonSize);
     else
         b->setFixedSize(buttonSize, buttonSize);
-    QFont f = b->font();
-    if (kind == B::italic)
-        f.setItalic(true);
-    if (kind == B::underline)
-        f.setUnderline(true);
-    if (kind == B::lineThrough)
-        f.setStrikeOut(true);
-    b->setFont(f);
     const auto toggle = [b](bool on) {
         b->setCheckable(true);
         b->setChecked(on);
@@ -394,6 +430,9 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
     case B::lineThrough:
         toggle(_model.allLineThrough);
         tap = [&c, on = _model.allLineThrough] { c.setLineThrough(!on); };
+        break;
+    case B::link:
+        tap = [&c] { c.setLink(); };
         break;
     case B::clearStyle:
         tap = [&c] { c.clearStyle(); };

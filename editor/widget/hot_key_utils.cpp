@@ -222,6 +222,8 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
             c.addTextBlockBefore();
         else if (ctrl)
             c.addTextBlock();
+        else if (c.replaceWithCodeCheck())
+            ;
         else if (c.popupTool().isShowing())
             c.popupTool().enter();
         else if (!c.enterReject)
@@ -269,8 +271,12 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
         c.toggleCode();
         return;
     case HotKeyCommand::formula:
-    case HotKeyCommand::table:
+        c.addFormula();
+        return;
     case HotKeyCommand::link:
+        c.addLink();
+        return;
+    case HotKeyCommand::table:
         if (openCommand)
             openCommand(action.command);
         return;

@@ -156,7 +156,11 @@ std::vector<ToolAction> PryxPopupTool::allActions()
                    itemType("check"), QStringLiteral("任务列表"), QStringLiteral("Ctrl + T")});
     out.push_back({{QStringLiteral("url"), QStringLiteral("lianjie"), QStringLiteral("lj"), QStringLiteral("href"),
                     QStringLiteral("src"), QStringLiteral("link")},
-                   open(HotKeyCommand::link), QStringLiteral("链接"), QStringLiteral("Ctrl + Shift + L")});
+                   [this] {
+                       deleteSlash();
+                       _controller.addLink();
+                   },
+                   QStringLiteral("链接"), QStringLiteral("Ctrl + Shift + L")});
     out.push_back({{QStringLiteral("yinyong"), QStringLiteral("yy"), QStringLiteral("quote"), QStringLiteral("mark")},
                    [this] {
                        deleteSlash();
@@ -164,7 +168,15 @@ std::vector<ToolAction> PryxPopupTool::allActions()
                    },
                    QStringLiteral("引用"), QStringLiteral("Ctrl + 8")});
     out.push_back({{QStringLiteral("formula"), QStringLiteral("gs"), QStringLiteral("gongshi")},
-                   open(HotKeyCommand::formula), QStringLiteral("公式"), QStringLiteral("Ctrl + 9")});
+                   [this] {
+                       deleteSlash();
+                       // The dialog opens once the slash text is gone from the view.
+                       _controller.postFrame([alive = _controller.lifetime(), c = &_controller] {
+                           if (!alive.expired())
+                               c->addFormula();
+                       });
+                   },
+                   QStringLiteral("公式"), QStringLiteral("Ctrl + 9")});
     out.push_back({{QStringLiteral("code"), QStringLiteral("daimakuai"), QStringLiteral("dm")},
                    [this] {
                        deleteSlash();

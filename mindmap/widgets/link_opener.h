@@ -1,22 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QUrl>
-
-#include <functional>
+#include "ui_kit/utils/link_opener.h"
 
 namespace mindmap {
 
-// Opens node links: web and mail links directly, anything else (file:,
-// custom schemes that start programs) only after the user agrees.
-struct LinkOpener
-{
-    std::function<bool(const QUrl &)> confirm; // none: a question box
-    std::function<void(const QUrl &)> launch;  // none: the desktop's URL handler
-
-    static bool opensDirectly(const QUrl &url);
-    // False when nothing was opened (unparsable, refused).
-    bool open(const QString &link, QWidget *parent) const;
-};
+using LinkOpener = ui_kit::LinkOpener;
 
 } // namespace mindmap

@@ -270,6 +270,20 @@ void TextBlock::paint(QPainter &painter, const QPointF &origin) const
     });
 }
 
+std::optional<std::pair<qint64, QString>> TextBlock::formulaAt(const QPointF &point) const
+{
+    if (!textPainter)
+        return std::nullopt;
+    const QPointF textOrigin(textLeft() + alignmentOffsetX(), quotePaddingTop());
+    const auto boxes = textPainter->placeholderBoxes();
+    for (size_t i = 0; i < boxes.size() && i < placeholderSpans.size(); ++i) {
+        const auto &run = placeholderSpans[i];
+        if (run->itemType == QLatin1String("formula") && boxes[i].translated(textOrigin).contains(point))
+            return std::make_pair(run->offset, run->text.value_or(QString()));
+    }
+    return std::nullopt;
+}
+
 void TextBlock::paintBackground(QPainter &painter) const
 {
     if (!isQuote())

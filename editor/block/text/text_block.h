@@ -53,6 +53,9 @@ public:
     // A tap on the check box: the opposite of the shown state goes to the
     // document.
     void toggleChecked();
+    // The formula run under a point in block coordinates: its offset and
+    // its TeX text.
+    std::optional<std::pair<qint64, QString>> formulaAt(const QPointF &point) const;
 
 private:
     bool isQuote() const;

@@ -1,6 +1,7 @@
 #include "editor/tests/controller/controller_fixture.h"
 #include "editor/theme/default_colors.h"
 #include "editor/widget/float_tool.h"
+#include "editor/widget/link_dialog.h"
 
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/utils/app_color.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace editor {
@@ -210,6 +213,27 @@ TEST(FloatTool, MoreMenuSelectsAll)
     EXPECT_EQ(menu->level(0)[0].text, QStringLiteral("复制"));
     menu->level(0)[3].onTap(menu);
     EXPECT_EQ(f.controller.selectState.realEnd()->blockIndex, std::optional<int>(1));
+}
+
+TEST(FloatTool, LinkButtonMakesTheSelectionALink)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("甲乙丙"))}));
+    f.surface.show();
+    f.select(0, 1, 0, 2);
+    f.frame();
+    f.surface.updateFloatTool();
+    ASSERT_TRUE(f.surface.floatTool());
+    auto buttons = f.surface.floatTool()->findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 12);
+    buttons[9]->click();
+    auto *dialog = f.surface.findChild<LinkDialog *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->textField()->text(), QStringLiteral("乙"));
+    dialog->urlField()->setText(QStringLiteral("https://y.cn"));
+    dialog->okButton()->click();
+    EXPECT_EQ(f.json(), docOf({QStringLiteral(
+        R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"甲"},)"
+        R"({"type":"text","level":0,"text":"乙","url":"https://y.cn"},{"type":"text","level":0,"text":"丙"}]})")}));
 }
 
 } // namespace

@@ -1,4 +1,8 @@
 #include "editor/tests/controller/controller_fixture.h"
+#include "editor/widget/formula_dialog.h"
+#include "editor/widget/link_dialog.h"
+
+#include <QPushButton>
 
 #include "editor/widget/hot_key_utils.h"
 
@@ -214,10 +218,19 @@ TEST(HotKeys, CommandsOfOtherToolsAreSpiedAndConsumed)
     f.surface.onOpenCommand = [&](HotKeyCommand c) { opened.push_back(c); };
     f.caret(0, 0);
     EXPECT_TRUE(f.press(Qt::Key_T, Ctrl | Shift));
-    EXPECT_TRUE(f.press(Qt::Key_9, Meta));
-    EXPECT_TRUE(f.press(Qt::Key_L, Ctrl | Shift));
     using C = HotKeyCommand;
-    EXPECT_EQ(opened, (std::vector{C::table, C::formula, C::link}));
+    EXPECT_EQ(opened, (std::vector{C::table}));
+    // Formula and link open the editor's own dialogs.
+    EXPECT_TRUE(f.press(Qt::Key_9, Meta));
+    auto *formula = f.surface.findChild<FormulaWidget *>();
+    ASSERT_TRUE(formula);
+    formula->cancelButton()->click();
+    EXPECT_TRUE(f.press(Qt::Key_L, Ctrl | Shift));
+    auto *link = f.surface.findChild<LinkDialog *>();
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->windowTitle(), QStringLiteral("添加链接"));
+    link->cancelButton()->click();
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST(HotKeys, TabIndentsAndCtrlAltKTogglesCode)

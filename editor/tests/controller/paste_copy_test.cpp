@@ -21,6 +21,9 @@ using test::para;
 #define LI(s) R"({"type":"text","level":0,"itemType":"li","text":")" s R"("})"
 #define IMG R"({"type":"image","level":0,"id":"a","width":4,"height":4})"
 #define DOC(...) "[" __VA_ARGS__ "]"
+#define IMG_B R"({"type":"image","level":0,"id":"b","width":4,"height":4})"
+#define RULE R"({"type":"line","level":0})"
+#define CODE(s) R"({"type":"code","level":0,"code":")" s R"(","language":""})"
 
 QString normal(const char *json)
 {
@@ -61,6 +64,11 @@ const InsertRow insertRows[] = {
     {"at the end the first text joins", DOC(T("ab")), 0, 2, DOC(T("X") "," T("Y")), DOC(T("abX") "," T("Y")), 1, 1},
     {"pasted into a list item continues the list", DOC(LI("ab")), 0, 2, DOC(T("X") "," T("Y")),
      DOC(LI("abX") "," LI("Y")), 1, 1},
+    {"before an image", DOC(IMG), 0, 0, DOC(IMG_B), DOC(IMG_B "," IMG), 0, 1},
+    {"after an image", DOC(IMG), 0, 1, DOC(IMG_B "," T("X")), DOC(IMG "," IMG_B "," T("X")), 2, 1},
+    {"after a rule", DOC(RULE "," T("c")), 0, 1, DOC(T("X")), DOC(RULE "," T("X") "," T("c")), 1, 1},
+    {"into code as plain lines", DOC(CODE("ab")), 0, 1, DOC(H2("x") "," T("") "," IMG "," T("z")),
+     DOC(CODE("ax\\n\\n\\nzb")), 0, 6},
 };
 
 TEST(InsertContent, AtTheCaret)

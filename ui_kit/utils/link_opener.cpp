@@ -1,9 +1,9 @@
-#include "mindmap/widgets/link_opener.h"
+#include "ui_kit/utils/link_opener.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>
 
-namespace mindmap {
+namespace ui_kit {
 
 bool LinkOpener::opensDirectly(const QUrl &url)
 {
@@ -31,4 +31,4 @@ bool LinkOpener::open(const QString &link, QWidget *parent) const
     return true;
 }
 
-} // namespace mindmap
+} // namespace ui_kit

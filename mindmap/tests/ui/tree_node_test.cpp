@@ -171,6 +171,15 @@ TEST(TreeNodeEditing, TypingLaysTheMapOutAndTheFieldFollowsTheBox)
     EXPECT_GT(f.canvas->editor()->width(), fieldBefore + 50);
     EXPECT_EQ(f.canvas->editor()->geometry(), f.boxOf("B").adjusted(4, 4, -4, -4).toAlignedRect());
     EXPECT_EQ(f.boxOf("A1").topLeft(), a1) << "the other branch stays";
+    // The grown box runs off the canvas: the view heads for it.
+    const auto target = f.canvas->xAxis().lastAnimationTarget;
+    ASSERT_TRUE(target);
+    EXPECT_GT(*target, f.canvas->xAxis().pixels());
+    f.canvas->grab(); // takes the new extents
+    f.canvas->xAxis().jumpTo(*target);
+    EXPECT_LE(f.boxOf("B").right(), f.canvas->width() - 50 + 0.5);
+    EXPECT_EQ(f.canvas->editor()->geometry(), f.boxOf("B").adjusted(4, 4, -4, -4).toAlignedRect());
+    EXPECT_TRUE(f.save(QStringLiteral("mindmap_editing_typed")));
 }
 
 TEST(TreeNodeEditing, APressOutsideTheEditedNodeEndsItsEditing)
@@ -224,6 +233,7 @@ TEST(CanvasMobile, ANodeDragStartsAfterALongPressOnly)
     for (const auto &c : cases) {
         CanvasFixture f(smallMap());
         f.canvas->isMobile = c.mobile;
+        f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200); // the whole map in view
         const QRectF from = f.boxOf("A1"), b = f.boxOf("B");
         const QPointF to(b.right() + 30, b.center().y());
         mouse(f.canvas.get(), QEvent::MouseButtonPress, from.center(), Qt::LeftButton);
@@ -232,6 +242,8 @@ TEST(CanvasMobile, ANodeDragStartsAfterALongPressOnly)
         mouse(f.canvas.get(), QEvent::MouseMove, from.center() + QPointF(10, 10), Qt::LeftButton);
         mouse(f.canvas.get(), QEvent::MouseMove, to, Qt::LeftButton);
         EXPECT_EQ(f.controller->isDragging, c.moved) << c.name;
+        if (c.mobile && c.moved)
+            EXPECT_TRUE(f.save(QStringLiteral("mindmap_phone_long_press_drag")));
         mouse(f.canvas.get(), QEvent::MouseButtonRelease, to, Qt::NoButton);
         EXPECT_EQ(f.node("A1")->parent(), c.moved ? f.node("B") : f.node("A")) << c.name;
         // A late timer after the release starts nothing.

@@ -110,6 +110,7 @@ NodeAssembly MindMap::assemble()
         _controller.isLayoutChanged = false;
     }
     AssemblyOptions o;
+    o.isMobile = isMobile; // phones show every expand control
     o.scale = _controller.scale;
     o.xOffset = _x.pixels();
     o.yOffset = _y.pixels();

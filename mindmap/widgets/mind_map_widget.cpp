@@ -41,6 +41,23 @@ private:
     MindMapController &_controller;
 };
 
+class PressWatcher final : public QObject
+{
+public:
+    explicit PressWatcher(std::function<void(QObject *, QMouseEvent *)> onPress) : _onPress(std::move(onPress)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+            _onPress(watched, static_cast<QMouseEvent *>(event));
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QMouseEvent *)> _onPress;
+};
+
 } // namespace
 
 MindMap::MindMap(MindMapController &controller, QWidget *parent)
@@ -367,11 +384,18 @@ void MindMap::closeEditOnOutsidePress(QMouseEvent *e)
 
 bool MindMap::eventFilter(QObject *watched, QEvent *event)
 {
-    // Installed on the application while a node is edited.
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && watched != _editor)
-        closeEditOnOutsidePress(static_cast<QMouseEvent *>(event));
-    if (watched == _editor && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
-        return onKeyEvent(static_cast<QKeyEvent *>(event));
+    if (watched == _editor && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        // The table may end the editing and drop the field.
+        QPointer<QLineEdit> field = _editor;
+        if (onKeyEvent(static_cast<QKeyEvent *>(event)))
+            return true;
+        // The field's turn. What it leaves (Enter, Escape) would climb to the
+        // canvas and run the table a second time: it ends here.
+        if (field)
+            field->event(event);
+        event->accept();
+        return true;
+    }
     if (watched == _editor && event->type() == QEvent::FocusOut && _editedNode && _editedNode->isEditing &&
         static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
         _editedNode->closeEdit();
@@ -386,8 +410,8 @@ void MindMap::syncEditor()
     auto selected = _controller.document() ? _controller.selectState().selectNode() : nullptr;
     const bool wanted = selected && selected->isEditing && !selected->info->image && !selected->info->formula;
     if (!wanted) {
+        _outsidePress.reset();
         if (_editor) {
-            qApp->removeEventFilter(this);
             const bool hadFocus = _editor->hasFocus();
             _editor->hide();
             _editor->deleteLater();
@@ -419,8 +443,13 @@ void MindMap::syncEditor()
                 update();
             }
         });
-        if (!_editor)
-            qApp->installEventFilter(this);
+        if (!_outsidePress) {
+            _outsidePress = std::make_unique<PressWatcher>([this](QObject *watched, QMouseEvent *e) {
+                if (watched != _editor)
+                    closeEditOnOutsidePress(e);
+            });
+            qApp->installEventFilter(_outsidePress.get());
+        }
         _editor = field;
         _editedNode = selected;
         _editor->show();

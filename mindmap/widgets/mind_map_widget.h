@@ -129,6 +129,9 @@ private:
     std::map<MindNode *, std::pair<std::weak_ptr<MindNode>, int>> _watched;
     bool _syncQueued = false;
 
+    // Watches the application's presses while a node is edited; a separate
+    // object, so the field's keys still pass the canvas's filter only once.
+    std::unique_ptr<QObject> _outsidePress;
     QPointer<QLineEdit> _editor;
     QPointer<QMenu> _linksMenu;
     QPointer<QMenu> _toolMenu;

@@ -217,6 +217,25 @@ TEST(TreeNodeEditing, APressOutsideTheEditedNodeEndsItsEditing)
     }
 }
 
+TEST(TreeNodeEditing, AKeyInTheFieldRunsItsCommandOnce)
+{
+    CanvasFixture f({{"R", nullptr, "根"}, {"A", "R", "一"}, {"B", "R", "二"}, {"C", "R", "三"}});
+    f.controller->selectState().setSelectNode(f.node("A"));
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, {});
+    f.canvas->onKeyEvent(&space);
+    ASSERT_NE(f.canvas->editor(), nullptr);
+    QTest::keyClick(f.canvas->editor(), Qt::Key_Down);
+    EXPECT_EQ(f.selected(), QStringLiteral("B"));
+
+    // Enter that ends a composition ends the editing and adds nothing.
+    f.canvas->onKeyEvent(&space);
+    ASSERT_NE(f.canvas->editor(), nullptr);
+    f.controller->isComposing = true;
+    QTest::keyClick(f.canvas->editor(), Qt::Key_Return);
+    EXPECT_EQ(f.node("R")->children.size(), 3u);
+    EXPECT_FALSE(f.node("B")->isEditing);
+}
+
 TEST(CanvasMobile, ANodeDragStartsAfterALongPressOnly)
 {
     struct Case

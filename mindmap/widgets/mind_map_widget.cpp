@@ -371,6 +371,8 @@ void MindMap::closeEditOnOutsidePress(QMouseEvent *e)
     const QRectF box = _editedNode->getStackRect(size(), _x.pixels(), _y.pixels(), _controller.scale);
     if (box.contains(mapFromGlobal(e->globalPosition())) && isVisible())
         return;
+    // What the field still holds is its text; an unfinished composition ends.
+    _controller.isComposing = false;
     _editedNode->closeEdit();
     QPointer<MindMap> self(this);
     QMetaObject::invokeMethod(

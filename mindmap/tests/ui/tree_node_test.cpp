@@ -210,9 +210,11 @@ TEST(TreeNodeEditing, APressOutsideTheEditedNodeEndsItsEditing)
             at = QPoint(5, 395);
         else if (name == "another widget")
             target = other, at = QPoint(50, 50);
+        f.controller->isComposing = true;
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
         EXPECT_EQ(f.node("B")->isEditing, c.editingAfter) << c.name;
+        EXPECT_EQ(f.controller->isComposing, c.editingAfter) << c.name;
         EXPECT_EQ(f.canvas->editor() != nullptr, c.editingAfter) << c.name;
     }
 }

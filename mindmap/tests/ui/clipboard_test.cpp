@@ -334,5 +334,36 @@ TEST(MindClipboard, APasteStillReadingWhenTheMapClosesChangesNothing)
     }
 }
 
+TEST(MindClipboard, AFailingPageClipboardFailsTheCommandAndLeavesTheMap)
+{
+    CanvasFixture f(smallMap());
+    f.controller->options.pasteFunction = []() -> QCoro::Task<std::optional<std::vector<MindNodePtr>>> {
+        throw std::runtime_error("clipboard gone");
+        co_return std::nullopt;
+    };
+    f.controller->options.copyFunction = [](std::vector<MindNodePtr>) -> QCoro::Task<void> {
+        throw std::runtime_error("asset store gone");
+        co_return;
+    };
+    f.controller->selectState().setSelectNode(f.node("B"));
+    // Awaited, the command fails with the page's error.
+    QStringList errors;
+    const auto failure = [&errors](QCoro::Task<void> task) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (const std::runtime_error &e) {
+            errors << QString::fromUtf8(e.what());
+        }
+    };
+    QCoro::waitFor(failure(f.controller->paste()));
+    QCoro::waitFor(failure(f.controller->copy()));
+    EXPECT_EQ(errors, QStringList({"clipboard gone", "asset store gone"}));
+    EXPECT_TRUE(f.node("B")->children.empty());
+    EXPECT_FALSE(f.controller->canUndo());
+    // Started without waiting, from a key or a menu, the failure is logged.
+    EXPECT_NO_THROW(startCommand(f.controller->paste(), "paste"));
+    EXPECT_TRUE(f.node("B")->children.empty());
+}
+
 } // namespace
 } // namespace mindmap::test

@@ -4,6 +4,7 @@
 #include "mindmap/utils/text_nodes.h"
 
 #include <QSet>
+#include <QtDebug>
 
 #include <algorithm>
 
@@ -27,7 +28,21 @@ std::vector<MindNodePtr> topMost(const std::vector<MindNodePtr> &nodes)
     return out;
 }
 
+QCoro::Task<void> runLogged(QCoro::Task<void> task, const char *what)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        qWarning("mind map %s failed: %s", what, e.what());
+    }
+}
+
 } // namespace
+
+void startCommand(QCoro::Task<void> task, const char *what)
+{
+    runLogged(std::move(task), what);
+}
 
 MindMapController::MindMapController(MindMapOptions opts) : options(std::move(opts)) {}
 
@@ -359,7 +374,7 @@ void MindMapController::deleteSelection()
     fireOnChange();
 }
 
-void MindMapController::copy()
+QCoro::Task<void> MindMapController::copy()
 {
     std::vector<MindNodePtr> candidates;
     if (auto s = selectState().selectNode())
@@ -375,17 +390,25 @@ void MindMapController::copy()
         if (!parentIn && !repeated)
             copied.push_back(n);
     }
-    if (options.copyFunction)
-        options.copyFunction(copied);
-    else if (!copied.empty() && options.writeClipboardText)
+    if (options.copyFunction) {
+        // Hold the function: the options may be replaced while it runs.
+        const auto copyFunction = options.copyFunction;
+        co_await copyFunction(std::move(copied));
+    } else if (!copied.empty() && options.writeClipboardText) {
         options.writeClipboardText(textFromNodes(copied));
+    }
 }
 
-void MindMapController::paste()
+QCoro::Task<void> MindMapController::paste()
 {
     std::optional<std::vector<MindNodePtr>> nodes;
-    if (options.pasteFunction)
-        nodes = options.pasteFunction();
+    if (options.pasteFunction) {
+        std::weak_ptr<bool> alive = _alive;
+        const auto pasteFunction = options.pasteFunction;
+        nodes = co_await pasteFunction();
+        if (alive.expired() || !_document)
+            co_return;
+    }
     if (!nodes && options.readClipboardText)
         nodes = nodesFromText(options.readClipboardText());
     if (nodes)

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QImage>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 
@@ -27,8 +29,11 @@ public:
 struct MindMapOptions
 {
     std::function<void()> onChanged;
-    std::function<void(const std::vector<MindNodePtr> &)> copyFunction;
-    std::function<std::optional<std::vector<MindNodePtr>>()> pasteFunction;
+    // The page's clipboard, both ways asynchronous (the rich form reads
+    // assets); none falls back to the plain text below. A paste that gives
+    // none also falls back.
+    std::function<QCoro::Task<void>(std::vector<MindNodePtr>)> copyFunction;
+    std::function<QCoro::Task<std::optional<std::vector<MindNodePtr>>>()> pasteFunction;
     // The plain-text clipboard, as text in and text out.
     std::function<QString()> readClipboardText;
     std::function<void(const QString &)> writeClipboardText;
@@ -40,6 +45,9 @@ struct MindMapOptions
     base::Clock *clock = nullptr;         // none: the process clock
     MindScheduler *scheduler = nullptr;   // none: the event loop
 };
+
+// Runs a command started without waiting; its failure is logged, not lost.
+void startCommand(QCoro::Task<void> task, const char *what);
 
 class MindMapController
 {
@@ -87,8 +95,9 @@ public:
     void addChild();
     void addNext();
     void deleteSelection();
-    void copy();
-    void paste();
+    // Their errors fail the returned task; the map stays as it was.
+    QCoro::Task<void> copy();
+    QCoro::Task<void> paste();
     void addNodes(const std::vector<MindNodePtr> &nodes);
     void toggleTodo();
     bool isSelectAllTodo();

@@ -6,8 +6,13 @@
 #include "editor/commons/service/assets_importer.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/html.h"
+#include "editor/commons/util/image_source.h"
 #include "editor/commons/util/rich_clipboard.h"
+#include "mindmap/controller/mind_map_controller.h"
 #include "mindmap/utils/text_nodes.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace mindmap {
 
@@ -145,14 +150,63 @@ std::vector<MindNodePtr> elementsToNodes(const std::vector<std::shared_ptr<edito
     return tops;
 }
 
+namespace {
+
+// Shown at its size in device-independent pixels, as the picture dialog does.
+double screenRatio()
+{
+    const auto *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+QCoro::Task<std::optional<std::vector<MindNodePtr>>> pasteRich(editor::CopyService *copyService,
+                                                               editor::ZoltAssetsImporter *assets,
+                                                               editor::EditorClipboard *clipboard,
+                                                               ClipboardImageWriter writeImage)
+{
+    auto nodes = co_await readRichClipboard(*copyService, *assets, clipboard, std::move(writeImage));
+    co_return std::optional<std::vector<MindNodePtr>>(std::move(nodes));
+}
+
+QCoro::Task<void> copyRich(std::vector<MindNodePtr> nodes, editor::CopyService *copyService,
+                           editor::ZoltAssetsImporter *assets, editor::EditorClipboard *clipboard)
+{
+    co_await writeRichClipboard(std::move(nodes), *copyService, *assets, clipboard);
+}
+
+} // namespace
+
+void setRichClipboard(MindMapOptions &options, editor::CopyService &copyService, editor::ZoltAssetsImporter &assets,
+                      ClipboardImageWriter writeImage, editor::EditorClipboard *clipboard)
+{
+    options.copyFunction = [service = &copyService, assets = &assets, clipboard](std::vector<MindNodePtr> nodes) {
+        return copyRich(std::move(nodes), service, assets, clipboard);
+    };
+    options.pasteFunction = [service = &copyService, assets = &assets, clipboard, writeImage = std::move(writeImage)] {
+        return pasteRich(service, assets, clipboard, writeImage);
+    };
+}
+
 QCoro::Task<std::vector<MindNodePtr>> readRichClipboard(editor::CopyService &copyService,
                                                         editor::ZoltAssetsImporter &assets,
-                                                        editor::EditorClipboard *clipboard)
+                                                        editor::EditorClipboard *clipboard,
+                                                        ClipboardImageWriter writeImage, bool isMobile)
 {
     editor::SystemClipboard system;
     editor::EditorClipboard &board = clipboard ? *clipboard : static_cast<editor::EditorClipboard &>(system);
     const auto html = board.html();
     const auto text = board.text();
+    if (!isMobile && writeImage) {
+        if (const auto bytes = board.image(); bytes && !bytes->isEmpty()) {
+            const auto record = co_await writeImage(*bytes);
+            if (record && !record->path.isEmpty()) {
+                const QSize pixels = editor::readImageFileSize(record->path);
+                auto node = MindNode::create(MindNodeInfo::create(), 0);
+                node->setImage(record->uuid, pixels.width(), pixels.height(), screenRatio());
+                co_return std::vector<MindNodePtr>{node};
+            }
+        }
+    }
     if (!html)
         co_return co_await readTextClipboard(text, &board);
     auto elements = co_await editor::parseCopyIdElement(copyService, *html);

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "editor/block/image/assets_file_manager.h"
 #include "mindmap/data/mind_node.h"
+#include "ui_kit/utils/platform.h"
+
+#include <QByteArray>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,11 +16,16 @@ namespace editor {
 class CopyService;
 class EditorClipboard;
 class PryxElement;
-class ZoltAssetsFileManager;
 class ZoltAssetsImporter;
 } // namespace editor
 
 namespace mindmap {
+
+struct MindMapOptions;
+
+// Keeps an image taken from the clipboard as a new PNG asset of the page's
+// space. None, or a record without a path, when it was not kept.
+using ClipboardImageWriter = std::function<QCoro::Task<std::optional<editor::AssetFileInfo>>(QByteArray)>;
 
 // Puts the nodes' subtrees on `clipboard` (the system one when none is given)
 // as tab-indented text; an empty text leaves the clipboard as it was.
@@ -35,11 +45,19 @@ QCoro::Task<void> writeRichClipboard(std::vector<MindNodePtr> nodes, editor::Cop
 QCoro::Task<std::shared_ptr<editor::PryxElement>> nodeToElement(MindNodePtr node,
                                                                 editor::ZoltAssetsFileManager &assets);
 
-// Our own copy comes back as its elements; other HTML goes through the HTML
-// import; plain text as tab-indented lines.
+// A clipboard image (not on phones, and only with `writeImage`) becomes one
+// image node; else our own copy comes back as its elements, other HTML goes
+// through the HTML import, and plain text pastes as tab-indented lines.
 QCoro::Task<std::vector<MindNodePtr>> readRichClipboard(editor::CopyService &copyService,
                                                         editor::ZoltAssetsImporter &assets,
-                                                        editor::EditorClipboard *clipboard = nullptr);
+                                                        editor::EditorClipboard *clipboard = nullptr,
+                                                        ClipboardImageWriter writeImage = {},
+                                                        bool isMobile = ui_kit::platformIsMobile());
+
+// What a note page hands its map: copy and paste in the rich form. The
+// service, the assets and the clipboard must outlive the controller.
+void setRichClipboard(MindMapOptions &options, editor::CopyService &copyService, editor::ZoltAssetsImporter &assets,
+                      ClipboardImageWriter writeImage, editor::EditorClipboard *clipboard = nullptr);
 
 // Headings rank 1 to 6, body elements 7 plus their indent; lower ranks hold
 // the higher ones that follow.

@@ -17,7 +17,7 @@ namespace {
 constexpr double kMargin = 32;
 }
 
-QImage renderMindImage(MindMapController &live, double pixelRatio)
+QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile)
 {
     if (!live.document())
         throw std::runtime_error("no mind map to export");
@@ -36,6 +36,7 @@ QImage renderMindImage(MindMapController &live, double pixelRatio)
     const QSizeF size = root->stackSize;
     AssemblyOptions o;
     o.buildAll = true;
+    o.isMobile = isMobile;
     const NodeAssembly a = assembleNodes(root, size, &DefaultMindStyle::instance(), o);
 
     const QSizeF logical(size.width() + 2 * kMargin, size.height() + 2 * kMargin);

@@ -8,7 +8,9 @@
 #include "mindmap/widgets/mind_node_painter.h"
 #include "mindmap/widgets/node_links_menu.h"
 #include "mindmap/widgets/node_tool_bar.h"
+#include "ui_kit/utils/platform.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -39,10 +41,28 @@ private:
     MindMapController &_controller;
 };
 
+class PressWatcher final : public QObject
+{
+public:
+    explicit PressWatcher(std::function<void(QObject *, QMouseEvent *)> onPress) : _onPress(std::move(onPress)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+            _onPress(watched, static_cast<QMouseEvent *>(event));
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QMouseEvent *)> _onPress;
+};
+
 } // namespace
 
 MindMap::MindMap(MindMapController &controller, QWidget *parent)
-    : QWidget(parent), _controller(controller), _x([this] { onScroll(); }), _y([this] { onScroll(); })
+    : QWidget(parent), isMobile(ui_kit::platformIsMobile()), _controller(controller), _x([this] { onScroll(); }),
+      _y([this] { onScroll(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
@@ -56,6 +76,8 @@ MindMap::MindMap(MindMapController &controller, QWidget *parent)
 
 MindMap::~MindMap()
 {
+    if (_longPressTimer)
+        _controller.scheduler().cancelTimer(_longPressTimer);
     _controller.removeListener(_listener);
     for (auto &[raw, entry] : _watched)
         if (auto n = entry.first.lock())
@@ -105,6 +127,7 @@ NodeAssembly MindMap::assemble()
         _controller.isLayoutChanged = false;
     }
     AssemblyOptions o;
+    o.isMobile = isMobile; // phones show every expand control
     o.scale = _controller.scale;
     o.xOffset = _x.pixels();
     o.yOffset = _y.pixels();
@@ -196,6 +219,9 @@ void MindMap::paintEvent(QPaintEvent *)
         paintExpandControl(p, c, s);
     for (const auto &bar : a.toolBars)
         paintToolBar(p, *bar.node, bar.rect, palette().base().color(), palette().highlight().color());
+    if (auto n = imageToolBarNode(); n && n->info->image && isNodeAttached(*n))
+        paintImageToolBar(p, n->getStackRect(size(), _x.pixels(), _y.pixels(), s), palette().base().color(),
+                          palette().highlight().color());
     if (auto r = panRect()) {
         QColor fill = kBlue;
         fill.setAlphaF(0.2);
@@ -301,9 +327,9 @@ bool MindMap::onKeyEvent(QKeyEvent *e)
     } else if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && !editing) {
         _controller.deleteSelection();
     } else if (key == Qt::Key_C && !editing && (ctrl || meta)) {
-        _controller.copy();
+        startCommand(_controller.copy(), "copy");
     } else if (key == Qt::Key_V && !editing && (ctrl || meta)) {
-        _controller.paste();
+        startCommand(_controller.paste(), "paste");
     } else if (key == Qt::Key_Y && !editing && ctrl) {
         _controller.redo();
     } else if (editing) {
@@ -336,10 +362,42 @@ void MindMap::keyReleaseEvent(QKeyEvent *e)
         QWidget::keyReleaseEvent(e);
 }
 
+// A press anywhere outside the edited node's box ends its editing; the press
+// itself goes on to whatever lies below.
+void MindMap::closeEditOnOutsidePress(QMouseEvent *e)
+{
+    if (!_editedNode || !_editedNode->isEditing)
+        return;
+    const QRectF box = _editedNode->getStackRect(size(), _x.pixels(), _y.pixels(), _controller.scale);
+    if (box.contains(mapFromGlobal(e->globalPosition())) && isVisible())
+        return;
+    // What the field still holds is its text; an unfinished composition ends.
+    _controller.isComposing = false;
+    _editedNode->closeEdit();
+    QPointer<MindMap> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->syncEditor();
+        },
+        Qt::QueuedConnection);
+}
+
 bool MindMap::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _editor && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
-        return onKeyEvent(static_cast<QKeyEvent *>(event));
+    if (watched == _editor && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        // The table may end the editing and drop the field.
+        QPointer<QLineEdit> field = _editor;
+        if (onKeyEvent(static_cast<QKeyEvent *>(event)))
+            return true;
+        // The field's turn. What it leaves (Enter, Escape) would climb to the
+        // canvas and run the table a second time: it ends here.
+        if (field)
+            field->event(event);
+        event->accept();
+        return true;
+    }
     if (watched == _editor && event->type() == QEvent::FocusOut && _editedNode && _editedNode->isEditing &&
         static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
         _editedNode->closeEdit();
@@ -354,6 +412,7 @@ void MindMap::syncEditor()
     auto selected = _controller.document() ? _controller.selectState().selectNode() : nullptr;
     const bool wanted = selected && selected->isEditing && !selected->info->image && !selected->info->formula;
     if (!wanted) {
+        _outsidePress.reset();
         if (_editor) {
             const bool hadFocus = _editor->hasFocus();
             _editor->hide();
@@ -380,8 +439,19 @@ void MindMap::syncEditor()
             if (auto n = weak.lock()) {
                 _controller.updateNodeLabel(n, text);
                 _controller.scrollToNode(n);
+                // The box grows or shrinks with the text; the field follows it.
+                _controller.layout();
+                syncEditor();
+                update();
             }
         });
+        if (!_outsidePress) {
+            _outsidePress = std::make_unique<PressWatcher>([this](QObject *watched, QMouseEvent *e) {
+                if (watched != _editor)
+                    closeEditOnOutsidePress(e);
+            });
+            qApp->installEventFilter(_outsidePress.get());
+        }
         _editor = field;
         _editedNode = selected;
         _editor->show();
@@ -463,6 +533,8 @@ void MindMap::mousePressEvent(QMouseEvent *e)
     if (e->button() != Qt::LeftButton)
         return;
     const QPointF at = e->position();
+    if (pressImageToolBar(at))
+        return;
     const NodeAssembly a = assemble();
     for (const auto &bar : a.toolBars)
         for (const auto &place : toolButtonPlaces(*bar.node, bar.rect))
@@ -500,10 +572,71 @@ void MindMap::mousePressEvent(QMouseEvent *e)
         calcDragNodes();
         _pressedNode = node->isEditing ? nullptr : node;
         _dragPress = at;
+        if (isMobile && _pressedNode) {
+            QPointer<MindMap> self(this);
+            _longPressTimer = _controller.scheduler().startTimer(kLongPressMs, [self] {
+                if (self)
+                    self->onLongPress();
+            });
+        }
         update();
         return;
     }
+    // On a phone a tap on empty canvas drops the selection unless a node is
+    // being edited (that tap only ends the editing).
+    if (isMobile) {
+        const auto selected = _controller.selectState().selectNode();
+        if (!selected || !selected->isEditing)
+            _controller.clearSelects();
+    }
     panStart(at);
+}
+
+void MindMap::onLongPress()
+{
+    _longPressTimer = 0;
+    if (!_pressedNode || !_dragPress || _nodeDrag)
+        return;
+    _nodeDrag = true;
+    startAutoScrollTimer();
+    calcDragPosition(*_dragPress);
+}
+
+void MindMap::showImageToolBar(const MindNodePtr &node)
+{
+    _imageToolBarNode = node;
+    update();
+}
+
+void MindMap::hideImageToolBar()
+{
+    _imageToolBarNode.reset();
+    if (_imageToolMenu)
+        _imageToolMenu->close();
+    update();
+}
+
+bool MindMap::pressImageToolBar(QPointF at)
+{
+    const auto node = imageToolBarNode();
+    if (!node || !node->info->image || !isNodeAttached(*node))
+        return false;
+    const QRectF box = node->getStackRect(size(), _x.pixels(), _y.pixels(), _controller.scale);
+    for (const auto &place : imageToolButtonPlaces(box)) {
+        if (!place.rect.adjusted(0, -4, 0, 4).contains(at))
+            continue;
+        if (place.button == ToolButton::Info) {
+            if (docHost)
+                docHost->showImageInfo(node);
+        } else {
+            if (_imageToolMenu)
+                _imageToolMenu->close();
+            _imageToolMenu = buildImageToolMenu(node, this, docHost);
+            _imageToolMenu->popup(mapToGlobal(place.rect.bottomLeft().toPoint()));
+        }
+        return true;
+    }
+    return imageToolBarCard(box).contains(at);
 }
 
 void MindMap::onToolButton(const MindNodePtr &node, ToolButton button, const QRectF &at)
@@ -520,11 +653,13 @@ void MindMap::onToolButton(const MindNodePtr &node, ToolButton button, const QRe
         _controller.addNext();
         break;
     case ToolButton::Info:
-        break; // shown by a document host; the app has none
+        if (docHost)
+            docHost->showImageInfo(node);
+        break;
     case ToolButton::More:
         if (_toolMenu)
             _toolMenu->close();
-        _toolMenu = buildToolMenu(_controller, node, this);
+        _toolMenu = buildToolMenu(_controller, node, this, docHost);
         _toolMenu->popup(mapToGlobal(at.bottomLeft().toPoint()));
         break;
     }
@@ -542,6 +677,14 @@ void MindMap::mouseMoveEvent(QMouseEvent *e)
     if (_pressedNode && _dragPress) {
         if (!_nodeDrag && (e->position() - *_dragPress).manhattanLength() < 4)
             return;
+        // On a phone, moving before the long press is not a drag.
+        if (isMobile && !_nodeDrag) {
+            if (_longPressTimer)
+                _controller.scheduler().cancelTimer(_longPressTimer);
+            _longPressTimer = 0;
+            _pressedNode = nullptr;
+            return;
+        }
         if (!_nodeDrag) {
             _nodeDrag = true;
             startAutoScrollTimer();
@@ -559,6 +702,10 @@ void MindMap::mouseReleaseEvent(QMouseEvent *e)
         _pressPoint.reset();
         _pressScroll.reset();
         return;
+    }
+    if (_longPressTimer) {
+        _controller.scheduler().cancelTimer(_longPressTimer);
+        _longPressTimer = 0;
     }
     if (_nodeDrag) {
         doDragMove();

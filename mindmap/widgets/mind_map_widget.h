@@ -4,6 +4,7 @@
 #include "mindmap/data/node_assembly.h"
 #include "mindmap/widgets/canvas_axis.h"
 #include "mindmap/widgets/link_opener.h"
+#include "mindmap/widgets/mind_doc_host.h"
 #include "mindmap/widgets/mind_tree_node_state.h"
 #include "mindmap/widgets/node_tool_bar.h"
 
@@ -29,6 +30,18 @@ public:
     MindMapController &controller() { return _controller; }
     std::function<void(const MindNodePtr &)> onNodeTap;
     LinkOpener linkOpener;
+    // The page's handling of image files; none greys those entries out.
+    MindDocHost *docHost = nullptr;
+    // Phones: a tap on empty canvas clears the selection, and a node drag
+    // starts after a 500 ms long press instead of on the first move.
+    bool isMobile;
+    static constexpr int kLongPressMs = 500;
+
+    // The image tool bar over an image node; nothing shows it by itself.
+    void showImageToolBar(const MindNodePtr &node);
+    void hideImageToolBar();
+    MindNodePtr imageToolBarNode() const { return _imageToolBarNode.lock(); }
+    QMenu *imageToolMenu() const { return _imageToolMenu; }
 
     // The key table; true when the key was taken.
     bool onKeyEvent(QKeyEvent *event);
@@ -87,6 +100,9 @@ private:
     void requestFocus();
     void selectOnly(const MindNodePtr &node);
     void onToolButton(const MindNodePtr &node, ToolButton button, const QRectF &at);
+    bool pressImageToolBar(QPointF at);
+    void closeEditOnOutsidePress(QMouseEvent *event);
+    void onLongPress();
 
     MindMapController &_controller;
     int _listener = 0;
@@ -104,6 +120,7 @@ private:
     MindNodePtr _pressedNode;
     std::optional<QPointF> _dragPress;
     bool _nodeDrag = false;
+    int _longPressTimer = 0;
     std::vector<MindNodePtr> _dragNodes;
     std::optional<QPointF> _lastDragPointer;
 
@@ -112,9 +129,14 @@ private:
     std::map<MindNode *, std::pair<std::weak_ptr<MindNode>, int>> _watched;
     bool _syncQueued = false;
 
+    // Watches the application's presses while a node is edited; a separate
+    // object, so the field's keys still pass the canvas's filter only once.
+    std::unique_ptr<QObject> _outsidePress;
     QPointer<QLineEdit> _editor;
     QPointer<QMenu> _linksMenu;
     QPointer<QMenu> _toolMenu;
+    QPointer<QMenu> _imageToolMenu;
+    std::weak_ptr<MindNode> _imageToolBarNode;
     MindNodePtr _editedNode;
     std::map<QString, MindTreeNodeState> _treeStates;
     qint64 nowMs() const;

@@ -1,6 +1,7 @@
 #include "mindmap/widgets/node_tool_bar.h"
 
 #include "mindmap/widgets/image_size_dialog.h"
+#include "mindmap/widgets/mind_doc_host.h"
 
 #include "mindmap/controller/mind_map_controller.h"
 
@@ -20,35 +21,76 @@ std::vector<ToolButton> toolButtonsFor(const MindNode &node)
     return {ToolButton::Edit, ToolButton::AddChild, ToolButton::AddNext, ToolButton::More};
 }
 
-QRectF toolBarCard(const MindNode &node, const QRectF &slot)
+namespace {
+
+const std::vector<ToolButton> kImageButtons{ToolButton::Info, ToolButton::More};
+
+// A card of `count` buttons whose right edge is `right`, starting at `top`.
+QRectF cardAt(std::size_t count, double right, double top)
 {
-    const auto n = double(toolButtonsFor(node).size());
+    const auto n = double(count);
     const double width = 2 * kPad + n * kButton + (n - 1) * kGap;
-    return {slot.right() - width, slot.top(), width, kHeight};
+    return {right - width, top, width, kHeight};
 }
 
-std::vector<ToolButtonPlace> toolButtonPlaces(const MindNode &node, const QRectF &slot)
+std::vector<ToolButtonPlace> placesIn(const QRectF &card, const std::vector<ToolButton> &buttons)
 {
-    const QRectF card = toolBarCard(node, slot);
     std::vector<ToolButtonPlace> out;
     double x = card.left() + kPad;
-    for (ToolButton b : toolButtonsFor(node)) {
+    for (ToolButton b : buttons) {
         out.push_back({b, QRectF(x, card.top() + (kHeight - kButton) / 2, kButton, kButton)});
         x += kButton + kGap;
     }
     return out;
 }
 
+void paintCard(QPainter &p, const QRectF &c, const std::vector<ToolButtonPlace> &places, const QColor &card,
+               const QColor &icon);
+
+} // namespace
+
+QRectF toolBarCard(const MindNode &node, const QRectF &slot)
+{
+    return cardAt(toolButtonsFor(node).size(), slot.right(), slot.top());
+}
+
+std::vector<ToolButtonPlace> toolButtonPlaces(const MindNode &node, const QRectF &slot)
+{
+    return placesIn(toolBarCard(node, slot), toolButtonsFor(node));
+}
+
 void paintToolBar(QPainter &p, const MindNode &node, const QRectF &slot, const QColor &card, const QColor &icon)
+{
+    paintCard(p, toolBarCard(node, slot), toolButtonPlaces(node, slot), card, icon);
+}
+
+QRectF imageToolBarCard(const QRectF &nodeBox)
+{
+    return cardAt(kImageButtons.size(), nodeBox.right(), nodeBox.top() - kHeight);
+}
+
+std::vector<ToolButtonPlace> imageToolButtonPlaces(const QRectF &nodeBox)
+{
+    return placesIn(imageToolBarCard(nodeBox), kImageButtons);
+}
+
+void paintImageToolBar(QPainter &p, const QRectF &nodeBox, const QColor &card, const QColor &icon)
+{
+    paintCard(p, imageToolBarCard(nodeBox), imageToolButtonPlaces(nodeBox), card, icon);
+}
+
+namespace {
+
+void paintCard(QPainter &p, const QRectF &c, const std::vector<ToolButtonPlace> &places, const QColor &card,
+               const QColor &icon)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF c = toolBarCard(node, slot);
     p.setPen(QPen(QColor(0, 0, 0, 30), 1));
     p.setBrush(card);
     p.drawRoundedRect(c, 8, 8);
     p.setPen(QPen(icon, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (const auto &place : toolButtonPlaces(node, slot)) {
+    for (const auto &place : places) {
         const QRectF r = place.rect.adjusted(4, 4, -4, -4);
         p.setBrush(Qt::NoBrush);
         switch (place.button) {
@@ -84,6 +126,30 @@ void paintToolBar(QPainter &p, const MindNode &node, const QRectF &slot, const Q
     p.restore();
 }
 
+// Greyed out without a host, which is the one that owns the files.
+void addHostAction(QMenu *menu, const QString &label, MindDocHost *host, std::weak_ptr<MindNode> weak,
+                   void (MindDocHost::*action)(const MindNodePtr &))
+{
+    QAction *a = menu->addAction(label);
+    a->setEnabled(host != nullptr);
+    if (host)
+        QObject::connect(a, &QAction::triggered, menu, [host, weak, action] {
+            if (auto n = weak.lock())
+                (host->*action)(n);
+        });
+}
+
+} // namespace
+
+QMenu *buildImageToolMenu(const MindNodePtr &node, QWidget *parent, MindDocHost *host)
+{
+    auto *menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    addHostAction(menu, QStringLiteral("复制图片"), host, node, &MindDocHost::copyImage);
+    addHostAction(menu, QStringLiteral("打开文件"), host, node, &MindDocHost::openFile);
+    return menu;
+}
+
 ImageSizeDialog *openImageSizeDialog(MindMapController &controller, const MindNodePtr &node, QWidget *context)
 {
     const double shownWidth = node->info->imageShowWidth.value_or(0);
@@ -97,26 +163,25 @@ ImageSizeDialog *openImageSizeDialog(MindMapController &controller, const MindNo
                                  });
 }
 
-QMenu *buildToolMenu(MindMapController &controller, const MindNodePtr &node, QWidget *parent)
+QMenu *buildToolMenu(MindMapController &controller, const MindNodePtr &node, QWidget *parent, MindDocHost *host)
 {
     auto *menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     std::weak_ptr<MindNode> weak = node;
     if (node->info->image) {
-        // Image files are read and opened by a document host; the app has none.
-        menu->addAction(QStringLiteral("复制图片"))->setEnabled(false);
+        addHostAction(menu, QStringLiteral("复制图片"), host, weak, &MindDocHost::copyImage);
         QObject::connect(menu->addAction(QStringLiteral("调整图片大小")), &QAction::triggered, parent,
                          [&controller, weak, parent] {
                              if (auto n = weak.lock())
                                  openImageSizeDialog(controller, n, parent);
                          });
-        menu->addAction(QStringLiteral("打开文件"))->setEnabled(false);
+        addHostAction(menu, QStringLiteral("打开文件"), host, weak, &MindDocHost::openFile);
     } else {
         QObject::connect(menu->addAction(QStringLiteral("复制")), &QAction::triggered, menu,
-                         [&controller] { controller.copy(); });
+                         [&controller] { startCommand(controller.copy(), "copy"); });
     }
     QObject::connect(menu->addAction(QStringLiteral("粘贴")), &QAction::triggered, menu,
-                     [&controller] { controller.paste(); });
+                     [&controller] { startCommand(controller.paste(), "paste"); });
     QObject::connect(menu->addAction(QStringLiteral("展开/折叠")), &QAction::triggered, menu, [&controller, weak] {
         if (auto n = weak.lock())
             controller.toggleExpand(n);

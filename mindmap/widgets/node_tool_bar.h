@@ -9,6 +9,7 @@
 
 namespace mindmap {
 
+class MindDocHost;
 class MindMapController;
 
 // The small tool bar above the tap-selected node.
@@ -27,8 +28,17 @@ std::vector<ToolButtonPlace> toolButtonPlaces(const MindNode &node, const QRectF
 void paintToolBar(QPainter &painter, const MindNode &node, const QRectF &slot, const QColor &card,
                   const QColor &icon);
 
-// The menu of the "more" button; copy, paste, expand and delete act on the map.
-QMenu *buildToolMenu(MindMapController &controller, const MindNodePtr &node, QWidget *parent);
+// The menu of the "more" button; copy, paste, expand and delete act on the map,
+// the image file entries go to `host` (greyed out without one).
+QMenu *buildToolMenu(MindMapController &controller, const MindNodePtr &node, QWidget *parent,
+                     MindDocHost *host = nullptr);
+
+// The image tool bar: an information button and a menu of the image file
+// entries, standing on the node's top edge, flush with its right edge.
+std::vector<ToolButtonPlace> imageToolButtonPlaces(const QRectF &nodeBox);
+QRectF imageToolBarCard(const QRectF &nodeBox);
+void paintImageToolBar(QPainter &painter, const QRectF &nodeBox, const QColor &card, const QColor &icon);
+QMenu *buildImageToolMenu(const MindNodePtr &node, QWidget *parent, MindDocHost *host);
 // The picture size dialog of an image node; applying resizes it through the controller.
 class ImageSizeDialog;
 ImageSizeDialog *openImageSizeDialog(MindMapController &controller, const MindNodePtr &node, QWidget *context);

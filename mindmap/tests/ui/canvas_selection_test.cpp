@@ -249,3 +249,56 @@ TEST(CanvasGallerySmall, SelectedAndEditedNodes)
 
 } // namespace
 } // namespace mindmap::test
+
+#include "mindmap/widgets/line_path_painter.h"
+
+#include <QImage>
+
+namespace mindmap::test {
+namespace {
+
+QImage linePicture(const std::vector<LinePath> &lines, bool whole)
+{
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    if (whole) {
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const auto &l : lines) {
+            p.setPen(QPen(l.color, 2 * l.scale));
+            p.drawPath(l.path());
+        }
+    } else {
+        paintLinePaths(p, image.size(), lines);
+    }
+    return image;
+}
+
+TEST(CanvasLines, LongConnectorsAreCutToTheCanvasAndOffCanvasOnesSkipped)
+{
+    // A root's connector on a big map, up, down and crossing the canvas
+    // sideways; a short one wholly inside; one left of the canvas.
+    const std::vector<LinePath> lines{
+        {Qt::red, false, {100, -90000}, {160, 50000}, nullptr, 1},
+        {Qt::blue, false, {20, 60000}, {250, -3000}, nullptr, 1},
+        {Qt::darkGreen, false, {-400, 100}, {2000, 120}, nullptr, 2},
+        {Qt::black, false, {30, 20}, {90, 70}, nullptr, 1},
+    };
+    const QImage cut = linePicture(lines, false), whole = linePicture(lines, true);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x) {
+            const QColor a = cut.pixelColor(x, y), b = whole.pixelColor(x, y);
+            inked += b != Qt::white;
+            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96;
+        }
+    EXPECT_GT(inked, 600);
+    EXPECT_LT(differing, inked / 50) << "the cut curve lies on the whole one";
+
+    const LinePath left{Qt::red, false, {-300, 10}, {-10, 150}, nullptr, 1};
+    EXPECT_EQ(linePicture({left}, false), linePicture({}, false));
+    EXPECT_TRUE(visibleLinePath(lines[0], QRectF(0, 0, 300, 200)).boundingRect().height() <= 200.5);
+}
+
+} // namespace
+} // namespace mindmap::test

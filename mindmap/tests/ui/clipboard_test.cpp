@@ -10,6 +10,11 @@
 #include "mindmap/utils/clipboard.h"
 #include "mindmap/utils/text_nodes.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
@@ -189,6 +194,175 @@ TEST(MindClipboard, RichCopyPastesBackAsNodes)
     // Plain text only: the tab-indented form.
     clipboard.writeText("x\r\n\ty\r\n");
     EXPECT_EQ(shape(QCoro::waitFor(readRichClipboard(service, assets, &clipboard))), QStringLiteral(R"("x"("y"))"));
+}
+
+} // namespace
+} // namespace mindmap::test
+
+namespace mindmap::test {
+namespace {
+
+// Keeps clipboard bytes as a file the way the space's asset store would, and
+// records what it was given.
+struct FakeImageWriter
+{
+    QString dir;
+    enum class Answer { kept, none, noPath } answer = Answer::kept;
+    int calls = 0;
+
+    ClipboardImageWriter writer()
+    {
+        return [this](QByteArray bytes) -> QCoro::Task<std::optional<editor::AssetFileInfo>> {
+            ++calls;
+            if (answer == Answer::none)
+                co_return std::nullopt;
+            editor::AssetFileInfo record;
+            record.uuid = QStringLiteral("pasted-%1").arg(calls);
+            if (answer == Answer::kept) {
+                record.path = dir + "/" + record.uuid + ".png";
+                QFile file(record.path);
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(bytes);
+            }
+            co_return record;
+        };
+    }
+};
+
+QByteArray pngBytes(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(MindClipboard, ClipboardImagePastesAsOneImageNodeOnDesktopOnly)
+{
+    struct Case
+    {
+        const char *name;
+        FakeImageWriter::Answer answer;
+        bool mobile;
+        int writes;
+        const char *tree; // empty: the image node
+    } cases[] = {
+        {"kept", FakeImageWriter::Answer::kept, false, 1, ""},
+        {"not kept", FakeImageWriter::Answer::none, false, 1, R"("甲")"},
+        {"kept without a path", FakeImageWriter::Answer::noPath, false, 1, R"("甲")"},
+        {"phone", FakeImageWriter::Answer::kept, true, 0, R"("甲")"},
+    };
+    for (const auto &c : cases) {
+        base::test::TempHome home;
+        QTemporaryDir dir;
+        editor::test::FakeImporter assets{dir.path()};
+        editor::CopyService service;
+        editor::MemoryClipboard clipboard;
+        clipboard.write(QStringLiteral("<p>甲</p>"), QStringLiteral("甲"));
+        clipboard.imageValue = pngBytes({40, 30});
+        FakeImageWriter writer{dir.path(), c.answer};
+        const auto nodes =
+            QCoro::waitFor(readRichClipboard(service, assets, &clipboard, writer.writer(), c.mobile));
+        EXPECT_EQ(writer.calls, c.writes) << c.name;
+        if (*c.tree) {
+            EXPECT_EQ(shape(nodes), QString::fromUtf8(c.tree)) << c.name;
+            continue;
+        }
+        ASSERT_EQ(nodes.size(), 1u) << c.name;
+        const MindNodeInfo &info = *nodes[0]->info;
+        EXPECT_EQ(info.image, QStringLiteral("pasted-1"));
+        EXPECT_EQ(info.imageWidth, 40);
+        EXPECT_EQ(info.imageHeight, 30);
+        // Offscreen the screen ratio is 1: shown at its pixel size.
+        EXPECT_EQ(info.imageShowWidth, 40.0);
+        EXPECT_EQ(nodes[0]->depth, 0);
+        EXPECT_TRUE(nodes[0]->children.empty());
+        EXPECT_FALSE(info.content);
+    }
+}
+
+TEST(MindClipboard, ThePagesRichClipboardCopiesAndPastesThroughTheController)
+{
+    base::test::TempHome home;
+    QTemporaryDir dir;
+    editor::test::FakeImporter assets{dir.path()};
+    editor::CopyService service;
+    editor::MemoryClipboard clipboard;
+    FakeImageWriter writer{dir.path()};
+    CanvasFixture f({{"r", nullptr, "根"}, {"a", "r", "甲"}, {"a1", "a", "甲一"}, {"b", "r", "乙"}});
+    setRichClipboard(f.controller->options, service, assets, writer.writer(), &clipboard);
+
+    f.controller->selectState().setSelectNode(f.node("a"));
+    QCoro::waitFor(f.controller->copy());
+    ASSERT_TRUE(clipboard.htmlValue);
+    f.controller->selectState().setSelectNode(f.node("b"));
+    QCoro::waitFor(f.controller->paste());
+    EXPECT_EQ(shape(f.node("b")->children), QStringLiteral(R"("甲"("甲一"))"));
+
+    // An image on the clipboard wins over the HTML beside it.
+    clipboard.imageValue = pngBytes({16, 8});
+    f.controller->selectState().setSelectNode(f.node("r"));
+    QCoro::waitFor(f.controller->paste());
+    ASSERT_EQ(f.node("r")->children.size(), 3u);
+    EXPECT_EQ(f.node("r")->children[2]->info->image, QStringLiteral("pasted-1"));
+    EXPECT_EQ(f.node("r")->children[2]->depth, 1);
+}
+
+TEST(MindClipboard, APasteStillReadingWhenTheMapClosesChangesNothing)
+{
+    for (bool closeFirst : {false, true}) {
+        CanvasFixture f(smallMap());
+        QObject gate; // its name change lets the clipboard answer
+        f.controller->options.pasteFunction = [&gate]() -> QCoro::Task<std::optional<std::vector<MindNodePtr>>> {
+            co_await qCoro(&gate, &QObject::objectNameChanged);
+            co_return std::vector<MindNodePtr>{MindNode::create(MindNodeInfo::create())};
+        };
+        f.controller->selectState().setSelectNode(f.node("B"));
+        startCommand(f.controller->paste(), "paste");
+        EXPECT_TRUE(f.node("B")->children.empty()) << "still reading";
+        auto keep = f.node("B");
+        if (closeFirst) {
+            f.canvas.reset();
+            f.controller.reset();
+        }
+        gate.setObjectName(QStringLiteral("answer"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(keep->children.size(), closeFirst ? 0u : 1u) << closeFirst;
+    }
+}
+
+TEST(MindClipboard, AFailingPageClipboardFailsTheCommandAndLeavesTheMap)
+{
+    CanvasFixture f(smallMap());
+    f.controller->options.pasteFunction = []() -> QCoro::Task<std::optional<std::vector<MindNodePtr>>> {
+        throw std::runtime_error("clipboard gone");
+        co_return std::nullopt;
+    };
+    f.controller->options.copyFunction = [](std::vector<MindNodePtr>) -> QCoro::Task<void> {
+        throw std::runtime_error("asset store gone");
+        co_return;
+    };
+    f.controller->selectState().setSelectNode(f.node("B"));
+    // Awaited, the command fails with the page's error.
+    QStringList errors;
+    const auto failure = [&errors](QCoro::Task<void> task) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (const std::runtime_error &e) {
+            errors << QString::fromUtf8(e.what());
+        }
+    };
+    QCoro::waitFor(failure(f.controller->paste()));
+    QCoro::waitFor(failure(f.controller->copy()));
+    EXPECT_EQ(errors, QStringList({"clipboard gone", "asset store gone"}));
+    EXPECT_TRUE(f.node("B")->children.empty());
+    EXPECT_FALSE(f.controller->canUndo());
+    // Started without waiting, from a key or a menu, the failure is logged.
+    EXPECT_NO_THROW(startCommand(f.controller->paste(), "paste"));
+    EXPECT_TRUE(f.node("B")->children.empty());
 }
 
 } // namespace

@@ -45,3 +45,30 @@ TEST(MindExport, FullyExpandedAtZoomOneAndLiveMapUntouched)
 
 } // namespace
 } // namespace mindmap::test
+
+namespace mindmap::test {
+namespace {
+
+TEST(MindExport, ExpandControlsShowOnPhonesOnly)
+{
+    for (bool mobile : {false, true}) {
+        CanvasFixture f(smallMap());
+        f.canvas->isMobile = mobile;
+        f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
+        const auto controls = f.canvas->assemble().expandControls;
+        ASSERT_EQ(controls.size(), 2u); // R and A have children
+        for (const auto &c : controls)
+            EXPECT_EQ(c.opaque, mobile) << mobile;
+        if (mobile)
+            EXPECT_TRUE(f.save(QStringLiteral("mindmap_canvas_phone")));
+        // In the export, the control right of the root's box is painted or not.
+        const QImage image = renderMindImage(*f.controller, 1, mobile);
+        const QImage plain = renderMindImage(*f.controller, 1, false);
+        EXPECT_EQ(image == plain, !mobile) << mobile;
+        if (mobile)
+            ASSERT_TRUE(image.save(QStringLiteral("screens/mindmap_export_phone.png")));
+    }
+}
+
+} // namespace
+} // namespace mindmap::test

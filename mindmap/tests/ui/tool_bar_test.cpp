@@ -2,6 +2,7 @@
 
 #include "mindmap/widgets/node_tool_bar.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,109 @@ TEST(NodeToolBar, ButtonsOnTheCanvasRunCommands)
         if (c.button == ToolButton::More)
             EXPECT_TRUE(f.save(QStringLiteral("mindmap_canvas_tool_bar")));
     }
+}
+
+} // namespace
+} // namespace mindmap::test
+
+namespace mindmap::test {
+namespace {
+
+struct FakeHost final : MindDocHost
+{
+    QStringList calls;
+    void copyImage(const MindNodePtr &n) override { calls << "copy " + n->uuid(); }
+    void openFile(const MindNodePtr &n) override { calls << "open " + n->uuid(); }
+    void showImageInfo(const MindNodePtr &n) override { calls << "info " + n->uuid(); }
+};
+
+void press(QWidget *w, QPointF at)
+{
+    QMouseEvent e(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w, &e);
+}
+
+QAction *action(QMenu *menu, const QString &text)
+{
+    for (auto *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+TEST(NodeToolBar, ImageFileEntriesGoToThePageHost)
+{
+    for (bool withHost : {false, true}) {
+        CanvasFixture f(smallMap());
+        FakeHost host;
+        if (withHost)
+            f.canvas->docHost = &host;
+        f.node("A")->info->image = QStringLiteral("asset-1");
+        f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
+        f.controller->selectState().setSelectNode(f.node("A"));
+        const auto bars = f.canvas->assemble().toolBars;
+        ASSERT_EQ(bars.size(), 1u);
+        for (const auto &p : toolButtonPlaces(*bars[0].node, bars[0].rect))
+            if (p.button == ToolButton::Info || p.button == ToolButton::More)
+                press(f.canvas.get(), p.rect.center());
+        ASSERT_TRUE(f.canvas->toolMenu());
+        for (const char *entry : {"复制图片", "打开文件"}) {
+            QAction *a = action(f.canvas->toolMenu(), QString::fromUtf8(entry));
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->isEnabled(), withHost);
+            a->trigger();
+        }
+        EXPECT_EQ(host.calls, withHost ? QStringList({"info A", "copy A", "open A"}) : QStringList()) << withHost;
+    }
+}
+
+TEST(NodeToolBar, ImageToolBarStandsOnTheNodesTopRightAndReachesTheHost)
+{
+    CanvasFixture f(smallMap());
+    FakeHost host;
+    f.canvas->docHost = &host;
+    f.controller->options.readImage = [](const QString &) {
+        QImage picture(160, 80, QImage::Format_ARGB32);
+        picture.fill(QColor(0x4a, 0x90, 0xd9));
+        return picture;
+    };
+    f.node("B")->setImage(QStringLiteral("asset-2"), 160, 80, 2);
+    f.controller->layout();
+    f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
+    f.canvas->showImageToolBar(f.node("B"));
+    const QRectF box = f.boxOf("B");
+    const QRectF card = imageToolBarCard(box);
+    EXPECT_EQ(card.right(), box.right());
+    EXPECT_EQ(card.bottom(), box.top());
+    EXPECT_EQ(card.height(), 32);
+    const auto places = imageToolButtonPlaces(box);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0].button, ToolButton::Info);
+    EXPECT_EQ(places[1].button, ToolButton::More);
+    EXPECT_EQ(places[0].rect.left() - card.left(), 8);
+
+    for (const char *theme : {"light", "dark"}) {
+        QPalette pal = f.canvas->palette();
+        if (QByteArray(theme) == "dark") {
+            pal.setColor(QPalette::Window, QColor(0x1e, 0x1f, 0x22));
+            pal.setColor(QPalette::Base, QColor(0x2b, 0x2d, 0x31));
+            pal.setColor(QPalette::Highlight, QColor(0x9f, 0xc2, 0xff));
+        }
+        f.canvas->setPalette(pal);
+        EXPECT_TRUE(f.save(QStringLiteral("mindmap_image_tool_bar_%1").arg(theme)));
+    }
+
+    press(f.canvas.get(), places[0].rect.center());
+    press(f.canvas.get(), places[1].rect.center());
+    ASSERT_TRUE(f.canvas->imageToolMenu());
+    EXPECT_EQ(menuTexts(f.canvas->imageToolMenu()), QStringList({"复制图片", "打开文件"}));
+    action(f.canvas->imageToolMenu(), QStringLiteral("打开文件"))->trigger();
+    EXPECT_EQ(host.calls, QStringList({"info B", "open B"}));
+    EXPECT_EQ(f.selected(), QString()) << "the bar's presses do not reach the canvas";
+
+    f.canvas->hideImageToolBar();
+    press(f.canvas.get(), places[0].rect.center());
+    EXPECT_EQ(host.calls.size(), 2);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "mindmap/widgets/mind_tree_node_state.h"
 
+#include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -139,6 +140,159 @@ TEST(TreeNodeAttach, AStaleStoredSizeTakesOneMoreLayout)
     f.canvas->grab(); // paints the frame
     f.scheduler.runFrames();
     EXPECT_EQ(notifications, settled);
+}
+
+} // namespace
+} // namespace mindmap::test
+
+namespace mindmap::test {
+namespace {
+
+void mouse(QWidget *w, QEvent::Type type, QPointF at, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, at, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, {});
+    QCoreApplication::sendEvent(w, &e);
+}
+
+TEST(TreeNodeEditing, TypingLaysTheMapOutAndTheFieldFollowsTheBox)
+{
+    CanvasFixture f(smallMap());
+    f.controller->selectState().setSelectNode(f.node("B"));
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, {});
+    f.canvas->onKeyEvent(&space);
+    ASSERT_NE(f.canvas->editor(), nullptr);
+    const double before = f.boxOf("B").width();
+    const int fieldBefore = f.canvas->editor()->width();
+    const QPointF a1 = f.boxOf("A1").topLeft();
+    QTest::keyClicks(f.canvas->editor(), QStringLiteral(" with a much longer label"));
+    EXPECT_EQ(f.node("B")->info->content, QStringLiteral("分支二 with a much longer label"));
+    EXPECT_GT(f.boxOf("B").width(), before + 50);
+    EXPECT_FALSE(f.controller->checkNodeSizeNeedUpdate(*f.node("B"))) << "laid out as it was typed";
+    EXPECT_GT(f.canvas->editor()->width(), fieldBefore + 50);
+    EXPECT_EQ(f.canvas->editor()->geometry(), f.boxOf("B").adjusted(4, 4, -4, -4).toAlignedRect());
+    EXPECT_EQ(f.boxOf("A1").topLeft(), a1) << "the other branch stays";
+    // The grown box runs off the canvas: the view heads for it.
+    const auto target = f.canvas->xAxis().lastAnimationTarget;
+    ASSERT_TRUE(target);
+    EXPECT_GT(*target, f.canvas->xAxis().pixels());
+    f.canvas->grab(); // takes the new extents
+    f.canvas->xAxis().jumpTo(*target);
+    EXPECT_LE(f.boxOf("B").right(), f.canvas->width() - 50 + 0.5);
+    EXPECT_EQ(f.canvas->editor()->geometry(), f.boxOf("B").adjusted(4, 4, -4, -4).toAlignedRect());
+    EXPECT_TRUE(f.save(QStringLiteral("mindmap_editing_typed")));
+}
+
+TEST(TreeNodeEditing, APressOutsideTheEditedNodeEndsItsEditing)
+{
+    struct Case
+    {
+        const char *name;
+        bool editingAfter;
+    } cases[] = {{"inside its box", true}, {"another node", false}, {"empty canvas", false}, {"another widget", false}};
+    for (const auto &c : cases) {
+        QWidget window; // outlives the canvas placed in it
+        CanvasFixture f(smallMap());
+        window.resize(800, 400);
+        f.canvas->setParent(&window);
+        auto *other = new QWidget(&window);
+        other->setGeometry(600, 0, 200, 400);
+        window.show();
+        f.controller->selectState().setSelectNode(f.node("B"));
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, {});
+        f.canvas->onKeyEvent(&space);
+        ASSERT_NE(f.canvas->editor(), nullptr) << c.name;
+        const std::string name = c.name;
+        QWidget *target = f.canvas.get();
+        QPoint at = f.boxOf("B").topLeft().toPoint() + QPoint(2, 2); // on the box, beside the field
+        if (name == "another node")
+            at = f.boxOf("A1").center().toPoint(); // clear of the tool bar over B
+        else if (name == "empty canvas")
+            at = QPoint(5, 395);
+        else if (name == "another widget")
+            target = other, at = QPoint(50, 50);
+        f.controller->isComposing = true;
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.node("B")->isEditing, c.editingAfter) << c.name;
+        EXPECT_EQ(f.controller->isComposing, c.editingAfter) << c.name;
+        EXPECT_EQ(f.canvas->editor() != nullptr, c.editingAfter) << c.name;
+    }
+}
+
+TEST(TreeNodeEditing, AKeyInTheFieldRunsItsCommandOnce)
+{
+    CanvasFixture f({{"R", nullptr, "根"}, {"A", "R", "一"}, {"B", "R", "二"}, {"C", "R", "三"}});
+    f.controller->selectState().setSelectNode(f.node("A"));
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, {});
+    f.canvas->onKeyEvent(&space);
+    ASSERT_NE(f.canvas->editor(), nullptr);
+    QTest::keyClick(f.canvas->editor(), Qt::Key_Down);
+    EXPECT_EQ(f.selected(), QStringLiteral("B"));
+
+    // Enter that ends a composition ends the editing and adds nothing.
+    f.canvas->onKeyEvent(&space);
+    ASSERT_NE(f.canvas->editor(), nullptr);
+    f.controller->isComposing = true;
+    QTest::keyClick(f.canvas->editor(), Qt::Key_Return);
+    EXPECT_EQ(f.node("R")->children.size(), 3u);
+    EXPECT_FALSE(f.node("B")->isEditing);
+}
+
+TEST(CanvasMobile, ANodeDragStartsAfterALongPressOnly)
+{
+    struct Case
+    {
+        const char *name;
+        bool mobile;
+        qint64 holdMs;
+        bool moved;
+    } cases[] = {
+        {"desktop drags at once", false, 0, true},
+        {"phone moving early does not drag", true, 499, false},
+        {"phone after 500 ms drags", true, 500, true},
+    };
+    for (const auto &c : cases) {
+        CanvasFixture f(smallMap());
+        f.canvas->isMobile = c.mobile;
+        f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200); // the whole map in view
+        const QRectF from = f.boxOf("A1"), b = f.boxOf("B");
+        const QPointF to(b.right() + 30, b.center().y());
+        mouse(f.canvas.get(), QEvent::MouseButtonPress, from.center(), Qt::LeftButton);
+        f.scheduler.advance(c.holdMs);
+        EXPECT_EQ(f.controller->isDragging, c.mobile && c.holdMs >= 500) << c.name << ": preview at the press";
+        mouse(f.canvas.get(), QEvent::MouseMove, from.center() + QPointF(10, 10), Qt::LeftButton);
+        mouse(f.canvas.get(), QEvent::MouseMove, to, Qt::LeftButton);
+        EXPECT_EQ(f.controller->isDragging, c.moved) << c.name;
+        if (c.mobile && c.moved)
+            EXPECT_TRUE(f.save(QStringLiteral("mindmap_phone_long_press_drag")));
+        mouse(f.canvas.get(), QEvent::MouseButtonRelease, to, Qt::NoButton);
+        EXPECT_EQ(f.node("A1")->parent(), c.moved ? f.node("B") : f.node("A")) << c.name;
+        // A late timer after the release starts nothing.
+        f.scheduler.advance(1000);
+        EXPECT_FALSE(f.controller->isDragging) << c.name;
+    }
+}
+
+TEST(CanvasMobile, ATapDownOnEmptyCanvasClearsTheSelectionUnlessANodeIsEdited)
+{
+    struct Case
+    {
+        bool mobile;
+        bool editing;
+        int notified; // the selection cleared with a notification at once
+    } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    for (const auto &c : cases) {
+        CanvasFixture f(smallMap());
+        f.canvas->isMobile = c.mobile;
+        f.controller->selectState().setSelectNode(f.node("B"));
+        if (c.editing)
+            f.node("B")->showEdit();
+        int notified = 0;
+        f.controller->addListener([&] { ++notified; });
+        mouse(f.canvas.get(), QEvent::MouseButtonPress, QPointF(5, 395), Qt::LeftButton);
+        EXPECT_EQ(notified, c.notified) << c.mobile << c.editing;
+        EXPECT_EQ(f.selected(), QString());
+    }
 }
 
 } // namespace

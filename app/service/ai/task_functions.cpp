@@ -6,8 +6,10 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/task/task_service_impl.h"
+#include "app/utils/space_util.h"
 #include "base/clock.h"
 #include "base/console.h"
+#include "local_store/src/services/local_zolt_task_service.h"
 
 #include <QHash>
 #include <QSet>
@@ -377,10 +379,13 @@ QCoro::Task<FunctionResult> updateTaskItem(base::Json args, ToolCallContext cont
         if (itemId.isEmpty())
             co_return FunctionResult::failure(QStringLiteral("update_task_item"),
                                               QStringLiteral("taskItemId 参数不能为空"));
-        const QList<Node> nodes = co_await service.queryTaskNodeList(QString(), QString());
+        // Looked up by its id: the item lists stop at the space's first 500.
+        const QString path = co_await SpaceUtil::getDatabasePath(context.spaceId);
+        const QList<Node> nodes =
+            co_await local_store::LocalZoltTaskService::getInstance(path).queryTaskNodesByUuids({itemId});
         std::optional<Node> found;
         for (const Node &node : nodes) {
-            if (node.uuid.toString() == itemId) {
+            if (node.uuid.toString() == itemId && !node.deleted) {
                 found = node;
                 break;
             }

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -352,7 +353,23 @@ QCoro::Task<FunctionResult> searchTaskItems(base::Json args, ToolCallContext con
         const QString keyword = textArg(args, "keyword").value_or(QString());
         const auto completed = boolArg(args, "completed");
         const qint64 limit = intArg(args, "limit").value_or(50);
-        const QList<Node> nodes = co_await service.queryTaskNodeList(keyword, QString());
+        QList<Node> nodes;
+        if (taskId.isEmpty()) {
+            nodes = co_await service.queryTaskNodeList(keyword, QString());
+        } else {
+            // One task's items in the list's order, without the list's cap of 500 for the space.
+            nodes = co_await service.queryTaskNodeListByTaskId(taskId);
+            nodes.removeIf([&](const Node &n) {
+                return !keyword.isEmpty() && !n.name.value_or(QString()).contains(keyword, Qt::CaseInsensitive)
+                    && !n.description.value_or(QString()).contains(keyword, Qt::CaseInsensitive);
+            });
+            std::stable_sort(nodes.begin(), nodes.end(), [](const Node &a, const Node &b) {
+                const bool ac = a.isCompleted.value_or(false), bc = b.isCompleted.value_or(false);
+                if (ac != bc)
+                    return !ac;
+                return a.createTime.value_or(base::DateTime()) > b.createTime.value_or(base::DateTime());
+            });
+        }
         base::Json rows = base::Json::array();
         for (const Node &node : nodes) {
             if (qint64(rows.size()) >= limit)

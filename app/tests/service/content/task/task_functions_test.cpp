@@ -430,8 +430,13 @@ TEST_F(TaskFunctionsTest, ItemUpdatesFindItemsBeyondTheFirstFiveHundred)
     }
     wait(local_store::LocalZoltTaskService::getInstance(databasePath()).batchInsertTaskNodes(seeded));
     const QString oldest = seeded[0].uuid.toString();
-    const base::Json listed = ok("search_task_items", {{"limit", 1000}});
-    ASSERT_EQ(listed["count"], 500);
+    ASSERT_EQ(ok("search_task_items", {{"limit", 1000}})["count"], 500);
+    // One task's items are all found, newest first; the keyword narrows them.
+    const base::Json ofTask = ok("search_task_items", {{"taskId", "t"}, {"limit", 1000}});
+    ASSERT_EQ(ofTask["count"], 600);
+    EXPECT_EQ(ofTask["taskItems"][0]["title"], "项599");
+    EXPECT_EQ(ofTask["taskItems"][599]["taskItemId"], base::toStd(oldest));
+    EXPECT_EQ(ok("search_task_items", {{"taskId", "t"}, {"keyword", "项0"}})["count"], 1);
     const base::Json data = ok("update_task_item", {{"taskItemId", base::toStd(oldest)}, {"title", "改"}});
     EXPECT_EQ(data["title"], "改");
     const auto stored = wait(service().queryTaskNodeListByTaskId(QStringLiteral("t")));

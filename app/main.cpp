@@ -1,4 +1,6 @@
 #include "app/route/app_router.h"
+#include "app/service/ai/chat_functions.h"
+#include "app/service/ai/tool_navigation.h"
 #include "app/service/log/log_util.h"
 #include "app/startup/first_run.h"
 #include "app/startup/window_options.h"
@@ -8,6 +10,7 @@
 #include "app/widgets/debug/screenshot_startup.h"
 #include "app/widgets/debug/screenshot/screenshot_mcp_provider.h"
 #include "app/widgets/app/compositor_probe.h"
+#include "app/widgets/ai/editor_markdown_converter.h"
 #include "app/widgets/status_bar/sync_service_task_queue.h"
 #include "base/box/box_store.h"
 #include "base/platform/termination_signals.h"
@@ -38,6 +41,10 @@ int main(int argc, char *argv[])
     tavrio::LogUtil::log(QStringLiteral("window ensureInitialized"));
 
     tavrio::SyncServiceTaskQueue::install();
+    // The chat's function tools: Markdown through the editor, routes from the current page.
+    tavrio::EditorMarkdownConverter::install();
+    tavrio::ToolNavigation::setContextProvider([] { return static_cast<QObject *>(tavrio::Routes::currentContext()); });
+    tavrio::ChatFunctions::install();
     const bool composited = tavrio::windowSystemComposites();
     auto *root = new tavrio::AppWidget(&tavrio::firstRun);
     root->setRouter(&tavrio::Routes::webRouter(), composited);

@@ -1,10 +1,13 @@
 #include "app/service/ai/chat_functions.h"
 
 #include "app/service/ai/chat_service_impl.h"
+#include "app/service/ai/doc_functions.h"
 #include "app/service/ai/function_executor.h"
+#include "app/service/ai/nav_functions.h"
 #include "app/service/ai/fs_functions.h"
 #include "app/service/ai/note_functions.h"
 #include "app/service/ai/permission_service.h"
+#include "app/service/ai/project_functions.h"
 #include "app/service/ai/task_functions.h"
 
 namespace tavrio {
@@ -55,7 +58,10 @@ void ChatFunctions::install()
     PermissionService::instance();
     NoteFunctions::registerTools();
     TaskFunctions::registerTools();
+    DocFunctions::registerTools();
+    NavFunctions::registerTools();
     FsFunctions::registerTools();
+    ProjectFunctions::registerTools();
     ChatServiceImpl::setDefaultToolRunner(std::make_shared<ChatFunctionRunner>());
 }
 

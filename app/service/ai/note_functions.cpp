@@ -1,7 +1,17 @@
 #include "app/service/ai/note_functions.h"
 
 #include "app/service/ai/chat_functions.h"
+#include "app/service/ai/context_service.h"
+#include "app/service/ai/function_args.h"
+#include "app/service/ai/markdown_converter.h"
+#include "app/service/ai/tool_navigation.h"
+#include "app/service/edit/edit_service_impl.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/utils/space_util.h"
+#include "base/clock.h"
+#include "base/console.h"
 
 #include <stdexcept>
 
@@ -68,10 +78,172 @@ QCoro::Task<FunctionResult> deleteNote(base::Json args, ToolCallContext context)
     co_return FunctionResult::success(QStringLiteral("delete_note"), base::Json{{"noteId", base::toStd(id)}});
 }
 
+
+using Note = cloud_client::ZoltNote;
+
+base::Json textOrNull(const std::optional<QString> &value)
+{
+    return value ? base::Json(base::toStd(*value)) : base::Json();
+}
+
+base::Json splitTags(const std::optional<QString> &tags)
+{
+    base::Json list = base::Json::array();
+    if (tags)
+        for (const QString &tag : tags->split(QLatin1Char(',')))
+            list.push_back(base::toStd(tag));
+    return list;
+}
+
+base::DateTime now() { return base::DateTime::fromMs(base::Clock::current().nowMs()); }
+
+bool isRich(const Note &note)
+{
+    return note.noteType && note.noteType->contains(QLatin1String("rich"), Qt::CaseInsensitive);
+}
+
+// Stored element JSON as Markdown; nothing for empty content.
+base::Json markdownOf(const std::optional<QString> &stored)
+{
+    if (!stored || stored->isEmpty())
+        return nullptr;
+    return base::toStd(MarkdownConverter::instance().toMarkdown(*stored).trimmed());
+}
+
+FunctionResult caught(const char *name, const QString &prefix, const std::exception &e)
+{
+    base::printLine(prefix + QString::fromUtf8(e.what()));
+    return FunctionResult::failure(QString::fromLatin1(name), prefix + QString::fromUtf8(e.what()));
+}
+
+QCoro::Task<FunctionResult> createNote(base::Json args, ToolCallContext context)
+{
+    NoteServiceImpl &service = NoteServiceImpl::getInstance(context.spaceId);
+    try {
+        const QString content = textArg(args, "content").value_or(QString());
+        if (content.isEmpty())
+            co_return FunctionResult::failure(QStringLiteral("create_note"), QStringLiteral("content 参数不能为空"));
+        const auto title = textArg(args, "title");
+        const auto tags = listArg(args, "tags");
+        MarkdownConverter &converter = MarkdownConverter::instance();
+        const base::Json elements = co_await converter.parseMarkdown(context.spaceId, content);
+        Note note;
+        note.title = title.value_or(QStringLiteral("无标题"));
+        note.noteType = QStringLiteral("rich");
+        note.noteContent = co_await converter.toStoredJson(elements);
+        note.textContent = content;
+        note.previewContent = converter.previewTexts(elements, 6).join(QLatin1Char('\n'));
+        if (tags)
+            note.tags = tags->join(QLatin1Char(','));
+        const auto stamp = now();
+        note.createTime = stamp;
+        note.updateTime = stamp;
+        const auto stored = co_await service.createNote(note);
+        if (!stored)
+            co_return FunctionResult::failure(QStringLiteral("create_note"), QStringLiteral("创建笔记失败"));
+        NavigationHelper::navigateToNoteDetail(ToolNavigation::currentContext(), stored->uuid.toString());
+        co_return FunctionResult::success(QStringLiteral("create_note"),
+                                          {{"noteId", base::toStd(stored->uuid.toString())},
+                                           {"title", textOrNull(stored->title)}});
+    } catch (const std::exception &e) {
+        co_return caught("create_note", QStringLiteral("创建笔记失败: "), e);
+    }
+}
+
+QCoro::Task<FunctionResult> updateNote(base::Json args, ToolCallContext context)
+{
+    const auto noteId = textArg(args, "noteId");
+    if (!noteId)
+        co_return FunctionResult::failure(QStringLiteral("update_note"), QStringLiteral("笔记ID不存在"));
+    const auto content = textArg(args, "content");
+    if (!content || content->isEmpty())
+        co_return FunctionResult::failure(QStringLiteral("update_note"), QStringLiteral("content 参数不能为空"));
+    const bool append = boolArg(args, "append").value_or(false);
+    try {
+        NoteServiceImpl &service = NoteServiceImpl::getInstance(context.spaceId);
+        auto note = co_await service.queryNoteByUuid(*noteId);
+        if (!note)
+            co_return FunctionResult::failure(QStringLiteral("update_note"), QStringLiteral("笔记不存在"));
+        // Element JSON is not the stored form of a mind map: writing it would lose the map.
+        if (note->noteType && !isRich(*note))
+            co_return FunctionResult::failure(QStringLiteral("update_note"),
+                                              QStringLiteral("该笔记不是富文本笔记，无法写入 Markdown 内容"));
+        MarkdownConverter &converter = MarkdownConverter::instance();
+        base::Json elements = co_await converter.parseMarkdown(context.spaceId, *content);
+        if (append && note->noteContent && !note->noteContent->isEmpty()) {
+            base::Json blocks = base::Json::parse(note->noteContent->toStdString());
+            if (!blocks.is_array())
+                throw std::runtime_error("笔记内容不是元素列表");
+            for (auto &element : elements)
+                blocks.push_back(std::move(element));
+            elements = std::move(blocks);
+        }
+        note->noteContent = co_await converter.toStoredJson(elements);
+        note->updateTime = now();
+        co_await service.updateNote(*note);
+        // Open editors of the note reload it; nobody waits for them.
+        EditServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId())
+            .notifyNoteUpdated(*noteId, base::Json{{"refresh", true}});
+        co_return FunctionResult::success(QStringLiteral("update_note"),
+                                          {{"noteId", base::toStd(note->uuid.toString())},
+                                           {"title", textOrNull(note->title)},
+                                           {"appended", append}});
+    } catch (const std::exception &e) {
+        co_return caught("update_note", QStringLiteral("更新笔记失败: "), e);
+    }
+}
+
+QCoro::Task<FunctionResult> currentNote(base::Json, ToolCallContext context)
+{
+    NoteServiceImpl &service = NoteServiceImpl::getInstance(context.spaceId);
+    const auto &page = GlobalRouteHistoryService::instance().current();
+    const QVariant param = page && page->params ? page->params->value(QStringLiteral("noteId")) : QVariant();
+    if (param.isValid() && !param.isNull()) {
+        if (const auto note = co_await service.queryNoteByUuid(param.toString())) {
+            co_return FunctionResult::success(
+                QStringLiteral("current_note"),
+                {{"noteId", base::toStd(note->uuid.toString())},
+                 {"noteType", textOrNull(note->noteType)},
+                 {"title", textOrNull(note->title)},
+                 {"content", isRich(*note) ? markdownOf(note->noteContent) : textOrNull(note->noteContent)},
+                 {"tags", splitTags(note->tags)}});
+        }
+    }
+    if (context.sessionId) {
+        const auto chat = ContextService::instance().getContextForSession(context.sessionId);
+        if (chat && chat->type == ChatContextType::note) {
+            if (!chat->entityId)
+                co_return FunctionResult::failure(QStringLiteral("current_note"), QStringLiteral("笔记ID不存在"));
+            try {
+                const auto note = co_await service.queryNoteByUuid(*chat->entityId);
+                if (!note)
+                    co_return FunctionResult::failure(QStringLiteral("current_note"), QStringLiteral("笔记不存在"));
+                co_return FunctionResult::success(QStringLiteral("current_note"),
+                                                  {{"noteId", base::toStd(note->uuid.toString())},
+                                                   {"title", textOrNull(note->title)},
+                                                   {"content", markdownOf(note->noteContent)},
+                                                   {"tags", splitTags(note->tags)}});
+            } catch (const std::exception &e) {
+                co_return caught("current_note", QStringLiteral("获取笔记失败: "), e);
+            }
+        }
+    }
+    co_return FunctionResult::failure(QStringLiteral("current_note"), QStringLiteral("当前没有打开的笔记"));
+}
+
 } // namespace
 
 void NoteFunctions::registerTools()
 {
+    ChatFunctions::registerTool({ToolSet::note,
+                                 {QStringLiteral("create_note"), QStringLiteral("创建新笔记"),
+                                  functionSchema({{"title", property("string", "笔记标题")},
+                                                  {"content", property("string", "笔记内容(markdown格式)")},
+                                                  {"tags", {{"type", "array"},
+                                                            {"items", {{"type", "string"}}},
+                                                            {"description", "笔记标签列表"}}}},
+                                                 {"title", "content"})},
+                                 PermissionType::noteRead, createNote});
     ChatFunctions::registerTool(
         {ToolSet::note,
          {QStringLiteral("search_notes"), QStringLiteral("搜索笔记"),
@@ -88,6 +260,18 @@ void NoteFunctions::registerTools()
                      {"properties", {{"noteId", stringProperty("要删除的笔记ID")}}},
                      {"required", {"noteId"}}}},
          PermissionType::noteDelete, deleteNote});
+    ChatFunctions::registerTool({ToolSet::note,
+                                 {QStringLiteral("current_note"), QStringLiteral("获取当前打开的笔记信息"),
+                                  functionSchema(base::Json::object())},
+                                 PermissionType::noteRead, currentNote});
+    ChatFunctions::registerTool(
+        {ToolSet::note,
+         {QStringLiteral("update_note"), QStringLiteral("修改、更新笔记"),
+          functionSchema({{"noteId", property("string", "笔记id，如果上下文没有，则可以通过current_note获取")},
+                          {"content", property("string", "新的笔记内容（Markdown格式）")},
+                          {"append", property("boolean", "是否追加内容而不是替换")}},
+                         {"noteId", "content"})},
+         PermissionType::noteWrite, updateNote});
 }
 
 } // namespace tavrio

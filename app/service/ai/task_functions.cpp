@@ -6,12 +6,15 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/task/task_service_impl.h"
+#include "app/utils/space_util.h"
 #include "base/clock.h"
 #include "base/console.h"
+#include "local_store/src/services/local_zolt_task_service.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -350,7 +353,23 @@ QCoro::Task<FunctionResult> searchTaskItems(base::Json args, ToolCallContext con
         const QString keyword = textArg(args, "keyword").value_or(QString());
         const auto completed = boolArg(args, "completed");
         const qint64 limit = intArg(args, "limit").value_or(50);
-        const QList<Node> nodes = co_await service.queryTaskNodeList(keyword, QString());
+        QList<Node> nodes;
+        if (taskId.isEmpty()) {
+            nodes = co_await service.queryTaskNodeList(keyword, QString());
+        } else {
+            // One task's items in the list's order, without the list's cap of 500 for the space.
+            nodes = co_await service.queryTaskNodeListByTaskId(taskId);
+            nodes.removeIf([&](const Node &n) {
+                return !keyword.isEmpty() && !n.name.value_or(QString()).contains(keyword, Qt::CaseInsensitive)
+                    && !n.description.value_or(QString()).contains(keyword, Qt::CaseInsensitive);
+            });
+            std::stable_sort(nodes.begin(), nodes.end(), [](const Node &a, const Node &b) {
+                const bool ac = a.isCompleted.value_or(false), bc = b.isCompleted.value_or(false);
+                if (ac != bc)
+                    return !ac;
+                return a.createTime.value_or(base::DateTime()) > b.createTime.value_or(base::DateTime());
+            });
+        }
         base::Json rows = base::Json::array();
         for (const Node &node : nodes) {
             if (qint64(rows.size()) >= limit)
@@ -377,10 +396,13 @@ QCoro::Task<FunctionResult> updateTaskItem(base::Json args, ToolCallContext cont
         if (itemId.isEmpty())
             co_return FunctionResult::failure(QStringLiteral("update_task_item"),
                                               QStringLiteral("taskItemId 参数不能为空"));
-        const QList<Node> nodes = co_await service.queryTaskNodeList(QString(), QString());
+        // Looked up by its id: the item lists stop at the space's first 500.
+        const QString path = co_await SpaceUtil::getDatabasePath(context.spaceId);
+        const QList<Node> nodes =
+            co_await local_store::LocalZoltTaskService::getInstance(path).queryTaskNodesByUuids({itemId});
         std::optional<Node> found;
         for (const Node &node : nodes) {
-            if (node.uuid.toString() == itemId) {
+            if (node.uuid.toString() == itemId && !node.deleted) {
                 found = node;
                 break;
             }

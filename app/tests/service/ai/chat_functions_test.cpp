@@ -1,5 +1,6 @@
 #include "app/service/ai/chat_functions.h"
 
+#include "app/service/ai/chat_service_impl.h"
 #include "app/service/ai/permission_service.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -8,6 +9,7 @@
 #include "base/testing/wait.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -152,4 +154,29 @@ TEST_F(ChatFunctionsTest, WaitsForTheUserWhenNoRuleDecides)
     ASSERT_EQ(runner.definitions().size(), 4);
     EXPECT_EQ(runner.definitions().first().name, QStringLiteral("create_note"));
     EXPECT_EQ(runner.definitions().last().name, QStringLiteral("read_file"));
+}
+
+// The whole catalogue the model is offered, in the dispatcher's order. A
+// changed definition shows as a diff against the file; the actual list is
+// written beside the test binary's working folder to compare.
+TEST_F(ChatFunctionsTest, TheInstalledCatalogueMatchesItsGoldenFile)
+{
+    ChatFunctions::clearForTesting();
+    ChatFunctions::install();
+    ChatServiceImpl::setDefaultToolRunner(nullptr);
+    base::Json all = base::Json::array();
+    for (const FunctionDefinition &d : ChatFunctions::_allDefinitions())
+        all.push_back({{"name", base::toStd(d.name)}, {"description", base::toStd(d.description)},
+                       {"parameters", d.parameters}});
+    const std::string actual = all.dump(2) + "\n";
+    QFile golden(QStringLiteral(TAVRIO_AI_GOLDEN_DIR "/function_definitions.json"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    const std::string expected = golden.readAll().toStdString();
+    if (actual != expected) {
+        QFile out(QStringLiteral("function_definitions.actual.json"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(actual.data(), qint64(actual.size()));
+    }
+    EXPECT_EQ(all.size(), 49u);
+    EXPECT_EQ(actual, expected);
 }

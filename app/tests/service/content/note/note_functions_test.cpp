@@ -1,9 +1,14 @@
 #include "app/tests/service/content/note/note_area_test.h"
 
 #include "app/service/ai/chat_functions.h"
+#include "app/service/ai/context_service.h"
+#include "app/service/ai/markdown_converter.h"
 #include "app/service/ai/note_functions.h"
 #include "app/service/ai/permission_service.h"
 #include "app/service/config/config_service_impl.h"
+#include "app/service/edit/edit_service_impl.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "base/testing/wait.h"
@@ -22,6 +27,9 @@ protected:
         NoteAreaTest::SetUp();
         PermissionService::resetForTesting();
         ChatFunctions::clearForTesting();
+        GlobalRouteHistoryService::resetForTesting();
+        ContextService::resetForTesting();
+        EditServiceImpl::resetForTesting();
         wait(SpaceConfigService::instance().updateCurrentSpace(spaceId));
         // Nothing here should reach the user: an unexpected question is refused at once.
         PermissionService::instance().subscribe(
@@ -35,6 +43,9 @@ protected:
     {
         ChatFunctions::clearForTesting();
         PermissionService::resetForTesting();
+        GlobalRouteHistoryService::resetForTesting();
+        ContextService::resetForTesting();
+        EditServiceImpl::resetForTesting();
         NoteAreaTest::TearDown();
     }
     QString addNote(const QString &title, const QString &markdown)
@@ -115,15 +126,177 @@ TEST_F(NoteFunctionsTest, RefusedCallsChangeNothing)
 
 TEST_F(NoteFunctionsTest, DefinitionsAsTheModelSeesThem)
 {
-    base::Json all = base::Json::array();
+    QStringList names;
     for (const FunctionDefinition &d : ChatFunctions::_allDefinitions())
-        all.push_back({{"name", base::toStd(d.name)}, {"description", base::toStd(d.description)},
-                       {"parameters", d.parameters}});
-    EXPECT_EQ(all.dump(),
-              R"([{"name":"search_notes","description":"搜索笔记","parameters":{"type":"object","properties":{)"
+        names.append(d.name);
+    EXPECT_EQ(names, QStringList({"create_note", "search_notes", "delete_note", "current_note", "update_note"}));
+    const FunctionDefinition search = ChatFunctions::_allDefinitions()[1];
+    EXPECT_EQ(search.parameters.dump(),
+              R"({"type":"object","properties":{)"
               R"("keyword":{"type":"string","description":"搜索关键词"},)"
               R"("tags":{"type":"array","items":{"type":"string"},"description":"按标签筛选"},)"
-              R"("limit":{"type":"number","description":"返回结果数量限制"}}}},)"
-              R"({"name":"delete_note","description":"删除笔记","parameters":{"type":"object","properties":{)"
-              R"("noteId":{"type":"string","description":"要删除的笔记ID"}},"required":["noteId"]}}])");
+              R"("limit":{"type":"number","description":"返回结果数量限制"}}})");
+}
+
+TEST_F(NoteFunctionsTest, CreateStoresRichContentWithAPreviewAndOpensTheNote)
+{
+    const QString markdown = QStringLiteral("# 标题\n\n一\n\n![图](a.png)\n\n> 引用\n\n二\n\n三\n\n四\n\n五\n\n六");
+    const FunctionResult r = call("create_note", {{"content", base::toStd(markdown)}});
+    ASSERT_TRUE(r.isSuccess) << r.error.value_or(QString()).toStdString();
+    const QString id = base::fromStd((*r.data)["noteId"].get<std::string>());
+    EXPECT_EQ((*r.data)["title"], "无标题");
+    const auto note = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->noteType, QStringLiteral("rich"));
+    EXPECT_FALSE(note->tags);
+    EXPECT_EQ(note->textContent, markdown);
+    // Headings and quotes count; the image does not; six texts at most.
+    EXPECT_EQ(note->previewContent, QStringLiteral("标题\n一\n引用\n二\n三\n四"));
+    EXPECT_TRUE(base::Json::parse(note->noteContent->toStdString()).is_array());
+    ASSERT_TRUE(GlobalRouteHistoryService::instance().current());
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->key, QStringLiteral("/note/detail/") + id);
+
+    const FunctionResult tagged = call("create_note", {{"title", ""}, {"content", "x"}, {"tags", {"a", "b"}}});
+    const auto second = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(
+        base::fromStd((*tagged.data)["noteId"].get<std::string>())));
+    EXPECT_EQ(second->title, QString());
+    EXPECT_EQ(second->tags, QStringLiteral("a,b"));
+
+    EXPECT_EQ(call("create_note", {{"title", "空"}, {"content", ""}}).error, QStringLiteral("content 参数不能为空"));
+    EXPECT_EQ(titles(call("search_notes", {{"keyword", "空"}})), QStringList());
+}
+
+// A converter the UI would install: the tools hand it the space and keep what it makes.
+class RecordingConverter final : public MarkdownConverter
+{
+public:
+    QCoro::Task<base::Json> parseMarkdown(QString spaceId, QString markdown) override
+    {
+        spaces.append(spaceId);
+        co_return base::Json::array({{{"type", "text"}, {"text", base::toStd(markdown.toUpper())}}});
+    }
+    QCoro::Task<QString> toStoredJson(base::Json elements) override
+    {
+        co_return QStringLiteral("stored:") + base::fromStd(elements.dump());
+    }
+    QStringList previewTexts(const base::Json &, int) override { return {QStringLiteral("预览")}; }
+    QString toMarkdown(const QString &stored) override { return QStringLiteral("md:") + stored; }
+    QStringList spaces;
+};
+
+TEST_F(NoteFunctionsTest, AnInstalledConverterDoesBothDirections)
+{
+    auto converter = std::make_shared<RecordingConverter>();
+    MarkdownConverter::install(converter);
+    const FunctionResult r = call("create_note", {{"title", "甲"}, {"content", "abc"}});
+    MarkdownConverter::install(nullptr);
+    ASSERT_TRUE(r.isSuccess);
+    const QString id = base::fromStd((*r.data)["noteId"].get<std::string>());
+    const auto note = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
+    EXPECT_EQ(note->noteContent, QStringLiteral(R"(stored:[{"type":"text","text":"ABC"}])"));
+    EXPECT_EQ(note->previewContent, QStringLiteral("预览"));
+    EXPECT_EQ(converter->spaces, QStringList{spaceId});
+    MarkdownConverter::install(converter);
+    const FunctionResult current = call("current_note", base::Json::object());
+    MarkdownConverter::install(nullptr);
+    EXPECT_EQ((*current.data)["content"], R"(md:stored:[{"type":"text","text":"ABC"}])");
+}
+
+TEST_F(NoteFunctionsTest, UpdateReplacesOrAppendsBlocksAndAnnouncesTheNote)
+{
+    const QString id = addNote("甲", "旧");
+    QList<EditEvent> edits;
+    QObject owner;
+    EditServiceImpl::getInstance(spaceId).addListener(&owner, [&](const EditEvent &e) -> QCoro::Task<void> {
+        edits.append(e);
+        co_return;
+    });
+    const auto before = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
+    const FunctionResult appended = call("update_note", {{"noteId", base::toStd(id)}, {"content", "新"}, {"append", true}});
+    ASSERT_TRUE(appended.isSuccess) << appended.error.value_or(QString()).toStdString();
+    EXPECT_EQ(*appended.data, base::Json({{"noteId", base::toStd(id)}, {"title", "甲"}, {"appended", true}}));
+    auto note = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
+    const base::Json blocks = base::Json::parse(note->noteContent->toStdString());
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0]["text"], "旧");
+    EXPECT_EQ(blocks[1]["text"], "新");
+    EXPECT_EQ(note->textContent, before->textContent);
+    EXPECT_EQ(note->previewContent, before->previewContent);
+    EXPECT_EQ(note->title, before->title);
+    settleUntil([&] { return !edits.isEmpty(); });
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits[0].type, EditEventType::noteUpdated);
+    EXPECT_EQ(edits[0].extra, base::Json({{"refresh", true}}));
+
+    ASSERT_TRUE(call("update_note", {{"noteId", base::toStd(id)}, {"content", "只剩"}}).isSuccess);
+    note = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
+    EXPECT_EQ(base::Json::parse(note->noteContent->toStdString()).size(), 1u);
+
+    struct Case
+    {
+        base::Json args;
+        const char *error;
+    };
+    const Case cases[] = {
+        {{{"content", "x"}}, "笔记ID不存在"},
+        {{{"noteId", ""}, {"content", "x"}}, "笔记不存在"},
+        {{{"noteId", base::toStd(id)}}, "content 参数不能为空"},
+        {{{"noteId", base::toStd(id)}, {"content", ""}}, "content 参数不能为空"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(call("update_note", c.args).error, QString::fromUtf8(c.error)) << c.args.dump();
+}
+
+TEST_F(NoteFunctionsTest, UpdateLeavesAMindMapAsItWas)
+{
+    cloud_client::ZoltNote map;
+    map.title = QStringLiteral("导图");
+    map.noteType = QStringLiteral("mindmap");
+    map.noteContent = QStringLiteral(R"({"root":{"text":"中心"}})");
+    const QString id = wait(NoteServiceImpl::getInstance(spaceId).createNote(map))->uuid.toString();
+    EXPECT_FALSE(call("update_note", {{"noteId", base::toStd(id)}, {"content", "覆盖"}}).isSuccess);
+    EXPECT_EQ(wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id))->noteContent, map.noteContent);
+
+    // On its page current_note gives the stored form unchanged.
+    GlobalRouteHistoryService::instance().push(
+        nullptr, NavigationHelper::createPageItem(QStringLiteral("/note/detail/") + id, QVariantMap{{"noteId", id}}));
+    const FunctionResult current = call("current_note", base::Json::object());
+    ASSERT_TRUE(current.isSuccess);
+    EXPECT_EQ((*current.data)["noteType"], "mindmap");
+    EXPECT_EQ((*current.data)["content"], base::toStd(*map.noteContent));
+}
+
+TEST_F(NoteFunctionsTest, CurrentPrefersThePageThenTheSessionContext)
+{
+    const QString onPage = addNote("页", "页面内容");
+    const QString inContext = addNote("境", "上下文内容");
+    ContextService::instance().setContextForSession(QStringLiteral("s1"),
+                                                    ChatContext(ChatContextType::note, inContext, QStringLiteral("境")));
+    const auto session = std::optional<QString>(QStringLiteral("s1"));
+    const auto currentWith = [&](std::optional<QString> s) {
+        return wait(ChatFunctions::executeFunction("current_note", base::Json::object(), std::nullopt, s, spaceId));
+    };
+    GlobalRouteHistoryService::instance().push(
+        nullptr, NavigationHelper::createPageItem(QStringLiteral("/note/detail/") + onPage, QVariantMap{{"noteId", onPage}}));
+    const FunctionResult page = currentWith(session);
+    ASSERT_TRUE(page.isSuccess);
+    EXPECT_EQ(*page.data, base::Json({{"noteId", base::toStd(onPage)},
+                                      {"noteType", "rich"},
+                                      {"title", "页"},
+                                      {"content", "页面内容"},
+                                      {"tags", base::Json::array()}}));
+
+    GlobalRouteHistoryService::instance().push(nullptr, NavigationHelper::createPageItem(QStringLiteral("/settings")));
+    const FunctionResult context = currentWith(session);
+    ASSERT_TRUE(context.isSuccess);
+    EXPECT_EQ(*context.data, base::Json({{"noteId", base::toStd(inContext)},
+                                         {"title", "境"},
+                                         {"content", "上下文内容"},
+                                         {"tags", base::Json::array()}}));
+    EXPECT_EQ(currentWith(std::nullopt).error, QStringLiteral("当前没有打开的笔记"));
+    ContextService::instance().setContextForSession(QStringLiteral("s2"), ChatContext(ChatContextType::note));
+    EXPECT_EQ(currentWith(QStringLiteral("s2")).error, QStringLiteral("笔记ID不存在"));
+    ContextService::instance().setContextForSession(QStringLiteral("s3"),
+                                                    ChatContext(ChatContextType::note, QStringLiteral("gone")));
+    EXPECT_EQ(currentWith(QStringLiteral("s3")).error, QStringLiteral("笔记不存在"));
 }

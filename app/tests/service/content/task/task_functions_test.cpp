@@ -11,6 +11,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "base/console.h"
 #include "base/testing/wait.h"
+#include "local_store/src/services/local_zolt_task_service.h"
 
 using namespace tavrio;
 using base::test::wait;
@@ -399,11 +400,11 @@ TEST_F(TaskFunctionsTest, InstalledCatalogueOffersTheTaskToolsBetweenTheNoteAndF
     QStringList names;
     for (const FunctionDefinition &d : ChatFunctions::_allDefinitions())
         names.append(d.name);
-    EXPECT_EQ(names, QStringList({"search_notes", "delete_note", "create_task", "search_tasks", "delete_task",
-                                  "current_task", "current_task_item", "update_task", "create_task_item",
-                                  "search_task_items", "update_task_item", "delete_task_item", "query_task_tree",
-                                  "read_file", "write_file", "list_files", "delete_file", "file_exists",
-                                  "get_file_info", "grep", "bash"}));
+    ASSERT_EQ(names.size(), 49);
+    EXPECT_EQ(names.mid(4, 13), QStringList({"update_note", "create_task", "search_tasks", "delete_task",
+                                             "current_task", "current_task_item", "update_task", "create_task_item",
+                                             "search_task_items", "update_task_item", "delete_task_item",
+                                             "query_task_tree", "create_doc_repository"}));
     ChatServiceImpl::setDefaultToolRunner(nullptr);
     // A name the task route takes but no tool has.
     EXPECT_EQ(call("search_tasks_all", base::Json::object()).error, QStringLiteral("未知函数: search_tasks_all"));
@@ -416,4 +417,31 @@ TEST_F(TaskFunctionsTest, ItemSearchWithoutALimitGivesFifty)
         wait(service().createTaskNode(makeNode(QStringLiteral("t"), QStringLiteral("项%1").arg(i))));
     EXPECT_EQ(ok("search_task_items", base::Json::object())["count"], 50);
     EXPECT_EQ(ok("search_task_items", {{"limit", 100}})["count"], 51);
+}
+
+TEST_F(TaskFunctionsTest, ItemUpdatesFindItemsBeyondTheFirstFiveHundred)
+{
+    // 600 items; the lists of the space stop at the 500 newest.
+    QList<cloud_client::ZoltTaskNode> seeded;
+    for (int i = 0; i < 600; ++i) {
+        auto n = makeNode(QStringLiteral("t"), QStringLiteral("项%1").arg(i));
+        n.createTime = base::DateTime::fromMs(clock.nowMs() - 600000 + i * 1000);
+        seeded << n;
+    }
+    wait(local_store::LocalZoltTaskService::getInstance(databasePath()).batchInsertTaskNodes(seeded));
+    const QString oldest = seeded[0].uuid.toString();
+    ASSERT_EQ(ok("search_task_items", {{"limit", 1000}})["count"], 500);
+    // One task's items are all found, newest first; the keyword narrows them.
+    const base::Json ofTask = ok("search_task_items", {{"taskId", "t"}, {"limit", 1000}});
+    ASSERT_EQ(ofTask["count"], 600);
+    EXPECT_EQ(ofTask["taskItems"][0]["title"], "项599");
+    EXPECT_EQ(ofTask["taskItems"][599]["taskItemId"], base::toStd(oldest));
+    EXPECT_EQ(ok("search_task_items", {{"taskId", "t"}, {"keyword", "项0"}})["count"], 1);
+    const base::Json data = ok("update_task_item", {{"taskItemId", base::toStd(oldest)}, {"title", "改"}});
+    EXPECT_EQ(data["title"], "改");
+    const auto stored = wait(service().queryTaskNodeListByTaskId(QStringLiteral("t")));
+    ASSERT_EQ(stored.first().uuid.toString(), oldest);
+    EXPECT_EQ(stored.first().name, QStringLiteral("改"));
+    EXPECT_EQ(call("update_task_item", {{"taskItemId", "no-such-item"}}).error,
+              QStringLiteral("更新任务项失败: 任务项不存在"));
 }

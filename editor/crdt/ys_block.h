@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <map>
+
 #include <memory>
 
 namespace crdt {
@@ -23,6 +25,9 @@ public:
 
     void buildBlock();
     void updateBlock();
+    // Rebuilds a table block's cells from its map, reusing the cell blocks
+    // of cell maps it already showed.
+    void applyToTableBlock();
     QString blockType() const;
     bool isText() const;
     static bool isTextYMap(const crdt::YMap &map);
@@ -32,6 +37,7 @@ public:
     crdt::YMap *map;
     qint64 buildNumber = 0;
     ZoltBlockPtr block;
+    std::map<const crdt::YMap *, ZoltBlockPtr> cellCache;
 };
 
 using YsBlockPtr = std::shared_ptr<YsBlock>;

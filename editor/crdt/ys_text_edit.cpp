@@ -1,6 +1,7 @@
 #include "editor/crdt/ys_text_edit.h"
 
 #include "editor/crdt/ys_text.h"
+#include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_tree.h"
 
 #include "crdt/types/y_array.h"
@@ -269,7 +270,20 @@ void YsTextEdit::onInputText(YsTree &tree, const QString &text)
     const QString type = typeOf(*map);
     bool changed = false;
     tree.transact([&](crdt::Transaction &) {
-        if (type == QLatin1String("code")) {
+        if (type == QLatin1String("table")) {
+            YsTable table(tree, block);
+            if (!tree.cursor->getRow() || !tree.cursor->getCol())
+                return;
+            const qint64 row = *tree.cursor->getRow(), col = *tree.cursor->getCol();
+            const auto cell = table.getCellMap(row, col);
+            auto target = cell && YsBlock::isTextYMap(*cell) ? textOf(*cell) : nullptr;
+            if (!target)
+                return;
+            const qint64 at = std::clamp<qint64>(offset, 0, target->length);
+            target->insert(at, text);
+            setCaret(tree, YsCursor::createTableCursor(tree, block, row, col, at + text.size()));
+            changed = true;
+        } else if (type == QLatin1String("code")) {
             if (auto code = textOf(*map, codeKey)) {
                 code->insert(offset, text);
                 setCaret(tree, YsCursor::createCodeCursor(tree, block, offset + text.size()));
@@ -332,7 +346,11 @@ void YsTextEdit::enter(YsTree &tree)
         auto map = tree.blockMap(b);
         const QString type = typeOf(*map);
         // Enter inside code and tables belongs to those blocks.
-        if (type == QLatin1String("code") || type == QLatin1String("table"))
+        if (type == QLatin1String("table")) {
+            YsTable(tree, b).enter();
+            return;
+        }
+        if (type == QLatin1String("code"))
             return;
         const auto offset = tree.cursor ? tree.cursor->getTextOffset() : std::nullopt;
         if (!offset)
@@ -369,6 +387,10 @@ void YsTextEdit::deleteCursor(YsTree &tree, bool toLeft)
     auto map = tree.blockMap(b);
     const QString type = typeOf(*map);
     tree.transact([&](crdt::Transaction &) {
+        if (type == QLatin1String("table")) {
+            YsTable(tree, b).deleteCursor(toLeft);
+            return;
+        }
         if (type == QLatin1String("image") || type == QLatin1String("line")) {
             tree.replaceYsBlock(b, 1, {YsText::createEmptyTextYMap()});
             setCaret(tree, YsCursor::create(tree, b, 0));
@@ -499,6 +521,10 @@ void YsTextEdit::deleteSelectRange(YsTree &tree)
     auto map = tree.blockMap(*s);
     const QString type = typeOf(*map);
     tree.transact([&](crdt::Transaction &) {
+        if (type == QLatin1String("table")) {
+            YsTable(tree, *s).deleteSingleSelectRange(*tree.selection->end, *eo, *tree.selection->start, *so);
+            return;
+        }
         if (type == QLatin1String("image") || type == QLatin1String("line")) {
             if (*so != *eo) {
                 tree.replaceYsBlock(*s, 1, {YsText::createEmptyTextYMap()});

@@ -1,0 +1,178 @@
+#include "editor/crdt/ys_edit_controller.h"
+
+#include "editor/block/table/table_block.h"
+#include "editor/crdt/ys_table.h"
+
+#include <algorithm>
+
+namespace editor {
+
+QString YsEditController::tableLimitMessage()
+{
+    return QStringLiteral("表格最多 %1 行、%2 列，已按上限调整").arg(maxTableRows).arg(maxTableCols);
+}
+
+bool YsEditController::clampTableSize(qint64 &rows, qint64 &columns)
+{
+    const bool over = rows > maxTableRows || columns > maxTableCols;
+    rows = std::min(rows, maxTableRows);
+    columns = std::min(columns, maxTableCols);
+    return over;
+}
+
+void YsEditController::showToast(const QString &text)
+{
+    if (toast)
+        toast(text);
+}
+
+void YsEditController::addTable(qint64 rows, qint64 columns)
+{
+    if (clampTableSize(rows, columns))
+        showToast(tableLimitMessage());
+    YsTable::addTable(*_tree, rows, columns);
+    pushSelectionAndCaret();
+    record();
+}
+
+void YsEditController::deleteTable()
+{
+    if (_tree->cursor) {
+        if (const auto index = _tree->cursor->getBlockIndex())
+            YsTable(*_tree, *index).deleteTableCursor();
+    }
+    record();
+}
+
+void YsEditController::setTableAlignment(ZoltBlock &table, const QString &alignment)
+{
+    const qint64 index = indexOfBlock(table);
+    if (index < 0)
+        return;
+    const SelectIndex range = _tree->getSelectBlockIndex();
+    if (range.start < 0 || range.end < 0)
+        return;
+    YsTable(*_tree, index).setAlignment(range, alignment);
+    record();
+}
+
+void YsEditController::adjustTable(ZoltBlock &table, qint64 rows, qint64 columns)
+{
+    const qint64 index = indexOfBlock(table);
+    if (index < 0)
+        return;
+    if (clampTableSize(rows, columns))
+        showToast(tableLimitMessage());
+    YsTable(*_tree, index).adjustTable(std::max<qint64>(rows, 0), std::max<qint64>(columns, 0));
+    record();
+}
+
+bool YsEditController::insertRow(ZoltBlock &table, qint64 rowIndex)
+{
+    const qint64 index = indexOfBlock(table);
+    if (index >= 0)
+        YsTable(*_tree, index).insertRow(rowIndex);
+    record();
+    return true;
+}
+
+namespace {
+template<class Action>
+void atCaretTable(YsTree &tree, Action action)
+{
+    if (!tree.cursor)
+        return;
+    if (const auto index = tree.cursor->getBlockIndex()) {
+        YsTable table(tree, *index);
+        action(table);
+    }
+}
+} // namespace
+
+void YsEditController::deleteTableCol()
+{
+    atCaretTable(*_tree, [](YsTable &t) { t.deleteCol(); });
+    record();
+}
+
+void YsEditController::deleteTableRow()
+{
+    atCaretTable(*_tree, [](YsTable &t) { t.deleteRow(); });
+    record();
+}
+
+void YsEditController::addTableColOnNext()
+{
+    atCaretTable(*_tree, [](YsTable &t) { t.addColOnNext(); });
+    record();
+}
+
+void YsEditController::addTableColOnPrevious()
+{
+    atCaretTable(*_tree, [](YsTable &t) { t.addColOnPrevious(); });
+    record();
+}
+
+void YsEditController::addTableRowOnNext()
+{
+    atCaretTable(*_tree, [](YsTable &t) { t.addRowOnNext(); });
+    record();
+}
+
+void YsEditController::addTableRowOnPrevious()
+{
+    atCaretTable(*_tree, [](YsTable &t) { t.addRowOnPrevious(); });
+    record();
+}
+
+bool YsEditController::currentIsTable() const
+{
+    const auto &caret = cursor.cursorPosition();
+    return caret && dynamic_cast<const TableBlock *>(caret->block.get());
+}
+
+void YsEditController::nextTable(ZoltBlock &block)
+{
+    auto *table = dynamic_cast<TableBlock *>(&block);
+    const auto &caret = cursor.cursorPosition();
+    if (!table || !caret || !caret->textPosition)
+        return;
+    const auto here = table->cellAt(caret->textPosition->offset);
+    if (!here)
+        return;
+    qint64 row = here->row, col = here->col + 1;
+    if (col >= table->colCount()) {
+        col = 0;
+        ++row;
+    }
+    bool added = false;
+    if (row >= table->rowCount()) {
+        // The tree rebuilds this block's cells before insertRow returns.
+        const auto from = table->cellAt(table->getCursorTextOffset());
+        if (!from || from->row < 0 || from->row >= table->rowCount())
+            return;
+        const qint64 index = indexOfBlock(*table);
+        if (index < 0)
+            return;
+        YsTable(*_tree, index).insertRow(from->row + 1);
+        added = true;
+    }
+    const auto target = table->getCell(row, col);
+    if (!target)
+        return;
+    const qint64 start = TableBaseCell::of(target.get())->offset;
+    const qint64 end = start + target->length();
+    // The caret record needs the block's index and geometry.
+    CursorPosition at = table->getCursorPosition(TextPosition{end});
+    at.blockIndex = int(indexOfBlock(*table));
+    toPosition(at, true);
+    CursorPosition first = table->getCursorPosition(TextPosition{start});
+    first.blockIndex = at.blockIndex;
+    recordSelectStart(first);
+    recordSelectEnd(at);
+    refreshCursorPosition();
+    if (added)
+        record();
+}
+
+} // namespace editor

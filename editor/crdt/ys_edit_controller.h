@@ -90,11 +90,7 @@ public:
     // The shown size of an image; the view already shows it.
     void onUpdateImageSize(ZoltBlock &block, double width, double height) override;
 
-    // Tables. Sizes above 1000 rows or 200 columns are cut to those bounds
-    // with a message: bigger grids would take the editor minutes to build.
-    static constexpr qint64 maxTableRows = 1000;
-    static constexpr qint64 maxTableCols = 200;
-    static QString tableLimitMessage();
+    // Tables; sizes beyond the table limits are cut with a message.
     void addTable(qint64 rows, qint64 columns);
     void deleteTable();
     void setTableAlignment(ZoltBlock &table, const QString &alignment);
@@ -114,8 +110,6 @@ public:
     std::function<void(const QString &)> toast;
 
 private:
-    // Cuts a size to the table bounds; answers whether it had to.
-    static bool clampTableSize(qint64 &rows, qint64 &columns);
     void setAttribute(const QString &key, const crdt::Any &value);
     void pushSelectionAndCaret();
     qint64 indexOfBlock(const ZoltBlock &block) const;

@@ -1,24 +1,12 @@
 #include "editor/crdt/ys_edit_controller.h"
 
 #include "editor/block/table/table_block.h"
+#include "editor/block/table/table_limits.h"
 #include "editor/crdt/ys_table.h"
 
 #include <algorithm>
 
 namespace editor {
-
-QString YsEditController::tableLimitMessage()
-{
-    return QStringLiteral("表格最多 %1 行、%2 列，已按上限调整").arg(maxTableRows).arg(maxTableCols);
-}
-
-bool YsEditController::clampTableSize(qint64 &rows, qint64 &columns)
-{
-    const bool over = rows > maxTableRows || columns > maxTableCols;
-    rows = std::min(rows, maxTableRows);
-    columns = std::min(columns, maxTableCols);
-    return over;
-}
 
 void YsEditController::showToast(const QString &text)
 {
@@ -28,8 +16,10 @@ void YsEditController::showToast(const QString &text)
 
 void YsEditController::addTable(qint64 rows, qint64 columns)
 {
-    if (clampTableSize(rows, columns))
-        showToast(tableLimitMessage());
+    if (rows <= 0 || columns <= 0)
+        return;
+    if (TableLimits::clamp(rows, columns))
+        showToast(TableLimits::message());
     YsTable::addTable(*_tree, rows, columns);
     pushSelectionAndCaret();
     record();
@@ -61,8 +51,9 @@ void YsEditController::adjustTable(ZoltBlock &table, qint64 rows, qint64 columns
     const qint64 index = indexOfBlock(table);
     if (index < 0)
         return;
-    if (clampTableSize(rows, columns))
-        showToast(tableLimitMessage());
+    // 0 rows or columns deletes the table.
+    if (rows > 0 && columns > 0 && TableLimits::clamp(rows, columns))
+        showToast(TableLimits::message());
     YsTable(*_tree, index).adjustTable(std::max<qint64>(rows, 0), std::max<qint64>(columns, 0));
     record();
 }

@@ -3,6 +3,8 @@
 
 #include "editor/block/block_factory.h"
 #include "editor/block/element/pryx_code_element.h"
+#include "editor/block/table/table_block.h"
+#include "editor/block/table/table_toolbar.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/edit_controller.h"
 #include "editor/widget/menu_utils.h"
@@ -197,8 +199,56 @@ void EditSurface::onPointer(PointerKind kind, const QPointF &position, Qt::Mouse
     _controller->onMouseEvent(PointerEvent{kind, position - QPointF(_controller->floatOffsetX, 0), bits});
 }
 
+TableBlock *EditSurface::tableAt(const QPointF &point, QPointF *local) const
+{
+    if (!_controller)
+        return nullptr;
+    const QMarginsF pad = _controller->padding();
+    for (const auto &block : _controller->blockManager().visibleBlocks) {
+        auto *table = dynamic_cast<TableBlock *>(block.get());
+        if (!table)
+            continue;
+        const QPointF origin(pad.left() + _controller->floatOffsetX, table->top - _controller->scrollOffset() + pad.top());
+        if (QRectF(origin, QSizeF(table->width(), table->height())).contains(point)) {
+            if (local)
+                *local = point - origin;
+            return table;
+        }
+    }
+    return nullptr;
+}
+
+TableToolBar *EditSurface::tableTool() const
+{
+    return qobject_cast<TableToolBar *>(_tableTool.data());
+}
+
+void EditSurface::updateTableTool()
+{
+    auto *c = dynamic_cast<YsEditController *>(_controller);
+    TableBlock *table = c ? TableToolBar::targetTable(*c) : nullptr;
+    if (!table) {
+        delete _tableTool;
+        return;
+    }
+    if (!tableTool() || tableTool()->table() != table) {
+        delete _tableTool;
+        _tableTool = new TableToolBar(*c, *table, this);
+    }
+    _tableTool->setGeometry(TableToolBar::geometryFor(*c, *table));
+    _tableTool->show();
+}
+
 void EditSurface::mousePressEvent(QMouseEvent *event)
 {
+    // Dragging a table's scroll bar scrolls it and selects no text.
+    QPointF local;
+    if (TableBlock *table = tableAt(event->position(), &local);
+        table && event->button() == Qt::LeftButton && table->isOnScrollBar(local)) {
+        _scrollingTable = table;
+        _scrollDragX = event->position().x();
+        return;
+    }
     onPointer(PointerKind::press, event->position(), event->buttons());
     if (event->button() == Qt::RightButton)
         if (auto *controller = dynamic_cast<YsEditController *>(_controller))
@@ -213,11 +263,28 @@ void EditSurface::mouseDoubleClickEvent(QMouseEvent *event)
 
 void EditSurface::mouseMoveEvent(QMouseEvent *event)
 {
+    if (_scrollingTable) {
+        const auto &blocks = _controller ? _controller->blockManager().blocks : manager.blocks;
+        if (std::none_of(blocks.begin(), blocks.end(), [&](const ZoltBlockPtr &b) { return b.get() == _scrollingTable; })) {
+            _scrollingTable = nullptr;
+            return;
+        }
+        {
+            const double ratio = _scrollingTable->tableRealWidth() / std::max(1.0, _scrollingTable->width());
+            _scrollingTable->scrollHorizontal((event->position().x() - _scrollDragX) * ratio);
+            _scrollDragX = event->position().x();
+        }
+        return;
+    }
     onPointer(event->buttons() ? PointerKind::move : PointerKind::hover, event->position(), event->buttons());
 }
 
 void EditSurface::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (_scrollingTable) {
+        _scrollingTable = nullptr;
+        return;
+    }
     onPointer(PointerKind::release, event->position(), event->buttons());
 }
 
@@ -236,6 +303,17 @@ void EditSurface::wheelEvent(QWheelEvent *event)
     if (!_controller || _control.controlHeld()) {
         event->ignore();
         return;
+    }
+    // Sideways wheels (or Shift) over a table scroll the table.
+    if (TableBlock *table = tableAt(event->position())) {
+        const QPoint angle = event->angleDelta();
+        const double dx = !event->pixelDelta().isNull() ? event->pixelDelta().x() : angle.x() / 120.0 * 60;
+        const double shifted = event->modifiers().testFlag(Qt::ShiftModifier) ? angle.y() / 120.0 * 60 : 0;
+        if ((dx != 0 || shifted != 0) && table->maxScrollExtent() > 0) {
+            table->scrollHorizontal(-(dx != 0 ? dx : shifted));
+            event->accept();
+            return;
+        }
     }
     // A notch scrolls the system's number of lines of about 20 units each.
     const double dy = !event->pixelDelta().isNull()
@@ -419,8 +497,10 @@ void EditSurface::paintEvent(QPaintEvent *)
             paintController(painter);
         }
         _controller->postFrame([self = QPointer<EditSurface>(this)] {
-            if (self)
+            if (self) {
                 self->updateFloatTool();
+                self->updateTableTool();
+            }
         });
         _controller->flushFrame();
         return;

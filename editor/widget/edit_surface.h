@@ -19,6 +19,9 @@
 
 namespace editor {
 
+class TableBlock;
+class TableToolBar;
+
 class ZoltEditController;
 
 // Remembers the window's insets (the on-screen keyboard) and asks whether a
@@ -87,6 +90,9 @@ public:
     // Rebuilds the floating format card from the controller's selection.
     void updateFloatTool();
     FloatToolBar *floatTool() const { return _floatTool; }
+    // The toolbar over the table that holds the caret.
+    void updateTableTool();
+    TableToolBar *tableTool() const;
 
     // Shown while the document has no blocks; empty shows nothing.
     std::optional<QString> placeholder;
@@ -139,6 +145,11 @@ private:
 
     ZoltEditController *_controller = nullptr;
     QPointer<FloatToolBar> _floatTool;
+    QPointer<QWidget> _tableTool;
+    // A table whose scroll bar the pointer drags, and the last x.
+    TableBlock *_scrollingTable = nullptr;
+    double _scrollDragX = 0;
+    TableBlock *tableAt(const QPointF &point, QPointF *local = nullptr) const;
     std::unique_ptr<InputConnection> _connection;
     ControlButtonListener _control;
 };

@@ -3,6 +3,7 @@
 
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/utils/copy_utils.h"
+#include "editor/utils/table_utils.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -222,8 +223,10 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
     case HotKeyCommand::toggleCode:
         c.toggleCode();
         return;
-    case HotKeyCommand::formula:
     case HotKeyCommand::table:
+        ZoltEditController::startDetached(TableUtils::showAddTableDialog(c));
+        return;
+    case HotKeyCommand::formula:
     case HotKeyCommand::link:
         if (openCommand)
             openCommand(action.command);

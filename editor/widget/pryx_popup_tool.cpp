@@ -2,6 +2,7 @@
 
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/ys_edit_controller.h"
+#include "editor/utils/table_utils.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/hot_key_utils.h"
 
@@ -172,7 +173,11 @@ std::vector<ToolAction> PryxPopupTool::allActions()
                    },
                    QStringLiteral("代码块"), QStringLiteral("Ctrl + Alt + K")});
     out.push_back({{QStringLiteral("table"), QStringLiteral("bg"), QStringLiteral("biaoge")},
-                   open(HotKeyCommand::table), QStringLiteral("表格"), QStringLiteral("Ctrl + Shift + T")});
+                   [this] {
+                       deleteSlash();
+                       ZoltEditController::startDetached(TableUtils::showAddTableDialog(_controller));
+                   },
+                   QStringLiteral("表格"), QStringLiteral("Ctrl + Shift + T")});
     out.push_back({{QStringLiteral("fengexian"), QStringLiteral("fgx"), QStringLiteral("line"), QStringLiteral("split")},
                    [this] {
                        deleteSlash();

@@ -31,6 +31,8 @@ void YsEditController::deleteTable()
         if (const auto index = _tree->cursor->getBlockIndex())
             YsTable(*_tree, *index).deleteTableCursor();
     }
+    // The caret goes to the paragraph that took the table's place.
+    _tree->applyCursorToEditor();
     record();
 }
 

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include <qcoro/qcorosignal.h>
 
@@ -29,6 +29,30 @@ QLineEdit *countField(const QString &text, const QString &hint, qint64 max)
     CounterTextInputFormatter(max).attach(field);
     return field;
 }
+
+// Escape (or the back key) closes the dialog unconfirmed; the fields pass
+// the key on to the dialog.
+class EscapeCloser final : public QObject
+{
+public:
+    EscapeCloser(QPointer<ui_kit::PopupWindowWidget> popup, QObject *parent) : QObject(parent), _popup(popup) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Escape || key == Qt::Key_Back) && _popup) {
+                _popup->close();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<ui_kit::PopupWindowWidget> _popup;
+};
 
 } // namespace
 
@@ -60,6 +84,16 @@ AddTableDialog TableUtils::buildAddTableDialog(const std::function<void()> &onCo
     out.confirm->setDefault(true);
     ui_kit::CustomAlertDialogStyle style = ui_kit::CustomAlertDialogStyle::fromTheme();
     style.radius = 8;
+    // The fields sit on the card: its colour behind the digits, its text colour for them.
+    for (QLineEdit *field : {out.columns, out.rows}) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, style.background);
+        palette.setColor(QPalette::Text, style.text);
+        QColor hint = style.text;
+        hint.setAlphaF(0.5f);
+        palette.setColor(QPalette::PlaceholderText, hint);
+        field->setPalette(palette);
+    }
     out.dialog = new ui_kit::CustomAlertDialog(titleLabel, content, {out.cancel, out.confirm}, style);
     QObject::connect(out.confirm, &QPushButton::clicked, out.dialog, onConfirm);
     QObject::connect(out.columns, &QLineEdit::returnPressed, out.dialog, onConfirm);
@@ -93,12 +127,11 @@ QCoro::Task<void> TableUtils::showAddTableDialog(YsEditController &controller)
     QPointer<ui_kit::PopupWindowWidget> shown = *popup;
     if (!shown)
         co_return;
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), dialog.dialog);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, shown, [shown] {
+    QObject::connect(dialog.cancel, &QPushButton::clicked, shown, [shown] {
         if (shown)
             shown->close();
     });
+    dialog.dialog->installEventFilter(new EscapeCloser(shown, dialog.dialog));
     dialog.columns->setFocus();
     QPointer<QLineEdit> columns = dialog.columns, rows = dialog.rows;
     // Read the fields as the dialog closes; they go with it.

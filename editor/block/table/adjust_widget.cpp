@@ -2,6 +2,7 @@
 
 #include "editor/block/table/table_limits.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
@@ -54,6 +55,7 @@ CounterValue CounterTextInputFormatter::formatEditUpdate(const CounterValue &old
 
 namespace {
 const char *previousProperty = "counterPrevious";
+const char *previousCaretProperty = "counterPreviousCaret";
 }
 
 void CounterTextInputFormatter::attach(QLineEdit *field) const
@@ -61,7 +63,8 @@ void CounterTextInputFormatter::attach(QLineEdit *field) const
     field->setProperty(previousProperty, field->text());
     const CounterTextInputFormatter formatter(max);
     QObject::connect(field, &QLineEdit::textEdited, field, [field, formatter](const QString &text) {
-        const CounterValue old{field->property(previousProperty).toString(), 0, 0};
+        const int oldCaret = field->property(previousCaretProperty).toInt();
+        const CounterValue old{field->property(previousProperty).toString(), oldCaret, oldCaret};
         const int caret = field->cursorPosition();
         const CounterValue next = formatter.formatEditUpdate(old, CounterValue{text, caret, caret});
         if (next.text != text || next.selectionStart != next.selectionEnd) {
@@ -72,13 +75,21 @@ void CounterTextInputFormatter::attach(QLineEdit *field) const
                 field->setCursorPosition(std::min(next.selectionEnd, int(next.text.size())));
         }
         field->setProperty(previousProperty, field->text());
+        field->setProperty(previousCaretProperty, field->cursorPosition());
+    });
+    QObject::connect(field, &QLineEdit::cursorPositionChanged, field, [field](int, int now) {
+        // Only moves over the stored text; an edit's own move comes before
+        // textEdited and must not count.
+        if (field->text() == field->property(previousProperty).toString())
+            field->setProperty(previousCaretProperty, now);
     });
 }
 
 void CounterTextInputFormatter::setText(QLineEdit *field, const QString &text)
 {
-    field->setText(text);
     field->setProperty(previousProperty, text);
+    field->setText(text);
+    field->setProperty(previousCaretProperty, field->cursorPosition());
 }
 
 TableAdjustGridWidget::TableAdjustGridWidget(qint64 colCount, qint64 rowCount, qint64 gridRowCount, qint64 gridColCount,
@@ -102,12 +113,15 @@ TableAdjustGridWidget::TableAdjustGridWidget(qint64 colCount, qint64 rowCount, q
         field->setFont(smallFont());
         field->setAlignment(Qt::AlignCenter);
         field->setInputMethodHints(Qt::ImhDigitsOnly);
-        field->installEventFilter(this);
     }
     _colField->setObjectName(QStringLiteral("columns"));
     _rowField->setObjectName(QStringLiteral("rows"));
     _colField->setText(QString::number(colCount));
     _rowField->setText(QString::number(rowCount));
+    // The button stays until both fields lost the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        QMetaObject::invokeMethod(this, &TableAdjustGridWidget::updateState, Qt::QueuedConnection);
+    });
     _colFormatter.attach(_colField);
     _rowFormatter.attach(_rowField);
     _times->setFont(smallFont());
@@ -180,16 +194,6 @@ void TableAdjustGridWidget::updateState()
     _confirm->setVisible(focused);
     resizeEvent(nullptr);
     update();
-}
-
-bool TableAdjustGridWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == _rowField || watched == _colField)
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        // The button stays until both fields lost the focus.
-        QMetaObject::invokeMethod(this, &TableAdjustGridWidget::updateState, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TableAdjustGridWidget::hover(qint64 index)

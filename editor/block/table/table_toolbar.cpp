@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace editor {
 
 namespace {
@@ -25,7 +27,8 @@ namespace {
 class ToolIcon final : public ui_kit::ToggleItem
 {
 public:
-    ToolIcon(TableToolBar::Item kind, QColor color, QWidget *parent) : ToggleItem(parent), _kind(kind), _color(color)
+    ToolIcon(TableToolBar::Item kind, std::function<QColor()> color, QWidget *parent)
+        : ToggleItem(parent), _kind(kind), _color(std::move(color))
     {
         setFixedSize(TableToolBar::height, TableToolBar::height);
         setCursor(Qt::PointingHandCursor);
@@ -37,14 +40,15 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const QColor color = _color();
         if (isHovered()) {
-            QColor back = _color;
+            QColor back = color;
             back.setAlphaF(0.1f);
             p.setPen(Qt::NoPen);
             p.setBrush(back);
             p.drawRoundedRect(QRectF(rect()), 4, 4);
         }
-        QColor ink = _color;
+        QColor ink = color;
         ink.setAlphaF(0.8f);
         const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
         p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -88,7 +92,8 @@ protected:
 
 private:
     TableToolBar::Item _kind;
-    QColor _color;
+    // Read at paint time so a theme switch shows at once.
+    std::function<QColor()> _color;
 };
 
 const char *itemProperty = "tableToolItem";
@@ -102,9 +107,9 @@ TableToolBar::TableToolBar(YsEditController &controller, TableBlock &table, QWid
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    const QColor color = controller.editTheme().textColor;
+    YsEditController *c = &controller;
     const auto add = [&](Item kind) {
-        auto *icon = new ToolIcon(kind, color, this);
+        auto *icon = new ToolIcon(kind, [c] { return c->editTheme().textColor; }, this);
         icon->setProperty(itemProperty, int(kind));
         icon->onTap = [this, kind](QWidget *) { trigger(kind); };
         row->addWidget(icon);
@@ -124,7 +129,12 @@ TableBlock *TableToolBar::targetTable(YsEditController &controller)
     if (!controller.editable)
         return nullptr;
     const auto &caret = controller.cursor.cursorPosition();
-    return caret ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr;
+    auto *table = caret ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr;
+    // A caret can outlive its block for a moment after the table went.
+    const auto &blocks = controller.manager.blocks;
+    if (!table || std::none_of(blocks.begin(), blocks.end(), [&](const auto &b) { return b.get() == table; }))
+        return nullptr;
+    return table;
 }
 
 QRect TableToolBar::geometryFor(YsEditController &controller, const TableBlock &table)

@@ -7,6 +7,7 @@
 #include "editor/block/table/table_toolbar.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/edit_controller.h"
+#include "editor/utils/table_utils.h"
 #include "editor/widget/menu_utils.h"
 
 #include <QApplication>
@@ -173,7 +174,7 @@ void EditSurface::onKey(QKeyEvent *event)
     }
     lastKeyResult = HotKeyUtils::onKeyEvent(
         *event, *controller, hasFocus(), [this, controller](const HotKeyAction &action, Qt::KeyboardModifiers m) {
-            HotKeyUtils::run(action, m, *controller, onOpenCommand);
+            HotKeyUtils::run(action, m, *controller, [this](HotKeyCommand command) { openCommand(command); });
         });
     // Skipped keys stay with this widget; the platform input method has
     // already seen them.
@@ -216,6 +217,17 @@ TableBlock *EditSurface::tableAt(const QPointF &point, QPointF *local) const
         }
     }
     return nullptr;
+}
+
+void EditSurface::openCommand(HotKeyCommand command)
+{
+    if (onOpenCommand) {
+        onOpenCommand(command);
+        return;
+    }
+    // The add-table dialog is the editor's own; a page need not provide it.
+    if (auto *controller = dynamic_cast<YsEditController *>(_controller); controller && command == HotKeyCommand::table)
+        ZoltEditController::startDetached(TableUtils::showAddTableDialog(*controller));
 }
 
 TableToolBar *EditSurface::tableTool() const

@@ -81,6 +81,8 @@ public:
     std::function<void(bool)> onFocusChange;
     // Commands of the key table whose dialogs or tools live elsewhere.
     std::function<void(HotKeyCommand)> onOpenCommand;
+    // The hook when set; else the dialogs the editor has itself (tables).
+    void openCommand(HotKeyCommand command);
     // What the key handler answered for the last key event.
     std::optional<KeyResult> lastKeyResult;
     // The caret rectangle in surface coordinates, if there is a caret.

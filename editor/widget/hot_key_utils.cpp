@@ -3,7 +3,6 @@
 
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/utils/copy_utils.h"
-#include "editor/utils/table_utils.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -223,10 +222,8 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
     case HotKeyCommand::toggleCode:
         c.toggleCode();
         return;
-    case HotKeyCommand::table:
-        ZoltEditController::startDetached(TableUtils::showAddTableDialog(c));
-        return;
     case HotKeyCommand::formula:
+    case HotKeyCommand::table:
     case HotKeyCommand::link:
         if (openCommand)
             openCommand(action.command);

@@ -2,7 +2,6 @@
 
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/ys_edit_controller.h"
-#include "editor/utils/table_utils.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/hot_key_utils.h"
 
@@ -146,8 +145,8 @@ std::vector<ToolAction> PryxPopupTool::allActions()
         return [this, command] {
             deleteSlash();
             auto *surface = dynamic_cast<EditSurface *>(_controller.viewContext.data());
-            if (surface && surface->onOpenCommand)
-                surface->onOpenCommand(command);
+            if (surface)
+                surface->openCommand(command);
         };
     };
     out.push_back({{QStringLiteral("wuxuliebiao"), QStringLiteral("wxlb"), QStringLiteral("li"), QStringLiteral("item")},
@@ -173,11 +172,7 @@ std::vector<ToolAction> PryxPopupTool::allActions()
                    },
                    QStringLiteral("代码块"), QStringLiteral("Ctrl + Alt + K")});
     out.push_back({{QStringLiteral("table"), QStringLiteral("bg"), QStringLiteral("biaoge")},
-                   [this] {
-                       deleteSlash();
-                       ZoltEditController::startDetached(TableUtils::showAddTableDialog(_controller));
-                   },
-                   QStringLiteral("表格"), QStringLiteral("Ctrl + Shift + T")});
+                   open(HotKeyCommand::table), QStringLiteral("表格"), QStringLiteral("Ctrl + Shift + T")});
     out.push_back({{QStringLiteral("fengexian"), QStringLiteral("fgx"), QStringLiteral("line"), QStringLiteral("split")},
                    [this] {
                        deleteSlash();

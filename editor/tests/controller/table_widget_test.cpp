@@ -292,6 +292,23 @@ TEST(AddTableDialog, ConfirmedInsertsAtTheCaretAndClosedInsertsNothing)
     }
 }
 
+TEST(AddTableDialog, CtrlShiftTOpensItWithoutAPageHook)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("前文"))}));
+    f.surface.show();
+    QApplication::setActiveWindow(&f.surface);
+    f.surface.setFocus(Qt::OtherFocusReason);
+    f.frame();
+    f.caret(0, 2);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&f.surface, &key);
+    auto *dialog = f.surface.window()->findChild<ui_kit::CustomAlertDialog *>();
+    ASSERT_TRUE(dialog);
+    QTest::keyClick(dialog->findChild<QLineEdit *>(QStringLiteral("rows")), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(base::parseJson(f.json()).size(), 2u);
+}
+
 TEST(AddTableDialog, ShownInBothThemes)
 {
     for (const bool dark : {false, true}) {

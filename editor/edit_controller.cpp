@@ -1,6 +1,7 @@
 #include "editor/edit_controller.h"
 
 #include "editor/block/block_factory.h"
+#include "editor/block/table/table_block.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"
 #include "editor/commons/service/copy_service.h"
@@ -487,6 +488,17 @@ void ZoltEditController::selectAll()
     if (!isMobile())
         requestFocus();
     const auto &caret = cursor.cursorPosition();
+    // In a table the caret's cell first; a second ask selects everything.
+    if (auto *table = caret && caret->textPosition ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr) {
+        if (const auto cell = table->getCellByOffset(caret->textPosition->offset);
+            cell && selectState.selectLength() < cell->length()) {
+            const qint64 start = TableBaseCell::of(cell.get())->offset;
+            recordSelectStart(table->getCursorPosition(TextPosition{start}));
+            recordSelectEnd(table->getCursorPosition(TextPosition{start + cell->length()}));
+            updateWidgetState();
+            return;
+        }
+    }
     if (caret && caret->block && caret->block->selectsWithinBlock()) {
         ZoltBlockPtr k = caret->block;
         if (k->selectAll())

@@ -1,5 +1,6 @@
 #include "editor/block/table/table_block.h"
 
+#include "editor/edit_controller.h"
 #include "editor/state/cursor_position.h"
 #include "editor/state/cursor_state.h"
 #include "editor/theme/edit_theme.h"
@@ -689,6 +690,116 @@ std::optional<BlockLink> TableBlock::getLink(const TextPosition &position)
     if (!link)
         return std::nullopt;
     return BlockLink{this, link->run, link->offset + TableBaseCell::of(cell.get())->offset};
+}
+
+namespace {
+std::optional<qint64> lineStartIn(const ZoltBlock &block, qint64 position)
+{
+    const auto range = block.getLineBoundary(TextPosition{position});
+    if (!range)
+        return std::nullopt;
+    return range->start < 0 ? 0 : range->start;
+}
+} // namespace
+
+bool TableBlock::toUp()
+{
+    auto *c = dynamic_cast<ZoltEditController *>(&host);
+    const auto &caret = host.cursorState().cursorPosition();
+    if (!c || !caret || !caret->textPosition)
+        return true;
+    const auto at = cellAt(caret->textPosition->offset);
+    if (!at)
+        return true;
+    const auto cell = getCell(at->row, at->col);
+    const auto line = cell->getLineBoundary(TextPosition{at->localOffset});
+    if (!line)
+        return true;
+    // Keeps the remembered x for repeated vertical moves.
+    const auto moveTo = [c](double y) {
+        const CursorPosition position = c->getCursorPosition(QPointF(c->cursorRecord.windowX, y));
+        if (position.block && position.textPosition)
+            c->toPosition(position, false);
+    };
+    const qint64 own = TableBaseCell::of(cell.get())->offset;
+    std::optional<QRectF> rect;
+    if (line->start != 0 && line->start != -1) {
+        if (const auto s = lineStartIn(*cell, line->start - 1))
+            rect = getCursorRect(TextPosition{own + *s});
+    } else if (at->row == 0) {
+        c->layoutPreviousBlock(*this);
+        if (const auto previous = previousBlock()) {
+            const auto s = lineStartIn(*previous, previous->length());
+            if (s) {
+                const QRectF r = previous->getCursorRect(TextPosition{*s});
+                if (!r.isNull())
+                    moveTo(r.center().y() + previous->top - c->scrollOffset());
+            }
+        }
+        c->scrollToCursorPosition();
+        return true;
+    } else {
+        const auto above = getCell(at->row - 1, at->col);
+        if (above) {
+            if (const auto s = lineStartIn(*above, above->length()))
+                rect = getCursorRect(TextPosition{TableBaseCell::of(above.get())->offset + *s});
+        }
+    }
+    if (!rect || rect->isNull()) {
+        c->scrollToCursorPosition();
+        return true;
+    }
+    moveTo(rect->center().y() + top - c->scrollOffset());
+    return true;
+}
+
+bool TableBlock::toDown()
+{
+    auto *c = dynamic_cast<ZoltEditController *>(&host);
+    const auto &caret = host.cursorState().cursorPosition();
+    if (!c || !caret || !caret->textPosition)
+        return true;
+    const auto at = cellAt(caret->textPosition->offset);
+    if (!at)
+        return true;
+    const auto cell = getCell(at->row, at->col);
+    const auto line = cell->getLineBoundary(TextPosition{at->localOffset});
+    if (!line)
+        return true;
+    const bool lastRow = at->row == rowCount() - 1;
+    QRectF rect;
+    double referenceTop = top;
+    if (line->end == cell->length() || line->end == -1 || lastRow) {
+        if (lastRow) {
+            c->layoutNextBlock(*this);
+            const auto next = nextBlock();
+            if (!next)
+                return true;
+            const auto s = lineStartIn(*next, 0);
+            if (!s)
+                return true;
+            rect = next->getCursorRect(TextPosition{*s});
+            referenceTop = next->top;
+        } else {
+            const auto below = getCell(at->row + 1, at->col);
+            const auto s = below ? lineStartIn(*below, 0) : std::nullopt;
+            if (!s)
+                return true;
+            rect = getCursorRect(TextPosition{TableBaseCell::of(below.get())->offset + *s});
+        }
+    } else {
+        const auto s = lineStartIn(*cell, line->end + 1);
+        if (!s)
+            return true;
+        rect = getCursorRect(TextPosition{TableBaseCell::of(cell.get())->offset + *s});
+    }
+    if (rect.isNull())
+        return true;
+    const CursorPosition position =
+        c->getCursorPosition(QPointF(c->cursorRecord.windowX, rect.center().y() + referenceTop - c->scrollOffset()));
+    if (position.block && position.textPosition)
+        c->toPosition(position, false);
+    return true;
 }
 
 void TableBlock::scrollHorizontal(double dx)

@@ -130,6 +130,10 @@ public:
     void inputText(const QString &text) override;
     void deleteRange(const TextPosition &start, const TextPosition &end) override;
     std::optional<BlockLink> getLink(const TextPosition &position) override;
+    // Up and Down move between the lines of a cell, the rows of the table
+    // and the blocks around it; the table always handles them.
+    bool toUp() override;
+    bool toDown() override;
 
     void scrollHorizontal(double dx);
     // Keeps the caret's column 8 px inside the visible width.

@@ -368,6 +368,45 @@ TEST(TableEditing, TabSelectsTheNextCellAndAddsARowAfterTheLast)
     EXPECT_FALSE(blockJson(f, 0)["rows"][0][0].contains("indent"));
 }
 
+TEST(TableEditing, UpAndDownMoveByRowsAndLeaveAtTheEdges)
+{
+    ControllerFixture f(QStringLiteral("[" T("上方段落") ",") + grid(3, 2) + QStringLiteral("," T("下方段落") "]"));
+    const auto tableOffset = [&](qint64 row, qint64 col, qint64 local) {
+        return TableBaseCell::of(dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]).cells[size_t(row)][size_t(col)].get())
+                   ->offset
+            + local;
+    };
+    const auto go = [&](qint64 row, qint64 col) {
+        f.caret(1, tableOffset(row, col, 1));
+        f.controller.cursorRecord.updateCursorWindowPosition(*f.controller.cursor.cursorPosition(),
+                                                             f.controller.scrollOffset());
+    };
+    go(1, 1);
+    f.controller.toUp();
+    EXPECT_EQ(f.caretBlock(), 1);
+    EXPECT_EQ(dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]).cellAt(*f.caretOffset())->row, 0);
+    EXPECT_EQ(dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]).cellAt(*f.caretOffset())->col, 1);
+    f.controller.toUp();
+    EXPECT_EQ(f.caretBlock(), 0);
+    go(1, 0);
+    f.controller.toDown();
+    EXPECT_EQ(dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]).cellAt(*f.caretOffset())->row, 2);
+    f.controller.toDown();
+    EXPECT_EQ(f.caretBlock(), 2);
+}
+
+TEST(TableEditing, SelectAllTakesTheCellThenTheDocument)
+{
+    ControllerFixture f(QStringLiteral("[" T("段落") ",") + grid(2, 2) + QStringLiteral("]"));
+    f.caret(1, 4);
+    f.controller.selectAll();
+    ASSERT_TRUE(f.controller.selectState.hasSelect());
+    EXPECT_EQ(f.controller.selectState.selectLength(), 3);
+    EXPECT_EQ(f.controller.selectState.realStart()->textPosition->offset, 4);
+    f.controller.selectAll();
+    EXPECT_EQ(f.controller.selectState.realStart()->blockIndex, 0);
+}
+
 TEST(TableEditing, JsonRoundTripKeepsCellsAndAlignments)
 {
     const QString json = QLatin1Char('[') + tableJson({{"a", "b"}, {"c", ""}}, QStringLiteral(R"({"1":"center"})")) + QLatin1Char(']');

@@ -56,7 +56,7 @@ void YsBlock::buildBlock()
     block = createZoltBlock(tree.host(), element);
 }
 
-void YsBlock::applyToTableBlock()
+void YsBlock::applyToTableBlock(const std::set<const crdt::AbstractType *> *changed)
 {
     auto *table = dynamic_cast<TableBlock *>(block.get());
     if (!table)
@@ -94,8 +94,10 @@ void YsBlock::applyToTableBlock()
                     ZoltBlockPtr cell;
                     if (auto it = cellCache.find(cellMap.get()); it != cellCache.end()) {
                         cell = it->second;
-                        applyYMapToElement(*cellMap, *cell->element());
-                        cell->needLayout = true;
+                        if (!changed || changed->count(cellMap.get())) {
+                            applyYMapToElement(*cellMap, *cell->element());
+                            cell->needLayout = true;
+                        }
                     } else {
                         auto cellElement = createPryxElementFromYMap(*cellMap);
                         if (auto image = std::dynamic_pointer_cast<PryxImageElement>(cellElement))
@@ -119,11 +121,11 @@ void YsBlock::applyToTableBlock()
     table->setCells(std::move(rows));
 }
 
-void YsBlock::updateBlock()
+void YsBlock::updateBlock(const std::set<const crdt::AbstractType *> *changed)
 {
     buildNumber = tree.takeBuildNumber();
     if (dynamic_cast<TableBlock *>(block.get()))
-        applyToTableBlock();
+        applyToTableBlock(changed);
     else if (block && block->element())
         applyYMapToElement(*map, *block->element());
     if (block)

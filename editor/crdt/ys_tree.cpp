@@ -8,6 +8,7 @@
 #include "editor/crdt/ys_text.h"
 #include "editor/state/cursor_state.h"
 
+#include "crdt/structs/item.h"
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 
 namespace editor {
 
@@ -83,8 +85,16 @@ void YsTree::buildBlocks()
             auto ysBlock = std::make_shared<YsBlock>(*this, map.get());
             ysBlock->buildBlock();
             YsBlock *raw = ysBlock.get();
-            map->deepEventHandler = [this, raw](crdt::AbstractType &, const crdt::YDeepEventArgs &) {
-                raw->updateBlock();
+            map->deepEventHandler = [this, raw](crdt::AbstractType &, const crdt::YDeepEventArgs &args) {
+                // A table reads again only the cells under the changed types.
+                std::set<const crdt::AbstractType *> changed;
+                for (const auto &event : args.events) {
+                    for (const crdt::AbstractType *t = event->target; t; t = t->item ? t->item->parent : nullptr) {
+                        if (!changed.insert(t).second)
+                            break;
+                    }
+                }
+                raw->updateBlock(&changed);
                 if (onBlockUpdated)
                     onBlockUpdated();
             };

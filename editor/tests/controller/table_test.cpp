@@ -337,10 +337,16 @@ TEST(TableEditing, EnterAndDeletionStayInsideTheCell)
     f.controller.enter();
     EXPECT_EQ(texts(blockJson(f, 0))[1][0], "c1\n");
     EXPECT_EQ(f.caretOffset(), offsetOf(f, 1, 0, 3));
+    // The shown cell follows its map; the others keep their blocks.
+    const ZoltBlock *kept = tableAt(f, 0).cells[0][0].get();
+    f.type(QStringLiteral("x"));
+    EXPECT_EQ(tableAt(f, 0).cells[1][0]->element()->getText(), QStringLiteral("c1\nx"));
+    EXPECT_EQ(tableAt(f, 0).cells[0][0].get(), kept);
+    EXPECT_EQ(tableAt(f, 0).length(), 3 + 1 + 3 + 1 + 4 + 1 + 3);
     // Undo brings the cell back.
     f.clock.advanceMs(1000);
     f.controller.undo();
-    EXPECT_EQ(texts(blockJson(f, 0))[1][0], "c1");
+    EXPECT_EQ(texts(blockJson(f, 0))[1][0], "c1\n");
 }
 
 TEST(TableEditing, BoldWithTheCaretAloneFormatsItsWholeCell)

@@ -108,6 +108,13 @@ TableAdjustGridWidget::TableAdjustGridWidget(qint64 colCount, qint64 rowCount, q
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    // The picker sits on a white card in both themes.
+    QPalette palette = this->palette();
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
     for (QLineEdit *field : {_colField, _rowField}) {
         field->setFixedSize(64, 32);
         field->setFont(smallFont());

@@ -10,7 +10,6 @@
 #include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/popup/toggle_item.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -97,6 +96,31 @@ private:
 };
 
 const char *itemProperty = "tableToolItem";
+
+// The picker's white card: corner radius 4 and a thin grey shadow around it.
+class PickerCard final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(2, 2, -2, -2);
+        for (int i = 2; i >= 1; --i) {
+            QColor shadow(0xFF9E9E9E);
+            shadow.setAlphaF(0.25f * float(3 - i));
+            p.setPen(QPen(shadow, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(card.adjusted(-i + 0.5, -i + 0.5, i - 0.5, i - 0.5), 4 + i, 4 + i);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(card, 4, 4);
+    }
+};
 
 } // namespace
 
@@ -191,18 +215,9 @@ ui_kit::PopupWindowWidget *TableToolBar::showAdjustTableDialog()
     const qint64 cols = table->colCount(), rows = table->rowCount();
     auto *popup = ui_kit::showEditorCustomDropMenu(
         [choice, cols, rows] {
-            auto *box = new QWidget;
-            box->setAutoFillBackground(true);
-            QPalette palette = box->palette();
-            palette.setColor(QPalette::Window, Qt::white);
-            box->setPalette(palette);
-            auto *shadow = new QGraphicsDropShadowEffect(box);
-            shadow->setColor(QColor(0xFF9E9E9E));
-            shadow->setBlurRadius(2);
-            shadow->setOffset(0, 0);
-            box->setGraphicsEffect(shadow);
+            auto *box = new PickerCard;
             auto *layout = new QVBoxLayout(box);
-            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setContentsMargins(2, 2, 2, 2);
             QPointer<QWidget> self = box;
             auto *grid = new TableAdjustGridWidget(cols, rows, 10, 10, [choice, self](qint64 r, qint64 c) {
                 choice->chosen = true;

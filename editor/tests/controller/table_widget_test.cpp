@@ -104,14 +104,14 @@ TEST(TableAdjustGrid, PointingShowsTheSizeAndTappingPicksIt)
     EXPECT_EQ(grid.hoverIndex(), 41);
     EXPECT_EQ(grid.rowField()->text(), QStringLiteral("5"));
     EXPECT_EQ(grid.colField()->text(), QStringLiteral("2"));
+    // The picker's card is white in both themes; the dark theme must not leak in.
     for (const bool dark : {false, true}) {
-        grid.setStyleSheet(QString());
-        QPalette palette = grid.palette();
-        palette.setColor(QPalette::Window, dark ? QColor(0xFF2B2B2B) : QColor(Qt::white));
-        grid.setPalette(palette);
+        ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         grid.setAutoFillBackground(true);
+        grid.update();
         savePng(grid, QStringLiteral("table_adjust_grid_%1").arg(dark ? "dark" : "light"));
     }
+    ui_kit::appColor().build(ui_kit::AppThemeData());
     QTest::mouseClick(&grid, Qt::LeftButton, {}, square);
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked[0], std::make_pair(qint64(5), qint64(2)));
@@ -194,6 +194,9 @@ TEST(TableToolBar, TheSizePickerResizesTheTable)
     ASSERT_TRUE(popup);
     auto *grid = popup->findChild<TableAdjustGridWidget *>();
     ASSERT_TRUE(grid);
+    QTest::mouseMove(grid, grid->squareRect(42).center().toPoint());
+    QCoreApplication::processEvents();
+    savePng(*f.surface.window(), QStringLiteral("table_size_picker"));
     // Fifth row, third column.
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->squareRect(42).center().toPoint());
     QCoreApplication::processEvents();

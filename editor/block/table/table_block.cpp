@@ -123,9 +123,6 @@ void TableBlock::initRows()
             else
                 line.push_back(std::make_shared<TextTableCell>(host, PryxTextElement::make()));
         }
-        // Padding cells live in the block only.
-        while (line.size() < widest)
-            line.push_back(std::make_shared<TextTableCell>(host, PryxTextElement::make()));
         built.push_back(std::move(line));
     }
     setCells(std::move(built));
@@ -134,6 +131,14 @@ void TableBlock::initRows()
 void TableBlock::setCells(std::vector<std::vector<ZoltBlockPtr>> rows)
 {
     cells = std::move(rows);
+    size_t widest = 0;
+    for (const auto &row : cells)
+        widest = std::max(widest, row.size());
+    for (auto &row : cells) {
+        // Padding cells live in the block only.
+        while (row.size() < widest)
+            row.push_back(std::make_shared<TextTableCell>(host, PryxTextElement::make()));
+    }
     for (auto &row : cells) {
         for (auto &cell : row) {
             if (auto *base = TableBaseCell::of(cell.get()))
@@ -439,21 +444,13 @@ void TableBlock::paint(QPainter &painter, const QPointF &origin) const
     painter.save();
     painter.setClipRect(QRectF(origin, QSizeF(blockWidth, blockHeight)), Qt::IntersectClip);
     const double x0 = -horizontalOffset();
-    const QSizeF viewport = host.viewportSize();
-    const double W = viewport.width() > 0 ? viewport.width() : blockWidth;
-    const double H = viewport.height() > 0 ? viewport.height() : blockHeight;
-    // Cells outside twice the viewport are not painted at all.
-    const QRectF band(-W / 2, -H / 2, 2 * W, 2 * H);
     double a = topMargin;
     for (qint64 r = 0; r < rowCount(); ++r) {
         double x = x0;
         const double rh = rowHeights[size_t(r)];
         for (qint64 c = 0; c < qint64(cells[size_t(r)].size()) && c < qint64(colWidths.size()); ++c) {
             const double cw = colWidths[size_t(c)];
-            const QRectF screen(x, top - host.scrollOffset() + a, cw, rh);
-            const bool visible = screen.right() > band.left() && screen.left() < band.right()
-                && screen.bottom() > band.top() && screen.top() < band.bottom();
-            if (visible) {
+            if (isCellVision(QPointF(x, top - host.scrollOffset() + a), QSizeF(cw, rh))) {
                 if (r % 2 == 0)
                     painter.fillRect(QRectF(origin + QPointF(x, a), QSizeF(cw, rh)), stripeColor());
                 const auto &cell = cells[size_t(r)][size_t(c)];
@@ -492,6 +489,16 @@ void TableBlock::paint(QPainter &painter, const QPointF &origin) const
         painter.drawRoundedRect(QRectF(origin + QPointF(left, blockHeight - scrollBarStrip + 4), QSizeF(thumb, 6)), 3, 3);
     }
     painter.restore();
+}
+
+bool TableBlock::isCellVision(const QPointF &screenOffset, const QSizeF &size) const
+{
+    // Cells outside twice the viewport, centred on it, are not painted at all.
+    const QSizeF viewport = host.viewportSize();
+    const double w = viewport.width() > 0 ? viewport.width() : blockWidth;
+    const double h = viewport.height() > 0 ? viewport.height() : blockHeight;
+    const QRectF screen(screenOffset, size);
+    return screen.right() > -w / 2 && screen.left() < 1.5 * w && screen.bottom() > -h / 2 && screen.top() < 1.5 * h;
 }
 
 QRectF TableBlock::getCursorRect(const TextPosition &position) const

@@ -111,6 +111,8 @@ public:
     // Whether a point in block coordinates lies on the scroll-bar strip of a
     // table that can scroll; the editor leaves such presses to the table.
     bool isOnScrollBar(const QPointF &point) const;
+    // Whether a cell's box on screen overlaps the band the table paints.
+    bool isCellVision(const QPointF &screenOffset, const QSizeF &size) const;
     using CellVisitor = std::function<void(qint64 row, qint64 col)>;
     using CellRangeInit = std::function<void(qint64 minRow, qint64 minCol, qint64 maxRow, qint64 maxCol)>;
     void visitSelectCellWithRange(qint64 a, qint64 b, const CellVisitor &visitor, const CellRangeInit &init = {}) const;

@@ -87,6 +87,21 @@ TEST(TableBlock, CellsShareOneRunOfOffsets)
     EXPECT_GT(table.getCursorRect(TextPosition{9}).top(), table.getRowTop(1));
 }
 
+TEST(TableBlock, ShortRowsArePaddedAndFarCellsAreNotPainted)
+{
+    ControllerFixture f(QStringLiteral(R"([{"type":"table","level":0,"rows":[[)" T("a") "," T("b") "," T("c") R"(],[)" T("d") R"(]]}])"));
+    TableBlock &table = tableAt(f, 0);
+    ASSERT_EQ(table.cells[1].size(), 3u);
+    EXPECT_TRUE(table.cells[1][2]->isEmpty());
+    // Four one-character cells and two empty ones, each with its separator.
+    EXPECT_EQ(table.length(), 4 * 2 + 2 * 1 - 1);
+    // The band is twice the viewport (600 × 800), centred on it.
+    EXPECT_TRUE(table.isCellVision(QPointF(-250, 0), QSizeF(100, 30)));
+    EXPECT_FALSE(table.isCellVision(QPointF(-420, 0), QSizeF(100, 30)));
+    EXPECT_FALSE(table.isCellVision(QPointF(0, 1200), QSizeF(100, 30)));
+    EXPECT_TRUE(table.isCellVision(QPointF(0, 1150), QSizeF(100, 30)));
+}
+
 TEST(TableBlock, EmptyTableAnswersNothing)
 {
     ControllerFixture f(QStringLiteral(R"([{"type":"table","level":0,"rows":[]}])"));
@@ -411,6 +426,18 @@ TEST(TableEditing, SelectAllTakesTheCellThenTheDocument)
     EXPECT_EQ(f.controller.selectState.realStart()->textPosition->offset, 4);
     f.controller.selectAll();
     EXPECT_EQ(f.controller.selectState.realStart()->blockIndex, 0);
+}
+
+TEST(TableEditing, UndoAndRedoOfAnInsertedTable)
+{
+    ControllerFixture f(QStringLiteral("[" T("") "]"));
+    f.caret(0, 0);
+    f.controller.addTable(2, 2);
+    f.clock.advanceMs(1000);
+    f.controller.undo();
+    EXPECT_EQ(f.json(), test::docOf({T("")}));
+    f.controller.redo();
+    EXPECT_EQ(texts(blockJson(f, 0)).size(), 2u);
 }
 
 TEST(TableEditing, JsonRoundTripKeepsCellsAndAlignments)

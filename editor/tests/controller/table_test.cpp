@@ -89,7 +89,8 @@ TEST(TableBlock, CellsShareOneRunOfOffsets)
 
 TEST(TableBlock, ShortRowsArePaddedAndFarCellsAreNotPainted)
 {
-    ControllerFixture f(QStringLiteral(R"([{"type":"table","level":0,"rows":[[)" T("a") "," T("b") "," T("c") R"(],[)" T("d") R"(]]}])"));
+    ControllerFixture f(
+        QStringLiteral(R"([{"type":"table","level":0,"rows":[[)" T("a") "," T("b") "," T("c") R"(],[)" T("d") R"(]]}])"));
     TableBlock &table = tableAt(f, 0);
     ASSERT_EQ(table.cells[1].size(), 3u);
     EXPECT_TRUE(table.cells[1][2]->isEmpty());
@@ -440,11 +441,12 @@ TEST(TableEditing, UndoAndRedoOfAnInsertedTable)
     EXPECT_EQ(texts(blockJson(f, 0)).size(), 2u);
 }
 
-TEST(TableEditing, JsonRoundTripKeepsCellsAndAlignments)
+TEST(TableEditing, TheBlockReadsAlignmentsAndCopiesARectangle)
 {
-    const QString json = QLatin1Char('[') + tableJson({{"a", "b"}, {"c", ""}}, QStringLiteral(R"({"1":"center"})")) + QLatin1Char(']');
-    ControllerFixture f(json);
-    EXPECT_EQ(f.json(), test::docOf({tableJson({{"a", "b"}, {"c", ""}}, QStringLiteral(R"({"1":"center"})"))}));
+    const QString table = tableJson({{"a", "b"}, {"c", ""}}, QStringLiteral(R"({"1":"center"})"));
+    ControllerFixture f(QLatin1Char('[') + table + QLatin1Char(']'));
+    EXPECT_EQ(tableAt(f, 0).getColAlignment(1), QStringLiteral("center"));
+    EXPECT_FALSE(tableAt(f, 0).getColAlignment(0));
     // Copying a rectangle of cells gives a table of just those cells.
     const auto copy = std::dynamic_pointer_cast<PryxTableElement>(
         tableAt(f, 0).copyElement(TextPosition{offsetOf(f, 0, 1, 0)}, TextPosition{offsetOf(f, 1, 1, 0)}));

@@ -346,8 +346,8 @@ TEST(TableMenu, TheTableSubMenuShowsOnlyInATable)
     QStringList texts;
     for (const auto &child : table->children)
         texts << child.text;
-    EXPECT_EQ(texts, (QStringList{"上方添加行", "下方添加行", "", "左侧添加列", "右侧添加列", "", "删除行", "删除列", "",
-                                  "删除表格"}));
+    EXPECT_EQ(texts, (QStringList{"上方添加行", "下方添加行", "", "左侧添加列", "右侧添加列", "", "删除行", "删除列",
+                                  "", "删除表格"}));
     EXPECT_EQ(table->childrenWidth, 260);
     // The tap runs the edit; a test context stands in for the menu.
     QWidget context;

@@ -560,12 +560,62 @@ void YsTable::deleteCellText(qint64 row, qint64 col, qint64 from, qint64 to)
     if (!cell)
         return;
     if (typeOf(*cell) == QLatin1String("text")) {
-        if (auto text = textOf(*cell); text && to > from)
+        if (auto text = textOf(*cell); text && std::min(to, text->length) > from)
             text->remove(from, std::min(to, text->length) - from);
         return;
     }
     if (from != to)
         clearCell(row, col);
+}
+
+namespace {
+// Replaces `count` cells from `col` by as many empty text cells.
+void emptyCells(crdt::YArray &row, qint64 col, qint64 count)
+{
+    count = std::min(count, row.length - col);
+    if (count <= 0)
+        return;
+    row.remove(col, count);
+    row.insert(col, emptyCells(count));
+}
+} // namespace
+
+void YsTable::deleteFromCursorToEnd(qint64 row, qint64 col, qint64 offset)
+{
+    auto cells = getRow(row);
+    const auto cell = getCellMap(row, col);
+    if (!cells || !cell)
+        return;
+    if (typeOf(*cell) == QLatin1String("text")) {
+        if (auto text = textOf(*cell); text && offset < text->length)
+            text->remove(offset, text->length - offset);
+    } else if (offset == 0) {
+        emptyCells(*cells, col, 1);
+    }
+    emptyCells(*cells, col + 1, cells->length - col - 1);
+    for (qint64 r = row + 1; r < rowCount(); ++r) {
+        if (auto later = getRow(r))
+            emptyCells(*later, 0, later->length);
+    }
+}
+
+void YsTable::deleteFromStartToCursor(qint64 row, qint64 col, qint64 offset)
+{
+    auto cells = getRow(row);
+    const auto cell = getCellMap(row, col);
+    if (!cells || !cell)
+        return;
+    if (typeOf(*cell) == QLatin1String("text")) {
+        if (auto text = textOf(*cell); text && offset > 0)
+            text->remove(0, std::min(offset, text->length));
+    } else if (offset == 1) {
+        emptyCells(*cells, col, 1);
+    }
+    emptyCells(*cells, 0, col);
+    for (qint64 r = 0; r < row; ++r) {
+        if (auto earlier = getRow(r))
+            emptyCells(*earlier, 0, earlier->length);
+    }
 }
 
 void YsTable::clearCell(qint64 row, qint64 col)

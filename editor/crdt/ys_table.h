@@ -89,6 +89,10 @@ public:
     void replaceCursorCell(const std::shared_ptr<crdt::YMap> &cell);
     void insertCursorCellText(const ZoltBlock &textBlock);
     void deleteCellText(qint64 row, qint64 col, qint64 from, qint64 to);
+    // The table ends of a selection over several blocks: everything after
+    // (or before) the caret's position is emptied; the table stays.
+    void deleteFromCursorToEnd(qint64 row, qint64 col, qint64 offset);
+    void deleteFromStartToCursor(qint64 row, qint64 col, qint64 offset);
     void clearCell(qint64 row, qint64 col);
 
 private:

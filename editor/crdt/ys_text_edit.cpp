@@ -104,6 +104,12 @@ DeleteFlag deleteBetweenCursorAndEnd(YsTree &tree, const YsCursor &cursor)
     const auto offset = cursor.getTextOffset();
     if (!block || !offset)
         return DeleteFlag::skip;
+    if (cursor.kind() == YsCursorKind::table) {
+        if (!cursor.getRow() || !cursor.getCol())
+            return DeleteFlag::skip;
+        YsTable(tree, *block).deleteFromCursorToEnd(*cursor.getRow(), *cursor.getCol(), *offset);
+        return DeleteFlag::ok;
+    }
     if (!sideIsText(cursor.kind()))
         return *offset == 0 ? DeleteFlag::clearBlock : DeleteFlag::skip;
     if (*offset == 0)
@@ -120,6 +126,12 @@ DeleteFlag deleteBetweenStartAndCursor(YsTree &tree, const YsCursor &cursor)
     const auto offset = cursor.getTextOffset();
     if (!block || !offset)
         return DeleteFlag::skip;
+    if (cursor.kind() == YsCursorKind::table) {
+        if (!cursor.getRow() || !cursor.getCol())
+            return DeleteFlag::skip;
+        YsTable(tree, *block).deleteFromStartToCursor(*cursor.getRow(), *cursor.getCol(), *offset);
+        return DeleteFlag::ok;
+    }
     if (!sideIsText(cursor.kind()))
         return *offset == 1 ? DeleteFlag::clearBlock : DeleteFlag::skip;
     auto text = cursorText(tree, cursor, *block);

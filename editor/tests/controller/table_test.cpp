@@ -284,6 +284,29 @@ TEST(TableEditing, SelectionFromTopRightToBottomLeftVisitsTheRowsBetweenWhole)
     EXPECT_EQ(f.controller.ysTree().cursor->getCol(), 2);
 }
 
+TEST(TableEditing, ASelectionOverSeveralBlocksEmptiesCellsAndKeepsTheTables)
+{
+    {
+        ControllerFixture f(QLatin1Char('[') + grid(3, 2) + QStringLiteral("," T("后文段落") "]"));
+        f.select(0, offsetOf(f, 1, 0, 1), 1, 2);
+        f.controller.deleteSelectRange();
+        const auto json = base::parseJson(f.json());
+        ASSERT_EQ(json.size(), 2u);
+        EXPECT_EQ(texts(json[0]), (std::vector<std::vector<QString>>{{"c00", "c01"}, {"c", ""}, {"", ""}}));
+        EXPECT_EQ(PryxElement::parseJson(json[1])->getText(), QStringLiteral("段落"));
+    }
+    // Table to table: the paragraph between goes, both tables stay.
+    ControllerFixture f(QLatin1Char('[') + grid(3, 2) + QStringLiteral("," T("中间") ",") + grid(2, 2, "d")
+                        + QLatin1Char(']'));
+    // The second table's cells are "d00", "d01", "d10", "d11": (1, 1) starts at 12.
+    f.select(0, offsetOf(f, 1, 0, 1), 2, 12 + 1);
+    f.controller.deleteSelectRange();
+    const auto json = base::parseJson(f.json());
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(texts(json[0]), (std::vector<std::vector<QString>>{{"c00", "c01"}, {"c", ""}, {"", ""}}));
+    EXPECT_EQ(texts(json[1]), (std::vector<std::vector<QString>>{{"", ""}, {"", "11"}}));
+}
+
 TEST(TableEditing, AlignmentCoversTheSelectedColumns)
 {
     ControllerFixture f(QLatin1Char('[') + grid(3, 4) + QLatin1Char(']'));

@@ -1,6 +1,5 @@
 #include "editor/crdt/ys_cursor.h"
 
-#include "editor/block/table/table_block.h"
 #include "editor/crdt/ys_tree.h"
 
 #include "crdt/types/y_array.h"
@@ -83,15 +82,9 @@ YsCursor YsCursor::create(YsTree &tree, qint64 blockIndex, qint64 offset)
 {
     const auto map = tree.blockMap(blockIndex);
     const QString type = map ? map->get(QStringLiteral("type")).toString() : QString();
-    if (type == QLatin1String("table")) {
-        const TableBlock *table = nullptr;
-        if (blockIndex >= 0 && blockIndex < qint64(tree.blocks.size()))
-            table = dynamic_cast<const TableBlock *>(tree.blocks[size_t(blockIndex)]->block.get());
-        const auto cell = table ? table->cellAt(offset) : std::nullopt;
-        if (!cell)
-            return createTableCursor(tree, blockIndex, 0, 0, 0);
-        return createTableCursor(tree, blockIndex, cell->row, cell->col, cell->localOffset);
-    }
+    // A table takes its first cell whatever the offset.
+    if (type == QLatin1String("table"))
+        return createTableCursor(tree, blockIndex, 0, 0, 0);
     if (type == QLatin1String("image"))
         return createImageCursor(tree, blockIndex, offset);
     if (type == QLatin1String("line"))
@@ -108,10 +101,16 @@ YsCursor YsCursor::end(YsTree &tree, qint64 blockIndex)
     if (type == QLatin1String("image") || type == QLatin1String("line"))
         return create(tree, blockIndex, 1);
     if (type == QLatin1String("table")) {
-        const TableBlock *table = nullptr;
-        if (blockIndex >= 0 && blockIndex < qint64(tree.blocks.size()))
-            table = dynamic_cast<const TableBlock *>(tree.blocks[size_t(blockIndex)]->block.get());
-        return create(tree, blockIndex, table ? table->length() : 0);
+        // The end of the last cell of the last row.
+        const auto rows = map->get(QStringLiteral("rows")).as<crdt::YArray>();
+        const auto last = rows && rows->length > 0 ? rows->get(rows->length - 1).as<crdt::YArray>() : nullptr;
+        if (!last || last->length == 0)
+            return createTableCursor(tree, blockIndex, 0, 0, 0);
+        const auto cell = last->get(last->length - 1).as<crdt::YMap>();
+        const qint64 end = !cell ? 0
+            : cell->get(QStringLiteral("type")).toString() == QLatin1String("image") ? 1
+                                                                                       : textLength(*cell, QStringLiteral("text"));
+        return createTableCursor(tree, blockIndex, rows->length - 1, last->length - 1, end);
     }
     if (type == QLatin1String("code"))
         return createCodeCursor(tree, blockIndex, map ? textLength(*map, QStringLiteral("code")) : 0);

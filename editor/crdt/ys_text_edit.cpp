@@ -288,7 +288,7 @@ void YsTextEdit::onInputText(YsTree &tree, const QString &text)
                 return;
             const qint64 row = *tree.cursor->getRow(), col = *tree.cursor->getCol();
             const auto cell = table.getCellMap(row, col);
-            auto target = cell && YsBlock::isTextYMap(*cell) ? textOf(*cell) : nullptr;
+            auto target = cell && typeOf(*cell) == QLatin1String("text") ? textOf(*cell) : nullptr;
             if (!target)
                 return;
             const qint64 at = std::clamp<qint64>(offset, 0, target->length);

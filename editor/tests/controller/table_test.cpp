@@ -388,6 +388,16 @@ TEST(TableEditing, EnterAndDeletionStayInsideTheCell)
     EXPECT_EQ(texts(blockJson(f, 0))[1][0], "c1\n");
 }
 
+TEST(TableEditing, BackspaceAfterATableGoesToTheEndOfItsLastCell)
+{
+    ControllerFixture f(QLatin1Char('[') + grid(1, 2) + QStringLiteral("," T("后文") "]"));
+    f.caret(1, 0);
+    f.controller.deleteInput(true);
+    EXPECT_EQ(f.caretBlock(), 0);
+    EXPECT_EQ(f.caretOffset(), offsetOf(f, 0, 1, 3));
+    EXPECT_EQ(base::parseJson(f.json()).size(), 2u);
+}
+
 TEST(TableEditing, BoldWithTheCaretAloneFormatsItsWholeCell)
 {
     ControllerFixture f(QLatin1Char('[') + grid(1, 2) + QLatin1Char(']'));

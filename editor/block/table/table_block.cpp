@@ -386,13 +386,17 @@ void TableBlock::layout(const QSizeF &size)
     // Text cells follow their column's alignment.
     for (auto &row : cells) {
         for (qint64 c = 0; c < qint64(row.size()); ++c) {
+            const auto alignment = getColAlignment(c);
             if (auto *text = dynamic_cast<TextTableCell *>(row[size_t(c)].get())) {
-                const auto alignment = getColAlignment(c);
                 text->columnAlignment = alignment;
                 if (text->textElement->alignment != alignment) {
                     text->textElement->alignment = alignment;
                     text->needLayout = true;
                 }
+            } else if (auto *image = dynamic_cast<ImageTableCell *>(row[size_t(c)].get())) {
+                // An image in a cell sits by its column's alignment, never indented.
+                image->imageElement->alignment = alignment;
+                image->imageElement->indent.reset();
             }
         }
     }
@@ -499,6 +503,27 @@ bool TableBlock::isCellVision(const QPointF &screenOffset, const QSizeF &size) c
     const double h = viewport.height() > 0 ? viewport.height() : blockHeight;
     const QRectF screen(screenOffset, size);
     return screen.right() > -w / 2 && screen.left() < 1.5 * w && screen.bottom() > -h / 2 && screen.top() < 1.5 * h;
+}
+
+QPointF TableBlock::cellContentOrigin(qint64 row, qint64 col) const
+{
+    return QPointF(0, top) + cellOrigin(row, col);
+}
+
+void TableBlock::paintFloat(QPainter &painter) const
+{
+    for (qint64 r = 0; r < rowCount(); ++r) {
+        for (qint64 c = 0; c < qint64(cells[size_t(r)].size()); ++c) {
+            const auto *image = dynamic_cast<const ImageTableCell *>(cells[size_t(r)][size_t(c)].get());
+            if (!image || !image->isFocusBlock())
+                continue;
+            // The cell's toolbar is laid out as for a block at top 0.
+            painter.save();
+            painter.translate(cellContentOrigin(r, c));
+            image->paintFloat(painter);
+            painter.restore();
+        }
+    }
 }
 
 QRectF TableBlock::getCursorRect(const TextPosition &position) const

@@ -50,7 +50,7 @@ public:
     ImageTableCell(BlockHost &host, std::shared_ptr<PryxImageElement> element);
     void calcOriginSize() override;
     void layout(const QSizeF &size) override;
-    bool isFocusBlock() const;
+    bool isFocusBlock() const override;
 };
 
 struct TableCellIndex
@@ -119,6 +119,10 @@ public:
 
     void layout(const QSizeF &size) override;
     void paint(QPainter &painter, const QPointF &origin) const override;
+    // The image toolbar of the image cell that holds the caret.
+    void paintFloat(QPainter &painter) const override;
+    // Where a cell's own coordinates start in content coordinates.
+    QPointF cellContentOrigin(qint64 row, qint64 col) const;
     QRectF getCursorRect(const TextPosition &position) const override;
     std::optional<TextPosition> getPositionForOffset(const QPointF &point) const override;
     std::vector<SelectionBox> getBoxesForSelection(qint64 base, qint64 extent) const override;

@@ -398,6 +398,33 @@ TEST(TableEditing, BackspaceAfterATableGoesToTheEndOfItsLastCell)
     EXPECT_EQ(base::parseJson(f.json()).size(), 2u);
 }
 
+#define IMG R"({"type":"image","level":0,"id":"a","width":40,"height":20})"
+
+TEST(TableEditing, ImageCellsFollowTheColumnAndBecomeTextWhenDeleted)
+{
+    ControllerFixture f(QStringLiteral(R"([{"type":"table","level":0,"alignments":{"1":"right"},"rows":[[)" T("a") "," IMG
+                                       R"(]]}])"));
+    auto *image = dynamic_cast<ImageTableCell *>(tableAt(f, 0).cells[0][1].get());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(tableAt(f, 0).length(), 2 + 1);
+    // Right-aligned inside its cell.
+    EXPECT_NEAR(image->imageOrigin().x() + image->showWidth + 2 * ImageBlock::imagePadding, image->width(), 0.5);
+    // Its toolbar shows only while the caret is on it.
+    f.caret(0, 1);
+    EXPECT_FALSE(image->toolbarRect());
+    f.caret(0, 3);
+    EXPECT_TRUE(image->toolbarRect());
+    f.controller.deleteInput(true);
+    const base::Json cell = blockJson(f, 0)["rows"][0][1];
+    EXPECT_EQ(cell["type"], "text");
+    EXPECT_EQ(f.caretOffset(), 2);
+    // Pasting an image into a text cell replaces it, the caret after it.
+    f.caret(0, 0);
+    f.controller.insertContent(blocksOf(f.controller, QStringLiteral("[" IMG "]")), {});
+    EXPECT_EQ(blockJson(f, 0)["rows"][0][0]["type"], "image");
+    EXPECT_EQ(f.caretOffset(), 1);
+}
+
 TEST(TableEditing, BoldWithTheCaretAloneFormatsItsWholeCell)
 {
     ControllerFixture f(QLatin1Char('[') + grid(1, 2) + QLatin1Char(']'));

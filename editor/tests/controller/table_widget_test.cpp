@@ -238,6 +238,28 @@ TEST(TableView, WideTableScrolledSideways)
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
+TEST(TableView, ImageCellWithItsToolbarAndAlignedColumns)
+{
+    const QString image = QStringLiteral(R"({"type":"image","level":0,"id":"a","width":160,"height":90})");
+    const QString text = QStringLiteral(R"({"type":"text","level":0,"text":"%1"})");
+    ControllerFixture f(docOf({QStringLiteral(R"({"type":"table","level":0,"alignments":{"1":"center","2":"right"},"rows":[[)")
+                               + text.arg(QStringLiteral("左对齐")) + "," + image + "," + text.arg(QStringLiteral("右对齐"))
+                               + "],[" + text.arg(QStringLiteral("第二行")) + "," + text.arg(QStringLiteral("居中"))
+                               + "," + text.arg(QStringLiteral("12.5")) + "]]}"}),
+                        QSize(600, 360));
+    f.surface.show();
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[0]);
+    f.caret(0, TableBaseCell::of(table.cells[0][1].get())->offset + 1);
+    for (const bool dark : {false, true}) {
+        ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
+        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.frame();
+        f.surface.updateTableTool();
+        savePng(f.surface, QStringLiteral("table_image_cell_%1").arg(dark ? "dark" : "light"));
+    }
+    ui_kit::appColor().build(ui_kit::AppThemeData());
+}
+
 TEST(AddTableDialog, ReadsBothFieldsAsWholeNumbers)
 {
     EXPECT_EQ(TableUtils::readSize(QStringLiteral("3"), QStringLiteral("4")), std::make_pair(qint64(4), qint64(3)));

@@ -107,6 +107,9 @@ public:
     // last cell.
     void nextTable(ZoltBlock &table);
     void showToast(const QString &text) override;
+    // A check item in a table cell: the cell's map takes the state, so it
+    // is saved with the document. False when the block is no cell.
+    bool changeTableCellChecked(ZoltBlock &cell, bool checked);
     std::function<void(const QString &)> toast;
 
 private:

@@ -4,6 +4,8 @@
 #include "editor/block/table/table_limits.h"
 #include "editor/crdt/ys_table.h"
 
+#include "crdt/types/y_map.h"
+
 #include <algorithm>
 
 namespace editor {
@@ -116,6 +118,24 @@ void YsEditController::addTableRowOnPrevious()
 {
     atCaretTable(*_tree, [](YsTable &t) { t.addRowOnPrevious(); });
     record();
+}
+
+bool YsEditController::changeTableCellChecked(ZoltBlock &block, bool checked)
+{
+    const auto *cell = TableBaseCell::of(&block);
+    if (!cell || !cell->tableBlock)
+        return false;
+    TableBlock &table = *cell->tableBlock;
+    const qint64 index = indexOfBlock(table);
+    const auto at = table.cellAt(cell->offset);
+    if (index >= 0 && at) {
+        if (const auto map = YsTable(*_tree, index).getCellMap(at->row, at->col))
+            _tree->transact([&](crdt::Transaction &) { map->set(QStringLiteral("checked"), checked); });
+    }
+    record();
+    if (editable)
+        requestFocus();
+    return true;
 }
 
 bool YsEditController::currentIsTable() const

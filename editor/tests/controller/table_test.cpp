@@ -425,6 +425,17 @@ TEST(TableEditing, ImageCellsFollowTheColumnAndBecomeTextWhenDeleted)
     EXPECT_EQ(f.caretOffset(), 1);
 }
 
+TEST(TableEditing, ACheckItemInACellIsSavedWithTheDocument)
+{
+    ControllerFixture f(QStringLiteral(
+        R"([{"type":"table","level":0,"rows":[[{"type":"text","level":0,"itemType":"check","text":"待办"},)" T("b") "]]}]"));
+    auto *cell = dynamic_cast<TextTableCell *>(tableAt(f, 0).cells[0][0].get());
+    ASSERT_TRUE(cell && cell->checkBoxRect());
+    cell->toggleChecked();
+    EXPECT_TRUE(blockJson(f, 0)["rows"][0][0].value("checked", false));
+    EXPECT_EQ(f.contentChanges, 1);
+}
+
 TEST(TableEditing, BoldWithTheCaretAloneFormatsItsWholeCell)
 {
     ControllerFixture f(QLatin1Char('[') + grid(1, 2) + QLatin1Char(']'));

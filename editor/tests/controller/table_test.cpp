@@ -436,6 +436,27 @@ TEST(TableEditing, ACheckItemInACellIsSavedWithTheDocument)
     EXPECT_EQ(f.contentChanges, 1);
 }
 
+TEST(TableEditing, PastedMarkdownTableBecomesATableBlock)
+{
+    ControllerFixture f(QStringLiteral("[" T("") "]"));
+    f.caret(0, 0);
+    f.clipboard.textValue = QStringLiteral("| 名称 | 数量 |\n| --- | --- |\n| 苹果 | 3 |\n");
+    ZoltEditController::PasteOptions options;
+    options.pasteMarkdown = true;
+    f.paste(options);
+    const auto json = base::parseJson(f.json());
+    size_t tables = 0;
+    for (const auto &block : json) {
+        if (block["type"] != "table")
+            continue;
+        ++tables;
+        EXPECT_EQ(texts(block), (std::vector<std::vector<QString>>{{"名称", "数量"}, {"苹果", "3"}}));
+    }
+    EXPECT_EQ(tables, 1u) << f.json().toStdString();
+    EXPECT_TRUE(std::any_of(f.controller.manager.blocks.begin(), f.controller.manager.blocks.end(),
+                            [](const ZoltBlockPtr &b) { return dynamic_cast<TableBlock *>(b.get()); }));
+}
+
 TEST(TableEditing, BoldWithTheCaretAloneFormatsItsWholeCell)
 {
     ControllerFixture f(QLatin1Char('[') + grid(1, 2) + QLatin1Char(']'));

@@ -6,14 +6,19 @@
 
 #include "crdt/types/y_map.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 namespace editor {
 
 void YsEditController::showToast(const QString &text)
 {
+    // Until a page shows toasts, the message goes to the log.
     if (toast)
         toast(text);
+    else
+        qInfo().noquote() << text;
 }
 
 void YsEditController::addTable(qint64 rows, qint64 columns)

@@ -303,6 +303,22 @@ void ZoltEditController::scrollToCursorPosition()
     });
 }
 
+void ZoltEditController::scrollToCursorPositionHorizontal()
+{
+    const auto &caret = cursor.cursorPosition();
+    if (!caret || !caret->textPosition)
+        return;
+    if (auto *table = dynamic_cast<TableBlock *>(caret->block.get()))
+        table->scrollToShowCellPosition(caret->textPosition->offset);
+}
+
+void ZoltEditController::scrollHorizontal(double dx)
+{
+    const auto &caret = cursor.cursorPosition();
+    if (auto *table = caret ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr)
+        table->scrollHorizontal(dx);
+}
+
 void ZoltEditController::scrollToCursorPositionVertical()
 {
     const auto &caret = cursor.cursorPosition();

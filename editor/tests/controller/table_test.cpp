@@ -148,6 +148,10 @@ TEST(TableBlock, WideTableScrollsToKeepTheCaretColumnInView)
     // Back to the first column: its left edge 8 px inside, clamped at 0.
     table.scrollToShowCellPosition(0);
     EXPECT_DOUBLE_EQ(table.horizontalOffset(), 0);
+    // A caret moved into a hidden column brings it into view.
+    f.caret(0, TableBaseCell::of(table.cells[0][4].get())->offset + 1);
+    f.controller.scrollToCursorPositionHorizontal();
+    EXPECT_DOUBLE_EQ(table.horizontalOffset(), table.maxScrollExtent());
     // The scroll-bar strip belongs to the table only while it can scroll.
     EXPECT_TRUE(table.isOnScrollBar(QPointF(10, table.blockHeight - 5)));
     EXPECT_FALSE(table.isOnScrollBar(QPointF(10, table.blockHeight - 20)));

@@ -461,6 +461,24 @@ TEST(TableEditing, PastedMarkdownTableBecomesATableBlock)
                             [](const ZoltBlockPtr &b) { return dynamic_cast<TableBlock *>(b.get()); }));
 }
 
+TEST(TableEditing, ComposingTextShowsUnderlinedInItsCell)
+{
+    ControllerFixture f(QLatin1Char('[') + grid(1, 2) + QLatin1Char(']'));
+    f.caret(0, offsetOf(f, 0, 1, 1));
+    f.controller.onInputComposing(TextEditingValue{QStringLiteral("zhong"), {}, TextRange{0, 5}});
+    auto *cell = dynamic_cast<TextTableCell *>(tableAt(f, 0).cells[0][1].get());
+    EXPECT_EQ(cell->textElement->getText(), QStringLiteral("czhong01"));
+    EXPECT_EQ(tableAt(f, 0).length(), 4 + 8);
+    EXPECT_EQ(f.caretOffset(), offsetOf(f, 0, 1, 6));
+    bool underlined = false;
+    for (const auto &run : cell->textElement->getElements())
+        underlined = underlined || (run->text == QStringLiteral("zhong") && run->underline.value_or(false));
+    EXPECT_TRUE(underlined);
+    // The committed text replaces the composing run in the document.
+    f.controller.onInputText(TextEditingValue{QStringLiteral("中"), {}, std::nullopt});
+    EXPECT_EQ(texts(blockJson(f, 0))[0][1], QStringLiteral("c中01"));
+}
+
 TEST(TableEditing, BoldWithTheCaretAloneFormatsItsWholeCell)
 {
     ControllerFixture f(QLatin1Char('[') + grid(1, 2) + QLatin1Char(']'));

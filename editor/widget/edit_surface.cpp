@@ -281,11 +281,9 @@ void EditSurface::mouseMoveEvent(QMouseEvent *event)
             _scrollingTable = nullptr;
             return;
         }
-        {
-            const double ratio = _scrollingTable->tableRealWidth() / std::max(1.0, _scrollingTable->width());
-            _scrollingTable->scrollHorizontal((event->position().x() - _scrollDragX) * ratio);
-            _scrollDragX = event->position().x();
-        }
+        const double ratio = _scrollingTable->tableRealWidth() / std::max(1.0, _scrollingTable->width());
+        _scrollingTable->scrollHorizontal((event->position().x() - _scrollDragX) * ratio);
+        _scrollDragX = event->position().x();
         return;
     }
     onPointer(event->buttons() ? PointerKind::move : PointerKind::hover, event->position(), event->buttons());

@@ -181,6 +181,10 @@ QWidget *TableToolBar::item(Item which) const
 
 void TableToolBar::trigger(Item which)
 {
+    // The table may have been rebuilt since the toolbar was placed.
+    const auto &blocks = _controller.manager.blocks;
+    if (std::none_of(blocks.begin(), blocks.end(), [&](const auto &b) { return b.get() == _table; }))
+        return;
     switch (which) {
     case Item::adjust:
         showAdjustTableDialog();

@@ -1,6 +1,7 @@
 #include "editor/edit_controller.h"
 
 #include "editor/block/block_factory.h"
+#include "editor/block/table/table_block.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/assets_importer.h"
 #include "editor/commons/service/copy_service.h"
@@ -313,6 +314,22 @@ void ZoltEditController::scrollToCursorPosition()
     });
 }
 
+void ZoltEditController::scrollToCursorPositionHorizontal()
+{
+    const auto &caret = cursor.cursorPosition();
+    if (!caret || !caret->textPosition)
+        return;
+    if (auto *table = dynamic_cast<TableBlock *>(caret->block.get()))
+        table->scrollToShowCellPosition(caret->textPosition->offset);
+}
+
+void ZoltEditController::scrollHorizontal(double dx)
+{
+    const auto &caret = cursor.cursorPosition();
+    if (auto *table = caret ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr)
+        table->scrollHorizontal(dx);
+}
+
 void ZoltEditController::scrollToCursorPositionVertical()
 {
     const auto &caret = cursor.cursorPosition();
@@ -498,6 +515,17 @@ void ZoltEditController::selectAll()
     if (!isMobile())
         requestFocus();
     const auto &caret = cursor.cursorPosition();
+    // In a table the caret's cell first; a second ask selects everything.
+    if (auto *table = caret && caret->textPosition ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr) {
+        if (const auto cell = table->getCellByOffset(caret->textPosition->offset);
+            cell && selectState.selectLength() < cell->length()) {
+            const qint64 start = TableBaseCell::of(cell.get())->offset;
+            recordSelectStart(table->getCursorPosition(TextPosition{start}));
+            recordSelectEnd(table->getCursorPosition(TextPosition{start + cell->length()}));
+            updateWidgetState();
+            return;
+        }
+    }
     if (caret && caret->block && caret->block->selectsWithinBlock()) {
         ZoltBlockPtr k = caret->block;
         if (k->selectAll())

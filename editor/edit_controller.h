@@ -241,7 +241,10 @@ public:
 
     void scrollToCursorPosition();
     void scrollToCursorPositionVertical();
-    void scrollToCursorPositionHorizontal() {}
+    // A caret in a wide table brings its column into view.
+    void scrollToCursorPositionHorizontal();
+    // The caret block's own sideways scroll (tables).
+    void scrollHorizontal(double dx);
     void scrollVertical(double delta);
 
     virtual void updateCursor(const CursorPosition &position, bool scrollToShowCursor, bool applyUpdate);

@@ -229,9 +229,10 @@ void ZoltEditController::onMouseScrollTick()
     const MouseKeyboardState &m = mouseKeyboardState;
     if (m.scrollSpeedX == 0 && m.scrollSpeedY == 0)
         return;
-    // Blocks here have no horizontal scroll of their own, so only the
-    // document scrolls.
     scrollVertical(m.scrollSpeedY);
+    // A table under the caret scrolls sideways with the drag.
+    if (m.scrollSpeedX != 0)
+        scrollHorizontal(m.scrollSpeedX);
     if (isMobile() || !cursor.pointerPosition)
         return;
     const CursorPosition position = getCursorPosition(*cursor.pointerPosition);

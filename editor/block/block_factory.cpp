@@ -3,6 +3,7 @@
 #include "editor/block/code/code_block.h"
 #include "editor/block/image/image_block.h"
 #include "editor/block/line/line_block.h"
+#include "editor/block/table/table_block.h"
 #include "editor/block/text/text_block.h"
 
 namespace editor {
@@ -23,6 +24,8 @@ ZoltBlockPtr createZoltBlock(BlockHost &host, const PryxElementPtr &element)
         return std::make_shared<ImageBlock>(host, image);
     if (auto code = std::dynamic_pointer_cast<PryxCodeElement>(element))
         return std::make_shared<CodeBlock>(host, code);
+    if (auto table = std::dynamic_pointer_cast<PryxTableElement>(element))
+        return std::make_shared<TableBlock>(host, table);
     return std::make_shared<TextBlock>(host, PryxTextElement::make());
 }
 

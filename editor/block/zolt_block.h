@@ -127,7 +127,8 @@ public:
     int blockIndex() const;
     ZoltBlockPtr previousBlock() const;
     ZoltBlockPtr nextBlock() const;
-    bool isFocusBlock() const;
+    // Table cells answer for the caret inside their table.
+    virtual bool isFocusBlock() const;
     CursorPosition startCursorPosition();
     CursorPosition endCursorPosition();
     CursorPosition getCursorPosition(const TextPosition &position);

@@ -2,9 +2,11 @@
 
 #include "editor/block/block_factory.h"
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/block/table/table_block.h"
 #include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_tree.h"
 
+#include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
 
@@ -46,13 +48,85 @@ void YsBlock::buildBlock()
         map->set(QStringLiteral("text"), std::make_shared<crdt::YText>());
         element = PryxTextElement::make(TextElementInit{});
     }
+    if (typeOf(*map) == QLatin1String("table")) {
+        block = std::make_shared<TableBlock>(tree.host(), std::make_shared<PryxTableElement>());
+        applyToTableBlock();
+        return;
+    }
     block = createZoltBlock(tree.host(), element);
 }
 
-void YsBlock::updateBlock()
+void YsBlock::applyToTableBlock(const std::set<const crdt::AbstractType *> *changed)
+{
+    auto *table = dynamic_cast<TableBlock *>(block.get());
+    if (!table)
+        return;
+    PryxTableElement &element = *table->tableElement;
+    if (map->containsKey(QStringLiteral("alignments"))) {
+        auto current = element.alignments.value_or(std::map<qint64, QString>());
+        if (auto alignments = map->get(QStringLiteral("alignments")).as<crdt::YMap>()) {
+            for (const auto &[key, value] : alignments->toJsonMap()) {
+                bool ok = false;
+                const qint64 column = key.toLongLong(&ok);
+                if (!ok)
+                    continue;
+                if (value.isString())
+                    current[column] = value.toString();
+                else
+                    current.erase(column);
+            }
+        }
+        element.alignments = std::move(current);
+    }
+    std::vector<std::vector<ZoltBlockPtr>> rows;
+    std::vector<TableRow> elementRows;
+    std::map<const crdt::YMap *, ZoltBlockPtr> cache;
+    if (auto rowArray = map->get(QStringLiteral("rows")).as<crdt::YArray>()) {
+        for (const auto &rowValue : rowArray->enumerateList()) {
+            auto rowCells = rowValue.as<crdt::YArray>();
+            std::vector<ZoltBlockPtr> row;
+            TableRow elementRow;
+            if (rowCells) {
+                for (const auto &cellValue : rowCells->enumerateList()) {
+                    auto cellMap = cellValue.as<crdt::YMap>();
+                    if (!cellMap)
+                        continue;
+                    ZoltBlockPtr cell;
+                    if (auto it = cellCache.find(cellMap.get()); it != cellCache.end()) {
+                        cell = it->second;
+                        if (!changed || changed->count(cellMap.get())) {
+                            applyYMapToElement(*cellMap, *cell->element());
+                            cell->needLayout = true;
+                        }
+                    } else {
+                        auto cellElement = createPryxElementFromYMap(*cellMap);
+                        if (auto image = std::dynamic_pointer_cast<PryxImageElement>(cellElement))
+                            cell = std::make_shared<ImageTableCell>(tree.host(), image);
+                        else if (auto text = std::dynamic_pointer_cast<PryxTextElement>(cellElement))
+                            cell = std::make_shared<TextTableCell>(tree.host(), text);
+                        else
+                            cell = std::make_shared<TextTableCell>(tree.host(), PryxTextElement::make());
+                    }
+                    cache[cellMap.get()] = cell;
+                    elementRow.push_back(cell->element());
+                    row.push_back(std::move(cell));
+                }
+            }
+            rows.push_back(std::move(row));
+            elementRows.push_back(std::move(elementRow));
+        }
+    }
+    cellCache = std::move(cache);
+    element.rows = std::move(elementRows);
+    table->setCells(std::move(rows));
+}
+
+void YsBlock::updateBlock(const std::set<const crdt::AbstractType *> *changed)
 {
     buildNumber = tree.takeBuildNumber();
-    if (block && block->element())
+    if (dynamic_cast<TableBlock *>(block.get()))
+        applyToTableBlock(changed);
+    else if (block && block->element())
         applyYMapToElement(*map, *block->element());
     if (block)
         block->needLayout = true;

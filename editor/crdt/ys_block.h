@@ -4,9 +4,13 @@
 
 #include <QString>
 
+#include <map>
+#include <set>
+
 #include <memory>
 
 namespace crdt {
+class AbstractType;
 class YMap;
 }
 
@@ -22,7 +26,12 @@ public:
     YsBlock(YsTree &tree, crdt::YMap *map) : tree(tree), map(map) {}
 
     void buildBlock();
-    void updateBlock();
+    // `changed` holds the types the transaction changed and their
+    // ancestors; none means everything may have changed.
+    void updateBlock(const std::set<const crdt::AbstractType *> *changed = nullptr);
+    // Rebuilds a table block's cells from its map, reusing the cell blocks
+    // of cell maps it already showed; only changed cells are read again.
+    void applyToTableBlock(const std::set<const crdt::AbstractType *> *changed = nullptr);
     QString blockType() const;
     bool isText() const;
     static bool isTextYMap(const crdt::YMap &map);
@@ -32,6 +41,7 @@ public:
     crdt::YMap *map;
     qint64 buildNumber = 0;
     ZoltBlockPtr block;
+    std::map<const crdt::YMap *, ZoltBlockPtr> cellCache;
 };
 
 using YsBlockPtr = std::shared_ptr<YsBlock>;

@@ -54,10 +54,37 @@ YsCursor YsCursor::createLineCursor(YsTree &tree, qint64 blockIndex, qint64 offs
     return cursor;
 }
 
+YsCursor YsCursor::createTableCursor(YsTree &tree, qint64 blockIndex, qint64 row, qint64 col, qint64 offset)
+{
+    YsCursor cursor(tree, YsCursorKind::table);
+    cursor._row = row;
+    cursor._col = col;
+    cursor._positions.push_back(crdt::RelativePosition::fromTypeIndex(tree.rootArray(), blockIndex));
+    std::shared_ptr<crdt::YMap> cell;
+    if (auto map = tree.blockMap(blockIndex)) {
+        if (auto rows = map->get(QStringLiteral("rows")).as<crdt::YArray>(); rows && row >= 0 && row < rows->length) {
+            if (auto cells = rows->get(row).as<crdt::YArray>(); cells && col >= 0 && col < cells->length)
+                cell = cells->get(col).as<crdt::YMap>();
+        }
+    }
+    if (cell) {
+        if (auto text = cell->get(QStringLiteral("text")).as<crdt::YText>()) {
+            cursor._positions.push_back(
+                crdt::RelativePosition::fromTypeIndex(*text, std::clamp<qint64>(offset, 0, text->length)));
+            return cursor;
+        }
+    }
+    cursor._plainOffset = std::clamp<qint64>(offset, 0, 1);
+    return cursor;
+}
+
 YsCursor YsCursor::create(YsTree &tree, qint64 blockIndex, qint64 offset)
 {
     const auto map = tree.blockMap(blockIndex);
     const QString type = map ? map->get(QStringLiteral("type")).toString() : QString();
+    // A table takes its first cell whatever the offset.
+    if (type == QLatin1String("table"))
+        return createTableCursor(tree, blockIndex, 0, 0, 0);
     if (type == QLatin1String("image"))
         return createImageCursor(tree, blockIndex, offset);
     if (type == QLatin1String("line"))
@@ -73,6 +100,18 @@ YsCursor YsCursor::end(YsTree &tree, qint64 blockIndex)
     const QString type = map ? map->get(QStringLiteral("type")).toString() : QString();
     if (type == QLatin1String("image") || type == QLatin1String("line"))
         return create(tree, blockIndex, 1);
+    if (type == QLatin1String("table")) {
+        // The end of the last cell of the last row.
+        const auto rows = map->get(QStringLiteral("rows")).as<crdt::YArray>();
+        const auto last = rows && rows->length > 0 ? rows->get(rows->length - 1).as<crdt::YArray>() : nullptr;
+        if (!last || last->length == 0)
+            return createTableCursor(tree, blockIndex, 0, 0, 0);
+        const auto cell = last->get(last->length - 1).as<crdt::YMap>();
+        const qint64 end = !cell ? 0
+            : cell->get(QStringLiteral("type")).toString() == QLatin1String("image") ? 1
+                                                                                       : textLength(*cell, QStringLiteral("text"));
+        return createTableCursor(tree, blockIndex, rows->length - 1, last->length - 1, end);
+    }
     if (type == QLatin1String("code"))
         return createCodeCursor(tree, blockIndex, map ? textLength(*map, QStringLiteral("code")) : 0);
     return createTextCursor(tree, blockIndex, map ? textLength(*map, QStringLiteral("text")) : 0);
@@ -93,6 +132,8 @@ std::optional<qint64> YsCursor::getBlockIndex() const
 
 std::optional<qint64> YsCursor::getTextOffset() const
 {
+    if (_kind == YsCursorKind::table && _plainOffset)
+        return _plainOffset;
     if (_kind == YsCursorKind::image || _kind == YsCursorKind::line) {
         const auto position = resolve(0);
         return position ? std::optional<qint64>(position->association) : std::nullopt;

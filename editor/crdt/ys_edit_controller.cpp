@@ -194,6 +194,8 @@ qint64 YsEditController::indexOfBlock(const ZoltBlock &block) const
 
 void YsEditController::changeBlockChecked(ZoltBlock &block, bool checked)
 {
+    if (changeTableCellChecked(block, checked))
+        return;
     const auto map = _tree->blockMap(indexOfBlock(block));
     if (!map)
         return;

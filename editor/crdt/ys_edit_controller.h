@@ -101,6 +101,28 @@ public:
     // The shown size of an image; the view already shows it.
     void onUpdateImageSize(ZoltBlock &block, double width, double height) override;
 
+    // Tables; sizes beyond the table limits are cut with a message.
+    void addTable(qint64 rows, qint64 columns);
+    void deleteTable();
+    void setTableAlignment(ZoltBlock &table, const QString &alignment);
+    void adjustTable(ZoltBlock &table, qint64 rows, qint64 columns);
+    bool insertRow(ZoltBlock &table, qint64 rowIndex);
+    void deleteTableCol();
+    void deleteTableRow();
+    void addTableColOnNext();
+    void addTableColOnPrevious();
+    void addTableRowOnNext();
+    void addTableRowOnPrevious();
+    bool currentIsTable() const;
+    // Tab in a table: the next cell's content selected, a new row after the
+    // last cell.
+    void nextTable(ZoltBlock &table);
+    void showToast(const QString &text) override;
+    // A check item in a table cell: the cell's map takes the state, so it
+    // is saved with the document. False when the block is no cell.
+    bool changeTableCellChecked(ZoltBlock &cell, bool checked);
+    std::function<void(const QString &)> toast;
+
 private:
     void setAttribute(const QString &key, const crdt::Any &value);
     void pushSelectionAndCaret();

@@ -1,4 +1,6 @@
 #include "editor/crdt/ys_edit_controller.h"
+
+#include "editor/block/table/table_block.h"
 #include "editor/crdt/ys_tree_ops.h"
 #include "editor/theme/default_colors.h"
 
@@ -69,6 +71,13 @@ void YsEditController::setAlignment(const std::optional<QString> &alignment)
 
 void YsEditController::addIndent()
 {
+    const SelectIndex range = _tree->getSelectBlockIndex();
+    if (range.start >= 0 && range.start == range.end && range.start < qint64(manager.blocks.size())) {
+        if (auto *table = dynamic_cast<TableBlock *>(manager.blocks[size_t(range.start)].get())) {
+            nextTable(*table);
+            return;
+        }
+    }
     YsTreeOps::addIndent(*_tree);
 }
 

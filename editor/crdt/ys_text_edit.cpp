@@ -1,6 +1,7 @@
 #include "editor/crdt/ys_text_edit.h"
 
 #include "editor/crdt/ys_text.h"
+#include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_tree.h"
 
 #include "crdt/types/y_array.h"
@@ -103,6 +104,12 @@ DeleteFlag deleteBetweenCursorAndEnd(YsTree &tree, const YsCursor &cursor)
     const auto offset = cursor.getTextOffset();
     if (!block || !offset)
         return DeleteFlag::skip;
+    if (cursor.kind() == YsCursorKind::table) {
+        if (!cursor.getRow() || !cursor.getCol())
+            return DeleteFlag::skip;
+        YsTable(tree, *block).deleteFromCursorToEnd(*cursor.getRow(), *cursor.getCol(), *offset);
+        return DeleteFlag::ok;
+    }
     if (!sideIsText(cursor.kind()))
         return *offset == 0 ? DeleteFlag::clearBlock : DeleteFlag::skip;
     if (*offset == 0)
@@ -119,6 +126,12 @@ DeleteFlag deleteBetweenStartAndCursor(YsTree &tree, const YsCursor &cursor)
     const auto offset = cursor.getTextOffset();
     if (!block || !offset)
         return DeleteFlag::skip;
+    if (cursor.kind() == YsCursorKind::table) {
+        if (!cursor.getRow() || !cursor.getCol())
+            return DeleteFlag::skip;
+        YsTable(tree, *block).deleteFromStartToCursor(*cursor.getRow(), *cursor.getCol(), *offset);
+        return DeleteFlag::ok;
+    }
     if (!sideIsText(cursor.kind()))
         return *offset == 1 ? DeleteFlag::clearBlock : DeleteFlag::skip;
     auto text = cursorText(tree, cursor, *block);
@@ -305,7 +318,20 @@ void YsTextEdit::onInputText(YsTree &tree, const QString &text)
     const QString type = typeOf(*map);
     bool changed = false;
     tree.transact([&](crdt::Transaction &) {
-        if (type == QLatin1String("code")) {
+        if (type == QLatin1String("table")) {
+            YsTable table(tree, block);
+            if (!tree.cursor->getRow() || !tree.cursor->getCol())
+                return;
+            const qint64 row = *tree.cursor->getRow(), col = *tree.cursor->getCol();
+            const auto cell = table.getCellMap(row, col);
+            auto target = cell && typeOf(*cell) == QLatin1String("text") ? textOf(*cell) : nullptr;
+            if (!target)
+                return;
+            const qint64 at = std::clamp<qint64>(offset, 0, target->length);
+            target->insert(at, text);
+            setCaret(tree, YsCursor::createTableCursor(tree, block, row, col, at + text.size()));
+            changed = true;
+        } else if (type == QLatin1String("code")) {
             if (auto code = textOf(*map, codeKey)) {
                 code->insert(offset, text);
                 setCaret(tree, YsCursor::createCodeCursor(tree, block, offset + text.size()));
@@ -371,9 +397,10 @@ void YsTextEdit::enter(YsTree &tree)
             codeEnter(tree, b, *map);
             return;
         }
-        // Enter inside tables belongs to the table.
-        if (type == QLatin1String("table"))
+        if (type == QLatin1String("table")) {
+            YsTable(tree, b).enter();
             return;
+        }
         const auto offset = tree.cursor ? tree.cursor->getTextOffset() : std::nullopt;
         if (!offset)
             return;
@@ -411,6 +438,10 @@ void YsTextEdit::deleteCursor(YsTree &tree, bool toLeft)
     tree.transact([&](crdt::Transaction &) {
         if (type == QLatin1String("code")) {
             codeDeleteCursor(tree, b, o, *map, toLeft);
+            return;
+        }
+        if (type == QLatin1String("table")) {
+            YsTable(tree, b).deleteCursor(toLeft);
             return;
         }
         if (type == QLatin1String("image") || type == QLatin1String("line")) {
@@ -543,6 +574,10 @@ void YsTextEdit::deleteSelectRange(YsTree &tree)
     auto map = tree.blockMap(*s);
     const QString type = typeOf(*map);
     tree.transact([&](crdt::Transaction &) {
+        if (type == QLatin1String("table")) {
+            YsTable(tree, *s).deleteSingleSelectRange(*tree.selection->end, *eo, *tree.selection->start, *so);
+            return;
+        }
         if (type == QLatin1String("image") || type == QLatin1String("line")) {
             if (*so != *eo) {
                 tree.replaceYsBlock(*s, 1, {YsText::createEmptyTextYMap()});

@@ -3,10 +3,12 @@
 #include "editor/block/block_manager.h"
 #include "editor/block/code/code_block.h"
 #include "editor/block/image/image_block.h"
+#include "editor/block/table/table_block.h"
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/ys_text.h"
 #include "editor/state/cursor_state.h"
 
+#include "crdt/structs/item.h"
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 
 namespace editor {
 
@@ -82,8 +85,16 @@ void YsTree::buildBlocks()
             auto ysBlock = std::make_shared<YsBlock>(*this, map.get());
             ysBlock->buildBlock();
             YsBlock *raw = ysBlock.get();
-            map->deepEventHandler = [this, raw](crdt::AbstractType &, const crdt::YDeepEventArgs &) {
-                raw->updateBlock();
+            map->deepEventHandler = [this, raw](crdt::AbstractType &, const crdt::YDeepEventArgs &args) {
+                // A table reads again only the cells under the changed types.
+                std::set<const crdt::AbstractType *> changed;
+                for (const auto &event : args.events) {
+                    for (const crdt::AbstractType *t = event->target; t; t = t->item ? t->item->parent : nullptr) {
+                        if (!changed.insert(t).second)
+                            break;
+                    }
+                }
+                raw->updateBlock(&changed);
                 if (onBlockUpdated)
                     onBlockUpdated();
             };
@@ -174,6 +185,27 @@ void YsTree::updateChangeCursor(const std::vector<std::shared_ptr<crdt::YEvent>>
         }
     }
     const qint64 index = qint64(last);
+    if (blocks[last]->blockType() == QLatin1String("table")) {
+        // The changed cell: the last event whose target is a cell or its text.
+        qint64 row = 0, col = 0;
+        if (auto rows = blocks[last]->map->get(QStringLiteral("rows")).as<crdt::YArray>()) {
+            for (const auto &event : events) {
+                for (qint64 j = 0; j < rows->length; ++j) {
+                    auto cells = rows->get(j).as<crdt::YArray>();
+                    for (qint64 k = 0; cells && k < cells->length; ++k) {
+                        auto cell = cells->get(k).as<crdt::YMap>();
+                        if (cell && (cell.get() == event->target
+                                     || cell->get(QStringLiteral("text")).as<crdt::YText>().get() == event->target)) {
+                            row = j;
+                            col = k;
+                        }
+                    }
+                }
+            }
+        }
+        changeCursor = YsCursor::createTableCursor(*this, index, row, col, offset);
+        return;
+    }
     if (blocks[last]->isText() || blocks[last]->blockType() == QLatin1String("code")) {
         changeCursor = YsCursor::create(*this, index, offset);
     } else {
@@ -227,7 +259,14 @@ std::optional<CursorPosition> YsTree::getEditCursorPosition(const std::optional<
         return std::nullopt;
     const auto &block = list[*index];
     CursorPosition position = block->startCursorPosition();
-    if (!block->isEmpty()) {
+    if (ysCursor->kind() == YsCursorKind::table) {
+        auto *table = dynamic_cast<TableBlock *>(block.get());
+        const auto cell = table ? table->getCell(ysCursor->getRow().value_or(0), ysCursor->getCol().value_or(0)) : nullptr;
+        if (cell) {
+            const qint64 local = std::clamp<qint64>(ysCursor->getTextOffset().value_or(0), 0, cell->length());
+            position = block->getCursorPosition(TextPosition{TableBaseCell::of(cell.get())->offset + local});
+        }
+    } else if (!block->isEmpty()) {
         if (const auto offset = ysCursor->getTextOffset())
             position = block->getCursorPosition(TextPosition{std::clamp<qint64>(*offset, 0, block->length())});
     }
@@ -300,6 +339,11 @@ std::optional<YsCursor> YsTree::createYsCursor(const std::optional<CursorPositio
     const qint64 index = position->blockIndex.value_or(0);
     const qint64 offset = position->textPosition->offset;
     ZoltBlock *block = position->block.get();
+    if (auto *table = dynamic_cast<TableBlock *>(block)) {
+        const auto cell = table->cellAt(offset);
+        return YsCursor::createTableCursor(*this, index, cell ? cell->row : 0, cell ? cell->col : 0,
+                                           cell ? cell->localOffset : 0);
+    }
     if (dynamic_cast<TextBlock *>(block))
         return YsCursor::createTextCursor(*this, index, offset);
     if (dynamic_cast<CodeBlock *>(block))

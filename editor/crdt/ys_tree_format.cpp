@@ -1,6 +1,7 @@
 #include "editor/block/element/line_element.h"
 #include "editor/block/element/pryx_code_element.h"
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_text.h"
 #include "editor/crdt/ys_tree_ops.h"
 
@@ -48,14 +49,34 @@ std::pair<qint64, qint64> selectRange(YsTree &tree, qint64 i, const SelectIndex 
     return {std::clamp<qint64>(from, 0, length), std::clamp<qint64>(to, 0, length)};
 }
 
-void formatSelection(YsTree &tree, const crdt::Attributes &attributes)
+// Selected table cells take the attributes; a caret alone formats its cell.
+void formatTables(YsTree &tree, const SelectIndex &range, const crdt::Attributes &attributes, bool clear)
 {
-    if (!tree.hasSelect())
-        return;
+    for (qint64 i = range.start; i <= range.end; ++i) {
+        auto map = tree.blockMap(i);
+        if (!map || typeOf(*map) != QLatin1String("table"))
+            continue;
+        YsTable table(tree, i);
+        if (clear) {
+            table.deleteAttribute(range);
+            continue;
+        }
+        for (const auto &[key, value] : attributes)
+            table.setAttribute(range, key, value);
+    }
+}
+
+void formatSelection(YsTree &tree, const crdt::Attributes &attributes, bool clear = false)
+{
     const SelectIndex range = tree.getSelectBlockIndex();
     if (range.start < 0 || range.end < 0)
         return;
+    if (!tree.hasSelect()) {
+        tree.transact([&](crdt::Transaction &) { formatTables(tree, range, attributes, clear); });
+        return;
+    }
     tree.transact([&](crdt::Transaction &) {
+        formatTables(tree, range, attributes, clear);
         for (qint64 i = range.start; i <= range.end; ++i) {
             auto map = tree.blockMap(i);
             if (!map || !textLike(typeOf(*map)))
@@ -215,7 +236,7 @@ void YsTreeOps::clearStyle(YsTree &tree)
     crdt::Attributes attributes;
     for (const char *key : {"color", "bold", "italic", "fontSize", "underline", "lineThrough", "background"})
         attributes.set(QString::fromLatin1(key), crdt::Any());
-    formatSelection(tree, attributes);
+    formatSelection(tree, attributes, true);
 }
 
 void YsTreeOps::setAlignment(YsTree &tree, const std::optional<QString> &alignment)
@@ -229,6 +250,10 @@ void YsTreeOps::setAlignment(YsTree &tree, const std::optional<QString> &alignme
             if (!map)
                 continue;
             const QString type = typeOf(*map);
+            if (type == QLatin1String("table")) {
+                YsTable(tree, i).setAlignment(range, alignment);
+                continue;
+            }
             if (!textLike(type) && type != QLatin1String("image"))
                 continue;
             if (alignment)

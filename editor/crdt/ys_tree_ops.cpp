@@ -2,6 +2,7 @@
 
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/crdt/any_values.h"
+#include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_text.h"
 #include "editor/crdt/ys_text_edit.h"
 
@@ -219,6 +220,10 @@ void YsTreeOps::insertContent(YsTree &tree, const std::vector<ZoltBlockPtr> &blo
         if (!map)
             return;
         const QString type = typeIn(*map);
+        if (type == QLatin1String("table")) {
+            YsTable(tree, *b).insertContent(blocks);
+            return;
+        }
         if (type == QLatin1String("code")) {
             insertIntoCode(tree, *b, *o, *map, blocks);
             return;
@@ -227,7 +232,6 @@ void YsTreeOps::insertContent(YsTree &tree, const std::vector<ZoltBlockPtr> &blo
             insertBesideBlock(tree, *b, *o, blocks);
             return;
         }
-        // Tables take pasted blocks their own way.
         if (!type.isEmpty() && !isTextType(type))
             return;
         std::vector<Pasted> pasted;
@@ -248,6 +252,11 @@ void YsTreeOps::insertContent(YsTree &tree, const std::vector<ZoltBlockPtr> &blo
     tree.selection.reset();
     tree.applyCursorToEditor();
     tree.applySelectionToEditor();
+}
+
+std::vector<crdt::Delta> YsTreeOps::textRuns(const PryxTextElement &element)
+{
+    return elementRuns(element);
 }
 
 bool YsTreeOps::allPropertyIsValue(YsTree &tree, const SelectIndex &range, const QString &key,
@@ -310,15 +319,28 @@ void YsTreeOps::setItemType(YsTree &tree, const QString &itemType)
     const SelectIndex range = tree.getSelectBlockIndex();
     if (range.start < 0 || range.end < 0)
         return;
-    const bool all = allPropertyIsValue(tree, range, QStringLiteral("itemType"), [&](const crdt::Any &v) {
-        return v.isString() && v.toString() == itemType;
-    });
+    const auto sameItem = [&](const crdt::Any &v) { return v.isString() && v.toString() == itemType; };
+    bool all = allPropertyIsValue(tree, range, QStringLiteral("itemType"), sameItem);
+    // Selected table cells count too.
+    for (qint64 i = range.start; all && i <= range.end; ++i) {
+        auto map = tree.blockMap(i);
+        if (!map || typeIn(*map) != QLatin1String("table"))
+            continue;
+        YsTable table(tree, i);
+        table.visitSelectCell(range, [&](qint64 row, qint64 col) {
+            const auto cell = table.getCellMap(row, col);
+            if (cell && !sameItem(cell->get(QStringLiteral("itemType"))))
+                all = false;
+        });
+    }
     const QString value = all ? QStringLiteral("text") : itemType;
     tree.transact([&](crdt::Transaction &) {
         for (qint64 i = range.start; i <= range.end; ++i) {
             auto map = tree.blockMap(i);
             if (map && (typeIn(*map).isEmpty() || isTextType(typeIn(*map))))
                 map->set(QStringLiteral("itemType"), value);
+            else if (map && typeIn(*map) == QLatin1String("table"))
+                YsTable(tree, i).setItemType(range, value);
         }
     });
 }

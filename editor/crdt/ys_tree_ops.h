@@ -3,6 +3,7 @@
 #include "editor/block/zolt_block.h"
 #include "editor/crdt/ys_tree.h"
 
+#include "crdt/types/delta.h"
 #include "crdt/utils/any.h"
 
 #include <functional>
@@ -40,6 +41,8 @@ struct YsTreeOps
     static void addLine(YsTree &tree);
     static void deleteCode(YsTree &tree);
     // Whether every text block of the range passes the test on its key.
+    // The runs of a pasted text element, as its block map holds them.
+    static std::vector<crdt::Delta> textRuns(const PryxTextElement &element);
     static bool allPropertyIsValue(YsTree &tree, const SelectIndex &range, const QString &key,
                                    const std::function<bool(const crdt::Any &)> &test);
 };

@@ -3,8 +3,11 @@
 
 #include "editor/block/block_factory.h"
 #include "editor/block/element/pryx_code_element.h"
+#include "editor/block/table/table_block.h"
+#include "editor/block/table/table_toolbar.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/edit_controller.h"
+#include "editor/utils/table_utils.h"
 #include "editor/widget/menu_utils.h"
 
 #include <QApplication>
@@ -183,7 +186,7 @@ void EditSurface::onKey(QKeyEvent *event)
     }
     lastKeyResult = HotKeyUtils::onKeyEvent(
         *event, *controller, hasFocus(), [this, controller](const HotKeyAction &action, Qt::KeyboardModifiers m) {
-            HotKeyUtils::run(action, m, *controller, onOpenCommand);
+            HotKeyUtils::run(action, m, *controller, [this](HotKeyCommand command) { openCommand(command); });
         });
     // Skipped keys stay with this widget; the platform input method has
     // already seen them.
@@ -241,6 +244,57 @@ void EditSurface::stopLongPress()
     _longPress.reset();
 }
 
+TableBlock *EditSurface::tableAt(const QPointF &point, QPointF *local) const
+{
+    if (!_controller)
+        return nullptr;
+    const QMarginsF pad = _controller->padding();
+    for (const auto &block : _controller->blockManager().visibleBlocks) {
+        auto *table = dynamic_cast<TableBlock *>(block.get());
+        if (!table)
+            continue;
+        const QPointF origin(pad.left() + _controller->floatOffsetX, table->top - _controller->scrollOffset() + pad.top());
+        if (QRectF(origin, QSizeF(table->width(), table->height())).contains(point)) {
+            if (local)
+                *local = point - origin;
+            return table;
+        }
+    }
+    return nullptr;
+}
+
+void EditSurface::openCommand(HotKeyCommand command)
+{
+    if (onOpenCommand) {
+        onOpenCommand(command);
+        return;
+    }
+    // The add-table dialog is the editor's own; a page need not provide it.
+    if (auto *controller = dynamic_cast<YsEditController *>(_controller); controller && command == HotKeyCommand::table)
+        ZoltEditController::startDetached(TableUtils::showAddTableDialog(*controller));
+}
+
+TableToolBar *EditSurface::tableTool() const
+{
+    return qobject_cast<TableToolBar *>(_tableTool.data());
+}
+
+void EditSurface::updateTableTool()
+{
+    auto *c = dynamic_cast<YsEditController *>(_controller);
+    TableBlock *table = c ? TableToolBar::targetTable(*c) : nullptr;
+    if (!table) {
+        delete _tableTool;
+        return;
+    }
+    if (!tableTool() || tableTool()->table() != table) {
+        delete _tableTool;
+        _tableTool = new TableToolBar(*c, *table, this);
+    }
+    _tableTool->setGeometry(TableToolBar::geometryFor(*c, *table));
+    _tableTool->show();
+}
+
 void EditSurface::mousePressEvent(QMouseEvent *event)
 {
     // A handle takes its presses; the text under it does not see them.
@@ -252,6 +306,14 @@ void EditSurface::mousePressEvent(QMouseEvent *event)
             update();
             return;
         }
+    }
+    // Dragging a table's scroll bar scrolls it and selects no text.
+    QPointF local;
+    if (TableBlock *table = tableAt(event->position(), &local);
+        table && event->button() == Qt::LeftButton && table->isOnScrollBar(local)) {
+        _scrollingTable = table;
+        _scrollDragX = event->position().x();
+        return;
     }
     onPointer(PointerKind::press, event->position(), event->buttons());
     if (event->buttons() == Qt::LeftButton)
@@ -282,6 +344,17 @@ void EditSurface::mouseMoveEvent(QMouseEvent *event)
         stopLongPress();
     if (!event->buttons())
         setCursor(handleAt(event->position()) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    if (_scrollingTable) {
+        const auto &blocks = _controller ? _controller->blockManager().blocks : manager.blocks;
+        if (std::none_of(blocks.begin(), blocks.end(), [&](const ZoltBlockPtr &b) { return b.get() == _scrollingTable; })) {
+            _scrollingTable = nullptr;
+            return;
+        }
+        const double ratio = _scrollingTable->tableRealWidth() / std::max(1.0, _scrollingTable->width());
+        _scrollingTable->scrollHorizontal((event->position().x() - _scrollDragX) * ratio);
+        _scrollDragX = event->position().x();
+        return;
+    }
     onPointer(event->buttons() ? PointerKind::move : PointerKind::hover, event->position(), event->buttons());
 }
 
@@ -293,6 +366,10 @@ void EditSurface::mouseReleaseEvent(QMouseEvent *event)
         if (_controller)
             _controller->onSelectHandleUp();
         update();
+        return;
+    }
+    if (_scrollingTable) {
+        _scrollingTable = nullptr;
         return;
     }
     onPointer(PointerKind::release, event->position(), event->buttons());
@@ -313,6 +390,17 @@ void EditSurface::wheelEvent(QWheelEvent *event)
     if (!_controller || _control.controlHeld()) {
         event->ignore();
         return;
+    }
+    // Sideways wheels (or Shift) over a table scroll the table.
+    if (TableBlock *table = tableAt(event->position())) {
+        const QPoint angle = event->angleDelta();
+        const double dx = !event->pixelDelta().isNull() ? event->pixelDelta().x() : angle.x() / 120.0 * 60;
+        const double shifted = event->modifiers().testFlag(Qt::ShiftModifier) ? angle.y() / 120.0 * 60 : 0;
+        if ((dx != 0 || shifted != 0) && table->maxScrollExtent() > 0) {
+            table->scrollHorizontal(-(dx != 0 ? dx : shifted));
+            event->accept();
+            return;
+        }
     }
     // A notch scrolls the system's number of lines of about 20 units each.
     const double dy = !event->pixelDelta().isNull()
@@ -560,6 +648,7 @@ void EditSurface::paintEvent(QPaintEvent *)
             if (self) {
                 self->updateFloatTool();
                 self->updateLinkBar();
+                self->updateTableTool();
             }
         });
         _controller->flushFrame();

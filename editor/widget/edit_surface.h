@@ -23,6 +23,9 @@
 
 namespace editor {
 
+class TableBlock;
+class TableToolBar;
+
 class ZoltEditController;
 
 // User scrolling stops while a selection handle is dragged.
@@ -57,6 +60,8 @@ public:
     std::function<void(bool)> onFocusChange;
     // Commands of the key table whose dialogs or tools live elsewhere.
     std::function<void(HotKeyCommand)> onOpenCommand;
+    // The hook when set; else the dialogs the editor has itself (tables).
+    void openCommand(HotKeyCommand command);
     // What the key handler answered for the last key event.
     std::optional<KeyResult> lastKeyResult;
     // The caret rectangle in surface coordinates, if there is a caret.
@@ -76,6 +81,9 @@ public:
     PeriodicTimerFactory longPressTimerFactory = qtTimerFactory();
     // The caret as last painted, after its easing.
     std::optional<CaretAnimation::Frame> paintedCaret() const { return _paintedCaret; }
+    // The toolbar over the table that holds the caret.
+    void updateTableTool();
+    TableToolBar *tableTool() const;
 
     // Shown while the document has no blocks; empty shows nothing.
     std::optional<QString> placeholder;
@@ -134,6 +142,11 @@ private:
     ZoltEditController *_controller = nullptr;
     QPointer<FloatToolBar> _floatTool;
     QPointer<LinkBar> _linkBar;
+    QPointer<QWidget> _tableTool;
+    // A table whose scroll bar the pointer drags, and the last x.
+    TableBlock *_scrollingTable = nullptr;
+    double _scrollDragX = 0;
+    TableBlock *tableAt(const QPointF &point, QPointF *local = nullptr) const;
     std::unique_ptr<InputConnection> _connection;
     ControlButtonListener _control;
     CaretAnimation _caretAnimation;

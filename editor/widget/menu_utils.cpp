@@ -148,6 +148,26 @@ std::vector<DropMenu> MenuUtils::buildContextMenu(YsEditController &c)
     pasteMenu.children.push_back(item(QStringLiteral("粘贴 HTML"), closing(paste(html))));
     menus.push_back(std::move(pasteMenu));
 
+    if (c.currentIsTable()) {
+        DropMenu table = item(QStringLiteral("表格"), {});
+        table.childrenWidth = 260;
+        const auto add = [&](const char *text, void (YsEditController::*action)()) {
+            table.children.push_back(
+                item(QString::fromUtf8(text), closing([controller, action] { (controller->*action)(); })));
+        };
+        add("上方添加行", &YsEditController::addTableRowOnPrevious);
+        add("下方添加行", &YsEditController::addTableRowOnNext);
+        table.children.push_back(split(theme.disabledTextColor));
+        add("左侧添加列", &YsEditController::addTableColOnPrevious);
+        add("右侧添加列", &YsEditController::addTableColOnNext);
+        table.children.push_back(split(theme.disabledTextColor));
+        add("删除行", &YsEditController::deleteTableRow);
+        add("删除列", &YsEditController::deleteTableCol);
+        table.children.push_back(split(theme.disabledTextColor));
+        add("删除表格", &YsEditController::deleteTable);
+        menus.push_back(std::move(table));
+    }
+
     menus.push_back(split(theme.disabledTextColor));
 
     DropMenu undo = item(QStringLiteral("撤销"), closing([controller] {

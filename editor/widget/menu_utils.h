@@ -14,7 +14,8 @@ namespace editor {
 
 class YsEditController;
 
-// The editor's right-click menu: copies, cut, pastes, undo and redo, and an
+// The editor's right-click menu: copies, cut, pastes, the table sub-menu while
+// the caret is in a table, undo and redo, and an
 // empty paragraph above or below.
 struct MenuUtils
 {

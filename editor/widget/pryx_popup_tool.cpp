@@ -145,8 +145,8 @@ std::vector<ToolAction> PryxPopupTool::allActions()
         return [this, command] {
             deleteSlash();
             auto *surface = dynamic_cast<EditSurface *>(_controller.viewContext.data());
-            if (surface && surface->onOpenCommand)
-                surface->onOpenCommand(command);
+            if (surface)
+                surface->openCommand(command);
         };
     };
     out.push_back({{QStringLiteral("wuxuliebiao"), QStringLiteral("wxlb"), QStringLiteral("li"), QStringLiteral("item")},

@@ -21,7 +21,7 @@ struct ImageSystemActions
 };
 
 // An image asset fitted into the editor width; positions 0 and 1.
-class ImageBlock final : public ZoltBlock
+class ImageBlock : public ZoltBlock
 {
 public:
     static constexpr double imagePadding = 4;

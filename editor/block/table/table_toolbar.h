@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+namespace ui_kit {
+class PopupWindowWidget;
+}
+
+namespace editor {
+
+class TableBlock;
+class YsEditController;
+
+// The row above a table while the caret is in it: the size picker, the
+// three column alignments and, at the far end, deleting the table.
+class TableToolBar final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TableToolBar)
+
+public:
+    enum class Item { adjust, alignLeft, alignCenter, alignRight, remove };
+    static constexpr int height = 24;
+
+    TableToolBar(YsEditController &controller, TableBlock &table, QWidget *parent = nullptr);
+    ~TableToolBar() override;
+
+    // The table the toolbar belongs over: the caret's block when it is a
+    // table and the editor is editable.
+    static TableBlock *targetTable(YsEditController &controller);
+    // Its place in the editor view: padding to padding, 12 px above the
+    // table's top.
+    static QRect geometryFor(YsEditController &controller, const TableBlock &table);
+
+    TableBlock *table() const { return _table; }
+    QWidget *item(Item which) const;
+    void trigger(Item which);
+    // Opens the size picker below the grid item.
+    ui_kit::PopupWindowWidget *showAdjustTableDialog();
+
+private:
+    YsEditController &_controller;
+    TableBlock *_table;
+};
+
+} // namespace editor

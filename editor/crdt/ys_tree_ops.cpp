@@ -181,7 +181,21 @@ void YsTreeOps::insertContent(YsTree &tree, const std::vector<ZoltBlockPtr> &blo
         if (!map)
             return;
         const QString type = typeIn(*map);
-        // Images, rules, code and tables take pasted blocks their own way.
+        // With the caret on an image or a rule the blocks go beside it, so
+        // images dropped one after another line up.
+        if (type == QLatin1String("image") || type == QLatin1String("line")) {
+            std::vector<std::shared_ptr<crdt::YMap>> maps;
+            for (const auto &block : blocks)
+                if (const PryxElementPtr element = block->element())
+                    maps.push_back(element->getYMap());
+            if (maps.empty())
+                return;
+            const qint64 at = *o > 0 ? *b + 1 : *b;
+            tree.insertYsBlocks(at, maps);
+            tree.cursor = YsCursor::end(tree, at + qint64(maps.size()) - 1);
+            return;
+        }
+        // Code and tables take pasted blocks their own way.
         if (!type.isEmpty() && !isTextType(type))
             return;
         std::vector<Pasted> pasted;

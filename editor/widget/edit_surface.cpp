@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
@@ -70,6 +71,7 @@ EditSurface::EditSurface(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setCursor(Qt::IBeamCursor);
+    setAcceptDrops(true);
 }
 
 EditSurface::~EditSurface()
@@ -417,6 +419,8 @@ void EditSurface::paintEvent(QPaintEvent *)
         {
             QPainter painter(this);
             paintController(painter);
+            if (_dragOver)
+                painter.fillRect(rect(), editTheme().selectionColor);
         }
         _controller->postFrame([self = QPointer<EditSurface>(this)] {
             if (self)
@@ -449,6 +453,43 @@ void EditSurface::paintEvent(QPaintEvent *)
     const auto &caret = cursor.cursorPosition();
     if (caret && caret->block && caret->rect && !cursor.blinkHidden)
         painter.fillRect(caret->rect->translated(viewPoint(*caret->block)), theme.caretColor);
+}
+
+void EditSurface::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
+
+void EditSurface::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!_controller || !_controller->editable) {
+        event->ignore();
+        return;
+    }
+    if (_controller->onDragIn(event->position(), event->possibleActions())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    if (!_dragOver) {
+        _dragOver = true;
+        update();
+    }
+}
+
+void EditSurface::dragLeaveEvent(QDragLeaveEvent *)
+{
+    _dragOver = false;
+    update();
+}
+
+void EditSurface::dropEvent(QDropEvent *event)
+{
+    _dragOver = false;
+    update();
+    if (!_controller || !event->mimeData())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    ZoltEditController::startDetached(_controller->performDragIn(*event->mimeData()));
 }
 
 } // namespace editor

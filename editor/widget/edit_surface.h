@@ -126,6 +126,15 @@ protected:
     // The wheel scrolls the document, but not while Control is held.
     void wheelEvent(QWheelEvent *event) override;
     bool focusNextPrevChild(bool) override { return false; }
+    // Files dragged in from outside land at the caret under the pointer.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+public:
+    // Whether a drag from outside is over the view; the view is shaded.
+    bool dragOver() const { return _dragOver; }
 
 private:
     QSizeF layoutSize() const;
@@ -141,6 +150,7 @@ private:
     QPointer<FloatToolBar> _floatTool;
     std::unique_ptr<InputConnection> _connection;
     ControlButtonListener _control;
+    bool _dragOver = false;
 };
 
 } // namespace editor

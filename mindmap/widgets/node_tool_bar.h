@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mindmap/data/mind_node.h"
+#include "mindmap/widgets/image_size_dialog.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -30,7 +31,6 @@ void paintToolBar(QPainter &painter, const MindNode &node, const QRectF &slot, c
 // The menu of the "more" button; copy, paste, expand and delete act on the map.
 QMenu *buildToolMenu(MindMapController &controller, const MindNodePtr &node, QWidget *parent);
 // The picture size dialog of an image node; applying resizes it through the controller.
-class ImageSizeDialog;
 ImageSizeDialog *openImageSizeDialog(MindMapController &controller, const MindNodePtr &node, QWidget *context);
 
 } // namespace mindmap

@@ -105,7 +105,7 @@ protected:
 TEST_F(AssetsTest, CreatedAssetIsStoredRecordedAndQueued)
 {
     auto m = manager();
-    const ZoltAssetsFile asset = wait(m.createFile("image.png", QByteArray("png-bytes")));
+    const ZoltAssetsFile asset = *wait(m.createFile("image.png", QByteArray("png-bytes")));
     EXPECT_EQ(asset.name, "image.png");
     EXPECT_EQ(asset.size, 9);
     EXPECT_EQ(asset.path, assets() + "/" + asset.uuid + "/" + asset.uuid + ".png");

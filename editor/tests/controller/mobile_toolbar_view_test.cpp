@@ -1,6 +1,7 @@
 #include "controller_fixture.h"
 
 #include "editor/toolbar/zolt_edit_mobile_toolbar.h"
+#include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/utils/app_color.h"
 
 #include <QDir>
@@ -179,4 +180,30 @@ TEST(MobileToolbarView, PicturesLightAndDark)
         ASSERT_TRUE(t.view->grab().toImage().save(QStringLiteral("screens/mobile_toolbar_create_pane_%1.png").arg(mode)));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
+}
+
+TEST(MobileToolbarView, HeadingMenuListsSixDownToBodyAndMarksTheLevel)
+{
+    ToolbarFixture t(docOf({para("正文段落")}));
+    t.f.caret(0, 1);
+    t.controller->onSelectChanged();
+    auto *heading = t.view->strip()->tool("标题");
+    ASSERT_TRUE(heading);
+    heading->click();
+    auto *menu = t.view->window()->findChild<ui_kit::DropMenuWidget *>();
+    ASSERT_TRUE(menu);
+    const auto &entries = menu->level(0);
+    QStringList texts;
+    QStringList marked;
+    for (const auto &entry : entries) {
+        texts << entry.text;
+        if (entry.selected)
+            marked << entry.text;
+    }
+    EXPECT_EQ(texts, QStringList({"标题6", "标题5", "标题4", "标题3", "标题2", "标题1", "正文"}));
+    EXPECT_EQ(marked, QStringList{"正文"});
+    entries[4].onTap(heading);
+    EXPECT_TRUE(t.f.json().contains("\"level\":2"));
+    t.controller->onSelectChanged();
+    EXPECT_EQ(t.controller->textLevel, 2);
 }

@@ -2,12 +2,14 @@
 
 #include "editor/commons/service/assets_file_store.h"
 #include "editor/commons/util/image.h"
+#include "editor/commons/util/platform_util.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 namespace editor {
@@ -184,6 +186,41 @@ TEST(WholeDocument, ImagePathsComeFromTheBuilderOrTheAssetsFolder)
     EXPECT_TRUE(f.controller.getMarkdown().contains("assets/im1"));
     const QString built = f.controller.getMarkdown([](const QString &id) { return QString("files/" + id + ".png"); });
     EXPECT_TRUE(built.contains("files/im1.png"));
+}
+
+} // namespace
+} // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(MobileDialogView, DarkBarrierThatAPressDoesNotCloseAndAResultOnClose)
+{
+    QDir().mkpath(QStringLiteral("screens"));
+    for (const bool dark : {false, true}) {
+        ControllerFixture f(QLatin1Char('[') + para("对话框下面的文字") + QLatin1Char(']'), QSize(360, 300));
+        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.surface.show();
+        std::optional<std::optional<QVariant>> result;
+        auto task = [&]() -> QCoro::Task<void> {
+            result = co_await showMobileDialog(&f.surface, [](MobileDialog &dialog) { return new ProgressSpinner(&dialog); });
+        };
+        auto running = task();
+        auto *dialog = f.surface.window()->findChild<MobileDialog *>();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->geometry(), f.surface.window()->rect());
+        const QImage shot = f.surface.window()->grab().toImage();
+        ASSERT_TRUE(shot.save(QStringLiteral("screens/progress_dialog_%1.png").arg(dark ? "dark" : "light")));
+        // Light page under a 54 % black barrier.
+        if (!dark)
+            EXPECT_NEAR(qRed(shot.pixel(5, shot.height() - 5)), 255 * 0.46, 6);
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(result.has_value());
+        dialog->done(QVariant(QStringLiteral("完成")));
+        base::test::wait(std::move(running));
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->value().toString(), "完成");
+    }
 }
 
 } // namespace

@@ -420,7 +420,7 @@ void EditSurface::paintEvent(QPaintEvent *)
             QPainter painter(this);
             paintController(painter);
             if (_dragOver)
-                painter.fillRect(rect(), editTheme().selectionColor);
+                painter.fillRect(rect(), QColor(0, 0, 0, 51));
         }
         _controller->postFrame([self = QPointer<EditSurface>(this)] {
             if (self)

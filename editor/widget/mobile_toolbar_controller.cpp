@@ -9,6 +9,7 @@
 
 #include "crdt/types/y_map.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QPropertyAnimation>
@@ -237,7 +238,11 @@ void ZoltEditMobileToolbarController::showTextColorPicker(QWidget *context)
 
 QCoro::Task<void> ZoltEditMobileToolbarController::showAddImageDialog(QWidget *context)
 {
-    const QStringList picked = pickImages ? pickImages(context) : QStringList();
+    // Without the device's gallery picker the platform's file dialog stands in.
+    const QStringList picked = pickImages
+        ? pickImages(context)
+        : QFileDialog::getOpenFileNames(context, QStringLiteral("选择图片"), QString(),
+                                        QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
     QPointer<ZoltEditMobileToolbarController> self(this);
     for (const QString &path : picked) {
         co_await addImage(path);

@@ -136,6 +136,31 @@ TEST(DropFiles, ThreePngsBecomeThreeImageBlocksAtTheDropPointOneStepEach)
     EXPECT_EQ(f.json(), before);
 }
 
+TEST(DropFiles, TheViewShadesWhileADragIsOverItAndDropsAtTheCaret)
+{
+    DropFixture f;
+    f.surface.show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(f.file("a.png", png(4))), QUrl::fromLocalFile(f.file("b.png", png(5)))});
+    const QMarginsF p = f.controller.padding();
+    const QRectF end = *f.at(0, 2).rect;
+    const QPoint over(int(p.left() + end.right() + 2), int(p.top() + end.center().y()));
+    QDragEnterEvent enter(over, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f.surface, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    EXPECT_TRUE(f.surface.dragOver());
+    EXPECT_EQ(f.caretOffset(), 2);
+    QDir().mkpath(QStringLiteral("screens"));
+    ASSERT_TRUE(f.surface.grab().toImage().save(QStringLiteral("screens/editor_drag_over_light.png")));
+    QDropEvent drop(QPointF(over), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f.surface, &drop);
+    EXPECT_FALSE(f.surface.dragOver());
+    for (int i = 0; i < 100 && f.imageWidths().size() < 2; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(f.imageWidths(), QList<qint64>({4, 5}));
+}
+
 TEST(DropFiles, ADropWithoutFilesOrWithoutImagesInsertsNothing)
 {
     DropFixture f;

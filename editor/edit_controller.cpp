@@ -777,7 +777,12 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
     if (text) {
         insertContent({}, *text);
         record();
+        co_return;
     }
+    // Neither HTML nor text: a copied image becomes an image block.
+    if (!isMobile())
+        if (std::optional<QByteArray> image = clipboard->image())
+            co_await pasteImage(std::move(*image));
 }
 
 // Typing shortcuts -------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "editor/theme/edit_theme.h"
 
 #include <QMarginsF>
+
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -22,6 +23,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QMimeData;
 
 namespace base {
 class Clock;
@@ -181,6 +184,23 @@ public:
     void updateOriginPadding(const QMarginsF &padding);
     void jumpToLine(int n);
     QString getMarkdown() const;
+
+    // Files dropped from outside, image insertion and the whole document out.
+    // A drag over the view (view coordinates) moves the caret under it;
+    // answers whether a copy is offered.
+    bool onDragIn(const QPointF &viewPosition, Qt::DropActions possible);
+    // The dropped files, in order, each offered as image bytes under a
+    // progress dialog; the task ends with the last insertion.
+    QCoro::Task<void> performDragIn(const QMimeData &data);
+    // Inserts the bytes as an image block when they are an image.
+    QCoro::Task<void> pasteImage(QByteArray bytes);
+    // Inserts an image file or URL as an image block.
+    QCoro::Task<void> pasteImageFile(QString reference);
+    QString getMarkdown(const FilePathBuilder &filePathBuilder) const;
+    QCoro::Task<void> copyMarkdown();
+    void copyAllText(bool copyText = false);
+    // The open progress dialog of a drop, if any.
+    QPointer<QWidget> dropProgressDialog;
 
     // Partial layout near the viewport.
     void layoutBlock(const ZoltBlock *reference, int start, int end);

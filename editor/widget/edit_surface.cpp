@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
@@ -78,6 +79,7 @@ EditSurface::EditSurface(QWidget *parent)
     _caretFrames.setSingleShot(true);
     _caretFrames.setInterval(16);
     connect(&_caretFrames, &QTimer::timeout, this, [this] { update(_caretDirty); });
+    setAcceptDrops(true);
 }
 
 EditSurface::~EditSurface()
@@ -643,6 +645,8 @@ void EditSurface::paintEvent(QPaintEvent *)
         {
             QPainter painter(this);
             paintController(painter);
+            if (_dragOver)
+                painter.fillRect(rect(), QColor(0, 0, 0, 51));
         }
         _controller->postFrame([self = QPointer<EditSurface>(this)] {
             if (self) {
@@ -678,6 +682,43 @@ void EditSurface::paintEvent(QPaintEvent *)
     const auto &caret = cursor.cursorPosition();
     if (caret && caret->block && caret->rect && !cursor.blinkHidden)
         painter.fillRect(caret->rect->translated(viewPoint(*caret->block)), theme.caretColor);
+}
+
+void EditSurface::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
+
+void EditSurface::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!_controller || !_controller->editable) {
+        event->ignore();
+        return;
+    }
+    if (_controller->onDragIn(event->position(), event->possibleActions())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    if (!_dragOver) {
+        _dragOver = true;
+        update();
+    }
+}
+
+void EditSurface::dragLeaveEvent(QDragLeaveEvent *)
+{
+    _dragOver = false;
+    update();
+}
+
+void EditSurface::dropEvent(QDropEvent *event)
+{
+    _dragOver = false;
+    update();
+    if (!_controller || !event->mimeData())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    ZoltEditController::startDetached(_controller->performDragIn(*event->mimeData()));
 }
 
 } // namespace editor

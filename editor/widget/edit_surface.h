@@ -123,6 +123,15 @@ protected:
     // The wheel scrolls the document, but not while Control is held.
     void wheelEvent(QWheelEvent *event) override;
     bool focusNextPrevChild(bool) override { return false; }
+    // Files dragged in from outside land at the caret under the pointer.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+public:
+    // Whether a drag from outside is over the view; the view is shaded.
+    bool dragOver() const { return _dragOver; }
 
 private:
     QSizeF layoutSize() const;
@@ -158,6 +167,7 @@ private:
     QPointF _handleOrigin;
     std::unique_ptr<PeriodicTimer> _longPress;
     QPointF _longPressAt;
+    bool _dragOver = false;
 };
 
 } // namespace editor

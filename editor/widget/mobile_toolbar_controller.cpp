@@ -9,6 +9,9 @@
 
 #include "crdt/types/y_map.h"
 
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QPropertyAnimation>
 
 namespace editor {
@@ -17,20 +20,47 @@ void MobileToolbarController::onDidUpdateWidget(QWidget *context, ui_kit::MvcCon
 {
     MvcController::onDidUpdateWidget(context, old);
     if (auto *previous = dynamic_cast<MobileToolbarController *>(old)) {
-        bottomPaneShown = previous->bottomPaneShown;
-        selectedPane = previous->selectedPane;
-        bottomPaneHeight = previous->bottomPaneHeight;
+        bottomPaneVisible = previous->bottomPaneVisible;
+        paneIndex = previous->paneIndex;
+        keyboardHeight = previous->keyboardHeight;
     }
 }
 
-void MobileToolbarController::showBottomPane(double keyboardInset)
+void MobileToolbarController::showBottomPane(QWidget *)
 {
-    selectedPane = 0;
-    if (keyboardInset > 0) {
-        bottomPaneHeight = keyboardInset;
-        bottomPaneShown = true;
+    paneIndex = 0;
+    const double inset = KeyboardInsets::instance().bottom();
+    if (inset != 0) {
+        keyboardHeight = inset;
+        bottomPaneVisible = true;
         updateView();
     }
+}
+
+KeyboardInsets::KeyboardInsets()
+{
+    if (QInputMethod *method = QGuiApplication::inputMethod())
+        connect(method, &QInputMethod::keyboardRectangleChanged, this, &KeyboardInsets::changed);
+}
+
+KeyboardInsets &KeyboardInsets::instance()
+{
+    static KeyboardInsets insets;
+    return insets;
+}
+
+double KeyboardInsets::bottom() const
+{
+    if (_fake)
+        return *_fake;
+    const QInputMethod *method = QGuiApplication::inputMethod();
+    return method && method->isVisible() ? method->keyboardRectangle().height() : 0;
+}
+
+void KeyboardInsets::setForTesting(std::optional<double> bottom)
+{
+    _fake = bottom;
+    emit changed();
 }
 
 ZoltEditMobileToolbarController::ZoltEditMobileToolbarController(YsEditController &controller)
@@ -83,6 +113,142 @@ void ZoltEditMobileToolbarController::onSelectChanged()
     updateFormatStateBySelectChanged();
     getSelectFormatState();
     updateView();
+}
+
+void ZoltEditMobileToolbarController::setTodoList() { editController->setItemType(QStringLiteral("check")); }
+void ZoltEditMobileToolbarController::setBulletedList() { editController->setItemType(QStringLiteral("li")); }
+void ZoltEditMobileToolbarController::setNumberList() { editController->setItemType(QStringLiteral("oli")); }
+void ZoltEditMobileToolbarController::increaseIndent() { editController->addIndent(); }
+void ZoltEditMobileToolbarController::decreaseIndent() { editController->removeIndent(); }
+void ZoltEditMobileToolbarController::setTextLevel(int level) { editController->setTextLevel(level); }
+void ZoltEditMobileToolbarController::setAlignment(const std::optional<QString> &alignment)
+{
+    editController->setAlignment(alignment);
+}
+
+void ZoltEditMobileToolbarController::formatBold()
+{
+    formatState.bold = !formatState.bold;
+    editController->setBold(formatState.bold);
+    updateView();
+}
+
+void ZoltEditMobileToolbarController::formatItalic()
+{
+    formatState.italic = !formatState.italic;
+    editController->setItalic(formatState.italic);
+    updateView();
+}
+
+void ZoltEditMobileToolbarController::formatUnderline()
+{
+    formatState.underline = !formatState.underline;
+    editController->setUnderline(formatState.underline);
+    updateView();
+}
+
+void ZoltEditMobileToolbarController::formatStrikethrough()
+{
+    formatState.lineThrough = !formatState.lineThrough;
+    editController->setLineThrough(formatState.lineThrough);
+    updateView();
+}
+
+void ZoltEditMobileToolbarController::clearFormat() { editController->clearStyle(); }
+
+void ZoltEditMobileToolbarController::setTextColor(int paletteIndex)
+{
+    editController->setTextColor(paletteIndex);
+    updateView();
+}
+
+void ZoltEditMobileToolbarController::addTextBlock() { editController->addTextBlock(); }
+void ZoltEditMobileToolbarController::addQuote() { editController->changeTextToQuote(); }
+void ZoltEditMobileToolbarController::addLine() { editController->addLine(); }
+void ZoltEditMobileToolbarController::addCodeBlock() { editController->addCodeBlock(); }
+
+void ZoltEditMobileToolbarController::addLink()
+{
+    if (onOpenCommand)
+        onOpenCommand(HotKeyCommand::link);
+}
+
+void ZoltEditMobileToolbarController::addFormula()
+{
+    if (onOpenCommand)
+        onOpenCommand(HotKeyCommand::formula);
+}
+
+void ZoltEditMobileToolbarController::addTable()
+{
+    if (onOpenCommand)
+        onOpenCommand(HotKeyCommand::table);
+}
+
+QCoro::Task<void> ZoltEditMobileToolbarController::addImage(QString path)
+{
+    co_await editController->pasteImageFile(path);
+}
+
+bool ZoltEditMobileToolbarController::hasSelection() const { return editController->selectState.hasSelect(); }
+
+void ZoltEditMobileToolbarController::showBottomPane(QWidget *context)
+{
+    toolbarController->showBottomPane(context);
+    editController->inputManager.closeInputMethod();
+}
+
+void ZoltEditMobileToolbarController::closeBottomPane()
+{
+    toolbarController->bottomPaneVisible = false;
+    editController->inputManager.openInputMethod();
+}
+
+void ZoltEditMobileToolbarController::closeInputMethod()
+{
+    if (editController->viewContext)
+        editController->viewContext->clearFocus();
+    if (editController->focused)
+        editController->onFocusChanged(false);
+    editController->focusNotifier.setValue(false);
+    toolbarController->bottomPaneVisible = false;
+    editController->inputManager.closeInputMethod();
+    updateView();
+}
+
+void ZoltEditMobileToolbarController::showTextColorPicker(QWidget *context)
+{
+    ui_kit::DropMenu entry;
+    entry.itemHeight = 220;
+    entry.child = [this, context] {
+        auto *grid = buildColorGrid(
+            [this, context](int index) {
+                setTextColor(index);
+                ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
+            },
+            nullptr);
+        grid->setFixedSize(270, 211);
+        return grid;
+    };
+    ui_kit::EditorDropMenuOptions options;
+    options.childrenWidth = 270;
+    options.popupAlignment = ui_kit::Alignment::topLeft();
+    ui_kit::showEditorDropMenu(context, {std::move(entry)}, 30, options);
+}
+
+QCoro::Task<void> ZoltEditMobileToolbarController::showAddImageDialog(QWidget *context)
+{
+    // Without the device's gallery picker the platform's file dialog stands in.
+    const QStringList picked = pickImages
+        ? pickImages(context)
+        : QFileDialog::getOpenFileNames(context, QStringLiteral("选择图片"), QString(),
+                                        QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+    QPointer<ZoltEditMobileToolbarController> self(this);
+    for (const QString &path : picked) {
+        co_await addImage(path);
+        if (!self)
+            co_return;
+    }
 }
 
 void ZoltEditMobileToolbarController::setBackgroundColor(int paletteIndex)

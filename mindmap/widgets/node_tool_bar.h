@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mindmap/data/mind_node.h"
+#include "mindmap/widgets/image_size_dialog.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -40,7 +41,6 @@ QRectF imageToolBarCard(const QRectF &nodeBox);
 void paintImageToolBar(QPainter &painter, const QRectF &nodeBox, const QColor &card, const QColor &icon);
 QMenu *buildImageToolMenu(const MindNodePtr &node, QWidget *parent, MindDocHost *host);
 // The picture size dialog of an image node; applying resizes it through the controller.
-class ImageSizeDialog;
 ImageSizeDialog *openImageSizeDialog(MindMapController &controller, const MindNodePtr &node, QWidget *context);
 
 } // namespace mindmap

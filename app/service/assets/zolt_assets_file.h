@@ -1,22 +1,10 @@
 #pragma once
 
-#include <QString>
-
-#include <optional>
+#include "editor/commons/entity/zolt_assets_file.h"
 
 namespace tavrio {
 
 // An asset as the editors see it.
-struct ZoltAssetsFile
-{
-    QString uuid;
-    QString type;
-    QString name;
-    QString path;
-    QString url;
-    qint64 size = 0;
-    std::optional<qint64> createTime;
-    std::optional<qint64> updateTime;
-};
+using ZoltAssetsFile = editor::ZoltAssetsFile;
 
 } // namespace tavrio

@@ -170,7 +170,7 @@ QCoro::Task<void> ZoltWebAssetsFileManager::uploadFile(QString id, QString local
     _upload(_spaceId, id);
 }
 
-QCoro::Task<ZoltAssetsFile> ZoltWebAssetsFileManager::createFile(QString fileName, QByteArray bytes)
+QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::createFile(QString fileName, QByteArray bytes)
 {
     base::printLine(QStringLiteral("create assets file: ") + fileName + QStringLiteral(" length: ")
                     + QString::number(bytes.size()));
@@ -193,6 +193,18 @@ QCoro::Task<ZoltAssetsFile> ZoltWebAssetsFileManager::createFile(QString fileNam
     asset.url = path;
     asset.size = size;
     co_return asset;
+}
+
+QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::parseFile(QString source)
+{
+    base::printLine(QStringLiteral("parse assets file: ") + source);
+    co_return co_await ZoltFileAssetsImporter::parseFile(source);
+}
+
+QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::writeImage(QByteArray bytes)
+{
+    base::printLine(QStringLiteral("write image file,length: ") + QString::number(bytes.size()));
+    co_return co_await ZoltFileAssetsImporter::writeImage(bytes);
 }
 
 } // namespace tavrio

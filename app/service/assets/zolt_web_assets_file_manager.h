@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/assets/zolt_assets_file.h"
+#include "editor/commons/service/assets_file_store.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +23,7 @@ class ZoltFileService;
 // service, kept under <storage folder>/assets/<id>/<name>, uploaded after it is
 // made and fetched again when the local copy is missing. Ids and names come
 // from synchronised records, so every path is built inside the assets folder.
-class ZoltWebAssetsFileManager final
+class ZoltWebAssetsFileManager final : public editor::ZoltFileAssetsImporter
 {
 public:
     using UploadQueue = std::function<void(const QString &spaceId, const QString &assetId)>;
@@ -32,13 +33,15 @@ public:
 
     const QString &spaceId() const { return _spaceId; }
 
-    QCoro::Task<QString> getRootDir();
+    QCoro::Task<QString> getRootDir() override;
     // Throws base::UnsafePathError for an id or name that is not one plain name.
     QCoro::Task<QString> getAssetFilePath(QString id, QString fileName, std::optional<QString> subFolder = {});
-    QCoro::Task<std::optional<ZoltAssetsFile>> getFileInfo(QString id);
-    QCoro::Task<std::optional<QByteArray>> readFile(QString id);
-    QCoro::Task<void> uploadFile(QString id, QString localPath);
-    QCoro::Task<ZoltAssetsFile> createFile(QString fileName, QByteArray bytes);
+    QCoro::Task<std::optional<ZoltAssetsFile>> getFileInfo(QString id) override;
+    QCoro::Task<std::optional<QByteArray>> readFile(QString id) override;
+    QCoro::Task<void> uploadFile(QString id, QString localPath) override;
+    QCoro::Task<std::optional<ZoltAssetsFile>> createFile(QString fileName, QByteArray bytes) override;
+    QCoro::Task<std::optional<ZoltAssetsFile>> parseFile(QString source) override;
+    QCoro::Task<std::optional<ZoltAssetsFile>> writeImage(QByteArray bytes) override;
 
     static QString mimeTypeFor(const QString &fileName);
 

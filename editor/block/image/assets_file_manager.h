@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/commons/entity/zolt_assets_file.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,22 +11,21 @@
 
 namespace editor {
 
-struct AssetFileInfo
-{
-    QString uuid;
-    QString name;
-    QString path;
-    QString url;
-    qint64 size = 0;
-};
+using AssetFileInfo = ZoltAssetsFile;
 
 // The asset files of the open document's space.
 class ZoltAssetsFileManager
 {
 public:
     virtual ~ZoltAssetsFileManager() = default;
-    virtual QCoro::Task<std::optional<AssetFileInfo>> getFileInfo(QString id) = 0;
+    virtual QCoro::Task<std::optional<ZoltAssetsFile>> getFileInfo(QString id) = 0;
     virtual QCoro::Task<std::optional<QByteArray>> readFile(QString id) = 0;
+    // Bytes stored as a new asset named by its id and the name's suffix;
+    // none where the space keeps no files.
+    virtual QCoro::Task<std::optional<ZoltAssetsFile>> createFile(QString fileName, QByteArray bytes);
+    // A web URL or a local path imported as a new asset; none where the
+    // space imports nothing.
+    virtual QCoro::Task<std::optional<ZoltAssetsFile>> parseFile(QString source);
 };
 
 } // namespace editor

@@ -2,11 +2,8 @@
 
 #include "editor/commons/util/image_source.h"
 #include "editor/commons/util/uuid_utils.h"
-#include "ui_kit/utils/image_format.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
+#include "editor/commons/util/image.h"
+#include "editor/commons/util/image_utils.h"
 
 #include <QDebug>
 #include <QDir>
@@ -60,6 +57,17 @@ QString suffixFromHeaders(const QNetworkReply &reply)
 }
 
 } // namespace
+
+void ZoltFileAssetsImporter::startUpload(QString id, QString path)
+{
+    [](QCoro::Task<void> upload, QString id) -> QCoro::Task<void> {
+        try {
+            co_await std::move(upload);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "asset upload failed:" << id << error.what();
+        }
+    }(uploadFile(id, path), id);
+}
 
 QString assetFileSuffix(const QString &pathOrName)
 {
@@ -165,7 +173,7 @@ QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString
     const QByteArray body = reply->readAll();
     if (body.size() > limits.maxBytes)
         co_return std::nullopt;
-    if (!ui_kit::isValidImage(body)) {
+    if (!isValidImage(body)) {
         qWarning().noquote() << "asset download is no image, dropped:" << url;
         co_return std::nullopt;
     }
@@ -186,24 +194,16 @@ QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::parseFile(QStr
 QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::writeImage(QByteArray bytes)
 {
     const QString id = UuidUtils::v1();
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!ui_kit::isValidImage(bytes) || !size.isValid())
-        throw std::runtime_error("无法读取图片尺寸");
-    reader.setScaledSize(size);
-    const QImage image = reader.read();
-    QByteArray png;
-    QBuffer out(&png);
-    out.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&out, "PNG") || png.isEmpty())
+    const std::optional<QByteArray> png = ImageUtils::toPng(bytes);
+    if (!png)
         co_return std::nullopt;
     const QString target = co_await getAssetFilePath(id, id + QStringLiteral(".png"));
     QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*png) != png->size())
         throw std::runtime_error("无法写入图片文件: " + target.toStdString());
     file.close();
-    co_await uploadFile(id, target);
+    // The asset is usable at once; its upload goes on by itself.
+    startUpload(id, target);
     AssetFileInfo info;
     info.uuid = id;
     info.path = target;

@@ -35,16 +35,20 @@ public:
 
     // An image from a web URL or a local path as a new asset; none when the
     // source is empty, missing, not an image or not answered with 200.
-    QCoro::Task<std::optional<AssetFileInfo>> parseFile(QString source);
-    // Encoded image bytes stored as a new PNG asset of the same pixel size;
-    // throws when the bytes are no image the editor reads.
-    QCoro::Task<std::optional<AssetFileInfo>> writeImage(QByteArray bytes);
+    QCoro::Task<std::optional<AssetFileInfo>> parseFile(QString source) override;
+    // Encoded image bytes stored as a new PNG asset of the same pixel size,
+    // its upload started but not awaited; throws when the bytes are no image
+    // the editor reads.
+    virtual QCoro::Task<std::optional<AssetFileInfo>> writeImage(QByteArray bytes);
 
     // Only a body that is an image is stored.
     QCoro::Task<std::optional<QString>> downloadFile(QString url) override;
     QCoro::Task<std::optional<AssetFileInfo>> copyFile(QString localPath) override;
 
     DownloadLimits limits;
+
+private:
+    void startUpload(QString id, QString path);
 };
 
 // The suffix of a path's last component from its first dot, only

@@ -2,13 +2,10 @@
 
 #include "base/safe_path.h"
 #include "editor/commons/service/assets_importer.h"
-#include "ui_kit/utils/image_format.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 
 #include <stdexcept>
 
@@ -51,19 +48,7 @@ bool fileHeaderIsImage(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return ui_kit::isValidImage(file.read(headerBytes));
-}
-
-QSize readImageFileSize(const QString &path)
-{
-    QImageReader reader(path);
-    QSize size = reader.size();
-    if (size.isValid())
-        return size;
-    const QImage image(path);
-    if (image.isNull())
-        throw std::runtime_error("无法读取图片尺寸: " + path.toStdString());
-    return image.size();
+    return isValidImage(file.read(headerBytes));
 }
 
 QCoro::Task<std::optional<AssetFileInfo>> importImageSource(ZoltAssetsImporter &assets, QString source,

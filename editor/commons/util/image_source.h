@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/block/image/assets_file_manager.h"
+#include "editor/commons/util/image.h"
 
 #include <QSize>
 #include <QString>
@@ -38,9 +39,5 @@ QCoro::Task<std::optional<AssetFileInfo>> importImageSource(ZoltAssetsImporter &
 
 // Whether the file starts like an image the editor shows.
 bool fileHeaderIsImage(const QString &path);
-
-// The pixel size from the image header, else from a full decode; throws when
-// neither reads the file.
-QSize readImageFileSize(const QString &path);
 
 } // namespace editor

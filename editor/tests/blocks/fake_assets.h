@@ -17,7 +17,7 @@ public:
     {
         if (!paths.contains(id))
             co_return std::nullopt;
-        co_return AssetFileInfo{id, id, paths.value(id), {}, 0};
+        co_return AssetFileInfo{.uuid = id, .name = id, .path = paths.value(id)};
     }
     QCoro::Task<std::optional<QByteArray>> readFile(QString id) override
     {

@@ -16,6 +16,10 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +240,65 @@ TEST_F(AssetFiles, WriteImageTurnsAJpegIntoAPngOfTheSameSize)
     EXPECT_EQ(reader.size(), QSize(7, 5));
     EXPECT_EQ(store.uploads.size(), 1);
     EXPECT_THROW(wait(store.writeImage("not an image")), std::exception);
+}
+
+// An upload that ends only when the test lets it.
+class SlowUploadStore final : public ZoltFileAssetsImporter
+{
+public:
+    explicit SlowUploadStore(QString root) : root(std::move(root)) {}
+    QCoro::Task<QString> getRootDir() override
+    {
+        const QString copy = root;
+        co_return copy;
+    }
+    QCoro::Task<void> uploadFile(QString, QString) override
+    {
+        ++started;
+        co_await qCoro(&gate, &QTimer::timeout);
+        ++finished;
+    }
+    QCoro::Task<std::optional<AssetFileInfo>> getFileInfo(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> readFile(QString) override { co_return std::nullopt; }
+
+    QString root;
+    QTimer gate;
+    int started = 0;
+    int finished = 0;
+};
+
+TEST_F(AssetFiles, WriteImageStartsTheUploadWithoutWaitingForIt)
+{
+    SlowUploadStore slow(home.path());
+    const auto info = wait(slow.writeImage(png));
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(QFileInfo(info->path).isFile());
+    EXPECT_EQ(slow.started, 1);
+    EXPECT_EQ(slow.finished, 0);
+    slow.gate.setSingleShot(true);
+    slow.gate.start(0);
+    for (int i = 0; i < 100 && slow.finished == 0; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(slow.finished, 1);
+}
+
+TEST(ZoltAssetsFileRecord, MapHasTheFieldsInOrderWithNullsForMissingOnes)
+{
+    ZoltAssetsFile file;
+    file.uuid = "a1";
+    file.path = "/r/assets/a1/a1.png";
+    file.size = 12;
+    file.createTime = 5;
+    const auto map = file.toMap();
+    QStringList keys;
+    for (const auto &[key, value] : map)
+        keys << key;
+    EXPECT_EQ(keys, QStringList({"uuid", "type", "name", "path", "url", "size", "createTime", "updateTime"}));
+    EXPECT_EQ(map[0].second.toString(), "a1");
+    EXPECT_TRUE(map[1].second.isNull());
+    EXPECT_EQ(map[5].second.toLongLong(), 12);
+    EXPECT_EQ(map[6].second.toLongLong(), 5);
+    EXPECT_TRUE(map[7].second.isNull());
 }
 
 } // namespace

@@ -50,7 +50,7 @@ public:
         QDir().mkpath(root + "/assets/" + id);
         const QString target = root + "/assets/" + id + "/" + id + ".png";
         QFile::copy(localPath, target);
-        co_return AssetFileInfo{id, {}, target, {}, 0};
+        co_return AssetFileInfo{.uuid = id, .path = target};
     }
 };
 

@@ -199,7 +199,7 @@ TEST_F(HtmlImport, KnownAssetIdIsUsedWithoutFetching)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(pngBytes(5, 4));
     }
-    assets.known.insert("a1", AssetFileInfo{"a1", "known.png", path, {}, 0});
+    assets.known.insert("a1", AssetFileInfo{.uuid = "a1", .name = "known.png", .path = path});
     assets.web.insert("https://example.test/x.png", pngBytes(1, 1));
     const auto result = blocks("<p>x<img id='a1' src='https://example.test/x.png'>y</p>");
     EXPECT_EQ(describe(result).toStdString(), "P:x\nIMG:a1 5x4\nP:y");

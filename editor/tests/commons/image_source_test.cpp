@@ -1,4 +1,5 @@
 #include "editor/commons/util/image_source.h"
+#include "editor/commons/util/image_utils.h"
 #include "editor/tests/commons/fake_importer.h"
 
 #include "base/testing/wait.h"
@@ -126,6 +127,63 @@ TEST(ImageSize, HeaderSizeOfPng)
     writeFile(dir.filePath("a.png"), pngBytes(800, 600));
     EXPECT_EQ(readImageFileSize(dir.filePath("a.png")), QSize(800, 600));
     EXPECT_THROW(readImageFileSize(dir.filePath("none.png")), std::runtime_error);
+}
+
+QByteArray encoded(const char *format, QSize size = QSize(9, 4))
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+TEST(ImageSize, FiveHeaderFormatsAreImagesAndTheirSizeComesFromTheHeader)
+{
+    for (const char *format : {"jpeg", "webp", "png", "bmp"}) {
+        SCOPED_TRACE(format);
+        const QByteArray bytes = encoded(format);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_TRUE(isValidImage(bytes));
+        EXPECT_EQ(readImageSize(bytes), QSize(9, 4));
+        EXPECT_EQ(readImageBytesSize(bytes), QSize(9, 4));
+    }
+    // Qt writes no GIF: the smallest one by hand.
+    const QByteArray gif = QByteArray::fromHex("4749463839610100010080000000000000ffffff21f9040100000000"
+                                               "2c0000000001000100000202440100" "3b");
+    EXPECT_TRUE(isValidImage(gif));
+    EXPECT_EQ(readImageSize(gif), QSize(1, 1));
+    EXPECT_FALSE(isValidImage("plain text, no picture"));
+    EXPECT_FALSE(isValidImage({}));
+}
+
+TEST(ImageSize, HeaderOfAHugePngIsReadWithoutDecodingIt)
+{
+    // A PNG claiming 800 × 600 cut off where its pixel data would start.
+    QByteArray bytes = pngBytes(800, 600);
+    bytes.truncate(bytes.indexOf("IDAT") + 4);
+    EXPECT_EQ(readImageBytesSize(bytes), QSize(800, 600));
+}
+
+TEST(ImageSize, AFormatOnlyTheDecoderReadsStillHasASize)
+{
+    const QByteArray ppm = encoded("ppm", QSize(3, 2));
+    ASSERT_FALSE(ppm.isEmpty());
+    EXPECT_FALSE(isValidImage(ppm));
+    EXPECT_THROW(readImageSize(ppm), std::runtime_error);
+    EXPECT_EQ(readImageBytesSize(ppm), QSize(3, 2));
+    EXPECT_THROW(readImageBytesSize("nothing"), std::runtime_error);
+}
+
+TEST(ImageUtils, ToPngKeepsThePixelSizeAndRefusesUnknownHeaders)
+{
+    const auto png = ImageUtils::toPng(encoded("jpeg", QSize(11, 7)));
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(png->startsWith("\x89PNG"));
+    EXPECT_EQ(readImageSize(*png), QSize(11, 7));
+    EXPECT_THROW(ImageUtils::toPng(encoded("ppm")), std::runtime_error);
 }
 
 } // namespace

@@ -2,12 +2,18 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/file/zolt_file_service.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "base/console.h"
 #include "base/safe_path.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "local_store/src/utils/tavrio_path_utils.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
+#include <QImage>
+#include <QImageReader>
 #include <QFile>
 #include <QMap>
 
@@ -105,7 +111,7 @@ protected:
 TEST_F(AssetsTest, CreatedAssetIsStoredRecordedAndQueued)
 {
     auto m = manager();
-    const ZoltAssetsFile asset = wait(m.createFile("image.png", QByteArray("png-bytes")));
+    const ZoltAssetsFile asset = *wait(m.createFile("image.png", QByteArray("png-bytes")));
     EXPECT_EQ(asset.name, "image.png");
     EXPECT_EQ(asset.size, 9);
     EXPECT_EQ(asset.path, assets() + "/" + asset.uuid + "/" + asset.uuid + ".png");
@@ -189,4 +195,43 @@ TEST_F(AssetsTest, AnUnknownSpaceUsesTheDataRoot)
     auto m = manager("nobody");
     EXPECT_EQ(wait(m.getRootDir()), wait(local_store::TavrioPathUtils::getTavrioPath()));
     EXPECT_EQ(ZoltWebAssetsFileManager::mimeTypeFor("x.unknownext"), "application/octet-stream");
+}
+
+TEST_F(AssetsTest, ImagesAndLocalFilesBecomeRecordedAssetsOfTheSpace)
+{
+    QStringList console;
+    base::setConsoleSinkForTesting([&](const QString &line) { console << line; });
+    auto m = manager();
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+
+    const auto image = wait(m.writeImage(jpeg));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->path, assets() + "/" + image->uuid + "/" + image->uuid + ".png");
+    EXPECT_EQ(QImageReader(image->path).size(), QSize(6, 4));
+    // The upload was started, not awaited: its record follows.
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!files.records.contains(image->uuid) && deadline.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(files.records.value(image->uuid).mimeType, "image/png");
+    EXPECT_TRUE(console.contains("write image file,length: " + QString::number(jpeg.size())));
+
+    const QString source = home.file("photo.jpg");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    file.close();
+    const auto copied = wait(m.parseFile(source));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->path, assets() + "/" + copied->uuid + "/" + copied->uuid + ".jpg");
+    EXPECT_TRUE(console.contains("parse assets file: " + source));
+    EXPECT_EQ(uploads, QStringList({image->uuid, copied->uuid}));
+    // A file that is no image is not taken into the space.
+    EXPECT_FALSE(wait(m.parseFile(home.file("secret.txt"))).has_value());
+    base::setConsoleSinkForTesting({});
 }

@@ -1,4 +1,4 @@
-#include "mindmap/widgets/image_size_dialog.h"
+#include "editor/commons/util/image_size_dialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <optional>
 
-namespace mindmap {
+namespace editor {
 
 namespace {
 
@@ -132,6 +132,12 @@ ImageSizeDialog *ImageSizeDialog::open(QWidget *context, int naturalWidth, int n
     return dialog;
 }
 
+void showImageSizeAdjustmentDialog(QWidget *context, int naturalWidth, int naturalHeight, double shownWidth,
+                                   double shownHeight, ImageSizeDialog::Apply onApply)
+{
+    ImageSizeDialog::open(context, naturalWidth, naturalHeight, shownWidth, shownHeight, std::move(onApply));
+}
+
 void ImageSizeDialog::widthEdited(const QString &text)
 {
     if (!_lock->isChecked() || text.isEmpty())
@@ -174,4 +180,4 @@ void ImageSizeDialog::applyClicked()
     accept();
 }
 
-} // namespace mindmap
+} // namespace editor

@@ -2,62 +2,14 @@
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "editor/block/element/pryx_text_element.h"
-#include "editor/commons/service/assets_file_store.h"
 #include "editor/commons/util/markdown/markdown.h"
 #include "editor/crdt/doc_utils.h"
 
 #include "crdt/utils/y_doc.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <stdexcept>
-
 namespace tavrio {
 
 namespace {
-
-// The space's asset files as the editor's import sees them: a copied image
-// becomes a file record of the space, stored and uploaded like any other.
-class SpaceAssetsImporter final : public editor::ZoltFileAssetsImporter
-{
-public:
-    explicit SpaceAssetsImporter(QString spaceId) : _files(std::move(spaceId)) {}
-
-    QCoro::Task<QString> getRootDir() override { return _files.getRootDir(); }
-    QCoro::Task<void> uploadFile(QString id, QString path) override { return _files.uploadFile(id, path); }
-    QCoro::Task<std::optional<editor::AssetFileInfo>> getFileInfo(QString id) override
-    {
-        const auto file = co_await _files.getFileInfo(id);
-        if (!file)
-            co_return std::nullopt;
-        co_return toInfo(*file);
-    }
-    QCoro::Task<std::optional<QByteArray>> readFile(QString id) override { return _files.readFile(id); }
-    QCoro::Task<std::optional<editor::AssetFileInfo>> copyFile(QString localPath) override
-    {
-        QFile source(localPath);
-        if (!source.open(QIODevice::ReadOnly))
-            throw std::runtime_error("无法读取文件: " + localPath.toStdString());
-        const QByteArray bytes = source.readAll();
-        const ZoltAssetsFile file = co_await _files.createFile(QFileInfo(localPath).fileName(), bytes);
-        co_return toInfo(file);
-    }
-
-private:
-    static editor::AssetFileInfo toInfo(const ZoltAssetsFile &file)
-    {
-        editor::AssetFileInfo info;
-        info.uuid = file.uuid;
-        info.name = file.name;
-        info.path = file.path;
-        info.url = file.url;
-        info.size = file.size;
-        return info;
-    }
-
-    ZoltWebAssetsFileManager _files;
-};
 
 std::vector<editor::PryxElementPtr> elementsOf(const base::Json &maps)
 {
@@ -74,7 +26,9 @@ std::vector<editor::PryxElementPtr> elementsOf(const base::Json &maps)
 
 QCoro::Task<base::Json> EditorMarkdownConverter::parseMarkdown(QString spaceId, QString markdown)
 {
-    SpaceAssetsImporter assets(spaceId);
+    // A copied image becomes a file record of the space, stored and uploaded
+    // like any other.
+    ZoltWebAssetsFileManager assets(spaceId);
     const auto elements =
         co_await editor::parseMarkdown(assets, markdown, QString(), editor::HtmlOrigin::tool(QString()));
     base::Json maps = base::Json::array();

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/service/sync/lan_config_service.h"
+
+#include "agent/src/agent/notification/agent_notification_hub.h"
+
+#include "base/json_util.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tavrio {
+
+// What the auto-starter sets up on a space's device client.
+struct LanDeviceClientConfig
+{
+    QString storagePath;
+    QString host;
+    int port = 9090;
+    std::optional<QString> topic;
+};
+
+// The part of a space's device client that the auto-starter drives; the
+// device layer's client is reached through it.
+class LanDeviceClient
+{
+public:
+    // Answers another device's request for this device's model configurations.
+    using ModelConfigProvider = std::function<QCoro::Task<QList<base::Json>>()>;
+
+    virtual ~LanDeviceClient() = default;
+    virtual bool isInitialized() const = 0;
+    virtual QCoro::Task<void> initialize(LanDeviceClientConfig config) = 0;
+    virtual void setModelConfigProvider(ModelConfigProvider provider) = 0;
+    virtual QCoro::Task<void> restoreUnreadStatus() = 0;
+    virtual QCoro::Task<void> restorePendingRequests() = 0;
+    virtual agent::AgentNotificationHub &notificationHub() = 0;
+    virtual bool isConnected() const = 0;
+    virtual LanDeviceClientConfig config() const = 0;
+    virtual void updateConfig(QString host, int port, std::optional<QString> topic) = 0;
+    virtual QCoro::Task<void> connect() = 0;
+};
+
+// Starts the LAN host when it is enabled and brings up the current space's
+// device client at start-up and on every space switch: initialised always
+// (the AI employees need it), connected when the space's LAN settings say so.
+class LanAutoStarter final
+{
+public:
+    // The space's device client; the space id is its device id.
+    using ClientSource = std::function<LanDeviceClient &(const QString &spaceId)>;
+    // Starts the process-wide LAN host on the port with the storage folder.
+    using HostStarter = std::function<QCoro::Task<void>(int port, std::optional<QString> storageDir)>;
+
+    static LanAutoStarter &instance();
+    static void resetForTesting();
+
+    void setClientSource(ClientSource source) { _clients = std::move(source); }
+    // Replaces the real host start (tests).
+    void setHostStarter(HostStarter starter) { _hostStarter = std::move(starter); }
+
+    // Once per run; never fails.
+    QCoro::Task<void> autoStartIfNeeded();
+    // Never fails.
+    QCoro::Task<void> switchSpace(QString spaceId);
+
+    // The local model-configuration provider of a space.
+    static QCoro::Task<QList<base::Json>> localModelConfigs(QString spaceId);
+
+private:
+    QCoro::Task<void> _startHost();
+    QCoro::Task<void> _startClient(std::optional<QString> spaceId);
+    void _watchHub(const QString &spaceId, LanDeviceClient &client);
+
+    LanConfigService _config;
+    bool _started = false;
+    ClientSource _clients;
+    HostStarter _hostStarter;
+    QHash<QString, QList<agent::AgentNotificationSubscription>> _hubSubscriptions;
+};
+
+} // namespace tavrio

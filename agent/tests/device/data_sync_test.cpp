@@ -6,6 +6,7 @@
 #include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/device/impl/lan_binary_channel.h"
 #include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/todo_store.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/global_skill_manager.h"
 #include "agent/src/service/message_store_service.h"
@@ -182,11 +183,32 @@ TEST_F(DataSyncTest, APullMergesTheOtherDevicesEmployeesAndSessionsAndReportsWha
     EXPECT_FALSE(base::test::wait(a->sync.syncEmployeeToDevice(QStringLiteral("emp-same"), QStringLiteral("dev-b"))));
     EXPECT_FALSE(base::test::wait(a->sync.syncEmployeeFromDevice(QStringLiteral("emp-new"))).has_value());
 
+    ProjectEntity project;
+    project.uuid = QStringLiteral("p1");
+    project.title = QStringLiteral("项目");
+    base::test::wait(ProjectManagerImpl::getInstance(QStringLiteral("dev-b")).createProject(project));
+    TodoTopicEntity topic;
+    topic.id = QStringLiteral("t1");
+    topic.employeeId = QStringLiteral("emp-own");
+    topic.title = QStringLiteral("待办");
+    AiEmployeeEntity own = employee(QStringLiteral("emp-own"), 100);
+    own.deviceId = QStringLiteral("dev-a");
+    base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).saveEmployee(own));
+    base::test::wait(TodoStore(DatabaseManager::getInstance(QStringLiteral("dev-b"))).saveTopic(topic));
+
     bothOnline();
     base::test::wait(a->sync.syncAllFromDevices());
-    ASSERT_FALSE(a->events.empty());
+    // Employees and sessions are reported first, the projects once their pull is done.
+    ASSERT_TRUE(test::waitUntil([&] { return a->events.size() >= 2; }));
     EXPECT_EQ(a->events.front().employeeIds, QSet<QString>{QStringLiteral("emp-new")});
     EXPECT_EQ(a->events.front().sessionIds, QSet<QString>{QStringLiteral("emp-new")});
+    EXPECT_TRUE(a->events.front().projectIds.isEmpty());
+    EXPECT_EQ(a->events[1].projectIds, QSet<QString>{QStringLiteral("p1")});
+    EXPECT_TRUE(base::test::wait(ProjectManagerImpl::getInstance(QStringLiteral("dev-a")).getProject(QStringLiteral("p1"))).has_value());
+    // Todos are asked for this device's own employees.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return base::test::wait(TodoStore(DatabaseManager::getInstance(QStringLiteral("dev-a"))).findAllTopics(QStringLiteral("emp-own"))).size() == 1;
+    }));
     auto &aEmployees = EmployeeManagerImpl::getInstance(QStringLiteral("dev-a"));
     EXPECT_TRUE(base::test::wait(aEmployees.getEmployee(QStringLiteral("emp-new"))).has_value());
     // A deleted employee not known here is not taken up by the pull.

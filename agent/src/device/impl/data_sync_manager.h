@@ -31,6 +31,7 @@ public:
     using EventSink = std::function<void(const DataSyncEvent &event)>;
 
     explicit DataSyncManager(QString deviceId, QObject *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(DataSyncManager)
 
     const QString &deviceId() const { return _deviceId; }
     void setConnectionManager(DeviceConnectionManager *connection);

@@ -382,3 +382,46 @@ TEST_F(DataSyncTest, AProjectSetOverTheLanReachesTheEmployeeRecordOfTheCallingDe
 
 } // namespace
 } // namespace agent
+
+namespace agent {
+namespace {
+
+TEST_F(DataSyncTest, RemoteFilesAreReadWrittenAndListedOnlyWhileLinked)
+{
+    const QString shared = _home->file(QStringLiteral("shared-b"));
+    b->handler.fileRoots().addFolder(shared);
+    writeFile(shared + QStringLiteral("/notes.txt"), "0123456789");
+    QString refused;
+    try {
+        base::test::wait(a->transfer.readRemoteFile(shared + QStringLiteral("/notes.txt"), QStringLiteral("dev-b")));
+    } catch (const std::exception &e) {
+        refused = base::errorMessage(e);
+    }
+    EXPECT_EQ(refused, QStringLiteral("未连接到服务器"));
+
+    bothOnline();
+    const FileReadResult range =
+        base::test::wait(a->transfer.readRemoteFile(shared + QStringLiteral("/notes.txt"), QStringLiteral("dev-b"), 2, 3));
+    EXPECT_EQ(QByteArray::fromBase64(range.contentBase64.toLatin1()), QByteArray("234"));
+    EXPECT_TRUE(range.truncated);
+    EXPECT_EQ(range.fileSize, 10);
+    const FileWriteResult written = base::test::wait(a->transfer.writeRemoteFile(
+        shared + QStringLiteral("/new/out.txt"), QString::fromLatin1(QByteArray("写入").toBase64()), QStringLiteral("dev-b")));
+    EXPECT_TRUE(written.success);
+    EXPECT_EQ(readFile(shared + QStringLiteral("/new/out.txt")), QByteArray("写入"));
+    const FileInfoResult info =
+        base::test::wait(a->transfer.getRemoteFileInfo(shared + QStringLiteral("/notes.txt"), QStringLiteral("dev-b")));
+    EXPECT_TRUE(info.exists);
+    EXPECT_EQ(info.size, 10);
+    const DirectoryListingResult listing = base::test::wait(a->transfer.listRemoteDirectory(shared, QStringLiteral("dev-b")));
+    ASSERT_EQ(listing.items.size(), 2);
+    EXPECT_TRUE(listing.items[0].isDirectory);
+    // Outside the roots the answer says so and nothing is read.
+    const FileReadResult outside =
+        base::test::wait(a->transfer.readRemoteFile(_home->file(QStringLiteral("db-b")), QStringLiteral("dev-b")));
+    EXPECT_TRUE(outside.contentBase64.isEmpty());
+    EXPECT_TRUE(outside.error.value_or(QString()).startsWith(QStringLiteral("无权访问该路径")));
+}
+
+} // namespace
+} // namespace agent

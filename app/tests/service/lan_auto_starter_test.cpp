@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -234,8 +235,9 @@ TEST_F(LanAutoStarterTest, AnEmployeeWaitingForTheUserPlaysTheSoundUnlessItIsSwi
     hub.onAgentStatusChanged(QStringLiteral("emp-1"), QStringLiteral("idle"));
     hub.onAgentStatusChanged(QStringLiteral("emp-1"), QStringLiteral("waitingPermission"));
     drain();
-    // The setting was never written: the sound plays.
+    // The setting was never written: the sound plays, from the asset shipped with the application.
     EXPECT_EQ(played, (QStringList{"sounds/stars.wav", "sounds/stars.wav"}));
+    EXPECT_GT(QFile(QStringLiteral(":/sounds/stars.wav")).size(), 1000);
 
     failPlayer = true;
     wait(SoundService::instance().playNotificationSound());

@@ -352,3 +352,39 @@ TEST_F(DeviceFileRpcTest, EmptyFileStreamsNoFrameAndADisconnectedLinkFailsFirst)
 
 } // namespace
 } // namespace agent
+
+namespace agent {
+namespace {
+
+TEST_F(DeviceFileRpcTest, ASkillFolderIsPackedOnlyFromInsideTheRootsAndItsArchiveAloneBecomesReadable)
+{
+    writeBytes(skills + QStringLiteral("/demo/SKILL.md"), "# demo");
+    writeBytes(skills + QStringLiteral("/demo/ref/a.md"), "a");
+    writeBytes(secret + QStringLiteral("/keys/SKILL.md"), "secret");
+    // A relative name is found inside the skills folder, and the archive is named after the folder.
+    const Json packed = call(m::packSkillFolder, Json{{"folderPath", "demo"}});
+    ASSERT_TRUE(packed["success"].get<bool>()) << packed.dump();
+    const QString zip = QString::fromStdString(packed["zipFilePath"].get<std::string>());
+    EXPECT_EQ(QFileInfo(zip).fileName(), QStringLiteral("demo.zip"));
+    EXPECT_TRUE(QFileInfo(zip).dir().dirName().startsWith(QStringLiteral("skill_pack_")));
+    EXPECT_EQ(packed["zipSize"], QFileInfo(zip).size());
+    EXPECT_EQ(packed["folderName"], "demo");
+    EXPECT_EQ(packed["skillId"], "");
+    EXPECT_EQ(packed["sha256"].get<std::string>().size(), 64u);
+    EXPECT_TRUE(handler->fileRoots().allows(zip));
+    EXPECT_FALSE(handler->fileRoots().allows(QFileInfo(zip).absolutePath() + QStringLiteral("/other.zip")));
+    // A skill id names the archive, and cannot lead it out of its folder.
+    const Json named = call(m::packSkillFolder, Json{{"folderPath", s(skills + QStringLiteral("/demo"))}, {"skillId", "../s1"}});
+    ASSERT_TRUE(named["success"].get<bool>()) << named.dump();
+    EXPECT_EQ(QFileInfo(QString::fromStdString(named["zipFilePath"].get<std::string>())).fileName(), QStringLiteral("s1.zip"));
+    for (const QString &outside : QStringList{secret + QStringLiteral("/keys"), QStringLiteral("../private/keys"), QStringLiteral("missing")}) {
+        const Json refused = call(m::packSkillFolder, Json{{"folderPath", s(outside)}});
+        EXPECT_FALSE(refused["success"].get<bool>()) << outside.toStdString();
+        EXPECT_EQ(refused["error"], s(QStringLiteral("文件夹不存在: ") + outside));
+    }
+    for (const QString &path : QStringList{zip, QString::fromStdString(named["zipFilePath"].get<std::string>())})
+        QDir(QFileInfo(path).absolutePath()).removeRecursively();
+}
+
+} // namespace
+} // namespace agent

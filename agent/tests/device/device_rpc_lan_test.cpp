@@ -184,17 +184,17 @@ TEST_F(DeviceRpcLanTest, StoreMethodsAndPingAnswerWithoutStartingAnAgent)
     EXPECT_EQ(errorCode(QStringLiteral("agentNoSuchMethod"), Json::object()), rpc_protocol::methodNotFound);
 }
 
-TEST_F(DeviceRpcLanTest, EveryCatalogueMethodIsRegisteredOnceBesidesPackingASkillFolder)
+TEST_F(DeviceRpcLanTest, EveryCatalogueMethodIsRegisteredOnce)
 {
     QStringList names;
     for (auto table : {handler->agentMethods(), handler->fileMethods(), handler->hostMethods()})
         for (const auto &[name, h] : table)
             names << name;
     EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size());
-    // Packing needs libzip, which the deps do not install yet.
-    const QStringList servedElsewhere{m::packSkillFolder};
     for (const AgentRpcMethod &method : agentRpcMethods())
-        EXPECT_EQ(names.contains(method.name), !servedElsewhere.contains(method.name)) << method.name.toStdString();
+        EXPECT_TRUE(names.contains(method.name)) << method.name.toStdString();
+    // The skill system pushes folder skills with this one.
+    EXPECT_TRUE(names.contains(QStringLiteral("syncFolderSkillFiles")));
 }
 
 TEST_F(DeviceRpcLanTest, AStreamedFileArrivesAsBinaryFramesInFileOrder)

@@ -7,9 +7,12 @@
 #include "agent/src/agent/rpc/agent_rpc_methods.h"
 #include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/device/impl/file_transfer_token_manager.h"
+#include "agent/src/device/impl/folder_skill_zip.h"
 #include "agent/src/entity/binary_chunk_frame.h"
 #include "agent/src/rpc/rpc_stream.h"
 #include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
+#include "agent/src/service/skill_manager.h"
 #include "agent/src/utils/logger.h"
 
 #include "base/date_time.h"
@@ -17,7 +20,11 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +78,68 @@ Json success()
 QString describe(const std::exception &e)
 {
     return base::errorMessage(e);
+}
+
+Logger &fileLog()
+{
+    static Logger logger(QStringLiteral("DeviceRpcHandler"));
+    return logger;
+}
+
+// The name and config of the skill behind an id: a live global skill first,
+// else a live employee skill.
+struct SkillSource
+{
+    QString name;
+    std::optional<QString> config;
+};
+
+QCoro::Task<std::optional<SkillSource>> skillSourceOf(QString deviceId, QString skillId)
+{
+    if (const auto global = co_await GlobalSkillManagerImpl::getInstance(deviceId).getSkill(skillId);
+        global && global->deleted != 1) {
+        fileLog().info(QStringLiteral("通过 skillId 从 GlobalSkill 找到: name=") + global->name);
+        co_return SkillSource{global->name, global->config};
+    }
+    if (const auto skill = co_await SkillManagerImpl::getInstance(deviceId).getSkillIncludingDeleted(skillId);
+        skill && skill->deleted != 1) {
+        fileLog().info(QStringLiteral("通过 skillId 从员工 Skill 找到: name=") + skill->name);
+        co_return SkillSource{skill->name, skill->config};
+    }
+    co_return std::nullopt;
+}
+
+std::optional<QString> configFolderPath(const std::optional<QString> &config)
+{
+    if (!config || config->isEmpty())
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(config->toUtf8(), &error);
+    if (!document.isObject()) {
+        fileLog().warn(QStringLiteral("解析 skill config 失败: ")
+                       + (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("不是 JSON 对象")));
+        return std::nullopt;
+    }
+    const QJsonValue value = document.object().value(QStringLiteral("folder_path"));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isString()) {
+        fileLog().warn(QStringLiteral("解析 skill config 失败: folder_path 不是文本"));
+        return std::nullopt;
+    }
+    if (value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+QString sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw base::Error(QStringLiteral("读取文件失败: ") + file.errorString());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace
@@ -296,6 +365,74 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
                            {"hostPort", port}};
         } catch (const std::exception &e) {
             co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("生成上传链接失败: ") + describe(e))}};
+        }
+    });
+    t.emplace_back(m::packSkillFolder, [this](Json params) -> QCoro::Task<Json> {
+        const QString folderPath = requiredText(params, "folderPath");
+        const QString skillId = base::stringMember(params, "skillId").value_or(QString());
+        // Only folders inside the roots are packed, or any folder of this
+        // user could be fetched as an archive.
+        auto usable = [this](const QString &path) { return QFileInfo(path).isDir() && _fileRoots.allows(path); };
+        QString folder;
+        if (usable(folderPath))
+            folder = folderPath;
+        if (folder.isEmpty()) {
+            const QString joined = QDir(_skillsDir).filePath(folderPath);
+            fileLog().info(QStringLiteral("Skill 文件夹绝对路径不存在, 尝试拼接 skillsDir: ") + joined);
+            if (usable(joined))
+                folder = joined;
+        }
+        std::optional<SkillSource> source;
+        if (folder.isEmpty() && !skillId.isEmpty()) {
+            source = co_await skillSourceOf(deviceId, skillId);
+            if (source && !source->name.isEmpty()) {
+                const QString joined = QDir(_skillsDir).filePath(source->name);
+                fileLog().info(QStringLiteral("通过 skillId 解析路径: skillsDir/") + source->name + QStringLiteral(" → ")
+                               + joined);
+                if (usable(joined))
+                    folder = joined;
+            }
+        }
+        if (folder.isEmpty() && source) {
+            if (const auto configured = configFolderPath(source->config)) {
+                if (usable(*configured)) {
+                    folder = *configured;
+                    fileLog().info(QStringLiteral("通过 config.folder_path 找到源路径: ") + folder);
+                } else {
+                    fileLog().info(QStringLiteral("config.folder_path 路径不存在: ") + *configured);
+                }
+            }
+        }
+        if (folder.isEmpty()) {
+            fileLog().warn(QStringLiteral("Skill 文件夹不存在: folderPath=") + folderPath + QStringLiteral(", skillId=")
+                           + skillId);
+            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("文件夹不存在: ") + folderPath)}};
+        }
+        try {
+            QTemporaryDir temp(QDir(QDir::tempPath()).filePath(QStringLiteral("skill_pack_XXXXXX")));
+            if (!temp.isValid())
+                throw base::Error(QStringLiteral("无法创建临时文件夹: ") + temp.errorString());
+            // The peer fetches the archive afterwards.
+            temp.setAutoRemove(false);
+            const QString folderName = QFileInfo(QDir::cleanPath(folder)).fileName();
+            const QString zipFilePath =
+                QDir(temp.path()).filePath((skillId.isEmpty() ? folderName : fileNameOf(skillId)) + QStringLiteral(".zip"));
+            packDirectoryToZip(folder, zipFilePath);
+            const qint64 zipSize = QFileInfo(zipFilePath).size();
+            const QString digest = sha256Of(zipFilePath);
+            // The archive alone becomes reachable for the streamed read.
+            _fileRoots.addFile(zipFilePath);
+            fileLog().info(QStringLiteral("Skill 文件夹打包完成: ") + folderPath + QStringLiteral(" → ") + zipFilePath
+                           + QStringLiteral(" (") + formatFileSize(zipSize) + u')');
+            co_return Json{{"success", true},
+                           {"zipFilePath", base::toStd(zipFilePath)},
+                           {"zipSize", zipSize},
+                           {"sha256", base::toStd(digest)},
+                           {"skillId", base::toStd(skillId)},
+                           {"folderName", base::toStd(folderName)}};
+        } catch (const std::exception &e) {
+            fileLog().error(QStringLiteral("Skill 文件夹打包失败: ") + describe(e));
+            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("打包失败: ") + describe(e))}};
         }
     });
     return t;

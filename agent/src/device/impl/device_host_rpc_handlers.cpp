@@ -4,6 +4,7 @@
 // sender's id, so only authenticated peers of the space call them.
 #include "agent/src/device/impl/device_rpc_handler.h"
 
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/received_record_merge.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/project_store.h"
@@ -72,21 +73,6 @@ Json mapsOf(const QList<Entity> &records)
     for (const Entity &record : records)
         list.push_back(record.toMap());
     return list;
-}
-
-// The record to store for a received copy of a stored one, or nothing when
-// neither its content nor its delete state is newer.
-template<typename Entity, auto DeleteTime>
-std::optional<Entity> mergedRecord(const Entity &stored, const Entity &received)
-{
-    const ReceivedMerge merge = mergeReceivedRecord({stored.deleted, stored.*DeleteTime, stored.updateTime},
-                                                    {received.deleted, received.*DeleteTime, received.updateTime});
-    if (!merge.store)
-        return std::nullopt;
-    Entity next = merge.takeReceived ? received : stored;
-    next.deleted = merge.merged.deleted;
-    next.*DeleteTime = merge.merged.deleteTime;
-    return next;
 }
 
 template<typename Entity>
@@ -316,6 +302,19 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
                 changed += (co_await store.upsertIssueFromRemote(issue)) ? 1 : 0;
         }
         co_return Json{{"count", changed}};
+    });
+    // A peer pushed a folder skill's record; its files are fetched from the
+    // online devices into this device's skills folder.
+    t.emplace_back(QStringLiteral("syncFolderSkillFiles"), [this](Json params) -> QCoro::Task<Json> {
+        const QString skillId = requiredText(params, "skillId");
+        const QString skillName = requiredText(params, "skillName");
+        QPointer<DataSyncManager> sync = _dataSync;
+        if (!sync)
+            co_return Json{{"success", false}, {"error", "数据同步未就绪"}};
+        const auto path = co_await sync->syncSingleFolderSkill(skillId, skillName);
+        if (!path)
+            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("同步 Folder Skill 失败: ") + skillName)}};
+        co_return Json{{"success", true}, {"localPath", base::toStd(*path)}};
     });
     return t;
 }

@@ -1,5 +1,7 @@
 #include "agent/src/device/impl/device_rpc_handler.h"
 
+#include "agent/src/device/impl/data_sync_manager.h"
+
 #include "agent/src/agent/entity/agent_rpc_requests.h"
 #include "agent/src/agent/entity/agent_status.h"
 #include "agent/src/agent/impl/agent_impl.h"
@@ -68,6 +70,13 @@ DeviceRpcHandler::DeviceRpcHandler(QString id, LocalAgentSource &agents, QString
 }
 
 DeviceRpcHandler::~DeviceRpcHandler() = default;
+
+QCoro::Task<void> DeviceRpcHandler::_broadcastEmployee(QString employeeId)
+{
+    // The other devices learn the employee's new provider or project at once.
+    if (QPointer<DataSyncManager> sync = _dataSync)
+        co_await sync->broadcastEmployeeToAllDevices(std::move(employeeId));
+}
 
 QCoro::Task<AgentImpl *> DeviceRpcHandler::_agent(QString employeeId)
 {
@@ -288,6 +297,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                                    + QStringLiteral(", model=") + config.model);
                     }
                 }
+                co_await _broadcastEmployee(r.employeeId);
                 co_return Json::object();
             });
     TAVRIO_ON_AGENT(m::getProvider, GetProviderRequest, {
@@ -349,6 +359,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                                + p.projectUuid.value_or(QStringLiteral("null")) + QStringLiteral(", name=")
                                + p.projectName.value_or(QStringLiteral("null")));
                 }
+                co_await _broadcastEmployee(r.employeeId);
                 co_return Json::object();
             });
     onAgent(m::getProjectUuid, static_cast<GetProjectUuidRequest *>(nullptr),

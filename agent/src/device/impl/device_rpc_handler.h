@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/file_access_roots.h"
 #include "agent/src/rpc/remote_call_server.h"
 
@@ -8,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -75,6 +77,8 @@ public:
     void setHostEndpoint(std::function<std::pair<QString, int>()> endpoint) { _hostEndpoint = std::move(endpoint); }
 
     const QString &skillsDir() const { return _skillsDir; }
+    // Pushes employees after provider or project changes, and fetches folder skills a peer announces.
+    void setDataSyncManager(DataSyncManager *sync) { _dataSync = sync; }
 
     static QString formatFileSize(qint64 bytes);
     // Local ISO 8601 without zone: milliseconds always, microseconds when not zero.
@@ -82,12 +86,14 @@ public:
 
 private:
     QCoro::Task<AgentImpl *> _agent(QString employeeId);
+    QCoro::Task<void> _broadcastEmployee(QString employeeId);
     MethodTable _fileMethodTable();
 
     LocalAgentSource &_agents;
     QString _skillsDir;
     FileAccessRoots _fileRoots;
     BinaryChannel *_binaryChannel = nullptr;
+    QPointer<DataSyncManager> _dataSync;
     std::function<std::pair<QString, int>()> _hostEndpoint;
 };
 

@@ -26,4 +26,19 @@ struct ReceivedMerge
 
 ReceivedMerge mergeReceivedRecord(const RecordStamp &stored, const RecordStamp &received);
 
+// The record to store for a received copy of a stored one, or nothing when
+// neither its content nor its delete state is newer.
+template<typename Entity, auto DeleteTime>
+std::optional<Entity> mergedRecord(const Entity &stored, const Entity &received)
+{
+    const ReceivedMerge merge = mergeReceivedRecord({stored.deleted, stored.*DeleteTime, stored.updateTime},
+                                                    {received.deleted, received.*DeleteTime, received.updateTime});
+    if (!merge.store)
+        return std::nullopt;
+    Entity next = merge.takeReceived ? received : stored;
+    next.deleted = merge.merged.deleted;
+    next.*DeleteTime = merge.merged.deleteTime;
+    return next;
+}
+
 } // namespace agent

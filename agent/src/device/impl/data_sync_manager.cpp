@@ -1,0 +1,838 @@
+#include "agent/src/device/impl/data_sync_manager.h"
+
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/device_file_transfer.h"
+#include "agent/src/device/impl/folder_skill_zip.h"
+#include "agent/src/device/impl/received_record_merge.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/project_store.h"
+#include "agent/src/persistence/stores/session_summary_store.h"
+#include "agent/src/persistence/stores/spec_store.h"
+#include "agent/src/persistence/stores/todo_store.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
+#include "agent/src/service/project_manager.h"
+#include "agent/src/service/session_manager.h"
+#include "agent/src/service/skill_manager.h"
+
+#include "base/clock.h"
+#include "base/error.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace agent {
+
+using base::Json;
+
+namespace {
+
+Json listOf(const Json &result, const char *key)
+{
+    if (!result.is_object())
+        return Json::array();
+    const auto it = result.find(key);
+    return it != result.end() && it->is_array() ? *it : Json::array();
+}
+
+template<typename Entity>
+QList<Entity> recordsOf(const Json &result, const char *key)
+{
+    QList<Entity> records;
+    for (const Json &map : listOf(result, key))
+        records << Entity::fromMap(map);
+    return records;
+}
+
+template<typename Entity>
+Json mapsOf(const QList<Entity> &records)
+{
+    Json list = Json::array();
+    for (const Entity &record : records)
+        list.push_back(record.toMap());
+    return list;
+}
+
+QString describe(const std::exception &e)
+{
+    return base::errorMessage(e);
+}
+
+template<typename Entity>
+QList<Entity> ofProject(const QList<Entity> &rows, const QString &projectUuid)
+{
+    QList<Entity> mine;
+    for (const Entity &row : rows) {
+        if (row.projectUuid == projectUuid)
+            mine << row;
+    }
+    return mine;
+}
+
+// Runs a step that nobody waits for; its failure is only logged.
+QCoro::Task<void> detached(QCoro::Task<void> task, Logger log, QString what)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        log.debug(what + QStringLiteral(" failed: ") + describe(e));
+    }
+}
+
+} // namespace
+
+std::optional<QString> resolveDynamicFolderPath(const QString &skillsDir, const QString &skillName)
+{
+    if (!isSingleFolderName(skillName))
+        return std::nullopt;
+    return QDir::cleanPath(QFileInfo(QDir(skillsDir).filePath(skillName)).absoluteFilePath());
+}
+
+DataSyncManager::DataSyncManager(QString deviceId, QObject *parent) : QObject(parent), _deviceId(std::move(deviceId)) {}
+
+void DataSyncManager::setConnectionManager(DeviceConnectionManager *connection)
+{
+    _connectionManager = connection;
+}
+
+void DataSyncManager::setRegistry(DeviceRegistry *registry)
+{
+    _deviceRegistry = registry;
+}
+
+void DataSyncManager::setAgentManager(DeviceAgentManager *agents)
+{
+    _agentManager = agents;
+}
+
+bool DataSyncManager::_connected() const
+{
+    return _connectionManager && _connectionManager->state() == DeviceConnectionState::connected;
+}
+
+QString DataSyncManager::_skillsDir() const
+{
+    return _fileTransfer ? _fileTransfer->skillsDir() : QString();
+}
+
+QCoro::Task<QStringList> DataSyncManager::_otherDevices()
+{
+    QStringList ids;
+    if (!_deviceRegistry)
+        co_return ids;
+    for (const LanDeviceInfo &device : co_await _deviceRegistry->getOnlineDevices()) {
+        if (device.id != _deviceId && !ids.contains(device.id))
+            ids << device.id;
+    }
+    co_return ids;
+}
+
+QCoro::Task<Json> DataSyncManager::_resultOf(QString device, QString method, Json params)
+{
+    if (!_connectionManager)
+        throw base::Error(QStringLiteral("未连接到服务器"));
+    const Json reply = co_await _connectionManager->invokeRemote(std::move(device), std::move(method), std::move(params));
+    co_return reply.is_object() ? reply.value("result", Json::object()) : Json::object();
+}
+
+void DataSyncManager::_publish(DataSyncEvent event)
+{
+    if (event.hasChanges() && _sink)
+        _sink(event);
+}
+
+QCoro::Task<void> DataSyncManager::_pushToAll(QString method, Json params, QString shortName)
+{
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    for (const QString &device : devices) {
+        if (!self)
+            co_return;
+        try {
+            co_await _resultOf(device, method, params);
+        } catch (const std::exception &e) {
+            if (self)
+                _log.debug(shortName + QStringLiteral(" to device ") + device + QStringLiteral(" failed: ") + describe(e));
+        }
+    }
+}
+
+// ---- Pulls ----
+
+QCoro::Task<bool> DataSyncManager::_mergeAndSaveEmployee(AiEmployeeEntity stored, AiEmployeeEntity received)
+{
+    const auto next = mergedRecord<AiEmployeeEntity, &AiEmployeeEntity::deletedTime>(stored, received);
+    if (!next)
+        co_return false;
+    co_await EmployeeManagerImpl::getInstance(_deviceId).updateEmployee(*next);
+    co_return true;
+}
+
+QCoro::Task<QSet<QString>> DataSyncManager::_doSyncEmployeesFromDevices()
+{
+    QSet<QString> changed;
+    if (!_connected())
+        co_return changed;
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    for (const QString &device : devices) {
+        if (!self)
+            co_return changed;
+        try {
+            const Json result = co_await _resultOf(device, QStringLiteral("hostGetEmployees"), Json{{"includeDeleted", true}});
+            auto &employees = EmployeeManagerImpl::getInstance(_deviceId);
+            for (const AiEmployeeEntity &employee : recordsOf<AiEmployeeEntity>(result, "employees")) {
+                const auto stored = co_await employees.getEmployeeIncludingDeleted(employee.uuid);
+                if (stored) {
+                    if (co_await _mergeAndSaveEmployee(*stored, employee))
+                        changed.insert(employee.uuid);
+                } else if (employee.deleted != 1) {
+                    co_await employees.saveEmployee(employee);
+                    changed.insert(employee.uuid);
+                }
+            }
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("syncEmployees from device ") + device + QStringLiteral(" failed: ") + describe(e));
+        }
+    }
+    co_return changed;
+}
+
+QCoro::Task<QSet<QString>> DataSyncManager::_doSyncSessionsFromDevices()
+{
+    QSet<QString> changed;
+    if (!_connected())
+        co_return changed;
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    QStringList order;
+    QHash<QString, AiEmployeeSessionEntity> kept;
+    for (const QString &device : devices) {
+        if (!self)
+            co_return changed;
+        try {
+            const Json result = co_await _resultOf(device, QStringLiteral("hostGetSessions"), Json{{"includeDeleted", true}});
+            for (const AiEmployeeSessionEntity &session : recordsOf<AiEmployeeSessionEntity>(result, "sessions")) {
+                const auto it = kept.find(session.employeeId);
+                if (it == kept.end()) {
+                    order << session.employeeId;
+                    kept.insert(session.employeeId, session);
+                } else if (session.updateTime > it->updateTime) {
+                    *it = session;
+                }
+            }
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("syncSessions from device ") + device + QStringLiteral(" failed: ") + describe(e));
+        }
+    }
+    if (!self)
+        co_return changed;
+    // A store error here ends the pull: nothing is retried or published.
+    auto &sessions = SessionManagerImpl::getInstance(_deviceId);
+    for (const QString &employeeId : order) {
+        const AiEmployeeSessionEntity received = kept.value(employeeId);
+        const auto stored = co_await sessions.getSession(employeeId);
+        if (!stored) {
+            if (received.deleted != 1) {
+                co_await sessions.save(received);
+                changed.insert(employeeId);
+            }
+        } else if (const auto next =
+                       mergedRecord<AiEmployeeSessionEntity, &AiEmployeeSessionEntity::deleteTime>(*stored, received)) {
+            co_await sessions.save(*next);
+            changed.insert(employeeId);
+        }
+    }
+    co_return changed;
+}
+
+QCoro::Task<void> DataSyncManager::_doSyncSessionSummariesFromDevices()
+{
+    if (!_connected())
+        co_return;
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    for (const QString &device : devices) {
+        if (!self)
+            co_return;
+        try {
+            const Json result = co_await _resultOf(device, QStringLiteral("hostGetSessionSummaries"), Json::object());
+            for (const SessionSummaryEntity &summary : recordsOf<SessionSummaryEntity>(result, "summaries"))
+                detached(SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).upsertFromRemote(summary), _log,
+                         QStringLiteral("upsertFromRemote"));
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("syncSessionSummaries from device ") + device + QStringLiteral(" failed: ")
+                       + describe(e));
+        }
+    }
+}
+
+QCoro::Task<void> DataSyncManager::_doSyncSkillsFromDevices()
+{
+    if (!_connected())
+        co_return;
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    for (const QString &device : devices) {
+        if (!self)
+            co_return;
+        try {
+            const Json result = co_await _resultOf(device, QStringLiteral("hostGetAllSkills"), Json{{"includeDeleted", true}});
+            auto &skills = SkillManagerImpl::getInstance(_deviceId);
+            for (const AiEmployeeSkillEntity &skill : recordsOf<AiEmployeeSkillEntity>(result, "skills")) {
+                const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
+                if (!stored) {
+                    if (skill.deleted != 1)
+                        co_await skills.createSkill(skill);
+                } else if (const auto next =
+                               mergedRecord<AiEmployeeSkillEntity, &AiEmployeeSkillEntity::deleteTime>(*stored, skill)) {
+                    co_await skills.updateSkill(*next);
+                }
+            }
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("syncSkills from device ") + device + QStringLiteral(" failed: ") + describe(e));
+        }
+    }
+}
+
+QCoro::Task<void> DataSyncManager::_doSyncGlobalSkillsFromDevices()
+{
+    if (!_connected())
+        co_return;
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    for (const QString &device : devices) {
+        if (!self)
+            co_return;
+        try {
+            const Json result =
+                co_await _resultOf(device, QStringLiteral("hostGetGlobalSkills"), Json{{"includeDeleted", true}});
+            auto &skills = GlobalSkillManagerImpl::getInstance(_deviceId);
+            for (const GlobalSkillEntity &skill : recordsOf<GlobalSkillEntity>(result, "skills")) {
+                const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
+                if (!stored) {
+                    if (skill.deleted != 1)
+                        co_await skills.createSkill(skill);
+                } else if (const auto next = mergedRecord<GlobalSkillEntity, &GlobalSkillEntity::deleteTime>(*stored, skill)) {
+                    co_await skills.updateSkill(*next);
+                }
+            }
+            _log.debug(QStringLiteral("syncGlobalSkills from device ") + device + QStringLiteral(" success."));
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("syncGlobalSkills from device ") + device + QStringLiteral(" failed: ") + describe(e));
+        }
+    }
+}
+
+QCoro::Task<QSet<QString>> DataSyncManager::_doSyncProjectsFromDevices()
+{
+    QSet<QString> changed;
+    if (!_connected())
+        co_return changed;
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    for (const QString &device : devices) {
+        if (!self)
+            co_return changed;
+        try {
+            const Json result =
+                co_await _resultOf(device, QStringLiteral("hostGetAllProjects"), Json{{"includeDeleted", true}});
+            ProjectStore store(DatabaseManager::getInstance(_deviceId));
+            for (const Json &entry : listOf(result, "projects")) {
+                if (!entry.is_object())
+                    continue;
+                if (entry.contains("project")) {
+                    const ProjectEntity project = ProjectEntity::fromMap(entry["project"]);
+                    if (co_await store.upsertFromRemote(project))
+                        changed.insert(project.uuid);
+                }
+                for (const auto &module : recordsOf<ProjectModuleEntity>(entry, "modules"))
+                    co_await store.upsertModuleFromRemote(module);
+                for (const auto &skill : recordsOf<ProjectSkillEntity>(entry, "skills"))
+                    co_await store.upsertSkillFromRemote(skill);
+                for (const auto &issue : recordsOf<ProjectIssueEntity>(entry, "issues"))
+                    co_await store.upsertIssueFromRemote(issue);
+            }
+            _log.debug(QStringLiteral("syncProjects from device ") + device + QStringLiteral(" success."));
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("syncProjects from device ") + device + QStringLiteral(" failed: ") + describe(e));
+        }
+    }
+    co_return changed;
+}
+
+QCoro::Task<void> DataSyncManager::_doSyncTodosFromDevices()
+{
+    if (!_connected())
+        co_return;
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    for (const QString &device : devices) {
+        if (!self)
+            co_return;
+        try {
+            const auto employees = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployees();
+            for (const AiEmployeeEntity &employee : employees) {
+                try {
+                    const Json result = co_await _resultOf(device, QStringLiteral("hostGetTodos"),
+                                                           Json{{"employeeId", base::toStd(employee.uuid)}});
+                    const auto topics = recordsOf<TodoTopicEntity>(result, "topics");
+                    const auto items = recordsOf<TodoTaskItemEntity>(result, "taskItems");
+                    if (topics.isEmpty() && items.isEmpty())
+                        continue;
+                    TodoStore store(DatabaseManager::getInstance(_deviceId));
+                    co_await store.upsertAllTopicsFromRemote(topics);
+                    co_await store.upsertAllTaskItemsFromRemote(items);
+                } catch (const std::exception &e) {
+                    _log.debug(QStringLiteral("syncTodos for employee ") + employee.uuid + QStringLiteral(" from device ")
+                               + device + QStringLiteral(" failed: ") + describe(e));
+                }
+            }
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("syncTodos from device ") + device + QStringLiteral(" failed: ") + describe(e));
+        }
+    }
+}
+
+QCoro::Task<void> DataSyncManager::_doSyncSpecsFromDevices()
+{
+    if (!_connected())
+        co_return;
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    for (const QString &device : devices) {
+        if (!self)
+            co_return;
+        try {
+            const auto employees = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployees();
+            for (const AiEmployeeEntity &employee : employees) {
+                try {
+                    const Json result = co_await _resultOf(device, QStringLiteral("hostGetSpecs"),
+                                                           Json{{"employeeId", base::toStd(employee.uuid)}});
+                    const auto specs = recordsOf<SpecItemEntity>(result, "specs");
+                    if (!specs.isEmpty())
+                        co_await SpecStore(DatabaseManager::getInstance(_deviceId)).upsertAllFromRemote(specs);
+                } catch (const std::exception &e) {
+                    _log.debug(QStringLiteral("syncSpecs for employee ") + employee.uuid + QStringLiteral(" from device ")
+                               + device + QStringLiteral(" failed: ") + describe(e));
+                }
+            }
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("syncSpecs from device ") + device + QStringLiteral(" failed: ") + describe(e));
+        }
+    }
+}
+
+QCoro::Task<void> DataSyncManager::syncEmployeesFromDevices()
+{
+    DataSyncEvent event;
+    event.employeeIds = co_await _doSyncEmployeesFromDevices();
+    _publish(std::move(event));
+}
+
+QCoro::Task<void> DataSyncManager::syncSessionsFromDevices()
+{
+    DataSyncEvent event;
+    event.sessionIds = co_await _doSyncSessionsFromDevices();
+    _publish(std::move(event));
+}
+
+QCoro::Task<void> DataSyncManager::syncSessionSummariesFromDevices()
+{
+    co_await _doSyncSessionSummariesFromDevices();
+}
+
+QCoro::Task<void> DataSyncManager::syncSkillsFromDevices()
+{
+    QPointer<DataSyncManager> self(this);
+    co_await _doSyncSkillsFromDevices();
+    if (self)
+        co_await _doSyncGlobalSkillsFromDevices();
+}
+
+QCoro::Task<void> DataSyncManager::syncProjectsFromDevices()
+{
+    DataSyncEvent event;
+    event.projectIds = co_await _doSyncProjectsFromDevices();
+    _publish(std::move(event));
+}
+
+QCoro::Task<void> DataSyncManager::syncAllFromDevices()
+{
+    QPointer<DataSyncManager> self(this);
+    // The first three run together; a store error in the session pull ends the run.
+    auto employees = _doSyncEmployeesFromDevices();
+    auto sessions = _doSyncSessionsFromDevices();
+    auto summaries = _doSyncSessionSummariesFromDevices();
+    std::exception_ptr failure;
+    QSet<QString> employeeIds;
+    QSet<QString> sessionIds;
+    try {
+        employeeIds = co_await std::move(employees);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        sessionIds = co_await std::move(sessions);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    try {
+        co_await std::move(summaries);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!self)
+        co_return;
+    detached(_doSyncSpecsFromDevices(), _log, QStringLiteral("syncSpecs"));
+    detached(_doSyncTodosFromDevices(), _log, QStringLiteral("syncTodos"));
+    detached(_doSyncSkillsFromDevices(), _log, QStringLiteral("syncSkills"));
+    detached(_doSyncGlobalSkillsFromDevices(), _log, QStringLiteral("syncGlobalSkills"));
+    detached(
+        [](QPointer<DataSyncManager> self) -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            DataSyncEvent event;
+            event.projectIds = co_await self->_doSyncProjectsFromDevices();
+            if (self)
+                self->_publish(std::move(event));
+        }(self),
+        _log, QStringLiteral("syncProjects"));
+    detached(syncFolderSkillFiles(), _log, QStringLiteral("syncFolderSkillFiles"));
+    DataSyncEvent event;
+    event.employeeIds = std::move(employeeIds);
+    event.sessionIds = std::move(sessionIds);
+    _publish(std::move(event));
+}
+
+// ---- Folder skills ----
+
+QCoro::Task<void> DataSyncManager::syncFolderSkillFiles()
+{
+    if (!_connected() || !_fileTransfer)
+        co_return;
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    if (!self)
+        co_return;
+    if (devices.isEmpty()) {
+        _log.debug(QStringLiteral("syncFolderSkillFiles: 无其他在线设备，跳过"));
+        co_return;
+    }
+    struct Missing
+    {
+        QString uuid;
+        QString folder;
+        QString name;
+    };
+    std::vector<Missing> missing;
+    const QString skillsDir = _skillsDir();
+    auto consider = [&](const QString &uuid, const QString &name, const QString &type, int deleted) {
+        if (type != u"folder" || deleted == 1)
+            return;
+        const auto folder = resolveDynamicFolderPath(skillsDir, name);
+        if (folder && !QFileInfo::exists(*folder))
+            missing.push_back({uuid, *folder, name});
+    };
+    for (const AiEmployeeSkillEntity &skill : co_await SkillManagerImpl::getInstance(_deviceId).getAllSkills())
+        consider(skill.uuid, skill.name, skill.skillType, skill.deleted);
+    for (const GlobalSkillEntity &skill : co_await GlobalSkillManagerImpl::getInstance(_deviceId).getAllSkills())
+        consider(skill.uuid, skill.name, skill.skillType, skill.deleted);
+    if (!self)
+        co_return;
+    if (missing.empty()) {
+        _log.debug(QStringLiteral("syncFolderSkillFiles: 所有 Folder Skill 文件夹已存在，无需同步"));
+        co_return;
+    }
+    _log.info(QStringLiteral("syncFolderSkillFiles: 发现 ") + QString::number(missing.size())
+              + QStringLiteral(" 个 Folder Skill 需要文件同步, 在线设备: [") + devices.join(QStringLiteral(", ")) + u']');
+    for (const Missing &entry : missing) {
+        for (const QString &device : devices) {
+            if (!self)
+                co_return;
+            _log.info(QStringLiteral("syncFolderSkillFiles: 开始同步 skill=") + entry.uuid + QStringLiteral(", name=")
+                      + entry.name + QStringLiteral(", fromDevice=") + device);
+            try {
+                const QString path =
+                    co_await _fileTransfer->syncFolderSkillFiles(entry.folder, device, entry.uuid, skillsDir, entry.name);
+                if (self)
+                    _log.info(QStringLiteral("syncFolderSkillFiles: 同步成功 skill=") + entry.uuid
+                              + QStringLiteral(", localPath=") + path);
+                break;
+            } catch (const std::exception &e) {
+                if (self)
+                    _log.warn(QStringLiteral("syncFolderSkillFiles: 同步失败 skill=") + entry.uuid + QStringLiteral(" from ")
+                              + device + QStringLiteral(": ") + describe(e));
+            }
+        }
+    }
+}
+
+QCoro::Task<std::optional<QString>> DataSyncManager::syncSingleFolderSkill(QString skillId, QString skillName,
+                                                                            std::optional<QString> originName)
+{
+    if (!_connected() || !_fileTransfer)
+        co_return std::nullopt;
+    const QString skillsDir = _skillsDir();
+    const auto folder = resolveDynamicFolderPath(skillsDir, skillName);
+    if (!folder)
+        co_return std::nullopt;
+    if (QFileInfo::exists(*folder)) {
+        _log.debug(QStringLiteral("syncSingleFolderSkill: 本地已存在, path=") + *folder);
+        co_return folder;
+    }
+    QPointer<DataSyncManager> self(this);
+    const QStringList devices = co_await _otherDevices();
+    if (!self)
+        co_return std::nullopt;
+    if (devices.isEmpty()) {
+        _log.debug(QStringLiteral("syncSingleFolderSkill: 无其他在线设备, skillName=") + skillName);
+        co_return std::nullopt;
+    }
+    const QString origin = originName.value_or(skillName);
+    for (const QString &device : devices) {
+        _log.info(QStringLiteral("syncSingleFolderSkill: 开始同步 skillId=") + skillId + QStringLiteral(", name=")
+                  + skillName + QStringLiteral(", originName=") + origin + QStringLiteral(", fromDevice=") + device);
+        try {
+            const QString path = co_await _fileTransfer->syncFolderSkillFiles(origin, device, skillId, skillsDir, skillName);
+            if (self)
+                _log.info(QStringLiteral("syncSingleFolderSkill: 同步成功 skillId=") + skillId
+                          + QStringLiteral(", localPath=") + path);
+            co_return path;
+        } catch (const std::exception &e) {
+            if (!self)
+                co_return std::nullopt;
+            _log.warn(QStringLiteral("syncSingleFolderSkill: 同步失败 skillId=") + skillId + QStringLiteral(" from ")
+                      + device + QStringLiteral(": ") + describe(e));
+        }
+    }
+    _log.warn(QStringLiteral("syncSingleFolderSkill: 所有设备均同步失败, skillId=") + skillId);
+    co_return std::nullopt;
+}
+
+// ---- Single employee ----
+
+QCoro::Task<bool> DataSyncManager::syncEmployeeToDevice(QString employeeId, QString targetDeviceId)
+{
+    if (!_connected() || targetDeviceId == _deviceId)
+        co_return false;
+    try {
+        const auto employee = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployee(employeeId);
+        if (!employee)
+            co_return false;
+        const Json result = co_await _resultOf(targetDeviceId, QStringLiteral("hostSyncEmployees"),
+                                               Json{{"employees", Json::array({employee->toMap()})}});
+        const auto count = result.find("count");
+        co_return count != result.end() && count->is_number() && count->get<double>() > 0;
+    } catch (const std::exception &e) {
+        _log.error(QStringLiteral("同步员工到设备 ") + targetDeviceId + QStringLiteral(" 失败") + QStringLiteral(": ")
+                   + describe(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<std::optional<AiEmployeeEntity>> DataSyncManager::syncEmployeeFromDevice(QString employeeId)
+{
+    if (!_connected())
+        co_return std::nullopt;
+    QPointer<DataSyncManager> self(this);
+    try {
+        const QStringList devices = co_await _otherDevices();
+        for (const QString &device : devices) {
+            if (!self)
+                co_return std::nullopt;
+            std::optional<AiEmployeeEntity> received;
+            try {
+                const Json result =
+                    co_await _resultOf(device, QStringLiteral("hostGetEmployee"), Json{{"uuid", base::toStd(employeeId)}});
+                const auto it = result.find("employee");
+                if (it == result.end() || !it->is_object())
+                    continue;
+                received = AiEmployeeEntity::fromMap(*it);
+            } catch (const std::exception &e) {
+                if (self)
+                    _log.debug(QStringLiteral("syncEmployeeFromDevice failed for device ") + device + QStringLiteral(": ")
+                               + describe(e));
+                continue;
+            }
+            auto &employees = EmployeeManagerImpl::getInstance(_deviceId);
+            const auto stored = co_await employees.getEmployeeIncludingDeleted(received->uuid);
+            if (!stored) {
+                co_await employees.saveEmployee(*received);
+                co_return received;
+            }
+            co_await _mergeAndSaveEmployee(*stored, *received);
+            const auto after = co_await employees.getEmployeeIncludingDeleted(received->uuid);
+            co_return after ? after : received;
+        }
+    } catch (const std::exception &e) {
+        _log.debug(QStringLiteral("syncEmployeeFromDevice failed: ") + describe(e));
+    }
+    co_return std::nullopt;
+}
+
+// ---- Pushes ----
+
+QCoro::Task<void> DataSyncManager::broadcastEmployeeToAllDevices(QString employeeId)
+{
+    if (!_connected())
+        co_return;
+    try {
+        const auto employee = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployee(employeeId);
+        if (!employee)
+            co_return;
+        co_await _pushToAll(QStringLiteral("hostSyncEmployees"), Json{{"employees", Json::array({employee->toMap()})}},
+                            QStringLiteral("broadcastEmployee"));
+    } catch (const std::exception &e) {
+        _log.debug(QStringLiteral("broadcastEmployeeToAllDevices failed: ") + describe(e));
+    }
+}
+
+QCoro::Task<void> DataSyncManager::broadcastSkillToAllDevices(QString employeeId)
+{
+    if (!_connected())
+        co_return;
+    try {
+        QList<AiEmployeeSkillEntity> mine;
+        for (const AiEmployeeSkillEntity &skill : co_await SkillManagerImpl::getInstance(_deviceId).getAllSkills()) {
+            if (skill.employeeId == employeeId)
+                mine << skill;
+        }
+        if (mine.isEmpty())
+            co_return;
+        co_await _pushToAll(QStringLiteral("hostSyncSkills"), Json{{"skills", mapsOf(mine)}},
+                            QStringLiteral("broadcastSkill"));
+    } catch (const std::exception &e) {
+        _log.debug(QStringLiteral("broadcastSkillToAllDevices failed: ") + describe(e));
+    }
+}
+
+QCoro::Task<void> DataSyncManager::broadcastGlobalSkillsToAllDevices()
+{
+    if (!_connected())
+        co_return;
+    try {
+        const auto skills = co_await GlobalSkillManagerImpl::getInstance(_deviceId).getAllSkills();
+        if (skills.isEmpty())
+            co_return;
+        co_await _pushToAll(QStringLiteral("hostSyncGlobalSkills"), Json{{"skills", mapsOf(skills)}},
+                            QStringLiteral("broadcastGlobalSkill"));
+    } catch (const std::exception &e) {
+        _log.debug(QStringLiteral("broadcastGlobalSkillsToAllDevices failed: ") + describe(e));
+    }
+}
+
+QCoro::Task<void> DataSyncManager::broadcastProjectToAllDevices(QString projectUuid)
+{
+    if (!_connected())
+        co_return;
+    try {
+        const auto project = co_await ProjectManagerImpl::getInstance(_deviceId).getProject(projectUuid);
+        if (!project)
+            co_return;
+        ProjectStore store(DatabaseManager::getInstance(_deviceId));
+        const Json entry{{"project", project->toMap()},
+                         {"modules", mapsOf(co_await store.findModules(projectUuid))},
+                         {"skills", mapsOf(co_await store.findSkills(projectUuid))},
+                         {"issues", mapsOf(co_await store.findIssues(projectUuid))}};
+        co_await _pushToAll(QStringLiteral("hostSyncProjects"), Json{{"projects", Json::array({entry})}},
+                            QStringLiteral("broadcastProject"));
+    } catch (const std::exception &e) {
+        _log.debug(QStringLiteral("broadcastProjectToAllDevices failed: ") + describe(e));
+    }
+}
+
+// ---- Deletes ----
+
+QCoro::Task<void> DataSyncManager::deleteSessionWithSync(QString employeeId)
+{
+    auto &sessions = SessionManagerImpl::getInstance(_deviceId);
+    const auto stored = co_await sessions.getSession(employeeId);
+    co_await sessions.deleteSession(employeeId);
+    if (_agentManager)
+        detached(_agentManager->destroyAgentProxy(employeeId), _log, QStringLiteral("destroyAgentProxy"));
+    if (stored) {
+        AiEmployeeSessionEntity copy = *stored;
+        const qint64 now = base::Clock::current().nowMs();
+        copy.deleted = 1;
+        copy.deleteTime = now;
+        copy.updateTime = now;
+        detached(_syncSessionDeleteToDevices(copy.toMap()), _log, QStringLiteral("syncSessionDeleteToDevices"));
+    }
+}
+
+QCoro::Task<void> DataSyncManager::deleteProjectWithSync(QString projectUuid)
+{
+    auto &projects = ProjectManagerImpl::getInstance(_deviceId);
+    const auto stored = co_await projects.getProject(projectUuid);
+    co_await projects.deleteProject(projectUuid);
+    if (stored) {
+        ProjectEntity copy = *stored;
+        const qint64 now = base::Clock::current().nowMs();
+        copy.audit.deleted = 1;
+        copy.audit.deleteTime = now;
+        copy.audit.updateTime = now;
+        detached(_syncProjectDeleteToDevices(copy.toMap(), projectUuid), _log, QStringLiteral("syncProjectDeleteToDevices"));
+    }
+}
+
+QCoro::Task<void> DataSyncManager::deleteEmployeeWithSync(QString employeeId)
+{
+    auto &employees = EmployeeManagerImpl::getInstance(_deviceId);
+    const auto stored = co_await employees.getEmployee(employeeId);
+    co_await employees.deleteEmployee(employeeId);
+    if (stored) {
+        AiEmployeeEntity copy = *stored;
+        const qint64 now = base::Clock::current().nowMs();
+        copy.deleted = 1;
+        copy.deletedTime = now;
+        copy.updateTime = now;
+        detached(_syncEmployeeDeleteToDevices(copy.toMap()), _log, QStringLiteral("syncEmployeeDeleteToDevices"));
+    }
+}
+
+QCoro::Task<void> DataSyncManager::_syncSessionDeleteToDevices(Json session)
+{
+    // The push runs after the deleting operation has returned.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!_connected())
+        co_return;
+    co_await _pushToAll(QStringLiteral("hostSyncSessions"), Json{{"sessions", Json::array({session})}},
+                        QStringLiteral("syncSessionDelete"));
+}
+
+QCoro::Task<void> DataSyncManager::_syncEmployeeDeleteToDevices(Json employee)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!_connected())
+        co_return;
+    co_await _pushToAll(QStringLiteral("hostSyncEmployees"), Json{{"employees", Json::array({employee})}},
+                        QStringLiteral("syncEmployeeDelete"));
+}
+
+QCoro::Task<void> DataSyncManager::_syncProjectDeleteToDevices(Json project, QString projectUuid)
+{
+    QPointer<DataSyncManager> self(this);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self || !_connected())
+        co_return;
+    ProjectStore store(DatabaseManager::getInstance(_deviceId));
+    const Json entry{{"project", project},
+                     {"modules", mapsOf(ofProject(co_await store.findAllModulesIncludingDeleted(), projectUuid))},
+                     {"skills", mapsOf(ofProject(co_await store.findAllSkillsIncludingDeleted(), projectUuid))},
+                     {"issues", mapsOf(ofProject(co_await store.findAllIssuesIncludingDeleted(), projectUuid))}};
+    if (!self)
+        co_return;
+    co_await _pushToAll(QStringLiteral("hostSyncProjects"), Json{{"projects", Json::array({entry})}},
+                        QStringLiteral("syncProjectDelete"));
+}
+
+} // namespace agent

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "agent/src/device/impl/data_sync_event.h"
+#include "agent/src/persistence/entities/employee_entity.h"
+#include "agent/src/utils/logger.h"
+
+#include "base/json_util.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace agent {
+
+class DeviceAgentManager;
+class DeviceConnectionManager;
+class DeviceFileTransfer;
+class DeviceRegistry;
+
+// Keeps the employees, sessions, summaries, skills, projects, todos, specs and
+// folder-skill files of one device in step with the other online devices:
+// pulls through their host methods and merges, pushes single records, and
+// deletes here while telling the others. It keeps no state between runs.
+class DataSyncManager final : public QObject
+{
+public:
+    using EventSink = std::function<void(const DataSyncEvent &event)>;
+
+    explicit DataSyncManager(QString deviceId, QObject *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(DataSyncManager)
+
+    const QString &deviceId() const { return _deviceId; }
+    void setConnectionManager(DeviceConnectionManager *connection);
+    void setRegistry(DeviceRegistry *registry);
+    // Fetches folder skills; its skills folder is where they live here.
+    void setFileTransfer(DeviceFileTransfer *transfer) { _fileTransfer = transfer; }
+    void setAgentManager(DeviceAgentManager *agents);
+    // Receives the events of pulls that changed something.
+    void setEventSink(EventSink sink) { _sink = std::move(sink); }
+
+    QCoro::Task<void> syncAllFromDevices();
+    QCoro::Task<void> syncEmployeesFromDevices();
+    QCoro::Task<void> syncSessionsFromDevices();
+    QCoro::Task<void> syncSessionSummariesFromDevices();
+    QCoro::Task<void> syncSkillsFromDevices();
+    QCoro::Task<void> syncProjectsFromDevices();
+    QCoro::Task<void> syncTodosFromDevices() { return _doSyncTodosFromDevices(); }
+    QCoro::Task<void> syncSpecsFromDevices() { return _doSyncSpecsFromDevices(); }
+    QCoro::Task<void> syncFolderSkillFiles();
+    QCoro::Task<std::optional<QString>> syncSingleFolderSkill(QString skillId, QString skillName,
+                                                              std::optional<QString> originName = std::nullopt);
+    QCoro::Task<bool> syncEmployeeToDevice(QString employeeId, QString targetDeviceId);
+    QCoro::Task<std::optional<AiEmployeeEntity>> syncEmployeeFromDevice(QString employeeId);
+    QCoro::Task<void> broadcastEmployeeToAllDevices(QString employeeId);
+    QCoro::Task<void> broadcastSkillToAllDevices(QString employeeId);
+    QCoro::Task<void> broadcastGlobalSkillsToAllDevices();
+    QCoro::Task<void> broadcastProjectToAllDevices(QString projectUuid);
+    QCoro::Task<void> deleteSessionWithSync(QString employeeId);
+    QCoro::Task<void> deleteProjectWithSync(QString projectUuid);
+    QCoro::Task<void> deleteEmployeeWithSync(QString employeeId);
+
+private:
+    bool _connected() const;
+    QString _skillsDir() const;
+    QCoro::Task<QStringList> _otherDevices();
+    QCoro::Task<base::Json> _resultOf(QString device, QString method, base::Json params);
+    QCoro::Task<void> _pushToAll(QString method, base::Json params, QString shortName);
+    void _publish(DataSyncEvent event);
+
+    QCoro::Task<QSet<QString>> _doSyncEmployeesFromDevices();
+    QCoro::Task<QSet<QString>> _doSyncSessionsFromDevices();
+    QCoro::Task<QSet<QString>> _doSyncProjectsFromDevices();
+    QCoro::Task<void> _doSyncSessionSummariesFromDevices();
+    QCoro::Task<void> _doSyncSkillsFromDevices();
+    QCoro::Task<void> _doSyncGlobalSkillsFromDevices();
+    QCoro::Task<void> _doSyncTodosFromDevices();
+    QCoro::Task<void> _doSyncSpecsFromDevices();
+    QCoro::Task<bool> _mergeAndSaveEmployee(AiEmployeeEntity stored, AiEmployeeEntity received);
+
+    QCoro::Task<void> _syncSessionDeleteToDevices(base::Json session);
+    QCoro::Task<void> _syncProjectDeleteToDevices(base::Json project, QString projectUuid);
+    QCoro::Task<void> _syncEmployeeDeleteToDevices(base::Json employee);
+
+    QString _deviceId;
+    QPointer<DeviceConnectionManager> _connectionManager;
+    QPointer<DeviceRegistry> _deviceRegistry;
+    DeviceFileTransfer *_fileTransfer = nullptr;
+    QPointer<DeviceAgentManager> _agentManager;
+    EventSink _sink;
+    Logger _log{QStringLiteral("DataSyncManager")};
+};
+
+// The folder a folder skill named so lives in under the skills folder, or
+// nothing when the name is not one plain folder name.
+std::optional<QString> resolveDynamicFolderPath(const QString &skillsDir, const QString &skillName);
+
+} // namespace agent

@@ -1,0 +1,427 @@
+#include "agent/src/device/impl/data_sync_manager.h"
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/device_file_transfer.h"
+#include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/device/impl/employee_online_tracker.h"
+#include "agent/src/device/impl/lan_binary_channel.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/todo_store.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/project_manager.h"
+#include "agent/src/service/session_manager.h"
+#include "agent/src/service/skill_manager.h"
+#include "agent/tests/lan/lan_test_support.h"
+
+#include "base/testing/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace agent {
+namespace {
+
+using base::Json;
+
+// One device of the space with its served methods, link, file transfer and data sync.
+struct Device
+{
+    Device(const QString &id, const QString &skills)
+        : agents(id), handler(id, agents, skills), connection(id, handler), tracker(id, registry),
+          transfer(connection, skills), sync(id)
+    {
+        connection.setOnlineTracker(&tracker);
+        registry.bind(id, &connection);
+        registry.updateConfig(QStringLiteral("设备 ") + id, QStringLiteral("t"));
+        connection.setRegistry(&registry);
+        sync.setConnectionManager(&connection);
+        sync.setRegistry(&registry);
+        sync.setFileTransfer(&transfer);
+        sync.setAgentManager(&agents);
+        sync.setEventSink([this](const DataSyncEvent &event) { events.push_back(event); });
+        handler.setDataSyncManager(&sync);
+        QDir().mkpath(skills);
+    }
+    void linkUp()
+    {
+        base::test::wait(connection.connect());
+        channel = std::make_unique<LanBinaryChannel>(*connection.lanClient());
+        handler.setBinaryChannel(channel.get());
+    }
+    DeviceAgentManager agents;
+    DeviceRpcHandler handler;
+    DeviceRegistry registry;
+    DeviceConnectionManager connection;
+    EmployeeOnlineTracker tracker;
+    DeviceFileTransfer transfer;
+    DataSyncManager sync;
+    std::unique_ptr<LanBinaryChannel> channel;
+    std::vector<DataSyncEvent> events;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class DataSyncTest : public test::LanLoopbackTest
+{
+protected:
+    void SetUp() override
+    {
+        test::LanLoopbackTest::SetUp();
+        resetManagers();
+        for (const char *device : {"dev-a", "dev-b"}) {
+            const QString dbFolder = _home->file(QStringLiteral("db-") + QLatin1String(device));
+            QDir().mkpath(dbFolder);
+            base::test::wait(DatabaseManager::getInstance(QLatin1String(device)).initialize(dbFolder));
+        }
+        startHost(hostSettings());
+        a = std::make_unique<Device>(QStringLiteral("dev-a"), _home->file(QStringLiteral("skills-a")));
+        b = std::make_unique<Device>(QStringLiteral("dev-b"), _home->file(QStringLiteral("skills-b")));
+        for (Device *d : {a.get(), b.get()}) {
+            d->connection.updateConfig(QStringLiteral("127.0.0.1"), host().hostPort(), QStringLiteral("t"));
+            d->connection.setClientSettings(clientSettings());
+        }
+    }
+
+    void TearDown() override
+    {
+        for (Device *d : {a.get(), b.get()}) {
+            base::test::wait(d->connection.disconnect());
+            base::test::wait(d->agents.disposeAll());
+        }
+        test::settle(30);
+        a.reset();
+        b.reset();
+        test::settle(20);
+        resetManagers();
+        test::LanLoopbackTest::TearDown();
+    }
+
+    static void resetManagers()
+    {
+        SessionManagerImpl::resetForTesting();
+        EmployeeManagerImpl::resetForTesting();
+        SkillManagerImpl::resetForTesting();
+        GlobalSkillManagerImpl::resetForTesting();
+        ProjectManagerImpl::resetForTesting();
+        MessageStoreServiceImpl::resetForTesting();
+        DatabaseManager::resetForTesting();
+    }
+
+    void bothOnline()
+    {
+        b->linkUp();
+        a->linkUp();
+        ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    }
+
+    static AiEmployeeEntity employee(const QString &id, qint64 updateTime, int deleted = 0)
+    {
+        AiEmployeeEntity record;
+        record.uuid = id;
+        record.name = QStringLiteral("助手 ") + id;
+        record.deviceId = QStringLiteral("dev-b");
+        record.currentDeviceId = QStringLiteral("dev-b");
+        record.createTime = 100;
+        record.updateTime = updateTime;
+        record.deleted = deleted;
+        if (deleted)
+            record.deletedTime = updateTime;
+        return record;
+    }
+
+    static void storeSession(const QString &device, const QString &employeeId, qint64 updateTime, const QString &title)
+    {
+        AiEmployeeSessionEntity session = AiEmployeeSessionEntity::create(100, employeeId, updateTime);
+        session.title = title;
+        base::test::wait(SessionManagerImpl::getInstance(device).save(session));
+    }
+
+    static std::optional<AiEmployeeSessionEntity> sessionOf(const QString &device, const QString &employeeId)
+    {
+        return base::test::wait(SessionManagerImpl::getInstance(device).getSession(employeeId));
+    }
+
+    std::unique_ptr<Device> a;
+    std::unique_ptr<Device> b;
+};
+
+TEST_F(DataSyncTest, APullMergesTheOtherDevicesEmployeesAndSessionsAndReportsWhatChanged)
+{
+    auto &bEmployees = EmployeeManagerImpl::getInstance(QStringLiteral("dev-b"));
+    base::test::wait(bEmployees.saveEmployee(employee(QStringLiteral("emp-new"), 200)));
+    base::test::wait(bEmployees.saveEmployee(employee(QStringLiteral("emp-gone"), 200, 1)));
+    base::test::wait(bEmployees.saveEmployee(employee(QStringLiteral("emp-same"), 200)));
+    base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).saveEmployee(employee(QStringLiteral("emp-same"), 200)));
+    storeSession(QStringLiteral("dev-b"), QStringLiteral("emp-new"), 300, QStringLiteral("B 的新会话"));
+    storeSession(QStringLiteral("dev-b"), QStringLiteral("emp-old"), 150, QStringLiteral("B 的旧会话"));
+    storeSession(QStringLiteral("dev-a"), QStringLiteral("emp-old"), 250, QStringLiteral("A 的会话"));
+    storeSession(QStringLiteral("dev-a"), QStringLiteral("emp-new"), 120, QStringLiteral("A 的过期会话"));
+    AiEmployeeSessionEntity archived = AiEmployeeSessionEntity::create(100, QStringLiteral("emp-arch"), 400);
+    archived.isArchived = 1;
+    base::test::wait(SessionManagerImpl::getInstance(QStringLiteral("dev-b")).save(archived));
+
+    // Unlinked, nothing is asked and nothing is reported.
+    base::test::wait(a->sync.syncAllFromDevices());
+    EXPECT_TRUE(a->events.empty());
+    EXPECT_FALSE(base::test::wait(a->sync.syncEmployeeToDevice(QStringLiteral("emp-same"), QStringLiteral("dev-b"))));
+    EXPECT_FALSE(base::test::wait(a->sync.syncEmployeeFromDevice(QStringLiteral("emp-new"))).has_value());
+
+    ProjectEntity project;
+    project.uuid = QStringLiteral("p1");
+    project.title = QStringLiteral("项目");
+    base::test::wait(ProjectManagerImpl::getInstance(QStringLiteral("dev-b")).createProject(project));
+    TodoTopicEntity topic;
+    topic.id = QStringLiteral("t1");
+    topic.employeeId = QStringLiteral("emp-own");
+    topic.title = QStringLiteral("待办");
+    AiEmployeeEntity own = employee(QStringLiteral("emp-own"), 100);
+    own.deviceId = QStringLiteral("dev-a");
+    base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).saveEmployee(own));
+    base::test::wait(TodoStore(DatabaseManager::getInstance(QStringLiteral("dev-b"))).saveTopic(topic));
+
+    bothOnline();
+    base::test::wait(a->sync.syncAllFromDevices());
+    // Employees and sessions are reported first, the projects once their pull is done.
+    ASSERT_TRUE(test::waitUntil([&] { return a->events.size() >= 2; }));
+    EXPECT_EQ(a->events.front().employeeIds, QSet<QString>{QStringLiteral("emp-new")});
+    EXPECT_EQ(a->events.front().sessionIds, QSet<QString>{QStringLiteral("emp-new")});
+    EXPECT_TRUE(a->events.front().projectIds.isEmpty());
+    EXPECT_EQ(a->events[1].projectIds, QSet<QString>{QStringLiteral("p1")});
+    EXPECT_TRUE(base::test::wait(ProjectManagerImpl::getInstance(QStringLiteral("dev-a")).getProject(QStringLiteral("p1"))).has_value());
+    // Todos are asked for this device's own employees.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return base::test::wait(TodoStore(DatabaseManager::getInstance(QStringLiteral("dev-a"))).findAllTopics(QStringLiteral("emp-own"))).size() == 1;
+    }));
+    auto &aEmployees = EmployeeManagerImpl::getInstance(QStringLiteral("dev-a"));
+    EXPECT_TRUE(base::test::wait(aEmployees.getEmployee(QStringLiteral("emp-new"))).has_value());
+    // A deleted employee not known here is not taken up by the pull.
+    EXPECT_FALSE(base::test::wait(aEmployees.getEmployeeIncludingDeleted(QStringLiteral("emp-gone"))).has_value());
+    EXPECT_EQ(sessionOf(QStringLiteral("dev-a"), QStringLiteral("emp-new"))->title, QStringLiteral("B 的新会话"));
+    EXPECT_EQ(sessionOf(QStringLiteral("dev-a"), QStringLiteral("emp-old"))->title, QStringLiteral("A 的会话"));
+    EXPECT_FALSE(sessionOf(QStringLiteral("dev-a"), QStringLiteral("emp-arch")).has_value());
+
+    // A second run finds nothing new and reports nothing.
+    const std::size_t before = a->events.size();
+    base::test::wait(a->sync.syncAllFromDevices());
+    test::settle(50);
+    EXPECT_EQ(a->events.size(), before);
+}
+
+TEST_F(DataSyncTest, DeletesAndPushesReachTheOtherDevice)
+{
+    bothOnline();
+    storeSession(QStringLiteral("dev-a"), QStringLiteral("emp-1"), 100, QStringLiteral("会话"));
+    storeSession(QStringLiteral("dev-b"), QStringLiteral("emp-1"), 100, QStringLiteral("会话"));
+    base::test::wait(a->sync.deleteSessionWithSync(QStringLiteral("emp-1")));
+    EXPECT_EQ(sessionOf(QStringLiteral("dev-a"), QStringLiteral("emp-1")).value_or(AiEmployeeSessionEntity()).deleted, 1);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto session = sessionOf(QStringLiteral("dev-b"), QStringLiteral("emp-1"));
+        return session && session->deleted == 1;
+    }));
+
+    auto &aEmployees = EmployeeManagerImpl::getInstance(QStringLiteral("dev-a"));
+    auto &bEmployees = EmployeeManagerImpl::getInstance(QStringLiteral("dev-b"));
+    AiEmployeeEntity record = employee(QStringLiteral("emp-2"), 100);
+    base::test::wait(aEmployees.saveEmployee(record));
+    EXPECT_TRUE(base::test::wait(a->sync.syncEmployeeToDevice(QStringLiteral("emp-2"), QStringLiteral("dev-b"))));
+    EXPECT_FALSE(base::test::wait(a->sync.syncEmployeeToDevice(QStringLiteral("emp-2"), QStringLiteral("dev-a"))));
+    ASSERT_TRUE(base::test::wait(bEmployees.getEmployee(QStringLiteral("emp-2"))).has_value());
+
+    record.name = QStringLiteral("改名");
+    record.updateTime = 500;
+    base::test::wait(aEmployees.updateEmployee(record));
+    base::test::wait(a->sync.broadcastEmployeeToAllDevices(QStringLiteral("emp-2")));
+    EXPECT_EQ(base::test::wait(bEmployees.getEmployee(QStringLiteral("emp-2")))->name, QStringLiteral("改名"));
+    // dev-b pulls one employee back from dev-a.
+    base::test::wait(bEmployees.deleteEmployee(QStringLiteral("emp-2")));
+    const auto fetched = base::test::wait(b->sync.syncEmployeeFromDevice(QStringLiteral("emp-2")));
+    ASSERT_TRUE(fetched.has_value());
+
+    base::test::wait(a->sync.deleteEmployeeWithSync(QStringLiteral("emp-2")));
+    EXPECT_FALSE(base::test::wait(aEmployees.getEmployee(QStringLiteral("emp-2"))).has_value());
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto stored = base::test::wait(bEmployees.getEmployeeIncludingDeleted(QStringLiteral("emp-2")));
+        return stored && stored->deleted == 1;
+    }));
+}
+
+TEST_F(DataSyncTest, AFolderSkillMissingHereIsCopiedFromTheDeviceThatHasIt)
+{
+    const QString bSkills = _home->file(QStringLiteral("skills-b"));
+    const QString aSkills = _home->file(QStringLiteral("skills-a"));
+    writeFile(bSkills + QStringLiteral("/web/SKILL.md"), "# 网页\n");
+    QByteArray big(150000, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 13 % 251);
+    writeFile(bSkills + QStringLiteral("/web/ref/data.bin"), big);
+    AiEmployeeSkillEntity skill;
+    skill.uuid = QStringLiteral("sk-web");
+    skill.employeeId = QStringLiteral("emp-1");
+    skill.name = QStringLiteral("web");
+    skill.skillType = QStringLiteral("folder");
+    // Both devices know the record; only dev-b has its files.
+    base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-a")).createSkill(skill));
+    base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-b")).createSkill(skill));
+    AiEmployeeSkillEntity sneaky = skill;
+    sneaky.uuid = QStringLiteral("sk-up");
+    sneaky.name = QStringLiteral("..");
+    base::test::wait(SkillManagerImpl::getInstance(QStringLiteral("dev-a")).createSkill(sneaky));
+
+    bothOnline();
+    base::test::wait(a->sync.syncFolderSkillFiles());
+    EXPECT_EQ(readFile(aSkills + QStringLiteral("/web/SKILL.md")), QByteArray("# 网页\n"));
+    EXPECT_EQ(readFile(aSkills + QStringLiteral("/web/ref/data.bin")), big);
+    EXPECT_FALSE(base::test::wait(a->sync.syncSingleFolderSkill(QStringLiteral("sk-up"), QStringLiteral(".."))).has_value());
+
+    // A peer announcing a folder skill has it fetched over the host method.
+    QDir(aSkills + QStringLiteral("/web")).removeRecursively();
+    const Json reply = base::test::wait(b->connection.invokeRemote(
+        QStringLiteral("dev-a"), QStringLiteral("syncFolderSkillFiles"),
+        Json{{"skillId", "sk-web"}, {"skillName", "web"}, {"globalSkillId", nullptr}}));
+    EXPECT_EQ(reply["result"]["success"], true) << reply.dump();
+    EXPECT_EQ(readFile(aSkills + QStringLiteral("/web/ref/data.bin")), big);
+
+    // Folders outside the other device's roots are not packed.
+    QString refused;
+    try {
+        base::test::wait(a->transfer.syncFolderSkillFiles(QDir::homePath(), QStringLiteral("dev-b"), QString(), aSkills,
+                                                          QStringLiteral("home")));
+    } catch (const std::exception &e) {
+        refused = base::errorMessage(e);
+    }
+    EXPECT_EQ(refused, QStringLiteral("打包失败: 文件夹不存在: ") + QDir::homePath());
+    EXPECT_FALSE(QFileInfo::exists(aSkills + QStringLiteral("/home")));
+    // A target name that is not one folder is refused before anything is fetched.
+    EXPECT_THROW(base::test::wait(a->transfer.syncFolderSkillFiles(QStringLiteral("web"), QStringLiteral("dev-b"),
+                                                                   QString(), aSkills, QStringLiteral("../web"))),
+                 std::exception);
+    EXPECT_FALSE(QFileInfo::exists(_home->file(QStringLiteral("web"))));
+}
+
+TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffers)
+{
+    bothOnline();
+    const QString shared = _home->file(QStringLiteral("shared-b"));
+    b->handler.fileRoots().addFolder(shared);
+    QByteArray bytes(70000, 'z');
+    writeFile(shared + QStringLiteral("/report.bin"), bytes);
+    const QString into = _home->file(QStringLiteral("downloads"));
+    QDir().mkpath(into);
+    FileMetaMessage meta;
+    meta.fileId = QStringLiteral("f1");
+    meta.fileName = QStringLiteral("../../report.bin");
+    meta.fileSize = bytes.size();
+    meta.filePath = shared + QStringLiteral("/report.bin");
+    meta.fromDeviceId = QStringLiteral("dev-b");
+    meta.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    FileMetaMessage other = meta;
+    QByteArray otherBytes(140000, 'q');
+    writeFile(shared + QStringLiteral("/other.bin"), otherBytes);
+    other.fileName = QStringLiteral("other.bin");
+    other.fileSize = otherBytes.size();
+    other.filePath = shared + QStringLiteral("/other.bin");
+    other.sha256 = QString::fromLatin1(QCryptographicHash::hash(otherBytes, QCryptographicHash::Sha256).toHex());
+    std::vector<double> progress;
+    // Two downloads at once share the chunk stream; each keeps its own.
+    auto first = a->transfer.downloadFileByMeta(meta, [&](double f) { progress.push_back(f); }, into);
+    auto second = a->transfer.downloadFileByMeta(other, {}, into);
+    const QString path = base::test::wait(std::move(first));
+    EXPECT_EQ(readFile(base::test::wait(std::move(second))), otherBytes);
+    EXPECT_EQ(path, QDir(into).filePath(QStringLiteral("report.bin")));
+    EXPECT_EQ(readFile(path), bytes);
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+
+    meta.sha256 = QString(64, u'0');
+    QString message;
+    try {
+        base::test::wait(a->transfer.downloadFileByMeta(meta, {}, into));
+    } catch (const std::exception &e) {
+        message = base::errorMessage(e);
+    }
+    EXPECT_EQ(message, QStringLiteral("文件校验失败: SHA256 不匹配"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    // A refused path fails the stream and leaves no partial file.
+    meta.filePath = _home->file(QStringLiteral("db-b"));
+    EXPECT_THROW(base::test::wait(a->transfer.downloadFileByMeta(meta, {}, into)), std::exception);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(DataSyncTest, AProjectSetOverTheLanReachesTheEmployeeRecordOfTheCallingDevice)
+{
+    bothOnline();
+    AiEmployeeEntity record = employee(QStringLiteral("emp-1"), 100);
+    base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-b")).saveEmployee(record));
+    base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).saveEmployee(record));
+    const Json reply = base::test::wait(a->connection.invokeRemote(
+        QStringLiteral("dev-b"), QStringLiteral("agentSetProject"),
+        Json{{"employeeId", "emp-1"}, {"projectData", Json{{"projectUuid", "p1"}, {"projectName", "甲"}}}}));
+    ASSERT_EQ(reply["success"], true) << reply.dump();
+    // The answer comes after the broadcast, so dev-a already holds the new project.
+    const auto here = base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).getEmployee(QStringLiteral("emp-1")));
+    ASSERT_TRUE(here.has_value());
+    EXPECT_EQ(here->projectUuid.value_or(QString()), QStringLiteral("p1"));
+}
+
+} // namespace
+} // namespace agent
+
+namespace agent {
+namespace {
+
+TEST_F(DataSyncTest, RemoteFilesAreReadWrittenAndListedOnlyWhileLinked)
+{
+    const QString shared = _home->file(QStringLiteral("shared-b"));
+    b->handler.fileRoots().addFolder(shared);
+    writeFile(shared + QStringLiteral("/notes.txt"), "0123456789");
+    QString refused;
+    try {
+        base::test::wait(a->transfer.readRemoteFile(shared + QStringLiteral("/notes.txt"), QStringLiteral("dev-b")));
+    } catch (const std::exception &e) {
+        refused = base::errorMessage(e);
+    }
+    EXPECT_EQ(refused, QStringLiteral("未连接到服务器"));
+
+    bothOnline();
+    const FileReadResult range =
+        base::test::wait(a->transfer.readRemoteFile(shared + QStringLiteral("/notes.txt"), QStringLiteral("dev-b"), 2, 3));
+    EXPECT_EQ(QByteArray::fromBase64(range.contentBase64.toLatin1()), QByteArray("234"));
+    EXPECT_TRUE(range.truncated);
+    EXPECT_EQ(range.fileSize, 10);
+    const FileWriteResult written = base::test::wait(a->transfer.writeRemoteFile(
+        shared + QStringLiteral("/new/out.txt"), QString::fromLatin1(QByteArray("写入").toBase64()), QStringLiteral("dev-b")));
+    EXPECT_TRUE(written.success);
+    EXPECT_EQ(readFile(shared + QStringLiteral("/new/out.txt")), QByteArray("写入"));
+    const FileInfoResult info =
+        base::test::wait(a->transfer.getRemoteFileInfo(shared + QStringLiteral("/notes.txt"), QStringLiteral("dev-b")));
+    EXPECT_TRUE(info.exists);
+    EXPECT_EQ(info.size, 10);
+    const DirectoryListingResult listing = base::test::wait(a->transfer.listRemoteDirectory(shared, QStringLiteral("dev-b")));
+    ASSERT_EQ(listing.items.size(), 2);
+    EXPECT_TRUE(listing.items[0].isDirectory);
+    // Outside the roots the answer says so and nothing is read.
+    const FileReadResult outside =
+        base::test::wait(a->transfer.readRemoteFile(_home->file(QStringLiteral("db-b")), QStringLiteral("dev-b")));
+    EXPECT_TRUE(outside.contentBase64.isEmpty());
+    EXPECT_TRUE(outside.error.value_or(QString()).startsWith(QStringLiteral("无权访问该路径")));
+}
+
+} // namespace
+} // namespace agent

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QUrlQuery>
@@ -131,6 +132,19 @@ void DeviceRegistry::sendDeviceRegistration()
     message.content = QString::fromStdString(content.dump());
     message.fileName = _deviceId;
     message.topic = _topic.value_or(QString());
+    _connection->lanClient()->sendLanMessage(std::move(message));
+}
+
+void DeviceRegistry::requestDeviceInfoBroadcast()
+{
+    if (!_connection || !_connection->lanClient() || !_connection->lanClient()->isConnected())
+        throw base::Error(kNotConnected);
+    LanMessage message = LanMessage::make(LanMessageType::deviceInfoRequest);
+    message.fromId = _deviceId;
+    message.fromName = _deviceName;
+    message.content = QString::fromStdString(
+        base::Json{{"deviceId", base::toStd(_deviceId)}, {"timestamp", QDateTime::currentMSecsSinceEpoch()}}.dump());
+    message.topic = _topic;
     _connection->lanClient()->sendLanMessage(std::move(message));
 }
 
@@ -269,6 +283,9 @@ QCoro::Task<void> DeviceConnectionManager::_connectInternal()
         _rpcHandler.registerAll(*_server);
         _subscription = QObject::connect(&client, &LanClientServiceImpl::messageReceived, this,
                                          &DeviceConnectionManager::_onMessage);
+        QObject::disconnect(_chunkSubscription);
+        _chunkSubscription = QObject::connect(&client, &LanClientServiceImpl::binaryChunkReceived, this,
+                                              &DeviceConnectionManager::binaryChunkReceived);
         _localIp = findLocalIp();
     } catch (...) {
         if (self)
@@ -285,6 +302,8 @@ QCoro::Task<void> DeviceConnectionManager::_disconnectInternal()
     _monitor.stop();
     QObject::disconnect(_subscription);
     _subscription = {};
+    QObject::disconnect(_chunkSubscription);
+    _chunkSubscription = {};
     if (_lan) {
         co_await _lan->disconnect();
         if (!self)
@@ -301,26 +320,44 @@ QCoro::Task<void> DeviceConnectionManager::_disconnectInternal()
 
 void DeviceConnectionManager::_onMessage(const LanMessage &message)
 {
-    // The RPC envelope goes to the caller or the server of this link.
-    if (message.type == LanMessageType::rpcResponse || message.type == LanMessageType::rpcError
-        || message.type == LanMessageType::rpcStreamChunk || message.type == LanMessageType::rpcStreamEnd) {
-        if (_calls) {
-            const base::Json payload = rpc_protocol::payloadOf(message);
-            if (message.type == LanMessageType::rpcError)
-                _calls->handleError(payload);
-            else if (message.type == LanMessageType::rpcResponse)
-                _calls->handleResponse(payload);
-            else if (message.type == LanMessageType::rpcStreamChunk)
-                _calls->handleStreamChunk(payload);
-            else
-                _calls->handleStreamEnd(payload);
-        }
-    } else if (message.type == LanMessageType::rpcRequest) {
-        if (_server)
-            _server->handleRequest(rpc_protocol::payloadOf(message), message.fromId.value_or(QString()));
-    }
     if (_sink)
         _sink(message);
+}
+
+bool DeviceConnectionManager::handleRpcRequest(const base::Json &payload, const QString &fromDeviceId)
+{
+    if (!_server)
+        return false;
+    _server->handleRequest(payload, fromDeviceId);
+    return true;
+}
+
+bool DeviceConnectionManager::handleRpcReply(LanMessageType type, const base::Json &payload)
+{
+    if (!_calls)
+        return false;
+    if (type == LanMessageType::rpcError)
+        _calls->handleError(payload);
+    else if (type == LanMessageType::rpcResponse)
+        _calls->handleResponse(payload);
+    else if (type == LanMessageType::rpcStreamChunk)
+        _calls->handleStreamChunk(payload);
+    else if (type == LanMessageType::rpcStreamEnd)
+        _calls->handleStreamEnd(payload);
+    else
+        return false;
+    return true;
+}
+
+bool DeviceConnectionManager::isConnected() const
+{
+    return _lan && _lan->isConnected();
+}
+
+void DeviceConnectionManager::sendBinaryMessage(const QByteArray &frame)
+{
+    if (_lan)
+        _lan->sendBinaryMessage(frame);
 }
 
 void DeviceConnectionManager::checkConnection()
@@ -387,6 +424,20 @@ QCoro::Task<bool> DeviceConnectionManager::sendLanMessage(LanMessage message)
     if (!_lan || !_lan->isConnected())
         throw base::Error(kNotConnected);
     co_return co_await _lan->sendLanMessage(std::move(message));
+}
+
+QCoro::Task<void> DeviceConnectionManager::remoteUpdateDeviceInfo(base::Json deviceInfo, QString targetDeviceId)
+{
+    _requireRpc();
+    co_await _calls->invoke(QStringLiteral("updateDeviceInfo"), base::Json{{"deviceInfo", std::move(deviceInfo)}},
+                            std::move(targetDeviceId));
+}
+
+QCoro::Task<QString> DeviceConnectionManager::uploadFile(QString localPath)
+{
+    if (!_lan || !_lan->isConnected())
+        throw base::Error(kNotConnected);
+    co_return co_await _lan->uploadFile(std::move(localPath));
 }
 
 std::optional<QString> DeviceConnectionManager::findLocalIp()

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,18 @@ public:
     virtual void sendBinaryMessage(const QByteArray &frame) = 0;
 };
 
+// What the host methods about this device itself need of its device client.
+class DeviceSelf
+{
+public:
+    virtual ~DeviceSelf() = default;
+    virtual QCoro::Task<void> applyDeviceInfo(base::Json deviceInfo) = 0;
+    // Throws what the application's provider throws; empty without one.
+    virtual QCoro::Task<QList<base::Json>> localModelConfigs() = 0;
+    // Refetches the source device's model configurations and tells the listeners.
+    virtual QCoro::Task<void> refreshRemoteModelConfigs(QString sourceDeviceId) = 0;
+};
+
 // The serving side of the methods other devices call on this device: one
 // table of name -> handler per group; the RPC server only looks names up.
 class DeviceRpcHandler final
@@ -71,6 +84,7 @@ public:
     // file method does it first, the stream uses the last reading.
     QCoro::Task<void> refreshWorkFolders();
     void setBinaryChannel(BinaryChannel *channel) { _binaryChannel = channel; }
+    void setDeviceSelf(DeviceSelf *self) { _deviceSelf = self; }
     // The LAN host's address and port reported with transfer tickets.
     void setHostEndpoint(std::function<std::pair<QString, int>()> endpoint) { _hostEndpoint = std::move(endpoint); }
 
@@ -88,6 +102,7 @@ private:
     QString _skillsDir;
     FileAccessRoots _fileRoots;
     BinaryChannel *_binaryChannel = nullptr;
+    DeviceSelf *_deviceSelf = nullptr;
     std::function<std::pair<QString, int>()> _hostEndpoint;
 };
 

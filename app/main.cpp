@@ -1,4 +1,5 @@
 #include "app/route/app_router.h"
+#include "app/service/ai/device_client_adapter.h"
 #include "app/service/log/log_util.h"
 #include "app/startup/first_run.h"
 #include "app/startup/window_options.h"
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
     tavrio::LogUtil::log(QStringLiteral("window ensureInitialized"));
 
     tavrio::SyncServiceTaskQueue::install();
+    // The AI pages reach each space's agents through its device client.
+    tavrio::DeviceClientAdapter::install();
     const bool composited = tavrio::windowSystemComposites();
     auto *root = new tavrio::AppWidget(&tavrio::firstRun);
     root->setRouter(&tavrio::Routes::webRouter(), composited);

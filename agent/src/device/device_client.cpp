@@ -117,6 +117,7 @@ QCoro::Task<void> DeviceClient::_initializeLocked(DeviceClientConfig config)
         co_return;
     AppContext &context = AppContext::create(deviceId, skillsDir);
     context.rpcHandler().setDeviceSelf(this);
+    context.agentManager().setDataSync(_dataSync);
     if (_clientSettings)
         context.connectionManager().setClientSettings(*_clientSettings);
     _host = config.host;
@@ -394,6 +395,13 @@ CachedAgentProxy *DeviceClient::getAgentProxy(const QString &employeeId) const
 QCoro::Task<void> DeviceClient::destroyAgentProxy(QString employeeId, std::optional<QString> targetDeviceId, bool keepLocalAgent)
 {
     co_await _agentManager().destroyAgentProxy(std::move(employeeId), keepLocalAgent, std::move(targetDeviceId));
+}
+
+void DeviceClient::setDataSync(DeviceDataSync *sync)
+{
+    _dataSync = sync;
+    if (AppContext *c = AppContext::get(deviceId))
+        c->agentManager().setDataSync(sync);
 }
 
 DeviceDataSync &DeviceClient::dataSync() const

@@ -103,7 +103,8 @@ public:
                                         bool keepLocalAgent = false);
 
     // The device's data sync; the forwards below fail without one.
-    void setDataSync(DeviceDataSync *sync) { _dataSync = sync; }
+    void setDataSync(DeviceDataSync *sync);
+    bool hasDataSync() const { return _dataSync != nullptr; }
     DeviceDataSync &dataSync() const;
 
     QCoro::Task<std::vector<LanDeviceInfo>> getOnlineDevices();

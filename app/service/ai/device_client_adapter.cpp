@@ -8,6 +8,7 @@
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/session_manager.h"
 #include "app/utils/space_util.h"
+#include "app/utils/zolt_path_util.h"
 
 #include "base/instance_map.h"
 
@@ -67,7 +68,11 @@ QCoro::Task<void> DeviceClientAdapter::initialize()
         if (!self)
             co_return;
         agent::DeviceClientConfig config;
-        config.storagePath = space && space->storagePath ? *space->storagePath : QString();
+        // A space without its own folder keeps its agent data beside the shared database,
+        // never in whatever folder the program was started from.
+        config.storagePath = space && space->storagePath && !space->storagePath->isEmpty()
+            ? *space->storagePath
+            : ZoltPathUtil::databaseDir() + QStringLiteral("/agent/") + spaceId;
         co_await _client.initialize(config);
     } catch (const std::exception &e) {
         qWarning("AI device client of space %s failed to start: %s", qPrintable(spaceId), e.what());

@@ -118,6 +118,7 @@ QCoro::Task<void> DeviceClient::_initializeLocked(DeviceClientConfig config)
     AppContext &context = AppContext::create(deviceId, skillsDir);
     context.rpcHandler().setDeviceSelf(this);
     context.agentManager().setDataSync(_dataSync);
+    context.rpcHandler().setDataSync(_dataSync);
     if (_clientSettings)
         context.connectionManager().setClientSettings(*_clientSettings);
     _host = config.host;
@@ -400,8 +401,10 @@ QCoro::Task<void> DeviceClient::destroyAgentProxy(QString employeeId, std::optio
 void DeviceClient::setDataSync(DeviceDataSync *sync)
 {
     _dataSync = sync;
-    if (AppContext *c = AppContext::get(deviceId))
+    if (AppContext *c = AppContext::get(deviceId)) {
         c->agentManager().setDataSync(sync);
+        c->rpcHandler().setDataSync(sync);
+    }
 }
 
 DeviceDataSync &DeviceClient::dataSync() const

@@ -1,5 +1,7 @@
 #include "agent/src/device/impl/device_rpc_handler.h"
 
+#include "agent/src/device/device_data_sync.h"
+
 #include "agent/src/agent/entity/agent_rpc_requests.h"
 #include "agent/src/agent/entity/agent_status.h"
 #include "agent/src/agent/impl/agent_impl.h"
@@ -288,6 +290,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                                    + QStringLiteral(", model=") + config.model);
                     }
                 }
+                if (_dataSync)
+                    co_await _dataSync->broadcastEmployeeToAllDevices(r.employeeId);
                 co_return Json::object();
             });
     TAVRIO_ON_AGENT(m::getProvider, GetProviderRequest, {
@@ -349,6 +353,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                                + p.projectUuid.value_or(QStringLiteral("null")) + QStringLiteral(", name=")
                                + p.projectName.value_or(QStringLiteral("null")));
                 }
+                if (_dataSync)
+                    co_await _dataSync->broadcastEmployeeToAllDevices(r.employeeId);
                 co_return Json::object();
             });
     onAgent(m::getProjectUuid, static_cast<GetProjectUuidRequest *>(nullptr),

@@ -19,6 +19,7 @@
 namespace agent {
 
 class AgentImpl;
+class DeviceDataSync;
 class RpcStream;
 struct AiEmployeeEntity;
 
@@ -85,6 +86,8 @@ public:
     QCoro::Task<void> refreshWorkFolders();
     void setBinaryChannel(BinaryChannel *channel) { _binaryChannel = channel; }
     void setDeviceSelf(DeviceSelf *self) { _deviceSelf = self; }
+    // Spreads an employee record changed by a provider or project call; skipped without one.
+    void setDataSync(DeviceDataSync *sync) { _dataSync = sync; }
     // The LAN host's address and port reported with transfer tickets.
     void setHostEndpoint(std::function<std::pair<QString, int>()> endpoint) { _hostEndpoint = std::move(endpoint); }
 
@@ -103,6 +106,7 @@ private:
     FileAccessRoots _fileRoots;
     BinaryChannel *_binaryChannel = nullptr;
     DeviceSelf *_deviceSelf = nullptr;
+    DeviceDataSync *_dataSync = nullptr;
     std::function<std::pair<QString, int>()> _hostEndpoint;
 };
 

@@ -323,6 +323,46 @@ TEST_F(DeviceClientTest, ADeviceRenamedByAPeerStoresTheNameKeepsItsTagsAndRegist
     EXPECT_EQ(std::size_t(_hostLog.countOfType(LanMessageType::clientInfo)), now);
 }
 
+TEST_F(DeviceClientTest, ADeviceInfoRequestIsAnsweredByThePeersAndFillsTheCache)
+{
+    startHost(hostSettings());
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    try {
+        base::test::wait(a.requestDeviceInfoBroadcast());
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("未连接到服务器"));
+    }
+    DeviceInfoConfig named;
+    named.name = QStringLiteral("乙机");
+    base::test::wait(b.updateDeviceInfo(named));
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    std::vector<DeviceEvent> events;
+    QObject scope;
+    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onDeviceEvent, &scope,
+                     [&events](const DeviceEvent &e) { events.push_back(e); });
+    base::test::wait(a.requestDeviceInfoBroadcast());
+    const auto answered = [&] {
+        for (const DeviceEvent &e : events)
+            if (e.type == DeviceEventType::infoChanged && e.device.id == QStringLiteral("dev-b"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(test::waitUntil(answered));
+    bool cached = false;
+    for (const LanDeviceInfo &info : a.cachedDevices()) {
+        if (info.id != QStringLiteral("dev-b"))
+            continue;
+        cached = true;
+        EXPECT_EQ(info.name.value_or(QString()), QStringLiteral("乙机"));
+        EXPECT_EQ(info.status.value_or(QString()), QStringLiteral("online"));
+    }
+    EXPECT_TRUE(cached);
+}
+
 TEST_F(DeviceClientTest, InitialisationTakesTheLanSettingsFromTheStoredConfigOnlyWithoutAHost)
 {
     struct Case

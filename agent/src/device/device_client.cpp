@@ -119,6 +119,7 @@ QCoro::Task<void> DeviceClient::_initializeLocked(DeviceClientConfig config)
     context.rpcHandler().setDeviceSelf(this);
     context.agentManager().setDataSync(_dataSync);
     context.rpcHandler().setDataSync(_dataSync);
+    context.connectionManager().setDataSync(_dataSync);
     if (_clientSettings)
         context.connectionManager().setClientSettings(*_clientSettings);
     _host = config.host;
@@ -404,6 +405,7 @@ void DeviceClient::setDataSync(DeviceDataSync *sync)
     if (AppContext *c = AppContext::get(deviceId)) {
         c->agentManager().setDataSync(sync);
         c->rpcHandler().setDataSync(sync);
+        c->connectionManager().setDataSync(sync);
     }
 }
 

@@ -14,6 +14,8 @@ class DeviceDataSync
 {
 public:
     virtual ~DeviceDataSync() = default;
+    // Everything other devices hold: the pull made on every connection.
+    virtual QCoro::Task<void> syncAllFromDevices() = 0;
     virtual QCoro::Task<void> syncEmployeesFromDevices() = 0;
     virtual QCoro::Task<std::optional<AiEmployeeEntity>> syncEmployeeFromDevice(QString employeeId) = 0;
     virtual QCoro::Task<bool> syncEmployeeToDevice(QString employeeId, QString targetDeviceId) = 0;

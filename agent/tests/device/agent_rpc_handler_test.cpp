@@ -51,6 +51,7 @@ public:
         broadcasts << employeeId;
         co_return;
     }
+    QCoro::Task<void> syncAllFromDevices() override { co_return; }
     QCoro::Task<void> syncEmployeesFromDevices() override { co_return; }
     QCoro::Task<std::optional<AiEmployeeEntity>> syncEmployeeFromDevice(QString) override { co_return std::nullopt; }
     QCoro::Task<bool> syncEmployeeToDevice(QString, QString) override { co_return false; }

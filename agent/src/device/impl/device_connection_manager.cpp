@@ -1,5 +1,6 @@
 #include "agent/src/device/impl/device_connection_manager.h"
 
+#include "agent/src/device/device_data_sync.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
@@ -382,6 +383,7 @@ void DeviceConnectionManager::_updateState(DeviceConnectionState state)
         if (_registry)
             _registry->sendDeviceRegistration();
         _refreshAfterConnect();
+        _syncAfterConnect();
     } else if (state == DeviceConnectionState::disconnected) {
         if (_tracker)
             _tracker->markAllRemoteEmployeesOffline();
@@ -399,6 +401,19 @@ QCoro::Task<void> DeviceConnectionManager::_refreshAfterConnect()
     }
     if (_tracker)
         _tracker->refreshEmployeeOnlineStates();
+}
+
+QCoro::Task<void> DeviceConnectionManager::_syncAfterConnect()
+{
+    if (!_dataSync)
+        co_return;
+    QPointer<DeviceConnectionManager> self(this);
+    try {
+        co_await _dataSync->syncAllFromDevices();
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("syncAllFromDevices failed: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void DeviceConnectionManager::_requireRpc() const

@@ -28,6 +28,7 @@
 
 namespace agent {
 
+class DeviceDataSync;
 class DeviceRpcHandler;
 class EmployeeOnlineTracker;
 class LanClientServiceImpl;
@@ -89,6 +90,8 @@ public:
     void setMessageSink(MessageSink sink) { _sink = std::move(sink); }
     void setOnlineTracker(EmployeeOnlineTracker *tracker);
     void setRegistry(DeviceRegistry *registry) { _registry = registry; }
+    // Pulls from the other devices on every connection; none until the device has one.
+    void setDataSync(DeviceDataSync *sync) { _dataSync = sync; }
 
     QCoro::Task<void> connect();
     QCoro::Task<void> disconnect();
@@ -128,6 +131,7 @@ private:
     void _requireRpc() const;
     void _onMessage(const LanMessage &message);
     QCoro::Task<void> _refreshAfterConnect();
+    QCoro::Task<void> _syncAfterConnect();
 
     QString _deviceId;
     DeviceRpcHandler &_rpcHandler;
@@ -147,6 +151,7 @@ private:
     MessageSink _sink;
     QPointer<EmployeeOnlineTracker> _tracker;
     QPointer<DeviceRegistry> _registry;
+    DeviceDataSync *_dataSync = nullptr;
     Logger _log{QStringLiteral("DeviceConnectionManager")};
 };
 

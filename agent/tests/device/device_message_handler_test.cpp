@@ -7,6 +7,7 @@
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/message_store_service.h"
 #include "agent/src/service/session_manager.h"
+#include "agent/src/shared/chat_message.h"
 #include "agent/tests/lan/lan_test_support.h"
 
 #include "base/testing/temp_home.h"
@@ -248,6 +249,36 @@ TEST_F(DeviceMessageHandlerTest, SystemTextsDriveTheConnectionStateAndFileMessag
     EXPECT_EQ(stored->role, MessageRole::assistant);
     EXPECT_EQ(stored->employeeId, QStringLiteral("emp-1"));
     EXPECT_NE(QString::fromStdString(stored->metadata.value_or(Json::object()).dump()).indexOf(QStringLiteral("dev-y")), -1);
+}
+
+} // namespace
+} // namespace agent
+
+namespace agent {
+namespace {
+
+TEST_F(DeviceMessageHandlerTest, ASessionClearedElsewhereDropsTheLocalCopyAndKeepsTheWatermark)
+{
+    MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(QStringLiteral("dev-x"));
+    for (const char *id : {"m1", "m2", "m3"})
+        base::test::wait(messages.addMessage(QStringLiteral("dev-x"),
+                                             ChatMessage::user(QLatin1String(id), QStringLiteral("emp-1"), QStringLiteral("你好"))));
+    const qint64 maxSeq = base::test::wait(messages.getMaxSeq(QStringLiteral("dev-x"), QStringLiteral("emp-1")));
+    ASSERT_GT(maxSeq, 0);
+    const Json cleared{{"type", "sessionCleared"}, {"employeeId", "emp-1"}, {"data", Json::object()}};
+    // Its own clear coming back changes nothing here.
+    handler.handleMessage(message(LanMessageType::agentSessionCleared, QStringLiteral("dev-x"), cleared));
+    test::settle(50);
+    EXPECT_EQ(base::test::wait(messages.getMessagesWithDeviceId(QStringLiteral("dev-x"), QStringLiteral("emp-1"))).size(), 3);
+
+    handler.handleMessage(message(LanMessageType::agentSessionCleared, QStringLiteral("dev-y"), cleared));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return base::test::wait(messages.getMessagesWithDeviceId(QStringLiteral("dev-x"), QStringLiteral("emp-1"))).isEmpty();
+    }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return base::test::wait(messages.getLastSeq(QStringLiteral("dev-x"), QStringLiteral("emp-1"))) >= maxSeq;
+    }));
+    EXPECT_EQ(hub().getUnreadCount(QStringLiteral("emp-1")), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/route/app_router.h"
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/tool_navigation.h"
+#include "app/service/ai/device_client_adapter.h"
 #include "app/service/log/log_util.h"
 #include "app/startup/first_run.h"
 #include "app/startup/window_options.h"
@@ -45,6 +46,8 @@ int main(int argc, char *argv[])
     tavrio::EditorMarkdownConverter::install();
     tavrio::ToolNavigation::setContextProvider([] { return static_cast<QObject *>(tavrio::Routes::currentContext()); });
     tavrio::ChatFunctions::install();
+    // The AI pages reach each space's agents through its device client.
+    tavrio::DeviceClientAdapter::install();
     const bool composited = tavrio::windowSystemComposites();
     auto *root = new tavrio::AppWidget(&tavrio::firstRun);
     root->setRouter(&tavrio::Routes::webRouter(), composited);

@@ -1,5 +1,7 @@
 #include "agent/src/rpc/remote_call_manager.h"
 
+#include <QPointer>
+
 #include "agent/src/rpc/lan_sender.h"
 #include "agent/src/utils/logger.h"
 
@@ -90,10 +92,12 @@ QCoro::Task<base::Json> RemoteCallManager::invoke(QString method, base::Json par
     timer->start();
     send(request);
 
+    // A link torn down mid-call disposes and frees its caller before this resumes.
+    QPointer<RemoteCallManager> self(this);
     if (!pending->done)
         co_await qCoro(&pending->signal, &PendingSignal::settled);
     if (pending->error) {
-        if (!_disposed)
+        if (self && !_disposed)
             cleanup(id);
         std::rethrow_exception(pending->error);
     }

@@ -1,6 +1,7 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/agent/rpc/agent_rpc_methods.h"
+#include "agent/src/device/device_data_sync.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/service/employee_manager.h"
@@ -40,6 +41,36 @@ public:
 };
 
 // The agent handlers of dev-b over its one agent and the employee record beside it.
+// Counts the employee broadcasts; every other sync is unused here.
+class BroadcastLog final : public DeviceDataSync
+{
+public:
+    QStringList broadcasts;
+    QCoro::Task<void> broadcastEmployeeToAllDevices(QString employeeId) override
+    {
+        broadcasts << employeeId;
+        co_return;
+    }
+    QCoro::Task<void> syncAllFromDevices() override { co_return; }
+    QCoro::Task<void> syncEmployeesFromDevices() override { co_return; }
+    QCoro::Task<std::optional<AiEmployeeEntity>> syncEmployeeFromDevice(QString) override { co_return std::nullopt; }
+    QCoro::Task<bool> syncEmployeeToDevice(QString, QString) override { co_return false; }
+    QCoro::Task<void> deleteEmployeeWithSync(QString) override { co_return; }
+    QCoro::Task<void> syncSessionsFromDevices() override { co_return; }
+    QCoro::Task<void> syncSessionSummariesFromDevices() override { co_return; }
+    QCoro::Task<void> deleteSessionWithSync(QString) override { co_return; }
+    QCoro::Task<void> syncSkillsFromDevices() override { co_return; }
+    QCoro::Task<void> broadcastSkillToAllDevices(QString) override { co_return; }
+    QCoro::Task<void> broadcastGlobalSkillsToAllDevices() override { co_return; }
+    QCoro::Task<void> syncProjectsFromDevices() override { co_return; }
+    QCoro::Task<void> broadcastProjectToAllDevices(QString) override { co_return; }
+    QCoro::Task<void> deleteProjectWithSync(QString) override { co_return; }
+    QCoro::Task<std::optional<QString>> syncSingleFolderSkill(QString, QString, std::optional<QString>) override
+    {
+        co_return std::nullopt;
+    }
+};
+
 class AgentRpcHandlerTest : public ::testing::Test
 {
 protected:
@@ -117,6 +148,19 @@ TEST_F(AgentRpcHandlerTest, SettingTheProjectMovesTheAgentAndTheEmployeeRecordTo
     EXPECT_FALSE(record().projectName);
     EXPECT_FALSE(record().workPath);
     EXPECT_TRUE(call(m::getProjectUuid, Json::object())["projectUuid"].is_null());
+}
+
+TEST_F(AgentRpcHandlerTest, ProviderAndProjectCallsSpreadTheEmployeeRecordEvenWhenNothingChanged)
+{
+    BroadcastLog sync;
+    handler->setDataSync(&sync);
+    const Json provider{{"providerConfig", Json{{"provider", "openai"}, {"model", "gpt-x"}, {"apiKey", "k-1"}}}};
+    call(m::setProvider, provider);
+    call(m::setProvider, provider);
+    call(m::setProject, Json{{"projectData", nullptr}});
+    call(m::setProject, Json{{"projectData", nullptr}});
+    EXPECT_EQ(sync.broadcasts, QStringList(4, QStringLiteral("emp-1")));
+    handler->setDataSync(nullptr);
 }
 
 TEST_F(AgentRpcHandlerTest, SettingTheProviderCopiesItToTheRecordAndKeepsAnUnsentReasoningEffort)

@@ -44,7 +44,7 @@ struct Device
         sync.setFileTransfer(&transfer);
         sync.setAgentManager(&agents);
         sync.setEventSink([this](const DataSyncEvent &event) { events.push_back(event); });
-        handler.setDataSyncManager(&sync);
+        handler.setDataSync(&sync);
         QDir().mkpath(skills);
     }
     void linkUp()

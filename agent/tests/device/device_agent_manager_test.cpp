@@ -5,6 +5,7 @@
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/service/scheduled_task_manager.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/rpc/remote_call_manager.h"
 #include "agent/src/rpc/remote_call_server.h"
@@ -367,6 +368,79 @@ TEST(DeviceAgentManagerEvents, EventsTravelAsTheirLanTypeAndDeltasStayHome)
     };
     for (const auto &[event, lan] : table)
         EXPECT_EQ(DeviceAgentManager::lanTypeFor(event), lan) << agentEventTypeName(event).toStdString();
+}
+
+} // namespace
+} // namespace agent
+
+namespace agent {
+namespace {
+
+TEST_F(DeviceAgentManagerTest, ThisDevicesSessionSettingsComeFirstAndTheAgentsScheduledTasksReachTheManager)
+{
+    struct Case
+    {
+        const char *employee;
+        std::optional<QString> override;
+        bool withSession;
+        const char *prompt; // "" for none set
+    };
+    const Case cases[] = {
+        {"emp-empty", QString(), true, ""},
+        {"emp-own", QStringLiteral("会话提示"), true, "会话提示"},
+        {"emp-plain", std::nullopt, false, "员工提示"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.employee);
+        AiEmployeeEntity record;
+        record.uuid = QLatin1String(c.employee);
+        record.name = QStringLiteral("助手");
+        record.systemPrompt = QStringLiteral("员工提示");
+        record.deviceId = record.currentDeviceId = QStringLiteral("dev-b");
+        record.createTime = record.updateTime = 100;
+        base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-b")).saveEmployee(record));
+        if (c.withSession) {
+            AiEmployeeSessionEntity session;
+            session.employeeId = record.uuid;
+            DeviceSessionConfig mine;
+            mine.systemPromptOverride = c.override;
+            session.config[QStringLiteral("dev-b")] = mine;
+            DeviceSessionConfig other;
+            other.systemPromptOverride = QStringLiteral("别的设备");
+            session.config[QStringLiteral("dev-a")] = other;
+            base::test::wait(SessionManagerImpl::getInstance(QStringLiteral("dev-b")).save(session));
+        }
+        AgentImpl *agent = base::test::wait(b.ensureLocalAgentForRpc(record.uuid));
+        const auto &context = agent->getCurrentContext();
+        const QString prompt = context ? base::stringMember(*context, "systemPrompt").value_or(QString()) : QString();
+        EXPECT_EQ(prompt, QString::fromUtf8(c.prompt));
+    }
+
+    AgentImpl *agent = b.getLocalAgent(QStringLiteral("emp-own"));
+    const auto tool = agent->toolRegistry().getTool(QStringLiteral("schedule_task"));
+    ASSERT_NE(tool, nullptr);
+    const tool::ToolResult created = base::test::wait(tool->execute(
+        Json{{"action", "create"}, {"name", "日报"}, {"message", "写日报"}, {"schedule", "0 9 * * 1-5"}}));
+    ASSERT_FALSE(created.isError) << created.content.toStdString();
+    auto tasks = base::test::wait(b.scheduledTasks().getTasks(QStringLiteral("emp-own")));
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks[0].scheduleType, QStringLiteral("cron"));
+    EXPECT_EQ(tasks[0].name, QStringLiteral("日报"));
+    EXPECT_TRUE(tasks[0].nextExecutionAt.has_value());
+    EXPECT_EQ(Json::parse(tasks[0].taskConfig.value_or(QString()).toStdString()),
+              (Json{{"action", "sendMessage"}, {"message", "写日报"}}));
+    EXPECT_FALSE(base::test::wait(tool->execute(Json{{"action", "list"}})).isError);
+    const tool::ToolResult cancelled = base::test::wait(tool->execute(Json{{"action", "cancel"}, {"taskId", base::toStd(tasks[0].uuid)}}));
+    EXPECT_FALSE(cancelled.isError) << cancelled.content.toStdString();
+    EXPECT_TRUE(base::test::wait(b.scheduledTasks().getTasks(QStringLiteral("emp-own"))).isEmpty());
+}
+
+TEST(DeviceAgentManagerSchedules, ASpaceOrAStarMakesACronScheduleElseAnInterval)
+{
+    const std::pair<const char *, const char *> table[] = {
+        {"0 9 * * 1-5", "cron"}, {"*/30 * * * *", "cron"}, {"PT30M", "interval"}, {"P1D", "interval"}};
+    for (const auto &[schedule, type] : table)
+        EXPECT_EQ(DeviceAgentManager::parseScheduleType(QLatin1String(schedule)), QLatin1String(type)) << schedule;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/service/employee_manager.h"
@@ -23,9 +24,11 @@ using base::Json;
 struct Device
 {
     Device(const QString &id, const QString &skills)
-        : agents(id), handler(id, agents, skills), connection(id, handler), tracker(id, registry)
+        : agents(id), handler(id, agents, skills), connection(id, handler), tracker(id, registry), messages(id)
     {
         connection.setOnlineTracker(&tracker);
+        messages.bind({nullptr, &connection, &connection, nullptr, &agents, &registry, &tracker});
+        connection.setMessageSink([this](const LanMessage &m) { messages.handleMessage(m); });
         registry.bind(id, &connection);
         registry.updateConfig(QStringLiteral("设备 ") + id, QStringLiteral("t"));
         connection.setRegistry(&registry);
@@ -39,6 +42,7 @@ struct Device
     DeviceRegistry registry;
     DeviceConnectionManager connection;
     EmployeeOnlineTracker tracker;
+    DeviceMessageHandler messages;
     std::vector<DeviceConnectionState> states;
     std::vector<std::pair<QString, bool>> onlineEvents;
 };
@@ -197,7 +201,10 @@ TEST_F(DeviceConnectionTest, OnDisconnectEmployeesOfOtherDevicesGoOfflineAndLoca
 
     base::test::wait(b->connection.connect());
     base::test::wait(a->connection.connect());
-    ASSERT_TRUE(test::waitUntil([&] { return a->onlineEvents.size() == 3; }));
+    // Device-online messages may decide an employee before the device list is in; the list settles it.
+    ASSERT_TRUE(test::waitUntil([&] { return a->tracker.isEmployeeOnline(QStringLiteral("emp-remote")) == true; }));
+    test::settle(20);
+    const std::size_t connected = a->onlineEvents.size();
     EXPECT_EQ(a->tracker.isEmployeeOnline(QStringLiteral("emp-local")), true);
     EXPECT_EQ(a->tracker.isEmployeeOnline(QStringLiteral("emp-remote")), true);
     EXPECT_EQ(a->tracker.isEmployeeOnline(QStringLiteral("emp-gone")), false);
@@ -206,7 +213,7 @@ TEST_F(DeviceConnectionTest, OnDisconnectEmployeesOfOtherDevicesGoOfflineAndLoca
     ASSERT_TRUE(test::waitUntil([&] { return a->tracker.isEmployeeOnline(QStringLiteral("emp-remote")) == false; }));
     test::settle(20);
     EXPECT_EQ(a->tracker.isEmployeeOnline(QStringLiteral("emp-local")), true);
-    ASSERT_EQ(a->onlineEvents.size(), 4u); // one change only: emp-remote
+    ASSERT_EQ(a->onlineEvents.size(), connected + 1); // one change only: emp-remote
     EXPECT_EQ(a->onlineEvents.back(), std::make_pair(QStringLiteral("emp-remote"), false));
 
     // A device that leaves takes its employees offline; a second time changes nothing.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "agent/src/device/impl/data_sync_event.h"
+#include "agent/src/device/device_data_sync.h"
+#include "agent/src/device/impl/device_events.h"
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/utils/logger.h"
 
@@ -25,7 +26,7 @@ class DeviceRegistry;
 // folder-skill files of one device in step with the other online devices:
 // pulls through their host methods and merges, pushes single records, and
 // deletes here while telling the others. It keeps no state between runs.
-class DataSyncManager final : public QObject
+class DataSyncManager final : public QObject, public DeviceDataSync
 {
 public:
     using EventSink = std::function<void(const DataSyncEvent &event)>;
@@ -42,26 +43,26 @@ public:
     // Receives the events of pulls that changed something.
     void setEventSink(EventSink sink) { _sink = std::move(sink); }
 
-    QCoro::Task<void> syncAllFromDevices();
-    QCoro::Task<void> syncEmployeesFromDevices();
-    QCoro::Task<void> syncSessionsFromDevices();
-    QCoro::Task<void> syncSessionSummariesFromDevices();
-    QCoro::Task<void> syncSkillsFromDevices();
-    QCoro::Task<void> syncProjectsFromDevices();
+    QCoro::Task<void> syncAllFromDevices() override;
+    QCoro::Task<void> syncEmployeesFromDevices() override;
+    QCoro::Task<void> syncSessionsFromDevices() override;
+    QCoro::Task<void> syncSessionSummariesFromDevices() override;
+    QCoro::Task<void> syncSkillsFromDevices() override;
+    QCoro::Task<void> syncProjectsFromDevices() override;
     QCoro::Task<void> syncTodosFromDevices() { return _doSyncTodosFromDevices(); }
     QCoro::Task<void> syncSpecsFromDevices() { return _doSyncSpecsFromDevices(); }
     QCoro::Task<void> syncFolderSkillFiles();
     QCoro::Task<std::optional<QString>> syncSingleFolderSkill(QString skillId, QString skillName,
-                                                              std::optional<QString> originName = std::nullopt);
-    QCoro::Task<bool> syncEmployeeToDevice(QString employeeId, QString targetDeviceId);
-    QCoro::Task<std::optional<AiEmployeeEntity>> syncEmployeeFromDevice(QString employeeId);
-    QCoro::Task<void> broadcastEmployeeToAllDevices(QString employeeId);
-    QCoro::Task<void> broadcastSkillToAllDevices(QString employeeId);
-    QCoro::Task<void> broadcastGlobalSkillsToAllDevices();
-    QCoro::Task<void> broadcastProjectToAllDevices(QString projectUuid);
-    QCoro::Task<void> deleteSessionWithSync(QString employeeId);
-    QCoro::Task<void> deleteProjectWithSync(QString projectUuid);
-    QCoro::Task<void> deleteEmployeeWithSync(QString employeeId);
+                                                              std::optional<QString> originName = std::nullopt) override;
+    QCoro::Task<bool> syncEmployeeToDevice(QString employeeId, QString targetDeviceId) override;
+    QCoro::Task<std::optional<AiEmployeeEntity>> syncEmployeeFromDevice(QString employeeId) override;
+    QCoro::Task<void> broadcastEmployeeToAllDevices(QString employeeId) override;
+    QCoro::Task<void> broadcastSkillToAllDevices(QString employeeId) override;
+    QCoro::Task<void> broadcastGlobalSkillsToAllDevices() override;
+    QCoro::Task<void> broadcastProjectToAllDevices(QString projectUuid) override;
+    QCoro::Task<void> deleteSessionWithSync(QString employeeId) override;
+    QCoro::Task<void> deleteProjectWithSync(QString projectUuid) override;
+    QCoro::Task<void> deleteEmployeeWithSync(QString employeeId) override;
 
 private:
     bool _connected() const;

@@ -6,7 +6,12 @@
 #include "agent/src/agent/tool/permission_config.h"
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/agent/tool/builtin/schedule_task_tool.h"
+#include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/device/device_data_sync.h"
 #include "agent/src/device/impl/device_notification_manager.h"
+#include "agent/src/persistence/stores/sync_watermark_store.h"
+#include "agent/src/service/scheduled_task_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/file_access_roots.h"
 #include "agent/src/entity/lan_message.h"
@@ -21,6 +26,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QUuid>
 
 namespace agent {
 
@@ -39,8 +45,13 @@ bool nonEmpty(const std::optional<QString> &text)
 } // namespace
 
 DeviceAgentManager::DeviceAgentManager(QString deviceId, QObject *parent)
-    : QObject(parent), _deviceId(std::move(deviceId))
+    : QObject(parent), _deviceId(std::move(deviceId)), _scheduledTasks(std::make_unique<ScheduledTaskManagerImpl>(_deviceId))
 {
+    // Scheduled tasks run on this device's own agents only.
+    QPointer<DeviceAgentManager> self(this);
+    _scheduledTasks->getAgent = [self](QString employeeId) -> QCoro::Task<IAgent *> {
+        co_return self ? static_cast<IAgent *>(self->getLocalAgent(employeeId)) : nullptr;
+    };
 }
 
 DeviceAgentManager::~DeviceAgentManager()
@@ -170,7 +181,12 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
         proxy);
     CachedAgentProxy *result = cached.get();
     _remoteProxies.emplace_back(key, std::move(cached));
-    result->initialize();
+    [](QPointer<DeviceAgentManager> self, QPointer<CachedAgentProxy> proxy, QString key, QString employeeId,
+       QString target) -> QCoro::Task<void> {
+        co_await proxy->initialize();
+        if (self && proxy)
+            co_await self->_backgroundSyncRemoteProxy(key, employeeId, target, proxy);
+    }(self, result, key, employeeId, target);
     co_return result;
 }
 
@@ -181,12 +197,27 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
     QPointer<DeviceAgentManager> self(this);
     std::shared_ptr<LlmChatAdapter> adapter =
         _adapterFactory ? _adapterFactory(employee) : std::make_shared<LlmChatAdapter>();
-    adapter->configurePersistence(_deviceId, &MessageStoreServiceImpl::getInstance(_deviceId));
+    _setupAdapter(*adapter, employeeId);
     if (!nonEmpty(employee.currentDeviceId))
         throw base::Error(QStringLiteral("员工 ") + employeeId + QStringLiteral(" 的 currentDeviceId 为空，无法创建 Agent"));
     auto agent = std::make_unique<AgentImpl>(adapter, *employee.currentDeviceId, employeeId);
     co_await agent->initialize(employeeId);
-    if (nonEmpty(employee.provider)) {
+    _injectScheduleTaskCallbacks(agent.get(), employeeId);
+    // This device's own settings of the conversation come before the employee's.
+    std::optional<DeviceSessionConfig> sessionConfig;
+    if (const auto session = co_await SessionManagerImpl::getInstance(_deviceId).getSession(employeeId))
+        if (const auto it = session->config.find(_deviceId); it != session->config.end())
+            sessionConfig = *it;
+    if (sessionConfig && sessionConfig->providerConfig) {
+        try {
+            const base::Json map = base::Json::parse(sessionConfig->providerConfig->toStdString());
+            if (!map.is_object())
+                throw base::Error(QStringLiteral("providerConfig is not a JSON object"));
+            co_await agent->setProvider(ProviderConfig::fromMap(map));
+        } catch (const std::exception &e) {
+            _log.debug(QStringLiteral("setProvider from session config failed: ") + QString::fromUtf8(e.what()));
+        }
+    } else if (nonEmpty(employee.provider)) {
         base::Json map{{"provider", base::toStd(*employee.provider)}};
         if (employee.model)
             map["model"] = base::toStd(*employee.model);
@@ -203,8 +234,10 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
         }
         co_await agent->setProvider(ProviderConfig::fromMap(map));
     }
-    if (nonEmpty(employee.systemPrompt))
-        co_await agent->setContext(base::Json{{"systemPrompt", base::toStd(*employee.systemPrompt)}});
+    const QString prompt = sessionConfig && sessionConfig->systemPromptOverride ? *sessionConfig->systemPromptOverride
+                                                                                : employee.systemPrompt.value_or(QString());
+    if (!prompt.isEmpty())
+        co_await agent->setContext(base::Json{{"systemPrompt", base::toStd(prompt)}});
     if (nonEmpty(employee.projectUuid)) {
         ProjectData project;
         project.projectUuid = employee.projectUuid;
@@ -667,6 +700,123 @@ QCoro::Task<void> DeviceAgentManager::_broadcastSessionSummary(QString employeeI
     message.content = QString::fromStdString(
         base::Json{{"employeeId", base::toStd(employeeId)}, {"summary", summary ? summary->toMap() : base::Json()}}.dump());
     co_await _lan->sendLanMessage(std::move(message));
+}
+
+void DeviceAgentManager::initialize(std::optional<QString> topic)
+{
+    updateConfig(std::move(topic));
+    _scheduledTasks->start();
+}
+
+void DeviceAgentManager::_setupAdapter(LlmChatAdapter &adapter, const QString &employeeId)
+{
+    adapter.configurePersistence(_deviceId, &MessageStoreServiceImpl::getInstance(_deviceId));
+    QPointer<DeviceAgentManager> self(this);
+    adapter.onSessionCleared = [self](QString employee, qint64 maxSeq) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        const QString device = self->_deviceId;
+        if (maxSeq > 0) {
+            const SyncWatermarkStore watermarks(DatabaseManager::getInstance(device));
+            co_await watermarks.setClearSeq(employee, maxSeq, device);
+            co_await watermarks.resetLastSeq(employee, maxSeq, device);
+        }
+        if (self && self->_notifications) {
+            self->_notifications->notificationHub().markAllAsRead(employee);
+            self->_notifications->clearLatestMessageCache(employee);
+        }
+    };
+    adapter.onStreamEnd = [self, employeeId](const QString &, const std::optional<QString> &) {
+        if (self && self->_notifications)
+            self->_notifications->notificationHub().onAgentStatusChanged(employeeId, QStringLiteral("idle"));
+    };
+}
+
+QString DeviceAgentManager::parseScheduleType(const QString &schedule)
+{
+    return schedule.contains(u' ') || schedule.contains(u'*') ? QStringLiteral("cron") : QStringLiteral("interval");
+}
+
+void DeviceAgentManager::_injectScheduleTaskCallbacks(AgentImpl *agent, const QString &employeeId)
+{
+    auto *tool = dynamic_cast<ScheduleTaskTool *>(agent->toolRegistry().getTool(QStringLiteral("schedule_task")).get());
+    if (!tool)
+        return;
+    QPointer<DeviceAgentManager> self(this);
+    const auto iso = [](const std::optional<qint64> &ms) {
+        return ms ? base::Json(base::toStd(base::DateTime::fromMs(*ms).toIso8601())) : base::Json();
+    };
+    tool->onCreateTask = [self, employeeId, iso](base::Json arguments) -> QCoro::Task<base::Json> {
+        if (!self)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+        const auto text = [&arguments](const char *key) { return base::stringMember(arguments, key); };
+        const std::optional<QString> schedule = text("schedule");
+        if (!schedule)
+            throw base::Error(QStringLiteral("schedule is required"));
+        AiScheduledTaskEntity task;
+        task.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        task.employeeId = employeeId;
+        task.name = text("name").value_or(QStringLiteral("Scheduled task"));
+        task.scheduleExpression = *schedule;
+        task.scheduleType = parseScheduleType(*schedule);
+        task.repeatType = text("repeatType").value_or(QStringLiteral("recurring"));
+        task.taskType = text("taskType").value_or(QStringLiteral("reminder"));
+        task.taskConfig = QString::fromStdString(
+            base::Json{{"action", "sendMessage"}, {"message", base::toStd(text("message").value_or(QString()))}}.dump());
+        task.enabled = 1;
+        task.deleted = 0;
+        task.consecutiveFailures = 0;
+        task.maxConsecutiveFailures = 5;
+        task.sortOrder = 0;
+        const AiScheduledTaskEntity stored = co_await self->_scheduledTasks->createTask(task);
+        co_return base::Json{{"taskId", base::toStd(stored.uuid)}, {"name", base::toStd(stored.name)},
+                             {"taskType", base::toStd(stored.taskType)}, {"schedule", base::toStd(stored.scheduleExpression)},
+                             {"nextExecutionAt", iso(stored.nextExecutionAt)}};
+    };
+    tool->onListTasks = [self, employeeId, iso]() -> QCoro::Task<QList<base::Json>> {
+        QList<base::Json> tasks;
+        if (!self)
+            co_return tasks;
+        for (const AiScheduledTaskEntity &task : co_await self->_scheduledTasks->getTasks(employeeId))
+            tasks.append(base::Json{{"taskId", base::toStd(task.uuid)}, {"name", base::toStd(task.name)},
+                                    {"schedule", base::toStd(task.scheduleExpression)},
+                                    {"nextExecutionAt", iso(task.nextExecutionAt)},
+                                    {"enabled", task.enabled != 0 && task.deleted == 0}});
+        co_return tasks;
+    };
+    tool->onCancelTask = [self](QString taskId) -> QCoro::Task<bool> {
+        try {
+            if (!self)
+                co_return false;
+            co_await self->_scheduledTasks->deleteTask(taskId);
+            co_return true;
+        } catch (const std::exception &e) {
+            if (self)
+                self->_log.debug(QStringLiteral("cancelTask failed: ") + QString::fromUtf8(e.what()));
+        }
+        co_return false;
+    };
+    _log.info(QStringLiteral("ScheduleTaskTool callbacks injected for ") + employeeId);
+}
+
+QCoro::Task<void> DeviceAgentManager::_backgroundSyncRemoteProxy(QString key, QString employeeId, QString deviceId,
+                                                                 QPointer<CachedAgentProxy> proxy)
+{
+    if (_syncingRemoteKeys.contains(key))
+        co_return;
+    _syncingRemoteKeys.insert(key);
+    QPointer<DeviceAgentManager> self(this);
+    try {
+        if (_dataSync)
+            co_await _dataSync->syncEmployeeToDevice(employeeId, deviceId);
+        if (self && proxy)
+            co_await proxy->syncFromRemote();
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("后台同步远程代理失败: ") + QString::fromUtf8(e.what()));
+    }
+    if (self)
+        _syncingRemoteKeys.remove(key);
 }
 
 } // namespace agent

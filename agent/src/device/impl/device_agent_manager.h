@@ -19,7 +19,9 @@
 
 namespace agent {
 
+class DeviceDataSync;
 class DeviceNotificationManager;
+class ScheduledTaskManagerImpl;
 class DeviceRegistry;
 class FileAccessRoots;
 class LanClientServiceImpl;
@@ -42,7 +44,8 @@ public:
     ~DeviceAgentManager() override;
 
     const QString &deviceId() const { return _deviceId; }
-    void initialize(std::optional<QString> topic) { updateConfig(std::move(topic)); }
+    // Also starts the scheduled tasks of this device's agents.
+    void initialize(std::optional<QString> topic);
     void updateConfig(std::optional<QString> topic);
 
     // Wiring by the device: LAN link for broadcasts, invoker for remote proxies,
@@ -54,6 +57,10 @@ public:
     // Where an employee unknown here is looked for before a default one is made.
     void setRegistry(DeviceRegistry *registry) { _registry = registry; }
     void setAdapterFactory(AdapterFactory factory) { _adapterFactory = std::move(factory); }
+    // Pushes the employee record to a remote proxy's device; without one that push is skipped.
+    void setDataSync(DeviceDataSync *sync) { _dataSync = sync; }
+    ScheduledTaskManagerImpl &scheduledTasks() { return *_scheduledTasks; }
+    static QString parseScheduleType(const QString &schedule);
     AgentEventSource &agentEvents() { return _agentEvents; }
 
     QCoro::Task<CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, bool autoCreateSession = true,
@@ -89,6 +96,10 @@ private:
     QCoro::Task<std::optional<AiEmployeeEntity>> _fetchEmployeeFromRemote(QString employeeId);
     QCoro::Task<void> _onMessageCompleted(QString employeeId, QPointer<AgentImpl> agent, base::Json data);
     QCoro::Task<void> _broadcastSessionSummary(QString employeeId);
+    void _setupAdapter(LlmChatAdapter &adapter, const QString &employeeId);
+    void _injectScheduleTaskCallbacks(AgentImpl *agent, const QString &employeeId);
+    QCoro::Task<void> _backgroundSyncRemoteProxy(QString key, QString employeeId, QString deviceId,
+                                                 QPointer<CachedAgentProxy> proxy);
 
     QString _deviceId;
     std::optional<QString> _topic;
@@ -104,6 +115,9 @@ private:
     DeviceRegistry *_registry = nullptr;
     AdapterFactory _adapterFactory;
     AgentEventSource _agentEvents;
+    DeviceDataSync *_dataSync = nullptr;
+    std::unique_ptr<ScheduledTaskManagerImpl> _scheduledTasks;
+    QSet<QString> _syncingRemoteKeys;
     Logger _log{QStringLiteral("DeviceAgentManager")};
 };
 

@@ -1,5 +1,6 @@
 #include "agent/src/device/impl/device_connection_manager.h"
 
+#include "agent/src/device/device_data_sync.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
@@ -7,6 +8,7 @@
 
 #include "base/error.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QUrlQuery>
@@ -131,6 +133,19 @@ void DeviceRegistry::sendDeviceRegistration()
     message.content = QString::fromStdString(content.dump());
     message.fileName = _deviceId;
     message.topic = _topic.value_or(QString());
+    _connection->lanClient()->sendLanMessage(std::move(message));
+}
+
+void DeviceRegistry::requestDeviceInfoBroadcast()
+{
+    if (!_connection || !_connection->lanClient() || !_connection->lanClient()->isConnected())
+        throw base::Error(kNotConnected);
+    LanMessage message = LanMessage::make(LanMessageType::deviceInfoRequest);
+    message.fromId = _deviceId;
+    message.fromName = _deviceName;
+    message.content = QString::fromStdString(
+        base::Json{{"deviceId", base::toStd(_deviceId)}, {"timestamp", QDateTime::currentMSecsSinceEpoch()}}.dump());
+    message.topic = _topic;
     _connection->lanClient()->sendLanMessage(std::move(message));
 }
 
@@ -269,6 +284,9 @@ QCoro::Task<void> DeviceConnectionManager::_connectInternal()
         _rpcHandler.registerAll(*_server);
         _subscription = QObject::connect(&client, &LanClientServiceImpl::messageReceived, this,
                                          &DeviceConnectionManager::_onMessage);
+        QObject::disconnect(_chunkSubscription);
+        _chunkSubscription = QObject::connect(&client, &LanClientServiceImpl::binaryChunkReceived, this,
+                                              &DeviceConnectionManager::binaryChunkReceived);
         _localIp = findLocalIp();
     } catch (...) {
         if (self)
@@ -285,6 +303,8 @@ QCoro::Task<void> DeviceConnectionManager::_disconnectInternal()
     _monitor.stop();
     QObject::disconnect(_subscription);
     _subscription = {};
+    QObject::disconnect(_chunkSubscription);
+    _chunkSubscription = {};
     if (_lan) {
         co_await _lan->disconnect();
         if (!self)
@@ -301,26 +321,44 @@ QCoro::Task<void> DeviceConnectionManager::_disconnectInternal()
 
 void DeviceConnectionManager::_onMessage(const LanMessage &message)
 {
-    // The RPC envelope goes to the caller or the server of this link.
-    if (message.type == LanMessageType::rpcResponse || message.type == LanMessageType::rpcError
-        || message.type == LanMessageType::rpcStreamChunk || message.type == LanMessageType::rpcStreamEnd) {
-        if (_calls) {
-            const base::Json payload = rpc_protocol::payloadOf(message);
-            if (message.type == LanMessageType::rpcError)
-                _calls->handleError(payload);
-            else if (message.type == LanMessageType::rpcResponse)
-                _calls->handleResponse(payload);
-            else if (message.type == LanMessageType::rpcStreamChunk)
-                _calls->handleStreamChunk(payload);
-            else
-                _calls->handleStreamEnd(payload);
-        }
-    } else if (message.type == LanMessageType::rpcRequest) {
-        if (_server)
-            _server->handleRequest(rpc_protocol::payloadOf(message), message.fromId.value_or(QString()));
-    }
     if (_sink)
         _sink(message);
+}
+
+bool DeviceConnectionManager::handleRpcRequest(const base::Json &payload, const QString &fromDeviceId)
+{
+    if (!_server)
+        return false;
+    _server->handleRequest(payload, fromDeviceId);
+    return true;
+}
+
+bool DeviceConnectionManager::handleRpcReply(LanMessageType type, const base::Json &payload)
+{
+    if (!_calls)
+        return false;
+    if (type == LanMessageType::rpcError)
+        _calls->handleError(payload);
+    else if (type == LanMessageType::rpcResponse)
+        _calls->handleResponse(payload);
+    else if (type == LanMessageType::rpcStreamChunk)
+        _calls->handleStreamChunk(payload);
+    else if (type == LanMessageType::rpcStreamEnd)
+        _calls->handleStreamEnd(payload);
+    else
+        return false;
+    return true;
+}
+
+bool DeviceConnectionManager::isConnected() const
+{
+    return _lan && _lan->isConnected();
+}
+
+void DeviceConnectionManager::sendBinaryMessage(const QByteArray &frame)
+{
+    if (_lan)
+        _lan->sendBinaryMessage(frame);
 }
 
 void DeviceConnectionManager::checkConnection()
@@ -345,6 +383,7 @@ void DeviceConnectionManager::_updateState(DeviceConnectionState state)
         if (_registry)
             _registry->sendDeviceRegistration();
         _refreshAfterConnect();
+        _syncAfterConnect();
     } else if (state == DeviceConnectionState::disconnected) {
         if (_tracker)
             _tracker->markAllRemoteEmployeesOffline();
@@ -362,6 +401,19 @@ QCoro::Task<void> DeviceConnectionManager::_refreshAfterConnect()
     }
     if (_tracker)
         _tracker->refreshEmployeeOnlineStates();
+}
+
+QCoro::Task<void> DeviceConnectionManager::_syncAfterConnect()
+{
+    if (!_dataSync)
+        co_return;
+    QPointer<DeviceConnectionManager> self(this);
+    try {
+        co_await _dataSync->syncAllFromDevices();
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("syncAllFromDevices failed: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void DeviceConnectionManager::_requireRpc() const
@@ -387,6 +439,20 @@ QCoro::Task<bool> DeviceConnectionManager::sendLanMessage(LanMessage message)
     if (!_lan || !_lan->isConnected())
         throw base::Error(kNotConnected);
     co_return co_await _lan->sendLanMessage(std::move(message));
+}
+
+QCoro::Task<void> DeviceConnectionManager::remoteUpdateDeviceInfo(base::Json deviceInfo, QString targetDeviceId)
+{
+    _requireRpc();
+    co_await _calls->invoke(QStringLiteral("updateDeviceInfo"), base::Json{{"deviceInfo", std::move(deviceInfo)}},
+                            std::move(targetDeviceId));
+}
+
+QCoro::Task<QString> DeviceConnectionManager::uploadFile(QString localPath)
+{
+    if (!_lan || !_lan->isConnected())
+        throw base::Error(kNotConnected);
+    co_return co_await _lan->uploadFile(std::move(localPath));
 }
 
 std::optional<QString> DeviceConnectionManager::findLocalIp()

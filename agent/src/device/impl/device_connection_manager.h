@@ -1,5 +1,9 @@
 #pragma once
 
+#include "agent/src/device/impl/device_events.h"
+#include "agent/src/device/impl/device_message_handler.h"
+#include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/entity/binary_chunk_frame.h"
 #include "agent/src/entity/lan_device_info.h"
 #include "agent/src/entity/lan_message.h"
 #include "agent/src/lan/lan_settings.h"
@@ -24,11 +28,10 @@
 
 namespace agent {
 
+class DeviceDataSync;
 class DeviceRpcHandler;
 class EmployeeOnlineTracker;
 class LanClientServiceImpl;
-
-enum class DeviceConnectionState { disconnected, connecting, connected, reconnecting };
 
 class DeviceConnectionManager;
 
@@ -45,6 +48,8 @@ public:
     QCoro::Task<std::vector<LanDeviceInfo>> getOnlineDevices();
     QCoro::Task<void> refreshDeviceList();
     void sendDeviceRegistration();
+    // Asks every device of the topic for its information; answers fill the cache.
+    void requestDeviceInfoBroadcast();
 
     std::vector<LanDeviceInfo> cachedDevices() const;
     bool containsDevice(const QString &deviceId) const;
@@ -65,7 +70,7 @@ private:
 
 // The device's link to the LAN host: its LAN client, the RPC caller and
 // server over it, the state, and the guards of everything that needs it.
-class DeviceConnectionManager final : public QObject
+class DeviceConnectionManager final : public QObject, public RpcEnvelopeSink, public BinaryChannel
 {
     Q_OBJECT
 
@@ -77,12 +82,16 @@ public:
     ~DeviceConnectionManager() override;
 
     const QString &deviceId() const { return _deviceId; }
+    const QString &host() const { return _host; }
+    int port() const { return _port; }
     void updateConfig(QString host, int port, std::optional<QString> topic);
     void setClientSettings(LanClientSettings settings) { _clientSettings = std::move(settings); }
-    // Every received message after the RPC layer has had its own.
+    // Every received message; the device's message handler routes the RPC envelope back here.
     void setMessageSink(MessageSink sink) { _sink = std::move(sink); }
     void setOnlineTracker(EmployeeOnlineTracker *tracker);
     void setRegistry(DeviceRegistry *registry) { _registry = registry; }
+    // Pulls from the other devices on every connection; none until the device has one.
+    void setDataSync(DeviceDataSync *sync) { _dataSync = sync; }
 
     QCoro::Task<void> connect();
     QCoro::Task<void> disconnect();
@@ -95,6 +104,16 @@ public:
     QCoro::Task<base::Json> invokeRemote(QString targetDeviceId, QString method, base::Json params);
     RpcStreamHandle invokeRemoteStreamWithId(QString targetDeviceId, base::Json params);
     QCoro::Task<bool> sendLanMessage(LanMessage message);
+    QCoro::Task<void> remoteUpdateDeviceInfo(base::Json deviceInfo, QString targetDeviceId);
+    // The host cache's file id of the uploaded file.
+    QCoro::Task<QString> uploadFile(QString localPath);
+
+    // RpcEnvelopeSink: the caller and server of the current link.
+    bool handleRpcRequest(const base::Json &payload, const QString &fromDeviceId) override;
+    bool handleRpcReply(LanMessageType type, const base::Json &payload) override;
+    // BinaryChannel: streamed file chunks leave through the current LAN client.
+    bool isConnected() const override;
+    void sendBinaryMessage(const QByteArray &frame) override;
 
     // One tick of the connection monitor; the timer calls it.
     void checkConnection();
@@ -102,6 +121,8 @@ public:
 
 signals:
     void connectionStateChanged(agent::DeviceConnectionState state);
+    // The LAN client's binary chunks; silent while there is no client.
+    void binaryChunkReceived(const agent::BinaryChunkEvent &event);
 
 private:
     QCoro::Task<void> _connectInternal();
@@ -110,6 +131,7 @@ private:
     void _requireRpc() const;
     void _onMessage(const LanMessage &message);
     QCoro::Task<void> _refreshAfterConnect();
+    QCoro::Task<void> _syncAfterConnect();
 
     QString _deviceId;
     DeviceRpcHandler &_rpcHandler;
@@ -121,6 +143,7 @@ private:
     std::unique_ptr<RemoteCallManager> _calls;
     std::unique_ptr<RemoteCallServer> _server;
     QMetaObject::Connection _subscription;
+    QMetaObject::Connection _chunkSubscription;
     DeviceConnectionState _state = DeviceConnectionState::disconnected;
     std::shared_ptr<base::AsyncMutex> _lock = std::make_shared<base::AsyncMutex>();
     QTimer _monitor;
@@ -128,6 +151,7 @@ private:
     MessageSink _sink;
     QPointer<EmployeeOnlineTracker> _tracker;
     QPointer<DeviceRegistry> _registry;
+    DeviceDataSync *_dataSync = nullptr;
     Logger _log{QStringLiteral("DeviceConnectionManager")};
 };
 

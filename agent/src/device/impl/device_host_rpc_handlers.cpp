@@ -4,8 +4,9 @@
 // sender's id, so only authenticated peers of the space call them.
 #include "agent/src/device/impl/device_rpc_handler.h"
 
-#include "agent/src/device/impl/data_sync_manager.h"
+#include "agent/src/device/device_data_sync.h"
 #include "agent/src/device/impl/received_record_merge.h"
+#include "agent/src/utils/logger.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/project_store.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
@@ -308,13 +309,51 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
     t.emplace_back(QStringLiteral("syncFolderSkillFiles"), [this](Json params) -> QCoro::Task<Json> {
         const QString skillId = requiredText(params, "skillId");
         const QString skillName = requiredText(params, "skillName");
-        QPointer<DataSyncManager> sync = _dataSync;
-        if (!sync)
+        if (!_dataSync)
             co_return Json{{"success", false}, {"error", "数据同步未就绪"}};
-        const auto path = co_await sync->syncSingleFolderSkill(skillId, skillName);
+        const auto path = co_await _dataSync->syncSingleFolderSkill(skillId, skillName, std::nullopt);
         if (!path)
             co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("同步 Folder Skill 失败: ") + skillName)}};
         co_return Json{{"success", true}, {"localPath", base::toStd(*path)}};
+    });
+    // About this device itself; they need its device client.
+    t.emplace_back(QStringLiteral("updateDeviceInfo"), [this](Json params) -> QCoro::Task<Json> {
+        const auto info = params.find("deviceInfo");
+        if (info == params.end() || !info->is_object())
+            throw base::Error(QStringLiteral("deviceInfo is required"));
+        if (!_deviceSelf)
+            throw base::Error(QStringLiteral("设备未初始化"));
+        co_await _deviceSelf->applyDeviceInfo(*info);
+        co_return Json{{"success", true}};
+    });
+    t.emplace_back(QStringLiteral("hostGetModelConfigs"), [this](Json) -> QCoro::Task<Json> {
+        Json configs = Json::array();
+        if (_deviceSelf) {
+            try {
+                for (const Json &config : co_await _deviceSelf->localModelConfigs())
+                    configs.push_back(config);
+            } catch (const std::exception &e) {
+                Logger(QStringLiteral("DeviceRpcHandler"))
+                    .error(QStringLiteral("hostGetModelConfigs: 回调执行失败: ") + QString::fromUtf8(e.what()));
+                configs = Json::array();
+            }
+        }
+        co_return Json{{"modelConfigs", std::move(configs)}};
+    });
+    t.emplace_back(QStringLiteral("hostSyncModelConfigs"), [this](Json params) -> QCoro::Task<Json> {
+        const QString source = base::stringMember(params, "sourceDeviceId").value_or(QString());
+        if (source.isEmpty())
+            co_return Json{{"success", false}, {"error", "sourceDeviceId is required"}};
+        try {
+            if (!_deviceSelf)
+                throw base::Error(QStringLiteral("设备未初始化"));
+            co_await _deviceSelf->refreshRemoteModelConfigs(source);
+        } catch (const std::exception &e) {
+            const QString error = QString::fromUtf8(e.what());
+            Logger(QStringLiteral("DeviceRpcHandler")).error(QStringLiteral("hostSyncModelConfigs: 拉取远端配置失败: ") + error);
+            co_return Json{{"success", false}, {"error", base::toStd(error)}};
+        }
+        co_return Json{{"success", true}};
     });
     return t;
 }

@@ -1,6 +1,6 @@
 #include "agent/src/device/impl/device_rpc_handler.h"
 
-#include "agent/src/device/impl/data_sync_manager.h"
+#include "agent/src/device/device_data_sync.h"
 
 #include "agent/src/agent/entity/agent_rpc_requests.h"
 #include "agent/src/agent/entity/agent_status.h"
@@ -70,13 +70,6 @@ DeviceRpcHandler::DeviceRpcHandler(QString id, LocalAgentSource &agents, QString
 }
 
 DeviceRpcHandler::~DeviceRpcHandler() = default;
-
-QCoro::Task<void> DeviceRpcHandler::_broadcastEmployee(QString employeeId)
-{
-    // The other devices learn the employee's new provider or project at once.
-    if (QPointer<DataSyncManager> sync = _dataSync)
-        co_await sync->broadcastEmployeeToAllDevices(std::move(employeeId));
-}
 
 QCoro::Task<AgentImpl *> DeviceRpcHandler::_agent(QString employeeId)
 {
@@ -297,7 +290,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                                    + QStringLiteral(", model=") + config.model);
                     }
                 }
-                co_await _broadcastEmployee(r.employeeId);
+                if (_dataSync)
+                    co_await _dataSync->broadcastEmployeeToAllDevices(r.employeeId);
                 co_return Json::object();
             });
     TAVRIO_ON_AGENT(m::getProvider, GetProviderRequest, {
@@ -359,7 +353,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                                + p.projectUuid.value_or(QStringLiteral("null")) + QStringLiteral(", name=")
                                + p.projectName.value_or(QStringLiteral("null")));
                 }
-                co_await _broadcastEmployee(r.employeeId);
+                if (_dataSync)
+                    co_await _dataSync->broadcastEmployeeToAllDevices(r.employeeId);
                 co_return Json::object();
             });
     onAgent(m::getProjectUuid, static_cast<GetProjectUuidRequest *>(nullptr),

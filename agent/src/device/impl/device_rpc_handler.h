@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
-#include <QPointer>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -20,6 +20,7 @@
 namespace agent {
 
 class AgentImpl;
+class DeviceDataSync;
 class RpcStream;
 struct AiEmployeeEntity;
 
@@ -44,6 +45,18 @@ public:
     virtual ~BinaryChannel() = default;
     virtual bool isConnected() const = 0;
     virtual void sendBinaryMessage(const QByteArray &frame) = 0;
+};
+
+// What the host methods about this device itself need of its device client.
+class DeviceSelf
+{
+public:
+    virtual ~DeviceSelf() = default;
+    virtual QCoro::Task<void> applyDeviceInfo(base::Json deviceInfo) = 0;
+    // Throws what the application's provider throws; empty without one.
+    virtual QCoro::Task<QList<base::Json>> localModelConfigs() = 0;
+    // Refetches the source device's model configurations and tells the listeners.
+    virtual QCoro::Task<void> refreshRemoteModelConfigs(QString sourceDeviceId) = 0;
 };
 
 // The serving side of the methods other devices call on this device: one
@@ -73,12 +86,14 @@ public:
     // file method does it first, the stream uses the last reading.
     QCoro::Task<void> refreshWorkFolders();
     void setBinaryChannel(BinaryChannel *channel) { _binaryChannel = channel; }
+    void setDeviceSelf(DeviceSelf *self) { _deviceSelf = self; }
+    // Spreads an employee record changed by a provider or project call, and fetches
+    // folder skills a peer announces; both are skipped without one.
+    void setDataSync(DeviceDataSync *sync) { _dataSync = sync; }
     // The LAN host's address and port reported with transfer tickets.
     void setHostEndpoint(std::function<std::pair<QString, int>()> endpoint) { _hostEndpoint = std::move(endpoint); }
 
     const QString &skillsDir() const { return _skillsDir; }
-    // Pushes employees after provider or project changes, and fetches folder skills a peer announces.
-    void setDataSyncManager(DataSyncManager *sync) { _dataSync = sync; }
 
     static QString formatFileSize(qint64 bytes);
     // Local ISO 8601 without zone: milliseconds always, microseconds when not zero.
@@ -86,14 +101,14 @@ public:
 
 private:
     QCoro::Task<AgentImpl *> _agent(QString employeeId);
-    QCoro::Task<void> _broadcastEmployee(QString employeeId);
     MethodTable _fileMethodTable();
 
     LocalAgentSource &_agents;
     QString _skillsDir;
     FileAccessRoots _fileRoots;
     BinaryChannel *_binaryChannel = nullptr;
-    QPointer<DataSyncManager> _dataSync;
+    DeviceSelf *_deviceSelf = nullptr;
+    DeviceDataSync *_dataSync = nullptr;
     std::function<std::pair<QString, int>()> _hostEndpoint;
 };
 

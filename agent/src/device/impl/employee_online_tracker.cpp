@@ -97,4 +97,36 @@ QCoro::Task<void> EmployeeOnlineTracker::markAllRemoteEmployeesOffline()
     }
 }
 
+void EmployeeOnlineTracker::startListening()
+{
+    if (_listening) {
+        _log.info(QStringLiteral("[startListening] 已启动，跳过, deviceId=") + _deviceId);
+        return;
+    }
+    _listening = true;
+    _log.info(QStringLiteral("[startListening] 启动事件监听, deviceId=") + _deviceId);
+    QObject::connect(&EmployeeManagerImpl::getInstance(_deviceId), &EmployeeManagerImpl::employeeEvent, this,
+                     &EmployeeOnlineTracker::_onEmployeeChanged);
+}
+
+void EmployeeOnlineTracker::_onEmployeeChanged(const EmployeeChangeEvent &event)
+{
+    if (event.employee)
+        _setSingleEmployeeOnlineState(*event.employee);
+    else
+        _log.info(QStringLiteral("[onEmployeeChanged] employee=null, 跳过单员工设置"));
+    refreshEmployeeOnlineStates();
+}
+
+void EmployeeOnlineTracker::_setSingleEmployeeOnlineState(const AiEmployeeEntity &employee)
+{
+    const QString device = deviceOf(employee);
+    if (device.isEmpty()) {
+        _log.info(QStringLiteral("[setSingleOnline] devId 为空，跳过设置！(currentDeviceId 和 deviceId 都为 null)"));
+        return;
+    }
+    _employeeDevices[employee.uuid] = device;
+    _update(employee.uuid, device == _deviceId || _registry.containsDevice(device), device);
+}
+
 } // namespace agent

@@ -14,6 +14,7 @@ namespace agent {
 
 class DeviceRegistry;
 struct AiEmployeeEntity;
+struct EmployeeChangeEvent;
 
 // Which AI employees can be reached: those running on this device or on a
 // device the registry has seen online.
@@ -28,18 +29,24 @@ public:
     QCoro::Task<void> refreshEmployeeOnlineStates();
     void markDeviceEmployeesOffline(const QString &deviceId);
     QCoro::Task<void> markAllRemoteEmployeesOffline();
+    // Follows the device's employee changes for the tracker's whole life.
+    void startListening();
+    bool isListening() const { return _listening; }
 
 signals:
     void employeeOnlineChanged(const QString &employeeId, bool online);
 
 private:
     void _update(const QString &employeeId, bool online, const QString &deviceId);
+    void _onEmployeeChanged(const EmployeeChangeEvent &event);
+    void _setSingleEmployeeOnlineState(const AiEmployeeEntity &employee);
 
     QString _deviceId;
     const DeviceRegistry &_registry;
     // Kept in the order employees were first decided.
     std::vector<std::pair<QString, bool>> _online;
     std::map<QString, QString> _employeeDevices;
+    bool _listening = false;
     Logger _log{QStringLiteral("EmployeeOnlineTracker")};
 };
 

@@ -1,0 +1,114 @@
+#include "agent/src/device/app_context.h"
+
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_config_manager.h"
+#include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/device_message_handler.h"
+#include "agent/src/device/impl/device_notification_manager.h"
+#include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/device/impl/employee_online_tracker.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/session_manager.h"
+#include "agent/src/service/skill_manager.h"
+
+#include "base/reset_registry.h"
+
+#include <map>
+
+namespace agent {
+
+namespace {
+
+std::map<QString, std::unique_ptr<AppContext>> &registry()
+{
+    static std::map<QString, std::unique_ptr<AppContext>> map;
+    return map;
+}
+
+} // namespace
+
+AppContext::AppContext(const QString &deviceId, const QString &skillsDir)
+    : _deviceId(deviceId), _employees(EmployeeManagerImpl::getInstance(deviceId)),
+      _sessions(SessionManagerImpl::getInstance(deviceId)), _skills(SkillManagerImpl::getInstance(deviceId)),
+      _state(DeviceStateHolder::getInstance(deviceId)), _agents(std::make_unique<DeviceAgentManager>(deviceId)),
+      _rpc(std::make_unique<DeviceRpcHandler>(deviceId, *_agents, skillsDir)),
+      _registry(std::make_unique<DeviceRegistry>()),
+      _connection(std::make_unique<DeviceConnectionManager>(deviceId, *_rpc)),
+      _config(std::make_unique<DeviceConfigManager>(deviceId)),
+      _tracker(std::make_unique<EmployeeOnlineTracker>(deviceId, *_registry)),
+      _notifications(std::make_unique<DeviceNotificationManager>(deviceId, _state.notificationHub())),
+      _messages(DeviceMessageHandler::getInstance(deviceId))
+{
+    // Created only so that they exist before anything reaches for them.
+    MessageStoreServiceImpl::getInstance(deviceId);
+    GlobalSkillManagerImpl::getInstance(deviceId);
+    _wire();
+}
+
+AppContext::~AppContext()
+{
+    _messages.bind({});
+}
+
+void AppContext::_wire()
+{
+    DeviceConnectionManager *connection = _connection.get();
+    _registry->bind(_deviceId, connection);
+    _connection->setRegistry(_registry.get());
+    _connection->setOnlineTracker(_tracker.get());
+    DeviceMessageHandler *messages = &_messages;
+    _connection->setMessageSink([messages](const LanMessage &message) { messages->handleMessage(message); });
+    _rpc->setBinaryChannel(connection);
+    _rpc->setHostEndpoint([connection] { return std::pair<QString, int>(connection->host(), connection->port()); });
+    _agents->setRemoteInvoker([connection](QString device, QString method, base::Json params) {
+        return connection->invokeRemote(std::move(device), std::move(method), std::move(params));
+    });
+    _agents->setRegistry(_registry.get());
+    _agents->setFileRoots(&_rpc->fileRoots());
+    _agents->setNotifications(_notifications.get());
+    _notifications->setAgentManager(_agents.get());
+    _messages.bind({&_state, connection, connection, _notifications.get(), _agents.get(), _registry.get(), _tracker.get()});
+
+    DeviceStateHolder *state = &_state;
+    DeviceAgentManager *agents = _agents.get();
+    DeviceNotificationManager *notifications = _notifications.get();
+    QObject::connect(connection, &DeviceConnectionManager::connectionStateChanged, state,
+                     [state, connection, agents, notifications](DeviceConnectionState s) {
+                         if (s == DeviceConnectionState::connected) {
+                             agents->setLanClient(connection->lanClient());
+                             notifications->setLanClient(connection->lanClient());
+                         }
+                         state->publishConnectionState(s);
+                     });
+    QObject::connect(&_agents->agentEvents(), &AgentEventSource::onAgentEvent, state,
+                     [state](const AgentEvent &event) { state->publishAgentEvent(event); });
+    QObject::connect(_tracker.get(), &EmployeeOnlineTracker::employeeOnlineChanged, state,
+                     [state](const QString &employeeId, bool online) { state->publishEmployeeOnline({employeeId, online}); });
+}
+
+AppContext *AppContext::get(const QString &deviceId)
+{
+    const auto it = registry().find(deviceId);
+    return it == registry().end() ? nullptr : it->second.get();
+}
+
+AppContext &AppContext::create(const QString &deviceId, const QString &skillsDir)
+{
+    // Built before it is registered, so every manager comes from its own instance map.
+    std::unique_ptr<AppContext> context(new AppContext(deviceId, skillsDir));
+    auto &slot = registry()[deviceId];
+    slot = std::move(context);
+    [[maybe_unused]] static const bool registered = base::registerReset(&AppContext::resetForTesting);
+    return *slot;
+}
+
+void AppContext::resetForTesting()
+{
+    registry().clear();
+}
+
+} // namespace agent

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace agent {
+
+class DeviceAgentManager;
+class DeviceConfigManager;
+class DeviceConnectionManager;
+class DeviceMessageHandler;
+class DeviceNotificationManager;
+class DeviceRegistry;
+class DeviceRpcHandler;
+class DeviceStateHolder;
+class EmployeeManagerImpl;
+class EmployeeOnlineTracker;
+class SessionManagerImpl;
+class SkillManagerImpl;
+
+// The device layer of one device id, built once its database is open and
+// wired together here; it lives as long as the process.
+class AppContext final
+{
+public:
+    ~AppContext();
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
+    static AppContext *get(const QString &deviceId);
+    // Replaces an earlier context of the device id.
+    static AppContext &create(const QString &deviceId, const QString &skillsDir);
+    static void resetForTesting();
+
+    const QString &deviceId() const { return _deviceId; }
+    EmployeeManagerImpl &employeeManager() const { return _employees; }
+    SessionManagerImpl &sessionManager() const { return _sessions; }
+    SkillManagerImpl &skillManager() const { return _skills; }
+    DeviceStateHolder &stateHolder() const { return _state; }
+    DeviceConnectionManager &connectionManager() const { return *_connection; }
+    DeviceRegistry &deviceRegistry() const { return *_registry; }
+    DeviceConfigManager &configManager() const { return *_config; }
+    EmployeeOnlineTracker &onlineTracker() const { return *_tracker; }
+    DeviceAgentManager &agentManager() const { return *_agents; }
+    DeviceNotificationManager &notificationManager() const { return *_notifications; }
+    DeviceMessageHandler &messageHandler() const { return _messages; }
+    DeviceRpcHandler &rpcHandler() const { return *_rpc; }
+
+private:
+    AppContext(const QString &deviceId, const QString &skillsDir);
+    void _wire();
+
+    QString _deviceId;
+    EmployeeManagerImpl &_employees;
+    SessionManagerImpl &_sessions;
+    SkillManagerImpl &_skills;
+    DeviceStateHolder &_state;
+    std::unique_ptr<DeviceAgentManager> _agents;
+    std::unique_ptr<DeviceRpcHandler> _rpc;
+    std::unique_ptr<DeviceRegistry> _registry;
+    std::unique_ptr<DeviceConnectionManager> _connection;
+    std::unique_ptr<DeviceConfigManager> _config;
+    std::unique_ptr<EmployeeOnlineTracker> _tracker;
+    std::unique_ptr<DeviceNotificationManager> _notifications;
+    DeviceMessageHandler &_messages;
+};
+
+} // namespace agent

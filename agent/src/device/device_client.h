@@ -1,0 +1,164 @@
+#pragma once
+
+#include "agent/src/device/device_client_config.h"
+#include "agent/src/device/impl/device_events.h"
+#include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/entity/lan_device_info.h"
+#include "agent/src/entity/lan_message.h"
+#include "agent/src/lan/lan_settings.h"
+#include "agent/src/persistence/entities/device_config_entity.h"
+#include "agent/src/persistence/entities/employee_entity.h"
+#include "agent/src/utils/logger.h"
+
+#include "base/json_util.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace agent {
+
+class AgentNotificationHub;
+class AppContext;
+class CachedAgentProxy;
+class DeviceAgentManager;
+class DeviceConfigManager;
+class DeviceConnectionManager;
+class DeviceDataSync;
+class DeviceMessageHandler;
+class DeviceNotificationManager;
+class DeviceRegistry;
+class DeviceStateHolder;
+class EmployeeManagerImpl;
+class EmployeeOnlineTracker;
+class ProjectManagerImpl;
+class SessionManagerImpl;
+class SkillManagerImpl;
+
+// The application's one entry to the agent package for a device id (a space):
+// it opens the device's storage, builds its managers, keeps the LAN settings
+// and forwards every operation to the manager doing the work.
+class DeviceClient final : public QObject, public DeviceSelf
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DeviceClient)
+
+public:
+    using ModelConfigProvider = std::function<QCoro::Task<QList<base::Json>>()>;
+    static constexpr qint64 kModelConfigCacheMs = 300'000;
+
+    static DeviceClient &getInstance(const QString &deviceId);
+    static void resetForTesting();
+    ~DeviceClient() override;
+
+    const QString deviceId;
+    const std::optional<QString> &deviceName() const { return _deviceName; }
+    const QString &host() const { return _host; }
+    int port() const { return _port; }
+    const std::optional<QString> &topic() const { return _topic; }
+    bool isInitialized() const { return _initialized; }
+    const QString &skillsDir() const { return _skillsDir; }
+
+    QCoro::Task<void> initialize(DeviceClientConfig config);
+    QCoro::Task<void> updateConfig(QString host, int port, std::optional<QString> topic);
+    // The pairing of the space's LAN, used from the next connection on.
+    void setClientSettings(LanClientSettings settings);
+    QCoro::Task<void> connect();
+    QCoro::Task<void> disconnect();
+    QCoro::Task<void> reconnect(QString host, int port);
+    bool isConnected() const;
+    DeviceConnectionState connectionState() const;
+
+    QCoro::Task<void> updateDeviceInfo(DeviceInfoConfig info);
+    QCoro::Task<void> updateRemoteDeviceInfo(DeviceInfoConfig info, QString deviceId);
+    QCoro::Task<void> markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId);
+
+    void setLocalModelConfigProvider(ModelConfigProvider provider) { _localModelConfigProvider = std::move(provider); }
+    // uuid -> configuration record.
+    QCoro::Task<std::map<QString, base::Json>> getModelConfigsFromDevice(QString deviceId, bool forceRefresh = false);
+    QCoro::Task<void> broadcastModelConfigs();
+    void notifyRemoteModelConfigUpdated();
+    // Returns the token that removes it again.
+    int addRemoteModelConfigUpdatedCallback(std::function<void()> callback);
+    void removeRemoteModelConfigUpdatedCallback(int token);
+
+    EmployeeManagerImpl &employeeManager() const;
+    SessionManagerImpl &sessionManager() const;
+    SkillManagerImpl &skillManager() const;
+    ProjectManagerImpl &projectManager() const;
+    AgentNotificationHub &notificationHub() const;
+    // The device's event streams (onConnectionStateChanged, onAgentEvent, ...).
+    DeviceStateHolder &stateHolder() const;
+
+    QCoro::Task<CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<AiEmployeeEntity> employee = std::nullopt,
+                                                          std::optional<QString> deviceId = std::nullopt,
+                                                          bool autoCreateSession = true);
+    CachedAgentProxy *getAgentProxy(const QString &employeeId) const;
+    QCoro::Task<void> destroyAgentProxy(QString employeeId, std::optional<QString> targetDeviceId = std::nullopt,
+                                        bool keepLocalAgent = false);
+
+    // The device's data sync; the forwards below fail without one.
+    void setDataSync(DeviceDataSync *sync);
+    bool hasDataSync() const { return _dataSync != nullptr; }
+    DeviceDataSync &dataSync() const;
+
+    QCoro::Task<std::vector<LanDeviceInfo>> getOnlineDevices();
+    std::vector<LanDeviceInfo> cachedDevices() const;
+    QCoro::Task<void> requestDeviceInfoBroadcast();
+    std::optional<bool> isEmployeeOnline(const QString &employeeId) const;
+    QCoro::Task<bool> sendLanMessage(LanMessage message);
+    QCoro::Task<QString> uploadFile(QString localPath);
+    QCoro::Task<void> setCurrentOpenSession(QString employeeId, std::optional<QString> deviceId);
+    void clearCurrentOpenSession() {}
+    QCoro::Task<void> restoreUnreadStatus();
+    QCoro::Task<void> restorePendingRequests();
+
+    // DeviceSelf: what other devices ask of this one.
+    QCoro::Task<void> applyDeviceInfo(base::Json deviceInfo) override;
+    QCoro::Task<QList<base::Json>> localModelConfigs() override;
+    QCoro::Task<void> refreshRemoteModelConfigs(QString sourceDeviceId) override;
+
+    AppContext &context() const;
+
+private:
+    explicit DeviceClient(QString deviceId);
+    QCoro::Task<void> _initializeLocked(DeviceClientConfig config);
+    void _ensureDirExists(const QString &path, const QString &label);
+    void _mergeDbConfig(const DeviceConfigEntity &stored);
+    void _handSettingsOn(bool initializing);
+
+    DeviceConnectionManager &_connectionManager() const;
+    DeviceRegistry &_deviceRegistry() const;
+    DeviceConfigManager &_configManager() const;
+    EmployeeOnlineTracker &_onlineTracker() const;
+    DeviceAgentManager &_agentManager() const;
+    DeviceNotificationManager &_notificationManager() const;
+    DeviceMessageHandler &_messageHandler() const;
+
+    struct ModelConfigCacheEntry
+    {
+        std::map<QString, base::Json> configs;
+        qint64 fetchedAt = 0;
+    };
+
+    std::optional<QString> _deviceName;
+    QString _host;
+    int _port = 9090;
+    std::optional<QString> _topic;
+    bool _initialized = false;
+    QString _skillsDir;
+    std::optional<LanClientSettings> _clientSettings;
+    ModelConfigProvider _localModelConfigProvider;
+    std::map<QString, ModelConfigCacheEntry> _modelConfigCache;
+    std::vector<std::pair<int, std::function<void()>>> _modelConfigListeners;
+    int _nextListenerToken = 1;
+    DeviceDataSync *_dataSync = nullptr;
+    Logger _log{QStringLiteral("DeviceClient")};
+};
+
+} // namespace agent

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "agent/src/agent/entity/agent_event.h"
+#include "agent/src/agent/entity/agent_message.h"
+#include "agent/src/entity/lan_message.h"
+#include "agent/src/utils/logger.h"
+
+#include "base/json_util.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+namespace agent {
+
+class AgentNotificationHub;
+class DeviceAgentManager;
+class DeviceConnectionManager;
+class DeviceNotificationManager;
+class DeviceRegistry;
+class DeviceStateHolder;
+class EmployeeOnlineTracker;
+
+// Where the RPC envelope of received messages goes: the caller and the server
+// of the current link. Each answers false when it has none, and the message is dropped.
+class RpcEnvelopeSink
+{
+public:
+    virtual ~RpcEnvelopeSink() = default;
+    virtual bool handleRpcRequest(const base::Json &payload, const QString &fromDeviceId) = 0;
+    // For rpcResponse, rpcError, rpcStreamChunk and rpcStreamEnd.
+    virtual bool handleRpcReply(LanMessageType type, const base::Json &payload) = 0;
+};
+
+// Decides what this device does with every LAN message it receives: the RPC
+// envelope, device events, other devices' agent events, device-info requests
+// and file messages.
+class DeviceMessageHandler final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DeviceMessageHandler)
+
+public:
+    struct Collaborators
+    {
+        DeviceStateHolder *state = nullptr;
+        DeviceConnectionManager *connection = nullptr;
+        RpcEnvelopeSink *rpc = nullptr;
+        DeviceNotificationManager *notifications = nullptr;
+        DeviceAgentManager *agents = nullptr;
+        DeviceRegistry *registry = nullptr;
+        EmployeeOnlineTracker *tracker = nullptr;
+    };
+
+    explicit DeviceMessageHandler(QString deviceId, QObject *parent = nullptr);
+    ~DeviceMessageHandler() override;
+
+    static DeviceMessageHandler &getInstance(const QString &deviceId);
+    static void resetForTesting();
+
+    void bind(Collaborators parts) { _parts = parts; }
+    void updateConfig(std::optional<QString> deviceName, std::optional<QString> topic);
+    void handleMessage(const LanMessage &message);
+
+private:
+    void _handleRpcRequest(const LanMessage &message);
+    void _handleRpcReply(const LanMessage &message);
+    void _handleAgentEvent(const LanMessage &message);
+    void _handleSessionSummaryChanged(const LanMessage &message);
+    void _handleUnreceivedMessagesBatch(const LanMessage &message);
+    void _handleSystemMessage(const LanMessage &message);
+    void _handleDeviceEventMessage(const LanMessage &message);
+    QCoro::Task<void> _handleFileMessage(LanMessage message);
+    void _handleDeviceInfoRequest(const LanMessage &message);
+
+    QCoro::Task<void> _onAgentStatusChanged(QString employeeId, QString from, base::Json data);
+    QCoro::Task<void> _onReadStatusChanged(QString employeeId, QString from, base::Json data);
+    QCoro::Task<void> _onRemoteSummary(QString employeeId, base::Json summary);
+    QCoro::Task<void> _storeSessionSummary(QString employeeId, QString from, base::Json summary);
+    QCoro::Task<void> _syncAfterSessionCleared(QString employeeId);
+    QCoro::Task<void> _handleConfigChangedEvent(QString employeeId, QString from, base::Json data);
+    QCoro::Task<void> _handleRecordChangedEvent(AgentEventType type, QString employeeId, QString from, base::Json data);
+    QCoro::Task<void> _refreshAfterReconnect();
+
+    void _remoteMessage(const QString &employeeId, const QString &from, const AgentMessage &message);
+    void _publishAgentEvent(const AgentEvent &event);
+    AgentNotificationHub *_hub() const;
+
+    QString _deviceId;
+    std::optional<QString> _deviceName;
+    std::optional<QString> _topic;
+    Collaborators _parts;
+    Logger _log{QStringLiteral("DeviceMessageHandler")};
+};
+
+} // namespace agent

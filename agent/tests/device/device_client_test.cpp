@@ -1,0 +1,434 @@
+#include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/app_context.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/device_notification_manager.h"
+#include "agent/src/device/impl/device_message_handler.h"
+#include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/device_config_store.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/project_manager.h"
+#include "agent/src/service/session_manager.h"
+#include "agent/src/service/skill_manager.h"
+#include "agent/tests/core/gated_chat_client.h"
+#include "agent/tests/lan/lan_test_support.h"
+
+#include "base/testing/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace agent {
+namespace {
+
+using base::Json;
+
+void resetDeviceLayer()
+{
+    AppContext::resetForTesting();
+    DeviceMessageHandler::resetForTesting();
+    DeviceStateHolder::resetForTesting();
+    DeviceClient::resetForTesting();
+    SessionManagerImpl::resetForTesting();
+    EmployeeManagerImpl::resetForTesting();
+    MessageStoreServiceImpl::resetForTesting();
+    SkillManagerImpl::resetForTesting();
+    GlobalSkillManagerImpl::resetForTesting();
+    ProjectManagerImpl::resetForTesting();
+    DatabaseManager::resetForTesting();
+}
+
+// Device clients of one process on a real loopback host, each with its own
+// storage folder and an agent that answers from a fake model.
+class DeviceClientTest : public test::LanLoopbackTest
+{
+protected:
+    void SetUp() override
+    {
+        test::LanLoopbackTest::SetUp();
+        resetDeviceLayer();
+        model = std::make_shared<test::GatedChatClient>();
+    }
+
+    void TearDown() override
+    {
+        for (DeviceClient *client : clients) {
+            if (!client->isInitialized())
+                continue;
+            base::test::wait(client->disconnect());
+            base::test::wait(client->context().agentManager().disposeAll());
+        }
+        test::settle(30);
+        clients.clear();
+        resetDeviceLayer();
+        test::LanLoopbackTest::TearDown();
+    }
+
+    DeviceClient &device(const QString &id, std::optional<QByteArray> secret = std::nullopt)
+    {
+        DeviceClient &client = DeviceClient::getInstance(id);
+        LanClientSettings settings = clientSettings();
+        if (secret)
+            settings.pairingSecret = *secret;
+        client.setClientSettings(settings);
+        DeviceClientConfig config;
+        config.storagePath = _home->file(id);
+        config.host = QStringLiteral("127.0.0.1");
+        config.port = host().isRunning() ? host().hostPort() : 9;
+        config.topic = QStringLiteral("t");
+        base::test::wait(client.initialize(config));
+        client.context().agentManager().setAdapterFactory([this](const AiEmployeeEntity &) {
+            auto adapter = std::make_shared<LlmChatAdapter>();
+            adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
+            adapter->setChatCapability(model, std::nullopt);
+            return adapter;
+        });
+        clients.push_back(&client);
+        return client;
+    }
+
+    void storeEmployee(const QString &device, const QString &id, const QString &currentDevice)
+    {
+        AiEmployeeEntity record;
+        record.uuid = id;
+        record.name = QStringLiteral("助手");
+        record.deviceId = device;
+        record.currentDeviceId = currentDevice;
+        record.createTime = record.updateTime = 100;
+        base::test::wait(EmployeeManagerImpl::getInstance(device).saveEmployee(record));
+    }
+
+    std::shared_ptr<test::GatedChatClient> model;
+    std::vector<DeviceClient *> clients;
+};
+
+TEST_F(DeviceClientTest, AMessageOnOneDeviceRunsOnTheEmployeesDeviceAndItsEventsAndUnreadCountComeBack)
+{
+    startHost(hostSettings());
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    std::vector<AgentEvent> events;
+    QObject scope; // goes before the vectors its listeners fill
+    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onAgentEvent, &scope,
+                     [&events](const AgentEvent &e) { events.push_back(e); });
+
+    CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(QStringLiteral("emp-1")));
+    ASSERT_EQ(proxy->deviceId(), QStringLiteral("dev-b"));
+    MessageInput input;
+    input.content = QStringLiteral("你好");
+    ASSERT_FALSE(base::test::wait(proxy->proxy().sendMessage(input)).isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return model->calls >= 1; }, 10000));
+    EXPECT_NE(b.context().agentManager().getLocalAgent(QStringLiteral("emp-1")), nullptr);
+    EXPECT_EQ(a.context().agentManager().getLocalAgent(QStringLiteral("emp-1")), nullptr);
+
+    // The reply comes back as an event of dev-b, the latest message and one unread.
+    const auto completed = [&] {
+        for (const AgentEvent &e : events)
+            if (e.type == AgentEventType::messageStatusChanged && e.fromDeviceId == QStringLiteral("dev-b")
+                && e.employeeId == QStringLiteral("emp-1") && e.data.value("status", "") == "completed"
+                && e.data.value("role", "") == "assistant")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(test::waitUntil(completed, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return a.notificationHub().getUnreadCount(QStringLiteral("emp-1")) >= 1; }, 10000));
+    const auto latest = a.context().notificationManager().latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->content.value_or(QString()), QStringLiteral("好的"));
+    // dev-b's own view: its agent's reply is unread there too, and no event came back to itself as remote.
+    EXPECT_FALSE(b.context().notificationManager().latestMessage(QStringLiteral("emp-1"), QStringLiteral("dev-a")));
+}
+
+TEST_F(DeviceClientTest, ADeviceThatLeavesTakesItsEmployeesOfflineAndComesBackOnline)
+{
+    startHost(hostSettings());
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+    storeEmployee(QStringLiteral("dev-a"), QStringLiteral("emp-own"), QStringLiteral("dev-a"));
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == true; }));
+    std::vector<std::pair<QString, bool>> online;
+    std::vector<DeviceEvent> devices;
+    QObject scope;
+    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onEmployeeOnlineEvent, &scope,
+                     [&online](const EmployeeOnlineEvent &e) { online.emplace_back(e.employeeId, e.isOnline); });
+    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onDeviceEvent, &scope,
+                     [&devices](const DeviceEvent &e) { devices.push_back(e); });
+
+    base::test::wait(b.disconnect());
+    ASSERT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == false; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !online.empty() && !devices.empty(); }));
+    EXPECT_EQ(online.front(), std::make_pair(QStringLiteral("emp-1"), false));
+    EXPECT_EQ(devices.front().type, DeviceEventType::offline);
+    EXPECT_EQ(devices.front().device.id, QStringLiteral("dev-b"));
+    EXPECT_EQ(devices.front().device.status.value_or(QString()), QStringLiteral("offline"));
+    EXPECT_EQ(a.isEmployeeOnline(QStringLiteral("emp-own")), true);
+    for (const LanDeviceInfo &info : a.cachedDevices())
+        EXPECT_NE(info.id, QStringLiteral("dev-b"));
+
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == true; }));
+    EXPECT_EQ(online.back(), std::make_pair(QStringLiteral("emp-1"), true));
+}
+
+TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)
+{
+    startHost(hostSettings());
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    std::vector<LanMessage> seenByB;
+    QObject scope;
+    QObject::connect(&b.stateHolder(), &DeviceStateHolder::onLanMessage, &scope,
+                     [&seenByB](const LanMessage &m) { seenByB.push_back(m); });
+    storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-1"), QStringLiteral("dev-b"));
+
+    DeviceClient &c = device(QStringLiteral("dev-c"), QByteArray("not the space's secret"));
+    try {
+        base::test::wait(c.connect());
+    } catch (const std::exception &) {
+        // Refused at once or after the proof: either way no link.
+    }
+    // The host drops it at registration; the monitor's next look finds no link.
+    DeviceConnectionManager &link = c.context().connectionManager();
+    ASSERT_TRUE(test::waitUntil([&] { return !link.lanClient() || !link.lanClient()->isConnected(); }));
+    link.checkConnection();
+    EXPECT_FALSE(c.isConnected());
+    EXPECT_FALSE(registered(QStringLiteral("dev-c")));
+    try {
+        base::test::wait(link.invokeRemote(QStringLiteral("dev-b"), QStringLiteral("hostGetEmployee"), Json{{"uuid", "emp-1"}}));
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("未连接到服务器"));
+    }
+    // What it tries to announce reaches nobody.
+    LanMessage summary = LanMessage::make(LanMessageType::agentSessionSummaryChanged);
+    summary.fromId = QStringLiteral("dev-c");
+    summary.topic = QStringLiteral("t");
+    summary.content = QString::fromStdString(
+        Json{{"employeeId", "emp-1"}, {"summary", {{"employee_id", "emp-1"}, {"device_id", "dev-c"}, {"unread_count", 9}}}}.dump());
+    try {
+        base::test::wait(c.sendLanMessage(summary));
+    } catch (const std::exception &) {
+    }
+    test::settle(100);
+    for (const LanMessage &m : seenByB)
+        EXPECT_NE(m.fromId.value_or(QString()), QStringLiteral("dev-c")) << m.toString().toStdString();
+    EXPECT_EQ(b.notificationHub().getUnreadCount(QStringLiteral("emp-1")), 0);
+    // The paired devices still reach each other.
+    const Json reply = base::test::wait(a.context().connectionManager().invokeRemote(
+        QStringLiteral("dev-b"), QStringLiteral("hostGetEmployee"), Json{{"uuid", "emp-1"}}));
+    EXPECT_EQ(reply["result"]["employee"]["uuid"], "emp-1");
+}
+
+TEST_F(DeviceClientTest, ModelConfigsOfAnotherDeviceAreCachedAndABroadcastMakesPeersRefetch)
+{
+    startHost(hostSettings());
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    int providedB = 0;
+    b.setLocalModelConfigProvider([&providedB]() -> QCoro::Task<QList<Json>> {
+        ++providedB;
+        co_return QList<Json>{Json{{"uuid", "m1"}, {"name", "一"}}, Json{{"name", "无 uuid"}}, Json{{"uuid", ""}},
+                              Json{{"uuid", "m2"}, {"name", "二"}}};
+    });
+    int providedA = 0;
+    a.setLocalModelConfigProvider([&providedA]() -> QCoro::Task<QList<Json>> {
+        ++providedA;
+        co_return QList<Json>{Json{{"uuid", "a1"}}};
+    });
+    // Not connected: no call is made.
+    base::test::wait(a.broadcastModelConfigs());
+    EXPECT_EQ(providedA, 0);
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+
+    const auto first = base::test::wait(a.getModelConfigsFromDevice(QStringLiteral("dev-b")));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first.at(QStringLiteral("m2"))["name"], "二");
+    EXPECT_EQ(base::test::wait(a.getModelConfigsFromDevice(QStringLiteral("dev-b"))), first);
+    EXPECT_EQ(providedB, 1);
+    base::test::wait(a.getModelConfigsFromDevice(QStringLiteral("dev-b"), true));
+    EXPECT_EQ(providedB, 2);
+    // Its own configurations come from its provider, without the LAN.
+    EXPECT_EQ(base::test::wait(a.getModelConfigsFromDevice(QStringLiteral("dev-a"))).count(QStringLiteral("a1")), 1u);
+
+    int told = 0;
+    const int token = b.addRemoteModelConfigUpdatedCallback([&told] { ++told; });
+    const int before = providedA;
+    base::test::wait(a.broadcastModelConfigs());
+    ASSERT_TRUE(test::waitUntil([&] { return told == 1; }));
+    EXPECT_EQ(providedA, before + 1);
+    b.removeRemoteModelConfigUpdatedCallback(token);
+    base::test::wait(a.broadcastModelConfigs());
+    test::settle(50);
+    EXPECT_EQ(told, 1);
+    // Without a source id the peer answers a refusal, not a failure.
+    const Json refusal = base::test::wait(a.context().connectionManager().invokeRemote(
+        QStringLiteral("dev-b"), QStringLiteral("hostSyncModelConfigs"), Json{{"sourceDeviceId", ""}}));
+    EXPECT_EQ(refusal["result"]["success"], false);
+    EXPECT_EQ(refusal["result"]["error"], "sourceDeviceId is required");
+}
+
+TEST_F(DeviceClientTest, ADeviceRenamedByAPeerStoresTheNameKeepsItsTagsAndRegistersAgain)
+{
+    startHost(hostSettings());
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    DeviceInfoConfig tagged;
+    tagged.name = QStringLiteral("旧名字");
+    tagged.tags = QStringList{QStringLiteral("办公室")};
+    base::test::wait(b.updateDeviceInfo(tagged));
+    DeviceInfoConfig renamed;
+    renamed.name = QStringLiteral("新名字");
+    try {
+        base::test::wait(a.updateRemoteDeviceInfo(renamed, QStringLiteral("dev-b")));
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("未连接到服务器"));
+    }
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    const std::size_t registrations = _hostLog.countOfType(LanMessageType::clientInfo);
+    base::test::wait(a.updateRemoteDeviceInfo(renamed, QStringLiteral("dev-b")));
+    EXPECT_EQ(b.deviceName().value_or(QString()), QStringLiteral("新名字"));
+    const DeviceConfigEntity stored = base::test::wait(
+        DeviceConfigStore(DatabaseManager::getInstance(QStringLiteral("dev-b"))).getOrCreate(QStringLiteral("dev-b")));
+    EXPECT_EQ(stored.deviceInfo.name.value_or(QString()), QStringLiteral("新名字"));
+    EXPECT_EQ(stored.deviceInfo.tags, QStringList{QStringLiteral("办公室")});
+    ASSERT_TRUE(test::waitUntil([&] { return std::size_t(_hostLog.countOfType(LanMessageType::clientInfo)) > registrations; }));
+    // Without a name the info is stored but nothing is announced.
+    DeviceInfoConfig described;
+    described.description = QStringLiteral("书房");
+    const std::size_t now = _hostLog.countOfType(LanMessageType::clientInfo);
+    base::test::wait(b.updateDeviceInfo(described));
+    test::settle(50);
+    EXPECT_EQ(std::size_t(_hostLog.countOfType(LanMessageType::clientInfo)), now);
+}
+
+TEST_F(DeviceClientTest, ADeviceInfoRequestIsAnsweredByThePeersAndFillsTheCache)
+{
+    startHost(hostSettings());
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    try {
+        base::test::wait(a.requestDeviceInfoBroadcast());
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("未连接到服务器"));
+    }
+    DeviceInfoConfig named;
+    named.name = QStringLiteral("乙机");
+    base::test::wait(b.updateDeviceInfo(named));
+    base::test::wait(a.connect());
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-a")) && registered(QStringLiteral("dev-b")); }));
+    std::vector<DeviceEvent> events;
+    QObject scope;
+    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onDeviceEvent, &scope,
+                     [&events](const DeviceEvent &e) { events.push_back(e); });
+    base::test::wait(a.requestDeviceInfoBroadcast());
+    const auto answered = [&] {
+        for (const DeviceEvent &e : events)
+            if (e.type == DeviceEventType::infoChanged && e.device.id == QStringLiteral("dev-b"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(test::waitUntil(answered));
+    bool cached = false;
+    for (const LanDeviceInfo &info : a.cachedDevices()) {
+        if (info.id != QStringLiteral("dev-b"))
+            continue;
+        cached = true;
+        EXPECT_EQ(info.name.value_or(QString()), QStringLiteral("乙机"));
+        EXPECT_EQ(info.status.value_or(QString()), QStringLiteral("online"));
+    }
+    EXPECT_TRUE(cached);
+}
+
+TEST_F(DeviceClientTest, InitialisationTakesTheLanSettingsFromTheStoredConfigOnlyWithoutAHost)
+{
+    struct Case
+    {
+        const char *id;
+        Json metadata;
+        QMap<QString, QString> variables;
+        QString configHost;
+        const char *host;
+        int port;
+        std::optional<QString> topic;
+    };
+    const Case cases[] = {
+        {"d1", Json{{"host", "10.0.0.5"}, {"port", "9191"}, {"topic", "存"}}, {}, QString(), "10.0.0.5", 9191, QStringLiteral("存")},
+        {"d2", Json{{"host", "10.0.0.5"}, {"port", "abc"}}, {}, QString(), "10.0.0.5", 9090, std::nullopt},
+        {"d3", Json::object(), {{QStringLiteral("LAN_HOST"), QStringLiteral("10.0.0.7")}, {QStringLiteral("LAN_TOPIC"), QStringLiteral("变量")}},
+         QString(), "10.0.0.7", 9090, QStringLiteral("变量")},
+        {"d4", Json::object(), {}, QString(), "", 9090, std::nullopt},
+        {"d5", Json{{"host", "10.0.0.5"}, {"port", 1}}, {}, QStringLiteral("127.0.0.9"), "127.0.0.9", 9090, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString id = QLatin1String(c.id);
+        const QString storage = _home->file(id);
+        QDir().mkpath(storage + QStringLiteral("/db"));
+        DatabaseManager &db = DatabaseManager::getInstance(id);
+        base::test::wait(db.initialize(storage + QStringLiteral("/db")));
+        DeviceConfigEntity stored = base::test::wait(DeviceConfigStore(db).getOrCreate(id));
+        stored.deviceInfo.name = QStringLiteral("存的名字");
+        stored.deviceInfo.metadata = c.metadata;
+        stored.environmentVariables = c.variables;
+        base::test::wait(DeviceConfigStore(db).save(stored));
+
+        DeviceClient &client = DeviceClient::getInstance(id);
+        DeviceClientConfig config;
+        config.storagePath = storage;
+        config.host = c.configHost;
+        // Two at once: one initialisation, both complete.
+        auto first = client.initialize(config);
+        auto second = client.initialize(config);
+        base::test::wait(std::move(first));
+        AppContext *context = AppContext::get(id);
+        base::test::wait(std::move(second));
+        EXPECT_EQ(AppContext::get(id), context);
+        EXPECT_TRUE(client.isInitialized());
+        EXPECT_TRUE(QDir(storage + QStringLiteral("/skills/folder")).exists());
+        EXPECT_EQ(client.host(), QLatin1String(c.host));
+        EXPECT_EQ(client.port(), c.port);
+        EXPECT_EQ(client.topic(), c.topic);
+        EXPECT_EQ(client.deviceName(), c.configHost.isEmpty() ? std::optional<QString>(QStringLiteral("存的名字")) : std::nullopt);
+        if (QLatin1String(c.host).isEmpty()) {
+            try {
+                base::test::wait(client.connect());
+                ADD_FAILURE() << "no failure";
+            } catch (const std::exception &e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("未配置服务器地址(host)，请先通过 initialize() 或 updateConfig() 配置"));
+            }
+        }
+    }
+    try {
+        base::test::wait(DeviceClient::getInstance(QStringLiteral("d9")).connect());
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("DeviceClient 未初始化，请先调用 initialize() 方法"));
+    }
+}
+
+} // namespace
+} // namespace agent

@@ -1,0 +1,199 @@
+#include "app/service/ai/device_client_adapter.h"
+
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/device_data_sync.h"
+#include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/session_summary_store.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/session_manager.h"
+#include "app/utils/space_util.h"
+#include "app/utils/zolt_path_util.h"
+
+#include "base/instance_map.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace tavrio {
+
+DeviceClientAdapter::DeviceClientAdapter(const QString &spaceId, QObject *parent)
+    : AIDeviceClient(parent), _client(agent::DeviceClient::getInstance(spaceId))
+{
+    agent::DeviceStateHolder &state = agent::DeviceStateHolder::getInstance(spaceId);
+    connect(&state, &agent::DeviceStateHolder::onSessionEvent, this, &AIDeviceClient::sessionChanged);
+    connect(&state, &agent::DeviceStateHolder::onEmployeeEvent, this, &AIDeviceClient::employeeChanged);
+    connect(&state, &agent::DeviceStateHolder::onAgentEvent, this, &AIDeviceClient::agentEvent);
+    connect(&state, &agent::DeviceStateHolder::onEmployeeOnlineEvent, this,
+            [this](const agent::EmployeeOnlineEvent &e) { Q_EMIT employeeOnlineChanged(e.employeeId, e.isOnline); });
+    connect(&state, &agent::DeviceStateHolder::onSyncEvent, this, [this](const agent::DataSyncEvent &e) {
+        Q_EMIT dataSynced(DataSync{e.employeeIds, e.sessionIds});
+    });
+    connect(&state, &agent::DeviceStateHolder::onConnectionStateChanged, this,
+            [this](agent::DeviceConnectionState s) { Q_EMIT connectionStateChanged(ConnectionState(int(s))); });
+    connect(&state, &agent::DeviceStateHolder::onDeviceEvent, this,
+            [this](const agent::DeviceEvent &e) { Q_EMIT deviceEvent(DeviceEventType(int(e.type)), e.device); });
+}
+
+DeviceClientAdapter::~DeviceClientAdapter() = default;
+
+DeviceClientAdapter &DeviceClientAdapter::forSpace(const QString &spaceId)
+{
+    return base::InstanceMap<DeviceClientAdapter>::get(spaceId, [&] {
+        auto *adapter = new DeviceClientAdapter(spaceId);
+        adapter->initialize();
+        return adapter;
+    });
+}
+
+void DeviceClientAdapter::install()
+{
+    AIDeviceClient::setFactory([](const QString &spaceId) -> AIDeviceClient * {
+        return spaceId.isEmpty() ? nullptr : &forSpace(spaceId);
+    });
+}
+
+void DeviceClientAdapter::resetForTesting()
+{
+    base::InstanceMap<DeviceClientAdapter>::reset();
+}
+
+QCoro::Task<void> DeviceClientAdapter::initialize()
+{
+    QPointer<DeviceClientAdapter> self(this);
+    const QString spaceId = _client.deviceId;
+    try {
+        const std::optional<SpaceConfig> space = co_await SpaceUtil::getCurrentSpaceConfig(spaceId);
+        if (!self)
+            co_return;
+        agent::DeviceClientConfig config;
+        // A space without its own folder keeps its agent data beside the shared database,
+        // never in whatever folder the program was started from.
+        config.storagePath = space && space->storagePath && !space->storagePath->isEmpty()
+            ? *space->storagePath
+            : ZoltPathUtil::databaseDir() + QStringLiteral("/agent/") + spaceId;
+        co_await _client.initialize(config);
+    } catch (const std::exception &e) {
+        qWarning("AI device client of space %s failed to start: %s", qPrintable(spaceId), e.what());
+    }
+}
+
+bool DeviceClientAdapter::isInitialized() const { return _client.isInitialized(); }
+
+AIDeviceClient::ConnectionState DeviceClientAdapter::connectionState() const
+{
+    return ConnectionState(int(_client.connectionState()));
+}
+
+QString DeviceClientAdapter::deviceId() const { return _client.deviceId; }
+
+bool DeviceClientAdapter::isLanClientEnabled() const { return !_client.host().isEmpty(); }
+
+std::optional<bool> DeviceClientAdapter::isEmployeeOnline(const QString &employeeId) const
+{
+    return _client.isEmployeeOnline(employeeId);
+}
+
+agent::AgentNotificationHub *DeviceClientAdapter::notificationHub() { return &_client.notificationHub(); }
+
+QCoro::Task<QList<agent::AiEmployeeEntity>> DeviceClientAdapter::getEmployees(bool allDevices)
+{
+    co_return co_await _client.employeeManager().getEmployees(allDevices);
+}
+
+QCoro::Task<agent::AiEmployeeEntity> DeviceClientAdapter::createEmployee(agent::AiEmployeeEntity employee)
+{
+    co_return co_await _client.employeeManager().createEmployee(std::move(employee));
+}
+
+QCoro::Task<QList<agent::AiEmployeeSessionEntity>> DeviceClientAdapter::getAllSessions()
+{
+    co_return co_await _client.sessionManager().getAllSessions();
+}
+
+QCoro::Task<std::optional<agent::AiEmployeeSessionEntity>> DeviceClientAdapter::getSession(QString employeeId)
+{
+    co_return co_await _client.sessionManager().getSession(std::move(employeeId));
+}
+
+QCoro::Task<agent::AiEmployeeSessionEntity> DeviceClientAdapter::getOrCreateSession(QString employeeId)
+{
+    co_return co_await _client.sessionManager().getOrCreateSession(std::move(employeeId));
+}
+
+QCoro::Task<void> DeviceClientAdapter::saveSession(agent::AiEmployeeSessionEntity session)
+{
+    co_await _client.sessionManager().save(std::move(session));
+}
+
+QCoro::Task<QList<agent::SessionSummaryEntity>> DeviceClientAdapter::getAllSummaries()
+{
+    QList<agent::SessionSummaryEntity> summaries =
+        co_await agent::SessionSummaryStore(agent::DatabaseManager::getInstance(_client.deviceId)).getAllSummaries();
+    std::stable_sort(summaries.begin(), summaries.end(), [](const auto &l, const auto &r) {
+        return l.lastMsgTime.value_or(0) > r.lastMsgTime.value_or(0);
+    });
+    co_return summaries;
+}
+
+// Until the device has its data sync, pulls and pushes have nothing to do and
+// deletions stay on this device.
+QCoro::Task<void> DeviceClientAdapter::syncEmployeesFromDevices()
+{
+    if (_client.hasDataSync())
+        co_await _client.dataSync().syncEmployeesFromDevices();
+}
+
+QCoro::Task<void> DeviceClientAdapter::syncSessionsFromDevices()
+{
+    if (_client.hasDataSync())
+        co_await _client.dataSync().syncSessionsFromDevices();
+}
+
+QCoro::Task<void> DeviceClientAdapter::syncSessionSummariesFromDevices()
+{
+    if (_client.hasDataSync())
+        co_await _client.dataSync().syncSessionSummariesFromDevices();
+}
+
+QCoro::Task<void> DeviceClientAdapter::deleteSession(QString employeeId)
+{
+    if (_client.hasDataSync())
+        co_await _client.dataSync().deleteSessionWithSync(std::move(employeeId));
+    else
+        co_await _client.sessionManager().deleteSession(std::move(employeeId));
+}
+
+QCoro::Task<void> DeviceClientAdapter::deleteEmployee(QString employeeId)
+{
+    if (_client.hasDataSync())
+        co_await _client.dataSync().deleteEmployeeWithSync(std::move(employeeId));
+    else
+        co_await _client.employeeManager().deleteEmployee(std::move(employeeId));
+}
+
+QCoro::Task<void> DeviceClientAdapter::broadcastEmployeeToAllDevices(QString employeeId)
+{
+    if (_client.hasDataSync())
+        co_await _client.dataSync().broadcastEmployeeToAllDevices(std::move(employeeId));
+}
+
+QCoro::Task<void> DeviceClientAdapter::syncEmployeeToDevice(QString employeeId, QString deviceId)
+{
+    if (_client.hasDataSync())
+        co_await _client.dataSync().syncEmployeeToDevice(std::move(employeeId), std::move(deviceId));
+}
+
+QCoro::Task<QList<agent::LanDeviceInfo>> DeviceClientAdapter::getOnlineDevices()
+{
+    const std::vector<agent::LanDeviceInfo> devices = co_await _client.getOnlineDevices();
+    co_return QList<agent::LanDeviceInfo>(devices.begin(), devices.end());
+}
+
+QCoro::Task<void> DeviceClientAdapter::markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId)
+{
+    co_await _client.markAllMessagesAsRead(std::move(employeeId), std::move(deviceId));
+}
+
+} // namespace tavrio

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/service/ai/ai_device_client.h"
+
+namespace agent {
+class DeviceClient;
+}
+
+namespace tavrio {
+
+// The AI list controllers' view of a space's device client.
+class DeviceClientAdapter final : public AIDeviceClient
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DeviceClientAdapter)
+
+public:
+    explicit DeviceClientAdapter(const QString &spaceId, QObject *parent = nullptr);
+    ~DeviceClientAdapter() override;
+
+    // Makes AIDeviceClient::forCurrentSpace answer with one adapter per space,
+    // whose device client starts initialising from the space's storage folder.
+    static void install();
+    static DeviceClientAdapter &forSpace(const QString &spaceId);
+    static void resetForTesting();
+
+    agent::DeviceClient &client() const { return _client; }
+    QCoro::Task<void> initialize();
+
+    bool isInitialized() const override;
+    ConnectionState connectionState() const override;
+    QString deviceId() const override;
+    bool isLanClientEnabled() const override;
+    std::optional<bool> isEmployeeOnline(const QString &employeeId) const override;
+    agent::AgentNotificationHub *notificationHub() override;
+
+    QCoro::Task<QList<agent::AiEmployeeEntity>> getEmployees(bool allDevices) override;
+    QCoro::Task<agent::AiEmployeeEntity> createEmployee(agent::AiEmployeeEntity employee) override;
+    QCoro::Task<QList<agent::AiEmployeeSessionEntity>> getAllSessions() override;
+    QCoro::Task<std::optional<agent::AiEmployeeSessionEntity>> getSession(QString employeeId) override;
+    QCoro::Task<agent::AiEmployeeSessionEntity> getOrCreateSession(QString employeeId) override;
+    QCoro::Task<void> saveSession(agent::AiEmployeeSessionEntity session) override;
+    QCoro::Task<QList<agent::SessionSummaryEntity>> getAllSummaries() override;
+
+    QCoro::Task<void> syncEmployeesFromDevices() override;
+    QCoro::Task<void> syncSessionsFromDevices() override;
+    QCoro::Task<void> syncSessionSummariesFromDevices() override;
+    QCoro::Task<void> deleteSession(QString employeeId) override;
+    QCoro::Task<void> deleteEmployee(QString employeeId) override;
+    QCoro::Task<void> broadcastEmployeeToAllDevices(QString employeeId) override;
+    QCoro::Task<void> syncEmployeeToDevice(QString employeeId, QString deviceId) override;
+    QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() override;
+    QCoro::Task<void> markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId) override;
+
+private:
+    agent::DeviceClient &_client;
+};
+
+} // namespace tavrio

@@ -1,0 +1,139 @@
+#include "app/service/ai/device_client_adapter.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/utils/zolt_path_util.h"
+
+#include "agent/src/device/app_context.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_message_handler.h"
+#include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/session_summary_store.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/project_manager.h"
+#include "agent/src/service/session_manager.h"
+#include "agent/src/service/skill_manager.h"
+
+#include "base/console.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tavrio;
+using base::test::wait;
+
+namespace {
+
+void resetAgents()
+{
+    DeviceClientAdapter::resetForTesting();
+    agent::AppContext::resetForTesting();
+    agent::DeviceMessageHandler::resetForTesting();
+    agent::DeviceStateHolder::resetForTesting();
+    agent::DeviceClient::resetForTesting();
+    agent::SessionManagerImpl::resetForTesting();
+    agent::EmployeeManagerImpl::resetForTesting();
+    agent::MessageStoreServiceImpl::resetForTesting();
+    agent::SkillManagerImpl::resetForTesting();
+    agent::GlobalSkillManagerImpl::resetForTesting();
+    agent::ProjectManagerImpl::resetForTesting();
+    agent::DatabaseManager::resetForTesting();
+}
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class DeviceClientAdapterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base::setConsoleSinkForTesting([](const QString &) {});
+        ConfigServiceImpl::resetForTesting();
+        wait(ConfigServiceImpl::instance().init(home.file("config")));
+        resetAgents();
+    }
+    void TearDown() override
+    {
+        resetAgents();
+        ConfigServiceImpl::resetForTesting();
+        base::setConsoleSinkForTesting({});
+    }
+
+    base::test::TempHome home;
+};
+
+TEST_F(DeviceClientAdapterTest, EachSpaceIsADeviceWithItsOwnStorageAndItsChangesReachTheListControllers)
+{
+    SpaceConfig own;
+    own.uuid = "sp-own";
+    own.storagePath = home.file("space");
+    wait(SpaceConfigService::instance().addConfig(own));
+    SpaceConfig bare;
+    bare.uuid = "sp-bare";
+    wait(SpaceConfigService::instance().addConfig(bare));
+    wait(SpaceConfigService::instance().updateCurrentSpace("sp-own"));
+    DeviceClientAdapter::install();
+    AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
+    ASSERT_EQ(client, &DeviceClientAdapter::forSpace("sp-own"));
+    ASSERT_TRUE(waitFor([&] { return client->isInitialized(); }));
+    EXPECT_EQ(client->deviceId(), QStringLiteral("sp-own"));
+    EXPECT_TRUE(QDir(home.file("space/db")).exists());
+    EXPECT_TRUE(QDir(home.file("space/skills/folder")).exists());
+    EXPECT_FALSE(client->isLanClientEnabled());
+    EXPECT_EQ(client->connectionState(), AIDeviceClient::ConnectionState::disconnected);
+    // A space without a folder of its own keeps its agent data under the data root.
+    DeviceClientAdapter &other = DeviceClientAdapter::forSpace("sp-bare");
+    ASSERT_TRUE(waitFor([&] { return other.isInitialized(); }));
+    EXPECT_TRUE(QDir(ZoltPathUtil::databaseDir() + "/agent/sp-bare/db").exists());
+    EXPECT_FALSE(QDir("db").exists());
+
+    std::vector<agent::EmployeeChangeEvent> changes;
+    QObject scope;
+    QObject::connect(client, &AIDeviceClient::employeeChanged, &scope,
+                     [&changes](const agent::EmployeeChangeEvent &e) { changes.push_back(e); });
+    agent::AiEmployeeEntity employee;
+    employee.uuid = "emp-1";
+    employee.name = "助手";
+    wait(client->createEmployee(employee));
+    ASSERT_TRUE(waitFor([&] { return !changes.empty(); }));
+    EXPECT_EQ(changes[0].employeeId, QStringLiteral("emp-1"));
+    ASSERT_EQ(wait(client->getEmployees(false)).size(), 1);
+    EXPECT_TRUE(wait(other.getEmployees(true)).isEmpty());
+
+    // Summaries of every device, newest last message first.
+    agent::SessionSummaryStore summaries(agent::DatabaseManager::getInstance("sp-own"));
+    for (const auto &[device, time] : {std::pair{"dev-x", 1000}, std::pair{"dev-y", 3000}, std::pair{"sp-own", 2000}}) {
+        agent::SessionSummaryEntity s;
+        s.employeeId = "emp-1";
+        s.deviceId = device;
+        s.lastMsgId = QStringLiteral("m-") + device;
+        s.lastMsgTime = time;
+        s.updateTime = time;
+        wait(summaries.upsertFromRemote(s));
+    }
+    const auto listed = wait(client->getAllSummaries());
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed[0].deviceId, QStringLiteral("dev-y"));
+    EXPECT_EQ(listed[2].deviceId, QStringLiteral("dev-x"));
+
+    // Without the device's data sync, pulls do nothing and a deletion stays on this device.
+    wait(client->syncEmployeesFromDevices());
+    wait(client->deleteEmployee("emp-1"));
+    EXPECT_TRUE(wait(client->getEmployees(false)).isEmpty());
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_file_transfer.h"
+#include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/device/impl/lan_binary_channel.h"
@@ -33,9 +34,11 @@ struct Device
 {
     Device(const QString &id, const QString &skills)
         : agents(id), handler(id, agents, skills), connection(id, handler), tracker(id, registry),
-          transfer(connection, skills), sync(id)
+          transfer(connection, skills), sync(id), messages(id)
     {
         connection.setOnlineTracker(&tracker);
+        messages.bind({nullptr, &connection, &connection, nullptr, &agents, &registry, &tracker});
+        connection.setMessageSink([this](const LanMessage &m) { messages.handleMessage(m); });
         registry.bind(id, &connection);
         registry.updateConfig(QStringLiteral("设备 ") + id, QStringLiteral("t"));
         connection.setRegistry(&registry);
@@ -60,6 +63,7 @@ struct Device
     EmployeeOnlineTracker tracker;
     DeviceFileTransfer transfer;
     DataSyncManager sync;
+    DeviceMessageHandler messages;
     std::unique_ptr<LanBinaryChannel> channel;
     std::vector<DataSyncEvent> events;
 };

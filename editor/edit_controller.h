@@ -233,6 +233,9 @@ public:
     void onLongPress();
     void startMouseScrollTimer();
     void calcMouseScrollSpeed(const QPointF &point);
+    // The check box of a check item or of a table's text cell under a point
+    // in editing-column coordinates; none elsewhere.
+    ZoltBlockPtr checkBoxAt(const QPointF &point) const;
     void onMouseScrollTick();
     // The hover position from the newest recorded hover event.
     void updateHoverCursorPosition();
@@ -343,6 +346,9 @@ protected:
 private:
     std::vector<std::function<void()>> _listeners;
     std::vector<std::function<void()>> _frameCallbacks;
+    // A press on a check box keeps its pointer from the text; the release
+    // over the same box toggles it.
+    std::weak_ptr<ZoltBlock> _pressedCheckBox;
     bool _frameScheduled = false;
     // Expires with the controller; a paste resumed after its import checks it.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);

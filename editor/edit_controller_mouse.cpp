@@ -1,5 +1,6 @@
 #include "editor/edit_controller.h"
 
+#include "editor/block/table/table_block.h"
 #include "editor/block/text/text_block.h"
 
 #include "base/clock.h"
@@ -39,6 +40,30 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
     MouseKeyboardState &m = mouseKeyboardState;
     m.onMouseEvent(event, nowMs());
     const bool shift = isShiftPressed && isShiftPressed();
+
+    // A check box keeps its pointer from the text: no caret, no selection.
+    if (event.kind == PointerKind::press && event.buttons == 1) {
+        if (const ZoltBlockPtr box = checkBoxAt(point)) {
+            _pressedCheckBox = box;
+            return;
+        }
+    }
+    if (const ZoltBlockPtr pressed = _pressedCheckBox.lock()) {
+        if (event.kind == PointerKind::move && event.buttons == 1)
+            return;
+        if (event.kind == PointerKind::release) {
+            _pressedCheckBox.reset();
+            m.isMouseDown = false;
+            m.isDragging = false;
+            // Read-only documents show the state but never change it.
+            if (editable && checkBoxAt(point) == pressed) {
+                if (auto *text = dynamic_cast<TextBlock *>(pressed.get()))
+                    text->toggleChecked();
+                requestFocus();
+            }
+            return;
+        }
+    }
 
     switch (event.kind) {
     case PointerKind::press: {
@@ -120,6 +145,33 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
         updateHoverCursorPosition();
         return;
     }
+}
+
+ZoltBlockPtr ZoltEditController::checkBoxAt(const QPointF &point) const
+{
+    const double y = point.y() + scrollOffset();
+    const ZoltBlockPtr block = manager.getBlockByOffset(y);
+    if (!block || y < block->top || y > block->top + block->height())
+        return nullptr;
+    const QPointF local(point.x(), y - block->top);
+    const auto hits = [](const ZoltBlock &b, const QPointF &p) {
+        const auto *text = dynamic_cast<const TextBlock *>(&b);
+        const auto box = text ? text->checkBoxRect() : std::nullopt;
+        return box && box->contains(p);
+    };
+    if (hits(*block, local))
+        return block;
+    const auto *table = dynamic_cast<const TableBlock *>(block.get());
+    if (!table)
+        return nullptr;
+    for (qint64 r = 0; r < table->rowCount(); ++r) {
+        for (qint64 c = 0; c < qint64(table->cells[size_t(r)].size()); ++c) {
+            const ZoltBlockPtr &cell = table->cells[size_t(r)][size_t(c)];
+            if (hits(*cell, local - (table->cellContentOrigin(r, c) - QPointF(0, table->top))))
+                return cell;
+        }
+    }
+    return nullptr;
 }
 
 void ZoltEditController::onOneClick(const QPointF &point)

@@ -344,8 +344,14 @@ void EditSurface::mouseMoveEvent(QMouseEvent *event)
     const double slop = ZoltEditController::isMobile() ? 18 : 2;
     if (_longPress && QLineF(_longPressAt, event->position()).length() > slop)
         stopLongPress();
-    if (!event->buttons())
-        setCursor(handleAt(event->position()) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    if (!event->buttons()) {
+        bool pointing = bool(handleAt(event->position()));
+        if (!pointing && _controller) {
+            const QMarginsF pad = _controller->padding();
+            pointing = bool(_controller->checkBoxAt(event->position() - QPointF(_controller->floatOffsetX + pad.left(), pad.top())));
+        }
+        setCursor(pointing ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    }
     if (_scrollingTable) {
         const auto &blocks = _controller ? _controller->blockManager().blocks : manager.blocks;
         if (std::none_of(blocks.begin(), blocks.end(), [&](const ZoltBlockPtr &b) { return b.get() == _scrollingTable; })) {

@@ -97,6 +97,15 @@ bool ImageTableCell::isFocusBlock() const
     return tableBlock->getCellByOffset(tableBlock->getCursorTextOffset()).get() == this;
 }
 
+QRectF ImageTableCell::getCursorRect(const TextPosition &position) const
+{
+    const QPointF box = calcAlignmentOffset(QSizeF(showWidth, showHeight), imageAlignment());
+    double x = box.x() + 3;
+    if (!deleted && position.offset != 0)
+        x += showWidth;
+    return QRectF(x, box.y() + 4, 1, showHeight);
+}
+
 TableBlock::TableBlock(BlockHost &host, std::shared_ptr<PryxTableElement> element)
     : ZoltBlock(host), tableElement(std::move(element))
 {

@@ -531,6 +531,148 @@ TEST(TableEditing, UpAndDownMoveByRowsAndLeaveAtTheEdges)
     EXPECT_EQ(f.caretBlock(), 2);
 }
 
+struct VerticalMoveCase
+{
+    const char *name;
+    int doc;
+    bool up;
+    qint64 row, col, local;
+    // The block the caret ends in; in the table also its cell and the
+    // range its cell-local offset lies in.
+    int block;
+    qint64 toRow, toCol, minLocal, maxLocal;
+};
+
+TEST(TableEditing, UpAndDownFollowLinesCellsAndTheBlocksAround)
+{
+    const QString image = QStringLiteral(R"({"type":"image","level":0,"id":"a","width":160,"height":90})");
+    const QString docs[] = {
+        QStringLiteral("[" T("上方段落") ",")
+            + tableJson({{"a0", "b0"}, {QStringLiteral("甲\\n乙"), "b1"}, {"a2", QStringLiteral("末行\\n第二")}})
+            + QStringLiteral("," T("下方段落") "]"),
+        QStringLiteral(R"([{"type":"table","level":0,"rows":[[)") + image + QStringLiteral(",") + T("x")
+            + QStringLiteral("],[") + T("y") + QStringLiteral(",") + T("z") + QStringLiteral("]]}]"),
+    };
+    const VerticalMoveCase cases[] = {
+        {"up from a cell's second line stays in the cell", 0, true, 1, 0, 3, 1, 1, 0, 0, 1},
+        {"down from a cell's first line stays in the cell", 0, false, 1, 0, 0, 1, 1, 0, 2, 3},
+        {"down from a cell's last line goes to the row below", 0, false, 1, 0, 3, 1, 2, 0, 0, 2},
+        {"up from a cell's first line goes to the row above", 0, true, 1, 0, 0, 1, 0, 0, 0, 2},
+        {"up in the first row leaves for the block above", 0, true, 0, 1, 1, 0, 0, 0, 0, 4},
+        {"down in the last row leaves even from an upper line", 0, false, 2, 1, 0, 2, 0, 0, 0, 4},
+        {"up in the first row of the first block stays", 1, true, 0, 1, 1, 0, 0, 1, 1, 1},
+        {"down in the last row of the last block stays", 1, false, 1, 0, 1, 0, 1, 0, 1, 1},
+        {"up on an image cell does nothing", 1, true, 0, 0, 1, 0, 0, 0, 1, 1},
+        {"down on an image cell does nothing", 1, false, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerFixture f(docs[c.doc]);
+        const size_t tableIndex = c.doc == 0 ? 1 : 0;
+        const auto cellOffset = [&](qint64 row, qint64 col) {
+            return TableBaseCell::of(tableAt(f, tableIndex).cells[size_t(row)][size_t(col)].get())->offset;
+        };
+        f.caret(qint64(tableIndex), cellOffset(c.row, c.col) + c.local);
+        f.controller.cursorRecord.updateCursorWindowPosition(*f.controller.cursor.cursorPosition(),
+                                                             f.controller.scrollOffset());
+        c.up ? f.controller.toUp() : f.controller.toDown();
+        ASSERT_EQ(f.caretBlock(), c.block);
+        if (size_t(c.block) != tableIndex) {
+            EXPECT_LE(*f.caretOffset(), c.maxLocal);
+            continue;
+        }
+        const auto at = tableAt(f, tableIndex).cellAt(*f.caretOffset());
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->row, c.toRow);
+        EXPECT_EQ(at->col, c.toCol);
+        EXPECT_GE(at->localOffset, c.minLocal);
+        EXPECT_LE(at->localOffset, c.maxLocal);
+    }
+}
+
+TEST(TableBlock, AnImageCellsCaretStandsBesideItsAlignedImage)
+{
+    const QString image = QStringLiteral(R"({"type":"image","level":0,"id":"a","width":80,"height":45})");
+    const QString row = QStringLiteral("[") + image + "," + image + "," + image + "]";
+    ControllerFixture f(QStringLiteral(R"([{"type":"table","level":0,"alignments":{"1":"center","2":"right"},"rows":[)")
+                        + row + "]}]");
+    TableBlock &table = tableAt(f, 0);
+    for (qint64 col = 0; col < 3; ++col) {
+        const auto *cell = dynamic_cast<ImageTableCell *>(table.cells[0][size_t(col)].get());
+        ASSERT_TRUE(cell);
+        ASSERT_GT(cell->width(), cell->showWidth + 20) << "the image must leave room to align in";
+        const double boxLeft = col == 0 ? 0 : col == 1 ? (cell->width() - cell->showWidth) / 2 : cell->width() - cell->showWidth;
+        for (const qint64 offset : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "column " << col << " offset " << offset);
+            const QRectF caret = cell->getCursorRect(TextPosition{offset});
+            EXPECT_DOUBLE_EQ(caret.left(), boxLeft + 3 + (offset ? cell->showWidth : 0));
+            EXPECT_DOUBLE_EQ(caret.top(), 4);
+            EXPECT_DOUBLE_EQ(caret.width(), 1);
+            EXPECT_DOUBLE_EQ(caret.height(), cell->showHeight);
+            // The table places the cell's caret at the cell's origin.
+            EXPECT_EQ(table.getCursorRect(TextPosition{cell->offset + offset}),
+                      caret.translated(table.cellContentOrigin(0, col) - QPointF(0, table.top)));
+        }
+    }
+}
+
+struct CheckClickCase
+{
+    const char *name;
+    bool inCell;
+    bool editable;
+};
+
+TEST(TableEditing, ClickingACheckBoxTogglesItOnceAndUndoes)
+{
+    const QString check = QStringLiteral(R"({"type":"text","level":0,"itemType":"check","text":"待办"})");
+    const CheckClickCase cases[] = {
+        {"paragraph", false, true},
+        {"cell", true, true},
+        {"read-only paragraph", false, false},
+        {"read-only cell", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerFixture f(QStringLiteral("[" T("段落") ",") + check + QStringLiteral(",{\"type\":\"table\",\"level\":0,\"rows\":[[")
+                            + check + QStringLiteral("," T("b") "]]}]"));
+        f.controller.editable = c.editable;
+        f.caret(0, 1);
+        const auto checked = [&] {
+            const base::Json doc = base::parseJson(f.json());
+            return (c.inCell ? doc[2]["rows"][0][0] : doc[1]).value("checked", false);
+        };
+        TableBlock &table = tableAt(f, 2);
+        const auto *box = c.inCell ? dynamic_cast<TextBlock *>(table.cells[0][0].get())
+                                   : dynamic_cast<TextBlock *>(f.controller.manager.blocks[1].get());
+        ASSERT_TRUE(box && box->checkBoxRect());
+        const QPointF origin = c.inCell ? table.cellContentOrigin(0, 0) : QPointF(0, f.controller.manager.blocks[1]->top);
+        const QPointF at = origin + box->checkBoxRect()->center() + QPointF(20, 20 - f.controller.scrollOffset());
+        const auto click = [&](QPointF down, QPointF up) {
+            f.controller.onMouseEvent(PointerEvent{PointerKind::press, down, 1});
+            f.controller.onMouseEvent(PointerEvent{PointerKind::move, up, 1});
+            f.controller.onMouseEvent(PointerEvent{PointerKind::release, up, 0});
+            f.frame();
+        };
+        // Released away from the box: nothing, as with any button.
+        click(at, at + QPointF(0, 60));
+        EXPECT_FALSE(checked());
+        click(at, at);
+        EXPECT_EQ(checked(), c.editable);
+        // The box takes the click: the caret and selection stay.
+        EXPECT_EQ(f.caretBlock(), 0);
+        EXPECT_EQ(f.caretOffset(), 1);
+        EXPECT_FALSE(f.controller.selectState.hasSelect());
+        if (!c.editable) {
+            EXPECT_EQ(f.contentChanges, 0);
+            continue;
+        }
+        f.clock.advanceMs(1000);
+        f.controller.undo();
+        EXPECT_FALSE(checked());
+    }
+}
+
 TEST(TableEditing, SelectAllTakesTheCellThenTheDocument)
 {
     ControllerFixture f(QStringLiteral("[" T("段落") ",") + grid(2, 2) + QStringLiteral("]"));

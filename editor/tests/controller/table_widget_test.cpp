@@ -260,6 +260,39 @@ TEST(TableView, ImageCellWithItsToolbarAndAlignedColumns)
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
+TEST(TableView, CheckItemsTickedByClickInAParagraphAndACell)
+{
+    const QString check = QStringLiteral(R"({"type":"text","level":0,"itemType":"check","text":"%1"})");
+    ControllerFixture f(docOf({check.arg(QStringLiteral("买牛奶")), check.arg(QStringLiteral("写周报")),
+                               QStringLiteral(R"({"type":"table","level":0,"rows":[[)") + check.arg(QStringLiteral("已完成"))
+                                   + "," + check.arg(QStringLiteral("未完成")) + "],["
+                                   + para(QStringLiteral("备注")) + "," + para(QStringLiteral("无")) + "]]}"}),
+                        QSize(600, 320));
+    f.surface.show();
+    f.frame();
+    const auto clickBox = [&](const TextBlock &block, QPointF blockOrigin) {
+        const QPointF at = blockOrigin + block.checkBoxRect()->center() + QPointF(20, 20 - f.controller.scrollOffset());
+        QTest::mouseClick(&f.surface, Qt::LeftButton, {}, at.toPoint());
+        f.frame();
+    };
+    const auto &first = dynamic_cast<const TextBlock &>(*f.controller.manager.blocks[0]);
+    clickBox(first, QPointF(0, first.top));
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[2]);
+    clickBox(dynamic_cast<const TextBlock &>(*table.cells[0][0]), table.cellContentOrigin(0, 0));
+    const base::Json doc = base::parseJson(f.json());
+    EXPECT_TRUE(doc[0].value("checked", false));
+    EXPECT_FALSE(doc[1].value("checked", false));
+    EXPECT_TRUE(doc[2]["rows"][0][0].value("checked", false));
+    EXPECT_FALSE(doc[2]["rows"][0][1].value("checked", false));
+    for (const bool dark : {false, true}) {
+        ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
+        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.frame();
+        savePng(f.surface, QStringLiteral("check_items_%1").arg(dark ? "dark" : "light"));
+    }
+    ui_kit::appColor().build(ui_kit::AppThemeData());
+}
+
 TEST(AddTableDialog, ReadsBothFieldsAsWholeNumbers)
 {
     EXPECT_EQ(TableUtils::readSize(QStringLiteral("3"), QStringLiteral("4")), std::make_pair(qint64(4), qint64(3)));

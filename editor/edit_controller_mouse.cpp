@@ -223,6 +223,9 @@ void ZoltEditController::onOneClick(const QPointF &point)
 
 void ZoltEditController::onLongPress()
 {
+    // Holding a check box selects nothing; its release still toggles it.
+    if (!_pressedCheckBox.expired())
+        return;
     if (hapticSelectionClick)
         hapticSelectionClick();
     if (!mouseKeyboardState.downEvents.empty())

@@ -670,6 +670,12 @@ TEST(TableEditing, ClickingACheckBoxTogglesItOnceAndUndoes)
         f.clock.advanceMs(1000);
         f.controller.undo();
         EXPECT_FALSE(checked());
+        // Holding the box long selects no word; the release still ticks it.
+        f.controller.onMouseEvent(PointerEvent{PointerKind::press, at, 1});
+        f.controller.onLongPress();
+        f.controller.onMouseEvent(PointerEvent{PointerKind::release, at, 0});
+        EXPECT_TRUE(checked());
+        EXPECT_FALSE(f.controller.selectState.hasSelect());
     }
 }
 

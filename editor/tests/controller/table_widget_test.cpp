@@ -277,6 +277,15 @@ TEST(TableView, CheckItemsTickedByClickInAParagraphAndACell)
     };
     const auto &first = dynamic_cast<const TextBlock &>(*f.controller.manager.blocks[0]);
     clickBox(first, QPointF(0, first.top));
+    // The box shows the clickable pointer; the text beside it the text beam.
+    const auto hover = [&](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, f.surface.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&f.surface, &move);
+        return static_cast<QWidget &>(f.surface).cursor().shape();
+    };
+    const QPointF box = QPointF(20, 20 + first.top - f.controller.scrollOffset()) + first.checkBoxRect()->center();
+    EXPECT_EQ(hover(box), Qt::PointingHandCursor);
+    EXPECT_EQ(hover(box + QPointF(60, 0)), Qt::IBeamCursor);
     auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[2]);
     clickBox(dynamic_cast<const TextBlock &>(*table.cells[0][0]), table.cellContentOrigin(0, 0));
     const base::Json doc = base::parseJson(f.json());

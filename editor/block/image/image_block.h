@@ -42,7 +42,7 @@ public:
     Qt::Alignment imageAlignment() const;
     double calcIndentWidth() const;
     QPointF imageOrigin() const;
-    bool isSelected() const;
+    virtual bool isSelected() const;
 
     void layout(const QSizeF &size) override;
     void paint(QPainter &painter, const QPointF &origin) const override;

@@ -106,6 +106,15 @@ QRectF ImageTableCell::getCursorRect(const TextPosition &position) const
     return QRectF(x, box.y() + 4, 1, showHeight);
 }
 
+bool ImageTableCell::isSelected() const
+{
+    if (!tableBlock || !tableBlock->selected)
+        return false;
+    const qint64 start = tableBlock->selectStart ? tableBlock->selectStart->offset : 0;
+    const qint64 end = tableBlock->selectEnd ? tableBlock->selectEnd->offset : 0;
+    return start <= offset && end >= offset + 1;
+}
+
 TableBlock::TableBlock(BlockHost &host, std::shared_ptr<PryxTableElement> element)
     : ZoltBlock(host), tableElement(std::move(element))
 {

@@ -54,6 +54,8 @@ public:
     // The caret stands at the image's display box aligned in the cell,
     // without the frame a free image block draws around it.
     QRectF getCursorRect(const TextPosition &position) const override;
+    // Cells are never marked themselves: the table's selection covers them.
+    bool isSelected() const override;
 };
 
 struct TableCellIndex

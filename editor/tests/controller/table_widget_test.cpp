@@ -302,6 +302,47 @@ TEST(TableView, CheckItemsTickedByClickInAParagraphAndACell)
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
+TEST(TableView, AnImageCellInsideTheSelectionIsPaintedSelected)
+{
+    const QString image = QStringLiteral(R"({"type":"image","level":0,"id":"a","width":160,"height":90})");
+    ControllerFixture f(docOf({para(QStringLiteral("表格之前")),
+                               QStringLiteral(R"({"type":"table","level":0,"rows":[[)") + para(QStringLiteral("图片左侧"))
+                                   + "," + image + "],[" + para(QStringLiteral("第二行")) + "," + para(QStringLiteral("末格"))
+                                   + "]]}"}),
+                        QSize(600, 300));
+    f.surface.show();
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]);
+    const auto *cell = dynamic_cast<const ImageTableCell *>(table.cells[0][1].get());
+    ASSERT_TRUE(cell);
+    struct Case
+    {
+        const char *name;
+        qint64 fromBlock, from, toBlock, to;
+        bool selected;
+    } cases[] = {
+        {"the whole image inside the table", 1, 0, 1, cell->offset + 1, true},
+        {"from the paragraph above over the image", 0, 2, 1, cell->offset + 1, true},
+        {"ending before the image", 1, 0, 1, cell->offset, false},
+        {"starting behind the image", 1, cell->offset + 1, 1, table.length(), false},
+        {"outside the table", 0, 0, 0, 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.select(c.fromBlock, c.from, c.toBlock, c.to);
+        f.frame();
+        f.surface.grab();
+        EXPECT_EQ(cell->isSelected(), c.selected);
+    }
+    f.select(1, 0, 1, cell->offset + 1);
+    for (const bool dark : {false, true}) {
+        ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
+        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.frame();
+        savePng(f.surface, QStringLiteral("table_image_cell_selected_%1").arg(dark ? "dark" : "light"));
+    }
+    ui_kit::appColor().build(ui_kit::AppThemeData());
+}
+
 TEST(AddTableDialog, ReadsBothFieldsAsWholeNumbers)
 {
     EXPECT_EQ(TableUtils::readSize(QStringLiteral("3"), QStringLiteral("4")), std::make_pair(qint64(4), qint64(3)));

@@ -348,7 +348,8 @@ void EditSurface::mouseMoveEvent(QMouseEvent *event)
         bool pointing = bool(handleAt(event->position()));
         if (!pointing && _controller) {
             const QMarginsF pad = _controller->padding();
-            pointing = bool(_controller->checkBoxAt(event->position() - QPointF(_controller->floatOffsetX + pad.left(), pad.top())));
+            const QPointF column(_controller->floatOffsetX + pad.left(), pad.top());
+            pointing = bool(_controller->checkBoxAt(event->position() - column));
         }
         setCursor(pointing ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }

@@ -601,7 +601,8 @@ TEST(TableBlock, AnImageCellsCaretStandsBesideItsAlignedImage)
         const auto *cell = dynamic_cast<ImageTableCell *>(table.cells[0][size_t(col)].get());
         ASSERT_TRUE(cell);
         ASSERT_GT(cell->width(), cell->showWidth + 20) << "the image must leave room to align in";
-        const double boxLeft = col == 0 ? 0 : col == 1 ? (cell->width() - cell->showWidth) / 2 : cell->width() - cell->showWidth;
+        const double room = cell->width() - cell->showWidth;
+        const double boxLeft = col == 0 ? 0 : col == 1 ? room / 2 : room;
         for (const qint64 offset : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "column " << col << " offset " << offset);
             const QRectF caret = cell->getCursorRect(TextPosition{offset});
@@ -634,8 +635,9 @@ TEST(TableEditing, ClickingACheckBoxTogglesItOnceAndUndoes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ControllerFixture f(QStringLiteral("[" T("段落") ",") + check + QStringLiteral(",{\"type\":\"table\",\"level\":0,\"rows\":[[")
-                            + check + QStringLiteral("," T("b") "]]}]"));
+        ControllerFixture f(QStringLiteral("[" T("段落") ",") + check
+                            + QStringLiteral(R"(,{"type":"table","level":0,"rows":[[)") + check
+                            + QStringLiteral("," T("b") "]]}]"));
         f.controller.editable = c.editable;
         f.caret(0, 1);
         const auto checked = [&] {

@@ -263,10 +263,10 @@ TEST(TableView, ImageCellWithItsToolbarAndAlignedColumns)
 TEST(TableView, CheckItemsTickedByClickInAParagraphAndACell)
 {
     const QString check = QStringLiteral(R"({"type":"text","level":0,"itemType":"check","text":"%1"})");
-    ControllerFixture f(docOf({check.arg(QStringLiteral("买牛奶")), check.arg(QStringLiteral("写周报")),
-                               QStringLiteral(R"({"type":"table","level":0,"rows":[[)") + check.arg(QStringLiteral("已完成"))
-                                   + "," + check.arg(QStringLiteral("未完成")) + "],["
-                                   + para(QStringLiteral("备注")) + "," + para(QStringLiteral("无")) + "]]}"}),
+    const QString tableDoc = QStringLiteral(R"({"type":"table","level":0,"rows":[[)") + check.arg(QStringLiteral("已完成"))
+        + "," + check.arg(QStringLiteral("未完成")) + "],[" + para(QStringLiteral("备注")) + ","
+        + para(QStringLiteral("无")) + "]]}";
+    ControllerFixture f(docOf({check.arg(QStringLiteral("买牛奶")), check.arg(QStringLiteral("写周报")), tableDoc}),
                         QSize(600, 320));
     f.surface.show();
     f.frame();
@@ -305,11 +305,9 @@ TEST(TableView, CheckItemsTickedByClickInAParagraphAndACell)
 TEST(TableView, AnImageCellInsideTheSelectionIsPaintedSelected)
 {
     const QString image = QStringLiteral(R"({"type":"image","level":0,"id":"a","width":160,"height":90})");
-    ControllerFixture f(docOf({para(QStringLiteral("表格之前")),
-                               QStringLiteral(R"({"type":"table","level":0,"rows":[[)") + para(QStringLiteral("图片左侧"))
-                                   + "," + image + "],[" + para(QStringLiteral("第二行")) + "," + para(QStringLiteral("末格"))
-                                   + "]]}"}),
-                        QSize(600, 300));
+    const QString tableJson = QStringLiteral(R"({"type":"table","level":0,"rows":[[)") + para(QStringLiteral("图片左侧"))
+        + "," + image + "],[" + para(QStringLiteral("第二行")) + "," + para(QStringLiteral("末格")) + "]]}";
+    ControllerFixture f(docOf({para(QStringLiteral("表格之前")), tableJson}), QSize(600, 300));
     f.surface.show();
     auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]);
     const auto *cell = dynamic_cast<const ImageTableCell *>(table.cells[0][1].get());

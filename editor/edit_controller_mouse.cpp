@@ -55,11 +55,12 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
             _pressedCheckBox.reset();
             m.isMouseDown = false;
             m.isDragging = false;
-            // Read-only documents show the state but never change it.
-            if (editable && checkBoxAt(point) == pressed) {
+            // Read-only documents tick their items too; only the focus stays away.
+            if (checkBoxAt(point) == pressed) {
                 if (auto *text = dynamic_cast<TextBlock *>(pressed.get()))
                     text->toggleChecked();
-                requestFocus();
+                if (editable)
+                    requestFocus();
             }
             return;
         }

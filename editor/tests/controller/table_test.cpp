@@ -660,15 +660,13 @@ TEST(TableEditing, ClickingACheckBoxTogglesItOnceAndUndoes)
         click(at, at + QPointF(0, 60));
         EXPECT_FALSE(checked());
         click(at, at);
-        EXPECT_EQ(checked(), c.editable);
+        EXPECT_TRUE(checked());
         // The box takes the click: the caret and selection stay.
         EXPECT_EQ(f.caretBlock(), 0);
         EXPECT_EQ(f.caretOffset(), 1);
         EXPECT_FALSE(f.controller.selectState.hasSelect());
-        if (!c.editable) {
-            EXPECT_EQ(f.contentChanges, 0);
+        if (!c.editable)
             continue;
-        }
         f.clock.advanceMs(1000);
         f.controller.undo();
         EXPECT_FALSE(checked());

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+class QWidget;
+
 #include <qcoro/qcorotask.h>
 
 namespace editor {
@@ -69,6 +71,10 @@ public:
 
     void updateImageSize(double dx, double dy);
     void setImageSize(double width, double height);
+    // "调整图片大小": the size dialog over `context`, applied by setImageSize.
+    void showSizeAdjustmentDialog(QWidget *context);
+    // Runs the entry of menuEntries() at `index`.
+    void runMenuEntry(int index, QWidget *context);
 
     QCoro::Task<void> readImageId();
     QCoro::Task<void> loadImage();

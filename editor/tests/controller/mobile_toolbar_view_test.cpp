@@ -7,6 +7,7 @@
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/utils/app_color.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -141,11 +142,18 @@ TEST(MobileToolbarView, CreateTilesRunTheirActionAndGiveTheKeyboardBack)
     t.keyboard(300);
     EXPECT_EQ(ZoltEditMobileToolbar::createPaneTexts(),
               QStringList({"添加行", "引用", "分割线", "链接", "公式", "代码", "表格"}));
+    // The dialogs open over the editor's surface, so it must be on screen.
+    t.f.surface.show();
+    QCoreApplication::processEvents();
+    t.f.controller.focusNotifier.setValue(true);
     t.f.caret(0, 2);
     // Each tile runs the editor's own operation; the dialogs open over the editor.
     const auto shown = [&]() -> QWidget * {
         QCoreApplication::processEvents();
-        for (auto *d : t.f.surface.window()->findChildren<QWidget *>()) {
+        QList<QWidget *> all;
+        for (auto *top : QApplication::topLevelWidgets())
+            all << top << top->findChildren<QWidget *>();
+        for (auto *d : all) {
             const bool dialog = qobject_cast<LinkDialog *>(d) || qobject_cast<FormulaWidget *>(d)
                 || qobject_cast<ui_kit::CustomAlertDialog *>(d);
             if (dialog && d->isVisible())
@@ -162,8 +170,11 @@ TEST(MobileToolbarView, CreateTilesRunTheirActionAndGiveTheKeyboardBack)
                           {"表格", QStringLiteral("插入表格")}};
     for (const auto &tile : tiles) {
         SCOPED_TRACE(tile.name);
+        // The editor has the focus back once a dialog closed.
+        t.f.controller.focusNotifier.setValue(true);
         t.view->strip()->paneButton()->click();
         ASSERT_TRUE(t.controller->toolbarController->bottomPaneVisible);
+        ASSERT_TRUE(t.view->toolbar()->shownPane());
         auto *button = t.view->toolbar()->shownPane()->findChild<QWidget *>(QString::fromUtf8(tile.name));
         ASSERT_TRUE(button);
         QTest::mouseClick(button, Qt::LeftButton);

@@ -233,6 +233,14 @@ void ImageBlock::paintFloat(QPainter &painter) const
     painter.restore();
 }
 
+std::optional<QRectF> ImageBlock::moreButtonRect() const
+{
+    const auto bar = toolbarRect();
+    if (!bar)
+        return std::nullopt;
+    return QRectF(bar->left() + 8 + 2 * 32, bar->top(), 24, 24);
+}
+
 QStringList ImageBlock::menuEntries()
 {
     return {QStringLiteral("复制图片"), QStringLiteral("打开文件"), QStringLiteral("打开文件夹"),

@@ -63,6 +63,9 @@ public:
     // coordinates; none when the caret is elsewhere.
     std::optional<QRectF> toolbarRect() const;
     void paintFloat(QPainter &painter) const override;
+    // The toolbar's "more" icon, in the toolbar's coordinates; none without
+    // a toolbar.
+    std::optional<QRectF> moreButtonRect() const;
     static QStringList menuEntries();
     QString imageInfoText() const;
     // The local files of every image of the document in order, and the

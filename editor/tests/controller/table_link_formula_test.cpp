@@ -9,6 +9,9 @@
 #include "editor/widget/link_dialog.h"
 #include "editor/widget/link_panel.h"
 
+#include "ui_kit/popup/drop_menu_entry_view.h"
+#include "ui_kit/popup/drop_menu_panel.h"
+#include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/utils/app_color.h"
 
 #include "crdt/types/y_map.h"
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace editor {
 namespace {
@@ -213,20 +217,52 @@ TEST(TableFormula, TapOnAFormulaInACellEditsIt)
 const QString image = QStringLiteral(
     R"({"type":"image","level":0,"id":"img1","file":"","width":400,"height":200,"showWidth":200,"showHeight":100})");
 
-TEST(ImageSize, MenuEntryOpensTheSizeDialogAndStoresTheSize)
+ui_kit::DropMenuEntryView *menuEntry(EditSurface &surface, const QString &label)
 {
-    EXPECT_EQ(ImageBlock::menuEntries().at(3), QStringLiteral("调整图片大小"));
-    ControllerFixture f(docOf({image, para(QStringLiteral("后"))}));
+    auto *menu = surface.findChild<ui_kit::DropMenuWidget *>();
+    if (!menu)
+        return nullptr;
+    for (auto *view : menu->panel(0)->findChildren<ui_kit::DropMenuEntryView *>())
+        if (view->entry()->text.trimmed() == label)
+            return view;
+    return nullptr;
+}
+
+TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("前")), image}), QSize(600, 400));
     f.surface.show();
-    auto *block = dynamic_cast<ImageBlock *>(f.controller.manager.blocks[0].get());
+    auto *block = dynamic_cast<ImageBlock *>(f.controller.manager.blocks[1].get());
     ASSERT_TRUE(block);
-    const double shown = block->showWidth;
-    block->runMenuEntry(3, &f.surface);
+    // No toolbar, no menu, while the caret is elsewhere.
+    f.caret(0, 1);
+    f.frame();
+    EXPECT_FALSE(block->moreButtonRect());
+    f.caret(1, 1);
+    f.frame();
+    const auto more = block->moreButtonRect();
+    ASSERT_TRUE(more);
+    QTest::mouseClick(&f.surface, Qt::LeftButton, {},
+                      (more->center() + QPointF(f.controller.floatOffsetX, 0)).toPoint());
     QCoreApplication::processEvents();
+    QStringList shown;
+    for (const auto &label : ImageBlock::menuEntries())
+        if (menuEntry(f.surface, label))
+            shown << label;
+    EXPECT_EQ(shown, ImageBlock::menuEntries());
+    QDir().mkpath(QStringLiteral("screens"));
+    ASSERT_TRUE(f.surface.window()->grab().toImage().save(QStringLiteral("screens/image_toolbar_menu_light.png")));
+    auto *resize = menuEntry(f.surface, QStringLiteral("调整图片大小"));
+    ASSERT_TRUE(resize);
+    QTest::mouseClick(resize, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto *menu = f.surface.findChild<ui_kit::DropMenuWidget *>();
+    EXPECT_FALSE(menu && menu->isVisible());
     auto *d = f.surface.window()->findChild<ImageSizeDialog *>();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("调整图片大小"));
-    EXPECT_EQ(d->widthField()->text(), QString::number(qRound(shown)));
+    EXPECT_EQ(d->widthField()->text(), QString::number(qRound(block->showWidth)));
     d->widthField()->setText(QStringLiteral("120"));
     d->heightField()->setText(QStringLiteral("60"));
     const int changes = f.contentChanges;
@@ -235,7 +271,19 @@ TEST(ImageSize, MenuEntryOpensTheSizeDialogAndStoresTheSize)
     const QString json = f.json();
     EXPECT_TRUE(json.contains(QStringLiteral(R"("showWidth":120.0,"showHeight":60.0)"))) << json.toStdString();
     EXPECT_GT(f.contentChanges, changes);
-    EXPECT_EQ(block->showWidth, 120);
+
+    // The same menu in the dark theme, for the picture.
+    ui_kit::appColor().build(ui_kit::AppThemeData::darkTheme());
+    f.controller.theme = EditTheme::dark();
+    f.frame();
+    const auto again = block->moreButtonRect();
+    ASSERT_TRUE(again);
+    QTest::mouseClick(&f.surface, Qt::LeftButton, {},
+                      (again->center() + QPointF(f.controller.floatOffsetX, 0)).toPoint());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(menuEntry(f.surface, QStringLiteral("调整图片大小")));
+    ASSERT_TRUE(f.surface.window()->grab().toImage().save(QStringLiteral("screens/image_toolbar_menu_dark.png")));
+    ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
 TEST(ImageSize, DialogAppliedAfterTheBlockWentWritesNothing)

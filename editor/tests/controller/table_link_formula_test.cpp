@@ -140,6 +140,41 @@ TEST(TableLinks, BarSitsAtTheLinkStartInsideTheCell)
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
+TEST(TableLinks, PointerOverACellLinkShowsTheBarAndATouchTapToo)
+{
+    TableFixture f;
+    TableBlock &t = f.tableBlock();
+    const QRectF r = t.getCursorRect(TextPosition{5});
+    const QMarginsF pad = f.controller.padding();
+    const QPointF onLink(pad.left() + r.left() + f.controller.floatOffsetX - 4,
+                         pad.top() + t.top - f.controller.scrollOffset() + r.center().y());
+    f.clock.advanceMs(1000);
+    QTest::mouseMove(&f.surface, onLink.toPoint());
+    QCoreApplication::processEvents();
+    f.surface.repaint();
+    ASSERT_TRUE(f.surface.linkBar());
+    EXPECT_EQ(f.surface.linkBar()->placement().link.offset, 4);
+    // On plain text of the same table: no bar.
+    const QRectF plain = t.getCursorRect(TextPosition{1});
+    f.clock.advanceMs(1000);
+    QTest::mouseMove(&f.surface, QPointF(pad.left() + plain.left() + f.controller.floatOffsetX,
+                                         pad.top() + t.top - f.controller.scrollOffset() + plain.center().y())
+                                     .toPoint());
+    QCoreApplication::processEvents();
+    f.surface.repaint();
+    EXPECT_FALSE(f.surface.linkBar());
+
+    ZoltEditController::setMobileForTesting(true);
+    // A tap's point is in the controller's coordinates: no padding, no centring.
+    f.controller.onOneClick(QPointF(r.left() - 4, t.top - f.controller.scrollOffset() + r.center().y()));
+    ZoltEditController::setMobileForTesting(std::nullopt);
+    ASSERT_TRUE(f.controller.cursor.hoverCursorPosition);
+    EXPECT_EQ(f.controller.cursor.hoverCursorPosition->block.get(), &t);
+    const auto bar = LinkUtils::buildLinkFloatWidgets(f.controller);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->url, QStringLiteral("http://a.cn"));
+}
+
 TEST(TableLinks, EditInACellGoesThroughTheDocumentAndUndo)
 {
     TableFixture f;

@@ -108,6 +108,19 @@ TEST(TableLinks, FloatCardOffersTheLinkOnlyInsideOneTextCell)
     }
 }
 
+TEST(TableLinks, SetLinkInACellReplacesTheSelectedWords)
+{
+    TableFixture f;
+    const QString before = f.json();
+    f.select(1, 0, 1, 2);
+    f.controller.setLink(QStringLiteral("链"), QStringLiteral("http://c.cn"));
+    f.frame();
+    EXPECT_EQ(f.cellRuns(0, 0), QStringLiteral(R"(链{"url":"http://c.cn"})"));
+    EXPECT_EQ(f.cellRuns(1, 0), QStringLiteral("丙"));
+    f.controller.undo();
+    EXPECT_EQ(f.json(), before);
+}
+
 TEST(TableLinks, BarSitsAtTheLinkStartInsideTheCell)
 {
     TableFixture f;

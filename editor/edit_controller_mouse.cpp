@@ -18,6 +18,29 @@ constexpr qint64 clickMs = 300;
 constexpr double clickSlop = 10;
 constexpr double dragSlop = 2;
 
+struct CellFormula
+{
+    ZoltBlock *cell = nullptr;
+    qint64 offset = 0;
+    QString text;
+};
+
+// The formula run under a point (content coordinates) in one of the table's
+// text cells; its offset is the cell's own.
+std::optional<CellFormula> tableFormulaAt(const TableBlock &table, const QPointF &point)
+{
+    for (qint64 r = 0; r < table.rowCount(); ++r) {
+        for (qint64 c = 0; c < qint64(table.cells[size_t(r)].size()); ++c) {
+            auto *cell = dynamic_cast<TextTableCell *>(table.getCell(r, c).get());
+            if (!cell)
+                continue;
+            if (const auto hit = cell->formulaAt(point - table.cellContentOrigin(r, c)))
+                return CellFormula{cell, hit->first, hit->second};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 qint64 ZoltEditController::nowMs() const
@@ -212,6 +235,12 @@ void ZoltEditController::onOneClick(const QPointF &point)
         const double y = point.y() + scrollOffset() - text->top;
         if (const auto formula = text->formulaAt(QPointF(point.x(), y))) {
             editFormula(*position.block, formula->first, formula->second);
+            return;
+        }
+    }
+    if (auto *table = dynamic_cast<TableBlock *>(position.block.get()); table && editable && !shift) {
+        if (const auto formula = tableFormulaAt(*table, QPointF(point.x(), point.y() + scrollOffset()))) {
+            editFormula(*formula->cell, formula->offset, formula->text);
             return;
         }
     }

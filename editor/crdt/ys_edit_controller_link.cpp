@@ -1,7 +1,9 @@
 #include "editor/block/block_factory.h"
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/block/table/table_block.h"
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/ys_edit_controller.h"
+#include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_tree_ops.h"
 #include "editor/widget/formula_dialog.h"
 #include "editor/widget/link_dialog.h"
@@ -73,6 +75,20 @@ void YsEditController::setLink(const QString &text, const QString &url)
 
 void YsEditController::updateFormula(ZoltBlock &block, qint64 offset, const QString &formula)
 {
+    // A formula in a table cell lives in that cell's text.
+    if (const auto *cell = TableBaseCell::of(&block); cell && cell->tableBlock) {
+        TableBlock &table = *cell->tableBlock;
+        const qint64 row = table.getRowIndex(cell->offset);
+        const qint64 col = table.getColIndex(cell->offset);
+        YsTable ys(*_tree, indexOfBlock(table));
+        const auto map = ys.getCellMap(row, col);
+        const auto text = map ? map->get(textKey).as<crdt::YText>() : nullptr;
+        if (!text || offset < 0 || offset >= text->length)
+            return;
+        ys.updateCellFormula(row, col, offset, formula);
+        record();
+        return;
+    }
     const qint64 index = indexOfBlock(block);
     const auto text = blockText(*_tree, index);
     if (!text || offset < 0 || offset >= text->length)
@@ -91,7 +107,18 @@ void YsEditController::updateFormula(ZoltBlock &block, qint64 offset, const QStr
 void YsEditController::updateLink(ZoltBlock &block, qint64 offset, qint64 length, const QString &text,
                                   const QString &url)
 {
-    const auto target = blockText(*_tree, indexOfBlock(block));
+    std::shared_ptr<crdt::YText> target;
+    if (auto *table = dynamic_cast<TableBlock *>(&block)) {
+        // A table's offsets run over all its cells; the link lies in one.
+        const auto at = table->cellAt(offset);
+        if (!at || !dynamic_cast<TextTableCell *>(table->getCell(at->row, at->col).get()))
+            return;
+        const auto map = YsTable(*_tree, indexOfBlock(block)).getCellMap(at->row, at->col);
+        target = map ? map->get(textKey).as<crdt::YText>() : nullptr;
+        offset = at->localOffset;
+    } else {
+        target = blockText(*_tree, indexOfBlock(block));
+    }
     if (!target || offset < 0 || length <= 0 || offset + length > target->length)
         return;
     // The run keeps its other attributes; only its words and target change.
@@ -124,13 +151,10 @@ void YsEditController::editFormula(ZoltBlock &block, qint64 offset, const QStrin
                             if (alive.expired() || !result || !result->ok)
                                 return;
                             // The block may have been rebuilt while the dialog was open.
-                            for (const auto &b : manager.blocks) {
-                                if (b.get() == target) {
-                                    target->needLayout = true;
-                                    updateFormula(*target, offset, result->formula.value_or(QString()));
-                                    return;
-                                }
-                            }
+                            if (!isShownBlock(manager, target))
+                                return;
+                            target->needLayout = true;
+                            updateFormula(*target, offset, result->formula.value_or(QString()));
                         });
 }
 

@@ -3,12 +3,17 @@
 
 #include "editor/block/block_factory.h"
 #include "editor/block/element/pryx_code_element.h"
+#include "editor/block/image/image_block.h"
 #include "editor/block/table/table_block.h"
 #include "editor/block/table/table_toolbar.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/edit_controller.h"
 #include "editor/utils/table_utils.h"
 #include "editor/widget/menu_utils.h"
+
+#include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_overlay.h"
+#include "ui_kit/popup/popup_window.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -265,6 +270,56 @@ TableBlock *EditSurface::tableAt(const QPointF &point, QPointF *local) const
     return nullptr;
 }
 
+ImageBlock *EditSurface::imageMoreButtonAt(const QPointF &point, QRectF *button) const
+{
+    if (!_controller)
+        return nullptr;
+    const QPointF shift(_controller->floatOffsetX, 0);
+    const auto hit = [&](ImageBlock *image, const QPointF &origin) -> ImageBlock * {
+        const auto rect = image ? image->moreButtonRect() : std::nullopt;
+        if (!rect || !rect->translated(origin + shift).contains(point))
+            return nullptr;
+        if (button)
+            *button = rect->translated(origin + shift);
+        return image;
+    };
+    for (const auto &block : _controller->blockManager().visibleBlocks) {
+        if (auto *found = hit(dynamic_cast<ImageBlock *>(block.get()), QPointF()))
+            return found;
+        // A cell's toolbar is drawn at the cell's place in the table.
+        if (auto *table = dynamic_cast<TableBlock *>(block.get()))
+            for (qint64 r = 0; r < table->rowCount(); ++r)
+                for (qint64 c = 0; c < qint64(table->cells[size_t(r)].size()); ++c)
+                    if (auto *found = hit(dynamic_cast<ImageBlock *>(table->getCell(r, c).get()),
+                                          table->cellContentOrigin(r, c)))
+                        return found;
+    }
+    return nullptr;
+}
+
+void EditSurface::showImageMenu(ImageBlock &image, const QRectF &button)
+{
+    QPointer<EditSurface> self = this;
+    ImageBlock *target = &image;
+    std::vector<ui_kit::DropMenu> menus;
+    const QStringList entries = ImageBlock::menuEntries();
+    for (int i = 0; i < entries.size(); ++i) {
+        ui_kit::DropMenu entry;
+        entry.text = entries[i];
+        entry.onTap = [self, target, i](QWidget *context) {
+            ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
+            // The blocks may have been rebuilt while the menu was open.
+            if (!self || !self->_controller || !isShownBlock(self->_controller->blockManager(), target))
+                return;
+            target->runMenuEntry(i, self);
+        };
+        menus.push_back(std::move(entry));
+    }
+    ui_kit::PopupOverlay *overlay = ui_kit::PopupOverlay::nearest(this);
+    const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) - QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0)));
+    ui_kit::showEditorMouseDropMenu(this, button.translated(origin + QPointF(-14, 0)), std::move(menus));
+}
+
 void EditSurface::openCommand(HotKeyCommand command)
 {
     if (onOpenCommand) {
@@ -306,6 +361,13 @@ void EditSurface::mousePressEvent(QMouseEvent *event)
             _handleOrigin = handle->box.topLeft() + QPointF(_controller->floatOffsetX, 0);
             _controller->onSelectHandleDown(handle->isStart, event->position() - _handleOrigin);
             update();
+            return;
+        }
+    }
+    // The image toolbar's "more" icon opens the image menu.
+    if (QRectF button; event->button() == Qt::LeftButton) {
+        if (ImageBlock *image = imageMoreButtonAt(event->position(), &button)) {
+            showImageMenu(*image, button);
             return;
         }
     }

@@ -23,6 +23,7 @@
 
 namespace editor {
 
+class ImageBlock;
 class TableBlock;
 class TableToolBar;
 
@@ -156,6 +157,10 @@ private:
     TableBlock *_scrollingTable = nullptr;
     double _scrollDragX = 0;
     TableBlock *tableAt(const QPointF &point, QPointF *local = nullptr) const;
+    // The image (or image cell) whose toolbar "more" icon is under a point,
+    // and that icon in surface coordinates.
+    ImageBlock *imageMoreButtonAt(const QPointF &point, QRectF *button = nullptr) const;
+    void showImageMenu(ImageBlock &image, const QRectF &button);
     std::unique_ptr<InputConnection> _connection;
     ControlButtonListener _control;
     CaretAnimation _caretAnimation;

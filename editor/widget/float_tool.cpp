@@ -2,6 +2,7 @@
 
 #include "editor/block/code/code_block.h"
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/block/table/table_block.h"
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/theme/default_colors.h"
@@ -302,7 +303,10 @@ std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditContr
     }
     const auto p = c.selectState.realStart();
     const auto q = c.selectState.realEnd();
-    const bool showLink = p && q && p->block && p->block == q->block && dynamic_cast<TextBlock *>(p->block.get());
+    bool showLink = p && q && p->block && p->block == q->block && dynamic_cast<TextBlock *>(p->block.get());
+    // In a table, only within one text cell.
+    if (const auto *table = p && q && p->block == q->block ? dynamic_cast<TableBlock *>(p->block.get()) : nullptr)
+        showLink = p->textPosition && q->textPosition && table->isShowLink(p->textPosition->offset, q->textPosition->offset);
     bool hasText = false;
     c.visitSelectElement([&](ZoltBlock &, PryxElement &element) {
         const auto *text = dynamic_cast<const PryxTextElement *>(&element);

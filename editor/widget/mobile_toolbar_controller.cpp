@@ -2,6 +2,7 @@
 
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/crdt/ys_edit_controller.h"
+#include "editor/utils/table_utils.h"
 #include "editor/widget/float_tool.h"
 
 #include "ui_kit/popup/drop_menu_widget.h"
@@ -167,22 +168,12 @@ void ZoltEditMobileToolbarController::addQuote() { editController->changeTextToQ
 void ZoltEditMobileToolbarController::addLine() { editController->addLine(); }
 void ZoltEditMobileToolbarController::addCodeBlock() { editController->addCodeBlock(); }
 
-void ZoltEditMobileToolbarController::addLink()
-{
-    if (onOpenCommand)
-        onOpenCommand(HotKeyCommand::link);
-}
-
-void ZoltEditMobileToolbarController::addFormula()
-{
-    if (onOpenCommand)
-        onOpenCommand(HotKeyCommand::formula);
-}
+void ZoltEditMobileToolbarController::addLink() { editController->addLink(); }
+void ZoltEditMobileToolbarController::addFormula() { editController->addFormula(); }
 
 void ZoltEditMobileToolbarController::addTable()
 {
-    if (onOpenCommand)
-        onOpenCommand(HotKeyCommand::table);
+    ZoltEditController::startDetached(TableUtils::showAddTableDialog(*editController));
 }
 
 QCoro::Task<void> ZoltEditMobileToolbarController::addImage(QString path)

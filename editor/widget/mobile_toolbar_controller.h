@@ -105,8 +105,6 @@ public:
     // Picks images from the gallery and adds each in the order picked.
     QCoro::Task<void> showAddImageDialog(QWidget *context);
 
-    // Link, formula and table dialogs live with the page's editor.
-    std::function<void(HotKeyCommand)> onOpenCommand;
     // The device's picker for several images; none picked when cancelled.
     std::function<QStringList(QWidget *context)> pickImages;
 

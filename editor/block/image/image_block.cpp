@@ -2,6 +2,9 @@
 
 #include "editor/block/image/assets_file_manager.h"
 #include "editor/block/image/multi_source_file_image.h"
+#include "editor/block/table/table_block.h"
+#include "editor/commons/util/image_size_dialog.h"
+#include "editor/edit_controller.h"
 #include "editor/state/cursor_state.h"
 #include "editor/theme/edit_theme.h"
 #include "ui_kit/utils/image_format.h"
@@ -13,6 +16,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -229,6 +233,14 @@ void ImageBlock::paintFloat(QPainter &painter) const
     painter.restore();
 }
 
+std::optional<QRectF> ImageBlock::moreButtonRect() const
+{
+    const auto bar = toolbarRect();
+    if (!bar)
+        return std::nullopt;
+    return QRectF(bar->left() + 8 + 2 * 32, bar->top(), 24, 24);
+}
+
 QStringList ImageBlock::menuEntries()
 {
     return {QStringLiteral("复制图片"), QStringLiteral("打开文件"), QStringLiteral("打开文件夹"),
@@ -287,6 +299,44 @@ void ImageBlock::setImageSize(double width, double height)
     if (width <= 0 || height <= 0)
         return;
     applySize(width, height);
+}
+
+void ImageBlock::showSizeAdjustmentDialog(QWidget *context)
+{
+    QPointer<QWidget> view = context;
+    BlockHost *owner = &host;
+    ImageBlock *self = this;
+    showImageSizeAdjustmentDialog(context, int(imageElement->width), int(imageElement->height), showWidth, showHeight,
+                                  [view, owner, self](double width, double height) {
+                                      // The blocks may have been rebuilt, or the editor closed, meanwhile.
+                                      if (!view || !isShownBlock(owner->blockManager(), self))
+                                          return;
+                                      self->needLayout = true;
+                                      self->setImageSize(width, height);
+                                  });
+}
+
+void ImageBlock::runMenuEntry(int index, QWidget *context)
+{
+    switch (index) {
+    case 0:
+        host.copyElements({copyElement(TextPosition{0}, TextPosition{1})});
+        break;
+    case 1:
+        ZoltEditController::startDetached(openImagePath());
+        break;
+    case 2:
+        ZoltEditController::startDetached(openImageDir());
+        break;
+    case 3:
+        showSizeAdjustmentDialog(context);
+        break;
+    case 4:
+        ZoltEditController::startDetached(saveImageToLocal());
+        break;
+    default:
+        break;
+    }
 }
 
 QCoro::Task<void> ImageBlock::readImageId()

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+class QWidget;
+
 #include <qcoro/qcorotask.h>
 
 namespace editor {
@@ -61,6 +63,9 @@ public:
     // coordinates; none when the caret is elsewhere.
     std::optional<QRectF> toolbarRect() const;
     void paintFloat(QPainter &painter) const override;
+    // The toolbar's "more" icon, in the toolbar's coordinates; none without
+    // a toolbar.
+    std::optional<QRectF> moreButtonRect() const;
     static QStringList menuEntries();
     QString imageInfoText() const;
     // The local files of every image of the document in order, and the
@@ -69,6 +74,10 @@ public:
 
     void updateImageSize(double dx, double dy);
     void setImageSize(double width, double height);
+    // "调整图片大小": the size dialog over `context`, applied by setImageSize.
+    void showSizeAdjustmentDialog(QWidget *context);
+    // Runs the entry of menuEntries() at `index`.
+    void runMenuEntry(int index, QWidget *context);
 
     QCoro::Task<void> readImageId();
     QCoro::Task<void> loadImage();

@@ -876,4 +876,18 @@ void TableBlock::scrollToShowCellPosition(qint64 offset)
         scrollHorizontal(w + x - (blockWidth - cellPadding));
 }
 
+bool isShownBlock(const BlockManager &manager, const ZoltBlock *block)
+{
+    for (const auto &b : manager.blocks) {
+        if (b.get() == block)
+            return true;
+        if (const auto *table = dynamic_cast<const TableBlock *>(b.get()))
+            for (const auto &row : table->cells)
+                for (const auto &cell : row)
+                    if (cell.get() == block)
+                        return true;
+    }
+    return false;
+}
+
 } // namespace editor

@@ -157,4 +157,8 @@ private:
     qint64 _length = 0;
 };
 
+// Whether the block, or a table cell, is still one the editor shows: a
+// dialog that outlives a rebuild must not write into a dropped block.
+bool isShownBlock(const BlockManager &manager, const ZoltBlock *block);
+
 } // namespace editor

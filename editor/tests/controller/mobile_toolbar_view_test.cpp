@@ -1,10 +1,16 @@
 #include "controller_fixture.h"
 
 #include "editor/toolbar/zolt_edit_mobile_toolbar.h"
+#include "editor/widget/formula_dialog.h"
+#include "editor/widget/link_dialog.h"
+#include "ui_kit/popup/custom_alert_dialog.h"
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/utils/app_color.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace editor;
@@ -134,21 +140,68 @@ TEST(MobileToolbarView, CreateTilesRunTheirActionAndGiveTheKeyboardBack)
 {
     ToolbarFixture t(twoParagraphs);
     t.keyboard(300);
-    std::vector<HotKeyCommand> opened;
-    t.controller->onOpenCommand = [&](HotKeyCommand command) { opened.push_back(command); };
     EXPECT_EQ(ZoltEditMobileToolbar::createPaneTexts(),
               QStringList({"添加行", "引用", "分割线", "链接", "公式", "代码", "表格"}));
+    // The dialogs open over the editor's surface, so it must be on screen.
+    t.f.surface.show();
+    QCoreApplication::processEvents();
+    t.f.controller.focusNotifier.setValue(true);
     t.f.caret(0, 2);
-    for (const char *name : {"分割线", "链接", "公式", "表格"}) {
+    // Each tile runs the editor's own operation; the dialogs open over the editor.
+    const auto shown = [&]() -> QWidget * {
+        QCoreApplication::processEvents();
+        QList<QWidget *> all;
+        for (auto *top : QApplication::topLevelWidgets())
+            all << top << top->findChildren<QWidget *>();
+        for (auto *d : all) {
+            const bool dialog = qobject_cast<LinkDialog *>(d) || qobject_cast<FormulaWidget *>(d)
+                || qobject_cast<ui_kit::CustomAlertDialog *>(d);
+            if (dialog && d->isVisible())
+                return d;
+        }
+        return nullptr;
+    };
+    struct Tile
+    {
+        const char *name;
+        QString dialogTitle; // empty: no dialog
+    };
+    const Tile tiles[] = {{"分割线", {}}, {"链接", QStringLiteral("添加链接")}, {"公式", QStringLiteral("输入公式")},
+                          {"表格", QStringLiteral("插入表格")}};
+    for (const auto &tile : tiles) {
+        SCOPED_TRACE(tile.name);
+        // The editor has the focus back once a dialog closed.
+        t.f.controller.focusNotifier.setValue(true);
         t.view->strip()->paneButton()->click();
         ASSERT_TRUE(t.controller->toolbarController->bottomPaneVisible);
-        auto *tile = t.view->toolbar()->shownPane()->findChild<QWidget *>(QString::fromUtf8(name));
-        ASSERT_TRUE(tile) << name;
-        QTest::mouseClick(tile, Qt::LeftButton);
-        EXPECT_FALSE(t.controller->toolbarController->bottomPaneVisible) << name;
+        ASSERT_TRUE(t.view->toolbar()->shownPane());
+        auto *button = t.view->toolbar()->shownPane()->findChild<QWidget *>(QString::fromUtf8(tile.name));
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(t.controller->toolbarController->bottomPaneVisible);
+        QWidget *d = shown();
+        if (tile.dialogTitle.isEmpty()) {
+            EXPECT_FALSE(d);
+            continue;
+        }
+        ASSERT_TRUE(d);
+        if (qobject_cast<ui_kit::CustomAlertDialog *>(d)) {
+            QStringList labels;
+            for (auto *l : d->findChildren<QLabel *>())
+                labels << l->text();
+            EXPECT_TRUE(labels.contains(tile.dialogTitle)) << labels.join(',').toStdString();
+        } else {
+            EXPECT_EQ(d->windowTitle(), tile.dialogTitle);
+        }
+        for (auto *b : d->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("取消")) {
+                b->click();
+                break;
+            }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(shown());
     }
     EXPECT_TRUE(t.f.json().contains("\"type\":\"line\""));
-    EXPECT_EQ(opened, std::vector<HotKeyCommand>({HotKeyCommand::link, HotKeyCommand::formula, HotKeyCommand::table}));
 }
 
 TEST(MobileToolbarView, CancelledImagePickInsertsNothing)

@@ -410,7 +410,7 @@ TEST(Formula, TapOnAFormulaEditsIt)
     EXPECT_EQ(f.runs(), QStringLiteral(R"(设|{"type":"text","itemType":"formula","text":"\sqrt{x}"}|。)"));
     // The view follows the document, and so does the stored form.
     const auto runs = f.controller.manager.blocks[0]->element()->getMarkDown();
-    EXPECT_TRUE(runs.contains(QStringLiteral("\sqrt{x}"))) << runs.toStdString();
+    EXPECT_TRUE(runs.contains(QStringLiteral("\\sqrt{x}"))) << runs.toStdString();
     EXPECT_TRUE(f.json().contains(QStringLiteral(R"("text":"\\sqrt{x}","itemType":"formula")"))) << f.json().toStdString();
 }
 

@@ -137,52 +137,52 @@ QCoro::Task<QList<agent::SessionSummaryEntity>> DeviceClientAdapter::getAllSumma
     co_return summaries;
 }
 
-// Until the device has its data sync, pulls and pushes have nothing to do and
+// Until the device client is initialised, pulls and pushes have nothing to do and
 // deletions stay on this device.
 QCoro::Task<void> DeviceClientAdapter::syncEmployeesFromDevices()
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().syncEmployeesFromDevices();
+    if (_client.isInitialized())
+        co_await _client.syncEmployeesFromDevices();
 }
 
 QCoro::Task<void> DeviceClientAdapter::syncSessionsFromDevices()
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().syncSessionsFromDevices();
+    if (_client.isInitialized())
+        co_await _client.syncSessionsFromDevices();
 }
 
 QCoro::Task<void> DeviceClientAdapter::syncSessionSummariesFromDevices()
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().syncSessionSummariesFromDevices();
+    if (_client.isInitialized())
+        co_await _client.syncSessionSummariesFromDevices();
 }
 
 QCoro::Task<void> DeviceClientAdapter::deleteSession(QString employeeId)
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().deleteSessionWithSync(std::move(employeeId));
+    if (_client.isInitialized())
+        co_await _client.deleteSession(std::move(employeeId));
     else
         co_await _client.sessionManager().deleteSession(std::move(employeeId));
 }
 
 QCoro::Task<void> DeviceClientAdapter::deleteEmployee(QString employeeId)
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().deleteEmployeeWithSync(std::move(employeeId));
+    if (_client.isInitialized())
+        co_await _client.deleteEmployee(std::move(employeeId));
     else
         co_await _client.employeeManager().deleteEmployee(std::move(employeeId));
 }
 
 QCoro::Task<void> DeviceClientAdapter::broadcastEmployeeToAllDevices(QString employeeId)
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().broadcastEmployeeToAllDevices(std::move(employeeId));
+    if (_client.isInitialized())
+        co_await _client.broadcastEmployeeToAllDevices(std::move(employeeId));
 }
 
 QCoro::Task<void> DeviceClientAdapter::syncEmployeeToDevice(QString employeeId, QString deviceId)
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().syncEmployeeToDevice(std::move(employeeId), std::move(deviceId));
+    if (_client.isInitialized())
+        co_await _client.syncEmployeeToDevice(std::move(employeeId), std::move(deviceId));
 }
 
 QCoro::Task<QList<agent::LanDeviceInfo>> DeviceClientAdapter::getOnlineDevices()

@@ -7,6 +7,7 @@
 #include "agent/src/persistence/stores/session_summary_store.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/session_manager.h"
+#include "app/service/sync/lan_config_service.h"
 #include "app/utils/space_util.h"
 #include "app/utils/zolt_path_util.h"
 
@@ -88,7 +89,11 @@ AIDeviceClient::ConnectionState DeviceClientAdapter::connectionState() const
 
 QString DeviceClientAdapter::deviceId() const { return _client.deviceId; }
 
-bool DeviceClientAdapter::isLanClientEnabled() const { return !_client.host().isEmpty(); }
+bool DeviceClientAdapter::isLanClientEnabled() const
+{
+    const auto settings = LanConfigService().loadClientConfig(_client.deviceId);
+    return settings && settings->enabled;
+}
 
 std::optional<bool> DeviceClientAdapter::isEmployeeOnline(const QString &employeeId) const
 {

@@ -3,6 +3,7 @@
 #include "app/utils/zolt_path_util.h"
 
 #include "agent/src/device/device_client.h"
+#include "agent/src/lan/impl/lan_host_service_impl.h"
 #include "agent/src/lan/lan_security.h"
 
 #include "base/app_paths.h"
@@ -30,13 +31,18 @@ QString DeviceLanClient::fallbackStoragePath(const QString &spaceId)
 
 namespace {
 
-// The same secret the host of this installation demands (kept protected at rest).
+// The same secret the host of this installation demands (kept protected at rest),
+// and the certificate of that host when it runs in this process: a host of
+// another machine is not trusted without a pinned certificate.
 void handPairingSecretOn(agent::DeviceClient &client)
 {
     const QString lanDir = base::dataRoot() + QStringLiteral("/lan");
     QDir().mkpath(lanDir);
     agent::LanClientSettings settings;
     settings.pairingSecret = agent::lan_security::loadOrCreatePairingSecret(lanDir + QStringLiteral("/pairing.secret"));
+    const auto &host = agent::LanHostServiceImpl::instance();
+    if (host.isRunning())
+        settings.pinnedFingerprint = host.certificateFingerprint();
     client.setClientSettings(std::move(settings));
 }
 

@@ -10,6 +10,7 @@
 #include "base/instance_map.h"
 
 #include <QDir>
+#include <QHash>
 
 namespace tavrio {
 
@@ -39,7 +40,12 @@ void handPairingSecretOn(agent::DeviceClient &client)
     const QString lanDir = base::dataRoot() + QStringLiteral("/lan");
     QDir().mkpath(lanDir);
     agent::LanClientSettings settings;
-    settings.pairingSecret = agent::lan_security::loadOrCreatePairingSecret(lanDir + QStringLiteral("/pairing.secret"));
+    // Read once per file: unprotecting it may reach the system key store.
+    static QHash<QString, QByteArray> secrets;
+    const QString file = lanDir + QStringLiteral("/pairing.secret");
+    if (!secrets.contains(file))
+        secrets.insert(file, agent::lan_security::loadOrCreatePairingSecret(file));
+    settings.pairingSecret = secrets.value(file);
     const auto &host = agent::LanHostServiceImpl::instance();
     if (host.isRunning())
         settings.pinnedFingerprint = host.certificateFingerprint();

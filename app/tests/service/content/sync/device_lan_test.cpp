@@ -144,35 +144,44 @@ TEST_F(DeviceLanTest, TheDeviceServiceFollowsTheCurrentSpacesClient)
     EXPECT_TRUE(wait(devices.getOnlineDevices()).isEmpty());
     EXPECT_THROW(wait(devices.requestDeviceInfoBroadcast()), base::Error);
 
-    wait(SpaceConfigService::instance().updateCurrentSpace(a));
-    wait(LanAutoStarter::instance().autoStartIfNeeded());
-    wait(LanAutoStarter::instance().switchSpace(b));
-    ASSERT_TRUE(agent::test::waitUntil([&] { return registered(a) && registered(b); }));
-
+    std::vector<agent::DeviceEvent> events;
+    QObject scope;
+    QObject::connect(&devices, &DeviceManagerService::onDeviceEvent, &scope,
+                     [&events](const agent::DeviceEvent &e) { events.push_back(e); });
+    const auto seen = [&](agent::DeviceEventType type, const QString &id) {
+        return std::any_of(events.begin(), events.end(),
+                           [&](const agent::DeviceEvent &e) { return e.type == type && e.device.id == id; });
+    };
     wait(devices.setCurrentSpace(a));
     EXPECT_TRUE(devices.isLocalDevice(a));
     EXPECT_FALSE(devices.isLocalDevice(b));
+    wait(SpaceConfigService::instance().updateCurrentSpace(a));
+    wait(LanAutoStarter::instance().autoStartIfNeeded());
+    ASSERT_TRUE(agent::test::waitUntil([&] { return registered(a); }));
+    // dev b coming online reaches the service through space a's client.
+    wait(LanAutoStarter::instance().switchSpace(b));
+    ASSERT_TRUE(agent::test::waitUntil([&] { return seen(agent::DeviceEventType::online, b); }));
+
     const QList<agent::LanDeviceInfo> online = wait(devices.getOnlineDevices());
     EXPECT_TRUE(lists(online, a) && lists(online, b));
     wait(devices.requestDeviceInfoBroadcast());
     ASSERT_TRUE(agent::test::waitUntil([&] { return lists(devices.cachedDevices(), b); }));
 
-    std::vector<agent::DeviceEvent> events;
-    QObject scope;
-    QObject::connect(&devices, &DeviceManagerService::onDeviceEvent, &scope,
-                     [&events](const agent::DeviceEvent &e) { events.push_back(e); });
-    wait(agent::DeviceClient::getInstance(b).disconnect());
-    ASSERT_TRUE(agent::test::waitUntil([&] {
-        return std::any_of(events.begin(), events.end(), [&](const agent::DeviceEvent &e) {
-            return e.type == agent::DeviceEventType::offline && e.device.id == b;
-        });
-    }));
-    // Disconnected, the online list is the cached one.
+    // Disconnected, the online list is the cached one and no broadcast can be asked for.
     wait(agent::DeviceClient::getInstance(a).disconnect());
     EXPECT_EQ(wait(devices.getOnlineDevices()).size(), devices.cachedDevices().size());
     EXPECT_THROW(wait(devices.requestDeviceInfoBroadcast()), base::Error);
 
-    // Another space's client: its events, no longer the old one's.
+    // After a switch only the new space's client is heard.
     wait(devices.setCurrentSpace(b));
     EXPECT_TRUE(devices.isLocalDevice(b));
+    events.clear();
+    agent::DeviceEvent event;
+    event.type = agent::DeviceEventType::infoChanged;
+    event.device.id = QStringLiteral("from-a");
+    agent::DeviceStateHolder::getInstance(a).publishDeviceEvent(event);
+    event.device.id = QStringLiteral("from-b");
+    agent::DeviceStateHolder::getInstance(b).publishDeviceEvent(event);
+    ASSERT_TRUE(agent::test::waitUntil([&] { return seen(agent::DeviceEventType::infoChanged, QStringLiteral("from-b")); }));
+    EXPECT_FALSE(seen(agent::DeviceEventType::infoChanged, QStringLiteral("from-a")));
 }

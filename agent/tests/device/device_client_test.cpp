@@ -466,6 +466,19 @@ TEST_F(DeviceClientTest, EachConnectionPullsThePeersDataAndTheClientsForwardsRea
     const FileReadResult read = base::test::wait(a.readRemoteFile(file, QStringLiteral("dev-b")));
     EXPECT_FALSE(read.error.has_value());
     EXPECT_EQ(read.decodeAsString(), QStringLiteral("技能说明"));
+    // A folder skill streamed as chunk frames from dev-b's handler to dev-a's file transfer.
+    QDir().mkpath(QDir(b.skillsDir()).filePath(QStringLiteral("web")));
+    {
+        QFile out(QDir(b.skillsDir()).filePath(QStringLiteral("web/SKILL.md")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("# 网页\n");
+    }
+    const QString copied = base::test::wait(
+        a.syncFolderSkillFiles(QDir(b.skillsDir()).filePath(QStringLiteral("web")), QStringLiteral("dev-b"), QStringLiteral("sk-web")));
+    EXPECT_EQ(QDir(copied).absolutePath(), QDir(QDir(a.skillsDir()).filePath(QStringLiteral("web"))).absolutePath());
+    QFile skill(QDir(copied).filePath(QStringLiteral("SKILL.md")));
+    ASSERT_TRUE(skill.open(QIODevice::ReadOnly));
+    EXPECT_EQ(skill.readAll(), QByteArray("# 网页\n"));
 
     // Deleted on dev-a, gone on dev-b too.
     base::test::wait(a.deleteEmployee(QStringLiteral("emp-b")));

@@ -7,9 +7,9 @@
 #include "agent/src/persistence/stores/session_summary_store.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/session_manager.h"
+#include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/lan_config_service.h"
 #include "app/utils/space_util.h"
-#include "app/utils/zolt_path_util.h"
 
 #include "base/instance_map.h"
 
@@ -73,7 +73,7 @@ QCoro::Task<void> DeviceClientAdapter::initialize()
         // never in whatever folder the program was started from.
         config.storagePath = space && space->storagePath && !space->storagePath->isEmpty()
             ? *space->storagePath
-            : ZoltPathUtil::databaseDir() + QStringLiteral("/agent/") + spaceId;
+            : DeviceLanClient::fallbackStoragePath(spaceId);
         co_await _client.initialize(config);
     } catch (const std::exception &e) {
         qWarning("AI device client of space %s failed to start: %s", qPrintable(spaceId), e.what());

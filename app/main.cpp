@@ -3,6 +3,9 @@
 #include "app/service/ai/tool_navigation.h"
 #include "app/service/ai/device_client_adapter.h"
 #include "app/service/log/log_util.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/device_lan_client.h"
+#include "app/service/sync/lan_auto_starter.h"
 #include "app/startup/first_run.h"
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
@@ -48,6 +51,12 @@ int main(int argc, char *argv[])
     tavrio::ChatFunctions::install();
     // The AI pages reach each space's agents through its device client.
     tavrio::DeviceClientAdapter::install();
+    // The LAN host and the current space's device client come up once the window is on
+    // screen; a space switch brings up that space's client without waiting for it.
+    tavrio::LanAutoStarter::instance().setClientSource(
+        [](const QString &spaceId) -> tavrio::LanDeviceClient & { return tavrio::DeviceLanClient::forSpace(spaceId); });
+    tavrio::SpaceConfigService::instance().setCurrentSpaceListener(
+        [](const QString &spaceId) { tavrio::LanAutoStarter::instance().switchSpace(spaceId); });
     const bool composited = tavrio::windowSystemComposites();
     auto *root = new tavrio::AppWidget(&tavrio::firstRun);
     root->setRouter(&tavrio::Routes::webRouter(), composited);
@@ -57,6 +66,7 @@ int main(int argc, char *argv[])
     options.translucent = composited;
     tavrio::prepareWindow(&window, options);
     QTimer::singleShot(0, &window, [&window] { tavrio::showWindow(&window); });
+    QTimer::singleShot(0, &window, [] { tavrio::LanAutoStarter::instance().autoStartIfNeeded(); });
 
     const int code = app.exec();
     // Let the boxes finish their pending writes before the process ends.

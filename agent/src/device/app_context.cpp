@@ -1,8 +1,10 @@
 #include "agent/src/device/app_context.h"
 
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_config_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/device_file_transfer.h"
 #include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
@@ -39,6 +41,8 @@ AppContext::AppContext(const QString &deviceId, const QString &skillsDir)
       _registry(std::make_unique<DeviceRegistry>()),
       _connection(std::make_unique<DeviceConnectionManager>(deviceId, *_rpc)),
       _config(std::make_unique<DeviceConfigManager>(deviceId)),
+      _files(std::make_unique<DeviceFileTransfer>(*_connection, skillsDir)),
+      _dataSync(std::make_unique<DataSyncManager>(deviceId)),
       _tracker(std::make_unique<EmployeeOnlineTracker>(deviceId, *_registry)),
       _notifications(std::make_unique<DeviceNotificationManager>(deviceId, _state.notificationHub())),
       _messages(DeviceMessageHandler::getInstance(deviceId))
@@ -52,6 +56,10 @@ AppContext::AppContext(const QString &deviceId, const QString &skillsDir)
 AppContext::~AppContext()
 {
     _messages.bind({});
+    // The data sync dies first; nothing may pull through it afterwards.
+    _connection->setDataSync(nullptr);
+    _rpc->setDataSync(nullptr);
+    _agents->setDataSync(nullptr);
 }
 
 void AppContext::_wire()
@@ -71,9 +79,17 @@ void AppContext::_wire()
     _agents->setFileRoots(&_rpc->fileRoots());
     _agents->setNotifications(_notifications.get());
     _notifications->setAgentManager(_agents.get());
+    _dataSync->setConnectionManager(connection);
+    _dataSync->setRegistry(_registry.get());
+    _dataSync->setFileTransfer(_files.get());
+    _dataSync->setAgentManager(_agents.get());
+    _connection->setDataSync(_dataSync.get());
+    _rpc->setDataSync(_dataSync.get());
+    _agents->setDataSync(_dataSync.get());
     _messages.bind({&_state, connection, connection, _notifications.get(), _agents.get(), _registry.get(), _tracker.get()});
 
     DeviceStateHolder *state = &_state;
+    _dataSync->setEventSink([state](const DataSyncEvent &event) { state->notifyDataSynced(event); });
     DeviceAgentManager *agents = _agents.get();
     DeviceNotificationManager *notifications = _notifications.get();
     QObject::connect(connection, &DeviceConnectionManager::connectionStateChanged, state,

@@ -6,9 +6,11 @@
 
 namespace agent {
 
+class DataSyncManager;
 class DeviceAgentManager;
 class DeviceConfigManager;
 class DeviceConnectionManager;
+class DeviceFileTransfer;
 class DeviceMessageHandler;
 class DeviceNotificationManager;
 class DeviceRegistry;
@@ -41,6 +43,8 @@ public:
     DeviceConnectionManager &connectionManager() const { return *_connection; }
     DeviceRegistry &deviceRegistry() const { return *_registry; }
     DeviceConfigManager &configManager() const { return *_config; }
+    DataSyncManager &dataSyncManager() const { return *_dataSync; }
+    DeviceFileTransfer &fileTransfer() const { return *_files; }
     EmployeeOnlineTracker &onlineTracker() const { return *_tracker; }
     DeviceAgentManager &agentManager() const { return *_agents; }
     DeviceNotificationManager &notificationManager() const { return *_notifications; }
@@ -61,6 +65,8 @@ private:
     std::unique_ptr<DeviceRegistry> _registry;
     std::unique_ptr<DeviceConnectionManager> _connection;
     std::unique_ptr<DeviceConfigManager> _config;
+    std::unique_ptr<DeviceFileTransfer> _files;
+    std::unique_ptr<DataSyncManager> _dataSync;
     std::unique_ptr<EmployeeOnlineTracker> _tracker;
     std::unique_ptr<DeviceNotificationManager> _notifications;
     DeviceMessageHandler &_messages;

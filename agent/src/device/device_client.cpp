@@ -3,10 +3,11 @@
 #include "agent/src/agent/client/agent_proxy.h"
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/device/app_context.h"
-#include "agent/src/device/device_data_sync.h"
+#include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/async_lock.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_config_manager.h"
+#include "agent/src/device/impl/device_file_transfer.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_notification_manager.h"
@@ -27,6 +28,8 @@
 #include <QFileInfo>
 
 namespace agent {
+
+using base::Json;
 
 namespace {
 
@@ -117,9 +120,6 @@ QCoro::Task<void> DeviceClient::_initializeLocked(DeviceClientConfig config)
         co_return;
     AppContext &context = AppContext::create(deviceId, skillsDir);
     context.rpcHandler().setDeviceSelf(this);
-    context.agentManager().setDataSync(_dataSync);
-    context.rpcHandler().setDataSync(_dataSync);
-    context.connectionManager().setDataSync(_dataSync);
     if (_clientSettings)
         context.connectionManager().setClientSettings(*_clientSettings);
     _host = config.host;
@@ -399,21 +399,84 @@ QCoro::Task<void> DeviceClient::destroyAgentProxy(QString employeeId, std::optio
     co_await _agentManager().destroyAgentProxy(std::move(employeeId), keepLocalAgent, std::move(targetDeviceId));
 }
 
-void DeviceClient::setDataSync(DeviceDataSync *sync)
+DataSyncManager &DeviceClient::dataSync() const { return context().dataSyncManager(); }
+DeviceFileTransfer &DeviceClient::fileTransfer() const { return context().fileTransfer(); }
+
+QCoro::Task<void> DeviceClient::syncEmployeesFromDevices() { co_await dataSync().syncEmployeesFromDevices(); }
+
+QCoro::Task<std::optional<AiEmployeeEntity>> DeviceClient::syncEmployeeFromDevice(QString employeeId)
 {
-    _dataSync = sync;
-    if (AppContext *c = AppContext::get(deviceId)) {
-        c->agentManager().setDataSync(sync);
-        c->rpcHandler().setDataSync(sync);
-        c->connectionManager().setDataSync(sync);
-    }
+    co_return co_await dataSync().syncEmployeeFromDevice(std::move(employeeId));
 }
 
-DeviceDataSync &DeviceClient::dataSync() const
+QCoro::Task<bool> DeviceClient::syncEmployeeToDevice(QString employeeId, QString targetDeviceId)
 {
-    if (!_dataSync)
-        throw base::Error(QStringLiteral("数据同步未就绪"));
-    return *_dataSync;
+    co_return co_await dataSync().syncEmployeeToDevice(std::move(employeeId), std::move(targetDeviceId));
+}
+
+QCoro::Task<void> DeviceClient::broadcastEmployeeToAllDevices(QString employeeId)
+{
+    co_await dataSync().broadcastEmployeeToAllDevices(std::move(employeeId));
+}
+
+QCoro::Task<void> DeviceClient::deleteEmployee(QString employeeId) { co_await dataSync().deleteEmployeeWithSync(std::move(employeeId)); }
+QCoro::Task<void> DeviceClient::syncSessionsFromDevices() { co_await dataSync().syncSessionsFromDevices(); }
+QCoro::Task<void> DeviceClient::syncSessionSummariesFromDevices() { co_await dataSync().syncSessionSummariesFromDevices(); }
+QCoro::Task<void> DeviceClient::deleteSession(QString employeeId) { co_await dataSync().deleteSessionWithSync(std::move(employeeId)); }
+QCoro::Task<void> DeviceClient::syncSkillsFromDevices() { co_await dataSync().syncSkillsFromDevices(); }
+
+QCoro::Task<void> DeviceClient::broadcastSkillToAllDevices(QString employeeId)
+{
+    co_await dataSync().broadcastSkillToAllDevices(std::move(employeeId));
+}
+
+QCoro::Task<void> DeviceClient::broadcastGlobalSkillsToAllDevices() { co_await dataSync().broadcastGlobalSkillsToAllDevices(); }
+QCoro::Task<void> DeviceClient::syncProjectsFromDevices() { co_await dataSync().syncProjectsFromDevices(); }
+
+QCoro::Task<void> DeviceClient::broadcastProjectToAllDevices(QString projectId)
+{
+    co_await dataSync().broadcastProjectToAllDevices(std::move(projectId));
+}
+
+QCoro::Task<void> DeviceClient::deleteProjectWithSync(QString projectId) { co_await dataSync().deleteProjectWithSync(std::move(projectId)); }
+
+QCoro::Task<Json> DeviceClient::invokeFileRpc(QString method, Json params, QString targetDeviceId)
+{
+    co_return co_await fileTransfer().invokeFileRpc(std::move(method), std::move(params), std::move(targetDeviceId));
+}
+
+QCoro::Task<FileReadResult> DeviceClient::readRemoteFile(QString path, QString targetDeviceId, std::optional<qint64> offset,
+                                                         std::optional<qint64> limit, std::optional<qint64> maxBytes)
+{
+    co_return co_await fileTransfer().readRemoteFile(std::move(path), std::move(targetDeviceId), offset, limit, maxBytes);
+}
+
+QCoro::Task<FileWriteResult> DeviceClient::writeRemoteFile(QString path, QString contentBase64, QString targetDeviceId, bool append)
+{
+    co_return co_await fileTransfer().writeRemoteFile(std::move(path), std::move(contentBase64), std::move(targetDeviceId), append);
+}
+
+QCoro::Task<FileInfoResult> DeviceClient::getRemoteFileInfo(QString path, QString targetDeviceId)
+{
+    co_return co_await fileTransfer().getRemoteFileInfo(std::move(path), std::move(targetDeviceId));
+}
+
+QCoro::Task<DirectoryListingResult> DeviceClient::listRemoteDirectory(QString path, QString targetDeviceId)
+{
+    co_return co_await fileTransfer().listRemoteDirectory(std::move(path), std::move(targetDeviceId));
+}
+
+QCoro::Task<QString> DeviceClient::downloadFileByMeta(FileMetaMessage file, std::function<void(double)> progress, QString localFolder)
+{
+    co_return co_await fileTransfer().downloadFileByMeta(std::move(file), std::move(progress), std::move(localFolder));
+}
+
+QCoro::Task<QString> DeviceClient::syncFolderSkillFiles(QString remoteFolderPath, QString sourceDeviceId, QString skillId,
+                                                        std::optional<QString> localSkillsDir,
+                                                        std::optional<QString> targetFolderName)
+{
+    co_return co_await fileTransfer().syncFolderSkillFiles(std::move(remoteFolderPath), std::move(sourceDeviceId), std::move(skillId),
+                                                           std::move(localSkillsDir), std::move(targetFolderName));
 }
 
 QCoro::Task<std::vector<LanDeviceInfo>> DeviceClient::getOnlineDevices()

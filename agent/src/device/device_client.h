@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/src/agent/entity/device_file_results.h"
 #include "agent/src/device/device_client_config.h"
 #include "agent/src/device/impl/device_events.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
@@ -29,7 +30,8 @@ class CachedAgentProxy;
 class DeviceAgentManager;
 class DeviceConfigManager;
 class DeviceConnectionManager;
-class DeviceDataSync;
+class DataSyncManager;
+class DeviceFileTransfer;
 class DeviceMessageHandler;
 class DeviceNotificationManager;
 class DeviceRegistry;
@@ -102,10 +104,36 @@ public:
     QCoro::Task<void> destroyAgentProxy(QString employeeId, std::optional<QString> targetDeviceId = std::nullopt,
                                         bool keepLocalAgent = false);
 
-    // The device's data sync; the forwards below fail without one.
-    void setDataSync(DeviceDataSync *sync);
-    bool hasDataSync() const { return _dataSync != nullptr; }
-    DeviceDataSync &dataSync() const;
+    // The device's data sync and remote files; both fail before initialisation.
+    DataSyncManager &dataSync() const;
+    DeviceFileTransfer &fileTransfer() const;
+
+    QCoro::Task<void> syncEmployeesFromDevices();
+    QCoro::Task<std::optional<AiEmployeeEntity>> syncEmployeeFromDevice(QString employeeId);
+    QCoro::Task<bool> syncEmployeeToDevice(QString employeeId, QString targetDeviceId);
+    QCoro::Task<void> broadcastEmployeeToAllDevices(QString employeeId);
+    QCoro::Task<void> deleteEmployee(QString employeeId);
+    QCoro::Task<void> syncSessionsFromDevices();
+    QCoro::Task<void> syncSessionSummariesFromDevices();
+    QCoro::Task<void> deleteSession(QString employeeId);
+    QCoro::Task<void> syncSkillsFromDevices();
+    QCoro::Task<void> broadcastSkillToAllDevices(QString employeeId);
+    QCoro::Task<void> broadcastGlobalSkillsToAllDevices();
+    QCoro::Task<void> syncProjectsFromDevices();
+    QCoro::Task<void> broadcastProjectToAllDevices(QString projectId);
+    QCoro::Task<void> deleteProjectWithSync(QString projectId);
+
+    QCoro::Task<base::Json> invokeFileRpc(QString method, base::Json params, QString targetDeviceId);
+    QCoro::Task<FileReadResult> readRemoteFile(QString path, QString targetDeviceId, std::optional<qint64> offset = {},
+                                               std::optional<qint64> limit = {}, std::optional<qint64> maxBytes = {});
+    QCoro::Task<FileWriteResult> writeRemoteFile(QString path, QString contentBase64, QString targetDeviceId,
+                                                 bool append = false);
+    QCoro::Task<FileInfoResult> getRemoteFileInfo(QString path, QString targetDeviceId);
+    QCoro::Task<DirectoryListingResult> listRemoteDirectory(QString path, QString targetDeviceId);
+    QCoro::Task<QString> downloadFileByMeta(FileMetaMessage file, std::function<void(double)> progress, QString localFolder);
+    QCoro::Task<QString> syncFolderSkillFiles(QString remoteFolderPath, QString sourceDeviceId, QString skillId,
+                                              std::optional<QString> localSkillsDir = std::nullopt,
+                                              std::optional<QString> targetFolderName = std::nullopt);
 
     QCoro::Task<std::vector<LanDeviceInfo>> getOnlineDevices();
     std::vector<LanDeviceInfo> cachedDevices() const;
@@ -157,7 +185,6 @@ private:
     std::map<QString, ModelConfigCacheEntry> _modelConfigCache;
     std::vector<std::pair<int, std::function<void()>>> _modelConfigListeners;
     int _nextListenerToken = 1;
-    DeviceDataSync *_dataSync = nullptr;
     Logger _log{QStringLiteral("DeviceClient")};
 };
 

@@ -18,11 +18,13 @@
 #include "agent/tests/core/gated_chat_client.h"
 #include "agent/tests/lan/lan_test_support.h"
 
+#include "base/error.h"
 #include "base/testing/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 namespace agent {
 namespace {
@@ -170,8 +172,10 @@ TEST_F(DeviceClientTest, ADeviceThatLeavesTakesItsEmployeesOfflineAndComesBackOn
 
     base::test::wait(b.disconnect());
     ASSERT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == false; }));
-    ASSERT_TRUE(test::waitUntil([&] { return !online.empty() && !devices.empty(); }));
-    EXPECT_EQ(online.front(), std::make_pair(QStringLiteral("emp-1"), false));
+    // The pull made on connecting may still announce emp-1 online once before the leave arrives.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !devices.empty() && !online.empty() && online.back() == std::make_pair(QStringLiteral("emp-1"), false);
+    }));
     EXPECT_EQ(devices.front().type, DeviceEventType::offline);
     EXPECT_EQ(devices.front().device.id, QStringLiteral("dev-b"));
     EXPECT_EQ(devices.front().device.status.value_or(QString()), QStringLiteral("offline"));
@@ -428,6 +432,59 @@ TEST_F(DeviceClientTest, InitialisationTakesTheLanSettingsFromTheStoredConfigOnl
     } catch (const std::exception &e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("DeviceClient 未初始化，请先调用 initialize() 方法"));
     }
+}
+
+TEST_F(DeviceClientTest, EachConnectionPullsThePeersDataAndTheClientsForwardsReachItsDataSyncAndFiles)
+{
+    startHost(hostSettings());
+    DeviceClient &a = device(QStringLiteral("dev-a"));
+    DeviceClient &b = device(QStringLiteral("dev-b"));
+    storeEmployee(QStringLiteral("dev-b"), QStringLiteral("emp-b"), QStringLiteral("dev-b"));
+    std::vector<DataSyncEvent> synced;
+    QObject scope;
+    QObject::connect(&a.stateHolder(), &DeviceStateHolder::onSyncEvent, &scope,
+                     [&synced](const DataSyncEvent &e) { synced.push_back(e); });
+
+    // Before initialisation the forwards fail, they do not silently do nothing.
+    EXPECT_THROW(base::test::wait(DeviceClient::getInstance(QStringLiteral("dev-c")).syncEmployeesFromDevices()), base::Error);
+
+    base::test::wait(b.connect());
+    ASSERT_TRUE(test::waitUntil([&] { return registered(QStringLiteral("dev-b")); }));
+    base::test::wait(a.connect());
+    // The pull made on connecting brings dev-b's employee and is announced once.
+    ASSERT_TRUE(test::waitUntil([&] { return !synced.empty(); }, 10000));
+    EXPECT_TRUE(synced.front().employeeIds.contains(QStringLiteral("emp-b")));
+    EXPECT_TRUE(base::test::wait(a.employeeManager().getEmployee(QStringLiteral("emp-b"))).has_value());
+
+    // A file of dev-b's skills folder read from dev-a over the shared link.
+    const QString file = QDir(b.skillsDir()).filePath(QStringLiteral("note.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("技能说明");
+    }
+    const FileReadResult read = base::test::wait(a.readRemoteFile(file, QStringLiteral("dev-b")));
+    EXPECT_FALSE(read.error.has_value());
+    EXPECT_EQ(read.decodeAsString(), QStringLiteral("技能说明"));
+    // A folder skill streamed as chunk frames from dev-b's handler to dev-a's file transfer.
+    QDir().mkpath(QDir(b.skillsDir()).filePath(QStringLiteral("web")));
+    {
+        QFile out(QDir(b.skillsDir()).filePath(QStringLiteral("web/SKILL.md")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("# 网页\n");
+    }
+    const QString copied = base::test::wait(
+        a.syncFolderSkillFiles(QDir(b.skillsDir()).filePath(QStringLiteral("web")), QStringLiteral("dev-b"), QStringLiteral("sk-web")));
+    EXPECT_EQ(QDir(copied).absolutePath(), QDir(QDir(a.skillsDir()).filePath(QStringLiteral("web"))).absolutePath());
+    QFile skill(QDir(copied).filePath(QStringLiteral("SKILL.md")));
+    ASSERT_TRUE(skill.open(QIODevice::ReadOnly));
+    EXPECT_EQ(skill.readAll(), QByteArray("# 网页\n"));
+
+    // Deleted on dev-a, gone on dev-b too.
+    base::test::wait(a.deleteEmployee(QStringLiteral("emp-b")));
+    EXPECT_FALSE(base::test::wait(a.employeeManager().getEmployee(QStringLiteral("emp-b"))).has_value());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !base::test::wait(b.employeeManager().getEmployee(QStringLiteral("emp-b"))).has_value(); }, 10000));
 }
 
 } // namespace

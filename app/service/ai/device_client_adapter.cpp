@@ -7,8 +7,9 @@
 #include "agent/src/persistence/stores/session_summary_store.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/session_manager.h"
+#include "app/service/sync/device_lan_client.h"
+#include "app/service/sync/lan_config_service.h"
 #include "app/utils/space_util.h"
-#include "app/utils/zolt_path_util.h"
 
 #include "base/instance_map.h"
 
@@ -72,7 +73,7 @@ QCoro::Task<void> DeviceClientAdapter::initialize()
         // never in whatever folder the program was started from.
         config.storagePath = space && space->storagePath && !space->storagePath->isEmpty()
             ? *space->storagePath
-            : ZoltPathUtil::databaseDir() + QStringLiteral("/agent/") + spaceId;
+            : DeviceLanClient::fallbackStoragePath(spaceId);
         co_await _client.initialize(config);
     } catch (const std::exception &e) {
         qWarning("AI device client of space %s failed to start: %s", qPrintable(spaceId), e.what());
@@ -88,7 +89,11 @@ AIDeviceClient::ConnectionState DeviceClientAdapter::connectionState() const
 
 QString DeviceClientAdapter::deviceId() const { return _client.deviceId; }
 
-bool DeviceClientAdapter::isLanClientEnabled() const { return !_client.host().isEmpty(); }
+bool DeviceClientAdapter::isLanClientEnabled() const
+{
+    const auto settings = LanConfigService().loadClientConfig(_client.deviceId);
+    return settings && settings->enabled;
+}
 
 std::optional<bool> DeviceClientAdapter::isEmployeeOnline(const QString &employeeId) const
 {
@@ -137,52 +142,52 @@ QCoro::Task<QList<agent::SessionSummaryEntity>> DeviceClientAdapter::getAllSumma
     co_return summaries;
 }
 
-// Until the device has its data sync, pulls and pushes have nothing to do and
+// Until the device client is initialised, pulls and pushes have nothing to do and
 // deletions stay on this device.
 QCoro::Task<void> DeviceClientAdapter::syncEmployeesFromDevices()
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().syncEmployeesFromDevices();
+    if (_client.isInitialized())
+        co_await _client.syncEmployeesFromDevices();
 }
 
 QCoro::Task<void> DeviceClientAdapter::syncSessionsFromDevices()
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().syncSessionsFromDevices();
+    if (_client.isInitialized())
+        co_await _client.syncSessionsFromDevices();
 }
 
 QCoro::Task<void> DeviceClientAdapter::syncSessionSummariesFromDevices()
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().syncSessionSummariesFromDevices();
+    if (_client.isInitialized())
+        co_await _client.syncSessionSummariesFromDevices();
 }
 
 QCoro::Task<void> DeviceClientAdapter::deleteSession(QString employeeId)
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().deleteSessionWithSync(std::move(employeeId));
+    if (_client.isInitialized())
+        co_await _client.deleteSession(std::move(employeeId));
     else
         co_await _client.sessionManager().deleteSession(std::move(employeeId));
 }
 
 QCoro::Task<void> DeviceClientAdapter::deleteEmployee(QString employeeId)
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().deleteEmployeeWithSync(std::move(employeeId));
+    if (_client.isInitialized())
+        co_await _client.deleteEmployee(std::move(employeeId));
     else
         co_await _client.employeeManager().deleteEmployee(std::move(employeeId));
 }
 
 QCoro::Task<void> DeviceClientAdapter::broadcastEmployeeToAllDevices(QString employeeId)
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().broadcastEmployeeToAllDevices(std::move(employeeId));
+    if (_client.isInitialized())
+        co_await _client.broadcastEmployeeToAllDevices(std::move(employeeId));
 }
 
 QCoro::Task<void> DeviceClientAdapter::syncEmployeeToDevice(QString employeeId, QString deviceId)
 {
-    if (_client.hasDataSync())
-        co_await _client.dataSync().syncEmployeeToDevice(std::move(employeeId), std::move(deviceId));
+    if (_client.isInitialized())
+        co_await _client.syncEmployeeToDevice(std::move(employeeId), std::move(deviceId));
 }
 
 QCoro::Task<QList<agent::LanDeviceInfo>> DeviceClientAdapter::getOnlineDevices()

@@ -202,6 +202,8 @@ QCoro::Task<void> SpaceConfigServiceImpl::updateCurrentSpace(const QString &uuid
     if (!findConfig(uuid))
         throw base::InvalidArgumentError(QStringLiteral("空间配置不存在，UUID: ") + uuid);
     config().writeConfig(kCurrentSpaceKey, uuid);
+    if (_currentSpaceListener)
+        _currentSpaceListener(uuid);
     co_return;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <qcoro/qcorotask.h>
 
 namespace tavrio {
@@ -28,6 +30,8 @@ public:
     QCoro::Task<void> updateConfig(SpaceConfig config);
     QCoro::Task<void> deleteConfig(const QString &uuid);
     QCoro::Task<void> updateCurrentSpace(const QString &uuid);
+    // Told the new id after a space has become current (the LAN brings its client up).
+    void setCurrentSpaceListener(std::function<void(const QString &uuid)> listener) { _currentSpaceListener = std::move(listener); }
     QCoro::Task<QString> createDefaultSpace();
 
     // Synchronous cores of the operations above.
@@ -37,6 +41,7 @@ public:
 private:
     void saveList(const QList<SpaceConfig> &list);
 
+    std::function<void(const QString &uuid)> _currentSpaceListener;
     mutable QString _cachedListText;
     mutable QList<SpaceConfig> _cachedList;
 };

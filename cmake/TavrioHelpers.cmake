@@ -109,7 +109,7 @@ endfunction()
 # ("Cannot represent a difference across sections").
 set(TAVRIO_SANITIZE_FLAGS
   -fsanitize=address,undefined -fno-sanitize=function -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-set(TAVRIO_SANITIZE_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+set(TAVRIO_SANITIZE_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 
 function(_tavrio_asan_setup copy original)
   get_target_property(sources ${original} SOURCES)

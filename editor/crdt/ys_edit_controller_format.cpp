@@ -1,6 +1,7 @@
 #include "editor/crdt/ys_edit_controller.h"
 
 #include "editor/block/table/table_block.h"
+#include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_tree_ops.h"
 #include "editor/theme/default_colors.h"
 
@@ -121,7 +122,19 @@ void YsEditController::addLine()
 
 void YsEditController::onUpdateImageSize(ZoltBlock &block, double width, double height)
 {
-    const auto map = _tree->blockMap(indexOfBlock(block));
+    // An image cell has no block index of its own: its size goes into the
+    // cell's map, found through its table.
+    std::shared_ptr<crdt::YMap> map;
+    if (const auto *cell = TableBaseCell::of(&block)) {
+        if (cell->tableBlock) {
+            const qint64 index = indexOfBlock(*cell->tableBlock);
+            const auto at = cell->tableBlock->cellAt(cell->offset);
+            if (index >= 0 && at)
+                map = YsTable(*_tree, index).getCellMap(at->row, at->col);
+        }
+    } else {
+        map = _tree->blockMap(indexOfBlock(block));
+    }
     if (!map)
         return;
     _tree->transact([&](crdt::Transaction &) {

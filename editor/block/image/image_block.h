@@ -72,7 +72,7 @@ public:
     // index of this block's image among them.
     std::pair<QStringList, int> previewImages() const;
 
-    void updateImageSize(double dx, double dy);
+    virtual void updateImageSize(double dx, double dy);
     void setImageSize(double width, double height);
     // "调整图片大小": the size dialog over `context`, applied by setImageSize.
     void showSizeAdjustmentDialog(QWidget *context);

@@ -115,6 +115,12 @@ bool ImageTableCell::isSelected() const
     return start <= offset && end >= offset + 1;
 }
 
+void ImageTableCell::updateImageSize(double dx, double dy)
+{
+    needLayout = true;
+    ImageBlock::updateImageSize(dx, dy);
+}
+
 TableBlock::TableBlock(BlockHost &host, std::shared_ptr<PryxTableElement> element)
     : ZoltBlock(host), tableElement(std::move(element))
 {

@@ -56,6 +56,8 @@ public:
     QRectF getCursorRect(const TextPosition &position) const override;
     // Cells are never marked themselves: the table's selection covers them.
     bool isSelected() const override;
+    // The table lays the cell out again at its new size.
+    void updateImageSize(double dx, double dy) override;
 };
 
 struct TableCellIndex

@@ -334,6 +334,74 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
+// Row 0: "甲" | a 400×200 picture shown at 200×100; row 1: "丙" | "丁".
+const QString imageTable = QStringLiteral(
+    R"({"type":"table","level":0,"rows":[)"
+    R"([{"type":"text","level":0,"text":"甲"},)"
+    R"({"type":"image","level":0,"id":"img1","file":"","width":400,"height":200,"showWidth":200,"showHeight":100}],)"
+    R"([{"type":"text","level":0,"text":"丙"},{"type":"text","level":0,"text":"丁"}]]})");
+
+TEST(ImageSize, ImageCellResizeGoesIntoTheCellMapAndUndoes)
+{
+    ControllerFixture f(docOf({para(QStringLiteral("前")), imageTable}), QSize(600, 400));
+    f.surface.show();
+    f.frame();
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]);
+    const auto cellSize = [&] {
+        const auto map = YsTable(f.controller.ysTree(), 1).getCellMap(0, 1);
+        QStringList out;
+        for (const char *key : {"width", "height", "showWidth", "showHeight"})
+            out << QString::number(map->get(QString::fromLatin1(key)).toDouble());
+        return out.join(QLatin1Char(' '));
+    };
+    const auto firstBlock = [&] { return crdt::Any(f.controller.ysTree().blockMap(0)->toJsonMap()).debugString(); };
+    const QString paragraph = firstBlock();
+    ASSERT_EQ(cellSize(), QStringLiteral("400 200 200 100"));
+
+    // From the image toolbar's menu of the cell, through the size dialog.
+    auto *cell = dynamic_cast<ImageTableCell *>(table.cells[0][1].get());
+    ASSERT_TRUE(cell);
+    f.caret(1, cell->offset + 1);
+    f.frame();
+    const auto more = cell->moreButtonRect();
+    ASSERT_TRUE(more);
+    QTest::mouseClick(&f.surface, Qt::LeftButton, {},
+                      (more->center() + table.cellContentOrigin(0, 1) - QPointF(0, f.controller.scrollOffset())
+                       + QPointF(f.controller.floatOffsetX, 0))
+                          .toPoint());
+    QCoreApplication::processEvents();
+    auto *resize = menuEntry(f.surface, QStringLiteral("调整图片大小"));
+    ASSERT_TRUE(resize);
+    QTest::mouseClick(resize, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto *d = f.surface.window()->findChild<ImageSizeDialog *>();
+    ASSERT_TRUE(d);
+    d->widthField()->setText(QStringLiteral("120"));
+    d->heightField()->setText(QStringLiteral("60"));
+    d->applyButton()->click();
+    f.frame();
+    EXPECT_EQ(cellSize(), QStringLiteral("400 200 120 60"));
+    EXPECT_EQ(firstBlock(), paragraph);
+    QDir().mkpath(QStringLiteral("screens"));
+    ASSERT_TRUE(f.surface.grab().toImage().save(QStringLiteral("screens/table_image_cell_resized.png")));
+    f.controller.undo();
+    f.frame();
+    EXPECT_EQ(cellSize(), QStringLiteral("400 200 200 100"));
+
+    // Dragging the right edge of the cell's picture keeps its ratio. The
+    // view is not refreshed by the undo, so the drag starts from what it shows.
+    cell = dynamic_cast<ImageTableCell *>(table.cells[0][1].get());
+    ASSERT_TRUE(cell);
+    const double w = cell->showWidth, h = cell->showHeight;
+    cell->updateImageSize(20, 0);
+    EXPECT_TRUE(cell->needLayout);
+    f.frame();
+    EXPECT_EQ(cellSize(), QStringLiteral("400 200 %1 %2").arg(w + 20).arg(h + 20 * h / w));
+    EXPECT_EQ(firstBlock(), paragraph);
+    f.controller.undo();
+    EXPECT_EQ(cellSize(), QStringLiteral("400 200 200 100"));
+}
+
 TEST(ImageSize, DialogAppliedAfterTheBlockWentWritesNothing)
 {
     ControllerFixture f(docOf({image}));

@@ -81,11 +81,15 @@ QCoro::Task<void> RemoteCallServer::handleRequest(base::Json payload, QString se
 
     std::optional<base::Json> result;
     std::exception_ptr failure;
+    // A link torn down while the handler ran frees this server; nobody waits for the answer then.
+    QPointer<RemoteCallServer> self(this);
     try {
         result = co_await handler(request.params);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self || _disposed)
+        co_return;
     if (failure) {
         answerError(request, rpc_protocol::internalError, QStringLiteral("内部错误: ") + textOf(failure));
         co_return;

@@ -185,7 +185,8 @@ TEST_F(DeviceClientTest, ADeviceThatLeavesTakesItsEmployeesOfflineAndComesBackOn
 
     base::test::wait(b.connect());
     ASSERT_TRUE(test::waitUntil([&] { return a.isEmployeeOnline(QStringLiteral("emp-1")) == true; }));
-    EXPECT_EQ(online.back(), std::make_pair(QStringLiteral("emp-1"), true));
+    // The state holder delivers its events after the publisher returns.
+    EXPECT_TRUE(test::waitUntil([&] { return online.back() == std::make_pair(QStringLiteral("emp-1"), true); }));
 }
 
 TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)

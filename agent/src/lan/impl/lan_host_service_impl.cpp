@@ -256,12 +256,10 @@ void LanHostServiceImpl::onNewWebSocket(QWebSocket *socket)
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray &frame) {
         onBinary(cidOf(socket), frame);
     });
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
-        const int i = indexOf(cidOf(socket));
-        if (i >= 0) {
-            _clients.erase(_clients.begin() + i);
-            _channels.erase(_channels.begin() + i);
-        }
+    // A failing socket is closed, so its disconnect does the cleanup and tells
+    // the other clients it went offline; dropping the record here lost that.
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, [socket](QAbstractSocket::SocketError) {
+        socket->abort();
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { onClosed(socket); });
 }
@@ -280,7 +278,10 @@ void LanHostServiceImpl::onClosed(QWebSocket *socket)
     }
     socket->deleteLater();
     status(QStringLiteral("客户端 ") + record.name.value_or(cid) + QStringLiteral(" 已断开"));
-    if (record.isRegistered())
+    // An old link closing late says nothing while the device is back on a new one.
+    const bool stillOnline = record.isRegistered()
+        && std::any_of(_clients.begin(), _clients.end(), [&](const LanClient &c) { return c.deviceId == record.deviceId; });
+    if (record.isRegistered() && !stillOnline)
         broadcastOffline(LanDeviceInfo::fromLanClient(record).copyWith(QStringLiteral("offline")).toMap());
 }
 

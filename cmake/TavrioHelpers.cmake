@@ -9,9 +9,43 @@ function(tavrio_package target)
   endif()
   if(ARG_PCH_WIDGETS)
     target_precompile_headers(${target} PRIVATE <QtWidgets/QtWidgets> <QtCore/QtCore>)
+    tavrio_pch_checksum(${target} <QtWidgets/QtWidgets> <QtCore/QtCore>)
   else()
     target_precompile_headers(${target} PRIVATE <QtCore/QtCore>)
+    tavrio_pch_checksum(${target} <QtCore/QtCore>)
   endif()
+endfunction()
+
+# tavrio_pch_checksum(<target> <headers>...): the checksum the compile cache
+# hashes in place of <target>'s precompiled header. The header itself embeds
+# absolute paths of the build folder, so hashing it would make every clone
+# miss. The precompiled headers hold only system headers, so the checksum is
+# what decides their content: the header list, the compiler, the build type
+# and the installed versions of the libraries they come from.
+function(tavrio_pch_checksum target)
+  if(NOT CCACHE_PROGRAM)
+    return()
+  endif()
+  set(inputs "${ARGN}" "${CMAKE_CXX_COMPILER_ID}" "${CMAKE_CXX_COMPILER_VERSION}" "${CMAKE_BUILD_TYPE}"
+    "${Qt6_VERSION}" "${GTest_VERSION}" "${QCoro6_VERSION}" "${nlohmann_json_VERSION}")
+  foreach(config Qt6Core_DIR Qt6Widgets_DIR Qt6Gui_DIR QCoro6Core_DIR GTest_DIR nlohmann_json_DIR)
+    if(${config})
+      file(GLOB config_files "${${config}}/*Config*.cmake")
+      foreach(config_file IN LISTS config_files)
+        file(TIMESTAMP "${config_file}" stamp "%s" UTC)
+        list(APPEND inputs "${config_file}=${stamp}")
+      endforeach()
+    endif()
+  endforeach()
+  string(SHA256 sum "${inputs}")
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.pch.sum")
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+    if(old STREQUAL sum)
+      return()
+    endif()
+  endif()
+  file(WRITE "${file}" "${sum}")
 endfunction()
 
 # Test code compiles at -O0 and bench code at -O1: the optimiser is most of

@@ -26,7 +26,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && TAVRIO_SOURCE_DIR=$(CURDIR) "$$b"; done; true
 
 clean:
 	rm -rf $(BUILD)

@@ -243,7 +243,7 @@ bool runAppends(int count, int rounds)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR", QStringLiteral(TAVRIO_TRACE_DIR));
+    QString dir = qEnvironmentVariable("TAVRIO_TRACE_DIR", qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces"));
     const int rounds = qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("TAVRIO_BENCH_ROUNDS")
                            : 4;

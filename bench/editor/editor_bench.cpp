@@ -230,7 +230,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TAVRIO_TRACE_DIR);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces");
     const std::string raw = gunzip(folder + QStringLiteral("/automerge-paper.json.gz"));
     if (raw.empty()) {
         std::fprintf(stderr, "cannot read automerge-paper.json.gz in %s\n", qPrintable(folder));

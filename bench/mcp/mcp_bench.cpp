@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("TAVRIO_HOME", home.path().toUtf8());
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString script = QStringLiteral(TAVRIO_BENCH_SOURCE_DIR) + QStringLiteral("/app/tests/service/mcp/sdk_client.mjs");
+    const QString script = qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/app/tests/service/mcp/sdk_client.mjs");
     if (node.isEmpty() || !QFile::exists(script)) {
         std::printf("mcp_bench: node or the SDK client script is missing\n");
         return 1;

@@ -37,7 +37,7 @@ const QString kEmployee = QStringLiteral("emp-1");
 
 QString sourceRoot()
 {
-    return qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(TAVRIO_TEST_SOURCE_DIR));
+    return qEnvironmentVariable("TAVRIO_SOURCE_DIR");
 }
 
 QString everythingServer()

@@ -194,7 +194,7 @@ TEST_F(LanHttpRoutesTest, UploadsRespectOverwriteSizeAndRoutes)
 
 TEST_F(LanLoopbackTest, AForeignWebSocketPeerGetsNothingThroughWithoutThePairingProof)
 {
-    const QString source = qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(TAVRIO_TEST_SOURCE_DIR));
+    const QString source = qEnvironmentVariable("TAVRIO_SOURCE_DIR");
     const QString script = source + QStringLiteral("/agent/tests/lan/ws_foreign_client.js");
     if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
         || !QFileInfo::exists(source + QStringLiteral("/node_modules/ws/package.json")))

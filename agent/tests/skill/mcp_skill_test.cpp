@@ -78,7 +78,7 @@ TEST(McpToolAdaptersTest, CallToolArgumentsAndResults)
 
 QString serverProgram()
 {
-    const QString root = qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(TAVRIO_TEST_SOURCE_DIR));
+    const QString root = qEnvironmentVariable("TAVRIO_SOURCE_DIR");
     const QString program = root + QStringLiteral("/node_modules/.bin/mcp-server-everything");
     if (!QFileInfo::exists(program) || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         return {};

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kApp = QStringLiteral(TAVRIO_APP_PATH);
+const QString kApp = qEnvironmentVariable("TAVRIO_APP_PATH");
 
 struct AppRun
 {

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kApp = QStringLiteral(TAVRIO_APP_PATH);
+const QString kApp = qEnvironmentVariable("TAVRIO_APP_PATH");
 
 bool waitUntil(const std::function<bool()> &done, int ms = 20000)
 {

@@ -169,7 +169,7 @@ TEST_F(ChatFunctionsTest, TheInstalledCatalogueMatchesItsGoldenFile)
         all.push_back({{"name", base::toStd(d.name)}, {"description", base::toStd(d.description)},
                        {"parameters", d.parameters}});
     const std::string actual = all.dump(2) + "\n";
-    QFile golden(QStringLiteral(TAVRIO_AI_GOLDEN_DIR "/function_definitions.json"));
+    QFile golden(qEnvironmentVariable("TAVRIO_SOURCE_DIR") + QStringLiteral("/app/tests/service/ai/golden/function_definitions.json"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
     const std::string expected = golden.readAll().toStdString();
     if (actual != expected) {

@@ -26,7 +26,7 @@ int freeLoopbackPort()
 
 QString sourceDir()
 {
-    return qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(TAVRIO_TEST_SOURCE_DIR));
+    return qEnvironmentVariable("TAVRIO_SOURCE_DIR");
 }
 
 QString nodeProgram()

@@ -50,7 +50,7 @@ using Lines = std::vector<std::string>;
 // holds every note A holds, once each. Both devices are processes of their own.
 TEST(CrashRecoveryTest, NotesCommittedBeforeAKillReachTheOtherDevice)
 {
-    const QString writer = QStringLiteral(TAVRIO_CRASH_WRITER_PATH);
+    const QString writer = qEnvironmentVariable("TAVRIO_CRASH_WRITER_PATH");
     if (!QFileInfo::exists(writer))
         GTEST_SKIP() << "the crash_note_writer helper is not built";
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())

@@ -1,6 +1,7 @@
 #include "agent/src/agent/tool/builtin/command_session.h"
 
 #include "agent/src/agent/tool/builtin/child_process.h"
+#include "agent/src/agent/tool/builtin/signal_within.h"
 #include "agent/src/utils/logger.h"
 
 #include "base/clock.h"
@@ -149,12 +150,9 @@ QCoro::Task<bool> CommandSession::waitUntilDone(std::optional<std::chrono::milli
 {
     if (!_started || _done)
         co_return true;
-    if (!limit) {
-        co_await qCoro(this, &CommandSession::done);
-        co_return true;
-    }
-    const auto result = co_await qCoro(this, &CommandSession::done, std::max(*limit, std::chrono::milliseconds(0)));
-    co_return result.has_value() || _done;
+    const QPointer<CommandSession> self(this);
+    const bool signalled = co_await signalWithin(this, &CommandSession::done, limit);
+    co_return signalled || (self && self->_done);
 }
 
 void CommandSession::kill()

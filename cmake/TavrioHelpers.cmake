@@ -1,3 +1,151 @@
+# Unity builds: a target's .cpp files compile in batches of
+# TAVRIO_UNITY_BATCH per translation unit, which spares parsing the same
+# headers once per file. The batch files include each source by its path under
+# the source root, not by its absolute path (as CMake's own UNITY_BUILD
+# does), so a clone in another folder still hits the compile cache.
+# A file that cannot share a translation unit (a clashing file-local name, a
+# macro it leaks) stays out of its batch with
+#   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# in the CMakeLists.txt that lists it. Generated files, files outside the source
+# tree and files an unbatched target of the same folder also compiles stay
+# out by themselves. Configure with -DTAVRIO_UNITY=OFF to compile every
+# file on its own, e.g. to find a file-local name that clashes.
+option(TAVRIO_UNITY "Compile each target's .cpp files in batches" ON)
+set(TAVRIO_UNITY_BATCH 6 CACHE STRING "Source files per unity batch")
+
+# tavrio_unity(<target>): batches <target>'s sources once its folder's
+# CMakeLists.txt is done, so sources added later with target_sources count.
+function(tavrio_unity target)
+  if(TAVRIO_UNITY)
+    set_property(DIRECTORY APPEND PROPERTY TAVRIO_UNITY_TARGETS ${target})
+    # A deferred call reads its arguments when it runs: pass the name itself.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _tavrio_unity_batch [[${target}]])")
+  endif()
+endfunction()
+
+function(_tavrio_unity_batch target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  # Files an unbatched target of this folder compiles too: a batched file is
+  # no longer compiled on its own by any target of the folder.
+  get_property(batched DIRECTORY PROPERTY TAVRIO_UNITY_TARGETS)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  set(shared)
+  foreach(other IN LISTS targets)
+    get_target_property(type ${other} TYPE)
+    if(other IN_LIST batched OR type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(other_dir ${other} SOURCE_DIR)
+    get_target_property(other_sources ${other} SOURCES)
+    foreach(source IN LISTS other_sources)
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${other_dir})
+      list(APPEND shared ${source})
+    endforeach()
+  endforeach()
+  set(plain)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    get_source_file_property(generated ${path} GENERATED)
+    get_source_file_property(skip ${path} SKIP_UNITY_BUILD_INCLUSION)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+    if(path MATCHES "\\.cpp$" AND NOT generated AND NOT skip AND NOT relative MATCHES "^\\.\\./"
+       AND NOT path IN_LIST shared)
+      list(APPEND plain ${path})
+    endif()
+  endforeach()
+  if(NOT plain)
+    return()
+  endif()
+  # First fit: a file joins the first batch that has room and defines none
+  # of its file-level names.
+  set(count 0)
+  foreach(path IN LISTS plain)
+    _tavrio_unity_names(${path} names)
+    set(chosen -1)
+    foreach(index RANGE ${count})
+      if(index EQUAL count)
+        break()
+      endif()
+      list(LENGTH batch_${index} size)
+      if(size GREATER_EQUAL TAVRIO_UNITY_BATCH)
+        continue()
+      endif()
+      set(clash OFF)
+      foreach(name IN LISTS names)
+        if(name IN_LIST names_${index})
+          set(clash ON)
+          break()
+        endif()
+      endforeach()
+      if(NOT clash)
+        set(chosen ${index})
+        break()
+      endif()
+    endforeach()
+    if(chosen EQUAL -1)
+      set(chosen ${count})
+      math(EXPR count "${count} + 1")
+      set(batch_${chosen})
+      set(names_${chosen})
+    endif()
+    list(APPEND batch_${chosen} ${path})
+    list(APPEND names_${chosen} ${names})
+  endforeach()
+  set(batches)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    set(content "")
+    foreach(path IN LISTS batch_${index})
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+      string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    _tavrio_unity_write(${target} ${index} "${content}" batches)
+  endforeach()
+  set_source_files_properties(${plain} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+  set_target_properties(${target} PROPERTIES TAVRIO_UNITY_SOURCES "${plain}")
+endfunction()
+
+# _tavrio_unity_names(<file> <out>): the names <file> defines at file level
+# (lines that start in the first column: functions, variables, types, macros),
+# the ones that would clash with another file's file-local helpers. A name
+# this misses shows up as a redefinition error: exclude the file then.
+function(_tavrio_unity_names path out)
+  file(READ ${path} text)
+  # List separators and brackets would split or glue the lines.
+  string(REPLACE ";" "@" text "${text}")
+  string(REPLACE "[" "<" text "${text}")
+  string(REPLACE "]" ">" text "${text}")
+  string(REPLACE "\\" "/" text "${text}")
+  string(REGEX MATCHALL "\n[A-Za-z_#][^\n]*" lines "\n${text}")
+  set(names)
+  foreach(line IN LISTS lines)
+    string(SUBSTRING "${line}" 1 -1 line)
+    if(line MATCHES "^#define[ \t]+([A-Za-z_0-9]+)")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^(#|namespace|using namespace|template|TEST|TYPED_TEST|INSTANTIATE|Q_|extern|static_assert|return)")
+    elseif(line MATCHES "^(class|struct|union|enum|enum class|enum struct)[ \t]+([A-Za-z_0-9]+)")
+      if(NOT line MATCHES "@[ \t]*$")
+        list(APPEND names ${CMAKE_MATCH_2})
+      endif()
+    elseif(line MATCHES "^using[ \t]+([A-Za-z_0-9]+)[ \t]*=")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^([^(={@]*[^A-Za-z_0-9:(={@])?([A-Za-z_][A-Za-z_0-9]*)[ \t]*[(={@<]")
+      list(APPEND names ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+function(_tavrio_unity_write target index content out)
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/batch_${index}.cpp")
+  # Written only when it changes, so a reconfigure rebuilds nothing.
+  file(CONFIGURE OUTPUT "${file}" CONTENT "// Generated: sources of ${target} compiled together.\n${content}")
+  set(${out} ${${out}} "${file}" PARENT_SCOPE)
+endfunction()
+
 # tavrio_package(<target> SOURCES ... LINKS ... [PCH_WIDGETS])
 # One static library per package, with precompiled Qt headers.
 function(tavrio_package target)
@@ -14,6 +162,7 @@ function(tavrio_package target)
     target_precompile_headers(${target} PRIVATE <QtCore/QtCore>)
     tavrio_pch_checksum(${target} <QtCore/QtCore>)
   endif()
+  tavrio_unity(${target})
 endfunction()
 
 # tavrio_pch_checksum(<target> <headers>...): the checksum the compile cache
@@ -79,10 +228,20 @@ function(tavrio_tests target)
     target_link_libraries(${target} PRIVATE tavrio_test_main ${ARG_LINKS})
   endif()
   tavrio_test_code(${target})
+  tavrio_unity(${target})
   set_target_properties(${target} PROPERTIES TAVRIO_TIMEOUT ${ARG_TIMEOUT})
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# tavrio_test_environment(<target> NAME=value...): more environment for the
+# test <target> and its sanitised copy. Paths of the build go here rather than
+# into compile definitions, which would make every file of the target miss the
+# compile cache in a clone elsewhere.
+function(tavrio_test_environment target)
+  set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT ${ARGN})
+  set_property(TARGET ${target} APPEND PROPERTY TAVRIO_TEST_ENV ${ARGN})
 endfunction()
 
 # Fails the configure step when a package that is not a view package reaches
@@ -148,6 +307,11 @@ set(TAVRIO_SANITIZE_ENV "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTI
 function(_tavrio_asan_setup copy original)
   get_target_property(sources ${original} SOURCES)
   get_target_property(dir ${original} SOURCE_DIR)
+  # A batched original: the copy compiles the same batches.
+  get_target_property(batched ${original} TAVRIO_UNITY_SOURCES)
+  if(batched)
+    set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
   set(absolute)
   foreach(source IN LISTS sources)
     if(IS_ABSOLUTE ${source})
@@ -204,4 +368,8 @@ function(tavrio_asan_tests target)
   add_test(NAME ${target}_asan COMMAND ${target}_asan)
   set_tests_properties(${target}_asan PROPERTIES TIMEOUT ${timeout}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIO_SOURCE_DIR=${CMAKE_SOURCE_DIR};${TAVRIO_SANITIZE_ENV}")
+  get_target_property(extra ${target} TAVRIO_TEST_ENV)
+  if(extra)
+    set_property(TEST ${target}_asan APPEND PROPERTY ENVIRONMENT ${extra})
+  endif()
 endfunction()

@@ -23,7 +23,7 @@ std::shared_ptr<crdt::YMap> YsText::createEmptyTextYMap(const crdt::YMap *refere
     map->set(QStringLiteral("type"), quote ? QStringLiteral("quote") : QStringLiteral("text"));
     map->set(QStringLiteral("text"), createYText());
     if (reference) {
-        for (const QString key : {QStringLiteral("indent"), QStringLiteral("itemType")}) {
+        for (const QString &key : {QStringLiteral("indent"), QStringLiteral("itemType")}) {
             const crdt::Any value = referenceValue(*reference, key);
             if (!value.isNull())
                 map->set(key, value);

@@ -15,6 +15,8 @@ class DesktopAuthPageFrame::Card : public DesktopPanel
 public:
     using DesktopPanel::DesktopPanel;
     int margin() const { return shadowMargin(); }
+    // As wide as it may be: the column centres it and narrows it to the room left.
+    QSize sizeHint() const override { return {maximumWidth(), DesktopPanel::sizeHint().height()}; }
     QRect box() const { return boxRect().toRect(); }
 };
 
@@ -42,8 +44,7 @@ DesktopAuthPageFrame::DesktopAuthPageFrame(QWidget *child, int maxCardWidth, con
     column->setContentsMargins(std::max(0, inset - m), std::max(0, inset - m), std::max(0, inset - m),
                                std::max(0, inset - below));
     column->addStretch(1);
-    // No alignment: the card takes the width up to its maximum and is centred.
-    column->addWidget(_card);
+    column->addWidget(_card, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     _scroll = new QScrollArea(this);

@@ -61,6 +61,9 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
     // Built cells sit in the body, under the scroll bars and the busy ring.
     _rowsHost = new QWidget;
     _body = new DragPositionProvider(_rowsHost, this);
+    // Moves over the body reach the table only through widgets that track.
+    _rowsHost->setMouseTracking(true);
+    _body->setMouseTracking(true);
     _busy = new ProgressRing(this);
     _busy->setAttribute(Qt::WA_TransparentForMouseEvents);
     _busy->hide();

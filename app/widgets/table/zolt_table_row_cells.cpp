@@ -6,6 +6,10 @@ namespace tavrio {
 
 ZoltTableRowCells::ZoltTableRowCells(int row, QWidget *parent) : QWidget(parent), _row(row)
 {
+    // Qt drops a button-less move at the first widget that does not track
+    // the mouse; everything from a cell up to the table tracks it, so the
+    // table hears every move over its rows.
+    setMouseTracking(true);
 }
 
 void ZoltTableRowCells::rebuild(const std::vector<ZoltTableHeader> &headers, int rowCount, bool fits)
@@ -54,8 +58,11 @@ QWidget *ZoltTableRowCells::cell(int column) const
 void ZoltTableRowCells::watch(QWidget *widget)
 {
     widget->installEventFilter(this);
-    for (QWidget *child : widget->findChildren<QWidget *>())
+    widget->setMouseTracking(true);
+    for (QWidget *child : widget->findChildren<QWidget *>()) {
         child->installEventFilter(this);
+        child->setMouseTracking(true);
+    }
 }
 
 void ZoltTableRowCells::enterEvent(QEnterEvent *event)

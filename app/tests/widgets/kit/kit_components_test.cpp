@@ -99,11 +99,12 @@ TEST(DesktopAuthPageFrameTest, ScrollsWhenLowAndCentresTheCardWhenTall)
     EXPECT_EQ(frame.scrollArea()->verticalScrollBar()->maximum(), 0);
 
     // Narrower than the card: the card keeps the page inset on both sides.
-    frame.resize(400, 300);
+    frame.resize(460, 300);
     QCoreApplication::processEvents();
     card = frame.cardRect();
     EXPECT_EQ(card.left(), DesktopAuthStyle::kPageInset);
-    EXPECT_LE(card.right(), 400 - DesktopAuthStyle::kPageInset);
+    // The scroll bar takes its width off the right.
+    EXPECT_EQ(card.right(), frame.scrollArea()->viewport()->width() - DesktopAuthStyle::kPageInset - 1);
     EXPECT_GT(frame.scrollArea()->verticalScrollBar()->maximum(), 0);
 }
 

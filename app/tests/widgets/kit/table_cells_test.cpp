@@ -143,7 +143,8 @@ TEST(TableCellsTest, HoverShowsTheRowsActionsAndAClickReachesItsHandler)
     const QPoint onRemove = remove->mapTo(&table, remove->rect().center());
     QTest::mouseMove(window, onRemove);
     QTest::mouseClick(window, Qt::LeftButton, {}, onRemove);
-    ASSERT_TRUE(taps.wait(2000) || !taps.isEmpty());
+    if (taps.isEmpty())
+        taps.wait(2000);
     EXPECT_EQ(f.names.pressed, (std::vector<std::pair<QString, int>>{{QStringLiteral("删除"), 3}}));
     // The release over the button is also the row's tap, once.
     QCoreApplication::processEvents();

@@ -2,9 +2,11 @@
 
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/hover_outline_button.h"
+#include "app/widgets/drag/drag_position_provider.h"
 #include "app/widgets/table/filter_header_widget.h"
 #include "app/widgets/table/pagination_window.h"
 #include "app/widgets/table/table_scroll_bar.h"
+#include "app/widgets/table/zolt_table_row_cells.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -14,8 +16,10 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrio {
@@ -51,8 +55,15 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
     });
     connect(_vBar, &QScrollBar::valueChanged, this, [this] {
         setHoverRow(-1);
+        syncRowCells(false);
         update();
     });
+    // Built cells sit in the body, under the scroll bars and the busy ring.
+    _rowsHost = new QWidget;
+    _body = new DragPositionProvider(_rowsHost, this);
+    // Moves over the body reach the table only through widgets that track.
+    _rowsHost->setMouseTracking(true);
+    _body->setMouseTracking(true);
     _busy = new ProgressRing(this);
     _busy->setAttribute(Qt::WA_TransparentForMouseEvents);
     _busy->hide();
@@ -77,7 +88,10 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
     _bar->setVisible(_showPagination);
     _wasLoading = _controller->isLoading();
     connect(_controller, &ui_kit::MvcController::changed, this, &ZoltPageTable::onControllerChanged);
-    connect(_controller->editController(), &ZoltTableEditController::changed, this, qOverload<>(&QWidget::update));
+    connect(_controller->editController(), &ZoltTableEditController::changed, this, [this] {
+        syncRowCells(true);
+        update();
+    });
     rebuildHeaderCells();
     rebuildPagination();
     relayout();
@@ -99,6 +113,7 @@ void ZoltPageTable::onControllerChanged()
     _wasLoading = loading;
     rebuildPagination();
     relayout();
+    syncRowCells(true);
     update();
 }
 
@@ -181,6 +196,12 @@ void ZoltPageTable::relayout()
     _busy->setVisible(_controller->isLoading());
     const QRect below(grid.left(), grid.top() + int(kTableRowHeight), grid.width(), bodyHeight);
     _busy->setGeometry(QRect(0, 0, 36, 36).translated(below.center() - QPoint(18, 18)));
+    _body->setGeometry(below);
+    // Rows ignore the pointer while a page loads.
+    _body->setAttribute(Qt::WA_TransparentForMouseEvents, _controller->isLoading());
+    syncRowCells(false);
+    _hBar->raise();
+    _vBar->raise();
     if (_busy->isVisible())
         _busy->raise();
     // Laid out even before the first show: the resize that precedes it
@@ -215,10 +236,96 @@ void ZoltPageTable::setHoverRow(int row)
 {
     if (row == _hoverRow)
         return;
+    const int left = _hoverRow;
     _hoverRow = row;
     // Cell builders read it; rows write it without a notification.
     _controller->editController()->hoverIndex = row;
+    // Only the two rows concerned build their cells again.
+    const int rowCount = int(_controller->rows.size());
+    const bool fits = tableFits(rowCount, gridRect().height());
+    for (int r : {left, row})
+        if (ZoltTableRowCells *cells = rowCells(r))
+            cells->rebuild(_headers, rowCount, fits);
     update();
+}
+
+void ZoltPageTable::setRowBuilder(ZoltRowBuilder rowBuilder)
+{
+    _rowBuilder = std::move(rowBuilder);
+    update();
+}
+
+ZoltTableRow ZoltPageTable::rowDescriptor(int row) const
+{
+    if (_rowBuilder)
+        return _rowBuilder(row);
+    return {row == _controller->selectedRow, row};
+}
+
+ZoltTableRowCells *ZoltPageTable::rowCells(int row) const
+{
+    const auto it = _rowCells.find(row);
+    return it == _rowCells.end() ? nullptr : it->second;
+}
+
+bool ZoltPageTable::hasBuiltCells() const
+{
+    return std::any_of(_headers.begin(), _headers.end(), [](const ZoltTableHeader &h) { return bool(h.cellBuilder); });
+}
+
+void ZoltPageTable::syncRowCells(bool rebuild)
+{
+    const int rowCount = hasBuiltCells() ? int(_controller->rows.size()) : 0;
+    const QRect grid = gridRect();
+    const int bodyHeight = std::max(0, grid.height() - int(kTableRowHeight));
+    const int scrollY = _vBar->value();
+    const int first = scrollY / int(kTableRowHeight);
+    const int last = std::min(rowCount - 1, (scrollY + bodyHeight - 1) / int(kTableRowHeight));
+    for (auto it = _rowCells.begin(); it != _rowCells.end();) {
+        if (it->first >= first && it->first <= last) {
+            ++it;
+            continue;
+        }
+        it->second->hide();
+        it->second->deleteLater();
+        it = _rowCells.erase(it);
+    }
+    const bool fits = tableFits(int(_controller->rows.size()), grid.height());
+    const int width = int(std::ceil(std::max<double>(_gridWidth, grid.width())));
+    for (int r = first; r <= last; ++r) {
+        ZoltTableRowCells *&cells = _rowCells[r];
+        const bool fresh = !cells;
+        if (fresh) {
+            cells = new ZoltTableRowCells(r, _rowsHost);
+            connect(cells, &ZoltTableRowCells::entered, this, [this](int row) {
+                if (!_controller->isLoading())
+                    setHoverRow(row);
+            });
+            connect(cells, &ZoltTableRowCells::pressed, this, [this] { _releaseReported = false; });
+            connect(cells, &ZoltTableRowCells::released, this, [this](int row) {
+                if (_releaseReported || _controller->isLoading())
+                    return;
+                _releaseReported = true;
+                // After the cell's own handling of the release.
+                QTimer::singleShot(0, this, [this, row] { rowTap(row); });
+            });
+        }
+        cells->setGeometry(-_hBar->value(), r * int(kTableRowHeight) - scrollY, width, int(kTableRowHeight));
+        if (fresh || rebuild)
+            cells->rebuild(_headers, int(_controller->rows.size()), fits);
+        else
+            cells->place(_headers);
+        cells->show();
+    }
+}
+
+void ZoltPageTable::rowTap(int row)
+{
+    if (_selectOnTap) {
+        _controller->updateSelectedRow(row);
+        update();
+    }
+    Q_EMIT rowTapped(row);
 }
 
 void ZoltPageTable::mouseMoveEvent(QMouseEvent *event)
@@ -256,6 +363,12 @@ void ZoltPageTable::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+void ZoltPageTable::mousePressEvent(QMouseEvent *event)
+{
+    _releaseReported = false;
+    QWidget::mousePressEvent(event);
+}
+
 void ZoltPageTable::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
@@ -269,10 +382,10 @@ void ZoltPageTable::mouseReleaseEvent(QMouseEvent *event)
             _controller->setSelect(_controller->rows[size_t(row)], !_controller->isSelected(_controller->rows[size_t(row)]));
         update();
     }
-    if (row >= 0 && !_controller->isLoading() && _selectOnTap) {
-        _controller->updateSelectedRow(row);
-        update();
-    }
+    if (_releaseReported)
+        _releaseReported = false;
+    else if (row >= 0 && !_controller->isLoading())
+        rowTap(row);
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -407,7 +520,7 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
         const QRectF rowRect(left, y, width, kTableRowHeight);
         if (r % 2 == 1)
             p.fillRect(rowRect, _style.stripe);
-        if (r == _controller->selectedRow)
+        if (rowDescriptor(r).selected)
             p.fillRect(rowRect, _style.selected);
         else if (r == _hoverRow)
             p.fillRect(rowRect, _style.hover);
@@ -416,7 +529,7 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
             const double w = _headers[c].computedWidth.value_or(_headers[c].width);
             if (isCheckColumn(_headers[c])) {
                 drawCheck(QRectF(x, y, w, kTableRowHeight), _controller->isSelected(_controller->rows[size_t(r)]));
-            } else {
+            } else if (!_headers[c].cellBuilder) {
                 const QString text = _controller->rows[size_t(r)]->value(_headers[c].key).toString();
                 p.setFont(_style.font);
                 p.setPen(_style.text);

@@ -1,0 +1,42 @@
+#include "app/widgets/desktop/desktop_empty_state.h"
+
+#include "app/widgets/desktop/desktop_icon_box.h"
+#include "app/widgets/desktop/desktop_text_block.h"
+
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+DesktopEmptyState::DesktopEmptyState(const Options &options, const DesktopEmptyStateStyle &style, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(options.padding);
+    _column = new QWidget(this);
+    _column->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    outer->addWidget(_column, 0, options.alignment);
+
+    auto *column = new QVBoxLayout(_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    using S = DesktopEmptyStateStyle;
+    column->addWidget(new DesktopIconBox({options.icon, S::kIconBox, S::kIconBoxRadius, S::kIconSize,
+                                          style.iconBoxFill, style.iconBoxOutline, style.icon},
+                                         _column),
+                      0, Qt::AlignHCenter);
+    column->addSpacing(S::kTitleGap);
+    _title = new DesktopTextBlock({options.title, style.titleFont, style.title, 0, Qt::AlignHCenter}, _column);
+    column->addWidget(_title, 0, Qt::AlignHCenter);
+    if (!options.subtitle.isEmpty()) {
+        column->addSpacing(S::kSubtitleGap);
+        _subtitle = new DesktopTextBlock(
+            {options.subtitle, style.subtitleFont, style.subtitle, S::kSubtitleLineHeight, Qt::AlignHCenter}, _column);
+        column->addWidget(_subtitle, 0, Qt::AlignHCenter);
+    }
+    if (options.action) {
+        column->addSpacing(S::kActionGap);
+        column->addWidget(options.action, 0, Qt::AlignHCenter);
+    }
+}
+
+} // namespace tavrio

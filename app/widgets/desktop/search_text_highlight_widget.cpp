@@ -1,0 +1,45 @@
+#include "app/widgets/desktop/search_text_highlight_widget.h"
+
+#include "app/widgets/desktop/search_highlight_spans.h"
+
+namespace tavrio {
+
+namespace {
+
+DesktopTextBlock::Options blockOptions(const SearchTextHighlightWidget::Options &options, const QFont &base)
+{
+    DesktopTextBlock::Options block;
+    block.font = base;
+    block.font.setPixelSize(qMax(1, qRound(options.fontSize)));
+    block.color = options.normalColor;
+    block.maxLines = options.maxLines;
+    QTextCharFormat marked;
+    marked.setBackground(options.highlightColor);
+    for (const HighlightSpan &span : highlightSearchKeyword(options.text, options.keyword, options.leadIn)) {
+        if (span.highlighted && !span.text.isEmpty())
+            block.formats.append({int(block.text.size()), int(span.text.size()), marked});
+        block.text += span.text;
+    }
+    return block;
+}
+
+} // namespace
+
+SearchTextHighlightWidget::SearchTextHighlightWidget(const Options &options, QWidget *parent)
+    : DesktopTextBlock(blockOptions(options, parent ? parent->font() : QFont()), parent), _keyword(options.keyword),
+      _source(options.text)
+{
+}
+
+namespace doc_tree {
+
+SearchTextHighlightWidget::SearchTextHighlightWidget(const Options &options, QWidget *parent)
+    : tavrio::SearchTextHighlightWidget({options.keyword, options.text, options.highlightColor, options.fontSize,
+                                         options.normalColor, 1, std::nullopt},
+                                        parent)
+{
+}
+
+} // namespace doc_tree
+
+} // namespace tavrio

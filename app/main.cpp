@@ -9,6 +9,7 @@
 #include "app/startup/first_run.h"
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
+#include "app/widgets/app/app_locales.h"
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/app/global_ticker_provider.h"
 #include "app/widgets/debug/screenshot_startup.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     tavrio::ScreenshotMcpProvider::install();
     base::quitOnTerminationSignals();
     tavrio::installTheme(app);
+    tavrio::installTranslations(app);
 
     try {
         tavrio::LogUtil::instance().open();

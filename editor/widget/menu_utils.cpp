@@ -7,6 +7,7 @@
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_window.h"
 #include "ui_kit/popup/popup_window_widget.h"
+#include "ui_kit/utils/style/role_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,15 +24,6 @@ QColor faded(QColor color, double opacity)
     return color;
 }
 
-QString css(const QColor &color)
-{
-    return QStringLiteral("color: rgba(%1,%2,%3,%4);")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF());
-}
-
 // A label (and shortcut) drawn in the faded text colours instead of the default style.
 std::function<QWidget *()> dimmedLabel(const QString &text, const QString &trailing, const QColor &textColor,
                                        const QColor &trailingColor)
@@ -41,11 +33,11 @@ std::function<QWidget *()> dimmedLabel(const QString &text, const QString &trail
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *label = new QLabel(text);
-        label->setStyleSheet(css(textColor));
+        ui_kit::setRoleColour(label, QPalette::WindowText, textColor);
         layout->addWidget(label, 1);
         if (!trailing.isEmpty()) {
             auto *shortcut = new QLabel(trailing);
-            shortcut->setStyleSheet(css(trailingColor));
+            ui_kit::setRoleColour(shortcut, QPalette::WindowText, trailingColor);
             layout->addWidget(shortcut);
         }
         return row;
@@ -63,8 +55,7 @@ DropMenu split(const QColor &hint)
         layout->setContentsMargins(0, 4, 0, 4);
         auto *line = new QWidget;
         line->setFixedHeight(1);
-        line->setAttribute(Qt::WA_StyledBackground);
-        line->setStyleSheet(QStringLiteral("background-") + css(faded(hint, 0.1)));
+        ui_kit::fillWith(line, faded(hint, 0.1));
         layout->addWidget(line);
         return box;
     };

@@ -1,5 +1,7 @@
 #include "app/widgets/desktop/desktop_list_item.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -10,6 +12,8 @@
 #include <QVariantAnimation>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -77,16 +81,16 @@ DesktopListItem::DesktopListItem(Options options, DesktopListItemStyle style, QW
     if (_options.onTap)
         setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(Space::lg, Space::ml, Space::lg, Space::ml);
     row->setSpacing(0);
     if (_options.leading) {
         row->addWidget(_options.leading, 0, Qt::AlignVCenter);
-        row->addSpacing(10);
+        row->addSpacing(Space::ml);
     }
     _text = new TextColumn(_options, _style, this);
     row->addWidget(_text, 1, Qt::AlignVCenter);
     if (_options.trailing) {
-        row->addSpacing(10);
+        row->addSpacing(Space::ml);
         row->addWidget(_options.trailing, 0, Qt::AlignVCenter);
     }
 

@@ -1,12 +1,17 @@
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -81,7 +86,7 @@ DesktopSidebarSearchField::DesktopSidebarSearchField(Options options, DesktopSea
     _row = new QHBoxLayout(this);
     _row->setSpacing(0);
     _row->addWidget(new GlyphBox(QStringLiteral("search"), 16, _style.icon, _style.iconFamily, QSize(16, 30), this));
-    _row->addSpacing(8);
+    _row->addSpacing(Space::md);
 
     _edit = new QLineEdit(this);
     _edit->setFrame(false);
@@ -128,7 +133,7 @@ void DesktopSidebarSearchField::syncToText()
 {
     const bool empty = _edit->text().isEmpty();
     _clear->setVisible(!empty);
-    _row->setContentsMargins(8, 0, empty ? 8 : 0, 0);
+    _row->setContentsMargins(Space::md, 0, empty ? Space::md : 0, 0);
     update();
 }
 

@@ -1,5 +1,7 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +11,8 @@
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -61,7 +65,7 @@ QWidget *desktopDialogActions(const std::vector<QWidget *> &actions, QWidget *pa
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(Space::md);
     layout->addStretch(1);
     for (QWidget *action : actions)
         layout->addWidget(action);
@@ -125,7 +129,7 @@ QWidget *DesktopDialogFrame::buildHeader()
     row->setSpacing(0);
     if (!_options.icon.isEmpty()) {
         row->addWidget(new IconBox(_options.icon, _style.iconFill, _style.iconColor, 30, 17, _style.iconFamily, header));
-        row->addSpacing(10);
+        row->addSpacing(Space::ml);
     }
     if (_options.titleWidget) {
         _options.titleWidget->setParent(header);
@@ -138,7 +142,7 @@ QWidget *DesktopDialogFrame::buildHeader()
         row->addWidget(_title, 1);
     }
     if (_options.showClose) {
-        row->addSpacing(8);
+        row->addSpacing(Space::md);
         _close = new QToolButton(header);
         _close->setToolTip(QStringLiteral("关闭"));
         _close->setAutoRaise(true);

@@ -1,5 +1,7 @@
 #include "app/widgets/dialog/update_dialog_parts.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,6 +10,8 @@
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -190,8 +194,8 @@ UpdateNotesBox::UpdateNotesBox(const QString &notes, const UpdateDialogStyle &st
     : QWidget(parent), _style(style)
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
+    column->setContentsMargins(Space::lg, Space::lg, Space::lg, Space::lg);
+    column->setSpacing(Space::md);
     column->addWidget(makeIconHeading(QStringLiteral("article"), QStringLiteral("更新内容"), style, this));
     auto *text = new QLabel(this);
     text->setWordWrap(true);
@@ -220,7 +224,7 @@ QWidget *makeIconHeading(const QString &icon, const QString &text, const UpdateD
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(Space::sm);
     auto *glyph = new QLabel(icon, row);
     glyph->setFont(iconFont(style, 18));
     auto *label = new QLabel(text, row);

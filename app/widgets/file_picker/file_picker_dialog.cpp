@@ -1,5 +1,6 @@
 #include "app/widgets/file_picker/file_picker_dialog.h"
 
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/file_picker/adaptive_file_list_view.h"
 #include "app/widgets/file_picker/file_entries_view.h"
 #include "app/widgets/file_picker/storage_source_selector.h"
@@ -21,6 +22,8 @@
 #include <qcoro/qcorosignal.h>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -74,8 +77,8 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     column->addWidget(buildPathBar());
     _quick = new QWidget(this);
     _quickRow = new QHBoxLayout(_quick);
-    _quickRow->setContentsMargins(12, 4, 12, 8);
-    _quickRow->setSpacing(8);
+    _quickRow->setContentsMargins(Space::lg, Space::xs, Space::lg, Space::md);
+    _quickRow->setSpacing(Space::md);
     column->addWidget(_quick);
 
     auto *body = new QHBoxLayout;
@@ -107,7 +110,7 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
 
     _crumbs = new QWidget(this);
     _crumbRow = new QHBoxLayout(_crumbs);
-    _crumbRow->setContentsMargins(8, 2, 8, 2);
+    _crumbRow->setContentsMargins(Space::md, Space::xxs, Space::md, Space::xxs);
     _crumbRow->setSpacing(0);
     column->addWidget(_crumbs);
     column->addWidget(line(_style.outlineVariant, false, this));
@@ -166,7 +169,7 @@ QWidget *FilePickerDialog::buildHeader()
     auto *header = new QWidget(this);
     header->setFixedHeight(48);
     auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 0, 16, 0);
+    row->setContentsMargins(Space::xl, 0, Space::xl, 0);
     auto *title = new QLabel(_controller->config().title, header);
     QFont font = _style.font;
     font.setPixelSize(16);
@@ -187,7 +190,7 @@ QWidget *FilePickerDialog::buildPathBar()
 {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 4, 8, 4);
+    row->setContentsMargins(Space::md, Space::xs, Space::md, Space::xs);
     row->setSpacing(0);
     _up = iconButton(QStringLiteral("arrow_upward"), QStringLiteral("上级目录"), bar);
     _back = iconButton(QStringLiteral("arrow_back"), QStringLiteral("后退"), bar);
@@ -226,12 +229,12 @@ QWidget *FilePickerDialog::buildPathBar()
             submitPath();
     });
     row->addWidget(_up);
-    row->addSpacing(4);
+    row->addSpacing(Space::xs);
     row->addWidget(_back);
     row->addWidget(_forward);
-    row->addSpacing(4);
+    row->addSpacing(Space::xs);
     row->addWidget(_path, 1);
-    row->addSpacing(4);
+    row->addSpacing(Space::xs);
     row->addWidget(refresh);
     return bar;
 }
@@ -241,7 +244,7 @@ QWidget *FilePickerDialog::buildFooter()
     auto *footer = new QWidget(this);
     footer->setFixedHeight(52);
     auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(16, 0, 16, 0);
+    row->setContentsMargins(Space::xl, 0, Space::xl, 0);
     _selection = new QLabel(footer);
     setTextColour(_selection, _style.primary);
     row->addWidget(_selection);
@@ -257,7 +260,7 @@ QWidget *FilePickerDialog::buildFooter()
     _confirm->setProperty("tavrioVariant", QStringLiteral("filled"));
     connect(_confirm, &QPushButton::clicked, this, &FilePickerDialog::confirm);
     row->addWidget(cancel);
-    row->addSpacing(8);
+    row->addSpacing(Space::md);
     row->addWidget(_confirm);
     return footer;
 }

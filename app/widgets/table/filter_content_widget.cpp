@@ -1,5 +1,8 @@
 #include "app/widgets/table/filter_content_widget.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +15,8 @@
 #include <QToolButton>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -141,8 +146,12 @@ FilterContentWidget *FilterContentWidget::create(FilterController *controller, s
                                                  std::function<void()> onClose, FilterContentStyle style,
                                                  QWidget *parent)
 {
+    // A popup in the tokens' own colours keeps following them while open.
+    const bool themed = style == FilterContentStyle::fromTokens(DesktopLayoutTokens::current());
     auto *view = new FilterContentWidget(controller, std::move(onOk), std::move(onClose), std::move(style), parent);
     view->initialize();
+    if (themed)
+        followTheme(view, [view] { view->restyle(FilterContentStyle::fromTokens(DesktopLayoutTokens::current())); });
     return view;
 }
 
@@ -154,16 +163,17 @@ QWidget *FilterContentWidget::row(int index) const
 void FilterContentWidget::build()
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
+    column->setContentsMargins(Space::md, Space::md, Space::md, Space::md);
     column->setSpacing(0);
 
     auto *title = new QHBoxLayout;
-    title->setContentsMargins(8, 0, 0, 0);
+    title->setContentsMargins(Space::md, 0, 0, 0);
     auto *label = new QLabel(controller()->key() + QStringLiteral(" Filters"), this);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
     setTextColour(label, QPalette::WindowText, _style.text);
+    _title = label;
     title->addWidget(label, 1);
     auto *close = new QToolButton(this);
     close->setAutoRaise(true);
@@ -178,7 +188,7 @@ void FilterContentWidget::build()
     });
     title->addWidget(close);
     column->addLayout(title);
-    column->addSpacing(8);
+    column->addSpacing(Space::md);
 
     _search = new QLineEdit(this);
     _search->setFixedHeight(40);
@@ -189,13 +199,13 @@ void FilterContentWidget::build()
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) { controller()->searchFilter(text); });
     connect(_search, &QLineEdit::returnPressed, this, [this] { controller()->searchFilter(_search->text()); });
     auto *searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(8, 0, 8, 0);
+    searchRow->setContentsMargins(Space::md, 0, Space::md, 0);
     searchRow->addWidget(_search);
     column->addLayout(searchRow);
-    column->addSpacing(8);
+    column->addSpacing(Space::md);
 
     auto *sortRow = new QHBoxLayout;
-    sortRow->setContentsMargins(8, 0, 8, 0);
+    sortRow->setContentsMargins(Space::md, 0, Space::md, 0);
     sortRow->setSpacing(0);
     _asc = new SwitchButton(QStringLiteral("sort"), 180, QStringLiteral("asc"), _style, this);
     _desc = new SwitchButton(QStringLiteral("sort"), 0, QStringLiteral("desc"), _style, this);
@@ -206,13 +216,13 @@ void FilterContentWidget::build()
     connect(_desc, &QAbstractButton::clicked, this, [this] { controller()->toggleDesc(); });
     connect(_clear, &QAbstractButton::clicked, this, [this] { controller()->clearFilters(); });
     sortRow->addWidget(_asc);
-    sortRow->addSpacing(16);
+    sortRow->addSpacing(Space::xl);
     sortRow->addWidget(_desc);
-    sortRow->addSpacing(8);
+    sortRow->addSpacing(Space::md);
     sortRow->addStretch(1);
     sortRow->addWidget(_clear);
     column->addLayout(sortRow);
-    column->addSpacing(8);
+    column->addSpacing(Space::md);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -227,7 +237,7 @@ void FilterContentWidget::build()
     scroll->setWidget(listHost);
     column->addWidget(scroll, 1);
 
-    column->addSpacing(8);
+    column->addSpacing(Space::md);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     _cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -246,7 +256,7 @@ void FilterContentWidget::build()
             onOk();
     });
     buttons->addWidget(_cancel);
-    buttons->addSpacing(8);
+    buttons->addSpacing(Space::md);
     buttons->addWidget(_ok);
     column->addLayout(buttons);
     rebuild();
@@ -256,7 +266,7 @@ QWidget *FilterContentWidget::makeRow(const QString &text, bool checked, bool mu
 {
     auto *row = new OptionRow(std::move(onTap), this);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setContentsMargins(Space::md, 0, Space::md, 0);
     auto *box = new QCheckBox(row);
     box->setChecked(checked);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -290,6 +300,14 @@ void FilterContentWidget::rebuild()
         _list->addWidget(row);
     _list->addStretch(1);
     update();
+}
+
+void FilterContentWidget::restyle(FilterContentStyle style)
+{
+    _style = std::move(style);
+    if (_title)
+        setTextColour(_title, QPalette::WindowText, _style.text);
+    rebuild();
 }
 
 void FilterContentWidget::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "app/widgets/table/zolt_page_table.h"
 
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/hover_outline_button.h"
 #include "app/widgets/table/filter_header_widget.h"
@@ -19,6 +20,8 @@
 #include <cmath>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -59,12 +62,12 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
 
     _bar = new QWidget(this);
     auto *row = new QHBoxLayout(_bar);
-    row->setContentsMargins(0, 8, 0, 8);
+    row->setContentsMargins(0, Space::md, 0, Space::md);
     _pages = new QHBoxLayout;
     _pages->setSpacing(0);
     row->addLayout(_pages);
     row->addStretch(1);
-    row->addSpacing(8);
+    row->addSpacing(Space::md);
     _sizes = new QComboBox(_bar);
     for (int size : {10, 20, 50, 100, 500})
         _sizes->addItem(QStringLiteral("%1/page").arg(size), size);
@@ -350,7 +353,7 @@ void ZoltPageTable::rebuildPagination()
         const int target = b.target;
         connect(button, &QPushButton::clicked, this, [this, target] { _controller->updatePage(target); });
         _pages->addWidget(button);
-        _pages->addSpacing(4);
+        _pages->addSpacing(Space::xs);
     }
     const int index = _sizes->findData(_controller->pageSize);
     if (index >= 0)

@@ -1,6 +1,8 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
+#include "ui_kit/utils/style/role_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,10 +79,9 @@ DesktopDialogFrame::DesktopDialogFrame(QWidget *content, DesktopDialogFrameOptio
     : QWidget(parent), _options(std::move(options)),
       _style(style.value_or(DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current())))
 {
-    if (_options.backgroundColor)
-        _style.background = *_options.backgroundColor;
-    if (_options.dividerColor)
-        _style.divider = *_options.dividerColor;
+    applyOptionColours();
+    if (!style)
+        followTheme(this, [this] { restyle(); });
 
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -121,6 +122,27 @@ DesktopDialogFrame::DesktopDialogFrame(QWidget *content, DesktopDialogFrameOptio
         setFixedHeight(*_options.height);
 }
 
+void DesktopDialogFrame::applyOptionColours()
+{
+    if (_options.backgroundColor)
+        _style.background = *_options.backgroundColor;
+    if (_options.dividerColor)
+        _style.divider = *_options.dividerColor;
+}
+
+void DesktopDialogFrame::restyle()
+{
+    _style = DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current());
+    applyOptionColours();
+    if (_title)
+        applyText(_title, _style.title);
+    if (_close)
+        ui_kit::setRoleColour(_close, QPalette::ButtonText, _style.closeColor);
+    for (QWidget *line : _dividerLines)
+        ui_kit::setRoleColour(line, QPalette::Window, _style.divider);
+    update();
+}
+
 QWidget *DesktopDialogFrame::buildHeader()
 {
     auto *header = new QWidget(this);
@@ -152,9 +174,7 @@ QWidget *DesktopDialogFrame::buildHeader()
         _close->setText(QStringLiteral("close"));
         _close->setFixedSize(28, 28);
         _close->setCursor(Qt::PointingHandCursor);
-        QPalette palette = _close->palette();
-        palette.setColor(QPalette::ButtonText, _style.closeColor);
-        _close->setPalette(palette);
+        ui_kit::setRoleColour(_close, QPalette::ButtonText, _style.closeColor);
         connect(_close, &QToolButton::clicked, this, [this] {
             if (_options.onClose)
                 _options.onClose();
@@ -170,10 +190,8 @@ QWidget *DesktopDialogFrame::divider()
 {
     auto *line = new QWidget(this);
     line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, _style.divider);
-    line->setPalette(palette);
+    ui_kit::fillWith(line, _style.divider);
+    _dividerLines.push_back(line);
     ++_dividers;
     return line;
 }

@@ -5,6 +5,7 @@
 #include "app/theme/platform_brightness.h"
 #include "app/theme/theme_installer.h"
 #include "app/widgets/container/background_container.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/table/filter_content_widget.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -163,6 +164,31 @@ TEST_F(ThemeFixture, LegacySchemesReachThePaletteAndTheKit)
     ASSERT_TRUE(theme().primaryColor());
     EXPECT_EQ(theme().primaryColor()->argb(), 0xFF212121u);
     EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).rgba(), 0xFF4FC1FFu);
+}
+
+TEST_F(ThemeFixture, OpenDialogFollowsTheTheme)
+{
+    installTheme(*qApp);
+    DesktopDialogFrameOptions options;
+    options.title = QStringLiteral("主题");
+    DesktopDialogFrame themed(new QLabel(QStringLiteral("正文")), options);
+    DesktopDialogFrame fixed(new QLabel(QStringLiteral("正文")), options, nullptr,
+                             DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current()));
+    for (auto *frame : {&themed, &fixed}) {
+        frame->resize(frame->sizeHint());
+        frame->show();
+    }
+    settle();
+    const QPoint inside(20, themed.height() - 6);
+    const QRgb lightThemed = themed.grab().toImage().pixel(inside);
+    const QRgb lightFixed = fixed.grab().toImage().pixel(inside);
+    base::test::wait(theme().setBrightness(QStringLiteral("dark")));
+    settle();
+    EXPECT_NE(themed.grab().toImage().pixel(inside), lightThemed);
+    EXPECT_EQ(themed.grab().toImage().pixel(inside),
+              DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current()).background.rgb());
+    // A style handed in by the caller stays the caller's.
+    EXPECT_EQ(fixed.grab().toImage().pixel(inside), lightFixed);
 }
 
 namespace {

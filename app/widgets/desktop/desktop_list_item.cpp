@@ -14,6 +14,7 @@
 namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -178,7 +179,7 @@ void DesktopListItem::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    shape.addRoundedRect(QRectF(rect()), Radius::md, Radius::md);
     p.fillPath(shape, _background);
     if (_pressed)
         p.fillPath(shape, _style.pressedOverlay);

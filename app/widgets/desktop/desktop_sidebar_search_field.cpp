@@ -12,6 +12,7 @@
 namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (isDown()) {
             QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), 8, 8);
+            shape.addRoundedRect(QRectF(rect()), Radius::md, Radius::md);
             p.fillPath(shape, _style.pressedOverlay);
         }
         QFont font(_style.iconFamily);
@@ -166,7 +167,7 @@ void DesktopSidebarSearchField::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Radius::md, Radius::md);
     p.fillPath(shape, _style.fill);
     p.strokePath(shape, QPen(_focused ? _style.focusedLine : _style.line, 1));
 }

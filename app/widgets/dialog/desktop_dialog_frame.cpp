@@ -15,6 +15,7 @@
 namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(_fill);
-        p.drawRoundedRect(rect(), 8, 8);
+        p.drawRoundedRect(rect(), Radius::md, Radius::md);
         QFont font(_family);
         font.setPixelSize(_pixels);
         p.setFont(font);

@@ -11,6 +11,7 @@
 namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        shape.addRoundedRect(QRectF(rect()), Radius::md, Radius::md);
         p.fillPath(shape, _fill);
         QFont font(kIconFamily);
         font.setPixelSize(16);

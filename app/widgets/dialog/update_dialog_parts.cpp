@@ -12,6 +12,7 @@
 namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -125,7 +126,7 @@ void UpdateAttachmentRow::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(_selected ? withOpacity(_style.primary, 0.5) : withOpacity(_style.outline, 0.3), 1));
     p.setBrush(_selected ? QBrush(withOpacity(_style.primary, 0.05)) : QBrush());
-    p.drawRoundedRect(box, 8, 8);
+    p.drawRoundedRect(box, Radius::md, Radius::md);
 
     const bool zip = _attachment.fileName.toLower().endsWith(QLatin1String(".zip"));
     drawIcon(p, QRect(12, (height() - 24) / 2, 24, 24), zip ? QStringLiteral("folder_zip") : QStringLiteral("computer"),
@@ -183,10 +184,10 @@ void UpdateProgressBar::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(_style.primary, 0.15));
-    p.drawRoundedRect(rect(), 4, 4);
+    p.drawRoundedRect(rect(), Radius::xs, Radius::xs);
     if (_progress > 0) {
         p.setBrush(_style.primary);
-        p.drawRoundedRect(QRectF(0, 0, width() * _progress, height()), 4, 4);
+        p.drawRoundedRect(QRectF(0, 0, width() * _progress, height()), Radius::xs, Radius::xs);
     }
 }
 
@@ -216,7 +217,7 @@ void UpdateNotesBox::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(_style.surfaceVariant, 0.3));
-    p.drawRoundedRect(rect(), 8, 8);
+    p.drawRoundedRect(rect(), Radius::md, Radius::md);
 }
 
 QWidget *makeIconHeading(const QString &icon, const QString &text, const UpdateDialogStyle &style, QWidget *parent)

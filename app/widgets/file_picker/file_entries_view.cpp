@@ -8,6 +8,8 @@
 
 namespace tavrio {
 
+using Radius = DesktopLayoutTokens::Radius;
+
 namespace {
 
 constexpr int kRowHeight = 40;
@@ -183,7 +185,7 @@ void FileEntriesView::paintRow(QPainter &p, const FileItem &item, const QRect &r
 void FileEntriesView::paintTile(QPainter &p, const FileItem &item, const QRect &r, bool selected, bool hovered) const
 {
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 8, 8);
+    shape.addRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), Radius::md, Radius::md);
     p.fillPath(shape, selected ? _style.primaryContainer : hovered ? _style.surfaceHighest : _style.surfaceLow);
     if (selected)
         p.strokePath(shape, QPen(_style.primary, 2));
@@ -214,7 +216,7 @@ void FileEntriesView::paintTile(QPainter &p, const FileItem &item, const QRect &
 void FileEntriesView::paintCard(QPainter &p, const FileItem &item, const QRect &r, bool selected) const
 {
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    shape.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), Radius::md, Radius::md);
     p.fillPath(shape, selected ? scaled(_style.primaryContainer, 0.72) : scaled(_style.surface, 0.98));
     p.strokePath(shape, QPen(selected ? scaled(_style.primary, 0.45) : _style.outlineVariant, 1));
 
@@ -225,7 +227,7 @@ void FileEntriesView::paintCard(QPainter &p, const FileItem &item, const QRect &
     const QRect inner = r.adjusted(12, 10, -12, -10);
     const QRect box(inner.left(), r.top() + (r.height() - 40) / 2, 40, 40);
     QPainterPath boxShape;
-    boxShape.addRoundedRect(QRectF(box), 8, 8);
+    boxShape.addRoundedRect(QRectF(box), Radius::md, Radius::md);
     p.fillPath(boxShape, scaled(iconColour, 0.12));
     QFont icon(_style.iconFamily);
     icon.setPixelSize(22);

@@ -6,6 +6,8 @@
 
 namespace tavrio {
 
+using Radius = DesktopLayoutTokens::Radius;
+
 namespace {
 
 constexpr int kRowHeight = 40; // a dense one-line row
@@ -79,7 +81,7 @@ void StorageSourceSelector::paintEvent(QPaintEvent *)
         const bool enabled = adapter.isSupported();
         const QRect r = rowRect(i);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(r), 8, 8);
+        shape.addRoundedRect(QRectF(r), Radius::md, Radius::md);
         if (current)
             p.fillPath(shape, faded(_style.primaryContainer, 0.5));
         else if (enabled && i == _hover)

@@ -17,6 +17,7 @@
 namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -68,7 +69,7 @@ protected:
         if (isChecked())
             p.strokePath([this] {
                 QPainterPath path;
-                path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+                path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Radius::xs, Radius::xs);
                 return path;
             }(), QPen(_style.primary, 1));
         QFont icon(_style.iconFamily);

@@ -92,8 +92,8 @@ const DesktopLayoutTokens &DesktopLayoutTokens::current()
         // Follows every change of the settings or of the system's brightness from now on.
         QObject::connect(&ThemeServiceImpl::instance(), &ThemeServiceImpl::changed, &ThemeServiceImpl::instance(),
                          &DesktopLayoutTokens::refreshCurrent);
-        QObject::connect(&PlatformBrightness::instance(), &PlatformBrightness::changed,
-                         &PlatformBrightness::instance(), &DesktopLayoutTokens::refreshCurrent);
+        QObject::connect(&PlatformBrightness::instance(), &PlatformBrightness::changed, &PlatformBrightness::instance(),
+                         &DesktopLayoutTokens::refreshCurrent);
     }
     return *currentSlot();
 }
@@ -104,24 +104,75 @@ void DesktopLayoutTokens::resetForTesting()
     AppTheme::resetForTesting();
 }
 
-QColor DesktopLayoutTokens::surfaceColor() const { return toQColor(_palette.surface); }
-QColor DesktopLayoutTokens::surfaceSoftColor() const { return toQColor(_palette.surfaceSoft); }
-QColor DesktopLayoutTokens::textColor() const { return toQColor(_palette.text); }
-QColor DesktopLayoutTokens::mutedColor() const { return toQColor(_palette.muted); }
-QColor DesktopLayoutTokens::faintColor() const { return toQColor(_palette.faint); }
-QColor DesktopLayoutTokens::primaryColor() const { return toQColor(_palette.primary); }
-QColor DesktopLayoutTokens::primaryStrongColor() const { return toQColor(_palette.primaryStrong); }
-QColor DesktopLayoutTokens::popupShadowColor() const { return toQColor(_palette.popupShadow); }
-QColor DesktopLayoutTokens::blueColor() const { return toQColor(_palette.blue); }
-QColor DesktopLayoutTokens::amberColor() const { return toQColor(_palette.amber); }
-QColor DesktopLayoutTokens::roseColor() const { return toQColor(_palette.rose); }
-QColor DesktopLayoutTokens::surfaceRaisedColor() const { return toQColor(_palette.surfaceRaised); }
-QColor DesktopLayoutTokens::violetColor() const { return toQColor(_palette.violet); }
-QColor DesktopLayoutTokens::errorColor() const { return _error.value_or(toQColor(_palette.danger)); }
-QColor DesktopLayoutTokens::onPrimaryColor() const { return toQColor(_palette.onPrimary); }
+QColor DesktopLayoutTokens::surfaceColor() const
+{
+    return toQColor(_palette.surface);
+}
+QColor DesktopLayoutTokens::surfaceSoftColor() const
+{
+    return toQColor(_palette.surfaceSoft);
+}
+QColor DesktopLayoutTokens::textColor() const
+{
+    return toQColor(_palette.text);
+}
+QColor DesktopLayoutTokens::mutedColor() const
+{
+    return toQColor(_palette.muted);
+}
+QColor DesktopLayoutTokens::faintColor() const
+{
+    return toQColor(_palette.faint);
+}
+QColor DesktopLayoutTokens::primaryColor() const
+{
+    return toQColor(_palette.primary);
+}
+QColor DesktopLayoutTokens::primaryStrongColor() const
+{
+    return toQColor(_palette.primaryStrong);
+}
+QColor DesktopLayoutTokens::popupShadowColor() const
+{
+    return toQColor(_palette.popupShadow);
+}
+QColor DesktopLayoutTokens::blueColor() const
+{
+    return toQColor(_palette.blue);
+}
+QColor DesktopLayoutTokens::amberColor() const
+{
+    return toQColor(_palette.amber);
+}
+QColor DesktopLayoutTokens::roseColor() const
+{
+    return toQColor(_palette.rose);
+}
+QColor DesktopLayoutTokens::surfaceRaisedColor() const
+{
+    return toQColor(_palette.surfaceRaised);
+}
+QColor DesktopLayoutTokens::violetColor() const
+{
+    return toQColor(_palette.violet);
+}
+QColor DesktopLayoutTokens::errorColor() const
+{
+    return _error.value_or(toQColor(_palette.danger));
+}
+QColor DesktopLayoutTokens::onPrimaryColor() const
+{
+    return toQColor(_palette.onPrimary);
+}
 
-QColor DesktopLayoutTokens::line(double alpha) const { return at(_palette.line, alpha); }
-QColor DesktopLayoutTokens::primarySoft(double alpha) const { return at(_palette.primary, alpha); }
+QColor DesktopLayoutTokens::line(double alpha) const
+{
+    return at(_palette.line, alpha);
+}
+QColor DesktopLayoutTokens::primarySoft(double alpha) const
+{
+    return at(_palette.primary, alpha);
+}
 
 QColor DesktopLayoutTokens::surfaceMixColor() const
 {
@@ -148,15 +199,42 @@ QColor DesktopLayoutTokens::neutral(std::uint32_t dark, std::uint32_t light) con
     return QColor::fromRgba(_dark ? dark : light);
 }
 
-QColor DesktopLayoutTokens::neutralBackgroundColor() const { return neutralBackgroundForBrightness(_dark); }
-QColor DesktopLayoutTokens::neutralSurfaceColor() const { return neutral(0xFF171717, 0xFFFFFFFF); }
-QColor DesktopLayoutTokens::neutralSurfaceSoftColor() const { return neutral(0xFF242424, 0xFFF2F3F5); }
-QColor DesktopLayoutTokens::neutralSurfaceRaisedColor() const { return neutralSurfaceRaisedForBrightness(_dark); }
-QColor DesktopLayoutTokens::neutralSurfaceHoverColor() const { return neutral(0xFF2A2A2A, 0xFFEFF1F3); }
-QColor DesktopLayoutTokens::neutralSurfacePressedColor() const { return neutral(0xFF303030, 0xFFE5E7EA); }
-QColor DesktopLayoutTokens::neutralTextColor() const { return neutral(0xFFF2F2F2, 0xFF191919); }
-QColor DesktopLayoutTokens::neutralMutedColor() const { return neutral(0xFFB8B8B8, 0xFF5F6368); }
-QColor DesktopLayoutTokens::neutralFaintColor() const { return neutral(0xFF7A7A7A, 0xFF9AA0A6); }
+QColor DesktopLayoutTokens::neutralBackgroundColor() const
+{
+    return neutralBackgroundForBrightness(_dark);
+}
+QColor DesktopLayoutTokens::neutralSurfaceColor() const
+{
+    return neutral(0xFF171717, 0xFFFFFFFF);
+}
+QColor DesktopLayoutTokens::neutralSurfaceSoftColor() const
+{
+    return neutral(0xFF242424, 0xFFF2F3F5);
+}
+QColor DesktopLayoutTokens::neutralSurfaceRaisedColor() const
+{
+    return neutralSurfaceRaisedForBrightness(_dark);
+}
+QColor DesktopLayoutTokens::neutralSurfaceHoverColor() const
+{
+    return neutral(0xFF2A2A2A, 0xFFEFF1F3);
+}
+QColor DesktopLayoutTokens::neutralSurfacePressedColor() const
+{
+    return neutral(0xFF303030, 0xFFE5E7EA);
+}
+QColor DesktopLayoutTokens::neutralTextColor() const
+{
+    return neutral(0xFFF2F2F2, 0xFF191919);
+}
+QColor DesktopLayoutTokens::neutralMutedColor() const
+{
+    return neutral(0xFFB8B8B8, 0xFF5F6368);
+}
+QColor DesktopLayoutTokens::neutralFaintColor() const
+{
+    return neutral(0xFF7A7A7A, 0xFF9AA0A6);
+}
 
 QColor DesktopLayoutTokens::neutralLineColor(double alpha) const
 {

@@ -74,7 +74,7 @@ void TavrioProxyStyle::drawControl(ControlElement element, const QStyleOption *o
     const DesktopLayoutTokens &tokens = DesktopLayoutTokens::current();
     const ButtonStyle style = variant == QLatin1String("filled")   ? tokens.primaryButtonStyle()
                               : variant == QLatin1String("danger") ? tokens.dangerButtonStyle()
-                                                                    : tokens.secondaryButtonStyle();
+                                                                   : tokens.secondaryButtonStyle();
     ControlState state;
     state.disabled = !(button->state & State_Enabled);
     state.pressed = button->state & State_Sunken;

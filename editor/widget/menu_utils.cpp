@@ -104,16 +104,16 @@ std::vector<DropMenu> MenuUtils::buildContextMenu(YsEditController &c)
         copy.child = dimmedLabel(copy.text, {}, dim, dim);
     copy.childrenWidth = 200;
     copy.children.push_back(item(QStringLiteral("复制纯文本"), closing([controller] {
-        if (controller->hasSelect())
-            ZoltEditController::startDetached(
-                CopyUtils::copySelectText(controller->selectState, controller->manager, controller->clipboard));
-    })));
+                                     if (controller->hasSelect())
+                                         ZoltEditController::startDetached(CopyUtils::copySelectText(
+                                             controller->selectState, controller->manager, controller->clipboard));
+                                 })));
     copy.children.push_back(item(QStringLiteral("复制富文本"), closing(copyRich)));
     copy.children.push_back(item(QStringLiteral("复制 Markdown"), closing([controller] {
-        if (controller->hasSelect())
-            ZoltEditController::startDetached(CopyUtils::copySelectMarkdown(controller->selectState,
-                                                                            controller->manager, controller->clipboard));
-    })));
+                                     if (controller->hasSelect())
+                                         ZoltEditController::startDetached(CopyUtils::copySelectMarkdown(
+                                             controller->selectState, controller->manager, controller->clipboard));
+                                 })));
     menus.push_back(std::move(copy));
 
     // Enabled but only acting on a selection; without one the menu stays open.
@@ -162,9 +162,9 @@ std::vector<DropMenu> MenuUtils::buildContextMenu(YsEditController &c)
     menus.push_back(split(theme.disabledTextColor));
 
     DropMenu undo = item(QStringLiteral("撤销"), closing([controller] {
-        if (controller->canUndo())
-            controller->undo();
-    }));
+                             if (controller->canUndo())
+                                 controller->undo();
+                         }));
     undo.trailing = QStringLiteral("Ctrl + Z");
     undo.enabled = c.canUndo();
     if (!undo.enabled)
@@ -172,9 +172,9 @@ std::vector<DropMenu> MenuUtils::buildContextMenu(YsEditController &c)
     menus.push_back(std::move(undo));
 
     DropMenu redo = item(QStringLiteral("重做"), closing([controller] {
-        if (controller->canRedo())
-            controller->redo();
-    }));
+                             if (controller->canRedo())
+                                 controller->redo();
+                         }));
     redo.trailing = QStringLiteral("Ctrl + Y");
     redo.enabled = c.canRedo();
     if (!redo.enabled)
@@ -200,8 +200,8 @@ ui_kit::PopupWindowWidget *MenuUtils::showContextMenu(YsEditController &c, const
     c.contextMenuOpen = true;
     c.updateWidgetState();
     ui_kit::PopupOverlay *overlay = ui_kit::PopupOverlay::nearest(context);
-    const QPointF anchor = point + QPointF(context->mapTo(context->window(), QPoint(0, 0))) -
-        QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0)));
+    const QPointF anchor = point + QPointF(context->mapTo(context->window(), QPoint(0, 0)))
+                           - QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0)));
     auto *popup = ui_kit::showEditorMouseDropMenu(context, QRectF(anchor, QSizeF(1, 1)), buildContextMenu(c));
     YsEditController *controller = &c;
     std::weak_ptr<int> alive = c.lifetime();

@@ -11,8 +11,7 @@ namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
 
-LoadingView::LoadingView(QWidget *parent)
-    : QWidget(parent), _ring(new ProgressRing(this)), _failure(new QLabel(this))
+LoadingView::LoadingView(QWidget *parent) : QWidget(parent), _ring(new ProgressRing(this)), _failure(new QLabel(this))
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);

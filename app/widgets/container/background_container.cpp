@@ -62,11 +62,8 @@ void BackgroundContainer::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     switch (showing()) {
-    case Showing::canvas:
-        return;
-    case Showing::image:
-        paintImage(painter, *ThemeServiceImpl::instance().backgroundImage());
-        return;
+    case Showing::canvas: return;
+    case Showing::image: paintImage(painter, *ThemeServiceImpl::instance().backgroundImage()); return;
     case Showing::pattern: {
         const PatternType type = *BackgroundPatternNotifier::instance().value();
         if (!_cache.ensure(type, kCellSize, PatternStyle::forBrightness(isDark()), QSizeF(size())))

@@ -11,8 +11,8 @@ using Radius = DesktopLayoutTokens::Radius;
 
 HoverOutlineButton::HoverOutlineButton(QString text, QString hoverText, bool selected, bool disabled, Colors colors,
                                        QWidget *parent)
-    : QPushButton(std::move(text), parent), _hoverText(std::move(hoverText)), _selected(selected),
-      _disabled(disabled), _colors(colors)
+    : QPushButton(std::move(text), parent), _hoverText(std::move(hoverText)), _selected(selected), _disabled(disabled),
+      _colors(colors)
 {
     setEnabled(!disabled);
     setFixedHeight(40);

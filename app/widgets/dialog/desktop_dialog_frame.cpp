@@ -151,7 +151,8 @@ QWidget *DesktopDialogFrame::buildHeader()
     row->setContentsMargins(_options.headerPadding);
     row->setSpacing(0);
     if (!_options.icon.isEmpty()) {
-        row->addWidget(new IconBox(_options.icon, _style.iconFill, _style.iconColor, 30, 17, _style.iconFamily, header));
+        row->addWidget(
+            new IconBox(_options.icon, _style.iconFill, _style.iconColor, 30, 17, _style.iconFamily, header));
         row->addSpacing(Space::ml);
     }
     if (_options.titleWidget) {

@@ -174,7 +174,7 @@ QSize UpdateDialog::sizeHint() const
 {
     // As high as the content, up to the limit; the body scrolls beyond it.
     const int content = _header->sizeHint().height() + _body->sizeHint().height()
-        + (_snack->isHidden() ? 0 : _snack->sizeHint().height());
+                        + (_snack->isHidden() ? 0 : _snack->sizeHint().height());
     return {_style.maxWidth, std::min(content, _style.maxHeight)};
 }
 

@@ -23,8 +23,8 @@ QFont iconFont(const UpdateDialogStyle &style, int pixels)
     return font;
 }
 
-void drawIcon(QPainter &p, const QRect &box, const QString &name, const QColor &colour,
-              const UpdateDialogStyle &style, int pixels)
+void drawIcon(QPainter &p, const QRect &box, const QString &name, const QColor &colour, const UpdateDialogStyle &style,
+              int pixels)
 {
     p.setFont(iconFont(style, pixels));
     p.setPen(colour);

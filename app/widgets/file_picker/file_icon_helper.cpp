@@ -64,7 +64,8 @@ QString FileIconHelper::getIcon(const std::optional<QString> &extension)
     return iconTable().value(extension->toLower(), QStringLiteral("insert_drive_file"));
 }
 
-std::optional<QColor> FileIconHelper::getIconColor(const FileIconScheme &scheme, const std::optional<QString> &extension)
+std::optional<QColor> FileIconHelper::getIconColor(const FileIconScheme &scheme,
+                                                   const std::optional<QString> &extension)
 {
     if (!extension || extension->isEmpty())
         return std::nullopt;

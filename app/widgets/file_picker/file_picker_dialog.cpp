@@ -3,11 +3,12 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/file_picker/adaptive_file_list_view.h"
 #include "app/widgets/file_picker/file_entries_view.h"
-#include "app/widgets/file_picker/storage_source_selector.h"
 #include "app/widgets/file_picker/local_file_system_adapter.h"
 #include "app/widgets/file_picker/picker_paths.h"
+#include "app/widgets/file_picker/storage_source_selector.h"
 #include "base/platform/local_roots.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QDebug>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -477,7 +477,7 @@ QString FilePickerDialog::toastText() const
 }
 
 QCoro::Task<std::optional<PickerResult>> FilePickerDialog::showModal(std::vector<FileSystemAdapterPtr> adapters,
-                                                                PickerConfig config, QWidget *context)
+                                                                     PickerConfig config, QWidget *context)
 {
     QPointer<FilePickerDialog> dialog = new FilePickerDialog(std::move(adapters), std::move(config), context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -492,7 +492,8 @@ QCoro::Task<std::optional<QString>> FilePickerService::pickDirectory(QWidget *co
                                                                      std::vector<FileSystemAdapterPtr> adapters)
 {
     static const std::vector<FileSystemAdapterPtr> defaults{std::make_shared<LocalFileSystemAdapter>()};
-    const auto result = co_await FilePickerDialog::showModal(adapters.empty() ? defaults : adapters, PickerConfig{title}, context);
+    const auto result = co_await FilePickerDialog::showModal(adapters.empty() ? defaults : adapters,
+                                                             PickerConfig{title}, context);
     if (!result)
         co_return std::nullopt;
     co_return result->firstPath();

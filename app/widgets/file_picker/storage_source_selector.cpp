@@ -100,7 +100,8 @@ void StorageSourceSelector::paintEvent(QPaintEvent *)
         name.setWeight(current ? QFont::DemiBold : QFont::Normal);
         p.setFont(name);
         p.setPen(faded(current ? _style.primary : _style.onSurface, opacity));
-        const QRect nameRect(iconRect.right() + 1 + 16, r.top(), r.right() - kRowInset - iconRect.right() - 16, r.height());
+        const QRect nameRect(iconRect.right() + 1 + 16, r.top(), r.right() - kRowInset - iconRect.right() - 16,
+                             r.height());
         p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(adapter.name(), Qt::ElideRight, nameRect.width()));
     }

@@ -115,7 +115,8 @@ void PinnedView::rebuild()
         setFixedSize(0, 0);
         return;
     }
-    _container = new PinnedContainer(_content, [c = _controller] { c->hide(); }, this);
+    _container = new PinnedContainer(
+        _content, [c = _controller] { c->hide(); }, this);
     layout()->addWidget(_container);
     adjustSize();
     raise();

@@ -67,11 +67,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (isChecked())
-            p.strokePath([this] {
+            p.strokePath(
+                [this] {
                 QPainterPath path;
                 path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Radius::xs, Radius::xs);
                 return path;
-            }(), QPen(_style.primary, 1));
+                }(),
+                QPen(_style.primary, 1));
         QFont icon(_style.iconFamily);
         icon.setPixelSize(18);
         p.save();

@@ -171,15 +171,14 @@ void ZoltPageTable::relayout()
                        kScrollBarBox);
     _vBar->setRange(0, std::max(0, rowCount * int(kTableRowHeight) - bodyHeight));
     _vBar->setPageStep(std::max(1, bodyHeight));
-    _vBar->setGeometry(grid.right() + 1 - kScrollBarBox, grid.top() + int(kTableRowHeight), kScrollBarBox,
-                       bodyHeight);
+    _vBar->setGeometry(grid.right() + 1 - kScrollBarBox, grid.top() + int(kTableRowHeight), kScrollBarBox, bodyHeight);
 
     const int scrollX = _hBar->value();
     for (size_t c = 0; c < _headerCells.size(); ++c)
         if (QWidget *cell = _headerCells[c])
-            cell->setGeometry(QRectF(grid.left() + columnLeft(c) - scrollX, grid.top(), widths[c].effective(),
-                                     kTableRowHeight)
-                                  .toRect());
+            cell->setGeometry(
+                QRectF(grid.left() + columnLeft(c) - scrollX, grid.top(), widths[c].effective(), kTableRowHeight)
+                    .toRect());
 
     _busy->setVisible(_controller->isLoading());
     const QRect below(grid.left(), grid.top() + int(kTableRowHeight), grid.width(), bodyHeight);
@@ -269,7 +268,8 @@ void ZoltPageTable::mouseReleaseEvent(QMouseEvent *event)
         if (at.y() < grid.top() + kTableRowHeight)
             _controller->updateSelectAll(!_controller->isSelectAll());
         else if (row >= 0)
-            _controller->setSelect(_controller->rows[size_t(row)], !_controller->isSelected(_controller->rows[size_t(row)]));
+            _controller->setSelect(_controller->rows[size_t(row)],
+                                   !_controller->isSelected(_controller->rows[size_t(row)]));
         update();
     }
     if (row >= 0 && !_controller->isLoading() && _selectOnTap) {
@@ -345,7 +345,7 @@ void ZoltPageTable::rebuildPagination()
                              : b.kind == K::next   ? QStringLiteral("›")
                              : b.kind == K::page   ? QString::number(b.target)
                                                    : QStringLiteral("…");
-        const QString hoverText = b.kind == K::leftEllipsis ? QStringLiteral("«")
+        const QString hoverText = b.kind == K::leftEllipsis    ? QStringLiteral("«")
                                   : b.kind == K::rightEllipsis ? QStringLiteral("»")
                                                                : QString();
         auto *button = new HoverOutlineButton(text, hoverText, b.marked, b.disabled,
@@ -385,7 +385,8 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
         option.initFrom(this);
         const QSize box(style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this),
                         style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this));
-        option.rect = QRect(QPoint(int(cell.center().x() - box.width() / 2.0), int(cell.center().y() - box.height() / 2.0)), box);
+        option.rect = QRect(
+            QPoint(int(cell.center().x() - box.width() / 2.0), int(cell.center().y() - box.height() / 2.0)), box);
         option.state = (checked ? QStyle::State_On : QStyle::State_Off) | QStyle::State_Enabled;
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, this);
     };

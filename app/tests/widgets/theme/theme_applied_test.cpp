@@ -115,12 +115,16 @@ TEST_F(ThemeFixture, BrightnessSettingAgainstTheSystem)
         bool dark;
     };
     const Row rows[] = {
-        {QStringLiteral("light"), true, false}, {QStringLiteral("dark"), false, true},
-        {QStringLiteral("auto"), true, true},   {QStringLiteral("auto"), false, false},
-        {QString(), true, true},                {std::nullopt, true, true},
+        {QStringLiteral("light"), true, false},
+        {QStringLiteral("dark"), false, true},
+        {QStringLiteral("auto"), true, true},
+        {QStringLiteral("auto"), false, false},
+        {QString(), true, true},
+        {std::nullopt, true, true},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(AppTheme::wantsDark(row.stored, row.systemDark), row.dark) << row.stored.value_or("none").toStdString();
+        EXPECT_EQ(AppTheme::wantsDark(row.stored, row.systemDark), row.dark)
+            << row.stored.value_or("none").toStdString();
 
     // "auto" through the service: the tokens follow the platform, then the portal.
     base::test::wait(theme().setBrightness(QStringLiteral("auto")));

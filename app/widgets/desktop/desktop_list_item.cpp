@@ -21,7 +21,7 @@ namespace {
 QFont textFont(const QFont &base, int pixels, int weight)
 {
     QFont font(base);
-    font.setPixelSize(pixels);
+    font.setPixelSize(DesktopLayoutTokens::current().fontPx(pixels));
     font.setWeight(QFont::Weight(weight));
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     return font;

@@ -209,7 +209,7 @@ void DesktopSidebarCollapsibleSectionHeader::paintEvent(QPaintEvent *)
     p.restore();
 
     QFont label(font());
-    label.setPixelSize(11);
+    label.setPixelSize(DesktopLayoutTokens::current().fontPx(11));
     label.setWeight(QFont::ExtraBold);
     label.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     p.setFont(label);

@@ -95,7 +95,7 @@ DesktopSidebarSearchField::DesktopSidebarSearchField(Options options, DesktopSea
     _edit->setTextMargins(0, 0, 0, 0);
     _edit->setPlaceholderText(_options.hintText);
     QFont font = _edit->font();
-    font.setPixelSize(12);
+    font.setPixelSize(DesktopLayoutTokens::current().fontPx(12));
     _edit->setFont(font);
     QPalette palette = _edit->palette();
     palette.setColor(QPalette::Base, Qt::transparent);

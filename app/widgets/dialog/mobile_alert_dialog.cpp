@@ -27,9 +27,9 @@ MobileAlertDialog::Style MobileAlertDialog::Style::fromTokens(const DesktopLayou
     s.surface = tokens.neutralSurfaceRaisedColor();
     s.outline = tokens.neutralLineColor(0.1);
     s.title = tokens.dialogTitleStyle();
-    s.title.font.setPixelSize(20);
+    s.title.font.setPixelSize(tokens.fontPx(20));
     s.body = tokens.dialogBodyStyle();
-    s.body.font.setPixelSize(14);
+    s.body.font.setPixelSize(tokens.fontPx(14));
     return s;
 }
 

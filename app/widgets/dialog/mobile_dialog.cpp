@@ -124,7 +124,7 @@ DesktopDialogHost *MobileDialog::createTextInputHost(QWidget *context, const QSt
     column->addWidget(field);
     TextStyle errorStyle = style.body;
     errorStyle.color = tokens.errorColor();
-    errorStyle.font.setPixelSize(12);
+    errorStyle.font.setPixelSize(DesktopLayoutTokens::current().fontPx(12));
     auto *error = plainText(QString(), errorStyle);
     error->setObjectName(QStringLiteral("fieldError"));
     error->hide();

@@ -71,14 +71,14 @@ void UpdateDialogHeader::paintEvent(QPaintEvent *)
 
     int y = circle.bottom() + 12;
     QFont title = font();
-    title.setPixelSize(18);
+    title.setPixelSize(DesktopLayoutTokens::current().fontPx(18));
     title.setBold(true);
     p.setFont(title);
     p.setPen(_style.onSurface);
     p.drawText(QRect(0, y, width(), 24), Qt::AlignCenter, QStringLiteral("发现新版本"));
     y += 26;
     QFont body = font();
-    body.setPixelSize(14);
+    body.setPixelSize(DesktopLayoutTokens::current().fontPx(14));
     p.setFont(body);
     p.setPen(_style.primary);
     p.drawText(QRect(0, y, width(), 20), Qt::AlignCenter, _version.versionCode);
@@ -135,13 +135,13 @@ void UpdateAttachmentRow::paintEvent(QPaintEvent *)
     const int textLeft = 48;
     const int textRight = _markShown ? markRect().left() - 8 : width() - 12;
     QFont name = font();
-    name.setPixelSize(14);
+    name.setPixelSize(DesktopLayoutTokens::current().fontPx(14));
     p.setFont(name);
     p.setPen(_style.onSurface);
     p.drawText(QRect(textLeft, 8, textRight - textLeft, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(name).elidedText(_attachment.fileName, Qt::ElideRight, textRight - textLeft));
     QFont small = font();
-    small.setPixelSize(12);
+    small.setPixelSize(DesktopLayoutTokens::current().fontPx(12));
     p.setFont(small);
     p.setPen(_style.muted);
     p.drawText(QRect(textLeft, 30, textRight - textLeft, 18), Qt::AlignLeft | Qt::AlignVCenter,

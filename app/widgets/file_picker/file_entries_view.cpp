@@ -200,7 +200,7 @@ void FileEntriesView::paintTile(QPainter &p, const FileItem &item, const QRect &
     const int top = inner.top() + inner.height() / 2 - 36;
     p.drawText(QRect(inner.left(), top, inner.width(), 36), Qt::AlignCenter, iconFor(item));
     QFont name = _style.font;
-    name.setPixelSize(11);
+    name.setPixelSize(DesktopLayoutTokens::current().fontPx(11));
     name.setWeight(item.isDirectory ? QFont::Medium : QFont::Normal);
     p.setFont(name);
     p.setPen(_style.onSurface);
@@ -209,7 +209,7 @@ void FileEntriesView::paintTile(QPainter &p, const FileItem &item, const QRect &
                p.fontMetrics().elidedText(item.name, Qt::ElideRight, nameRect.width() * 2 - 8));
     if (!item.isDirectory && !item.displaySize().isEmpty()) {
         QFont small = name;
-        small.setPixelSize(10);
+        small.setPixelSize(DesktopLayoutTokens::current().fontPx(10));
         p.setFont(small);
         p.setPen(_style.onSurfaceVariant);
         p.drawText(QRect(inner.left(), top + 72, inner.width(), 14), Qt::AlignHCenter, item.displaySize());

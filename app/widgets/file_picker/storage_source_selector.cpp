@@ -26,7 +26,7 @@ QColor faded(QColor c, double opacity)
 QFont labelFont(const FilePickerStyle &style)
 {
     QFont f = style.font;
-    f.setPixelSize(12);
+    f.setPixelSize(DesktopLayoutTokens::current().fontPx(12));
     f.setWeight(QFont::DemiBold);
     return f;
 }
@@ -96,7 +96,7 @@ void StorageSourceSelector::paintEvent(QPaintEvent *)
         const QRect iconRect(r.left() + kRowInset, r.top() + (r.height() - kIcon) / 2, kIcon, kIcon);
         p.drawText(iconRect, Qt::AlignCenter, QStringLiteral("storage"));
         QFont name = _style.font;
-        name.setPixelSize(14);
+        name.setPixelSize(DesktopLayoutTokens::current().fontPx(14));
         name.setWeight(current ? QFont::DemiBold : QFont::Normal);
         p.setFont(name);
         p.setPen(faded(current ? _style.primary : _style.onSurface, opacity));

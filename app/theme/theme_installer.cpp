@@ -15,9 +15,10 @@ namespace tavrio {
 
 namespace {
 
-QFont &platformFont()
+// The platform's font, taken before the app's own replaced it.
+const QFont &platformFont()
 {
-    static QFont font;
+    static const QFont font = QApplication::font();
     return font;
 }
 
@@ -41,7 +42,7 @@ void installTheme(QApplication &app)
 {
     // Read before the app's own palette and font hide the platform's.
     PlatformBrightness::instance().setPlatformPalette(QApplication::palette());
-    platformFont() = QApplication::font();
+    (void)platformFont();
     app.setStyle(new TavrioProxyStyle);
     applyTheme();
     QObject::connect(&ThemeServiceImpl::instance(), &ThemeServiceImpl::changed, &app, applyTheme);

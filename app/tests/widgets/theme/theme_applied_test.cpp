@@ -55,6 +55,11 @@ class ThemeFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // What the platform gave, so each test starts from it again.
+        static const QPalette platformPalette = QApplication::palette();
+        static const QFont platformFont = QApplication::font();
+        _palette = platformPalette;
+        _font = platformFont;
         ConfigServiceImpl::resetForTesting();
         ThemeServiceImpl::resetForTesting();
         PlatformBrightness::resetForTesting();
@@ -69,12 +74,20 @@ protected:
         PlatformBrightness::resetForTesting();
         ThemeServiceImpl::resetForTesting();
         ConfigServiceImpl::resetForTesting();
-        QApplication::setPalette(QPalette());
-        QApplication::setFont(QFont());
+        QApplication::setPalette(_palette);
+        QApplication::setFont(_font);
     }
     ThemeServiceImpl &theme() { return ThemeServiceImpl::instance(); }
+    // The app's theme as main puts it in place, over a light platform.
+    void install()
+    {
+        installTheme(*qApp);
+        PlatformBrightness::instance().setPlatformPalette(paletteOf(false));
+    }
 
     base::test::TempHome _home;
+    QPalette _palette;
+    QFont _font;
 };
 
 } // namespace
@@ -152,9 +165,9 @@ TEST_F(ThemeFixture, FontFamilyAndSizeReachTheTokens)
 
 TEST_F(ThemeFixture, LegacySchemesReachThePaletteAndTheKit)
 {
+    install();
     base::test::wait(theme().setDesktopThemeScheme(QString()));
     base::test::wait(theme().setPrimaryColor(ArgbColor::fromArgb(0xFF757575)));
-    applyTheme();
     // The grey scheme's primary and surface.
     EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).rgba(), 0xFF546E7Au);
     EXPECT_EQ(QApplication::palette().color(QPalette::Base).rgba(), 0xFFEEF2F6u);
@@ -172,7 +185,7 @@ TEST_F(ThemeFixture, LegacySchemesReachThePaletteAndTheKit)
 
 TEST_F(ThemeFixture, OpenDialogFollowsTheTheme)
 {
-    installTheme(*qApp);
+    install();
     DesktopDialogFrameOptions options;
     options.title = QStringLiteral("主题");
     DesktopDialogFrame themed(new QLabel(QStringLiteral("正文")), options);
@@ -256,7 +269,7 @@ TEST_P(ThemeRepaint, OpenWindowAndPopupRepaint)
 {
     const RepaintCase &c = GetParam();
     c.before(theme());
-    installTheme(*qApp);
+    install();
 
     // A page on the theme's canvas with a text and a field, and the column
     // filter popup open above it with its search text selected.

@@ -274,7 +274,7 @@ TEST_P(ThemeRepaint, OpenWindowAndPopupRepaint)
     // A page on the theme's canvas with a text and a field, and the column
     // filter popup open above it with its search text selected.
     QWidget window;
-    window.resize(720, 520);
+    window.resize(760, 660);
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->addWidget(new QLabel(QStringLiteral("主题切换后整页重绘")));

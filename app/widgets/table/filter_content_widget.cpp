@@ -233,6 +233,7 @@ void FilterContentWidget::build()
     setTextColour(scroll->viewport(), QPalette::Window, _style.card);
     auto *listHost = new QWidget(scroll);
     setTextColour(listHost, QPalette::Window, _style.card);
+    _cardAreas = {scroll->viewport(), listHost};
     listHost->setAutoFillBackground(true);
     _list = new QVBoxLayout(listHost);
     _list->setContentsMargins(0, 0, 0, 0);
@@ -289,8 +290,10 @@ void FilterContentWidget::rebuild()
     _asc->setChecked(c->asc.value_or(false));
     _desc->setChecked(c->desc.value_or(false));
     // Called from a row's own tap: the old rows go once that event is done.
-    for (QWidget *old : _rows)
+    for (QWidget *old : _rows) {
+        old->hide();
         old->deleteLater();
+    }
     while (QLayoutItem *item = _list->takeAt(0))
         delete item;
     _rows.clear();
@@ -310,6 +313,8 @@ void FilterContentWidget::restyle(FilterContentStyle style)
     _style = std::move(style);
     if (_title)
         setTextColour(_title, QPalette::WindowText, _style.text);
+    for (QWidget *area : _cardAreas)
+        setTextColour(area, QPalette::Window, _style.card);
     rebuild();
 }
 

@@ -67,6 +67,7 @@ private:
     std::function<void()> _onClose;
     FilterContentStyle _style;
     QWidget *_title = nullptr;
+    std::vector<QWidget *> _cardAreas;
     QLineEdit *_search = nullptr;
     QAbstractButton *_asc = nullptr;
     QAbstractButton *_desc = nullptr;

@@ -272,7 +272,9 @@ TEST_P(ThemeRepaint, OpenWindowAndPopupRepaint)
     install();
 
     // A page on the theme's canvas with a text and a field, and the column
-    // filter popup open above it with its search text selected.
+    // filter popup open above it with its search text selected. The filter
+    // outlives the window, as a page controller does its popups.
+    FilterController filter(QStringLiteral("状态"), twoOptions());
     QWidget window;
     window.resize(760, 660);
     auto *page = new QWidget;
@@ -284,12 +286,11 @@ TEST_P(ThemeRepaint, OpenWindowAndPopupRepaint)
     auto *canvas = new BackgroundContainer(page, &window);
     canvas->setGeometry(window.rect());
     window.show();
-    FilterController filter(QStringLiteral("状态"), twoOptions());
     auto *content = FilterContentWidget::create(&filter, {}, {},
                                                 FilterContentStyle::fromTokens(DesktopLayoutTokens::current()));
     ui_kit::showPopupWindow(field, content);
     settle();
-    content->searchField()->setText(QStringLiteral("筛选"));
+    content->searchField()->setText(QStringLiteral("甲"));
     content->searchField()->selectAll();
     settle();
     const QRect popup(content->mapTo(&window, QPoint()), content->size());

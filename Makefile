@@ -30,3 +30,16 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Checks the C++ files changed against $(FORMAT_BASE), or the ones named in
+# FILES="…", against .clang-format; nothing is rewritten.
+FORMAT_BASE ?= main
+.PHONY: format-check
+format-check:
+	@files="$(FILES)"; \
+	if [ -z "$$files" ]; then \
+	  files=$$( { git diff --name-only --diff-filter=ACMR $$(git merge-base $(FORMAT_BASE) HEAD) -- '*.cpp' '*.h'; \
+	              git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } | sort -u); \
+	fi; \
+	if [ -z "$$files" ]; then echo "format-check: no changed C++ files"; exit 0; fi; \
+	clang-format-14 --dry-run --Werror $$files && echo "format-check: $$(echo $$files | wc -w) files follow .clang-format"

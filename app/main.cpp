@@ -1,7 +1,7 @@
 #include "app/route/app_router.h"
 #include "app/service/ai/chat_functions.h"
-#include "app/service/ai/tool_navigation.h"
 #include "app/service/ai/device_client_adapter.h"
+#include "app/service/ai/tool_navigation.h"
 #include "app/service/log/log_util.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/device_lan_client.h"
@@ -9,12 +9,13 @@
 #include "app/startup/first_run.h"
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
-#include "app/widgets/app/app_widget.h"
-#include "app/widgets/app/global_ticker_provider.h"
-#include "app/widgets/debug/screenshot_startup.h"
-#include "app/widgets/debug/screenshot/screenshot_mcp_provider.h"
-#include "app/widgets/app/compositor_probe.h"
 #include "app/widgets/ai/editor_markdown_converter.h"
+#include "app/widgets/app/app_locales.h"
+#include "app/widgets/app/app_widget.h"
+#include "app/widgets/app/compositor_probe.h"
+#include "app/widgets/app/global_ticker_provider.h"
+#include "app/widgets/debug/screenshot/screenshot_mcp_provider.h"
+#include "app/widgets/debug/screenshot_startup.h"
 #include "app/widgets/status_bar/sync_service_task_queue.h"
 #include "base/box/box_store.h"
 #include "base/platform/termination_signals.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     tavrio::ScreenshotMcpProvider::install();
     base::quitOnTerminationSignals();
     tavrio::installTheme(app);
+    tavrio::installTranslations(app);
 
     try {
         tavrio::LogUtil::instance().open();

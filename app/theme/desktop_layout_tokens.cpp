@@ -2,6 +2,10 @@
 
 #include "app/service/theme/desktop_theme_presets.h"
 #include "app/service/theme/theme_service_impl.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/platform_brightness.h"
+
+#include <cmath>
 
 #include <memory>
 
@@ -59,19 +63,36 @@ DesktopLayoutTokens DesktopLayoutTokens::forScheme(const std::optional<QString> 
     return DesktopLayoutTokens(dark ? preset.dark : preset.light, dark);
 }
 
+DesktopLayoutTokens DesktopLayoutTokens::forTheme(const AppTheme &theme)
+{
+    const DesktopThemePreset &fallback = DesktopThemePresets::defaultPreset();
+    const DesktopThemePalette &palette = theme.palette ? *theme.palette : theme.dark ? fallback.dark : fallback.light;
+    // Sizes are set per text style, so only the family is taken here.
+    QFont font;
+    QStringList families = font.families();
+    families.removeAll(theme.fontFamily);
+    families.prepend(theme.fontFamily);
+    font.setFamilies(families);
+    DesktopLayoutTokens tokens(palette, theme.dark, font);
+    tokens._fontScale = theme.fontScale;
+    tokens._error = toQColor(theme.scheme.error);
+    return tokens;
+}
+
 void DesktopLayoutTokens::refreshCurrent()
 {
-    const auto &theme = ThemeServiceImpl::instance();
-    const bool dark = theme.brightness() == QLatin1String("dark");
-    currentSlot() = std::make_unique<DesktopLayoutTokens>(forScheme(theme.desktopScheme(), dark));
+    AppTheme::refreshCurrent();
+    currentSlot() = std::make_unique<DesktopLayoutTokens>(forTheme(AppTheme::current()));
 }
 
 const DesktopLayoutTokens &DesktopLayoutTokens::current()
 {
     if (!currentSlot()) {
         refreshCurrent();
-        // Follows every change of preset or brightness from now on.
+        // Follows every change of the settings or of the system's brightness from now on.
         QObject::connect(&ThemeServiceImpl::instance(), &ThemeServiceImpl::changed, &ThemeServiceImpl::instance(),
+                         &DesktopLayoutTokens::refreshCurrent);
+        QObject::connect(&PlatformBrightness::instance(), &PlatformBrightness::changed, &PlatformBrightness::instance(),
                          &DesktopLayoutTokens::refreshCurrent);
     }
     return *currentSlot();
@@ -80,26 +101,78 @@ const DesktopLayoutTokens &DesktopLayoutTokens::current()
 void DesktopLayoutTokens::resetForTesting()
 {
     currentSlot().reset();
+    AppTheme::resetForTesting();
 }
 
-QColor DesktopLayoutTokens::surfaceColor() const { return toQColor(_palette.surface); }
-QColor DesktopLayoutTokens::surfaceSoftColor() const { return toQColor(_palette.surfaceSoft); }
-QColor DesktopLayoutTokens::textColor() const { return toQColor(_palette.text); }
-QColor DesktopLayoutTokens::mutedColor() const { return toQColor(_palette.muted); }
-QColor DesktopLayoutTokens::faintColor() const { return toQColor(_palette.faint); }
-QColor DesktopLayoutTokens::primaryColor() const { return toQColor(_palette.primary); }
-QColor DesktopLayoutTokens::primaryStrongColor() const { return toQColor(_palette.primaryStrong); }
-QColor DesktopLayoutTokens::popupShadowColor() const { return toQColor(_palette.popupShadow); }
-QColor DesktopLayoutTokens::blueColor() const { return toQColor(_palette.blue); }
-QColor DesktopLayoutTokens::amberColor() const { return toQColor(_palette.amber); }
-QColor DesktopLayoutTokens::roseColor() const { return toQColor(_palette.rose); }
-QColor DesktopLayoutTokens::surfaceRaisedColor() const { return toQColor(_palette.surfaceRaised); }
-QColor DesktopLayoutTokens::violetColor() const { return toQColor(_palette.violet); }
-QColor DesktopLayoutTokens::errorColor() const { return toQColor(_palette.danger); }
-QColor DesktopLayoutTokens::onPrimaryColor() const { return toQColor(_palette.onPrimary); }
+QColor DesktopLayoutTokens::surfaceColor() const
+{
+    return toQColor(_palette.surface);
+}
+QColor DesktopLayoutTokens::surfaceSoftColor() const
+{
+    return toQColor(_palette.surfaceSoft);
+}
+QColor DesktopLayoutTokens::textColor() const
+{
+    return toQColor(_palette.text);
+}
+QColor DesktopLayoutTokens::mutedColor() const
+{
+    return toQColor(_palette.muted);
+}
+QColor DesktopLayoutTokens::faintColor() const
+{
+    return toQColor(_palette.faint);
+}
+QColor DesktopLayoutTokens::primaryColor() const
+{
+    return toQColor(_palette.primary);
+}
+QColor DesktopLayoutTokens::primaryStrongColor() const
+{
+    return toQColor(_palette.primaryStrong);
+}
+QColor DesktopLayoutTokens::popupShadowColor() const
+{
+    return toQColor(_palette.popupShadow);
+}
+QColor DesktopLayoutTokens::blueColor() const
+{
+    return toQColor(_palette.blue);
+}
+QColor DesktopLayoutTokens::amberColor() const
+{
+    return toQColor(_palette.amber);
+}
+QColor DesktopLayoutTokens::roseColor() const
+{
+    return toQColor(_palette.rose);
+}
+QColor DesktopLayoutTokens::surfaceRaisedColor() const
+{
+    return toQColor(_palette.surfaceRaised);
+}
+QColor DesktopLayoutTokens::violetColor() const
+{
+    return toQColor(_palette.violet);
+}
+QColor DesktopLayoutTokens::errorColor() const
+{
+    return _error.value_or(toQColor(_palette.danger));
+}
+QColor DesktopLayoutTokens::onPrimaryColor() const
+{
+    return toQColor(_palette.onPrimary);
+}
 
-QColor DesktopLayoutTokens::line(double alpha) const { return at(_palette.line, alpha); }
-QColor DesktopLayoutTokens::primarySoft(double alpha) const { return at(_palette.primary, alpha); }
+QColor DesktopLayoutTokens::line(double alpha) const
+{
+    return at(_palette.line, alpha);
+}
+QColor DesktopLayoutTokens::primarySoft(double alpha) const
+{
+    return at(_palette.primary, alpha);
+}
 
 QColor DesktopLayoutTokens::surfaceMixColor() const
 {
@@ -116,20 +189,52 @@ QColor DesktopLayoutTokens::surfaceMix(double surfaceWeight)
     return blend(QColor::fromRgba(0xFFEEF3F7), QColor::fromRgba(0xFFFFFFFF), surfaceWeight);
 }
 
+QColor DesktopLayoutTokens::shadowColor(double alpha)
+{
+    return opacity(QColor::fromRgba(0xFF000000), alpha);
+}
+
 QColor DesktopLayoutTokens::neutral(std::uint32_t dark, std::uint32_t light) const
 {
     return QColor::fromRgba(_dark ? dark : light);
 }
 
-QColor DesktopLayoutTokens::neutralBackgroundColor() const { return neutralBackgroundForBrightness(_dark); }
-QColor DesktopLayoutTokens::neutralSurfaceColor() const { return neutral(0xFF171717, 0xFFFFFFFF); }
-QColor DesktopLayoutTokens::neutralSurfaceSoftColor() const { return neutral(0xFF242424, 0xFFF2F3F5); }
-QColor DesktopLayoutTokens::neutralSurfaceRaisedColor() const { return neutralSurfaceRaisedForBrightness(_dark); }
-QColor DesktopLayoutTokens::neutralSurfaceHoverColor() const { return neutral(0xFF2A2A2A, 0xFFEFF1F3); }
-QColor DesktopLayoutTokens::neutralSurfacePressedColor() const { return neutral(0xFF303030, 0xFFE5E7EA); }
-QColor DesktopLayoutTokens::neutralTextColor() const { return neutral(0xFFF2F2F2, 0xFF191919); }
-QColor DesktopLayoutTokens::neutralMutedColor() const { return neutral(0xFFB8B8B8, 0xFF5F6368); }
-QColor DesktopLayoutTokens::neutralFaintColor() const { return neutral(0xFF7A7A7A, 0xFF9AA0A6); }
+QColor DesktopLayoutTokens::neutralBackgroundColor() const
+{
+    return neutralBackgroundForBrightness(_dark);
+}
+QColor DesktopLayoutTokens::neutralSurfaceColor() const
+{
+    return neutral(0xFF171717, 0xFFFFFFFF);
+}
+QColor DesktopLayoutTokens::neutralSurfaceSoftColor() const
+{
+    return neutral(0xFF242424, 0xFFF2F3F5);
+}
+QColor DesktopLayoutTokens::neutralSurfaceRaisedColor() const
+{
+    return neutralSurfaceRaisedForBrightness(_dark);
+}
+QColor DesktopLayoutTokens::neutralSurfaceHoverColor() const
+{
+    return neutral(0xFF2A2A2A, 0xFFEFF1F3);
+}
+QColor DesktopLayoutTokens::neutralSurfacePressedColor() const
+{
+    return neutral(0xFF303030, 0xFFE5E7EA);
+}
+QColor DesktopLayoutTokens::neutralTextColor() const
+{
+    return neutral(0xFFF2F2F2, 0xFF191919);
+}
+QColor DesktopLayoutTokens::neutralMutedColor() const
+{
+    return neutral(0xFFB8B8B8, 0xFF5F6368);
+}
+QColor DesktopLayoutTokens::neutralFaintColor() const
+{
+    return neutral(0xFF7A7A7A, 0xFF9AA0A6);
+}
 
 QColor DesktopLayoutTokens::neutralLineColor(double alpha) const
 {
@@ -151,27 +256,36 @@ QColor DesktopLayoutTokens::neutralLineColorForBrightness(bool dark)
     return opacity(QColor::fromRgba(dark ? 0xFFFFFFFF : 0xFF000000), 0.08);
 }
 
+int DesktopLayoutTokens::fontPx(int px) const
+{
+    return std::max(1, int(std::lround(px * _fontScale)));
+}
+
+QFont DesktopLayoutTokens::font(int px, QFont::Weight weight) const
+{
+    QFont f = _baseFont;
+    f.setPixelSize(fontPx(px));
+    f.setWeight(weight);
+    return f;
+}
+
 TextStyle DesktopLayoutTokens::dialogTitleStyle() const
 {
-    QFont font = _baseFont;
-    font.setPixelSize(16);
-    font.setWeight(QFont::Bold);
+    QFont font = this->font(16, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     return {font, textColor(), 0};
 }
 
 TextStyle DesktopLayoutTokens::dialogBodyStyle() const
 {
-    QFont font = _baseFont;
-    font.setPixelSize(13);
+    QFont font = this->font(13);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     return {font, textColor(), 1.5};
 }
 
 TextStyle DesktopLayoutTokens::dialogMutedStyle() const
 {
-    QFont font = _baseFont;
-    font.setPixelSize(12);
+    QFont font = this->font(12);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     return {font, mutedColor(), 1.45};
 }

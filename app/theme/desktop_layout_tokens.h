@@ -12,6 +12,8 @@
 
 namespace tavrio {
 
+struct AppTheme;
+
 // The interaction state of a control, as the style resolvers see it.
 struct ControlState
 {
@@ -80,7 +82,51 @@ struct FieldStyle
 class DesktopLayoutTokens final
 {
 public:
+    // Spacing and radius scale: layouts, margins and corners take their
+    // pixels from these steps, so the density changes in one place.
+    struct Space
+    {
+        static constexpr int none = 0;
+        static constexpr int hairline = 1;
+        static constexpr int xxs = 2;
+        static constexpr int xs = 4;
+        static constexpr int sm = 6;
+        static constexpr int md = 8;
+        static constexpr int ml = 10;
+        static constexpr int lg = 12;
+        static constexpr int xl = 16;
+        static constexpr int xxl = 20;
+        static constexpr int xxxl = 24;
+        static constexpr int huge = 32;
+    };
+    struct Radius
+    {
+        static constexpr int xs = 4;
+        static constexpr int sm = 6;
+        static constexpr int md = 8;
+        static constexpr int lg = 10;
+        static constexpr int xl = 12;
+        static constexpr int sheet = 18;
+    };
+    // Fixed hues of file types (the Material 500 shades), the same in light
+    // and dark mode.
+    struct FileTypeColor
+    {
+        static constexpr QRgb image = 0xFF4CAF50;
+        static constexpr QRgb video = 0xFF9C27B0;
+        static constexpr QRgb audio = 0xFFFF9800;
+        static constexpr QRgb pdf = 0xFFF44336;
+        static constexpr QRgb document = 0xFF2196F3;
+        static constexpr QRgb code = 0xFF009688;
+        static constexpr QRgb archive = 0xFF795548;
+    };
+    // Black at an opacity: shadows, dimming barriers and scrims.
+    static QColor shadowColor(double opacity);
+
     DesktopLayoutTokens(const DesktopThemePalette &palette, bool dark, QFont baseFont = QFont());
+    // The palette attached to the theme, or the default preset's for its
+    // brightness; the theme's error colour and its text family and scale.
+    static DesktopLayoutTokens forTheme(const AppTheme &theme);
 
     // The tokens of the theme service's current preset and brightness.
     static const DesktopLayoutTokens &current();
@@ -130,6 +176,12 @@ public:
     static QColor neutralSurfaceRaisedForBrightness(bool dark);
     static QColor neutralLineColorForBrightness(bool dark);
 
+    // A text size of the design scaled by the theme's font size, and the
+    // theme's font at that size.
+    int fontPx(int px) const;
+    QFont font(int px, QFont::Weight weight = QFont::Normal) const;
+    double fontScale() const { return _fontScale; }
+
     TextStyle dialogTitleStyle() const;
     TextStyle dialogBodyStyle() const;
     TextStyle dialogMutedStyle() const;
@@ -150,6 +202,8 @@ private:
     DesktopThemePalette _palette;
     bool _dark;
     QFont _baseFont;
+    double _fontScale = 1.0;
+    std::optional<QColor> _error;
 };
 
 QColor toQColor(const ArgbColor &color);

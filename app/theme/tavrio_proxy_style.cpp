@@ -1,5 +1,6 @@
 #include "app/theme/tavrio_proxy_style.h"
 
+#include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
 
 #include <QPainter>
@@ -35,9 +36,30 @@ QPalette TavrioProxyStyle::paletteFor(const DesktopLayoutTokens &t)
     return p;
 }
 
+QPalette TavrioProxyStyle::paletteFor(const AppTheme &theme, const DesktopLayoutTokens &t)
+{
+    const AppColorScheme &s = theme.scheme;
+    QPalette p = paletteFor(t);
+    p.setColor(QPalette::Window, toQColor(s.background));
+    p.setColor(QPalette::WindowText, toQColor(s.onBackground));
+    p.setColor(QPalette::Base, toQColor(s.surface));
+    p.setColor(QPalette::AlternateBase, toQColor(s.surfaceVariant));
+    p.setColor(QPalette::Text, toQColor(s.onSurface));
+    p.setColor(QPalette::Button, toQColor(s.surfaceVariant));
+    p.setColor(QPalette::ButtonText, toQColor(s.onSurface));
+    p.setColor(QPalette::Highlight, toQColor(s.primary));
+    p.setColor(QPalette::HighlightedText, toQColor(s.onPrimary));
+    p.setColor(QPalette::PlaceholderText, toQColor(s.onSurfaceVariant));
+    p.setColor(QPalette::Link, toQColor(s.primary));
+    QColor mid = toQColor(s.outline);
+    mid.setAlphaF(0.3f);
+    p.setColor(QPalette::Mid, mid);
+    return p;
+}
+
 void TavrioProxyStyle::polish(QPalette &palette)
 {
-    palette = paletteFor(DesktopLayoutTokens::current());
+    palette = paletteFor(AppTheme::current(), DesktopLayoutTokens::current());
 }
 
 void TavrioProxyStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
@@ -52,7 +74,7 @@ void TavrioProxyStyle::drawControl(ControlElement element, const QStyleOption *o
     const DesktopLayoutTokens &tokens = DesktopLayoutTokens::current();
     const ButtonStyle style = variant == QLatin1String("filled")   ? tokens.primaryButtonStyle()
                               : variant == QLatin1String("danger") ? tokens.dangerButtonStyle()
-                                                                    : tokens.secondaryButtonStyle();
+                                                                   : tokens.secondaryButtonStyle();
     ControlState state;
     state.disabled = !(button->state & State_Enabled);
     state.pressed = button->state & State_Sunken;

@@ -5,6 +5,7 @@
 namespace tavrio {
 
 class DesktopLayoutTokens;
+struct AppTheme;
 
 // The one style of the standard controls: the palette comes from the design
 // tokens, and push buttons marked with a "tavrioVariant" property ("filled",
@@ -17,6 +18,10 @@ public:
     TavrioProxyStyle();
 
     static QPalette paletteFor(const DesktopLayoutTokens &tokens);
+    // The standard controls in the application colour scheme: the window is
+    // the scheme's background, fields and cards its surface, selections its
+    // primary; the tokens give the disabled and tooltip colours.
+    static QPalette paletteFor(const AppTheme &theme, const DesktopLayoutTokens &tokens);
 
     void polish(QPalette &palette) override;
     using QProxyStyle::polish;

@@ -1,20 +1,53 @@
 #include "app/theme/theme_installer.h"
 
 #include "app/service/theme/theme_service_impl.h"
+#include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/platform_brightness.h"
 #include "app/theme/tavrio_proxy_style.h"
+#include "app/theme/theme_notifier.h"
+#include "ui_kit/utils/app_color.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace tavrio {
 
+namespace {
+
+// The platform's font, taken before the app's own replaced it.
+const QFont &platformFont()
+{
+    static const QFont font = QApplication::font();
+    return font;
+}
+
+} // namespace
+
+void applyTheme()
+{
+    DesktopLayoutTokens::refreshCurrent();
+    const AppTheme &theme = AppTheme::current();
+    ui_kit::appColor().build(theme.kitTheme());
+    QApplication::setFont(theme.applicationFont(platformFont()));
+    QApplication::setPalette(TavrioProxyStyle::paletteFor(theme, DesktopLayoutTokens::current()));
+    // Custom widgets paint from the tokens, not the palette, so a palette
+    // change alone would leave them as they were.
+    Q_EMIT ThemeNotifier::instance().themeApplied();
+    for (QWidget *widget : QApplication::allWidgets())
+        widget->update();
+}
+
 void installTheme(QApplication &app)
 {
+    // Read before the app's own palette and font hide the platform's.
+    PlatformBrightness::instance().setPlatformPalette(QApplication::palette());
+    (void)platformFont();
     app.setStyle(new TavrioProxyStyle);
-    auto apply = [] { QApplication::setPalette(TavrioProxyStyle::paletteFor(DesktopLayoutTokens::current())); };
-    apply();
-    // Queued: the tokens refresh on the same change first.
-    QObject::connect(&ThemeServiceImpl::instance(), &ThemeServiceImpl::changed, &app, apply, Qt::QueuedConnection);
+    applyTheme();
+    QObject::connect(&ThemeServiceImpl::instance(), &ThemeServiceImpl::changed, &app, applyTheme);
+    QObject::connect(&PlatformBrightness::instance(), &PlatformBrightness::changed, &app, applyTheme);
+    PlatformBrightness::instance().watchPortal();
 }
 
 } // namespace tavrio

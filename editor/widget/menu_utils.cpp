@@ -7,6 +7,7 @@
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_window.h"
 #include "ui_kit/popup/popup_window_widget.h"
+#include "ui_kit/utils/style/role_colour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,15 +24,6 @@ QColor faded(QColor color, double opacity)
     return color;
 }
 
-QString css(const QColor &color)
-{
-    return QStringLiteral("color: rgba(%1,%2,%3,%4);")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF());
-}
-
 // A label (and shortcut) drawn in the faded text colours instead of the default style.
 std::function<QWidget *()> dimmedLabel(const QString &text, const QString &trailing, const QColor &textColor,
                                        const QColor &trailingColor)
@@ -41,11 +33,11 @@ std::function<QWidget *()> dimmedLabel(const QString &text, const QString &trail
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *label = new QLabel(text);
-        label->setStyleSheet(css(textColor));
+        ui_kit::setRoleColour(label, QPalette::WindowText, textColor);
         layout->addWidget(label, 1);
         if (!trailing.isEmpty()) {
             auto *shortcut = new QLabel(trailing);
-            shortcut->setStyleSheet(css(trailingColor));
+            ui_kit::setRoleColour(shortcut, QPalette::WindowText, trailingColor);
             layout->addWidget(shortcut);
         }
         return row;
@@ -63,8 +55,7 @@ DropMenu split(const QColor &hint)
         layout->setContentsMargins(0, 4, 0, 4);
         auto *line = new QWidget;
         line->setFixedHeight(1);
-        line->setAttribute(Qt::WA_StyledBackground);
-        line->setStyleSheet(QStringLiteral("background-") + css(faded(hint, 0.1)));
+        ui_kit::fillWith(line, faded(hint, 0.1));
         layout->addWidget(line);
         return box;
     };
@@ -113,16 +104,16 @@ std::vector<DropMenu> MenuUtils::buildContextMenu(YsEditController &c)
         copy.child = dimmedLabel(copy.text, {}, dim, dim);
     copy.childrenWidth = 200;
     copy.children.push_back(item(QStringLiteral("复制纯文本"), closing([controller] {
-        if (controller->hasSelect())
-            ZoltEditController::startDetached(
-                CopyUtils::copySelectText(controller->selectState, controller->manager, controller->clipboard));
-    })));
+                                     if (controller->hasSelect())
+                                         ZoltEditController::startDetached(CopyUtils::copySelectText(
+                                             controller->selectState, controller->manager, controller->clipboard));
+                                 })));
     copy.children.push_back(item(QStringLiteral("复制富文本"), closing(copyRich)));
     copy.children.push_back(item(QStringLiteral("复制 Markdown"), closing([controller] {
-        if (controller->hasSelect())
-            ZoltEditController::startDetached(CopyUtils::copySelectMarkdown(controller->selectState,
-                                                                            controller->manager, controller->clipboard));
-    })));
+                                     if (controller->hasSelect())
+                                         ZoltEditController::startDetached(CopyUtils::copySelectMarkdown(
+                                             controller->selectState, controller->manager, controller->clipboard));
+                                 })));
     menus.push_back(std::move(copy));
 
     // Enabled but only acting on a selection; without one the menu stays open.
@@ -171,9 +162,9 @@ std::vector<DropMenu> MenuUtils::buildContextMenu(YsEditController &c)
     menus.push_back(split(theme.disabledTextColor));
 
     DropMenu undo = item(QStringLiteral("撤销"), closing([controller] {
-        if (controller->canUndo())
-            controller->undo();
-    }));
+                             if (controller->canUndo())
+                                 controller->undo();
+                         }));
     undo.trailing = QStringLiteral("Ctrl + Z");
     undo.enabled = c.canUndo();
     if (!undo.enabled)
@@ -181,9 +172,9 @@ std::vector<DropMenu> MenuUtils::buildContextMenu(YsEditController &c)
     menus.push_back(std::move(undo));
 
     DropMenu redo = item(QStringLiteral("重做"), closing([controller] {
-        if (controller->canRedo())
-            controller->redo();
-    }));
+                             if (controller->canRedo())
+                                 controller->redo();
+                         }));
     redo.trailing = QStringLiteral("Ctrl + Y");
     redo.enabled = c.canRedo();
     if (!redo.enabled)
@@ -209,8 +200,8 @@ ui_kit::PopupWindowWidget *MenuUtils::showContextMenu(YsEditController &c, const
     c.contextMenuOpen = true;
     c.updateWidgetState();
     ui_kit::PopupOverlay *overlay = ui_kit::PopupOverlay::nearest(context);
-    const QPointF anchor = point + QPointF(context->mapTo(context->window(), QPoint(0, 0))) -
-        QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0)));
+    const QPointF anchor = point + QPointF(context->mapTo(context->window(), QPoint(0, 0)))
+                           - QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0)));
     auto *popup = ui_kit::showEditorMouseDropMenu(context, QRectF(anchor, QSizeF(1, 1)), buildContextMenu(c));
     YsEditController *controller = &c;
     std::weak_ptr<int> alive = c.lifetime();

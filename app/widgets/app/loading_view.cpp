@@ -1,5 +1,6 @@
 #include "app/widgets/app/loading_view.h"
 
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/layout/tavrio_logo.h"
 
@@ -8,13 +9,14 @@
 
 namespace tavrio {
 
-LoadingView::LoadingView(QWidget *parent)
-    : QWidget(parent), _ring(new ProgressRing(this)), _failure(new QLabel(this))
+using Space = DesktopLayoutTokens::Space;
+
+LoadingView::LoadingView(QWidget *parent) : QWidget(parent), _ring(new ProgressRing(this)), _failure(new QLabel(this))
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
     auto *column = new QVBoxLayout(this);
-    column->setSpacing(32);
+    column->setSpacing(Space::huge);
     column->addStretch();
     column->addWidget(new TavrioLogo(48, this), 0, Qt::AlignHCenter);
     column->addWidget(_ring, 0, Qt::AlignHCenter);

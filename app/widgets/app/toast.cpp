@@ -37,7 +37,8 @@ void Toast::show(QWidget *context, const QString &message)
     pal.setColor(QPalette::Window, tokens.neutralTextColor());
     pal.setColor(QPalette::WindowText, tokens.neutralBackgroundColor());
     label->setPalette(pal);
-    label->setContentsMargins(14, 8, 14, 8);
+    using Space = DesktopLayoutTokens::Space;
+    label->setContentsMargins(Space::lg + Space::xxs, Space::md, Space::lg + Space::xxs, Space::md);
     label->adjustSize();
     label->move((host->width() - label->width()) / 2, host->height() - label->height() - 56);
     label->show();

@@ -2,6 +2,7 @@
 
 #include "app/service/theme/background_pattern_notifier.h"
 #include "app/service/theme/theme_service_impl.h"
+#include "app/theme/app_theme.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -30,12 +31,9 @@ BackgroundContainer::Showing BackgroundContainer::showing() const
 
 bool BackgroundContainer::isDark() const
 {
-    const auto &brightness = ThemeServiceImpl::instance().brightness();
-    if (brightness == QLatin1String("dark"))
-        return true;
-    if (brightness == QLatin1String("light"))
-        return false;
-    return palette().color(QPalette::Window).lightnessF() < 0.5;
+    // The theme's own brightness: "auto" follows the system, and the
+    // monochrome schemes keep theirs.
+    return AppTheme::current().dark;
 }
 
 void BackgroundContainer::paintImage(QPainter &painter, const QString &path)
@@ -64,11 +62,8 @@ void BackgroundContainer::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     switch (showing()) {
-    case Showing::canvas:
-        return;
-    case Showing::image:
-        paintImage(painter, *ThemeServiceImpl::instance().backgroundImage());
-        return;
+    case Showing::canvas: return;
+    case Showing::image: paintImage(painter, *ThemeServiceImpl::instance().backgroundImage()); return;
     case Showing::pattern: {
         const PatternType type = *BackgroundPatternNotifier::instance().value();
         if (!_cache.ensure(type, kCellSize, PatternStyle::forBrightness(isDark()), QSizeF(size())))

@@ -1,5 +1,7 @@
 #include "app/widgets/desktop/desktop_list_item.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -11,12 +13,15 @@
 
 namespace tavrio {
 
+using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
+
 namespace {
 
 QFont textFont(const QFont &base, int pixels, int weight)
 {
     QFont font(base);
-    font.setPixelSize(pixels);
+    font.setPixelSize(DesktopLayoutTokens::current().fontPx(pixels));
     font.setWeight(QFont::Weight(weight));
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     return font;
@@ -77,16 +82,16 @@ DesktopListItem::DesktopListItem(Options options, DesktopListItemStyle style, QW
     if (_options.onTap)
         setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(Space::lg, Space::ml, Space::lg, Space::ml);
     row->setSpacing(0);
     if (_options.leading) {
         row->addWidget(_options.leading, 0, Qt::AlignVCenter);
-        row->addSpacing(10);
+        row->addSpacing(Space::ml);
     }
     _text = new TextColumn(_options, _style, this);
     row->addWidget(_text, 1, Qt::AlignVCenter);
     if (_options.trailing) {
-        row->addSpacing(10);
+        row->addSpacing(Space::ml);
         row->addWidget(_options.trailing, 0, Qt::AlignVCenter);
     }
 
@@ -174,7 +179,7 @@ void DesktopListItem::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    shape.addRoundedRect(QRectF(rect()), Radius::md, Radius::md);
     p.fillPath(shape, _background);
     if (_pressed)
         p.fillPath(shape, _style.pressedOverlay);

@@ -9,6 +9,8 @@
 
 namespace tavrio {
 
+using Radius = DesktopLayoutTokens::Radius;
+
 namespace {
 
 constexpr int kAnimationMs = 120;
@@ -75,7 +77,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        shape.addRoundedRect(QRectF(rect()), Radius::md, Radius::md);
         p.fillPath(shape, _background);
     }
 
@@ -189,7 +191,7 @@ void DesktopSidebarCollapsibleSectionHeader::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRect box = boxRect();
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(box), 8, 8);
+    shape.addRoundedRect(QRectF(box), Radius::md, Radius::md);
     p.fillPath(shape, _background);
     if (_pressed)
         p.fillPath(shape, _style.pressedOverlay);
@@ -207,7 +209,7 @@ void DesktopSidebarCollapsibleSectionHeader::paintEvent(QPaintEvent *)
     p.restore();
 
     QFont label(font());
-    label.setPixelSize(11);
+    label.setPixelSize(DesktopLayoutTokens::current().fontPx(11));
     label.setWeight(QFont::ExtraBold);
     label.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     p.setFont(label);

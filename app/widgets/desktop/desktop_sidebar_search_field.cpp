@@ -1,12 +1,18 @@
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -57,7 +63,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (isDown()) {
             QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), 8, 8);
+            shape.addRoundedRect(QRectF(rect()), Radius::md, Radius::md);
             p.fillPath(shape, _style.pressedOverlay);
         }
         QFont font(_style.iconFamily);
@@ -81,7 +87,7 @@ DesktopSidebarSearchField::DesktopSidebarSearchField(Options options, DesktopSea
     _row = new QHBoxLayout(this);
     _row->setSpacing(0);
     _row->addWidget(new GlyphBox(QStringLiteral("search"), 16, _style.icon, _style.iconFamily, QSize(16, 30), this));
-    _row->addSpacing(8);
+    _row->addSpacing(Space::md);
 
     _edit = new QLineEdit(this);
     _edit->setFrame(false);
@@ -89,7 +95,7 @@ DesktopSidebarSearchField::DesktopSidebarSearchField(Options options, DesktopSea
     _edit->setTextMargins(0, 0, 0, 0);
     _edit->setPlaceholderText(_options.hintText);
     QFont font = _edit->font();
-    font.setPixelSize(12);
+    font.setPixelSize(DesktopLayoutTokens::current().fontPx(12));
     _edit->setFont(font);
     QPalette palette = _edit->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
@@ -128,7 +134,7 @@ void DesktopSidebarSearchField::syncToText()
 {
     const bool empty = _edit->text().isEmpty();
     _clear->setVisible(!empty);
-    _row->setContentsMargins(8, 0, empty ? 8 : 0, 0);
+    _row->setContentsMargins(Space::md, 0, empty ? Space::md : 0, 0);
     update();
 }
 
@@ -161,7 +167,7 @@ void DesktopSidebarSearchField::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Radius::md, Radius::md);
     p.fillPath(shape, _style.fill);
     p.strokePath(shape, QPen(_focused ? _style.focusedLine : _style.line, 1));
 }

@@ -1,14 +1,18 @@
 #include "app/widgets/desktop/hover_outline_button.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tavrio {
 
+using Radius = DesktopLayoutTokens::Radius;
+
 HoverOutlineButton::HoverOutlineButton(QString text, QString hoverText, bool selected, bool disabled, Colors colors,
                                        QWidget *parent)
-    : QPushButton(std::move(text), parent), _hoverText(std::move(hoverText)), _selected(selected),
-      _disabled(disabled), _colors(colors)
+    : QPushButton(std::move(text), parent), _hoverText(std::move(hoverText)), _selected(selected), _disabled(disabled),
+      _colors(colors)
 {
     setEnabled(!disabled);
     setFixedHeight(40);
@@ -41,7 +45,7 @@ void HoverOutlineButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Radius::xs, Radius::xs);
     p.strokePath(shape, QPen(_selected || _hovered ? _colors.primary : _colors.hover, 1));
     QColor text = _selected ? _colors.primary : _colors.text;
     if (_disabled)

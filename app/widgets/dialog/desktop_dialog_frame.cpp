@@ -1,5 +1,9 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
+#include "ui_kit/utils/style/role_colour.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +13,9 @@
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -38,7 +45,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(_fill);
-        p.drawRoundedRect(rect(), 8, 8);
+        p.drawRoundedRect(rect(), Radius::md, Radius::md);
         QFont font(_family);
         font.setPixelSize(_pixels);
         p.setFont(font);
@@ -61,7 +68,7 @@ QWidget *desktopDialogActions(const std::vector<QWidget *> &actions, QWidget *pa
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(Space::md);
     layout->addStretch(1);
     for (QWidget *action : actions)
         layout->addWidget(action);
@@ -73,10 +80,9 @@ DesktopDialogFrame::DesktopDialogFrame(QWidget *content, DesktopDialogFrameOptio
     : QWidget(parent), _options(std::move(options)),
       _style(style.value_or(DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current())))
 {
-    if (_options.backgroundColor)
-        _style.background = *_options.backgroundColor;
-    if (_options.dividerColor)
-        _style.divider = *_options.dividerColor;
+    applyOptionColours();
+    if (!style)
+        followTheme(this, [this] { restyle(); });
 
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -117,6 +123,27 @@ DesktopDialogFrame::DesktopDialogFrame(QWidget *content, DesktopDialogFrameOptio
         setFixedHeight(*_options.height);
 }
 
+void DesktopDialogFrame::applyOptionColours()
+{
+    if (_options.backgroundColor)
+        _style.background = *_options.backgroundColor;
+    if (_options.dividerColor)
+        _style.divider = *_options.dividerColor;
+}
+
+void DesktopDialogFrame::restyle()
+{
+    _style = DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current());
+    applyOptionColours();
+    if (_title)
+        applyText(_title, _style.title);
+    if (_close)
+        ui_kit::setRoleColour(_close, QPalette::ButtonText, _style.closeColor);
+    for (QWidget *line : _dividerLines)
+        ui_kit::setRoleColour(line, QPalette::Window, _style.divider);
+    update();
+}
+
 QWidget *DesktopDialogFrame::buildHeader()
 {
     auto *header = new QWidget(this);
@@ -124,8 +151,9 @@ QWidget *DesktopDialogFrame::buildHeader()
     row->setContentsMargins(_options.headerPadding);
     row->setSpacing(0);
     if (!_options.icon.isEmpty()) {
-        row->addWidget(new IconBox(_options.icon, _style.iconFill, _style.iconColor, 30, 17, _style.iconFamily, header));
-        row->addSpacing(10);
+        row->addWidget(
+            new IconBox(_options.icon, _style.iconFill, _style.iconColor, 30, 17, _style.iconFamily, header));
+        row->addSpacing(Space::ml);
     }
     if (_options.titleWidget) {
         _options.titleWidget->setParent(header);
@@ -138,7 +166,7 @@ QWidget *DesktopDialogFrame::buildHeader()
         row->addWidget(_title, 1);
     }
     if (_options.showClose) {
-        row->addSpacing(8);
+        row->addSpacing(Space::md);
         _close = new QToolButton(header);
         _close->setToolTip(QStringLiteral("关闭"));
         _close->setAutoRaise(true);
@@ -148,9 +176,7 @@ QWidget *DesktopDialogFrame::buildHeader()
         _close->setText(QStringLiteral("close"));
         _close->setFixedSize(28, 28);
         _close->setCursor(Qt::PointingHandCursor);
-        QPalette palette = _close->palette();
-        palette.setColor(QPalette::ButtonText, _style.closeColor);
-        _close->setPalette(palette);
+        ui_kit::setRoleColour(_close, QPalette::ButtonText, _style.closeColor);
         connect(_close, &QToolButton::clicked, this, [this] {
             if (_options.onClose)
                 _options.onClose();
@@ -166,10 +192,8 @@ QWidget *DesktopDialogFrame::divider()
 {
     auto *line = new QWidget(this);
     line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, _style.divider);
-    line->setPalette(palette);
+    ui_kit::fillWith(line, _style.divider);
+    _dividerLines.push_back(line);
     ++_dividers;
     return line;
 }

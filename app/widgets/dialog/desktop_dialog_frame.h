@@ -60,12 +60,16 @@ protected:
 private:
     QWidget *buildHeader();
     QWidget *divider();
+    // The tokens' colours again, for a frame that took its style from them.
+    void restyle();
+    void applyOptionColours();
 
     DesktopDialogFrameOptions _options;
     DesktopDialogStyle _style;
     QVBoxLayout *_column = nullptr;
     QLabel *_title = nullptr;
     QToolButton *_close = nullptr;
+    std::vector<QWidget *> _dividerLines;
     int _dividers = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -7,6 +9,8 @@
 #include <qcoro/qcorosignal.h>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool barrierDismissible)
     : QDialog(context ? context->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog), _dialog(dialog),
@@ -16,7 +20,7 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
     setModal(true);
     // 32 across and 24 down from the window edges.
     auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(32, 24, 32, 24);
+    layout->setContentsMargins(Space::huge, Space::xxxl, Space::huge, Space::xxxl);
     dialog->setParent(this);
     layout->addWidget(dialog, 0, 0, Qt::AlignCenter);
     if (QWidget *window = parentWidget())

@@ -1,10 +1,14 @@
 #include "app/widgets/dialog/desktop_dialog_subtitle_title.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -34,12 +38,12 @@ DesktopDialogSubtitleTitle::DesktopDialogSubtitleTitle(QString title, QString su
     _title->setMinimumWidth(0);
     row->addWidget(_title);
     if (trailing) {
-        row->addSpacing(10);
+        row->addSpacing(Space::ml);
         row->addWidget(trailing);
     }
     row->addStretch(1);
     column->addLayout(row);
-    column->addSpacing(3);
+    column->addSpacing(Space::xxs + Space::hairline);
     _subtitle = new QLabel(this);
     applyTextStyle(_subtitle, tokens.dialogMutedStyle());
     _subtitle->setMinimumWidth(0);

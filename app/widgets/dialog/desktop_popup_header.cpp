@@ -1,5 +1,7 @@
 #include "app/widgets/dialog/desktop_popup_header.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -7,6 +9,9 @@
 #include <QToolButton>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -27,7 +32,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        shape.addRoundedRect(QRectF(rect()), Radius::md, Radius::md);
         p.fillPath(shape, _fill);
         QFont font(kIconFamily);
         font.setPixelSize(16);
@@ -48,10 +53,10 @@ DesktopPopupHeader::DesktopPopupHeader(Options options, const DesktopLayoutToken
     : QWidget(parent), _border(tokens.neutralLineColor())
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 10, 10 + 1);
+    row->setContentsMargins(Space::xl, Space::lg, Space::ml, Space::ml + Space::hairline);
     row->setSpacing(0);
     row->addWidget(new IconBadge(options.icon, tokens.primarySoft(), tokens.primaryStrongColor(), this));
-    row->addSpacing(10);
+    row->addSpacing(Space::ml);
 
     const TextStyle titleStyle = tokens.dialogTitleStyle();
     _title = new QLabel(this);
@@ -65,7 +70,7 @@ DesktopPopupHeader::DesktopPopupHeader(Options options, const DesktopLayoutToken
     row->addWidget(_title, 1);
     for (QWidget *action : options.actions)
         row->addWidget(action);
-    row->addSpacing(4);
+    row->addSpacing(Space::xs);
 
     _close = new QToolButton(this);
     _close->setToolTip(QStringLiteral("关闭"));

@@ -1,5 +1,7 @@
 #include "app/widgets/dialog/mobile_alert_dialog.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,9 +11,11 @@
 
 namespace tavrio {
 
+using Space = DesktopLayoutTokens::Space;
+
 namespace {
 
-constexpr int kInset = 24;
+constexpr int kInset = DesktopLayoutTokens::Space::xxxl;
 constexpr int kMinWidth = 280;
 constexpr int kMaxWidth = 560;
 
@@ -23,9 +27,9 @@ MobileAlertDialog::Style MobileAlertDialog::Style::fromTokens(const DesktopLayou
     s.surface = tokens.neutralSurfaceRaisedColor();
     s.outline = tokens.neutralLineColor(0.1);
     s.title = tokens.dialogTitleStyle();
-    s.title.font.setPixelSize(20);
+    s.title.font.setPixelSize(tokens.fontPx(20));
     s.body = tokens.dialogBodyStyle();
-    s.body.font.setPixelSize(14);
+    s.body.font.setPixelSize(tokens.fontPx(14));
     return s;
 }
 
@@ -38,7 +42,7 @@ MobileAlertDialog::MobileAlertDialog(const QString &title, QWidget *content, std
     setMaximumWidth(kMaxWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kInset, kInset, kInset, kInset);
-    column->setSpacing(16);
+    column->setSpacing(Space::xl);
     _title->setFont(_style.title.font);
     QPalette palette = _title->palette();
     palette.setColor(QPalette::WindowText, _style.title.color);
@@ -48,7 +52,7 @@ MobileAlertDialog::MobileAlertDialog(const QString &title, QWidget *content, std
     content->setParent(this);
     column->addWidget(content);
     auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(Space::md);
     row->addStretch(1);
     for (QPushButton *action : _actions) {
         action->setParent(this);

@@ -1,5 +1,6 @@
 #include "app/widgets/dialog/mobile_dialog.h"
 
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/dialog_styles.h"
 #include "app/widgets/dialog/mobile_alert_dialog.h"
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -113,7 +116,7 @@ DesktopDialogHost *MobileDialog::createTextInputHost(QWidget *context, const QSt
     auto *form = new QWidget;
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(Space::xs);
     auto *field = new OutlinedField(DialogStyles::inputDecoration(hintText), tokens, form);
     field->setText(initialValue.value_or(QString()));
     field->setFont(style.body.font);
@@ -121,7 +124,7 @@ DesktopDialogHost *MobileDialog::createTextInputHost(QWidget *context, const QSt
     column->addWidget(field);
     TextStyle errorStyle = style.body;
     errorStyle.color = tokens.errorColor();
-    errorStyle.font.setPixelSize(12);
+    errorStyle.font.setPixelSize(DesktopLayoutTokens::current().fontPx(12));
     auto *error = plainText(QString(), errorStyle);
     error->setObjectName(QStringLiteral("fieldError"));
     error->hide();

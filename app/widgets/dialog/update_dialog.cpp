@@ -18,6 +18,8 @@
 
 namespace tavrio {
 
+using Space = DesktopLayoutTokens::Space;
+
 namespace {
 
 QString text(const char *utf8)
@@ -71,7 +73,7 @@ UpdateDialog::UpdateDialog(AppVersion version, QWidget *parent, std::optional<Up
     auto *body = new QWidget(scroll);
     body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(_style.gap + 8, _style.gap, _style.gap + 8, _style.gap + 8);
+    column->setContentsMargins(_style.gap + Space::md, _style.gap, _style.gap + Space::md, _style.gap + Space::md);
     column->setSpacing(_style.gap);
     // The body keeps its own height and scrolls instead of squeezing its rows.
     column->setSizeConstraint(QLayout::SetMinAndMaxSize);
@@ -83,7 +85,7 @@ UpdateDialog::UpdateDialog(AppVersion version, QWidget *parent, std::optional<Up
         auto *files = new QWidget(body);
         auto *list = new QVBoxLayout(files);
         list->setContentsMargins(0, 0, 0, 0);
-        list->setSpacing(8);
+        list->setSpacing(Space::md);
         list->addWidget(makeIconHeading(QStringLiteral("attachment"), text(Texts::files), _style, files));
         for (const auto &a : _version.attachments) {
             if (!isOffered(a))
@@ -99,7 +101,7 @@ UpdateDialog::UpdateDialog(AppVersion version, QWidget *parent, std::optional<Up
     _actions = new QWidget(body);
     _actionsLayout = new QVBoxLayout(_actions);
     _actionsLayout->setContentsMargins(0, 0, 0, 0);
-    _actionsLayout->setSpacing(8);
+    _actionsLayout->setSpacing(Space::md);
     // Filled before it joins the body, so the body's first size counts the buttons.
     rebuildActions();
     column->addWidget(_actions);
@@ -172,7 +174,7 @@ QSize UpdateDialog::sizeHint() const
 {
     // As high as the content, up to the limit; the body scrolls beyond it.
     const int content = _header->sizeHint().height() + _body->sizeHint().height()
-        + (_snack->isHidden() ? 0 : _snack->sizeHint().height());
+                        + (_snack->isHidden() ? 0 : _snack->sizeHint().height());
     return {_style.maxWidth, std::min(content, _style.maxHeight)};
 }
 

@@ -1,5 +1,7 @@
 #include "app/widgets/dialog/update_dialog_parts.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,6 +10,9 @@
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -18,8 +23,8 @@ QFont iconFont(const UpdateDialogStyle &style, int pixels)
     return font;
 }
 
-void drawIcon(QPainter &p, const QRect &box, const QString &name, const QColor &colour,
-              const UpdateDialogStyle &style, int pixels)
+void drawIcon(QPainter &p, const QRect &box, const QString &name, const QColor &colour, const UpdateDialogStyle &style,
+              int pixels)
 {
     p.setFont(iconFont(style, pixels));
     p.setPen(colour);
@@ -66,14 +71,14 @@ void UpdateDialogHeader::paintEvent(QPaintEvent *)
 
     int y = circle.bottom() + 12;
     QFont title = font();
-    title.setPixelSize(18);
+    title.setPixelSize(DesktopLayoutTokens::current().fontPx(18));
     title.setBold(true);
     p.setFont(title);
     p.setPen(_style.onSurface);
     p.drawText(QRect(0, y, width(), 24), Qt::AlignCenter, QStringLiteral("发现新版本"));
     y += 26;
     QFont body = font();
-    body.setPixelSize(14);
+    body.setPixelSize(DesktopLayoutTokens::current().fontPx(14));
     p.setFont(body);
     p.setPen(_style.primary);
     p.drawText(QRect(0, y, width(), 20), Qt::AlignCenter, _version.versionCode);
@@ -121,7 +126,7 @@ void UpdateAttachmentRow::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(_selected ? withOpacity(_style.primary, 0.5) : withOpacity(_style.outline, 0.3), 1));
     p.setBrush(_selected ? QBrush(withOpacity(_style.primary, 0.05)) : QBrush());
-    p.drawRoundedRect(box, 8, 8);
+    p.drawRoundedRect(box, Radius::md, Radius::md);
 
     const bool zip = _attachment.fileName.toLower().endsWith(QLatin1String(".zip"));
     drawIcon(p, QRect(12, (height() - 24) / 2, 24, 24), zip ? QStringLiteral("folder_zip") : QStringLiteral("computer"),
@@ -130,13 +135,13 @@ void UpdateAttachmentRow::paintEvent(QPaintEvent *)
     const int textLeft = 48;
     const int textRight = _markShown ? markRect().left() - 8 : width() - 12;
     QFont name = font();
-    name.setPixelSize(14);
+    name.setPixelSize(DesktopLayoutTokens::current().fontPx(14));
     p.setFont(name);
     p.setPen(_style.onSurface);
     p.drawText(QRect(textLeft, 8, textRight - textLeft, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(name).elidedText(_attachment.fileName, Qt::ElideRight, textRight - textLeft));
     QFont small = font();
-    small.setPixelSize(12);
+    small.setPixelSize(DesktopLayoutTokens::current().fontPx(12));
     p.setFont(small);
     p.setPen(_style.muted);
     p.drawText(QRect(textLeft, 30, textRight - textLeft, 18), Qt::AlignLeft | Qt::AlignVCenter,
@@ -179,10 +184,10 @@ void UpdateProgressBar::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(_style.primary, 0.15));
-    p.drawRoundedRect(rect(), 4, 4);
+    p.drawRoundedRect(rect(), Radius::xs, Radius::xs);
     if (_progress > 0) {
         p.setBrush(_style.primary);
-        p.drawRoundedRect(QRectF(0, 0, width() * _progress, height()), 4, 4);
+        p.drawRoundedRect(QRectF(0, 0, width() * _progress, height()), Radius::xs, Radius::xs);
     }
 }
 
@@ -190,8 +195,8 @@ UpdateNotesBox::UpdateNotesBox(const QString &notes, const UpdateDialogStyle &st
     : QWidget(parent), _style(style)
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
+    column->setContentsMargins(Space::lg, Space::lg, Space::lg, Space::lg);
+    column->setSpacing(Space::md);
     column->addWidget(makeIconHeading(QStringLiteral("article"), QStringLiteral("更新内容"), style, this));
     auto *text = new QLabel(this);
     text->setWordWrap(true);
@@ -212,7 +217,7 @@ void UpdateNotesBox::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(_style.surfaceVariant, 0.3));
-    p.drawRoundedRect(rect(), 8, 8);
+    p.drawRoundedRect(rect(), Radius::md, Radius::md);
 }
 
 QWidget *makeIconHeading(const QString &icon, const QString &text, const UpdateDialogStyle &style, QWidget *parent)
@@ -220,7 +225,7 @@ QWidget *makeIconHeading(const QString &icon, const QString &text, const UpdateD
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(Space::sm);
     auto *glyph = new QLabel(icon, row);
     glyph->setFont(iconFont(style, 18));
     auto *label = new QLabel(text, row);

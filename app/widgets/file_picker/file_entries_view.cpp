@@ -8,12 +8,14 @@
 
 namespace tavrio {
 
+using Radius = DesktopLayoutTokens::Radius;
+
 namespace {
 
 constexpr int kRowHeight = 40;
 constexpr int kGap = 8;
 constexpr double kTileAspect = 0.86; // width / height
-constexpr int kCardHeight = 62;       // 1 + 10 + 40 + 10 + 1
+constexpr int kCardHeight = 62;      // 1 + 10 + 40 + 10 + 1
 constexpr int kCardGap = 6;
 constexpr int kMobileBreakpoint = 600;
 
@@ -171,19 +173,22 @@ void FileEntriesView::paintRow(QPainter &p, const FileItem &item, const QRect &r
     p.setFont(name);
     p.setPen(_style.onSurface);
     const QRect nameRect(inner.left() + 28, inner.top(), inner.width() - 28 - 200, inner.height());
-    p.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(item.name, Qt::ElideRight, nameRect.width()));
+    p.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(item.name, Qt::ElideRight, nameRect.width()));
     QFont small = _style.font;
     small.setPixelSize(std::max(10, _style.font.pixelSize() - 2));
     p.setFont(small);
     p.setPen(_style.onSurfaceVariant);
-    p.drawText(QRect(inner.right() - 200, inner.top(), 100, inner.height()), Qt::AlignVCenter | Qt::AlignRight, item.displaySize());
-    p.drawText(QRect(inner.right() - 100, inner.top(), 100, inner.height()), Qt::AlignVCenter | Qt::AlignRight, item.displayModified());
+    p.drawText(QRect(inner.right() - 200, inner.top(), 100, inner.height()), Qt::AlignVCenter | Qt::AlignRight,
+               item.displaySize());
+    p.drawText(QRect(inner.right() - 100, inner.top(), 100, inner.height()), Qt::AlignVCenter | Qt::AlignRight,
+               item.displayModified());
 }
 
 void FileEntriesView::paintTile(QPainter &p, const FileItem &item, const QRect &r, bool selected, bool hovered) const
 {
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 8, 8);
+    shape.addRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), Radius::md, Radius::md);
     p.fillPath(shape, selected ? _style.primaryContainer : hovered ? _style.surfaceHighest : _style.surfaceLow);
     if (selected)
         p.strokePath(shape, QPen(_style.primary, 2));
@@ -195,7 +200,7 @@ void FileEntriesView::paintTile(QPainter &p, const FileItem &item, const QRect &
     const int top = inner.top() + inner.height() / 2 - 36;
     p.drawText(QRect(inner.left(), top, inner.width(), 36), Qt::AlignCenter, iconFor(item));
     QFont name = _style.font;
-    name.setPixelSize(11);
+    name.setPixelSize(DesktopLayoutTokens::current().fontPx(11));
     name.setWeight(item.isDirectory ? QFont::Medium : QFont::Normal);
     p.setFont(name);
     p.setPen(_style.onSurface);
@@ -204,7 +209,7 @@ void FileEntriesView::paintTile(QPainter &p, const FileItem &item, const QRect &
                p.fontMetrics().elidedText(item.name, Qt::ElideRight, nameRect.width() * 2 - 8));
     if (!item.isDirectory && !item.displaySize().isEmpty()) {
         QFont small = name;
-        small.setPixelSize(10);
+        small.setPixelSize(DesktopLayoutTokens::current().fontPx(10));
         p.setFont(small);
         p.setPen(_style.onSurfaceVariant);
         p.drawText(QRect(inner.left(), top + 72, inner.width(), 14), Qt::AlignHCenter, item.displaySize());
@@ -214,18 +219,18 @@ void FileEntriesView::paintTile(QPainter &p, const FileItem &item, const QRect &
 void FileEntriesView::paintCard(QPainter &p, const FileItem &item, const QRect &r, bool selected) const
 {
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    shape.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), Radius::md, Radius::md);
     p.fillPath(shape, selected ? scaled(_style.primaryContainer, 0.72) : scaled(_style.surface, 0.98));
     p.strokePath(shape, QPen(selected ? scaled(_style.primary, 0.45) : _style.outlineVariant, 1));
 
     // Files without a colour of their own take the primary colour here.
-    const QColor iconColour = item.isDirectory
-                                  ? FileIconHelper::getFolderColor(_style.icons)
-                                  : FileIconHelper::getIconColor(_style.icons, item.extension()).value_or(_style.primary);
+    const QColor iconColour =
+        item.isDirectory ? FileIconHelper::getFolderColor(_style.icons)
+                         : FileIconHelper::getIconColor(_style.icons, item.extension()).value_or(_style.primary);
     const QRect inner = r.adjusted(12, 10, -12, -10);
     const QRect box(inner.left(), r.top() + (r.height() - 40) / 2, 40, 40);
     QPainterPath boxShape;
-    boxShape.addRoundedRect(QRectF(box), 8, 8);
+    boxShape.addRoundedRect(QRectF(box), Radius::md, Radius::md);
     p.fillPath(boxShape, scaled(iconColour, 0.12));
     QFont icon(_style.iconFamily);
     icon.setPixelSize(22);
@@ -238,9 +243,9 @@ void FileEntriesView::paintCard(QPainter &p, const FileItem &item, const QRect &
     p.setFont(icon);
     p.setPen(selected ? _style.primary : _style.outline);
     p.drawText(trailing, Qt::AlignCenter,
-               selected             ? QStringLiteral("check_circle")
-               : item.isDirectory   ? QStringLiteral("chevron_right")
-                                    : QStringLiteral("insert_drive_file"));
+               selected           ? QStringLiteral("check_circle")
+               : item.isDirectory ? QStringLiteral("chevron_right")
+                                  : QStringLiteral("insert_drive_file"));
 
     const int textLeft = box.right() + 1 + 12;
     const int textWidth = trailing.left() - 8 - textLeft;

@@ -1,5 +1,7 @@
 #include "app/widgets/file_picker/file_icon_helper.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QHash>
 
 namespace tavrio {
@@ -32,22 +34,22 @@ const QHash<QString, QString> &iconTable()
     return table;
 }
 
-// The 500 shades of the Material palette.
 const QHash<QString, QRgb> &colourTable()
 {
+    using Hue = DesktopLayoutTokens::FileTypeColor;
     static const QHash<QString, QRgb> table = [] {
         QHash<QString, QRgb> t;
         const auto put = [&](std::initializer_list<const char *> exts, QRgb colour) {
             for (const char *e : exts)
                 t.insert(QLatin1String(e), colour);
         };
-        put({"jpg", "jpeg", "png", "gif", "bmp", "webp", "svg", "ico", "xls", "xlsx"}, 0xFF4CAF50);
-        put({"mp4", "avi", "mkv", "mov", "wmv", "flv", "webm"}, 0xFF9C27B0);
-        put({"mp3", "wav", "flac", "aac", "ogg", "ppt", "pptx"}, 0xFFFF9800);
-        put({"pdf"}, 0xFFF44336);
-        put({"doc", "docx"}, 0xFF2196F3);
-        put({"json", "xml", "yaml", "yml", "dart", "js", "ts", "py", "java", "kt", "swift", "go", "rs"}, 0xFF009688);
-        put({"zip", "rar", "7z", "tar", "gz"}, 0xFF795548);
+        put({"jpg", "jpeg", "png", "gif", "bmp", "webp", "svg", "ico", "xls", "xlsx"}, Hue::image);
+        put({"mp4", "avi", "mkv", "mov", "wmv", "flv", "webm"}, Hue::video);
+        put({"mp3", "wav", "flac", "aac", "ogg", "ppt", "pptx"}, Hue::audio);
+        put({"pdf"}, Hue::pdf);
+        put({"doc", "docx"}, Hue::document);
+        put({"json", "xml", "yaml", "yml", "dart", "js", "ts", "py", "java", "kt", "swift", "go", "rs"}, Hue::code);
+        put({"zip", "rar", "7z", "tar", "gz"}, Hue::archive);
         return t;
     }();
     return table;
@@ -62,7 +64,8 @@ QString FileIconHelper::getIcon(const std::optional<QString> &extension)
     return iconTable().value(extension->toLower(), QStringLiteral("insert_drive_file"));
 }
 
-std::optional<QColor> FileIconHelper::getIconColor(const FileIconScheme &scheme, const std::optional<QString> &extension)
+std::optional<QColor> FileIconHelper::getIconColor(const FileIconScheme &scheme,
+                                                   const std::optional<QString> &extension)
 {
     if (!extension || extension->isEmpty())
         return std::nullopt;

@@ -43,7 +43,7 @@ void FileListColumnHeader::paintEvent(QPaintEvent *)
     p.fillRect(rect(), _style.surfaceLow);
     p.fillRect(QRectF(0, height() - 0.5, width(), 0.5), _style.outlineVariant);
     QFont label = _style.font;
-    label.setPixelSize(11);
+    label.setPixelSize(DesktopLayoutTokens::current().fontPx(11));
     label.setWeight(QFont::DemiBold);
     p.setFont(label);
     p.setPen(_style.onSurfaceVariant);

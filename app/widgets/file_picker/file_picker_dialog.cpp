@@ -1,12 +1,14 @@
 #include "app/widgets/file_picker/file_picker_dialog.h"
 
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/file_picker/adaptive_file_list_view.h"
 #include "app/widgets/file_picker/file_entries_view.h"
-#include "app/widgets/file_picker/storage_source_selector.h"
 #include "app/widgets/file_picker/local_file_system_adapter.h"
 #include "app/widgets/file_picker/picker_paths.h"
+#include "app/widgets/file_picker/storage_source_selector.h"
 #include "base/platform/local_roots.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,13 +16,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QDebug>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -74,8 +77,8 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     column->addWidget(buildPathBar());
     _quick = new QWidget(this);
     _quickRow = new QHBoxLayout(_quick);
-    _quickRow->setContentsMargins(12, 4, 12, 8);
-    _quickRow->setSpacing(8);
+    _quickRow->setContentsMargins(Space::lg, Space::xs, Space::lg, Space::md);
+    _quickRow->setSpacing(Space::md);
     column->addWidget(_quick);
 
     auto *body = new QHBoxLayout;
@@ -107,7 +110,7 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
 
     _crumbs = new QWidget(this);
     _crumbRow = new QHBoxLayout(_crumbs);
-    _crumbRow->setContentsMargins(8, 2, 8, 2);
+    _crumbRow->setContentsMargins(Space::md, Space::xxs, Space::md, Space::xxs);
     _crumbRow->setSpacing(0);
     column->addWidget(_crumbs);
     column->addWidget(line(_style.outlineVariant, false, this));
@@ -166,7 +169,7 @@ QWidget *FilePickerDialog::buildHeader()
     auto *header = new QWidget(this);
     header->setFixedHeight(48);
     auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 0, 16, 0);
+    row->setContentsMargins(Space::xl, 0, Space::xl, 0);
     auto *title = new QLabel(_controller->config().title, header);
     QFont font = _style.font;
     font.setPixelSize(16);
@@ -187,7 +190,7 @@ QWidget *FilePickerDialog::buildPathBar()
 {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 4, 8, 4);
+    row->setContentsMargins(Space::md, Space::xs, Space::md, Space::xs);
     row->setSpacing(0);
     _up = iconButton(QStringLiteral("arrow_upward"), QStringLiteral("上级目录"), bar);
     _back = iconButton(QStringLiteral("arrow_back"), QStringLiteral("后退"), bar);
@@ -226,12 +229,12 @@ QWidget *FilePickerDialog::buildPathBar()
             submitPath();
     });
     row->addWidget(_up);
-    row->addSpacing(4);
+    row->addSpacing(Space::xs);
     row->addWidget(_back);
     row->addWidget(_forward);
-    row->addSpacing(4);
+    row->addSpacing(Space::xs);
     row->addWidget(_path, 1);
-    row->addSpacing(4);
+    row->addSpacing(Space::xs);
     row->addWidget(refresh);
     return bar;
 }
@@ -241,7 +244,7 @@ QWidget *FilePickerDialog::buildFooter()
     auto *footer = new QWidget(this);
     footer->setFixedHeight(52);
     auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(16, 0, 16, 0);
+    row->setContentsMargins(Space::xl, 0, Space::xl, 0);
     _selection = new QLabel(footer);
     setTextColour(_selection, _style.primary);
     row->addWidget(_selection);
@@ -257,7 +260,7 @@ QWidget *FilePickerDialog::buildFooter()
     _confirm->setProperty("tavrioVariant", QStringLiteral("filled"));
     connect(_confirm, &QPushButton::clicked, this, &FilePickerDialog::confirm);
     row->addWidget(cancel);
-    row->addSpacing(8);
+    row->addSpacing(Space::md);
     row->addWidget(_confirm);
     return footer;
 }
@@ -474,7 +477,7 @@ QString FilePickerDialog::toastText() const
 }
 
 QCoro::Task<std::optional<PickerResult>> FilePickerDialog::showModal(std::vector<FileSystemAdapterPtr> adapters,
-                                                                PickerConfig config, QWidget *context)
+                                                                     PickerConfig config, QWidget *context)
 {
     QPointer<FilePickerDialog> dialog = new FilePickerDialog(std::move(adapters), std::move(config), context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -489,7 +492,8 @@ QCoro::Task<std::optional<QString>> FilePickerService::pickDirectory(QWidget *co
                                                                      std::vector<FileSystemAdapterPtr> adapters)
 {
     static const std::vector<FileSystemAdapterPtr> defaults{std::make_shared<LocalFileSystemAdapter>()};
-    const auto result = co_await FilePickerDialog::showModal(adapters.empty() ? defaults : adapters, PickerConfig{title}, context);
+    const auto result = co_await FilePickerDialog::showModal(adapters.empty() ? defaults : adapters,
+                                                             PickerConfig{title}, context);
     if (!result)
         co_return std::nullopt;
     co_return result->firstPath();

@@ -6,6 +6,8 @@
 
 namespace tavrio {
 
+using Radius = DesktopLayoutTokens::Radius;
+
 namespace {
 
 constexpr int kRowHeight = 40; // a dense one-line row
@@ -24,7 +26,7 @@ QColor faded(QColor c, double opacity)
 QFont labelFont(const FilePickerStyle &style)
 {
     QFont f = style.font;
-    f.setPixelSize(12);
+    f.setPixelSize(DesktopLayoutTokens::current().fontPx(12));
     f.setWeight(QFont::DemiBold);
     return f;
 }
@@ -79,7 +81,7 @@ void StorageSourceSelector::paintEvent(QPaintEvent *)
         const bool enabled = adapter.isSupported();
         const QRect r = rowRect(i);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(r), 8, 8);
+        shape.addRoundedRect(QRectF(r), Radius::md, Radius::md);
         if (current)
             p.fillPath(shape, faded(_style.primaryContainer, 0.5));
         else if (enabled && i == _hover)
@@ -94,11 +96,12 @@ void StorageSourceSelector::paintEvent(QPaintEvent *)
         const QRect iconRect(r.left() + kRowInset, r.top() + (r.height() - kIcon) / 2, kIcon, kIcon);
         p.drawText(iconRect, Qt::AlignCenter, QStringLiteral("storage"));
         QFont name = _style.font;
-        name.setPixelSize(14);
+        name.setPixelSize(DesktopLayoutTokens::current().fontPx(14));
         name.setWeight(current ? QFont::DemiBold : QFont::Normal);
         p.setFont(name);
         p.setPen(faded(current ? _style.primary : _style.onSurface, opacity));
-        const QRect nameRect(iconRect.right() + 1 + 16, r.top(), r.right() - kRowInset - iconRect.right() - 16, r.height());
+        const QRect nameRect(iconRect.right() + 1 + 16, r.top(), r.right() - kRowInset - iconRect.right() - 16,
+                             r.height());
         p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(adapter.name(), Qt::ElideRight, nameRect.width()));
     }

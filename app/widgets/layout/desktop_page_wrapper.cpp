@@ -57,7 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, qRound(64 * _strength)));
+        QPainter(this).fillRect(rect(), DesktopLayoutTokens::shadowColor(64 / 255.0 * _strength));
     }
     void mousePressEvent(QMouseEvent *event) override
     {

@@ -12,6 +12,8 @@
 
 namespace tavrio {
 
+using Space = DesktopLayoutTokens::Space;
+
 namespace {
 
 class RoundCloseButton final : public QAbstractButton
@@ -33,7 +35,7 @@ protected:
         const QRectF circle(4, 2, PinnedContainer::kCloseSize, PinnedContainer::kCloseSize);
         for (auto [alpha, dy, blur] : {std::tuple{0.15, 4.0, 6.0}, std::tuple{0.1, 2.0, 2.0}}) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0, 0, 0, int(alpha * 120)));
+            p.setBrush(DesktopLayoutTokens::shadowColor(alpha * 120 / 255));
             p.drawEllipse(circle.translated(0, dy * 0.5).adjusted(-blur * 0.2, -blur * 0.2, blur * 0.2, blur * 0.2));
         }
         QColor top = tokens.neutralSurfaceColor(), bottom = top;
@@ -62,7 +64,7 @@ PinnedContainer::PinnedContainer(QWidget *child, std::function<void()> onClose, 
     : QWidget(parent), _close(new RoundCloseButton(this))
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 12, 0, 0);
+    column->setContentsMargins(0, Space::lg, 0, 0);
     column->addWidget(child);
     connect(static_cast<QAbstractButton *>(_close), &QAbstractButton::clicked, this, [onClose] {
         if (onClose)
@@ -113,7 +115,8 @@ void PinnedView::rebuild()
         setFixedSize(0, 0);
         return;
     }
-    _container = new PinnedContainer(_content, [c = _controller] { c->hide(); }, this);
+    _container = new PinnedContainer(
+        _content, [c = _controller] { c->hide(); }, this);
     layout()->addWidget(_container);
     adjustSize();
     raise();

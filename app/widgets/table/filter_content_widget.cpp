@@ -1,5 +1,8 @@
 #include "app/widgets/table/filter_content_widget.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +15,9 @@
 #include <QToolButton>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
+using Radius = DesktopLayoutTokens::Radius;
 
 namespace {
 
@@ -61,11 +67,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (isChecked())
-            p.strokePath([this] {
+            p.strokePath(
+                [this] {
                 QPainterPath path;
-                path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+                path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Radius::xs, Radius::xs);
                 return path;
-            }(), QPen(_style.primary, 1));
+                }(),
+                QPen(_style.primary, 1));
         QFont icon(_style.iconFamily);
         icon.setPixelSize(18);
         p.save();
@@ -141,8 +149,12 @@ FilterContentWidget *FilterContentWidget::create(FilterController *controller, s
                                                  std::function<void()> onClose, FilterContentStyle style,
                                                  QWidget *parent)
 {
+    // A popup in the tokens' own colours keeps following them while open.
+    const bool themed = style == FilterContentStyle::fromTokens(DesktopLayoutTokens::current());
     auto *view = new FilterContentWidget(controller, std::move(onOk), std::move(onClose), std::move(style), parent);
     view->initialize();
+    if (themed)
+        followTheme(view, [view] { view->restyle(FilterContentStyle::fromTokens(DesktopLayoutTokens::current())); });
     return view;
 }
 
@@ -154,16 +166,17 @@ QWidget *FilterContentWidget::row(int index) const
 void FilterContentWidget::build()
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
+    column->setContentsMargins(Space::md, Space::md, Space::md, Space::md);
     column->setSpacing(0);
 
     auto *title = new QHBoxLayout;
-    title->setContentsMargins(8, 0, 0, 0);
+    title->setContentsMargins(Space::md, 0, 0, 0);
     auto *label = new QLabel(controller()->key() + QStringLiteral(" Filters"), this);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
     setTextColour(label, QPalette::WindowText, _style.text);
+    _title = label;
     title->addWidget(label, 1);
     auto *close = new QToolButton(this);
     close->setAutoRaise(true);
@@ -178,7 +191,7 @@ void FilterContentWidget::build()
     });
     title->addWidget(close);
     column->addLayout(title);
-    column->addSpacing(8);
+    column->addSpacing(Space::md);
 
     _search = new QLineEdit(this);
     _search->setFixedHeight(40);
@@ -189,13 +202,13 @@ void FilterContentWidget::build()
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) { controller()->searchFilter(text); });
     connect(_search, &QLineEdit::returnPressed, this, [this] { controller()->searchFilter(_search->text()); });
     auto *searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(8, 0, 8, 0);
+    searchRow->setContentsMargins(Space::md, 0, Space::md, 0);
     searchRow->addWidget(_search);
     column->addLayout(searchRow);
-    column->addSpacing(8);
+    column->addSpacing(Space::md);
 
     auto *sortRow = new QHBoxLayout;
-    sortRow->setContentsMargins(8, 0, 8, 0);
+    sortRow->setContentsMargins(Space::md, 0, Space::md, 0);
     sortRow->setSpacing(0);
     _asc = new SwitchButton(QStringLiteral("sort"), 180, QStringLiteral("asc"), _style, this);
     _desc = new SwitchButton(QStringLiteral("sort"), 0, QStringLiteral("desc"), _style, this);
@@ -206,13 +219,13 @@ void FilterContentWidget::build()
     connect(_desc, &QAbstractButton::clicked, this, [this] { controller()->toggleDesc(); });
     connect(_clear, &QAbstractButton::clicked, this, [this] { controller()->clearFilters(); });
     sortRow->addWidget(_asc);
-    sortRow->addSpacing(16);
+    sortRow->addSpacing(Space::xl);
     sortRow->addWidget(_desc);
-    sortRow->addSpacing(8);
+    sortRow->addSpacing(Space::md);
     sortRow->addStretch(1);
     sortRow->addWidget(_clear);
     column->addLayout(sortRow);
-    column->addSpacing(8);
+    column->addSpacing(Space::md);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -220,6 +233,7 @@ void FilterContentWidget::build()
     setTextColour(scroll->viewport(), QPalette::Window, _style.card);
     auto *listHost = new QWidget(scroll);
     setTextColour(listHost, QPalette::Window, _style.card);
+    _cardAreas = {scroll->viewport(), listHost};
     listHost->setAutoFillBackground(true);
     _list = new QVBoxLayout(listHost);
     _list->setContentsMargins(0, 0, 0, 0);
@@ -227,7 +241,7 @@ void FilterContentWidget::build()
     scroll->setWidget(listHost);
     column->addWidget(scroll, 1);
 
-    column->addSpacing(8);
+    column->addSpacing(Space::md);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     _cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -246,7 +260,7 @@ void FilterContentWidget::build()
             onOk();
     });
     buttons->addWidget(_cancel);
-    buttons->addSpacing(8);
+    buttons->addSpacing(Space::md);
     buttons->addWidget(_ok);
     column->addLayout(buttons);
     rebuild();
@@ -256,7 +270,7 @@ QWidget *FilterContentWidget::makeRow(const QString &text, bool checked, bool mu
 {
     auto *row = new OptionRow(std::move(onTap), this);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setContentsMargins(Space::md, 0, Space::md, 0);
     auto *box = new QCheckBox(row);
     box->setChecked(checked);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -276,8 +290,10 @@ void FilterContentWidget::rebuild()
     _asc->setChecked(c->asc.value_or(false));
     _desc->setChecked(c->desc.value_or(false));
     // Called from a row's own tap: the old rows go once that event is done.
-    for (QWidget *old : _rows)
+    for (QWidget *old : _rows) {
+        old->hide();
         old->deleteLater();
+    }
     while (QLayoutItem *item = _list->takeAt(0))
         delete item;
     _rows.clear();
@@ -290,6 +306,16 @@ void FilterContentWidget::rebuild()
         _list->addWidget(row);
     _list->addStretch(1);
     update();
+}
+
+void FilterContentWidget::restyle(FilterContentStyle style)
+{
+    _style = std::move(style);
+    if (_title)
+        setTextColour(_title, QPalette::WindowText, _style.text);
+    for (QWidget *area : _cardAreas)
+        setTextColour(area, QPalette::Window, _style.card);
+    rebuild();
 }
 
 void FilterContentWidget::paintEvent(QPaintEvent *)

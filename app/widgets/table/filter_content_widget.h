@@ -24,6 +24,7 @@ struct FilterContentStyle
     QString iconFamily = QStringLiteral("Material Icons");
 
     static FilterContentStyle fromTokens(const DesktopLayoutTokens &tokens);
+    bool operator==(const FilterContentStyle &) const = default;
 };
 
 // The column filter popup: search, sort switches, clear, the option list with
@@ -49,6 +50,8 @@ public:
     // Row 0 is "Select All"; row i shows option i − 1 of the filtered list.
     QWidget *row(int index) const;
     int rowCount() const { return int(_rows.size()); }
+    // New colours for an open popup; the search text and its selection stay.
+    void restyle(FilterContentStyle style);
 
 protected:
     void build() override;
@@ -63,6 +66,8 @@ private:
     std::function<void()> _onOk;
     std::function<void()> _onClose;
     FilterContentStyle _style;
+    QWidget *_title = nullptr;
+    std::vector<QWidget *> _cardAreas;
     QLineEdit *_search = nullptr;
     QAbstractButton *_asc = nullptr;
     QAbstractButton *_desc = nullptr;

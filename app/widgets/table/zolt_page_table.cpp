@@ -1,5 +1,6 @@
 #include "app/widgets/table/zolt_page_table.h"
 
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/hover_outline_button.h"
 #include "app/widgets/drag/drag_position_provider.h"
@@ -23,6 +24,8 @@
 #include <cmath>
 
 namespace tavrio {
+
+using Space = DesktopLayoutTokens::Space;
 
 namespace {
 
@@ -70,12 +73,12 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
 
     _bar = new QWidget(this);
     auto *row = new QHBoxLayout(_bar);
-    row->setContentsMargins(0, 8, 0, 8);
+    row->setContentsMargins(0, Space::md, 0, Space::md);
     _pages = new QHBoxLayout;
     _pages->setSpacing(0);
     row->addLayout(_pages);
     row->addStretch(1);
-    row->addSpacing(8);
+    row->addSpacing(Space::md);
     _sizes = new QComboBox(_bar);
     for (int size : {10, 20, 50, 100, 500})
         _sizes->addItem(QStringLiteral("%1/page").arg(size), size);
@@ -183,15 +186,14 @@ void ZoltPageTable::relayout()
                        kScrollBarBox);
     _vBar->setRange(0, std::max(0, rowCount * int(kTableRowHeight) - bodyHeight));
     _vBar->setPageStep(std::max(1, bodyHeight));
-    _vBar->setGeometry(grid.right() + 1 - kScrollBarBox, grid.top() + int(kTableRowHeight), kScrollBarBox,
-                       bodyHeight);
+    _vBar->setGeometry(grid.right() + 1 - kScrollBarBox, grid.top() + int(kTableRowHeight), kScrollBarBox, bodyHeight);
 
     const int scrollX = _hBar->value();
     for (size_t c = 0; c < _headerCells.size(); ++c)
         if (QWidget *cell = _headerCells[c])
-            cell->setGeometry(QRectF(grid.left() + columnLeft(c) - scrollX, grid.top(), widths[c].effective(),
-                                     kTableRowHeight)
-                                  .toRect());
+            cell->setGeometry(
+                QRectF(grid.left() + columnLeft(c) - scrollX, grid.top(), widths[c].effective(), kTableRowHeight)
+                    .toRect());
 
     _busy->setVisible(_controller->isLoading());
     const QRect below(grid.left(), grid.top() + int(kTableRowHeight), grid.width(), bodyHeight);
@@ -379,7 +381,8 @@ void ZoltPageTable::mouseReleaseEvent(QMouseEvent *event)
         if (at.y() < grid.top() + kTableRowHeight)
             _controller->updateSelectAll(!_controller->isSelectAll());
         else if (row >= 0)
-            _controller->setSelect(_controller->rows[size_t(row)], !_controller->isSelected(_controller->rows[size_t(row)]));
+            _controller->setSelect(_controller->rows[size_t(row)],
+                                   !_controller->isSelected(_controller->rows[size_t(row)]));
         update();
     }
     if (_releaseReported)
@@ -455,7 +458,7 @@ void ZoltPageTable::rebuildPagination()
                              : b.kind == K::next   ? QStringLiteral("›")
                              : b.kind == K::page   ? QString::number(b.target)
                                                    : QStringLiteral("…");
-        const QString hoverText = b.kind == K::leftEllipsis ? QStringLiteral("«")
+        const QString hoverText = b.kind == K::leftEllipsis    ? QStringLiteral("«")
                                   : b.kind == K::rightEllipsis ? QStringLiteral("»")
                                                                : QString();
         auto *button = new HoverOutlineButton(text, hoverText, b.marked, b.disabled,
@@ -463,7 +466,7 @@ void ZoltPageTable::rebuildPagination()
         const int target = b.target;
         connect(button, &QPushButton::clicked, this, [this, target] { _controller->updatePage(target); });
         _pages->addWidget(button);
-        _pages->addSpacing(4);
+        _pages->addSpacing(Space::xs);
     }
     const int index = _sizes->findData(_controller->pageSize);
     if (index >= 0)
@@ -495,7 +498,8 @@ void ZoltPageTable::paintEvent(QPaintEvent *)
         option.initFrom(this);
         const QSize box(style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this),
                         style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this));
-        option.rect = QRect(QPoint(int(cell.center().x() - box.width() / 2.0), int(cell.center().y() - box.height() / 2.0)), box);
+        option.rect = QRect(
+            QPoint(int(cell.center().x() - box.width() / 2.0), int(cell.center().y() - box.height() / 2.0)), box);
         option.state = (checked ? QStyle::State_On : QStyle::State_Off) | QStyle::State_Enabled;
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, this);
     };

@@ -53,7 +53,7 @@ void ScreenshotDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     // The toolkit's dimming barrier, then the box in the theme's surface colour.
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
+    p.fillRect(rect(), DesktopLayoutTokens::shadowColor(138 / 255.0));
     p.fillRect(QRect(QPoint(0, 0), _box), DesktopLayoutTokens::current().neutralBackgroundColor());
 }
 

@@ -1,0 +1,312 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/theme/theme_service_impl.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/platform_brightness.h"
+#include "app/theme/theme_installer.h"
+#include "app/widgets/container/background_container.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
+#include "app/widgets/table/filter_content_widget.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "ui_kit/popup/popup_window.h"
+#include "ui_kit/utils/app_color.h"
+
+#include <QApplication>
+#include <QDBusVariant>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tavrio;
+
+namespace {
+
+QPalette paletteOf(bool dark)
+{
+    QPalette p;
+    p.setColor(QPalette::Window, dark ? QColor(0x20, 0x20, 0x24) : QColor(0xF4, 0xF4, 0xF4));
+    p.setColor(QPalette::WindowText, dark ? QColor(0xEE, 0xEE, 0xEE) : QColor(0x11, 0x11, 0x11));
+    return p;
+}
+
+QVariant wrapped(const QVariant &value, int times)
+{
+    QVariant v = value;
+    for (int i = 0; i < times; ++i)
+        v = QVariant::fromValue(QDBusVariant(v));
+    return v;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A fresh configuration store and theme service under a temporary home.
+class ThemeFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // What the platform gave, so each test starts from it again.
+        static const QPalette platformPalette = QApplication::palette();
+        static const QFont platformFont = QApplication::font();
+        _palette = platformPalette;
+        _font = platformFont;
+        ConfigServiceImpl::resetForTesting();
+        ThemeServiceImpl::resetForTesting();
+        PlatformBrightness::resetForTesting();
+        DesktopLayoutTokens::resetForTesting();
+        base::test::wait(ConfigServiceImpl::instance().init(_home.file("config")));
+        base::test::wait(ThemeServiceImpl::instance().init());
+    }
+    void TearDown() override
+    {
+        ui_kit::appColor().build(ui_kit::AppThemeData{});
+        DesktopLayoutTokens::resetForTesting();
+        PlatformBrightness::resetForTesting();
+        ThemeServiceImpl::resetForTesting();
+        ConfigServiceImpl::resetForTesting();
+        QApplication::setPalette(_palette);
+        QApplication::setFont(_font);
+    }
+    ThemeServiceImpl &theme() { return ThemeServiceImpl::instance(); }
+    // The app's theme as main puts it in place, over a light platform.
+    void install()
+    {
+        installTheme(*qApp);
+        PlatformBrightness::instance().setPlatformPalette(paletteOf(false));
+    }
+
+    base::test::TempHome _home;
+    QPalette _palette;
+    QFont _font;
+};
+
+} // namespace
+
+TEST(PlatformBrightness, PortalAnswersAndPlatformPalettes)
+{
+    struct Row
+    {
+        const char *what;
+        QVariant portal; // invalid: no portal answered
+        bool paletteDark;
+        bool dark;
+    };
+    const Row rows[] = {
+        {"no portal, light palette", QVariant(), false, false},
+        {"no portal, dark palette", QVariant(), true, true},
+        {"portal prefers dark over a light palette", QVariant(1u), false, true},
+        {"portal prefers light over a dark palette", QVariant(2u), true, false},
+        {"portal has no preference: the palette decides", QVariant(0u), true, true},
+        {"ReadOne's single wrapping", wrapped(QVariant(1u), 1), false, true},
+        {"Read's double wrapping", wrapped(QVariant(2u), 2), true, false},
+        {"a signed number is read as well", QVariant(1), false, true},
+        {"an unknown value is no preference", QVariant(7u), false, false},
+        {"text is not an answer", QVariant(QStringLiteral("1")), false, false},
+    };
+    for (const Row &row : rows) {
+        const auto answer = row.portal.isValid() ? PlatformBrightness::portalAnswerIsDark(row.portal) : std::nullopt;
+        EXPECT_EQ(PlatformBrightness::resolve(answer, paletteOf(row.paletteDark)), row.dark) << row.what;
+    }
+}
+
+TEST_F(ThemeFixture, BrightnessSettingAgainstTheSystem)
+{
+    struct Row
+    {
+        std::optional<QString> stored;
+        bool systemDark;
+        bool dark;
+    };
+    const Row rows[] = {
+        {QStringLiteral("light"), true, false},
+        {QStringLiteral("dark"), false, true},
+        {QStringLiteral("auto"), true, true},
+        {QStringLiteral("auto"), false, false},
+        {QString(), true, true},
+        {std::nullopt, true, true},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(AppTheme::wantsDark(row.stored, row.systemDark), row.dark)
+            << row.stored.value_or("none").toStdString();
+
+    // "auto" through the service: the tokens follow the platform, then the portal.
+    base::test::wait(theme().setBrightness(QStringLiteral("auto")));
+    EXPECT_FALSE(DesktopLayoutTokens::current().isDark());
+    PlatformBrightness::instance().setPlatformPalette(paletteOf(true));
+    EXPECT_TRUE(DesktopLayoutTokens::current().isDark());
+    PlatformBrightness::instance().setPortalAnswer(false);
+    EXPECT_FALSE(DesktopLayoutTokens::current().isDark());
+    EXPECT_FALSE(AppTheme::current().dark);
+}
+
+TEST_F(ThemeFixture, FontFamilyAndSizeReachTheTokens)
+{
+    EXPECT_EQ(AppTheme::current().fontFamily, QStringLiteral("OppoSans"));
+    EXPECT_EQ(DesktopLayoutTokens::current().dialogTitleStyle().font.pixelSize(), 16);
+    base::test::wait(theme().setFontSize(20));
+    EXPECT_DOUBLE_EQ(AppTheme::current().fontScale, 1.25);
+    EXPECT_EQ(DesktopLayoutTokens::current().dialogTitleStyle().font.pixelSize(), 20);
+    EXPECT_EQ(DesktopLayoutTokens::current().dialogBodyStyle().font.pixelSize(), 16);
+    EXPECT_EQ(DesktopLayoutTokens::current().font(12).families().value(0), QStringLiteral("OppoSans"));
+    QFont platform;
+    platform.setPixelSize(12);
+    EXPECT_EQ(AppTheme::current().applicationFont(platform).pixelSize(), 15);
+}
+
+TEST_F(ThemeFixture, LegacySchemesReachThePaletteAndTheKit)
+{
+    install();
+    base::test::wait(theme().setDesktopThemeScheme(QString()));
+    base::test::wait(theme().setPrimaryColor(ArgbColor::fromArgb(0xFF757575)));
+    // The grey scheme's primary and surface.
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).rgba(), 0xFF546E7Au);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base).rgba(), 0xFFEEF2F6u);
+    EXPECT_EQ(ui_kit::appColor().primary().rgba(), 0xFF546E7Au);
+    // White asked for in the dark: black is stored once the build is done.
+    base::test::wait(theme().setPrimaryColor(ArgbColor::fromArgb(0xFFFAFAFA)));
+    base::test::wait(theme().setBrightness(QStringLiteral("dark")));
+    EXPECT_TRUE(AppTheme::current().dark);
+    EXPECT_EQ(AppTheme::current().scheme.primary.argb(), 0xFF4FC1FFu);
+    settle();
+    ASSERT_TRUE(theme().primaryColor());
+    EXPECT_EQ(theme().primaryColor()->argb(), 0xFF212121u);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).rgba(), 0xFF4FC1FFu);
+}
+
+TEST_F(ThemeFixture, OpenDialogFollowsTheTheme)
+{
+    install();
+    DesktopDialogFrameOptions options;
+    options.title = QStringLiteral("主题");
+    DesktopDialogFrame themed(new QLabel(QStringLiteral("正文")), options);
+    DesktopDialogFrame fixed(new QLabel(QStringLiteral("正文")), options, nullptr,
+                             DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current()));
+    for (auto *frame : {&themed, &fixed}) {
+        frame->resize(frame->sizeHint());
+        frame->show();
+    }
+    settle();
+    const QPoint inside(20, themed.height() - 6);
+    const QRgb lightThemed = themed.grab().toImage().pixel(inside);
+    const QRgb lightFixed = fixed.grab().toImage().pixel(inside);
+    base::test::wait(theme().setBrightness(QStringLiteral("dark")));
+    settle();
+    EXPECT_NE(themed.grab().toImage().pixel(inside), lightThemed);
+    EXPECT_EQ(themed.grab().toImage().pixel(inside),
+              DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current()).background.rgb());
+    // A style handed in by the caller stays the caller's.
+    EXPECT_EQ(fixed.grab().toImage().pixel(inside), lightFixed);
+}
+
+namespace {
+
+struct RepaintCase
+{
+    const char *name;
+    std::function<void(ThemeServiceImpl &)> before;
+    std::function<void(ThemeServiceImpl &)> change;
+};
+
+void legacy(ThemeServiceImpl &t, std::uint32_t primary)
+{
+    base::test::wait(t.setDesktopThemeScheme(QString()));
+    base::test::wait(t.setPrimaryColor(ArgbColor::fromArgb(primary)));
+}
+
+std::vector<RepaintCase> repaintCases()
+{
+    return {
+        {"primary_colour", [](auto &t) { legacy(t, 0xFF2196F3); }, [](auto &t) { legacy(t, 0xFFE53935); }},
+        {"grey_scheme", [](auto &t) { legacy(t, 0xFF2196F3); }, [](auto &t) { legacy(t, 0xFF757575); }},
+        {"font_size", [](auto &) {}, [](auto &t) { base::test::wait(t.setFontSize(22)); }},
+        {"dark_mode", [](auto &t) { base::test::wait(t.setBrightness(QStringLiteral("light"))); },
+         [](auto &t) { base::test::wait(t.setBrightness(QStringLiteral("dark"))); }},
+    };
+}
+
+QString outputDir()
+{
+    const QString dir = QDir::temp().filePath(QStringLiteral("tavrio_theme_applied"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+int changedPixels(const QImage &a, const QImage &b, const QRect &area, const QRect &excluded = {})
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!excluded.contains(x, y) && a.pixel(x, y) != b.pixel(x, y))
+                ++changed;
+    return changed;
+}
+
+FilterLoader twoOptions()
+{
+    return []() -> QCoro::Task<std::optional<std::vector<FilterItemPtr>>> {
+        co_return std::vector<FilterItemPtr>{std::make_shared<FilterItem>(FilterItem{QStringLiteral("甲"), true}),
+                                             std::make_shared<FilterItem>(FilterItem{QStringLiteral("乙"), false})};
+    };
+}
+
+class ThemeRepaint : public ThemeFixture, public ::testing::WithParamInterface<RepaintCase>
+{
+};
+
+} // namespace
+
+TEST_P(ThemeRepaint, OpenWindowAndPopupRepaint)
+{
+    const RepaintCase &c = GetParam();
+    c.before(theme());
+    install();
+
+    // A page on the theme's canvas with a text and a field, and the column
+    // filter popup open above it with its search text selected. The filter
+    // outlives the window, as a page controller does its popups.
+    FilterController filter(QStringLiteral("状态"), twoOptions());
+    QWidget window;
+    window.resize(760, 660);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(new QLabel(QStringLiteral("主题切换后整页重绘")));
+    auto *field = new QLineEdit(QStringLiteral("页面输入框"));
+    column->addWidget(field);
+    column->addStretch();
+    auto *canvas = new BackgroundContainer(page, &window);
+    canvas->setGeometry(window.rect());
+    window.show();
+    auto *content = FilterContentWidget::create(&filter, {}, {},
+                                                FilterContentStyle::fromTokens(DesktopLayoutTokens::current()));
+    ui_kit::showPopupWindow(field, content);
+    settle();
+    content->searchField()->setText(QStringLiteral("甲"));
+    content->searchField()->selectAll();
+    settle();
+    const QRect popup(content->mapTo(&window, QPoint()), content->size());
+    ASSERT_TRUE(window.rect().contains(popup)) << "the popup lies in the window";
+
+    const QImage before = window.grab().toImage();
+    c.change(theme());
+    settle();
+    const QImage after = window.grab().toImage();
+    const QString dir = outputDir();
+    ASSERT_TRUE(before.save(dir + QStringLiteral("/%1_before.png").arg(QLatin1String(c.name))));
+    ASSERT_TRUE(after.save(dir + QStringLiteral("/%1_after.png").arg(QLatin1String(c.name))));
+
+    EXPECT_GT(changedPixels(before, after, window.rect(), popup), 0) << "window, " << c.name;
+    EXPECT_GT(changedPixels(before, after, popup), 0) << "popup, " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ThemeRepaint, ::testing::ValuesIn(repaintCases()),
+                         [](const auto &info) { return std::string(info.param.name); });

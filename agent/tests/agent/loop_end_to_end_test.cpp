@@ -23,6 +23,13 @@ QByteArray toolCallChunk(const char *id, const char *arguments)
            + R"(","type":"function","function":{"name":"probe","arguments":)" + arguments + R"(}}]}}]})";
 }
 
+MessageInput ask(const QString &text)
+{
+    MessageInput input;
+    input.content = text;
+    return input;
+}
+
 // One tool, probe, that notes each i it is called with.
 std::shared_ptr<ToolRegistry> probeRegistry(QList<int> &seen)
 {
@@ -68,7 +75,7 @@ TEST(LoopEndToEndTest, TwoToolRoundsThenAnAnswerThroughTheOpenAiClient)
 
     QList<StreamResponse> items;
     auto task = [&]() -> QCoro::Task<int> {
-        co_await adapter.streamMessage(MessageInput{QStringLiteral("试两次"), std::nullopt},
+        co_await adapter.streamMessage(ask(QStringLiteral("试两次")),
                                        [&](const StreamResponse &r) { items << r; });
         co_return 0;
     };
@@ -161,7 +168,7 @@ TEST(LoopEndToEndTest, TwoThinkingToolRoundsPerProviderKind)
         adapter.setToolRegistry(probeRegistry(seen));
         QList<StreamResponse> items;
         auto task = [&]() -> QCoro::Task<int> {
-            co_await adapter.streamMessage(MessageInput{QStringLiteral("想两次"), std::nullopt},
+            co_await adapter.streamMessage(ask(QStringLiteral("想两次")),
                                            [&](const StreamResponse &r) { items << r; });
             co_return 0;
         };

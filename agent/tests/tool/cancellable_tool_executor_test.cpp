@@ -89,7 +89,7 @@ TEST(CancellableToolExecutorTest, CancelledTokenKillsTheRunningCommand)
     CancellationToken token;
     QTimer::singleShot(150, &token, &CancellationToken::cancel);
     CancellableToolExecutor executor(tool, &token);
-    const base::Json args{{"command", ("sleep 1 && touch '" + marker + "'").toStdString()}, {"timeout", 20}};
+    const base::Json args{{"command", QString(QStringLiteral("sleep 1 && touch '") + marker + u'\'').toStdString()}, {"timeout", 20}};
     EXPECT_THROW(test::waitWithin(executor.execute(args)), ToolCancelledException);
     test::spinFor(1500);
     EXPECT_FALSE(QFileInfo::exists(marker)) << "the command ran on after the cancel";

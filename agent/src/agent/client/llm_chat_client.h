@@ -27,11 +27,11 @@ struct LlmResponse
 {
     QString text;
     QString thinking;
-    // Anthropic signs its thinking; the block goes back with the signature or not at all.
-    QString thinkingSignature;
     QList<LlmToolCall> toolCalls;
     std::optional<LlmUsage> usage;
     QString finishReason;
+    // Anthropic signs its thinking; the block goes back with the signature or not at all.
+    QString thinkingSignature;
 };
 
 inline constexpr qint64 kDefaultIdleTimeoutMs = 120'000;

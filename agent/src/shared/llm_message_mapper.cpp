@@ -75,18 +75,17 @@ QString withNote(const std::optional<QString> &content, const QString &note)
     return blank(content) ? note : *content + u'\n' + note;
 }
 
-LlmMessage attachThinking(LlmMessage message, const std::optional<QString> &thinking, std::optional<LLMProvider> provider)
+LlmMessage attachThinking(LlmMessage message, const ChatMessage &m, std::optional<LLMProvider> provider)
 {
-    if (!thinking || thinking->isEmpty())
+    if (!m.thinking || m.thinking->isEmpty())
         return message;
-    if (provider == LLMProvider::anthropic) {
-        message.extensions.insert(QStringLiteral("anthropic"),
-                                  base::Json{{"contentBlocks", base::Json::array({base::Json{
-                                                                   {"type", "thinking"},
-                                                                   {"thinking", base::toStd(*thinking)}}})}});
-    } else {
-        message.extensions.insert(QStringLiteral("deepseek"), base::Json{{"reasoning_content", base::toStd(*thinking)}});
-    }
+    QString signature;
+    if (m.metadata && m.metadata->is_object() && m.metadata->contains(kThinkingSignatureKey)
+        && (*m.metadata)[kThinkingSignatureKey].is_string())
+        signature = base::fromStd((*m.metadata)[kThinkingSignatureKey].get<std::string>());
+    message.withThinking(*m.thinking, signature);
+    // Each kind reads only its own extra.
+    message.extensions.remove(provider == LLMProvider::anthropic ? QStringLiteral("deepseek") : QStringLiteral("anthropic"));
     return message;
 }
 
@@ -388,11 +387,18 @@ QList<LlmMessage> LlmMessageMapper::toLlmMessageList(const QList<ChatMessage> &m
     return out;
 }
 
+std::optional<base::Json> LlmMessageMapper::thinkingMetadata(const QString &signature)
+{
+    if (signature.isEmpty())
+        return std::nullopt;
+    return base::Json{{kThinkingSignatureKey, base::toStd(signature)}};
+}
+
 LlmMessage LlmMessageMapper::toLlmMessage(const ChatMessage &m, std::optional<LLMProvider> provider)
 {
     auto plain = [&]() {
         const QString text = blank(m.content) ? QStringLiteral(" ") : *m.content;
-        return attachThinking(LlmMessage::assistant(text), m.thinking, provider);
+        return attachThinking(LlmMessage::assistant(text), m, provider);
     };
     switch (m.role) {
     case MessageRole::user:
@@ -425,7 +431,7 @@ LlmMessage LlmMessageMapper::toLlmMessage(const ChatMessage &m, std::optional<LL
             if (!c.name.trimmed().isEmpty())
                 calls.append({c.id, QStringLiteral("function"), c.name, base::fromStd(c.arguments.dump())});
         if (!calls.isEmpty())
-            return attachThinking(LlmMessage::toolUse(m.content.value_or(QString()), calls), m.thinking, provider);
+            return attachThinking(LlmMessage::toolUse(m.content.value_or(QString()), calls), m, provider);
         log().warn(QStringLiteral("toLlmMessage: assistant 消息的所有 toolCall name 为空，降级为纯文本 (id=") + m.id + u')');
         return plain();
     }
@@ -434,7 +440,7 @@ LlmMessage LlmMessageMapper::toLlmMessage(const ChatMessage &m, std::optional<LL
             const QString args = m.toolArguments ? base::fromStd(m.toolArguments->dump()) : QStringLiteral("{}");
             return attachThinking(LlmMessage::toolUse(m.content.value_or(QString()),
                                                       {{*m.toolCallId, QStringLiteral("function"), *m.toolName, args}}),
-                                  m.thinking, provider);
+                                  m, provider);
         }
         log().warn(QStringLiteral("toLlmMessage: 单工具调用的 toolName 为空，降级为纯文本 (id=") + m.id + u')');
     }

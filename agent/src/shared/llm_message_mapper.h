@@ -11,9 +11,13 @@
 
 namespace agent {
 
+// Where an assistant message's metadata keeps the provider's signature of its thinking.
+inline constexpr const char *kThinkingSignatureKey = "thinkingSignature";
+
 // Stored conversation -> provider messages. Repairs the call/result sequence
 // first: every call sent has its results right after it, every result sent
 // answers an earlier call; nothing is invented, removed calls are named in a note.
+
 struct LlmMessageMapper final
 {
     static QList<ChatMessage> mergeConsecutiveToolResults(const QList<ChatMessage> &messages);
@@ -21,6 +25,8 @@ struct LlmMessageMapper final
                                              const std::optional<QSet<QString>> &knownToolCallIds = std::nullopt);
     static QList<LlmMessage> toLlmMessageList(const QList<ChatMessage> &messages, std::optional<LLMProvider> provider);
     static LlmMessage toLlmMessage(const ChatMessage &message, std::optional<LLMProvider> provider);
+    // The metadata of an assistant message that keeps a thinking signature, none without one.
+    static std::optional<base::Json> thinkingMetadata(const QString &signature);
 
     static QList<ChatMessage> _validateStrictSequence(const QList<ChatMessage> &messages);
     static QString _strippedNote(const QList<ToolCall> &calls);

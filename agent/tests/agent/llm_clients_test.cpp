@@ -488,3 +488,149 @@ TEST_F(OpenAiChatClientTest, EveryKindFailsADroppedStreamAndOneWithoutItsFinalEv
 
 } // namespace
 } // namespace agent::test
+
+namespace agent::test {
+namespace {
+
+// Each kind under the failures real providers send: an error event inside a
+// 200 stream, a stream that goes quiet, a refused key with the provider's
+// reason, all cut into 7-byte pieces so breaks fall mid-event and mid-UTF-8.
+TEST_F(OpenAiChatClientTest, EveryKindReportsTheProvidersOwnFailure)
+{
+    struct Case
+    {
+        const char *name;
+        Reply reply;
+        const char *text; // in the error's text
+        bool retryable;
+        HttpClientError::Kind kind = HttpClientError::Kind::badResponse;
+    };
+    const QByteArray json = "application/json";
+    const QByteArray sseType = "text/event-stream";
+    const QByteArray ndjson = "application/x-ndjson";
+    const QByteArray keyEcho = "Incorrect API key provided: " + kKey.toUtf8();
+    const struct
+    {
+        const char *provider;
+        bool root;
+        QByteArray contentType;
+        QList<QByteArray> partial; // some text before the failure
+        std::vector<Case> cases;
+    } kinds[] = {
+        {"openai", false, sseType, FakeLlmServer::sse({chunk(R"({"content":"半句"})")}),
+         {{"error event", Reply{200, FakeLlmServer::sse({R"({"error":{"message":"Rate limit reached for gpt-4o","type":"rate_limit_error"}})", "[DONE]"})},
+           "Rate limit reached for gpt-4o", true},
+          {"refused request event", Reply{200, FakeLlmServer::sse({R"({"error":{"message":"Invalid schema for tool","type":"invalid_request_error"}})", "[DONE]"})},
+           "Invalid schema for tool", false},
+          {"401", Reply{401, {R"({"error":{"message":")" + keyEcho + R"(","type":"invalid_request_error"}})"}, {{"Content-Type", json}}},
+           "HTTP 401: Incorrect API key provided: ***", false}}},
+        {"deepseek", false, sseType, FakeLlmServer::sse({chunk(R"({"reasoning_content":"想"})")}),
+         {{"error event", Reply{200, FakeLlmServer::sse({R"({"error":{"message":"Server overloaded, please retry","type":"server_error"}})", "[DONE]"})},
+           "Server overloaded, please retry", true},
+          {"401", Reply{401, {R"x({"error":{"message":"Authentication Fails (no such user)","type":"authentication_error"}})x"}, {{"Content-Type", json}}},
+           "HTTP 401: Authentication Fails (no such user)", false}}},
+        {"anthropic", true, sseType,
+         {event("message_start", R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})")},
+         {{"error event", Reply{200, {event("message_start", R"({"type":"message_start","message":{"usage":{"input_tokens":1,"output_tokens":1}}})"),
+                                      event("error", R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})")}},
+           "overloaded_error", true},
+          {"refused request event", Reply{200, {event("error", R"({"type":"error","error":{"type":"invalid_request_error","message":"messages: 缺少内容"}})")}},
+           "messages: 缺少内容", false},
+          {"401", Reply{401, {R"({"type":"error","error":{"type":"authentication_error","message":"invalid x-api-key"}})"}, {{"Content-Type", json}}},
+           "HTTP 401: invalid x-api-key", false}}},
+        {"google", true, sseType, FakeLlmServer::sse({R"({"candidates":[{"content":{"role":"model","parts":[{"text":"半句"}]}}]})"}),
+         {{"error event", Reply{200, FakeLlmServer::sse({R"({"error":{"code":503,"message":"The model is overloaded.","status":"UNAVAILABLE"}})"})},
+           "The model is overloaded.", true},
+          {"400 key", Reply{400, {R"([{"error":{"code":400,"message":"API key not valid. Please pass a valid API key.","status":"INVALID_ARGUMENT"}}])"}, {{"Content-Type", json}}},
+           "HTTP 400: API key not valid. Please pass a valid API key.", false}}},
+        {"ollama", true, ndjson, {R"({"message":{"role":"assistant","content":"半句"},"done":false})" "\n"},
+         {{"error line", Reply{200, {R"({"error":"model requires more system memory (16 GiB) than is available"})" "\n"}},
+           "model requires more system memory", false},
+          {"busy line", Reply{200, {R"({"error":"server busy, rate limit exceeded"})" "\n"}}, "server busy", true},
+          {"404", Reply{404, {R"({"error":"model \"qwen9\" not found, try pulling it first"})"}, {{"Content-Type", json}}},
+           "HTTP 404: model \"qwen9\" not found", false}}},
+    };
+    ConsoleCapture quiet;
+    for (const auto &kind : kinds) {
+        std::vector<Case> cases = kind.cases;
+        Reply stalled{200, kind.partial};
+        stalled.stallAfter = true;
+        cases.push_back({"stall", stalled, "秒内未收到任何数据", true, HttpClientError::Kind::receiveTimeout});
+        for (Case &tc : cases) {
+            SCOPED_TRACE(std::string(kind.provider) + ": " + tc.name);
+            tc.reply.pieceBytes = 7;
+            if (tc.reply.headers.isEmpty())
+                tc.reply.headers = {{"Content-Type", kind.contentType}};
+            FakeLlmServer server([&](const auto &) { return tc.reply; });
+            const QString base = kind.root ? server.baseUrl().chopped(3) : server.baseUrl();
+            const ProviderConfig config = ProviderConfig::fromMap(base::Json{{"provider", kind.provider},
+                                                                             {"model", "m"},
+                                                                             {"apiKey", base::toStd(kKey)},
+                                                                             {"baseUrl", base::toStd(base)},
+                                                                             {"streamEnabled", true},
+                                                                             {"streamIdleTimeoutMs", 300},
+                                                                             {"requestTimeoutMs", 10000}});
+            auto client = createLlmClient(config, &_network);
+            try {
+                wait(client->streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()));
+                ADD_FAILURE() << "no error";
+            } catch (const HttpClientError &e) {
+                const auto error = std::make_exception_ptr(e);
+                EXPECT_EQ(e.kind(), tc.kind) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(tc.text))) << e.message().toStdString();
+                EXPECT_FALSE(RetryUtil::errorText(error).contains(kKey));
+                EXPECT_EQ(RetryUtil::isRetryableError(error), tc.retryable) << e.message().toStdString();
+                EXPECT_FALSE(RetryUtil::isStreamCompletionError(error));
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "untyped: " << e.what();
+            }
+            EXPECT_EQ(server.requests.size(), 1);
+        }
+    }
+}
+
+// The server's Retry-After holds over the back-off (seconds or an HTTP date),
+// never past the policy's longest wait.
+TEST_F(OpenAiChatClientTest, RetryWaitsWhatTheServerAsksWithinThePolicy)
+{
+    const QDateTime now = QDateTime::fromString("2026-03-01T10:00:00Z", Qt::ISODate);
+    RetryUtil::setClockForTesting([now] { return now; });
+    const struct
+    {
+        QByteArray retryAfter;
+        int waited;
+    } cases[] = {{"7", 7000}, {"1", 2000}, {"60", 16000}, {"Sun, 01 Mar 2026 10:00:09 GMT", 9000}, {"soon", 2000}, {"", 2000}};
+    ConsoleCapture quiet;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.retryAfter.toStdString());
+        int served = 0;
+        FakeLlmServer server([&](const auto &) {
+            if (served++ == 0) {
+                QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
+                if (!c.retryAfter.isEmpty())
+                    headers.append({"Retry-After", c.retryAfter});
+                return Reply{429, {R"({"error":{"message":"Rate limit reached","type":"rate_limit_error"}})"}, headers};
+            }
+            return Reply{200, FakeLlmServer::sse({chunk(R"({"content":"ok"})", "stop"), "[DONE]"})};
+        });
+        auto c2 = client(server.baseUrl());
+        QList<int> waits;
+        auto sleep = [&](int ms) -> QCoro::Task<void> {
+            waits.append(ms);
+            co_return;
+        };
+        QList<int> told;
+        auto onRetry = [&](int, std::exception_ptr, int delayMs) -> QCoro::Task<void> {
+            told.append(delayMs);
+            co_return;
+        };
+        auto op = [&]() { return c2.streamChat({LlmMessage::user("hi")}, {}, {}, AbortHandle()); };
+        EXPECT_EQ(wait(RetryUtil::executeWithRetry<LlmResponse>(op, RetryConfig::defaults(), {}, onRetry, sleep)).text, "ok");
+        EXPECT_EQ(waits, QList<int>{c.waited});
+        EXPECT_EQ(told, waits); // the retry event says how long it waits
+    }
+    RetryUtil::setClockForTesting({});
+}
+
+} // namespace
+} // namespace agent::test

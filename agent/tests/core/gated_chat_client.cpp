@@ -27,7 +27,7 @@ QCoro::Task<LlmResponse> GatedChatClient::streamChat(QList<LlmMessage>, QList<Ll
         if (abort.isAborted())
             throw RetryCancelledException();
     }
-    const LlmResponse response{text, {}, turn.calls, turn.usage, QStringLiteral("stop")};
+    const LlmResponse response{text, {}, turn.calls, turn.usage, QStringLiteral("stop"), {}};
     onEvent({LlmStreamEvent::Kind::completion, {}, {}, response});
     co_return response;
 }

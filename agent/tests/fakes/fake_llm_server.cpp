@@ -73,8 +73,20 @@ void FakeLlmServer::_onReadable(QTcpSocket *socket)
     if (!typed)
         head += "Content-Type: text/event-stream\r\n";
     socket->write(head + "\r\n");
-    for (const QByteArray &chunk : reply.chunks)
+    QList<QByteArray> pieces = reply.chunks;
+    if (reply.pieceBytes > 0) {
+        const QByteArray all = reply.chunks.join();
+        pieces.clear();
+        for (qsizetype at = 0; at < all.size(); at += reply.pieceBytes)
+            pieces.append(all.mid(at, reply.pieceBytes));
+    }
+    for (const QByteArray &chunk : pieces) {
         socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        if (reply.pieceBytes > 0)
+            socket->flush(); // one piece per segment where the loopback allows
+    }
+    if (reply.stallAfter)
+        return;
     socket->write("0\r\n\r\n");
     socket->disconnectFromHost();
 }

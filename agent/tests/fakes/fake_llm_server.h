@@ -14,7 +14,7 @@ namespace agent::test {
 
 // A loopback model provider that replays scripted transcripts, streamed in
 // HTTP chunks; a dropped reply announces a longer body than it sends, so the
-// client sees a real mid-stream failure.
+// client sees a real mid-stream failure, and a stalled one just goes quiet.
 class FakeLlmServer final : public QObject
 {
 public:
@@ -36,6 +36,10 @@ public:
         QList<QByteArray> chunks; // each sent as one HTTP chunk
         QList<QPair<QByteArray, QByteArray>> headers;
         bool dropBeforeEnd = false;
+        // Above 0: the body goes out in pieces this long instead, so breaks fall mid-event and mid-UTF-8.
+        int pieceBytes = 0;
+        // The reply stops after its chunks but keeps the connection open: a stalled stream.
+        bool stallAfter = false;
     };
     using Handler = std::function<Reply(const Request &)>;
 

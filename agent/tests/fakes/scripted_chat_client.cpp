@@ -10,7 +10,7 @@ QCoro::Task<LlmResponse> ScriptedChatClient::streamChat(QList<LlmMessage> messag
     _tools << tools;
     if (round.error)
         std::rethrow_exception(round.error);
-    LlmResponse response{round.text, round.thinking, round.calls, LlmUsage{10, 5}, QStringLiteral("stop")};
+    LlmResponse response{round.text, round.thinking, round.calls, LlmUsage{10, 5}, QStringLiteral("stop"), {}};
     if (round.streamDeltas) {
         if (!round.thinking.isEmpty())
             onEvent({LlmStreamEvent::Kind::thinkingDelta, round.thinking, {}, {}});

@@ -1,3 +1,4 @@
+#include "agent/src/agent/tool/builtin/command_execute_tool.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
 #include "agent/src/agent/tool/cancellable_tool_executor.h"
 #include "agent/src/agent/tool/cancellation_token.h"
@@ -5,6 +6,8 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -74,6 +77,22 @@ TEST(CancellableToolExecutorTest, ToolFailureBeforeCancellationIsTheToolsError)
     } catch (const std::runtime_error &e) {
         EXPECT_STREQ(e.what(), "boom");
     }
+}
+
+// Cancelling the turn's token stops a running command itself, not only the wait for it.
+TEST(CancellableToolExecutorTest, CancelledTokenKillsTheRunningCommand)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = dir.filePath(QStringLiteral("late"));
+    auto tool = std::make_shared<CommandExecuteTool>();
+    CancellationToken token;
+    QTimer::singleShot(150, &token, &CancellationToken::cancel);
+    CancellableToolExecutor executor(tool, &token);
+    const base::Json args{{"command", QString(QStringLiteral("sleep 1 && touch '") + marker + u'\'').toStdString()}, {"timeout", 20}};
+    EXPECT_THROW(test::waitWithin(executor.execute(args)), ToolCancelledException);
+    test::spinFor(1500);
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the command ran on after the cancel";
 }
 
 } // namespace

@@ -153,7 +153,10 @@ QCoro::Task<bool> AnthropicProvider::_doToolUse(agent::LlmResponse response, QLi
             sink(StreamChatResponse::failure(QStringLiteral("Tool call limit reached (%1 rounds)").arg(kMaxToolRounds)));
             co_return false;
         }
-        messages.append(agent::LlmMessage::toolUse(QString(), ran));
+        // The round's signed thinking goes back first, or a thinking-enabled endpoint refuses it.
+        agent::LlmMessage toolUse = agent::toolUseMessage(response, ran);
+        toolUse.text.clear();
+        messages.append(std::move(toolUse));
         messages.append(agent::LlmMessage::toolResult(QString(), results));
         response = co_await _send(messages, tools);
         if (response.finishReason == QLatin1String("tool_use") && !response.toolCalls.isEmpty())

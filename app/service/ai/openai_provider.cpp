@@ -13,7 +13,7 @@ namespace tavrio {
 namespace {
 
 const QString kTag = QStringLiteral("[OpenAI Provider] ");
-constexpr qint64 kTimeoutMs = 30'000;
+constexpr qint64 kIdleTimeoutMs = 30'000;
 
 void trace(const QString &line) { base::printLine(kTag + line); }
 
@@ -74,7 +74,7 @@ QCoro::Task<void> OpenAIProvider::initialize(AIProviderConfig config)
             s.baseUrl = config.baseUrl;
         s.temperature = 0.7;
         s.maxTokens = config.maxTokens;
-        s.requestTimeoutMs = kTimeoutMs;
+        s.idleTimeoutMs = kIdleTimeoutMs;
         const QString defaultUrl = QString::fromLatin1(config.type == AIProviderType::deepseek
                                                            ? agent::OpenAiChatClient::kDeepSeekBaseUrl
                                                            : agent::OpenAiChatClient::kDefaultBaseUrl);
@@ -274,7 +274,7 @@ QCoro::Task<void> OpenAIProvider::_doToolUse(agent::LlmResponse response, QList<
             sink(StreamChatResponse::failure(QStringLiteral("工具调用轮数超过上限（%1轮），已停止").arg(kMaxToolRounds)));
             co_return;
         }
-        messages.append(agent::LlmMessage::toolUse(response.text, ran));
+        messages.append(agent::toolUseMessage(response, ran));
         messages.append(agent::LlmMessage::toolResult(texts.join(u'\n'), results));
         trace(QStringLiteral("继续递归处理..."));
         QString failureText;

@@ -1,5 +1,8 @@
 #include "app/service/ai/retry_helper.h"
 
+#include "agent/src/agent/adapter/retry_util.h"
+#include "agent/src/agent/client/http_client_error.h"
+
 #include <qcoro/qcorotimer.h>
 
 #include <QRandomGenerator>
@@ -41,6 +44,30 @@ int RetryHelper::delayFor(int attempt, double r)
     const double base = 1000.0 * double(1 << (attempt - 1));
     const double jitter = base * 0.1 * (2 * r - 1);
     return std::clamp(int(base + jitter), 1000, 10000);
+}
+
+bool RetryHelper::isRetryable(std::exception_ptr error, const QString &failureText)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const agent::HttpClientError &) {
+        return agent::RetryUtil::isRetryableError(error);
+    } catch (...) {
+    }
+    return defaultIsRetryable(failureText);
+}
+
+int RetryHelper::waitBefore(int attempt, double r, std::exception_ptr error)
+{
+    const int backoff = delayFor(attempt, r);
+    try {
+        std::rethrow_exception(error);
+    } catch (const agent::HttpClientError &e) {
+        if (const auto asked = e.retryAfterMs(QDateTime::currentDateTimeUtc()))
+            return int(std::clamp<qint64>(*asked, backoff, std::max(backoff, 10000)));
+    } catch (...) {
+    }
+    return backoff;
 }
 
 QCoro::Task<void> RetryHelper::sleep(int ms)

@@ -45,6 +45,12 @@ public:
     static QCoro::Task<void> executeStream(std::function<QCoro::Task<void>(Sink<T>)> operation, Sink<T> consumer,
                                            std::function<void(const RetryProgress &)> onRetry, QString operationName);
 
+    // A provider's HTTP failure is judged by its status and kind, not by words in its text
+    // (the provider's reason may mention anything); other failures by their text.
+    static bool isRetryable(std::exception_ptr error, const QString &failureText);
+    // The back-off, or the server's Retry-After when longer, within the longest back-off.
+    static int waitBefore(int attempt, double r, std::exception_ptr error);
+
 private:
     static QString failureText(std::exception_ptr error);
     static double random();
@@ -71,12 +77,12 @@ QCoro::Task<void> RetryHelper::executeStream(std::function<QCoro::Task<void>(Sin
         if (!failure || stopped)
             co_return;
         const QString text = failureText(failure);
-        if (!defaultIsRetryable(text) || attempt == kMaxAttempts) {
+        if (!isRetryable(failure, text) || attempt == kMaxAttempts) {
             AILogger::error(operationName + QStringLiteral(" 流式失败"), text, std::nullopt,
                             base::Json{{"attempts", attempt}});
             std::rethrow_exception(failure);
         }
-        const int delay = delayFor(attempt, random());
+        const int delay = waitBefore(attempt, random(), failure);
         onRetry(RetryProgress{attempt, kMaxAttempts, delay, text});
         co_await sleep(delay);
     }

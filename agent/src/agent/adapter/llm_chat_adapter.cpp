@@ -8,6 +8,7 @@
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/shared/llm_message_mapper.h"
 #include "agent/src/utils/logger.h"
 #include "agent/src/utils/stack_trace.h"
 
@@ -250,7 +251,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                     calls << ToolCall{call.id, call.name, _parseArguments(call.arguments)};
                 const ChatMessage assistant = ChatMessage::assistant(
                     QUuid::createUuid().toString(QUuid::WithoutBraces), *_currentEmployeeUuid, result.text, calls, thinking,
-                    base::DateTime::now());
+                    base::DateTime::now(), LlmMessageMapper::thinkingMetadata(result.thinkingSignature));
 
                 const DuplicateCheckResult dup = checkDuplicateToolCalls(result.toolCalls, lastSignature, currentCount);
                 lastSignature = dup.signature;

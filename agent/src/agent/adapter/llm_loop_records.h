@@ -14,9 +14,10 @@ struct LlmChatAdapter::LlmStreamResult
     bool cancelled = false;
     std::optional<QString> error;
     bool hasContent = false;
+    QString thinkingSignature;
 
-    static LlmStreamResult cancelledResult() { return {{}, {}, {}, true, std::nullopt, true}; }
-    static LlmStreamResult errorResult(QString text) { return {{}, {}, {}, false, std::move(text), true}; }
+    static LlmStreamResult cancelledResult() { return {{}, {}, {}, true, std::nullopt, true, {}}; }
+    static LlmStreamResult errorResult(QString text) { return {{}, {}, {}, false, std::move(text), true, {}}; }
 };
 
 struct LlmChatAdapter::ToolExecResult

@@ -451,6 +451,7 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
     LlmStreamResult result;
     result.text = state.text;
     result.thinking = state.thinking;
+    result.thinkingSignature = response.thinkingSignature;
     for (const auto &call : state.aggregated) {
         if (!call.name.isEmpty())
             result.toolCalls << call;

@@ -90,6 +90,8 @@ ProviderConfig ProviderConfig::fromMap(const base::Json &map)
         c.requestTimeoutMs = qint64(*ms);
     else if (auto s = number(map, "timeoutSeconds"))
         c.requestTimeoutMs = qint64(*s) * 1000;
+    if (auto ms = number(map, "streamIdleTimeoutMs"); ms && *ms > 0)
+        c.streamIdleTimeoutMs = qint64(*ms);
     return c;
 }
 
@@ -107,6 +109,7 @@ base::Json ProviderConfig::toMap() const
     if (retry) m["retry"] = retry->toMap();
     m["streamEnabled"] = streamEnabled;
     if (requestTimeoutMs) m["requestTimeoutMs"] = *requestTimeoutMs;
+    if (streamIdleTimeoutMs) m["streamIdleTimeoutMs"] = *streamIdleTimeoutMs;
     return m;
 }
 

@@ -42,6 +42,8 @@ struct ProviderConfig
     std::optional<RetryConfig> retry;
     bool streamEnabled = true;
     std::optional<qint64> requestTimeoutMs;
+    // A stream that sends no byte for this long has stalled; unset is the clients' default.
+    std::optional<qint64> streamIdleTimeoutMs;
 
     static ProviderConfig fromMap(const base::Json &map);
     base::Json toMap() const;

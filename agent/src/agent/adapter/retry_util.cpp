@@ -40,7 +40,32 @@ bool containsAny(const QString &text, std::initializer_list<const char *> fragme
 
 QString aggregateText(const QList<std::exception_ptr> &errors);
 
+RetryUtil::Clock &clock()
+{
+    static RetryUtil::Clock c;
+    return c;
+}
+
 } // namespace
+
+void RetryUtil::setClockForTesting(Clock c)
+{
+    clock() = std::move(c);
+}
+
+int RetryUtil::retryDelay(const RetryConfig &config, int n, std::exception_ptr lastError)
+{
+    const int backoff = config.nextDelay(n);
+    std::optional<HttpClientError> holder;
+    const HttpClientError *http = lastError ? asHttp(lastError, holder) : nullptr;
+    if (!http)
+        return backoff;
+    const QDateTime now = clock() ? clock()() : QDateTime::currentDateTimeUtc();
+    const std::optional<qint64> asked = http->retryAfterMs(now);
+    if (!asked)
+        return backoff;
+    return int(std::max<qint64>(backoff, std::min<qint64>(*asked, std::max(config.maxDelayMs, backoff))));
+}
 
 AggregateException::AggregateException(QList<std::exception_ptr> errors)
     : std::runtime_error(aggregateText(errors).toStdString()), _errors(std::move(errors))

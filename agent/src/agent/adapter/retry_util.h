@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -42,6 +43,12 @@ struct RetryUtil final
     static QString _stringifyError(std::exception_ptr error);
     static QString errorText(std::exception_ptr error);
     static QCoro::Task<void> defaultSleep(int delayMs);
+    // The wait before retry n (from 0): the back-off, or longer when the server
+    // asked for it with Retry-After, never past the policy's maximum.
+    static int retryDelay(const RetryConfig &config, int n, std::exception_ptr lastError);
+    // The time Retry-After dates count from; tests set their own, an empty one restores the clock.
+    using Clock = std::function<QDateTime()>;
+    static void setClockForTesting(Clock clock);
 
     template<typename T>
     static QCoro::Task<T> executeWithRetry(std::function<QCoro::Task<T>()> operation, RetryConfig config,
@@ -54,7 +61,7 @@ struct RetryUtil final
             std::exception_ptr failure;
             try {
                 if (attempt > 0) {
-                    const int delay = config.nextDelay(attempt - 1);
+                    const int delay = retryDelay(config, attempt - 1, errors.last());
                     logRetry(attempt, config.maxRetries, delay, errors.last());
                     if (onRetry)
                         co_await onRetry(attempt, errors.last(), delay);

@@ -227,7 +227,8 @@ QCoro::Task<void> SubAgentLlmChatAdapter::_run(MessageInput input, StreamSink si
             for (const auto &call : result.toolCalls)
                 calls << ToolCall{call.id, call.name, LlmChatAdapter::_parseArguments(call.arguments)};
             const ChatMessage assistant =
-                ChatMessage::assistant(newUuid(), sessionId, result.text, calls, thinking, base::DateTime::now());
+                ChatMessage::assistant(newUuid(), sessionId, result.text, calls, thinking, base::DateTime::now(),
+                                       LlmMessageMapper::thinkingMetadata(result.thinkingSignature));
 
             const QList<ToolResult> results = co_await _executeToolCalls(result.toolCalls, alreadyCallsSet, registry);
             _messages << assistant;
@@ -297,7 +298,7 @@ SubAgentLlmChatAdapter::_callLlmStream(QList<LlmMessage> messages, QList<LlmTool
     const RetryConfig policy = _providerConfig ? _providerConfig->effectiveRetry() : RetryConfig::defaults();
     std::shared_ptr<LlmChatClient> capability = _chatCapability;
     if (!capability)
-        co_return StreamResult{{}, {}, {}, QStringLiteral("未配置 LLM Provider"), true};
+        co_return StreamResult{{}, {}, {}, QStringLiteral("未配置 LLM Provider"), true, {}};
     const bool streamed = !_providerConfig || _providerConfig->streamEnabled;
 
     auto operation = [&]() -> QCoro::Task<LlmResponse> {
@@ -370,11 +371,11 @@ SubAgentLlmChatAdapter::_callLlmStream(QList<LlmMessage> messages, QList<LlmTool
     } catch (const AggregateException &aggregate) {
         log().error(QStringLiteral("LLM stream error after retries"));
         const QString last = aggregate.errors().isEmpty() ? aggregate.toString() : RetryUtil::errorText(aggregate.errors().last());
-        co_return StreamResult{{}, {}, {}, QStringLiteral("LLM 最后一次错误: ") + last, true};
+        co_return StreamResult{{}, {}, {}, QStringLiteral("LLM 最后一次错误: ") + last, true, {}};
     } catch (...) {
         const QString error = RetryUtil::errorText(std::current_exception());
         log().error(QStringLiteral("LLM stream error"), error, currentStackTrace());
-        co_return StreamResult{{}, {}, {}, QStringLiteral("LLM 调用异常: ") + error, true};
+        co_return StreamResult{{}, {}, {}, QStringLiteral("LLM 调用异常: ") + error, true, {}};
     }
     if (!response.text.isEmpty() && text.isEmpty()) {
         text = response.text;
@@ -390,6 +391,7 @@ SubAgentLlmChatAdapter::_callLlmStream(QList<LlmMessage> messages, QList<LlmTool
     StreamResult result;
     result.text = text;
     result.thinking = thinking;
+    result.thinkingSignature = response.thinkingSignature;
     for (const auto &call : aggregated) {
         if (!call.name.isEmpty())
             result.toolCalls << call;

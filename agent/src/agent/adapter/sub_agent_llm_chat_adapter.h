@@ -47,6 +47,7 @@ private:
         QList<LlmToolCall> toolCalls;
         std::optional<QString> error;
         bool hasContent = false;
+        QString thinkingSignature;
     };
     struct ExecResult
     {

@@ -1,14 +1,8 @@
 #include "agent/src/agent/client/anthropic_chat_client.h"
 
 #include "agent/src/agent/client/http_client_error.h"
-#include "agent/src/agent/client/request_log.h"
-#include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
-
-#include <qcoro/qcoronetworkreply.h>
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 #include <map>
 #include <memory>
@@ -30,6 +24,21 @@ QString resultText(const LlmToolCall &call, bool *isError)
             return base::fromStd((*parsed)["result"].get<std::string>());
     }
     return call.arguments;
+}
+
+// With thinking on, the assistant message of a tool round must open with its
+// thinking block as signed; an unsigned one would be refused, so it is left out.
+base::Json signedThinking(const LlmMessage &m)
+{
+    base::Json blocks = base::Json::array();
+    const auto ext = m.extensions.find(QStringLiteral("anthropic"));
+    if (ext == m.extensions.end() || !ext->is_object() || !ext->contains("contentBlocks") || !(*ext)["contentBlocks"].is_array())
+        return blocks;
+    for (const auto &block : (*ext)["contentBlocks"])
+        if (block.is_object() && block.value("type", std::string()) == "thinking" && !block.value("signature", std::string()).empty())
+            blocks.push_back(base::Json{{"type", "thinking"}, {"thinking", block.value("thinking", std::string())},
+                                        {"signature", block["signature"]}});
+    return blocks;
 }
 
 } // namespace
@@ -55,7 +64,7 @@ base::Json AnthropicChatClient::requestBody(const QList<LlmMessage> &messages, c
             list.push_back(base::Json{{"role", "assistant"}, {"content", base::toStd(m.text)}});
             break;
         case LlmMessage::Kind::toolUse: {
-            base::Json blocks = base::Json::array();
+            base::Json blocks = signedThinking(m);
             if (!m.text.trimmed().isEmpty())
                 blocks.push_back(base::Json{{"type", "text"}, {"text", base::toStd(m.text)}});
             for (const LlmToolCall &c : m.toolCalls) {
@@ -105,108 +114,80 @@ base::Json AnthropicChatClient::requestBody(const QList<LlmMessage> &messages, c
 QCoro::Task<LlmResponse> AnthropicChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                          EventSink onEvent, AbortHandle abort)
 {
-    QString base = _settings.baseUrl && !_settings.baseUrl->isEmpty() ? *_settings.baseUrl : QString::fromLatin1(kDefaultBaseUrl);
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    const QUrl url(base + QStringLiteral("/v1/messages"));
-    const QByteArray body = QByteArray::fromStdString(requestBody(messages, tools).dump());
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}, {"Accept", "text/event-stream"},
-                                                 {"anthropic-version", kApiVersion}};
+    StreamingPost::Headers headers{{"Content-Type", "application/json"}, {"Accept", "text/event-stream"},
+                                   {"anthropic-version", kApiVersion}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"x-api-key", _settings.apiKey->toUtf8()});
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    if (_settings.requestTimeoutMs)
-        request.setTransferTimeout(int(*_settings.requestTimeoutMs));
-    if (_settings.logRequests)
-        RequestLog::logRequest(QStringLiteral("AnthropicChatClient"), "POST", url, headers, body);
-    if (abort.isAborted())
-        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
-    std::unique_ptr<QNetworkReply> reply(_network->post(request, body));
-    abort.attach(reply.get());
+    const StreamingPost post = StreamingPost::forSettings(
+        _settings, _network, QString::fromLatin1(kDefaultBaseUrl), QStringLiteral("/v1/messages"), headers,
+        QByteArray::fromStdString(requestBody(messages, tools).dump()), QStringLiteral("AnthropicChatClient"));
 
-    auto state = std::make_shared<LlmResponse>();
-    auto parser = std::make_shared<SseParser>();
-    auto blocks = std::make_shared<std::map<int, LlmToolCall>>();
-    auto done = std::make_shared<bool>(false);
-    auto raw = std::make_shared<QByteArray>();
-    auto consume = [=, r = reply.get()] {
-        const QByteArray chunk = r->readAll();
-        const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
-            raw->append(chunk);
+    LlmResponse state;
+    std::map<int, LlmToolCall> blocks;
+    bool done = false;
+    std::optional<HttpClientError> streamError;
+    const auto onData = [&](const QByteArray &data) {
+        const auto json = base::tryParseJson(QString::fromUtf8(data));
+        if (!json || !json->is_object())
             return;
-        }
-        for (const QByteArray &data : parser->feed(chunk)) {
-            const auto json = base::tryParseJson(QString::fromUtf8(data));
-            if (!json || !json->is_object())
-                continue;
-            const std::string type = json->value("type", std::string());
-            if (type == "message_start") {
-                const base::Json usage = (*json)["message"].value("usage", base::Json::object());
-                state->usage = LlmUsage{usage.value("input_tokens", 0), usage.value("output_tokens", 0)};
-            } else if (type == "content_block_start") {
-                const base::Json block = json->value("content_block", base::Json::object());
-                if (block.value("type", std::string()) == "tool_use")
-                    (*blocks)[json->value("index", 0)] = LlmToolCall{base::fromStd(block.value("id", std::string())),
-                                                                     QStringLiteral("function"),
-                                                                     base::fromStd(block.value("name", std::string())), {}};
-            } else if (type == "content_block_delta") {
-                const base::Json delta = json->value("delta", base::Json::object());
-                const std::string kind = delta.value("type", std::string());
-                if (kind == "text_delta") {
-                    const QString t = base::fromStd(delta.value("text", std::string()));
-                    state->text += t;
-                    if (onEvent)
-                        onEvent({LlmStreamEvent::Kind::textDelta, t, {}, {}});
-                } else if (kind == "thinking_delta") {
-                    const QString t = base::fromStd(delta.value("thinking", std::string()));
-                    state->thinking += t;
-                    if (onEvent)
-                        onEvent({LlmStreamEvent::Kind::thinkingDelta, t, {}, {}});
-                } else if (kind == "input_json_delta") {
-                    LlmToolCall &call = (*blocks)[json->value("index", 0)];
-                    const QString piece = base::fromStd(delta.value("partial_json", std::string()));
-                    call.arguments += piece;
-                    if (onEvent)
-                        onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, {call.id, call.type, call.name, piece}, {}});
-                }
-            } else if (type == "message_delta") {
-                const base::Json delta = json->value("delta", base::Json::object());
-                if (delta.contains("stop_reason") && delta["stop_reason"].is_string())
-                    state->finishReason = base::fromStd(delta["stop_reason"].get<std::string>());
-                const base::Json usage = json->value("usage", base::Json::object());
-                if (usage.contains("output_tokens") && state->usage)
-                    state->usage->outputTokens = usage.value("output_tokens", 0);
-            } else if (type == "message_stop") {
-                *done = true;
-            } else if (type == "error") {
-                *raw = data;
+        const std::string type = json->value("type", std::string());
+        if (type == "message_start") {
+            const base::Json usage = (*json)["message"].value("usage", base::Json::object());
+            state.usage = LlmUsage{usage.value("input_tokens", 0), usage.value("output_tokens", 0)};
+        } else if (type == "content_block_start") {
+            const base::Json block = json->value("content_block", base::Json::object());
+            if (block.value("type", std::string()) == "tool_use")
+                blocks[json->value("index", 0)] = LlmToolCall{base::fromStd(block.value("id", std::string())),
+                                                              QStringLiteral("function"),
+                                                              base::fromStd(block.value("name", std::string())), {}};
+        } else if (type == "content_block_delta") {
+            const base::Json delta = json->value("delta", base::Json::object());
+            const std::string kind = delta.value("type", std::string());
+            if (kind == "text_delta") {
+                const QString t = base::fromStd(delta.value("text", std::string()));
+                state.text += t;
+                if (onEvent)
+                    onEvent({LlmStreamEvent::Kind::textDelta, t, {}, {}});
+            } else if (kind == "thinking_delta") {
+                const QString t = base::fromStd(delta.value("thinking", std::string()));
+                state.thinking += t;
+                if (onEvent)
+                    onEvent({LlmStreamEvent::Kind::thinkingDelta, t, {}, {}});
+            } else if (kind == "signature_delta") {
+                state.thinkingSignature += base::fromStd(delta.value("signature", std::string()));
+            } else if (kind == "input_json_delta") {
+                LlmToolCall &call = blocks[json->value("index", 0)];
+                const QString piece = base::fromStd(delta.value("partial_json", std::string()));
+                call.arguments += piece;
+                if (onEvent)
+                    onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, {call.id, call.type, call.name, piece}, {}});
             }
+        } else if (type == "message_delta") {
+            const base::Json delta = json->value("delta", base::Json::object());
+            if (delta.contains("stop_reason") && delta["stop_reason"].is_string())
+                state.finishReason = base::fromStd(delta["stop_reason"].get<std::string>());
+            const base::Json usage = json->value("usage", base::Json::object());
+            if (usage.contains("output_tokens") && state.usage)
+                state.usage->outputTokens = usage.value("output_tokens", 0);
+        } else if (type == "message_stop") {
+            done = true;
+        } else if (type == "error" && !streamError) {
+            streamError = HttpClientError::fromStreamError(json->value("error", base::Json::object()), data, _settings.apiKey);
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), consume);
-    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    abort.detach();
-    consume();
-    const QVariant s = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError || !s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
-        if (abort.isAborted())
-            throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
-        throw HttpClientError::fromReply(reply.get(), *raw);
-    }
-    if (!*done)
+    co_await post.runEvents(onData, abort);
+    if (streamError)
+        throw *streamError;
+    if (!done)
         throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
-    for (auto &[index, call] : *blocks) {
+    for (auto &[index, call] : blocks) {
         if (call.arguments.isEmpty())
             call.arguments = QStringLiteral("{}");
-        state->toolCalls.append(call);
+        state.toolCalls.append(call);
     }
     if (onEvent)
-        onEvent({LlmStreamEvent::Kind::completion, {}, {}, *state});
-    co_return *state;
+        onEvent({LlmStreamEvent::Kind::completion, {}, {}, state});
+    co_return state;
 }
 
 } // namespace agent

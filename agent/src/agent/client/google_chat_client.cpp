@@ -1,14 +1,10 @@
 #include "agent/src/agent/client/google_chat_client.h"
 
 #include "agent/src/agent/client/http_client_error.h"
-#include "agent/src/agent/client/request_log.h"
-#include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
 
-#include <qcoro/qcoronetworkreply.h>
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QUrl>
 
 #include <memory>
 
@@ -84,86 +80,61 @@ base::Json GoogleChatClient::requestBody(const QList<LlmMessage> &messages, cons
 QCoro::Task<LlmResponse> GoogleChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                       EventSink onEvent, AbortHandle abort)
 {
-    QString base = _settings.baseUrl && !_settings.baseUrl->isEmpty() ? *_settings.baseUrl : QString::fromLatin1(kDefaultBaseUrl);
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    const QUrl url(base + QStringLiteral("/v1beta/models/") + QString::fromUtf8(QUrl::toPercentEncoding(_settings.model))
-                   + QStringLiteral(":streamGenerateContent?alt=sse"));
-    const QByteArray body = QByteArray::fromStdString(requestBody(messages, tools).dump());
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}, {"Accept", "text/event-stream"}};
+    StreamingPost::Headers headers{{"Content-Type", "application/json"}, {"Accept", "text/event-stream"}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"x-goog-api-key", _settings.apiKey->toUtf8()});
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    if (_settings.requestTimeoutMs)
-        request.setTransferTimeout(int(*_settings.requestTimeoutMs));
-    if (_settings.logRequests)
-        RequestLog::logRequest(QStringLiteral("GoogleChatClient"), "POST", url, headers, body);
-    if (abort.isAborted())
-        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
-    std::unique_ptr<QNetworkReply> reply(_network->post(request, body));
-    abort.attach(reply.get());
+    const StreamingPost post = StreamingPost::forSettings(
+        _settings, _network, QString::fromLatin1(kDefaultBaseUrl),
+        QStringLiteral("/v1beta/models/") + QString::fromUtf8(QUrl::toPercentEncoding(_settings.model))
+            + QStringLiteral(":streamGenerateContent?alt=sse"),
+        headers, QByteArray::fromStdString(requestBody(messages, tools).dump()), QStringLiteral("GoogleChatClient"));
 
-    auto state = std::make_shared<LlmResponse>();
-    auto parser = std::make_shared<SseParser>();
-    auto raw = std::make_shared<QByteArray>();
-    auto consume = [=, r = reply.get()] {
-        const QByteArray chunk = r->readAll();
-        const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
-            raw->append(chunk);
+    LlmResponse state;
+    std::optional<HttpClientError> streamError;
+    const auto onData = [&](const QByteArray &data) {
+        auto json = base::tryParseJson(QString::fromUtf8(data));
+        if (json && json->is_array() && !json->empty())
+            json = base::Json((*json)[0]);
+        if (!json || !json->is_object())
             return;
-        }
-        for (const QByteArray &data : parser->feed(chunk)) {
-            const auto json = base::tryParseJson(QString::fromUtf8(data));
-            if (!json || !json->is_object())
-                continue;
-            if (auto u = json->find("usageMetadata"); u != json->end() && u->is_object())
-                state->usage = LlmUsage{u->value("promptTokenCount", 0), u->value("candidatesTokenCount", 0)};
-            auto candidates = json->find("candidates");
-            if (candidates == json->end() || !candidates->is_array() || candidates->empty())
-                continue;
-            const base::Json &cand = (*candidates)[0];
-            const base::Json parts = cand.value("content", base::Json::object()).value("parts", base::Json::array());
-            for (const auto &part : parts) {
-                if (part.contains("functionCall") && part["functionCall"].is_object()) {
-                    const auto &fc = part["functionCall"];
-                    // Google gives no call ids; number them in arrival order.
-                    LlmToolCall call{QStringLiteral("call_%1").arg(state->toolCalls.size()), QStringLiteral("function"),
-                                     base::fromStd(fc.value("name", std::string())),
-                                     base::fromStd(fc.value("args", base::Json::object()).dump())};
-                    state->toolCalls.append(call);
-                    if (onEvent)
-                        onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
-                } else if (part.contains("text") && part["text"].is_string()) {
-                    const QString t = base::fromStd(part["text"].get<std::string>());
-                    const bool thought = part.value("thought", false);
-                    (thought ? state->thinking : state->text) += t;
-                    if (onEvent)
-                        onEvent({thought ? LlmStreamEvent::Kind::thinkingDelta : LlmStreamEvent::Kind::textDelta, t, {}, {}});
-                }
+        if (HttpClientError::takeStreamError(*json, data, streamError, _settings.apiKey))
+            return;
+        if (auto u = json->find("usageMetadata"); u != json->end() && u->is_object())
+            state.usage = LlmUsage{u->value("promptTokenCount", 0), u->value("candidatesTokenCount", 0)};
+        auto candidates = json->find("candidates");
+        if (candidates == json->end() || !candidates->is_array() || candidates->empty())
+            return;
+        const base::Json &cand = (*candidates)[0];
+        const base::Json parts = cand.value("content", base::Json::object()).value("parts", base::Json::array());
+        for (const auto &part : parts) {
+            if (part.contains("functionCall") && part["functionCall"].is_object()) {
+                const auto &fc = part["functionCall"];
+                // Google gives no call ids; ours must not repeat in a later round of the turn.
+                LlmToolCall call{newLlmCallId(), QStringLiteral("function"),
+                                 base::fromStd(fc.value("name", std::string())),
+                                 base::fromStd(fc.value("args", base::Json::object()).dump())};
+                state.toolCalls.append(call);
+                if (onEvent)
+                    onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
+            } else if (part.contains("text") && part["text"].is_string()) {
+                const QString t = base::fromStd(part["text"].get<std::string>());
+                const bool thought = part.value("thought", false);
+                (thought ? state.thinking : state.text) += t;
+                if (onEvent)
+                    onEvent({thought ? LlmStreamEvent::Kind::thinkingDelta : LlmStreamEvent::Kind::textDelta, t, {}, {}});
             }
-            if (cand.contains("finishReason") && cand["finishReason"].is_string())
-                state->finishReason = base::fromStd(cand["finishReason"].get<std::string>());
         }
+        if (cand.contains("finishReason") && cand["finishReason"].is_string())
+            state.finishReason = base::fromStd(cand["finishReason"].get<std::string>());
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), consume);
-    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    abort.detach();
-    consume();
-    const QVariant s = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError || !s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
-        if (abort.isAborted())
-            throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
-        throw HttpClientError::fromReply(reply.get(), *raw);
-    }
-    if (state->finishReason.isEmpty())
+    co_await post.runEvents(onData, abort);
+    if (streamError)
+        throw *streamError;
+    if (state.finishReason.isEmpty())
         throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
     if (onEvent)
-        onEvent({LlmStreamEvent::Kind::completion, {}, {}, *state});
-    co_return *state;
+        onEvent({LlmStreamEvent::Kind::completion, {}, {}, state});
+    co_return state;
 }
 
 } // namespace agent

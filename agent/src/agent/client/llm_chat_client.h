@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,28 @@ struct LlmResponse
     QList<LlmToolCall> toolCalls;
     std::optional<LlmUsage> usage;
     QString finishReason;
+    // Anthropic signs its thinking; the block goes back with the signature or not at all.
+    QString thinkingSignature;
+};
+
+inline constexpr qint64 kDefaultIdleTimeoutMs = 120'000;
+
+struct LlmClientSettings
+{
+    QString model;
+    std::optional<QString> apiKey;
+    std::optional<QString> baseUrl;
+    double temperature = 0.7;
+    std::optional<int> maxTokens;
+    std::optional<double> topP;
+    std::optional<QStringList> stop;
+    bool logRequests = false;
+    std::optional<qint64> requestTimeoutMs; // the whole request
+    qint64 idleTimeoutMs = kDefaultIdleTimeoutMs; // a stream with no byte for this long has stalled
+    // The adapter asks for plain answers; a recognised effort still reaches
+    // the providers that take one.
+    bool reasoning = false;
+    std::optional<QString> reasoningEffort; // lower-case: minimal, low, medium, high or xhigh
 };
 
 // One item of a streamed chat.
@@ -50,6 +73,10 @@ struct LlmToolDefinition
 };
 
 // Cancels the running request of a chat.
+// The assistant message that carried `calls`, with the response's thinking kept
+// where each provider kind reads it back.
+LlmMessage toolUseMessage(const LlmResponse &response, QList<LlmToolCall> calls);
+
 class AbortHandle final
 {
 public:
@@ -70,8 +97,8 @@ class LlmChatClient
 public:
     using EventSink = std::function<void(const LlmStreamEvent &)>;
     virtual ~LlmChatClient() = default;
-    // Throws HttpClientError for transport and non-2xx failures, StateError
-    // when the stream ends without its final event.
+    // Throws HttpClientError for transport and non-2xx failures, timeouts and
+    // error events inside the stream; StateError when the stream ends without its final event.
     virtual QCoro::Task<LlmResponse> streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                 EventSink onEvent, AbortHandle abort) = 0;
 };

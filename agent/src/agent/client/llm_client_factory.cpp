@@ -43,6 +43,7 @@ std::unique_ptr<LlmChatClient> createLlmClient(const ProviderConfig &config, QNe
     s.stop = config.options.stop;
     s.logRequests = logRequests;
     s.requestTimeoutMs = config.requestTimeoutMs;
+    s.idleTimeoutMs = config.streamIdleTimeoutMs.value_or(kDefaultIdleTimeoutMs);
     s.reasoning = reasoning;
     s.reasoningEffort = recognisedReasoningEffort(config.options.reasoningEffort);
     switch (config.provider) {

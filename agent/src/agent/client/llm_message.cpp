@@ -1,5 +1,9 @@
 #include "agent/src/agent/client/llm_message.h"
 
+#include "agent/src/agent/client/llm_chat_client.h"
+
+#include <QUuid>
+
 namespace agent {
 
 QString LlmMessage::role() const
@@ -12,6 +16,30 @@ QString LlmMessage::role() const
     case Kind::toolResult: break;
     }
     return QStringLiteral("tool");
+}
+
+LlmMessage &LlmMessage::withThinking(const QString &thinking, const QString &signature)
+{
+    if (thinking.isEmpty())
+        return *this;
+    extensions.insert(QStringLiteral("deepseek"), base::Json{{"reasoning_content", base::toStd(thinking)}});
+    base::Json block{{"type", "thinking"}, {"thinking", base::toStd(thinking)}};
+    if (!signature.isEmpty())
+        block["signature"] = base::toStd(signature);
+    extensions.insert(QStringLiteral("anthropic"), base::Json{{"contentBlocks", base::Json::array({block})}});
+    return *this;
+}
+
+LlmMessage toolUseMessage(const LlmResponse &response, QList<LlmToolCall> calls)
+{
+    LlmMessage m = LlmMessage::toolUse(response.text, std::move(calls));
+    m.withThinking(response.thinking, response.thinkingSignature);
+    return m;
+}
+
+QString newLlmCallId()
+{
+    return QStringLiteral("call_") + QUuid::createUuid().toString(QUuid::Id128).left(24);
 }
 
 QString llmMessageKindName(LlmMessage::Kind kind)

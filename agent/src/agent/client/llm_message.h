@@ -31,6 +31,9 @@ struct LlmMessage
     QMap<QString, base::Json> extensions;
 
     QString role() const;
+    // Keeps the turn's thinking for the kinds that want it back: DeepSeek's
+    // reasoning_content and Anthropic's thinking block (sent only when signed).
+    LlmMessage &withThinking(const QString &thinking, const QString &signature = {});
 
     static LlmMessage user(QString text) { return {Kind::userText, std::move(text), {}, {}}; }
     static LlmMessage system(QString text) { return {Kind::system, std::move(text), {}, {}}; }
@@ -41,6 +44,9 @@ struct LlmMessage
         return {Kind::toolResult, std::move(text), std::move(calls), {}};
     }
 };
+
+// A call id for providers that send none: unique across the rounds of a turn.
+QString newLlmCallId();
 
 // The kind's name as diagnostic log lines print it.
 QString llmMessageKindName(LlmMessage::Kind kind);

@@ -1,13 +1,8 @@
 #include "agent/src/agent/client/ollama_chat_client.h"
 
 #include "agent/src/agent/client/http_client_error.h"
-#include "agent/src/agent/client/request_log.h"
+#include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
-
-#include <qcoro/qcoronetworkreply.h>
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 #include <memory>
 
@@ -73,89 +68,60 @@ base::Json OllamaChatClient::requestBody(const QList<LlmMessage> &messages, cons
 QCoro::Task<LlmResponse> OllamaChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                       EventSink onEvent, AbortHandle abort)
 {
-    QString base = _settings.baseUrl && !_settings.baseUrl->isEmpty() ? *_settings.baseUrl : QString::fromLatin1(kDefaultBaseUrl);
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    const QUrl url(base + QStringLiteral("/api/chat"));
-    const QByteArray body = QByteArray::fromStdString(requestBody(messages, tools).dump());
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
+    StreamingPost::Headers headers{{"Content-Type", "application/json"}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"Authorization", "Bearer " + _settings.apiKey->toUtf8()});
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    if (_settings.requestTimeoutMs)
-        request.setTransferTimeout(int(*_settings.requestTimeoutMs));
-    if (_settings.logRequests)
-        RequestLog::logRequest(QStringLiteral("OllamaChatClient"), "POST", url, headers, body);
-    if (abort.isAborted())
-        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
-    std::unique_ptr<QNetworkReply> reply(_network->post(request, body));
-    abort.attach(reply.get());
+    const StreamingPost post = StreamingPost::forSettings(
+        _settings, _network, QString::fromLatin1(kDefaultBaseUrl), QStringLiteral("/api/chat"), headers,
+        QByteArray::fromStdString(requestBody(messages, tools).dump()), QStringLiteral("OllamaChatClient"));
 
-    auto state = std::make_shared<LlmResponse>();
-    auto buffer = std::make_shared<QByteArray>();
-    auto done = std::make_shared<bool>(false);
-    auto consume = [=, r = reply.get()] {
-        buffer->append(r->readAll());
-        const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!s.isValid() || s.toInt() < 200 || s.toInt() >= 300)
+    LlmResponse state;
+    bool done = false;
+    std::optional<HttpClientError> streamError;
+    const auto onLine = [&](const QByteArray &line) {
+        const auto json = base::tryParseJson(QString::fromUtf8(line.trimmed()));
+        if (!json || !json->is_object())
             return;
-        qsizetype nl;
-        while ((nl = buffer->indexOf('\n')) >= 0) {
-            const QByteArray line = buffer->left(nl).trimmed();
-            buffer->remove(0, nl + 1);
-            const auto json = base::tryParseJson(QString::fromUtf8(line));
-            if (!json || !json->is_object())
-                continue;
-            const base::Json message = json->value("message", base::Json::object());
-            if (message.contains("thinking") && message["thinking"].is_string()) {
-                const QString t = base::fromStd(message["thinking"].get<std::string>());
-                state->thinking += t;
-                if (onEvent && !t.isEmpty())
-                    onEvent({LlmStreamEvent::Kind::thinkingDelta, t, {}, {}});
-            }
-            if (message.contains("content") && message["content"].is_string()) {
-                const QString t = base::fromStd(message["content"].get<std::string>());
-                state->text += t;
-                if (onEvent && !t.isEmpty())
-                    onEvent({LlmStreamEvent::Kind::textDelta, t, {}, {}});
-            }
-            if (message.contains("tool_calls") && message["tool_calls"].is_array()) {
-                for (const auto &tc : message["tool_calls"]) {
-                    const base::Json fn = tc.value("function", base::Json::object());
-                    // Ollama gives no call ids; number them in arrival order.
-                    LlmToolCall call{QStringLiteral("call_%1").arg(state->toolCalls.size()), QStringLiteral("function"),
-                                     base::fromStd(fn.value("name", std::string())),
-                                     base::fromStd(fn.value("arguments", base::Json::object()).dump())};
-                    state->toolCalls.append(call);
-                    if (onEvent)
-                        onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
-                }
-            }
-            if (json->value("done", false)) {
-                *done = true;
-                state->finishReason = base::fromStd(json->value("done_reason", std::string("stop")));
-                state->usage = LlmUsage{json->value("prompt_eval_count", 0), json->value("eval_count", 0)};
+        if (HttpClientError::takeStreamError(*json, line, streamError, _settings.apiKey))
+            return;
+        const base::Json message = json->value("message", base::Json::object());
+        if (message.contains("thinking") && message["thinking"].is_string()) {
+            const QString t = base::fromStd(message["thinking"].get<std::string>());
+            state.thinking += t;
+            if (onEvent && !t.isEmpty())
+                onEvent({LlmStreamEvent::Kind::thinkingDelta, t, {}, {}});
+        }
+        if (message.contains("content") && message["content"].is_string()) {
+            const QString t = base::fromStd(message["content"].get<std::string>());
+            state.text += t;
+            if (onEvent && !t.isEmpty())
+                onEvent({LlmStreamEvent::Kind::textDelta, t, {}, {}});
+        }
+        if (message.contains("tool_calls") && message["tool_calls"].is_array()) {
+            for (const auto &tc : message["tool_calls"]) {
+                const base::Json fn = tc.value("function", base::Json::object());
+                // Ollama gives no call ids; ours must not repeat in a later round of the turn.
+                LlmToolCall call{newLlmCallId(), QStringLiteral("function"), base::fromStd(fn.value("name", std::string())),
+                                 base::fromStd(fn.value("arguments", base::Json::object()).dump())};
+                state.toolCalls.append(call);
+                if (onEvent)
+                    onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
             }
         }
+        if (json->value("done", false)) {
+            done = true;
+            state.finishReason = base::fromStd(json->value("done_reason", std::string("stop")));
+            state.usage = LlmUsage{json->value("prompt_eval_count", 0), json->value("eval_count", 0)};
+        }
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), consume);
-    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    abort.detach();
-    consume();
-    const QVariant s = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError || !s.isValid() || s.toInt() < 200 || s.toInt() >= 300) {
-        if (abort.isAborted())
-            throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
-        throw HttpClientError::fromReply(reply.get(), *buffer);
-    }
-    if (!*done)
+    co_await post.run(onLine, abort);
+    if (streamError)
+        throw *streamError;
+    if (!done)
         throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
     if (onEvent)
-        onEvent({LlmStreamEvent::Kind::completion, {}, {}, *state});
-    co_return *state;
+        onEvent({LlmStreamEvent::Kind::completion, {}, {}, state});
+    co_return state;
 }
 
 } // namespace agent

@@ -1,11 +1,8 @@
 #include "agent/src/agent/client/openai_chat_client.h"
 
 #include "agent/src/agent/client/http_client_error.h"
-#include "agent/src/agent/client/request_log.h"
-#include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
-
-#include <qcoro/qcoronetworkreply.h>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -59,29 +56,6 @@ QString resultText(const LlmToolCall &call)
     return call.arguments;
 }
 
-HttpClientError transportError(QNetworkReply *reply, const QByteArray &body)
-{
-    using Kind = HttpClientError::Kind;
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    const QString message = reply->errorString();
-    if (status > 0 && (status < 200 || status >= 300))
-        return HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status, QString::fromUtf8(body));
-    switch (reply->error()) {
-    case QNetworkReply::OperationCanceledError: return HttpClientError(Kind::cancel, message);
-    case QNetworkReply::TimeoutError: return HttpClientError(Kind::receiveTimeout, message);
-    case QNetworkReply::SslHandshakeFailedError: return HttpClientError(Kind::badCertificate, message);
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-        return HttpClientError(Kind::connectionError, message);
-    case QNetworkReply::RemoteHostClosedError:
-        return HttpClientError(Kind::unknown, message, std::nullopt, std::nullopt,
-                               QStringLiteral("connection closed prematurely: ") + message);
-    default:
-        return HttpClientError(Kind::unknown, message, std::nullopt, std::nullopt, message);
-    }
-}
-
 } // namespace
 
 OpenAiChatClient::OpenAiChatClient(LlmClientSettings settings, QNetworkAccessManager *network, bool streamed,
@@ -89,6 +63,11 @@ OpenAiChatClient::OpenAiChatClient(LlmClientSettings settings, QNetworkAccessMan
     : _settings(std::move(settings)), _network(network), _streamed(streamed), _defaultBaseUrl(std::move(defaultBaseUrl)),
       _logTag(std::move(logTag))
 {
+}
+
+bool OpenAiChatClient::sendsReasoningBack() const
+{
+    return _defaultBaseUrl == QLatin1String(kDeepSeekBaseUrl);
 }
 
 LlmResponse OpenAiChatClient::_readWhole(const QByteArray &body, const EventSink &onEvent) const
@@ -146,6 +125,11 @@ base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, cons
                 calls.push_back(base::Json{{"id", base::toStd(c.id)}, {"type", "function"},
                                            {"function", {{"name", base::toStd(c.name)}, {"arguments", base::toStd(c.arguments)}}}});
             j["tool_calls"] = std::move(calls);
+            // DeepSeek in thinking mode refuses a tool round whose assistant message lost its reasoning.
+            const auto deepseek = m.extensions.find(QStringLiteral("deepseek"));
+            if (sendsReasoningBack() && deepseek != m.extensions.end() && deepseek->is_object()
+                && deepseek->contains("reasoning_content"))
+                j["reasoning_content"] = (*deepseek)["reasoning_content"];
         }
         list.push_back(std::move(j));
     }
@@ -176,114 +160,93 @@ base::Json OpenAiChatClient::requestBody(const QList<LlmMessage> &messages, cons
 QCoro::Task<LlmResponse> OpenAiChatClient::streamChat(QList<LlmMessage> messages, QList<LlmToolDefinition> tools,
                                                       EventSink onEvent, AbortHandle abort)
 {
-    QString base = _settings.baseUrl && !_settings.baseUrl->isEmpty() ? *_settings.baseUrl : _defaultBaseUrl;
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    const QUrl url(base + QStringLiteral("/chat/completions"));
-    const QByteArray body = QByteArray::fromStdString(requestBody(messages, tools).dump());
-    QNetworkRequest request(url);
-    // A redirect would resend the key to wherever it points.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"},
-                                                 {"Accept", _streamed ? "text/event-stream" : "application/json"}};
+    StreamingPost::Headers headers{{"Content-Type", "application/json"},
+                                   {"Accept", _streamed ? "text/event-stream" : "application/json"}};
     if (_settings.apiKey && !_settings.apiKey->isEmpty())
         headers.append({"Authorization", "Bearer " + _settings.apiKey->toUtf8()});
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    if (_settings.requestTimeoutMs)
-        request.setTransferTimeout(int(*_settings.requestTimeoutMs));
-    if (_settings.logRequests)
-        RequestLog::logRequest(_logTag, "POST", url, headers, body);
+    StreamingPost post = StreamingPost::forSettings(_settings, _network, _defaultBaseUrl, QStringLiteral("/chat/completions"),
+                                                    headers, QByteArray::fromStdString(requestBody(messages, tools).dump()),
+                                                    _logTag);
+    if (!_streamed)
+        post.idleTimeoutMs = 0; // a whole answer may think for long before its first byte
 
-    if (abort.isAborted())
-        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
-    std::unique_ptr<QNetworkReply> reply(_network->post(request, body));
-    abort.attach(reply.get());
-
-    auto state = std::make_shared<LlmResponse>();
-    auto parser = std::make_shared<SseParser>();
-    auto calls = std::make_shared<std::map<int, LlmToolCall>>();
-    auto done = std::make_shared<bool>(false);
-    auto raw = std::make_shared<QByteArray>();
-    auto statusOk = [r = reply.get()] {
-        const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        return s.isValid() && s.toInt() >= 200 && s.toInt() < 300;
-    };
-    auto consume = [=, this, r = reply.get()] {
-        const QByteArray chunk = r->readAll();
-        if (!statusOk() || !_streamed) {
-            raw->append(chunk);
+    LlmResponse state;
+    // Ids come only on a call's first delta; the index maps the later ones back.
+    std::map<int, LlmToolCall> calls;
+    bool done = false;
+    QByteArray whole;
+    std::optional<HttpClientError> streamError;
+    const auto onData = [&](const QByteArray &data) {
+        if (data.trimmed() == "[DONE]") {
+            done = true;
             return;
         }
-        for (const QByteArray &data : parser->feed(chunk)) {
-            if (data.trimmed() == "[DONE]") {
-                *done = true;
-                continue;
-            }
-            const auto json = base::tryParseJson(QString::fromUtf8(data));
-            if (!json || !json->is_object())
-                continue;
-            if (auto u = json->find("usage"); u != json->end() && u->is_object())
-                state->usage = LlmUsage{u->value("prompt_tokens", 0), u->value("completion_tokens", 0)};
-            auto choices = json->find("choices");
-            if (choices == json->end() || !choices->is_array() || choices->empty())
-                continue;
-            const base::Json &choice = (*choices)[0];
-            if (choice.contains("finish_reason") && choice["finish_reason"].is_string())
-                state->finishReason = base::fromStd(choice["finish_reason"].get<std::string>());
-            const base::Json delta = choice.value("delta", base::Json::object());
-            if (delta.contains("content") && delta["content"].is_string()) {
-                const QString text = base::fromStd(delta["content"].get<std::string>());
-                state->text += text;
-                if (onEvent && !text.isEmpty())
-                    onEvent({LlmStreamEvent::Kind::textDelta, text, {}, {}});
-            }
-            if (delta.contains("reasoning_content") && delta["reasoning_content"].is_string()) {
-                const QString text = base::fromStd(delta["reasoning_content"].get<std::string>());
-                state->thinking += text;
-                if (onEvent && !text.isEmpty())
-                    onEvent({LlmStreamEvent::Kind::thinkingDelta, text, {}, {}});
-            }
-            if (delta.contains("tool_calls") && delta["tool_calls"].is_array()) {
-                for (const auto &tc : delta["tool_calls"]) {
-                    const int index = tc.value("index", 0);
-                    LlmToolCall &call = (*calls)[index];
-                    if (tc.contains("id") && tc["id"].is_string())
-                        call.id = base::fromStd(tc["id"].get<std::string>());
-                    QString piece;
-                    if (tc.contains("function") && tc["function"].is_object()) {
-                        const auto &fn = tc["function"];
-                        if (fn.contains("name") && fn["name"].is_string())
-                            call.name += base::fromStd(fn["name"].get<std::string>());
-                        if (fn.contains("arguments") && fn["arguments"].is_string())
-                            piece = base::fromStd(fn["arguments"].get<std::string>());
-                    }
-                    call.arguments += piece;
-                    if (onEvent)
-                        onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, {call.id, QStringLiteral("function"), call.name, piece}, {}});
+        const auto json = base::tryParseJson(QString::fromUtf8(data));
+        if (!json || !json->is_object())
+            return;
+        if (HttpClientError::takeStreamError(*json, data, streamError, _settings.apiKey))
+            return;
+        if (auto u = json->find("usage"); u != json->end() && u->is_object())
+            state.usage = LlmUsage{u->value("prompt_tokens", 0), u->value("completion_tokens", 0)};
+        auto choices = json->find("choices");
+        if (choices == json->end() || !choices->is_array() || choices->empty())
+            return;
+        const base::Json &choice = (*choices)[0];
+        if (choice.contains("finish_reason") && choice["finish_reason"].is_string())
+            state.finishReason = base::fromStd(choice["finish_reason"].get<std::string>());
+        const base::Json delta = choice.value("delta", base::Json::object());
+        if (delta.contains("content") && delta["content"].is_string()) {
+            const QString text = base::fromStd(delta["content"].get<std::string>());
+            state.text += text;
+            if (onEvent && !text.isEmpty())
+                onEvent({LlmStreamEvent::Kind::textDelta, text, {}, {}});
+        }
+        if (delta.contains("reasoning_content") && delta["reasoning_content"].is_string()) {
+            const QString text = base::fromStd(delta["reasoning_content"].get<std::string>());
+            state.thinking += text;
+            if (onEvent && !text.isEmpty())
+                onEvent({LlmStreamEvent::Kind::thinkingDelta, text, {}, {}});
+        }
+        if (delta.contains("tool_calls") && delta["tool_calls"].is_array()) {
+            for (const auto &tc : delta["tool_calls"]) {
+                const int index = tc.value("index", 0);
+                LlmToolCall &call = calls[index];
+                if (tc.contains("id") && tc["id"].is_string())
+                    call.id = base::fromStd(tc["id"].get<std::string>());
+                QString piece;
+                if (tc.contains("function") && tc["function"].is_object()) {
+                    const auto &fn = tc["function"];
+                    if (fn.contains("name") && fn["name"].is_string())
+                        call.name += base::fromStd(fn["name"].get<std::string>());
+                    if (fn.contains("arguments") && fn["arguments"].is_string())
+                        piece = base::fromStd(fn["arguments"].get<std::string>());
                 }
+                call.arguments += piece;
+                if (onEvent)
+                    onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, {call.id, QStringLiteral("function"), call.name, piece}, {}});
             }
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), consume);
-    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    abort.detach();
-    consume();
-    if (reply->error() != QNetworkReply::NoError || !statusOk()) {
-        if (abort.isAborted())
-            throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
-        throw transportError(reply.get(), *raw);
+    if (!_streamed) {
+        co_await post.run([&](const QByteArray &line) { whole += line + '\n'; }, abort);
+        const auto json = base::tryParseJson(QString::fromUtf8(whole));
+        if (json && HttpClientError::takeStreamError(*json, whole, streamError, _settings.apiKey))
+            throw *streamError;
+        co_return _readWhole(whole, onEvent);
     }
-    if (!_streamed)
-        co_return _readWhole(*raw, onEvent);
-    if (!*done && state->finishReason.isEmpty())
+    co_await post.runEvents(onData, abort);
+    if (streamError)
+        throw *streamError;
+    // [DONE] is only the end of the transport: without a finish reason it ends
+    // an answer only when one came before it.
+    const bool answered = !state.text.isEmpty() || !state.thinking.isEmpty() || !calls.empty();
+    if (state.finishReason.isEmpty() && !(done && answered))
         throw StateError(QStringLiteral("LLM stream completed without CompletionEvent"));
-    for (const auto &[index, call] : *calls)
-        state->toolCalls.append(call);
-    LlmResponse response = *state;
+    for (const auto &[index, call] : calls)
+        state.toolCalls.append(call);
     if (onEvent)
-        onEvent({LlmStreamEvent::Kind::completion, {}, {}, response});
-    co_return response;
+        onEvent({LlmStreamEvent::Kind::completion, {}, {}, state});
+    co_return state;
 }
 
 } // namespace agent

@@ -11,26 +11,9 @@ class QNetworkAccessManager;
 
 namespace agent {
 
-struct LlmClientSettings
-{
-    QString model;
-    std::optional<QString> apiKey;
-    std::optional<QString> baseUrl;
-    double temperature = 0.7;
-    std::optional<int> maxTokens;
-    std::optional<double> topP;
-    std::optional<QStringList> stop;
-    bool logRequests = false;
-    std::optional<qint64> requestTimeoutMs;
-    // The adapter asks for plain answers; a recognised effort still reaches
-    // the providers that take one.
-    bool reasoning = false;
-    std::optional<QString> reasoningEffort; // lower-case: minimal, low, medium, high or xhigh
-};
-
 // The OpenAI chat-completions kind, streamed as SSE. Tool-call deltas arrive
 // by index with the id only on the first one; the index maps them back to it.
-// DeepSeek speaks the same form, answered whole with its reasoning_content.
+// DeepSeek speaks the same form with its reasoning_content, streamed or answered whole.
 class OpenAiChatClient final : public LlmChatClient
 {
 public:
@@ -44,6 +27,8 @@ public:
                                         AbortHandle abort) override;
 
     base::Json requestBody(const QList<LlmMessage> &messages, const QList<LlmToolDefinition> &tools) const;
+    // The DeepSeek kind (built with DeepSeek's default base URL) wants reasoning_content back.
+    bool sendsReasoningBack() const;
 
 private:
     LlmResponse _readWhole(const QByteArray &body, const EventSink &onEvent) const;

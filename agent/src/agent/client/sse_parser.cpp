@@ -11,23 +11,33 @@ QList<QByteArray> SseParser::feed(const QByteArray &bytes)
         const qsizetype nl = _buffer.indexOf('\n', start);
         if (nl < 0)
             break;
-        QByteArray line = _buffer.mid(start, nl - start);
+        QByteArray text = _buffer.mid(start, nl - start);
         start = nl + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty()) {
-            if (!_data.isEmpty())
-                events.append(_data.join('\n'));
-            _data.clear();
-        } else if (line.startsWith("data:")) {
-            QByteArray value = line.mid(5);
-            if (value.startsWith(' '))
-                value.remove(0, 1);
-            _data.append(value);
-        }
+        if (text.endsWith('\r'))
+            text.chop(1);
+        if (auto data = line(std::move(text)))
+            events.append(*data);
     }
     _buffer.remove(0, start);
     return events;
+}
+
+std::optional<QByteArray> SseParser::line(QByteArray line)
+{
+    if (line.isEmpty()) {
+        std::optional<QByteArray> data;
+        if (!_data.isEmpty())
+            data = _data.join('\n');
+        _data.clear();
+        return data;
+    }
+    if (line.startsWith("data:")) {
+        QByteArray value = line.mid(5);
+        if (value.startsWith(' '))
+            value.remove(0, 1);
+        _data.append(value);
+    }
+    return std::nullopt;
 }
 
 } // namespace agent

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <optional>
+
 namespace agent {
 
 // Incremental Server-Sent Events parser: bytes in, the data of each complete
@@ -11,6 +13,8 @@ class SseParser final
 {
 public:
     QList<QByteArray> feed(const QByteArray &bytes);
+    // One line without its end; the data of the event a blank line completes.
+    std::optional<QByteArray> line(QByteArray line);
 
 private:
     QByteArray _buffer;

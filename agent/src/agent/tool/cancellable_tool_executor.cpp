@@ -34,9 +34,14 @@ QCoro::Task<tool::ToolResult> CancellableToolExecutor::execute(base::Json argume
     QMetaObject::Connection subscription;
     if (_cancellationToken) {
         subscription = QObject::connect(_cancellationToken.data(), &CancellationToken::onCancel, outcome.get(),
-                                        [weak = std::weak_ptr<ToolOutcome>(outcome)] {
-                                            if (auto o = weak.lock())
-                                                o->fail(std::make_exception_ptr(ToolCancelledException()));
+                                        [weak = std::weak_ptr<ToolOutcome>(outcome), tool = _tool] {
+                                            auto o = weak.lock();
+                                            if (!o || o->isDecided())
+                                                return;
+                                            o->fail(std::make_exception_ptr(ToolCancelledException()));
+                                            // The run itself stops too (a command's process group is killed),
+                                            // not only the wait for it.
+                                            tool->cancel();
                                         });
     }
     runTool(_tool, std::move(arguments), outcome, subscription);

@@ -27,7 +27,7 @@ TEST(AIConnectionTesterTest, SendsHelloAndReportsTheOutcome)
     c.apiKey = QStringLiteral("sk-x");
     c.baseUrl = server.baseUrl();
     const struct { const char *message; bool success; } expected[] = {
-        {"连接成功，模型响应正常", true}, {"API返回空响应", false}, {"连接测试失败: HTTP 401", false}};
+        {"连接成功，模型响应正常", true}, {"API返回空响应", false}, {"连接测试失败: HTTP 401: bad key", false}};
     for (const auto &e : expected) {
         const auto r = base::test::wait(AIConnectionTester::testFromProviderConfig(c));
         EXPECT_EQ(r.message, QString::fromUtf8(e.message));

@@ -47,6 +47,14 @@ Reply anCall(const QByteArray &id)
                   event(R"({"type":"message_delta","delta":{"stop_reason":"tool_use"},"usage":{"output_tokens":2}})"),
                   event(R"({"type":"message_stop"})")}};
 }
+Reply anThinkingCall(const QByteArray &id, const QByteArray &signature)
+{
+    Reply r = anCall(id);
+    r.chunks.insert(1, event(R"({"type":"content_block_start","index":9,"content_block":{"type":"thinking","thinking":""}})"));
+    r.chunks.insert(2, event(R"({"type":"content_block_delta","index":9,"delta":{"type":"thinking_delta","thinking":"先想"}})"));
+    r.chunks.insert(3, event(R"({"type":"content_block_delta","index":9,"delta":{"type":"signature_delta","signature":")" + signature + "\"}}"));
+    return r;
+}
 
 std::optional<QString> invalidOpenAi(const base::Json &body)
 {

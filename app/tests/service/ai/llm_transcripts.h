@@ -19,6 +19,8 @@ Reply status(int code);
 QByteArray event(const QByteArray &json);
 Reply anText(const QByteArray &text);
 Reply anCall(const QByteArray &id);
+// A tool round that thinks first, its thinking signed.
+Reply anThinkingCall(const QByteArray &id, const QByteArray &signature);
 
 // What the real endpoints refuse: a tool answer without the call it answers,
 // roles that do not alternate (Anthropic), an output limit past the model's.

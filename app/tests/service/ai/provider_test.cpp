@@ -149,11 +149,11 @@ TEST_F(ProviderTest, OpenAiTurns)
          "call:create_note|call:create_note|text:完成|done", 3},
         {"authentication failure", {status(401)}, true, true, -1, "error:API密钥验证失败，请检查配置", 1},
         {"503 retried for a listener that stays", {status(503), oaText("好")}, true, false, 3,
-         "error:服务错误: HTTP 503|text:好|done", 2},
+         "error:服务错误: HTTP 503: refused|text:好|done", 2},
         {"503 not retried once the listener stops", {status(503), oaText("好")}, true, true, -1,
-         "error:服务错误: HTTP 503", 1},
+         "error:服务错误: HTTP 503: refused", 1},
         {"failing second request", {oaCall("c1"), status(500)}, true, true, -1,
-         "call:create_note|error:工具调用失败: HTTP 500", 2},
+         "call:create_note|error:工具调用失败: HTTP 500: refused", 2},
         {"repeated ids send no empty tool answer", {oaCall("c1"), oaCall("c1")}, true, true, -1,
          "call:create_note|done", 2},
         {"stop mid-stream", {Reply{200, FakeLlmServer::sse({oaChunk(R"({"content":"一"})"), oaChunk(R"({"content":"二"})")}), {}, true}},
@@ -216,6 +216,23 @@ TEST_F(ProviderTest, OpenAiRefusesWithoutReadinessAndMakesTitles)
     EXPECT_EQ(base::test::wait(p->simpleChat(QStringLiteral("再起"), QString())), std::nullopt);
 }
 
+TEST_F(ProviderTest, AnthropicToolRoundSendsItsSignedThinkingBackFirst)
+{
+    FakeLlmServer server(scripted(true));
+    replies = {anThinkingCall("t1", "sig-9"), anText("完成")};
+    bodies.clear();
+    auto p = provider<AnthropicProvider>(server.baseUrl().chopped(3));
+    EXPECT_EQ(kinds(turn(*p, history(), true)), "call:create_note|text:完成|done");
+    ASSERT_EQ(int(bodies.size()), 2);
+    base::Json assistant;
+    for (const base::Json &m : bodies[1]["messages"])
+        if (m["role"] == "assistant" && m["content"].is_array())
+            assistant = m;
+    ASSERT_TRUE(assistant.is_object());
+    EXPECT_EQ(assistant["content"][0], (base::Json{{"type", "thinking"}, {"thinking", "先想"}, {"signature", "sig-9"}}));
+    EXPECT_EQ(assistant["content"][1]["type"], "tool_use");
+}
+
 TEST_F(ProviderTest, AnthropicTurns)
 {
     struct Case
@@ -229,8 +246,8 @@ TEST_F(ProviderTest, AnthropicTurns)
         {"plain turn", {anText("你好")}, "text:你好|done", 1},
         {"tool loop of two rounds", {anCall("t1"), anCall("t2"), anText("完成")},
          "call:create_note|call:create_note|text:完成|done", 3},
-        {"authentication failure", {status(401)}, "error:Request failed: HTTP 401", 1},
-        {"failing second request", {anCall("t1"), status(503)}, "call:create_note|error:Request failed: HTTP 503", 2},
+        {"authentication failure", {status(401)}, "error:Request failed: HTTP 401: refused", 1},
+        {"failing second request", {anCall("t1"), status(503)}, "call:create_note|error:Request failed: HTTP 503: refused", 2},
         {"repeated ids send no empty tool answer", {anCall("t1"), anCall("t1")}, "call:create_note|done", 2},
     };
     for (const Case &c : cases) {

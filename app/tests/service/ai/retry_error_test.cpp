@@ -1,6 +1,7 @@
 #include "app/service/ai/ai_error.h"
 #include "app/service/ai/ai_logger.h"
 #include "app/service/ai/retry_helper.h"
+#include "agent/src/agent/client/http_client_error.h"
 #include "base/console.h"
 #include "base/testing/wait.h"
 
@@ -83,6 +84,54 @@ TEST_F(RetryTest, RetriesOnlyRetryableFailuresUpToThreeAttempts)
         }
     }
     EXPECT_TRUE(lines.contains("【error】测试 流式失败 socket closed"));
+}
+
+// A provider's HTTP failure is judged by its status, whatever its reason says,
+// and its Retry-After stretches the wait up to the longest back-off.
+TEST_F(RetryTest, ProviderFailuresRetryByStatusAndWaitWhatTheServerAsks)
+{
+    using agent::HttpClientError;
+    struct Case
+    {
+        const char *name;
+        int status;
+        const char *reason;
+        QByteArray retryAfter;
+        int attempts;
+        int firstWaitAtLeast;
+        int firstWaitAtMost;
+    };
+    const Case cases[] = {
+        {"401 whose reason names a connection", 401, "connection refused for this key", {}, 1, 0, 0},
+        {"429 asking for 5 s", 429, "slow down", "5", 2, 5000, 5000},
+        {"503 asking for a minute", 503, "busy", "60", 2, 10000, 10000},
+        {"503 asking for less than the back-off", 503, "busy", "0", 2, 1000, 1099},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delays.clear();
+        int attempts = 0;
+        auto op = [&](RetryHelper::Sink<QString>) -> QCoro::Task<void> {
+            if (attempts++ > 0)
+                co_return;
+            HttpClientError e(HttpClientError::Kind::badResponse, QStringLiteral("HTTP %1: %2").arg(c.status).arg(c.reason),
+                              c.status);
+            if (!c.retryAfter.isEmpty())
+                e.withHeaders({{"Retry-After", c.retryAfter}});
+            throw e;
+        };
+        try {
+            base::test::wait(RetryHelper::executeStream<QString>(op, [](const QString &) { return true; },
+                                                                 [](const RetryProgress &) {}, QStringLiteral("测试")));
+        } catch (const HttpClientError &) {
+        }
+        EXPECT_EQ(attempts, c.attempts);
+        if (c.attempts > 1) {
+            ASSERT_EQ(delays.size(), 1);
+            EXPECT_GE(delays[0], c.firstWaitAtLeast);
+            EXPECT_LE(delays[0], c.firstWaitAtMost);
+        }
+    }
 }
 
 TEST_F(RetryTest, AConsumerThatStopsSeesNoSecondAttempt)

@@ -1,0 +1,171 @@
+#include "agent/src/agent/client/streaming_post.h"
+
+#include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/request_log.h"
+#include "agent/src/agent/client/sse_parser.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+namespace agent {
+
+namespace {
+
+enum class Expiry { none, idle, whole };
+
+bool isSuccess(QNetworkReply *reply)
+{
+    const QVariant s = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return s.isValid() && s.toInt() >= 200 && s.toInt() < 300;
+}
+
+// Qt can end a body cut short by the peer as if it were complete; a declared
+// length that was not reached tells the cut apart.
+std::optional<qint64> shortfall(QNetworkReply *reply, qint64 received)
+{
+    if (!reply->rawHeader("Content-Encoding").isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+    if (!ok || received >= declared)
+        return std::nullopt;
+    return declared;
+}
+
+} // namespace
+
+StreamingPost StreamingPost::forSettings(const LlmClientSettings &settings, QNetworkAccessManager *network,
+                                         const QString &defaultBase, const QString &path, Headers headers,
+                                         QByteArray body, QString logTag)
+{
+    QString base = settings.baseUrl && !settings.baseUrl->isEmpty() ? *settings.baseUrl : defaultBase;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    StreamingPost post;
+    post.network = network;
+    post.url = QUrl(base + path);
+    post.headers = std::move(headers);
+    post.body = std::move(body);
+    post.logTag = std::move(logTag);
+    post.logRequest = settings.logRequests;
+    post.idleTimeoutMs = settings.idleTimeoutMs;
+    post.requestTimeoutMs = settings.requestTimeoutMs;
+    post.secret = settings.apiKey;
+    return post;
+}
+
+QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
+{
+    QNetworkRequest request(url);
+    // A redirect would resend the key to wherever it points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    if (logRequest)
+        RequestLog::logRequest(logTag, "POST", url, headers, body);
+    if (abort.isAborted())
+        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+
+    std::unique_ptr<QNetworkReply> reply(network->post(request, body));
+    abort.attach(reply.get());
+    auto expiry = std::make_shared<Expiry>(Expiry::none);
+    QTimer idle;
+    idle.setSingleShot(true);
+    QTimer whole;
+    whole.setSingleShot(true);
+    const auto expire = [expiry, r = reply.get()](Expiry why) {
+        if (*expiry == Expiry::none && r->isRunning()) {
+            *expiry = why;
+            r->abort();
+        }
+    };
+    QObject::connect(&idle, &QTimer::timeout, reply.get(), [expire] { expire(Expiry::idle); });
+    QObject::connect(&whole, &QTimer::timeout, reply.get(), [expire] { expire(Expiry::whole); });
+    if (idleTimeoutMs > 0)
+        idle.start(int(std::min<qint64>(idleTimeoutMs, std::numeric_limits<int>::max())));
+    if (requestTimeoutMs && *requestTimeoutMs > 0)
+        whole.start(int(std::min<qint64>(*requestTimeoutMs, std::numeric_limits<int>::max())));
+    const auto stillActive = [&idle, this] {
+        if (idle.isActive())
+            idle.start(int(std::min<qint64>(idleTimeoutMs, std::numeric_limits<int>::max())));
+    };
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), stillActive);
+
+    auto pending = std::make_shared<QByteArray>();
+    auto errorBody = std::make_shared<QByteArray>();
+    auto received = std::make_shared<qint64>(0);
+    const auto consume = [=, r = reply.get()] {
+        if (!r->isOpen())
+            return; // an aborted reply has nothing more to read
+        const QByteArray chunk = r->readAll();
+        *received += chunk.size();
+        if (!isSuccess(r)) {
+            errorBody->append(chunk);
+            return;
+        }
+        pending->append(chunk);
+        qsizetype start = 0;
+        for (qsizetype nl; (nl = pending->indexOf('\n', start)) >= 0; start = nl + 1) {
+            QByteArray line = pending->mid(start, nl - start);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            onLine(line);
+        }
+        pending->remove(0, start);
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&stillActive, consume] {
+        stillActive();
+        consume();
+    });
+    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    idle.stop();
+    whole.stop();
+    abort.detach();
+    consume();
+
+    if (abort.isAborted())
+        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+    if (*expiry == Expiry::idle)
+        throw HttpClientError(HttpClientError::Kind::receiveTimeout,
+                              QStringLiteral("流式响应超时: %1 秒内未收到任何数据").arg(idleTimeoutMs / 1000.0));
+    if (*expiry == Expiry::whole)
+        throw HttpClientError(HttpClientError::Kind::receiveTimeout,
+                              QStringLiteral("请求超时: 超过 %1 秒仍未完成").arg(*requestTimeoutMs / 1000.0));
+    if (reply->error() != QNetworkReply::NoError || !isSuccess(reply.get()))
+        throw HttpClientError::fromReply(reply.get(), *errorBody, secret);
+    if (const auto declared = shortfall(reply.get(), *received)) {
+        const QString inner = QStringLiteral("connection closed prematurely: body ended after %1 of %2 bytes")
+                                  .arg(*received)
+                                  .arg(*declared);
+        throw HttpClientError(HttpClientError::Kind::unknown, QStringLiteral("响应在传输中断开"), std::nullopt,
+                              std::nullopt, inner);
+    }
+    if (!pending->isEmpty()) {
+        QByteArray last = *pending;
+        if (last.endsWith('\r'))
+            last.chop(1);
+        onLine(last);
+    }
+}
+
+QCoro::Task<void> StreamingPost::runEvents(LineSink onData, AbortHandle abort) const
+{
+    SseParser parser;
+    co_await run(
+        [&](const QByteArray &line) {
+            if (auto data = parser.line(line))
+                onData(*data);
+        },
+        abort);
+    if (auto last = parser.line({}))
+        onData(*last);
+}
+
+} // namespace agent

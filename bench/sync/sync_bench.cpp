@@ -15,6 +15,7 @@
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
 #include "backup/src/service/storage/file_storage_client.h"
+#include "base/console.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
@@ -117,6 +118,8 @@ double perSecond(qint64 count, qint64 ms)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A line per note would drown the figures and cost time of its own.
+    base::setConsoleSinkForTesting([](const QString &) {});
     base::test::TempHome home;
     wait(ConfigServiceImpl::instance().init(home.file(QStringLiteral("config"))));
     SpaceReceivers::install();

@@ -296,6 +296,13 @@ function(tavrio_add_widgets_include_check)
   set_tests_properties(widgets_only_in_views PROPERTIES TIMEOUT 60)
 endfunction()
 
+# A ctest entry that fails on `co_return` of a member or a mutable reference.
+function(tavrio_add_co_return_check)
+  add_test(NAME co_return_copies
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/check_co_return_lvalues.cmake)
+  set_tests_properties(co_return_copies PROPERTIES TIMEOUT 60)
+endfunction()
+
 # AddressSanitizer and UBSan copies of packages and test binaries, so memory
 # and lifetime faults in coroutine code fail CI. Copies link the sanitised
 # copies of their packages where one exists.

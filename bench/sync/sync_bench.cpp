@@ -1,8 +1,10 @@
-// Creates 10,000 notes on device A through the note service, so each one is
-// stored, handed to the backup bridge and announced; uploads A's blocks into a
-// local storage folder and lets device B download and merge them. The
-// baseline, in the same run, stores the same notes straight through the note
-// repository of a third, unsynchronised space.
+// Creates 10,000 notes (SYNC_BENCH_NOTES) on device A through the note
+// service, so each one is stored, handed to the backup bridge and announced;
+// uploads A's blocks into a local storage folder and lets device B, new to the
+// space, download and merge them; then A downloads again, its own blocks
+// among them. The baseline, in the same run, stores the same notes straight
+// through the note repository of a third, unsynchronised space. Peak memory
+// is the process's: run one size per process.
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/note/note_service_impl.h"
@@ -13,6 +15,7 @@
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
 #include "backup/src/service/storage/file_storage_client.h"
+#include "base/console.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
@@ -22,13 +25,26 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
 
 #include <cstdio>
 
 using namespace tavrio;
-using base::test::wait;
+
+namespace {
+
+// Far beyond any phase at 100,000 notes on a slow machine; a hang still ends.
+constexpr std::chrono::minutes kPhaseDeadline{30};
+
+template<typename T>
+T wait(QCoro::Task<T> task)
+{
+    return base::test::wait(std::move(task), kPhaseDeadline);
+}
+
+} // namespace
 
 namespace {
 
@@ -63,11 +79,20 @@ void addSpace(const QString &id, const QString &path, bool synchronised)
     wait(SpaceConfigService::instance().addConfig(space));
 }
 
-qint64 countNotes(const QString &space)
+qint64 countRows(const QString &space, const QString &table)
 {
     const QString path = wait(SpaceUtil::getDatabasePath(space));
-    const auto rows = wait(local_store::queryRows(path, QStringLiteral("SELECT count(*) AS n FROM zolt_note"), {}));
+    const auto rows = wait(local_store::queryRows(path, QStringLiteral("SELECT count(*) AS n FROM ") + table, {}));
     return std::get<qint64>(rows[0].value(QStringLiteral("n")));
+}
+
+double fileMb(const QString &space)
+{
+    const QString path = wait(SpaceUtil::getDatabasePath(space));
+    qint64 bytes = 0;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")})
+        bytes += QFileInfo(path + suffix).size();
+    return bytes / 1048576.0;
 }
 
 // The process's high-water mark of resident memory (VmHWM), 0 where unknown.
@@ -93,6 +118,8 @@ double perSecond(qint64 count, qint64 ms)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A line per note would drown the figures and cost time of its own.
+    base::setConsoleSinkForTesting([](const QString &) {});
     base::test::TempHome home;
     wait(ConfigServiceImpl::instance().init(home.file(QStringLiteral("config"))));
     SpaceReceivers::install();
@@ -137,19 +164,33 @@ int main(int argc, char **argv)
     wait(bridgeA.uploadAllData(false));
     const qint64 uploadMs = timer.elapsed();
 
+    const long peakBeforeJoin = peakRssMb();
     timer.restart();
     wait(ZoltbakServiceImpl::getInstance(b).downloadAllData());
     const qint64 mergeMs = timer.elapsed();
-    const qint64 arrived = countNotes(b);
+    const qint64 arrived = countRows(b, QStringLiteral("zolt_note"));
+    const long peakAfterJoin = peakRssMb();
+
+    // A reads the storage again: its own blocks must change nothing.
+    const qint64 historyBefore = countRows(a, QStringLiteral("zolt_note_record"));
+    timer.restart();
+    wait(bridgeA.downloadAllData());
+    const qint64 ownMs = timer.elapsed();
+    const qint64 historyAfter = countRows(a, QStringLiteral("zolt_note_record"));
 
     std::printf("sync bench: %d notes, local folder storage\n", noteCount);
     std::printf("  bare repository insert : %7lld ms  %8.0f notes/s\n", (long long)bareMs, perSecond(noteCount, bareMs));
     std::printf("  create through service : %7lld ms  %8.0f notes/s (calls returned after %lld ms)\n",
                 (long long)createMs, perSecond(noteCount, createMs), (long long)createdMs);
     std::printf("  upload of A's blocks   : %7lld ms  %8.0f notes/s\n", (long long)uploadMs, perSecond(noteCount, uploadMs));
-    std::printf("  B download and merge   : %7lld ms  %8.0f notes/s (%lld notes on B)\n", (long long)mergeMs,
+    std::printf("  B joins: download+merge: %7lld ms  %8.0f notes/s (%lld notes on B)\n", (long long)mergeMs,
                 perSecond(noteCount, mergeMs), (long long)arrived);
+    std::printf("  A reads its own blocks : %7lld ms  (note history %lld -> %lld rows)\n", (long long)ownMs,
+                (long long)historyBefore, (long long)historyAfter);
+    std::printf("  database A / B / bare  : %.1f / %.1f / %.1f MB\n", fileMb(a), fileMb(b), fileMb(bare));
     std::printf("  create-with-sync / bare insert: %.2fx (goal: within 3x)\n", bareMs > 0 ? double(createMs) / bareMs : 0.0);
-    std::printf("  peak resident memory   : %7ld MB\n", peakRssMb());
-    return arrived == noteCount ? 0 : 1;
+    std::printf("  join / bare insert     : %.2fx (goal: within 1.5x)\n", bareMs > 0 ? double(mergeMs) / bareMs : 0.0);
+    std::printf("  peak resident memory   : %7ld MB before the join, %ld MB after, %ld MB at the end\n", peakBeforeJoin,
+                peakAfterJoin, peakRssMb());
+    return arrived == noteCount && historyAfter == historyBefore ? 0 : 1;
 }

@@ -126,7 +126,8 @@ QCoro::Task<QList<AIConfigInfo>> AIConfigService::getAllConfigs()
 QCoro::Task<std::optional<AIProviderConfig>> AIConfigService::getCurrentConfig()
 {
     co_await _init();
-    co_return _current;
+    // A copy: co_return would move out of the member.
+    co_return std::optional<AIProviderConfig>(_current);
 }
 
 std::optional<QString> AIConfigService::_extraConfig(const AIConfigInfo &info)

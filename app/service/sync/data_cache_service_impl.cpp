@@ -18,12 +18,13 @@ namespace tavrio {
 
 QCoro::Task<base::Box *> DataCacheServiceImpl::cacheBox()
 {
+    // Copies: co_return moves from what it is given.
     if (_box)
-        co_return _box;
+        co_return static_cast<base::Box *>(_box);
     const QString folder = co_await SpaceUtil::getDataDownloadCacheDir(_spaceId);
     QDir().mkpath(folder);
     _box = co_await base::BoxStore::instance().openBox(folder, QString::fromLatin1(kBoxName));
-    co_return _box;
+    co_return static_cast<base::Box *>(_box);
 }
 
 QCoro::Task<void> DataCacheServiceImpl::packTable(const QString &typeName, const QString &table, bool liveRowsOnly,

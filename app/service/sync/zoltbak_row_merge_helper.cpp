@@ -134,6 +134,35 @@ base::Json ZoltbakRowMergeHelper::defaultRowMerge(const base::Json &stored, cons
     return result;
 }
 
+bool ZoltbakRowMergeHelper::sameRow(const base::Json &a, const base::Json &b)
+{
+    if (!a.is_object() || !b.is_object())
+        return a == b;
+    auto covered = [](const base::Json &from, const base::Json &in) {
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            const auto other = in.find(it.key());
+            if (other == in.end() ? !it->is_null() : *other != *it)
+                return false;
+        }
+        return true;
+    };
+    return covered(a, b) && covered(b, a);
+}
+
+bool ZoltbakRowMergeHelper::sameContent(const base::Json &a, const base::Json &b)
+{
+    // The times and the deletion state say when, not what.
+    auto what = [](base::Json row) {
+        for (const char *column : kRowTimeColumns)
+            row.erase(column);
+        for (const char *column : kDeletionColumns)
+            row.erase(column);
+        row.erase("updateBy");
+        return row;
+    };
+    return sameRow(what(a), what(b));
+}
+
 QString ZoltbakRowMergeHelper::rowKey(ZoltbakDataType type, const base::Json &row)
 {
     QString uuid = QStringLiteral("null");
@@ -192,6 +221,13 @@ QCoro::Task<void> ZoltbakRowMergeHelper::loadOldData(const QString &table, Zoltb
 QCoro::Task<std::vector<base::Json>> ZoltbakRowMergeHelper::mergeRows(ZoltbakDataType type, std::vector<base::Json> rows,
                                                                       bool needInit)
 {
+    auto outcome = co_await mergeBatch(type, std::move(rows), needInit);
+    co_return std::move(outcome.rows);
+}
+
+QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataType type, std::vector<base::Json> rows,
+                                                                   bool needInit)
+{
     const auto alive = keepAlive();
     if (needInit)
         co_await init();
@@ -201,34 +237,54 @@ QCoro::Task<std::vector<base::Json>> ZoltbakRowMergeHelper::mergeRows(ZoltbakDat
     QStringList keys;
     for (const base::Json &row : rows) {
         const QString key = rowKey(type, row);
-        keys << key << key + QStringLiteral(".history");
+        keys << key << key + QLatin1String(kHistorySuffix) << key + QLatin1String(kLocalSuffix);
     }
     // One read for the batch; rows of the same key later in it see the
     // texts written for the earlier ones.
     QHash<QString, QString> texts = co_await _store->read(keys);
-    std::vector<base::Json> answer;
-    answer.reserve(rows.size());
-    for (const base::Json &row : rows) {
+    ZoltbakMergeOutcome outcome;
+    outcome.rows.reserve(rows.size());
+    outcome.changed.reserve(rows.size());
+    for (base::Json &row : rows) {
         // Rows are JSON already: date-times travel as ISO texts or integers.
         const QString key = rowKey(type, row);
         const QString stored = texts.value(key);
-        base::Json merged = row;
+        base::Json merged;
         if (!stored.isEmpty()) {
             base::Json state = base::parseJson(stored);
             if (!state.is_object())
                 state = base::Json::object();
             merged = defaultRowMerge(state, row);
+            if (sameRow(merged, state)) {
+                // Nothing new, often this device's own row coming back.
+                outcome.rows.push_back(std::move(merged));
+                outcome.changed.push_back(false);
+                continue;
+            }
+            const QString localKey = key + QLatin1String(kLocalSuffix);
+            if (rowTime(row) >= rowTime(state) && !texts.value(localKey).isEmpty()) {
+                // Another device's version replaces one written here that no
+                // version from elsewhere has replaced yet: it may never have
+                // seen this one.
+                if (!sameContent(state, row))
+                    outcome.replacedLocal.push_back(std::move(state));
+                _store->write(localKey, QString());
+                texts.insert(localKey, QString());
+            }
+        } else {
+            merged = std::move(row);
         }
         const QString text = base::jsonToString(merged);
         _store->write(key, text);
         texts.insert(key, text);
-        const QString historyKey = key + QStringLiteral(".history");
+        const QString historyKey = key + QLatin1String(kHistorySuffix);
         const QString history = addToHistory(historyKey, texts.value(historyKey), merged);
         _store->write(historyKey, history);
         texts.insert(historyKey, history);
-        answer.push_back(std::move(merged));
+        outcome.rows.push_back(std::move(merged));
+        outcome.changed.push_back(true);
     }
-    co_return answer;
+    co_return outcome;
 }
 
 QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, std::vector<base::Json> rows)
@@ -253,6 +309,7 @@ QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, s
             continue;
         const QString key = rowKey(type, row);
         _store->write(key, base::jsonToString(row));
+        _store->write(key + QLatin1String(kLocalSuffix), QStringLiteral("1"));
         const QString historyKey = key + QStringLiteral(".history");
         const QString history = addToHistory(historyKey, histories.value(historyKey), row);
         _store->write(historyKey, history);
@@ -303,7 +360,8 @@ QCoro::Task<int> ZoltbakRowMergeHelper::queryCount(const QString &typeName)
         throw std::runtime_error("box is null");
     const QString prefix = typeName + u'.';
     auto live = [prefix](const QString &key, const QString &text) {
-        if (key.size() == prefix.size() || key.endsWith(QStringLiteral(".history")))
+        if (key.size() == prefix.size() || key.endsWith(QLatin1String(kHistorySuffix))
+            || key.endsWith(QLatin1String(kLocalSuffix)))
             return false;
         const auto value = base::tryParseJson(text);
         if (value && value->is_object()) {

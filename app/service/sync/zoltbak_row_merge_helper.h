@@ -21,12 +21,29 @@ class ZoltbakMergeStore;
 // state and a history of up to 100 states. The version with the later row
 // time stands whole; the deletion state comes from the version whose latest
 // state change is later. Ties go to the incoming row.
+// What one merge of a batch found, row by row.
+struct ZoltbakMergeOutcome
+{
+    // One merged row for each given row, in order.
+    std::vector<base::Json> rows;
+    // Whether that merged row differs from the stored state; an unchanged one
+    // is written nowhere, neither to the store nor to its history.
+    std::vector<bool> changed;
+    // Versions written on this device that a received row replaced before
+    // any version from elsewhere had replaced them.
+    std::vector<base::Json> replacedLocal;
+};
+
 class ZoltbakRowMergeHelper final : public std::enable_shared_from_this<ZoltbakRowMergeHelper>
 {
 public:
     static constexpr auto kBoxName = "zoltbak";
     static constexpr auto kVersionKey = "zoltbakMergeVersion";
     static constexpr int kHistoryLimit = 100;
+    static constexpr auto kHistorySuffix = ".history";
+    // Set while the state under the key is a version written on this device
+    // that no received version has replaced.
+    static constexpr auto kLocalSuffix = ".local";
 
     // Reads every row of one local table, for the one-time fill of a new store.
     using TableLoader = std::function<QCoro::Task<std::vector<base::Json>>(const QString &spaceId, const QString &table)>;
@@ -41,6 +58,8 @@ public:
 
     QCoro::Task<std::vector<base::Json>> mergeRows(ZoltbakDataType type, std::vector<base::Json> rows,
                                                    bool needInit = true);
+    QCoro::Task<ZoltbakMergeOutcome> mergeBatch(ZoltbakDataType type, std::vector<base::Json> rows,
+                                                bool needInit = true);
     QCoro::Task<int> queryCount(const QString &typeName);
     // Rows written on this device become the state a version from another
     // device is merged against; without this a later local edit would lose
@@ -52,6 +71,10 @@ public:
     // Completes once every change made before it is on disk.
     QCoro::Task<void> flush();
 
+    // Equal rows, a missing column counting as null.
+    static bool sameRow(const base::Json &a, const base::Json &b);
+    // Equal apart from their times and deletion state.
+    static bool sameContent(const base::Json &a, const base::Json &b);
     static base::Json defaultRowMerge(const base::Json &stored, const base::Json &incoming);
     static qint64 rowTime(const base::Json &row);
     static qint64 stateTime(const base::Json &row);

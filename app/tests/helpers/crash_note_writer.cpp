@@ -1,15 +1,20 @@
 // A device that creates notes until it is killed ("write"); that starts,
 // pushes what it still owes and uploads everything ("finish"); or that
-// downloads and merges what the others wrote ("receive"). Its space, its
-// database and its storage folder survive between runs.
+// downloads and merges what the others wrote ("receive"); that creates one
+// note ("note TITLE", printing "note UUID") or edits one ("edit UUID TITLE")
+// and uploads everything. Versions kept by a conflict are printed as
+// "conflict TEXT". Its space, its database and its storage folder survive
+// between runs.
 //
-//   crash_note_writer HOME REMOTE SPACE_ID write|finish|receive
+//   crash_note_writer HOME REMOTE SPACE_ID write|finish|receive|note TITLE|edit UUID TITLE
 
 #include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/pending_pushes.h"
 #include "app/service/sync/space_receivers.h"
+#include "app/service/sync/sync_conflict_notices.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/space_util.h"
@@ -49,10 +54,13 @@ void settle(int ms)
 
 int main(int argc, char **argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: crash_note_writer HOME REMOTE SPACE_ID write|finish|receive\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: crash_note_writer HOME REMOTE SPACE_ID write|finish|receive|note TITLE|edit UUID TITLE\n");
         return 2;
     }
+    QStringList extra;
+    for (int i = 5; i < argc; ++i)
+        extra << QString::fromLocal8Bit(argv[i]);
     const QString home = QString::fromLocal8Bit(argv[1]);
     const QString remote = QString::fromLocal8Bit(argv[2]);
     const QString spaceId = QString::fromLocal8Bit(argv[3]);
@@ -94,11 +102,39 @@ int main(int argc, char **argv)
         }
     }
 
+    QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept,
+                     [](const QString &, const QStringList &, const QString &text) {
+                         std::printf("conflict %s\n", qPrintable(text));
+                     });
     if (!wait(bridge.initializeClient()))
         return 3;
     QElapsedTimer timer;
     timer.start();
-    if (mode == QLatin1String("finish")) {
+    if (mode == QLatin1String("note") || mode == QLatin1String("edit")) {
+        auto &notes = NoteServiceImpl::getInstance(spaceId);
+        if (mode == QLatin1String("note")) {
+            cloud_client::ZoltNote note;
+            note.title = extra.value(0);
+            note.noteContent = QStringLiteral("[]");
+            const auto created = wait(notes.createNote(note));
+            if (!created)
+                return 5;
+            std::printf("note %s\n", qPrintable(created->uuid.toString()));
+        } else {
+            auto note = wait(notes.queryNoteByUuid(extra.value(0)));
+            if (!note)
+                return 5;
+            note->title = extra.value(1);
+            wait(notes.updateNote(*note));
+        }
+        // The hand-over to the bridge runs on its own.
+        while (content::runningDetached() > 0 || wait(PendingPushes::count(spaceId)) > 0) {
+            if (timer.elapsed() > 30000)
+                return 4;
+            settle(20);
+        }
+        wait(bridge.uploadAllData(false));
+    } else if (mode == QLatin1String("finish")) {
         while (wait(PendingPushes::count(spaceId)) > 0) {
             if (timer.elapsed() > 30000)
                 return 4;

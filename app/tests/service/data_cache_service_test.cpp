@@ -94,6 +94,9 @@ TEST_F(DataCacheServiceTest, PacksEverySynchronisedKindButDeletedRows)
     EXPECT_EQ(types.count("note"), 3);
     const base::Json note = base::parseJson(rows[std::size_t(types.indexOf("note"))].content);
     EXPECT_EQ(note["deleted"], 0);
+    // The cached box answers a second read the same way: returning it left it in place.
+    EXPECT_TRUE(wait(cache.hasCache()));
+    EXPECT_EQ(wait(cache.readCachedData()).size(), rows.size());
 
     wait(cache.clearCache());
     EXPECT_FALSE(wait(cache.hasCache()));

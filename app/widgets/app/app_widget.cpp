@@ -3,6 +3,7 @@
 #include "app/route/app_router.h"
 #include "app/service/log/log_util.h"
 #include "app/service/nav/global_route_history_service.h"
+#include "app/service/sync/sync_conflict_notices.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/loading_view.h"
 #include "app/widgets/app/toast.h"
@@ -82,6 +83,10 @@ void AppWidget::showRouter()
     const auto &current = history.current();
     _router->goTo(current ? current->key : QStringLiteral("/"));
     installShortcuts();
+    connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, this,
+            [](const QString &, const QStringList &, const QString &message) {
+                Toast::show(Routes::currentContext(), message);
+            });
 }
 
 void AppWidget::installShortcuts()

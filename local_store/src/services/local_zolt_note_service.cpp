@@ -332,6 +332,20 @@ QCoro::Task<void> LocalZoltNoteService::insertAll(QList<ZoltNote> notes)
     }
 }
 
+QCoro::Task<void> LocalZoltNoteService::keepConflictVersions(QList<ZoltNote> notes)
+{
+    if (notes.isEmpty())
+        co_return;
+    sql::Batch batch;
+    for (ZoltNote &note : notes) {
+        note.userId = _localUserId;
+        ZoltNoteRecord record = recordOf(note);
+        record.createBy = QString::fromLatin1(kConflictMark);
+        batch.insert(kRecord, ModelConverter::noteRecordToMap(record), sql::Conflict::Replace);
+    }
+    co_await commitBatch(_path, std::move(batch));
+}
+
 QCoro::Task<QList<RowMap>> LocalZoltNoteService::removeTagFromAllNotes(QString tagName)
 {
     return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNote, true, std::move(tagName));

@@ -32,6 +32,11 @@ public:
     QCoro::Task<QList<cloud_client::ZoltNoteRecord>> queryNoteRecords(QString noteUuid);
     QCoro::Task<std::optional<cloud_client::ZoltNote>> restoreFromRecord(QString recordUuid, QString noteUuid);
     QCoro::Task<void> batchInsertNotes(QList<cloud_client::ZoltNote> notes);
+    // Keeps versions of notes that a version from another device replaced as
+    // history records marked `kConflictMark` (in createBy), so the user can
+    // get them back from the note's history.
+    QCoro::Task<void> keepConflictVersions(QList<cloud_client::ZoltNote> notes);
+    static constexpr auto kConflictMark = "sync-conflict";
     QCoro::Task<QList<RowMap>> removeTagFromAllNotes(QString tagName);
     QCoro::Task<QList<RowMap>> renameTagInAllNotes(QString oldName, QString newName);
 

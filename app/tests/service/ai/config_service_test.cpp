@@ -89,6 +89,11 @@ TEST_F(AIConfigServiceTest, SelectionCacheAndProtectedKey)
     EXPECT_EQ(current->apiKey, kKey);
     EXPECT_EQ(current->maxTokens, 4096);
     EXPECT_EQ(current->model, "claude-3-5-sonnet-20241022");
+    // Read again from the cache: the first answer must not have emptied it.
+    auto again = wait(svc.getCurrentConfig());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->apiKey, kKey);
+    EXPECT_EQ(again->model, current->model);
 
     // The stored column holds the protected form, never the key itself.
     const QString raw = rawColumn("apiKey", "a");

@@ -74,6 +74,11 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
             qInfo().noquote() << "下载设备数据:" << position;
         if (entry.isDir.value_or(false) || !entry.path)
             continue;
+        // This device's own blocks hold what it wrote itself: they are
+        // fetched (compaction reads the local copies) but only a reload
+        // hands their rows over again.
+        const DataReceivers takers = !reload && entry.path->section(u'/', -1) == _config.id ? DataReceivers{}
+                                                                                            : receivers;
         // One device's broken index must not keep every later device from syncing.
         std::optional<IndexEntries> parsed;
         std::exception_ptr indexFailure;
@@ -97,7 +102,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
                 qInfo().noquote() << "下载设备文件:" << path;
             std::exception_ptr failure;
             try {
-                co_await downloadData(path, checksum, receivers, reload);
+                co_await downloadData(path, checksum, takers, reload);
             } catch (...) {
                 failure = std::current_exception();
             }

@@ -241,7 +241,10 @@ TEST_F(NoteServiceTest, MergeStoresWinnersQuietlyOneMergeAtATime)
     wait(notes().mergeRows({stale.toJson()}));
     EXPECT_EQ(wait(notes().queryNoteByUuid(remote.uuid.toString()))->title, QStringLiteral("from elsewhere"));
 
-    EXPECT_ANY_THROW(wait(notes().mergeRows({base::Json{{"uuid", "not-a-note"}, {"title", 7}}})));
+    // A row no note can be read from is left out; the good row beside it is stored.
+    ZoltNote beside = note(QStringLiteral("beside a bad row"));
+    EXPECT_NO_THROW(wait(notes().mergeRows({base::Json{{"uuid", "not-a-note"}, {"title", 7}}, beside.toJson()})));
+    EXPECT_TRUE(wait(notes().queryNoteByUuid(beside.uuid.toString())));
     EXPECT_FALSE(notes().mergeLock().isLocked());
 }
 

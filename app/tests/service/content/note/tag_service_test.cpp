@@ -216,7 +216,7 @@ TEST_F(TagServiceTest, QueriesAndNoteTagsFallBackToAllLiveTags)
     EXPECT_EQ(&TagService::forSpace(spaceId), &tags());
 }
 
-TEST_F(TagServiceTest, MergeStoresReceivedRowsAsAWholeOrNotAtAll)
+TEST_F(TagServiceTest, MergeStoresReceivedRowsAndSkipsAnUnreadableOne)
 {
     ZoltTag remote = ZoltTag::withName(QStringLiteral("远程"));
     remote.createTime = base::DateTime::fromMs(kNowMs - 1000);
@@ -235,8 +235,10 @@ TEST_F(TagServiceTest, MergeStoresReceivedRowsAsAWholeOrNotAtAll)
     good.updateTime = base::DateTime::fromMs(kNowMs);
     base::Json bad = rowMapToJson(ZoltTag::withName(QStringLiteral("bad")).toMap());
     bad["sortOrder"] = "high";
-    EXPECT_ANY_THROW(wait(tags().mergeRows({rowMapToJson(good.toMap()), bad})));
-    EXPECT_FALSE(wait(repository().getTagByName(QStringLiteral("good"))));
+    // The bad row is left out alone; the good one beside it is stored.
+    EXPECT_NO_THROW(wait(tags().mergeRows({rowMapToJson(good.toMap()), bad})));
+    EXPECT_TRUE(wait(repository().getTagByName(QStringLiteral("good"))));
+    EXPECT_FALSE(wait(repository().getTagByName(QStringLiteral("bad"))));
     EXPECT_FALSE(tags().mergeLock().isLocked());
     settle();
     EXPECT_TRUE(pushes.isEmpty());

@@ -42,6 +42,26 @@ std::vector<std::string> shell(const QString &database, const QString &sql)
 
 using Lines = std::vector<std::string>;
 
+// One run of a device process: its output lines, empty when it failed.
+QStringList runDevice(const QString &writer, const QStringList &arguments)
+{
+    QProcess device;
+    device.start(writer, arguments);
+    if (!device.waitForFinished(60000) || device.exitStatus() != QProcess::NormalExit || device.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(device.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The value after `prefix` on the first line that starts with it.
+QString valueAfter(const QStringList &lines, const QString &prefix)
+{
+    for (const QString &line : lines) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return {};
+}
+
 } // namespace
 
 // Device A creates notes and is killed at seeded moments (the first ones
@@ -79,15 +99,7 @@ TEST(CrashRecoveryTest, NotesCommittedBeforeAKillReachTheOtherDevice)
 
     // The device's database path, as the helper reports it once done.
     auto run = [&](const QString &deviceHome, const QString &space, const QString &mode) {
-        QProcess device;
-        device.start(writer, {deviceHome, remote, space, mode});
-        if (!device.waitForFinished(60000) || device.exitStatus() != QProcess::NormalExit || device.exitCode() != 0)
-            return QString();
-        for (const QString &line : QString::fromUtf8(device.readAllStandardOutput()).split(u'\n')) {
-            if (line.startsWith(QStringLiteral("database ")))
-                return line.mid(9);
-        }
-        return QString();
+        return valueAfter(runDevice(writer, {deviceHome, remote, space, mode}), QStringLiteral("database "));
     };
     const QString databaseA = run(homeA, a, QStringLiteral("finish"));
     ASSERT_FALSE(databaseA.isEmpty()) << "device A did not finish";
@@ -109,4 +121,53 @@ TEST(CrashRecoveryTest, NotesCommittedBeforeAKillReachTheOtherDevice)
               Lines{"0"});
     EXPECT_EQ(shell(databaseA, QStringLiteral("PRAGMA integrity_check")), Lines{"ok"});
     EXPECT_EQ(shell(databaseB, QStringLiteral("PRAGMA integrity_check")), Lines{"ok"});
+}
+
+// A edits a note, B edits the same note later without having seen A's edit,
+// and both sync. B's version stands on both devices, as the later one, and A
+// keeps its own version in the note's history, marked as a conflict, and
+// says so once. Both devices are processes of their own, over one folder.
+TEST(ConflictTest, TheReplacedLocalEditStaysInTheNotesHistory)
+{
+    const QString writer = QStringLiteral(TAVRIO_CRASH_WRITER_PATH);
+    if (!QFileInfo::exists(writer))
+        GTEST_SKIP() << "the crash_note_writer helper is not built";
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "sqlite3 is not installed: no shell to check the files with";
+    base::test::TempHome home;
+    const QString remote = home.file(QStringLiteral("remote"));
+    QDir().mkpath(remote);
+    const QString homeA = home.file(QStringLiteral("device-a"));
+    const QString homeB = home.file(QStringLiteral("device-b"));
+    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
+    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
+    auto device = [&](const QString &deviceHome, const QString &space, QStringList arguments) {
+        return runDevice(writer, QStringList{deviceHome, remote, space} + arguments);
+    };
+
+    const QStringList created = device(homeA, a, {QStringLiteral("note"), QStringLiteral("原稿")});
+    const QString note = valueAfter(created, QStringLiteral("note "));
+    ASSERT_FALSE(note.isEmpty()) << created.join(u'\n').toStdString();
+    const QString databaseB = valueAfter(device(homeB, b, {QStringLiteral("receive")}), QStringLiteral("database "));
+    ASSERT_FALSE(databaseB.isEmpty());
+    const QString title = QStringLiteral("SELECT title FROM zolt_note WHERE uuid = '%1'").arg(note);
+    ASSERT_EQ(shell(databaseB, title), Lines{"原稿"});
+
+    ASSERT_FALSE(device(homeA, a, {QStringLiteral("edit"), note, QStringLiteral("A 的版本")}).isEmpty());
+    settle(5); // B's edit is the later one
+    ASSERT_FALSE(device(homeB, b, {QStringLiteral("edit"), note, QStringLiteral("B 的版本")}).isEmpty());
+
+    const QStringList syncA = device(homeA, a, {QStringLiteral("receive")});
+    const QString databaseA = valueAfter(syncA, QStringLiteral("database "));
+    ASSERT_FALSE(databaseA.isEmpty());
+    ASSERT_FALSE(device(homeB, b, {QStringLiteral("receive")}).isEmpty());
+
+    EXPECT_EQ(shell(databaseA, title), Lines{"B 的版本"});
+    EXPECT_EQ(shell(databaseB, title), Lines{"B 的版本"});
+    const QString kept = QStringLiteral("SELECT title FROM zolt_note_record WHERE noteId = '%1' AND createBy = 'sync-conflict'")
+                             .arg(note);
+    EXPECT_EQ(shell(databaseA, kept), Lines{"A 的版本"});
+    EXPECT_EQ(shell(databaseB, kept), Lines{});
+    EXPECT_EQ(syncA.filter(QStringLiteral("conflict ")),
+              QStringList{QStringLiteral("conflict 笔记「A 的版本」在其他设备上也被修改，本机的版本已保存到它的历史记录")});
 }

@@ -1,0 +1,32 @@
+#include "app/service/sync/sync_conflict_notices.h"
+
+#include "base/console.h"
+
+namespace tavrio {
+
+SyncConflictNotices &SyncConflictNotices::instance()
+{
+    static SyncConflictNotices notices;
+    return notices;
+}
+
+QString SyncConflictNotices::message(const QStringList &titles)
+{
+    const QString first = titles.value(0).isEmpty() ? QStringLiteral("无标题") : titles.value(0);
+    if (titles.size() <= 1)
+        return QStringLiteral("笔记「%1」在其他设备上也被修改，本机的版本已保存到它的历史记录").arg(first);
+    return QStringLiteral("笔记「%1」等 %2 条在其他设备上也被修改，本机的版本已保存到各自的历史记录")
+        .arg(first)
+        .arg(titles.size());
+}
+
+void SyncConflictNotices::report(const QString &spaceId, const QStringList &noteIds, const QStringList &titles)
+{
+    if (noteIds.isEmpty())
+        return;
+    const QString text = message(titles);
+    base::printLine(QStringLiteral("同步冲突: ") + text + QStringLiteral(" (") + noteIds.join(u',') + u')');
+    emit localVersionsKept(spaceId, noteIds, text);
+}
+
+} // namespace tavrio

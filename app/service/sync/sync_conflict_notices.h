@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace tavrio {
+
+// Tells the window that versions written on this device were replaced by
+// versions from another device and kept in their notes' history, once per
+// received batch.
+class SyncConflictNotices final : public QObject
+{
+    Q_OBJECT
+public:
+    static SyncConflictNotices &instance();
+
+    void report(const QString &spaceId, const QStringList &noteIds, const QStringList &titles);
+    // The toast's text for those note titles.
+    static QString message(const QStringList &titles);
+
+signals:
+    void localVersionsKept(const QString &spaceId, const QStringList &noteIds, const QString &message);
+};
+
+} // namespace tavrio

@@ -1,0 +1,173 @@
+#include "app/service/note/note_service_impl.h"
+#include "app/service/sync/sync_conflict_notices.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/service/sync/zoltbak_row_receiver.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "base/console.h"
+#include "base/testing/wait.h"
+#include "local_store/src/services/instance_map.h"
+
+#include <QUuid>
+
+using namespace tavrio;
+using base::test::wait;
+
+namespace {
+
+QString newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+base::Json noteRow(const QString &uuid, const QString &title, qint64 updateMs)
+{
+    return base::Json{{"uuid", base::toStd(uuid)},         {"title", base::toStd(title)},
+                      {"noteType", "richtext"},           {"noteContent", "[]"},
+                      {"createTime", 1700000000000},      {"updateTime", updateMs},
+                      {"top", false},                     {"favorite", false},
+                      {"deleted", 0}};
+}
+
+backup::ZoltbakDataLine lineOf(const QString &type, const QString &content)
+{
+    const base::Json line{{"type", base::toStd(type)}, {"content", base::toStd(content)}};
+    return {std::nullopt, base::jsonToString(line)};
+}
+
+class ReceivedRowsTest : public test::ContentTest
+{
+protected:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        base::setConsoleSinkForTesting([this](const QString &line) { console << line; });
+    }
+    void TearDown() override
+    {
+        base::setConsoleSinkForTesting({});
+        ContentTest::TearDown();
+    }
+    qint64 count(const QString &sql, QList<local_store::SqlValue> args = {})
+    {
+        const auto rows = wait(local_store::queryRows(databasePath(), sql, std::move(args)));
+        return std::get<qint64>(rows[0].entries().first().second);
+    }
+    QString title(const QString &uuid)
+    {
+        const auto rows = wait(local_store::queryRows(databasePath(), "SELECT title FROM zolt_note WHERE uuid = ?", {uuid}));
+        return rows.isEmpty() ? QString() : std::get<QString>(rows[0].entries().first().second);
+    }
+    int historyLength(const QString &uuid)
+    {
+        const auto text = wait(ZoltbakRowMergeHelper::getInstance(spaceId).storedText("note." + uuid + ".history"));
+        return text ? int(base::parseJson(*text).size()) : 0;
+    }
+
+    QStringList console;
+};
+
+} // namespace
+
+TEST_F(ReceivedRowsTest, AnUnreadableRowIsSkippedAndTheRestOfItsBlockApplies)
+{
+    // Each a JSON object whose row cannot become a note.
+    const QStringList badContents = {
+        QStringLiteral(R"([{"uuid":5}])"),
+        QStringLiteral(R"({"uuid":"not-a-uuid","title":"x"})"),
+        QStringLiteral(R"({"uuid":"%1","title":7})").arg(newUuid()),
+    };
+    for (const QString &bad : badContents) {
+        SCOPED_TRACE(bad.toStdString());
+        console.clear();
+        const QString before = newUuid();
+        const QString after = newUuid();
+        ZoltbakRowReceiver receiver(spaceId);
+        QList<backup::ZoltbakDataLine> lines;
+        lines << lineOf("note", base::fromStd(noteRow(before, "前", 1700000001000).dump()));
+        lines << lineOf("note", bad);
+        lines << lineOf("note", base::fromStd(noteRow(after, "后", 1700000001000).dump()));
+        wait(receiver.onReceive(lines));
+        // Not thrown: the engine records the block as consumed.
+        EXPECT_NO_THROW(wait(receiver.onReceiveEnd()));
+        EXPECT_EQ(title(before), "前") << console.join(u'\n').toStdString();
+        EXPECT_EQ(title(after), "后");
+        EXPECT_TRUE(std::any_of(console.begin(), console.end(),
+                                [](const QString &l) { return l.startsWith("跳过无法读取的数据行(note): "); }))
+            << console.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(ReceivedRowsTest, ARowIdenticalToTheStoredOneIsWrittenNowhere)
+{
+    auto &notes = NoteServiceImpl::getInstance(spaceId);
+    std::vector<base::Json> rows;
+    QStringList ids;
+    for (int i = 0; i < 20; ++i) {
+        ids << newUuid();
+        rows.push_back(noteRow(ids.last(), QStringLiteral("笔记 %1").arg(i), 1700000001000 + i));
+    }
+    wait(notes.mergeRows(rows));
+    EXPECT_EQ(count("SELECT count(*) FROM zolt_note"), 20);
+    EXPECT_EQ(count("SELECT count(*) FROM zolt_note_record"), 20);
+    // The same rows again, as when a block is read twice or comes back from
+    // this device's own upload, and an older version of one of them.
+    wait(notes.mergeRows(rows));
+    wait(notes.mergeRows({noteRow(ids[0], "旧的", 1700000000500)}));
+    EXPECT_EQ(count("SELECT count(*) FROM zolt_note_record"), 20);
+    EXPECT_EQ(historyLength(ids[0]), 1);
+    EXPECT_EQ(title(ids[0]), "笔记 0");
+    // A changed row still lands, with its history record.
+    wait(notes.mergeRows({noteRow(ids[1], "改过", 1700000009000)}));
+    EXPECT_EQ(title(ids[1]), "改过");
+    EXPECT_EQ(count("SELECT count(*) FROM zolt_note_record WHERE noteId = ?", {ids[1]}), 2);
+    EXPECT_EQ(historyLength(ids[1]), 2);
+}
+
+TEST_F(ReceivedRowsTest, AReceivedRowReplacingALocalEditKeepsTheLocalVersionOnce)
+{
+    QStringList toasts;
+    QObject owner;
+    QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, &owner,
+                     [&](const QString &, const QStringList &, const QString &message) { toasts << message; });
+    auto &helper = ZoltbakRowMergeHelper::getInstance(spaceId);
+    auto &notes = NoteServiceImpl::getInstance(spaceId);
+    const QString id = newUuid();
+    wait(notes.mergeRows({noteRow(id, "原来", 1700000001000)}));
+
+    struct Case
+    {
+        const char *name;
+        const char *localTitle; // a version written here first, or none
+        qint64 localMs;
+        const char *received;
+        qint64 receivedMs;
+        int keptTotal; // conflict records of the note after the merge
+        int toasts;
+    };
+    const Case cases[] = {
+        {"replaces a local edit", "本机 1", 1700000003000, "另一台", 1700000005000, 1, 1},
+        {"replaces a received version", nullptr, 0, "另一台再改", 1700000006000, 1, 0},
+        {"older than the local edit", "本机 3", 1700000007000, "更旧", 1700000006500, 1, 0},
+        {"same text as the local edit", nullptr, 0, "本机 3", 1700000008000, 1, 0},
+        {"replaces the next local edit", "本机 5", 1700000009000, "又一台", 1700000010000, 2, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.clear();
+        if (c.localTitle)
+            wait(helper.recordLocalRows(ZoltbakDataType::note, {noteRow(id, c.localTitle, c.localMs)}));
+        wait(notes.mergeRows({noteRow(id, c.received, c.receivedMs)}));
+        EXPECT_EQ(count("SELECT count(*) FROM zolt_note_record WHERE noteId = ? AND createBy = 'sync-conflict'", {id}),
+                  c.keptTotal);
+        EXPECT_EQ(int(toasts.size()), c.toasts);
+        if (c.receivedMs > c.localMs)
+            EXPECT_EQ(title(id), c.received);
+    }
+    EXPECT_EQ(toasts.value(0), "笔记「本机 5」在其他设备上也被修改，本机的版本已保存到它的历史记录");
+    const auto versions = wait(local_store::queryRows(
+        databasePath(), "SELECT title FROM zolt_note_record WHERE noteId = ? AND createBy = 'sync-conflict' ORDER BY updateTime",
+        {id}));
+    ASSERT_EQ(versions.size(), 2);
+    EXPECT_EQ(std::get<QString>(versions[0].entries().first().second), "本机 1");
+    EXPECT_EQ(std::get<QString>(versions[1].entries().first().second), "本机 5");
+}

@@ -35,9 +35,65 @@ QPalette TavrioProxyStyle::paletteFor(const DesktopLayoutTokens &t)
     return p;
 }
 
+ui_kit::AppThemeData TavrioProxyStyle::kitThemeFor(const DesktopLayoutTokens &t)
+{
+    ui_kit::AppThemeData d = t.isDark() ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData();
+    d.primary = t.primaryColor();
+    d.onPrimary = t.onPrimaryColor();
+    d.surface = t.neutralSurfaceRaisedColor();
+    d.surfaceContainer = t.neutralSurfaceColor();
+    d.surfaceTint = t.primaryColor();
+    d.dialogBackground = t.neutralBackgroundColor();
+    d.hint = t.neutralFaintColor();
+    d.divider = t.neutralLineColor(0.12);
+    d.bodyText = t.neutralTextColor();
+    return d;
+}
+
 void TavrioProxyStyle::polish(QPalette &palette)
 {
     palette = paletteFor(DesktopLayoutTokens::current());
+}
+
+void TavrioProxyStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    // Tooltips read their own palette: give them the tokens' colours and size.
+    if (widget->inherits("QTipLabel")) {
+        const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+        QPalette pal = widget->palette();
+        pal.setColor(QPalette::ToolTipBase, t.neutralSurfaceRaisedColor());
+        pal.setColor(QPalette::ToolTipText, t.neutralTextColor());
+        pal.setColor(QPalette::WindowText, t.neutralTextColor());
+        widget->setPalette(pal);
+        QFont font = widget->font();
+        font.setPixelSize(12);
+        widget->setFont(font);
+    }
+}
+
+void TavrioProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                     const QWidget *widget) const
+{
+    if (element != PE_PanelTipLabel) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Square, so it is whole without a compositor too: the raised surface and a hairline.
+    const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+    painter->save();
+    painter->fillRect(option->rect, t.neutralSurfaceRaisedColor());
+    painter->setPen(QPen(t.neutralLineColor(0.16), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter->restore();
+}
+
+int TavrioProxyStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    if (metric == PM_ToolTipLabelFrameWidth)
+        return 6;
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
 void TavrioProxyStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,

@@ -11,7 +11,10 @@ namespace tavrio {
 void installTheme(QApplication &app)
 {
     app.setStyle(new TavrioProxyStyle);
-    auto apply = [] { QApplication::setPalette(TavrioProxyStyle::paletteFor(DesktopLayoutTokens::current())); };
+    auto apply = [] {
+        QApplication::setPalette(TavrioProxyStyle::paletteFor(DesktopLayoutTokens::current()));
+        ui_kit::appColor().build(TavrioProxyStyle::kitThemeFor(DesktopLayoutTokens::current()));
+    };
     apply();
     // Queued: the tokens refresh on the same change first.
     QObject::connect(&ThemeServiceImpl::instance(), &ThemeServiceImpl::changed, &app, apply, Qt::QueuedConnection);

@@ -282,12 +282,18 @@ void TodoListPopup::show(QWidget *context, AppBarTimerController *controller)
     ui_kit::CustomDropMenuOptions options;
     options.alignment = ui_kit::Alignment::topCenter();
     options.modal = true;
+    // The drop panel holds the box and its shadow; the box keeps the place a
+    // shadowless panel would have.
+    const QSize box(400, 500);
+    const auto &tokens = DesktopLayoutTokens::current();
+    const QMargins shadow = DesktopPopupPanel::shadowInsets(tokens);
+    const QSize outer = DesktopPopupPanel::outerSize(box, tokens);
+    options.offset = QPointF(0, shadow.bottom());
     ui_kit::showCustomDropMenu(
-        [guard]() -> QWidget * {
-            const auto &tokens = DesktopLayoutTokens::current();
-            return new DesktopPopupPanel(new TodoListContent(guard), QSize(400, 500), tokens);
+        [guard, box]() -> QWidget * {
+            return new DesktopPopupPanel(new TodoListContent(guard), box, DesktopLayoutTokens::current());
         },
-        context, 500, 400, options);
+        context, outer.height(), outer.width(), options);
 }
 
 } // namespace tavrio

@@ -1,6 +1,7 @@
 #include "app/widgets/nav/zolt_drawer_view.h"
 
 #include "app/route/app_router.h"
+#include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_list_item.h"
@@ -37,7 +38,7 @@ const Entry kEntries[] = {
     {"笔记", "description", [](QObject *c) { NavigationHelper::navigateToNote(c); }},
     {"任务", "task_alt", [](QObject *c) { NavigationHelper::navigateToTask(c); }},
     {"文档", "folder", [](QObject *c) { NavigationHelper::navigateToDoc(c); }},
-    {"标签", "sell", [](QObject *) { Routes::webRouter().goTo(QStringLiteral("/tags/manage")); }},
+    {"标签", "sell", [](QObject *c) { GlobalRouteHistoryService::instance().push(c, NavigationHelper::createPageItem(QStringLiteral("/tags/manage"))); }},
 };
 
 class ClickRow final : public QWidget
@@ -197,7 +198,10 @@ void ZoltDrawerView::tapUserCard()
 {
     const bool signedIn = controller()->isSignedIn();
     closeThen([signedIn] {
-        Routes::webRouter().goTo(signedIn ? QStringLiteral("/user/info") : QStringLiteral("/login"));
+        if (signedIn)
+            GlobalRouteHistoryService::instance().push(nullptr, NavigationHelper::createPageItem(QStringLiteral("/user/info")));
+        else
+            NavigationHelper::navigateToLogin(nullptr);
     });
 }
 

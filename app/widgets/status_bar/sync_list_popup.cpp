@@ -406,20 +406,26 @@ void SyncListPopup::show(QWidget *button, GlobalStatusBarController *statusBar)
     ui_kit::CustomDropMenuOptions options;
     options.alignment = ui_kit::Alignment::topRight();
     options.modal = true;
-    options.offset = QPointF(-8, -12);
+    // The drop panel holds the box and its shadow; the box keeps the place a
+    // shadowless panel would have.
+    const QSize box(540, 600);
+    const auto &tokens = DesktopLayoutTokens::current();
+    const QMargins shadow = DesktopPopupPanel::shadowInsets(tokens);
+    const QSize outer = DesktopPopupPanel::outerSize(box, tokens);
+    options.offset = QPointF(-8 + shadow.right(), -12 + shadow.bottom());
     ui_kit::showCustomDropMenu(
-        [anchor]() -> QWidget * {
+        [anchor, box]() -> QWidget * {
             auto *controller = new SyncListPopupController(SyncTaskQueue::forCurrentSpace());
             QPointer<QWidget> closeTarget;
             auto *holder = new QWidget;
             auto *view = new SyncListPopupView(controller, [holder] { ui_kit::hideDropMenu(holder); });
-            auto *panel = new DesktopPopupPanel(view, QSize(540, 600), DesktopLayoutTokens::current(), holder);
+            auto *panel = new DesktopPopupPanel(view, box, DesktopLayoutTokens::current(), holder);
             auto *layout = new QVBoxLayout(holder);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(panel);
             return holder;
         },
-        button, 600, 500, options);
+        button, outer.height(), outer.width(), options);
 }
 
 } // namespace tavrio

@@ -72,9 +72,38 @@ void TavrioProxyStyle::polish(QWidget *widget)
     }
 }
 
+namespace {
+
+bool isField(const QWidget *widget)
+{
+    return widget && widget->property("tavrioVariant").toString() == QLatin1String("field");
+}
+
+// A marked text field: its base colour, rounded, outlined; the accent outline with the focus.
+void paintField(const QStyleOption *option, QPainter *painter, const QWidget *widget)
+{
+    const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+    const bool focused = (option->state & QStyle::State_HasFocus) || (widget && widget->hasFocus());
+    const bool hovered = option->state & QStyle::State_MouseOver;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    painter->fillPath(shape, option->palette.color(QPalette::Base));
+    const QColor outline = focused ? t.primaryColor() : hovered ? t.neutralLineColor(0.3) : t.neutralLineColor(0.16);
+    painter->strokePath(shape, QPen(outline, focused ? 1.5 : 1));
+    painter->restore();
+}
+
+} // namespace
+
 void TavrioProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                      const QWidget *widget) const
 {
+    if ((element == PE_PanelLineEdit || element == PE_Frame) && isField(widget)) {
+        paintField(option, painter, widget);
+        return;
+    }
     if (element != PE_PanelTipLabel) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
@@ -93,6 +122,9 @@ int TavrioProxyStyle::pixelMetric(PixelMetric metric, const QStyleOption *option
 {
     if (metric == PM_ToolTipLabelFrameWidth)
         return 6;
+    // Room inside the rounded outline of a marked field.
+    if (metric == PM_DefaultFrameWidth && isField(widget))
+        return 4;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
@@ -100,6 +132,11 @@ void TavrioProxyStyle::drawControl(ControlElement element, const QStyleOption *o
                                    const QWidget *widget) const
 {
     const QString variant = widget ? widget->property("tavrioVariant").toString() : QString();
+    // A marked text area draws its frame as a field.
+    if (element == CE_ShapedFrame && isField(widget)) {
+        paintField(option, painter, widget);
+        return;
+    }
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
     if (element != CE_PushButton || variant.isEmpty() || !button) {
         QProxyStyle::drawControl(element, option, painter, widget);

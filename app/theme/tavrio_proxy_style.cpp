@@ -58,14 +58,8 @@ void TavrioProxyStyle::polish(QPalette &palette)
 void TavrioProxyStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
-    // Tooltips read their own palette: give them the tokens' colours and size.
+    // The tooltip's text size; its colours come with the palette.
     if (widget->inherits("QTipLabel")) {
-        const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
-        QPalette pal = widget->palette();
-        pal.setColor(QPalette::ToolTipBase, t.neutralSurfaceRaisedColor());
-        pal.setColor(QPalette::ToolTipText, t.neutralTextColor());
-        pal.setColor(QPalette::WindowText, t.neutralTextColor());
-        widget->setPalette(pal);
         QFont font = widget->font();
         font.setPixelSize(12);
         widget->setFont(font);

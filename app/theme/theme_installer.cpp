@@ -5,6 +5,7 @@
 #include "app/theme/tavrio_proxy_style.h"
 
 #include <QApplication>
+#include <QToolTip>
 
 namespace tavrio {
 
@@ -12,8 +13,13 @@ void installTheme(QApplication &app)
 {
     app.setStyle(new TavrioProxyStyle);
     auto apply = [] {
-        QApplication::setPalette(TavrioProxyStyle::paletteFor(DesktopLayoutTokens::current()));
-        ui_kit::appColor().build(TavrioProxyStyle::kitThemeFor(DesktopLayoutTokens::current()));
+        const DesktopLayoutTokens &tokens = DesktopLayoutTokens::current();
+        const QPalette palette = TavrioProxyStyle::paletteFor(tokens);
+        QApplication::setPalette(palette);
+        // Tooltips keep a palette of their own, the one on screen included.
+        QToolTip::setPalette(palette);
+        // The kit's menus and popups read their colours from here.
+        ui_kit::appColor().build(TavrioProxyStyle::kitThemeFor(tokens));
     };
     apply();
     // Queued: the tokens refresh on the same change first.

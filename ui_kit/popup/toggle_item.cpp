@@ -14,7 +14,8 @@ ToggleItem::ToggleItem(QWidget *parent)
     installAccessibleItems();
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab and the arrows reach it; a click leaves the focus where it was (an editor's caret).
+    setFocusPolicy(Qt::TabFocus);
 }
 
 ToggleItem::~ToggleItem() = default;

@@ -8,6 +8,7 @@
 #include "app/widgets/image/network_avatar.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/layout/tavrio_logo.h"
+#include "ui_kit/popup/toggle_item.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
 #include <QHBoxLayout>
@@ -41,25 +42,20 @@ const Entry kEntries[] = {
     {"标签", "sell", [](QObject *c) { GlobalRouteHistoryService::instance().push(c, NavigationHelper::createPageItem(QStringLiteral("/tags/manage"))); }},
 };
 
-class ClickRow final : public QWidget
+// A row of the drawer: pressed by pointer or keyboard, named for assistive tools.
+class ClickRow final : public ui_kit::ToggleItem
 {
 public:
-    ClickRow(std::function<void()> onTap, QWidget *parent) : QWidget(parent), _onTap(std::move(onTap))
+    ClickRow(std::function<void()> onTapped, QWidget *parent) : ui_kit::ToggleItem(parent)
     {
-        setCursor(Qt::PointingHandCursor);
+        onTap = [tapped = std::move(onTapped)](QWidget *) { tapped(); };
+        connect(this, &ToggleItem::flagsChanged, this, qOverload<>(&QWidget::update));
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            _onTap();
-    }
-    void enterEvent(QEnterEvent *) override { _hover = true; update(); }
-    void leaveEvent(QEvent *) override { _hover = false; update(); }
     void paintEvent(QPaintEvent *) override
     {
-        if (!_hover)
+        if (!isHovered() && !hasFocus())
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -67,10 +63,6 @@ protected:
         p.setBrush(DesktopLayoutTokens::current().neutralSurfaceHoverColor());
         p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
-
-private:
-    std::function<void()> _onTap;
-    bool _hover = false;
 };
 
 QLabel *glyph(const QString &name, int size, const QColor &colour)
@@ -134,6 +126,7 @@ void ZoltDrawerView::build()
         auto *row = new ClickRow([this, i] { tapEntry(i); }, this);
         row->setObjectName(QStringLiteral("drawerEntry%1").arg(i));
         row->setFixedHeight(40);
+        row->setAccessibleName(QString::fromUtf8(kEntries[i].label));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 0, 10, 0);
         line->setSpacing(10);
@@ -174,6 +167,8 @@ void ZoltDrawerView::rebuild()
         _name->setText(kSignedOut);
         _subtitle->setText(kSignInHint);
     }
+    if (auto *card = findChild<QWidget *>(QStringLiteral("drawerUserCard")))
+        card->setAccessibleName(_name->text());
 }
 
 void ZoltDrawerView::closeThen(std::function<void()> action)

@@ -27,6 +27,8 @@
 #include "base/clock.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "ui_kit/popup/drop_menu_entry_view.h"
+#include "ui_kit/popup/drop_menu_panel.h"
 #include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/delay_scheduler.h"
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -62,17 +65,21 @@ public:
         GlobalRouteHistoryService::resetForTesting();
         DesktopPageWrapper::resetForTesting();
         Routes::webRouter().setSpaceProvider([] { return QStringLiteral("space-1"); });
-        GlobalRouteHistoryService::instance().initializeWithRoute(start);
+        auto &history = GlobalRouteHistoryService::instance();
+        history.initializeWithRoute(start);
+        history.setNavigator(&Routes::webRouter());
         QWidget *view = Routes::webRouter().view();
         view->setParent(&window);
         view->setGeometry(0, 0, 1100, 720);
         window.resize(1100, 720);
+        Routes::webRouter().goTo(start);
         window.show();
         [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(&window, 5000);
         settle();
     }
     ~RoutedWindow()
     {
+        GlobalRouteHistoryService::instance().setNavigator(nullptr);
         Routes::webRouter().view()->setParent(nullptr);
         Routes::resetForTesting();
     }
@@ -357,6 +364,81 @@ TEST(ChromeAccessibility, TitleAndStatusBarControlsAreNamedPressableAndTabbable)
     QTest::keyClick(bar->strip()->maximiseButton(), Qt::Key_Return);
     EXPECT_EQ(pressed.count(), 1);
 }
+
+class AppMenu : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(AppMenu, FollowsTheThemeAndNamesItsEntries)
+{
+    const bool dark = GetParam();
+    base::test::TempHome home;
+    test::useTheme(dark);
+    {
+        QWidget window;
+        window.resize(600, 480);
+        auto *bar = new DesktopMenuBar(&window);
+        bar->setGeometry(8, 440, 40, 30);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+        bar->openMenu();
+        settle();
+        auto *panel = window.findChild<ui_kit::DropMenuPanel *>();
+        ASSERT_TRUE(panel);
+        QStringList names;
+        for (auto *entry : panel->entries()) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(entry);
+            names << iface->text(QAccessible::Name);
+            EXPECT_EQ(iface->role(), QAccessible::MenuItem);
+            EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        }
+        EXPECT_EQ(names, (QStringList{QStringLiteral("文件"), QStringLiteral("账户"), QStringLiteral("设置")}));
+        // The card takes the theme's raised surface: dark in the dark theme.
+        const QImage shot = window.grab().toImage();
+        const QPoint inside = panel->mapTo(&window, QPoint(panel->width() - 12, panel->height() / 2));
+        const QColor card = shot.pixelColor(inside);
+        EXPECT_EQ(card.lightness() < 128, dark) << qPrintable(card.name());
+        EXPECT_EQ(card.rgb(), DesktopLayoutTokens::current().neutralSurfaceRaisedColor().rgb());
+        ui_kit::test::saveGallery(&window, dark ? QStringLiteral("app_menu_dark") : QStringLiteral("app_menu_light"));
+    }
+    test::useTheme(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, AppMenu, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? std::string("dark") : std::string("light"); });
+
+class Tooltips : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(Tooltips, TakeTheTokensColoursAndFrame)
+{
+    const bool dark = GetParam();
+    test::useTheme(dark);
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+    QToolTip::showText(window.mapToGlobal(QPoint(20, 20)), QStringLiteral("折叠侧栏"), &window);
+    settle();
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    ASSERT_TRUE(tip);
+    const auto &tokens = DesktopLayoutTokens::current();
+    const QImage shot = tip->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 3).rgb(), tokens.neutralSurfaceRaisedColor().rgb());
+    EXPECT_EQ(tip->palette().color(QPalette::ToolTipText), tokens.neutralTextColor());
+    EXPECT_EQ(tip->font().pixelSize(), 12);
+    shot.save(ui_kit::test::galleryPath(dark ? QStringLiteral("tooltip_dark") : QStringLiteral("tooltip_light")));
+    QToolTip::hideText();
+    settle();
+    test::useTheme(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, Tooltips, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? std::string("dark") : std::string("light"); });
 
 TEST(McpStatusInTheFrame, AFailedStartIsToldOverThePage)
 {

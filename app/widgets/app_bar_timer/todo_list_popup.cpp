@@ -282,18 +282,14 @@ void TodoListPopup::show(QWidget *context, AppBarTimerController *controller)
     ui_kit::CustomDropMenuOptions options;
     options.alignment = ui_kit::Alignment::topCenter();
     options.modal = true;
-    // The drop panel holds the box and its shadow; the box keeps the place a
-    // shadowless panel would have.
+    // The drop panel holds the box and its shadow; the box keeps its place.
     const QSize box(400, 500);
-    const auto &tokens = DesktopLayoutTokens::current();
-    const QMargins shadow = DesktopPopupPanel::shadowInsets(tokens);
-    const QSize outer = DesktopPopupPanel::outerSize(box, tokens);
-    options.offset = QPointF(0, shadow.bottom());
+    options.contentInsets = DesktopPopupPanel::shadowInsets(DesktopLayoutTokens::current());
     ui_kit::showCustomDropMenu(
         [guard, box]() -> QWidget * {
             return new DesktopPopupPanel(new TodoListContent(guard), box, DesktopLayoutTokens::current());
         },
-        context, outer.height(), outer.width(), options);
+        context, box.height(), box.width(), options);
 }
 
 } // namespace tavrio

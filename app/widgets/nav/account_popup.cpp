@@ -89,18 +89,16 @@ QWidget *accountContent()
 
 void AccountPopup::show(QWidget *anchor)
 {
-    // The box keeps its place; the drop panel holds its shadow too.
+    // The drop panel holds the box and its shadow; the box keeps its place.
     const QSize box(320, 380);
-    const auto &tokens = DesktopLayoutTokens::current();
-    const QMargins shadow = DesktopPopupPanel::shadowInsets(tokens);
-    const QSize outer = DesktopPopupPanel::outerSize(box, tokens);
     ui_kit::CustomDropMenuOptions options;
     options.alignment = ui_kit::Alignment::topRight();
     options.modal = true;
-    options.offset = QPointF(-8 + shadow.right(), -12);
+    options.offset = QPointF(-8, -12);
+    options.contentInsets = DesktopPopupPanel::shadowInsets(DesktopLayoutTokens::current());
     ui_kit::showCustomDropMenu(
         [box]() -> QWidget * { return new DesktopPopupPanel(accountContent(), box, DesktopLayoutTokens::current()); },
-        anchor, outer.height(), outer.width(), options);
+        anchor, box.height(), box.width(), options);
 }
 
 } // namespace tavrio

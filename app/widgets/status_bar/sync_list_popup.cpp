@@ -406,13 +406,10 @@ void SyncListPopup::show(QWidget *button, GlobalStatusBarController *statusBar)
     ui_kit::CustomDropMenuOptions options;
     options.alignment = ui_kit::Alignment::topRight();
     options.modal = true;
-    // The drop panel holds the box and its shadow; the box keeps the place a
-    // shadowless panel would have.
+    // The drop panel holds the box and its shadow; the box keeps its place.
     const QSize box(540, 600);
-    const auto &tokens = DesktopLayoutTokens::current();
-    const QMargins shadow = DesktopPopupPanel::shadowInsets(tokens);
-    const QSize outer = DesktopPopupPanel::outerSize(box, tokens);
-    options.offset = QPointF(-8 + shadow.right(), -12 + shadow.bottom());
+    options.contentInsets = DesktopPopupPanel::shadowInsets(DesktopLayoutTokens::current());
+    options.offset = QPointF(-8, -12);
     ui_kit::showCustomDropMenu(
         [anchor, box]() -> QWidget * {
             auto *controller = new SyncListPopupController(SyncTaskQueue::forCurrentSpace());
@@ -425,7 +422,7 @@ void SyncListPopup::show(QWidget *button, GlobalStatusBarController *statusBar)
             layout->addWidget(panel);
             return holder;
         },
-        button, outer.height(), outer.width(), options);
+        button, box.height(), box.width(), options);
 }
 
 } // namespace tavrio

@@ -75,7 +75,8 @@ QWidget *linkDialog(QPushButton *&ok, QPushButton *&cancel, QList<QWidget *> &fi
     auto *d = new editor::LinkDialog(options);
     ok = d->okButton();
     cancel = d->cancelButton();
-    fields = d->findChildren<QLineEdit *>().toVector();
+    for (QLineEdit *field : d->findChildren<QLineEdit *>())
+        fields << field;
     return d;
 }
 

@@ -3,6 +3,7 @@
 #include "app/service/ai/mcp_config.h"
 #include "app/service/mcp/mcp_manager.h"
 #include "app/service/nav/global_route_history_service.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/app/toast.h"
@@ -36,7 +37,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolTip>

@@ -100,6 +100,12 @@ public:
         _seen += QString::fromUtf8(_process.readAll());
         return _seen;
     }
+    // The exit code of a run that ended by itself.
+    int exitCode()
+    {
+        _process.waitForFinished(0);
+        return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -2;
+    }
     int close()
     {
         _process.terminate();
@@ -166,7 +172,7 @@ TEST(Startup, ASecondStartOnTheSameDataRootBringsTheFirstForwardAndEnds)
     {
         AppRun second(home.path());
         ASSERT_TRUE(waitUntil([&] { return !second.running(); })) << qPrintable(second.output());
-        EXPECT_EQ(second.close(), 0) << qPrintable(second.output()) << qPrintable(second.status());
+        EXPECT_EQ(second.exitCode(), 0) << qPrintable(second.output()) << qPrintable(second.status());
         EXPECT_FALSE(second.output().contains("database dir:")) << qPrintable(second.output());
     }
     EXPECT_TRUE(waitUntil([&] { return first.output().contains("a second start brought the window forward"); }))

@@ -64,12 +64,12 @@ void ChromeIconButton::setAccessibleLabel(const QString &label)
     setAccessibleName(label);
 }
 
-void ChromeIconButton::changeEvent(QEvent *event)
+bool ChromeIconButton::event(QEvent *event)
 {
     // An icon has no text to read out: its tooltip names it, unless a label was given.
     if (event->type() == QEvent::ToolTipChange && _accessibleLabel.isEmpty())
         setAccessibleName(toolTip());
-    QAbstractButton::changeEvent(event);
+    return QAbstractButton::event(event);
 }
 
 void ChromeIconButton::keyPressEvent(QKeyEvent *event)

@@ -159,7 +159,8 @@ TEST_F(McpManagerTest, StartStateIsKeptWithTheReasonAndAnnounced)
     busy.port = taken.serverPort();
     MCPManager &manager = MCPManager::instance();
     QList<McpServerStatus> seen;
-    QObject::connect(&manager, &MCPManager::statusChanged, &manager,
+    QObject listener; // the connection ends with the test
+    QObject::connect(&manager, &MCPManager::statusChanged, &listener,
                      [&seen](const McpServerStatus &s) { seen << s; });
     using State = McpServerStatus::State;
     EXPECT_EQ(manager.status().state, State::stopped);

@@ -338,7 +338,10 @@ TEST(ChromeAccessibility, TitleAndStatusBarControlsAreNamedPressableAndTabbable)
         EXPECT_EQ(iface->text(QAccessible::Name), name);
         EXPECT_EQ(iface->role(), QAccessible::Button);
         ASSERT_TRUE(iface->actionInterface());
-        EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        // A disabled button (back with no history) offers no press.
+        EXPECT_EQ(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                  button->isEnabled())
+            << qPrintable(name);
         EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << qPrintable(name);
     }
     // Every button of the frame carries a name, the status bar's included.
@@ -353,7 +356,7 @@ TEST(ChromeAccessibility, TitleAndStatusBarControlsAreNamedPressableAndTabbable)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, 5000));
     bar->sidebarButton()->setFocus(Qt::TabFocusReason);
     QStringList reached;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 40; ++i) {
         if (auto *f = QApplication::focusWidget())
             reached << QAccessible::queryAccessibleInterface(f)->text(QAccessible::Name);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -7,6 +7,7 @@
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/lan_auto_starter.h"
 #include "app/startup/first_run.h"
+#include "app/startup/single_instance.h"
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
 #include "app/widgets/ai/editor_markdown_converter.h"
@@ -17,6 +18,7 @@
 #include "app/widgets/debug/screenshot/screenshot_mcp_provider.h"
 #include "app/widgets/debug/screenshot_startup.h"
 #include "app/widgets/status_bar/sync_service_task_queue.h"
+#include "base/app_paths.h"
 #include "base/box/box_store.h"
 #include "base/platform/termination_signals.h"
 
@@ -30,6 +32,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrio"));
     QCoreApplication::setOrganizationName(QStringLiteral("tavrio"));
+    // One process per data root: a second start brings the first window forward and ends.
+    tavrio::SingleInstance instance(base::dataRoot());
+    if (instance.claim() == tavrio::SingleInstance::Role::secondary)
+        return 0;
     // Whether this run captures screenshots is settled before anything else starts.
     tavrio::prepareScreenshotAutomation();
     // The MCP server's screenshot tools capture through the widget registry.
@@ -68,6 +74,8 @@ int main(int argc, char *argv[])
     options.translucent = composited;
     tavrio::prepareWindow(&window, options);
     QTimer::singleShot(0, &window, [&window] { tavrio::showWindow(&window); });
+    QObject::connect(&instance, &tavrio::SingleInstance::activationRequested, &window,
+                     [&window] { tavrio::bringWindowForward(&window); });
     QTimer::singleShot(0, &window, [] { tavrio::LanAutoStarter::instance().autoStartIfNeeded(); });
 
     const int code = app.exec();

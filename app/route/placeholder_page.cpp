@@ -85,14 +85,25 @@ PlaceholderPage::PlaceholderPage(const RouteState &state, const RouteInputs &inp
         layout->addWidget(content);
         return;
     }
+    layout->addWidget(framed(content, state.path, entry.frameTitle, this));
+}
+
+QWidget *PlaceholderPage::framed(QWidget *content, const QString &path, const QString &title, QWidget *parent)
+{
     ZoltAppBar::Options bar;
-    if (!entry.frameTitle.isEmpty())
-        bar.title = entry.frameTitle;
-    bar.path = state.path;
+    if (!title.isEmpty())
+        bar.title = title;
+    bar.path = path;
+    // The account routes drop the history buttons: their bar keeps a way back.
+    if (ZoltAppBar::isAuthPath(path))
+        bar.backRoute = QStringLiteral("/");
     DesktopPageWrapper::Options frame;
     frame.appBar = new ZoltAppBar(bar);
     frame.body = content;
-    layout->addWidget(new DesktopPageWrapper(frame, this));
+    // The page's title names it in the status bar too, instead of the product name.
+    if (!title.isEmpty())
+        frame.breadcrumbTrail = QStringList{title};
+    return new DesktopPageWrapper(frame, parent);
 }
 
 void PlaceholderPage::update(const RouteState &state, const RouteInputs &inputs)
@@ -110,7 +121,15 @@ QWidget *PlaceholderPage::notFound(const QString &location, QWidget *parent)
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("notFoundPage"));
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(body(kNotFound, location, {}, {}));
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *content = body(kNotFound, location, {}, {});
+    const QString path = RouteState::fromLocation(location, {}).path;
+    if (path.startsWith(QLatin1String("/mobile"))) {
+        layout->addWidget(content);
+        return page;
+    }
+    // The window is frameless: without the title bar it could be neither moved nor closed.
+    layout->addWidget(framed(content, path, {}, page));
     return page;
 }
 

@@ -30,6 +30,9 @@ public:
     static QWidget *notFound(const QString &location, QWidget *parent = nullptr);
 
 private:
+    // The desktop frame around `content`: title bar, status bar, drawer.
+    static QWidget *framed(QWidget *content, const QString &path, const QString &title, QWidget *parent);
+
     QString _pageName;
     QString _pattern;
     RouteInputs _inputs;

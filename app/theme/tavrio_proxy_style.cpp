@@ -62,10 +62,82 @@ void TavrioProxyStyle::polish(QPalette &palette)
     palette = paletteFor(AppTheme::current(), DesktopLayoutTokens::current());
 }
 
+void TavrioProxyStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    // The tooltip's text size; its colours come with the palette.
+    if (widget->inherits("QTipLabel")) {
+        QFont font = widget->font();
+        font.setPixelSize(12);
+        widget->setFont(font);
+    }
+}
+
+namespace {
+
+bool isField(const QWidget *widget)
+{
+    return widget && widget->property("tavrioVariant").toString() == QLatin1String("field");
+}
+
+// A marked text field: its base colour, rounded, outlined; the accent outline with the focus.
+void paintField(const QStyleOption *option, QPainter *painter, const QWidget *widget)
+{
+    const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+    const bool focused = (option->state & QStyle::State_HasFocus) || (widget && widget->hasFocus());
+    const bool hovered = option->state & QStyle::State_MouseOver;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    painter->fillPath(shape, option->palette.color(QPalette::Base));
+    const QColor outline = focused ? t.primaryColor() : hovered ? t.neutralLineColor(0.3) : t.neutralLineColor(0.16);
+    painter->strokePath(shape, QPen(outline, focused ? 1.5 : 1));
+    painter->restore();
+}
+
+} // namespace
+
+void TavrioProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                     const QWidget *widget) const
+{
+    if ((element == PE_PanelLineEdit || element == PE_Frame) && isField(widget)) {
+        paintField(option, painter, widget);
+        return;
+    }
+    if (element != PE_PanelTipLabel) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Square, so it is whole without a compositor too: the raised surface and a hairline.
+    const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+    painter->save();
+    painter->fillRect(option->rect, t.neutralSurfaceRaisedColor());
+    painter->setPen(QPen(t.neutralLineColor(0.16), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter->restore();
+}
+
+int TavrioProxyStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    if (metric == PM_ToolTipLabelFrameWidth)
+        return 6;
+    // Room inside the rounded outline of a marked field.
+    if (metric == PM_DefaultFrameWidth && isField(widget))
+        return 4;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
 void TavrioProxyStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                    const QWidget *widget) const
 {
     const QString variant = widget ? widget->property("tavrioVariant").toString() : QString();
+    // A marked text area draws its frame as a field.
+    if (element == CE_ShapedFrame && isField(widget)) {
+        paintField(option, painter, widget);
+        return;
+    }
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
     if (element != CE_PushButton || variant.isEmpty() || !button) {
         QProxyStyle::drawControl(element, option, painter, widget);

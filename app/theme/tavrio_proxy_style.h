@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_kit/utils/app_color.h"
+
 #include <QProxyStyle>
 
 namespace tavrio {
@@ -24,7 +26,12 @@ public:
     static QPalette paletteFor(const AppTheme &theme, const DesktopLayoutTokens &tokens);
 
     void polish(QPalette &palette) override;
+    void polish(QWidget *widget) override;
     using QProxyStyle::polish;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
 };

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QToolTip>
 
 namespace tavrio {
 
@@ -30,7 +31,10 @@ void applyTheme()
     const AppTheme &theme = AppTheme::current();
     ui_kit::appColor().build(theme.kitTheme());
     QApplication::setFont(theme.applicationFont(platformFont()));
-    QApplication::setPalette(TavrioProxyStyle::paletteFor(theme, DesktopLayoutTokens::current()));
+    const QPalette palette = TavrioProxyStyle::paletteFor(theme, DesktopLayoutTokens::current());
+    QApplication::setPalette(palette);
+    // Tooltips keep a palette of their own, the one on screen included.
+    QToolTip::setPalette(palette);
     // Custom widgets paint from the tokens, not the palette, so a palette
     // change alone would leave them as they were.
     Q_EMIT ThemeNotifier::instance().themeApplied();

@@ -4,6 +4,7 @@
 #include "editor/crdt/ys_edit_controller.h"
 
 #include "ui_kit/popup/custom_alert_dialog.h"
+#include "ui_kit/popup/dialog_controls.h"
 #include "ui_kit/popup/popup_window_widget.h"
 
 #include <QHBoxLayout>
@@ -26,6 +27,8 @@ QLineEdit *countField(const QString &text, const QString &hint, qint64 max)
     field->setPlaceholderText(hint);
     field->setInputMethodHints(Qt::ImhDigitsOnly);
     field->setMinimumHeight(32);
+    ui_kit::styleDialogField(field);
+    field->setAccessibleName(hint);
     CounterTextInputFormatter(max).attach(field);
     return field;
 }
@@ -82,6 +85,9 @@ AddTableDialog TableUtils::buildAddTableDialog(const std::function<void()> &onCo
     out.cancel = new QPushButton(QStringLiteral("取消"));
     out.confirm = new QPushButton(QStringLiteral("确定"));
     out.confirm->setDefault(true);
+    ui_kit::styleDialogTitle(titleLabel);
+    ui_kit::styleDialogButton(out.cancel, ui_kit::DialogButtonRole::secondary);
+    ui_kit::styleDialogButton(out.confirm, ui_kit::DialogButtonRole::primary);
     ui_kit::CustomAlertDialogStyle style = ui_kit::CustomAlertDialogStyle::fromTheme();
     style.radius = 8;
     // The fields sit on the card: its colour behind the digits, its text colour for them.

@@ -3,6 +3,7 @@
 #include "editor/utils/tex/tex_renderer.h"
 #include "editor/widget/link_dialog.h"
 
+#include "ui_kit/popup/dialog_controls.h"
 #include "ui_kit/utils/app_color.h"
 
 #include <QHBoxLayout>
@@ -35,6 +36,7 @@ public:
 
     std::optional<tex::TexFormula> formula;
     bool error = false;
+    QString reason;
     bool hidden = false;
     QColor color;
 
@@ -46,8 +48,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (error) {
+            // The parser's own words under the short mark say what to mend.
             p.setPen(Qt::red);
-            p.drawText(rect(), Qt::AlignCenter, FormulaTexts::error);
+            const QString text = reason.isEmpty() ? FormulaTexts::error : FormulaTexts::error + u'\n' + reason;
+            p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, text);
             return;
         }
         if (!formula)
@@ -70,16 +74,16 @@ FormulaWidget::FormulaWidget(const std::optional<QString> &title, const std::opt
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(0);
     auto *label = new QLabel(heading, this);
-    QFont titleFont = label->font();
-    titleFont.setPixelSize(20);
-    label->setFont(titleFont);
+    ui_kit::styleDialogTitle(label);
     column->addWidget(label);
     column->addSpacing(16 + 10);
 
     _field = new QPlainTextEdit(formula.value_or(QString()), this);
     _field->setPlaceholderText(FormulaTexts::hint);
     _field->setFixedSize(contentWidth, 64);
-    _field->setFrameShape(QFrame::Box);
+    _field->setFrameShape(QFrame::StyledPanel);
+    ui_kit::styleDialogField(_field);
+    _field->setAccessibleName(FormulaTexts::hint);
     column->addWidget(_field);
     column->addSpacing(10);
 
@@ -105,7 +109,9 @@ FormulaWidget::FormulaWidget(const std::optional<QString> &title, const std::opt
     _ok = new QPushButton(FormulaTexts::ok, this);
     _cancel->setAutoDefault(false);
     _ok->setAutoDefault(false);
-    _cancel->setFlat(true);
+    ui_kit::styleDialogButton(_cancel, ui_kit::DialogButtonRole::secondary);
+    ui_kit::styleDialogButton(_ok, ui_kit::DialogButtonRole::primary);
+    actions->setSpacing(8);
     actions->addWidget(_cancel);
     actions->addWidget(_ok);
     column->addLayout(actions);
@@ -133,6 +139,7 @@ void FormulaWidget::rebuildPreview()
     tex::TexFormula formula(source, fontSize);
     // Nothing typed is nothing to render, not a mistake.
     _preview->error = !source.trimmed().isEmpty() && !formula.isValid();
+    _preview->reason = _preview->error ? formula.error() : QString();
     _preview->hidden = false;
     const int padding = 10;
     if (source.trimmed().isEmpty()) {
@@ -144,8 +151,10 @@ void FormulaWidget::rebuildPreview()
     }
     if (_preview->error) {
         _preview->formula.reset();
-        _strip->setFixedHeight(int(_previewHeight));
-        _preview->setFixedSize(contentWidth, int(_previewHeight));
+        // Two lines: the mark and the reason.
+        const int h = std::max(int(_previewHeight), 48);
+        _strip->setFixedHeight(h);
+        _preview->setFixedSize(contentWidth, h);
         _preview->update();
         return;
     }

@@ -1,5 +1,6 @@
 #include "editor/widget/link_dialog.h"
 
+#include "ui_kit/popup/dialog_controls.h"
 #include "ui_kit/utils/app_color.h"
 
 #include <QHBoxLayout>
@@ -38,20 +39,22 @@ LinkDialog::LinkDialog(const LinkDialogOptions &options, QWidget *parent) : QDia
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(0);
     auto *title = new QLabel(options.title, this);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(20);
-    title->setFont(titleFont);
+    ui_kit::styleDialogTitle(title);
     column->addWidget(title);
     column->addSpacing(16 + options.textTop);
 
     _text = new QLineEdit(options.text, this);
     _text->setPlaceholderText(options.textHint);
     _text->setFixedWidth(options.width);
+    ui_kit::styleDialogField(_text);
+    _text->setAccessibleName(options.textHint);
     column->addWidget(_text);
     column->addSpacing(10);
     _url = new QLineEdit(options.url, this);
     _url->setPlaceholderText(options.urlHint);
     _url->setFixedWidth(options.width);
+    ui_kit::styleDialogField(_url);
+    _url->setAccessibleName(options.urlHint);
     column->addWidget(_url);
     column->addSpacing(10 + 14);
 
@@ -61,6 +64,9 @@ LinkDialog::LinkDialog(const LinkDialogOptions &options, QWidget *parent) : QDia
     _ok = new QPushButton(LinkDialogTexts::ok, this);
     _cancel->setAutoDefault(false);
     _ok->setAutoDefault(false);
+    ui_kit::styleDialogButton(_cancel, ui_kit::DialogButtonRole::secondary);
+    ui_kit::styleDialogButton(_ok, ui_kit::DialogButtonRole::primary);
+    actions->setSpacing(8);
     actions->addWidget(_cancel);
     actions->addWidget(_ok);
     column->addLayout(actions);

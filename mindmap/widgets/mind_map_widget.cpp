@@ -192,6 +192,8 @@ void MindMap::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
+    // The nodes read the canvas colour from here to keep their boxes visible on it.
+    p.setBackground(palette().window());
     const double s = _controller.scale;
     NodeAssembly a = assemble();
     std::optional<QRectF> mark;

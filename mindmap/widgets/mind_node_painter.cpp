@@ -9,6 +9,8 @@
 #include "mindmap/controller/mind_map_controller.h"
 #include "mindmap/style/mind_style.h"
 #include "mindmap/utils/colors.h"
+
+#include <cmath>
 #include "mindmap/widgets/node_links_menu.h"
 
 #include <QPainterPath>
@@ -161,8 +163,14 @@ void paintMindNode(QPainter &p, MindMapController &controller, const MindNode &n
     const QRectF full(QPointF(), size);
 
     if (style) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(style->getBackgroundColor(node));
+        // A box as dark (or light) as the canvas behind it, the black root on a
+        // dark canvas, gets an outline in its text colour so it keeps its shape.
+        const QColor fill = style->getBackgroundColor(node);
+        const bool blends = std::abs(fill.lightness() - p.background().color().lightness()) < 48;
+        QColor outline = style->getFontColor(node);
+        outline.setAlphaF(0.45f);
+        p.setPen(blends ? QPen(outline, 1.5) : QPen(Qt::NoPen));
+        p.setBrush(fill);
         p.drawRoundedRect(full.adjusted(kMargin, kMargin, -kMargin, -kMargin), 8, 8);
     }
 

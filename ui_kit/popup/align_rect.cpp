@@ -38,15 +38,17 @@ QPointF alignRect(const Alignment &a, const QRectF &anchor, const QSizeF &size,
 
 QSizeF popupChildSize(const PopupPosition &p, const QSizeF &preferred, const QSizeF &stack)
 {
+    // Given sizes are the inner box's; a preferred size is the child's own.
+    const double bandW = p.insets.left() + p.insets.right(), bandH = p.insets.top() + p.insets.bottom();
     double w = preferred.width(), h = preferred.height();
     if (p.width)
-        w = *p.width;
+        w = std::max(0.0, *p.width) + bandW;
     else if (p.left && p.right)
-        w = stack.width() - *p.left - *p.right;
+        w = std::max(0.0, stack.width() - *p.left - *p.right);
     if (p.height)
-        h = *p.height;
+        h = std::max(0.0, *p.height) + bandH;
     else if (p.top && p.bottom)
-        h = stack.height() - *p.top - *p.bottom;
+        h = std::max(0.0, stack.height() - *p.top - *p.bottom);
     return {std::max(0.0, w), std::max(0.0, h)};
 }
 
@@ -96,9 +98,13 @@ QPointF placePopupChild(const PopupPosition &p, const QPointF &stackOffset, cons
     if (!p.alignment)
         return stackOffset;
     const QRectF &a = *p.anchorRect;
-    QPointF offset = alignRect(*p.alignment, a, child, p.verticalAlignment);
+    // The inner box is aligned; the band lies around it.
+    const QSizeF inner(child.width() - p.insets.left() - p.insets.right(),
+                       child.height() - p.insets.top() - p.insets.bottom());
+    const QPointF band(p.insets.left(), p.insets.top());
+    QPointF offset = alignRect(*p.alignment, a, inner, p.verticalAlignment) - band;
     if (p.fallbackAlignment) {
-        const QPointF fallback = alignRect(*p.fallbackAlignment, a, child, p.verticalAlignment);
+        const QPointF fallback = alignRect(*p.fallbackAlignment, a, inner, p.verticalAlignment) - band;
         if (overflowScore(fallback, child, stack) < overflowScore(offset, child, stack))
             offset = fallback;
     }

@@ -3,6 +3,7 @@
 #include "ui_kit/popup/alignment.h"
 
 #include <QPointF>
+#include <QMargins>
 #include <QRectF>
 #include <QSizeF>
 
@@ -26,6 +27,10 @@ struct PopupPosition
     std::optional<Alignment> fallbackAlignment;
     bool keepInside = false;
     std::optional<VerticalAlignment> verticalAlignment;
+    // A band around the child that placement leaves out, a shadow: `width` and
+    // `height` and the anchor alignment are the inner box's, the child is that
+    // much larger, and only the keep-inside clamp counts the band.
+    QMargins insets;
 };
 
 // The child's size from its fixed fields, else its preferred size, within the stack.

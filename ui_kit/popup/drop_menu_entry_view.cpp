@@ -28,8 +28,16 @@ DropMenuEntryView::DropMenuEntryView(DropMenuWidget *menu, int level, const Drop
         _custom = entry->child();
         row->addWidget(_custom);
     }
+    setAccessibleName(entry->text);
+    // Dividers and disabled entries are passed over by the keyboard.
+    if (!entry->enabled || (entry->child && entry->text.isEmpty()))
+        setFocusPolicy(Qt::NoFocus);
     onTap = [this](QWidget *context) {
-        if (_entry->enabled && _entry->onTap)
+        if (!_entry->enabled)
+            return;
+        if (!_entry->children.empty())
+            _menu->showChildrenMenu(_level, _entry, context);
+        if (_entry->onTap)
             _entry->onTap(context);
     };
     onEnter = [this](QWidget *context) { _menu->showChildrenMenu(_level, _entry, context); };
@@ -42,9 +50,15 @@ bool DropMenuEntryView::isHighlighted() const
 {
     if (!_entry->enabled)
         return false;
-    if (isHovered() || isPressed() || (_menu->config().perEntryExtras && isSelected()))
+    if (isHovered() || isPressed() || hasFocus() || (_menu->config().perEntryExtras && isSelected()))
         return true;
     return _menu->levelCount() > _level + 1 && _menu->levelParent(_level + 1) == _entry;
+}
+
+QAccessible::Role DropMenuEntryView::accessibleRole() const
+{
+    return _entry->child && _entry->text.isEmpty() && !_entry->enabled ? QAccessible::Separator
+                                                                        : QAccessible::MenuItem;
 }
 
 QSize DropMenuEntryView::sizeHint() const

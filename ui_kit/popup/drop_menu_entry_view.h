@@ -20,6 +20,7 @@ public:
     const DropMenu *entry() const { return _entry; }
     bool isHighlighted() const;
     QSize sizeHint() const override;
+    QAccessible::Role accessibleRole() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -58,6 +58,7 @@ PopupWindowWidget *showCustomDropMenu(const std::function<QWidget *()> &builder,
     p.verticalAlignment = VerticalAlignment::top;
     p.width = width;
     p.height = height;
+    p.insets = options.contentInsets;
     stack->setPosition(builder(), p);
     if (!options.modal)
         return showPopupWindow(context, stack, kit);

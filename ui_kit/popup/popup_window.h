@@ -3,6 +3,7 @@
 #include "ui_kit/popup/alignment.h"
 #include "ui_kit/popup/popup_kit.h"
 
+#include <QMargins>
 #include <QPointF>
 
 #include <functional>
@@ -30,6 +31,9 @@ struct CustomDropMenuOptions
     Alignment alignment = Alignment::bottomLeft();
     bool modal = false;
     QPointF offset;
+    // The content's shadow band: the panel grows by it, the box inside keeps
+    // its size and its place against the anchor.
+    QMargins contentInsets;
 };
 
 // A drop-down panel of `width` × `height` built by `builder`, placed against

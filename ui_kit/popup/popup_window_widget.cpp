@@ -3,6 +3,7 @@
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_stack.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -87,6 +88,21 @@ void PopupWindowWidget::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (_isRoute)
         close();
+}
+
+void PopupWindowWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && hasFocus()) {
+        event->accept();
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PopupWindowWidget::onPointerDown(QWidget *receiver)

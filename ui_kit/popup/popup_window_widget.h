@@ -39,6 +39,8 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // Escape closes the popup; an arrow key moves into it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void onPointerDown(QWidget *receiver);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QWidget>
 
 #include <functional>
@@ -28,6 +29,11 @@ public:
     std::function<void(QWidget *)> onEnter;
     std::function<void(QWidget *)> onExit;
 
+    // What a click does, for the keyboard and for assistive tools.
+    void tap();
+    // The role assistive tools see; entries of a menu say so.
+    virtual QAccessible::Role accessibleRole() const { return QAccessible::Button; }
+
 Q_SIGNALS:
     void flagsChanged();
 
@@ -36,6 +42,10 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Enter and Space tap; the arrows move between the items beside this one.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     bool _selected = false;

@@ -14,6 +14,8 @@ MiniIconButton::MiniIconButton(const QIcon &icon, const QString &tooltip, QWidge
     setFocusPolicy(Qt::TabFocus);
     if (!tooltip.isEmpty())
         setToolTip(tooltip);
+    // An icon alone reads as nothing: the tooltip names it.
+    setAccessibleName(tooltip);
 }
 
 MiniIconButton::~MiniIconButton() = default;

@@ -66,6 +66,17 @@ QCoro::Task<void> MCPManager::restart(MCPConfig config)
 {
     auto guard = co_await _lock.scopedLock();
     co_await stopServerInternal();
+    try {
+        startChecked(config);
+    } catch (const std::exception &e) {
+        setStatus(McpServerStatus::State::failed, QString::fromStdString(e.what()));
+        throw;
+    }
+    setStatus(McpServerStatus::State::running);
+}
+
+void MCPManager::startChecked(const MCPConfig &config)
+{
     if (!config.isValid())
         throw std::runtime_error(QString(QStringLiteral("MCP配置无效: ") + config.summary()).toStdString());
     // Without a key a non-loopback listener hands every note, task and
@@ -74,6 +85,12 @@ QCoro::Task<void> MCPManager::restart(MCPConfig config)
         throw std::runtime_error(
             QString(QStringLiteral("MCP服务监听非本机地址时必须设置访问密钥: ") + config.summary()).toStdString());
     startHttpServer(config);
+}
+
+void MCPManager::setStatus(McpServerStatus::State state, const QString &error)
+{
+    _status = McpServerStatus{state, error};
+    Q_EMIT statusChanged(_status);
 }
 
 void MCPManager::startHttpServer(const MCPConfig &config)
@@ -101,6 +118,7 @@ QCoro::Task<void> MCPManager::stopServer()
 {
     auto guard = co_await _lock.scopedLock();
     co_await stopServerInternal();
+    setStatus(McpServerStatus::State::stopped);
 }
 
 QCoro::Task<void> MCPManager::stopServerInternal()

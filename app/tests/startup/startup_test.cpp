@@ -100,6 +100,12 @@ public:
         _seen += QString::fromUtf8(_process.readAll());
         return _seen;
     }
+    // The exit code of a run that ended by itself.
+    int exitCode()
+    {
+        _process.waitForFinished(0);
+        return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -2;
+    }
     int close()
     {
         _process.terminate();
@@ -153,4 +159,41 @@ TEST(Startup, FirstRunCreatesTheDefaultSpaceAndASecondRunReusesIt)
     const Store second = readStore(home.path());
     EXPECT_EQ(second.current, spaceId);
     EXPECT_EQ(second.list.size(), 1u);
+}
+
+TEST(Startup, ASecondStartOnTheSameDataRootBringsTheFirstForwardAndEnds)
+{
+    ASSERT_TRUE(QFileInfo::exists(kApp)) << qPrintable(kApp);
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    AppRun first(home.path());
+    ASSERT_TRUE(waitUntil([&] { return first.output().contains("database dir:"); })) << qPrintable(first.output());
+
+    {
+        AppRun second(home.path());
+        ASSERT_TRUE(waitUntil([&] { return !second.running(); })) << qPrintable(second.output());
+        EXPECT_EQ(second.exitCode(), 0) << qPrintable(second.output()) << qPrintable(second.status());
+        EXPECT_FALSE(second.output().contains("database dir:")) << qPrintable(second.output());
+    }
+    EXPECT_TRUE(waitUntil([&] { return first.output().contains("a second start brought the window forward"); }))
+        << qPrintable(first.output());
+    EXPECT_TRUE(first.running());
+
+    // Another data root is another app: it starts beside the first.
+    {
+        AppRun other(otherHome.path());
+        ASSERT_TRUE(waitUntil([&] { return other.output().contains("database dir:"); })) << qPrintable(other.output());
+        EXPECT_TRUE(other.running());
+        EXPECT_EQ(other.close(), 0);
+    }
+    EXPECT_EQ(first.close(), 0) << qPrintable(first.output());
+
+    // A lock left by a process that was killed does not keep the next start out.
+    {
+        AppRun killed(home.path());
+        ASSERT_TRUE(waitUntil([&] { return killed.output().contains("database dir:"); })) << qPrintable(killed.output());
+    }
+    AppRun after(home.path());
+    EXPECT_TRUE(waitUntil([&] { return after.output().contains("database dir:"); })) << qPrintable(after.output());
+    EXPECT_EQ(after.close(), 0);
 }

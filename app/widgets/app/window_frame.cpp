@@ -1,6 +1,8 @@
 #include "app/widgets/app/window_frame.h"
 
+#include "app/service/mcp/mcp_manager.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/app/toast.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -53,6 +55,21 @@ WindowFrame::WindowFrame(QWidget *page, bool composited, QWidget *parent)
     _page->setParent(this);
     _corners = new FrameCorners(this);
     place();
+    watchMcpServer();
+}
+
+void WindowFrame::watchMcpServer()
+{
+    // MCP clients would otherwise reach another process, or nothing, without a word.
+    auto say = [this](const McpServerStatus &status) {
+        if (status.state == McpServerStatus::State::failed)
+            Toast::show(_page, kMcpFailed + status.error);
+    };
+    connect(&MCPManager::instance(), &MCPManager::statusChanged, this, say);
+    if (MCPManager::instance().status().state == McpServerStatus::State::failed) {
+        const McpServerStatus status = MCPManager::instance().status();
+        QMetaObject::invokeMethod(this, [say, status] { say(status); }, Qt::QueuedConnection);
+    }
 }
 
 void WindowFrame::setMaximised(bool maximised)

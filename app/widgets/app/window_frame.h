@@ -26,12 +26,16 @@ public:
     int resizeEdge() const { return _maximised ? 6 : 12; }
     QRect pageRect() const;
 
+    // Said over the page when the in-app MCP server could not start.
+    static inline const QString kMcpFailed = QStringLiteral("MCP服务未能启动: ");
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void place();
+    void watchMcpServer();
 
     QWidget *_page;
     QWidget *_corners;

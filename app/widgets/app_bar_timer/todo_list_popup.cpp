@@ -282,12 +282,14 @@ void TodoListPopup::show(QWidget *context, AppBarTimerController *controller)
     ui_kit::CustomDropMenuOptions options;
     options.alignment = ui_kit::Alignment::topCenter();
     options.modal = true;
+    // The drop panel holds the box and its shadow; the box keeps its place.
+    const QSize box(400, 500);
+    options.contentInsets = DesktopPopupPanel::shadowInsets(DesktopLayoutTokens::current());
     ui_kit::showCustomDropMenu(
-        [guard]() -> QWidget * {
-            const auto &tokens = DesktopLayoutTokens::current();
-            return new DesktopPopupPanel(new TodoListContent(guard), QSize(400, 500), tokens);
+        [guard, box]() -> QWidget * {
+            return new DesktopPopupPanel(new TodoListContent(guard), box, DesktopLayoutTokens::current());
         },
-        context, 500, 400, options);
+        context, box.height(), box.width(), options);
 }
 
 } // namespace tavrio

@@ -105,8 +105,20 @@ DesktopPopupPanel::DesktopPopupPanel(QWidget *child, QSize size, const DesktopLa
     : DesktopPanel(child, QMargins(), DesktopPanelStyle::popupPanel(tokens), parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    const int m = shadowMargin();
-    setFixedSize(size.width() + 2 * m, size.height() + 2 * m + kPopupShadowOffset);
+    setFixedSize(outerSize(size, tokens));
+}
+
+QMargins DesktopPopupPanel::shadowInsets(const DesktopLayoutTokens &tokens)
+{
+    const QColor shadow = DesktopPanelStyle::popupPanel(tokens).shadow;
+    if (!shadow.isValid() || shadow.alpha() == 0)
+        return {};
+    return {kPopupShadowBlur, kPopupShadowBlur, kPopupShadowBlur, kPopupShadowBlur + kPopupShadowOffset};
+}
+
+QSize DesktopPopupPanel::outerSize(QSize box, const DesktopLayoutTokens &tokens)
+{
+    return box.grownBy(shadowInsets(tokens));
 }
 
 } // namespace tavrio

@@ -75,6 +75,10 @@ class DesktopPopupPanel : public DesktopPanel
 public:
     DesktopPopupPanel(QWidget *child, QSize size, const DesktopLayoutTokens &tokens, QWidget *parent = nullptr);
     QSize panelSize() const { return boxRect().size().toSize(); }
+    // The band around the box that its shadow takes; a popup holding the panel
+    // must be this much larger than the box, or the box is cut off.
+    static QMargins shadowInsets(const DesktopLayoutTokens &tokens);
+    static QSize outerSize(QSize box, const DesktopLayoutTokens &tokens);
 };
 
 } // namespace tavrio

@@ -79,6 +79,8 @@ DesktopPopupHeader::DesktopPopupHeader(Options options, const DesktopLayoutToken
     icon.setPixelSize(16);
     _close->setFont(icon);
     _close->setText(QStringLiteral("close"));
+    // The glyph's ligature is no name: say what it does.
+    _close->setAccessibleName(QStringLiteral("关闭"));
     _close->setFixedSize(28, 28);
     _close->setCursor(Qt::PointingHandCursor);
     QPalette closePalette = _close->palette();

@@ -1,5 +1,6 @@
 #include "app/widgets/nav/chrome_icon_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,7 +10,8 @@ ChromeIconButton::ChromeIconButton(QString glyph, int iconSize, ButtonStyle styl
     : QAbstractButton(parent), _glyph(std::move(glyph)), _iconSize(iconSize), _style(std::move(style))
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the button; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     if (_style.fixedSize)
         setFixedSize(*_style.fixedSize);
 }
@@ -53,7 +55,31 @@ QSize ChromeIconButton::sizeHint() const
 
 ControlState ChromeIconButton::state() const
 {
-    return ControlState{!isEnabled(), isDown(), _hovered && isEnabled(), false};
+    return ControlState{!isEnabled(), isDown(), _hovered && isEnabled(), hasFocus() && isEnabled()};
+}
+
+void ChromeIconButton::setAccessibleLabel(const QString &label)
+{
+    _accessibleLabel = label;
+    setAccessibleName(label);
+}
+
+bool ChromeIconButton::event(QEvent *event)
+{
+    // An icon has no text to read out: its tooltip names it, unless a label was given.
+    if (event->type() == QEvent::ToolTipChange && _accessibleLabel.isEmpty())
+        setAccessibleName(toolTip());
+    return QAbstractButton::event(event);
+}
+
+void ChromeIconButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void ChromeIconButton::enterEvent(QEnterEvent *event)

@@ -29,6 +29,8 @@ public:
     // Turns the glyph by this many radians about its centre.
     void setRotation(double radians);
     QSize sizeHint() const override;
+    // The name assistive tools read; without one the tooltip serves.
+    void setAccessibleLabel(const QString &label);
 
     static inline const QString kIconFamily = QStringLiteral("Material Icons");
 
@@ -36,6 +38,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ControlState state() const;
@@ -47,6 +51,7 @@ private:
     std::optional<QColor> _iconColor;
     double _rotation = 0;
     bool _hovered = false;
+    QString _accessibleLabel;
 };
 
 } // namespace tavrio

@@ -41,6 +41,8 @@ DeskAppbar::DeskAppbar(const std::vector<QWidget *> &children, QWidget *parent)
     _minimise->setObjectName(QStringLiteral("windowMinimise"));
     _maximise->setObjectName(QStringLiteral("windowMaximise"));
     _close->setObjectName(QStringLiteral("windowClose"));
+    _minimise->setToolTip(kMinimiseText);
+    _close->setToolTip(kCloseText);
     setFixedHeight(kHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
@@ -87,7 +89,7 @@ bool DeskAppbar::eventFilter(QObject *watched, QEvent *event)
 void DeskAppbar::setMaximized(bool maximized)
 {
     _maximized = maximized;
-    _maximise->setToolTip(maximized ? QStringLiteral("还原") : QStringLiteral("最大化"));
+    _maximise->setToolTip(maximized ? kRestoreText : kMaximiseText);
     _maximise->setGlyph(maximized ? QStringLiteral("filter_none") : QStringLiteral("crop_square"));
     // The font's overlapping squares face the other way: turned and mirrored.
     _maximise->setRotation(maximized ? 1.570795 : 0);

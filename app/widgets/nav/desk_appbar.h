@@ -17,6 +17,10 @@ class DeskAppbar final : public QWidget
 
 public:
     static constexpr int kHeight = 36;
+    static inline const QString kMinimiseText = QStringLiteral("最小化");
+    static inline const QString kMaximiseText = QStringLiteral("最大化");
+    static inline const QString kRestoreText = QStringLiteral("还原");
+    static inline const QString kCloseText = QStringLiteral("关闭");
 
     explicit DeskAppbar(const std::vector<QWidget *> &children, QWidget *parent = nullptr);
 

@@ -23,20 +23,21 @@ private:
     QColor _colour;
 };
 
-ChromeIconButton *navButton(TitlebarNavIconType type, const QString &tip, QWidget *parent)
+ChromeIconButton *navButton(TitlebarNavIconType type, const QString &tip, const QString &name, QWidget *parent)
 {
     ButtonStyle style = DesktopLayoutTokens::current().titlebarIconButtonStyle();
     auto *button = new ChromeIconButton(
         [type](QPainter &p, const QRectF &box, const QColor &c) { paintTitlebarNavIcon(p, box, type, c); }, 20,
         style, parent);
     button->setToolTip(tip);
+    button->setAccessibleLabel(name);
     return button;
 }
 } // namespace
 
 GlobalNavButtons::GlobalNavButtons(GlobalRouteHistoryService &history, QWidget *parent)
-    : QWidget(parent), _history(history), _back(navButton(TitlebarNavIconType::back, kBackTip, this)),
-      _forward(navButton(TitlebarNavIconType::forward, kForwardTip, this))
+    : QWidget(parent), _history(history), _back(navButton(TitlebarNavIconType::back, kBackTip, kBackName, this)),
+      _forward(navButton(TitlebarNavIconType::forward, kForwardTip, kForwardName, this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -20,6 +20,9 @@ public:
 
     static inline const QString kBackTip = QStringLiteral("后退 (Alt+←)");
     static inline const QString kForwardTip = QStringLiteral("前进 (Alt+→)");
+    // What assistive tools read: the tooltips without their shortcuts.
+    static inline const QString kBackName = QStringLiteral("后退");
+    static inline const QString kForwardName = QStringLiteral("前进");
 
 private:
     void sync();

@@ -11,7 +11,7 @@ ModuleTabButton::ModuleTabButton(const QString &label, bool active, QWidget *par
     : QAbstractButton(parent), _active(active)
 {
     setText(label);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     QFont f = font();
     f.setPixelSize(13);
     f.setWeight(QFont::Normal);
@@ -52,7 +52,7 @@ void ModuleTabButton::paintEvent(QPaintEvent *)
     } else if (isDown()) {
         bg = tokens.neutralSurfacePressedColor();
         fg = tokens.neutralTextColor();
-    } else if (_hovered) {
+    } else if (_hovered || hasFocus()) {
         bg = tokens.neutralSurfaceHoverColor();
         fg = tokens.neutralTextColor();
     }

@@ -1,12 +1,14 @@
 #include "app/widgets/nav/zolt_drawer_view.h"
 
 #include "app/route/app_router.h"
+#include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_list_item.h"
 #include "app/widgets/image/network_avatar.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/layout/tavrio_logo.h"
+#include "ui_kit/popup/toggle_item.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
 #include <QHBoxLayout>
@@ -37,28 +39,23 @@ const Entry kEntries[] = {
     {"笔记", "description", [](QObject *c) { NavigationHelper::navigateToNote(c); }},
     {"任务", "task_alt", [](QObject *c) { NavigationHelper::navigateToTask(c); }},
     {"文档", "folder", [](QObject *c) { NavigationHelper::navigateToDoc(c); }},
-    {"标签", "sell", [](QObject *) { Routes::webRouter().goTo(QStringLiteral("/tags/manage")); }},
+    {"标签", "sell", [](QObject *c) { GlobalRouteHistoryService::instance().push(c, NavigationHelper::createPageItem(QStringLiteral("/tags/manage"))); }},
 };
 
-class ClickRow final : public QWidget
+// A row of the drawer: pressed by pointer or keyboard, named for assistive tools.
+class ClickRow final : public ui_kit::ToggleItem
 {
 public:
-    ClickRow(std::function<void()> onTap, QWidget *parent) : QWidget(parent), _onTap(std::move(onTap))
+    ClickRow(std::function<void()> onTapped, QWidget *parent) : ui_kit::ToggleItem(parent)
     {
-        setCursor(Qt::PointingHandCursor);
+        onTap = [tapped = std::move(onTapped)](QWidget *) { tapped(); };
+        connect(this, &ToggleItem::flagsChanged, this, qOverload<>(&QWidget::update));
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            _onTap();
-    }
-    void enterEvent(QEnterEvent *) override { _hover = true; update(); }
-    void leaveEvent(QEvent *) override { _hover = false; update(); }
     void paintEvent(QPaintEvent *) override
     {
-        if (!_hover)
+        if (!isHovered() && !hasFocus())
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -66,10 +63,6 @@ protected:
         p.setBrush(DesktopLayoutTokens::current().neutralSurfaceHoverColor());
         p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
-
-private:
-    std::function<void()> _onTap;
-    bool _hover = false;
 };
 
 QLabel *glyph(const QString &name, int size, const QColor &colour)
@@ -133,6 +126,7 @@ void ZoltDrawerView::build()
         auto *row = new ClickRow([this, i] { tapEntry(i); }, this);
         row->setObjectName(QStringLiteral("drawerEntry%1").arg(i));
         row->setFixedHeight(40);
+        row->setAccessibleName(QString::fromUtf8(kEntries[i].label));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 0, 10, 0);
         line->setSpacing(10);
@@ -173,6 +167,8 @@ void ZoltDrawerView::rebuild()
         _name->setText(kSignedOut);
         _subtitle->setText(kSignInHint);
     }
+    if (auto *card = findChild<QWidget *>(QStringLiteral("drawerUserCard")))
+        card->setAccessibleName(_name->text());
 }
 
 void ZoltDrawerView::closeThen(std::function<void()> action)
@@ -197,7 +193,10 @@ void ZoltDrawerView::tapUserCard()
 {
     const bool signedIn = controller()->isSignedIn();
     closeThen([signedIn] {
-        Routes::webRouter().goTo(signedIn ? QStringLiteral("/user/info") : QStringLiteral("/login"));
+        if (signedIn)
+            GlobalRouteHistoryService::instance().push(nullptr, NavigationHelper::createPageItem(QStringLiteral("/user/info")));
+        else
+            NavigationHelper::navigateToLogin(nullptr);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 
 #include "app/route/app_router.h"
+#include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -143,8 +144,8 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
 
     std::vector<ui_kit::DropMenu> account;
     if (UserAvatarButton::isSignedIn()) {
-        account.push_back(entry(QStringLiteral("个人信息"), QStringLiteral("person_outline"), [](QWidget *) {
-            Routes::webRouter().goTo(QStringLiteral("/user/info"));
+        account.push_back(entry(QStringLiteral("个人信息"), QStringLiteral("person_outline"), [](QWidget *c) {
+            GlobalRouteHistoryService::instance().push(c, NavigationHelper::createPageItem(QStringLiteral("/user/info")));
         }));
         account.push_back(divider());
         account.push_back(entry(QStringLiteral("退出登录"), QStringLiteral("logout"), [self](QWidget *) {
@@ -152,8 +153,8 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
                 self->confirmLogout();
         }));
     } else {
-        account.push_back(entry(QStringLiteral("登录"), QStringLiteral("person_outline"), [](QWidget *) {
-            Routes::webRouter().goTo(QStringLiteral("/login"));
+        account.push_back(entry(QStringLiteral("登录"), QStringLiteral("person_outline"), [](QWidget *c) {
+            NavigationHelper::navigateToLogin(c);
         }));
     }
 
@@ -216,7 +217,7 @@ QCoro::Task<bool> DesktopMenuBar::performLogout()
         Toast::show(self, kLogoutFailed);
     }
     if (self)
-        Routes::webRouter().goTo(QStringLiteral("/login"));
+        NavigationHelper::navigateToLogin(self);
     co_return accepted;
 }
 

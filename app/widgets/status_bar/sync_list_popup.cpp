@@ -406,20 +406,23 @@ void SyncListPopup::show(QWidget *button, GlobalStatusBarController *statusBar)
     ui_kit::CustomDropMenuOptions options;
     options.alignment = ui_kit::Alignment::topRight();
     options.modal = true;
+    // The drop panel holds the box and its shadow; the box keeps its place.
+    const QSize box(540, 600);
+    options.contentInsets = DesktopPopupPanel::shadowInsets(DesktopLayoutTokens::current());
     options.offset = QPointF(-8, -12);
     ui_kit::showCustomDropMenu(
-        [anchor]() -> QWidget * {
+        [anchor, box]() -> QWidget * {
             auto *controller = new SyncListPopupController(SyncTaskQueue::forCurrentSpace());
             QPointer<QWidget> closeTarget;
             auto *holder = new QWidget;
             auto *view = new SyncListPopupView(controller, [holder] { ui_kit::hideDropMenu(holder); });
-            auto *panel = new DesktopPopupPanel(view, QSize(540, 600), DesktopLayoutTokens::current(), holder);
+            auto *panel = new DesktopPopupPanel(view, box, DesktopLayoutTokens::current(), holder);
             auto *layout = new QVBoxLayout(holder);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(panel);
             return holder;
         },
-        button, 600, 500, options);
+        button, box.height(), box.width(), options);
 }
 
 } // namespace tavrio

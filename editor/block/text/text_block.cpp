@@ -259,6 +259,13 @@ void TextBlock::paint(QPainter &painter, const QPointF &origin) const
     painter.restore();
 
     const QPointF textOrigin = origin + QPointF(textLeft() + alignmentOffsetX(), quotePaddingTop());
+    // The raster engine blends the glyphs of an opaque pen with a gamma that
+    // thins dark text on light and thickens light text on dark, by about a
+    // sixth; a pen short of opaque is blended plainly, and at 92 % light text
+    // on dark carries as much ink as the light theme's text.
+    painter.save();
+    if (theme().isDark)
+        painter.setOpacity(painter.opacity() * 0.92);
     textPainter->paint(painter, textOrigin, [this](QPainter &p, int index, const QRectF &box) {
         if (index < 0 || size_t(index) >= placeholderSpans.size())
             return;
@@ -268,6 +275,7 @@ void TextBlock::paint(QPainter &painter, const QPointF &origin) const
         const tex::TexFormula formula(run->text.value_or(QString()), formulaFontSize);
         formula.paint(p, box.topLeft(), theme().textColor);
     });
+    painter.restore();
 }
 
 std::optional<std::pair<qint64, QString>> TextBlock::formulaAt(const QPointF &point) const

@@ -4,6 +4,7 @@
 #include "editor/block/element/pryx_code_element.h"
 #include "editor/tests/blocks/test_host.h"
 #include "editor/widget/auto_suggest_box.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -166,13 +167,13 @@ TEST(CodeLanguagePicker, Screenshot)
         QTest::keyClicks(picker.field(), QStringLiteral("java"));
         ASSERT_TRUE(picker.box->isListShown());
         ASSERT_TRUE(picker.window.grab().toImage().save(
-            QStringLiteral("screens/editor_code_language_picker_%1.png").arg(dark ? "dark" : "light")));
+            ui_kit::test::galleryPath(QStringLiteral("editor_code_language_picker_%1").arg(dark ? "dark" : "light"))));
         // At rest: faded text, no outline, no arrow.
         picker.box->hideList();
         picker.field()->clearFocus();
         EXPECT_FALSE(picker.box->arrow()->isVisible());
         ASSERT_TRUE(picker.window.grab(QRect(0, 0, 150, 60)).toImage().save(
-            QStringLiteral("screens/editor_code_language_picker_rest_%1.png").arg(dark ? "dark" : "light")));
+            ui_kit::test::galleryPath(QStringLiteral("editor_code_language_picker_rest_%1").arg(dark ? "dark" : "light"))));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui_kit/tests/gallery.h"
 #include "../fake_measurer.h"
 
 #include "mindmap/widgets/mind_map_widget.h"
@@ -64,8 +65,7 @@ struct CanvasFixture
     }
     bool save(const QString &name)
     {
-        QDir().mkpath(QStringLiteral("screens"));
-        return canvas->grab().save(QStringLiteral("screens/%1.png").arg(name));
+        return canvas->grab().save(ui_kit::test::galleryPath(name));
     }
 
     ManualScheduler scheduler;

@@ -71,6 +71,29 @@ TEST(CanvasGallery, FortyNodesLightAndDark)
     }
 }
 
+// The root's black box on a canvas about as dark keeps a visible edge, and on
+// the light canvas it needs none.
+TEST(CanvasGallery, RootStandsOutOnTheDarkCanvas)
+{
+    for (bool dark : {false, true}) {
+        CanvasFixture f(smallMap(), QSize(800, 500));
+        QPalette pal = f.canvas->palette();
+        const QColor ground = dark ? QColor(0x1E, 0x1F, 0x22) : QColor(0xF7, 0xF8, 0xFA);
+        pal.setColor(QPalette::Window, ground);
+        f.canvas->setPalette(pal);
+        f.canvas->assemble();
+        const QRectF root = f.boxOf("R");
+        const QImage shot = f.canvas->grab().toImage();
+        // Down the middle of the root's top edge, above its text.
+        int brightest = 0;
+        for (int y = int(root.top()); y < int(root.top() + 12 * f.controller->scale); ++y)
+            brightest = std::max(brightest, shot.pixelColor(int(root.center().x()), y).lightness());
+        if (dark)
+            EXPECT_GT(brightest, ground.lightness() + 40) << brightest;
+        ASSERT_TRUE(f.save(dark ? "mindmap_root_dark" : "mindmap_root_light"));
+    }
+}
+
 TEST(CanvasGallery, FortyNodeExport)
 {
     CanvasFixture f(fortyNodes(), QSize(1400, 1000));

@@ -100,4 +100,51 @@ TEST(AlignRectTest, PositionedFieldsGiveSizeAndOffset)
     EXPECT_EQ(popupStackOffset(PopupPosition{}, size, QSizeF(300, 200), true), QPointF(250, 0));
 }
 
+// A shadow band around the child: the inner box lands where a child without
+// the band would, the child grows by it, and only the clamp counts it.
+TEST(AlignRectTest, InsetsLeaveTheShadowBandOutOfThePlacement)
+{
+    struct Row
+    {
+        const char *name;
+        Alignment alignment;
+        QRectF anchor;
+        QPointF innerTopLeft;
+    };
+    const QMargins band(18, 18, 18, 26);
+    const Row rows[] = {
+        {"aboveRight", Alignment::topRight(), {200, 150, 30, 20}, {130, 50}},
+        {"aboveCentre", Alignment::topCenter(), {100, 150, 40, 20}, {70, 50}},
+        {"belowLeft", Alignment::bottomLeft(), {40, 20, 30, 20}, {40, 40}},
+    };
+    for (const Row &r : rows) {
+        PopupPosition p;
+        p.anchorRect = r.anchor;
+        p.alignment = r.alignment;
+        p.width = 100;
+        p.height = 100;
+        p.insets = band;
+        const QSizeF child = popupChildSize(p, QSizeF(1, 1), QSizeF(300, 200));
+        EXPECT_EQ(child, QSizeF(136, 144)) << r.name;
+        const QPointF at = placePopupChild(p, {}, child, QSizeF(600, 400));
+        EXPECT_EQ(at + QPointF(band.left(), band.top()), r.innerTopLeft) << r.name;
+    }
+    // Against the window's edge the whole child, band included, is kept inside.
+    PopupPosition p;
+    p.anchorRect = QRectF(280, 180, 20, 20);
+    p.alignment = Alignment::topRight();
+    p.keepInside = true;
+    p.width = 100;
+    p.height = 100;
+    p.insets = band;
+    const QSizeF child = popupChildSize(p, {}, QSizeF(300, 200));
+    const QPointF at = placePopupChild(p, {}, child, QSizeF(300, 200));
+    EXPECT_EQ(QRectF(at, child).right() <= 300, true);
+    EXPECT_EQ(QRectF(at, child).bottom() <= 200, true);
+    // Without sizes of its own the child's preferred size already holds the band.
+    PopupPosition preferred;
+    preferred.insets = band;
+    EXPECT_EQ(popupChildSize(preferred, QSizeF(80, 40), QSizeF(300, 200)), QSizeF(80, 40));
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "popup_test_window.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/popup/custom_alert_dialog.h"
 #include "ui_kit/popup/custom_menu_controller.h"
@@ -27,12 +28,7 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-QString galleryPath(const QString &name)
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.mkpath("gallery");
-    return dir.filePath("gallery/" + name + ".png");
-}
+using ui_kit::test::galleryPath;
 
 struct Theme
 {

@@ -151,6 +151,38 @@ TEST_F(McpManagerTest, FailedBindLeavesTheManagerStopped)
     EXPECT_FALSE(MCPManager::instance().isRunning());
 }
 
+TEST_F(McpManagerTest, StartStateIsKeptWithTheReasonAndAnnounced)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    MCPConfig busy = config();
+    busy.port = taken.serverPort();
+    MCPManager &manager = MCPManager::instance();
+    QList<McpServerStatus> seen;
+    QObject listener; // the connection ends with the test
+    QObject::connect(&manager, &MCPManager::statusChanged, &listener,
+                     [&seen](const McpServerStatus &s) { seen << s; });
+    using State = McpServerStatus::State;
+    EXPECT_EQ(manager.status().state, State::stopped);
+
+    wait(manager.restart(config()));
+    EXPECT_EQ(manager.status().state, State::running);
+    EXPECT_TRUE(manager.status().error.isEmpty());
+
+    // Another process holds the port: the state says so in Chinese, with the address.
+    EXPECT_THROW(wait(manager.restart(busy)), std::runtime_error);
+    EXPECT_EQ(manager.status().state, State::failed);
+    EXPECT_TRUE(manager.status().error.startsWith(QStringLiteral("无法监听 127.0.0.1:%1").arg(busy.port)))
+        << qPrintable(manager.status().error);
+
+    wait(manager.stopServer());
+    EXPECT_EQ(manager.status().state, State::stopped);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0].state, State::running);
+    EXPECT_EQ(seen[1].state, State::failed);
+    EXPECT_EQ(seen[2].state, State::stopped);
+}
+
 TEST_F(McpManagerTest, InvalidSettingsStopTheServerAndFail)
 {
     wait(MCPManager::instance().restart(config()));

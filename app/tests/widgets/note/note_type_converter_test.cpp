@@ -10,6 +10,9 @@
 #include "base/testing/wait.h"
 
 #include <QRegularExpression>
+#include <QUuid>
+
+#include <set>
 
 #include <gtest/gtest.h>
 

@@ -103,6 +103,16 @@ QString poppler(const QString &program, const QStringList &args)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// pdftotext reads the narrow blanks of "第 N 页" between CJK glyphs as no gap.
+int footerCount(const QString &text, int page)
+{
+    const QRegularExpression footer(QStringLiteral("第\\s?%1\\s?页").arg(page));
+    int count = 0;
+    for (auto it = footer.globalMatch(text); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
 bool haveProgram(const char *name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
 
 #define REQUIRE_POPPLER()                                                                                              \
@@ -164,7 +174,7 @@ TEST_F(PdfExportTest, AFixtureReadsBackAsA4WithTitleFootersAndEmbeddedNoto)
     for (const char *expected : {"我的笔记", "第一章 概述", "English", "苹果", "1. ", "2. ", "int main()", "cpp", "名称", "✓"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     for (int page = 1; page <= pages; ++page)
-        EXPECT_TRUE(text.contains(QStringLiteral("第 %1 页").arg(page))) << page;
+        EXPECT_EQ(footerCount(text, page), 1) << page;
 
     const QString fontList = poppler("pdffonts", {path});
     bool embeddedNoto = false;
@@ -183,8 +193,8 @@ TEST_F(PdfExportTest, AnEmptyNoteIsOnePageWithTitleAndFooter)
     EXPECT_TRUE(poppler("pdfinfo", {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     const QString text = poppler("pdftotext", {path, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("空笔记")));
-    EXPECT_TRUE(text.contains(QStringLiteral("第 1 页")));
-    EXPECT_FALSE(text.contains(QStringLiteral("第 2 页")));
+    EXPECT_EQ(footerCount(text, 1), 1);
+    EXPECT_EQ(footerCount(text, 2), 0);
 }
 
 TEST_F(PdfExportTest, ImagesScaleToFitTheNarrowedPage)
@@ -444,7 +454,7 @@ TEST_F(PdfExportTest, ALongNoteSplitsItsCodeBlockAcrossPages)
         at = found;
     }
     for (int page = 1; page <= pages; ++page)
-        EXPECT_EQ(text.count(QStringLiteral("第 %1 页").arg(page)), 1) << page;
+        EXPECT_EQ(footerCount(text, page), 1) << page;
 
     // The first page and the page where the code block is cut, for a reviewer.
     int codePage = 0;

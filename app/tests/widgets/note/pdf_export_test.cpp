@@ -171,7 +171,7 @@ TEST_F(PdfExportTest, AFixtureReadsBackAsA4WithTitleFootersAndEmbeddedNoto)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)))) << info.toStdString();
 
     const QString text = poppler("pdftotext", {path, QStringLiteral("-")});
-    for (const char *expected : {"我的笔记", "第一章 概述", "English", "苹果", "1. ", "2. ", "int main()", "cpp", "名称", "✓"})
+    for (const char *expected : {"我的笔记", "第一章 概述", "English", "苹果", "1.", "2.", "int main()", "cpp", "名称", "✓"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     for (int page = 1; page <= pages; ++page)
         EXPECT_EQ(footerCount(text, page), 1) << page;
@@ -426,14 +426,14 @@ TEST_F(PdfExportTest, ALongNoteSplitsItsCodeBlockAcrossPages)
             expected << tag;
         }
     };
-    prose(250);
+    prose(280);
     QStringList code;
     for (int line = 0; line < 120; ++line) {
         code << QStringLiteral("codeline_%1 = compute(%1)").arg(line, 4, 10, QLatin1Char('0'));
         expected << QStringLiteral("codeline_%1").arg(line, 4, 10, QLatin1Char('0'));
     }
     elements.push_back(std::make_shared<editor::PryxCodeElement>(code.join(u'\n'), QStringLiteral("python")));
-    prose(250);
+    prose(280);
 
     int pages = 0;
     const QByteArray bytes = PdfExportUtils::renderPdf(blocks.fromElements(elements), QStringLiteral("分页测试笔记"), &pages);

@@ -28,6 +28,9 @@ QFont PdfTextStyle::font() const
     font.setUnderline(underline && !lineThrough);
     font.setStrikeOut(lineThrough);
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Shaped digit runs come out as glyphs the PDF text map cannot name, so
+    // "12" would copy as nothing; Han and Latin text needs no shaping.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -112,7 +112,6 @@ int main(int argc, char **argv)
         record(state, "ours", total);
     })->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-    int baselinePages = 0;
     benchmark::RegisterBenchmark("qtextdocument_print", [&](benchmark::State &state) {
         double total = 0;
         for (auto _ : state) {
@@ -130,11 +129,9 @@ int main(int argc, char **argv)
             writer.setPageSize(QPageSize(QPageSize::A4));
             writer.setPageMargins(QMarginsF(40, 40, 40, 40), QPageLayout::Point);
             document.print(&writer);
-            baselinePages = document.pageCount();
             benchmark::DoNotOptimize(bytes.size());
             total += double(timer.nsecsElapsed()) / 1e9;
         }
-        state.counters["pages"] = baselinePages;
         record(state, "baseline", total);
     })->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -4,7 +4,7 @@
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/rich_clipboard.h"
-#include "editor/commons/util/uuid_utils.h"
+#include "base/time_uuid.h"
 #include "editor/edit_controller.h"
 #include "editor/state/select_state.h"
 
@@ -66,7 +66,7 @@ QCoro::Task<void> CopyUtils::copySelect(ZoltEditController &controller)
         co_return;
     CopyService &service = controller.copyService ? *controller.copyService : CopyService::instance();
     EditorClipboard *clipboard = controller.clipboard;
-    const QString id = UuidUtils::v1();
+    const QString id = base::newTimeUuid();
     QString html = htmlHead() + bodyStart(id);
     for (const PryxElementPtr &element : *elements)
         html += element->getHtml();
@@ -93,7 +93,7 @@ QCoro::Task<void> CopyUtils::copySelectText(const SelectState &selection, const 
 QCoro::Task<void> CopyUtils::copyAll(const BlockManager &blocks, CopyService &service, bool copyText,
                                      EditorClipboard *clipboard)
 {
-    const QString id = UuidUtils::v1();
+    const QString id = base::newTimeUuid();
     QString html = CopyService::clipboardHeader() + id + QStringLiteral("'>");
     QString text;
     PryxElements elements;

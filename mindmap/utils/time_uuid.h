@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
+#include "base/time_uuid.h"
 
 namespace mindmap {
 
-// A time-based (version 1) UUID in lower-case text form, with a random node id.
-QString newTimeUuid();
+// Node ids come from the one generator the editor uses too.
+using base::newTimeUuid;
 
 } // namespace mindmap

@@ -1,8 +1,7 @@
 #include "app/widgets/ai/editor_markdown_converter.h"
 
-#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/widgets/note/note_utils.h"
 #include "editor/block/element/pryx_text_element.h"
-#include "editor/commons/util/markdown/markdown.h"
 #include "editor/crdt/doc_utils.h"
 
 #include "crdt/utils/y_doc.h"
@@ -26,15 +25,8 @@ std::vector<editor::PryxElementPtr> elementsOf(const base::Json &maps)
 
 QCoro::Task<base::Json> EditorMarkdownConverter::parseMarkdown(QString spaceId, QString markdown)
 {
-    // A copied image becomes a file record of the space, stored and uploaded
-    // like any other.
-    ZoltWebAssetsFileManager assets(spaceId);
-    const auto elements =
-        co_await editor::parseMarkdown(assets, markdown, QString(), editor::HtmlOrigin::tool(QString()));
-    base::Json maps = base::Json::array();
-    for (const auto &element : elements)
-        maps.push_back(element->toJson());
-    co_return maps;
+    // A model names no local file.
+    co_return co_await NoteUtils::markdownToElementMaps(spaceId, markdown, editor::HtmlOrigin::tool(QString()));
 }
 
 QCoro::Task<QString> EditorMarkdownConverter::toStoredJson(base::Json elements)
@@ -62,13 +54,7 @@ QStringList EditorMarkdownConverter::previewTexts(const base::Json &elements, in
 QString EditorMarkdownConverter::toMarkdown(const QString &stored)
 {
     // Text that is not JSON is the caller's error; a JSON value that is no list reads as nothing.
-    const base::Json maps = base::Json::parse(stored.toStdString());
-    if (!maps.is_array())
-        return QString();
-    QString out;
-    for (const auto &element : elementsOf(maps))
-        out += element->getMarkDown() + QStringLiteral("\n\n");
-    return out.trimmed();
+    return NoteUtils::richTextToMarkdown(stored);
 }
 
 void EditorMarkdownConverter::install() { MarkdownConverter::install(std::make_shared<EditorMarkdownConverter>()); }

@@ -1,7 +1,7 @@
 #include "editor/commons/service/assets_file_store.h"
 
 #include "editor/commons/util/image_source.h"
-#include "editor/commons/util/uuid_utils.h"
+#include "base/time_uuid.h"
 #include "editor/commons/util/image.h"
 #include "editor/commons/util/image_utils.h"
 
@@ -177,7 +177,7 @@ QCoro::Task<std::optional<QString>> ZoltFileAssetsImporter::downloadFile(QString
         qWarning().noquote() << "asset download is no image, dropped:" << url;
         co_return std::nullopt;
     }
-    const QString path = downloadDir + u'/' + UuidUtils::v1() + suffix;
+    const QString path = downloadDir + u'/' + base::newTimeUuid() + suffix;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size())
         throw std::runtime_error("无法写入下载文件: " + path.toStdString());
@@ -193,7 +193,7 @@ QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::parseFile(QStr
 
 QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::writeImage(QByteArray bytes)
 {
-    const QString id = UuidUtils::v1();
+    const QString id = base::newTimeUuid();
     const std::optional<QByteArray> png = ImageUtils::toPng(bytes);
     if (!png)
         co_return std::nullopt;
@@ -212,7 +212,7 @@ QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::writeImage(QBy
 
 QCoro::Task<std::optional<AssetFileInfo>> ZoltFileAssetsImporter::copyFile(QString localPath)
 {
-    const QString id = UuidUtils::v1();
+    const QString id = base::newTimeUuid();
     const QString target = co_await getAssetFilePath(id, id + assetFileSuffix(localPath));
     QFile::remove(target);
     if (!QFile::copy(localPath, target))

@@ -3,7 +3,7 @@
 #include "base/app_paths.h"
 #include "base/json_util.h"
 #include "editor/commons/util/rich_clipboard.h"
-#include "editor/commons/util/uuid_utils.h"
+#include "base/time_uuid.h"
 #include "editor/utils/copy_utils.h"
 
 #include <QDir>
@@ -46,7 +46,7 @@ QString CopyService::cacheFilePath()
 
 QCoro::Task<void> CopyService::copyPryxElements(PryxElements elements, EditorClipboard *clipboard)
 {
-    const QString id = UuidUtils::v1();
+    const QString id = base::newTimeUuid();
     QString html = clipboardHeader() + id + QStringLiteral("'>\n");
     QString text;
     copyId = id;
@@ -62,7 +62,7 @@ QCoro::Task<void> CopyService::copyPryxElements(PryxElements elements, EditorCli
 QCoro::Task<void> CopyService::saveCopyCache(PryxElements elements, std::optional<QString> id)
 {
     // Switched before anything is awaited: a paste meanwhile sees this copy.
-    const QString current = id ? *id : UuidUtils::v1();
+    const QString current = id ? *id : base::newTimeUuid();
     copyId = current;
     copyElements = elements;
     base::Json list = base::Json::array();

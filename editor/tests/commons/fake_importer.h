@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/commons/service/assets_importer.h"
-#include "editor/commons/util/uuid_utils.h"
+#include "base/time_uuid.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +37,7 @@ public:
         if (!web.contains(url))
             co_return std::nullopt;
         QDir().mkpath(root + "/download");
-        const QString path = root + "/download/" + UuidUtils::v1();
+        const QString path = root + "/download/" + base::newTimeUuid();
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(web.value(url));

@@ -1,4 +1,4 @@
-#include "mindmap/utils/time_uuid.h"
+#include "base/time_uuid.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-namespace mindmap {
+namespace base {
 
 QString newTimeUuid()
 {
@@ -33,4 +33,4 @@ QString newTimeUuid()
     return id.toString(QUuid::WithoutBraces);
 }
 
-} // namespace mindmap
+} // namespace base

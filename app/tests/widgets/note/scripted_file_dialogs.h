@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/widgets/file/file_dialog_service.h"
+
+#include <deque>
+
+namespace tavrio::test {
+
+// Answers the file dialogs from a script and remembers what was asked; an
+// unscripted ask is a cancel.
+struct ScriptedFileDialogs final : FileDialogBackend
+{
+    struct Ask
+    {
+        QString kind;
+        QString title;
+        QString suggestedName;
+        QString filter;
+        bool multiple = false;
+    };
+    std::deque<QStringList> answers;
+    std::vector<Ask> asks;
+
+    QStringList next()
+    {
+        if (answers.empty())
+            return {};
+        QStringList answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    static std::optional<QString> first(const QStringList &list)
+    {
+        return list.isEmpty() ? std::nullopt : std::optional(list.front());
+    }
+
+    QCoro::Task<QStringList> openFiles(QWidget *, QString title, FileFilter filter, bool multiple) override
+    {
+        asks.push_back({QStringLiteral("open"), title, {}, filter.nameFilter(), multiple});
+        co_return next();
+    }
+    QCoro::Task<std::optional<QString>> saveFile(QWidget *, QString title, QString suggestedName, FileFilter filter) override
+    {
+        asks.push_back({QStringLiteral("save"), title, suggestedName, filter.nameFilter(), false});
+        co_return first(next());
+    }
+    QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString title) override
+    {
+        asks.push_back({QStringLiteral("folder"), title, {}, {}, false});
+        co_return first(next());
+    }
+};
+
+} // namespace tavrio::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/widgets/note/pdf/pdf_element.h"
+#include "app/widgets/note/pdf/pdf_fonts.h"
+#include "app/widgets/note/pdf/pdf_text.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace editor {
+class ZoltBlock;
+class PryxTextElement;
+class TableBlock;
+} // namespace editor
+
+namespace tavrio {
+
+// A rich-text note's laid-out blocks as an A4 PDF: the title, then one piece
+// per block, "第 N 页" at the foot of every page.
+class PdfExportUtils final
+{
+public:
+    static constexpr auto kDoneText = "导出完成";
+    static constexpr auto kCancelledText = "已取消导出";
+    static constexpr auto kDialogTitle = "导出 PDF";
+
+    // Asks where to save, then writes. True when the file was written, false
+    // when the dialog was cancelled (nothing is written); errors of layout or
+    // writing reach the caller.
+    static QCoro::Task<bool> exportToPdf(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, QString fileName,
+                                         QString title, QWidget *parent = nullptr);
+    // The document's bytes, without asking anything.
+    static QByteArray renderPdf(const std::vector<std::shared_ptr<editor::ZoltBlock>> &blocks, const QString &title,
+                                int *pageCount = nullptr);
+
+    static PdfElementPtr blockToPdfWidget(const editor::ZoltBlock &block, const QString &regularFont,
+                                          const QString &boldFont);
+
+    static PdfElementPtr _buildTextBlock(const editor::ZoltBlock &block, const QString &regularFont,
+                                         const QString &boldFont);
+    static PdfElementPtr _buildCodeBlock(const editor::ZoltBlock &block, const QString &regularFont);
+    static PdfElementPtr _buildImageBlock(const editor::ZoltBlock &block);
+    static PdfElementPtr _buildTableBlock(const editor::TableBlock &block, const QString &regularFont);
+    static PdfElementPtr _buildLineBlock();
+    static PdfTextStyle _getTextStyle(const editor::PryxTextElement &element, const QString &regularFont,
+                                      const QString &boldFont);
+};
+
+} // namespace tavrio

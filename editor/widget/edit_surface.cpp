@@ -195,9 +195,38 @@ void EditSurface::onKey(QKeyEvent *event)
         *event, *controller, hasFocus(), [this, controller](const HotKeyAction &action, Qt::KeyboardModifiers m) {
             HotKeyUtils::run(action, m, *controller, [this](HotKeyCommand command) { openCommand(command); });
         });
+    if (*lastKeyResult == KeyResult::ignored && commitTypedText(*event)) {
+        lastKeyResult = KeyResult::handled;
+        event->accept();
+        return;
+    }
     // Skipped keys stay with this widget; the platform input method has
     // already seen them.
     event->setAccepted(*lastKeyResult != KeyResult::ignored);
+}
+
+// Without an input method (X11 without one, Windows, most macOS typing) the
+// platform sends plain typing as key events only.
+bool EditSurface::commitTypedText(const QKeyEvent &event)
+{
+    if (event.type() != QEvent::KeyPress || !_controller->editable || !hasFocus())
+        return false;
+    // Ctrl or Cmd with a key is a command even when no shortcut matched;
+    // Ctrl+Alt is AltGr on Windows and types.
+    const Qt::KeyboardModifiers m = event.modifiers();
+    if (m.testFlag(Qt::MetaModifier) || (m.testFlag(Qt::ControlModifier) && !m.testFlag(Qt::AltModifier)))
+        return false;
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isPrint() && !c.isSurrogate())
+            return false;
+    }
+    _controller->inputManager.updateEditingValue(
+        TextEditingValue{text, TextRange{text.size(), text.size()}, std::nullopt});
+    update();
+    return true;
 }
 
 void EditSurface::keyPressEvent(QKeyEvent *event)

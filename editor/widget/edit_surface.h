@@ -141,6 +141,8 @@ private:
     void paintController(QPainter &painter);
 
     void onKey(QKeyEvent *event);
+    // A key press with printable text and no shortcut, typed as a commit.
+    bool commitTypedText(const QKeyEvent &event);
     void onFocus(bool hasFocus);
     void onPointer(PointerKind kind, const QPointF &position, Qt::MouseButtons buttons);
     // The selection handle under a point, if any.

@@ -196,7 +196,7 @@ TEST(EditController, SelectTextAndSelectAll)
     EXPECT_EQ(one.controller.selectState.realEnd()->textPosition->offset, 3);
 }
 
-TEST(EditController, TypedCharactersAreUndoStepsAndUndoRestoresTheCaret)
+TEST(EditController, TypedRunIsOneUndoStepAndUndoRestoresTheCaret)
 {
     ControllerFixture f(docOf({para(QStringLiteral("hello"))}));
     auto &c = f.controller;
@@ -213,12 +213,51 @@ TEST(EditController, TypedCharactersAreUndoStepsAndUndoRestoresTheCaret)
     f.caret(0, 0);
     f.type(QStringLiteral("abc"));
     EXPECT_EQ(f.json(), docOf({para(QStringLiteral("abchelloxyz"))}));
-    for (int i = 0; i < 3; ++i)
-        c.undo();
+    c.undo();
     EXPECT_EQ(f.json(), docOf({para(QStringLiteral("helloxyz"))}));
     EXPECT_TRUE(c.canRedo());
     f.type(QStringLiteral("q"));
     EXPECT_FALSE(c.canRedo());
+}
+
+struct UndoGroupRow
+{
+    const char *name;
+    int keys;
+    qint64 gapMs;
+    // The caret goes back to the start before this keystroke (-1: never).
+    int moveBefore;
+    int undoSteps;
+};
+
+const UndoGroupRow undoGroupRows[] = {
+    {"two thousand quick keys are one step", 2000, 10, -1, 1},
+    {"keys just inside the window stay one step", 20, 499, -1, 1},
+    {"a pause of the window between keys splits them", 3, 500, -1, 3},
+    {"a caret moved elsewhere starts a new step", 10, 10, 5, 2},
+};
+
+TEST(EditController, TypingWithinTheCaptureWindowUndoesAsOneStep)
+{
+    for (const auto &row : undoGroupRows) {
+        SCOPED_TRACE(row.name);
+        ControllerFixture f(docOf({para(QString())}));
+        auto &c = f.controller;
+        f.caret(0, 0);
+        for (int i = 0; i < row.keys; ++i) {
+            if (i == row.moveBefore)
+                f.caret(0, 0);
+            c.onInputText(TextEditingValue{QStringLiteral("x"), {}, std::nullopt});
+            f.clock.advanceMs(row.gapMs);
+        }
+        int steps = 0;
+        while (c.canUndo() && steps <= row.keys) {
+            c.undo();
+            ++steps;
+        }
+        EXPECT_EQ(steps, row.undoSteps);
+        EXPECT_EQ(f.json(), docOf({para(QString())}));
+    }
 }
 
 // Every operation through the controller, the stored document after each.

@@ -742,9 +742,13 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         const std::weak_ptr<int> alive = _lifetime;
         static NoAssetImports noImports;
         auto *importer = dynamic_cast<ZoltAssetsImporter *>(assets);
-        const auto elements = co_await parseMarkdown(importer ? *importer : noImports, text.value_or(QString()));
+        QStringList cuts;
+        const auto elements = co_await parseMarkdown(importer ? *importer : noImports, text.value_or(QString()),
+                                                     QString(), HtmlOrigin::user(), &cuts);
         if (alive.expired())
             co_return;
+        for (const QString &cut : cuts)
+            showToast(cut);
         std::vector<ZoltBlockPtr> blocks;
         for (const auto &element : elements)
             blocks.push_back(createZoltBlock(*this, element));
@@ -760,11 +764,12 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         CopyService &service = copyService ? *copyService : CopyService::instance();
         // The elements are imported off this thread; the blocks are made
         // only once the controller is known to be alive.
-        const PryxElements elements =
-            co_await parseHtmlBlockElements(service, importer ? *importer : noImports, *source);
+        PryxElements elements = co_await parseHtmlBlockElements(
+            service, importer ? *importer : noImports, *source, HtmlOrigin::clipboard(clipboard->localFiles()));
         if (alive.expired())
             co_return;
         std::vector<ZoltBlockPtr> blocks = pastedElementBlocks(*this, elements);
+        PryxElements().swap(elements);
         while (!blocks.empty() && blocks.front()->isEmpty())
             blocks.erase(blocks.begin());
         while (!blocks.empty() && blocks.back()->isEmpty())

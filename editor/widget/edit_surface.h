@@ -27,6 +27,7 @@ class ImageBlock;
 class TableBlock;
 class TableToolBar;
 
+class YsEditController;
 class ZoltEditController;
 
 // User scrolling stops while a selection handle is dragged.
@@ -152,6 +153,8 @@ private:
     void stopLongPress();
 
     ZoltEditController *_controller = nullptr;
+    // The same controller when it edits a document (cast once, not per key).
+    YsEditController *_ysController = nullptr;
     QPointer<FloatToolBar> _floatTool;
     QPointer<LinkBar> _linkBar;
     QPointer<QWidget> _tableTool;

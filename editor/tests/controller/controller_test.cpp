@@ -74,7 +74,7 @@ TEST(EditController, LaysOutOnlyRunsNearTheViewport)
     const int n = laidOut(c.manager);
     EXPECT_GT(n, 10);
     EXPECT_LT(n, 100);
-    EXPECT_GT(blocks[size_t(n - 1)]->top - blocks[0]->top, 2 * c.viewportHeight);
+    EXPECT_GT(blocks[size_t(n - 1)]->top - blocks[0]->top, 2 * c.viewport().height());
     EXPECT_TRUE(blocks.back()->needLayout);
     EXPECT_DOUBLE_EQ(c.blockMaxWidth(), 560);
 
@@ -93,14 +93,14 @@ TEST(EditController, ScrollsToTheCaretAndClampsScrolling)
     const auto &caret = *c.cursor.cursorPosition();
     const double bottom = caret.block->top + caret.rect->bottom() + c.padding().top();
     EXPECT_GT(c.scrollOffset(), 0);
-    EXPECT_LE(bottom, c.scrollOffset() + c.viewportHeight - 10 + 0.5);
+    EXPECT_LE(bottom, c.scrollOffset() + c.viewport().height() - 10 + 0.5);
     EXPECT_GT(bottom, c.scrollOffset());
 
     c.scrollVertical(-1e9);
     EXPECT_EQ(c.scrollOffset(), 0);
     c.scrollVertical(1e9);
     f.frame();
-    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewportHeight);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewport().height());
     // Scrolling lays blocks out at the content width, as every other layout.
     for (const auto &b : c.manager.blocks)
         if (!b->needLayout)
@@ -123,9 +123,9 @@ TEST(EditController, TallCaretScrollsOnlyToItsTopPart)
     f.caret(1, 1);
     f.frame();
     const auto &caret = *c.cursor.cursorPosition();
-    ASSERT_GT(caret.rect->height(), c.viewportHeight);
+    ASSERT_GT(caret.rect->height(), c.viewport().height());
     const double top = caret.block->top + caret.rect->top();
-    EXPECT_DOUBLE_EQ(c.scrollOffset(), top + c.viewportHeight + c.padding().top() - (c.viewportHeight - 10));
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), top + c.viewport().height() + c.padding().top() - (c.viewport().height() - 10));
 }
 
 TEST(EditController, JumpToLineScrollsAfterTheNextFrame)
@@ -143,7 +143,7 @@ TEST(EditController, JumpToLineScrollsAfterTheNextFrame)
     EXPECT_DOUBLE_EQ(c.scrollOffset(), c.manager.blocks[150]->top);
     c.jumpToLine(299);
     c.flushFrame();
-    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewportHeight);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewport().height());
 }
 
 TEST(EditController, HitTestBelowTheContentAnswersTheLastBlock)
@@ -488,9 +488,9 @@ TEST(EditController, MaxEditWidthCentresTheContent)
     ControllerFixture f(docOf({para(QStringLiteral("ab"))}), QSize(800, 400));
     f.controller.maxEditWidth = 600;
     f.frame();
-    EXPECT_DOUBLE_EQ(f.controller.viewportWidth, 600);
-    EXPECT_DOUBLE_EQ(f.controller.contentOffset.x(), 100);
-    EXPECT_DOUBLE_EQ(f.controller.floatOffsetX, 100);
+    EXPECT_DOUBLE_EQ(f.controller.viewport().width(), 600);
+    EXPECT_DOUBLE_EQ(f.controller.viewport().contentOffset().x(), 100);
+    EXPECT_DOUBLE_EQ(f.controller.viewport().floatOffsetX(), 100);
 }
 
 TEST(EditSurface, InsetObserverRebuildsOnlyForTheBottomInset)

@@ -583,14 +583,14 @@ TEST(Caret, ClippedToTheViewAndAbsentWhenReadOnly)
     const auto whole = c.buildCursorRect();
     ASSERT_TRUE(whole);
     // Scroll so the caret's line straddles the top edge.
-    c.scrollController.jumpTo(whole->top() + whole->height() / 2 + c.scrollOffset());
+    c.viewport().scroll().jumpTo(whole->top() + whole->height() / 2 + c.scrollOffset());
     const auto clipped = c.buildCursorRect();
     ASSERT_TRUE(clipped);
     EXPECT_DOUBLE_EQ(clipped->top(), 0);
     EXPECT_NEAR(clipped->height(), whole->height() / 2, 1);
-    c.scrollController.jumpTo(c.scrollOffset() + 200);
+    c.viewport().scroll().jumpTo(c.scrollOffset() + 200);
     EXPECT_FALSE(c.buildCursorRect());
-    c.scrollController.jumpTo(0);
+    c.viewport().scroll().jumpTo(0);
     c.editable = false;
     EXPECT_FALSE(c.buildCursorRect());
 }
@@ -701,7 +701,7 @@ TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
         last = c.scrollOffset();
         f.press(Qt::Key_PageDown);
     }
-    const double max = c.getContentHeight() - c.viewportHeight;
+    const double max = c.getContentHeight() - c.viewport().height();
     EXPECT_GT(max, 400);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), max);
     // The caret is in the block under its old window position.
@@ -714,7 +714,7 @@ TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
 
     const double before = c.scrollOffset();
     f.press(Qt::Key_PageUp);
-    EXPECT_NEAR(before - c.scrollOffset(), c.viewportHeight, 0.5) << before << " " << c.getContentHeight();
+    EXPECT_NEAR(before - c.scrollOffset(), c.viewport().height(), 0.5) << before << " " << c.getContentHeight();
 }
 
 // Mouse --------------------------------------------------------------------------
@@ -883,7 +883,7 @@ TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
     f.press(from);
     f.moveTo(from + QPoint(0, 5));
     // 50 below the view: 5 per tick.
-    const QPoint below(from.x(), int(c.padding().top() + c.viewportHeight + 50));
+    const QPoint below(from.x(), int(c.padding().top() + c.viewport().height() + 50));
     f.moveTo(below);
     EXPECT_TRUE(f.timer.running);
     EXPECT_EQ(f.timer.period, 10);
@@ -1212,7 +1212,7 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
     const QPoint grip = handles[1].box.center().toPoint();
     f.press(grip);
     // 40 below the view, measured at the pointer inside the handle.
-    const QPoint below(grip.x(), int(c.padding().top() + c.viewportHeight + 40));
+    const QPoint below(grip.x(), int(c.padding().top() + c.viewport().height() + 40));
     f.moveTo(below);
     EXPECT_TRUE(f.timer.running);
     EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 2);

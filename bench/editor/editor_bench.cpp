@@ -39,6 +39,8 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -363,12 +365,18 @@ void pasteBench()
         clipboard.textValue = QStringLiteral("x");
         auto controller = std::make_unique<editor::YsEditController>(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20),
                                                                      editor::EditControllerOptions{}, &clipboard);
+        controller->isShiftPressed = [] { return false; };
+        editor::EditSurface surface;
+        surface.resize(viewWidth, viewHeight);
+        surface.setController(controller.get());
         controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
         controller->flushFrame();
         auto &block = *controller->manager.blocks.front();
         auto caret = block.getCursorPosition(editor::TextPosition{0});
         caret.blockIndex = 0;
         controller->updateCursor(caret, true, true);
+        // Freed heap goes back first, so each case's peak is its own.
+        malloc_trim(0);
         const double before = statusMb("VmRSS:");
         QFile refs(QStringLiteral("/proc/self/clear_refs"));
         if (refs.open(QIODevice::WriteOnly))

@@ -143,6 +143,8 @@ TEST(MindExport, LargeMapsArePaintedSmallerToFitTheBoundsAndSaySo)
             const QSizeF full = (f.node("R")->stackSize + QSizeF(64, 64)) * row.ratio;
             EXPECT_NEAR(double(image.height()) / image.width(), full.height() / full.width(),
                         full.height() / full.width() * 0.05);
+            QDir().mkpath(QStringLiteral("screens"));
+            ASSERT_TRUE(image.save(QStringLiteral("screens/mindmap_export_large_%1x.png").arg(row.ratio)));
         }
     }
 }

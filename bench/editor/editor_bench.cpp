@@ -237,11 +237,13 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
 }
 
 // One key press and release with its text, then the paint a window would
-// do for it, timed together.
-double keyToPaint(QWidget &target, QWidget &painted, QChar c)
+// do for it, timed together: wall time and the thread's CPU time (which a
+// loaded machine does not inflate).
+std::pair<double, double> keyToPaint(QWidget &target, QWidget &painted, QChar c)
 {
     QElapsedTimer t;
     t.start();
+    const double cpuStart = cpuMs();
     const int key = c.isLetter() ? Qt::Key_A + (c.toLower().unicode() - 'a') : Qt::Key_Space;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
     QCoreApplication::sendEvent(&target, &press);
@@ -249,8 +251,19 @@ double keyToPaint(QWidget &target, QWidget &painted, QChar c)
     QCoreApplication::sendEvent(&target, &release);
     painted.repaint();
     QCoreApplication::sendPostedEvents();
-    return ms(t);
+    return {ms(t), cpuMs() - cpuStart};
 }
+
+struct KeyTimes
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void add(std::pair<double, double> times)
+    {
+        wall.push_back(times.first);
+        cpu.push_back(times.second);
+    }
+};
 
 void keyBench(const QString &fullText, int keys)
 {
@@ -264,7 +277,6 @@ void keyBench(const QString &fullText, int keys)
         const char *name;
         bool atEnd;
     };
-    std::vector<double> endEditor, endTextEdit;
     for (const Place place : {Place{"end", true}, Place{"middle", false}}) {
         std::vector<editor::PryxElementPtr> elements;
         for (const QString &p : paragraphs)
@@ -293,9 +305,9 @@ void keyBench(const QString &fullText, int keys)
         controller.updateCursor(caret, true, true);
         surface.repaint();
         QCoreApplication::processEvents();
-        std::vector<double> editorTimes;
+        KeyTimes editorTimes;
         for (int i = 0; i < keys; ++i)
-            editorTimes.push_back(keyToPaint(surface, surface, typed[i % typed.size()]));
+            editorTimes.add(keyToPaint(surface, surface, typed[i % typed.size()]));
 
         QTextEdit edit;
         edit.resize(viewWidth, viewHeight);
@@ -312,14 +324,19 @@ void keyBench(const QString &fullText, int keys)
         edit.ensureCursorVisible();
         edit.repaint();
         QCoreApplication::processEvents();
-        std::vector<double> editTimes;
+        KeyTimes editTimes;
         for (int i = 0; i < keys; ++i)
-            editTimes.push_back(keyToPaint(*edit.viewport(), *edit.viewport(), typed[i % typed.size()]));
+            editTimes.add(keyToPaint(*edit.viewport(), *edit.viewport(), typed[i % typed.size()]));
         std::printf(" at the %s:\n", place.name);
-        report("editor key to paint", editorTimes);
-        report("QTextEdit key to paint", editTimes);
-        std::printf("  ratio editor / QTextEdit: median %.2fx, p99 %.2fx\n", median(editorTimes) / median(editTimes),
-                    percentile(editorTimes, 0.99) / percentile(editTimes, 0.99));
+        report("editor key to paint (wall)", editorTimes.wall);
+        report("QTextEdit key to paint (wall)", editTimes.wall);
+        report("editor key to paint (CPU)", editorTimes.cpu);
+        report("QTextEdit key to paint (CPU)", editTimes.cpu);
+        std::printf("  ratio editor / QTextEdit: wall median %.2fx, p99 %.2fx; CPU median %.2fx, p99 %.2fx\n",
+                    median(editorTimes.wall) / median(editTimes.wall),
+                    percentile(editorTimes.wall, 0.99) / percentile(editTimes.wall, 0.99),
+                    median(editorTimes.cpu) / median(editTimes.cpu),
+                    percentile(editorTimes.cpu, 0.99) / percentile(editTimes.cpu, 0.99));
     }
 }
 

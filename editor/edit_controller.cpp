@@ -61,15 +61,15 @@ ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard
       onContentChanged(std::move(options.onContentChanged)),
       editable(options.editable),
       enterReject(options.enterReject),
-      showTextLength(options.showTextLength),
-      maxEditWidth(options.maxEditWidth)
+      maxEditWidth(options.maxEditWidth),
+      _showTextLength(options.showTextLength)
 {
     inputManager.onInputText = [this](const TextEditingValue &value, const std::optional<TextRange> &replaced) {
         onSystemInputText(value, replaced);
     };
     inputManager.onInputComposing = [this](const TextEditingValue &value) { onInputComposing(value); };
     isShiftPressed = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
-    originPadding = padding;
+    _originPadding = padding;
 }
 
 ZoltEditController::~ZoltEditController() = default;
@@ -82,7 +82,7 @@ const EditTheme &ZoltEditController::editTheme() const
 
 QMarginsF ZoltEditController::padding() const
 {
-    QMarginsF p = originPadding;
+    QMarginsF p = _originPadding;
     if (header)
         p.setTop(p.top() + std::max(0, header->sizeHint().height()));
     return p;
@@ -132,7 +132,7 @@ void ZoltEditController::onWidgetInitState(QWidget *surface)
     _surface = surface;
     viewContext = surface;
     viewport().scroll().hasPosition = true;
-    eventManager.emitEvent(QStringLiteral("attach"));
+    _eventManager.emitEvent(QStringLiteral("attach"));
     readContent();
     if (editable)
         startCursorTimer();
@@ -141,7 +141,7 @@ void ZoltEditController::onWidgetInitState(QWidget *surface)
 void ZoltEditController::onWidgetDispose()
 {
     inputManager.closeInputMethod();
-    eventManager.emitEvent(QStringLiteral("dispose"));
+    _eventManager.emitEvent(QStringLiteral("dispose"));
     stopCursorTimer();
     _surface = nullptr;
 }
@@ -224,7 +224,7 @@ void ZoltEditController::requestFocus()
 
 void ZoltEditController::updateOriginPadding(const QMarginsF &value)
 {
-    originPadding = value;
+    _originPadding = value;
     notifyListeners();
 }
 

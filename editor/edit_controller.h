@@ -88,25 +88,20 @@ public:
     ZoltEditController &operator=(const ZoltEditController &) = delete;
 
     QPointer<QWidget> viewContext;
-    EventManager eventManager;
     BlockManager manager;
     CursorState cursor;
     InputManager inputManager;
     SelectState selectState;
     MouseKeyboardState mouseKeyboardState;
     CursorRecord cursorRecord;
-    SearchState searchState;
-    ModalController modalController;
     // Shown above the first block; its preferred height joins the top padding.
     QPointer<QWidget> header;
     CopyService *copyService;
     EditorClipboard *clipboard;
     ZoltAssetsFileManager *assets;
     std::function<void()> onContentChanged;
-    QMarginsF originPadding;
     bool editable = true;
     bool enterReject = false;
-    bool showTextLength = false;
     bool floatToolHidden = false;
     // Set while the right-click menu is open; the format toolbar stays away.
     bool contextMenuOpen = false;
@@ -136,6 +131,11 @@ public:
     QSizeF viewportSize() const override { return {_viewport.width(), _viewport.height()}; }
     ViewportState &viewport() { return _viewport; }
     const ViewportState &viewport() const { return _viewport; }
+    EventManager &eventManager() { return _eventManager; }
+    SearchState &searchState() { return _searchState; }
+    ModalController &modalController() { return _modalController; }
+    QMarginsF originPadding() const { return _originPadding; }
+    bool showTextLength() const { return _showTextLength; }
     ZoltAssetsFileManager *assetsFileManager() override { return assets; }
     void relayoutBlock(ZoltBlock &block) override { layoutCurrentBlock(block); }
     void requestRepaint() override { updateWidgetState(); }
@@ -336,6 +336,11 @@ protected:
 
 private:
     ViewportState _viewport;
+    EventManager _eventManager;
+    SearchState _searchState;
+    ModalController _modalController;
+    QMarginsF _originPadding;
+    bool _showTextLength = false;
     std::vector<std::function<void()>> _listeners;
     std::vector<std::function<void()>> _frameCallbacks;
     // A press on a check box keeps its pointer from the text; the release

@@ -123,6 +123,15 @@ const HostileRow hostileRows[] = {
     {"one 50 MB Markdown line", Source::markdown,
      []() -> QString { return repeated(QStringLiteral("长"), 50 << 20) + QStringLiteral("\n\n最后一段\n"); }, 20, 400, "最后一段",
      "超出的部分未导入"},
+    {"Markdown quotes nested 99,000 deep", Source::markdown,
+     []() -> QString { return repeated(QStringLiteral(">"), 99'000) + QStringLiteral(" 最深处\n\n最后一段\n"); }, 10,
+     300, "最深处", nullptr},
+    {"Markdown emphasis nested 20,000 deep", Source::markdown,
+     []() -> QString {
+         return repeated(QStringLiteral("*a "), 20'000) + QStringLiteral("最深处") + repeated(QStringLiteral(" a*"), 20'000)
+             + QStringLiteral("\n\n最后一段\n");
+     },
+     10, 300, "最深处", nullptr},
     // Every cell is a text document of its own (some 20 KB each).
     {"a 5,000 x 200 Markdown table", Source::markdown, [] { return markdownTable(5000, 200); }, 30, 800,
      "最后一段", "只导入了前 100 行、200 列"},
@@ -157,13 +166,13 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
         }
         const double seconds = clock.elapsed() / 1000.0;
         const double mb = statusMb("VmHWM:") - baseline;
-        std::printf("%-32s %7.2f s %8.1f MB\n", row.name, seconds, mb);
+        std::printf("%-40s %7.2f s %8.1f MB\n", row.name, seconds, mb);
         EXPECT_LT(seconds, row.maxSeconds);
         EXPECT_LT(mb, row.maxMb);
         QString text;
         for (const auto &block : f->controller.manager.blocks)
             text += block->element()->getText();
-        EXPECT_TRUE(text.contains(QString::fromUtf8(row.kept)));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.kept))) << text.left(200).toStdString();
         if (row.message) {
             ASSERT_FALSE(toasts.isEmpty());
             EXPECT_TRUE(toasts.join(u'\n').contains(QString::fromUtf8(row.message))) << toasts.join(u'\n').toStdString();

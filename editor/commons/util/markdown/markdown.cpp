@@ -127,12 +127,19 @@ class ParseVisitor
 public:
     explicit ParseVisitor(bool inCell) : _inCell(inCell) {}
 
-    void visit(cmark_node *node)
+    void visit(cmark_node *node, int depth = 0)
     {
+        // Quotes, lists and emphasis nest as deep as the text asks; past this
+        // depth the rest is read as plain runs without recursion, since the
+        // import runs on the window's thread (1 MB of stack on Windows).
+        if (depth > maxVisitDepth) {
+            visitFlat(node);
+            return;
+        }
         if (!before(node))
             return;
         for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
-            visit(child);
+            visit(child, depth + 1);
         after(node);
     }
 
@@ -192,6 +199,30 @@ public:
     }
 
 private:
+    static constexpr int maxVisitDepth = 64;
+
+    void visitFlat(cmark_node *top)
+    {
+        std::vector<cmark_node *> pending{top};
+        while (!pending.empty()) {
+            cmark_node *node = pending.back();
+            pending.pop_back();
+            const cmark_node_type type = cmark_node_get_type(node);
+            if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_HTML_INLINE) {
+                run(literalOf(node));
+                continue;
+            }
+            if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) {
+                run(QStringLiteral("\n"));
+                continue;
+            }
+            std::vector<cmark_node *> children;
+            for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
+                children.push_back(child);
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+    }
+
     Style top() const { return _styles.empty() ? Style{} : _styles.back(); }
     void push(Style style) { _styles.push_back(std::move(style)); }
     void split() { _working.push_back(std::make_shared<PryxSplitElement>()); }

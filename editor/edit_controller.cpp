@@ -1,5 +1,7 @@
 #include "editor/edit_controller.h"
 
+#include "editor/utils/detached_task.h"
+
 #include "editor/block/block_factory.h"
 #include "editor/block/table/table_block.h"
 #include "editor/block/text/text_block.h"
@@ -43,21 +45,11 @@ public:
     QCoro::Task<std::optional<AssetFileInfo>> copyFile(QString) override { co_return std::nullopt; }
 };
 
-QCoro::Task<void> logFailure(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &error) {
-        qWarning() << "editor task failed:" << error.what();
-    }
-}
-
 } // namespace
 
 void ZoltEditController::startDetached(QCoro::Task<void> task)
 {
-    // QCoro keeps a running task alive after its handle goes.
-    logFailure(std::move(task));
+    editor::startDetached(std::move(task));
 }
 
 ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard *clipboard,
@@ -69,15 +61,15 @@ ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard
       onContentChanged(std::move(options.onContentChanged)),
       editable(options.editable),
       enterReject(options.enterReject),
-      showTextLength(options.showTextLength),
-      maxEditWidth(options.maxEditWidth)
+      maxEditWidth(options.maxEditWidth),
+      _showTextLength(options.showTextLength)
 {
     inputManager.onInputText = [this](const TextEditingValue &value, const std::optional<TextRange> &replaced) {
         onSystemInputText(value, replaced);
     };
     inputManager.onInputComposing = [this](const TextEditingValue &value) { onInputComposing(value); };
     isShiftPressed = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
-    originPadding = padding;
+    _originPadding = padding;
 }
 
 ZoltEditController::~ZoltEditController() = default;
@@ -90,7 +82,7 @@ const EditTheme &ZoltEditController::editTheme() const
 
 QMarginsF ZoltEditController::padding() const
 {
-    QMarginsF p = originPadding;
+    QMarginsF p = _originPadding;
     if (header)
         p.setTop(p.top() + std::max(0, header->sizeHint().height()));
     return p;
@@ -98,9 +90,9 @@ QMarginsF ZoltEditController::padding() const
 
 double ZoltEditController::scrollOffset() const
 {
-    if (!scrollController.hasPosition || !std::isfinite(scrollController.pixels))
+    if (!viewport().scroll().hasPosition || !std::isfinite(viewport().scroll().pixels))
         return 0;
-    return scrollController.pixels;
+    return viewport().scroll().pixels;
 }
 
 void ZoltEditController::copyElements(const std::vector<PryxElementPtr> &elements)
@@ -139,8 +131,8 @@ void ZoltEditController::onWidgetInitState(QWidget *surface)
 {
     _surface = surface;
     viewContext = surface;
-    scrollController.hasPosition = true;
-    eventManager.emitEvent(QStringLiteral("attach"));
+    viewport().scroll().hasPosition = true;
+    _eventManager.emitEvent(QStringLiteral("attach"));
     readContent();
     if (editable)
         startCursorTimer();
@@ -149,7 +141,7 @@ void ZoltEditController::onWidgetInitState(QWidget *surface)
 void ZoltEditController::onWidgetDispose()
 {
     inputManager.closeInputMethod();
-    eventManager.emitEvent(QStringLiteral("dispose"));
+    _eventManager.emitEvent(QStringLiteral("dispose"));
     stopCursorTimer();
     _surface = nullptr;
 }
@@ -168,16 +160,15 @@ void ZoltEditController::updateWidgetState()
 void ZoltEditController::onLayoutBuild(const QSizeF &constraints)
 {
     const double w = std::min(maxEditWidth, constraints.width());
-    viewportWidth = w;
-    viewportHeight = constraints.height();
-    contentOffset = QPointF(constraints.width() / 2 - w / 2, 0);
-    floatOffsetX = (constraints.width() - w) / 2;
+    _viewport.setSize(w, constraints.height());
+    _viewport.setContentOffset(QPointF(constraints.width() / 2 - w / 2, 0));
+    _viewport.setFloatOffsetX((constraints.width() - w) / 2);
     try {
-        manager.layout(QSizeF(std::max(0.0, blockMaxWidth()), viewportHeight), padding(), scrollOffset());
+        manager.layout(QSizeF(std::max(0.0, blockMaxWidth()), viewport().height()), padding(), scrollOffset());
     } catch (const std::exception &e) {
         qWarning() << "editor layout failed:" << e.what();
     }
-    scrollController.maxScrollExtent = std::max(getContentHeight() - viewportHeight, 0.0);
+    viewport().scroll().maxScrollExtent = std::max(getContentHeight() - viewport().height(), 0.0);
 }
 
 double ZoltEditController::getContentHeight() const
@@ -189,7 +180,7 @@ double ZoltEditController::getContentHeight() const
 double ZoltEditController::blockMaxWidth() const
 {
     const QMarginsF p = padding();
-    return viewportWidth - p.left() - p.right();
+    return viewport().width() - p.left() - p.right();
 }
 
 int ZoltEditController::getWindowFirstBlockIndex() const
@@ -233,7 +224,7 @@ void ZoltEditController::requestFocus()
 
 void ZoltEditController::updateOriginPadding(const QMarginsF &value)
 {
-    originPadding = value;
+    _originPadding = value;
     notifyListeners();
 }
 
@@ -243,12 +234,12 @@ void ZoltEditController::jumpToLine(int n)
         return;
     // Laid out at the content width, as every other layout, so lines wrap
     // the same way.
-    manager.layoutNextBlockWithHeight(QSizeF(blockMaxWidth(), viewportHeight), n, viewportHeight * 2);
+    manager.layoutNextBlockWithHeight(QSizeF(blockMaxWidth(), viewport().height()), n, viewport().height() * 2);
     postFrame([this, n] {
         if (n >= int(manager.blocks.size()))
             return;
-        const double max = std::max(getContentHeight() - viewportHeight, 0.0);
-        scrollController.jumpTo(std::clamp(manager.blocks[size_t(n)]->top, 0.0, max));
+        const double max = std::max(getContentHeight() - viewport().height(), 0.0);
+        viewport().scroll().jumpTo(std::clamp(manager.blocks[size_t(n)]->top, 0.0, max));
         updateWidgetState();
     });
 }
@@ -269,7 +260,7 @@ void ZoltEditController::layoutBlock(const ZoltBlock *, int start, int end)
     start = std::max(std::min(start, count - 1), 0);
     end = std::max(std::min(end, count - 1), 0);
     try {
-        manager.layoutBlockRange(start, end, QSizeF(blockMaxWidth(), viewportHeight));
+        manager.layoutBlockRange(start, end, QSizeF(blockMaxWidth(), viewport().height()));
     } catch (const std::exception &e) {
         qWarning() << "partial layout failed:" << e.what();
     }
@@ -299,7 +290,7 @@ void ZoltEditController::layoutCurrentBlock(ZoltBlock &block)
     const int index = manager.indexOfBlockByBlock(block);
     const QMarginsF p = padding();
     try {
-        manager.layoutBlockRange(index, index, QSizeF(viewportWidth - p.left() - p.right(), viewportHeight));
+        manager.layoutBlockRange(index, index, QSizeF(viewport().width() - p.left() - p.right(), viewport().height()));
     } catch (const std::exception &e) {
         qWarning() << "block layout failed:" << e.what();
     }
@@ -340,7 +331,7 @@ void ZoltEditController::scrollToCursorPositionVertical()
         caret->textPosition ? caret->block->getCursorRect(*caret->textPosition) : *caret->rect;
     double top = rect.top() + caret->block->top;
     double bottom = rect.bottom() + caret->block->top;
-    const double h = viewportHeight;
+    const double h = viewport().height();
     if (bottom - top > h - 40) {
         const double t = top;
         top = bottom - h + 40;
@@ -359,16 +350,16 @@ void ZoltEditController::scrollVertical(double delta)
     if (manager.blocks.empty())
         return;
     const int i = manager.indexOfBlock(scrollOffset() + delta);
-    const QSizeF size(blockMaxWidth(), viewportHeight);
+    const QSizeF size(blockMaxWidth(), viewport().height());
     try {
-        manager.layoutNextBlockWithHeight(size, i, viewportHeight);
-        manager.layoutPreviousBlockWithHeight(size, i, viewportHeight);
+        manager.layoutNextBlockWithHeight(size, i, viewport().height());
+        manager.layoutPreviousBlockWithHeight(size, i, viewport().height());
     } catch (const std::exception &e) {
         qWarning() << "scroll layout failed:" << e.what();
     }
-    const double max = std::max(getContentHeight() - viewportHeight, 0.0);
+    const double max = std::max(getContentHeight() - viewport().height(), 0.0);
     if (max > 0) {
-        scrollController.jumpTo(std::clamp(scrollOffset() + delta, 0.0, max));
+        viewport().scroll().jumpTo(std::clamp(scrollOffset() + delta, 0.0, max));
         updateWidgetState();
     }
 }
@@ -544,7 +535,7 @@ void ZoltEditController::selectAll()
     recordSelectStart(first->getCursorPosition(TextPosition{0}));
     const QMarginsF p = padding();
     const int li = n - 1;
-    manager.layoutBlockRange(li, li, QSizeF(viewportWidth - p.left() - p.right(), viewportHeight));
+    manager.layoutBlockRange(li, li, QSizeF(viewport().width() - p.left() - p.right(), viewport().height()));
     const auto far = last->getPositionForOffset(QPointF(1e9, 1e9)).value_or(TextPosition{last->length()});
     recordSelectEnd(last->getCursorPosition(far));
     updateWidgetState();
@@ -706,12 +697,12 @@ void ZoltEditController::updateInputMethodWindowPosition()
     const qint64 o = std::max<qint64>((anchor->textPosition ? anchor->textPosition->offset : 0) - n, 0);
     QRectF caretRect = anchor->block->getCursorRect(TextPosition{o});
     const QMarginsF p = padding();
-    const QPointF shift = QPointF(p.left(), anchor->block->top - scrollOffset() + p.top()) + contentOffset;
+    const QPointF shift = QPointF(p.left(), anchor->block->top - scrollOffset() + p.top()) + viewport().contentOffset();
     caretRect.translate(shift);
     std::optional<QRectF> composing = getComposingRect();
     if (composing)
         composing->translate(shift);
-    inputManager.updateInputPosition(QSizeF(blockMaxWidth(), viewportHeight), caretRect, composing);
+    inputManager.updateInputPosition(QSizeF(blockMaxWidth(), viewport().height()), caretRect, composing);
 }
 
 std::vector<ZoltBlockPtr> ZoltEditController::parseTextToBlock(const QString &text)
@@ -742,9 +733,13 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         const std::weak_ptr<int> alive = _lifetime;
         static NoAssetImports noImports;
         auto *importer = dynamic_cast<ZoltAssetsImporter *>(assets);
-        const auto elements = co_await parseMarkdown(importer ? *importer : noImports, text.value_or(QString()));
+        QStringList cuts;
+        const auto elements = co_await parseMarkdown(importer ? *importer : noImports, text.value_or(QString()),
+                                                     QString(), HtmlOrigin::user(), &cuts);
         if (alive.expired())
             co_return;
+        for (const QString &cut : cuts)
+            showToast(cut);
         std::vector<ZoltBlockPtr> blocks;
         for (const auto &element : elements)
             blocks.push_back(createZoltBlock(*this, element));
@@ -760,11 +755,12 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         CopyService &service = copyService ? *copyService : CopyService::instance();
         // The elements are imported off this thread; the blocks are made
         // only once the controller is known to be alive.
-        const PryxElements elements =
-            co_await parseHtmlBlockElements(service, importer ? *importer : noImports, *source);
+        PryxElements elements = co_await parseHtmlBlockElements(
+            service, importer ? *importer : noImports, *source, HtmlOrigin::clipboard(clipboard->localFiles()));
         if (alive.expired())
             co_return;
         std::vector<ZoltBlockPtr> blocks = pastedElementBlocks(*this, elements);
+        PryxElements().swap(elements);
         while (!blocks.empty() && blocks.front()->isEmpty())
             blocks.erase(blocks.begin());
         while (!blocks.empty() && blocks.back()->isEmpty())

@@ -8,6 +8,7 @@
 #include "editor/state/mouse_keyboard_state.h"
 #include "editor/state/search_state.h"
 #include "editor/state/select_state.h"
+#include "editor/state/viewport_state.h"
 #include "editor/theme/edit_theme.h"
 
 #include <QMarginsF>
@@ -35,15 +36,6 @@ namespace editor {
 class CopyService;
 class EditorClipboard;
 class ZoltAssetsFileManager;
-
-// The editor's vertical scroll position and range.
-struct ScrollController
-{
-    bool hasPosition = false;
-    double pixels = 0;
-    double maxScrollExtent = 0;
-    void jumpTo(double value) { pixels = value; }
-};
 
 // Whether the editor holds the keyboard focus, with listeners.
 class FocusNotifier
@@ -96,34 +88,24 @@ public:
     ZoltEditController &operator=(const ZoltEditController &) = delete;
 
     QPointer<QWidget> viewContext;
-    EventManager eventManager;
     BlockManager manager;
     CursorState cursor;
     InputManager inputManager;
     SelectState selectState;
     MouseKeyboardState mouseKeyboardState;
     CursorRecord cursorRecord;
-    SearchState searchState;
-    ModalController modalController;
     // Shown above the first block; its preferred height joins the top padding.
     QPointer<QWidget> header;
     CopyService *copyService;
     EditorClipboard *clipboard;
     ZoltAssetsFileManager *assets;
     std::function<void()> onContentChanged;
-    QMarginsF originPadding;
     bool editable = true;
     bool enterReject = false;
-    bool showTextLength = false;
     bool floatToolHidden = false;
     // Set while the right-click menu is open; the format toolbar stays away.
     bool contextMenuOpen = false;
-    double viewportWidth = 0;
-    double viewportHeight = 0;
-    QPointF contentOffset;
-    ScrollController scrollController;
     bool selectHandleDragging = false;
-    double floatOffsetX = 0;
     double maxEditWidth = std::numeric_limits<double>::infinity();
     std::optional<EditTheme> theme;
     bool focused = false;
@@ -146,7 +128,14 @@ public:
     CursorState &cursorState() override { return cursor; }
     QMarginsF padding() const override;
     double scrollOffset() const override;
-    QSizeF viewportSize() const override { return {viewportWidth, viewportHeight}; }
+    QSizeF viewportSize() const override { return {_viewport.width(), _viewport.height()}; }
+    ViewportState &viewport() { return _viewport; }
+    const ViewportState &viewport() const { return _viewport; }
+    EventManager &eventManager() { return _eventManager; }
+    SearchState &searchState() { return _searchState; }
+    ModalController &modalController() { return _modalController; }
+    QMarginsF originPadding() const { return _originPadding; }
+    bool showTextLength() const { return _showTextLength; }
     ZoltAssetsFileManager *assetsFileManager() override { return assets; }
     void relayoutBlock(ZoltBlock &block) override { layoutCurrentBlock(block); }
     void requestRepaint() override { updateWidgetState(); }
@@ -205,7 +194,7 @@ public:
     // Partial layout near the viewport.
     void layoutBlock(const ZoltBlock *reference, int start, int end);
     void layoutNext(double height);
-    void relayoutVision() { layoutNext(viewportHeight * 2); }
+    void relayoutVision() { layoutNext(_viewport.height() * 2); }
     void layoutCurrentBlock(ZoltBlock &block);
 
     // Caret movement by keys; Shift extends the selection.
@@ -217,8 +206,10 @@ public:
     void toEnd();
     void toPageUp();
     void toPageDown();
-    void layoutNextBlock(const ZoltBlock &block);
-    void layoutPreviousBlock(const ZoltBlock &block);
+    void layoutNextBlock(const ZoltBlock &block) override;
+    void layoutPreviousBlock(const ZoltBlock &block) override;
+    double caretGoalX() const override { return cursorRecord.windowX; }
+    void moveCaretToViewPoint(const QPointF &viewPoint) override;
     void layoutPrevious(double height);
     void updateWindowCursorRecordPosition();
 
@@ -262,7 +253,7 @@ public:
     void onFocusChanged(bool hasFocus);
     void showCursorOnOpen();
 
-    void scrollToCursorPosition();
+    void scrollToCursorPosition() override;
     void scrollToCursorPositionVertical();
     // A caret in a wide table brings its column into view.
     void scrollToCursorPositionHorizontal();
@@ -344,6 +335,12 @@ protected:
     QPointer<QWidget> _surface;
 
 private:
+    ViewportState _viewport;
+    EventManager _eventManager;
+    SearchState _searchState;
+    ModalController _modalController;
+    QMarginsF _originPadding;
+    bool _showTextLength = false;
     std::vector<std::function<void()>> _listeners;
     std::vector<std::function<void()>> _frameCallbacks;
     // A press on a check box keeps its pointer from the text; the release

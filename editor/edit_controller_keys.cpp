@@ -210,16 +210,16 @@ void ZoltEditController::placeCaretAtWindowRecord()
 
 void ZoltEditController::toPageDown()
 {
-    layoutNext(viewportHeight);
-    scrollVertical(viewportHeight);
+    layoutNext(viewport().height());
+    scrollVertical(viewport().height());
     placeCaretAtWindowRecord();
     updateWidgetState();
 }
 
 void ZoltEditController::toPageUp()
 {
-    layoutPrevious(viewportHeight);
-    scrollVertical(-viewportHeight);
+    layoutPrevious(viewport().height());
+    scrollVertical(-viewport().height());
     placeCaretAtWindowRecord();
     updateWidgetState();
 }
@@ -237,7 +237,7 @@ std::optional<QRectF> ZoltEditController::buildCursorRect() const
     const QMarginsF p = padding();
     const QRectF rect = block.getCursorRect(*caret->textPosition)
                             .translated(p.left(), block.top - scrollOffset() + p.top());
-    const QRectF clip(QPointF(p.left() - 1, 0), QPointF(viewportWidth - p.right() + 1, viewportHeight));
+    const QRectF clip(QPointF(p.left() - 1, 0), QPointF(viewport().width() - p.right() + 1, viewport().height()));
     const QRectF shown = rect.intersected(clip);
     if (shown.isEmpty())
         return std::nullopt;
@@ -278,6 +278,13 @@ void ZoltEditController::showCursorOnOpen()
         return;
     }
     refreshCursorPosition();
+}
+
+void ZoltEditController::moveCaretToViewPoint(const QPointF &viewPoint)
+{
+    const CursorPosition position = getCursorPosition(viewPoint);
+    if (position.block && position.textPosition)
+        toPosition(position, false);
 }
 
 } // namespace editor

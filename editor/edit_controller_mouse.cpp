@@ -293,12 +293,12 @@ void ZoltEditController::calcMouseScrollSpeed(const QPointF &point)
 {
     cursor.pointerPosition = point;
     const QMarginsF pad = padding();
-    const double contentWidth = viewportWidth - pad.left() - pad.right();
+    const double contentWidth = viewport().width() - pad.left() - pad.right();
     double dy = 0;
     if (point.y() < 0)
         dy = point.y();
-    else if (point.y() > viewportHeight)
-        dy = point.y() - viewportHeight;
+    else if (point.y() > viewport().height())
+        dy = point.y() - viewport().height();
     double dx = 0;
     if (point.x() < 0)
         dx = point.x();

@@ -2,6 +2,7 @@
 
 #include "html_import/src/css_parser.h"
 #include "html_import/src/layout_element.h"
+#include "html_import/src/nesting_limit.h"
 #include "html_import/src/replaced_element.h"
 
 #include <QSet>
@@ -51,6 +52,11 @@ const QStringList &tableDefinitionTags()
     return tags;
 }
 
+// Pasted pages can nest elements without end (thousands of unclosed spans):
+// every walk over the styled tree recurses, on worker threads whose stacks
+// may be 512 KB, so the tree is kept this shallow.
+constexpr int maxLexDepth = 64;
+
 enum class Family { styled, interactable, replaced, layout, tableCell, tableDefinition, extra, none };
 
 bool isElement(const GumboNode *node)
@@ -98,12 +104,12 @@ public:
         : _extra(extraTags.begin(), extraTags.end()), _accepted(acceptedTags.begin(), acceptedTags.end())
     {}
 
-    StyledElementPtr lex(const GumboNode *node)
+    StyledElementPtr lex(const GumboNode *node, int depth = 0)
     {
         switch (node->type) {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE:
-            return lexElement(node);
+            return lexElement(node, depth);
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_CDATA:
         case GUMBO_NODE_WHITESPACE:
@@ -153,7 +159,34 @@ private:
         return Family::none;
     }
 
-    StyledElementPtr lexElement(const GumboNode *node)
+    // Below the last level kept, elements give up their own element and
+    // style: their text and leaves (images, line breaks) join the element at
+    // that level in document order, read without recursion.
+    void lexFlat(const GumboNode *node, StyledChildren &out)
+    {
+        std::vector<const GumboNode *> pending{node};
+        while (!pending.empty()) {
+            const GumboNode *next = pending.back();
+            pending.pop_back();
+            if (!isElement(next)) {
+                out.push_back(lex(next, maxLexDepth));
+                continue;
+            }
+            const QString name = tagName(next);
+            const Family family = familyOf(next, name);
+            if (family == Family::none)
+                continue;
+            if (family == Family::replaced) {
+                out.push_back(lexElement(next, maxLexDepth));
+                continue;
+            }
+            const GumboVector &childNodes = next->v.element.children;
+            for (unsigned i = childNodes.length; i > 0; --i)
+                pending.push_back(static_cast<const GumboNode *>(childNodes.data[i - 1]));
+        }
+    }
+
+    StyledElementPtr lexElement(const GumboNode *node, int depth)
     {
         QString name = tagName(node);
         const Family family = familyOf(node, name);
@@ -163,8 +196,13 @@ private:
         StyledChildren children;
         const GumboVector &childNodes = node->v.element.children;
         children.reserve(childNodes.length);
-        for (unsigned i = 0; i < childNodes.length; ++i)
-            children.push_back(lex(static_cast<const GumboNode *>(childNodes.data[i])));
+        for (unsigned i = 0; i < childNodes.length; ++i) {
+            const auto *child = static_cast<const GumboNode *>(childNodes.data[i]);
+            if (depth + 1 < maxLexDepth)
+                children.push_back(lex(child, depth + 1));
+            else
+                lexFlat(child, children);
+        }
         switch (family) {
         case Family::styled:
         case Family::extra:
@@ -274,7 +312,7 @@ void appendText(const StyledElement &node, QString &out)
 
 } // namespace
 
-HtmlDocument::HtmlDocument(QByteArray utf8) : _source(std::move(utf8))
+HtmlDocument::HtmlDocument(QByteArray utf8) : _source(limitNesting(utf8))
 {
     _output = gumbo_parse_with_options(&kGumboDefaultOptions, _source.constData(), size_t(_source.size()));
 }

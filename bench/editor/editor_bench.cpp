@@ -3,7 +3,19 @@
 // lays out the same text in the same run for comparison. Then replays the
 // whole trace as keystrokes through the editor controller, with a layout
 // after each as the surface does, against the bare shared-text replay.
-// Usage: editor_bench [trace folder] [--replay-only [keystrokes]]
+// With --keys: real key events into a shown surface at the end and in the
+// middle of a 100,000-character document, a paint after each, against a
+// QTextEdit holding the same text.
+// With --paste: 1 MB and 10 MB of HTML paragraphs and a 1,000 x 100 HTML
+// table pasted through the controller, time and peak memory each.
+// Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys] | --paste]
+//
+// On the shared 8-core build machine, Release, offscreen, 1,000 keys:
+//   key to paint at the end of 100,000 characters: CPU p99 5.8 ms against
+//   QTextEdit's 5.4 ms (1.07x), wall p99 9.6 ms against 9.4 ms (1.02x); in the
+//   middle CPU p99 5.6 ms against 7.2 ms.
+//   paste: 1 MB of HTML 1.3 s, peak 208 MB; 10 MB 18 s, peak 2.1 GB;
+//   a 1,000 x 100 table 3.0 s, peak 473 MB.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/doc_utils.h"
@@ -11,6 +23,8 @@
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/rich_clipboard.h"
 
+#include "crdt/types/y_array.h"
+#include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
 #include "crdt/utils/y_doc.h"
 #include "editor/widget/edit_surface.h"
@@ -19,8 +33,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTextEdit>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -28,6 +45,8 @@
 
 #include <nlohmann/json.hpp>
 #include <zlib.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <ctime>
@@ -224,12 +243,195 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
     std::printf("  ratio controller / YText (CPU):  total %.1fx\n", ca / bareCpuTotal);
 }
 
+// One key press and release with its text, then the paint a window would
+// do for it, timed together: wall time and the thread's CPU time (which a
+// loaded machine does not inflate).
+std::pair<double, double> keyToPaint(QWidget &target, QWidget &painted, QChar c)
+{
+    QElapsedTimer t;
+    t.start();
+    const double cpuStart = cpuMs();
+    const int key = c.isLetter() ? Qt::Key_A + (c.toLower().unicode() - 'a') : Qt::Key_Space;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(&target, &release);
+    painted.repaint();
+    QCoreApplication::sendPostedEvents();
+    return {ms(t), cpuMs() - cpuStart};
+}
+
+struct KeyTimes
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void add(std::pair<double, double> times)
+    {
+        wall.push_back(times.first);
+        cpu.push_back(times.second);
+    }
+};
+
+void keyBench(const QString &fullText, int keys)
+{
+    const QString text = fullText.left(100'000);
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    const QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    std::printf("key to paint: %lld chars, %lld paragraphs, %d keys per run, a paint per key\n",
+                qint64(text.size()), qint64(paragraphs.size()), keys);
+    struct Place
+    {
+        const char *name;
+        bool atEnd;
+    };
+    for (const Place place : {Place{"end", true}, Place{"middle", false}}) {
+        std::vector<editor::PryxElementPtr> elements;
+        for (const QString &p : paragraphs)
+            elements.push_back(editor::PryxTextElement::make({.text = p}));
+        auto doc = std::make_shared<crdt::YDoc>();
+        crdt::AnyList maps;
+        for (const auto &element : elements)
+            maps.push_back(crdt::Any(element->getYMap()));
+        doc->getArray()->insert(0, maps);
+        editor::CopyService copies;
+        editor::MemoryClipboard clipboard;
+        editor::YsEditController controller(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20), {}, &clipboard);
+        controller.isShiftPressed = [] { return false; };
+        editor::EditSurface surface;
+        surface.resize(viewWidth, viewHeight);
+        surface.setController(&controller);
+        surface.show();
+        surface.setFocus(Qt::OtherFocusReason);
+        QApplication::setActiveWindow(&surface);
+        surface.repaint();
+        QCoreApplication::processEvents();
+        const size_t b = place.atEnd ? controller.manager.blocks.size() - 1 : controller.manager.blocks.size() / 2;
+        auto &block = *controller.manager.blocks[b];
+        auto caret = block.getCursorPosition(editor::TextPosition{block.length()});
+        caret.blockIndex = int(b);
+        controller.updateCursor(caret, true, true);
+        surface.repaint();
+        QCoreApplication::processEvents();
+        KeyTimes editorTimes;
+        for (int i = 0; i < keys; ++i)
+            editorTimes.add(keyToPaint(surface, surface, typed[i % typed.size()]));
+
+        QTextEdit edit;
+        edit.resize(viewWidth, viewHeight);
+        QFont font;
+        font.setPixelSize(16);
+        edit.setFont(font);
+        edit.setPlainText(text);
+        edit.show();
+        edit.setFocus(Qt::OtherFocusReason);
+        QApplication::setActiveWindow(&edit);
+        QTextCursor cursor(edit.document()->findBlockByNumber(int(b)));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        edit.setTextCursor(cursor);
+        edit.ensureCursorVisible();
+        edit.repaint();
+        QCoreApplication::processEvents();
+        KeyTimes editTimes;
+        for (int i = 0; i < keys; ++i)
+            editTimes.add(keyToPaint(*edit.viewport(), *edit.viewport(), typed[i % typed.size()]));
+        std::printf(" at the %s:\n", place.name);
+        report("editor key to paint (wall)", editorTimes.wall);
+        report("QTextEdit key to paint (wall)", editTimes.wall);
+        report("editor key to paint (CPU)", editorTimes.cpu);
+        report("QTextEdit key to paint (CPU)", editTimes.cpu);
+        std::printf("  ratio editor / QTextEdit: wall median %.2fx, p99 %.2fx; CPU median %.2fx, p99 %.2fx\n",
+                    median(editorTimes.wall) / median(editTimes.wall),
+                    percentile(editorTimes.wall, 0.99) / percentile(editTimes.wall, 0.99),
+                    median(editorTimes.cpu) / median(editTimes.cpu),
+                    percentile(editorTimes.cpu, 0.99) / percentile(editTimes.cpu, 0.99));
+    }
+}
+
+double statusMb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void pasteBench()
+{
+    const auto paragraphs = [](int bytes) {
+        const QString unit = QStringLiteral("<p>这是一段粘贴来的文字，<b>加粗</b>和<i>斜体</i>都在。</p>\n");
+        QString out;
+        for (int i = 0, n = bytes / int(unit.toUtf8().size()); i < n; ++i)
+            out += unit;
+        return out;
+    };
+    QString table = QStringLiteral("<table>");
+    for (int r = 0; r < 1000; ++r) {
+        table += QStringLiteral("<tr>");
+        for (int c = 0; c < 100; ++c)
+            table += QStringLiteral("<td>%1</td>").arg(c);
+        table += QStringLiteral("</tr>");
+    }
+    table += QStringLiteral("</table>");
+    const std::pair<const char *, QString> cases[] = {
+        {"1 MB of HTML paragraphs", paragraphs(1 << 20)},
+        {"10 MB of HTML paragraphs", paragraphs(10 << 20)},
+        {"a 1,000 x 100 HTML table", table},
+    };
+    for (const auto &[name, html] : cases) {
+        auto doc = editor::jsonToYDoc(QStringLiteral("[]"));
+        editor::CopyService copies;
+        editor::MemoryClipboard clipboard;
+        clipboard.htmlValue = html;
+        clipboard.textValue = QStringLiteral("x");
+        auto controller = std::make_unique<editor::YsEditController>(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20),
+                                                                     editor::EditControllerOptions{}, &clipboard);
+        controller->isShiftPressed = [] { return false; };
+        editor::EditSurface surface;
+        surface.resize(viewWidth, viewHeight);
+        surface.setController(controller.get());
+        controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
+        controller->flushFrame();
+        auto &block = *controller->manager.blocks.front();
+        auto caret = block.getCursorPosition(editor::TextPosition{0});
+        caret.blockIndex = 0;
+        controller->updateCursor(caret, true, true);
+        // Freed heap goes back first, so each case's peak is its own.
+        malloc_trim(0);
+        const double before = statusMb("VmRSS:");
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        if (refs.open(QIODevice::WriteOnly))
+            refs.write("5");
+        refs.close();
+        QElapsedTimer t;
+        t.start();
+        bool done = false;
+        [](editor::YsEditController &c, bool &finished) -> QCoro::Task<void> {
+            co_await c.paste();
+            finished = true;
+        }(*controller, done);
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
+        controller->flushFrame();
+        std::printf("  %-28s %8.2f s  peak %8.1f MB over %6.1f MB before, %zu blocks\n", name, ms(t) / 1000,
+                    statusMb("VmHWM:") - before, before, controller->manager.blocks.size());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[argc - 1]) == "--paste") {
+        pasteBench();
+        return 0;
+    }
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces");
     const std::string raw = gunzip(folder + QStringLiteral("/automerge-paper.json.gz"));
     if (raw.empty()) {
@@ -245,6 +447,10 @@ int main(int argc, char **argv)
                                     QString::fromStdString(p.at(2).get<std::string>())});
     if (argc > 3)
         patches.resize(std::min(patches.size(), size_t(QByteArray(argv[3]).toLongLong())));
+    if (argc > 2 && QByteArray(argv[2]) == "--keys") {
+        keyBench(text, argc > 3 ? QByteArray(argv[3]).toInt() : 2000);
+        return 0;
+    }
     if (argc > 2 && QByteArray(argv[2]) == "--replay-only") {
         replayTrace(patches, text);
         return 0;

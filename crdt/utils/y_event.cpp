@@ -7,6 +7,7 @@
 #include "crdt/utils/y_doc.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace crdt {
 
@@ -67,9 +68,16 @@ const ChangesCollection &YEvent::collectChanges()
     const TypeChange *change = transaction->changedTypes.find(target);
     if (change && change->list) {
         std::optional<Delta> last;
+        // An insert run gathers here and moves into its delta once: copying
+        // the run for every item made a long paste quadratic.
+        AnyList inserted;
         auto pack = [&] {
-            if (last)
-                result.delta.push_back(*last);
+            if (last) {
+                if (last->op == Delta::Op::Insert)
+                    last->insert = Any(std::move(inserted));
+                result.delta.push_back(std::move(*last));
+            }
+            inserted = AnyList();
             last.reset();
         };
         for (Item *item = target->start; item; item = item->right) {
@@ -89,10 +97,9 @@ const ChangesCollection &YEvent::collectChanges()
                     pack();
                     last = Delta::makeInsert(Any(AnyList()));
                 }
-                AnyList values = last->insert.list();
                 AnyList more = item->content->getContent();
-                values.insert(values.end(), more.begin(), more.end());
-                last->insert = Any(std::move(values));
+                inserted.insert(inserted.end(), std::make_move_iterator(more.begin()),
+                                std::make_move_iterator(more.end()));
                 result.added.insert(item->id);
             } else {
                 if (!last || last->op != Delta::Op::Retain) {

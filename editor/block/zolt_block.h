@@ -4,6 +4,7 @@
 #include "editor/utils/rich_text_layout.h"
 
 #include <QMarginsF>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
@@ -56,6 +57,14 @@ public:
     // Copies elements to the clipboard in the editor's own format.
     virtual void copyElements(const std::vector<PryxElementPtr> &) {}
     virtual void showToast(const QString &) {}
+    // Vertical caret moves that leave a block's own lines (tables): the x the
+    // caret keeps over repeated moves, the caret moved to the text under a
+    // view point, and the layout and scroll around a block.
+    virtual double caretGoalX() const { return 0; }
+    virtual void moveCaretToViewPoint(const QPointF &) {}
+    virtual void layoutPreviousBlock(const ZoltBlock &) {}
+    virtual void layoutNextBlock(const ZoltBlock &) {}
+    virtual void scrollToCursorPosition() {}
 };
 
 enum class TextDirection { ltr, rtl };

@@ -44,9 +44,22 @@ void YsEditController::readContent()
 void YsEditController::record()
 {
     _tree->record();
+    contentChanged();
+}
+
+void YsEditController::contentChanged()
+{
     if (onContentChanged)
         onContentChanged();
     notifyListeners();
+}
+
+std::optional<std::pair<int, qint64>> YsEditController::caretPlace() const
+{
+    const auto &caret = cursor.cursorPosition();
+    if (!caret || !caret->blockIndex || !caret->textPosition)
+        return std::nullopt;
+    return std::make_pair(*caret->blockIndex, caret->textPosition->offset);
 }
 
 void YsEditController::undo()
@@ -74,6 +87,10 @@ void YsEditController::updateCursor(const CursorPosition &position, bool scrollT
 
 void YsEditController::onInputText(const TextEditingValue &value)
 {
+    // Keystrokes join one undo step while they follow each other within the
+    // undo manager's capture window; a caret moved elsewhere starts a new one.
+    if (!_typedAt || caretPlace() != _typedAt)
+        _tree->record();
     _tree->transact([&](crdt::Transaction &) {
         deleteComposing();
         if (_tree->hasSelect())
@@ -83,7 +100,8 @@ void YsEditController::onInputText(const TextEditingValue &value)
     // Pushed again once the blocks have followed the transaction; inside it
     // they still held the old text.
     _tree->applyCursorToEditor();
-    record();
+    contentChanged();
+    _typedAt = caretPlace();
     replaceWithTitleCheck();
     replaceWithLiCheck();
     replaceWithQuoteCheck();
@@ -161,7 +179,7 @@ void YsEditController::insertContent(std::vector<ZoltBlockPtr> blocks, const QSt
         && *caret->blockIndex < int(manager.blocks.size()))
         caretBlock = manager.blocks[size_t(*caret->blockIndex)];
     blocks = TextUtils::dealInsertBlocks(caretBlock, blocks);
-    YsTreeOps::insertContent(*_tree, blocks);
+    YsTreeOps::insertContent(*_tree, std::move(blocks));
     record();
 }
 

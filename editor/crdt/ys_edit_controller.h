@@ -6,6 +6,8 @@
 #include "crdt/utils/any.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace base {
 class Clock;
@@ -127,8 +129,14 @@ private:
     void setAttribute(const QString &key, const crdt::Any &value);
     void pushSelectionAndCaret();
     qint64 indexOfBlock(const ZoltBlock &block) const;
+    // Tells the page and the listeners, leaving the undo step open.
+    void contentChanged();
+    // The caret's block index and offset.
+    std::optional<std::pair<int, qint64>> caretPlace() const;
 
     std::shared_ptr<crdt::YDoc> _doc;
+    // Where the last keystroke left the caret.
+    std::optional<std::pair<int, qint64>> _typedAt;
     std::unique_ptr<YsTree> _tree;
     std::unique_ptr<PryxPopupTool> _popupTool;
 };

@@ -206,7 +206,7 @@ void insertBesideBlock(YsTree &tree, qint64 b, qint64 o, const std::vector<ZoltB
 
 } // namespace
 
-void YsTreeOps::insertContent(YsTree &tree, const std::vector<ZoltBlockPtr> &blocks)
+void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
 {
     tree.transact([&](crdt::Transaction &) {
         YsTextEdit::deleteSelectRange(tree);
@@ -247,6 +247,7 @@ void YsTreeOps::insertContent(YsTree &tree, const std::vector<ZoltBlockPtr> &blo
                 p.runs = elementRuns(*text);
             pasted.push_back(std::move(p));
         }
+        blocks.clear();
         insertIntoText(tree, *b, *o, pasted);
     });
     tree.selection.reset();

@@ -17,7 +17,9 @@ namespace editor {
 struct YsTreeOps
 {
     // Deletes the selection, then puts the blocks' maps in at the caret.
-    static void insertContent(YsTree &tree, const std::vector<ZoltBlockPtr> &blocks);
+    // Takes the blocks: they are let go once their maps are made, before the
+    // tree builds its own blocks for them.
+    static void insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks);
     // Heading level of the selected text blocks; 0 when all had it.
     static void changeTextLevel(YsTree &tree, qint64 level);
     // Quote on for the selected text blocks, off when all were quotes.

@@ -111,6 +111,7 @@ void EditSurface::setController(ZoltEditController *controller)
         _controller->inputManager.attach = nullptr;
     }
     _controller = controller;
+    _ysController = dynamic_cast<YsEditController *>(controller);
     // The caret's easing belongs to one controller.
     _caretAnimation.reset();
     _paintedCaret.reset();
@@ -132,7 +133,7 @@ std::optional<QRectF> EditSurface::caretRectInView() const
         return std::nullopt;
     const QMarginsF pad = _controller->padding();
     return caret->block->getCursorRect(*caret->textPosition)
-        .translated(pad.left() + _controller->floatOffsetX, caret->block->top - _controller->scrollOffset() + pad.top());
+        .translated(pad.left() + _controller->viewport().floatOffsetX(), caret->block->top - _controller->scrollOffset() + pad.top());
 }
 
 QVariant EditSurface::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -186,7 +187,7 @@ void EditSurface::inputMethodEvent(QInputMethodEvent *event)
 
 void EditSurface::onKey(QKeyEvent *event)
 {
-    auto *controller = dynamic_cast<YsEditController *>(_controller);
+    auto *controller = _ysController;
     if (!controller) {
         event->ignore();
         return;
@@ -195,9 +196,38 @@ void EditSurface::onKey(QKeyEvent *event)
         *event, *controller, hasFocus(), [this, controller](const HotKeyAction &action, Qt::KeyboardModifiers m) {
             HotKeyUtils::run(action, m, *controller, [this](HotKeyCommand command) { openCommand(command); });
         });
+    if (*lastKeyResult == KeyResult::ignored && commitTypedText(*event)) {
+        lastKeyResult = KeyResult::handled;
+        event->accept();
+        return;
+    }
     // Skipped keys stay with this widget; the platform input method has
     // already seen them.
     event->setAccepted(*lastKeyResult != KeyResult::ignored);
+}
+
+// Without an input method (X11 without one, Windows, most macOS typing) the
+// platform sends plain typing as key events only.
+bool EditSurface::commitTypedText(const QKeyEvent &event)
+{
+    if (event.type() != QEvent::KeyPress || !_controller->editable || !hasFocus())
+        return false;
+    // Ctrl or Cmd with a key is a command even when no shortcut matched;
+    // Ctrl+Alt is AltGr on Windows and types.
+    const Qt::KeyboardModifiers m = event.modifiers();
+    if (m.testFlag(Qt::MetaModifier) || (m.testFlag(Qt::ControlModifier) && !m.testFlag(Qt::AltModifier)))
+        return false;
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isPrint() && !c.isSurrogate())
+            return false;
+    }
+    _controller->inputManager.updateEditingValue(
+        TextEditingValue{text, TextRange{text.size(), text.size()}, std::nullopt});
+    update();
+    return true;
 }
 
 void EditSurface::keyPressEvent(QKeyEvent *event)
@@ -216,7 +246,7 @@ void EditSurface::onPointer(PointerKind kind, const QPointF &position, Qt::Mouse
         return;
     // Qt's button bits are the editor's: 1 primary, 2 secondary, 4 middle.
     const int bits = int(buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton));
-    _controller->onMouseEvent(PointerEvent{kind, position - QPointF(_controller->floatOffsetX, 0), bits});
+    _controller->onMouseEvent(PointerEvent{kind, position - QPointF(_controller->viewport().floatOffsetX(), 0), bits});
 }
 
 std::optional<SelectHandle> EditSurface::handleAt(const QPointF &position) const
@@ -224,7 +254,7 @@ std::optional<SelectHandle> EditSurface::handleAt(const QPointF &position) const
     if (!_controller)
         return std::nullopt;
     for (const auto &handle : _controller->buildDragSelectHandles())
-        if (handle.box.translated(_controller->floatOffsetX, 0).contains(position))
+        if (handle.box.translated(_controller->viewport().floatOffsetX(), 0).contains(position))
             return handle;
     return std::nullopt;
 }
@@ -260,7 +290,7 @@ TableBlock *EditSurface::tableAt(const QPointF &point, QPointF *local) const
         auto *table = dynamic_cast<TableBlock *>(block.get());
         if (!table)
             continue;
-        const QPointF origin(pad.left() + _controller->floatOffsetX, table->top - _controller->scrollOffset() + pad.top());
+        const QPointF origin(pad.left() + _controller->viewport().floatOffsetX(), table->top - _controller->scrollOffset() + pad.top());
         if (QRectF(origin, QSizeF(table->width(), table->height())).contains(point)) {
             if (local)
                 *local = point - origin;
@@ -274,7 +304,7 @@ ImageBlock *EditSurface::imageMoreButtonAt(const QPointF &point, QRectF *button)
 {
     if (!_controller)
         return nullptr;
-    const QPointF shift(_controller->floatOffsetX, 0);
+    const QPointF shift(_controller->viewport().floatOffsetX(), 0);
     const auto hit = [&](ImageBlock *image, const QPointF &origin) -> ImageBlock * {
         const auto rect = image ? image->moreButtonRect() : std::nullopt;
         if (!rect || !rect->translated(origin + shift).contains(point))
@@ -327,7 +357,7 @@ void EditSurface::openCommand(HotKeyCommand command)
         return;
     }
     // The add-table dialog is the editor's own; a page need not provide it.
-    if (auto *controller = dynamic_cast<YsEditController *>(_controller); controller && command == HotKeyCommand::table)
+    if (auto *controller = _ysController; controller && command == HotKeyCommand::table)
         ZoltEditController::startDetached(TableUtils::showAddTableDialog(*controller));
 }
 
@@ -338,7 +368,7 @@ TableToolBar *EditSurface::tableTool() const
 
 void EditSurface::updateTableTool()
 {
-    auto *c = dynamic_cast<YsEditController *>(_controller);
+    auto *c = _ysController;
     TableBlock *table = c ? TableToolBar::targetTable(*c) : nullptr;
     if (!table) {
         delete _tableTool;
@@ -358,7 +388,7 @@ void EditSurface::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         if (const auto handle = handleAt(event->position())) {
             _handleIsStart = handle->isStart;
-            _handleOrigin = handle->box.topLeft() + QPointF(_controller->floatOffsetX, 0);
+            _handleOrigin = handle->box.topLeft() + QPointF(_controller->viewport().floatOffsetX(), 0);
             _controller->onSelectHandleDown(handle->isStart, event->position() - _handleOrigin);
             update();
             return;
@@ -385,7 +415,7 @@ void EditSurface::mousePressEvent(QMouseEvent *event)
     else
         stopLongPress();
     if (event->button() == Qt::RightButton)
-        if (auto *controller = dynamic_cast<YsEditController *>(_controller))
+        if (auto *controller = _ysController)
             MenuUtils::showContextMenu(*controller, event->position());
 }
 
@@ -410,7 +440,7 @@ void EditSurface::mouseMoveEvent(QMouseEvent *event)
         bool pointing = bool(handleAt(event->position()));
         if (!pointing && _controller) {
             const QMarginsF pad = _controller->padding();
-            const QPointF column(_controller->floatOffsetX + pad.left(), pad.top());
+            const QPointF column(_controller->viewport().floatOffsetX() + pad.left(), pad.top());
             pointing = bool(_controller->checkBoxAt(event->position() - column));
         }
         setCursor(pointing ? Qt::PointingHandCursor : Qt::IBeamCursor);
@@ -582,7 +612,7 @@ void EditSurface::paintController(QPainter &painter)
     const QMarginsF pad = c.padding();
     const double scrollY = c.scrollOffset();
     painter.save();
-    painter.translate(c.floatOffsetX, 0);
+    painter.translate(c.viewport().floatOffsetX(), 0);
     for (const auto &block : blocks.visibleBlocks)
         block->paintBackground(painter);
     const auto viewPoint = [&](const ZoltBlock &block) {
@@ -599,7 +629,7 @@ void EditSurface::paintController(QPainter &painter)
             QFont font = painter.font();
             font.setPixelSize(14);
             painter.setFont(font);
-            painter.drawText(QRectF(pad.left(), pad.top(), c.viewportWidth - pad.left() - pad.right(), 32),
+            painter.drawText(QRectF(pad.left(), pad.top(), c.viewport().width() - pad.left() - pad.right(), 32),
                              Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
@@ -625,7 +655,7 @@ void EditSurface::paintController(QPainter &painter)
     if (_paintedCaret && _paintedCaret->running && !_caretFrames.isActive()) {
         // Only the caret's way from here to its target is painted again.
         const QRectF way = _paintedCaret->rect.united(caretTarget.value_or(_paintedCaret->rect));
-        _caretDirty = way.translated(c.floatOffsetX, 0).toAlignedRect().adjusted(-2, -2, 2, 2);
+        _caretDirty = way.translated(c.viewport().floatOffsetX(), 0).toAlignedRect().adjusted(-2, -2, 2, 2);
         _caretFrames.start();
     }
     for (const auto &handle : c.buildDragSelectHandles())
@@ -634,8 +664,8 @@ void EditSurface::paintController(QPainter &painter)
     // The header sits right above the first block and scrolls with it.
     if (c.header) {
         const int h = std::max(0, c.header->sizeHint().height());
-        c.header->setGeometry(int(pad.left() + c.floatOffsetX), int(pad.top() - h - scrollY),
-                              int(c.viewportWidth - pad.left() - pad.right()), h);
+        c.header->setGeometry(int(pad.left() + c.viewport().floatOffsetX()), int(pad.top() - h - scrollY),
+                              int(c.viewport().width() - pad.left() - pad.right()), h);
     }
 }
 
@@ -660,7 +690,7 @@ void EditSurface::paintSelectHandle(QPainter &painter, const SelectHandle &handl
 
 void EditSurface::updateFloatTool()
 {
-    auto *c = dynamic_cast<YsEditController *>(_controller);
+    auto *c = _ysController;
     const auto model = c ? EditFloatToolController::build(*c, ZoltEditController::isMobile()) : std::nullopt;
     if (!model) {
         delete _floatTool;
@@ -672,7 +702,7 @@ void EditSurface::updateFloatTool()
     _floatTool = new FloatToolBar(*c, *model, this);
     // Above the selection, centred; below it when there is no room; inside
     // the surface either way.
-    const QRectF anchor = model->anchor.translated(c->floatOffsetX, 0);
+    const QRectF anchor = model->anchor.translated(c->viewport().floatOffsetX(), 0);
     const QSize size = _floatTool->sizeHint();
     double x = anchor.center().x() - size.width() / 2.0;
     double y = anchor.top() - size.height() - 4;
@@ -686,7 +716,7 @@ void EditSurface::updateFloatTool()
 
 void EditSurface::updateLinkBar()
 {
-    auto *c = dynamic_cast<YsEditController *>(_controller);
+    auto *c = _ysController;
     const auto placement = c ? LinkUtils::buildLinkFloatWidgets(*c) : std::nullopt;
     if (_linkBar && placement && _linkBar->placement().sameAs(*placement))
         return;
@@ -700,9 +730,9 @@ void EditSurface::updateLinkBar()
         return;
     _linkBar = new LinkBar(*c, *placement, this);
     // Kept inside the surface: a link near the top gets the bar over its line.
-    const double x = std::clamp(placement->left + c->floatOffsetX, 0.0,
+    const double x = std::clamp(placement->left + c->viewport().floatOffsetX(), 0.0,
                                 std::max(0.0, double(width() - LinkBar::barWidth)));
-    const double y = std::clamp(c->viewportHeight - placement->bottom - LinkBar::barHeight, 0.0,
+    const double y = std::clamp(c->viewport().height() - placement->bottom - LinkBar::barHeight, 0.0,
                                 std::max(0.0, double(height() - LinkBar::barHeight)));
     _linkBar->move(int(x), int(y));
     _linkBar->show();

@@ -27,6 +27,7 @@ class ImageBlock;
 class TableBlock;
 class TableToolBar;
 
+class YsEditController;
 class ZoltEditController;
 
 // User scrolling stops while a selection handle is dragged.
@@ -141,6 +142,8 @@ private:
     void paintController(QPainter &painter);
 
     void onKey(QKeyEvent *event);
+    // A key press with printable text and no shortcut, typed as a commit.
+    bool commitTypedText(const QKeyEvent &event);
     void onFocus(bool hasFocus);
     void onPointer(PointerKind kind, const QPointF &position, Qt::MouseButtons buttons);
     // The selection handle under a point, if any.
@@ -150,6 +153,8 @@ private:
     void stopLongPress();
 
     ZoltEditController *_controller = nullptr;
+    // The same controller when it edits a document (cast once, not per key).
+    YsEditController *_ysController = nullptr;
     QPointer<FloatToolBar> _floatTool;
     QPointer<LinkBar> _linkBar;
     QPointer<QWidget> _tableTool;

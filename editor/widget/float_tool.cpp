@@ -293,8 +293,8 @@ std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditContr
     FloatToolModel m;
     const QMarginsF pad = c.padding();
     m.anchor = getSelectRect(c, mobile).translated(pad.left(), pad.top() - c.scrollOffset());
-    if (!(m.anchor.right() > 0 && m.anchor.left() < c.viewportWidth && m.anchor.bottom() > 0 &&
-          m.anchor.top() < c.viewportHeight))
+    if (!(m.anchor.right() > 0 && m.anchor.left() < c.viewport().width() && m.anchor.bottom() > 0 &&
+          m.anchor.top() < c.viewport().height()))
         return std::nullopt;
     using B = FloatToolButton;
     if (mobile) {

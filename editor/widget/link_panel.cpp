@@ -69,7 +69,7 @@ std::optional<LinkBarPlacement> LinkUtils::buildLinkFloatWidgets(const ZoltEditC
     placement.url = *link->run->url;
     placement.startRect = *rect;
     placement.left = rect->left();
-    placement.bottom = c.viewportHeight - rect->top();
+    placement.bottom = c.viewport().height() - rect->top();
     return placement;
 }
 

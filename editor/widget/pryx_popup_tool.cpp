@@ -105,7 +105,7 @@ std::optional<IndexSelection> PryxPopupTool::getSlashRange() const
     const auto rect = getRangeSelectRect(start, last);
     if (!rect)
         return std::nullopt;
-    return IndexSelection{rect->translated(_controller.floatOffsetX, 0), text.mid(int(n), int(offset - n)), start,
+    return IndexSelection{rect->translated(_controller.viewport().floatOffsetX(), 0), text.mid(int(n), int(offset - n)), start,
                           *caret};
 }
 

@@ -211,7 +211,7 @@ QCoro::Task<std::vector<MindNodePtr>> readRichClipboard(editor::CopyService &cop
         co_return co_await readTextClipboard(text, &board);
     auto elements = co_await editor::parseCopyIdElement(copyService, *html);
     if (!elements)
-        elements = co_await editor::parseHtmlToBlockElement(*html, assets);
+        elements = co_await editor::parseHtmlToBlockElement(*html, assets, editor::HtmlOrigin::clipboard(board.localFiles()));
     co_return elementsToNodes(*elements);
 }
 

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace mindmap {
@@ -17,7 +19,31 @@ namespace {
 constexpr double kMargin = 32;
 }
 
-QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile)
+double MindExportLimits::fitScale(QSizeF pixels)
+{
+    double fit = 1;
+    if (pixels.width() > maxSide)
+        fit = std::min(fit, maxSide / pixels.width());
+    if (pixels.height() > maxSide)
+        fit = std::min(fit, maxSide / pixels.height());
+    const double area = pixels.width() * pixels.height() * fit * fit;
+    if (area > maxPixels)
+        fit *= std::sqrt(maxPixels / area);
+    return fit;
+}
+
+QSize MindExportLimits::boundedSize(QSizeF pixels)
+{
+    const int side = int(maxSide);
+    return pixels.toSize().boundedTo(QSize(side, side)).expandedTo(QSize(1, 1));
+}
+
+QString MindExportLimits::scaledMessage(double fit)
+{
+    return QStringLiteral("导图过大，导出的图片已缩小到原尺寸的 %1%").arg(std::max(1, int(fit * 100)));
+}
+
+QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile, double *scaledTo)
 {
     if (!live.document())
         throw std::runtime_error("no mind map to export");
@@ -40,8 +66,15 @@ QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile
     const NodeAssembly a = assembleNodes(root, size, &DefaultMindStyle::instance(), o);
 
     const QSizeF logical(size.width() + 2 * kMargin, size.height() + 2 * kMargin);
-    QImage image((logical * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(pixelRatio);
+    const double fit = MindExportLimits::fitScale(logical * pixelRatio);
+    if (scaledTo)
+        *scaledTo = fit;
+    // A map past the bounds is painted smaller, never into a larger image.
+    const double ratio = pixelRatio * fit;
+    QImage image(MindExportLimits::boundedSize(logical * ratio), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        throw std::runtime_error("no memory for the exported image");
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter p(&image);
     p.translate(kMargin, kMargin);
@@ -57,9 +90,13 @@ QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile
     return image;
 }
 
-void exportMindPng(MindMapController &live, double pixelRatio, const std::function<void(const QByteArray &)> &done)
+void exportMindPng(MindMapController &live, double pixelRatio, const std::function<void(const QByteArray &)> &done,
+                   const std::function<void(const QString &)> &notice)
 {
-    const QImage image = renderMindImage(live, pixelRatio);
+    double fit = 1;
+    const QImage image = renderMindImage(live, pixelRatio, ui_kit::platformIsMobile(), &fit);
+    if (fit < 1 && notice)
+        notice(MindExportLimits::scaledMessage(fit));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

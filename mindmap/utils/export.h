@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
+#include <QString>
 
 #include <functional>
 
@@ -11,11 +13,27 @@ namespace mindmap {
 
 class MindMapController;
 
+// The largest image an export paints: a map past either bound is painted
+// smaller to fit (a 5,000-node map is far taller than any PNG reader takes).
+struct MindExportLimits
+{
+    static constexpr double maxSide = 16384;
+    static constexpr double maxPixels = 64.0 * 1024 * 1024;
+    // The scale (at most 1) that brings an image of `pixels` within both bounds.
+    static double fitScale(QSizeF pixels);
+    static QSize boundedSize(QSizeF pixels);
+    static QString scaledMessage(double fit);
+};
+
 // The first root's tree, fully expanded at zoom 1, with a 32 pixel margin.
 // Works on a copy: the live map's collapsed nodes, selection and history stay.
-// Expand controls show only on phones, as on their canvas.
-QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile = ui_kit::platformIsMobile());
-// The same image as PNG bytes, handed to `done`.
-void exportMindPng(MindMapController &live, double pixelRatio, const std::function<void(const QByteArray &)> &done);
+// Expand controls show only on phones, as on their canvas. `scaledTo` gets
+// the scale the bounds imposed (1 when none).
+QImage renderMindImage(MindMapController &live, double pixelRatio, bool isMobile = ui_kit::platformIsMobile(),
+                       double *scaledTo = nullptr);
+// The same image as PNG bytes, handed to `done`; `notice` hears when the
+// image had to be made smaller.
+void exportMindPng(MindMapController &live, double pixelRatio, const std::function<void(const QByteArray &)> &done,
+                   const std::function<void(const QString &)> &notice = {});
 
 } // namespace mindmap

@@ -114,6 +114,16 @@ base::Json PryxTextElement::getTextAttributes() const
 
 PryxTextElementPtr PryxTextElement::fromJson(const base::Json &map)
 {
+    return fromJson(map, 0);
+}
+
+// Stored documents come from peers: runs are read nested only this deep, and
+// what lies deeper is read flat, in document order, as runs of the last level
+// kept, so no walk over a run tree can run out of stack.
+constexpr int maxRunDepth = 32;
+
+PryxTextElementPtr PryxTextElement::fromJson(const base::Json &map, int depth)
+{
     auto plain = PryxElement::fromJson(map);
     TextElementInit init;
     init.text = optString(map, "text");
@@ -126,14 +136,41 @@ PryxTextElementPtr PryxTextElement::fromJson(const base::Json &map)
     init.remark = optBool(map, "remark");
     init.itemType = optString(map, "itemType");
     init.checked = optBool(map, "checked");
-    auto childrenIt = map.find("children");
-    if (childrenIt != map.end() && !childrenIt->is_null()) {
-        if (!childrenIt->is_array())
+    const auto childrenOf = [](const base::Json &entry) -> const base::Json * {
+        auto it = entry.find("children");
+        if (it == entry.end() || it->is_null())
+            return nullptr;
+        if (!it->is_array())
             throw ElementJsonError("element key \"children\" is not a list");
+        return &*it;
+    };
+    if (const base::Json *children = childrenOf(map)) {
         TextRuns runs;
-        for (const auto &entry : *childrenIt) {
-            requireObject(entry, "a run");
-            runs.push_back(fromJson(entry));
+        if (depth < maxRunDepth) {
+            for (const auto &entry : *children) {
+                requireObject(entry, "a run");
+                runs.push_back(fromJson(entry, depth + 1));
+            }
+        } else {
+            std::vector<const base::Json *> pending;
+            for (auto it = children->rbegin(); it != children->rend(); ++it)
+                pending.push_back(&*it);
+            while (!pending.empty()) {
+                const base::Json &entry = *pending.back();
+                pending.pop_back();
+                requireObject(entry, "a run");
+                if (const base::Json *deeper = childrenOf(entry)) {
+                    for (auto it = deeper->rbegin(); it != deeper->rend(); ++it)
+                        pending.push_back(&*it);
+                }
+                // Its own fields only: copying the entry would copy all below it.
+                base::Json own = base::Json::object();
+                for (auto field = entry.begin(); field != entry.end(); ++field) {
+                    if (field.key() != "children")
+                        own[field.key()] = field.value();
+                }
+                runs.push_back(fromJson(own, depth + 1));
+            }
         }
         init.children = std::move(runs);
     }

@@ -68,6 +68,7 @@ public:
     std::shared_ptr<crdt::YMap> getYMap() const override;
 
     static PryxTextElementPtr fromJson(const base::Json &map);
+    static PryxTextElementPtr fromJson(const base::Json &map, int depth);
 
     qint64 calcLength(qint64 startOffset = 0);
     qint64 elementTextLength() const;

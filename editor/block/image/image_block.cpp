@@ -4,7 +4,7 @@
 #include "editor/block/image/multi_source_file_image.h"
 #include "editor/block/table/table_block.h"
 #include "editor/commons/util/image_size_dialog.h"
-#include "editor/edit_controller.h"
+#include "editor/utils/detached_task.h"
 #include "editor/state/cursor_state.h"
 #include "editor/theme/edit_theme.h"
 #include "ui_kit/utils/image_format.h"
@@ -323,16 +323,16 @@ void ImageBlock::runMenuEntry(int index, QWidget *context)
         host.copyElements({copyElement(TextPosition{0}, TextPosition{1})});
         break;
     case 1:
-        ZoltEditController::startDetached(openImagePath());
+        startDetached(openImagePath());
         break;
     case 2:
-        ZoltEditController::startDetached(openImageDir());
+        startDetached(openImageDir());
         break;
     case 3:
         showSizeAdjustmentDialog(context);
         break;
     case 4:
-        ZoltEditController::startDetached(saveImageToLocal());
+        startDetached(saveImageToLocal());
         break;
     default:
         break;

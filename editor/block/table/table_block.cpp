@@ -1,6 +1,7 @@
 #include "editor/block/table/table_block.h"
 
-#include "editor/edit_controller.h"
+#include "editor/block/block_manager.h"
+
 #include "editor/state/cursor_position.h"
 #include "editor/state/cursor_state.h"
 #include "editor/theme/edit_theme.h"
@@ -760,9 +761,9 @@ std::optional<qint64> lineStartIn(const ZoltBlock &block, qint64 position)
 
 bool TableBlock::toUp()
 {
-    auto *c = dynamic_cast<ZoltEditController *>(&host);
+    BlockHost *c = &host;
     const auto &caret = host.cursorState().cursorPosition();
-    if (!c || !caret || !caret->textPosition)
+    if (!caret || !caret->textPosition)
         return true;
     const auto at = cellAt(caret->textPosition->offset);
     if (!at)
@@ -772,11 +773,7 @@ bool TableBlock::toUp()
     if (!line)
         return true;
     // Keeps the remembered x for repeated vertical moves.
-    const auto moveTo = [c](double y) {
-        const CursorPosition position = c->getCursorPosition(QPointF(c->cursorRecord.windowX, y));
-        if (position.block && position.textPosition)
-            c->toPosition(position, false);
-    };
+    const auto moveTo = [c](double y) { c->moveCaretToViewPoint(QPointF(c->caretGoalX(), y)); };
     const qint64 own = TableBaseCell::of(cell.get())->offset;
     std::optional<QRectF> rect;
     if (line->start != 0 && line->start != -1) {
@@ -811,9 +808,9 @@ bool TableBlock::toUp()
 
 bool TableBlock::toDown()
 {
-    auto *c = dynamic_cast<ZoltEditController *>(&host);
+    BlockHost *c = &host;
     const auto &caret = host.cursorState().cursorPosition();
-    if (!c || !caret || !caret->textPosition)
+    if (!caret || !caret->textPosition)
         return true;
     const auto at = cellAt(caret->textPosition->offset);
     if (!at)
@@ -851,10 +848,7 @@ bool TableBlock::toDown()
     }
     if (rect.isNull())
         return true;
-    const CursorPosition position =
-        c->getCursorPosition(QPointF(c->cursorRecord.windowX, rect.center().y() + referenceTop - c->scrollOffset()));
-    if (position.block && position.textPosition)
-        c->toPosition(position, false);
+    c->moveCaretToViewPoint(QPointF(c->caretGoalX(), rect.center().y() + referenceTop - c->scrollOffset()));
     return true;
 }
 

@@ -165,8 +165,8 @@ QRect TableToolBar::geometryFor(YsEditController &controller, const TableBlock &
 {
     const QMarginsF pad = controller.padding();
     const double top = table.top - controller.scrollOffset() + pad.top() - 12;
-    const double left = pad.left() + controller.floatOffsetX;
-    const double width = controller.viewportWidth - pad.left() - pad.right();
+    const double left = pad.left() + controller.viewport().floatOffsetX();
+    const double width = controller.viewport().width() - pad.left() - pad.right();
     return QRect(int(left), int(top), int(std::max(0.0, width)), height);
 }
 

@@ -1,5 +1,7 @@
 #include "editor/commons/service/assets_file_store.h"
 
+#include "base/safe_path.h"
+
 #include "editor/commons/util/image_source.h"
 #include "base/time_uuid.h"
 #include "editor/commons/util/image.h"
@@ -95,7 +97,12 @@ QCoro::Task<QString> ZoltFileAssetsImporter::getDownloadDir()
 
 QCoro::Task<QString> ZoltFileAssetsImporter::getAssetFilePath(QString id, QString fileName)
 {
-    const QString dir = co_await getAssetsDir() + u'/' + id;
+    // The id comes from stored documents and pasted HTML: one plain folder
+    // name under assets/, or nothing is made at all.
+    const QString assets = co_await getAssetsDir();
+    if (!base::isSafeName(id))
+        throw base::UnsafePathError(id);
+    const QString dir = base::requireInside(assets, id);
     QDir().mkpath(dir);
     if (!fileName.isNull()) {
         // Our own names are the id and a suffix; the id (hex and hyphens)

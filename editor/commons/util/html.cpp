@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 namespace editor {
@@ -267,11 +269,28 @@ PryxElements groupIntoBlocks(const PryxElements &elements);
 
 using ParsedHtmlPtr = std::shared_ptr<const ParsedHtml>;
 
+// Runs `fn` on a worker and moves its value out: the finished task keeps its
+// own copy of what it returned until the event loop deletes it, so only an
+// emptied box is left there (a large paste would be held twice).
+template<typename F, typename R = std::invoke_result_t<F>>
+QCoro::Task<R> takeFromWorker(F fn)
+{
+    auto box = co_await base::runInBackground(
+        [fn = std::move(fn)]() mutable { return std::make_shared<std::optional<R>>(fn()); });
+    R value = std::move(**box);
+    box->reset();
+    co_return value;
+}
+
 // Parsing a large paste takes long enough to stall the window (and the
 // progress dialog over it), so it runs on a worker; the tree is plain data.
 QCoro::Task<ParsedHtmlPtr> parseInBackground(QString html)
 {
-    co_return co_await base::runInBackground([html]() -> ParsedHtmlPtr { return std::make_shared<ParsedHtml>(html); });
+    co_return co_await takeFromWorker([html = std::move(html)]() mutable -> ParsedHtmlPtr {
+        auto parsed = std::make_shared<ParsedHtml>(html);
+        html = QString();
+        return parsed;
+    });
 }
 
 // Images are looked up here, on the caller's thread where the asset manager
@@ -286,9 +305,11 @@ QCoro::Task<PryxElements> walkBody(ParsedHtmlPtr parsed, ZoltAssetsImporter &ass
     auto images = std::make_shared<ImageResults>();
     for (const StyledElement *node : imageNodes)
         (*images)[node] = co_await resolveImage(*node, assets, origin);
-    co_return co_await base::runInBackground([parsed, images, grouped] {
+    co_return co_await takeFromWorker([parsed = std::move(parsed), images, grouped]() mutable {
         PryxElements out;
         HtmlWalker(*images).walk(*parsed->body, out, PryxElementStyle{});
+        // The styled tree is not needed past the walk.
+        parsed.reset();
         return grouped ? groupIntoBlocks(out) : out;
     });
 }
@@ -340,18 +361,18 @@ QCoro::Task<std::optional<PryxElements>> parseCopyIdElement(CopyService &service
 
 QCoro::Task<PryxElements> parseHtmlToBlockElement(QString html, ZoltAssetsImporter &assets, HtmlOrigin origin)
 {
-    const ParsedHtmlPtr parsed = co_await parseInBackground(html);
-    co_return co_await walkBody(parsed, assets, origin, false);
+    ParsedHtmlPtr parsed = co_await parseInBackground(std::move(html));
+    co_return co_await walkBody(std::move(parsed), assets, origin, false);
 }
 
 QCoro::Task<PryxElements> parseHtmlBlockElements(CopyService &service, ZoltAssetsImporter &assets, QString html,
                                                  HtmlOrigin origin)
 {
     // One parse serves the copy-id check and the walk.
-    const ParsedHtmlPtr parsed = co_await parseInBackground(html);
+    ParsedHtmlPtr parsed = co_await parseInBackground(std::move(html));
     if (auto own = co_await copyIdElements(service, bodyCopyId(*parsed)))
         co_return std::move(*own);
-    co_return co_await walkBody(parsed, assets, origin, true);
+    co_return co_await walkBody(std::move(parsed), assets, origin, true);
 }
 
 std::vector<ZoltBlockPtr> pastedElementBlocks(BlockHost &host, const PryxElements &elements)

@@ -21,6 +21,15 @@ std::optional<QString> localPathFor(const QString &source, const HtmlOrigin &ori
     const QString &path = source;
     if (origin.kind == HtmlOrigin::Kind::user)
         return path;
+    if (origin.kind == HtmlOrigin::Kind::clipboard) {
+        const QString wanted = QFileInfo(path).absoluteFilePath();
+        for (const QString &listed : origin.localFiles) {
+            if (QDir::isAbsolutePath(path) && QFileInfo(listed).absoluteFilePath() == wanted)
+                return path;
+        }
+        refusal = ImageSourceRefusal::notListed;
+        return std::nullopt;
+    }
     if (origin.folder.isEmpty()) {
         refusal = ImageSourceRefusal::outsideFolder;
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -48,6 +49,18 @@ std::optional<QByteArray> SystemClipboard::image()
     if (!data || !data->hasImage())
         return std::nullopt;
     return data->data(QStringLiteral("image/png"));
+}
+
+QStringList SystemClipboard::localFiles()
+{
+    QStringList files;
+    if (const QMimeData *data = systemData(); data && data->hasUrls()) {
+        for (const QUrl &url : data->urls()) {
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+        }
+    }
+    return files;
 }
 
 void SystemClipboard::write(const QString &html, const QString &text)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,6 +19,8 @@ public:
     virtual std::optional<QString> html() = 0;
     virtual std::optional<QString> text() = 0;
     virtual std::optional<QByteArray> image() = 0;
+    // The local files the clipboard lists as file URLs.
+    virtual QStringList localFiles() { return {}; }
     // Replaces the clipboard's content with one item.
     virtual void write(const QString &html, const QString &text) = 0;
     // Plain text only.
@@ -31,16 +34,19 @@ public:
     std::optional<QString> htmlValue;
     std::optional<QString> textValue;
     std::optional<QByteArray> imageValue;
+    QStringList localFilesValue;
     int writes = 0;
 
     std::optional<QString> html() override { return htmlValue; }
     std::optional<QString> text() override { return textValue; }
     std::optional<QByteArray> image() override { return imageValue; }
+    QStringList localFiles() override { return localFilesValue; }
     void write(const QString &html, const QString &text) override
     {
         htmlValue = html;
         textValue = text;
         imageValue.reset();
+        localFilesValue.clear();
         ++writes;
     }
     void writeText(const QString &text) override
@@ -48,6 +54,7 @@ public:
         htmlValue.reset();
         textValue = text;
         imageValue.reset();
+        localFilesValue.clear();
         ++writes;
     }
 };
@@ -59,6 +66,7 @@ public:
     std::optional<QString> html() override;
     std::optional<QString> text() override;
     std::optional<QByteArray> image() override;
+    QStringList localFiles() override;
     void write(const QString &html, const QString &text) override;
     void writeText(const QString &text) override;
 };

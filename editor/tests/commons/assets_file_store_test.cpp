@@ -1,5 +1,6 @@
 #include "editor/commons/service/assets_file_store.h"
 
+#include "base/safe_path.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "editor/tests/commons/fake_importer.h"
@@ -188,6 +189,20 @@ TEST_F(AssetFiles, AssetFilePathKeepsNamesInsideTheAssetFolder)
     ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
     stored.close();
     EXPECT_EQ(wait(store.getAssetFilePath("id1")), dir + "/id1.png");
+}
+
+TEST_F(AssetFiles, AnAssetIdThatIsNoPlainFolderNameMakesNothing)
+{
+    const char *ids[] = {"a/../../b.png", "../b", "..", ".", "", "a\\..\\..\\b", "/tmp/x", "a/b"};
+    for (const char *id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_THROW(wait(store.getAssetFilePath(QString::fromUtf8(id))), base::UnsafePathError);
+        EXPECT_THROW(wait(store.getAssetFilePath(QString::fromUtf8(id), "x.png")), base::UnsafePathError);
+    }
+    // Nothing was made beside or above the asset folder, nor in it.
+    for (const char *outside : {"/b.png", "/b", "/../b"})
+        EXPECT_FALSE(QFileInfo::exists(home.path() + outside)) << outside;
+    EXPECT_TRUE(QDir(home.path() + "/assets").isEmpty());
 }
 
 TEST_F(AssetFiles, CopyMakesANewAssetAndUploadsIt)

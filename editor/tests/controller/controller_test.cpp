@@ -74,7 +74,7 @@ TEST(EditController, LaysOutOnlyRunsNearTheViewport)
     const int n = laidOut(c.manager);
     EXPECT_GT(n, 10);
     EXPECT_LT(n, 100);
-    EXPECT_GT(blocks[size_t(n - 1)]->top - blocks[0]->top, 2 * c.viewportHeight);
+    EXPECT_GT(blocks[size_t(n - 1)]->top - blocks[0]->top, 2 * c.viewport().height());
     EXPECT_TRUE(blocks.back()->needLayout);
     EXPECT_DOUBLE_EQ(c.blockMaxWidth(), 560);
 
@@ -93,14 +93,14 @@ TEST(EditController, ScrollsToTheCaretAndClampsScrolling)
     const auto &caret = *c.cursor.cursorPosition();
     const double bottom = caret.block->top + caret.rect->bottom() + c.padding().top();
     EXPECT_GT(c.scrollOffset(), 0);
-    EXPECT_LE(bottom, c.scrollOffset() + c.viewportHeight - 10 + 0.5);
+    EXPECT_LE(bottom, c.scrollOffset() + c.viewport().height() - 10 + 0.5);
     EXPECT_GT(bottom, c.scrollOffset());
 
     c.scrollVertical(-1e9);
     EXPECT_EQ(c.scrollOffset(), 0);
     c.scrollVertical(1e9);
     f.frame();
-    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewportHeight);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewport().height());
     // Scrolling lays blocks out at the content width, as every other layout.
     for (const auto &b : c.manager.blocks)
         if (!b->needLayout)
@@ -123,9 +123,9 @@ TEST(EditController, TallCaretScrollsOnlyToItsTopPart)
     f.caret(1, 1);
     f.frame();
     const auto &caret = *c.cursor.cursorPosition();
-    ASSERT_GT(caret.rect->height(), c.viewportHeight);
+    ASSERT_GT(caret.rect->height(), c.viewport().height());
     const double top = caret.block->top + caret.rect->top();
-    EXPECT_DOUBLE_EQ(c.scrollOffset(), top + c.viewportHeight + c.padding().top() - (c.viewportHeight - 10));
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), top + c.viewport().height() + c.padding().top() - (c.viewport().height() - 10));
 }
 
 TEST(EditController, JumpToLineScrollsAfterTheNextFrame)
@@ -143,7 +143,7 @@ TEST(EditController, JumpToLineScrollsAfterTheNextFrame)
     EXPECT_DOUBLE_EQ(c.scrollOffset(), c.manager.blocks[150]->top);
     c.jumpToLine(299);
     c.flushFrame();
-    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewportHeight);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewport().height());
 }
 
 TEST(EditController, HitTestBelowTheContentAnswersTheLastBlock)
@@ -196,7 +196,7 @@ TEST(EditController, SelectTextAndSelectAll)
     EXPECT_EQ(one.controller.selectState.realEnd()->textPosition->offset, 3);
 }
 
-TEST(EditController, TypedCharactersAreUndoStepsAndUndoRestoresTheCaret)
+TEST(EditController, TypedRunIsOneUndoStepAndUndoRestoresTheCaret)
 {
     ControllerFixture f(docOf({para(QStringLiteral("hello"))}));
     auto &c = f.controller;
@@ -213,12 +213,51 @@ TEST(EditController, TypedCharactersAreUndoStepsAndUndoRestoresTheCaret)
     f.caret(0, 0);
     f.type(QStringLiteral("abc"));
     EXPECT_EQ(f.json(), docOf({para(QStringLiteral("abchelloxyz"))}));
-    for (int i = 0; i < 3; ++i)
-        c.undo();
+    c.undo();
     EXPECT_EQ(f.json(), docOf({para(QStringLiteral("helloxyz"))}));
     EXPECT_TRUE(c.canRedo());
     f.type(QStringLiteral("q"));
     EXPECT_FALSE(c.canRedo());
+}
+
+struct UndoGroupRow
+{
+    const char *name;
+    int keys;
+    qint64 gapMs;
+    // The caret goes back to the start before this keystroke (-1: never).
+    int moveBefore;
+    int undoSteps;
+};
+
+const UndoGroupRow undoGroupRows[] = {
+    {"two thousand quick keys are one step", 2000, 10, -1, 1},
+    {"keys just inside the window stay one step", 20, 499, -1, 1},
+    {"a pause of the window between keys splits them", 3, 500, -1, 3},
+    {"a caret moved elsewhere starts a new step", 10, 10, 5, 2},
+};
+
+TEST(EditController, TypingWithinTheCaptureWindowUndoesAsOneStep)
+{
+    for (const auto &row : undoGroupRows) {
+        SCOPED_TRACE(row.name);
+        ControllerFixture f(docOf({para(QString())}));
+        auto &c = f.controller;
+        f.caret(0, 0);
+        for (int i = 0; i < row.keys; ++i) {
+            if (i == row.moveBefore)
+                f.caret(0, 0);
+            c.onInputText(TextEditingValue{QStringLiteral("x"), {}, std::nullopt});
+            f.clock.advanceMs(row.gapMs);
+        }
+        int steps = 0;
+        while (c.canUndo() && steps <= row.keys) {
+            c.undo();
+            ++steps;
+        }
+        EXPECT_EQ(steps, row.undoSteps);
+        EXPECT_EQ(f.json(), docOf({para(QString())}));
+    }
 }
 
 // Every operation through the controller, the stored document after each.
@@ -449,9 +488,9 @@ TEST(EditController, MaxEditWidthCentresTheContent)
     ControllerFixture f(docOf({para(QStringLiteral("ab"))}), QSize(800, 400));
     f.controller.maxEditWidth = 600;
     f.frame();
-    EXPECT_DOUBLE_EQ(f.controller.viewportWidth, 600);
-    EXPECT_DOUBLE_EQ(f.controller.contentOffset.x(), 100);
-    EXPECT_DOUBLE_EQ(f.controller.floatOffsetX, 100);
+    EXPECT_DOUBLE_EQ(f.controller.viewport().width(), 600);
+    EXPECT_DOUBLE_EQ(f.controller.viewport().contentOffset().x(), 100);
+    EXPECT_DOUBLE_EQ(f.controller.viewport().floatOffsetX(), 100);
 }
 
 TEST(EditSurface, InsetObserverRebuildsOnlyForTheBottomInset)

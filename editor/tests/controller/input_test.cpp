@@ -356,6 +356,68 @@ TEST(InputMethod, KeysWhileComposingSkipTheRemainingHandlers)
     EXPECT_EQ(f.blockText(0), QStringLiteral("前文<u>zhong</u>"));
 }
 
+struct TypedKeyRow
+{
+    const char *name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char *text;
+    // What the paragraph holds after the press.
+    const char *after;
+    bool consumed;
+};
+
+const TypedKeyRow typedKeyRows[] = {
+    {"a letter types itself", Qt::Key_A, {}, "a", "前a", true},
+    {"shift gives the capital the platform sent", Qt::Key_A, Shift, "A", "前A", true},
+    {"a space types", Qt::Key_Space, {}, " ", "前 ", true},
+    {"a non-Latin letter types", Qt::Key_unknown, {}, "é", "前é", true},
+    {"a character outside the basic plane types", Qt::Key_unknown, {}, "😀", "前😀", true},
+    {"AltGr (Ctrl+Alt on Windows) types", Qt::Key_Q, Ctrl | Alt, "@", "前@", true},
+    {"keypad digits type", Qt::Key_5, Pad, "5", "前5", true},
+    {"ctrl with a key that is no shortcut types nothing", Qt::Key_Q, Ctrl, "\x11", "前", false},
+    {"ctrl with printable text still types nothing", Qt::Key_Q, Ctrl, "q", "前", false},
+    {"meta with a key that is no shortcut types nothing", Qt::Key_Q, Meta, "q", "前", false},
+    {"a control character types nothing", Qt::Key_Escape, {}, "\x1b", "前", false},
+    {"tab indents instead of typing", Qt::Key_Tab, {}, "\t", "前", true},
+    {"a shortcut runs and types nothing", Qt::Key_A, Ctrl, "a", "前", true},
+};
+
+TEST(KeyTyping, PrintableKeysWithoutAShortcutAreCommittedAsText)
+{
+    for (const auto &row : typedKeyRows) {
+        SCOPED_TRACE(row.name);
+        InputFixture f(docOf({para(QStringLiteral("前"))}));
+        f.caret(0, 1);
+        QKeyEvent event(QEvent::KeyPress, row.key, row.modifiers, QString::fromUtf8(row.text));
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(&f.surface, &event);
+        f.frame();
+        EXPECT_EQ(event.isAccepted(), row.consumed);
+        EXPECT_EQ(f.controller.manager.blocks[0]->element()->getText(), QString::fromUtf8(row.after));
+    }
+}
+
+TEST(KeyTyping, QTestKeyClicksTypeOneUndoStepAndComposingIsUntouched)
+{
+    InputFixture f(docOf({para(QStringLiteral("说："))}));
+    f.caret(0, 2);
+    QTest::keyClicks(&f.surface, QStringLiteral("hello world"));
+    f.frame();
+    EXPECT_EQ(f.blockText(0), QStringLiteral("说：hello world"));
+    EXPECT_EQ(f.caretOffset(), 13);
+    f.controller.undo();
+    EXPECT_EQ(f.blockText(0), QStringLiteral("说："));
+    // While composing, keys with text belong to the input method.
+    f.caret(0, 2);
+    f.preedit(QStringLiteral("ni"));
+    QTest::keyClick(&f.surface, Qt::Key_H);
+    EXPECT_EQ(f.surface.lastKeyResult, KeyResult::skipRemainingHandlers);
+    EXPECT_EQ(f.blockText(0), QStringLiteral("说：<u>ni</u>"));
+    f.commit(QStringLiteral("你"));
+    EXPECT_EQ(f.blockText(0), QStringLiteral("说：你"));
+}
+
 TEST(InputMethod, QueriesShowOnlyTheCaretAndNoDocumentText)
 {
     InputFixture f(docOf({para(QStringLiteral("一段文字"))}));
@@ -521,14 +583,14 @@ TEST(Caret, ClippedToTheViewAndAbsentWhenReadOnly)
     const auto whole = c.buildCursorRect();
     ASSERT_TRUE(whole);
     // Scroll so the caret's line straddles the top edge.
-    c.scrollController.jumpTo(whole->top() + whole->height() / 2 + c.scrollOffset());
+    c.viewport().scroll().jumpTo(whole->top() + whole->height() / 2 + c.scrollOffset());
     const auto clipped = c.buildCursorRect();
     ASSERT_TRUE(clipped);
     EXPECT_DOUBLE_EQ(clipped->top(), 0);
     EXPECT_NEAR(clipped->height(), whole->height() / 2, 1);
-    c.scrollController.jumpTo(c.scrollOffset() + 200);
+    c.viewport().scroll().jumpTo(c.scrollOffset() + 200);
     EXPECT_FALSE(c.buildCursorRect());
-    c.scrollController.jumpTo(0);
+    c.viewport().scroll().jumpTo(0);
     c.editable = false;
     EXPECT_FALSE(c.buildCursorRect());
 }
@@ -639,7 +701,7 @@ TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
         last = c.scrollOffset();
         f.press(Qt::Key_PageDown);
     }
-    const double max = c.getContentHeight() - c.viewportHeight;
+    const double max = c.getContentHeight() - c.viewport().height();
     EXPECT_GT(max, 400);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), max);
     // The caret is in the block under its old window position.
@@ -652,7 +714,7 @@ TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
 
     const double before = c.scrollOffset();
     f.press(Qt::Key_PageUp);
-    EXPECT_NEAR(before - c.scrollOffset(), c.viewportHeight, 0.5) << before << " " << c.getContentHeight();
+    EXPECT_NEAR(before - c.scrollOffset(), c.viewport().height(), 0.5) << before << " " << c.getContentHeight();
 }
 
 // Mouse --------------------------------------------------------------------------
@@ -821,7 +883,7 @@ TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
     f.press(from);
     f.moveTo(from + QPoint(0, 5));
     // 50 below the view: 5 per tick.
-    const QPoint below(from.x(), int(c.padding().top() + c.viewportHeight + 50));
+    const QPoint below(from.x(), int(c.padding().top() + c.viewport().height() + 50));
     f.moveTo(below);
     EXPECT_TRUE(f.timer.running);
     EXPECT_EQ(f.timer.period, 10);
@@ -1150,7 +1212,7 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
     const QPoint grip = handles[1].box.center().toPoint();
     f.press(grip);
     // 40 below the view, measured at the pointer inside the handle.
-    const QPoint below(grip.x(), int(c.padding().top() + c.viewportHeight + 40));
+    const QPoint below(grip.x(), int(c.padding().top() + c.viewport().height() + 40));
     f.moveTo(below);
     EXPECT_TRUE(f.timer.running);
     EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 2);

@@ -178,7 +178,7 @@ TEST(LinkPanel, BarSitsAboveTheLinkStart)
     const auto start = LinkUtils::getHoverLinkStartCursorRect(f.controller, bar->placement().link);
     ASSERT_TRUE(start);
     EXPECT_EQ(bar->geometry().bottom() + 1, int(start->top()));
-    EXPECT_EQ(bar->x(), int(start->left() + f.controller.floatOffsetX));
+    EXPECT_EQ(bar->x(), int(start->left() + f.controller.viewport().floatOffsetX()));
     EXPECT_EQ(bar->placement().url, QStringLiteral("http://a.cn"));
 
     for (const bool dark : {false, true}) {
@@ -197,7 +197,7 @@ TEST(LinkPanel, PointerOverALinkShowsTheBar)
     auto &block = *f.controller.manager.blocks[1];
     const QRectF r = block.getCursorRect(TextPosition{2});
     const QMarginsF pad = f.controller.padding();
-    const QPointF onLink(pad.left() + r.left() + f.controller.floatOffsetX + 4,
+    const QPointF onLink(pad.left() + r.left() + f.controller.viewport().floatOffsetX() + 4,
                          pad.top() + block.top - f.controller.scrollOffset() + r.center().y());
     f.clock.advanceMs(1000);
     QTest::mouseMove(&f.surface, onLink.toPoint());

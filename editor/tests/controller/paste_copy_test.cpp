@@ -154,6 +154,44 @@ TEST(Paste, MarkdownImportsOnlyImageFilesThroughTheAssetManager)
     EXPECT_TRUE(f.json().contains(QStringLiteral("正文")));
 }
 
+struct LocalImageRow
+{
+    const char *name;
+    // What the clipboard lists besides the HTML: the image itself, another
+    // file, or nothing.
+    enum { none, theImage, another } listed;
+    bool imported;
+};
+
+const LocalImageRow localImageRows[] = {
+    {"HTML alone names no local file", LocalImageRow::none, false},
+    {"a file URL for the image lets it in", LocalImageRow::theImage, true},
+    {"a file URL for another file does not", LocalImageRow::another, false},
+};
+
+TEST(Paste, HtmlCopiesALocalImageOnlyWhenTheClipboardListsTheFile)
+{
+    for (const auto &row : localImageRows) {
+        SCOPED_TRACE(row.name);
+        ControllerFixture f(QStringLiteral("[]"));
+        test::FakeImporter importer(f.home.path() + "/space");
+        f.controller.assets = &importer;
+        const QString png = f.home.path() + "/pic.png";
+        ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png, "PNG"));
+        f.caret(0, 0);
+        f.clipboard.htmlValue = "<p>前<img src=\"" + png + "\">后</p>";
+        f.clipboard.textValue = QStringLiteral("前后");
+        if (row.listed == LocalImageRow::theImage)
+            f.clipboard.localFilesValue = {png};
+        else if (row.listed == LocalImageRow::another)
+            f.clipboard.localFilesValue = {f.home.path() + "/other.png"};
+        f.paste();
+        EXPECT_EQ(importer.copiedSources, row.imported ? QStringList{png} : QStringList{});
+        EXPECT_EQ(f.json().count(QStringLiteral("\"type\":\"image\"")), row.imported ? 1 : 0);
+        EXPECT_TRUE(f.json().contains(QStringLiteral("后")));
+    }
+}
+
 TEST(Paste, OwnCopyRestoresTheCachedElements)
 {
     ControllerFixture f(normal(DOC(H2("标题") "," T("正文"))));

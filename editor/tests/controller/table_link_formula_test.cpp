@@ -139,7 +139,7 @@ TEST(TableLinks, BarSitsAtTheLinkStartInsideTheCell)
     EXPECT_GT(start->left(), pad.left() + cell.x());
     EXPECT_NEAR(start->top(), pad.top() + cell.y() - f.controller.scrollOffset() + 2, 1.0);
     EXPECT_EQ(bar->geometry().bottom() + 1, int(start->top()));
-    EXPECT_EQ(bar->x(), int(start->left() + f.controller.floatOffsetX));
+    EXPECT_EQ(bar->x(), int(start->left() + f.controller.viewport().floatOffsetX()));
 
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
@@ -159,7 +159,7 @@ TEST(TableLinks, PointerOverACellLinkShowsTheBarAndATouchTapToo)
     TableBlock &t = f.tableBlock();
     const QRectF r = t.getCursorRect(TextPosition{5});
     const QMarginsF pad = f.controller.padding();
-    const QPointF onLink(pad.left() + r.left() + f.controller.floatOffsetX - 4,
+    const QPointF onLink(pad.left() + r.left() + f.controller.viewport().floatOffsetX() - 4,
                          pad.top() + t.top - f.controller.scrollOffset() + r.center().y());
     f.clock.advanceMs(1000);
     QTest::mouseMove(&f.surface, onLink.toPoint());
@@ -170,7 +170,7 @@ TEST(TableLinks, PointerOverACellLinkShowsTheBarAndATouchTapToo)
     // On plain text of the same table: no bar.
     const QRectF plain = t.getCursorRect(TextPosition{1});
     f.clock.advanceMs(1000);
-    QTest::mouseMove(&f.surface, QPointF(pad.left() + plain.left() + f.controller.floatOffsetX,
+    QTest::mouseMove(&f.surface, QPointF(pad.left() + plain.left() + f.controller.viewport().floatOffsetX(),
                                          pad.top() + t.top - f.controller.scrollOffset() + plain.center().y())
                                      .toPoint());
     QCoreApplication::processEvents();
@@ -291,7 +291,7 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
     const auto more = block->moreButtonRect();
     ASSERT_TRUE(more);
     QTest::mouseClick(&f.surface, Qt::LeftButton, {},
-                      (more->center() + QPointF(f.controller.floatOffsetX, 0)).toPoint());
+                      (more->center() + QPointF(f.controller.viewport().floatOffsetX(), 0)).toPoint());
     QCoreApplication::processEvents();
     QStringList shown;
     for (const auto &label : ImageBlock::menuEntries())
@@ -327,7 +327,7 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
     const auto again = block->moreButtonRect();
     ASSERT_TRUE(again);
     QTest::mouseClick(&f.surface, Qt::LeftButton, {},
-                      (again->center() + QPointF(f.controller.floatOffsetX, 0)).toPoint());
+                      (again->center() + QPointF(f.controller.viewport().floatOffsetX(), 0)).toPoint());
     QCoreApplication::processEvents();
     ASSERT_TRUE(menuEntry(f.surface, QStringLiteral("调整图片大小")));
     ASSERT_TRUE(f.surface.window()->grab().toImage().save(QStringLiteral("screens/image_toolbar_menu_dark.png")));
@@ -367,7 +367,7 @@ TEST(ImageSize, ImageCellResizeGoesIntoTheCellMapAndUndoes)
     ASSERT_TRUE(more);
     QTest::mouseClick(&f.surface, Qt::LeftButton, {},
                       (more->center() + table.cellContentOrigin(0, 1) - QPointF(0, f.controller.scrollOffset())
-                       + QPointF(f.controller.floatOffsetX, 0))
+                       + QPointF(f.controller.viewport().floatOffsetX(), 0))
                           .toPoint());
     QCoreApplication::processEvents();
     auto *resize = menuEntry(f.surface, QStringLiteral("调整图片大小"));

@@ -2,6 +2,9 @@
 
 #include "mindmap/utils/export.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace mindmap::test {
@@ -67,6 +70,82 @@ TEST(MindExport, ExpandControlsShowOnPhonesOnly)
         EXPECT_EQ(image == plain, !mobile) << mobile;
         if (mobile)
             ASSERT_TRUE(image.save(QStringLiteral("screens/mindmap_export_phone.png")));
+    }
+}
+
+} // namespace
+} // namespace mindmap::test
+
+namespace mindmap::test {
+namespace {
+
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+struct LargeExportRow
+{
+    const char *name;
+    int children;
+    double ratio;
+    bool scaled;
+};
+
+const LargeExportRow largeExportRows[] = {
+    {"a small map keeps its size", 3, 2, false},
+    {"5,000 nodes under one root fit the side bound", 5000, 1, true},
+    {"at ratio 2 the bound holds too", 5000, 2, true},
+};
+
+TEST(MindExport, LargeMapsArePaintedSmallerToFitTheBoundsAndSaySo)
+{
+    for (const auto &row : largeExportRows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> ids;
+        ids.reserve(size_t(row.children));
+        std::vector<CanvasFixture::Row> rows{{"R", nullptr, "中心主题"}};
+        for (int i = 0; i < row.children; ++i)
+            ids.push_back("n" + std::to_string(i));
+        for (const auto &id : ids)
+            rows.push_back({id.c_str(), "R", "分支节点"});
+        CanvasFixture f(rows);
+        {
+            QFile refs(QStringLiteral("/proc/self/clear_refs"));
+            if (refs.open(QIODevice::WriteOnly))
+                refs.write("5");
+        }
+        const double before = peakMb();
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray png;
+        QStringList notices;
+        exportMindPng(*f.controller, row.ratio, [&](const QByteArray &b) { png = b; },
+                      [&](const QString &n) { notices << n; });
+        EXPECT_LT(clock.elapsed(), 60'000);
+        // The 1.5 GiB the unbounded image took, against 256 MB at most now.
+        EXPECT_LT(peakMb() - before, 700);
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(png, "PNG"));
+        EXPECT_LE(image.width(), 16384);
+        EXPECT_LE(image.height(), 16384);
+        EXPECT_LE(double(image.width()) * image.height(), MindExportLimits::maxPixels);
+        EXPECT_EQ(notices.size(), row.scaled ? 1 : 0);
+        if (row.scaled) {
+            EXPECT_TRUE(notices.value(0).startsWith(QStringLiteral("导图过大，导出的图片已缩小到原尺寸的")));
+            const QSizeF full = (f.node("R")->stackSize + QSizeF(64, 64)) * row.ratio;
+            EXPECT_NEAR(double(image.height()) / image.width(), full.height() / full.width(),
+                        full.height() / full.width() * 0.05);
+            QDir().mkpath(QStringLiteral("screens"));
+            ASSERT_TRUE(image.save(QStringLiteral("screens/mindmap_export_large_%1x.png").arg(row.ratio)));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "editor/block/element/pryx_image_element.h"
 #include "editor/block/element/pryx_table_element.h"
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/block/table/table_limits.h"
 #include "editor/commons/service/assets_importer.h"
 
 #include <cmark-gfm-core-extensions.h>
@@ -18,7 +19,9 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include <algorithm>
 #include <deque>
+#include <utility>
 #include <memory>
 
 namespace editor {
@@ -124,12 +127,19 @@ class ParseVisitor
 public:
     explicit ParseVisitor(bool inCell) : _inCell(inCell) {}
 
-    void visit(cmark_node *node)
+    void visit(cmark_node *node, int depth = 0)
     {
+        // Quotes, lists and emphasis nest as deep as the text asks; past this
+        // depth the rest is read as plain runs without recursion, since the
+        // import runs on the window's thread (1 MB of stack on Windows).
+        if (depth > maxVisitDepth) {
+            visitFlat(node);
+            return;
+        }
         if (!before(node))
             return;
         for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
-            visit(child);
+            visit(child, depth + 1);
         after(node);
     }
 
@@ -189,6 +199,30 @@ public:
     }
 
 private:
+    static constexpr int maxVisitDepth = 64;
+
+    void visitFlat(cmark_node *top)
+    {
+        std::vector<cmark_node *> pending{top};
+        while (!pending.empty()) {
+            cmark_node *node = pending.back();
+            pending.pop_back();
+            const cmark_node_type type = cmark_node_get_type(node);
+            if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_HTML_INLINE) {
+                run(literalOf(node));
+                continue;
+            }
+            if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) {
+                run(QStringLiteral("\n"));
+                continue;
+            }
+            std::vector<cmark_node *> children;
+            for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
+                children.push_back(child);
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+    }
+
     Style top() const { return _styles.empty() ? Style{} : _styles.back(); }
     void push(Style style) { _styles.push_back(std::move(style)); }
     void split() { _working.push_back(std::make_shared<PryxSplitElement>()); }
@@ -322,6 +356,11 @@ private:
             break;
         }
         if (isTable(node)) {
+            const qint64 rows = countRows(node);
+            const qint64 columns = cmark_gfm_extensions_get_table_columns(node);
+            const auto kept = MarkdownBounds::keptTable(rows, columns);
+            if (kept.rows < rows || kept.columns < columns)
+                _cuts.push_back(MarkdownBounds::tableCut(rows, columns, kept));
             alone(table(node));
             return false;
         }
@@ -339,7 +378,15 @@ private:
             split();
     }
 
-    static PryxElementPtr table(cmark_node *node)
+    static qint64 countRows(cmark_node *table)
+    {
+        qint64 rows = 0;
+        for (cmark_node *row = cmark_node_first_child(table); row; row = cmark_node_next(row))
+            ++rows;
+        return rows;
+    }
+
+    PryxElementPtr table(cmark_node *node)
     {
         auto element = std::make_shared<PryxTableElement>();
         element->rows.emplace();
@@ -354,9 +401,14 @@ private:
             else if (aligns[i] == 'r')
                 (*element->alignments)[i] = QStringLiteral("right");
         }
-        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
+        const MarkdownBounds::TableSize kept = MarkdownBounds::keptTable(countRows(node), columns);
+        qint64 rowIndex = 0;
+        for (cmark_node *row = cmark_node_first_child(node); row && rowIndex < kept.rows;
+             row = cmark_node_next(row), ++rowIndex) {
             TableRow cells;
-            for (cmark_node *cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
+            qint64 columnIndex = 0;
+            for (cmark_node *cell = cmark_node_first_child(row); cell && columnIndex < kept.columns;
+                 cell = cmark_node_next(cell), ++columnIndex) {
                 ParseVisitor visitor(true);
                 for (cmark_node *child = cmark_node_first_child(cell); child; child = cmark_node_next(child))
                     visitor.visit(child);
@@ -367,7 +419,13 @@ private:
         return element;
     }
 
+public:
+    // What the bounds cut, as messages.
+    QStringList takeCuts() { return std::exchange(_cuts, {}); }
+
+private:
     bool _inCell;
+    QStringList _cuts;
     PryxElements _working;
     std::deque<Style> _styles;
     qint64 _level = 0;
@@ -386,8 +444,45 @@ struct NodeDeleter
 
 namespace {
 
-PryxElements buildElements(const QString &markdown)
+// Cuts every line to the bound; the count of lines cut goes to `cut`.
+QString boundLines(const QString &markdown, qint64 &cut)
 {
+    cut = 0;
+    qsizetype longest = 0;
+    for (qsizetype from = 0; from <= markdown.size();) {
+        qsizetype end = markdown.indexOf(u'\n', from);
+        if (end < 0)
+            end = markdown.size();
+        longest = std::max(longest, end - from);
+        from = end + 1;
+    }
+    if (longest <= MarkdownBounds::maxLineLength)
+        return markdown;
+    QString out;
+    out.reserve(std::min<qsizetype>(markdown.size(), 64 * 1024 * 1024));
+    for (qsizetype from = 0; from <= markdown.size();) {
+        qsizetype end = markdown.indexOf(u'\n', from);
+        if (end < 0)
+            end = markdown.size();
+        if (end - from > MarkdownBounds::maxLineLength) {
+            ++cut;
+            out += QStringView(markdown).mid(from, MarkdownBounds::maxLineLength);
+        } else {
+            out += QStringView(markdown).mid(from, end - from);
+        }
+        if (end < markdown.size())
+            out += u'\n';
+        from = end + 1;
+    }
+    return out;
+}
+
+PryxElements buildElements(const QString &source, QStringList &cuts)
+{
+    qint64 cutLines = 0;
+    const QString markdown = boundLines(source, cutLines);
+    if (cutLines > 0)
+        cuts.push_back(MarkdownBounds::lineCut(cutLines));
     cmark_gfm_core_extensions_ensure_registered();
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
     for (const char *name : {"table", "tasklist", "strikethrough", "autolink"})
@@ -406,6 +501,7 @@ PryxElements buildElements(const QString &markdown)
         visitor.visit(block);
         for (PryxElementPtr &element : visitor.elements())
             out.push_back(std::move(element));
+        cuts += visitor.takeCuts();
     }
     return out;
 }
@@ -486,10 +582,31 @@ QCoro::Task<void> readImageFile(ZoltAssetsImporter &assets, const QString &baseF
 
 } // namespace
 
-QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown,
-                                                       QString baseFolder, HtmlOrigin origin)
+MarkdownBounds::TableSize MarkdownBounds::keptTable(qint64 rows, qint64 columns)
 {
-    PryxElements out = buildElements(markdown);
+    TableSize kept{std::min(rows, TableLimits::maxRows), std::min(columns, TableLimits::maxCols)};
+    if (kept.columns > 0 && kept.rows * kept.columns > maxCells)
+        kept.rows = std::max<qint64>(1, maxCells / kept.columns);
+    return kept;
+}
+
+QString MarkdownBounds::lineCut(qint64 lines)
+{
+    return QStringLiteral("有 %1 行超过 %2 个字符，超出的部分未导入").arg(lines).arg(maxLineLength);
+}
+
+QString MarkdownBounds::tableCut(qint64 rows, qint64 columns, TableSize kept)
+{
+    return QStringLiteral("表格有 %1 行、%2 列，只导入了前 %3 行、%4 列").arg(rows).arg(columns).arg(kept.rows).arg(kept.columns);
+}
+
+QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown,
+                                                       QString baseFolder, HtmlOrigin origin, QStringList *cuts)
+{
+    QStringList cut;
+    PryxElements out = buildElements(markdown, cut);
+    if (cuts)
+        *cuts = std::move(cut);
     co_await readImageFile(assets, baseFolder, origin, out);
     co_return out;
 }

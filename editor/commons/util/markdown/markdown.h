@@ -4,6 +4,7 @@
 #include "editor/commons/util/image_source.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,8 +19,25 @@ namespace editor {
 // `baseFolder`; only files whose header is an image are kept, and Markdown
 // from a tool may name local files only inside its folder. An image that
 // cannot be imported is left out, the rest goes on.
+// What one import may build: longer lines are cut, larger tables keep
+// their first rows and columns. `cuts` gets a message for each cut.
+struct MarkdownBounds
+{
+    static constexpr qsizetype maxLineLength = 100'000;
+    static constexpr qint64 maxCells = 20'000;
+    struct TableSize
+    {
+        qint64 rows = 0;
+        qint64 columns = 0;
+    };
+    static TableSize keptTable(qint64 rows, qint64 columns);
+    static QString lineCut(qint64 lines);
+    static QString tableCut(qint64 rows, qint64 columns, TableSize kept);
+};
+
 QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown,
                                                        QString baseFolder = {},
-                                                       HtmlOrigin origin = HtmlOrigin::user());
+                                                       HtmlOrigin origin = HtmlOrigin::user(),
+                                                       QStringList *cuts = nullptr);
 
 } // namespace editor

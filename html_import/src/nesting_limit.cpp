@@ -1,0 +1,136 @@
+#include "html_import/src/nesting_limit.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <array>
+
+namespace html_import {
+
+namespace {
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool opensNothing(QByteArrayView name)
+{
+    static constexpr std::array<const char *, 25> names{
+        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track",
+        "wbr", "p", "li", "dt", "dd", "tr", "td", "th", "option", "tbody", "thead", "tfoot"};
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char *n) { return name.compare(QByteArrayView(n), Qt::CaseInsensitive) == 0; });
+}
+
+bool isRawText(QByteArrayView name)
+{
+    for (const char *n : {"script", "style", "textarea", "title", "xmp"}) {
+        if (name.compare(QByteArrayView(n), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The index just past the '>' closing the tag at `from`, quotes respected.
+qsizetype tagEnd(const QByteArray &html, qsizetype from)
+{
+    char quote = 0;
+    for (qsizetype i = from; i < html.size(); ++i) {
+        const char c = html[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return html.size();
+}
+
+// One pass over the source: the deepest nesting seen and, with `out`, the
+// source without the start and end tags past `limit`.
+int scan(const QByteArray &html, int limit, QByteArray *out)
+{
+    int depth = 0;
+    int deepest = 0;
+    qint64 dropped = 0;
+    qsizetype copied = 0;
+    const auto skip = [&](qsizetype from, qsizetype to) {
+        if (out)
+            out->append(html.constData() + copied, from - copied);
+        copied = to;
+    };
+    qsizetype i = 0;
+    while (i < html.size()) {
+        const qsizetype open = html.indexOf('<', i);
+        if (open < 0 || open + 1 >= html.size())
+            break;
+        const char next = html[open + 1];
+        if (html.mid(open, 4) == "<!--") {
+            const qsizetype close = html.indexOf("-->", open + 4);
+            i = close < 0 ? html.size() : close + 3;
+            continue;
+        }
+        const bool closing = next == '/';
+        const qsizetype nameStart = open + (closing ? 2 : 1);
+        if (nameStart >= html.size() || !isLetter(html[nameStart])) {
+            i = open + 1;
+            continue;
+        }
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < html.size() && (isLetter(html[nameEnd]) || (html[nameEnd] >= '0' && html[nameEnd] <= '9')))
+            ++nameEnd;
+        const QByteArrayView name = QByteArrayView(html).sliced(nameStart, nameEnd - nameStart);
+        const qsizetype end = tagEnd(html, nameEnd);
+        i = end;
+        if (opensNothing(name))
+            continue;
+        if (closing) {
+            if (dropped > 0) {
+                --dropped;
+                skip(open, end);
+            } else if (depth > 0) {
+                --depth;
+            }
+            continue;
+        }
+        if (end >= 2 && html[end - 2] == '/')
+            continue;
+        if (isRawText(name)) {
+            const QByteArray closer = "</" + name.toByteArray();
+            qsizetype close = end;
+            while ((close = html.indexOf('<', close)) >= 0
+                   && QByteArrayView(html).sliced(close, std::min<qsizetype>(closer.size(), html.size() - close))
+                              .compare(closer, Qt::CaseInsensitive) != 0)
+                ++close;
+            i = close < 0 ? html.size() : close;
+        }
+        if (depth < limit) {
+            deepest = std::max(deepest, ++depth);
+        } else {
+            ++dropped;
+            deepest = depth + 1;
+            skip(open, end);
+        }
+    }
+    if (out)
+        out->append(html.constData() + copied, html.size() - copied);
+    return deepest;
+}
+
+} // namespace
+
+QByteArray limitNesting(const QByteArray &html, int limit)
+{
+    if (scan(html, limit, nullptr) <= limit)
+        return html;
+    QByteArray out;
+    out.reserve(html.size());
+    scan(html, limit, &out);
+    return out;
+}
+
+} // namespace html_import

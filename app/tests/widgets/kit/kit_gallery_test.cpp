@@ -208,8 +208,8 @@ QWidget *highlights(const DesktopLayoutTokens &tokens)
         {QStringLiteral("report"), QStringLiteral("Weekly REPORT: the report is due on Friday"), mark, 14,
          tokens.textColor(), 2, 50},
         sheet));
-    sheet->add(new doc_tree::SearchTextHighlightWidget({QStringLiteral("季度报告"), body, mark, 14, tokens.textColor()},
-                                                       sheet));
+    sheet->add(new doc_tree::SearchTextHighlightWidget(
+        {QStringLiteral("季度报告"), body, mark, 14, tokens.textColor(), 1, std::nullopt}, sheet));
     return sheet;
 }
 

@@ -61,7 +61,11 @@ void DesktopAuthPrimaryButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ControlState state = controlState();
+    ControlState state = controlState();
+    // The spinner is drawn on the primary fill it is coloured for; the disabled
+    // fill would hide it in the light theme. Presses are still ignored.
+    if (_loading)
+        state = ControlState{};
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     paintButtonBox(p, box, _style.primaryButton, state);
     if (state.focused) {

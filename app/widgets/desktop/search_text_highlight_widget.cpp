@@ -33,10 +33,19 @@ SearchTextHighlightWidget::SearchTextHighlightWidget(const Options &options, QWi
 
 namespace doc_tree {
 
-SearchTextHighlightWidget::SearchTextHighlightWidget(const Options &options, QWidget *parent)
-    : tavrio::SearchTextHighlightWidget({options.keyword, options.text, options.highlightColor, options.fontSize,
-                                         options.normalColor, 1, std::nullopt},
-                                        parent)
+namespace {
+
+tavrio::SearchTextHighlightWidget::Options oneWholeLine(tavrio::SearchTextHighlightWidget::Options options)
+{
+    options.maxLines = 1;
+    options.leadIn = std::nullopt;
+    return options;
+}
+
+} // namespace
+
+SearchTextHighlightWidget::SearchTextHighlightWidget(Options options, QWidget *parent)
+    : tavrio::SearchTextHighlightWidget(oneWholeLine(std::move(options)), parent)
 {
 }
 

@@ -37,22 +37,14 @@ private:
 
 namespace doc_tree {
 
-// The document tree's variant: one line, every segment kept whole.
+// The document tree's variant: one line, every segment kept whole; the
+// options' line limit and lead-in are not read.
 class SearchTextHighlightWidget : public tavrio::SearchTextHighlightWidget
 {
     Q_OBJECT
 
 public:
-    struct Options
-    {
-        QString keyword;
-        QString text;
-        QColor highlightColor;
-        double fontSize = 14;
-        QColor normalColor;
-    };
-
-    explicit SearchTextHighlightWidget(const Options &options, QWidget *parent = nullptr);
+    explicit SearchTextHighlightWidget(Options options, QWidget *parent = nullptr);
 };
 
 } // namespace doc_tree

@@ -171,6 +171,7 @@ QWidget *sidebarAndMenu(const DesktopLayoutTokens &tokens)
     entries->addWidget(new DesktopMenuDivider(style));
     auto *last = new DesktopMenuText(QStringLiteral("一个特别长的菜单项文字会被省略号截断"), font, item.foreground({}).value());
     last->setFixedHeight(item.size.height());
+    last->setContentsMargins(item.padding);
     entries->addWidget(last);
     menu->setFixedWidth(220);
     sheet->add(new DesktopPopupPanel(menu, QSize(220, 3 * 36 + 9 + 12), tokens));
@@ -207,8 +208,8 @@ QWidget *highlights(const DesktopLayoutTokens &tokens)
         {QStringLiteral("report"), QStringLiteral("Weekly REPORT: the report is due on Friday"), mark, 14,
          tokens.textColor(), 2, 50},
         sheet));
-    sheet->add(new doc_tree::SearchTextHighlightWidget({QStringLiteral("季度报告"), body, mark, 14, tokens.textColor()},
-                                                       sheet));
+    sheet->add(new doc_tree::SearchTextHighlightWidget(
+        {QStringLiteral("季度报告"), body, mark, 14, tokens.textColor(), 1, std::nullopt}, sheet));
     return sheet;
 }
 
@@ -246,6 +247,9 @@ TEST_P(KitGalleryTest, RendersEveryComponent)
     for (const auto &[name, sheet] : sheets) {
         std::unique_ptr<QWidget> owner(sheet);
         sheet->adjustSize();
+        // Wrapped texts take the height their final width needs.
+        if (sheet->hasHeightForWidth())
+            sheet->resize(sheet->width(), sheet->heightForWidth(sheet->width()));
         EXPECT_TRUE(test::saveGalleryPng(*sheet, name + suffix)) << name.toStdString();
     }
 }

@@ -110,7 +110,8 @@ TEST(SearchTextHighlightTest, OccurrencesSitOnTheHighlightColour)
 TEST(SearchTextHighlightTest, DocumentTreeVariantIsOneWholeLine)
 {
     const QString text = QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十关键词");
-    doc_tree::SearchTextHighlightWidget row({QStringLiteral("关键词"), text, kMark, 14, kInk});
+    // A line limit and a lead-in given anyway are not read.
+    doc_tree::SearchTextHighlightWidget row({QStringLiteral("关键词"), text, kMark, 14, kInk, 3, 5});
     row.resize(160, row.heightForWidth(160));
     const QStringList lines = row.shownLines();
     ASSERT_EQ(lines.size(), 1);

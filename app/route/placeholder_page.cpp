@@ -55,6 +55,9 @@ QWidget *body(const QString &title, const QString &pattern, const QString &pageN
     QFont iconFont(QStringLiteral("Material Icons"));
     iconFont.setPixelSize(44);
     icon->setFont(iconFont);
+    // A picture only: its glyph's ligature is no text to read out or select.
+    icon->setTextInteractionFlags(Qt::NoTextInteraction);
+    icon->setAccessibleName(title);
     column->addWidget(icon);
     column->addSpacing(8);
     column->addWidget(line(title, 16, QFont::DemiBold, tokens.neutralTextColor()));

@@ -85,6 +85,11 @@ void DropMenuPanel::paintEvent(QPaintEvent *)
     }
     p.setBrush(style.cardBackground);
     p.drawRoundedRect(card, style.cardRadius, style.cardRadius);
+    // The low shadow leaves the top edge bare: on a page of the card's own
+    // colour (no compositor's shadow behind it) the card would end flat there.
+    p.setPen(QPen(style.cardOutline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), style.cardRadius, style.cardRadius);
 }
 
 } // namespace ui_kit

@@ -7,6 +7,7 @@ DropMenuStyle DropMenuStyle::fromTheme(const AppColor &colors)
     DropMenuStyle s;
     s.cardBackground = colors.theme().surface;
     s.cardShadow = colors.theme().shadow;
+    s.cardOutline = colors.theme().divider;
     s.highlight = withOpacity(colors.primary(), 0.2);
     s.text = colors.textColor();
     s.arrow = colors.textColor();

@@ -11,6 +11,7 @@ struct DropMenuStyle
 {
     QColor cardBackground;   // surface
     QColor cardShadow;       // shadow
+    QColor cardOutline;      // divider: the edge where the shadow is faint, on top
     QColor highlight;        // primary at 20 %
     QColor text;             // body text
     QColor arrow;            // body text

@@ -35,14 +35,6 @@ DeskAppbar::DeskAppbar(const std::vector<QWidget *> &children, QWidget *parent)
     : QWidget(parent)
 {
     const auto &tokens = DesktopLayoutTokens::current();
-    _minimise = new ChromeIconButton(QStringLiteral("remove"), 18, tokens.titlebarIconButtonStyle(), this);
-    _maximise = new ChromeIconButton(QStringLiteral("crop_square"), 18, tokens.titlebarIconButtonStyle(), this);
-    _close = new ChromeIconButton(QStringLiteral("close"), 18, closeButtonStyle(), this);
-    _minimise->setObjectName(QStringLiteral("windowMinimise"));
-    _maximise->setObjectName(QStringLiteral("windowMaximise"));
-    _close->setObjectName(QStringLiteral("windowClose"));
-    _minimise->setToolTip(kMinimiseText);
-    _close->setToolTip(kCloseText);
     setFixedHeight(kHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
@@ -51,6 +43,15 @@ DeskAppbar::DeskAppbar(const std::vector<QWidget *> &children, QWidget *parent)
         child->setParent(this);
         row->addWidget(child, child->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding ? 1 : 0);
     }
+    // Made after the bar's items, so Tab reaches them left to right.
+    _minimise = new ChromeIconButton(QStringLiteral("remove"), 18, tokens.titlebarIconButtonStyle(), this);
+    _maximise = new ChromeIconButton(QStringLiteral("crop_square"), 18, tokens.titlebarIconButtonStyle(), this);
+    _close = new ChromeIconButton(QStringLiteral("close"), 18, closeButtonStyle(), this);
+    _minimise->setObjectName(QStringLiteral("windowMinimise"));
+    _maximise->setObjectName(QStringLiteral("windowMaximise"));
+    _close->setObjectName(QStringLiteral("windowClose"));
+    _minimise->setToolTip(kMinimiseText);
+    _close->setToolTip(kCloseText);
     row->addWidget(_minimise);
     row->addSpacing(10);
     row->addWidget(_maximise);

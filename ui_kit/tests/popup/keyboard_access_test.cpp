@@ -2,6 +2,8 @@
 
 #include "ui_kit/popup/drop_menu.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
+#include "ui_kit/popup/drop_menu_panel.h"
+#include "ui_kit/popup/drop_menu_style.h"
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
 #include "ui_kit/popup/popup_window_widget.h"
@@ -150,6 +152,35 @@ TEST(MenuAccessibility, EntriesAreNamedPressableAndReachedByTheArrows)
     EXPECT_EQ(QApplication::focusWidget(), views[4]);
     key(Qt::Key_Return);
     EXPECT_EQ(tapped, QStringList{"设置"});
+}
+
+// On a page of the card's own colour, as an opaque window without a
+// compositor is, the card's top edge still shows.
+TEST(MenuCard, KeepsItsTopEdgeOnAPageOfItsColour)
+{
+    TestWindow w(QSize(400, 300));
+    QPalette pal = w.window.palette();
+    pal.setColor(QPalette::Window, DropMenuStyle::fromTheme().cardBackground);
+    w.window.setPalette(pal);
+    w.window.setAutoFillBackground(true);
+    QPushButton *anchor = w.button("anchor", {10, 250, 80, 30});
+    DropMenu entry;
+    entry.text = "打开";
+    DropMenuOptions options;
+    options.alignment = Alignment::topLeft();
+    showDropMenu(anchor, {entry, entry}, options);
+    settle();
+    auto *panel = w.window.findChild<DropMenuPanel *>();
+    ASSERT_TRUE(panel);
+    const QImage shot = w.window.grab().toImage();
+    const QColor page = shot.pixelColor(300, 20);
+    const QPoint mid = panel->mapTo(&w.window, QPoint(panel->width() / 2, 0));
+    int strongest = 0;
+    for (int dy = 0; dy < 8; ++dy) {
+        const QColor c = shot.pixelColor(mid.x(), mid.y() + dy);
+        strongest = std::max(strongest, std::abs(c.lightness() - page.lightness()));
+    }
+    EXPECT_GE(strongest, 12);
 }
 
 } // namespace

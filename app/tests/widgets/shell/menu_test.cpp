@@ -1,4 +1,5 @@
 #include "app/route/app_router.h"
+#include "app/service/nav/global_route_history_service.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/user/cloud_config_store.h"
 #include "app/widgets/app/toast.h"
@@ -27,10 +28,14 @@ protected:
         Toast::show(nullptr, QString());
         Routes::resetForTesting();
         Routes::webRouter().setSpaceProvider([] { return QStringLiteral("s1"); });
+        // The menu goes through the page history, which leads the router.
+        GlobalRouteHistoryService::resetForTesting();
+        GlobalRouteHistoryService::instance().setNavigator(&Routes::webRouter());
     }
     void TearDown() override
     {
         DesktopMenuBar::setSignOutForTesting({});
+        GlobalRouteHistoryService::instance().setNavigator(nullptr);
         Routes::resetForTesting();
         cloud_client::UserServiceImpl::resetForTesting();
         ConfigServiceImpl::resetForTesting();
@@ -58,6 +63,8 @@ TEST_P(LogoutTest, LocalSessionIsClearedAndAFailedServerSignOutIsTold)
     EXPECT_FALSE(users.currentUserEmail().value_or(QString()).size());
     EXPECT_EQ(Toast::lastMessage() == DesktopMenuBar::kLogoutFailed, answer != ServerAnswer::confirmed);
     EXPECT_EQ(Routes::currentPath(), QStringLiteral("/login"));
+    ASSERT_TRUE(GlobalRouteHistoryService::instance().current());
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->key, QStringLiteral("/login"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, LogoutTest,

@@ -77,9 +77,7 @@ void PdfBox::paint(QPainter &painter, QPointF origin, double from, double to) co
     if (_child) {
         const QPointF inner(origin.x() + boxLeft() + _style.padding.left(), origin.y() + boxTop + _style.padding.top());
         const double shift = boxTop + _style.padding.top();
-        // The child's first line sits in the band that holds the box's top.
-        const double childFrom = from <= 0.01 ? -1e9 : from - shift;
-        _child->paint(painter, inner, childFrom, to - shift);
+        _child->paint(painter, inner, from - shift, to - shift);
     }
 }
 

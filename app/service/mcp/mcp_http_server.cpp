@@ -168,6 +168,12 @@ bool McpHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
                            .arg(supported.join(QStringLiteral(", "))));
         return true;
     }
+    // A body nested past the limit is refused unread: copying it would overflow the stack.
+    if (!agent::jsonrpc::jsonNestingWithin(request.body())) {
+        writeJsonError(responder, Status::BadRequest, agent::jsonrpc::kParseError,
+                       QStringLiteral("Parse error: nested deeper than %1 levels").arg(agent::jsonrpc::kMaxJsonNesting));
+        return true;
+    }
     const base::Json message = base::Json::parse(request.body().toStdString(), nullptr, false);
     if (message.is_discarded()) {
         writeJsonError(responder, Status::BadRequest, agent::jsonrpc::kParseError, QStringLiteral("Parse error"));

@@ -80,6 +80,8 @@ TEST_F(McpManagerTest, RequestFilterAndGuardRefuseWhatTheyMust)
         QByteArray bodyPart;
     };
     const QByteArray good = "Bearer s3cret";
+    const QByteArray deep = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"a":)" + QByteArray(100000, '[')
+                            + QByteArray(100000, ']') + "}}";
     const QList<Case> cases{
         {"no key", "POST", "/mcp", {}, kInitialize, 401, ""},
         {"wrong key", "POST", "/mcp", {{"Authorization", "Bearer s3creT"}}, kInitialize, 401, ""},
@@ -96,6 +98,8 @@ TEST_F(McpManagerTest, RequestFilterAndGuardRefuseWhatTheyMust)
         {"batch", "POST", "/mcp", {{"Authorization", good}}, QByteArray("[" + kInitialize + "]"), 400,
          "Invalid Request: Batch JSON-RPC payloads are not supported"},
         {"parse error", "POST", "/mcp", {{"Authorization", good}}, "{nope", 400, "Parse error"},
+        {"nested 100,000 deep", "POST", "/mcp", {{"Authorization", good}}, deep, 400, "Parse error"},
+        {"still serving after it", "POST", "/mcp", {{"Authorization", good}}, kInitialize, 200, "serverInfo"},
         {"get stream", "GET", "/mcp", {{"Authorization", good}}, "", 405, ""},
     };
     for (const Case &k : cases) {

@@ -561,6 +561,8 @@ TEST_F(OpenAiChatClientTest, EveryKindReportsTheProvidersOwnFailure)
         for (Case &tc : cases) {
             SCOPED_TRACE(std::string(kind.provider) + ": " + tc.name);
             tc.reply.pieceBytes = 7;
+            // Only the stalled reply may go quiet: the others keep a long limit, however loaded the machine.
+            const bool stalls = tc.kind == HttpClientError::Kind::receiveTimeout;
             if (tc.reply.headers.isEmpty())
                 tc.reply.headers = {{"Content-Type", kind.contentType}};
             FakeLlmServer server([&](const auto &) { return tc.reply; });
@@ -570,7 +572,7 @@ TEST_F(OpenAiChatClientTest, EveryKindReportsTheProvidersOwnFailure)
                                                                              {"apiKey", base::toStd(kKey)},
                                                                              {"baseUrl", base::toStd(base)},
                                                                              {"streamEnabled", true},
-                                                                             {"streamIdleTimeoutMs", 300},
+                                                                             {"streamIdleTimeoutMs", stalls ? 300 : 10000},
                                                                              {"requestTimeoutMs", 10000}});
             auto client = createLlmClient(config, &_network);
             try {

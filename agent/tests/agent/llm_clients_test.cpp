@@ -523,7 +523,9 @@ TEST_F(OpenAiChatClientTest, EveryKindReportsTheProvidersOwnFailure)
           {"refused request event", Reply{200, FakeLlmServer::sse({R"({"error":{"message":"Invalid schema for tool","type":"invalid_request_error"}})", "[DONE]"})},
            "Invalid schema for tool", false},
           {"401", Reply{401, {R"({"error":{"message":")" + keyEcho + R"(","type":"invalid_request_error"}})"}, {{"Content-Type", json}}},
-           "HTTP 401: Incorrect API key provided: ***", false}}},
+           "HTTP 401: Incorrect API key provided: ***", false},
+          {"nested 100,000 deep", Reply{200, FakeLlmServer::sse({"{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}", "[DONE]"})},
+           "嵌套超过 256 层", false}}},
         {"deepseek", false, sseType, FakeLlmServer::sse({chunk(R"({"reasoning_content":"想"})")}),
          {{"error event", Reply{200, FakeLlmServer::sse({R"({"error":{"message":"Server overloaded, please retry","type":"server_error"}})", "[DONE]"})},
            "Server overloaded, please retry", true},
@@ -559,6 +561,8 @@ TEST_F(OpenAiChatClientTest, EveryKindReportsTheProvidersOwnFailure)
         for (Case &tc : cases) {
             SCOPED_TRACE(std::string(kind.provider) + ": " + tc.name);
             tc.reply.pieceBytes = 7;
+            // Only the stalled reply may go quiet: the others keep a long limit, however loaded the machine.
+            const bool stalls = tc.kind == HttpClientError::Kind::receiveTimeout;
             if (tc.reply.headers.isEmpty())
                 tc.reply.headers = {{"Content-Type", kind.contentType}};
             FakeLlmServer server([&](const auto &) { return tc.reply; });
@@ -568,7 +572,7 @@ TEST_F(OpenAiChatClientTest, EveryKindReportsTheProvidersOwnFailure)
                                                                              {"apiKey", base::toStd(kKey)},
                                                                              {"baseUrl", base::toStd(base)},
                                                                              {"streamEnabled", true},
-                                                                             {"streamIdleTimeoutMs", 300},
+                                                                             {"streamIdleTimeoutMs", stalls ? 300 : 10000},
                                                                              {"requestTimeoutMs", 10000}});
             auto client = createLlmClient(config, &_network);
             try {

@@ -15,6 +15,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace tavrio {
 
@@ -34,6 +35,8 @@ void writeJsonError(QHttpServerResponder &responder, Status status, int code, co
 {
     responder.write(errorBody(code, message), {{"Content-Type", "application/json"}}, status);
 }
+
+constexpr int kListenBacklog = 1024;
 
 QHostAddress bindAddress(const QString &host)
 {
@@ -76,14 +79,18 @@ void McpHttpServer::start()
     const QHostAddress address = bindAddress(_config.host);
     if (address.isNull())
         throw std::runtime_error(QStringLiteral("无法解析监听地址: %1").arg(_config.host).toStdString());
-    _port = listen(address, quint16(_config.port));
-    if (_port == 0) {
-        QTcpServer probe;
-        probe.listen(address, quint16(_config.port));
-        const QString reason = probe.errorString().isEmpty() ? QStringLiteral("监听失败") : probe.errorString();
+    // A burst from one local client waits in a long queue instead of being reset
+    // (the default backlog is 50).
+    auto tcp = std::make_unique<QTcpServer>(this);
+    tcp->setListenBacklogSize(kListenBacklog);
+    tcp->setMaxPendingConnections(kListenBacklog);
+    if (!tcp->listen(address, quint16(_config.port))) {
+        const QString reason = tcp->errorString().isEmpty() ? QStringLiteral("监听失败") : tcp->errorString();
         throw std::runtime_error(
             QStringLiteral("无法监听 %1:%2: %3").arg(_config.host).arg(_config.port).arg(reason).toStdString());
     }
+    _port = tcp->serverPort();
+    bind(tcp.release());
 }
 
 bool McpHttpServer::isListening() const
@@ -166,6 +173,12 @@ bool McpHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         writeJsonError(responder, Status::BadRequest, -32000,
                        QStringLiteral("Bad Request: Unsupported protocol version (supported versions: %1)")
                            .arg(supported.join(QStringLiteral(", "))));
+        return true;
+    }
+    // A body nested past the limit is refused unread: copying it would overflow the stack.
+    if (!agent::jsonrpc::jsonNestingWithin(request.body())) {
+        writeJsonError(responder, Status::BadRequest, agent::jsonrpc::kParseError,
+                       QStringLiteral("Parse error: nested deeper than %1 levels").arg(agent::jsonrpc::kMaxJsonNesting));
         return true;
     }
     const base::Json message = base::Json::parse(request.body().toStdString(), nullptr, false);

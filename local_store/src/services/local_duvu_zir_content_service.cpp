@@ -2,6 +2,7 @@
 
 #include "local_store/src/database/model_converter.h"
 #include "local_store/src/database/sql.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_tag_service.h"
@@ -172,8 +173,8 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
         text += QStringLiteral(" AND docGroupId = ?");
         args << *groupUuid;
     }
-    text += QStringLiteral(" AND (title LIKE ? OR textContent LIKE ? OR previewContent LIKE ? OR docNodeContent LIKE ?)");
-    const QString pattern = QString(QLatin1Char('%') + keyword + QLatin1Char('%'));
+    text += QStringLiteral(" AND (title LIKE ? ESCAPE '\\' OR textContent LIKE ? ESCAPE '\\' OR previewContent LIKE ? ESCAPE '\\' OR docNodeContent LIKE ? ESCAPE '\\')");
+    const QString pattern = likePattern(keyword);
     args << pattern << pattern << pattern << pattern;
     text += QStringLiteral(" ORDER BY createTime DESC");
     if (limit) {

@@ -2,6 +2,7 @@
 
 #include "local_store/src/database/model_converter.h"
 #include "local_store/src/database/sql.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_tag_service.h"
@@ -426,8 +427,8 @@ QCoro::Task<QList<LocalDuvuZirService::Content>> LocalDuvuZirService::queryDocLi
     for (const QString &r : repos)
         args << r;
     if (!keyword.isEmpty()) {
-        where += QStringLiteral(" AND (title LIKE ? OR textContent LIKE ?)");
-        const QString pattern = QString(QLatin1Char('%') + keyword + QLatin1Char('%'));
+        where += QStringLiteral(" AND (title LIKE ? ESCAPE '\\' OR textContent LIKE ? ESCAPE '\\')");
+        const QString pattern = likePattern(keyword);
         args << pattern << pattern;
     }
     if (!dateText.isEmpty()) {

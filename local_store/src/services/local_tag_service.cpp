@@ -2,6 +2,7 @@
 
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/sql.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/services/instance_map.h"
 
 #include "base/clock.h"
@@ -221,7 +222,7 @@ QCoro::Task<QList<RowMap>> LocalTagService::batchUpdateEntityTags(QString table,
     const bool allowed = isTaggedTable(table);
     const qint64 now = base::Clock::current().nowMs();
     const QString select = QString(QStringLiteral("SELECT * FROM ") + sql::quoted(table)
-                                   + QStringLiteral(" WHERE deleted = 0 AND (tags LIKE ? OR tags LIKE ? OR tags LIKE ? OR tags = ?)"));
+                                   + QStringLiteral(" WHERE deleted = 0 AND (tags LIKE ? ESCAPE '\\' OR tags LIKE ? ESCAPE '\\' OR tags LIKE ? ESCAPE '\\' OR tags = ?)"));
     const QString update = QString(QStringLiteral("UPDATE ") + sql::quoted(table)
                                    + QStringLiteral(" SET tags = ?, updateTime = ? WHERE uuid = ?"));
     auto db = co_await LocalDatabase::getInstance(_path);
@@ -229,8 +230,9 @@ QCoro::Task<QList<RowMap>> LocalTagService::batchUpdateEntityTags(QString table,
         if (!allowed)
             throw std::invalid_argument("not a tagged table");
         const auto rows = sql::query(raw, select,
-                                     {QString(tagName + QStringLiteral(",%")), QString(QStringLiteral("%,") + tagName + QStringLiteral(",%")),
-                                      QString(QStringLiteral("%,") + tagName), tagName});
+                                     {likePattern(tagName, {}, QStringLiteral(",%")),
+                                      likePattern(tagName, QStringLiteral("%,"), QStringLiteral(",%")),
+                                      likePattern(tagName, QStringLiteral("%,"), {}), tagName});
         QList<RowMap> changed;
         sql::Batch batch;
         for (const RowMap &row : rows) {

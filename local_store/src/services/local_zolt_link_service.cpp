@@ -2,6 +2,7 @@
 
 #include "local_store/src/database/model_converter.h"
 #include "local_store/src/database/sql.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
 
@@ -108,15 +109,15 @@ QCoro::Task<QList<LocalZoltLinkService::LinkSet>> LocalZoltLinkService::queryLin
     QString text = QStringLiteral("SELECT * FROM zolt_link_set WHERE deleted = 0 AND userId = ?");
     QList<SqlValue> args{qint64(0)};
     if (!keyword.isEmpty()) {
-        text += QStringLiteral(" AND (title LIKE ? OR description LIKE ?)");
-        const QString pattern = QString(QLatin1Char('%') + keyword + QLatin1Char('%'));
+        text += QStringLiteral(" AND (title LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\')");
+        const QString pattern = likePattern(keyword);
         args << pattern << pattern;
     }
     if (!tagTexts.isEmpty()) {
         QStringList likes;
         for (const QString &t : tagTexts) {
-            likes << QStringLiteral("tags LIKE ?");
-            args << QString(QLatin1Char('%') + t + QLatin1Char('%'));
+            likes << QStringLiteral("tags LIKE ? ESCAPE '\\'");
+            args << likePattern(t);
         }
         text += QString(QStringLiteral(" AND (") + likes.join(QStringLiteral(" AND ")) + QStringLiteral(")"));
     }
@@ -161,8 +162,8 @@ QCoro::Task<QList<LocalZoltLinkService::Link>> LocalZoltLinkService::queryLinkLi
     QString text = QStringLiteral("SELECT * FROM zolt_link WHERE linkSetId = ? AND deleted = 0 AND userId = ?");
     QList<SqlValue> args{linkSetUuid, qint64(0)};
     if (!keyword.isEmpty()) {
-        text += QStringLiteral(" AND (title LIKE ? OR description LIKE ?)");
-        const QString pattern = QString(QLatin1Char('%') + keyword + QLatin1Char('%'));
+        text += QStringLiteral(" AND (title LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\')");
+        const QString pattern = likePattern(keyword);
         args << pattern << pattern;
     }
     text += QStringLiteral(" ORDER BY orderIndex ASC, createTime DESC");

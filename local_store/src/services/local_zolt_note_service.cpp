@@ -3,6 +3,7 @@
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/model_converter.h"
 #include "local_store/src/database/sql.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_tag_service.h"
 
@@ -182,8 +183,8 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword
         text = QStringLiteral("SELECT DISTINCT n.* FROM zolt_note n WHERE n.deleted = 0");
     }
     if (!keyword.isEmpty()) {
-        text += QStringLiteral(" AND (n.title LIKE ? OR n.textContent LIKE ?)");
-        const QString pattern = QString(QLatin1Char('%') + keyword + QLatin1Char('%'));
+        text += QStringLiteral(" AND (n.title LIKE ? ESCAPE '\\' OR n.textContent LIKE ? ESCAPE '\\')");
+        const QString pattern = likePattern(keyword);
         args << pattern << pattern;
     }
     if (!dateText.isEmpty()) {

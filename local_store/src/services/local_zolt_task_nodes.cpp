@@ -2,6 +2,7 @@
 
 #include "local_store/src/database/model_converter.h"
 #include "local_store/src/database/sql.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
@@ -91,8 +92,8 @@ QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNo
     QString text = QStringLiteral("SELECT * FROM zolt_task_node WHERE deleted = 0 AND userId = ?");
     QList<SqlValue> args{qint64(0)};
     if (!keyword.isEmpty()) {
-        text += QStringLiteral(" AND (name LIKE ? OR description LIKE ?)");
-        const QString pattern = QString(QLatin1Char('%') + keyword + QLatin1Char('%'));
+        text += QStringLiteral(" AND (name LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\')");
+        const QString pattern = likePattern(keyword);
         args << pattern << pattern;
     }
     if (!dayText.isEmpty()) {

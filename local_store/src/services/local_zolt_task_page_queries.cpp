@@ -2,6 +2,7 @@
 
 #include "local_store/src/database/model_converter.h"
 #include "local_store/src/database/sql.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
@@ -117,8 +118,8 @@ QCoro::Task<ZoltResponse> LocalZoltTaskService::queryPage(ZoltPageRequest reques
     if (const auto *f = firstFilter(request.globalFilters, "searchKey")) {
         const QString key = jsonText(f->fvList->at(0));
         if (!key.isEmpty()) {
-            cond += QStringLiteral(" AND (n.name LIKE ? OR n.description LIKE ?)");
-            const QString pattern = QString(QLatin1Char('%') + key + QLatin1Char('%'));
+            cond += QStringLiteral(" AND (n.name LIKE ? ESCAPE '\\' OR n.description LIKE ? ESCAPE '\\')");
+            const QString pattern = likePattern(key);
             args << pattern << pattern;
         }
     }

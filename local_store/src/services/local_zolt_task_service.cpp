@@ -2,6 +2,7 @@
 
 #include "local_store/src/database/model_converter.h"
 #include "local_store/src/database/sql.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
@@ -162,8 +163,8 @@ QCoro::Task<QList<LocalZoltTaskService::Task>> LocalZoltTaskService::queryTaskLi
     }
     args << qint64(0);
     if (!keyword.isEmpty()) {
-        text += QStringLiteral(" AND (n.name LIKE ? OR n.description LIKE ?)");
-        const QString pattern = QString(QLatin1Char('%') + keyword + QLatin1Char('%'));
+        text += QStringLiteral(" AND (n.name LIKE ? ESCAPE '\\' OR n.description LIKE ? ESCAPE '\\')");
+        const QString pattern = likePattern(keyword);
         args << pattern << pattern;
     }
     if (!dayText.isEmpty()) {

@@ -47,6 +47,8 @@ TEST_F(DocContentTest, FirstSaveInsertsLaterSavesOverwriteAndKeepVersions)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation WHERE targetId = 'n1' AND deleted = 0"), 1);
     const auto found = wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QStringLiteral("needle")));
     ASSERT_EQ(found.size(), 1);
+    for (const char *wildcard : {"%", "_eedle", "needl\\"}) // taken literally, they match nothing here
+        EXPECT_TRUE(wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QString::fromUtf8(wildcard))).isEmpty()) << wildcard;
     EXPECT_TRUE(wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QString())).isEmpty());
     EXPECT_TRUE(wait(contents().queryNodeContent("n1")));
     EXPECT_FALSE(wait(contents().queryNodeContent(QString())));

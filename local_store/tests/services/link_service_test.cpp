@@ -37,6 +37,14 @@ TEST_F(LinkServiceTest, SetListsFilterByTagTextsAndPinFirst)
     EXPECT_EQ(all[0].uuid.toString(), QStringLiteral("s3"));
     EXPECT_EQ(all[1].uuid.toString(), QStringLiteral("s2"));
     EXPECT_EQ(wait(links().queryLinkSetList(QString(), {}, 200)).size(), 1);
+    // % and _ in a keyword or a tag text are their own characters.
+    wait(links().createLinkSet(set("s_4", "50%", 50)));
+    const auto underscore = wait(links().queryLinkSetList(QStringLiteral("_"), {}));
+    ASSERT_EQ(underscore.size(), 1);
+    EXPECT_EQ(underscore[0].uuid.toString(), QStringLiteral("s_4"));
+    EXPECT_TRUE(wait(links().queryLinkSetList(QStringLiteral("%"), {})).isEmpty());
+    EXPECT_EQ(wait(links().queryLinkSetList(QString(), {QStringLiteral("%")})).size(), 1);
+    EXPECT_EQ(wait(links().queryLinkSetList(QString(), {QStringLiteral("w_rk")})).size(), 0);
 }
 
 TEST_F(LinkServiceTest, DeletingASetDeletesItsLinks)

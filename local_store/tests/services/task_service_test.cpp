@@ -263,6 +263,33 @@ TEST_F(TaskNodeTest, StatusWithoutFlagCompletesAndListsSkipDeleted)
     EXPECT_EQ(wait(tasks().queryTaskNodeList(QStringLiteral("a"), QString())).size(), 1);
 }
 
+// A keyword's % and _ are its own characters, not wildcards.
+TEST_F(TaskNodeTest, KeywordWildcardsAreTakenLiterally)
+{
+    exec(QStringLiteral("INSERT INTO zolt_task_node (uuid, userId, taskId, deleted, isCompleted, createTime, name) VALUES "
+                        "('p', 0, 't', 0, 0, 1, '涨了 100%'), ('u', 0, 't', 0, 0, 2, 'a_b'), ('x', 0, 't', 0, 0, 3, 'axb'), "
+                        "('s', 0, 't', 0, 0, 4, 'c:\\dir')"));
+    exec(QStringLiteral("INSERT INTO zolt_task (uuid, userId, deleted, isCompleted, createTime, name) VALUES "
+                        "('p', 0, 0, 0, 1, '涨了 100%'), ('u', 0, 0, 0, 2, 'a_b'), ('x', 0, 0, 0, 3, 'axb'), "
+                        "('s', 0, 0, 0, 4, 'c:\\dir')"));
+    const struct
+    {
+        const char *keyword;
+        QStringList found;
+    } cases[] = {{"%", {"p"}}, {"_", {"u"}}, {"a_b", {"u"}}, {"a%b", {}}, {"\\", {"s"}}, {"b", {"x", "u"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        QStringList nodes;
+        for (const auto &n : wait(tasks().queryTaskNodeList(QString::fromUtf8(c.keyword), QString())))
+            nodes << n.uuid.toString();
+        EXPECT_EQ(nodes, c.found);
+        QStringList lists;
+        for (const auto &t : wait(tasks().queryTaskList(QString::fromUtf8(c.keyword), {}, QString())))
+            lists << t.uuid.toString();
+        EXPECT_EQ(lists, c.found);
+    }
+}
+
 TEST_F(TaskNodeTest, LookupByUuidsFindsExactLiveItemsBeyondAnyListCap)
 {
     item("gone", true);

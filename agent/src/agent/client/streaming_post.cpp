@@ -3,6 +3,7 @@
 #include "agent/src/agent/client/http_client_error.h"
 #include "agent/src/agent/client/request_log.h"
 #include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/jsonrpc/json_rpc_message.h"
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -101,6 +102,17 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
     auto pending = std::make_shared<QByteArray>();
     auto errorBody = std::make_shared<QByteArray>();
     auto received = std::make_shared<qint64>(0);
+    // A line nested past the limit is never handed on: copying its value would overflow the stack.
+    auto tooDeep = std::make_shared<bool>(false);
+    const auto deliver = [onLine, tooDeep](QByteArray line) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!jsonrpc::jsonNestingWithin(line)) {
+            *tooDeep = true;
+            return;
+        }
+        onLine(line);
+    };
     const auto consume = [=, r = reply.get()] {
         if (!r->isOpen())
             return; // an aborted reply has nothing more to read
@@ -110,14 +122,12 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
             errorBody->append(chunk);
             return;
         }
+        // Only the new bytes are searched for a line end, so a long line costs no more than its length.
+        const qsizetype from = pending->size();
         pending->append(chunk);
         qsizetype start = 0;
-        for (qsizetype nl; (nl = pending->indexOf('\n', start)) >= 0; start = nl + 1) {
-            QByteArray line = pending->mid(start, nl - start);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            onLine(line);
-        }
+        for (qsizetype nl, at = from; (nl = pending->indexOf('\n', at)) >= 0; start = at = nl + 1)
+            deliver(pending->mid(start, nl - start));
         pending->remove(0, start);
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&stillActive, consume] {
@@ -147,12 +157,11 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
         throw HttpClientError(HttpClientError::Kind::unknown, QStringLiteral("响应在传输中断开"), std::nullopt,
                               std::nullopt, inner);
     }
-    if (!pending->isEmpty()) {
-        QByteArray last = *pending;
-        if (last.endsWith('\r'))
-            last.chop(1);
-        onLine(last);
-    }
+    if (!pending->isEmpty())
+        deliver(*pending);
+    if (*tooDeep)
+        throw HttpClientError(HttpClientError::Kind::badResponse,
+                              QStringLiteral("模型响应的 JSON 嵌套超过 %1 层，已拒绝").arg(jsonrpc::kMaxJsonNesting));
 }
 
 QCoro::Task<void> StreamingPost::runEvents(LineSink onData, AbortHandle abort) const

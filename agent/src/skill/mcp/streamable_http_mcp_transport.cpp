@@ -1,6 +1,7 @@
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 
 #include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/jsonrpc/json_rpc_message.h"
 
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
@@ -51,7 +52,8 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     SseParser parser;
     bool streaming = false;
     const auto emitMessage = [&](const QByteArray &data) {
-        const auto json = base::Json::parse(data.toStdString(), nullptr, false);
+        const auto json = jsonrpc::jsonNestingWithin(data) ? base::Json::parse(data.toStdString(), nullptr, false)
+                                                         : base::Json(base::Json::value_t::discarded);
         if (json.is_discarded()) {
             emit errorOccurred(QStringLiteral("无法解析的消息: ") + QString::fromUtf8(data.left(200)));
             return;

@@ -4,7 +4,13 @@
 #include "app/service/mcp/mcp_manager.h"
 #include "base/testing/wait.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+#include <vector>
 
 namespace tavrio::test {
 namespace {
@@ -80,6 +86,8 @@ TEST_F(McpManagerTest, RequestFilterAndGuardRefuseWhatTheyMust)
         QByteArray bodyPart;
     };
     const QByteArray good = "Bearer s3cret";
+    const QByteArray deep = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"a":)" + QByteArray(100000, '[')
+                            + QByteArray(100000, ']') + "}}";
     const QList<Case> cases{
         {"no key", "POST", "/mcp", {}, kInitialize, 401, ""},
         {"wrong key", "POST", "/mcp", {{"Authorization", "Bearer s3creT"}}, kInitialize, 401, ""},
@@ -96,6 +104,8 @@ TEST_F(McpManagerTest, RequestFilterAndGuardRefuseWhatTheyMust)
         {"batch", "POST", "/mcp", {{"Authorization", good}}, QByteArray("[" + kInitialize + "]"), 400,
          "Invalid Request: Batch JSON-RPC payloads are not supported"},
         {"parse error", "POST", "/mcp", {{"Authorization", good}}, "{nope", 400, "Parse error"},
+        {"nested 100,000 deep", "POST", "/mcp", {{"Authorization", good}}, deep, 400, "Parse error"},
+        {"still serving after it", "POST", "/mcp", {{"Authorization", good}}, kInitialize, 200, "serverInfo"},
         {"get stream", "GET", "/mcp", {{"Authorization", good}}, "", 405, ""},
     };
     for (const Case &k : cases) {
@@ -111,6 +121,44 @@ TEST_F(McpManagerTest, RequestFilterAndGuardRefuseWhatTheyMust)
         else
             EXPECT_TRUE(answer.body.contains(k.bodyPart)) << k.name << ": " << answer.body.toStdString();
     }
+}
+
+// A burst from one local client is answered, slowly if need be, never reset.
+TEST_F(McpManagerTest, ABurstOfAThousandConcurrentRequestsIsAllAnswered)
+{
+    const MCPConfig c = config();
+    wait(MCPManager::instance().restart(c));
+    const QByteArray request = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(c.port)
+                               + "\r\nContent-Type: application/json\r\nAccept: application/json, text/event-stream\r\n"
+                                 "Connection: close\r\nContent-Length: "
+                               + QByteArray::number(kInitialize.size()) + "\r\n\r\n" + kInitialize;
+    constexpr int kBurst = 1000;
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    QList<QByteArray> answers(kBurst);
+    int answered = 0;
+    int failed = 0;
+    for (int i = 0; i < kBurst; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket *raw = socket.get();
+        QObject::connect(raw, &QTcpSocket::connected, raw, [raw, &request] { raw->write(request); });
+        QObject::connect(raw, &QTcpSocket::readyRead, raw, [raw, &answers, &answered, i] {
+            const bool before = answers[i].startsWith("HTTP/1.1 200");
+            answers[i] += raw->readAll();
+            answered += !before && answers[i].startsWith("HTTP/1.1 200") ? 1 : 0;
+        });
+        QObject::connect(raw, &QTcpSocket::errorOccurred, raw, [&failed](QAbstractSocket::SocketError e) {
+            if (e != QAbstractSocket::RemoteHostClosedError)
+                ++failed;
+        });
+        raw->connectToHost(QHostAddress::LocalHost, quint16(c.port));
+        sockets.push_back(std::move(socket));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (answered + failed < kBurst && clock.elapsed() < 90000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(answered, kBurst);
 }
 
 TEST_F(McpManagerTest, KeyComparisonIsExact)

@@ -250,19 +250,21 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
         const QString key = rowKey(type, row);
         const QString stored = texts.value(key);
         base::Json merged;
+        bool changed = true;
         if (!stored.isEmpty()) {
             base::Json state = base::parseJson(stored);
             if (!state.is_object())
                 state = base::Json::object();
             merged = defaultRowMerge(state, row);
-            if (sameRow(merged, state)) {
-                // Nothing new, often this device's own row coming back.
+            if (sameRow(row, state)) {
+                // The stored row itself, often this device's own row coming back.
                 outcome.rows.push_back(std::move(merged));
                 outcome.changed.push_back(false);
                 continue;
             }
+            changed = !sameRow(merged, state);
             const QString localKey = key + QLatin1String(kLocalSuffix);
-            if (rowTime(row) >= rowTime(state) && !texts.value(localKey).isEmpty()) {
+            if (changed && rowTime(row) >= rowTime(state) && !texts.value(localKey).isEmpty()) {
                 // Another device's version replaces one written here that no
                 // version from elsewhere has replaced yet: it may never have
                 // seen this one.
@@ -274,15 +276,18 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
         } else {
             merged = std::move(row);
         }
-        const QString text = base::jsonToString(merged);
-        _store->write(key, text);
-        texts.insert(key, text);
+        if (changed) {
+            const QString text = base::jsonToString(merged);
+            _store->write(key, text);
+            texts.insert(key, text);
+        }
+        // A version that lost still counts in the history.
         const QString historyKey = key + QLatin1String(kHistorySuffix);
         const QString history = addToHistory(historyKey, texts.value(historyKey), merged);
         _store->write(historyKey, history);
         texts.insert(historyKey, history);
         outcome.rows.push_back(std::move(merged));
-        outcome.changed.push_back(true);
+        outcome.changed.push_back(changed);
     }
     co_return outcome;
 }

@@ -268,7 +268,12 @@ TEST_F(DocServiceTest, MergeStoresEachDocumentKindAndNothingElse)
         wait(docs().mergeRows(c.type, {row}));
         EXPECT_EQ(scalar(QString(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(c.table))), 1) << c.table;
     }
-    base::Json task = {{"uuid", base::toStd(freshUuid())}, {"title", "任务"}, {"updateTime", "2024-03-10T12:00:00.000Z"}};
+    // A whole task row: the merge store keeps what it can read.
+    cloud_client::ZoltTask record;
+    record.uuid = UuidValue(freshUuid());
+    record.name = QStringLiteral("任务");
+    base::Json task = record.toJson();
+    task["updateTime"] = "2024-03-10T12:00:00.000Z";
     wait(docs().mergeRows(ZoltbakDataType::task, {task}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_task"), 0);
     EXPECT_EQ(wait(ZoltbakRowMergeHelper::getInstance(spaceId).queryCount("task")), 1);

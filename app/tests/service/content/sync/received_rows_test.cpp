@@ -110,11 +110,14 @@ TEST_F(ReceivedRowsTest, ARowIdenticalToTheStoredOneIsWrittenNowhere)
     EXPECT_EQ(count("SELECT count(*) FROM zolt_note"), 20);
     EXPECT_EQ(count("SELECT count(*) FROM zolt_note_record"), 20);
     // The same rows again, as when a block is read twice or comes back from
-    // this device's own upload, and an older version of one of them.
+    // this device's own upload.
     wait(notes.mergeRows(rows));
-    wait(notes.mergeRows({noteRow(ids[0], "旧的", 1700000000500)}));
     EXPECT_EQ(count("SELECT count(*) FROM zolt_note_record"), 20);
     EXPECT_EQ(historyLength(ids[0]), 1);
+    // An older version loses: it joins the merge history, the note stays as it is.
+    wait(notes.mergeRows({noteRow(ids[0], "旧的", 1700000000500)}));
+    EXPECT_EQ(count("SELECT count(*) FROM zolt_note_record"), 20);
+    EXPECT_EQ(historyLength(ids[0]), 2);
     EXPECT_EQ(title(ids[0]), "笔记 0");
     // A changed row still lands, with its history record.
     wait(notes.mergeRows({noteRow(ids[1], "改过", 1700000009000)}));

@@ -123,9 +123,16 @@ TEST_F(TaskServiceTest, MergesOfOneSpaceRunOneAfterTheOther)
 
 TEST_F(TaskServiceTest, AFailingMergeReleasesTheLock)
 {
+    // An unreadable row alone fails nothing: it is left out.
     std::vector<base::Json> rows{base::Json{{"uuid", "5a0c7e1e-3f7b-4e59-9c1e-0123456789ab"}, {"name", 12}}};
-    EXPECT_THROW(wait(service().mergeRows(ZoltbakDataType::task, rows)), std::exception);
-    EXPECT_FALSE(service().mergeLock().isLocked());
+    EXPECT_NO_THROW(wait(service().mergeRows(ZoltbakDataType::task, rows)));
+    EXPECT_FALSE(wait(service().queryTask(QStringLiteral("5a0c7e1e-3f7b-4e59-9c1e-0123456789ab"))));
+    // A space without a record fails the merge itself.
+    auto &homeless = TaskServiceImpl::getInstance(QStringLiteral("no-such-space"));
+    cloud_client::ZoltTask task;
+    task.name = QStringLiteral("无处可去");
+    EXPECT_THROW(wait(homeless.mergeRows(ZoltbakDataType::task, {task.toJson()})), std::exception);
+    EXPECT_FALSE(homeless.mergeLock().isLocked());
 }
 
 } // namespace

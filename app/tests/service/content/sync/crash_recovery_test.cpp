@@ -129,7 +129,7 @@ TEST(CrashRecoveryTest, NotesCommittedBeforeAKillReachTheOtherDevice)
 // says so once. Both devices are processes of their own, over one folder.
 TEST(ConflictTest, TheReplacedLocalEditStaysInTheNotesHistory)
 {
-    const QString writer = QStringLiteral(TAVRIO_CRASH_WRITER_PATH);
+    const QString writer = qEnvironmentVariable("TAVRIO_CRASH_WRITER_PATH");
     if (!QFileInfo::exists(writer))
         GTEST_SKIP() << "the crash_note_writer helper is not built";
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())

@@ -3,8 +3,9 @@
 # headers once per file. The batch files include each source by its path under
 # the source root, not by its absolute path (as CMake's own UNITY_BUILD
 # does), so a clone in another folder still hits the compile cache.
-# A file that cannot share a translation unit (a clashing file-local name, a
-# macro it leaks) stays out of its batch with
+# Files that define the same file-level name go to different batches, and a
+# file that defines a macro is the last of its batch. A file that still cannot
+# share a translation unit stays out of the batches with
 #   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # in the CMakeLists.txt that lists it. Generated files, files outside the source
 # tree and files an unbatched target of the same folder also compiles stay
@@ -68,7 +69,7 @@ function(_tavrio_unity_batch target)
         break()
       endif()
       list(LENGTH batch_${index} size)
-      if(size GREATER_EQUAL TAVRIO_UNITY_BATCH)
+      if(size GREATER_EQUAL TAVRIO_UNITY_BATCH OR closed_${index})
         continue()
       endif()
       set(clash OFF)
@@ -88,9 +89,14 @@ function(_tavrio_unity_batch target)
       math(EXPR count "${count} + 1")
       set(batch_${chosen})
       set(names_${chosen})
+      set(closed_${chosen} OFF)
     endif()
     list(APPEND batch_${chosen} ${path})
     list(APPEND names_${chosen} ${names})
+    # Its macros would reach the files after it: it ends its batch.
+    if("#define" IN_LIST names)
+      set(closed_${chosen} ON)
+    endif()
   endforeach()
   set(batches)
   math(EXPR last "${count} - 1")
@@ -115,8 +121,9 @@ endfunction()
 
 # _tavrio_unity_names(<file> <out>): the names <file> defines at file level
 # (lines that start in the first column: functions, variables, types, macros),
-# the ones that would clash with another file's file-local helpers. A name
-# this misses shows up as a redefinition error: exclude the file then.
+# the ones that would clash with another file's file-local helpers, and
+# "#define" when it defines a macro. A name this misses shows up as a
+# redefinition error: exclude the file then.
 function(_tavrio_unity_names path out)
   file(READ ${path} text)
   # List separators and brackets would split or glue the lines.
@@ -130,7 +137,7 @@ function(_tavrio_unity_names path out)
   foreach(line IN LISTS lines)
     string(SUBSTRING "${line}" 1 -1 line)
     if(line MATCHES "^#define[ \t]+([A-Za-z_0-9]+)")
-      list(APPEND names ${CMAKE_MATCH_1})
+      list(APPEND names ${CMAKE_MATCH_1} "#define")
       list(APPEND macros ${CMAKE_MATCH_1})
     elseif(line MATCHES "^(#|namespace|using namespace|template|TEST|TYPED_TEST|INSTANTIATE|Q_|extern|static_assert|return)")
     elseif(line MATCHES "^(class|struct|union|enum|enum class|enum struct)[ \t]+([A-Za-z_0-9]+)")

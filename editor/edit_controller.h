@@ -141,6 +141,8 @@ public:
     void requestRepaint() override { updateWidgetState(); }
     void updateCursor(const CursorPosition &position) override { ZoltEditController::updateCursor(position, true, false); }
     void copyElements(const std::vector<PryxElementPtr> &elements) override;
+    bool isEditable() const override { return editable; }
+    double floatOffsetX() const override { return _viewport.floatOffsetX(); }
     void focusAfterFrame() override
     {
         postFrame([this] { requestFocus(); });
@@ -168,7 +170,7 @@ public:
     static bool isMobile();
     // Runs the touch paths on a desktop build; none restores the platform's answer.
     static void setMobileForTesting(std::optional<bool> mobile);
-    void requestFocus();
+    void requestFocus() override;
     qint64 textLength() const { return manager.textLength(); }
     void updateOriginPadding(const QMarginsF &padding);
     void jumpToLine(int n);

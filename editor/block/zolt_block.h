@@ -65,6 +65,15 @@ public:
     virtual void layoutPreviousBlock(const ZoltBlock &) {}
     virtual void layoutNextBlock(const ZoltBlock &) {}
     virtual void scrollToCursorPosition() {}
+    // Whether the reader may edit; toolbars over a block stay away otherwise.
+    virtual bool isEditable() const { return false; }
+    // The sideways shift of floating toolbars (a centred narrow column).
+    virtual double floatOffsetX() const { return 0; }
+    virtual void requestFocus() {}
+    // Table edits that go through the document.
+    virtual void setTableAlignment(ZoltBlock &, const QString & /*alignment*/) {}
+    virtual void adjustTable(ZoltBlock &, qint64 /*rows*/, qint64 /*columns*/) {}
+    virtual void deleteTable() {}
 };
 
 enum class TextDirection { ltr, rtl };

@@ -59,9 +59,9 @@ ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard
       clipboard(clipboard),
       assets(assets),
       onContentChanged(std::move(options.onContentChanged)),
-      editable(options.editable),
-      enterReject(options.enterReject),
-      maxEditWidth(options.maxEditWidth),
+      _editable(options.editable),
+      _enterReject(options.enterReject),
+      _maxEditWidth(options.maxEditWidth),
       _showTextLength(options.showTextLength)
 {
     inputManager.onInputText = [this](const TextEditingValue &value, const std::optional<TextRange> &replaced) {
@@ -134,7 +134,7 @@ void ZoltEditController::onWidgetInitState(QWidget *surface)
     viewport().scroll().hasPosition = true;
     _eventManager.emitEvent(QStringLiteral("attach"));
     readContent();
-    if (editable)
+    if (_editable)
         startCursorTimer();
 }
 
@@ -159,7 +159,7 @@ void ZoltEditController::updateWidgetState()
 
 void ZoltEditController::onLayoutBuild(const QSizeF &constraints)
 {
-    const double w = std::min(maxEditWidth, constraints.width());
+    const double w = std::min(_maxEditWidth, constraints.width());
     _viewport.setSize(w, constraints.height());
     _viewport.setContentOffset(QPointF(constraints.width() / 2 - w / 2, 0));
     _viewport.setFloatOffsetX((constraints.width() - w) / 2);
@@ -492,7 +492,7 @@ int ZoltEditController::currentEndBlockIndex() const
 
 void ZoltEditController::startCursorTimer()
 {
-    if (editable)
+    if (_editable)
         cursor.startCursorTimer([this] { onFlushCursor(); });
 }
 

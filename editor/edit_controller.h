@@ -100,13 +100,18 @@ public:
     EditorClipboard *clipboard;
     ZoltAssetsFileManager *assets;
     std::function<void()> onContentChanged;
-    bool editable = true;
-    bool enterReject = false;
-    bool floatToolHidden = false;
+    void setEditable(bool editable) { _editable = editable; }
+    // Enter inserts nothing (single-line fields).
+    bool enterRejected() const { return _enterReject; }
+    void setEnterReject(bool reject) { _enterReject = reject; }
+    bool isFloatToolHidden() const { return _floatToolHidden; }
+    void setFloatToolHidden(bool hidden) { _floatToolHidden = hidden; }
     // Set while the right-click menu is open; the format toolbar stays away.
     bool contextMenuOpen = false;
-    bool selectHandleDragging = false;
-    double maxEditWidth = std::numeric_limits<double>::infinity();
+    bool isSelectHandleDragging() const { return _selectHandleDragging; }
+    void setSelectHandleDragging(bool dragging) { _selectHandleDragging = dragging; }
+    double maxEditWidth() const { return _maxEditWidth; }
+    void setMaxEditWidth(double width) { _maxEditWidth = width; }
     std::optional<EditTheme> theme;
     bool focused = false;
     FocusNotifier focusNotifier;
@@ -141,7 +146,7 @@ public:
     void requestRepaint() override { updateWidgetState(); }
     void updateCursor(const CursorPosition &position) override { ZoltEditController::updateCursor(position, true, false); }
     void copyElements(const std::vector<PryxElementPtr> &elements) override;
-    bool isEditable() const override { return editable; }
+    bool isEditable() const override { return _editable; }
     double floatOffsetX() const override { return _viewport.floatOffsetX(); }
     void focusAfterFrame() override
     {
@@ -337,6 +342,11 @@ protected:
     QPointer<QWidget> _surface;
 
 private:
+    bool _editable = true;
+    bool _enterReject = false;
+    bool _floatToolHidden = false;
+    bool _selectHandleDragging = false;
+    double _maxEditWidth = std::numeric_limits<double>::infinity();
     ViewportState _viewport;
     EventManager _eventManager;
     SearchState _searchState;

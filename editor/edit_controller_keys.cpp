@@ -226,7 +226,7 @@ void ZoltEditController::toPageUp()
 
 std::optional<QRectF> ZoltEditController::buildCursorRect() const
 {
-    if (!editable)
+    if (!_editable)
         return std::nullopt;
     const auto &caret = cursor.cursorPosition();
     if (!caret || !caret->blockIndex || !caret->textPosition || *caret->blockIndex < 0
@@ -258,7 +258,7 @@ void ZoltEditController::onFocusChanged(bool hasFocus)
         stopCursorTimer();
         return;
     }
-    if (!editable)
+    if (!_editable)
         return;
     if (!isMobile())
         inputManager.openInputMethod();

@@ -82,7 +82,7 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
             if (checkBoxAt(point) == pressed) {
                 if (auto *text = dynamic_cast<TextBlock *>(pressed.get()))
                     text->toggleChecked();
-                if (editable)
+                if (_editable)
                     requestFocus();
             }
             return;
@@ -219,7 +219,7 @@ void ZoltEditController::onOneClick(const QPointF &point)
         }
     }
     requestFocus();
-    if (editable) {
+    if (_editable) {
         // The input method restarts at the new caret.
         inputManager.composingValue.reset();
         inputManager.closeInputMethod();
@@ -231,14 +231,14 @@ void ZoltEditController::onOneClick(const QPointF &point)
     cursorRecord.updateCursorWindowPosition(position, scrollOffset());
     if (position.block && position.textPosition)
         updateCursor(position, true, true);
-    if (const auto *text = dynamic_cast<const TextBlock *>(position.block.get()); text && editable && !shift) {
+    if (const auto *text = dynamic_cast<const TextBlock *>(position.block.get()); text && _editable && !shift) {
         const double y = point.y() + scrollOffset() - text->top;
         if (const auto formula = text->formulaAt(QPointF(point.x(), y))) {
             editFormula(*position.block, formula->first, formula->second);
             return;
         }
     }
-    if (auto *table = dynamic_cast<TableBlock *>(position.block.get()); table && editable && !shift) {
+    if (auto *table = dynamic_cast<TableBlock *>(position.block.get()); table && _editable && !shift) {
         if (const auto formula = tableFormulaAt(*table, QPointF(point.x(), point.y() + scrollOffset()))) {
             editFormula(*formula->cell, formula->offset, formula->text);
             return;
@@ -412,7 +412,7 @@ void ZoltEditController::onSelectHandleDown(bool isStart, const QPointF &local)
         onSelectChanged();
         postFrame([this] { updateWidgetState(); });
     }
-    selectHandleDragging = true;
+    _selectHandleDragging = true;
     selectState.isHandleDragging = true;
     selectState.handleDownPosition = local;
     const auto handle = buildCursorSelectHandle(isStart ? selectState.start() : selectState.end(), isStart);
@@ -456,7 +456,7 @@ void ZoltEditController::onSelectHandleMove(bool isStart, const QPointF &local)
 void ZoltEditController::onSelectHandleUp()
 {
     selectState.isHandleDragging = false;
-    selectHandleDragging = false;
+    _selectHandleDragging = false;
     selectState.handleDownPosition.reset();
     selectState.handleAnchor.reset();
     mouseKeyboardState.stopMouseScrollTimer();

@@ -138,7 +138,7 @@ bool YsEditController::changeTableCellChecked(ZoltBlock &block, bool checked)
             _tree->transact([&](crdt::Transaction &) { map->set(QStringLiteral("checked"), checked); });
     }
     record();
-    if (editable)
+    if (isEditable())
         requestFocus();
     return true;
 }

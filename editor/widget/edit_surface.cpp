@@ -96,7 +96,7 @@ EditSurface::~EditSurface()
 
 bool EditScrollPhysics::shouldAcceptUserOffset() const
 {
-    return !controller.selectHandleDragging;
+    return !controller.isSelectHandleDragging();
 }
 
 void EditSurface::setController(ZoltEditController *controller)
@@ -140,7 +140,7 @@ QVariant EditSurface::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
     case Qt::ImEnabled:
-        return _controller && _controller->editable;
+        return _controller && _controller->isEditable();
     case Qt::ImCursorRectangle:
         return caretRectInView().value_or(QRectF()).toRect();
     // The input method only ever sees the text being composed.
@@ -163,7 +163,7 @@ QVariant EditSurface::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void EditSurface::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!_controller || !_controller->editable) {
+    if (!_controller || !_controller->isEditable()) {
         event->ignore();
         return;
     }
@@ -210,7 +210,7 @@ void EditSurface::onKey(QKeyEvent *event)
 // platform sends plain typing as key events only.
 bool EditSurface::commitTypedText(const QKeyEvent &event)
 {
-    if (event.type() != QEvent::KeyPress || !_controller->editable || !hasFocus())
+    if (event.type() != QEvent::KeyPress || !_controller->isEditable() || !hasFocus())
         return false;
     // Ctrl or Cmd with a key is a command even when no shortcut matched;
     // Ctrl+Alt is AltGr on Windows and types.
@@ -787,7 +787,7 @@ void EditSurface::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event);
 
 void EditSurface::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!_controller || !_controller->editable) {
+    if (!_controller || !_controller->isEditable()) {
         event->ignore();
         return;
     }

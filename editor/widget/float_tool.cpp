@@ -287,7 +287,7 @@ QRectF EditFloatToolController::getSelectRect(const ZoltEditController &c, bool 
 
 std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditController &c, bool mobile)
 {
-    if (!c.editable || c.floatToolHidden || c.contextMenuOpen || c.selectState.isHandleDragging ||
+    if (!c.isEditable() || c.isFloatToolHidden() || c.contextMenuOpen || c.selectState.isHandleDragging ||
         c.mouseKeyboardState.isMouseDown || (c.isShiftPressed && c.isShiftPressed()) || !c.selectState.hasSelect())
         return std::nullopt;
     FloatToolModel m;

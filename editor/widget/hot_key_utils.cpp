@@ -226,7 +226,7 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
             ;
         else if (c.popupTool().isShowing())
             c.popupTool().enter();
-        else if (!c.enterReject)
+        else if (!c.enterRejected())
             c.enter();
         c.record();
         c.postFrame([&c] { c.refreshCursorPosition(); });

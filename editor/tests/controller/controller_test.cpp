@@ -486,7 +486,7 @@ TEST(EditController, HeaderMovesTheFirstBlockDownAndScrollsAway)
 TEST(EditController, MaxEditWidthCentresTheContent)
 {
     ControllerFixture f(docOf({para(QStringLiteral("ab"))}), QSize(800, 400));
-    f.controller.maxEditWidth = 600;
+    f.controller.setMaxEditWidth(600);
     f.frame();
     EXPECT_DOUBLE_EQ(f.controller.viewport().width(), 600);
     EXPECT_DOUBLE_EQ(f.controller.viewport().contentOffset().x(), 100);
@@ -504,7 +504,7 @@ TEST(EditSurface, InsetObserverRebuildsOnlyForTheBottomInset)
     ControllerFixture f(QStringLiteral("[]"));
     EditScrollPhysics physics{f.controller};
     EXPECT_EQ(physics.applyUserOffset(12), 12);
-    f.controller.selectHandleDragging = true;
+    f.controller.setSelectHandleDragging(true);
     EXPECT_EQ(physics.applyUserOffset(12), 0);
 }
 

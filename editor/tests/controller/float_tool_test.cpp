@@ -82,9 +82,9 @@ TEST(FloatTool, HiddenWithoutSelectionWhileDraggingOrScrolledAway)
     f.shift = true;
     EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
     f.shift = false;
-    f.controller.floatToolHidden = true;
+    f.controller.setFloatToolHidden(true);
     EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
-    f.controller.floatToolHidden = false;
+    f.controller.setFloatToolHidden(false);
     // Reversed ends give the same rectangle.
     const QRectF forward = EditFloatToolController::getSelectRect(f.controller, false);
     f.select(0, 2, 0, 0);

@@ -261,7 +261,7 @@ TEST(HotKeys, WithoutFocusNothingIsConsumed)
 TEST(HotKeys, EnterRejectOnlyRecordsButCtrlEnterAddsABlock)
 {
     ControllerFixture f(docOf({para(QStringLiteral("一段"))}));
-    f.controller.enterReject = true;
+    f.controller.setEnterReject(true);
     f.caret(0, 1);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, {});
     EXPECT_EQ(HotKeyUtils::onKeyEvent(enter, f.controller, true), KeyResult::handled);
@@ -313,7 +313,7 @@ TEST(HotKeys, WheelDoesNotScrollWhileControlIsHeld)
     EXPECT_TRUE(wheel(1));
     EXPECT_DOUBLE_EQ(f.controller.scrollOffset(), 2 * one);
     // A handle drag holds the document still.
-    f.controller.selectHandleDragging = true;
+    f.controller.setSelectHandleDragging(true);
     wheel(1);
     EXPECT_DOUBLE_EQ(f.controller.scrollOffset(), 2 * one);
 }
@@ -481,7 +481,7 @@ TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
 TEST(Focus, ReadOnlyEditorOpensNoInputMethod)
 {
     ControllerFixture f(docOf({para(QStringLiteral("只读"))}));
-    f.controller.editable = false;
+    f.controller.setEditable(false);
     int attached = 0;
     f.controller.inputManager.attach = [&]() -> InputConnection * {
         ++attached;
@@ -490,7 +490,7 @@ TEST(Focus, ReadOnlyEditorOpensNoInputMethod)
     f.controller.onFocusChanged(true);
     EXPECT_EQ(attached, 0);
     EXPECT_FALSE(f.controller.cursor.cursorPosition());
-    f.controller.editable = true;
+    f.controller.setEditable(true);
     f.controller.onFocusChanged(true);
     EXPECT_EQ(attached, 1);
 }
@@ -591,7 +591,7 @@ TEST(Caret, ClippedToTheViewAndAbsentWhenReadOnly)
     c.viewport().scroll().jumpTo(c.scrollOffset() + 200);
     EXPECT_FALSE(c.buildCursorRect());
     c.viewport().scroll().jumpTo(0);
-    c.editable = false;
+    c.setEditable(false);
     EXPECT_FALSE(c.buildCursorRect());
 }
 
@@ -951,7 +951,7 @@ TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
     f.select(1, 3, 0, 1);
     const QPointF down(12, 12);
     c.onSelectHandleDown(true, down);
-    EXPECT_TRUE(c.selectHandleDragging);
+    EXPECT_TRUE(c.isSelectHandleDragging());
     ASSERT_TRUE(c.selectState.start());
     EXPECT_EQ(*c.selectState.start()->blockIndex, 0);
     EXPECT_EQ(c.selectState.start()->textPosition->offset, 1);
@@ -975,7 +975,7 @@ TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
     }
     EXPECT_EQ(c.selectState.end()->textPosition->offset, 3);
     c.onSelectHandleUp();
-    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(c.isSelectHandleDragging());
     EXPECT_FALSE(f.timer.running);
     // Handles are for touch screens only.
     EXPECT_TRUE(c.buildDragSelectHandles().empty());
@@ -1186,7 +1186,7 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     const QPoint grip = handles[1].box.center().toPoint();
     const int step = int(b.getCursorRect(TextPosition{7}).left() - b.getCursorRect(TextPosition{4}).left());
     f.press(grip);
-    EXPECT_TRUE(c.selectHandleDragging);
+    EXPECT_TRUE(c.isSelectHandleDragging());
     EXPECT_TRUE(c.selectState.isHandleDragging);
     EXPECT_TRUE(f.controller.mouseKeyboardState.downEvents.empty());
     EXPECT_FALSE(f.longPress.running);
@@ -1196,7 +1196,7 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     f.moveTo(grip + QPoint(step, 1));
     EXPECT_EQ(f.haptics, 1); // the same end: no second click
     f.release(grip + QPoint(step, 0));
-    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(c.isSelectHandleDragging());
     EXPECT_FALSE(f.timer.running);
     EXPECT_EQ(c.getSelectText(), QStringLiteral("把手改变选"));
 }
@@ -1222,7 +1222,7 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
     EXPECT_TRUE(*c.selectState.end() == end);
     f.release(below);
     EXPECT_FALSE(f.timer.running);
-    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(c.isSelectHandleDragging());
 
     // Losing the focus cancels a drag whose release never comes.
     f.press(c.buildDragSelectHandles()[1].box.center().toPoint());
@@ -1230,7 +1230,7 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
     ASSERT_TRUE(f.timer.running);
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(&f.surface, &out);
-    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(c.isSelectHandleDragging());
     EXPECT_FALSE(c.selectState.isHandleDragging);
     EXPECT_FALSE(f.timer.running);
 }

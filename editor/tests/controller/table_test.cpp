@@ -638,7 +638,7 @@ TEST(TableEditing, ClickingACheckBoxTogglesItOnceAndUndoes)
         ControllerFixture f(QStringLiteral("[" T("段落") ",") + check
                             + QStringLiteral(R"(,{"type":"table","level":0,"rows":[[)") + check
                             + QStringLiteral("," T("b") "]]}]"));
-        f.controller.editable = c.editable;
+        f.controller.setEditable(c.editable);
         f.caret(0, 1);
         const auto checked = [&] {
             const base::Json doc = base::parseJson(f.json());

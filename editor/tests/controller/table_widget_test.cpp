@@ -166,11 +166,11 @@ TEST(TableToolBar, ShownOnlyWithTheCaretInAnEditableTable)
     // The alignment items act on the caret's column.
     f.surface.tableTool()->trigger(TableToolBar::Item::alignCenter);
     EXPECT_EQ(base::parseJson(f.json())[1]["alignments"].dump(), R"({"0":"center"})");
-    f.controller.editable = false;
+    f.controller.setEditable(false);
     f.frame();
     f.surface.updateTableTool();
     EXPECT_FALSE(f.surface.tableTool());
-    f.controller.editable = true;
+    f.controller.setEditable(true);
     f.caret(1, 1);
     f.frame();
     f.surface.updateTableTool();

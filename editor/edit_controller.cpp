@@ -55,10 +55,10 @@ void ZoltEditController::startDetached(QCoro::Task<void> task)
 ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard *clipboard,
                                        ZoltAssetsFileManager *assets, QMarginsF padding, EditControllerOptions options)
     : selectState([this] { onSelectChanged(); }),
-      copyService(copyService),
       clipboard(clipboard),
       assets(assets),
-      onContentChanged(std::move(options.onContentChanged)),
+      _copyService(copyService),
+      _onContentChanged(std::move(options.onContentChanged)),
       _editable(options.editable),
       _enterReject(options.enterReject),
       _maxEditWidth(options.maxEditWidth),
@@ -68,7 +68,7 @@ ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard
         onSystemInputText(value, replaced);
     };
     inputManager.onInputComposing = [this](const TextEditingValue &value) { onInputComposing(value); };
-    isShiftPressed = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
+    _isShiftPressed = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
     _originPadding = padding;
 }
 
@@ -83,8 +83,8 @@ const EditTheme &ZoltEditController::editTheme() const
 QMarginsF ZoltEditController::padding() const
 {
     QMarginsF p = _originPadding;
-    if (header)
-        p.setTop(p.top() + std::max(0, header->sizeHint().height()));
+    if (_header)
+        p.setTop(p.top() + std::max(0, _header->sizeHint().height()));
     return p;
 }
 
@@ -97,7 +97,7 @@ double ZoltEditController::scrollOffset() const
 
 void ZoltEditController::copyElements(const std::vector<PryxElementPtr> &elements)
 {
-    CopyService &service = copyService ? *copyService : CopyService::instance();
+    CopyService &service = copyService();
     startDetached(service.copyPryxElements(elements, clipboard));
 }
 
@@ -210,13 +210,18 @@ void ZoltEditController::setMobileForTesting(std::optional<bool> mobile)
     mobileForTesting = mobile;
 }
 
+CopyService &ZoltEditController::copyService() const
+{
+    return _copyService ? *_copyService : CopyService::instance();
+}
+
 void ZoltEditController::requestFocus()
 {
     const auto ask = [this] {
         if (viewContext)
             viewContext->setFocus(Qt::OtherFocusReason);
-        if (onRequestFocus)
-            onRequestFocus();
+        if (_onRequestFocus)
+            _onRequestFocus();
     };
     ask();
     postFrame(ask);
@@ -403,7 +408,7 @@ void ZoltEditController::refreshCursorPosition()
 
 void ZoltEditController::toPosition(const CursorPosition &position, bool recordWindowPosition, bool applyUpdate)
 {
-    if (isShiftPressed && isShiftPressed()) {
+    if (shiftPressed()) {
         if (!selectState.start())
             recordSelectStart(cursor.cursorPosition());
         recordSelectEnd(position);
@@ -752,7 +757,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         const std::weak_ptr<int> alive = _lifetime;
         static NoAssetImports noImports;
         auto *importer = dynamic_cast<ZoltAssetsImporter *>(assets);
-        CopyService &service = copyService ? *copyService : CopyService::instance();
+        CopyService &service = copyService();
         // The elements are imported off this thread; the blocks are made
         // only once the controller is known to be alive.
         PryxElements elements = co_await parseHtmlBlockElements(

@@ -95,11 +95,12 @@ public:
     MouseKeyboardState mouseKeyboardState;
     CursorRecord cursorRecord;
     // Shown above the first block; its preferred height joins the top padding.
-    QPointer<QWidget> header;
-    CopyService *copyService;
+    QWidget *header() const { return _header; }
+    void setHeader(QWidget *header) { _header = header; }
+    // The copy service given, else the process's own.
+    CopyService &copyService() const;
     EditorClipboard *clipboard;
     ZoltAssetsFileManager *assets;
-    std::function<void()> onContentChanged;
     void setEditable(bool editable) { _editable = editable; }
     // Enter inserts nothing (single-line fields).
     bool enterRejected() const { return _enterReject; }
@@ -116,16 +117,16 @@ public:
     bool focused = false;
     FocusNotifier focusNotifier;
     // Whether Shift is held; the key handling sets it, tests too.
-    std::function<bool()> isShiftPressed;
+    void setShiftPressed(std::function<bool()> pressed) { _isShiftPressed = std::move(pressed); }
+    bool shiftPressed() const { return _isShiftPressed && _isShiftPressed(); }
     // Now for click counting; the process clock when unset.
-    base::Clock *clock = nullptr;
     qint64 nowMs() const;
     // Makes the drag auto-scroll timer; tests tick a fake.
-    PeriodicTimerFactory mouseScrollTimerFactory = qtTimerFactory();
+    void setMouseScrollTimerFactory(PeriodicTimerFactory factory) { _mouseScrollTimerFactory = std::move(factory); }
     // Asked for focus by requestFocus.
-    std::function<void()> onRequestFocus;
+    void setOnRequestFocus(std::function<void()> onRequestFocus) { _onRequestFocus = std::move(onRequestFocus); }
     // A selection click of the device's haptics; desktops have none.
-    std::function<void()> hapticSelectionClick;
+    void setHapticSelectionClick(std::function<void()> click) { _hapticSelectionClick = std::move(click); }
 
     // BlockHost
     BlockManager &blockManager() override { return manager; }
@@ -196,7 +197,7 @@ public:
     QCoro::Task<void> copyMarkdown();
     void copyAllText(bool copyText = false);
     // The open progress dialog of a drop, if any.
-    QPointer<QWidget> dropProgressDialog;
+    QWidget *dropProgressDialog() const { return _dropProgressDialog; }
 
     // Partial layout near the viewport.
     void layoutBlock(const ZoltBlock *reference, int start, int end);
@@ -338,10 +339,25 @@ protected:
     void removePrefix(const CursorPosition &caret, qint64 length);
     // After a page move: the caret goes to the remembered window position.
     void placeCaretAtWindowRecord();
+    void setClock(base::Clock *clock) { _clock = clock; }
+    void notifyContentChanged()
+    {
+        if (_onContentChanged)
+            _onContentChanged();
+    }
 
     QPointer<QWidget> _surface;
 
 private:
+    QPointer<QWidget> _header;
+    CopyService *_copyService;
+    std::function<void()> _onContentChanged;
+    std::function<bool()> _isShiftPressed;
+    base::Clock *_clock = nullptr;
+    PeriodicTimerFactory _mouseScrollTimerFactory = qtTimerFactory();
+    std::function<void()> _onRequestFocus;
+    std::function<void()> _hapticSelectionClick;
+    QPointer<QWidget> _dropProgressDialog;
     bool _editable = true;
     bool _enterReject = false;
     bool _floatToolHidden = false;

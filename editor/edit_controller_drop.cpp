@@ -51,7 +51,7 @@ QCoro::Task<void> ZoltEditController::performDragIn(const QMimeData &data)
     QPointer<MobileDialog> dialog;
     if (viewContext) {
         dialog = openMobileDialog(viewContext, [](MobileDialog &owner) { return new ProgressSpinner(&owner); });
-        dropProgressDialog = dialog.data();
+        _dropProgressDialog = dialog.data();
     }
     struct CloseDialog
     {
@@ -121,7 +121,7 @@ QCoro::Task<void> ZoltEditController::copyMarkdown()
 
 void ZoltEditController::copyAllText(bool copyText)
 {
-    CopyService &service = copyService ? *copyService : CopyService::instance();
+    CopyService &service = copyService();
     startDetached(CopyUtils::copyAll(manager, service, copyText, clipboard));
 }
 

@@ -58,7 +58,7 @@ void ZoltEditController::updateWindowCursorRecordPosition()
 
 void ZoltEditController::toRight()
 {
-    const bool shift = isShiftPressed && isShiftPressed();
+    const bool shift = shiftPressed();
     if (!shift && selectState.hasSelect()) {
         if (const auto end = selectState.realEnd(); end && end->block && end->textPosition)
             toPosition(end->block->getCursorPosition(*end->textPosition), true);
@@ -82,7 +82,7 @@ void ZoltEditController::toRight()
 
 void ZoltEditController::toLeft()
 {
-    const bool shift = isShiftPressed && isShiftPressed();
+    const bool shift = shiftPressed();
     if (!shift && selectState.hasSelect()) {
         if (const auto start = selectState.realStart(); start && start->block && start->textPosition)
             toPosition(start->block->getCursorPosition(*start->textPosition), true);

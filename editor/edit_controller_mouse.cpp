@@ -45,7 +45,7 @@ std::optional<CellFormula> tableFormulaAt(const TableBlock &table, const QPointF
 
 qint64 ZoltEditController::nowMs() const
 {
-    return (clock ? *clock : base::Clock::current()).nowMs();
+    return (_clock ? *_clock : base::Clock::current()).nowMs();
 }
 
 double ZoltEditController::calcDistance(const std::optional<QPointF> &a, const std::optional<QPointF> &b)
@@ -62,7 +62,7 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
     const QPointF point = event.position;
     MouseKeyboardState &m = mouseKeyboardState;
     m.onMouseEvent(event, nowMs());
-    const bool shift = isShiftPressed && isShiftPressed();
+    const bool shift = shiftPressed();
 
     // A check box keeps its pointer from the text: no caret, no selection.
     if (event.kind == PointerKind::press && event.buttons == 1) {
@@ -225,7 +225,7 @@ void ZoltEditController::onOneClick(const QPointF &point)
         inputManager.closeInputMethod();
         inputManager.openInputMethod();
     }
-    const bool shift = isShiftPressed && isShiftPressed();
+    const bool shift = shiftPressed();
     if (!shift)
         selectState.clearSelect();
     cursorRecord.updateCursorWindowPosition(position, scrollOffset());
@@ -256,8 +256,8 @@ void ZoltEditController::onLongPress()
     // Holding a check box selects nothing; its release still toggles it.
     if (!_pressedCheckBox.expired())
         return;
-    if (hapticSelectionClick)
-        hapticSelectionClick();
+    if (_hapticSelectionClick)
+        _hapticSelectionClick();
     if (!mouseKeyboardState.downEvents.empty())
         selectWord(mouseKeyboardState.downEvents.back().position);
 }
@@ -286,7 +286,7 @@ void ZoltEditController::startMouseScrollTimer()
     if (mouseKeyboardState.mouseScrollTimer)
         return;
     mouseKeyboardState.mouseScrollTimer =
-        mouseScrollTimerFactory(MouseKeyboardState::scrollPeriodMs, [this] { onMouseScrollTick(); });
+        _mouseScrollTimerFactory(MouseKeyboardState::scrollPeriodMs, [this] { onMouseScrollTick(); });
 }
 
 void ZoltEditController::calcMouseScrollSpeed(const QPointF &point)
@@ -443,8 +443,8 @@ void ZoltEditController::onSelectHandleMove(bool isStart, const QPointF &local)
     if (!accepted)
         return;
     const auto &replaced = isStart ? selectState.start() : selectState.end();
-    if ((!replaced || !(*replaced == candidate)) && hapticSelectionClick)
-        hapticSelectionClick();
+    if ((!replaced || !(*replaced == candidate)) && _hapticSelectionClick)
+        _hapticSelectionClick();
     if (isStart)
         selectState.setStart(candidate);
     else

@@ -124,7 +124,7 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
     editor::CopyService copies;
     editor::MemoryClipboard clipboard;
     editor::YsEditController controller(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20), {}, &clipboard);
-    controller.isShiftPressed = [] { return false; };
+    controller.setShiftPressed([] { return false; });
     editor::EditSurface surface;
     surface.resize(viewWidth, viewHeight);
     surface.setController(&controller);
@@ -296,7 +296,7 @@ void keyBench(const QString &fullText, int keys)
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
         editor::YsEditController controller(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20), {}, &clipboard);
-        controller.isShiftPressed = [] { return false; };
+        controller.setShiftPressed([] { return false; });
         editor::EditSurface surface;
         surface.resize(viewWidth, viewHeight);
         surface.setController(&controller);
@@ -389,7 +389,7 @@ void pasteBench()
         clipboard.textValue = QStringLiteral("x");
         auto controller = std::make_unique<editor::YsEditController>(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20),
                                                                      editor::EditControllerOptions{}, &clipboard);
-        controller->isShiftPressed = [] { return false; };
+        controller->setShiftPressed([] { return false; });
         editor::EditSurface surface;
         surface.resize(viewWidth, viewHeight);
         surface.setController(controller.get());

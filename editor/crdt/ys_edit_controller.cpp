@@ -22,7 +22,7 @@ YsEditController::YsEditController(CopyService *copyService, std::shared_ptr<crd
       _tree(std::make_unique<YsTree>(*this, *_doc, clock)),
       _popupTool(std::make_unique<PryxPopupTool>(*this))
 {
-    this->clock = clock;
+    setClock(clock);
     _tree->selectState = &selectState;
     _tree->onBlockUpdated = [this] {
         refreshCursorPosition();
@@ -49,8 +49,7 @@ void YsEditController::record()
 
 void YsEditController::contentChanged()
 {
-    if (onContentChanged)
-        onContentChanged();
+    notifyContentChanged();
     notifyListeners();
 }
 
@@ -65,15 +64,13 @@ std::optional<std::pair<int, qint64>> YsEditController::caretPlace() const
 void YsEditController::undo()
 {
     _tree->undo();
-    if (onContentChanged)
-        onContentChanged();
+    notifyContentChanged();
 }
 
 void YsEditController::redo()
 {
     _tree->redo();
-    if (onContentChanged)
-        onContentChanged();
+    notifyContentChanged();
 }
 
 void YsEditController::updateCursor(const CursorPosition &position, bool scrollToShowCursor, bool applyUpdate)

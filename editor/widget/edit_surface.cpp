@@ -662,9 +662,9 @@ void EditSurface::paintController(QPainter &painter)
         paintSelectHandle(painter, handle);
     painter.restore();
     // The header sits right above the first block and scrolls with it.
-    if (c.header) {
-        const int h = std::max(0, c.header->sizeHint().height());
-        c.header->setGeometry(int(pad.left() + c.viewport().floatOffsetX()), int(pad.top() - h - scrollY),
+    if (QWidget *header = c.header()) {
+        const int h = std::max(0, header->sizeHint().height());
+        header->setGeometry(int(pad.left() + c.viewport().floatOffsetX()), int(pad.top() - h - scrollY),
                               int(c.viewport().width() - pad.left() - pad.right()), h);
     }
 }

@@ -36,7 +36,7 @@ struct ControllerFixture
           controller(&copyService, doc, nullptr, QMarginsF(20, 20, 20, 20), options(), &clipboard, &clock)
     {
         clock.setMs(1'000'000);
-        controller.isShiftPressed = [this] { return shift; };
+        controller.setShiftPressed([this] { return shift; });
         surface.resize(size);
         surface.setController(&controller);
         frame();

@@ -452,7 +452,7 @@ TEST(EditController, FocusIsAskedNowAndAfterTheNextFrame)
 {
     ControllerFixture f(QStringLiteral("[]"));
     int asks = 0;
-    f.controller.onRequestFocus = [&] { ++asks; };
+    f.controller.setOnRequestFocus([&] { ++asks; });
     f.controller.requestFocus();
     EXPECT_EQ(asks, 1);
     f.controller.flushFrame();
@@ -473,7 +473,7 @@ TEST(EditController, HeaderMovesTheFirstBlockDownAndScrollsAway)
     ControllerFixture f(test::paragraphs(100), QSize(600, 400));
     auto &c = f.controller;
     FixedHeader header(&f.surface);
-    c.header = &header;
+    c.setHeader(&header);
     EXPECT_DOUBLE_EQ(c.padding().top(), 60);
     f.surface.grab();
     EXPECT_EQ(header.geometry().top(), 20);

@@ -129,7 +129,7 @@ TEST(DropFiles, ThreePngsBecomeThreeImageBlocksAtTheDropPointOneStepEach)
     EXPECT_EQ(first->id, "asset-1");
     EXPECT_EQ(first->height, 4);
     EXPECT_FALSE(first->showWidth.has_value());
-    EXPECT_FALSE(f.controller.dropProgressDialog && f.controller.dropProgressDialog->isVisible());
+    EXPECT_FALSE(f.controller.dropProgressDialog() && f.controller.dropProgressDialog()->isVisible());
 
     for (int i = 0; i < 3; ++i)
         f.controller.undo();

@@ -754,7 +754,7 @@ struct MouseFixture : InputFixture
 {
     explicit MouseFixture(const QString &json, QSize size = QSize(600, 800)) : InputFixture(json, size)
     {
-        controller.mouseScrollTimerFactory = timer.factory();
+        controller.setMouseScrollTimerFactory(timer.factory());
     }
     // The middle of the character after `offset`, in surface coordinates.
     QPoint pointAt(int block, qint64 offset)
@@ -1024,7 +1024,7 @@ struct TouchFixture : MouseFixture
     explicit TouchFixture(const QString &json, QSize size = QSize(600, 800)) : MouseFixture(json, size)
     {
         surface.longPressTimerFactory = longPress.factory();
-        controller.hapticSelectionClick = [this] { ++haptics; };
+        controller.setHapticSelectionClick([this] { ++haptics; });
     }
     TouchScreen touch;
     ManualTimer longPress;
@@ -1131,7 +1131,7 @@ TEST(LongPress, AStillPressSelectsTheWordUnderIt)
         ManualTimer longPress;
         int haptics = 0;
         f.surface.longPressTimerFactory = longPress.factory();
-        f.controller.hapticSelectionClick = [&] { ++haptics; };
+        f.controller.setHapticSelectionClick([&] { ++haptics; });
         const QPoint at = f.pointAt(0, 7);
         f.press(at);
         EXPECT_EQ(longPress.period, 500);

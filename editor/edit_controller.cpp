@@ -64,10 +64,10 @@ ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard
       _maxEditWidth(options.maxEditWidth),
       _showTextLength(options.showTextLength)
 {
-    inputManager.onInputText = [this](const TextEditingValue &value, const std::optional<TextRange> &replaced) {
+    _inputManager.onInputText = [this](const TextEditingValue &value, const std::optional<TextRange> &replaced) {
         onSystemInputText(value, replaced);
     };
-    inputManager.onInputComposing = [this](const TextEditingValue &value) { onInputComposing(value); };
+    _inputManager.onInputComposing = [this](const TextEditingValue &value) { onInputComposing(value); };
     _isShiftPressed = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
     _originPadding = padding;
 }
@@ -140,7 +140,7 @@ void ZoltEditController::onWidgetInitState(QWidget *surface)
 
 void ZoltEditController::onWidgetDispose()
 {
-    inputManager.closeInputMethod();
+    _inputManager.closeInputMethod();
     _eventManager.emitEvent(QStringLiteral("dispose"));
     stopCursorTimer();
     _surface = nullptr;
@@ -381,14 +381,14 @@ void ZoltEditController::updateCursor(const CursorPosition &position, bool scrol
 {
     CursorPosition p = position;
     fillGeometry(p);
-    cursorRecord.updateCursorPosition(p);
+    _cursorRecord.updateCursorPosition(p);
     if (const auto &old = cursor.cursorPosition(); old && old->block)
         old->block->needLayout = true;
     cursor.setCursorPosition(p);
     if (p.block)
         p.block->needLayout = true;
     startCursorTimer();
-    if (!mouseKeyboardState.isDragging && scrollToShowCursor)
+    if (!_mouseKeyboardState.isDragging && scrollToShowCursor)
         scrollToCursorPosition();
     updateWidgetState();
 }
@@ -417,7 +417,7 @@ void ZoltEditController::toPosition(const CursorPosition &position, bool recordW
     }
     updateCursor(position, true, applyUpdate);
     if (recordWindowPosition && cursor.cursorPosition())
-        cursorRecord.updateCursorWindowPosition(*cursor.cursorPosition(), scrollOffset());
+        _cursorRecord.updateCursorWindowPosition(*cursor.cursorPosition(), scrollOffset());
 }
 
 CursorPosition ZoltEditController::getCursorPosition(const QPointF &point) const
@@ -649,14 +649,14 @@ void ZoltEditController::onInputComposingBase(const TextEditingValue &value)
     deleteComposing();
     if (const auto &caret = cursor.cursorPosition(); caret && caret->block)
         caret->block->inputText(value.text);
-    inputManager.composingValue = value;
+    _inputManager.composingValue = value;
     selectState.clearSelect();
     updateInputMethodWindowPosition();
 }
 
 void ZoltEditController::deleteComposingBase()
 {
-    const qint64 n = inputManager.composingValue ? inputManager.composingValue->text.size() : 0;
+    const qint64 n = _inputManager.composingValue ? _inputManager.composingValue->text.size() : 0;
     if (n <= 0)
         return;
     const auto &caret = cursor.cursorPosition();
@@ -667,12 +667,12 @@ void ZoltEditController::deleteComposingBase()
         layoutCurrentBlock(*block);
         ZoltEditController::updateCursor(block->getCursorPosition(TextPosition{o - n}), true, false);
     }
-    inputManager.composingValue.reset();
+    _inputManager.composingValue.reset();
 }
 
 std::optional<QRectF> ZoltEditController::getComposingRect() const
 {
-    const qint64 n = inputManager.composingValue ? inputManager.composingValue->text.size() : 0;
+    const qint64 n = _inputManager.composingValue ? _inputManager.composingValue->text.size() : 0;
     const auto &caret = cursor.cursorPosition();
     const qint64 o = caret && caret->textPosition ? caret->textPosition->offset : 0;
     if (!caret || !caret->block)
@@ -698,7 +698,7 @@ void ZoltEditController::updateInputMethodWindowPosition()
         selectState.hasSelectRange() ? selectState.realStart() : cursor.cursorPosition();
     if (!anchor || !anchor->block)
         return;
-    const qint64 n = inputManager.composingValue ? inputManager.composingValue->text.size() : 0;
+    const qint64 n = _inputManager.composingValue ? _inputManager.composingValue->text.size() : 0;
     const qint64 o = std::max<qint64>((anchor->textPosition ? anchor->textPosition->offset : 0) - n, 0);
     QRectF caretRect = anchor->block->getCursorRect(TextPosition{o});
     const QMarginsF p = padding();
@@ -707,7 +707,7 @@ void ZoltEditController::updateInputMethodWindowPosition()
     std::optional<QRectF> composing = getComposingRect();
     if (composing)
         composing->translate(shift);
-    inputManager.updateInputPosition(QSizeF(blockMaxWidth(), viewport().height()), caretRect, composing);
+    _inputManager.updateInputPosition(QSizeF(blockMaxWidth(), viewport().height()), caretRect, composing);
 }
 
 std::vector<ZoltBlockPtr> ZoltEditController::parseTextToBlock(const QString &text)

@@ -90,10 +90,7 @@ public:
     QPointer<QWidget> viewContext;
     BlockManager manager;
     CursorState cursor;
-    InputManager inputManager;
     SelectState selectState;
-    MouseKeyboardState mouseKeyboardState;
-    CursorRecord cursorRecord;
     // Shown above the first block; its preferred height joins the top padding.
     QWidget *header() const { return _header; }
     void setHeader(QWidget *header) { _header = header; }
@@ -114,8 +111,16 @@ public:
     double maxEditWidth() const { return _maxEditWidth; }
     void setMaxEditWidth(double width) { _maxEditWidth = width; }
     std::optional<EditTheme> theme;
-    bool focused = false;
-    FocusNotifier focusNotifier;
+    InputManager &inputManager() { return _inputManager; }
+    const InputManager &inputManager() const { return _inputManager; }
+    MouseKeyboardState &mouseKeyboardState() { return _mouseKeyboardState; }
+    const MouseKeyboardState &mouseKeyboardState() const { return _mouseKeyboardState; }
+    CursorRecord &cursorRecord() { return _cursorRecord; }
+    const CursorRecord &cursorRecord() const { return _cursorRecord; }
+    bool isFocused() const { return _focused; }
+    void setFocused(bool focused) { _focused = focused; }
+    FocusNotifier &focusNotifier() { return _focusNotifier; }
+    const FocusNotifier &focusNotifier() const { return _focusNotifier; }
     // Whether Shift is held; the key handling sets it, tests too.
     void setShiftPressed(std::function<bool()> pressed) { _isShiftPressed = std::move(pressed); }
     bool shiftPressed() const { return _isShiftPressed && _isShiftPressed(); }
@@ -216,7 +221,7 @@ public:
     void toPageDown();
     void layoutNextBlock(const ZoltBlock &block) override;
     void layoutPreviousBlock(const ZoltBlock &block) override;
-    double caretGoalX() const override { return cursorRecord.windowX; }
+    double caretGoalX() const override { return _cursorRecord.windowX; }
     void moveCaretToViewPoint(const QPointF &viewPoint) override;
     void layoutPrevious(double height);
     void updateWindowCursorRecordPosition();
@@ -245,7 +250,7 @@ public:
     // widened by one unit; none without a caret or in a read-only editor.
     std::optional<QRectF> buildCursorRect() const;
     // Blinking while focused, a faint constant without the focus.
-    double cursorOpacity() const { return focused ? (cursor.blinkHidden ? 0.0 : 1.0) : 0.2; }
+    double cursorOpacity() const { return _focused ? (cursor.blinkHidden ? 0.0 : 1.0) : 0.2; }
 
     // Selection handles (touch).
     using SelectHandle = editor::SelectHandle;
@@ -349,6 +354,11 @@ protected:
     QPointer<QWidget> _surface;
 
 private:
+    InputManager _inputManager;
+    MouseKeyboardState _mouseKeyboardState;
+    CursorRecord _cursorRecord;
+    bool _focused = false;
+    FocusNotifier _focusNotifier;
     QPointer<QWidget> _header;
     CopyService *_copyService;
     std::function<void()> _onContentChanged;

@@ -53,7 +53,7 @@ void ZoltEditController::layoutPrevious(double height)
 void ZoltEditController::updateWindowCursorRecordPosition()
 {
     if (const auto &caret = cursor.cursorPosition())
-        cursorRecord.updateCursorWindowPosition(*caret, scrollOffset());
+        _cursorRecord.updateCursorWindowPosition(*caret, scrollOffset());
 }
 
 void ZoltEditController::toRight()
@@ -117,7 +117,7 @@ void ZoltEditController::toDown()
     const auto line = block->getLineBoundary(*caret->textPosition);
     if (!line)
         return;
-    const double goalX = cursorRecord.windowX;
+    const double goalX = _cursorRecord.windowX;
     ZoltBlockPtr target = block;
     QPointF point;
     if (line->end == -1 || line->end == block->length()) {
@@ -150,7 +150,7 @@ void ZoltEditController::toUp()
     const auto line = block->getLineBoundary(*caret->textPosition);
     if (!line)
         return;
-    const double goalX = cursorRecord.windowX;
+    const double goalX = _cursorRecord.windowX;
     ZoltBlockPtr target = block;
     QPointF point;
     if (line->start != 0 && line->start != -1) {
@@ -202,7 +202,7 @@ void ZoltEditController::toEnd()
 void ZoltEditController::placeCaretAtWindowRecord()
 {
     postFrame([this] {
-        const CursorPosition position = getCursorPosition(QPointF(cursorRecord.windowX, cursorRecord.windowY));
+        const CursorPosition position = getCursorPosition(QPointF(_cursorRecord.windowX, _cursorRecord.windowY));
         if (position.block && position.textPosition)
             toPosition(position, false);
     });
@@ -248,11 +248,11 @@ std::optional<QRectF> ZoltEditController::buildCursorRect() const
 
 void ZoltEditController::onFocusChanged(bool hasFocus)
 {
-    focused = hasFocus;
-    focusNotifier.setValue(hasFocus);
+    _focused = hasFocus;
+    _focusNotifier.setValue(hasFocus);
     if (!hasFocus) {
         if (!isMobile()) {
-            inputManager.closeInputMethod();
+            _inputManager.closeInputMethod();
             updateWidgetState();
         }
         stopCursorTimer();
@@ -261,7 +261,7 @@ void ZoltEditController::onFocusChanged(bool hasFocus)
     if (!_editable)
         return;
     if (!isMobile())
-        inputManager.openInputMethod();
+        _inputManager.openInputMethod();
     showCursorOnOpen();
     startCursorTimer();
 }

@@ -60,7 +60,7 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
     PointerEvent event = raw;
     event.position -= QPointF(pad.left(), pad.top());
     const QPointF point = event.position;
-    MouseKeyboardState &m = mouseKeyboardState;
+    MouseKeyboardState &m = _mouseKeyboardState;
     m.onMouseEvent(event, nowMs());
     const bool shift = shiftPressed();
 
@@ -107,7 +107,7 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
         } else {
             recordSelectStart(position);
         }
-        cursorRecord.updateCursorWindowPosition(position, scrollOffset());
+        _cursorRecord.updateCursorWindowPosition(position, scrollOffset());
         if (position.block && position.textPosition)
             updateCursor(position, true, true);
         return;
@@ -221,14 +221,14 @@ void ZoltEditController::onOneClick(const QPointF &point)
     requestFocus();
     if (_editable) {
         // The input method restarts at the new caret.
-        inputManager.composingValue.reset();
-        inputManager.closeInputMethod();
-        inputManager.openInputMethod();
+        _inputManager.composingValue.reset();
+        _inputManager.closeInputMethod();
+        _inputManager.openInputMethod();
     }
     const bool shift = shiftPressed();
     if (!shift)
         selectState.clearSelect();
-    cursorRecord.updateCursorWindowPosition(position, scrollOffset());
+    _cursorRecord.updateCursorWindowPosition(position, scrollOffset());
     if (position.block && position.textPosition)
         updateCursor(position, true, true);
     if (const auto *text = dynamic_cast<const TextBlock *>(position.block.get()); text && _editable && !shift) {
@@ -258,8 +258,8 @@ void ZoltEditController::onLongPress()
         return;
     if (_hapticSelectionClick)
         _hapticSelectionClick();
-    if (!mouseKeyboardState.downEvents.empty())
-        selectWord(mouseKeyboardState.downEvents.back().position);
+    if (!_mouseKeyboardState.downEvents.empty())
+        selectWord(_mouseKeyboardState.downEvents.back().position);
 }
 
 void ZoltEditController::selectWord(const QPointF &point)
@@ -283,9 +283,9 @@ void ZoltEditController::selectCursor(const CursorPosition &position)
 
 void ZoltEditController::startMouseScrollTimer()
 {
-    if (mouseKeyboardState.mouseScrollTimer)
+    if (_mouseKeyboardState.mouseScrollTimer)
         return;
-    mouseKeyboardState.mouseScrollTimer =
+    _mouseKeyboardState.mouseScrollTimer =
         _mouseScrollTimerFactory(MouseKeyboardState::scrollPeriodMs, [this] { onMouseScrollTick(); });
 }
 
@@ -305,13 +305,13 @@ void ZoltEditController::calcMouseScrollSpeed(const QPointF &point)
     else if (point.x() > contentWidth)
         dx = point.x() - contentWidth;
     const double divisor = isMobile() ? 20 : 10;
-    mouseKeyboardState.scrollSpeedX = dx / divisor;
-    mouseKeyboardState.scrollSpeedY = dy / divisor;
+    _mouseKeyboardState.scrollSpeedX = dx / divisor;
+    _mouseKeyboardState.scrollSpeedY = dy / divisor;
 }
 
 void ZoltEditController::onMouseScrollTick()
 {
-    const MouseKeyboardState &m = mouseKeyboardState;
+    const MouseKeyboardState &m = _mouseKeyboardState;
     if (m.scrollSpeedX == 0 && m.scrollSpeedY == 0)
         return;
     scrollVertical(m.scrollSpeedY);
@@ -354,7 +354,7 @@ std::optional<CursorPosition> ZoltEditController::getHoverCursorPosition(const Q
 
 void ZoltEditController::updateHoverCursorPosition()
 {
-    const MouseKeyboardState &m = mouseKeyboardState;
+    const MouseKeyboardState &m = _mouseKeyboardState;
     const auto &events = m.hoverEvents.empty() && isMobile() ? m.moveEvents : m.hoverEvents;
     if (events.empty())
         return;
@@ -459,7 +459,7 @@ void ZoltEditController::onSelectHandleUp()
     _selectHandleDragging = false;
     selectState.handleDownPosition.reset();
     selectState.handleAnchor.reset();
-    mouseKeyboardState.stopMouseScrollTimer();
+    _mouseKeyboardState.stopMouseScrollTimer();
     updateWidgetState();
 }
 

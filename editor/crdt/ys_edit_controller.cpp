@@ -114,7 +114,7 @@ void YsEditController::enter()
 {
     YsTextEdit::enter(*_tree);
     if (const auto &caret = cursor.cursorPosition())
-        cursorRecord.updateCursorWindowPosition(*caret, scrollOffset());
+        cursorRecord().updateCursorWindowPosition(*caret, scrollOffset());
     record();
 }
 

@@ -108,7 +108,7 @@ void EditSurface::setController(ZoltEditController *controller)
     delete _linkBar;
     if (_controller) {
         _controller->onWidgetDispose();
-        _controller->inputManager.attach = nullptr;
+        _controller->inputManager().attach = nullptr;
     }
     _controller = controller;
     _ysController = dynamic_cast<YsEditController *>(controller);
@@ -118,7 +118,7 @@ void EditSurface::setController(ZoltEditController *controller)
     _handleIsStart.reset();
     stopLongPress();
     if (_controller) {
-        _controller->inputManager.attach = [this] { return _connection.get(); };
+        _controller->inputManager().attach = [this] { return _connection.get(); };
         _controller->onWidgetInitState(this);
     }
     update();
@@ -167,7 +167,7 @@ void EditSurface::inputMethodEvent(QInputMethodEvent *event)
         event->ignore();
         return;
     }
-    InputManager &input = _controller->inputManager;
+    InputManager &input = _controller->inputManager();
     const QString preedit = event->preeditString();
     if (!event->commitString().isEmpty()) {
         input.updateEditingValue(TextEditingValue{event->commitString(),
@@ -224,7 +224,7 @@ bool EditSurface::commitTypedText(const QKeyEvent &event)
         if (!c.isPrint() && !c.isSurrogate())
             return false;
     }
-    _controller->inputManager.updateEditingValue(
+    _controller->inputManager().updateEditingValue(
         TextEditingValue{text, TextRange{text.size(), text.size()}, std::nullopt});
     update();
     return true;

@@ -288,7 +288,7 @@ QRectF EditFloatToolController::getSelectRect(const ZoltEditController &c, bool 
 std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditController &c, bool mobile)
 {
     if (!c.isEditable() || c.isFloatToolHidden() || c.contextMenuOpen || c.selectState.isHandleDragging ||
-        c.mouseKeyboardState.isMouseDown || c.shiftPressed() || !c.selectState.hasSelect())
+        c.mouseKeyboardState().isMouseDown || c.shiftPressed() || !c.selectState.hasSelect())
         return std::nullopt;
     FloatToolModel m;
     const QMarginsF pad = c.padding();

@@ -371,19 +371,19 @@ TEST(EditController, ComposingTextStaysInTheViewUntilCommitted)
     c.onInputComposing(TextEditingValue{QStringLiteral("zh"), {}, TextRange{0, 2}});
     EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("abzh"));
     EXPECT_EQ(f.json(), docOf({para(QStringLiteral("ab"))}));
-    EXPECT_TRUE(c.inputManager.hasComposing());
+    EXPECT_TRUE(c.inputManager().hasComposing());
     c.onInputComposing(TextEditingValue{QStringLiteral("中"), {}, TextRange{0, 1}});
     EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
     c.onInputText(TextEditingValue{QStringLiteral("中"), {}, std::nullopt});
-    EXPECT_FALSE(c.inputManager.hasComposing());
+    EXPECT_FALSE(c.inputManager().hasComposing());
     EXPECT_EQ(f.json(), docOf({para(QStringLiteral("ab中"))}));
     EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
 
     // A caret before the composing text's length deletes nothing.
-    c.inputManager.composingValue = TextEditingValue{QStringLiteral("long"), {}, TextRange{0, 4}};
+    c.inputManager().composingValue = TextEditingValue{QStringLiteral("long"), {}, TextRange{0, 4}};
     f.caret(0, 1);
     c.deleteComposing();
-    EXPECT_FALSE(c.inputManager.composingValue);
+    EXPECT_FALSE(c.inputManager().composingValue);
     EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
 }
 
@@ -407,8 +407,8 @@ TEST(EditController, InputMethodWindowFollowsTheComposingText)
     ControllerFixture f(docOf({para(QStringLiteral("ab"))}));
     auto &c = f.controller;
     RecordingConnection connection;
-    c.inputManager.connection = &connection;
-    c.inputManager.toGlobal = [](const QPointF &p) { return p; };
+    c.inputManager().connection = &connection;
+    c.inputManager().toGlobal = [](const QPointF &p) { return p; };
     f.caret(0, 2);
     const QRectF before = c.manager.blocks[0]->getCursorRect(TextPosition{2});
     c.onInputComposing(TextEditingValue{QStringLiteral("zh"), {}, TextRange{0, 2}});

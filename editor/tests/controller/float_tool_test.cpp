@@ -76,9 +76,9 @@ TEST(FloatTool, HiddenWithoutSelectionWhileDraggingOrScrolledAway)
     f.select(0, 0, 0, 2);
     f.frame();
     EXPECT_TRUE(EditFloatToolController::build(f.controller, false));
-    f.controller.mouseKeyboardState.isMouseDown = true;
+    f.controller.mouseKeyboardState().isMouseDown = true;
     EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
-    f.controller.mouseKeyboardState.isMouseDown = false;
+    f.controller.mouseKeyboardState().isMouseDown = false;
     f.shift = true;
     EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
     f.shift = false;

@@ -208,7 +208,7 @@ TEST(HotKeys, KeyUpIsNeverConsumedAndEnterStillSplits)
     // Keys of no row go on to the enclosing handlers.
     EXPECT_FALSE(f.press(Qt::Key_1));
     EXPECT_FALSE(f.press(Qt::Key_K, Ctrl));
-    EXPECT_EQ(f.controller.mouseKeyboardState.keyEvents.size(), 7u);
+    EXPECT_EQ(f.controller.mouseKeyboardState().keyEvents.size(), 7u);
 }
 
 TEST(HotKeys, CommandsOfOtherToolsAreSpiedAndConsumed)
@@ -327,18 +327,18 @@ TEST(InputMethod, PreeditReplacesItselfAndTheCommitLandsOnce)
     f.preedit(QStringLiteral("n"));
     f.preedit(QStringLiteral("ni h"));
     f.preedit(QStringLiteral("ni hao"));
-    EXPECT_TRUE(f.controller.inputManager.hasComposing());
+    EXPECT_TRUE(f.controller.inputManager().hasComposing());
     // Shown underlined while composing.
     EXPECT_EQ(f.blockText(0), QStringLiteral("说：<u>ni hao</u>"));
     f.commit(QStringLiteral("你好"));
-    EXPECT_FALSE(f.controller.inputManager.hasComposing());
+    EXPECT_FALSE(f.controller.inputManager().hasComposing());
     EXPECT_EQ(f.blockText(0), QStringLiteral("说：你好"));
     EXPECT_EQ(f.caretOffset(), 4);
     // A cancelled composition leaves nothing behind.
     f.preedit(QStringLiteral("shi"));
     f.preedit(QString());
     EXPECT_EQ(f.blockText(0), QStringLiteral("说：你好"));
-    EXPECT_FALSE(f.controller.inputManager.hasComposing());
+    EXPECT_FALSE(f.controller.inputManager().hasComposing());
 }
 
 TEST(InputMethod, KeysWhileComposingSkipTheRemainingHandlers)
@@ -452,7 +452,7 @@ TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
     f.frame();
     EXPECT_EQ(f.caretBlock(), 0);
     EXPECT_EQ(f.caretOffset(), 0);
-    EXPECT_TRUE(f.controller.focusNotifier.value());
+    EXPECT_TRUE(f.controller.focusNotifier().value());
     EXPECT_TRUE(f.controller.cursor.cursorTimer());
     const QColor caret = f.controller.editTheme().caretColor;
     EXPECT_EQ(caretPixel(f).rgb(), caret.rgb());
@@ -460,7 +460,7 @@ TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
     f.caret(1, 1);
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(&f.surface, &out);
-    EXPECT_FALSE(f.controller.focusNotifier.value());
+    EXPECT_FALSE(f.controller.focusNotifier().value());
     EXPECT_FALSE(f.controller.cursor.cursorTimer());
     // 0.2 of the caret colour over white, also in a blink's hidden phase,
     // once the caret has eased there.
@@ -483,7 +483,7 @@ TEST(Focus, ReadOnlyEditorOpensNoInputMethod)
     ControllerFixture f(docOf({para(QStringLiteral("只读"))}));
     f.controller.setEditable(false);
     int attached = 0;
-    f.controller.inputManager.attach = [&]() -> InputConnection * {
+    f.controller.inputManager().attach = [&]() -> InputConnection * {
         ++attached;
         return nullptr;
     };
@@ -504,7 +504,7 @@ TEST(Caret, OpacityFollowsFocusAndBlink)
         double opacity;
     };
     for (const Case c : {Case{true, false, 1.0}, Case{true, true, 0.0}, Case{false, false, 0.2}, Case{false, true, 0.2}}) {
-        f.controller.focused = c.focused;
+        f.controller.setFocused(c.focused);
         f.controller.cursor.blinkHidden = c.hidden;
         EXPECT_DOUBLE_EQ(f.controller.cursorOpacity(), c.opacity);
     }
@@ -695,7 +695,7 @@ TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
     InputFixture f(test::paragraphs(80), QSize(600, 400));
     auto &c = f.controller;
     f.controller.toPosition(f.at(2, 1), true);
-    const double windowY = c.cursorRecord.windowY;
+    const double windowY = c.cursorRecord().windowY;
     double last = -1;
     for (int i = 0; i < 40 && c.scrollOffset() != last; ++i) {
         last = c.scrollOffset();
@@ -710,7 +710,7 @@ TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
     const double y = windowY + c.scrollOffset();
     EXPECT_LE(caret->block->top, y);
     EXPECT_GE(caret->block->top + caret->block->height(), y);
-    EXPECT_DOUBLE_EQ(c.cursorRecord.windowY, windowY);
+    EXPECT_DOUBLE_EQ(c.cursorRecord().windowY, windowY);
 
     const double before = c.scrollOffset();
     f.press(Qt::Key_PageUp);
@@ -826,10 +826,10 @@ TEST(Mouse, ClicksCountAndSelectWords)
             f.clock.advanceMs(k.holdMs);
             f.release(at + QPoint(k.slide, 0));
         }
-        EXPECT_EQ(f.controller.mouseKeyboardState.clickCount, c.clickCount);
+        EXPECT_EQ(f.controller.mouseKeyboardState().clickCount, c.clickCount);
         EXPECT_EQ(f.controller.getSelectText(), c.selected);
         EXPECT_EQ(f.caretOffset(), c.caret);
-        EXPECT_FALSE(f.controller.mouseKeyboardState.isMouseDown);
+        EXPECT_FALSE(f.controller.mouseKeyboardState().isMouseDown);
     }
 }
 
@@ -862,17 +862,17 @@ TEST(Mouse, DragSelectsFromThePressAfterTwoUnits)
     const QPoint from = f.pointAt(0, 1);
     f.press(from);
     f.moveTo(from + QPoint(2, 0));
-    EXPECT_FALSE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_FALSE(f.controller.mouseKeyboardState().isDragging);
     f.moveTo(from + QPoint(3, 0));
-    EXPECT_TRUE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_TRUE(f.controller.mouseKeyboardState().isDragging);
     EXPECT_EQ(f.controller.getSelectText(), QString());
     f.moveTo(f.pointAt(1, 2));
     EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("一段文字\n第二"));
     f.clock.advanceMs(500);
     f.release(f.pointAt(1, 2));
     EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("一段文字\n第二"));
-    EXPECT_FALSE(f.controller.mouseKeyboardState.isDragging);
-    EXPECT_EQ(f.controller.mouseKeyboardState.clickCount, 0);
+    EXPECT_FALSE(f.controller.mouseKeyboardState().isDragging);
+    EXPECT_EQ(f.controller.mouseKeyboardState().clickCount, 0);
 }
 
 TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
@@ -887,7 +887,7 @@ TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
     f.moveTo(below);
     EXPECT_TRUE(f.timer.running);
     EXPECT_EQ(f.timer.period, 10);
-    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 5);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState().scrollSpeedY, 5);
     const int endBefore = *c.selectState.end()->blockIndex;
     f.timer.ticks(20);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
@@ -895,7 +895,7 @@ TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
     // Moving again keeps the one timer.
     f.moveTo(below + QPoint(0, 50));
     EXPECT_EQ(f.timer.started, 1);
-    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 10);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState().scrollSpeedY, 10);
     f.release(below);
     EXPECT_FALSE(f.timer.running);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
@@ -903,7 +903,7 @@ TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
     f.press(from);
     f.moveTo(from + QPoint(0, 5));
     f.moveTo(from + QPoint(0, 40));
-    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 0);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState().scrollSpeedY, 0);
     f.timer.ticks(5);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
 }
@@ -934,7 +934,7 @@ TEST(Mouse, HoverOnlyOverGlyphsAndNotAfterLeaving)
     f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&f.surface, &leave);
-    EXPECT_FALSE(c.mouseKeyboardState.isHovering);
+    EXPECT_FALSE(c.mouseKeyboardState().isHovering);
     EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
 }
 
@@ -997,14 +997,14 @@ TEST(Mouse, ClickWhileComposingRestartsTheInputMethodAtTheNewCaret)
         void close() override { ++closed; }
     } connection;
     MouseFixture f(docOf({para(QStringLiteral("前文")), para(QStringLiteral("后文"))}));
-    f.controller.inputManager.attach = [&]() -> InputConnection * { return &connection; };
-    f.controller.inputManager.openInputMethod();
+    f.controller.inputManager().attach = [&]() -> InputConnection * { return &connection; };
+    f.controller.inputManager().openInputMethod();
     f.caret(0, 2);
     f.preedit(QStringLiteral("pin"));
-    ASSERT_TRUE(f.controller.inputManager.hasComposing());
+    ASSERT_TRUE(f.controller.inputManager().hasComposing());
     const int shown = connection.shown;
     f.click(f.pointAt(1, 0));
-    EXPECT_FALSE(f.controller.inputManager.hasComposing());
+    EXPECT_FALSE(f.controller.inputManager().hasComposing());
     EXPECT_EQ(connection.closed, 1);
     EXPECT_EQ(connection.shown, shown + 1);
     EXPECT_EQ(f.caretBlock(), 1);
@@ -1046,7 +1046,7 @@ TEST(Touch, APressPlacesNoCaretUntilTheTapAndADragSelectsNothing)
     f.press(f.pointAt(0, 1));
     f.moveTo(f.pointAt(0, 3));
     f.moveTo(f.pointAt(0, 12));
-    EXPECT_TRUE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_TRUE(f.controller.mouseKeyboardState().isDragging);
     EXPECT_FALSE(f.timer.running);
     EXPECT_EQ(f.caretOffset(), 6);
     EXPECT_FALSE(f.controller.hasSelect());
@@ -1068,7 +1068,7 @@ TEST(Touch, TheKeyboardOpensWithTheTapAndStaysWhenTheFocusGoes)
         void close() override { ++closed; }
     } connection;
     TouchFixture f(docOf({para(QStringLiteral("点一下"))}));
-    f.controller.inputManager.attach = [&]() -> InputConnection * { return &connection; };
+    f.controller.inputManager().attach = [&]() -> InputConnection * { return &connection; };
     QFocusEvent out(QEvent::FocusOut), in(QEvent::FocusIn);
     QCoreApplication::sendEvent(&f.surface, &out);
     QCoreApplication::sendEvent(&f.surface, &in);
@@ -1188,7 +1188,7 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     f.press(grip);
     EXPECT_TRUE(c.isSelectHandleDragging());
     EXPECT_TRUE(c.selectState.isHandleDragging);
-    EXPECT_TRUE(f.controller.mouseKeyboardState.downEvents.empty());
+    EXPECT_TRUE(f.controller.mouseKeyboardState().downEvents.empty());
     EXPECT_FALSE(f.longPress.running);
     f.moveTo(grip + QPoint(step, 0));
     EXPECT_EQ(c.selectState.end()->textPosition->offset, 7);
@@ -1215,7 +1215,7 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
     const QPoint below(grip.x(), int(c.padding().top() + c.viewport().height() + 40));
     f.moveTo(below);
     EXPECT_TRUE(f.timer.running);
-    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 2);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState().scrollSpeedY, 2);
     const auto end = *c.selectState.end();
     f.timer.ticks(10);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), 20);

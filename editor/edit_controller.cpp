@@ -77,7 +77,7 @@ ZoltEditController::~ZoltEditController() = default;
 const EditTheme &ZoltEditController::editTheme() const
 {
     const bool dark = viewContext && viewContext->palette().color(QPalette::Window).lightness() < 128;
-    return EditTheme::of(theme ? &*theme : nullptr, dark);
+    return EditTheme::of(_theme ? &*_theme : nullptr, dark);
 }
 
 QMarginsF ZoltEditController::padding() const

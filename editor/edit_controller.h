@@ -110,7 +110,8 @@ public:
     void setSelectHandleDragging(bool dragging) { _selectHandleDragging = dragging; }
     double maxEditWidth() const { return _maxEditWidth; }
     void setMaxEditWidth(double width) { _maxEditWidth = width; }
-    std::optional<EditTheme> theme;
+    // A fixed theme; unset follows the application's light or dark look.
+    void setTheme(std::optional<EditTheme> theme) { _theme = std::move(theme); }
     InputManager &inputManager() { return _inputManager; }
     const InputManager &inputManager() const { return _inputManager; }
     MouseKeyboardState &mouseKeyboardState() { return _mouseKeyboardState; }
@@ -354,6 +355,7 @@ protected:
     QPointer<QWidget> _surface;
 
 private:
+    std::optional<EditTheme> _theme;
     InputManager _inputManager;
     MouseKeyboardState _mouseKeyboardState;
     CursorRecord _cursorRecord;

@@ -512,7 +512,7 @@ void grabBoth(ControllerFixture &f, const QString &name)
 {
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         const QImage image = f.surface.grab().toImage();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(QStringLiteral("screens/%1_%2.png").arg(name, dark ? "dark" : "light")));

@@ -224,7 +224,7 @@ TEST(MobileDialogView, DarkBarrierThatAPressDoesNotCloseAndAResultOnClose)
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ControllerFixture f(QLatin1Char('[') + para("对话框下面的文字") + QLatin1Char(']'), QSize(360, 300));
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.surface.show();
         std::optional<std::optional<QVariant>> result;
         auto task = [&]() -> QCoro::Task<void> {

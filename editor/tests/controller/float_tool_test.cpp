@@ -160,7 +160,7 @@ TEST(FloatTool, CardOverADocument)
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         delete f.surface.floatTool();
         f.surface.updateFloatTool();
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");

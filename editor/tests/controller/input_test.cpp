@@ -443,7 +443,7 @@ QColor caretPixel(ControllerFixture &f)
 TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
 {
     ControllerFixture f(docOf({para(QStringLiteral("甲乙丙")), para(QStringLiteral("丁"))}));
-    f.controller.theme = EditTheme::light();
+    f.controller.setTheme(EditTheme::light());
     ASSERT_FALSE(f.controller.cursor.cursorPosition());
     QFocusEvent in(QEvent::FocusIn);
     std::vector<bool> told;
@@ -1170,7 +1170,7 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     f.clock.advanceMs(CaretAnimation::opacityMs);
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
-        c.theme = dark ? EditTheme::dark() : EditTheme::light();
+        c.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         const QImage image = f.surface.grab().toImage();
         ASSERT_TRUE(image.save(QStringLiteral("screens/editor_touch_handles_%1.png").arg(dark ? "dark" : "light")));
         const QColor fill = image.pixelColor(handles[1].box.center().toPoint());
@@ -1248,7 +1248,7 @@ TEST(EditSurface, SelectionAcrossThreeBlocksWithTheCaret)
     f.frame();
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.controller.cursor.blinkHidden = false;
         const QImage image = f.surface.grab().toImage();
         ASSERT_FALSE(image.isNull());

@@ -183,7 +183,7 @@ TEST(LinkPanel, BarSitsAboveTheLinkStart)
 
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.surface.update();
         f.frame();
         savePng(&f.surface, QStringLiteral("link_panel_%1").arg(dark ? "dark" : "light"));

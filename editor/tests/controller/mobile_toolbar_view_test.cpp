@@ -221,7 +221,7 @@ TEST(MobileToolbarView, PicturesLightAndDark)
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
         auto *surface = new EditSurface;
         ToolbarFixture t(twoParagraphs, true, surface);
-        t.f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        t.f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         surface->setController(&t.f.controller);
         t.keyboard(260);
         t.f.select(0, 0, 0, 3);

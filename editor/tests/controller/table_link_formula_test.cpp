@@ -144,7 +144,7 @@ TEST(TableLinks, BarSitsAtTheLinkStartInsideTheCell)
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.surface.update();
         f.frame();
         ASSERT_TRUE(f.surface.grab().toImage().save(
@@ -322,7 +322,7 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
 
     // The same menu in the dark theme, for the picture.
     ui_kit::appColor().build(ui_kit::AppThemeData::darkTheme());
-    f.controller.theme = EditTheme::dark();
+    f.controller.setTheme(EditTheme::dark());
     f.frame();
     const auto again = block->moreButtonRect();
     ASSERT_TRUE(again);

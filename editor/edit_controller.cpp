@@ -56,7 +56,7 @@ ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard
                                        ZoltAssetsFileManager *assets, QMarginsF padding, EditControllerOptions options)
     : selectState([this] { onSelectChanged(); }),
       clipboard(clipboard),
-      assets(assets),
+      _assets(assets),
       _copyService(copyService),
       _onContentChanged(std::move(options.onContentChanged)),
       _editable(options.editable),
@@ -737,7 +737,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
     if (options.pasteMarkdown) {
         const std::weak_ptr<int> alive = _lifetime;
         static NoAssetImports noImports;
-        auto *importer = dynamic_cast<ZoltAssetsImporter *>(assets);
+        auto *importer = dynamic_cast<ZoltAssetsImporter *>(_assets);
         QStringList cuts;
         const auto elements = co_await parseMarkdown(importer ? *importer : noImports, text.value_or(QString()),
                                                      QString(), HtmlOrigin::user(), &cuts);
@@ -756,7 +756,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
     if (source) {
         const std::weak_ptr<int> alive = _lifetime;
         static NoAssetImports noImports;
-        auto *importer = dynamic_cast<ZoltAssetsImporter *>(assets);
+        auto *importer = dynamic_cast<ZoltAssetsImporter *>(_assets);
         CopyService &service = copyService();
         // The elements are imported off this thread; the blocks are made
         // only once the controller is known to be alive.

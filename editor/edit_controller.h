@@ -97,7 +97,7 @@ public:
     // The copy service given, else the process's own.
     CopyService &copyService() const;
     EditorClipboard *clipboard;
-    ZoltAssetsFileManager *assets;
+    void setAssetsFileManager(ZoltAssetsFileManager *assets) { _assets = assets; }
     void setEditable(bool editable) { _editable = editable; }
     // Enter inserts nothing (single-line fields).
     bool enterRejected() const { return _enterReject; }
@@ -148,7 +148,7 @@ public:
     ModalController &modalController() { return _modalController; }
     QMarginsF originPadding() const { return _originPadding; }
     bool showTextLength() const { return _showTextLength; }
-    ZoltAssetsFileManager *assetsFileManager() override { return assets; }
+    ZoltAssetsFileManager *assetsFileManager() override { return _assets; }
     void relayoutBlock(ZoltBlock &block) override { layoutCurrentBlock(block); }
     void requestRepaint() override { updateWidgetState(); }
     void updateCursor(const CursorPosition &position) override { ZoltEditController::updateCursor(position, true, false); }
@@ -355,6 +355,7 @@ protected:
     QPointer<QWidget> _surface;
 
 private:
+    ZoltAssetsFileManager *_assets;
     std::optional<EditTheme> _theme;
     InputManager _inputManager;
     MouseKeyboardState _mouseKeyboardState;

@@ -79,10 +79,10 @@ QCoro::Task<void> ZoltEditController::performDragIn(const QMimeData &data)
 
 QCoro::Task<void> ZoltEditController::pasteImage(QByteArray bytes)
 {
-    if (!isValidImage(bytes) || !assets)
+    if (!isValidImage(bytes) || !_assets)
         co_return;
     const std::weak_ptr<int> alive = _lifetime;
-    const auto asset = co_await assets->createFile(QStringLiteral("image.png"), bytes);
+    const auto asset = co_await _assets->createFile(QStringLiteral("image.png"), bytes);
     if (alive.expired() || !asset)
         co_return;
     const QSize size = readImageBytesSize(bytes);
@@ -93,10 +93,10 @@ QCoro::Task<void> ZoltEditController::pasteImage(QByteArray bytes)
 
 QCoro::Task<void> ZoltEditController::pasteImageFile(QString reference)
 {
-    if (!assets)
+    if (!_assets)
         co_return;
     const std::weak_ptr<int> alive = _lifetime;
-    const auto asset = co_await assets->parseFile(reference);
+    const auto asset = co_await _assets->parseFile(reference);
     if (alive.expired() || !asset || asset->path.isEmpty())
         co_return;
     const QSize size = readImageFileSize(asset->path);

@@ -74,7 +74,7 @@ struct DropFixture : ControllerFixture
 {
     DropFixture() : ControllerFixture(QLatin1Char('[') + para("ab") + QLatin1Char(']'))
     {
-        controller.assets = &assets;
+        controller.setAssetsFileManager(&assets);
         dir = home.path() + "/drop";
         QDir().mkpath(dir);
     }

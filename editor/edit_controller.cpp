@@ -793,7 +793,7 @@ std::optional<std::pair<CursorPosition, QString>> ZoltEditController::caretTextF
     const auto &caret = cursor.cursorPosition();
     if (!caret || !caret->block || !caret->textPosition)
         return std::nullopt;
-    if (!dynamic_cast<const TextBlock *>(caret->block.get()))
+    if (!caret->block->asText())
         return std::nullopt;
     return std::make_pair(*caret, caret->block->element()->getText());
 }

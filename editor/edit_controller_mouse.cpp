@@ -80,7 +80,7 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
             m.isDragging = false;
             // Read-only documents tick their items too; only the focus stays away.
             if (checkBoxAt(point) == pressed) {
-                if (auto *text = dynamic_cast<TextBlock *>(pressed.get()))
+                if (auto *text = pressed ? pressed->asText() : nullptr)
                     text->toggleChecked();
                 if (_editable)
                     requestFocus();
@@ -179,7 +179,7 @@ ZoltBlockPtr ZoltEditController::checkBoxAt(const QPointF &point) const
         return nullptr;
     const QPointF local(point.x(), y - block->top);
     const auto hits = [](const ZoltBlock &b, const QPointF &p) {
-        const auto *text = dynamic_cast<const TextBlock *>(&b);
+        const auto *text = b.asText();
         const auto box = text ? text->checkBoxRect() : std::nullopt;
         return box && box->contains(p);
     };
@@ -231,7 +231,7 @@ void ZoltEditController::onOneClick(const QPointF &point)
     _cursorRecord.updateCursorWindowPosition(position, scrollOffset());
     if (position.block && position.textPosition)
         updateCursor(position, true, true);
-    if (const auto *text = dynamic_cast<const TextBlock *>(position.block.get()); text && _editable && !shift) {
+    if (const auto *text = position.block ? position.block->asText() : nullptr; text && _editable && !shift) {
         const double y = point.y() + scrollOffset() - text->top;
         if (const auto formula = text->formulaAt(QPointF(point.x(), y))) {
             editFormula(*position.block, formula->first, formula->second);
@@ -245,7 +245,7 @@ void ZoltEditController::onOneClick(const QPointF &point)
         }
     }
     if (!shift && position.isBelowContent.value_or(false) && !manager.blocks.empty()
-        && !dynamic_cast<const TextBlock *>(manager.blocks.back().get()))
+        && !manager.blocks.back()->asText())
         addTextBlock();
     if (isMobile())
         updateWidgetState();

@@ -18,7 +18,10 @@ class QPainter;
 namespace editor {
 
 class BlockManager;
+class CodeBlock;
 class CursorState;
+class ImageBlock;
+class TextBlock;
 class ZoltAssetsFileManager;
 class ZoltBlock;
 struct CursorPosition;
@@ -138,6 +141,13 @@ public:
     virtual bool selectAll() { return false; }
     // Select-all selects this block first, the document on a second ask.
     virtual bool selectsWithinBlock() const { return false; }
+    // The block's own kind without a cast; a table cell answers as its content.
+    virtual TextBlock *asText() { return nullptr; }
+    virtual const TextBlock *asText() const { return nullptr; }
+    virtual ImageBlock *asImage() { return nullptr; }
+    virtual const ImageBlock *asImage() const { return nullptr; }
+    virtual CodeBlock *asCode() { return nullptr; }
+    virtual const CodeBlock *asCode() const { return nullptr; }
 
     const std::vector<ZoltBlockPtr> &blocks() const;
     const EditTheme &theme() const;

@@ -314,13 +314,13 @@ ImageBlock *EditSurface::imageMoreButtonAt(const QPointF &point, QRectF *button)
         return image;
     };
     for (const auto &block : _controller->blockManager().visibleBlocks) {
-        if (auto *found = hit(dynamic_cast<ImageBlock *>(block.get()), QPointF()))
+        if (auto *found = hit(block->asImage(), QPointF()))
             return found;
         // A cell's toolbar is drawn at the cell's place in the table.
         if (auto *table = dynamic_cast<TableBlock *>(block.get()))
             for (qint64 r = 0; r < table->rowCount(); ++r)
                 for (qint64 c = 0; c < qint64(table->cells[size_t(r)].size()); ++c)
-                    if (auto *found = hit(dynamic_cast<ImageBlock *>(table->getCell(r, c).get()),
+                    if (auto *found = hit(table->getCell(r, c) ? table->getCell(r, c)->asImage() : nullptr,
                                           table->cellContentOrigin(r, c)))
                         return found;
     }

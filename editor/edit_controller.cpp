@@ -312,7 +312,7 @@ void ZoltEditController::scrollToCursorPosition()
 
 void ZoltEditController::scrollToCursorPositionHorizontal()
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->textPosition)
         return;
     if (auto *table = dynamic_cast<TableBlock *>(caret->block.get()))
@@ -321,14 +321,14 @@ void ZoltEditController::scrollToCursorPositionHorizontal()
 
 void ZoltEditController::scrollHorizontal(double dx)
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (auto *table = caret ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr)
         table->scrollHorizontal(dx);
 }
 
 void ZoltEditController::scrollToCursorPositionVertical()
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->block || !caret->rect)
         return;
     // The live rectangle: the block may have been laid out since.
@@ -382,9 +382,9 @@ void ZoltEditController::updateCursor(const CursorPosition &position, bool scrol
     CursorPosition p = position;
     fillGeometry(p);
     _cursorRecord.updateCursorPosition(p);
-    if (const auto &old = cursor.cursorPosition(); old && old->block)
+    if (const auto &old = _cursor.cursorPosition(); old && old->block)
         old->block->needLayout = true;
-    cursor.setCursorPosition(p);
+    _cursor.setCursorPosition(p);
     if (p.block)
         p.block->needLayout = true;
     startCursorTimer();
@@ -395,7 +395,7 @@ void ZoltEditController::updateCursor(const CursorPosition &position, bool scrol
 
 void ZoltEditController::refreshCursorPosition()
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->block || !caret->textPosition)
         return;
     ZoltBlockPtr block = caret->block;
@@ -410,14 +410,14 @@ void ZoltEditController::toPosition(const CursorPosition &position, bool recordW
 {
     if (shiftPressed()) {
         if (!selectState.start())
-            recordSelectStart(cursor.cursorPosition());
+            recordSelectStart(_cursor.cursorPosition());
         recordSelectEnd(position);
     } else {
         selectState.clearSelect();
     }
     updateCursor(position, true, applyUpdate);
-    if (recordWindowPosition && cursor.cursorPosition())
-        _cursorRecord.updateCursorWindowPosition(*cursor.cursorPosition(), scrollOffset());
+    if (recordWindowPosition && _cursor.cursorPosition())
+        _cursorRecord.updateCursorWindowPosition(*_cursor.cursorPosition(), scrollOffset());
 }
 
 CursorPosition ZoltEditController::getCursorPosition(const QPointF &point) const
@@ -481,7 +481,7 @@ int ZoltEditController::indexOf(const CursorPosition &position) const
 
 int ZoltEditController::currentStartBlockIndex() const
 {
-    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realStart() : cursor.cursorPosition();
+    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realStart() : _cursor.cursorPosition();
     if (!p || !p->block)
         return -1;
     return manager.indexOfBlockByBlock(*p->block);
@@ -489,7 +489,7 @@ int ZoltEditController::currentStartBlockIndex() const
 
 int ZoltEditController::currentEndBlockIndex() const
 {
-    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realEnd() : cursor.cursorPosition();
+    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realEnd() : _cursor.cursorPosition();
     if (!p || !p->block)
         return -1;
     return manager.indexOfBlockByBlock(*p->block);
@@ -498,19 +498,19 @@ int ZoltEditController::currentEndBlockIndex() const
 void ZoltEditController::startCursorTimer()
 {
     if (_editable)
-        cursor.startCursorTimer([this] { onFlushCursor(); });
+        _cursor.startCursorTimer([this] { onFlushCursor(); });
 }
 
 void ZoltEditController::stopCursorTimer()
 {
-    cursor.stopCursorTimer();
+    _cursor.stopCursorTimer();
 }
 
 void ZoltEditController::selectAll()
 {
     if (!isMobile())
         requestFocus();
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     // In a table the caret's cell first; a second ask selects everything.
     if (auto *table = caret && caret->textPosition ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr) {
         if (const auto cell = table->getCellByOffset(caret->textPosition->offset);
@@ -586,7 +586,7 @@ void ZoltEditController::visitSelectElement(const ZoltBlock::Visitor &visitor) c
             visitElement(visitor, *p, *q);
         return;
     }
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->textPosition)
         return;
     CursorPosition other = caret->copy();
@@ -629,7 +629,7 @@ void ZoltEditController::onSystemInputText(const TextEditingValue &value, const 
             return;
         }
     } else if (replacedRange && !selectState.hasSelect()) {
-        const auto &caret = cursor.cursorPosition();
+        const auto &caret = _cursor.cursorPosition();
         if (caret && caret->block && caret->textPosition) {
             const qint64 from = caret->textPosition->offset + replacedRange->start - replacedRange->end;
             CursorPosition start = caret->block->getCursorPosition(TextPosition{std::max<qint64>(from, 0)});
@@ -647,7 +647,7 @@ void ZoltEditController::onInputComposingBase(const TextEditingValue &value)
     if (selectState.hasSelect())
         deleteSelectRange();
     deleteComposing();
-    if (const auto &caret = cursor.cursorPosition(); caret && caret->block)
+    if (const auto &caret = _cursor.cursorPosition(); caret && caret->block)
         caret->block->inputText(value.text);
     _inputManager.composingValue = value;
     selectState.clearSelect();
@@ -659,7 +659,7 @@ void ZoltEditController::deleteComposingBase()
     const qint64 n = _inputManager.composingValue ? _inputManager.composingValue->text.size() : 0;
     if (n <= 0)
         return;
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     const qint64 o = caret && caret->textPosition ? caret->textPosition->offset : 0;
     if (o >= n && caret && caret->block) {
         const ZoltBlockPtr block = caret->block;
@@ -673,7 +673,7 @@ void ZoltEditController::deleteComposingBase()
 std::optional<QRectF> ZoltEditController::getComposingRect() const
 {
     const qint64 n = _inputManager.composingValue ? _inputManager.composingValue->text.size() : 0;
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     const qint64 o = caret && caret->textPosition ? caret->textPosition->offset : 0;
     if (!caret || !caret->block)
         return std::nullopt;
@@ -695,7 +695,7 @@ std::optional<QRectF> ZoltEditController::getComposingRect() const
 void ZoltEditController::updateInputMethodWindowPosition()
 {
     const std::optional<CursorPosition> anchor =
-        selectState.hasSelectRange() ? selectState.realStart() : cursor.cursorPosition();
+        selectState.hasSelectRange() ? selectState.realStart() : _cursor.cursorPosition();
     if (!anchor || !anchor->block)
         return;
     const qint64 n = _inputManager.composingValue ? _inputManager.composingValue->text.size() : 0;
@@ -790,7 +790,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
 
 std::optional<std::pair<CursorPosition, QString>> ZoltEditController::caretTextForShortcut() const
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->block || !caret->textPosition)
         return std::nullopt;
     if (!caret->block->asText())

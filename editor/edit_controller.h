@@ -89,7 +89,6 @@ public:
 
     QPointer<QWidget> viewContext;
     BlockManager manager;
-    CursorState cursor;
     SelectState selectState;
     // Shown above the first block; its preferred height joins the top padding.
     QWidget *header() const { return _header; }
@@ -137,7 +136,8 @@ public:
     // BlockHost
     BlockManager &blockManager() override { return manager; }
     const EditTheme &editTheme() const override;
-    CursorState &cursorState() override { return cursor; }
+    CursorState &cursorState() override { return _cursor; }
+    const CursorState &cursorState() const { return _cursor; }
     QMarginsF padding() const override;
     double scrollOffset() const override;
     QSizeF viewportSize() const override { return {_viewport.width(), _viewport.height()}; }
@@ -251,7 +251,7 @@ public:
     // widened by one unit; none without a caret or in a read-only editor.
     std::optional<QRectF> buildCursorRect() const;
     // Blinking while focused, a faint constant without the focus.
-    double cursorOpacity() const { return _focused ? (cursor.blinkHidden ? 0.0 : 1.0) : 0.2; }
+    double cursorOpacity() const { return _focused ? (_cursor.blinkHidden ? 0.0 : 1.0) : 0.2; }
 
     // Selection handles (touch).
     using SelectHandle = editor::SelectHandle;
@@ -355,6 +355,7 @@ protected:
     QPointer<QWidget> _surface;
 
 private:
+    CursorState _cursor;
     ZoltAssetsFileManager *_assets;
     std::optional<EditTheme> _theme;
     InputManager _inputManager;

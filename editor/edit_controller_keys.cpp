@@ -52,7 +52,7 @@ void ZoltEditController::layoutPrevious(double height)
 
 void ZoltEditController::updateWindowCursorRecordPosition()
 {
-    if (const auto &caret = cursor.cursorPosition())
+    if (const auto &caret = _cursor.cursorPosition())
         _cursorRecord.updateCursorWindowPosition(*caret, scrollOffset());
 }
 
@@ -64,7 +64,7 @@ void ZoltEditController::toRight()
             toPosition(end->block->getCursorPosition(*end->textPosition), true);
         return;
     }
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -88,7 +88,7 @@ void ZoltEditController::toLeft()
             toPosition(start->block->getCursorPosition(*start->textPosition), true);
         return;
     }
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -107,7 +107,7 @@ void ZoltEditController::toLeft()
 
 void ZoltEditController::toDown()
 {
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -140,7 +140,7 @@ void ZoltEditController::toDown()
 
 void ZoltEditController::toUp()
 {
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -175,7 +175,7 @@ void ZoltEditController::toUp()
 
 void ZoltEditController::toHome()
 {
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -187,7 +187,7 @@ void ZoltEditController::toHome()
 
 void ZoltEditController::toEnd()
 {
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -228,7 +228,7 @@ std::optional<QRectF> ZoltEditController::buildCursorRect() const
 {
     if (!_editable)
         return std::nullopt;
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->blockIndex || !caret->textPosition || *caret->blockIndex < 0
         || *caret->blockIndex >= int(manager.blocks.size()))
         return std::nullopt;
@@ -268,7 +268,7 @@ void ZoltEditController::onFocusChanged(bool hasFocus)
 
 void ZoltEditController::showCursorOnOpen()
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret) {
         if (manager.blocks.empty())
             return;

@@ -100,9 +100,9 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
         if (isMobile())
             return;
         const CursorPosition position = getCursorPosition(point);
-        if (shift && cursor.cursorPosition()) {
+        if (shift && _cursor.cursorPosition()) {
             if (!selectState.start())
-                recordSelectStart(cursor.cursorPosition());
+                recordSelectStart(_cursor.cursorPosition());
             recordSelectEnd(position);
         } else {
             recordSelectStart(position);
@@ -120,7 +120,7 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
                 startMouseScrollTimer();
                 calcMouseScrollSpeed(point);
             }
-            cursor.pointerPosition = point;
+            _cursor.pointerPosition = point;
             if (!isMobile()) {
                 const CursorPosition position = getCursorPosition(point);
                 if (position.block && position.textPosition) {
@@ -204,15 +204,15 @@ void ZoltEditController::onOneClick(const QPointF &point)
     if (isMobile()) {
         // A tap on a link acts as a hover on it, which shows its panel;
         // any other tap ends the hover.
-        if (const auto &old = cursor.hoverCursorPosition; old && old->block) {
+        if (const auto &old = _cursor.hoverCursorPosition; old && old->block) {
             old->block->hoverPosition.reset();
             old->block->needLayout = true;
         }
-        cursor.hoverCursorPosition.reset();
+        _cursor.hoverCursorPosition.reset();
         if (position.block && position.textPosition) {
             const auto link = position.block->getLink(*position.textPosition);
             if (link && link->run && link->run->url && !link->run->url->isEmpty()) {
-                cursor.hoverCursorPosition = position;
+                _cursor.hoverCursorPosition = position;
                 position.block->hoverPosition = position.textPosition;
                 position.block->needLayout = true;
             }
@@ -291,7 +291,7 @@ void ZoltEditController::startMouseScrollTimer()
 
 void ZoltEditController::calcMouseScrollSpeed(const QPointF &point)
 {
-    cursor.pointerPosition = point;
+    _cursor.pointerPosition = point;
     const QMarginsF pad = padding();
     const double contentWidth = viewport().width() - pad.left() - pad.right();
     double dy = 0;
@@ -318,9 +318,9 @@ void ZoltEditController::onMouseScrollTick()
     // A table under the caret scrolls sideways with the drag.
     if (m.scrollSpeedX != 0)
         scrollHorizontal(m.scrollSpeedX);
-    if (isMobile() || !cursor.pointerPosition)
+    if (isMobile() || !_cursor.pointerPosition)
         return;
-    const CursorPosition position = getCursorPosition(*cursor.pointerPosition);
+    const CursorPosition position = getCursorPosition(*_cursor.pointerPosition);
     if (position.block && position.textPosition) {
         updateCursor(position, true, true);
         recordSelectEnd(position);
@@ -363,12 +363,12 @@ void ZoltEditController::updateHoverCursorPosition()
     for (auto it = events.begin(); it != events.end(); ++it)
         if (it->timeMs >= newest->timeMs)
             newest = it;
-    if (const auto &old = cursor.hoverCursorPosition; old && old->block) {
+    if (const auto &old = _cursor.hoverCursorPosition; old && old->block) {
         old->block->hoverPosition.reset();
         old->block->needLayout = true;
     }
-    cursor.hoverCursorPosition = getHoverCursorPosition(newest->position);
-    if (const auto &now = cursor.hoverCursorPosition; now && now->block && m.isHovering) {
+    _cursor.hoverCursorPosition = getHoverCursorPosition(newest->position);
+    if (const auto &now = _cursor.hoverCursorPosition; now && now->block && m.isHovering) {
         now->block->hoverPosition = now->textPosition;
         now->block->needLayout = true;
     }

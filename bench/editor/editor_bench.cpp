@@ -142,7 +142,7 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
         return std::make_pair(b, position);
     };
     const auto moveCaret = [&](size_t b, qint64 o) {
-        const auto &caret = controller.cursor.cursorPosition();
+        const auto &caret = controller.cursorState().cursorPosition();
         if (caret && caret->blockIndex == int(b) && caret->textPosition && caret->textPosition->offset == o)
             return;
         auto &block = *controller.manager.blocks[b];

@@ -55,7 +55,7 @@ void YsEditController::contentChanged()
 
 std::optional<std::pair<int, qint64>> YsEditController::caretPlace() const
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = cursorState().cursorPosition();
     if (!caret || !caret->blockIndex || !caret->textPosition)
         return std::nullopt;
     return std::make_pair(*caret->blockIndex, caret->textPosition->offset);
@@ -78,7 +78,7 @@ void YsEditController::updateCursor(const CursorPosition &position, bool scrollT
     ZoltEditController::updateCursor(position, scrollToShowCursor, false);
     if (!applyUpdate || !position.textPosition || !position.block)
         return;
-    if (auto ys = _tree->createYsCursor(cursor.cursorPosition()))
+    if (auto ys = _tree->createYsCursor(cursorState().cursorPosition()))
         _tree->cursor = std::move(ys);
 }
 
@@ -113,7 +113,7 @@ void YsEditController::showPopupTool(bool force)
 void YsEditController::enter()
 {
     YsTextEdit::enter(*_tree);
-    if (const auto &caret = cursor.cursorPosition())
+    if (const auto &caret = cursorState().cursorPosition())
         cursorRecord().updateCursorWindowPosition(*caret, scrollOffset());
     record();
 }
@@ -172,7 +172,7 @@ void YsEditController::insertContent(std::vector<ZoltBlockPtr> blocks, const QSt
         blocks = parseTextToBlock(text);
     }
     ZoltBlockPtr caretBlock;
-    if (const auto &caret = cursor.cursorPosition(); caret && caret->blockIndex && *caret->blockIndex >= 0
+    if (const auto &caret = cursorState().cursorPosition(); caret && caret->blockIndex && *caret->blockIndex >= 0
         && *caret->blockIndex < int(manager.blocks.size()))
         caretBlock = manager.blocks[size_t(*caret->blockIndex)];
     blocks = TextUtils::dealInsertBlocks(caretBlock, blocks);

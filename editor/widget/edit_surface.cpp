@@ -128,7 +128,7 @@ std::optional<QRectF> EditSurface::caretRectInView() const
 {
     if (!_controller)
         return std::nullopt;
-    const auto &caret = _controller->cursor.cursorPosition();
+    const auto &caret = _controller->cursorState().cursorPosition();
     if (!caret || !caret->block || !caret->textPosition)
         return std::nullopt;
     const QMarginsF pad = _controller->padding();

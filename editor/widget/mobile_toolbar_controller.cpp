@@ -84,7 +84,7 @@ void ZoltEditMobileToolbarController::onInitState(QWidget *context, ui_kit::MvcV
         if (const auto on = alive.lock(); on && *on)
             onSelectChanged();
     };
-    editController->cursor.addListener(listener);
+    editController->cursorState().addListener(listener);
     editController->selectState.addListener(listener);
 }
 

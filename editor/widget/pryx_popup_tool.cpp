@@ -88,7 +88,7 @@ std::optional<QRectF> PryxPopupTool::getRangeSelectRect(const CursorPosition &st
 
 std::optional<IndexSelection> PryxPopupTool::getSlashRange() const
 {
-    const auto &caret = _controller.cursor.cursorPosition();
+    const auto &caret = _controller.cursorState().cursorPosition();
     if (!caret || !caret->textPosition || !caret->block || !caret->block->asText())
         return std::nullopt;
     const PryxElementPtr element = caret->block->element();

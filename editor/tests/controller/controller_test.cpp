@@ -90,7 +90,7 @@ TEST(EditController, ScrollsToTheCaretAndClampsScrolling)
     auto &c = f.controller;
     f.caret(150, 1);
     f.frame();
-    const auto &caret = *c.cursor.cursorPosition();
+    const auto &caret = *c.cursorState().cursorPosition();
     const double bottom = caret.block->top + caret.rect->bottom() + c.padding().top();
     EXPECT_GT(c.scrollOffset(), 0);
     EXPECT_LE(bottom, c.scrollOffset() + c.viewport().height() - 10 + 0.5);
@@ -122,7 +122,7 @@ TEST(EditController, TallCaretScrollsOnlyToItsTopPart)
     auto &c = f.controller;
     f.caret(1, 1);
     f.frame();
-    const auto &caret = *c.cursor.cursorPosition();
+    const auto &caret = *c.cursorState().cursorPosition();
     ASSERT_GT(caret.rect->height(), c.viewport().height());
     const double top = caret.block->top + caret.rect->top();
     EXPECT_DOUBLE_EQ(c.scrollOffset(), top + c.viewport().height() + c.padding().top() - (c.viewport().height() - 10));
@@ -437,12 +437,12 @@ TEST(EditController, DetachClosesTheBlinkAndReattachKeepsBlocks)
     ControllerFixture f(docOf({para(QStringLiteral("ab"))}));
     auto &c = f.controller;
     f.caret(0, 1);
-    ASSERT_TRUE(c.cursor.cursorTimer());
+    ASSERT_TRUE(c.cursorState().cursorTimer());
     const ZoltBlock *first = c.manager.blocks[0].get();
     f.type(QStringLiteral("x"));
     EXPECT_TRUE(c.canUndo());
     f.surface.setController(nullptr);
-    EXPECT_TRUE(!c.cursor.cursorTimer() || c.cursor.cursorTimer()->cancelled());
+    EXPECT_TRUE(!c.cursorState().cursorTimer() || c.cursorState().cursorTimer()->cancelled());
     f.surface.setController(&c);
     EXPECT_EQ(c.manager.blocks[0].get(), first);
     EXPECT_FALSE(c.canUndo());

@@ -444,7 +444,7 @@ TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
 {
     ControllerFixture f(docOf({para(QStringLiteral("甲乙丙")), para(QStringLiteral("丁"))}));
     f.controller.setTheme(EditTheme::light());
-    ASSERT_FALSE(f.controller.cursor.cursorPosition());
+    ASSERT_FALSE(f.controller.cursorState().cursorPosition());
     QFocusEvent in(QEvent::FocusIn);
     std::vector<bool> told;
     f.surface.onFocusChange = [&](bool v) { told.push_back(v); };
@@ -453,7 +453,7 @@ TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
     EXPECT_EQ(f.caretBlock(), 0);
     EXPECT_EQ(f.caretOffset(), 0);
     EXPECT_TRUE(f.controller.focusNotifier().value());
-    EXPECT_TRUE(f.controller.cursor.cursorTimer());
+    EXPECT_TRUE(f.controller.cursorState().cursorTimer());
     const QColor caret = f.controller.editTheme().caretColor;
     EXPECT_EQ(caretPixel(f).rgb(), caret.rgb());
 
@@ -461,10 +461,10 @@ TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(&f.surface, &out);
     EXPECT_FALSE(f.controller.focusNotifier().value());
-    EXPECT_FALSE(f.controller.cursor.cursorTimer());
+    EXPECT_FALSE(f.controller.cursorState().cursorTimer());
     // 0.2 of the caret colour over white, also in a blink's hidden phase,
     // once the caret has eased there.
-    f.controller.cursor.blinkHidden = true;
+    f.controller.cursorState().blinkHidden = true;
     caretPixel(f);
     f.clock.advanceMs(500);
     const QColor dim = caretPixel(f);
@@ -489,7 +489,7 @@ TEST(Focus, ReadOnlyEditorOpensNoInputMethod)
     };
     f.controller.onFocusChanged(true);
     EXPECT_EQ(attached, 0);
-    EXPECT_FALSE(f.controller.cursor.cursorPosition());
+    EXPECT_FALSE(f.controller.cursorState().cursorPosition());
     f.controller.setEditable(true);
     f.controller.onFocusChanged(true);
     EXPECT_EQ(attached, 1);
@@ -505,7 +505,7 @@ TEST(Caret, OpacityFollowsFocusAndBlink)
     };
     for (const Case c : {Case{true, false, 1.0}, Case{true, true, 0.0}, Case{false, false, 0.2}, Case{false, true, 0.2}}) {
         f.controller.setFocused(c.focused);
-        f.controller.cursor.blinkHidden = c.hidden;
+        f.controller.cursorState().blinkHidden = c.hidden;
         EXPECT_DOUBLE_EQ(f.controller.cursorOpacity(), c.opacity);
     }
 }
@@ -553,7 +553,7 @@ TEST(Caret, TheSurfacePaintsTheBlinkEasedByTheEditorsClock)
     f.surface.grab();
     ASSERT_TRUE(f.surface.paintedCaret());
     EXPECT_EQ(f.surface.paintedCaret()->opacity, 1);
-    f.controller.cursor.blinkHidden = true;
+    f.controller.cursorState().blinkHidden = true;
     f.surface.grab();
     f.clock.advanceMs(250);
     f.surface.grab();
@@ -562,7 +562,7 @@ TEST(Caret, TheSurfacePaintsTheBlinkEasedByTheEditorsClock)
     f.surface.grab();
     EXPECT_EQ(f.surface.paintedCaret()->opacity, 0);
 
-    f.controller.cursor.blinkHidden = false;
+    f.controller.cursorState().blinkHidden = false;
     f.clock.advanceMs(500);
     f.surface.grab();
     const QRectF from = f.surface.paintedCaret()->rect;
@@ -681,7 +681,7 @@ TEST(CaretKeys, EndOfAWrappedLineStaysOnThatLine)
     InputFixture f(docOf({para(QString(120, QChar(0x5B57)))}), QSize(400, 600));
     f.caret(0, 0);
     f.press(Qt::Key_End);
-    const auto &caret = f.controller.cursor.cursorPosition();
+    const auto &caret = f.controller.cursorState().cursorPosition();
     ASSERT_TRUE(caret);
     EXPECT_GT(caret->textPosition->offset, 0);
     EXPECT_LT(caret->textPosition->offset, 120);
@@ -705,7 +705,7 @@ TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
     EXPECT_GT(max, 400);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), max);
     // The caret is in the block under its old window position.
-    const auto &caret = c.cursor.cursorPosition();
+    const auto &caret = c.cursorState().cursorPosition();
     ASSERT_TRUE(caret && caret->block);
     const double y = windowY + c.scrollOffset();
     EXPECT_LE(caret->block->top, y);
@@ -925,11 +925,11 @@ TEST(Mouse, HoverOnlyOverGlyphsAndNotAfterLeaving)
     auto &c = f.controller;
     const QPoint glyph = f.pointAt(0, 0);
     f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
-    ASSERT_TRUE(c.cursor.hoverCursorPosition);
-    EXPECT_LE(c.cursor.hoverCursorPosition->textPosition->offset, 1);
+    ASSERT_TRUE(c.cursorState().hoverCursorPosition);
+    EXPECT_LE(c.cursorState().hoverCursorPosition->textPosition->offset, 1);
     EXPECT_TRUE(c.manager.blocks[0]->hoverPosition);
     f.mouse(QEvent::MouseMove, QPoint(400, glyph.y()), Qt::NoButton, Qt::NoButton);
-    EXPECT_FALSE(c.cursor.hoverCursorPosition);
+    EXPECT_FALSE(c.cursorState().hoverCursorPosition);
     EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
     f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
     QEvent leave(QEvent::Leave);
@@ -1073,12 +1073,12 @@ TEST(Touch, TheKeyboardOpensWithTheTapAndStaysWhenTheFocusGoes)
     QCoreApplication::sendEvent(&f.surface, &out);
     QCoreApplication::sendEvent(&f.surface, &in);
     EXPECT_EQ(connection.shown, 0);
-    EXPECT_TRUE(f.controller.cursor.cursorTimer()); // the caret still blinks
+    EXPECT_TRUE(f.controller.cursorState().cursorTimer()); // the caret still blinks
     f.click(f.pointAt(0, 1));
     EXPECT_EQ(connection.shown, 1);
     QCoreApplication::sendEvent(&f.surface, &out);
     EXPECT_EQ(connection.closed, 0);
-    EXPECT_FALSE(f.controller.cursor.cursorTimer());
+    EXPECT_FALSE(f.controller.cursorState().cursorTimer());
 }
 
 TEST(Touch, ATapOnALinkHoversItAndATapElsewhereEndsTheHover)
@@ -1089,20 +1089,20 @@ TEST(Touch, ATapOnALinkHoversItAndATapElsewhereEndsTheHover)
                           para(QStringLiteral("别处"))}));
     auto &c = f.controller;
     f.click(f.pointAt(0, 3));
-    ASSERT_TRUE(c.cursor.hoverCursorPosition);
-    EXPECT_EQ(c.cursor.hoverCursorPosition->textPosition->offset, 3);
+    ASSERT_TRUE(c.cursorState().hoverCursorPosition);
+    EXPECT_EQ(c.cursorState().hoverCursorPosition->textPosition->offset, 3);
     EXPECT_TRUE(c.manager.blocks[0]->hoverPosition);
     f.clock.advanceMs(1000);
     f.click(f.pointAt(1, 0));
-    EXPECT_FALSE(c.cursor.hoverCursorPosition);
+    EXPECT_FALSE(c.cursorState().hoverCursorPosition);
     EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
     EXPECT_EQ(f.caretBlock(), 1);
     // Without hover events a finger's moves give the hover position.
     f.clock.advanceMs(1000);
     f.press(f.pointAt(0, 1));
     f.moveTo(f.pointAt(0, 1) + QPoint(1, 0));
-    ASSERT_TRUE(c.cursor.hoverCursorPosition);
-    EXPECT_EQ(c.cursor.hoverCursorPosition->block, c.manager.blocks[0]);
+    ASSERT_TRUE(c.cursorState().hoverCursorPosition);
+    EXPECT_EQ(c.cursorState().hoverCursorPosition->block, c.manager.blocks[0]);
     f.release(f.pointAt(0, 1) + QPoint(1, 0));
 }
 
@@ -1249,7 +1249,7 @@ TEST(EditSurface, SelectionAcrossThreeBlocksWithTheCaret)
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
-        f.controller.cursor.blinkHidden = false;
+        f.controller.cursorState().blinkHidden = false;
         const QImage image = f.surface.grab().toImage();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(QStringLiteral("screens/editor_input_selection_%1.png").arg(dark ? "dark" : "light")));

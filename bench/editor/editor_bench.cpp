@@ -14,8 +14,9 @@
 //   key to paint at the end of 100,000 characters: CPU p99 5.8 ms against
 //   QTextEdit's 5.4 ms (1.07x), wall p99 9.6 ms against 9.4 ms (1.02x); in the
 //   middle CPU p99 5.6 ms against 7.2 ms.
-//   paste: 1 MB of HTML 1.3 s, peak 208 MB; 10 MB 18 s, peak 2.1 GB;
-//   a 1,000 x 100 table 3.0 s, peak 473 MB.
+//   paste (two runs, load average about 16): 1 MB of HTML 1.15-1.31 s, peak
+//   208 MB; 10 MB 10.5-11.0 s, peak 2.1 GB; a 1,000 x 100 table 1.86-1.87 s,
+//   peak 472 MB.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/doc_utils.h"

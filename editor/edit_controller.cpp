@@ -55,20 +55,20 @@ void ZoltEditController::startDetached(QCoro::Task<void> task)
 ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard *clipboard,
                                        ZoltAssetsFileManager *assets, QMarginsF padding, EditControllerOptions options)
     : selectState([this] { onSelectChanged(); }),
-      copyService(copyService),
       clipboard(clipboard),
-      assets(assets),
-      onContentChanged(std::move(options.onContentChanged)),
-      editable(options.editable),
-      enterReject(options.enterReject),
-      maxEditWidth(options.maxEditWidth),
+      _assets(assets),
+      _copyService(copyService),
+      _onContentChanged(std::move(options.onContentChanged)),
+      _editable(options.editable),
+      _enterReject(options.enterReject),
+      _maxEditWidth(options.maxEditWidth),
       _showTextLength(options.showTextLength)
 {
-    inputManager.onInputText = [this](const TextEditingValue &value, const std::optional<TextRange> &replaced) {
+    _inputManager.onInputText = [this](const TextEditingValue &value, const std::optional<TextRange> &replaced) {
         onSystemInputText(value, replaced);
     };
-    inputManager.onInputComposing = [this](const TextEditingValue &value) { onInputComposing(value); };
-    isShiftPressed = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
+    _inputManager.onInputComposing = [this](const TextEditingValue &value) { onInputComposing(value); };
+    _isShiftPressed = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); };
     _originPadding = padding;
 }
 
@@ -77,14 +77,14 @@ ZoltEditController::~ZoltEditController() = default;
 const EditTheme &ZoltEditController::editTheme() const
 {
     const bool dark = viewContext && viewContext->palette().color(QPalette::Window).lightness() < 128;
-    return EditTheme::of(theme ? &*theme : nullptr, dark);
+    return EditTheme::of(_theme ? &*_theme : nullptr, dark);
 }
 
 QMarginsF ZoltEditController::padding() const
 {
     QMarginsF p = _originPadding;
-    if (header)
-        p.setTop(p.top() + std::max(0, header->sizeHint().height()));
+    if (_header)
+        p.setTop(p.top() + std::max(0, _header->sizeHint().height()));
     return p;
 }
 
@@ -97,7 +97,7 @@ double ZoltEditController::scrollOffset() const
 
 void ZoltEditController::copyElements(const std::vector<PryxElementPtr> &elements)
 {
-    CopyService &service = copyService ? *copyService : CopyService::instance();
+    CopyService &service = copyService();
     startDetached(service.copyPryxElements(elements, clipboard));
 }
 
@@ -134,13 +134,13 @@ void ZoltEditController::onWidgetInitState(QWidget *surface)
     viewport().scroll().hasPosition = true;
     _eventManager.emitEvent(QStringLiteral("attach"));
     readContent();
-    if (editable)
+    if (_editable)
         startCursorTimer();
 }
 
 void ZoltEditController::onWidgetDispose()
 {
-    inputManager.closeInputMethod();
+    _inputManager.closeInputMethod();
     _eventManager.emitEvent(QStringLiteral("dispose"));
     stopCursorTimer();
     _surface = nullptr;
@@ -159,7 +159,7 @@ void ZoltEditController::updateWidgetState()
 
 void ZoltEditController::onLayoutBuild(const QSizeF &constraints)
 {
-    const double w = std::min(maxEditWidth, constraints.width());
+    const double w = std::min(_maxEditWidth, constraints.width());
     _viewport.setSize(w, constraints.height());
     _viewport.setContentOffset(QPointF(constraints.width() / 2 - w / 2, 0));
     _viewport.setFloatOffsetX((constraints.width() - w) / 2);
@@ -210,13 +210,18 @@ void ZoltEditController::setMobileForTesting(std::optional<bool> mobile)
     mobileForTesting = mobile;
 }
 
+CopyService &ZoltEditController::copyService() const
+{
+    return _copyService ? *_copyService : CopyService::instance();
+}
+
 void ZoltEditController::requestFocus()
 {
     const auto ask = [this] {
         if (viewContext)
             viewContext->setFocus(Qt::OtherFocusReason);
-        if (onRequestFocus)
-            onRequestFocus();
+        if (_onRequestFocus)
+            _onRequestFocus();
     };
     ask();
     postFrame(ask);
@@ -307,7 +312,7 @@ void ZoltEditController::scrollToCursorPosition()
 
 void ZoltEditController::scrollToCursorPositionHorizontal()
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->textPosition)
         return;
     if (auto *table = dynamic_cast<TableBlock *>(caret->block.get()))
@@ -316,14 +321,14 @@ void ZoltEditController::scrollToCursorPositionHorizontal()
 
 void ZoltEditController::scrollHorizontal(double dx)
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (auto *table = caret ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr)
         table->scrollHorizontal(dx);
 }
 
 void ZoltEditController::scrollToCursorPositionVertical()
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->block || !caret->rect)
         return;
     // The live rectangle: the block may have been laid out since.
@@ -376,21 +381,21 @@ void ZoltEditController::updateCursor(const CursorPosition &position, bool scrol
 {
     CursorPosition p = position;
     fillGeometry(p);
-    cursorRecord.updateCursorPosition(p);
-    if (const auto &old = cursor.cursorPosition(); old && old->block)
+    _cursorRecord.updateCursorPosition(p);
+    if (const auto &old = _cursor.cursorPosition(); old && old->block)
         old->block->needLayout = true;
-    cursor.setCursorPosition(p);
+    _cursor.setCursorPosition(p);
     if (p.block)
         p.block->needLayout = true;
     startCursorTimer();
-    if (!mouseKeyboardState.isDragging && scrollToShowCursor)
+    if (!_mouseKeyboardState.isDragging && scrollToShowCursor)
         scrollToCursorPosition();
     updateWidgetState();
 }
 
 void ZoltEditController::refreshCursorPosition()
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->block || !caret->textPosition)
         return;
     ZoltBlockPtr block = caret->block;
@@ -403,16 +408,16 @@ void ZoltEditController::refreshCursorPosition()
 
 void ZoltEditController::toPosition(const CursorPosition &position, bool recordWindowPosition, bool applyUpdate)
 {
-    if (isShiftPressed && isShiftPressed()) {
+    if (shiftPressed()) {
         if (!selectState.start())
-            recordSelectStart(cursor.cursorPosition());
+            recordSelectStart(_cursor.cursorPosition());
         recordSelectEnd(position);
     } else {
         selectState.clearSelect();
     }
     updateCursor(position, true, applyUpdate);
-    if (recordWindowPosition && cursor.cursorPosition())
-        cursorRecord.updateCursorWindowPosition(*cursor.cursorPosition(), scrollOffset());
+    if (recordWindowPosition && _cursor.cursorPosition())
+        _cursorRecord.updateCursorWindowPosition(*_cursor.cursorPosition(), scrollOffset());
 }
 
 CursorPosition ZoltEditController::getCursorPosition(const QPointF &point) const
@@ -476,7 +481,7 @@ int ZoltEditController::indexOf(const CursorPosition &position) const
 
 int ZoltEditController::currentStartBlockIndex() const
 {
-    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realStart() : cursor.cursorPosition();
+    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realStart() : _cursor.cursorPosition();
     if (!p || !p->block)
         return -1;
     return manager.indexOfBlockByBlock(*p->block);
@@ -484,7 +489,7 @@ int ZoltEditController::currentStartBlockIndex() const
 
 int ZoltEditController::currentEndBlockIndex() const
 {
-    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realEnd() : cursor.cursorPosition();
+    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realEnd() : _cursor.cursorPosition();
     if (!p || !p->block)
         return -1;
     return manager.indexOfBlockByBlock(*p->block);
@@ -492,20 +497,20 @@ int ZoltEditController::currentEndBlockIndex() const
 
 void ZoltEditController::startCursorTimer()
 {
-    if (editable)
-        cursor.startCursorTimer([this] { onFlushCursor(); });
+    if (_editable)
+        _cursor.startCursorTimer([this] { onFlushCursor(); });
 }
 
 void ZoltEditController::stopCursorTimer()
 {
-    cursor.stopCursorTimer();
+    _cursor.stopCursorTimer();
 }
 
 void ZoltEditController::selectAll()
 {
     if (!isMobile())
         requestFocus();
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     // In a table the caret's cell first; a second ask selects everything.
     if (auto *table = caret && caret->textPosition ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr) {
         if (const auto cell = table->getCellByOffset(caret->textPosition->offset);
@@ -581,7 +586,7 @@ void ZoltEditController::visitSelectElement(const ZoltBlock::Visitor &visitor) c
             visitElement(visitor, *p, *q);
         return;
     }
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->textPosition)
         return;
     CursorPosition other = caret->copy();
@@ -624,7 +629,7 @@ void ZoltEditController::onSystemInputText(const TextEditingValue &value, const 
             return;
         }
     } else if (replacedRange && !selectState.hasSelect()) {
-        const auto &caret = cursor.cursorPosition();
+        const auto &caret = _cursor.cursorPosition();
         if (caret && caret->block && caret->textPosition) {
             const qint64 from = caret->textPosition->offset + replacedRange->start - replacedRange->end;
             CursorPosition start = caret->block->getCursorPosition(TextPosition{std::max<qint64>(from, 0)});
@@ -642,19 +647,19 @@ void ZoltEditController::onInputComposingBase(const TextEditingValue &value)
     if (selectState.hasSelect())
         deleteSelectRange();
     deleteComposing();
-    if (const auto &caret = cursor.cursorPosition(); caret && caret->block)
+    if (const auto &caret = _cursor.cursorPosition(); caret && caret->block)
         caret->block->inputText(value.text);
-    inputManager.composingValue = value;
+    _inputManager.composingValue = value;
     selectState.clearSelect();
     updateInputMethodWindowPosition();
 }
 
 void ZoltEditController::deleteComposingBase()
 {
-    const qint64 n = inputManager.composingValue ? inputManager.composingValue->text.size() : 0;
+    const qint64 n = _inputManager.composingValue ? _inputManager.composingValue->text.size() : 0;
     if (n <= 0)
         return;
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     const qint64 o = caret && caret->textPosition ? caret->textPosition->offset : 0;
     if (o >= n && caret && caret->block) {
         const ZoltBlockPtr block = caret->block;
@@ -662,13 +667,13 @@ void ZoltEditController::deleteComposingBase()
         layoutCurrentBlock(*block);
         ZoltEditController::updateCursor(block->getCursorPosition(TextPosition{o - n}), true, false);
     }
-    inputManager.composingValue.reset();
+    _inputManager.composingValue.reset();
 }
 
 std::optional<QRectF> ZoltEditController::getComposingRect() const
 {
-    const qint64 n = inputManager.composingValue ? inputManager.composingValue->text.size() : 0;
-    const auto &caret = cursor.cursorPosition();
+    const qint64 n = _inputManager.composingValue ? _inputManager.composingValue->text.size() : 0;
+    const auto &caret = _cursor.cursorPosition();
     const qint64 o = caret && caret->textPosition ? caret->textPosition->offset : 0;
     if (!caret || !caret->block)
         return std::nullopt;
@@ -690,10 +695,10 @@ std::optional<QRectF> ZoltEditController::getComposingRect() const
 void ZoltEditController::updateInputMethodWindowPosition()
 {
     const std::optional<CursorPosition> anchor =
-        selectState.hasSelectRange() ? selectState.realStart() : cursor.cursorPosition();
+        selectState.hasSelectRange() ? selectState.realStart() : _cursor.cursorPosition();
     if (!anchor || !anchor->block)
         return;
-    const qint64 n = inputManager.composingValue ? inputManager.composingValue->text.size() : 0;
+    const qint64 n = _inputManager.composingValue ? _inputManager.composingValue->text.size() : 0;
     const qint64 o = std::max<qint64>((anchor->textPosition ? anchor->textPosition->offset : 0) - n, 0);
     QRectF caretRect = anchor->block->getCursorRect(TextPosition{o});
     const QMarginsF p = padding();
@@ -702,7 +707,7 @@ void ZoltEditController::updateInputMethodWindowPosition()
     std::optional<QRectF> composing = getComposingRect();
     if (composing)
         composing->translate(shift);
-    inputManager.updateInputPosition(QSizeF(blockMaxWidth(), viewport().height()), caretRect, composing);
+    _inputManager.updateInputPosition(QSizeF(blockMaxWidth(), viewport().height()), caretRect, composing);
 }
 
 std::vector<ZoltBlockPtr> ZoltEditController::parseTextToBlock(const QString &text)
@@ -732,7 +737,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
     if (options.pasteMarkdown) {
         const std::weak_ptr<int> alive = _lifetime;
         static NoAssetImports noImports;
-        auto *importer = dynamic_cast<ZoltAssetsImporter *>(assets);
+        auto *importer = dynamic_cast<ZoltAssetsImporter *>(_assets);
         QStringList cuts;
         const auto elements = co_await parseMarkdown(importer ? *importer : noImports, text.value_or(QString()),
                                                      QString(), HtmlOrigin::user(), &cuts);
@@ -751,8 +756,8 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
     if (source) {
         const std::weak_ptr<int> alive = _lifetime;
         static NoAssetImports noImports;
-        auto *importer = dynamic_cast<ZoltAssetsImporter *>(assets);
-        CopyService &service = copyService ? *copyService : CopyService::instance();
+        auto *importer = dynamic_cast<ZoltAssetsImporter *>(_assets);
+        CopyService &service = copyService();
         // The elements are imported off this thread; the blocks are made
         // only once the controller is known to be alive.
         PryxElements elements = co_await parseHtmlBlockElements(
@@ -785,10 +790,10 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
 
 std::optional<std::pair<CursorPosition, QString>> ZoltEditController::caretTextForShortcut() const
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->block || !caret->textPosition)
         return std::nullopt;
-    if (!dynamic_cast<const TextBlock *>(caret->block.get()))
+    if (!caret->block->asText())
         return std::nullopt;
     return std::make_pair(*caret, caret->block->element()->getText());
 }

@@ -89,43 +89,55 @@ public:
 
     QPointer<QWidget> viewContext;
     BlockManager manager;
-    CursorState cursor;
-    InputManager inputManager;
     SelectState selectState;
-    MouseKeyboardState mouseKeyboardState;
-    CursorRecord cursorRecord;
     // Shown above the first block; its preferred height joins the top padding.
-    QPointer<QWidget> header;
-    CopyService *copyService;
+    QWidget *header() const { return _header; }
+    void setHeader(QWidget *header) { _header = header; }
+    // The copy service given, else the process's own.
+    CopyService &copyService() const;
     EditorClipboard *clipboard;
-    ZoltAssetsFileManager *assets;
-    std::function<void()> onContentChanged;
-    bool editable = true;
-    bool enterReject = false;
-    bool floatToolHidden = false;
+    void setAssetsFileManager(ZoltAssetsFileManager *assets) { _assets = assets; }
+    void setEditable(bool editable) { _editable = editable; }
+    // Enter inserts nothing (single-line fields).
+    bool enterRejected() const { return _enterReject; }
+    void setEnterReject(bool reject) { _enterReject = reject; }
+    bool isFloatToolHidden() const { return _floatToolHidden; }
+    void setFloatToolHidden(bool hidden) { _floatToolHidden = hidden; }
     // Set while the right-click menu is open; the format toolbar stays away.
     bool contextMenuOpen = false;
-    bool selectHandleDragging = false;
-    double maxEditWidth = std::numeric_limits<double>::infinity();
-    std::optional<EditTheme> theme;
-    bool focused = false;
-    FocusNotifier focusNotifier;
+    bool isSelectHandleDragging() const { return _selectHandleDragging; }
+    void setSelectHandleDragging(bool dragging) { _selectHandleDragging = dragging; }
+    double maxEditWidth() const { return _maxEditWidth; }
+    void setMaxEditWidth(double width) { _maxEditWidth = width; }
+    // A fixed theme; unset follows the application's light or dark look.
+    void setTheme(std::optional<EditTheme> theme) { _theme = std::move(theme); }
+    InputManager &inputManager() { return _inputManager; }
+    const InputManager &inputManager() const { return _inputManager; }
+    MouseKeyboardState &mouseKeyboardState() { return _mouseKeyboardState; }
+    const MouseKeyboardState &mouseKeyboardState() const { return _mouseKeyboardState; }
+    CursorRecord &cursorRecord() { return _cursorRecord; }
+    const CursorRecord &cursorRecord() const { return _cursorRecord; }
+    bool isFocused() const { return _focused; }
+    void setFocused(bool focused) { _focused = focused; }
+    FocusNotifier &focusNotifier() { return _focusNotifier; }
+    const FocusNotifier &focusNotifier() const { return _focusNotifier; }
     // Whether Shift is held; the key handling sets it, tests too.
-    std::function<bool()> isShiftPressed;
+    void setShiftPressed(std::function<bool()> pressed) { _isShiftPressed = std::move(pressed); }
+    bool shiftPressed() const { return _isShiftPressed && _isShiftPressed(); }
     // Now for click counting; the process clock when unset.
-    base::Clock *clock = nullptr;
     qint64 nowMs() const;
     // Makes the drag auto-scroll timer; tests tick a fake.
-    PeriodicTimerFactory mouseScrollTimerFactory = qtTimerFactory();
+    void setMouseScrollTimerFactory(PeriodicTimerFactory factory) { _mouseScrollTimerFactory = std::move(factory); }
     // Asked for focus by requestFocus.
-    std::function<void()> onRequestFocus;
+    void setOnRequestFocus(std::function<void()> onRequestFocus) { _onRequestFocus = std::move(onRequestFocus); }
     // A selection click of the device's haptics; desktops have none.
-    std::function<void()> hapticSelectionClick;
+    void setHapticSelectionClick(std::function<void()> click) { _hapticSelectionClick = std::move(click); }
 
     // BlockHost
     BlockManager &blockManager() override { return manager; }
     const EditTheme &editTheme() const override;
-    CursorState &cursorState() override { return cursor; }
+    CursorState &cursorState() override { return _cursor; }
+    const CursorState &cursorState() const { return _cursor; }
     QMarginsF padding() const override;
     double scrollOffset() const override;
     QSizeF viewportSize() const override { return {_viewport.width(), _viewport.height()}; }
@@ -136,11 +148,13 @@ public:
     ModalController &modalController() { return _modalController; }
     QMarginsF originPadding() const { return _originPadding; }
     bool showTextLength() const { return _showTextLength; }
-    ZoltAssetsFileManager *assetsFileManager() override { return assets; }
+    ZoltAssetsFileManager *assetsFileManager() override { return _assets; }
     void relayoutBlock(ZoltBlock &block) override { layoutCurrentBlock(block); }
     void requestRepaint() override { updateWidgetState(); }
     void updateCursor(const CursorPosition &position) override { ZoltEditController::updateCursor(position, true, false); }
     void copyElements(const std::vector<PryxElementPtr> &elements) override;
+    bool isEditable() const override { return _editable; }
+    double floatOffsetX() const override { return _viewport.floatOffsetX(); }
     void focusAfterFrame() override
     {
         postFrame([this] { requestFocus(); });
@@ -168,7 +182,7 @@ public:
     static bool isMobile();
     // Runs the touch paths on a desktop build; none restores the platform's answer.
     static void setMobileForTesting(std::optional<bool> mobile);
-    void requestFocus();
+    void requestFocus() override;
     qint64 textLength() const { return manager.textLength(); }
     void updateOriginPadding(const QMarginsF &padding);
     void jumpToLine(int n);
@@ -189,7 +203,7 @@ public:
     QCoro::Task<void> copyMarkdown();
     void copyAllText(bool copyText = false);
     // The open progress dialog of a drop, if any.
-    QPointer<QWidget> dropProgressDialog;
+    QWidget *dropProgressDialog() const { return _dropProgressDialog; }
 
     // Partial layout near the viewport.
     void layoutBlock(const ZoltBlock *reference, int start, int end);
@@ -208,7 +222,7 @@ public:
     void toPageDown();
     void layoutNextBlock(const ZoltBlock &block) override;
     void layoutPreviousBlock(const ZoltBlock &block) override;
-    double caretGoalX() const override { return cursorRecord.windowX; }
+    double caretGoalX() const override { return _cursorRecord.windowX; }
     void moveCaretToViewPoint(const QPointF &viewPoint) override;
     void layoutPrevious(double height);
     void updateWindowCursorRecordPosition();
@@ -237,7 +251,7 @@ public:
     // widened by one unit; none without a caret or in a read-only editor.
     std::optional<QRectF> buildCursorRect() const;
     // Blinking while focused, a faint constant without the focus.
-    double cursorOpacity() const { return focused ? (cursor.blinkHidden ? 0.0 : 1.0) : 0.2; }
+    double cursorOpacity() const { return _focused ? (_cursor.blinkHidden ? 0.0 : 1.0) : 0.2; }
 
     // Selection handles (touch).
     using SelectHandle = editor::SelectHandle;
@@ -331,10 +345,38 @@ protected:
     void removePrefix(const CursorPosition &caret, qint64 length);
     // After a page move: the caret goes to the remembered window position.
     void placeCaretAtWindowRecord();
+    void setClock(base::Clock *clock) { _clock = clock; }
+    void notifyContentChanged()
+    {
+        if (_onContentChanged)
+            _onContentChanged();
+    }
 
     QPointer<QWidget> _surface;
 
 private:
+    CursorState _cursor;
+    ZoltAssetsFileManager *_assets;
+    std::optional<EditTheme> _theme;
+    InputManager _inputManager;
+    MouseKeyboardState _mouseKeyboardState;
+    CursorRecord _cursorRecord;
+    bool _focused = false;
+    FocusNotifier _focusNotifier;
+    QPointer<QWidget> _header;
+    CopyService *_copyService;
+    std::function<void()> _onContentChanged;
+    std::function<bool()> _isShiftPressed;
+    base::Clock *_clock = nullptr;
+    PeriodicTimerFactory _mouseScrollTimerFactory = qtTimerFactory();
+    std::function<void()> _onRequestFocus;
+    std::function<void()> _hapticSelectionClick;
+    QPointer<QWidget> _dropProgressDialog;
+    bool _editable = true;
+    bool _enterReject = false;
+    bool _floatToolHidden = false;
+    bool _selectHandleDragging = false;
+    double _maxEditWidth = std::numeric_limits<double>::infinity();
     ViewportState _viewport;
     EventManager _eventManager;
     SearchState _searchState;

@@ -51,7 +51,7 @@ QCoro::Task<void> ZoltEditController::performDragIn(const QMimeData &data)
     QPointer<MobileDialog> dialog;
     if (viewContext) {
         dialog = openMobileDialog(viewContext, [](MobileDialog &owner) { return new ProgressSpinner(&owner); });
-        dropProgressDialog = dialog.data();
+        _dropProgressDialog = dialog.data();
     }
     struct CloseDialog
     {
@@ -79,10 +79,10 @@ QCoro::Task<void> ZoltEditController::performDragIn(const QMimeData &data)
 
 QCoro::Task<void> ZoltEditController::pasteImage(QByteArray bytes)
 {
-    if (!isValidImage(bytes) || !assets)
+    if (!isValidImage(bytes) || !_assets)
         co_return;
     const std::weak_ptr<int> alive = _lifetime;
-    const auto asset = co_await assets->createFile(QStringLiteral("image.png"), bytes);
+    const auto asset = co_await _assets->createFile(QStringLiteral("image.png"), bytes);
     if (alive.expired() || !asset)
         co_return;
     const QSize size = readImageBytesSize(bytes);
@@ -93,10 +93,10 @@ QCoro::Task<void> ZoltEditController::pasteImage(QByteArray bytes)
 
 QCoro::Task<void> ZoltEditController::pasteImageFile(QString reference)
 {
-    if (!assets)
+    if (!_assets)
         co_return;
     const std::weak_ptr<int> alive = _lifetime;
-    const auto asset = co_await assets->parseFile(reference);
+    const auto asset = co_await _assets->parseFile(reference);
     if (alive.expired() || !asset || asset->path.isEmpty())
         co_return;
     const QSize size = readImageFileSize(asset->path);
@@ -121,7 +121,7 @@ QCoro::Task<void> ZoltEditController::copyMarkdown()
 
 void ZoltEditController::copyAllText(bool copyText)
 {
-    CopyService &service = copyService ? *copyService : CopyService::instance();
+    CopyService &service = copyService();
     startDetached(CopyUtils::copyAll(manager, service, copyText, clipboard));
 }
 

@@ -52,19 +52,19 @@ void ZoltEditController::layoutPrevious(double height)
 
 void ZoltEditController::updateWindowCursorRecordPosition()
 {
-    if (const auto &caret = cursor.cursorPosition())
-        cursorRecord.updateCursorWindowPosition(*caret, scrollOffset());
+    if (const auto &caret = _cursor.cursorPosition())
+        _cursorRecord.updateCursorWindowPosition(*caret, scrollOffset());
 }
 
 void ZoltEditController::toRight()
 {
-    const bool shift = isShiftPressed && isShiftPressed();
+    const bool shift = shiftPressed();
     if (!shift && selectState.hasSelect()) {
         if (const auto end = selectState.realEnd(); end && end->block && end->textPosition)
             toPosition(end->block->getCursorPosition(*end->textPosition), true);
         return;
     }
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -82,13 +82,13 @@ void ZoltEditController::toRight()
 
 void ZoltEditController::toLeft()
 {
-    const bool shift = isShiftPressed && isShiftPressed();
+    const bool shift = shiftPressed();
     if (!shift && selectState.hasSelect()) {
         if (const auto start = selectState.realStart(); start && start->block && start->textPosition)
             toPosition(start->block->getCursorPosition(*start->textPosition), true);
         return;
     }
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -107,7 +107,7 @@ void ZoltEditController::toLeft()
 
 void ZoltEditController::toDown()
 {
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -117,7 +117,7 @@ void ZoltEditController::toDown()
     const auto line = block->getLineBoundary(*caret->textPosition);
     if (!line)
         return;
-    const double goalX = cursorRecord.windowX;
+    const double goalX = _cursorRecord.windowX;
     ZoltBlockPtr target = block;
     QPointF point;
     if (line->end == -1 || line->end == block->length()) {
@@ -140,7 +140,7 @@ void ZoltEditController::toDown()
 
 void ZoltEditController::toUp()
 {
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -150,7 +150,7 @@ void ZoltEditController::toUp()
     const auto line = block->getLineBoundary(*caret->textPosition);
     if (!line)
         return;
-    const double goalX = cursorRecord.windowX;
+    const double goalX = _cursorRecord.windowX;
     ZoltBlockPtr target = block;
     QPointF point;
     if (line->start != 0 && line->start != -1) {
@@ -175,7 +175,7 @@ void ZoltEditController::toUp()
 
 void ZoltEditController::toHome()
 {
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -187,7 +187,7 @@ void ZoltEditController::toHome()
 
 void ZoltEditController::toEnd()
 {
-    const auto caret = cursor.cursorPosition();
+    const auto caret = _cursor.cursorPosition();
     if (!movable(caret))
         return;
     const ZoltBlockPtr block = blockOf(*caret);
@@ -202,7 +202,7 @@ void ZoltEditController::toEnd()
 void ZoltEditController::placeCaretAtWindowRecord()
 {
     postFrame([this] {
-        const CursorPosition position = getCursorPosition(QPointF(cursorRecord.windowX, cursorRecord.windowY));
+        const CursorPosition position = getCursorPosition(QPointF(_cursorRecord.windowX, _cursorRecord.windowY));
         if (position.block && position.textPosition)
             toPosition(position, false);
     });
@@ -226,9 +226,9 @@ void ZoltEditController::toPageUp()
 
 std::optional<QRectF> ZoltEditController::buildCursorRect() const
 {
-    if (!editable)
+    if (!_editable)
         return std::nullopt;
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->blockIndex || !caret->textPosition || *caret->blockIndex < 0
         || *caret->blockIndex >= int(manager.blocks.size()))
         return std::nullopt;
@@ -248,27 +248,27 @@ std::optional<QRectF> ZoltEditController::buildCursorRect() const
 
 void ZoltEditController::onFocusChanged(bool hasFocus)
 {
-    focused = hasFocus;
-    focusNotifier.setValue(hasFocus);
+    _focused = hasFocus;
+    _focusNotifier.setValue(hasFocus);
     if (!hasFocus) {
         if (!isMobile()) {
-            inputManager.closeInputMethod();
+            _inputManager.closeInputMethod();
             updateWidgetState();
         }
         stopCursorTimer();
         return;
     }
-    if (!editable)
+    if (!_editable)
         return;
     if (!isMobile())
-        inputManager.openInputMethod();
+        _inputManager.openInputMethod();
     showCursorOnOpen();
     startCursorTimer();
 }
 
 void ZoltEditController::showCursorOnOpen()
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = _cursor.cursorPosition();
     if (!caret) {
         if (manager.blocks.empty())
             return;

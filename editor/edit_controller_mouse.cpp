@@ -45,7 +45,7 @@ std::optional<CellFormula> tableFormulaAt(const TableBlock &table, const QPointF
 
 qint64 ZoltEditController::nowMs() const
 {
-    return (clock ? *clock : base::Clock::current()).nowMs();
+    return (_clock ? *_clock : base::Clock::current()).nowMs();
 }
 
 double ZoltEditController::calcDistance(const std::optional<QPointF> &a, const std::optional<QPointF> &b)
@@ -60,9 +60,9 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
     PointerEvent event = raw;
     event.position -= QPointF(pad.left(), pad.top());
     const QPointF point = event.position;
-    MouseKeyboardState &m = mouseKeyboardState;
+    MouseKeyboardState &m = _mouseKeyboardState;
     m.onMouseEvent(event, nowMs());
-    const bool shift = isShiftPressed && isShiftPressed();
+    const bool shift = shiftPressed();
 
     // A check box keeps its pointer from the text: no caret, no selection.
     if (event.kind == PointerKind::press && event.buttons == 1) {
@@ -80,9 +80,9 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
             m.isDragging = false;
             // Read-only documents tick their items too; only the focus stays away.
             if (checkBoxAt(point) == pressed) {
-                if (auto *text = dynamic_cast<TextBlock *>(pressed.get()))
+                if (auto *text = pressed ? pressed->asText() : nullptr)
                     text->toggleChecked();
-                if (editable)
+                if (_editable)
                     requestFocus();
             }
             return;
@@ -100,14 +100,14 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
         if (isMobile())
             return;
         const CursorPosition position = getCursorPosition(point);
-        if (shift && cursor.cursorPosition()) {
+        if (shift && _cursor.cursorPosition()) {
             if (!selectState.start())
-                recordSelectStart(cursor.cursorPosition());
+                recordSelectStart(_cursor.cursorPosition());
             recordSelectEnd(position);
         } else {
             recordSelectStart(position);
         }
-        cursorRecord.updateCursorWindowPosition(position, scrollOffset());
+        _cursorRecord.updateCursorWindowPosition(position, scrollOffset());
         if (position.block && position.textPosition)
             updateCursor(position, true, true);
         return;
@@ -120,7 +120,7 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
                 startMouseScrollTimer();
                 calcMouseScrollSpeed(point);
             }
-            cursor.pointerPosition = point;
+            _cursor.pointerPosition = point;
             if (!isMobile()) {
                 const CursorPosition position = getCursorPosition(point);
                 if (position.block && position.textPosition) {
@@ -179,7 +179,7 @@ ZoltBlockPtr ZoltEditController::checkBoxAt(const QPointF &point) const
         return nullptr;
     const QPointF local(point.x(), y - block->top);
     const auto hits = [](const ZoltBlock &b, const QPointF &p) {
-        const auto *text = dynamic_cast<const TextBlock *>(&b);
+        const auto *text = b.asText();
         const auto box = text ? text->checkBoxRect() : std::nullopt;
         return box && box->contains(p);
     };
@@ -204,48 +204,48 @@ void ZoltEditController::onOneClick(const QPointF &point)
     if (isMobile()) {
         // A tap on a link acts as a hover on it, which shows its panel;
         // any other tap ends the hover.
-        if (const auto &old = cursor.hoverCursorPosition; old && old->block) {
+        if (const auto &old = _cursor.hoverCursorPosition; old && old->block) {
             old->block->hoverPosition.reset();
             old->block->needLayout = true;
         }
-        cursor.hoverCursorPosition.reset();
+        _cursor.hoverCursorPosition.reset();
         if (position.block && position.textPosition) {
             const auto link = position.block->getLink(*position.textPosition);
             if (link && link->run && link->run->url && !link->run->url->isEmpty()) {
-                cursor.hoverCursorPosition = position;
+                _cursor.hoverCursorPosition = position;
                 position.block->hoverPosition = position.textPosition;
                 position.block->needLayout = true;
             }
         }
     }
     requestFocus();
-    if (editable) {
+    if (_editable) {
         // The input method restarts at the new caret.
-        inputManager.composingValue.reset();
-        inputManager.closeInputMethod();
-        inputManager.openInputMethod();
+        _inputManager.composingValue.reset();
+        _inputManager.closeInputMethod();
+        _inputManager.openInputMethod();
     }
-    const bool shift = isShiftPressed && isShiftPressed();
+    const bool shift = shiftPressed();
     if (!shift)
         selectState.clearSelect();
-    cursorRecord.updateCursorWindowPosition(position, scrollOffset());
+    _cursorRecord.updateCursorWindowPosition(position, scrollOffset());
     if (position.block && position.textPosition)
         updateCursor(position, true, true);
-    if (const auto *text = dynamic_cast<const TextBlock *>(position.block.get()); text && editable && !shift) {
+    if (const auto *text = position.block ? position.block->asText() : nullptr; text && _editable && !shift) {
         const double y = point.y() + scrollOffset() - text->top;
         if (const auto formula = text->formulaAt(QPointF(point.x(), y))) {
             editFormula(*position.block, formula->first, formula->second);
             return;
         }
     }
-    if (auto *table = dynamic_cast<TableBlock *>(position.block.get()); table && editable && !shift) {
+    if (auto *table = dynamic_cast<TableBlock *>(position.block.get()); table && _editable && !shift) {
         if (const auto formula = tableFormulaAt(*table, QPointF(point.x(), point.y() + scrollOffset()))) {
             editFormula(*formula->cell, formula->offset, formula->text);
             return;
         }
     }
     if (!shift && position.isBelowContent.value_or(false) && !manager.blocks.empty()
-        && !dynamic_cast<const TextBlock *>(manager.blocks.back().get()))
+        && !manager.blocks.back()->asText())
         addTextBlock();
     if (isMobile())
         updateWidgetState();
@@ -256,10 +256,10 @@ void ZoltEditController::onLongPress()
     // Holding a check box selects nothing; its release still toggles it.
     if (!_pressedCheckBox.expired())
         return;
-    if (hapticSelectionClick)
-        hapticSelectionClick();
-    if (!mouseKeyboardState.downEvents.empty())
-        selectWord(mouseKeyboardState.downEvents.back().position);
+    if (_hapticSelectionClick)
+        _hapticSelectionClick();
+    if (!_mouseKeyboardState.downEvents.empty())
+        selectWord(_mouseKeyboardState.downEvents.back().position);
 }
 
 void ZoltEditController::selectWord(const QPointF &point)
@@ -283,15 +283,15 @@ void ZoltEditController::selectCursor(const CursorPosition &position)
 
 void ZoltEditController::startMouseScrollTimer()
 {
-    if (mouseKeyboardState.mouseScrollTimer)
+    if (_mouseKeyboardState.mouseScrollTimer)
         return;
-    mouseKeyboardState.mouseScrollTimer =
-        mouseScrollTimerFactory(MouseKeyboardState::scrollPeriodMs, [this] { onMouseScrollTick(); });
+    _mouseKeyboardState.mouseScrollTimer =
+        _mouseScrollTimerFactory(MouseKeyboardState::scrollPeriodMs, [this] { onMouseScrollTick(); });
 }
 
 void ZoltEditController::calcMouseScrollSpeed(const QPointF &point)
 {
-    cursor.pointerPosition = point;
+    _cursor.pointerPosition = point;
     const QMarginsF pad = padding();
     const double contentWidth = viewport().width() - pad.left() - pad.right();
     double dy = 0;
@@ -305,22 +305,22 @@ void ZoltEditController::calcMouseScrollSpeed(const QPointF &point)
     else if (point.x() > contentWidth)
         dx = point.x() - contentWidth;
     const double divisor = isMobile() ? 20 : 10;
-    mouseKeyboardState.scrollSpeedX = dx / divisor;
-    mouseKeyboardState.scrollSpeedY = dy / divisor;
+    _mouseKeyboardState.scrollSpeedX = dx / divisor;
+    _mouseKeyboardState.scrollSpeedY = dy / divisor;
 }
 
 void ZoltEditController::onMouseScrollTick()
 {
-    const MouseKeyboardState &m = mouseKeyboardState;
+    const MouseKeyboardState &m = _mouseKeyboardState;
     if (m.scrollSpeedX == 0 && m.scrollSpeedY == 0)
         return;
     scrollVertical(m.scrollSpeedY);
     // A table under the caret scrolls sideways with the drag.
     if (m.scrollSpeedX != 0)
         scrollHorizontal(m.scrollSpeedX);
-    if (isMobile() || !cursor.pointerPosition)
+    if (isMobile() || !_cursor.pointerPosition)
         return;
-    const CursorPosition position = getCursorPosition(*cursor.pointerPosition);
+    const CursorPosition position = getCursorPosition(*_cursor.pointerPosition);
     if (position.block && position.textPosition) {
         updateCursor(position, true, true);
         recordSelectEnd(position);
@@ -354,7 +354,7 @@ std::optional<CursorPosition> ZoltEditController::getHoverCursorPosition(const Q
 
 void ZoltEditController::updateHoverCursorPosition()
 {
-    const MouseKeyboardState &m = mouseKeyboardState;
+    const MouseKeyboardState &m = _mouseKeyboardState;
     const auto &events = m.hoverEvents.empty() && isMobile() ? m.moveEvents : m.hoverEvents;
     if (events.empty())
         return;
@@ -363,12 +363,12 @@ void ZoltEditController::updateHoverCursorPosition()
     for (auto it = events.begin(); it != events.end(); ++it)
         if (it->timeMs >= newest->timeMs)
             newest = it;
-    if (const auto &old = cursor.hoverCursorPosition; old && old->block) {
+    if (const auto &old = _cursor.hoverCursorPosition; old && old->block) {
         old->block->hoverPosition.reset();
         old->block->needLayout = true;
     }
-    cursor.hoverCursorPosition = getHoverCursorPosition(newest->position);
-    if (const auto &now = cursor.hoverCursorPosition; now && now->block && m.isHovering) {
+    _cursor.hoverCursorPosition = getHoverCursorPosition(newest->position);
+    if (const auto &now = _cursor.hoverCursorPosition; now && now->block && m.isHovering) {
         now->block->hoverPosition = now->textPosition;
         now->block->needLayout = true;
     }
@@ -412,7 +412,7 @@ void ZoltEditController::onSelectHandleDown(bool isStart, const QPointF &local)
         onSelectChanged();
         postFrame([this] { updateWidgetState(); });
     }
-    selectHandleDragging = true;
+    _selectHandleDragging = true;
     selectState.isHandleDragging = true;
     selectState.handleDownPosition = local;
     const auto handle = buildCursorSelectHandle(isStart ? selectState.start() : selectState.end(), isStart);
@@ -443,8 +443,8 @@ void ZoltEditController::onSelectHandleMove(bool isStart, const QPointF &local)
     if (!accepted)
         return;
     const auto &replaced = isStart ? selectState.start() : selectState.end();
-    if ((!replaced || !(*replaced == candidate)) && hapticSelectionClick)
-        hapticSelectionClick();
+    if ((!replaced || !(*replaced == candidate)) && _hapticSelectionClick)
+        _hapticSelectionClick();
     if (isStart)
         selectState.setStart(candidate);
     else
@@ -456,10 +456,10 @@ void ZoltEditController::onSelectHandleMove(bool isStart, const QPointF &local)
 void ZoltEditController::onSelectHandleUp()
 {
     selectState.isHandleDragging = false;
-    selectHandleDragging = false;
+    _selectHandleDragging = false;
     selectState.handleDownPosition.reset();
     selectState.handleAnchor.reset();
-    mouseKeyboardState.stopMouseScrollTimer();
+    _mouseKeyboardState.stopMouseScrollTimer();
     updateWidgetState();
 }
 

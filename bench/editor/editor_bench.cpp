@@ -14,8 +14,9 @@
 //   key to paint at the end of 100,000 characters: CPU p99 5.8 ms against
 //   QTextEdit's 5.4 ms (1.07x), wall p99 9.6 ms against 9.4 ms (1.02x); in the
 //   middle CPU p99 5.6 ms against 7.2 ms.
-//   paste: 1 MB of HTML 1.3 s, peak 208 MB; 10 MB 18 s, peak 2.1 GB;
-//   a 1,000 x 100 table 3.0 s, peak 473 MB.
+//   paste (two runs, load average about 16): 1 MB of HTML 1.15-1.31 s, peak
+//   208 MB; 10 MB 10.5-11.0 s, peak 2.1 GB; a 1,000 x 100 table 1.86-1.87 s,
+//   peak 472 MB.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/doc_utils.h"
@@ -124,7 +125,7 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
     editor::CopyService copies;
     editor::MemoryClipboard clipboard;
     editor::YsEditController controller(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20), {}, &clipboard);
-    controller.isShiftPressed = [] { return false; };
+    controller.setShiftPressed([] { return false; });
     editor::EditSurface surface;
     surface.resize(viewWidth, viewHeight);
     surface.setController(&controller);
@@ -142,7 +143,7 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
         return std::make_pair(b, position);
     };
     const auto moveCaret = [&](size_t b, qint64 o) {
-        const auto &caret = controller.cursor.cursorPosition();
+        const auto &caret = controller.cursorState().cursorPosition();
         if (caret && caret->blockIndex == int(b) && caret->textPosition && caret->textPosition->offset == o)
             return;
         auto &block = *controller.manager.blocks[b];
@@ -296,7 +297,7 @@ void keyBench(const QString &fullText, int keys)
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
         editor::YsEditController controller(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20), {}, &clipboard);
-        controller.isShiftPressed = [] { return false; };
+        controller.setShiftPressed([] { return false; });
         editor::EditSurface surface;
         surface.resize(viewWidth, viewHeight);
         surface.setController(&controller);
@@ -389,7 +390,7 @@ void pasteBench()
         clipboard.textValue = QStringLiteral("x");
         auto controller = std::make_unique<editor::YsEditController>(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20),
                                                                      editor::EditControllerOptions{}, &clipboard);
-        controller->isShiftPressed = [] { return false; };
+        controller->setShiftPressed([] { return false; });
         editor::EditSurface surface;
         surface.resize(viewWidth, viewHeight);
         surface.setController(controller.get());

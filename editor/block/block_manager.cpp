@@ -47,7 +47,7 @@ qint64 BlockManager::textLength() const
 
 bool BlockManager::lastIsText() const
 {
-    return !blocks.empty() && dynamic_cast<const TextBlock *>(blocks.back().get()) != nullptr;
+    return !blocks.empty() && blocks.back()->asText() != nullptr;
 }
 
 int BlockManager::indexOfBlock(double y) const

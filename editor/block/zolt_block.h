@@ -18,7 +18,10 @@ class QPainter;
 namespace editor {
 
 class BlockManager;
+class CodeBlock;
 class CursorState;
+class ImageBlock;
+class TextBlock;
 class ZoltAssetsFileManager;
 class ZoltBlock;
 struct CursorPosition;
@@ -65,6 +68,15 @@ public:
     virtual void layoutPreviousBlock(const ZoltBlock &) {}
     virtual void layoutNextBlock(const ZoltBlock &) {}
     virtual void scrollToCursorPosition() {}
+    // Whether the reader may edit; toolbars over a block stay away otherwise.
+    virtual bool isEditable() const { return false; }
+    // The sideways shift of floating toolbars (a centred narrow column).
+    virtual double floatOffsetX() const { return 0; }
+    virtual void requestFocus() {}
+    // Table edits that go through the document.
+    virtual void setTableAlignment(ZoltBlock &, const QString & /*alignment*/) {}
+    virtual void adjustTable(ZoltBlock &, qint64 /*rows*/, qint64 /*columns*/) {}
+    virtual void deleteTable() {}
 };
 
 enum class TextDirection { ltr, rtl };
@@ -129,6 +141,13 @@ public:
     virtual bool selectAll() { return false; }
     // Select-all selects this block first, the document on a second ask.
     virtual bool selectsWithinBlock() const { return false; }
+    // The block's own kind without a cast; a table cell answers as its content.
+    virtual TextBlock *asText() { return nullptr; }
+    virtual const TextBlock *asText() const { return nullptr; }
+    virtual ImageBlock *asImage() { return nullptr; }
+    virtual const ImageBlock *asImage() const { return nullptr; }
+    virtual CodeBlock *asCode() { return nullptr; }
+    virtual const CodeBlock *asCode() const { return nullptr; }
 
     const std::vector<ZoltBlockPtr> &blocks() const;
     const EditTheme &theme() const;

@@ -22,7 +22,7 @@ YsEditController::YsEditController(CopyService *copyService, std::shared_ptr<crd
       _tree(std::make_unique<YsTree>(*this, *_doc, clock)),
       _popupTool(std::make_unique<PryxPopupTool>(*this))
 {
-    this->clock = clock;
+    setClock(clock);
     _tree->selectState = &selectState;
     _tree->onBlockUpdated = [this] {
         refreshCursorPosition();
@@ -49,14 +49,13 @@ void YsEditController::record()
 
 void YsEditController::contentChanged()
 {
-    if (onContentChanged)
-        onContentChanged();
+    notifyContentChanged();
     notifyListeners();
 }
 
 std::optional<std::pair<int, qint64>> YsEditController::caretPlace() const
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = cursorState().cursorPosition();
     if (!caret || !caret->blockIndex || !caret->textPosition)
         return std::nullopt;
     return std::make_pair(*caret->blockIndex, caret->textPosition->offset);
@@ -65,15 +64,13 @@ std::optional<std::pair<int, qint64>> YsEditController::caretPlace() const
 void YsEditController::undo()
 {
     _tree->undo();
-    if (onContentChanged)
-        onContentChanged();
+    notifyContentChanged();
 }
 
 void YsEditController::redo()
 {
     _tree->redo();
-    if (onContentChanged)
-        onContentChanged();
+    notifyContentChanged();
 }
 
 void YsEditController::updateCursor(const CursorPosition &position, bool scrollToShowCursor, bool applyUpdate)
@@ -81,7 +78,7 @@ void YsEditController::updateCursor(const CursorPosition &position, bool scrollT
     ZoltEditController::updateCursor(position, scrollToShowCursor, false);
     if (!applyUpdate || !position.textPosition || !position.block)
         return;
-    if (auto ys = _tree->createYsCursor(cursor.cursorPosition()))
+    if (auto ys = _tree->createYsCursor(cursorState().cursorPosition()))
         _tree->cursor = std::move(ys);
 }
 
@@ -116,8 +113,8 @@ void YsEditController::showPopupTool(bool force)
 void YsEditController::enter()
 {
     YsTextEdit::enter(*_tree);
-    if (const auto &caret = cursor.cursorPosition())
-        cursorRecord.updateCursorWindowPosition(*caret, scrollOffset());
+    if (const auto &caret = cursorState().cursorPosition())
+        cursorRecord().updateCursorWindowPosition(*caret, scrollOffset());
     record();
 }
 
@@ -175,7 +172,7 @@ void YsEditController::insertContent(std::vector<ZoltBlockPtr> blocks, const QSt
         blocks = parseTextToBlock(text);
     }
     ZoltBlockPtr caretBlock;
-    if (const auto &caret = cursor.cursorPosition(); caret && caret->blockIndex && *caret->blockIndex >= 0
+    if (const auto &caret = cursorState().cursorPosition(); caret && caret->blockIndex && *caret->blockIndex >= 0
         && *caret->blockIndex < int(manager.blocks.size()))
         caretBlock = manager.blocks[size_t(*caret->blockIndex)];
     blocks = TextUtils::dealInsertBlocks(caretBlock, blocks);

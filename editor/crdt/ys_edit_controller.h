@@ -105,9 +105,9 @@ public:
 
     // Tables; sizes beyond the table limits are cut with a message.
     void addTable(qint64 rows, qint64 columns);
-    void deleteTable();
-    void setTableAlignment(ZoltBlock &table, const QString &alignment);
-    void adjustTable(ZoltBlock &table, qint64 rows, qint64 columns);
+    void deleteTable() override;
+    void setTableAlignment(ZoltBlock &table, const QString &alignment) override;
+    void adjustTable(ZoltBlock &table, qint64 rows, qint64 columns) override;
     bool insertRow(ZoltBlock &table, qint64 rowIndex);
     void deleteTableCol();
     void deleteTableRow();

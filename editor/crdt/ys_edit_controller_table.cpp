@@ -138,21 +138,21 @@ bool YsEditController::changeTableCellChecked(ZoltBlock &block, bool checked)
             _tree->transact([&](crdt::Transaction &) { map->set(QStringLiteral("checked"), checked); });
     }
     record();
-    if (editable)
+    if (isEditable())
         requestFocus();
     return true;
 }
 
 bool YsEditController::currentIsTable() const
 {
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = cursorState().cursorPosition();
     return caret && dynamic_cast<const TableBlock *>(caret->block.get());
 }
 
 void YsEditController::nextTable(ZoltBlock &block)
 {
     auto *table = dynamic_cast<TableBlock *>(&block);
-    const auto &caret = cursor.cursorPosition();
+    const auto &caret = cursorState().cursorPosition();
     if (!table || !caret || !caret->textPosition)
         return;
     const auto here = table->cellAt(caret->textPosition->offset);

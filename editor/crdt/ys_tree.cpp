@@ -344,11 +344,11 @@ std::optional<YsCursor> YsTree::createYsCursor(const std::optional<CursorPositio
         return YsCursor::createTableCursor(*this, index, cell ? cell->row : 0, cell ? cell->col : 0,
                                            cell ? cell->localOffset : 0);
     }
-    if (dynamic_cast<TextBlock *>(block))
+    if (block->asText())
         return YsCursor::createTextCursor(*this, index, offset);
-    if (dynamic_cast<CodeBlock *>(block))
+    if (block->asCode())
         return YsCursor::createCodeCursor(*this, index, offset);
-    if (dynamic_cast<ImageBlock *>(block))
+    if (block->asImage())
         return YsCursor::createImageCursor(*this, index, offset);
     return YsCursor::createLineCursor(*this, index, offset);
 }

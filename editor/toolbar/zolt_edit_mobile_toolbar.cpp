@@ -273,8 +273,8 @@ void ZoltEditMobileToolbar::build()
     auto *c = controller();
     _strip = new MobileEditStrip(c, _style);
     _toolbar = new MobileToolbar(_child, _strip, {buildCreatePane(), buildFontStylePane()}, toolbarHeight,
-                                 c->editController->focusNotifier.value(), c->toolbarController.get(), this);
-    c->editController->focusNotifier.addListener([self = QPointer<ZoltEditMobileToolbar>(this)](bool focused) {
+                                 c->editController->focusNotifier().value(), c->toolbarController.get(), this);
+    c->editController->focusNotifier().addListener([self = QPointer<ZoltEditMobileToolbar>(this)](bool focused) {
         if (self && self->_toolbar)
             self->_toolbar->setToolbarVisible(focused);
     });

@@ -64,7 +64,7 @@ QCoro::Task<void> CopyUtils::copySelect(ZoltEditController &controller)
     auto elements = selectedElements(controller.selectState, controller.blockManager());
     if (!elements)
         co_return;
-    CopyService &service = controller.copyService ? *controller.copyService : CopyService::instance();
+    CopyService &service = controller.copyService();
     EditorClipboard *clipboard = controller.clipboard;
     const QString id = base::newTimeUuid();
     QString html = htmlHead() + bodyStart(id);

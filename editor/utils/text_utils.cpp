@@ -11,7 +11,7 @@ namespace editor {
 namespace {
 TextBlock *asText(const ZoltBlockPtr &block)
 {
-    return dynamic_cast<TextBlock *>(block.get());
+    return block ? block->asText() : nullptr;
 }
 } // namespace
 
@@ -27,7 +27,7 @@ std::vector<ZoltBlockPtr> TextUtils::dealInsertBlocks(const ZoltBlockPtr &caretB
 std::vector<ZoltBlockPtr> TextUtils::preDealInsertBlocks(const std::vector<ZoltBlockPtr> &blocks)
 {
     if (blocks.size() == 1) {
-        if (auto *code = dynamic_cast<CodeBlock *>(blocks.front().get());
+        if (auto *code = blocks.front() ? blocks.front()->asCode() : nullptr;
             code && !code->codeElement->code.contains(QLatin1Char('\n'))) {
             return {std::make_shared<TextBlock>(code->host, PryxTextElement::make({.text = code->codeElement->code}))};
         }

@@ -96,7 +96,7 @@ EditSurface::~EditSurface()
 
 bool EditScrollPhysics::shouldAcceptUserOffset() const
 {
-    return !controller.selectHandleDragging;
+    return !controller.isSelectHandleDragging();
 }
 
 void EditSurface::setController(ZoltEditController *controller)
@@ -108,7 +108,7 @@ void EditSurface::setController(ZoltEditController *controller)
     delete _linkBar;
     if (_controller) {
         _controller->onWidgetDispose();
-        _controller->inputManager.attach = nullptr;
+        _controller->inputManager().attach = nullptr;
     }
     _controller = controller;
     _ysController = dynamic_cast<YsEditController *>(controller);
@@ -118,7 +118,7 @@ void EditSurface::setController(ZoltEditController *controller)
     _handleIsStart.reset();
     stopLongPress();
     if (_controller) {
-        _controller->inputManager.attach = [this] { return _connection.get(); };
+        _controller->inputManager().attach = [this] { return _connection.get(); };
         _controller->onWidgetInitState(this);
     }
     update();
@@ -128,7 +128,7 @@ std::optional<QRectF> EditSurface::caretRectInView() const
 {
     if (!_controller)
         return std::nullopt;
-    const auto &caret = _controller->cursor.cursorPosition();
+    const auto &caret = _controller->cursorState().cursorPosition();
     if (!caret || !caret->block || !caret->textPosition)
         return std::nullopt;
     const QMarginsF pad = _controller->padding();
@@ -140,7 +140,7 @@ QVariant EditSurface::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
     case Qt::ImEnabled:
-        return _controller && _controller->editable;
+        return _controller && _controller->isEditable();
     case Qt::ImCursorRectangle:
         return caretRectInView().value_or(QRectF()).toRect();
     // The input method only ever sees the text being composed.
@@ -163,11 +163,11 @@ QVariant EditSurface::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void EditSurface::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!_controller || !_controller->editable) {
+    if (!_controller || !_controller->isEditable()) {
         event->ignore();
         return;
     }
-    InputManager &input = _controller->inputManager;
+    InputManager &input = _controller->inputManager();
     const QString preedit = event->preeditString();
     if (!event->commitString().isEmpty()) {
         input.updateEditingValue(TextEditingValue{event->commitString(),
@@ -210,7 +210,7 @@ void EditSurface::onKey(QKeyEvent *event)
 // platform sends plain typing as key events only.
 bool EditSurface::commitTypedText(const QKeyEvent &event)
 {
-    if (event.type() != QEvent::KeyPress || !_controller->editable || !hasFocus())
+    if (event.type() != QEvent::KeyPress || !_controller->isEditable() || !hasFocus())
         return false;
     // Ctrl or Cmd with a key is a command even when no shortcut matched;
     // Ctrl+Alt is AltGr on Windows and types.
@@ -224,7 +224,7 @@ bool EditSurface::commitTypedText(const QKeyEvent &event)
         if (!c.isPrint() && !c.isSurrogate())
             return false;
     }
-    _controller->inputManager.updateEditingValue(
+    _controller->inputManager().updateEditingValue(
         TextEditingValue{text, TextRange{text.size(), text.size()}, std::nullopt});
     update();
     return true;
@@ -314,13 +314,13 @@ ImageBlock *EditSurface::imageMoreButtonAt(const QPointF &point, QRectF *button)
         return image;
     };
     for (const auto &block : _controller->blockManager().visibleBlocks) {
-        if (auto *found = hit(dynamic_cast<ImageBlock *>(block.get()), QPointF()))
+        if (auto *found = hit(block->asImage(), QPointF()))
             return found;
         // A cell's toolbar is drawn at the cell's place in the table.
         if (auto *table = dynamic_cast<TableBlock *>(block.get()))
             for (qint64 r = 0; r < table->rowCount(); ++r)
                 for (qint64 c = 0; c < qint64(table->cells[size_t(r)].size()); ++c)
-                    if (auto *found = hit(dynamic_cast<ImageBlock *>(table->getCell(r, c).get()),
+                    if (auto *found = hit(table->getCell(r, c) ? table->getCell(r, c)->asImage() : nullptr,
                                           table->cellContentOrigin(r, c)))
                         return found;
     }
@@ -662,9 +662,9 @@ void EditSurface::paintController(QPainter &painter)
         paintSelectHandle(painter, handle);
     painter.restore();
     // The header sits right above the first block and scrolls with it.
-    if (c.header) {
-        const int h = std::max(0, c.header->sizeHint().height());
-        c.header->setGeometry(int(pad.left() + c.viewport().floatOffsetX()), int(pad.top() - h - scrollY),
+    if (QWidget *header = c.header()) {
+        const int h = std::max(0, header->sizeHint().height());
+        header->setGeometry(int(pad.left() + c.viewport().floatOffsetX()), int(pad.top() - h - scrollY),
                               int(c.viewport().width() - pad.left() - pad.right()), h);
     }
 }
@@ -787,7 +787,7 @@ void EditSurface::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event);
 
 void EditSurface::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!_controller || !_controller->editable) {
+    if (!_controller || !_controller->isEditable()) {
         event->ignore();
         return;
     }

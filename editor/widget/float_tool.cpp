@@ -287,8 +287,8 @@ QRectF EditFloatToolController::getSelectRect(const ZoltEditController &c, bool 
 
 std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditController &c, bool mobile)
 {
-    if (!c.editable || c.floatToolHidden || c.contextMenuOpen || c.selectState.isHandleDragging ||
-        c.mouseKeyboardState.isMouseDown || (c.isShiftPressed && c.isShiftPressed()) || !c.selectState.hasSelect())
+    if (!c.isEditable() || c.isFloatToolHidden() || c.contextMenuOpen || c.selectState.isHandleDragging ||
+        c.mouseKeyboardState().isMouseDown || c.shiftPressed() || !c.selectState.hasSelect())
         return std::nullopt;
     FloatToolModel m;
     const QMarginsF pad = c.padding();
@@ -303,7 +303,7 @@ std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditContr
     }
     const auto p = c.selectState.realStart();
     const auto q = c.selectState.realEnd();
-    bool showLink = p && q && p->block && p->block == q->block && dynamic_cast<TextBlock *>(p->block.get());
+    bool showLink = p && q && p->block && p->block == q->block && p->block->asText();
     // In a table, only within one text cell.
     if (const auto *table = p && q && p->block == q->block ? dynamic_cast<TableBlock *>(p->block.get()) : nullptr)
         showLink = p->textPosition && q->textPosition && table->isShowLink(p->textPosition->offset, q->textPosition->offset);
@@ -320,7 +320,7 @@ std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditContr
         m.allLineThrough = m.allLineThrough && text->lineThrough.value_or(false);
     });
     bool hasNonCode = false;
-    c.visitSelectBlock([&](ZoltBlock &block) { hasNonCode = hasNonCode || !dynamic_cast<CodeBlock *>(&block); });
+    c.visitSelectBlock([&](ZoltBlock &block) { hasNonCode = hasNonCode || !block.asCode(); });
     if (hasNonCode)
         m.buttons.insert(m.buttons.end(), {B::alignLeft, B::alignCenter, B::alignRight});
     if (hasText)

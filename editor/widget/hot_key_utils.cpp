@@ -153,12 +153,12 @@ KeyResult HotKeyUtils::onKeyEvent(const QKeyEvent &event, YsEditController &cont
                                   const std::function<void(const HotKeyAction &, Qt::KeyboardModifiers)> &run)
 {
     // Keys typed while composing belong to the input method alone.
-    if (controller.inputManager.hasComposing())
+    if (controller.inputManager().hasComposing())
         return KeyResult::skipRemainingHandlers;
     if (!hasFocus)
         return KeyResult::ignored;
     const bool down = event.type() == QEvent::KeyPress;
-    controller.mouseKeyboardState.onKeyEvent(KeyRecord{event.key(), down});
+    controller.mouseKeyboardState().onKeyEvent(KeyRecord{event.key(), down});
     // Enclosing handlers see every key-up (the chat composer sends on the
     // key-up of Enter).
     if (!down)
@@ -226,7 +226,7 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
             ;
         else if (c.popupTool().isShowing())
             c.popupTool().enter();
-        else if (!c.enterReject)
+        else if (!c.enterRejected())
             c.enter();
         c.record();
         c.postFrame([&c] { c.refreshCursorPosition(); });

@@ -54,7 +54,7 @@ std::optional<QRectF> LinkUtils::getHoverLinkStartCursorRect(const ZoltEditContr
 
 std::optional<LinkBarPlacement> LinkUtils::buildLinkFloatWidgets(const ZoltEditController &c)
 {
-    const auto &hover = c.cursor.hoverCursorPosition;
+    const auto &hover = c.cursorState().hoverCursorPosition;
     if (!hover || !hover->block || !hover->textPosition)
         return std::nullopt;
     const auto link = hover->block->getLink(*hover->textPosition);
@@ -100,7 +100,7 @@ void LinkBar::paintEvent(QPaintEvent *)
 
 void LinkBar::clearHover()
 {
-    _controller.cursor.hoverCursorPosition.reset();
+    _controller.cursorState().hoverCursorPosition.reset();
     _controller.updateWidgetState();
 }
 

@@ -84,7 +84,7 @@ void ZoltEditMobileToolbarController::onInitState(QWidget *context, ui_kit::MvcV
         if (const auto on = alive.lock(); on && *on)
             onSelectChanged();
     };
-    editController->cursor.addListener(listener);
+    editController->cursorState().addListener(listener);
     editController->selectState.addListener(listener);
 }
 
@@ -186,24 +186,24 @@ bool ZoltEditMobileToolbarController::hasSelection() const { return editControll
 void ZoltEditMobileToolbarController::showBottomPane(QWidget *context)
 {
     toolbarController->showBottomPane(context);
-    editController->inputManager.closeInputMethod();
+    editController->inputManager().closeInputMethod();
 }
 
 void ZoltEditMobileToolbarController::closeBottomPane()
 {
     toolbarController->bottomPaneVisible = false;
-    editController->inputManager.openInputMethod();
+    editController->inputManager().openInputMethod();
 }
 
 void ZoltEditMobileToolbarController::closeInputMethod()
 {
     if (editController->viewContext)
         editController->viewContext->clearFocus();
-    if (editController->focused)
+    if (editController->isFocused())
         editController->onFocusChanged(false);
-    editController->focusNotifier.setValue(false);
+    editController->focusNotifier().setValue(false);
     toolbarController->bottomPaneVisible = false;
-    editController->inputManager.closeInputMethod();
+    editController->inputManager().closeInputMethod();
     updateView();
 }
 

@@ -88,8 +88,8 @@ std::optional<QRectF> PryxPopupTool::getRangeSelectRect(const CursorPosition &st
 
 std::optional<IndexSelection> PryxPopupTool::getSlashRange() const
 {
-    const auto &caret = _controller.cursor.cursorPosition();
-    if (!caret || !caret->textPosition || !dynamic_cast<TextBlock *>(caret->block.get()))
+    const auto &caret = _controller.cursorState().cursorPosition();
+    if (!caret || !caret->textPosition || !caret->block || !caret->block->asText())
         return std::nullopt;
     const PryxElementPtr element = caret->block->element();
     const QString text = element ? element->getText() : QString();

@@ -33,6 +33,8 @@ public:
     // What a press on the copy or delete button does.
     void activate(Control control);
 
+    CodeBlock *asCode() override { return this; }
+    const CodeBlock *asCode() const override { return this; }
     void layout(const QSizeF &size) override;
     void paint(QPainter &painter, const QPointF &origin) const override;
     QRectF getCursorRect(const TextPosition &position) const override;

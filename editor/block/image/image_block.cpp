@@ -259,7 +259,7 @@ std::pair<QStringList, int> ImageBlock::previewImages() const
     int index = 0;
     bool found = false;
     for (const auto &block : blocks()) {
-        const auto *image = dynamic_cast<const ImageBlock *>(block.get());
+        const ImageBlock *image = block->asImage();
         if (!image)
             continue;
         if (!found && image->imageElement->id == imageElement->id) {

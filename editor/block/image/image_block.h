@@ -46,6 +46,8 @@ public:
     QPointF imageOrigin() const;
     virtual bool isSelected() const;
 
+    ImageBlock *asImage() override { return this; }
+    const ImageBlock *asImage() const override { return this; }
     void layout(const QSizeF &size) override;
     void paint(QPainter &painter, const QPointF &origin) const override;
     QRectF getCursorRect(const TextPosition &position) const override;

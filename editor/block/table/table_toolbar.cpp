@@ -1,8 +1,9 @@
 #include "editor/block/table/table_toolbar.h"
 
+#include "editor/block/block_manager.h"
 #include "editor/block/table/adjust_widget.h"
 #include "editor/block/table/table_block.h"
-#include "editor/crdt/ys_edit_controller.h"
+#include "editor/state/cursor_state.h"
 #include "editor/theme/edit_theme.h"
 
 #include "ui_kit/popup/popup_kit.h"
@@ -124,14 +125,14 @@ protected:
 
 } // namespace
 
-TableToolBar::TableToolBar(YsEditController &controller, TableBlock &table, QWidget *parent)
-    : QWidget(parent), _controller(controller), _table(&table)
+TableToolBar::TableToolBar(BlockHost &host, TableBlock &table, QWidget *parent)
+    : QWidget(parent), _host(host), _table(&table)
 {
     setFixedHeight(height);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    YsEditController *c = &controller;
+    BlockHost *c = &host;
     const auto add = [&](Item kind) {
         auto *icon = new ToolIcon(kind, [c] { return c->editTheme().textColor; }, this);
         icon->setProperty(itemProperty, int(kind));
@@ -148,25 +149,25 @@ TableToolBar::TableToolBar(YsEditController &controller, TableBlock &table, QWid
 
 TableToolBar::~TableToolBar() = default;
 
-TableBlock *TableToolBar::targetTable(YsEditController &controller)
+TableBlock *TableToolBar::targetTable(BlockHost &host)
 {
-    if (!controller.editable)
+    if (!host.isEditable())
         return nullptr;
-    const auto &caret = controller.cursor.cursorPosition();
+    const auto &caret = host.cursorState().cursorPosition();
     auto *table = caret ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr;
     // A caret can outlive its block for a moment after the table went.
-    const auto &blocks = controller.manager.blocks;
+    const auto &blocks = host.blockManager().blocks;
     if (!table || std::none_of(blocks.begin(), blocks.end(), [&](const auto &b) { return b.get() == table; }))
         return nullptr;
     return table;
 }
 
-QRect TableToolBar::geometryFor(YsEditController &controller, const TableBlock &table)
+QRect TableToolBar::geometryFor(BlockHost &host, const TableBlock &table)
 {
-    const QMarginsF pad = controller.padding();
-    const double top = table.top - controller.scrollOffset() + pad.top() - 12;
-    const double left = pad.left() + controller.viewport().floatOffsetX();
-    const double width = controller.viewport().width() - pad.left() - pad.right();
+    const QMarginsF pad = host.padding();
+    const double top = table.top - host.scrollOffset() + pad.top() - 12;
+    const double left = pad.left() + host.floatOffsetX();
+    const double width = host.viewportSize().width() - pad.left() - pad.right();
     return QRect(int(left), int(top), int(std::max(0.0, width)), height);
 }
 
@@ -182,7 +183,7 @@ QWidget *TableToolBar::item(Item which) const
 void TableToolBar::trigger(Item which)
 {
     // The table may have been rebuilt since the toolbar was placed.
-    const auto &blocks = _controller.manager.blocks;
+    const auto &blocks = _host.blockManager().blocks;
     if (std::none_of(blocks.begin(), blocks.end(), [&](const auto &b) { return b.get() == _table; }))
         return;
     switch (which) {
@@ -190,16 +191,16 @@ void TableToolBar::trigger(Item which)
         showAdjustTableDialog();
         return;
     case Item::alignLeft:
-        _controller.setTableAlignment(*_table, QStringLiteral("left"));
+        _host.setTableAlignment(*_table, QStringLiteral("left"));
         return;
     case Item::alignCenter:
-        _controller.setTableAlignment(*_table, QStringLiteral("center"));
+        _host.setTableAlignment(*_table, QStringLiteral("center"));
         return;
     case Item::alignRight:
-        _controller.setTableAlignment(*_table, QStringLiteral("right"));
+        _host.setTableAlignment(*_table, QStringLiteral("right"));
         return;
     case Item::remove:
-        _controller.deleteTable();
+        _host.deleteTable();
         return;
     }
 }
@@ -207,7 +208,7 @@ void TableToolBar::trigger(Item which)
 ui_kit::PopupWindowWidget *TableToolBar::showAdjustTableDialog()
 {
     QWidget *anchor = item(Item::adjust);
-    YsEditController *controller = &_controller;
+    BlockHost *host = &_host;
     TableBlock *table = _table;
     struct Choice
     {
@@ -236,11 +237,11 @@ ui_kit::PopupWindowWidget *TableToolBar::showAdjustTableDialog()
         anchor);
     if (!popup)
         return nullptr;
-    connect(popup, &ui_kit::PopupWindowWidget::closed, popup, [controller, table, choice] {
-        controller->requestFocus();
-        // The table may have gone meanwhile; the controller finds no index then.
+    connect(popup, &ui_kit::PopupWindowWidget::closed, popup, [host, table, choice] {
+        host->requestFocus();
+        // The table may have gone meanwhile; the host finds no index then.
         if (choice->chosen)
-            controller->adjustTable(*table, choice->rows, choice->columns);
+            host->adjustTable(*table, choice->rows, choice->columns);
     });
     return popup;
 }

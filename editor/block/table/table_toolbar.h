@@ -9,7 +9,7 @@ class PopupWindowWidget;
 namespace editor {
 
 class TableBlock;
-class YsEditController;
+class BlockHost;
 
 // The row above a table while the caret is in it: the size picker, the
 // three column alignments and, at the far end, deleting the table.
@@ -22,15 +22,15 @@ public:
     enum class Item { adjust, alignLeft, alignCenter, alignRight, remove };
     static constexpr int height = 24;
 
-    TableToolBar(YsEditController &controller, TableBlock &table, QWidget *parent = nullptr);
+    TableToolBar(BlockHost &host, TableBlock &table, QWidget *parent = nullptr);
     ~TableToolBar() override;
 
     // The table the toolbar belongs over: the caret's block when it is a
     // table and the editor is editable.
-    static TableBlock *targetTable(YsEditController &controller);
+    static TableBlock *targetTable(BlockHost &host);
     // Its place in the editor view: padding to padding, 12 px above the
     // table's top.
-    static QRect geometryFor(YsEditController &controller, const TableBlock &table);
+    static QRect geometryFor(BlockHost &host, const TableBlock &table);
 
     TableBlock *table() const { return _table; }
     QWidget *item(Item which) const;
@@ -39,7 +39,7 @@ public:
     ui_kit::PopupWindowWidget *showAdjustTableDialog();
 
 private:
-    YsEditController &_controller;
+    BlockHost &_host;
     TableBlock *_table;
 };
 

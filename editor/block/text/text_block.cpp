@@ -50,7 +50,7 @@ double TextBlock::quotePaddingVertical() const
 namespace {
 bool isQuoteText(const ZoltBlockPtr &block)
 {
-    const auto *text = dynamic_cast<const TextBlock *>(block.get());
+    const auto *text = block ? block->asText() : nullptr;
     return text && text->textElement->type == QLatin1String("quote");
 }
 } // namespace

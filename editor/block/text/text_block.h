@@ -20,6 +20,8 @@ public:
 
     void setLevel(qint64 level) { textElement->level = level; }
 
+    TextBlock *asText() override { return this; }
+    const TextBlock *asText() const override { return this; }
     void layout(const QSizeF &size) override;
     void paint(QPainter &painter, const QPointF &origin) const override;
     void paintBackground(QPainter &painter) const override;

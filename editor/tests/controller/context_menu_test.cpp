@@ -140,7 +140,7 @@ TEST(ContextMenu, ShownOverADocument)
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.frame();
         ASSERT_TRUE(EditFloatToolController::build(f.controller, false));
         auto *menu = openMenu(f, QPoint(120, 90));

@@ -36,7 +36,7 @@ struct ControllerFixture
           controller(&copyService, doc, nullptr, QMarginsF(20, 20, 20, 20), options(), &clipboard, &clock)
     {
         clock.setMs(1'000'000);
-        controller.isShiftPressed = [this] { return shift; };
+        controller.setShiftPressed([this] { return shift; });
         surface.resize(size);
         surface.setController(&controller);
         frame();
@@ -74,12 +74,12 @@ struct ControllerFixture
     }
     std::optional<qint64> caretOffset() const
     {
-        const auto &c = controller.cursor.cursorPosition();
+        const auto &c = controller.cursorState().cursorPosition();
         return c && c->textPosition ? std::optional<qint64>(c->textPosition->offset) : std::nullopt;
     }
     std::optional<int> caretBlock() const
     {
-        const auto &c = controller.cursor.cursorPosition();
+        const auto &c = controller.cursorState().cursorPosition();
         return c ? c->blockIndex : std::nullopt;
     }
     QString json() { return yDocToJson(*doc); }

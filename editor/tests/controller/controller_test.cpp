@@ -90,7 +90,7 @@ TEST(EditController, ScrollsToTheCaretAndClampsScrolling)
     auto &c = f.controller;
     f.caret(150, 1);
     f.frame();
-    const auto &caret = *c.cursor.cursorPosition();
+    const auto &caret = *c.cursorState().cursorPosition();
     const double bottom = caret.block->top + caret.rect->bottom() + c.padding().top();
     EXPECT_GT(c.scrollOffset(), 0);
     EXPECT_LE(bottom, c.scrollOffset() + c.viewport().height() - 10 + 0.5);
@@ -122,7 +122,7 @@ TEST(EditController, TallCaretScrollsOnlyToItsTopPart)
     auto &c = f.controller;
     f.caret(1, 1);
     f.frame();
-    const auto &caret = *c.cursor.cursorPosition();
+    const auto &caret = *c.cursorState().cursorPosition();
     ASSERT_GT(caret.rect->height(), c.viewport().height());
     const double top = caret.block->top + caret.rect->top();
     EXPECT_DOUBLE_EQ(c.scrollOffset(), top + c.viewport().height() + c.padding().top() - (c.viewport().height() - 10));
@@ -371,19 +371,19 @@ TEST(EditController, ComposingTextStaysInTheViewUntilCommitted)
     c.onInputComposing(TextEditingValue{QStringLiteral("zh"), {}, TextRange{0, 2}});
     EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("abzh"));
     EXPECT_EQ(f.json(), docOf({para(QStringLiteral("ab"))}));
-    EXPECT_TRUE(c.inputManager.hasComposing());
+    EXPECT_TRUE(c.inputManager().hasComposing());
     c.onInputComposing(TextEditingValue{QStringLiteral("中"), {}, TextRange{0, 1}});
     EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
     c.onInputText(TextEditingValue{QStringLiteral("中"), {}, std::nullopt});
-    EXPECT_FALSE(c.inputManager.hasComposing());
+    EXPECT_FALSE(c.inputManager().hasComposing());
     EXPECT_EQ(f.json(), docOf({para(QStringLiteral("ab中"))}));
     EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
 
     // A caret before the composing text's length deletes nothing.
-    c.inputManager.composingValue = TextEditingValue{QStringLiteral("long"), {}, TextRange{0, 4}};
+    c.inputManager().composingValue = TextEditingValue{QStringLiteral("long"), {}, TextRange{0, 4}};
     f.caret(0, 1);
     c.deleteComposing();
-    EXPECT_FALSE(c.inputManager.composingValue);
+    EXPECT_FALSE(c.inputManager().composingValue);
     EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
 }
 
@@ -407,8 +407,8 @@ TEST(EditController, InputMethodWindowFollowsTheComposingText)
     ControllerFixture f(docOf({para(QStringLiteral("ab"))}));
     auto &c = f.controller;
     RecordingConnection connection;
-    c.inputManager.connection = &connection;
-    c.inputManager.toGlobal = [](const QPointF &p) { return p; };
+    c.inputManager().connection = &connection;
+    c.inputManager().toGlobal = [](const QPointF &p) { return p; };
     f.caret(0, 2);
     const QRectF before = c.manager.blocks[0]->getCursorRect(TextPosition{2});
     c.onInputComposing(TextEditingValue{QStringLiteral("zh"), {}, TextRange{0, 2}});
@@ -437,12 +437,12 @@ TEST(EditController, DetachClosesTheBlinkAndReattachKeepsBlocks)
     ControllerFixture f(docOf({para(QStringLiteral("ab"))}));
     auto &c = f.controller;
     f.caret(0, 1);
-    ASSERT_TRUE(c.cursor.cursorTimer());
+    ASSERT_TRUE(c.cursorState().cursorTimer());
     const ZoltBlock *first = c.manager.blocks[0].get();
     f.type(QStringLiteral("x"));
     EXPECT_TRUE(c.canUndo());
     f.surface.setController(nullptr);
-    EXPECT_TRUE(!c.cursor.cursorTimer() || c.cursor.cursorTimer()->cancelled());
+    EXPECT_TRUE(!c.cursorState().cursorTimer() || c.cursorState().cursorTimer()->cancelled());
     f.surface.setController(&c);
     EXPECT_EQ(c.manager.blocks[0].get(), first);
     EXPECT_FALSE(c.canUndo());
@@ -452,7 +452,7 @@ TEST(EditController, FocusIsAskedNowAndAfterTheNextFrame)
 {
     ControllerFixture f(QStringLiteral("[]"));
     int asks = 0;
-    f.controller.onRequestFocus = [&] { ++asks; };
+    f.controller.setOnRequestFocus([&] { ++asks; });
     f.controller.requestFocus();
     EXPECT_EQ(asks, 1);
     f.controller.flushFrame();
@@ -473,7 +473,7 @@ TEST(EditController, HeaderMovesTheFirstBlockDownAndScrollsAway)
     ControllerFixture f(test::paragraphs(100), QSize(600, 400));
     auto &c = f.controller;
     FixedHeader header(&f.surface);
-    c.header = &header;
+    c.setHeader(&header);
     EXPECT_DOUBLE_EQ(c.padding().top(), 60);
     f.surface.grab();
     EXPECT_EQ(header.geometry().top(), 20);
@@ -486,7 +486,7 @@ TEST(EditController, HeaderMovesTheFirstBlockDownAndScrollsAway)
 TEST(EditController, MaxEditWidthCentresTheContent)
 {
     ControllerFixture f(docOf({para(QStringLiteral("ab"))}), QSize(800, 400));
-    f.controller.maxEditWidth = 600;
+    f.controller.setMaxEditWidth(600);
     f.frame();
     EXPECT_DOUBLE_EQ(f.controller.viewport().width(), 600);
     EXPECT_DOUBLE_EQ(f.controller.viewport().contentOffset().x(), 100);
@@ -504,7 +504,7 @@ TEST(EditSurface, InsetObserverRebuildsOnlyForTheBottomInset)
     ControllerFixture f(QStringLiteral("[]"));
     EditScrollPhysics physics{f.controller};
     EXPECT_EQ(physics.applyUserOffset(12), 12);
-    f.controller.selectHandleDragging = true;
+    f.controller.setSelectHandleDragging(true);
     EXPECT_EQ(physics.applyUserOffset(12), 0);
 }
 
@@ -512,7 +512,7 @@ void grabBoth(ControllerFixture &f, const QString &name)
 {
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         const QImage image = f.surface.grab().toImage();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(QStringLiteral("screens/%1_%2.png").arg(name, dark ? "dark" : "light")));

@@ -74,7 +74,7 @@ struct DropFixture : ControllerFixture
 {
     DropFixture() : ControllerFixture(QLatin1Char('[') + para("ab") + QLatin1Char(']'))
     {
-        controller.assets = &assets;
+        controller.setAssetsFileManager(&assets);
         dir = home.path() + "/drop";
         QDir().mkpath(dir);
     }
@@ -129,7 +129,7 @@ TEST(DropFiles, ThreePngsBecomeThreeImageBlocksAtTheDropPointOneStepEach)
     EXPECT_EQ(first->id, "asset-1");
     EXPECT_EQ(first->height, 4);
     EXPECT_FALSE(first->showWidth.has_value());
-    EXPECT_FALSE(f.controller.dropProgressDialog && f.controller.dropProgressDialog->isVisible());
+    EXPECT_FALSE(f.controller.dropProgressDialog() && f.controller.dropProgressDialog()->isVisible());
 
     for (int i = 0; i < 3; ++i)
         f.controller.undo();
@@ -224,7 +224,7 @@ TEST(MobileDialogView, DarkBarrierThatAPressDoesNotCloseAndAResultOnClose)
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ControllerFixture f(QLatin1Char('[') + para("对话框下面的文字") + QLatin1Char(']'), QSize(360, 300));
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.surface.show();
         std::optional<std::optional<QVariant>> result;
         auto task = [&]() -> QCoro::Task<void> {

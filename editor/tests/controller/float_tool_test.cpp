@@ -76,15 +76,15 @@ TEST(FloatTool, HiddenWithoutSelectionWhileDraggingOrScrolledAway)
     f.select(0, 0, 0, 2);
     f.frame();
     EXPECT_TRUE(EditFloatToolController::build(f.controller, false));
-    f.controller.mouseKeyboardState.isMouseDown = true;
+    f.controller.mouseKeyboardState().isMouseDown = true;
     EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
-    f.controller.mouseKeyboardState.isMouseDown = false;
+    f.controller.mouseKeyboardState().isMouseDown = false;
     f.shift = true;
     EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
     f.shift = false;
-    f.controller.floatToolHidden = true;
+    f.controller.setFloatToolHidden(true);
     EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
-    f.controller.floatToolHidden = false;
+    f.controller.setFloatToolHidden(false);
     // Reversed ends give the same rectangle.
     const QRectF forward = EditFloatToolController::getSelectRect(f.controller, false);
     f.select(0, 2, 0, 0);
@@ -160,7 +160,7 @@ TEST(FloatTool, CardOverADocument)
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         delete f.surface.floatTool();
         f.surface.updateFloatTool();
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");

@@ -208,7 +208,7 @@ TEST(HotKeys, KeyUpIsNeverConsumedAndEnterStillSplits)
     // Keys of no row go on to the enclosing handlers.
     EXPECT_FALSE(f.press(Qt::Key_1));
     EXPECT_FALSE(f.press(Qt::Key_K, Ctrl));
-    EXPECT_EQ(f.controller.mouseKeyboardState.keyEvents.size(), 7u);
+    EXPECT_EQ(f.controller.mouseKeyboardState().keyEvents.size(), 7u);
 }
 
 TEST(HotKeys, CommandsOfOtherToolsAreSpiedAndConsumed)
@@ -261,7 +261,7 @@ TEST(HotKeys, WithoutFocusNothingIsConsumed)
 TEST(HotKeys, EnterRejectOnlyRecordsButCtrlEnterAddsABlock)
 {
     ControllerFixture f(docOf({para(QStringLiteral("一段"))}));
-    f.controller.enterReject = true;
+    f.controller.setEnterReject(true);
     f.caret(0, 1);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, {});
     EXPECT_EQ(HotKeyUtils::onKeyEvent(enter, f.controller, true), KeyResult::handled);
@@ -313,7 +313,7 @@ TEST(HotKeys, WheelDoesNotScrollWhileControlIsHeld)
     EXPECT_TRUE(wheel(1));
     EXPECT_DOUBLE_EQ(f.controller.scrollOffset(), 2 * one);
     // A handle drag holds the document still.
-    f.controller.selectHandleDragging = true;
+    f.controller.setSelectHandleDragging(true);
     wheel(1);
     EXPECT_DOUBLE_EQ(f.controller.scrollOffset(), 2 * one);
 }
@@ -327,18 +327,18 @@ TEST(InputMethod, PreeditReplacesItselfAndTheCommitLandsOnce)
     f.preedit(QStringLiteral("n"));
     f.preedit(QStringLiteral("ni h"));
     f.preedit(QStringLiteral("ni hao"));
-    EXPECT_TRUE(f.controller.inputManager.hasComposing());
+    EXPECT_TRUE(f.controller.inputManager().hasComposing());
     // Shown underlined while composing.
     EXPECT_EQ(f.blockText(0), QStringLiteral("说：<u>ni hao</u>"));
     f.commit(QStringLiteral("你好"));
-    EXPECT_FALSE(f.controller.inputManager.hasComposing());
+    EXPECT_FALSE(f.controller.inputManager().hasComposing());
     EXPECT_EQ(f.blockText(0), QStringLiteral("说：你好"));
     EXPECT_EQ(f.caretOffset(), 4);
     // A cancelled composition leaves nothing behind.
     f.preedit(QStringLiteral("shi"));
     f.preedit(QString());
     EXPECT_EQ(f.blockText(0), QStringLiteral("说：你好"));
-    EXPECT_FALSE(f.controller.inputManager.hasComposing());
+    EXPECT_FALSE(f.controller.inputManager().hasComposing());
 }
 
 TEST(InputMethod, KeysWhileComposingSkipTheRemainingHandlers)
@@ -443,8 +443,8 @@ QColor caretPixel(ControllerFixture &f)
 TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
 {
     ControllerFixture f(docOf({para(QStringLiteral("甲乙丙")), para(QStringLiteral("丁"))}));
-    f.controller.theme = EditTheme::light();
-    ASSERT_FALSE(f.controller.cursor.cursorPosition());
+    f.controller.setTheme(EditTheme::light());
+    ASSERT_FALSE(f.controller.cursorState().cursorPosition());
     QFocusEvent in(QEvent::FocusIn);
     std::vector<bool> told;
     f.surface.onFocusChange = [&](bool v) { told.push_back(v); };
@@ -452,19 +452,19 @@ TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
     f.frame();
     EXPECT_EQ(f.caretBlock(), 0);
     EXPECT_EQ(f.caretOffset(), 0);
-    EXPECT_TRUE(f.controller.focusNotifier.value());
-    EXPECT_TRUE(f.controller.cursor.cursorTimer());
+    EXPECT_TRUE(f.controller.focusNotifier().value());
+    EXPECT_TRUE(f.controller.cursorState().cursorTimer());
     const QColor caret = f.controller.editTheme().caretColor;
     EXPECT_EQ(caretPixel(f).rgb(), caret.rgb());
 
     f.caret(1, 1);
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(&f.surface, &out);
-    EXPECT_FALSE(f.controller.focusNotifier.value());
-    EXPECT_FALSE(f.controller.cursor.cursorTimer());
+    EXPECT_FALSE(f.controller.focusNotifier().value());
+    EXPECT_FALSE(f.controller.cursorState().cursorTimer());
     // 0.2 of the caret colour over white, also in a blink's hidden phase,
     // once the caret has eased there.
-    f.controller.cursor.blinkHidden = true;
+    f.controller.cursorState().blinkHidden = true;
     caretPixel(f);
     f.clock.advanceMs(500);
     const QColor dim = caretPixel(f);
@@ -481,16 +481,16 @@ TEST(Focus, FirstFocusPlacesTheCaretAndLosingItDimsTheCaret)
 TEST(Focus, ReadOnlyEditorOpensNoInputMethod)
 {
     ControllerFixture f(docOf({para(QStringLiteral("只读"))}));
-    f.controller.editable = false;
+    f.controller.setEditable(false);
     int attached = 0;
-    f.controller.inputManager.attach = [&]() -> InputConnection * {
+    f.controller.inputManager().attach = [&]() -> InputConnection * {
         ++attached;
         return nullptr;
     };
     f.controller.onFocusChanged(true);
     EXPECT_EQ(attached, 0);
-    EXPECT_FALSE(f.controller.cursor.cursorPosition());
-    f.controller.editable = true;
+    EXPECT_FALSE(f.controller.cursorState().cursorPosition());
+    f.controller.setEditable(true);
     f.controller.onFocusChanged(true);
     EXPECT_EQ(attached, 1);
 }
@@ -504,8 +504,8 @@ TEST(Caret, OpacityFollowsFocusAndBlink)
         double opacity;
     };
     for (const Case c : {Case{true, false, 1.0}, Case{true, true, 0.0}, Case{false, false, 0.2}, Case{false, true, 0.2}}) {
-        f.controller.focused = c.focused;
-        f.controller.cursor.blinkHidden = c.hidden;
+        f.controller.setFocused(c.focused);
+        f.controller.cursorState().blinkHidden = c.hidden;
         EXPECT_DOUBLE_EQ(f.controller.cursorOpacity(), c.opacity);
     }
 }
@@ -553,7 +553,7 @@ TEST(Caret, TheSurfacePaintsTheBlinkEasedByTheEditorsClock)
     f.surface.grab();
     ASSERT_TRUE(f.surface.paintedCaret());
     EXPECT_EQ(f.surface.paintedCaret()->opacity, 1);
-    f.controller.cursor.blinkHidden = true;
+    f.controller.cursorState().blinkHidden = true;
     f.surface.grab();
     f.clock.advanceMs(250);
     f.surface.grab();
@@ -562,7 +562,7 @@ TEST(Caret, TheSurfacePaintsTheBlinkEasedByTheEditorsClock)
     f.surface.grab();
     EXPECT_EQ(f.surface.paintedCaret()->opacity, 0);
 
-    f.controller.cursor.blinkHidden = false;
+    f.controller.cursorState().blinkHidden = false;
     f.clock.advanceMs(500);
     f.surface.grab();
     const QRectF from = f.surface.paintedCaret()->rect;
@@ -591,7 +591,7 @@ TEST(Caret, ClippedToTheViewAndAbsentWhenReadOnly)
     c.viewport().scroll().jumpTo(c.scrollOffset() + 200);
     EXPECT_FALSE(c.buildCursorRect());
     c.viewport().scroll().jumpTo(0);
-    c.editable = false;
+    c.setEditable(false);
     EXPECT_FALSE(c.buildCursorRect());
 }
 
@@ -681,7 +681,7 @@ TEST(CaretKeys, EndOfAWrappedLineStaysOnThatLine)
     InputFixture f(docOf({para(QString(120, QChar(0x5B57)))}), QSize(400, 600));
     f.caret(0, 0);
     f.press(Qt::Key_End);
-    const auto &caret = f.controller.cursor.cursorPosition();
+    const auto &caret = f.controller.cursorState().cursorPosition();
     ASSERT_TRUE(caret);
     EXPECT_GT(caret->textPosition->offset, 0);
     EXPECT_LT(caret->textPosition->offset, 120);
@@ -695,7 +695,7 @@ TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
     InputFixture f(test::paragraphs(80), QSize(600, 400));
     auto &c = f.controller;
     f.controller.toPosition(f.at(2, 1), true);
-    const double windowY = c.cursorRecord.windowY;
+    const double windowY = c.cursorRecord().windowY;
     double last = -1;
     for (int i = 0; i < 40 && c.scrollOffset() != last; ++i) {
         last = c.scrollOffset();
@@ -705,12 +705,12 @@ TEST(CaretKeys, PageDownClampsAtTheEndAndKeepsTheWindowPosition)
     EXPECT_GT(max, 400);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), max);
     // The caret is in the block under its old window position.
-    const auto &caret = c.cursor.cursorPosition();
+    const auto &caret = c.cursorState().cursorPosition();
     ASSERT_TRUE(caret && caret->block);
     const double y = windowY + c.scrollOffset();
     EXPECT_LE(caret->block->top, y);
     EXPECT_GE(caret->block->top + caret->block->height(), y);
-    EXPECT_DOUBLE_EQ(c.cursorRecord.windowY, windowY);
+    EXPECT_DOUBLE_EQ(c.cursorRecord().windowY, windowY);
 
     const double before = c.scrollOffset();
     f.press(Qt::Key_PageUp);
@@ -754,7 +754,7 @@ struct MouseFixture : InputFixture
 {
     explicit MouseFixture(const QString &json, QSize size = QSize(600, 800)) : InputFixture(json, size)
     {
-        controller.mouseScrollTimerFactory = timer.factory();
+        controller.setMouseScrollTimerFactory(timer.factory());
     }
     // The middle of the character after `offset`, in surface coordinates.
     QPoint pointAt(int block, qint64 offset)
@@ -826,10 +826,10 @@ TEST(Mouse, ClicksCountAndSelectWords)
             f.clock.advanceMs(k.holdMs);
             f.release(at + QPoint(k.slide, 0));
         }
-        EXPECT_EQ(f.controller.mouseKeyboardState.clickCount, c.clickCount);
+        EXPECT_EQ(f.controller.mouseKeyboardState().clickCount, c.clickCount);
         EXPECT_EQ(f.controller.getSelectText(), c.selected);
         EXPECT_EQ(f.caretOffset(), c.caret);
-        EXPECT_FALSE(f.controller.mouseKeyboardState.isMouseDown);
+        EXPECT_FALSE(f.controller.mouseKeyboardState().isMouseDown);
     }
 }
 
@@ -862,17 +862,17 @@ TEST(Mouse, DragSelectsFromThePressAfterTwoUnits)
     const QPoint from = f.pointAt(0, 1);
     f.press(from);
     f.moveTo(from + QPoint(2, 0));
-    EXPECT_FALSE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_FALSE(f.controller.mouseKeyboardState().isDragging);
     f.moveTo(from + QPoint(3, 0));
-    EXPECT_TRUE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_TRUE(f.controller.mouseKeyboardState().isDragging);
     EXPECT_EQ(f.controller.getSelectText(), QString());
     f.moveTo(f.pointAt(1, 2));
     EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("一段文字\n第二"));
     f.clock.advanceMs(500);
     f.release(f.pointAt(1, 2));
     EXPECT_EQ(f.controller.getSelectText(), QStringLiteral("一段文字\n第二"));
-    EXPECT_FALSE(f.controller.mouseKeyboardState.isDragging);
-    EXPECT_EQ(f.controller.mouseKeyboardState.clickCount, 0);
+    EXPECT_FALSE(f.controller.mouseKeyboardState().isDragging);
+    EXPECT_EQ(f.controller.mouseKeyboardState().clickCount, 0);
 }
 
 TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
@@ -887,7 +887,7 @@ TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
     f.moveTo(below);
     EXPECT_TRUE(f.timer.running);
     EXPECT_EQ(f.timer.period, 10);
-    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 5);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState().scrollSpeedY, 5);
     const int endBefore = *c.selectState.end()->blockIndex;
     f.timer.ticks(20);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
@@ -895,7 +895,7 @@ TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
     // Moving again keeps the one timer.
     f.moveTo(below + QPoint(0, 50));
     EXPECT_EQ(f.timer.started, 1);
-    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 10);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState().scrollSpeedY, 10);
     f.release(below);
     EXPECT_FALSE(f.timer.running);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
@@ -903,7 +903,7 @@ TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
     f.press(from);
     f.moveTo(from + QPoint(0, 5));
     f.moveTo(from + QPoint(0, 40));
-    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 0);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState().scrollSpeedY, 0);
     f.timer.ticks(5);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
 }
@@ -925,16 +925,16 @@ TEST(Mouse, HoverOnlyOverGlyphsAndNotAfterLeaving)
     auto &c = f.controller;
     const QPoint glyph = f.pointAt(0, 0);
     f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
-    ASSERT_TRUE(c.cursor.hoverCursorPosition);
-    EXPECT_LE(c.cursor.hoverCursorPosition->textPosition->offset, 1);
+    ASSERT_TRUE(c.cursorState().hoverCursorPosition);
+    EXPECT_LE(c.cursorState().hoverCursorPosition->textPosition->offset, 1);
     EXPECT_TRUE(c.manager.blocks[0]->hoverPosition);
     f.mouse(QEvent::MouseMove, QPoint(400, glyph.y()), Qt::NoButton, Qt::NoButton);
-    EXPECT_FALSE(c.cursor.hoverCursorPosition);
+    EXPECT_FALSE(c.cursorState().hoverCursorPosition);
     EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
     f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&f.surface, &leave);
-    EXPECT_FALSE(c.mouseKeyboardState.isHovering);
+    EXPECT_FALSE(c.mouseKeyboardState().isHovering);
     EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
 }
 
@@ -951,7 +951,7 @@ TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
     f.select(1, 3, 0, 1);
     const QPointF down(12, 12);
     c.onSelectHandleDown(true, down);
-    EXPECT_TRUE(c.selectHandleDragging);
+    EXPECT_TRUE(c.isSelectHandleDragging());
     ASSERT_TRUE(c.selectState.start());
     EXPECT_EQ(*c.selectState.start()->blockIndex, 0);
     EXPECT_EQ(c.selectState.start()->textPosition->offset, 1);
@@ -975,7 +975,7 @@ TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
     }
     EXPECT_EQ(c.selectState.end()->textPosition->offset, 3);
     c.onSelectHandleUp();
-    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(c.isSelectHandleDragging());
     EXPECT_FALSE(f.timer.running);
     // Handles are for touch screens only.
     EXPECT_TRUE(c.buildDragSelectHandles().empty());
@@ -997,14 +997,14 @@ TEST(Mouse, ClickWhileComposingRestartsTheInputMethodAtTheNewCaret)
         void close() override { ++closed; }
     } connection;
     MouseFixture f(docOf({para(QStringLiteral("前文")), para(QStringLiteral("后文"))}));
-    f.controller.inputManager.attach = [&]() -> InputConnection * { return &connection; };
-    f.controller.inputManager.openInputMethod();
+    f.controller.inputManager().attach = [&]() -> InputConnection * { return &connection; };
+    f.controller.inputManager().openInputMethod();
     f.caret(0, 2);
     f.preedit(QStringLiteral("pin"));
-    ASSERT_TRUE(f.controller.inputManager.hasComposing());
+    ASSERT_TRUE(f.controller.inputManager().hasComposing());
     const int shown = connection.shown;
     f.click(f.pointAt(1, 0));
-    EXPECT_FALSE(f.controller.inputManager.hasComposing());
+    EXPECT_FALSE(f.controller.inputManager().hasComposing());
     EXPECT_EQ(connection.closed, 1);
     EXPECT_EQ(connection.shown, shown + 1);
     EXPECT_EQ(f.caretBlock(), 1);
@@ -1024,7 +1024,7 @@ struct TouchFixture : MouseFixture
     explicit TouchFixture(const QString &json, QSize size = QSize(600, 800)) : MouseFixture(json, size)
     {
         surface.longPressTimerFactory = longPress.factory();
-        controller.hapticSelectionClick = [this] { ++haptics; };
+        controller.setHapticSelectionClick([this] { ++haptics; });
     }
     TouchScreen touch;
     ManualTimer longPress;
@@ -1046,7 +1046,7 @@ TEST(Touch, APressPlacesNoCaretUntilTheTapAndADragSelectsNothing)
     f.press(f.pointAt(0, 1));
     f.moveTo(f.pointAt(0, 3));
     f.moveTo(f.pointAt(0, 12));
-    EXPECT_TRUE(f.controller.mouseKeyboardState.isDragging);
+    EXPECT_TRUE(f.controller.mouseKeyboardState().isDragging);
     EXPECT_FALSE(f.timer.running);
     EXPECT_EQ(f.caretOffset(), 6);
     EXPECT_FALSE(f.controller.hasSelect());
@@ -1068,17 +1068,17 @@ TEST(Touch, TheKeyboardOpensWithTheTapAndStaysWhenTheFocusGoes)
         void close() override { ++closed; }
     } connection;
     TouchFixture f(docOf({para(QStringLiteral("点一下"))}));
-    f.controller.inputManager.attach = [&]() -> InputConnection * { return &connection; };
+    f.controller.inputManager().attach = [&]() -> InputConnection * { return &connection; };
     QFocusEvent out(QEvent::FocusOut), in(QEvent::FocusIn);
     QCoreApplication::sendEvent(&f.surface, &out);
     QCoreApplication::sendEvent(&f.surface, &in);
     EXPECT_EQ(connection.shown, 0);
-    EXPECT_TRUE(f.controller.cursor.cursorTimer()); // the caret still blinks
+    EXPECT_TRUE(f.controller.cursorState().cursorTimer()); // the caret still blinks
     f.click(f.pointAt(0, 1));
     EXPECT_EQ(connection.shown, 1);
     QCoreApplication::sendEvent(&f.surface, &out);
     EXPECT_EQ(connection.closed, 0);
-    EXPECT_FALSE(f.controller.cursor.cursorTimer());
+    EXPECT_FALSE(f.controller.cursorState().cursorTimer());
 }
 
 TEST(Touch, ATapOnALinkHoversItAndATapElsewhereEndsTheHover)
@@ -1089,20 +1089,20 @@ TEST(Touch, ATapOnALinkHoversItAndATapElsewhereEndsTheHover)
                           para(QStringLiteral("别处"))}));
     auto &c = f.controller;
     f.click(f.pointAt(0, 3));
-    ASSERT_TRUE(c.cursor.hoverCursorPosition);
-    EXPECT_EQ(c.cursor.hoverCursorPosition->textPosition->offset, 3);
+    ASSERT_TRUE(c.cursorState().hoverCursorPosition);
+    EXPECT_EQ(c.cursorState().hoverCursorPosition->textPosition->offset, 3);
     EXPECT_TRUE(c.manager.blocks[0]->hoverPosition);
     f.clock.advanceMs(1000);
     f.click(f.pointAt(1, 0));
-    EXPECT_FALSE(c.cursor.hoverCursorPosition);
+    EXPECT_FALSE(c.cursorState().hoverCursorPosition);
     EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
     EXPECT_EQ(f.caretBlock(), 1);
     // Without hover events a finger's moves give the hover position.
     f.clock.advanceMs(1000);
     f.press(f.pointAt(0, 1));
     f.moveTo(f.pointAt(0, 1) + QPoint(1, 0));
-    ASSERT_TRUE(c.cursor.hoverCursorPosition);
-    EXPECT_EQ(c.cursor.hoverCursorPosition->block, c.manager.blocks[0]);
+    ASSERT_TRUE(c.cursorState().hoverCursorPosition);
+    EXPECT_EQ(c.cursorState().hoverCursorPosition->block, c.manager.blocks[0]);
     f.release(f.pointAt(0, 1) + QPoint(1, 0));
 }
 
@@ -1131,7 +1131,7 @@ TEST(LongPress, AStillPressSelectsTheWordUnderIt)
         ManualTimer longPress;
         int haptics = 0;
         f.surface.longPressTimerFactory = longPress.factory();
-        f.controller.hapticSelectionClick = [&] { ++haptics; };
+        f.controller.setHapticSelectionClick([&] { ++haptics; });
         const QPoint at = f.pointAt(0, 7);
         f.press(at);
         EXPECT_EQ(longPress.period, 500);
@@ -1170,7 +1170,7 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     f.clock.advanceMs(CaretAnimation::opacityMs);
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
-        c.theme = dark ? EditTheme::dark() : EditTheme::light();
+        c.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         const QImage image = f.surface.grab().toImage();
         ASSERT_TRUE(image.save(QStringLiteral("screens/editor_touch_handles_%1.png").arg(dark ? "dark" : "light")));
         const QColor fill = image.pixelColor(handles[1].box.center().toPoint());
@@ -1186,9 +1186,9 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     const QPoint grip = handles[1].box.center().toPoint();
     const int step = int(b.getCursorRect(TextPosition{7}).left() - b.getCursorRect(TextPosition{4}).left());
     f.press(grip);
-    EXPECT_TRUE(c.selectHandleDragging);
+    EXPECT_TRUE(c.isSelectHandleDragging());
     EXPECT_TRUE(c.selectState.isHandleDragging);
-    EXPECT_TRUE(f.controller.mouseKeyboardState.downEvents.empty());
+    EXPECT_TRUE(f.controller.mouseKeyboardState().downEvents.empty());
     EXPECT_FALSE(f.longPress.running);
     f.moveTo(grip + QPoint(step, 0));
     EXPECT_EQ(c.selectState.end()->textPosition->offset, 7);
@@ -1196,7 +1196,7 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     f.moveTo(grip + QPoint(step, 1));
     EXPECT_EQ(f.haptics, 1); // the same end: no second click
     f.release(grip + QPoint(step, 0));
-    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(c.isSelectHandleDragging());
     EXPECT_FALSE(f.timer.running);
     EXPECT_EQ(c.getSelectText(), QStringLiteral("把手改变选"));
 }
@@ -1215,14 +1215,14 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
     const QPoint below(grip.x(), int(c.padding().top() + c.viewport().height() + 40));
     f.moveTo(below);
     EXPECT_TRUE(f.timer.running);
-    EXPECT_DOUBLE_EQ(c.mouseKeyboardState.scrollSpeedY, 2);
+    EXPECT_DOUBLE_EQ(c.mouseKeyboardState().scrollSpeedY, 2);
     const auto end = *c.selectState.end();
     f.timer.ticks(10);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), 20);
     EXPECT_TRUE(*c.selectState.end() == end);
     f.release(below);
     EXPECT_FALSE(f.timer.running);
-    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(c.isSelectHandleDragging());
 
     // Losing the focus cancels a drag whose release never comes.
     f.press(c.buildDragSelectHandles()[1].box.center().toPoint());
@@ -1230,7 +1230,7 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
     ASSERT_TRUE(f.timer.running);
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(&f.surface, &out);
-    EXPECT_FALSE(c.selectHandleDragging);
+    EXPECT_FALSE(c.isSelectHandleDragging());
     EXPECT_FALSE(c.selectState.isHandleDragging);
     EXPECT_FALSE(f.timer.running);
 }
@@ -1248,8 +1248,8 @@ TEST(EditSurface, SelectionAcrossThreeBlocksWithTheCaret)
     f.frame();
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
-        f.controller.cursor.blinkHidden = false;
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
+        f.controller.cursorState().blinkHidden = false;
         const QImage image = f.surface.grab().toImage();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(QStringLiteral("screens/editor_input_selection_%1.png").arg(dark ? "dark" : "light")));

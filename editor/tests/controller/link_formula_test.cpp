@@ -68,7 +68,7 @@ struct DialogFixture : ControllerFixture
     {
         auto position = at(block, offset);
         position.textPosition->affinity = affinity;
-        controller.cursor.hoverCursorPosition = position;
+        controller.cursorState().hoverCursorPosition = position;
         surface.updateLinkBar();
         return surface.linkBar();
     }
@@ -183,7 +183,7 @@ TEST(LinkPanel, BarSitsAboveTheLinkStart)
 
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.surface.update();
         f.frame();
         savePng(&f.surface, QStringLiteral("link_panel_%1").arg(dark ? "dark" : "light"));
@@ -218,7 +218,7 @@ TEST(LinkPanel, EditGoesThroughTheDocumentAndUndo)
     LinkBar *bar = f.hoverLink(0, 2);
     ASSERT_TRUE(bar);
     bar->editLink();
-    EXPECT_FALSE(f.controller.cursor.hoverCursorPosition);
+    EXPECT_FALSE(f.controller.cursorState().hoverCursorPosition);
     auto *d = f.dialog<LinkDialog>();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("编辑链接"));
@@ -273,7 +273,7 @@ TEST(LinkPanel, OpensWebAndMailLinksAndAsksForOthers)
     DialogFixture f(docOf({linkPara}));
     f.hoverLink(0, 1)->copyLink();
     EXPECT_EQ(f.clipboard.textValue, QStringLiteral("http://a.cn"));
-    EXPECT_FALSE(f.controller.cursor.hoverCursorPosition);
+    EXPECT_FALSE(f.controller.cursorState().hoverCursorPosition);
 }
 
 TEST(Formula, DialogResults)

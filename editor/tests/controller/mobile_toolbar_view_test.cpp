@@ -31,7 +31,7 @@ struct ToolbarFixture
         view = std::make_unique<ZoltEditMobileToolbar>(controller, editor, mobile);
         view->resize(360, 640);
         view->show();
-        f.controller.focusNotifier.setValue(true);
+        f.controller.focusNotifier().setValue(true);
     }
     ~ToolbarFixture()
     {
@@ -100,7 +100,7 @@ TEST(MobileToolbarView, PaneHeightsFollowTheKeyboardAndHoldWhileItSlides)
     t.keyboard(260);
     EXPECT_EQ(t.box(), 308);
     // Without focus the strip goes.
-    t.f.controller.focusNotifier.setValue(false);
+    t.f.controller.focusNotifier().setValue(false);
     EXPECT_EQ(t.box(), 0);
 }
 
@@ -145,7 +145,7 @@ TEST(MobileToolbarView, CreateTilesRunTheirActionAndGiveTheKeyboardBack)
     // The dialogs open over the editor's surface, so it must be on screen.
     t.f.surface.show();
     QCoreApplication::processEvents();
-    t.f.controller.focusNotifier.setValue(true);
+    t.f.controller.focusNotifier().setValue(true);
     t.f.caret(0, 2);
     // Each tile runs the editor's own operation; the dialogs open over the editor.
     const auto shown = [&]() -> QWidget * {
@@ -171,7 +171,7 @@ TEST(MobileToolbarView, CreateTilesRunTheirActionAndGiveTheKeyboardBack)
     for (const auto &tile : tiles) {
         SCOPED_TRACE(tile.name);
         // The editor has the focus back once a dialog closed.
-        t.f.controller.focusNotifier.setValue(true);
+        t.f.controller.focusNotifier().setValue(true);
         t.view->strip()->paneButton()->click();
         ASSERT_TRUE(t.controller->toolbarController->bottomPaneVisible);
         ASSERT_TRUE(t.view->toolbar()->shownPane());
@@ -221,7 +221,7 @@ TEST(MobileToolbarView, PicturesLightAndDark)
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
         auto *surface = new EditSurface;
         ToolbarFixture t(twoParagraphs, true, surface);
-        t.f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        t.f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         surface->setController(&t.f.controller);
         t.keyboard(260);
         t.f.select(0, 0, 0, 3);

@@ -138,7 +138,7 @@ TEST(Paste, MarkdownImportsOnlyImageFilesThroughTheAssetManager)
 {
     ControllerFixture f(QStringLiteral("[]"));
     test::FakeImporter importer(f.home.path() + "/space");
-    f.controller.assets = &importer;
+    f.controller.setAssetsFileManager(&importer);
     const QString png = f.home.path() + "/pic.png";
     ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png, "PNG"));
     const QString secret = f.home.path() + "/id_rsa";
@@ -175,7 +175,7 @@ TEST(Paste, HtmlCopiesALocalImageOnlyWhenTheClipboardListsTheFile)
         SCOPED_TRACE(row.name);
         ControllerFixture f(QStringLiteral("[]"));
         test::FakeImporter importer(f.home.path() + "/space");
-        f.controller.assets = &importer;
+        f.controller.setAssetsFileManager(&importer);
         const QString png = f.home.path() + "/pic.png";
         ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png, "PNG"));
         f.caret(0, 0);

@@ -168,7 +168,7 @@ TEST(SlashMenu, ShownUnderTheCaretOverADocument)
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.press(Qt::Key_Down);
         f.press(Qt::Key_Up);
         const QImage image = f.surface.grab().toImage();

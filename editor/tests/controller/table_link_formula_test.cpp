@@ -75,7 +75,7 @@ struct TableFixture : ControllerFixture
     }
     LinkBar *hoverTable(qint64 offset)
     {
-        controller.cursor.hoverCursorPosition = at(1, offset);
+        controller.cursorState().hoverCursorPosition = at(1, offset);
         surface.updateLinkBar();
         return surface.linkBar();
     }
@@ -144,7 +144,7 @@ TEST(TableLinks, BarSitsAtTheLinkStartInsideTheCell)
     QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.surface.update();
         f.frame();
         ASSERT_TRUE(f.surface.grab().toImage().save(
@@ -181,8 +181,8 @@ TEST(TableLinks, PointerOverACellLinkShowsTheBarAndATouchTapToo)
     // A tap's point is in the controller's coordinates: no padding, no centring.
     f.controller.onOneClick(QPointF(r.left() - 4, t.top - f.controller.scrollOffset() + r.center().y()));
     ZoltEditController::setMobileForTesting(std::nullopt);
-    ASSERT_TRUE(f.controller.cursor.hoverCursorPosition);
-    EXPECT_EQ(f.controller.cursor.hoverCursorPosition->block.get(), &t);
+    ASSERT_TRUE(f.controller.cursorState().hoverCursorPosition);
+    EXPECT_EQ(f.controller.cursorState().hoverCursorPosition->block.get(), &t);
     const auto bar = LinkUtils::buildLinkFloatWidgets(f.controller);
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->url, QStringLiteral("http://a.cn"));
@@ -223,7 +223,7 @@ TEST(TableLinks, CellLinkOpens)
     bar->openLink();
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0], QUrl(QStringLiteral("http://a.cn")));
-    EXPECT_FALSE(f.controller.cursor.hoverCursorPosition);
+    EXPECT_FALSE(f.controller.cursorState().hoverCursorPosition);
 }
 
 TEST(TableFormula, UpdateWritesIntoTheCellAndUndoes)
@@ -322,7 +322,7 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
 
     // The same menu in the dark theme, for the picture.
     ui_kit::appColor().build(ui_kit::AppThemeData::darkTheme());
-    f.controller.theme = EditTheme::dark();
+    f.controller.setTheme(EditTheme::dark());
     f.frame();
     const auto again = block->moreButtonRect();
     ASSERT_TRUE(again);

@@ -262,7 +262,7 @@ TEST(TableEditing, ShrinkingAwayTheCaretCellLeavesNoCaret)
     f.caret(0, TableBaseCell::of(tableAt(f, 0).cells[2][2].get())->offset);
     f.controller.adjustTable(tableAt(f, 0), 2, 2);
     EXPECT_EQ(texts(blockJson(f, 0)), (std::vector<std::vector<QString>>{{"c00", "c01"}, {"c10", "c11"}}));
-    EXPECT_FALSE(f.controller.cursor.cursorPosition());
+    EXPECT_FALSE(f.controller.cursorState().cursorPosition());
     f.controller.adjustTable(tableAt(f, 0), 0, 2);
     EXPECT_EQ(blockJson(f, 0)["type"], "text");
 }
@@ -514,7 +514,7 @@ TEST(TableEditing, UpAndDownMoveByRowsAndLeaveAtTheEdges)
     };
     const auto go = [&](qint64 row, qint64 col) {
         f.caret(1, tableOffset(row, col, 1));
-        f.controller.cursorRecord.updateCursorWindowPosition(*f.controller.cursor.cursorPosition(),
+        f.controller.cursorRecord().updateCursorWindowPosition(*f.controller.cursorState().cursorPosition(),
                                                              f.controller.scrollOffset());
     };
     go(1, 1);
@@ -573,7 +573,7 @@ TEST(TableEditing, UpAndDownFollowLinesCellsAndTheBlocksAround)
             return TableBaseCell::of(tableAt(f, tableIndex).cells[size_t(row)][size_t(col)].get())->offset;
         };
         f.caret(qint64(tableIndex), cellOffset(c.row, c.col) + c.local);
-        f.controller.cursorRecord.updateCursorWindowPosition(*f.controller.cursor.cursorPosition(),
+        f.controller.cursorRecord().updateCursorWindowPosition(*f.controller.cursorState().cursorPosition(),
                                                              f.controller.scrollOffset());
         c.up ? f.controller.toUp() : f.controller.toDown();
         ASSERT_EQ(f.caretBlock(), c.block);
@@ -638,7 +638,7 @@ TEST(TableEditing, ClickingACheckBoxTogglesItOnceAndUndoes)
         ControllerFixture f(QStringLiteral("[" T("段落") ",") + check
                             + QStringLiteral(R"(,{"type":"table","level":0,"rows":[[)") + check
                             + QStringLiteral("," T("b") "]]}]"));
-        f.controller.editable = c.editable;
+        f.controller.setEditable(c.editable);
         f.caret(0, 1);
         const auto checked = [&] {
             const base::Json doc = base::parseJson(f.json());

@@ -166,11 +166,11 @@ TEST(TableToolBar, ShownOnlyWithTheCaretInAnEditableTable)
     // The alignment items act on the caret's column.
     f.surface.tableTool()->trigger(TableToolBar::Item::alignCenter);
     EXPECT_EQ(base::parseJson(f.json())[1]["alignments"].dump(), R"({"0":"center"})");
-    f.controller.editable = false;
+    f.controller.setEditable(false);
     f.frame();
     f.surface.updateTableTool();
     EXPECT_FALSE(f.surface.tableTool());
-    f.controller.editable = true;
+    f.controller.setEditable(true);
     f.caret(1, 1);
     f.frame();
     f.surface.updateTableTool();
@@ -228,7 +228,7 @@ TEST(TableView, WideTableScrolledSideways)
     table.scrollHorizontal(260 - table.horizontalOffset());
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.caret(1, 3);
         f.frame();
         f.surface.updateTableTool();
@@ -252,7 +252,7 @@ TEST(TableView, ImageCellWithItsToolbarAndAlignedColumns)
     f.caret(0, TableBaseCell::of(table.cells[0][1].get())->offset + 1);
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.frame();
         f.surface.updateTableTool();
         savePng(f.surface, QStringLiteral("table_image_cell_%1").arg(dark ? "dark" : "light"));
@@ -295,7 +295,7 @@ TEST(TableView, CheckItemsTickedByClickInAParagraphAndACell)
     EXPECT_FALSE(doc[2]["rows"][0][1].value("checked", false));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.frame();
         savePng(f.surface, QStringLiteral("check_items_%1").arg(dark ? "dark" : "light"));
     }
@@ -334,7 +334,7 @@ TEST(TableView, AnImageCellInsideTheSelectionIsPaintedSelected)
     f.select(1, 0, 1, cell->offset + 1);
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
-        f.controller.theme = dark ? EditTheme::dark() : EditTheme::light();
+        f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.frame();
         savePng(f.surface, QStringLiteral("table_image_cell_selected_%1").arg(dark ? "dark" : "light"));
     }

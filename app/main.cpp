@@ -66,7 +66,6 @@ int main(int argc, char *argv[])
     options.translucent = composited;
     tavrio::prepareWindow(&window, options);
     QTimer::singleShot(0, &window, [&window] { tavrio::showWindow(&window); });
-    QTimer::singleShot(0, &window, [] { tavrio::LanAutoStarter::instance().autoStartIfNeeded(); });
 
     const int code = app.exec();
     // Let the boxes finish their pending writes before the process ends.

@@ -2,6 +2,8 @@
 
 #include "agent/src/entity/binary_chunk_frame.h"
 #include "agent/src/entity/lan_device_info.h"
+#include "agent/src/lan/lan_chunk_service.h"
+#include "agent/src/lan/lan_security.h"
 #include "agent/tests/agent_test_support.h"
 
 #include "base/clock.h"
@@ -268,3 +270,44 @@ TEST_F(LanLoopbackTest, OneClientPerDeviceIdKeepsItsFirstTopic)
     EXPECT_EQ(again.topic(), QStringLiteral("one"));
     EXPECT_FALSE(again.isConnected());
 }
+
+namespace agent::test {
+namespace {
+
+// The device list answers only a registered link that proves who it is; an
+// unregistered device never shows in it.
+TEST_F(LanLoopbackTest, TheDeviceListAnswersOnlyAuthenticatedLinks)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
+    connectedClient(QStringLiteral("dev-b"));
+    const QUrl url = a.hostUrl(QStringLiteral("api/devices/online"));
+
+    const auto [status, body] = base::test::wait(a.httpGet(url, 5000));
+    ASSERT_EQ(status, 200) << body.toStdString();
+    QStringList ids;
+    const base::Json listed = base::parseJson(body);
+    for (const auto &device : listed["devices"])
+        ids << base::fromStd(device["id"].get<std::string>());
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("dev-a"), QStringLiteral("dev-b")})) << body.toStdString();
+
+    // A stranger on the same TLS host: no headers, a known id with a made-up
+    // proof, a proof for an id that has no link.
+    const QString forged = lan_security::registrationProof(QByteArray("not the secret"), QStringLiteral("n"),
+                                                           QStringLiteral("dev-a"));
+    const QList<QList<std::pair<QByteArray, QByteArray>>> strangers = {
+        {},
+        {{"X-Device-Id", "dev-a"}, {"X-Device-Proof", forged.toLatin1()}},
+        {{"X-Device-Id", "dev-z"}, {"X-Device-Proof", forged.toLatin1()}},
+    };
+    LanChunkService stranger(clientSettings());
+    for (const auto &headers : strangers) {
+        const auto [code, answer] = base::test::wait(stranger.get(url, 5000, headers));
+        EXPECT_EQ(code, 403);
+        EXPECT_FALSE(answer.contains("dev-a"));
+    }
+}
+
+} // namespace
+} // namespace agent::test

@@ -735,13 +735,34 @@ void LanHostServiceImpl::routeDownload(LanHttpConnection &http, const HttpReques
                       {"content-length", QByteArray::number(size)}});
 }
 
+bool LanHostServiceImpl::fromAuthenticatedLink(const HttpRequestHead &head) const
+{
+    const QString deviceId = QString::fromUtf8(head.header("x-device-id"));
+    const QString proof = QString::fromLatin1(head.header("x-device-proof"));
+    if (deviceId.isEmpty() || proof.isEmpty())
+        return false;
+    for (const auto &c : _clients) {
+        if (c.deviceId != deviceId)
+            continue;
+        const auto it = _auth.find(c.id);
+        if (it != _auth.end() && it->second.passed
+            && lan_security::proofMatches(_settings.pairingSecret, it->second.nonce, deviceId, proof))
+            return true;
+    }
+    return false;
+}
+
 void LanHostServiceImpl::routeOnline(LanHttpConnection &http, const HttpRequestHead &head)
 {
+    if (!fromAuthenticatedLink(head)) {
+        http.respond(403, "Forbidden");
+        return;
+    }
     try {
         const QString topic = head.query.queryItemValue(QStringLiteral("topic"), QUrl::FullyDecoded);
         base::Json devices = base::Json::array();
         for (const auto &c : _clients) {
-            if (!topic.isEmpty() && c.topic != topic)
+            if (!c.isRegistered() || (!topic.isEmpty() && c.topic != topic))
                 continue;
             devices.push_back(LanDeviceInfo::fromLanClient(c).toMap());
         }

@@ -88,6 +88,9 @@ private:
     void routeUpload(LanHttpConnection &http, const HttpRequestHead &head);
     void routeDownload(LanHttpConnection &http, const HttpRequestHead &head);
     void routeOnline(LanHttpConnection &http, const HttpRequestHead &head);
+    // A request that names a registered, authenticated link's device and
+    // proves it with that link's nonce and the pairing secret.
+    bool fromAuthenticatedLink(const HttpRequestHead &head) const;
     void routeFileDownload(LanHttpConnection &http, const HttpRequestHead &head);
     void routeFileUpload(LanHttpConnection &http, const HttpRequestHead &head);
 

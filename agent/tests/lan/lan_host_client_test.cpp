@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QCryptographicHash>
+#include <QSslSocket>
+
+#include <algorithm>
 
 using namespace agent;
 using namespace agent::test;
@@ -307,6 +310,43 @@ TEST_F(LanLoopbackTest, TheDeviceListAnswersOnlyAuthenticatedLinks)
         EXPECT_EQ(code, 403);
         EXPECT_FALSE(answer.contains("dev-a"));
     }
+}
+
+} // namespace
+} // namespace agent::test
+
+namespace agent::test {
+namespace {
+
+// Links that never speak are closed at the deadline, links past the cap at
+// once, and a paired client still gets in and stays meanwhile.
+TEST_F(LanLoopbackTest, SilentLinksAreClosedAndCappedWhileTheHostServes)
+{
+    LanHostSettings settings = hostSettings();
+    settings.registrationTimeoutMs = 600;
+    settings.maxLinksPerAddress = 20;
+    startHost(settings);
+    std::vector<std::unique_ptr<QSslSocket>> silent;
+    for (int i = 0; i < 30; ++i) {
+        auto socket = std::make_unique<QSslSocket>();
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), host().hostPort());
+        silent.push_back(std::move(socket));
+    }
+    const auto open = [&] {
+        return std::count_if(silent.begin(), silent.end(), [](const auto &s) {
+            return s->state() != QAbstractSocket::UnconnectedState;
+        });
+    };
+    // Over the cap from this address: closed without waiting for the deadline.
+    ASSERT_TRUE(waitUntil([&] { return open() <= 20; }, 2000)) << open();
+    ASSERT_TRUE(waitUntil([&] { return open() == 0; }, 4000)) << open();
+
+    // A paired client registers in time and outlives the deadline.
+    LanClientServiceImpl &paired = connectedClient(QStringLiteral("dev-a"));
+    settle(1200);
+    EXPECT_TRUE(paired.isConnected());
+    EXPECT_TRUE(registered(QStringLiteral("dev-a")));
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QTimer>
+
+#include <algorithm>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -199,7 +201,12 @@ void LanHostServiceImpl::onNewTcpConnection()
     while (_server && _server->hasPendingConnections()) {
         QTcpSocket *socket = _server->nextPendingConnection();
         socket->setParent(nullptr);
-        new LanHttpConnection(
+        if (!admitLink(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto *http = new LanHttpConnection(
             socket, _settings.maxUploadBytes,
             [this](LanHttpConnection &http, const HttpRequestHead &head) { route(http, head); },
             [this](QTcpSocket *raw) {
@@ -208,7 +215,28 @@ void LanHostServiceImpl::onNewTcpConnection()
                 else
                     raw->deleteLater();
             });
+        // A link that says nothing is closed; its socket's end deletes the connection.
+        QTimer::singleShot(_settings.registrationTimeoutMs, http, [http, socket = QPointer<QTcpSocket>(socket)] {
+            if (!http->headReceived() && socket)
+                socket->abort();
+        });
     }
+}
+
+bool LanHostServiceImpl::admitLink(QTcpSocket *socket)
+{
+    std::erase_if(_links, [](const auto &link) {
+        return !link.first || link.first->state() == QAbstractSocket::UnconnectedState;
+    });
+    const QString address = socket->peerAddress().toString();
+    const auto fromAddress = std::count_if(_links.begin(), _links.end(),
+                                           [&](const auto &link) { return link.second == address; });
+    if (int(_links.size()) >= _settings.maxLinks || int(fromAddress) >= _settings.maxLinksPerAddress) {
+        log().warn(QStringLiteral("link refused, too many open links: ") + address);
+        return false;
+    }
+    _links.emplace_back(socket, address);
+    return true;
 }
 
 int LanHostServiceImpl::indexOf(const QString &cid) const
@@ -239,6 +267,11 @@ void LanHostServiceImpl::onNewWebSocket(QWebSocket *socket)
     Auth auth;
     auth.nonce = QString::fromLatin1(lan_security::randomBytes(32).toHex());
     _auth[cid] = auth;
+    QTimer::singleShot(_settings.registrationTimeoutMs, this, [this, cid] {
+        const int i = indexOf(cid);
+        if (i >= 0 && !_clients[std::size_t(i)].isRegistered())
+            markOffline(i, QStringLiteral("未在规定时间内注册"));
+    });
 
     LanMessage hello = LanMessage::make(LanMessageType::clientInfo);
     hello.id = newUuid();

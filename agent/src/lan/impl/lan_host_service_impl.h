@@ -96,6 +96,9 @@ private:
 
     LanHostSettings _settings;
     std::unique_ptr<QTcpServer> _server;
+    // Every accepted socket still open, with its peer address, for the caps.
+    std::vector<std::pair<QPointer<QTcpSocket>, QString>> _links;
+    bool admitLink(QTcpSocket *socket);
     std::unique_ptr<QWebSocketServer> _webSockets;
     std::vector<LanClient> _clients;
     std::vector<QPointer<QWebSocket>> _channels;

@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QCryptographicHash>
+#include <QSslConfiguration>
 #include <QSslSocket>
+#include <QWebSocket>
 
 #include <algorithm>
 
@@ -342,9 +344,17 @@ TEST_F(LanLoopbackTest, SilentLinksAreClosedAndCappedWhileTheHostServes)
     ASSERT_TRUE(waitUntil([&] { return open() <= 20; }, 2000)) << open();
     ASSERT_TRUE(waitUntil([&] { return open() == 0; }, 4000)) << open();
 
-    // A paired client registers in time and outlives the deadline.
+    // Upgraded to a WebSocket but never registered: closed as well, while a
+    // paired client registers in time and outlives the deadline.
+    QWebSocket unregistered;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    unregistered.setSslConfiguration(tls);
+    unregistered.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(host().hostPort())));
+    ASSERT_TRUE(waitUntil([&] { return unregistered.state() == QAbstractSocket::ConnectedState; }, 3000));
     LanClientServiceImpl &paired = connectedClient(QStringLiteral("dev-a"));
-    settle(1200);
+    EXPECT_TRUE(waitUntil([&] { return unregistered.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    settle(800);
     EXPECT_TRUE(paired.isConnected());
     EXPECT_TRUE(registered(QStringLiteral("dev-a")));
 }

@@ -620,11 +620,13 @@ void LanHostServiceImpl::markOffline(int index, const QString &reason)
         return;
     const LanClient record = _clients[std::size_t(index)];
     QPointer<QWebSocket> socket = _channels[std::size_t(index)];
-    if (socket)
-        socket->close();
+    // The record goes first: a close can report the disconnect at once, and
+    // that cleanup must not find the record still here.
     _clients.erase(_clients.begin() + index);
     _channels.erase(_channels.begin() + index);
     _auth.erase(record.id);
+    if (socket)
+        socket->close();
     status(QStringLiteral("客户端 ") + record.name.value_or(QStringLiteral("unknown")) + u' ' + reason
            + QStringLiteral("，已断开"));
     if (record.isRegistered()) {
@@ -656,11 +658,11 @@ void LanHostServiceImpl::checkHeartbeat()
             continue;
         const LanClient record = _clients[std::size_t(i)];
         QPointer<QWebSocket> socket = _channels[std::size_t(i)];
-        if (socket)
-            socket->close();
         _clients.erase(_clients.begin() + i);
         _channels.erase(_channels.begin() + i);
         _auth.erase(id);
+        if (socket)
+            socket->close();
         status(QStringLiteral("客户端 ") + record.name.value_or(QStringLiteral("unknown"))
                + QStringLiteral(" 心跳超时，已断开"));
         LanDeviceInfo info;

@@ -76,7 +76,6 @@ int main(int argc, char *argv[])
     QTimer::singleShot(0, &window, [&window] { tavrio::showWindow(&window); });
     QObject::connect(&instance, &tavrio::SingleInstance::activationRequested, &window,
                      [&window] { tavrio::bringWindowForward(&window); });
-    QTimer::singleShot(0, &window, [] { tavrio::LanAutoStarter::instance().autoStartIfNeeded(); });
 
     const int code = app.exec();
     // Let the boxes finish their pending writes before the process ends.

@@ -7,6 +7,7 @@
 #include "app/service/upgrade/upgrade_chain.h"
 #include "app/service/version/app_version_service.h"
 #include "app/startup/update_dialog_scheduler.h"
+#include "app/service/sync/lan_auto_starter.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/sync_state_notifier.h"
 #include "app/service/sync/zolt_sync_utils.h"
@@ -53,6 +54,10 @@ QCoro::Task<void> firstRun(QWidget *context)
     QString spaceId = SpaceUtil::getCurrentSpaceId();
     if (spaceId.isEmpty())
         spaceId = co_await SpaceUtil::createDefaultSpace();
+
+    // The LAN host and client read their settings from the store and the current
+    // space, both open only from here on; not waited for.
+    LanAutoStarter::instance().autoStartIfNeeded();
 
     // Runs on after the first frame; what follows the upgrade never sees old data.
     runUpgradeChain(spaceId, startFullSync);

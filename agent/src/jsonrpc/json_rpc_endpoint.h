@@ -47,8 +47,9 @@ public:
 
     int pendingCount() const { return int(_pending.size()); }
 
-private:
     struct Pending;
+
+private:
     void _handleOne(const base::Json &json);
     QCoro::Task<void> _answer(JsonRpcMessage request);
     QCoro::Task<void> _sendQuietly(base::Json message);

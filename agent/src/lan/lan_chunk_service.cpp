@@ -73,10 +73,13 @@ QCoro::Task<FileUploadResult> LanChunkService::uploadFile(QString path, QUrl url
     co_return FileUploadResult{*fileId};
 }
 
-QCoro::Task<std::pair<int, QByteArray>> LanChunkService::get(QUrl url, int timeoutMs)
+QCoro::Task<std::pair<int, QByteArray>> LanChunkService::get(QUrl url, int timeoutMs,
+                                                              QList<std::pair<QByteArray, QByteArray>> headers)
 {
     QNetworkAccessManager nam;
     QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(timeoutMs);
     std::unique_ptr<QNetworkReply> reply(nam.get(request));

@@ -55,7 +55,7 @@ public:
     QCoro::Task<FileUploadResult> uploadFile(QString path, QUrl url, TransferProgress progress = {});
     QCoro::Task<void> downloadFile(QString savePath, QUrl url, TransferProgress progress = {});
     // A small GET of the host: status (0 when no answer) and body; aborted after timeoutMs.
-    QCoro::Task<std::pair<int, QByteArray>> get(QUrl url, int timeoutMs);
+    QCoro::Task<std::pair<int, QByteArray>> get(QUrl url, int timeoutMs, QList<std::pair<QByteArray, QByteArray>> headers = {});
 
 private:
     void guard(QNetworkReply *reply) const;

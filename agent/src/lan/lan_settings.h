@@ -19,6 +19,12 @@ struct LanHostSettings
     qint64 maxUploadBytes = qint64(4) * 1024 * 1024 * 1024;
     int heartbeatIntervalMs = 10'000;
     int heartbeatTimeoutMs = 10'000;
+    // A link that has not sent its request head, or has not registered once
+    // upgraded, within this time is closed.
+    int registrationTimeoutMs = 5'000;
+    // Open links at a time, in total and from one address.
+    int maxLinks = 512;
+    int maxLinksPerAddress = 64;
 };
 
 struct LanClientSettings

@@ -187,9 +187,9 @@ TEST_F(LanHttpRoutesTest, UploadsRespectOverwriteSizeAndRoutes)
     CurlAnswer missing = curl({url(QStringLiteral("nowhere"))});
     EXPECT_EQ(missing.code, 404);
     EXPECT_EQ(missing.body, QByteArray("Not found"));
+    // The device list is for paired links only.
     CurlAnswer online = curl({url(QStringLiteral("api/devices/online"))});
-    EXPECT_EQ(online.code, 200);
-    EXPECT_EQ(base::parseJson(online.body), (base::Json{{"devices", base::Json::array()}}));
+    EXPECT_EQ(online.code, 403);
 }
 
 TEST_F(LanLoopbackTest, AForeignWebSocketPeerGetsNothingThroughWithoutThePairingProof)

@@ -2,6 +2,8 @@
 
 #include "agent/src/entity/binary_chunk_frame.h"
 #include "agent/src/entity/lan_device_info.h"
+#include "agent/src/lan/lan_chunk_service.h"
+#include "agent/src/lan/lan_security.h"
 #include "agent/tests/agent_test_support.h"
 
 #include "base/clock.h"
@@ -11,6 +13,11 @@
 #include <QFile>
 #include <QHostInfo>
 #include <QCryptographicHash>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QWebSocket>
+
+#include <algorithm>
 
 using namespace agent;
 using namespace agent::test;
@@ -268,3 +275,89 @@ TEST_F(LanLoopbackTest, OneClientPerDeviceIdKeepsItsFirstTopic)
     EXPECT_EQ(again.topic(), QStringLiteral("one"));
     EXPECT_FALSE(again.isConnected());
 }
+
+namespace agent::test {
+namespace {
+
+// The device list answers only a registered link that proves who it is; an
+// unregistered device never shows in it.
+TEST_F(LanLoopbackTest, TheDeviceListAnswersOnlyAuthenticatedLinks)
+{
+    startHost(hostSettings());
+    LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
+    connectedClient(QStringLiteral("dev-b"));
+    const QUrl url = a.hostUrl(QStringLiteral("api/devices/online"));
+
+    const auto [status, body] = base::test::wait(a.httpGet(url, 5000));
+    ASSERT_EQ(status, 200) << body.toStdString();
+    QStringList ids;
+    const base::Json listed = base::parseJson(body);
+    for (const auto &device : listed["devices"])
+        ids << base::fromStd(device["id"].get<std::string>());
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("dev-a"), QStringLiteral("dev-b")})) << body.toStdString();
+
+    // A stranger on the same TLS host: no headers, a known id with a made-up
+    // proof, a proof for an id that has no link.
+    const QString forged = lan_security::registrationProof(QByteArray("not the secret"), QStringLiteral("n"),
+                                                           QStringLiteral("dev-a"));
+    const QList<QList<std::pair<QByteArray, QByteArray>>> strangers = {
+        {},
+        {{"X-Device-Id", "dev-a"}, {"X-Device-Proof", forged.toLatin1()}},
+        {{"X-Device-Id", "dev-z"}, {"X-Device-Proof", forged.toLatin1()}},
+    };
+    LanChunkService stranger(clientSettings());
+    for (const auto &headers : strangers) {
+        const auto [code, answer] = base::test::wait(stranger.get(url, 5000, headers));
+        EXPECT_EQ(code, 403);
+        EXPECT_FALSE(answer.contains("dev-a"));
+    }
+}
+
+} // namespace
+} // namespace agent::test
+
+namespace agent::test {
+namespace {
+
+// Links that never speak are closed at the deadline, links past the cap at
+// once, and a paired client still gets in and stays meanwhile.
+TEST_F(LanLoopbackTest, SilentLinksAreClosedAndCappedWhileTheHostServes)
+{
+    LanHostSettings settings = hostSettings();
+    settings.registrationTimeoutMs = 600;
+    settings.maxLinksPerAddress = 20;
+    startHost(settings);
+    std::vector<std::unique_ptr<QSslSocket>> silent;
+    for (int i = 0; i < 30; ++i) {
+        auto socket = std::make_unique<QSslSocket>();
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), host().hostPort());
+        silent.push_back(std::move(socket));
+    }
+    const auto open = [&] {
+        return std::count_if(silent.begin(), silent.end(), [](const auto &s) {
+            return s->state() != QAbstractSocket::UnconnectedState;
+        });
+    };
+    // Over the cap from this address: closed without waiting for the deadline.
+    ASSERT_TRUE(waitUntil([&] { return open() <= 20; }, 2000)) << open();
+    ASSERT_TRUE(waitUntil([&] { return open() == 0; }, 4000)) << open();
+
+    // Upgraded to a WebSocket but never registered: closed as well, while a
+    // paired client registers in time and outlives the deadline.
+    QWebSocket unregistered;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    unregistered.setSslConfiguration(tls);
+    unregistered.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(host().hostPort())));
+    ASSERT_TRUE(waitUntil([&] { return unregistered.state() == QAbstractSocket::ConnectedState; }, 3000));
+    LanClientServiceImpl &paired = connectedClient(QStringLiteral("dev-a"));
+    EXPECT_TRUE(waitUntil([&] { return unregistered.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    settle(800);
+    EXPECT_TRUE(paired.isConnected());
+    EXPECT_TRUE(registered(QStringLiteral("dev-a")));
+}
+
+} // namespace
+} // namespace agent::test

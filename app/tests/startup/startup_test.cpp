@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -196,4 +197,52 @@ TEST(Startup, ASecondStartOnTheSameDataRootBringsTheFirstForwardAndEnds)
     AppRun after(home.path());
     EXPECT_TRUE(waitUntil([&] { return after.output().contains("database dir:"); })) << qPrintable(after.output());
     EXPECT_EQ(after.close(), 0);
+}
+
+// LAN settings saved in the store are honoured by a plain start: the host
+// listens and the current space's client connects to it.
+TEST(Startup, StoredLanSettingsStartTheHostAndConnectTheClient)
+{
+    ASSERT_TRUE(QFileInfo::exists(kApp)) << qPrintable(kApp);
+    QTemporaryDir home;
+    {
+        AppRun app(home.path());
+        ASSERT_TRUE(waitUntil([&] {
+            return QDir(home.path() + "/Documents").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1;
+        })) << qPrintable(app.output());
+        QThread::msleep(500);
+        EXPECT_EQ(app.close(), 0) << qPrintable(app.output());
+    }
+    const QString spaceId = readStore(home.path()).current;
+    int port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::Any, 0));
+        port = probe.serverPort();
+    }
+    {
+        SQLite::Database db(QString(home.path() + "/databases/config_store/config.box.db").toStdString(),
+                            SQLite::OPEN_READWRITE);
+        const QString lan = "tavrio.lan." + spaceId + ".";
+        const std::pair<QString, std::string> rows[] = {
+            {"tavrio.lan.hostEnabled", "true"},
+            {"tavrio.lan.hostPort", std::to_string(port)},
+            {lan + "clientEnabled", "true"},
+            {lan + "clientHostIp", "\"127.0.0.1\""},
+            {lan + "clientPort", std::to_string(port)},
+        };
+        for (const auto &[key, value] : rows) {
+            SQLite::Statement st(db, "INSERT OR REPLACE INTO entries(key, value) VALUES(?, ?)");
+            st.bind(1, key.toStdString());
+            st.bind(2, value);
+            st.exec();
+        }
+    }
+    AppRun app(home.path());
+    EXPECT_TRUE(waitUntil([&] { return app.output().contains("[LanAutoStarter] Host started:"); }))
+        << qPrintable(app.output());
+    EXPECT_TRUE(waitUntil([&] { return app.output().contains("DeviceClient connected for spaceId=" + spaceId); }))
+        << qPrintable(app.output());
+    EXPECT_FALSE(app.output().contains("没有当前空间")) << qPrintable(app.output());
+    EXPECT_EQ(app.close(), 0) << qPrintable(app.output());
 }

@@ -255,6 +255,14 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
     flushPending();
 }
 
+QCoro::Task<std::pair<int, QByteArray>> LanClientServiceImpl::httpGet(QUrl url, int timeoutMs)
+{
+    const QString proof = lan_security::registrationProof(_settings.pairingSecret, _nonce, _deviceId);
+    return _chunkService.get(std::move(url), timeoutMs,
+                             {{QByteArrayLiteral("X-Device-Id"), _deviceId.toUtf8()},
+                              {QByteArrayLiteral("X-Device-Proof"), proof.toLatin1()}});
+}
+
 void LanClientServiceImpl::stampProof(LanMessage &message) const
 {
     if (message.type == LanMessageType::clientInfo && message.fileName && !message.fileName->isEmpty())

@@ -50,7 +50,9 @@ public:
     // A single-use ticket of the host for the cache routes ("upload" or "download").
     QCoro::Task<QString> requestTicket(QString kind, QString fileId = {});
     QUrl hostUrl(const QString &path) const;
-    QCoro::Task<std::pair<int, QByteArray>> httpGet(QUrl url, int timeoutMs) { return _chunkService.get(std::move(url), timeoutMs); }
+    // Carries this link's device id and its pairing proof: the host answers
+    // such routes only to a registered, authenticated link.
+    QCoro::Task<std::pair<int, QByteArray>> httpGet(QUrl url, int timeoutMs);
     const std::optional<QString> &host() const { return _host; }
     quint16 port() const { return _port; }
 

@@ -20,6 +20,8 @@
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QTimer>
+
+#include <algorithm>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -199,7 +201,12 @@ void LanHostServiceImpl::onNewTcpConnection()
     while (_server && _server->hasPendingConnections()) {
         QTcpSocket *socket = _server->nextPendingConnection();
         socket->setParent(nullptr);
-        new LanHttpConnection(
+        if (!admitLink(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto *http = new LanHttpConnection(
             socket, _settings.maxUploadBytes,
             [this](LanHttpConnection &http, const HttpRequestHead &head) { route(http, head); },
             [this](QTcpSocket *raw) {
@@ -208,7 +215,28 @@ void LanHostServiceImpl::onNewTcpConnection()
                 else
                     raw->deleteLater();
             });
+        // A link that says nothing is closed; its socket's end deletes the connection.
+        QTimer::singleShot(_settings.registrationTimeoutMs, http, [http, socket = QPointer<QTcpSocket>(socket)] {
+            if (!http->headReceived() && socket)
+                socket->abort();
+        });
     }
+}
+
+bool LanHostServiceImpl::admitLink(QTcpSocket *socket)
+{
+    std::erase_if(_links, [](const auto &link) {
+        return !link.first || link.first->state() == QAbstractSocket::UnconnectedState;
+    });
+    const QString address = socket->peerAddress().toString();
+    const auto fromAddress = std::count_if(_links.begin(), _links.end(),
+                                           [&](const auto &link) { return link.second == address; });
+    if (int(_links.size()) >= _settings.maxLinks || int(fromAddress) >= _settings.maxLinksPerAddress) {
+        log().warn(QStringLiteral("link refused, too many open links: ") + address);
+        return false;
+    }
+    _links.emplace_back(socket, address);
+    return true;
 }
 
 int LanHostServiceImpl::indexOf(const QString &cid) const
@@ -239,6 +267,11 @@ void LanHostServiceImpl::onNewWebSocket(QWebSocket *socket)
     Auth auth;
     auth.nonce = QString::fromLatin1(lan_security::randomBytes(32).toHex());
     _auth[cid] = auth;
+    QTimer::singleShot(_settings.registrationTimeoutMs, this, [this, cid] {
+        const int i = indexOf(cid);
+        if (i >= 0 && !_clients[std::size_t(i)].isRegistered())
+            markOffline(i, QStringLiteral("未在规定时间内注册"));
+    });
 
     LanMessage hello = LanMessage::make(LanMessageType::clientInfo);
     hello.id = newUuid();
@@ -587,11 +620,13 @@ void LanHostServiceImpl::markOffline(int index, const QString &reason)
         return;
     const LanClient record = _clients[std::size_t(index)];
     QPointer<QWebSocket> socket = _channels[std::size_t(index)];
-    if (socket)
-        socket->close();
+    // The record goes first: a close can report the disconnect at once, and
+    // that cleanup must not find the record still here.
     _clients.erase(_clients.begin() + index);
     _channels.erase(_channels.begin() + index);
     _auth.erase(record.id);
+    if (socket)
+        socket->close();
     status(QStringLiteral("客户端 ") + record.name.value_or(QStringLiteral("unknown")) + u' ' + reason
            + QStringLiteral("，已断开"));
     if (record.isRegistered()) {
@@ -623,11 +658,11 @@ void LanHostServiceImpl::checkHeartbeat()
             continue;
         const LanClient record = _clients[std::size_t(i)];
         QPointer<QWebSocket> socket = _channels[std::size_t(i)];
-        if (socket)
-            socket->close();
         _clients.erase(_clients.begin() + i);
         _channels.erase(_channels.begin() + i);
         _auth.erase(id);
+        if (socket)
+            socket->close();
         status(QStringLiteral("客户端 ") + record.name.value_or(QStringLiteral("unknown"))
                + QStringLiteral(" 心跳超时，已断开"));
         LanDeviceInfo info;
@@ -735,13 +770,34 @@ void LanHostServiceImpl::routeDownload(LanHttpConnection &http, const HttpReques
                       {"content-length", QByteArray::number(size)}});
 }
 
+bool LanHostServiceImpl::fromAuthenticatedLink(const HttpRequestHead &head) const
+{
+    const QString deviceId = QString::fromUtf8(head.header("x-device-id"));
+    const QString proof = QString::fromLatin1(head.header("x-device-proof"));
+    if (deviceId.isEmpty() || proof.isEmpty())
+        return false;
+    for (const auto &c : _clients) {
+        if (c.deviceId != deviceId)
+            continue;
+        const auto it = _auth.find(c.id);
+        if (it != _auth.end() && it->second.passed
+            && lan_security::proofMatches(_settings.pairingSecret, it->second.nonce, deviceId, proof))
+            return true;
+    }
+    return false;
+}
+
 void LanHostServiceImpl::routeOnline(LanHttpConnection &http, const HttpRequestHead &head)
 {
+    if (!fromAuthenticatedLink(head)) {
+        http.respond(403, "Forbidden");
+        return;
+    }
     try {
         const QString topic = head.query.queryItemValue(QStringLiteral("topic"), QUrl::FullyDecoded);
         base::Json devices = base::Json::array();
         for (const auto &c : _clients) {
-            if (!topic.isEmpty() && c.topic != topic)
+            if (!c.isRegistered() || (!topic.isEmpty() && c.topic != topic))
                 continue;
             devices.push_back(LanDeviceInfo::fromLanClient(c).toMap());
         }

@@ -88,11 +88,17 @@ private:
     void routeUpload(LanHttpConnection &http, const HttpRequestHead &head);
     void routeDownload(LanHttpConnection &http, const HttpRequestHead &head);
     void routeOnline(LanHttpConnection &http, const HttpRequestHead &head);
+    // A request that names a registered, authenticated link's device and
+    // proves it with that link's nonce and the pairing secret.
+    bool fromAuthenticatedLink(const HttpRequestHead &head) const;
     void routeFileDownload(LanHttpConnection &http, const HttpRequestHead &head);
     void routeFileUpload(LanHttpConnection &http, const HttpRequestHead &head);
 
     LanHostSettings _settings;
     std::unique_ptr<QTcpServer> _server;
+    // Every accepted socket still open, with its peer address, for the caps.
+    std::vector<std::pair<QPointer<QTcpSocket>, QString>> _links;
+    bool admitLink(QTcpSocket *socket);
     std::unique_ptr<QWebSocketServer> _webSockets;
     std::vector<LanClient> _clients;
     std::vector<QPointer<QWebSocket>> _channels;

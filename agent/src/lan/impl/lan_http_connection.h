@@ -37,6 +37,7 @@ class LanHttpConnection final : public QObject
     Q_DISABLE_COPY_MOVE(LanHttpConnection)
 
 public:
+    bool headReceived() const { return _headDone; }
     using RequestHandler = std::function<void(LanHttpConnection &, const HttpRequestHead &)>;
     using UpgradeHandler = std::function<void(QTcpSocket *)>;
 

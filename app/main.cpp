@@ -59,8 +59,8 @@ int main(int argc, char *argv[])
     tavrio::ChatFunctions::install();
     // The AI pages reach each space's agents through its device client.
     tavrio::DeviceClientAdapter::install();
-    // The LAN host and the current space's device client come up once the window is on
-    // screen; a space switch brings up that space's client without waiting for it.
+    // The LAN host and the current space's device client come up once first run has
+    // opened the store and the current space; a space switch brings up that space's client.
     tavrio::LanAutoStarter::instance().setClientSource(
         [](const QString &spaceId) -> tavrio::LanDeviceClient & { return tavrio::DeviceLanClient::forSpace(spaceId); });
     tavrio::SpaceConfigService::instance().setCurrentSpaceListener(

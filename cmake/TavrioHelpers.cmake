@@ -25,6 +25,10 @@ function(tavrio_unity target)
 endfunction()
 
 function(_tavrio_unity_batch target)
+  get_target_property(unity_off ${target} TAVRIO_UNITY_OFF)
+  if(unity_off)
+    return()
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
   # Files an unbatched target of this folder compiles too: a batched file is

@@ -29,9 +29,18 @@ void applyTheme()
 {
     DesktopLayoutTokens::refreshCurrent();
     const AppTheme &theme = AppTheme::current();
-    ui_kit::appColor().build(theme.kitTheme());
+    // The kit's menus and popups sit on the desktop's raised surface, as the
+    // frame's own panels do.
+    const DesktopLayoutTokens &tokens = DesktopLayoutTokens::current();
+    ui_kit::AppThemeData kit = theme.kitTheme();
+    kit.surface = tokens.neutralSurfaceRaisedColor();
+    kit.surfaceContainer = tokens.neutralSurfaceColor();
+    kit.hint = tokens.neutralFaintColor();
+    kit.divider = tokens.neutralLineColor(0.12);
+    kit.bodyText = tokens.neutralTextColor();
+    ui_kit::appColor().build(kit);
     QApplication::setFont(theme.applicationFont(platformFont()));
-    const QPalette palette = TavrioProxyStyle::paletteFor(theme, DesktopLayoutTokens::current());
+    const QPalette palette = TavrioProxyStyle::paletteFor(theme, tokens);
     QApplication::setPalette(palette);
     // Tooltips keep a palette of their own, the one on screen included.
     QToolTip::setPalette(palette);

@@ -40,27 +40,6 @@ void JsonRpcEndpoint::setNotificationHandler(const QString &method, Notification
     _notificationHandlers.insert(method, std::move(handler));
 }
 
-namespace {
-
-// Runs the send beside the wait: a transport whose send lasts as long as its
-// answer stream (an HTTP POST) must not hold the time-out back, and a send
-// that fails ends the request at once.
-QCoro::Task<void> sendFor(JsonRpcEndpoint::Sender sender, base::Json message,
-                          std::shared_ptr<JsonRpcEndpoint::Pending> pending)
-{
-    try {
-        co_await sender(message);
-    } catch (...) {
-        if (!pending->done) {
-            pending->done = true;
-            pending->error = std::current_exception();
-            emit pending->signal.settled();
-        }
-    }
-}
-
-} // namespace
-
 QCoro::Task<base::Json> JsonRpcEndpoint::request(QString method, base::Json params,
                                                  std::chrono::milliseconds timeout)
 {
@@ -68,18 +47,21 @@ QCoro::Task<base::Json> JsonRpcEndpoint::request(QString method, base::Json para
     auto pending = std::make_shared<Pending>();
     _pending.insert(id, pending);
     QPointer<JsonRpcEndpoint> self(this);
-    sendFor(_sender, JsonRpcMessage::makeRequest(id, method, std::move(params)).toJson(), pending);
+    try {
+        co_await _sender(JsonRpcMessage::makeRequest(id, method, std::move(params)).toJson());
+    } catch (...) {
+        if (self)
+            _pending.remove(id);
+        throw;
+    }
     if (!pending->done) {
         const auto settled = co_await qCoro(&pending->signal, &SettleSignal::settled, timeout);
         if (!settled && !pending->done) {
-            pending->done = true;
             if (self)
                 _pending.remove(id);
             throw std::runtime_error(QStringLiteral("请求超时: %1").arg(method).toStdString());
         }
     }
-    if (self)
-        _pending.remove(id);
     if (pending->error)
         std::rethrow_exception(pending->error);
     co_return pending->result;

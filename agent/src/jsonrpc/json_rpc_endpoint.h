@@ -47,9 +47,8 @@ public:
 
     int pendingCount() const { return int(_pending.size()); }
 
-    struct Pending;
-
 private:
+    struct Pending;
     void _handleOne(const base::Json &json);
     QCoro::Task<void> _answer(JsonRpcMessage request);
     QCoro::Task<void> _sendQuietly(base::Json message);

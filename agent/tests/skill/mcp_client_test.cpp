@@ -1,5 +1,4 @@
 #include "agent/src/skill/mcp/mcp_client_impl.h"
-#include "agent/src/skill/mcp/mcp_protocol_client.h"
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 #include "agent/tests/agent_test_support.h"
@@ -322,85 +321,6 @@ TEST(McpClientTest, UnsupportedProtocolVersionFailsTheHandshake)
     McpClientImpl client(config);
     EXPECT_EQ(errorOf(client.connect()), QStringLiteral("MCP 服务器协议版本不受支持: 1999-01-01"));
     EXPECT_FALSE(client.isConnected());
-}
-
-} // namespace
-} // namespace agent
-
-namespace agent {
-namespace {
-
-// A loopback HTTP server that answers the handshake and then misbehaves on
-// tools/list in the way its path names.
-const char *const kMisbehavingServer = R"JS(
-const http = require('http');
-const srv = http.createServer((req, res) => {
-  let body = '';
-  req.on('data', c => body += c);
-  req.on('end', () => {
-    const m = JSON.parse(body || '{}');
-    if (m.id === undefined) { res.writeHead(202); res.end(); return; }
-    const answer = JSON.stringify({jsonrpc: '2.0', id: m.id, result: m.method === 'initialize'
-      ? {protocolVersion: '2025-06-18', capabilities: {}, serverInfo: {name: 'bad', version: '0'}}
-      : {tools: []}});
-    if (m.method === 'initialize') {
-      res.writeHead(200, {'Content-Type': 'application/json'}); res.end(answer); return;
-    }
-    const mode = req.url.slice(1);
-    if (mode === 'mute') return;
-    res.writeHead(200, {'Content-Type': 'text/event-stream'});
-    res.flushHeaders();
-    if (mode === 'hold') res.write('event: message\ndata: ' + answer + '\n\n');
-    if (mode === 'cut') { res.write('event: message\ndata: ' + answer.slice(0, 20)); setTimeout(() => res.socket.destroy(), 50); }
-  });
-});
-srv.listen(0, '127.0.0.1', () => console.log(srv.address().port));
-)JS";
-
-TEST(McpClientTest, StreamableHttpCallsEndOnTimeWithAMisbehavingServer)
-{
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
-        GTEST_SKIP() << "node is not installed";
-    QProcess server;
-    server.start(node, {QStringLiteral("-e"), QString::fromUtf8(kMisbehavingServer)});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    ASSERT_TRUE(server.waitForReadyRead(10000));
-    const int port = server.readLine().trimmed().toInt();
-    ASSERT_GT(port, 0);
-
-    constexpr qint64 timeoutMs = 1500;
-    // mute: no headers ever; silent: a stream that never carries the answer;
-    // hold: the answer on a stream left open; cut: the stream dies mid-message.
-    struct Case { const char *mode; bool succeeds; qint64 minMs; qint64 maxMs; };
-    const Case cases[] = {
-        {"mute", false, timeoutMs - 100, timeoutMs + 2000},
-        {"silent", false, timeoutMs - 100, timeoutMs + 2000},
-        {"hold", true, 0, 1000},
-        {"cut", false, 0, 1000},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mode);
-        StreamableHttpMcpTransport transport(
-            QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(QLatin1String(c.mode))), {});
-        McpProtocolClient client(QStringLiteral("test"), QStringLiteral("1"));
-        client.setRequestTimeout(std::chrono::milliseconds(timeoutMs));
-        base::test::wait(client.connect(&transport));
-        QElapsedTimer elapsed;
-        elapsed.start();
-        QString error;
-        try {
-            base::test::wait(client.listTools(), std::chrono::seconds(10));
-        } catch (const std::exception &e) {
-            error = base::errorMessage(e);
-        }
-        EXPECT_EQ(error.isEmpty(), c.succeeds) << error.toStdString();
-        EXPECT_GE(elapsed.elapsed(), c.minMs);
-        EXPECT_LE(elapsed.elapsed(), c.maxMs);
-        base::test::wait(client.close());
-    }
-    server.kill();
-    server.waitForFinished(5000);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 
 namespace agent {
 
@@ -46,31 +45,10 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     QPointer<StreamableHttpMcpTransport> self(this);
     QNetworkReply *reply = _network->post(request, QByteArray::fromStdString(message.dump()));
     reply->setParent(nullptr);
-    // Deleted later: an abort can finish the reply inside its own call. Its
-    // signals are cut first, the handlers below live in this frame.
-    const auto deleteLater = [](QNetworkReply *r) {
-        QObject::disconnect(r, nullptr, nullptr, nullptr);
-        r->deleteLater();
-    };
-    std::unique_ptr<QNetworkReply, decltype(deleteLater)> owner(reply, deleteLater);
-
-    // The whole POST is timed from here; a server that holds the stream open
-    // without answering must not hold the call forever.
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply, [reply, &timedOut] {
-        timedOut = true;
-        reply->abort();
-    });
-    timer.start(_requestTimeout);
+    std::unique_ptr<QNetworkReply> owner(reply);
 
     // Messages of an SSE answer are handed on as they arrive, so an answer
-    // that comes before the stream ends is not held back. Once the answer to
-    // our request is in, the stream is done with, whatever the server does.
-    const bool isRequest = message.is_object() && message.contains("id") && message.contains("method");
-    const base::Json requestId = isRequest ? message["id"] : base::Json();
-    bool answered = false;
+    // that comes before the stream ends is not held back.
     SseParser parser;
     bool streaming = false;
     const auto emitMessage = [&](const QByteArray &data) {
@@ -80,43 +58,27 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
             emit errorOccurred(QStringLiteral("无法解析的消息: ") + QString::fromUtf8(data.left(200)));
             return;
         }
-        if (isRequest && json.is_object() && !json.contains("method") && json.value("id", base::Json()) == requestId)
-            answered = true;
         emit messageReceived(json);
     };
-    // The session id is taken from the headers before any message is handed
-    // on: an answer resumes the caller at once, and its next request needs it.
-    const auto takeSession = [&] {
-        const QByteArray session = reply->rawHeader("Mcp-Session-Id");
-        if (!session.isEmpty())
-            _sessionId = QString::fromUtf8(session);
-    };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (!self)
-            return;
-        takeSession();
         if (!streaming)
             streaming = reply->header(QNetworkRequest::ContentTypeHeader)
                             .toString()
                             .startsWith(QLatin1String("text/event-stream"));
-        if (!streaming || answered)
+        if (!streaming || !self)
             return;
         for (const QByteArray &data : parser.feed(reply->readAll()))
             emitMessage(data);
-        if (answered)
-            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
     });
     if (!reply->isFinished())
         co_await qCoro(reply, &QNetworkReply::finished);
     if (!self)
         co_return;
-    takeSession();
-    if (answered)
-        co_return;
-    if (timedOut)
-        throw std::runtime_error("MCP 请求超时");
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray session = reply->rawHeader("Mcp-Session-Id");
+    if (!session.isEmpty())
+        _sessionId = QString::fromUtf8(session);
     if (status == 404 && !_sessionId.isEmpty()) {
         // The server forgot the session: this connection is over.
         _sessionId.clear();
@@ -124,7 +86,7 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
         co_await close();
         throw std::runtime_error("MCP 会话已失效");
     }
-    if (reply->error() != QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300)))
+    if (reply->error() != QNetworkReply::NoError && status == 0)
         throw std::runtime_error(QStringLiteral("MCP 请求失败: %1").arg(reply->errorString()).toStdString());
     if (status < 200 || status >= 300)
         throw std::runtime_error(QStringLiteral("MCP 请求失败: HTTP %1 %2")
@@ -134,14 +96,12 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     if (streaming) {
         for (const QByteArray &data : parser.feed(reply->readAll() + "\n\n"))
             emitMessage(data);
-    } else {
-        const QByteArray body = reply->readAll().trimmed();
-        if (status == 202 || body.isEmpty())
-            co_return;
-        emitMessage(body);
+        co_return;
     }
-    if (isRequest && !answered)
-        throw std::runtime_error("MCP 服务器未回复就结束了响应");
+    const QByteArray body = reply->readAll().trimmed();
+    if (status == 202 || body.isEmpty())
+        co_return;
+    emitMessage(body);
 }
 
 QCoro::Task<void> StreamableHttpMcpTransport::close()

@@ -25,7 +25,6 @@ public:
     QCoro::Task<void> send(base::Json message) override;
     QCoro::Task<void> close() override;
     void setProtocolVersion(const QString &version) override { _protocolVersion = version; }
-    void setRequestTimeout(std::chrono::milliseconds timeout) override { _requestTimeout = timeout; }
 
     const QString &sessionId() const { return _sessionId; }
 
@@ -35,7 +34,6 @@ private:
     QNetworkAccessManager *_network;
     QString _sessionId;
     QString _protocolVersion;
-    std::chrono::milliseconds _requestTimeout{60000};
     bool _closed = false;
 };
 

@@ -154,7 +154,7 @@ TEST(ConflictTest, TheReplacedLocalEditStaysInTheNotesHistory)
     ASSERT_EQ(shell(databaseB, title), Lines{"原稿"});
 
     ASSERT_FALSE(device(homeA, a, {QStringLiteral("edit"), note, QStringLiteral("A 的版本")}).isEmpty());
-    settle(5); // B's edit is the later one
+    settle(1500); // B's edit is the later one, in a later second too
     ASSERT_FALSE(device(homeB, b, {QStringLiteral("edit"), note, QStringLiteral("B 的版本")}).isEmpty());
 
     const QStringList syncA = device(homeA, a, {QStringLiteral("receive")});

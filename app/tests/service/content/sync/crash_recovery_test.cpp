@@ -62,27 +62,44 @@ QString valueAfter(const QStringList &lines, const QString &prefix)
     return {};
 }
 
+// Two devices, A and B, as processes of the note writer over one storage folder.
+class TwoDeviceProcesses : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(writer))
+            GTEST_SKIP() << "the crash_note_writer helper is not built";
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            GTEST_SKIP() << "sqlite3 is not installed: no shell to check the files with";
+        QDir().mkpath(remote);
+    }
+
+    const QString writer = qEnvironmentVariable("TAVRIO_CRASH_WRITER_PATH");
+    base::test::TempHome home;
+    const QString remote = home.file(QStringLiteral("remote"));
+    const QString homeA = home.file(QStringLiteral("device-a"));
+    const QString homeB = home.file(QStringLiteral("device-b"));
+    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
+    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
+};
+
+class CrashRecoveryTest : public TwoDeviceProcesses
+{
+};
+
+class ConflictTest : public TwoDeviceProcesses
+{
+};
+
 } // namespace
 
 // Device A creates notes and is killed at seeded moments (the first ones
 // during start-up and its first push, where the hand-over to the change log
 // used to wait longest); restarted, it owes nothing any more. Device B then
 // holds every note A holds, once each. Both devices are processes of their own.
-TEST(CrashRecoveryTest, NotesCommittedBeforeAKillReachTheOtherDevice)
+TEST_F(CrashRecoveryTest, NotesCommittedBeforeAKillReachTheOtherDevice)
 {
-    const QString writer = qEnvironmentVariable("TAVRIO_CRASH_WRITER_PATH");
-    if (!QFileInfo::exists(writer))
-        GTEST_SKIP() << "the crash_note_writer helper is not built";
-    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-        GTEST_SKIP() << "sqlite3 is not installed: no shell to check the files with";
-
-    base::test::TempHome home;
-    const QString remote = home.file(QStringLiteral("remote"));
-    QDir().mkpath(remote);
-    const QString homeA = home.file(QStringLiteral("device-a"));
-    const QString homeB = home.file(QStringLiteral("device-b"));
-    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
-    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
 
     std::mt19937 random(20261217);
     // Kills spread over the first 600 ms of each run: start-up, first push, steady writing.
@@ -127,20 +144,8 @@ TEST(CrashRecoveryTest, NotesCommittedBeforeAKillReachTheOtherDevice)
 // and both sync. B's version stands on both devices, as the later one, and A
 // keeps its own version in the note's history, marked as a conflict, and
 // says so once. Both devices are processes of their own, over one folder.
-TEST(ConflictTest, TheReplacedLocalEditStaysInTheNotesHistory)
+TEST_F(ConflictTest, TheReplacedLocalEditStaysInTheNotesHistory)
 {
-    const QString writer = qEnvironmentVariable("TAVRIO_CRASH_WRITER_PATH");
-    if (!QFileInfo::exists(writer))
-        GTEST_SKIP() << "the crash_note_writer helper is not built";
-    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-        GTEST_SKIP() << "sqlite3 is not installed: no shell to check the files with";
-    base::test::TempHome home;
-    const QString remote = home.file(QStringLiteral("remote"));
-    QDir().mkpath(remote);
-    const QString homeA = home.file(QStringLiteral("device-a"));
-    const QString homeB = home.file(QStringLiteral("device-b"));
-    const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
-    const QString b = QStringLiteral("bbbbbbbb-0000-4000-8000-00000000000b");
     auto device = [&](const QString &deviceHome, const QString &space, QStringList arguments) {
         return runDevice(writer, QStringList{deviceHome, remote, space} + arguments);
     };

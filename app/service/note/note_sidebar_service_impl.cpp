@@ -1,0 +1,392 @@
+#include "app/service/note/note_sidebar_service_impl.h"
+
+#include "app/service/content/content_support.h"
+#include "app/service/edit/edit_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
+#include "app/utils/space_util.h"
+#include "app/utils/zolt_date_utils.h"
+#include "base/console.h"
+#include "base/error.h"
+#include "base/instance_map.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace tavrio {
+
+using cloud_client::ZoltNote;
+
+namespace {
+
+constexpr int kLookupChunk = 500;
+
+qint64 msOf(const std::optional<base::DateTime> &time)
+{
+    return time ? time->ms() : 0;
+}
+
+qint64 updatedKey(const ZoltNote &note)
+{
+    return note.updateTime ? note.updateTime->ms() : msOf(note.createTime);
+}
+
+qint64 createdKey(const ZoltNote &note)
+{
+    return note.createTime ? note.createTime->ms() : msOf(note.updateTime);
+}
+
+QString sortTitle(const ZoltNote &note)
+{
+    const QString title = note.title.value_or(QString()).trimmed();
+    return title.isEmpty() ? NoteSidebarServiceImpl::kUntitled : title;
+}
+
+QString idListText(const QStringList &ids)
+{
+    return QString(u'[' + ids.join(QStringLiteral(", ")) + u']');
+}
+
+QString changeText(DataChangeFlags flags)
+{
+    QStringList names;
+    if (flags.testFlag(DataChangeFlag::created))
+        names << QStringLiteral("create");
+    if (flags.testFlag(DataChangeFlag::updated))
+        names << QStringLiteral("update");
+    if (flags.testFlag(DataChangeFlag::deleted))
+        names << QStringLiteral("delete");
+    return names.join(u'|');
+}
+
+qsizetype indexOf(const QList<ZoltNote> &notes, const QString &uuid)
+{
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        if (notes[i].uuid.toString() == uuid)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+NoteSidebarService::~NoteSidebarService() = default;
+
+NoteSidebarService &NoteSidebarService::forCurrentSpace()
+{
+    return NoteSidebarServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId());
+}
+
+NoteSidebarServiceImpl &NoteSidebarServiceImpl::getInstance(const QString &spaceId)
+{
+    return base::InstanceMap<NoteSidebarServiceImpl>::get(spaceId, [&] { return new NoteSidebarServiceImpl(spaceId); });
+}
+
+void NoteSidebarServiceImpl::resetForTesting()
+{
+    base::InstanceMap<NoteSidebarServiceImpl>::reset();
+}
+
+NoteSidebarServiceImpl::NoteSidebarServiceImpl(QString spaceId)
+    : _spaceId(std::move(spaceId)),
+      _noteService(NoteServiceImpl::getInstance(_spaceId)),
+      _editService(EditServiceImpl::getInstance(_spaceId))
+{
+    // The typed hub, not the raw bus: a sync burst is one change per turn.
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (change.kind == ZoltbakDataType::note)
+            content::startDetached(onDataChanged(change), QStringLiteral("NoteSidebarServiceImpl: 处理数据变更失败: "));
+    });
+    _editService.addListener(this, [this](const EditEvent &event) { return onEditEvent(event); });
+}
+
+NoteSidebarServiceImpl::~NoteSidebarServiceImpl() = default;
+
+void NoteSidebarServiceImpl::notifyListeners()
+{
+    emit changed();
+}
+
+bool NoteSidebarServiceImpl::hasActiveFilters() const
+{
+    return (_searchKeyword && !_searchKeyword->isEmpty()) || !_selectedTags.isEmpty() || _selectedDate.has_value();
+}
+
+bool NoteSidebarServiceImpl::isCurrentNote(const QString &noteUuid) const
+{
+    return currentNoteId == noteUuid;
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::refreshTags()
+{
+    try {
+        _allNoteTags = co_await _noteService.queryNoteTagList();
+        const QSet<QString> known(_allNoteTags.cbegin(), _allNoteTags.cend());
+        _selectedTags.removeIf([&known](const QString &name) { return !known.contains(name); });
+    } catch (const std::exception &) {
+        _allNoteTags.clear();
+        _selectedTags.clear();
+    }
+}
+
+QCoro::Task<QList<ZoltNote>> NoteSidebarServiceImpl::query()
+{
+    const QString day = _selectedDate ? ZoltDateUtils::getDateString(QVariant(*_selectedDate)) : QString();
+    co_return co_await _noteService.queryNoteList(_searchKeyword.value_or(QString()), _selectedTags, day, std::nullopt);
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::loadList()
+{
+    co_await refreshTags();
+    _notes = co_await query();
+    sortNoteList();
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::reloadList()
+{
+    co_await loadList();
+    notifyListeners();
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::loadRecentNotes()
+{
+    co_await loadList();
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::searchNotes(QString keyword)
+{
+    if (_searchKeyword == keyword)
+        co_return;
+    _searchKeyword = keyword;
+    co_await loadList();
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::setSortMode(NoteSidebarSortMode mode)
+{
+    if (mode == _sortMode)
+        co_return;
+    _sortMode = mode;
+    sortNoteList();
+    notifyListeners();
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::setSelectedDate(std::optional<QDateTime> date)
+{
+    std::optional<QDateTime> day;
+    if (date)
+        day = QDateTime(date->date(), QTime(0, 0));
+    if (day == _selectedDate)
+        co_return;
+    _selectedDate = day;
+    co_await reloadList();
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::setSelectedTags(QStringList names)
+{
+    QStringList tags;
+    for (const QString &name : std::as_const(names)) {
+        const QString trimmed = name.trimmed();
+        if (!trimmed.isEmpty() && !tags.contains(trimmed))
+            tags.append(trimmed);
+    }
+    std::sort(tags.begin(), tags.end());
+    if (tags == _selectedTags)
+        co_return;
+    _selectedTags = tags;
+    co_await reloadList();
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::clearFilters()
+{
+    _selectedDate.reset();
+    _selectedTags.clear();
+    co_await reloadList();
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::refreshInBackground()
+{
+    base::printLine(QStringLiteral("NoteSidebarServiceImpl: 后台刷新数据"));
+    co_await refreshTags();
+    diffAndUpdateNoteList(co_await query());
+    try {
+        notifyListeners();
+    } catch (const std::exception &error) {
+        base::printLine(QString(QStringLiteral("NoteSidebarServiceImpl: 通知失败: ") + base::errorMessage(error)));
+    }
+}
+
+void NoteSidebarServiceImpl::sortNoteList()
+{
+    switch (_sortMode) {
+    case NoteSidebarSortMode::updatedDesc:
+        std::stable_sort(_notes.begin(), _notes.end(),
+                         [](const ZoltNote &a, const ZoltNote &b) { return updatedKey(a) > updatedKey(b); });
+        break;
+    case NoteSidebarSortMode::createdDesc:
+        std::stable_sort(_notes.begin(), _notes.end(),
+                         [](const ZoltNote &a, const ZoltNote &b) { return createdKey(a) > createdKey(b); });
+        break;
+    case NoteSidebarSortMode::titleAsc:
+        std::stable_sort(_notes.begin(), _notes.end(),
+                         [](const ZoltNote &a, const ZoltNote &b) { return sortTitle(a) < sortTitle(b); });
+        break;
+    }
+}
+
+void NoteSidebarServiceImpl::diffAndUpdateNoteList(QList<ZoltNote> fresh)
+{
+    if (_notes.isEmpty()) {
+        _notes = std::move(fresh);
+        sortNoteList();
+        return;
+    }
+    QHash<QString, qsizetype> freshIndex;
+    for (qsizetype i = 0; i < fresh.size(); ++i)
+        freshIndex.insert(fresh[i].uuid.toString(), i);
+    QSet<QString> current;
+    QList<ZoltNote> next;
+    int removed = 0;
+    for (const ZoltNote &note : std::as_const(_notes)) {
+        const QString uuid = note.uuid.toString();
+        current.insert(uuid);
+        const auto at = freshIndex.constFind(uuid);
+        if (at == freshIndex.constEnd())
+            ++removed;
+        else
+            next.append(fresh[*at]);
+    }
+    int added = 0;
+    for (const ZoltNote &note : std::as_const(fresh)) {
+        if (current.contains(note.uuid.toString()))
+            continue;
+        ++added;
+        qsizetype at = next.size();
+        if (note.updateTime) {
+            for (qsizetype i = 0; i < next.size(); ++i) {
+                if (next[i].updateTime && *next[i].updateTime < *note.updateTime) {
+                    at = i;
+                    break;
+                }
+            }
+        }
+        next.insert(at, note);
+    }
+    base::printLine(QString(QStringLiteral("NoteSidebarServiceImpl: diff 更新 - 删除 ") + QString::number(removed)
+                            + QStringLiteral(" 条，新增 ") + QString::number(added) + QStringLiteral(" 条")));
+    _notes = std::move(next);
+    sortNoteList();
+}
+
+bool NoteSidebarServiceImpl::mergeUpdatedNotes(const std::vector<base::Json> &rows)
+{
+    bool changed = false;
+    for (const base::Json &row : rows) {
+        std::optional<ZoltNote> note;
+        try {
+            note = ZoltNote::fromJson(row);
+        } catch (const std::exception &) {
+            continue;
+        }
+        const qsizetype at = indexOf(_notes, note->uuid.toString());
+        if (note->deleted) {
+            if (at >= 0) {
+                _notes.removeAt(at);
+                changed = true;
+            }
+        } else if (at < 0) {
+            if (_searchKeyword && !_searchKeyword->isEmpty())
+                continue;
+            _notes.prepend(*note);
+            changed = true;
+        } else {
+            _notes[at] = *note;
+            changed = true;
+        }
+    }
+    if (changed)
+        sortNoteList();
+    return changed;
+}
+
+QCoro::Task<QList<ZoltNote>> NoteSidebarServiceImpl::lookUp(QStringList ids)
+{
+    QList<ZoltNote> found;
+    for (qsizetype from = 0; from < ids.size(); from += kLookupChunk)
+        found += co_await _noteService.queryNoteByUuids(ids.mid(from, kLookupChunk));
+    co_return found;
+}
+
+bool NoteSidebarServiceImpl::applyLookup(const QStringList &ids, const QList<ZoltNote> &found)
+{
+    QHash<QString, const ZoltNote *> live;
+    for (const ZoltNote &note : found)
+        live.insert(note.uuid.toString(), &note);
+    bool changed = false;
+    for (const QString &id : ids) {
+        const qsizetype at = indexOf(_notes, id);
+        const ZoltNote *note = live.value(id);
+        if (!note) {
+            // Deleted here, or not a note of this space at all.
+            if (at >= 0) {
+                _notes.removeAt(at);
+                changed = true;
+            }
+        } else if (at >= 0) {
+            _notes[at] = *note;
+            changed = true;
+        } else {
+            _notes.prepend(*note);
+            changed = true;
+        }
+    }
+    if (changed)
+        sortNoteList();
+    return changed;
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::onDataChanged(DataKindChange change)
+{
+    base::printLine(QString(QStringLiteral("NoteSidebarServiceImpl: 收到笔记数据变更事件 - ") + changeText(change.flags)
+                            + QStringLiteral(", UUIDs: ") + idListText(change.ids)));
+    // The bus carries no space id: only what this space's own note service
+    // knows, or what this list shows, may change the list.
+    if (change.ids.isEmpty())
+        co_return;
+    const QList<ZoltNote> found = co_await lookUp(change.ids);
+    const bool listed = std::any_of(change.ids.cbegin(), change.ids.cend(),
+                                    [this](const QString &id) { return indexOf(_notes, id) >= 0; });
+    if (found.isEmpty() && !listed)
+        co_return;
+    if (change.flags.testFlag(DataChangeFlag::created) && !found.isEmpty()) {
+        co_await reloadList();
+        co_return;
+    }
+    if (hasActiveFilters()) {
+        co_await refreshInBackground();
+        co_return;
+    }
+    if (applyLookup(change.ids, found))
+        notifyListeners();
+}
+
+QCoro::Task<void> NoteSidebarServiceImpl::onEditEvent(EditEvent event)
+{
+    base::printLine(QString(QStringLiteral("NoteSidebarServiceImpl: 收到编辑事件 - type: ") + editEventTypeName(event.type)
+                            + QStringLiteral(", id: ") + event.id));
+    if (event.type == EditEventType::noteDeleted) {
+        co_await refreshInBackground();
+        co_return;
+    }
+    if (event.type != EditEventType::noteUpdated)
+        co_return;
+    if (!hasActiveFilters() && event.extra && event.extra->is_object()) {
+        const auto note = event.extra->find("note");
+        if (note != event.extra->end() && note->is_object() && mergeUpdatedNotes({*note})) {
+            notifyListeners();
+            co_return;
+        }
+    }
+    co_await refreshInBackground();
+}
+
+} // namespace tavrio

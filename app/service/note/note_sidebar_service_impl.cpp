@@ -4,7 +4,6 @@
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
-#include "app/utils/space_util.h"
 #include "app/utils/zolt_date_utils.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -69,13 +68,6 @@ qsizetype indexOf(const QList<ZoltNote> &notes, const QString &uuid)
 }
 
 } // namespace
-
-NoteSidebarService::~NoteSidebarService() = default;
-
-NoteSidebarService &NoteSidebarService::forCurrentSpace()
-{
-    return NoteSidebarServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId());
-}
 
 NoteSidebarServiceImpl &NoteSidebarServiceImpl::getInstance(const QString &spaceId)
 {

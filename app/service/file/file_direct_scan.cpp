@@ -85,13 +85,9 @@ void FileDirectScan::add(ReferenceType type, const QString &sourceId, const std:
     if (at == _referencedIndex.constEnd()) {
         at = _referencedIndex.insert(fileUuid, _referenced.size());
         _referenced.append(ReferencedFile{_liveFiles[*live], {}});
-        _referenceKeys.append(QSet<QString>());
     }
-    const QString key = QString(QString::number(int(type)) + u':' + sourceId);
-    auto &keys = _referenceKeys[*at];
-    if (keys.contains(key))
-        return;
-    keys.insert(key);
+    // Each item is read once per source and its uuids come without repeats,
+    // so a type and source never reach one file twice.
     _referenced[*at].references.append(FileReferenceType{type, sourceId, sourceName});
 }
 
@@ -135,7 +131,7 @@ QCoro::Task<void> FileDirectScan::scanTaskFiles()
             try {
                 const auto files = co_await tasks.queryTaskFile(item.uuid, true);
                 for (const auto &file : files)
-                    if (file.fileId && !file.fileId->isEmpty())
+                    if (file.fileId && !file.fileId->isEmpty() && !uuids.contains(*file.fileId))
                         uuids.append(*file.fileId);
             } catch (const std::exception &error) {
                 report(QStringLiteral("任务节点文件"), error);
@@ -207,9 +203,13 @@ QCoro::Task<void> FileDirectScan::scanTaskNotes()
 QCoro::Task<void> FileDirectScan::scanContents(ReferenceType type, QString sqlText)
 {
     try {
+        auto reading = readPage(_path, sqlText, 0);
         for (int page = 0;; ++page) {
-            QList<RowMap> rows = co_await readPage(_path, sqlText, page);
+            QList<RowMap> rows = co_await std::move(reading);
             const bool last = rows.size() < kPageSize;
+            // The next page is read while this one is searched.
+            if (!last)
+                reading = readPage(_path, sqlText, page + 1);
             const auto items = co_await base::runInBackground([rows = std::move(rows)] {
                 QList<Item> found;
                 for (const RowMap &row : rows)

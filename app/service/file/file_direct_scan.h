@@ -3,7 +3,6 @@
 #include "app/service/file/file_manager_records.h"
 
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -51,7 +50,6 @@ private:
     QList<TaskItem> _taskItems;
     QList<ReferencedFile> _referenced;
     QHash<QString, qsizetype> _referencedIndex;
-    QList<QSet<QString>> _referenceKeys;
 };
 
 } // namespace tavrio

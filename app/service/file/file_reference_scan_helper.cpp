@@ -282,10 +282,17 @@ QCoro::Task<FileReferenceMap> FileReferenceScanHelper::scanSource(ZoltbakDataTyp
     }
     FileReferenceMap found;
     const QString pageSql = QString(QStringLiteral("SELECT * FROM ") + source->table + QStringLiteral(" LIMIT ? OFFSET ?"));
-    for (int page = 0; page < pageCount(count); ++page) {
-        try {
-            const QList<SqlValue> args{qint64(kPageSize), qint64(page) * kPageSize};
-            QList<RowMap> rows = co_await local_store::queryRows(path, pageSql, args);
+    const auto readPage = [path, pageSql](int page) {
+        return local_store::queryRows(path, pageSql, {qint64(kPageSize), qint64(page) * kPageSize});
+    };
+    const int pages = pageCount(count);
+    try {
+        auto reading = readPage(0);
+        for (int page = 0; page < pages; ++page) {
+            QList<RowMap> rows = co_await std::move(reading);
+            // The next page is read while this one is searched.
+            if (page + 1 < pages)
+                reading = readPage(page + 1);
             QHash<QString, QString> contents;
             if (type == ZoltbakDataType::taskNodeNote)
                 contents = co_await recordContentsOf(path, rows);
@@ -293,10 +300,10 @@ QCoro::Task<FileReferenceMap> FileReferenceScanHelper::scanSource(ZoltbakDataTyp
             found.join(co_await base::runInBackground([type, column, rows = std::move(rows), contents] {
                 return referencesOfPage(type, column, rows, contents);
             }));
-        } catch (const std::exception &error) {
-            report(error);
-            break;
         }
+    } catch (const std::exception &error) {
+        // What the pages before the failing one found stands.
+        report(error);
     }
     co_return found;
 }

@@ -357,7 +357,13 @@ QCoro::Task<void> NoteSidebarServiceImpl::onDataChanged(DataKindChange change)
         co_await refreshInBackground();
         co_return;
     }
-    if (applyLookup(change.ids, found))
+    const qsizetype before = _notes.size();
+    const bool changed = applyLookup(change.ids, found);
+    if (change.flags.testFlag(DataChangeFlag::deleted))
+        base::printLine(QString(QStringLiteral("NoteSidebarServiceImpl: delete事件 - 删除") + idListText(change.ids)
+                                + QStringLiteral("，当前") + QString::number(before) + QStringLiteral("条，过滤后")
+                                + QString::number(_notes.size()) + QStringLiteral("条")));
+    if (changed)
         notifyListeners();
 }
 

@@ -234,7 +234,7 @@ TEST_F(FileScanTest, ScanNotifierRunsOneScanAtATimeAndKeepsItsLastState)
     EXPECT_EQ(notifier.message(), QStringLiteral("扫描失败: 网盘文件扫描功能待实现，需要网盘 API 支持"));
     EXPECT_EQ(wait(notifier.startScan<int>([](Progress) -> QCoro::Task<int> { co_return 1; }, ScanType::local)), 1);
     EXPECT_FALSE(notifier.error());
-    EXPECT_EQ(&FileManagerScanNotifier::getInstance(QStringLiteral("other")) == &notifier, false);
+    EXPECT_NE(&FileManagerScanNotifier::getInstance(QStringLiteral("other")), &notifier);
 }
 
 } // namespace

@@ -220,6 +220,7 @@ TEST_F(NoteSidebarTest, NoteChangesPatchTheListThroughTheOwnNoteService)
 
     // Chat sessions travel as note deletions; nothing of this space is named.
     notified = 0;
+    wait(DataChangeNotifier::instance().notifyCreate({base::Json{{"uuid", "chat-session-1"}}}));
     wait(DataChangeNotifier::instance().notifyDelete({base::Json{{"uuid", "chat-session-1"}}}));
     settle();
     EXPECT_EQ(uuidsOf(sidebar().notes()), ids({"c", "b"}));

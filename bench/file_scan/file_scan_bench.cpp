@@ -62,8 +62,7 @@ QString readTraceText()
 {
     const QStringList folders{qEnvironmentVariable("TAVRIO_TRACE_DIR"),
                               qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral("."))
-                                  + QStringLiteral("/../shared/bench/editing-traces"),
-                              QStringLiteral("/work/shared/bench/editing-traces")};
+                                  + QStringLiteral("/../shared/bench/editing-traces")};
     for (const QString &folder : folders) {
         if (folder.isEmpty())
             continue;

@@ -8,15 +8,20 @@
 // QTextEdit holding the same text.
 // With --paste: 1 MB and 10 MB of HTML paragraphs and a 1,000 x 100 HTML
 // table pasted through the controller, time and peak memory each.
-// Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys] | --paste]
+// Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys]]
+//        editor_bench --paste [case index]
 //
 // On the shared 8-core build machine, Release, offscreen, 1,000 keys:
 //   key to paint at the end of 100,000 characters: CPU p99 5.8 ms against
 //   QTextEdit's 5.4 ms (1.07x), wall p99 9.6 ms against 9.4 ms (1.02x); in the
 //   middle CPU p99 5.6 ms against 7.2 ms.
-//   paste (two runs, load average about 16): 1 MB of HTML 1.15-1.31 s, peak
-//   208 MB; 10 MB 10.5-11.0 s, peak 2.1 GB; a 1,000 x 100 table 1.86-1.87 s,
-//   peak 472 MB.
+//   paste, load average about 4.5, before the parse's freed pages were given
+//   back: 1 MB of HTML 0.98 s, peak 208 MB; 10 MB 9.3 s, peak 2.1 GB; a
+//   1,000 x 100 table 1.62 s, peak 472 MB. After: 1 MB 0.77-0.84 s, peak
+//   168 MB; 10 MB 7.6-8.0 s, peak 1.6 GB; the table 1.11-1.44 s, peak 393 MB.
+//   The peak is now what the pasted document itself keeps (1.57 GB for the
+//   265,000 paragraphs of 10 MB, about 6 KB each: the shared-text items of a
+//   paragraph and its run elements), so it grows linearly with the paste.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/crdt/doc_utils.h"
@@ -360,7 +365,7 @@ double statusMb(const char *field)
     return 0;
 }
 
-void pasteBench()
+void pasteBench(int only)
 {
     const auto paragraphs = [](int bytes) {
         const QString unit = QStringLiteral("<p>这是一段粘贴来的文字，<b>加粗</b>和<i>斜体</i>都在。</p>\n");
@@ -382,7 +387,10 @@ void pasteBench()
         {"10 MB of HTML paragraphs", paragraphs(10 << 20)},
         {"a 1,000 x 100 HTML table", table},
     };
-    for (const auto &[name, html] : cases) {
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        if (only >= 0 && i != only)
+            continue;
+        const auto &[name, html] = cases[i];
         auto doc = editor::jsonToYDoc(QStringLiteral("[]"));
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
@@ -418,8 +426,12 @@ void pasteBench()
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
         controller->flushFrame();
-        std::printf("  %-28s %8.2f s  peak %8.1f MB over %6.1f MB before, %zu blocks\n", name, ms(t) / 1000,
-                    statusMb("VmHWM:") - before, before, controller->manager.blocks.size());
+        const double seconds = ms(t) / 1000;
+        const double peak = statusMb("VmHWM:") - before;
+        // What the pasted document itself keeps, with freed pages given back.
+        malloc_trim(0);
+        std::printf("  %-28s %8.2f s  peak %8.1f MB, the document keeps %8.1f MB, over %6.1f MB before, %zu blocks\n",
+                    name, seconds, peak, statusMb("VmRSS:") - before, before, controller->manager.blocks.size());
     }
 }
 
@@ -429,8 +441,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc > 1 && QByteArray(argv[argc - 1]) == "--paste") {
-        pasteBench();
+    if (argc > 1 && QByteArray(argv[1]) == "--paste") {
+        pasteBench(argc > 2 ? QByteArray(argv[2]).toInt() : -1);
         return 0;
     }
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces");

@@ -5,6 +5,7 @@
 #include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_text.h"
 #include "editor/crdt/ys_text_edit.h"
+#include "editor/utils/freed_heap.h"
 
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
@@ -247,7 +248,9 @@ void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
                 p.runs = elementRuns(*text);
             pasted.push_back(std::move(p));
         }
+        const size_t count = blocks.size();
         blocks.clear();
+        releaseFreedHeap(count);
         insertIntoText(tree, *b, *o, pasted);
     });
     tree.selection.reset();

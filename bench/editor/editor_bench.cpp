@@ -24,10 +24,10 @@
 //   paragraph and its run elements), so it grows linearly with the paste.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
-#include "editor/crdt/doc_utils.h"
-#include "editor/crdt/ys_edit_controller.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/rich_clipboard.h"
+#include "editor/crdt/doc_utils.h"
+#include "editor/crdt/ys_edit_controller.h"
 
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
@@ -43,11 +43,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
-#include <QTextEdit>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <nlohmann/json.hpp>
 #include <zlib.h>
@@ -55,8 +55,8 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -151,7 +151,7 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
         const auto &caret = controller.cursorState().cursorPosition();
         if (caret && caret->blockIndex == int(b) && caret->textPosition && caret->textPosition->offset == o)
             return;
-        auto &block = *controller.manager.blocks[b];
+        auto &block = *controller.blockManager().blocks[b];
         auto p = block.getCursorPosition(editor::TextPosition{o});
         p.blockIndex = int(b);
         controller.updateCursor(p, true, true);
@@ -283,8 +283,8 @@ void keyBench(const QString &fullText, int keys)
     const QString text = fullText.left(100'000);
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     const QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog ");
-    std::printf("key to paint: %lld chars, %lld paragraphs, %d keys per run, a paint per key\n",
-                qint64(text.size()), qint64(paragraphs.size()), keys);
+    std::printf("key to paint: %lld chars, %lld paragraphs, %d keys per run, a paint per key\n", qint64(text.size()),
+                qint64(paragraphs.size()), keys);
     struct Place
     {
         const char *name;
@@ -311,8 +311,9 @@ void keyBench(const QString &fullText, int keys)
         QApplication::setActiveWindow(&surface);
         surface.repaint();
         QCoreApplication::processEvents();
-        const size_t b = place.atEnd ? controller.manager.blocks.size() - 1 : controller.manager.blocks.size() / 2;
-        auto &block = *controller.manager.blocks[b];
+        const size_t b = place.atEnd ? controller.blockManager().blocks.size() - 1
+                                     : controller.blockManager().blocks.size() / 2;
+        auto &block = *controller.blockManager().blocks[b];
         auto caret = block.getCursorPosition(editor::TextPosition{block.length()});
         caret.blockIndex = int(b);
         controller.updateCursor(caret, true, true);
@@ -404,7 +405,7 @@ void pasteBench(int only)
         surface.setController(controller.get());
         controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
         controller->flushFrame();
-        auto &block = *controller->manager.blocks.front();
+        auto &block = *controller->blockManager().blocks.front();
         auto caret = block.getCursorPosition(editor::TextPosition{0});
         caret.blockIndex = 0;
         controller->updateCursor(caret, true, true);
@@ -431,7 +432,7 @@ void pasteBench(int only)
         // What the pasted document itself keeps, with freed pages given back.
         malloc_trim(0);
         std::printf("  %-28s %8.2f s  peak %8.1f MB, the document keeps %8.1f MB, over %6.1f MB before, %zu blocks\n",
-                    name, seconds, peak, statusMb("VmRSS:") - before, before, controller->manager.blocks.size());
+                    name, seconds, peak, statusMb("VmRSS:") - before, before, controller->blockManager().blocks.size());
     }
 }
 
@@ -445,7 +446,9 @@ int main(int argc, char **argv)
         pasteBench(argc > 2 ? QByteArray(argv[2]).toInt() : -1);
         return 0;
     }
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces");
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral("."))
+                                          + QStringLiteral("/../shared/bench/editing-traces");
     const std::string raw = gunzip(folder + QStringLiteral("/automerge-paper.json.gz"));
     if (raw.empty()) {
         std::fprintf(stderr, "cannot read automerge-paper.json.gz in %s\n", qPrintable(folder));

@@ -16,21 +16,28 @@
 namespace editor::test {
 namespace {
 
-const QStringList labels = {QStringLiteral("复制"), QStringLiteral("剪切"), QStringLiteral("粘贴"), QString(),
-                            QStringLiteral("撤销"), QStringLiteral("重做"), QString(),
-                            QStringLiteral("上方添加段"), QStringLiteral("下方添加段")};
+const QStringList labels = {QStringLiteral("复制"),
+                            QStringLiteral("剪切"),
+                            QStringLiteral("粘贴"),
+                            QString(),
+                            QStringLiteral("撤销"),
+                            QStringLiteral("重做"),
+                            QString(),
+                            QStringLiteral("上方添加段"),
+                            QStringLiteral("下方添加段")};
 
 struct MenuState
 {
     const char *name;
     bool select;
-    bool edit; // one typed step: undo becomes possible
+    bool edit;   // one typed step: undo becomes possible
     bool undoIt; // and undone again: redo becomes possible, undo not
     bool copyOn, undoOn, redoOn;
 };
 
 class ContextMenuStates : public ::testing::TestWithParam<MenuState>
-{};
+{
+};
 
 TEST_P(ContextMenuStates, EnabledAndDimmedFollowTheEditorState)
 {
@@ -112,19 +119,19 @@ TEST(ContextMenu, RightClickOpensItAndPasteRunsThroughIt)
 
     auto *menu = openMenu(f, QPoint(100, 200));
     ASSERT_TRUE(menu);
-    EXPECT_TRUE(f.controller.contextMenuOpen);
+    EXPECT_TRUE(f.controller.isContextMenuOpen());
     // Without a selection cut is enabled but does nothing and leaves the menu open.
     auto *cut = entryView(menu, QStringLiteral("剪切"));
     ASSERT_TRUE(cut);
     QTest::mouseClick(cut, Qt::LeftButton);
     ASSERT_TRUE(f.surface.findChild<ui_kit::DropMenuWidget *>());
-    EXPECT_TRUE(f.controller.contextMenuOpen);
+    EXPECT_TRUE(f.controller.isContextMenuOpen());
 
     auto *paste = entryView(menu, QStringLiteral("粘贴"));
     ASSERT_TRUE(paste);
     QTest::mouseClick(paste, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(f.controller.contextMenuOpen);
+    EXPECT_FALSE(f.controller.isContextMenuOpen());
     EXPECT_TRUE(f.json().contains(QStringLiteral("前文粘贴内容"))) << f.json().toStdString();
     EXPECT_TRUE(f.surface.hasFocus());
 }

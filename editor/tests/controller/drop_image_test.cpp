@@ -96,7 +96,7 @@ struct DropFixture : ControllerFixture
     QList<qint64> imageWidths() const
     {
         QList<qint64> out;
-        for (const auto &block : controller.manager.blocks)
+        for (const auto &block : controller.blockManager().blocks)
             if (auto *image = dynamic_cast<const PryxImageElement *>(block->element().get()))
                 out << image->width;
         return out;
@@ -124,7 +124,7 @@ TEST(DropFiles, ThreePngsBecomeThreeImageBlocksAtTheDropPointOneStepEach)
             f.dir + "/missing.png", f.file("c.png", png(6))});
     EXPECT_EQ(f.imageWidths(), QList<qint64>({4, 5, 6}));
     EXPECT_EQ(f.assets.uploads, QStringList({"asset-1", "asset-2", "asset-3"}));
-    const auto *first = dynamic_cast<const PryxImageElement *>(f.controller.manager.blocks[1]->element().get());
+    const auto *first = dynamic_cast<const PryxImageElement *>(f.controller.blockManager().blocks[1]->element().get());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->id, "asset-1");
     EXPECT_EQ(first->height, 4);
@@ -198,7 +198,7 @@ TEST(WholeDocument, MarkdownStartsWithTwoLineBreaksAndGoesOutAsPlainText)
 {
     ControllerFixture f(QLatin1Char('[') + para("a") + QLatin1Char(']'));
     const QString markdown = f.controller.getMarkdown();
-    EXPECT_EQ(markdown, "\n\n" + f.controller.manager.blocks[0]->element()->getMarkDown());
+    EXPECT_EQ(markdown, "\n\n" + f.controller.blockManager().blocks[0]->element()->getMarkDown());
     f.clipboard.htmlValue = "<p>old</p>";
     base::test::wait(f.controller.copyMarkdown());
     EXPECT_FALSE(f.clipboard.htmlValue.has_value());
@@ -228,7 +228,8 @@ TEST(MobileDialogView, DarkBarrierThatAPressDoesNotCloseAndAResultOnClose)
         f.surface.show();
         std::optional<std::optional<QVariant>> result;
         auto task = [&]() -> QCoro::Task<void> {
-            result = co_await showMobileDialog(&f.surface, [](MobileDialog &dialog) { return new ProgressSpinner(&dialog); });
+            result = co_await showMobileDialog(&f.surface,
+                                               [](MobileDialog &dialog) { return new ProgressSpinner(&dialog); });
         };
         auto running = task();
         auto *dialog = f.surface.window()->findChild<MobileDialog *>();

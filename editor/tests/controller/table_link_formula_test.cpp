@@ -33,14 +33,13 @@ using test::para;
 
 // Row 0: "甲乙" | "见" + link "官网"; row 1: "丙" | "设" + formula x^2.
 // Cell offsets 0, 3, 7, 9; the link starts at 4, the formula at 10.
-const QString table = QStringLiteral(
-    R"({"type":"table","level":0,"rows":[)"
-    R"([{"type":"text","level":0,"text":"甲乙"},)"
-    R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"见"},)"
-    R"({"type":"text","level":0,"text":"官网","url":"http://a.cn","bold":true}]}],)"
-    R"([{"type":"text","level":0,"text":"丙"},)"
-    R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"设"},)"
-    R"({"type":"text","level":0,"itemType":"formula","text":"x^2"}]}]]})");
+const QString table = QStringLiteral(R"({"type":"table","level":0,"rows":[)"
+                                     R"([{"type":"text","level":0,"text":"甲乙"},)"
+                                     R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"见"},)"
+                                     R"({"type":"text","level":0,"text":"官网","url":"http://a.cn","bold":true}]}],)"
+                                     R"([{"type":"text","level":0,"text":"丙"},)"
+                                     R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"设"},)"
+                                     R"({"type":"text","level":0,"itemType":"formula","text":"x^2"}]}]]})");
 
 struct TableFixture : ControllerFixture
 {
@@ -50,7 +49,7 @@ struct TableFixture : ControllerFixture
         QApplication::setActiveWindow(&surface);
         frame();
     }
-    TableBlock &tableBlock() { return dynamic_cast<TableBlock &>(*controller.manager.blocks[1]); }
+    TableBlock &tableBlock() { return dynamic_cast<TableBlock &>(*controller.blockManager().blocks[1]); }
     // The stored runs of one cell as "text{attributes}|…".
     QString cellRuns(qint64 row, qint64 col)
     {
@@ -65,7 +64,8 @@ struct TableFixture : ControllerFixture
         }
         return out.join(QLatin1Char('|'));
     }
-    template<typename T> T *dialog()
+    template <typename T>
+    T *dialog()
     {
         QCoreApplication::processEvents();
         for (auto *d : surface.window()->findChildren<T *>())
@@ -103,7 +103,7 @@ TEST(TableLinks, FloatCardOffersTheLinkOnlyInsideOneTextCell)
         const auto model = EditFloatToolController::build(f.controller, false);
         ASSERT_TRUE(model);
         const bool link = std::find(model->buttons.begin(), model->buttons.end(), FloatToolButton::link)
-            != model->buttons.end();
+                          != model->buttons.end();
         EXPECT_EQ(link, row.link);
     }
 }
@@ -280,7 +280,7 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
 {
     ControllerFixture f(docOf({para(QStringLiteral("前")), image}), QSize(600, 400));
     f.surface.show();
-    auto *block = dynamic_cast<ImageBlock *>(f.controller.manager.blocks[1].get());
+    auto *block = dynamic_cast<ImageBlock *>(f.controller.blockManager().blocks[1].get());
     ASSERT_TRUE(block);
     // No toolbar, no menu, while the caret is elsewhere.
     f.caret(0, 1);
@@ -346,7 +346,7 @@ TEST(ImageSize, ImageCellResizeGoesIntoTheCellMapAndUndoes)
     ControllerFixture f(docOf({para(QStringLiteral("前")), imageTable}), QSize(600, 400));
     f.surface.show();
     f.frame();
-    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]);
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[1]);
     const auto cellSize = [&] {
         const auto map = YsTable(f.controller.ysTree(), 1).getCellMap(0, 1);
         QStringList out;
@@ -406,7 +406,7 @@ TEST(ImageSize, DialogAppliedAfterTheBlockWentWritesNothing)
 {
     ControllerFixture f(docOf({image}));
     f.surface.show();
-    auto *block = dynamic_cast<ImageBlock *>(f.controller.manager.blocks[0].get());
+    auto *block = dynamic_cast<ImageBlock *>(f.controller.blockManager().blocks[0].get());
     ASSERT_TRUE(block);
     block->showSizeAdjustmentDialog(&f.surface);
     auto *d = f.surface.window()->findChild<ImageSizeDialog *>();

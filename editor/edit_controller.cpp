@@ -309,14 +309,14 @@ void ZoltEditController::scrollToCursorPositionHorizontal()
     const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->textPosition)
         return;
-    if (auto *table = dynamic_cast<TableBlock *>(caret->block.get()))
+    if (auto *table = TableBlock::of(caret->block.get()))
         table->scrollToShowCellPosition(caret->textPosition->offset);
 }
 
 void ZoltEditController::scrollHorizontal(double dx)
 {
     const auto &caret = _cursor.cursorPosition();
-    if (auto *table = caret ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr)
+    if (auto *table = caret ? TableBlock::of(caret->block.get()) : nullptr)
         table->scrollHorizontal(dx);
 }
 
@@ -505,7 +505,7 @@ void ZoltEditController::selectAll()
         requestFocus();
     const auto &caret = _cursor.cursorPosition();
     // In a table the caret's cell first; a second ask selects everything.
-    if (auto *table = caret && caret->textPosition ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr) {
+    if (auto *table = caret && caret->textPosition ? TableBlock::of(caret->block.get()) : nullptr) {
         if (const auto cell = table->getCellByOffset(caret->textPosition->offset);
             cell && _selectState.selectLength() < cell->length()) {
             const qint64 start = TableBaseCell::of(cell.get())->offset;

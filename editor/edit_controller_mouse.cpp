@@ -31,7 +31,7 @@ std::optional<CellFormula> tableFormulaAt(const TableBlock &table, const QPointF
 {
     for (qint64 r = 0; r < table.rowCount(); ++r) {
         for (qint64 c = 0; c < qint64(table.cells[size_t(r)].size()); ++c) {
-            auto *cell = dynamic_cast<TextTableCell *>(table.getCell(r, c).get());
+            auto *cell = TextTableCell::of(table.getCell(r, c).get());
             if (!cell)
                 continue;
             if (const auto hit = cell->formulaAt(point - table.cellContentOrigin(r, c)))
@@ -183,7 +183,7 @@ ZoltBlockPtr ZoltEditController::checkBoxAt(const QPointF &point) const
     };
     if (hits(*block, local))
         return block;
-    const auto *table = dynamic_cast<const TableBlock *>(block.get());
+    const auto *table = TableBlock::of(block.get());
     if (!table)
         return nullptr;
     for (qint64 r = 0; r < table->rowCount(); ++r) {
@@ -236,7 +236,7 @@ void ZoltEditController::onOneClick(const QPointF &point)
             return;
         }
     }
-    if (auto *table = dynamic_cast<TableBlock *>(position.block.get()); table && _editable && !shift) {
+    if (auto *table = TableBlock::of(position.block.get()); table && _editable && !shift) {
         if (const auto formula = tableFormulaAt(*table, QPointF(point.x(), point.y() + scrollOffset()))) {
             editFormula(*formula->cell, formula->offset, formula->text);
             return;

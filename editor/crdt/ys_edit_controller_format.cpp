@@ -74,7 +74,7 @@ void YsEditController::addIndent()
 {
     const SelectIndex range = _tree->getSelectBlockIndex();
     if (range.start >= 0 && range.start == range.end && range.start < qint64(blockManager().blocks.size())) {
-        if (auto *table = dynamic_cast<TableBlock *>(blockManager().blocks[size_t(range.start)].get())) {
+        if (auto *table = TableBlock::of(blockManager().blocks[size_t(range.start)].get())) {
             nextTable(*table);
             return;
         }

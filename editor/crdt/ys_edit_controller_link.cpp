@@ -108,10 +108,10 @@ void YsEditController::updateLink(ZoltBlock &block, qint64 offset, qint64 length
                                   const QString &url)
 {
     std::shared_ptr<crdt::YText> target;
-    if (auto *table = dynamic_cast<TableBlock *>(&block)) {
+    if (auto *table = TableBlock::of(&block)) {
         // A table's offsets run over all its cells; the link lies in one.
         const auto at = table->cellAt(offset);
-        if (!at || !dynamic_cast<TextTableCell *>(table->getCell(at->row, at->col).get()))
+        if (!at || !TextTableCell::of(table->getCell(at->row, at->col).get()))
             return;
         const auto map = YsTable(*_tree, indexOfBlock(block)).getCellMap(at->row, at->col);
         target = map ? map->get(textKey).as<crdt::YText>() : nullptr;

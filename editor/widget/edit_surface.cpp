@@ -279,7 +279,7 @@ TableBlock *EditSurface::tableAt(const QPointF &point, QPointF *local) const
         return nullptr;
     const QMarginsF pad = _controller->padding();
     for (const auto &block : _controller->blockManager().visibleBlocks) {
-        auto *table = dynamic_cast<TableBlock *>(block.get());
+        auto *table = TableBlock::of(block.get());
         if (!table)
             continue;
         const QPointF origin(pad.left() + _controller->viewport().floatOffsetX(),
@@ -310,7 +310,7 @@ ImageBlock *EditSurface::imageMoreButtonAt(const QPointF &point, QRectF *button)
         if (auto *found = hit(block->asImage(), QPointF()))
             return found;
         // A cell's toolbar is drawn at the cell's place in the table.
-        if (auto *table = dynamic_cast<TableBlock *>(block.get()))
+        if (auto *table = TableBlock::of(block.get()))
             for (qint64 r = 0; r < table->rowCount(); ++r)
                 for (qint64 c = 0; c < qint64(table->cells[size_t(r)].size()); ++c)
                     if (auto *found = hit(table->getCell(r, c) ? table->getCell(r, c)->asImage() : nullptr,

@@ -287,7 +287,7 @@ std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditContr
     const auto q = c.selection().realEnd();
     bool showLink = p && q && p->block && p->block == q->block && p->block->asText();
     // In a table, only within one text cell.
-    if (const auto *table = p && q && p->block == q->block ? dynamic_cast<TableBlock *>(p->block.get()) : nullptr)
+    if (const auto *table = p && q && p->block == q->block ? TableBlock::of(p->block.get()) : nullptr)
         showLink = p->textPosition && q->textPosition
                    && table->isShowLink(p->textPosition->offset, q->textPosition->offset);
     bool hasText = false;

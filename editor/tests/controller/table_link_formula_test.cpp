@@ -359,7 +359,7 @@ TEST(ImageSize, ImageCellResizeGoesIntoTheCellMapAndUndoes)
     ASSERT_EQ(cellSize(), QStringLiteral("400 200 200 100"));
 
     // From the image toolbar's menu of the cell, through the size dialog.
-    auto *cell = dynamic_cast<ImageTableCell *>(table.cells[0][1].get());
+    auto *cell = ImageTableCell::of(table.cells[0][1].get());
     ASSERT_TRUE(cell);
     f.caret(1, cell->offset + 1);
     f.frame();
@@ -390,7 +390,7 @@ TEST(ImageSize, ImageCellResizeGoesIntoTheCellMapAndUndoes)
 
     // Dragging the right edge of the cell's picture keeps its ratio. The
     // view is not refreshed by the undo, so the drag starts from what it shows.
-    cell = dynamic_cast<ImageTableCell *>(table.cells[0][1].get());
+    cell = ImageTableCell::of(table.cells[0][1].get());
     ASSERT_TRUE(cell);
     const double w = cell->showWidth, h = cell->showHeight;
     cell->updateImageSize(20, 0);

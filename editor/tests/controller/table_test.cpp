@@ -58,7 +58,7 @@ std::vector<std::vector<QString>> texts(const base::Json &table)
 
 TableBlock &tableAt(ControllerFixture &f, size_t index)
 {
-    return dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[index]);
+    return *f.controller.blockManager().blocks[index]->asTable();
 }
 
 TEST(TableBlock, CellsShareOneRunOfOffsets)
@@ -336,7 +336,7 @@ TEST(TableEditing, AlignmentCoversTheSelectedColumns)
     EXPECT_EQ(blockJson(f, 0)["alignments"].dump(), R"({"1":"right","2":"right","3":"right"})");
     // The cells follow their column's alignment when laid out.
     f.frame();
-    auto *cell = dynamic_cast<TextTableCell *>(tableAt(f, 0).cells[0][3].get());
+    auto *cell = TextTableCell::of(tableAt(f, 0).cells[0][3].get());
     EXPECT_EQ(cell->textElement->alignment, QStringLiteral("right"));
 }
 
@@ -419,11 +419,42 @@ TEST(TableEditing, BackspaceAfterATableGoesToTheEndOfItsLastCell)
 
 #define IMG R"({"type":"image","level":0,"id":"a","width":40,"height":20})"
 
+// Each block answers its own kind: a table, a text cell, an image cell, a
+// paragraph; a missing block answers none.
+TEST(TableBlock, BlocksAnswerTheirKindWithoutACast)
+{
+    ControllerFixture f(
+        QStringLiteral(R"([)" T("p") R"(,{"type":"table","level":0,"rows":[[)" T("a") "," IMG R"(]]}])"));
+    ZoltBlock *paragraph = f.controller.blockManager().blocks[0].get();
+    ZoltBlock *table = f.controller.blockManager().blocks[1].get();
+    ZoltBlock *text = tableAt(f, 1).cells[0][0].get();
+    ZoltBlock *image = tableAt(f, 1).cells[0][1].get();
+    struct Case
+    {
+        const char *name;
+        ZoltBlock *block;
+        bool table, cell, textCell, imageCell;
+    } cases[] = {
+        {"paragraph", paragraph, false, false, false, false}, {"table", table, true, false, false, false},
+        {"text cell", text, false, true, true, false},        {"image cell", image, false, true, false, true},
+        {"no block", nullptr, false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TableBlock::of(c.block) != nullptr, c.table) << c.name;
+        EXPECT_EQ(TableBaseCell::of(c.block) != nullptr, c.cell) << c.name;
+        EXPECT_EQ(TextTableCell::of(c.block) != nullptr, c.textCell) << c.name;
+        EXPECT_EQ(ImageTableCell::of(c.block) != nullptr, c.imageCell) << c.name;
+        EXPECT_EQ(TableBlock::of(static_cast<const ZoltBlock *>(c.block)) != nullptr, c.table) << c.name;
+    }
+    EXPECT_EQ(TextTableCell::of(text), text);
+    EXPECT_EQ(TableBaseCell::of(image)->tableBlock, TableBlock::of(table));
+}
+
 TEST(TableEditing, ImageCellsFollowTheColumnAndBecomeTextWhenDeleted)
 {
     ControllerFixture f(
         QStringLiteral(R"([{"type":"table","level":0,"alignments":{"1":"right"},"rows":[[)" T("a") "," IMG R"(]]}])"));
-    auto *image = dynamic_cast<ImageTableCell *>(tableAt(f, 0).cells[0][1].get());
+    auto *image = ImageTableCell::of(tableAt(f, 0).cells[0][1].get());
     ASSERT_TRUE(image);
     EXPECT_EQ(tableAt(f, 0).length(), 2 + 1);
     // Right-aligned inside its cell.
@@ -449,7 +480,7 @@ TEST(TableEditing, ACheckItemInACellIsSavedWithTheDocument)
     ControllerFixture f(QStringLiteral(
         R"([{"type":"table","level":0,"rows":[[{"type":"text","level":0,"itemType":"check","text":"待办"},)" T(
             "b") "]]}]"));
-    auto *cell = dynamic_cast<TextTableCell *>(tableAt(f, 0).cells[0][0].get());
+    auto *cell = TextTableCell::of(tableAt(f, 0).cells[0][0].get());
     ASSERT_TRUE(cell && cell->checkBoxRect());
     cell->toggleChecked();
     EXPECT_TRUE(blockJson(f, 0)["rows"][0][0].value("checked", false));
@@ -474,7 +505,7 @@ TEST(TableEditing, PastedMarkdownTableBecomesATableBlock)
     }
     EXPECT_EQ(tables, 1u) << f.json().toStdString();
     EXPECT_TRUE(std::any_of(f.controller.blockManager().blocks.begin(), f.controller.blockManager().blocks.end(),
-                            [](const ZoltBlockPtr &b) { return dynamic_cast<TableBlock *>(b.get()); }));
+                            [](const ZoltBlockPtr &b) { return TableBlock::of(b.get()); }));
 }
 
 TEST(TableEditing, ComposingTextShowsUnderlinedInItsCell)
@@ -482,7 +513,7 @@ TEST(TableEditing, ComposingTextShowsUnderlinedInItsCell)
     ControllerFixture f(QLatin1Char('[') + grid(1, 2) + QLatin1Char(']'));
     f.caret(0, offsetOf(f, 0, 1, 1));
     f.controller.onInputComposing(TextEditingValue{QStringLiteral("zhong"), {}, TextRange{0, 5}});
-    auto *cell = dynamic_cast<TextTableCell *>(tableAt(f, 0).cells[0][1].get());
+    auto *cell = TextTableCell::of(tableAt(f, 0).cells[0][1].get());
     EXPECT_EQ(cell->textElement->getText(), QStringLiteral("czhong01"));
     EXPECT_EQ(tableAt(f, 0).length(), 4 + 8);
     EXPECT_EQ(f.caretOffset(), offsetOf(f, 0, 1, 6));
@@ -616,7 +647,7 @@ TEST(TableBlock, AnImageCellsCaretStandsBesideItsAlignedImage)
                         + row + "]}]");
     TableBlock &table = tableAt(f, 0);
     for (qint64 col = 0; col < 3; ++col) {
-        const auto *cell = dynamic_cast<ImageTableCell *>(table.cells[0][size_t(col)].get());
+        const auto *cell = ImageTableCell::of(table.cells[0][size_t(col)].get());
         ASSERT_TRUE(cell);
         ASSERT_GT(cell->width(), cell->showWidth + 20) << "the image must leave room to align in";
         const double room = cell->width() - cell->showWidth;

@@ -312,7 +312,7 @@ TEST(TableView, AnImageCellInsideTheSelectionIsPaintedSelected)
     ControllerFixture f(docOf({para(QStringLiteral("表格之前")), tableJson}), QSize(600, 300));
     f.surface.show();
     auto &table = dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[1]);
-    const auto *cell = dynamic_cast<const ImageTableCell *>(table.cells[0][1].get());
+    const auto *cell = ImageTableCell::of(table.cells[0][1].get());
     ASSERT_TRUE(cell);
     struct Case
     {

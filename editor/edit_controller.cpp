@@ -733,7 +733,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         auto *importer = dynamic_cast<ZoltAssetsImporter *>(_assets);
         QStringList cuts;
         const auto elements = co_await parseMarkdown(importer ? *importer : noImports, text.value_or(QString()),
-                                                     QString(), HtmlOrigin::user(), &cuts);
+                                                     QString(), HtmlOrigin::pastedText(), &cuts);
         if (alive.expired())
             co_return;
         for (const QString &cut : cuts)

@@ -4,6 +4,7 @@
 #include "editor/tests/commons/fake_importer.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -153,24 +154,49 @@ TEST(Paste, FourVariantsThroughTheClipboard)
     }
 }
 
-TEST(Paste, MarkdownImportsOnlyImageFilesThroughTheAssetManager)
+// Anyone may have put the Markdown on the clipboard: it reads no local file
+// and fetches nothing. A data: image and the space's own asset come in; a
+// path stays as its text and a web image as a link.
+TEST(Paste, PastedMarkdownReadsNoLocalFileAndFetchesNothing)
 {
     ControllerFixture f(QStringLiteral("[]"));
     test::FakeImporter importer(f.home.path() + "/space");
     f.controller.setAssetsFileManager(&importer);
     const QString png = f.home.path() + "/pic.png";
     ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png, "PNG"));
-    const QString secret = f.home.path() + "/id_rsa";
-    QFile key(secret);
-    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-    key.write("-----BEGIN OPENSSH PRIVATE KEY-----");
-    key.close();
+    const QString own = f.home.path() + "/space/assets/own/own.png";
+    QDir().mkpath(QFileInfo(own).absolutePath());
+    ASSERT_TRUE(QImage(3, 2, QImage::Format_RGB32).save(own, "PNG"));
+    importer.known.insert("own", AssetFileInfo{.uuid = "own", .path = own});
+    importer.web.insert("https://example.test/w.png", "an image the paste must not fetch");
+    QFile source(png);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString data = "data:image/png;base64," + QString::fromLatin1(source.readAll().toBase64());
     f.caret(0, 0);
-    f.clipboard.textValue = "![](" + png + ")\n\n![](" + secret + ")\n\n正文\n";
+    f.clipboard.textValue = "![](" + png + ")\n\n![](file://" + png
+                            + ")\n\n![](/etc/passwd)\n\n"
+                              "![](https://example.test/w.png)\n\n![]("
+                            + data + ")\n\n![](assets/own)\n\n正文\n";
     f.paste({.pasteMarkdown = true});
-    EXPECT_EQ(importer.copiedSources, QStringList{png});
-    EXPECT_EQ(f.json().count(QStringLiteral("\"type\":\"image\"")), 1);
-    EXPECT_TRUE(f.json().contains(QStringLiteral("正文")));
+    EXPECT_TRUE(importer.copiedSources.isEmpty()) << importer.copiedSources.join(", ").toStdString();
+    EXPECT_TRUE(importer.downloads.isEmpty());
+    EXPECT_EQ(importer.created.size(), 1);
+    const base::Json blocks = base::parseJson(f.json());
+    std::vector<std::string> images, texts, links;
+    for (const auto &block : blocks) {
+        if (block["type"] == "image") {
+            images.push_back(block["id"].get<std::string>());
+            continue;
+        }
+        for (const auto &run : block.value("children", base::Json::array()))
+            if (run.contains("url"))
+                links.push_back(run["url"].get<std::string>());
+        texts.push_back(PryxElement::parseJson(block)->getText().toStdString());
+    }
+    EXPECT_EQ(images, (std::vector<std::string>{"created-1", "own"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{png.toStdString(), "file://" + png.toStdString(), "/etc/passwd",
+                                               "https://example.test/w.png", "正文"}));
+    EXPECT_EQ(links, (std::vector<std::string>{"https://example.test/w.png"}));
 }
 
 struct LocalImageRow

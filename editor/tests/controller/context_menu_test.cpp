@@ -1,6 +1,7 @@
 #include "editor/tests/controller/controller_fixture.h"
 #include "editor/widget/float_tool.h"
 #include "editor/widget/menu_utils.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/popup/drop_menu_panel.h"
@@ -144,7 +145,6 @@ TEST(ContextMenu, ShownOverADocument)
     f.surface.show();
     f.caret(1, 4);
     f.select(1, 0, 1, 4);
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
@@ -156,7 +156,8 @@ TEST(ContextMenu, ShownOverADocument)
         // The format toolbar stays away while the menu is open.
         EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
         const QImage image = f.surface.grab().toImage();
-        ASSERT_TRUE(image.save(QStringLiteral("screens/context_menu_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(
+            image.save(ui_kit::test::galleryPath(QStringLiteral("context_menu_%1").arg(dark ? "dark" : "light"))));
         f.surface.findChild<ui_kit::PopupWindowWidget *>()->close();
         // Gone for real, so the next round finds only its own menu.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

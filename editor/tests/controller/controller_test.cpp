@@ -1,4 +1,5 @@
 #include "editor/tests/controller/controller_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/crdt/ys_text.h"
 #include "editor/widget/edit_notifications.h"
@@ -513,12 +514,11 @@ TEST(EditSurface, InsetObserverRebuildsOnlyForTheBottomInset)
 
 void grabBoth(ControllerFixture &f, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         const QImage image = f.surface.grab().toImage();
         ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QStringLiteral("screens/%1_%2.png").arg(name, dark ? "dark" : "light")));
+        ASSERT_TRUE(image.save(ui_kit::test::galleryPath(QStringLiteral("%1_%2").arg(name, dark ? "dark" : "light"))));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "editor/tests/controller/controller_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/commons/service/assets_file_store.h"
 #include "editor/commons/util/image.h"
@@ -151,8 +152,7 @@ TEST(DropFiles, TheViewShadesWhileADragIsOverItAndDropsAtTheCaret)
     EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
     EXPECT_TRUE(f.surface.dragOver());
     EXPECT_EQ(f.caretOffset(), 2);
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(f.surface.grab().toImage().save(QStringLiteral("screens/editor_drag_over_light.png")));
+    ASSERT_TRUE(f.surface.grab().toImage().save(ui_kit::test::galleryPath(QStringLiteral("editor_drag_over_light"))));
     QDropEvent drop(QPointF(over), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&f.surface, &drop);
     EXPECT_FALSE(f.surface.dragOver());
@@ -221,7 +221,6 @@ namespace {
 
 TEST(MobileDialogView, DarkBarrierThatAPressDoesNotCloseAndAResultOnClose)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ControllerFixture f(QLatin1Char('[') + para("对话框下面的文字") + QLatin1Char(']'), QSize(360, 300));
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
@@ -236,7 +235,8 @@ TEST(MobileDialogView, DarkBarrierThatAPressDoesNotCloseAndAResultOnClose)
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->geometry(), f.surface.window()->rect());
         const QImage shot = f.surface.window()->grab().toImage();
-        ASSERT_TRUE(shot.save(QStringLiteral("screens/progress_dialog_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(
+            shot.save(ui_kit::test::galleryPath(QStringLiteral("progress_dialog_%1").arg(dark ? "dark" : "light"))));
         // Light page under a 54 % black barrier.
         if (!dark)
             EXPECT_NEAR(qRed(shot.pixel(5, shot.height() - 5)), 255 * 0.46, 6);

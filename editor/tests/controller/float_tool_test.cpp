@@ -2,6 +2,7 @@
 #include "editor/theme/default_colors.h"
 #include "editor/widget/float_tool.h"
 #include "editor/widget/link_dialog.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/utils/app_color.h"
@@ -167,20 +168,20 @@ TEST(FloatTool, CardOverADocument)
     // Above the selection.
     EXPECT_LT(card.bottom(), int(f.surface.floatTool()->model().anchor.top()));
 
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         delete f.surface.floatTool();
         f.surface.updateFloatTool();
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        ASSERT_TRUE(
-            f.surface.window()->grab().toImage().save(QStringLiteral("screens/float_tool_card_%1.png").arg(mode)));
+        ASSERT_TRUE(f.surface.window()->grab().toImage().save(
+            ui_kit::test::galleryPath(QStringLiteral("float_tool_card_%1").arg(mode))));
         // Open the text colour picker for the picture.
         auto buttons = f.surface.floatTool()->findChildren<QToolButton *>();
         buttons[3]->click();
         const QImage image = f.surface.window()->grab().toImage();
-        ASSERT_TRUE(image.save(QStringLiteral("screens/float_tool_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(
+            image.save(ui_kit::test::galleryPath(QStringLiteral("float_tool_%1").arg(dark ? "dark" : "light"))));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }

@@ -1,6 +1,7 @@
 #include "editor/tests/controller/controller_fixture.h"
 #include "editor/widget/formula_dialog.h"
 #include "editor/widget/link_dialog.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QPushButton>
 
@@ -1174,11 +1175,11 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     // The caret eases to the selection's end first.
     f.surface.grab();
     f.clock.advanceMs(CaretAnimation::opacityMs);
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         c.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         const QImage image = f.surface.grab().toImage();
-        ASSERT_TRUE(image.save(QStringLiteral("screens/editor_touch_handles_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(image.save(
+            ui_kit::test::galleryPath(QStringLiteral("editor_touch_handles_%1").arg(dark ? "dark" : "light"))));
         const QColor fill = image.pixelColor(handles[1].box.center().toPoint());
         EXPECT_GT(fill.red(), 200);
         EXPECT_LT(fill.blue(), 120);
@@ -1253,13 +1254,13 @@ TEST(EditSurface, SelectionAcrossThreeBlocksWithTheCaret)
     f.caret(2, 5);
     f.select(0, 4, 2, 5);
     f.frame();
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.controller.cursorState().blinkHidden = false;
         const QImage image = f.surface.grab().toImage();
         ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QStringLiteral("screens/editor_input_selection_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(image.save(
+            ui_kit::test::galleryPath(QStringLiteral("editor_input_selection_%1").arg(dark ? "dark" : "light"))));
         const QRectF caret = *f.surface.caretRectInView();
         EXPECT_EQ(image.pixelColor(caret.center().toPoint()).rgb(), f.controller.editTheme().caretColor.rgb());
     }

@@ -3,6 +3,7 @@
 #include "editor/widget/link_dialog.h"
 #include "editor/widget/link_panel.h"
 #include "editor/widget/pryx_popup_tool.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/utils/app_color.h"
 
@@ -82,8 +83,7 @@ QString linkJson(const QString &text, const QString &url)
 
 void savePng(QWidget *w, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(w->grab().toImage().save(QStringLiteral("screens/%1.png").arg(name)));
+    ASSERT_TRUE(w->grab().toImage().save(ui_kit::test::galleryPath(QStringLiteral("%1").arg(name))));
 }
 
 TEST(Links, AddLinkDialog)

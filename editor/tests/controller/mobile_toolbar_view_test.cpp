@@ -1,4 +1,5 @@
 #include "controller_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/toolbar/zolt_edit_mobile_toolbar.h"
 #include "editor/widget/formula_dialog.h"
@@ -217,7 +218,6 @@ TEST(MobileToolbarView, CancelledImagePickInsertsNothing)
 
 TEST(MobileToolbarView, PicturesLightAndDark)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -230,10 +230,11 @@ TEST(MobileToolbarView, PicturesLightAndDark)
         t.controller->onSelectChanged();
         t.view->strip()->tool("加粗")->click();
         t.controller->scrollBar->setValue(t.controller->scrollBar->maximum());
-        ASSERT_TRUE(t.view->grab().toImage().save(QStringLiteral("screens/mobile_toolbar_selection_%1.png").arg(mode)));
+        ASSERT_TRUE(t.view->grab().toImage().save(
+            ui_kit::test::galleryPath(QStringLiteral("mobile_toolbar_selection_%1").arg(mode))));
         t.view->strip()->paneButton()->click();
-        ASSERT_TRUE(
-            t.view->grab().toImage().save(QStringLiteral("screens/mobile_toolbar_create_pane_%1.png").arg(mode)));
+        ASSERT_TRUE(t.view->grab().toImage().save(
+            ui_kit::test::galleryPath(QStringLiteral("mobile_toolbar_create_pane_%1").arg(mode))));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }

@@ -1,4 +1,5 @@
 #include "editor/tests/controller/controller_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/block/image/image_block.h"
 #include "editor/block/table/table_block.h"
@@ -141,14 +142,13 @@ TEST(TableLinks, BarSitsAtTheLinkStartInsideTheCell)
     EXPECT_EQ(bar->geometry().bottom() + 1, int(start->top()));
     EXPECT_EQ(bar->x(), int(start->left() + f.controller.viewport().floatOffsetX()));
 
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.surface.update();
         f.frame();
         ASSERT_TRUE(f.surface.grab().toImage().save(
-            QStringLiteral("screens/link_bar_table_cell_%1.png").arg(dark ? "dark" : "light")));
+            ui_kit::test::galleryPath(QStringLiteral("link_bar_table_cell_%1").arg(dark ? "dark" : "light"))));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
@@ -298,8 +298,8 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
         if (menuEntry(f.surface, label))
             shown << label;
     EXPECT_EQ(shown, ImageBlock::menuEntries());
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(f.surface.window()->grab().toImage().save(QStringLiteral("screens/image_toolbar_menu_light.png")));
+    ASSERT_TRUE(f.surface.window()->grab().toImage().save(
+        ui_kit::test::galleryPath(QStringLiteral("image_toolbar_menu_light"))));
     auto *resize = menuEntry(f.surface, QStringLiteral("调整图片大小"));
     ASSERT_TRUE(resize);
     QTest::mouseClick(resize, Qt::LeftButton);
@@ -330,7 +330,8 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
                       (again->center() + QPointF(f.controller.viewport().floatOffsetX(), 0)).toPoint());
     QCoreApplication::processEvents();
     ASSERT_TRUE(menuEntry(f.surface, QStringLiteral("调整图片大小")));
-    ASSERT_TRUE(f.surface.window()->grab().toImage().save(QStringLiteral("screens/image_toolbar_menu_dark.png")));
+    ASSERT_TRUE(f.surface.window()->grab().toImage().save(
+        ui_kit::test::galleryPath(QStringLiteral("image_toolbar_menu_dark"))));
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
@@ -382,8 +383,7 @@ TEST(ImageSize, ImageCellResizeGoesIntoTheCellMapAndUndoes)
     f.frame();
     EXPECT_EQ(cellSize(), QStringLiteral("400 200 120 60"));
     EXPECT_EQ(firstBlock(), paragraph);
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(f.surface.grab().toImage().save(QStringLiteral("screens/table_image_cell_resized.png")));
+    ASSERT_TRUE(f.surface.grab().toImage().save(ui_kit::test::galleryPath(QStringLiteral("table_image_cell_resized"))));
     f.controller.undo();
     f.frame();
     EXPECT_EQ(cellSize(), QStringLiteral("400 200 200 100"));

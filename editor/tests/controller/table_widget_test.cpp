@@ -1,4 +1,5 @@
 #include "editor/tests/controller/controller_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/block/table/adjust_widget.h"
 #include "editor/block/table/table_block.h"
@@ -42,8 +43,7 @@ size_t rowCount(ControllerFixture &f, size_t block)
 
 void savePng(QWidget &widget, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(widget.grab().toImage().save(QStringLiteral("screens/%1.png").arg(name)));
+    ASSERT_TRUE(widget.grab().toImage().save(ui_kit::test::galleryPath(QStringLiteral("%1").arg(name))));
 }
 
 struct FormatCase

@@ -33,6 +33,8 @@
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
 #include "crdt/utils/y_doc.h"
+#include "editor/tests/large_paste.h"
+#include "editor/tests/memory_probe.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -51,8 +53,6 @@
 
 #include <nlohmann/json.hpp>
 #include <zlib.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -354,39 +354,12 @@ void keyBench(const QString &fullText, int keys)
     }
 }
 
-double statusMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 void pasteBench(int only)
 {
-    const auto paragraphs = [](int bytes) {
-        const QString unit = QStringLiteral("<p>这是一段粘贴来的文字，<b>加粗</b>和<i>斜体</i>都在。</p>\n");
-        QString out;
-        for (int i = 0, n = bytes / int(unit.toUtf8().size()); i < n; ++i)
-            out += unit;
-        return out;
-    };
-    QString table = QStringLiteral("<table>");
-    for (int r = 0; r < 1000; ++r) {
-        table += QStringLiteral("<tr>");
-        for (int c = 0; c < 100; ++c)
-            table += QStringLiteral("<td>%1</td>").arg(c);
-        table += QStringLiteral("</tr>");
-    }
-    table += QStringLiteral("</table>");
     const std::pair<const char *, QString> cases[] = {
-        {"1 MB of HTML paragraphs", paragraphs(1 << 20)},
-        {"10 MB of HTML paragraphs", paragraphs(10 << 20)},
-        {"a 1,000 x 100 HTML table", table},
+        {"1 MB of HTML paragraphs", editor::test::paragraphsHtml(1 << 20)},
+        {"10 MB of HTML paragraphs", editor::test::paragraphsHtml(10 << 20)},
+        {"a 1,000 x 100 HTML table", editor::test::tableHtml(1000, 100)},
     };
     for (int i = 0; i < int(std::size(cases)); ++i) {
         if (only >= 0 && i != only)
@@ -410,12 +383,8 @@ void pasteBench(int only)
         caret.blockIndex = 0;
         controller->updateCursor(caret, true, true);
         // Freed heap goes back first, so each case's peak is its own.
-        malloc_trim(0);
-        const double before = statusMb("VmRSS:");
-        QFile refs(QStringLiteral("/proc/self/clear_refs"));
-        if (refs.open(QIODevice::WriteOnly))
-            refs.write("5");
-        refs.close();
+        editor::test::resetPeakResident();
+        const double before = editor::test::residentMb();
         QElapsedTimer t;
         t.start();
         bool done = false;
@@ -428,11 +397,12 @@ void pasteBench(int only)
         controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
         controller->flushFrame();
         const double seconds = ms(t) / 1000;
-        const double peak = statusMb("VmHWM:") - before;
+        const double peak = editor::test::peakResidentMb() - before;
         // What the pasted document itself keeps, with freed pages given back.
-        malloc_trim(0);
+        editor::releaseFreedHeap();
         std::printf("  %-28s %8.2f s  peak %8.1f MB, the document keeps %8.1f MB, over %6.1f MB before, %zu blocks\n",
-                    name, seconds, peak, statusMb("VmRSS:") - before, before, controller->blockManager().blocks.size());
+                    name, seconds, peak, editor::test::residentMb() - before, before,
+                    controller->blockManager().blocks.size());
     }
 }
 

@@ -248,9 +248,11 @@ void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
                 p.runs = elementRuns(*text);
             pasted.push_back(std::move(p));
         }
-        const size_t count = blocks.size();
+        // Below a thousand blocks the trim would cost more than it returns.
+        const bool large = blocks.size() >= 1000;
         blocks.clear();
-        releaseFreedHeap(count);
+        if (large)
+            releaseFreedHeap();
         insertIntoText(tree, *b, *o, pasted);
     });
     tree.selection.reset();

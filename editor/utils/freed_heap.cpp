@@ -6,10 +6,8 @@
 
 namespace editor {
 
-void releaseFreedHeap(std::size_t blocks, std::size_t minimumBlocks)
+void releaseFreedHeap()
 {
-    if (blocks < minimumBlocks)
-        return;
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif

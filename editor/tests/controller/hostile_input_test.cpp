@@ -1,69 +1,20 @@
 #include "editor/tests/controller/controller_fixture.h"
 
 #include "editor/commons/util/markdown/markdown.h"
+#include "editor/tests/large_paste.h"
+#include "editor/tests/memory_probe.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <functional>
-
-#include <malloc.h>
 
 namespace editor {
 namespace {
 
 using test::ControllerFixture;
-
-// Resident memory in MB: now, or the peak since the last reset.
-double statusMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Sets the peak back to what is resident now, after handing the heap freed
-// by earlier rows back, so that a row's peak counts only its own memory.
-void resetPeak()
-{
-    malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-QString repeated(const QString &unit, int times)
-{
-    QString out;
-    out.reserve(unit.size() * times);
-    for (int i = 0; i < times; ++i)
-        out += unit;
-    return out;
-}
-
-QString paragraphsHtml(int bytes)
-{
-    const QString unit = QStringLiteral("<p>这是一段粘贴来的文字，<b>加粗</b>和<i>斜体</i>都在。</p>\n");
-    return QStringLiteral("<html><body>") + repeated(unit, bytes / int(unit.toUtf8().size()))
-           + QStringLiteral("<p>最后一段</p></body></html>");
-}
-
-QString tableHtml(int rows, int columns)
-{
-    QString out = QStringLiteral("<table>");
-    for (int r = 0; r < rows; ++r) {
-        out += QStringLiteral("<tr>");
-        for (int c = 0; c < columns; ++c)
-            out += QStringLiteral("<td>%1</td>").arg(c);
-        out += QStringLiteral("</tr>");
-    }
-    return out + QStringLiteral("</table><p>最后一段</p>");
-}
+using test::paragraphsHtml;
+using test::repeated;
+using test::tableHtml;
 
 QString nestedHtml(const QString &open, const QString &close, int depth)
 {
@@ -147,8 +98,8 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
         std::unique_ptr<ControllerFixture> f;
         QStringList toasts;
         if (row.source == Source::stored) {
-            resetPeak();
-            baseline = statusMb("VmRSS:");
+            test::resetPeakResident();
+            baseline = test::residentMb();
             clock.start();
             f = std::make_unique<ControllerFixture>(input);
         } else {
@@ -158,14 +109,14 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
             f->clipboard.textValue = input;
             if (row.source == Source::html)
                 f->clipboard.htmlValue = input;
-            resetPeak();
-            baseline = statusMb("VmRSS:");
+            test::resetPeakResident();
+            baseline = test::residentMb();
             clock.start();
             f->paste({.pasteMarkdown = row.source == Source::markdown});
             f->frame();
         }
         const double seconds = clock.elapsed() / 1000.0;
-        const double mb = statusMb("VmHWM:") - baseline;
+        const double mb = test::peakResidentMb() - baseline;
         std::printf("%-40s %7.2f s %8.1f MB\n", row.name, seconds, mb);
         EXPECT_LT(seconds, row.maxSeconds);
         EXPECT_LT(mb, row.maxMb);

@@ -2,6 +2,8 @@
 
 #include "app/view/desktop/settings/about/about_settings_controller.h"
 #include "app/view/desktop/settings/about/about_settings_view.h"
+#include "app/view/desktop/settings/appearance/appearance_settings_controller.h"
+#include "app/view/desktop/settings/appearance/appearance_settings_view.h"
 #include "app/view/desktop/settings/general/general_settings_controller.h"
 #include "app/view/desktop/settings/general/general_settings_view.h"
 #include "app/view/desktop/settings/placeholder/settings_placeholder_view.h"
@@ -46,6 +48,8 @@ SettingsPaneKind placeholder(bool fillsArea)
 
 SettingsPaneKind settingsPaneKind(const QString &category)
 {
+    if (category == QStringLiteral("外观"))
+        return paneOf<AppearanceSettingsController, AppearanceSettingsView>();
     if (category == QStringLiteral("通用"))
         return paneOf<GeneralSettingsController, GeneralSettingsView>();
     if (category == QStringLiteral("同步"))

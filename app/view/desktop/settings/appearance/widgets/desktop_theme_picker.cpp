@@ -4,6 +4,7 @@
 #include "app/view/desktop/settings/appearance/widgets/desktop_theme_preview_card.h"
 #include "app/view/desktop/settings/blocks/dialog_leading_icon.h"
 #include "app/view/desktop/settings/blocks/settings_block_paint.h"
+#include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -11,7 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -38,10 +38,7 @@ DesktopThemePicker::DesktopThemePicker(const QString &currentId, std::function<v
     header->addWidget(close);
     column->addLayout(header);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = settingsScrollArea(this);
     _grid = new QWidget;
     _grid->setAutoFillBackground(false);
     new QGridLayout(_grid);

@@ -104,12 +104,11 @@ void SettingsView::showSelectedPane()
         } else {
             QScrollArea *scroll = settingsScrollArea(_content);
             auto *margin = new QWidget;
-            margin->setAutoFillBackground(false);
             auto *column = new QVBoxLayout(margin);
             column->setContentsMargins(kContentMargin, kContentMargin, kContentMargin, kContentMargin);
             _pane = kind.makeView(paneController, margin);
             column->addWidget(_pane, 1);
-            scroll->setWidget(margin);
+            setScrollContent(scroll, margin);
             _paneHolder = scroll;
         }
         _contentLayout->addWidget(_paneHolder);

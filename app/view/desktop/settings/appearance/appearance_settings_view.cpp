@@ -188,6 +188,7 @@ void AppearanceSettingsView::showPatternPicker()
     options.title = Texts::patternDialog;
     options.width = 600;
     options.height = 500;
+    options.scrollable = true;
     auto *frame = new DesktopDialogFrame(grid, options);
     host = new DesktopDialogHost(this, frame);
     connect(frame, &DesktopDialogFrame::closeRequested, host.data(), &DesktopDialogHost::dismiss);
@@ -195,6 +196,7 @@ void AppearanceSettingsView::showPatternPicker()
     for (int i = 0; i < int(patterns.size()); ++i) {
         const auto &[id, name] = patterns[std::size_t(i)];
         auto *tile = new PatternPickerItem(id, name, id == controller()->backgroundPattern(), grid);
+        tile->setMinimumHeight(96);
         const QString chosen = id;
         connect(tile, &QAbstractButton::clicked, this, [this, chosen, host] {
             controller()->updateBackgroundPattern(chosen);

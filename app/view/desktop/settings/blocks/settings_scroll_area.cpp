@@ -50,4 +50,11 @@ QScrollArea *settingsScrollArea(QWidget *parent)
     return scroll;
 }
 
+void setScrollContent(QScrollArea *scroll, QWidget *content)
+{
+    // The scroll area makes its widget paint its background; ours paints none.
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+}
+
 } // namespace tavrio

@@ -22,5 +22,7 @@ protected:
 
 // A frameless, transparent vertical scroller with the thin bar, sized to its widget's width.
 QScrollArea *settingsScrollArea(QWidget *parent = nullptr);
+// Puts the content in; it stays transparent, over whatever paints below.
+void setScrollContent(QScrollArea *scroll, QWidget *content);
 
 } // namespace tavrio

@@ -29,7 +29,6 @@ SettingsSidebar::SettingsSidebar(SettingsController *controller, QWidget *parent
     outer->addWidget(scroll);
 
     auto *list = new QWidget;
-    list->setAutoFillBackground(false);
     _column = new QVBoxLayout(list);
     _column->setContentsMargins(Space::lg, Space::lg, Space::lg, Space::lg);
     _column->setSpacing(Space::xxs);
@@ -46,7 +45,7 @@ SettingsSidebar::SettingsSidebar(SettingsController *controller, QWidget *parent
         }
     }
     _column->addStretch(1);
-    scroll->setWidget(list);
+    setScrollContent(scroll, list);
 
     connect(_controller, &SettingsController::searchTextReset, this, [this] {
         if (_search->controller()->text() != _controller->searchText())

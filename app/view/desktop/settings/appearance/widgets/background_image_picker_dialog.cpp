@@ -45,12 +45,11 @@ BackgroundImagePickerDialog::BackgroundImagePickerDialog(AppearanceSettingsContr
     column->addWidget(_empty);
     QScrollArea *scroll = settingsScrollArea(this);
     _gridBox = new QWidget;
-    _gridBox->setAutoFillBackground(false);
     _grid = new QGridLayout(_gridBox);
     _grid->setContentsMargins(0, 0, 0, 0);
     _grid->setSpacing(10);
     _grid->setAlignment(Qt::AlignTop);
-    scroll->setWidget(_gridBox);
+    setScrollContent(scroll, _gridBox);
     column->addWidget(scroll, 1);
 
     auto *buttons = new QHBoxLayout;

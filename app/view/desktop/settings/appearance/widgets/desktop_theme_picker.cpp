@@ -40,7 +40,6 @@ DesktopThemePicker::DesktopThemePicker(const QString &currentId, std::function<v
 
     QScrollArea *scroll = settingsScrollArea(this);
     _grid = new QWidget;
-    _grid->setAutoFillBackground(false);
     new QGridLayout(_grid);
     for (const DesktopThemePreset &preset : DesktopThemePresets::all()) {
         auto *card = new DesktopThemePreviewCard(preset, preset.id == currentId, false, _grid);
@@ -51,14 +50,15 @@ DesktopThemePicker::DesktopThemePicker(const QString &currentId, std::function<v
         });
         _cards.push_back(card);
     }
-    scroll->setWidget(_grid);
+    setScrollContent(scroll, _grid);
     column->addWidget(scroll, 1);
     layOut();
 }
 
 void DesktopThemePicker::layOut()
 {
-    const int columns = columnsFor(_grid->width() > 0 ? _grid->width() : width() - 40);
+    // The grid's own width lags behind the dialog's while it is laid out.
+    const int columns = columnsFor(width() - 40 - SettingsScrollBar::kThickness);
     if (columns == _columns)
         return;
     _columns = columns;

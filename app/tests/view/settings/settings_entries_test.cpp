@@ -19,7 +19,8 @@ TEST_F(SettingsEntries, SyncPopupWithoutAServerOpensTheSpaces)
     SyncListPopupController::setServerCheckForTesting([] { return false; });
     FakeSyncQueue queue;
     bool closed = false;
-    auto *view = new SyncListPopupView(new SyncListPopupController(&queue), [&] { closed = true; }, page.get());
+    auto *view = new SyncListPopupView(
+        new SyncListPopupController(&queue), [&] { closed = true; }, page.get());
     view->resize(540, 600);
     view->show();
     settle();

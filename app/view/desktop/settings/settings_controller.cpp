@@ -11,10 +11,9 @@
 namespace tavrio {
 
 SettingsController::SettingsController(const std::optional<QString> &initialCategory, QObject *parent)
-    : MvcController(parent),
-      _selectedCategory(initialCategory && settings_categories::all().contains(*initialCategory)
-                            ? *initialCategory
-                            : settings_categories::kDefault)
+    : MvcController(parent), _selectedCategory(initialCategory && settings_categories::all().contains(*initialCategory)
+                                                   ? *initialCategory
+                                                   : settings_categories::kDefault)
 {
 }
 

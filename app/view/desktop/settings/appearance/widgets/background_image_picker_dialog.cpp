@@ -136,7 +136,8 @@ void BackgroundImagePickerDialog::paintEvent(QPaintEvent *)
                            cover.width(), cover.height()),
                     _previewImage);
     } else {
-        desktop_kit::drawGlyph(p, box.adjusted(0, -16, 0, -16), QStringLiteral("hide_image"), 36, t.neutralFaintColor());
+        desktop_kit::drawGlyph(p, box.adjusted(0, -16, 0, -16), QStringLiteral("hide_image"), 36,
+                               t.neutralFaintColor());
         p.setFont(t.font(13));
         p.setPen(t.neutralMutedColor());
         p.drawText(box.adjusted(0, 40, 0, 0), Qt::AlignCenter, Texts::none);

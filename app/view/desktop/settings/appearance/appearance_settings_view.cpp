@@ -133,7 +133,6 @@ void AppearanceSettingsView::rebuildPresetCard()
         _card->deleteLater();
     }
     _card = new DesktopThemePreviewCard(controller()->desktopThemePreset(), true, true, _cardBox);
-    _card->setAccessibleName(Texts::preset);
     _cardBox->layout()->addWidget(_card);
     connect(_card, &QAbstractButton::clicked, this, [this] {
         QPointer<AppearanceSettingsController> c = controller();

@@ -4,6 +4,7 @@
 #include "app/view/desktop/settings/blocks/settings_icon_tile.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -34,11 +35,15 @@ SettingsItem::SettingsItem(Options options, QWidget *parent) : QWidget(parent), 
     box->addStretch(1);
     if (QWidget *trailing = _options.trailing) {
         box->addWidget(trailing, 0, Qt::AlignVCenter);
-        // The control is known to assistive tools by its row's title.
-        if (trailing->accessibleName().isEmpty())
+        // A control without text of its own is known to assistive tools by its row's title.
+        auto unnamed = [](QWidget *w) {
+            auto *button = qobject_cast<QAbstractButton *>(w);
+            return w->accessibleName().isEmpty() && !(button && !button->text().isEmpty());
+        };
+        if (unnamed(trailing))
             trailing->setAccessibleName(_options.title);
         for (QWidget *inner : trailing->findChildren<QWidget *>()) {
-            if (inner->focusPolicy() != Qt::NoFocus && inner->accessibleName().isEmpty())
+            if (inner->focusPolicy() != Qt::NoFocus && unnamed(inner))
                 inner->setAccessibleName(_options.title);
         }
     }

@@ -10,6 +10,7 @@
 #include "app/startup/single_instance.h"
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
+#include "app/view/desktop/settings/settings_view.h"
 #include "app/widgets/ai/editor_markdown_converter.h"
 #include "app/widgets/app/app_locales.h"
 #include "app/widgets/app/app_widget.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
     tavrio::LogUtil::log(QStringLiteral("window ensureInitialized"));
 
     tavrio::SyncServiceTaskQueue::install();
+    tavrio::SettingsView::install();
     // The chat's function tools: Markdown through the editor, routes from the current page.
     tavrio::EditorMarkdownConverter::install();
     tavrio::ToolNavigation::setContextProvider([] { return static_cast<QObject *>(tavrio::Routes::currentContext()); });

@@ -99,8 +99,9 @@ QCoro::Task<QString> DataImportCoordinator::startBatchImport(QList<ImportSourceP
     _running = true;
     Q_EMIT currentTaskChanged();
     // Runs on until its first wait; the caller has its id before any source starts.
+    QString id = run->taskId;
     execute(run);
-    co_return run->taskId;
+    co_return id;
 }
 
 void DataImportCoordinator::publish(const Run &run, const std::function<void(ImportTask &)> &change)

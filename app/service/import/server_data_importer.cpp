@@ -125,7 +125,7 @@ QCoro::Task<qint64> ServerDataImporter::importFilePage(QString targetSpace, std:
             continue;
         const QString uuid = base::stringMember(row, "uuid").value_or(QString());
         const auto known = uuid.isEmpty() ? std::nullopt : co_await files.queryFile(uuid);
-        row["path"] = known && known->path ? base::Json(known->path->toStdString()) : base::Json(nullptr);
+        row["path"] = known && known->path ? known->path->toStdString() : std::string();
     }
     co_await writeRows(targetSpace, ZoltbakDataType::file, rows);
     qint64 counted = 0;

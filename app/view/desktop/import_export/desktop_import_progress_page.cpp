@@ -153,7 +153,9 @@ void DesktopImportProgressPage::rebuild()
     _finish = nullptr;
     _elapsed = nullptr;
     if (_content) {
+        // The press that asked for the rebuild may still be running in it.
         _content->hide();
+        _content->setParent(nullptr);
         _content->deleteLater();
     }
     const auto task = DataImportCoordinator::instance().currentTask();

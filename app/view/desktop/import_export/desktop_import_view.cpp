@@ -184,7 +184,9 @@ void DesktopImportView::rebuild()
     _rows.clear();
     _next = nullptr;
     if (_content) {
+        // The press that asked for the rebuild may still be running in it.
         _content->hide();
+        _content->setParent(nullptr);
         _content->deleteLater();
     }
     _content = new QWidget(_card);

@@ -152,6 +152,7 @@ TEST_P(ImportPagesTest, WizardImportsAnotherSpaceAsAUserWould)
     view->controller().startImport();
     ASSERT_TRUE(waitUntil([&] { return current() && findPage<DesktopImportProgressPage>(current()); }, 10000));
     EXPECT_EQ(started, 1);
+    EXPECT_FALSE(Toast::lastMessage().startsWith(QStringLiteral("启动导入失败")));
     auto *progress = findPage<DesktopImportProgressPage>(current());
     savePng(window, QStringLiteral("progress_running") + suffix());
     ASSERT_TRUE(waitUntil([&] { return progress->controller().isCompleted(); }, 30000));

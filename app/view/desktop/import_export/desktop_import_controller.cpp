@@ -270,7 +270,7 @@ QCoro::Task<void> DesktopImportController::startImport()
     }
     if (!self)
         co_return;
-    _starting = false;
+    // The page is leaving for the progress page: a press after this is ignored.
     Q_EMIT navigateRequested(QStringLiteral("/desktop/import/progress/") + taskId);
 }
 

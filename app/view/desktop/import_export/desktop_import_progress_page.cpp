@@ -267,7 +267,9 @@ QWidget *DesktopImportProgressPage::buildTask(const ImportTask &task)
             list->setFixedHeight(200);
             list->setFrameShape(QFrame::NoFrame);
             list->setWidgetResizable(true);
+            list->viewport()->setAutoFillBackground(false);
             auto *lines = new QWidget;
+            lines->setAutoFillBackground(false);
             auto *linesColumn = new QVBoxLayout(lines);
             linesColumn->setContentsMargins(0, 0, Space::md, 0);
             linesColumn->setSpacing(Space::xs);
@@ -290,6 +292,7 @@ QWidget *DesktopImportProgressPage::buildTask(const ImportTask &task)
             }
             linesColumn->addStretch();
             list->setWidget(lines);
+            lines->setAutoFillBackground(false);
             QMetaObject::invokeMethod(list, [list] { list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum()); },
                                       Qt::QueuedConnection);
             column->addWidget(list);

@@ -21,8 +21,10 @@ void ImportBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(_look.outline.alpha() > 0 ? QPen(_look.outline, 1) : Qt::NoPen);
+    // Only an outline needs the half-pixel inset; a one-pixel divider has none.
+    const bool outlined = _look.outline.alpha() > 0;
+    const QRectF box = outlined ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
+    p.setPen(outlined ? QPen(_look.outline, 1) : Qt::NoPen);
     p.setBrush(_look.fill);
     p.drawRoundedRect(box, _look.radius, _look.radius);
 }

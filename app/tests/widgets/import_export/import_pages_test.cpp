@@ -148,8 +148,11 @@ TEST_P(ImportPagesTest, WizardImportsAnotherSpaceAsAUserWould)
     });
     auto *start = buttonNamed(view, QStringLiteral("开始导入"));
     ASSERT_TRUE(start);
-    view->controller().startImport();
-    view->controller().startImport();
+    QPointer<DesktopImportView> guard(view);
+    QTest::mouseClick(start, Qt::LeftButton);
+    // A second press while the page leaves starts nothing more.
+    if (guard)
+        guard->controller().startImport();
     ASSERT_TRUE(waitUntil([&] { return current() && findPage<DesktopImportProgressPage>(current()); }, 10000));
     EXPECT_EQ(started, 1);
     EXPECT_FALSE(Toast::lastMessage().startsWith(QStringLiteral("启动导入失败")));

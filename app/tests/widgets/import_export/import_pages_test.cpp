@@ -228,6 +228,28 @@ TEST_P(ImportPagesTest, ADeletedTickedAccountLeavesTheSelection)
     EXPECT_TRUE(c.selectedSources().isEmpty());
 }
 
+TEST_P(ImportPagesTest, AddingAnAccountReloadsTheListAndCancellingDoesNot)
+{
+    go(QStringLiteral("/desktop/import"));
+    ASSERT_TRUE(waitUntil([&] { return wizard() && !wizard()->controller().isLoading(); }, 10000));
+    auto &c = wizard()->controller();
+    bool save = true;
+    c.setAccountDialogForTesting([&](QWidget *, std::optional<ImportAccount>) -> QCoro::Task<std::optional<bool>> {
+        ImportAccount account;
+        account.server = QStringLiteral("https://cloud.example/");
+        account.username = QStringLiteral("new@x.cn");
+        account.password = QStringLiteral("pw");
+        co_await ImportAccountService::instance().addAccount(account);
+        co_return save ? std::optional<bool>(true) : std::nullopt;
+    });
+    wait(c.addAccount());
+    ASSERT_EQ(c.accounts().size(), 1);
+    EXPECT_EQ(c.accounts()[0].username, QStringLiteral("new@x.cn"));
+    save = false;
+    wait(c.addAccount());
+    EXPECT_EQ(c.accounts().size(), 1) << "a cancelled dialog reloaded the list";
+}
+
 TEST_P(ImportPagesTest, AccountDialogChecksFieldsAndStoresThePasswordAsTyped)
 {
     DesktopImportAccountPage page(std::nullopt);

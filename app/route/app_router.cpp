@@ -3,6 +3,7 @@
 #include "app/route/page_registry.h"
 #include "app/route/placeholder_page.h"
 #include "app/route/shell_pages.h"
+#include "app/view/desktop/import_export/import_export_pages.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -157,6 +158,7 @@ AppRouter &Routes::webRouter()
     auto &slot = routerSlot();
     if (!slot) {
         registerShellPages();
+        registerImportExportPages();
         slot = std::make_unique<AppRouter>();
     }
     return *slot;

@@ -1,0 +1,104 @@
+#include "app/service/import/base_importer.h"
+
+#include "app/entity/backup_data_row.h"
+#include "app/service/import/import_kinds.h"
+#include "app/service/import/source_database.h"
+#include "app/utils/space_util.h"
+#include "base/error.h"
+#include "app/service/sync/data_kind_registry.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+
+namespace tavrio {
+
+BaseImporter::~BaseImporter() = default;
+
+void BaseImporter::log(ImportLogLevel level, const QString &message) const
+{
+    if (onLog)
+        onLog(level, message);
+}
+
+void BaseImporter::updateProgress(const QString &message, double progress) const
+{
+    if (onProgress)
+        onProgress(progress, message);
+}
+
+void BaseImporter::updateTotal(qint64 total) const
+{
+    if (onTotalChanged)
+        onTotalChanged(total);
+}
+
+QCoro::Task<void> BaseImporter::writeRows(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows,
+                                          bool endedHoursOnly)
+{
+    if (rows.empty())
+        co_return;
+    QList<BackupDataRow> backup;
+    backup.reserve(qsizetype(rows.size()));
+    const QString name = zoltbakDataTypeName(type);
+    for (const auto &row : rows)
+        backup.append(BackupDataRow{name, base::jsonToString(row)});
+    co_await DataKindRegistry::instance().kind(type).merge(spaceId, std::move(rows));
+    co_await ZoltbakServiceImpl::getInstance(spaceId).addBackupDataList(std::move(backup), endedHoursOnly);
+}
+
+QCoro::Task<BaseImporter::SourceRows> BaseImporter::readRows(SourceDatabase &db, const ImportKind &kind,
+                                                              std::optional<qint64> userId) const
+{
+    const auto rows = co_await db.rows(kind.table, userId);
+    SourceRows read;
+    read.rows.reserve(size_t(rows.size()));
+    for (const auto &row : rows) {
+        try {
+            read.rows.push_back(kind.convert(row));
+        } catch (const std::exception &e) {
+            ++read.unreadable;
+            log(ImportLogLevel::warning, kind.label + QStringLiteral("数据无法读取，跳过: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    co_return read;
+}
+
+QCoro::Task<StepResult> BaseImporter::importKindRows(const ImportKind &kind, std::vector<base::Json> rows)
+{
+    const qint64 n = qint64(rows.size());
+    try {
+        co_await writeRows(SpaceUtil::getCurrentSpaceId(), kind.type, std::move(rows));
+    } catch (const std::exception &e) {
+        log(ImportLogLevel::error, kind.failureText() + base::errorMessage(e));
+        co_return StepResult{0, n};
+    }
+    log(ImportLogLevel::success, kind.successText(n));
+    co_return StepResult{n, 0};
+}
+
+ImportResult ImportResult::succeeded(qint64 imported, const QMap<ZoltbakDataType, qint64> &counts, qint64 failed,
+                                     std::optional<qint64> total)
+{
+    ImportResult result;
+    result.success = true;
+    result.imported = imported;
+    result.failed = failed;
+    result.total = total.value_or(imported + failed);
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        result.typeCounts.insert(zoltbakDataTypeName(it.key()), it.value());
+    return result;
+}
+
+ImportResult ImportResult::failure(const QString &error)
+{
+    ImportResult result;
+    result.errorMessage = error;
+    return result;
+}
+
+QString ImportResult::toString() const
+{
+    if (!success)
+        return QStringLiteral("ImportResult.failure(") + errorMessage.value_or(QString()) + u')';
+    return QStringLiteral("ImportResult.success(imported: %1, failed: %2, total: %3)").arg(imported).arg(failed).arg(total);
+}
+
+} // namespace tavrio

@@ -1,0 +1,227 @@
+#include "app/service/import/local_data_importer.h"
+#include "app/service/import/local_data_service.h"
+#include "app/service/import/space_data_importer.h"
+#include "app/service/import/space_data_source_service.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/tests/service/import/import_test_support.h"
+#include "app/utils/space_util.h"
+#include "base/app_paths.h"
+#include "base/error.h"
+#include "base/testing/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+struct Logged
+{
+    QList<QPair<ImportLogLevel, QString>> lines;
+    void attach(BaseImporter &importer)
+    {
+        importer.onLog = [this](ImportLogLevel level, const QString &message) { lines.append({level, message}); };
+    }
+    bool has(const QString &message) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const auto &line) { return line.second == message; });
+    }
+};
+
+class SourceImportTest : public ImportTest
+{
+protected:
+    QString documentsDb() const { return base::documentsDir() + QStringLiteral("/tavrio_local.db"); }
+    QString currentRows(const QString &table, const QString &where = QStringLiteral("1"))
+    {
+        settle();
+        if (!QFileInfo::exists(databasePath()))
+            return QStringLiteral("0");
+        return sqlValue(databasePath(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2;").arg(table, where));
+    }
+};
+
+TEST_F(SourceImportTest, NoDocumentsDatabaseGivesNoUsersAndCreatesNoFile)
+{
+    EXPECT_TRUE(wait(LocalDataService::instance().getLocalUsers()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(documentsDb()));
+    EXPECT_TRUE(wait(LocalDataService::instance().getDataStats(1, documentsDb())).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(documentsDb()));
+}
+
+TEST_F(SourceImportTest, LocalUsersAreListedNewestFirstWithTheirOwnCounts)
+{
+    makeSchema(documentsDb());
+    QString seed = userRow(1, QStringLiteral("old@x.cn"), 1000) + userRow(2, QString(), 2000);
+    for (int i = 0; i < 12; ++i)
+        seed += noteRow(newUuid(), 1, QStringLiteral("n%1").arg(i));
+    seed += noteRow(newUuid(), 2, QStringLiteral("other"));
+    runSql(documentsDb(), seed);
+    const auto users = wait(LocalDataService::instance().getLocalUsers());
+    ASSERT_EQ(users.size(), 2);
+    EXPECT_EQ(users[0].sourceName(), QStringLiteral("用户 2"));
+    EXPECT_EQ(users[1].sourceName(), QStringLiteral("old@x.cn"));
+    EXPECT_EQ(users[1].compactSummary(), QStringLiteral("📝 12"));
+    EXPECT_EQ(users[0].compactSummary(), QStringLiteral("📝 1"));
+    // A missing table counts 0 without failing the rest.
+    runSql(documentsDb(), QStringLiteral("DROP TABLE zolt_task_node_record;"));
+    EXPECT_EQ(wait(LocalDataService::instance().getDataStats(1, documentsDb())).noteCount, 12);
+}
+
+TEST_F(SourceImportTest, OtherSpacesSkipTheCurrentOneAndCountLiveNotesOnly)
+{
+    const QString first = addSpace(QStringLiteral("s1"), QStringLiteral("一"));
+    addSpace(QStringLiteral("s2"), QStringLiteral("二"));
+    addSpace(QStringLiteral("s3"), QString());
+    wait(SpaceConfigService::instance().updateCurrentSpace(QStringLiteral("s2")));
+    makeSchema(first);
+    runSql(first, noteRow(newUuid(), 1, QStringLiteral("a")) + noteRow(newUuid(), 1, QStringLiteral("b"), true)
+                      + taskRow(newUuid(), 1, QStringLiteral("t")));
+    const auto spaces = wait(SpaceDataSourceService::instance().getOtherSpaces());
+    QStringList ids;
+    for (const auto &space : spaces)
+        ids << space.spaceId();
+    // "sp" is the fixture's own space, listed first.
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("sp"), QStringLiteral("s1"), QStringLiteral("s3")}));
+    EXPECT_EQ(spaces[1].stats(), (DataStats{1, 1, 0, 0, 0}));
+    EXPECT_EQ(spaces[2].sourceName(), QStringLiteral("未命名空间"));
+    // A space never opened holds nothing, and counting it does not create its file.
+    EXPECT_TRUE(spaces[2].stats().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(wait(SpaceDataSourceService::instance().getSpaceDatabasePath(QStringLiteral("s3")))));
+}
+
+TEST_F(SourceImportTest, LocalUserImportTakesOnlyThatUsersRowsDeletedOnesIncluded)
+{
+    makeSchema(documentsDb());
+    const QString kept = newUuid();
+    const QString gone = newUuid();
+    runSql(documentsDb(), userRow(1, QStringLiteral("me@x.cn"), 1) + userRow(2, QStringLiteral("you@x.cn"), 2)
+                              + noteRow(kept, 1, QStringLiteral("mine")) + noteRow(gone, 1, QStringLiteral("old"), true)
+                              + noteRow(newUuid(), 2, QStringLiteral("theirs")) + taskRow(newUuid(), 1, QStringLiteral("t")));
+    const QString before = sha256sum(documentsDb());
+    LocalDataImporter importer(
+        LocalImportSource(1, documentsDb(), QStringLiteral("me@x.cn"), std::nullopt, DataStats{2, 1, 0, 0, 0}));
+    Logged logged;
+    logged.attach(importer);
+    wait(importer.prepare());
+    const ImportResult result = wait(importer.import());
+    ASSERT_TRUE(result.success) << result.toString().toStdString();
+    EXPECT_EQ(result.imported, 3);
+    EXPECT_EQ(result.total, 3);
+    EXPECT_EQ(result.typeCounts.value(QStringLiteral("note")), 2);
+    EXPECT_TRUE(logged.has(QStringLiteral("已导入 2 条笔记")));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_note")), QStringLiteral("2"));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_note"), QStringLiteral("uuid = '%1' AND deleted = 1").arg(gone)), QStringLiteral("1"));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_task")), QStringLiteral("1"));
+    EXPECT_EQ(sha256sum(documentsDb()), before);
+}
+
+TEST_F(SourceImportTest, MissingUserFailsBeforeAnyRowIsWritten)
+{
+    makeSchema(documentsDb());
+    runSql(documentsDb(), userRow(1, QStringLiteral("me@x.cn"), 1) + noteRow(newUuid(), 9, QStringLiteral("x")));
+    LocalDataImporter importer(LocalImportSource(9, documentsDb(), std::nullopt, std::nullopt, DataStats{1}));
+    Logged logged;
+    logged.attach(importer);
+    const ImportResult result = wait(importer.import());
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.errorMessage, QStringLiteral("用户不存在"));
+    EXPECT_TRUE(logged.has(QStringLiteral("用户不存在: 9")));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_note")), QStringLiteral("0"));
+}
+
+TEST_F(SourceImportTest, ImagesAreClaimedOnceByFolderAndNameWithExactExtension)
+{
+    const QString root = base::documentsDir() + QStringLiteral("/tavrio");
+    const auto image = [&](const QString &folder, const QString &name) {
+        QDir().mkpath(root + u'/' + folder);
+        QFile file(root + u'/' + folder + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("png bytes");
+    };
+    const QString claimed = newUuid();
+    const QString loud = newUuid();
+    const QString mismatched = newUuid();
+    image(claimed, claimed + QStringLiteral(".jpg"));
+    image(loud, loud + QStringLiteral(".JPG"));
+    image(mismatched, QStringLiteral("other.png"));
+    makeSchema(documentsDb());
+    runSql(documentsDb(), userRow(1, QStringLiteral("me@x.cn"), 1)
+                              + noteRow(newUuid(), 1, QStringLiteral("a"), false, QStringLiteral("[img ") + claimed + u']')
+                              + noteRow(newUuid(), 1, QStringLiteral("b"), false, claimed + loud + mismatched));
+    LocalDataImporter importer(LocalImportSource(1, documentsDb(), std::nullopt, std::nullopt, DataStats{2}));
+    wait(importer.prepare());
+    ASSERT_EQ(importer.candidateImages().size(), 1);
+    EXPECT_EQ(importer.candidateImages()[0].first, claimed);
+    const ImportResult result = wait(importer.import());
+    ASSERT_TRUE(result.success);
+    ASSERT_EQ(importer.pendingImages().size(), 1);
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_file_info"), QStringLiteral("uuid = '%1'").arg(claimed)), QStringLiteral("1"));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_file_info")), QStringLiteral("1"));
+}
+
+TEST_F(SourceImportTest, OtherSpaceImportCopiesEveryUsersRowsAndLeavesTheSourceAsItWas)
+{
+    const QString source = addSpace(QStringLiteral("s1"), QStringLiteral("来源"));
+    makeSchema(source);
+    const QString fileUuid = newUuid();
+    runSql(source, noteRow(newUuid(), 1, QStringLiteral("a")) + noteRow(newUuid(), 2, QStringLiteral("b"), true)
+                       + taskRow(newUuid(), 3, QStringLiteral("t"))
+                       + QStringLiteral("INSERT INTO zolt_file_info (uuid, name, path, size, createdOn, modifiedOn) VALUES "
+                                        "('%1', 'x.png', '', 1, 1, 1);\n").arg(fileUuid));
+    const QString before = sha256sum(source);
+    SpaceDataImporter importer(SpaceImportSource(QStringLiteral("s1"), QStringLiteral("来源"), QString(), DataStats{1, 1, 0, 0, 1}, std::nullopt));
+    Logged logged;
+    logged.attach(importer);
+    QList<double> progress;
+    importer.onProgress = [&](double f, const QString &) { progress << f; };
+    wait(importer.prepare());
+    const ImportResult result = wait(importer.import());
+    ASSERT_TRUE(result.success) << result.toString().toStdString();
+    EXPECT_EQ(result.imported, 3);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(result.total, 4);
+    EXPECT_TRUE(logged.has(QStringLiteral("文件 ") + fileUuid + QStringLiteral(" 的 path 为空，跳过")));
+    EXPECT_TRUE(logged.has(QStringLiteral("成功导入 3 条数据，失败 1 条")));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_note")), QStringLiteral("2"));
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_task")), QStringLiteral("1"));
+    // The file row is merged all the same.
+    EXPECT_EQ(currentRows(QStringLiteral("zolt_file_info")), QStringLiteral("1"));
+    EXPECT_EQ(sha256sum(source), before);
+    EXPECT_FALSE(progress.isEmpty());
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+}
+
+TEST_F(SourceImportTest, OtherSpaceWithoutDatabaseFailsPrepare)
+{
+    const QString path = addSpace(QStringLiteral("s1"), QStringLiteral("空"));
+    SpaceDataImporter importer(SpaceImportSource(QStringLiteral("s1"), QStringLiteral("空"), QString(), {}, std::nullopt));
+    try {
+        wait(importer.prepare());
+        FAIL() << "prepare succeeded";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("空间数据库不存在: ") + path);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(SourceImportTest, OlderSchemaIsMigratedAsACopy)
+{
+    makeSchema(documentsDb());
+    runSql(documentsDb(), userRow(1, QStringLiteral("me@x.cn"), 1) + noteRow(newUuid(), 1, QStringLiteral("a"))
+                              + QStringLiteral("ALTER TABLE zolt_project DROP COLUMN gitUrl; PRAGMA user_version = 29;"));
+    const QString before = sha256sum(documentsDb());
+    LocalDataImporter importer(LocalImportSource(1, documentsDb(), std::nullopt, std::nullopt, DataStats{1}));
+    wait(importer.prepare());
+    const ImportResult result = wait(importer.import());
+    EXPECT_TRUE(result.success) << result.toString().toStdString();
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_EQ(sha256sum(documentsDb()), before);
+    EXPECT_EQ(sqlValue(documentsDb(), QStringLiteral("PRAGMA user_version;")), QStringLiteral("29"));
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -18,16 +18,18 @@ namespace tavrio {
 
 namespace texts = ai_settings_texts;
 
-AIConfigController::AIConfigController(QObject *parent) : ui_kit::MvcContextController(parent) {}
+AIConfigController::AIConfigController(QObject *owner) : SettingsPaneController(owner) {}
 
-void AIConfigController::onInit(QWidget *, ui_kit::MvcViewBase *)
+void AIConfigController::onInit(QWidget *context, ui_kit::MvcViewBase *state)
 {
+    SettingsPaneController::onInit(context, state);
     _aiConfigService = &AIConfigService::instance(SpaceUtil::getCurrentSpaceId());
     _loadAIConfigs();
 }
 
-void AIConfigController::onReplace(QWidget *, ui_kit::MvcController *old)
+void AIConfigController::onReplace(QWidget *context, ui_kit::MvcController *old)
 {
+    SettingsPaneController::onReplace(context, old);
     auto *previous = qobject_cast<AIConfigController *>(old);
     if (!previous)
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/service/ai/ai_config_info.h"
-#include "ui_kit/utils/mvc/mvc_controller.h"
+#include "app/view/desktop/settings/pane/settings_pane_controller.h"
 
 #include <QList>
 #include <QSet>
@@ -12,12 +12,12 @@ class AIConfigService;
 
 // The list of the current space's model configurations: load, test, make
 // current, delete, and the create and edit dialogs.
-class AIConfigController final : public ui_kit::MvcContextController, public ui_kit::MvcMixin
+class AIConfigController final : public SettingsPaneController
 {
     Q_OBJECT
 
 public:
-    explicit AIConfigController(QObject *parent = nullptr);
+    explicit AIConfigController(QObject *owner);
 
     void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
     void onReplace(QWidget *context, ui_kit::MvcController *old) override;

@@ -14,26 +14,28 @@ namespace tavrio {
 
 namespace texts = ai_settings_texts;
 
-MCPConfigController::MCPConfigController(QObject *parent)
-    : ui_kit::MvcContextController(parent), _mcpManager(&MCPManager::instance())
+MCPConfigController::MCPConfigController(QObject *owner)
+    : SettingsPaneController(owner), _mcpManager(&MCPManager::instance())
 {
 }
 
-void MCPConfigController::onInit(QWidget *, ui_kit::MvcViewBase *)
+void MCPConfigController::onInit(QWidget *context, ui_kit::MvcViewBase *state)
 {
+    SettingsPaneController::onInit(context, state);
     _mcpManager = &MCPManager::instance();
     loadMcpConfig();
     _checkMcpStatus();
     // A start elsewhere (start-up's, another window's) or a listener that
     // died shows at once, so the pill never claims a server that is gone.
-    listen(_mcpManager, &MCPManager::statusChanged, [this](const McpServerStatus &) {
+    subscribe(_mcpManager, &MCPManager::statusChanged, [this](const McpServerStatus &) {
         if (!_isBusy)
             _checkMcpStatus();
     });
 }
 
-void MCPConfigController::onReplace(QWidget *, ui_kit::MvcController *old)
+void MCPConfigController::onReplace(QWidget *context, ui_kit::MvcController *old)
 {
+    SettingsPaneController::onReplace(context, old);
     auto *previous = qobject_cast<MCPConfigController *>(old);
     if (!previous)
         return;

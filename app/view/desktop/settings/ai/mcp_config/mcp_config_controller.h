@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/service/ai/mcp_config.h"
-#include "ui_kit/utils/mvc/mvc_controller.h"
+#include "app/view/desktop/settings/pane/settings_pane_controller.h"
 
 #include <optional>
 
@@ -12,12 +12,12 @@ class MCPManager;
 
 // The MCP tab: the stored server settings, whether the server runs, and the
 // save, start and stop that apply them.
-class MCPConfigController final : public ui_kit::MvcContextController, public ui_kit::MvcMixin
+class MCPConfigController final : public SettingsPaneController
 {
     Q_OBJECT
 
 public:
-    explicit MCPConfigController(QObject *parent = nullptr);
+    explicit MCPConfigController(QObject *owner);
 
     void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
     void onReplace(QWidget *context, ui_kit::MvcController *old) override;

@@ -32,6 +32,12 @@ void AIActionButton::setGlyph(const QString &glyph)
     update();
 }
 
+void AIActionButton::setVariant(Variant variant)
+{
+    _variant = variant;
+    update();
+}
+
 void AIActionButton::setBusy(bool busy)
 {
     if (busy == _busy)

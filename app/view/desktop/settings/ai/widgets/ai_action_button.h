@@ -25,6 +25,7 @@ public:
     void setBusy(bool busy);
     bool isBusy() const { return _busy; }
     Variant variant() const { return _variant; }
+    void setVariant(Variant variant);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

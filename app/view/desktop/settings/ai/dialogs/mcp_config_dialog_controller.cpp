@@ -132,30 +132,35 @@ QCoro::Task<std::optional<MCPConfig>> MCPConfigDialogController::saveConfig()
     co_return c;
 }
 
-QString MCPConfigDialogController::randomKey(QRandomGenerator &random)
+QString MCPConfigDialogController::randomKey(const std::function<quint32()> &drawByte)
 {
     static const QString alphabet = QString::fromLatin1(kKeyAlphabet);
     QString key;
     key.reserve(kKeyLength);
     while (key.size() < kKeyLength) {
-        quint32 byte = random.generate() & 0xFFu;
+        quint32 byte = drawByte();
         while (byte >= 248)
-            byte = random.generate() & 0xFFu;
+            byte = drawByte();
         key.append(alphabet.at(int(byte % 62)));
     }
     return key;
 }
 
+QString MCPConfigDialogController::randomKey()
+{
+    return randomKey([] { return QRandomGenerator::system()->generate() & 0xFFu; });
+}
+
 void MCPConfigDialogController::generateRandomKey()
 {
-    _key = randomKey(*QRandomGenerator::system());
+    _key = randomKey();
     updateView();
 }
 
 QString MCPConfigDialogController::configJson(const QString &key) const
 {
     const MCPConfig c = buildConfig();
-    const auto quoted = [](const QString &s) { return u'"' + s + u'"'; };
+    const auto quoted = [](const QString &s) -> QString { return u'"' + s + u'"'; };
     QString text;
     text += QStringLiteral("mcpServers: {\n");
     text += QStringLiteral("  ") + quoted(QStringLiteral("tavrio")) + QStringLiteral(": {\n");

@@ -5,9 +5,8 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
-
-class QRandomGenerator;
 
 namespace tavrio {
 
@@ -46,9 +45,10 @@ public:
     MCPConfig buildConfig() const;
     QCoro::Task<std::optional<MCPConfig>> saveConfig();
     void generateRandomKey();
-    // 32 characters of the alphabet, each from a byte below 248 so that every
-    // character is equally likely.
-    static QString randomKey(QRandomGenerator &random);
+    // 32 characters of the alphabet, each from a byte below 248 (`drawByte`
+    // gives 0 to 255), so that every character is equally likely.
+    static QString randomKey(const std::function<quint32()> &drawByte);
+    static QString randomKey();
     QString getConfigJson() const;
     // The example as the dialog shows it: the key masked until made visible.
     QString shownConfigJson() const;

@@ -1,6 +1,7 @@
 #include "app/view/desktop/settings/ai/mcp_config/mcp_config_controller.h"
 
 #include "app/service/ai/ai_config_service.h"
+#include "app/service/config/config_service_impl.h"
 #include "app/service/mcp/mcp_manager.h"
 #include "app/view/desktop/settings/ai/ai_settings_texts.h"
 #include "app/view/desktop/settings/ai/dialogs/mcp_config_dialog.h"
@@ -49,7 +50,13 @@ QCoro::Task<void> MCPConfigController::loadMcpConfig()
     QPointer<MCPConfigController> self(this);
     std::optional<MCPConfig> loaded;
     try {
-        loaded = co_await AIConfigService::instance().getMcpConfig();
+        // Nothing stored is the defaults; only stored text that cannot be
+        // read leaves the card "未配置".
+        const auto stored = ConfigServiceImpl::instance().readConfig<QString>(QString::fromLatin1(MCPConfig::kStoreKey));
+        if (!stored || stored->isEmpty())
+            loaded = MCPConfig::defaultConfig();
+        else
+            loaded = co_await AIConfigService::instance().getMcpConfig();
     } catch (const std::exception &e) {
         base::printLine(texts::kMcpLoadFailed + base::errorMessage(e));
     }

@@ -17,6 +17,7 @@
 #include "app/widgets/app/global_ticker_provider.h"
 #include "app/widgets/debug/screenshot/screenshot_mcp_provider.h"
 #include "app/widgets/debug/screenshot_startup.h"
+#include "app/view/desktop/settings/settings_view.h"
 #include "app/widgets/status_bar/sync_service_task_queue.h"
 #include "base/app_paths.h"
 #include "base/box/box_store.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
     tavrio::LogUtil::log(QStringLiteral("window ensureInitialized"));
 
     tavrio::SyncServiceTaskQueue::install();
+    tavrio::SettingsView::install();
     // The chat's function tools: Markdown through the editor, routes from the current page.
     tavrio::EditorMarkdownConverter::install();
     tavrio::ToolNavigation::setContextProvider([] { return static_cast<QObject *>(tavrio::Routes::currentContext()); });

@@ -4,6 +4,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/utils/space_util.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <utility>
@@ -209,9 +210,25 @@ void NavigationHelper::navigateToTerminalFullScreen(QObject *context, const QStr
          QVariantMap{{QStringLiteral("terminalId"), terminalId}});
 }
 
-void NavigationHelper::navigateToSettings(QObject *context)
+namespace {
+NavigationHelper::SettingsOpener &settingsOpener()
 {
-    push(context, QStringLiteral("/settings"));
+    static NavigationHelper::SettingsOpener opener;
+    return opener;
+}
+} // namespace
+
+void NavigationHelper::setSettingsOpener(SettingsOpener opener)
+{
+    settingsOpener() = std::move(opener);
+}
+
+void NavigationHelper::navigateToSettings(QObject *context, const std::optional<QString> &initialCategory)
+{
+    if (settingsOpener())
+        settingsOpener()(context, initialCategory);
+    else
+        qWarning().noquote() << "[NavigationHelper] 设置窗口未就绪";
 }
 
 void NavigationHelper::initialize()

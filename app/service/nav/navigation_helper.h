@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace tavrio {
@@ -39,7 +40,10 @@ public:
     static void navigateToDesktopImport(QObject *context, const QString &spaceId);
     static void navigateToAiEmployee(QObject *context);
     static void navigateToTerminalFullScreen(QObject *context, const QString &terminalId);
-    static void navigateToSettings(QObject *context);
+    // The settings window is no page: the view layer installs how it opens.
+    using SettingsOpener = std::function<void(QObject *context, const std::optional<QString> &initialCategory)>;
+    static void setSettingsOpener(SettingsOpener opener);
+    static void navigateToSettings(QObject *context, const std::optional<QString> &initialCategory = std::nullopt);
 
     static void initialize();
     static PageItem createPageItem(const QString &location, State params = std::nullopt, State state = std::nullopt);

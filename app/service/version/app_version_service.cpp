@@ -77,6 +77,7 @@ QCoro::Task<std::optional<AppVersion>> AppVersionService::fetchLatestVersion()
                              .value_or(QString());
     if (base.isEmpty()) {
         base::printLine(p + QStringLiteral("未配置版本服务地址，跳过检查"));
+        _lastCheckError = QStringLiteral("未配置版本服务地址");
         co_return std::nullopt;
     }
     if (!_network)
@@ -93,22 +94,26 @@ QCoro::Task<std::optional<AppVersion>> AppVersionService::fetchLatestVersion()
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError) {
         base::printLine(p + QStringLiteral("网络请求失败: ") + reply->errorString());
+        _lastCheckError = reply->errorString();
         co_return std::nullopt;
     }
     try {
         const base::Json body = base::parseJson(reply->readAll());
         const int code = body.at("code").get<int>();
         if (code != 0) {
-            base::printLine(p + QStringLiteral("API 返回错误: ")
-                            + base::stringMember(body, "message").value_or(QString()));
+            _lastCheckError = base::stringMember(body, "message").value_or(QString());
+            base::printLine(p + QStringLiteral("API 返回错误: ") + *_lastCheckError);
             co_return std::nullopt;
         }
         auto data = body.find("data");
-        if (data == body.end() || !data->is_object())
+        if (data == body.end() || !data->is_object()) {
+            _lastCheckError = QStringLiteral("版本信息为空");
             co_return std::nullopt;
+        }
         co_return AppVersion::fromJson(*data);
     } catch (const std::exception &e) {
         base::printLine(p + QStringLiteral("解析版本信息失败: ") + QString::fromUtf8(e.what()));
+        _lastCheckError = QStringLiteral("解析版本信息失败");
         co_return std::nullopt;
     }
 }
@@ -118,6 +123,7 @@ QCoro::Task<VersionCheckResult> AppVersionService::checkUpdate(bool force)
     try {
         if (!force && !shouldCheck() && _latestVersion)
             co_return VersionCheckResult{differs(_latestVersion->versionCode)};
+        _lastCheckError.reset();
         const auto fetched = co_await fetchLatestVersion();
         if (!fetched)
             co_return VersionCheckResult{false};
@@ -127,6 +133,7 @@ QCoro::Task<VersionCheckResult> AppVersionService::checkUpdate(bool force)
         co_return VersionCheckResult{differs(fetched->versionCode)};
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("[AppVersionService] 检查更新失败: ") + QString::fromUtf8(e.what()));
+        _lastCheckError = QString::fromUtf8(e.what());
         co_return VersionCheckResult{false};
     }
 }

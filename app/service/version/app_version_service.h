@@ -41,6 +41,8 @@ public:
 
     bool hasUpdate() const { return _hasUpdate; }
     const std::optional<AppVersion> &latestVersion() const { return _latestVersion; }
+    // Why the last fetch gave no answer; none after a real answer.
+    const std::optional<QString> &lastCheckError() const { return _lastCheckError; }
 
     // Built-in code against a released one: one leading lower-case "v" off, case ignored.
     static bool differs(const QString &released, const QString &current = QString::fromLatin1(kCurrentVersion));
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> _network;
     std::optional<AppVersion> _latestVersion;
     bool _hasUpdate = false;
+    std::optional<QString> _lastCheckError;
     bool _startupChecked = false;
 };
 

@@ -6,6 +6,7 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/version/app_version_service.h"
+#include "app/view/desktop/settings/settings_view.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
@@ -162,7 +163,7 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
     menus.push_back(submenu(QStringLiteral("文件"), QStringLiteral("folder_open"), std::move(file)));
     menus.push_back(submenu(QStringLiteral("账户"), QStringLiteral("person_outline"), std::move(account)));
     menus.push_back(entry(showsUpdateDot() ? QStringLiteral("设置  ●") : QStringLiteral("设置"),
-                          QStringLiteral("settings"), [](QWidget *c) { NavigationHelper::navigateToSettings(c); }));
+                          QStringLiteral("settings"), [](QWidget *c) { SettingsView::show(c); }));
     return menus;
 }
 

@@ -1,6 +1,6 @@
 #include "app/widgets/status_bar/sync_list_popup.h"
 
-#include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/settings/settings_view.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
@@ -372,9 +372,10 @@ void SyncListPopupView::rebuild()
         centred(textLabel(QStringLiteral("暂时无法同步数据"), 12, QFont::Normal, t.neutralMutedColor(), _content));
         auto *go = variantButton(QStringLiteral("前往设置"), "filled", _content);
         connect(go, &QPushButton::clicked, this, [this] {
+            QPointer<QWidget> window = this->window();
             if (_onClose)
                 _onClose();
-            NavigationHelper::navigateToSettings(this);
+            SettingsView::show(window, QStringLiteral("空间"));
         });
         _contentLayout->addSpacing(8);
         centred(go);

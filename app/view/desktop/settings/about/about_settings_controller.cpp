@@ -1,0 +1,63 @@
+#include "app/view/desktop/settings/about/about_settings_controller.h"
+
+#include "app/service/version/app_version_service.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/update_dialog.h"
+#include "ui_kit/utils/link_opener.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace tavrio {
+
+bool AboutSettingsController::hasUpdate() const
+{
+    return AppVersionService::instance().hasUpdate();
+}
+
+std::optional<AppVersion> AboutSettingsController::latestVersion() const
+{
+    return AppVersionService::instance().latestVersion();
+}
+
+void AboutSettingsController::onInit(QWidget *context, ui_kit::MvcViewBase *state)
+{
+    SettingsPaneController::onInit(context, state);
+    subscribe(&AppVersionService::instance(), &AppVersionService::hasUpdateChanged, [this] { updateView(); });
+}
+
+void AboutSettingsController::onReplace(QWidget *, ui_kit::MvcController *old)
+{
+    if (auto *previous = qobject_cast<AboutSettingsController *>(old))
+        _checking = previous->_checking;
+}
+
+QCoro::Task<void> AboutSettingsController::checkUpdate()
+{
+    if (_checking)
+        co_return;
+    QPointer<AboutSettingsController> self(this);
+    _checking = true;
+    updateView();
+    auto &service = AppVersionService::instance();
+    co_await service.forceCheckUpdate();
+    if (!self)
+        co_return;
+    _checking = false;
+    updateView();
+    // A fetch that gave no answer is a failure, not "no update".
+    if (const auto &error = service.lastCheckError())
+        Toast::show(context(), kCheckFailed + *error);
+    else if (service.hasUpdate() && service.latestVersion() && mounted() && context())
+        co_await UpdateDialog::show(context(), *service.latestVersion());
+    else if (!service.hasUpdate())
+        Toast::show(context(), kUpToDate);
+}
+
+void AboutSettingsController::openOfficialWebsite()
+{
+    if (!ui_kit::LinkOpener{}.open(kWebsite, context()))
+        qDebug().noquote() << QStringLiteral("无法打开官网: ") + kWebsite;
+}
+
+} // namespace tavrio

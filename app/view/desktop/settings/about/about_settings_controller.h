@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/service/version/app_version.h"
+#include "app/view/desktop/settings/pane/settings_pane_controller.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace tavrio {
+
+// 关于: the version, the update check and the product web site.
+class AboutSettingsController final : public SettingsPaneController
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kUpToDate = QStringLiteral("已是最新版本");
+    static inline const QString kCheckFailed = QStringLiteral("检查更新失败: ");
+    static inline const QString kWebsite = QStringLiteral("https://tavrio.app");
+
+    using SettingsPaneController::SettingsPaneController;
+
+    bool isChecking() const { return _checking; }
+    bool hasUpdate() const;
+    std::optional<AppVersion> latestVersion() const;
+
+    void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
+    void onReplace(QWidget *context, ui_kit::MvcController *old) override;
+    QCoro::Task<void> checkUpdate();
+    void openOfficialWebsite();
+
+private:
+    bool _checking = false;
+};
+
+} // namespace tavrio

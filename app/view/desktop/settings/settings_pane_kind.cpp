@@ -1,0 +1,70 @@
+#include "app/view/desktop/settings/settings_pane_kind.h"
+
+#include "app/view/desktop/settings/about/about_settings_controller.h"
+#include "app/view/desktop/settings/about/about_settings_view.h"
+#include "app/view/desktop/settings/appearance/appearance_settings_controller.h"
+#include "app/view/desktop/settings/appearance/appearance_settings_view.h"
+#include "app/view/desktop/settings/general/general_settings_controller.h"
+#include "app/view/desktop/settings/general/general_settings_view.h"
+#include "app/view/desktop/settings/placeholder/settings_placeholder_view.h"
+#include "app/view/desktop/settings/privacy/privacy_settings_controller.h"
+#include "app/view/desktop/settings/privacy/privacy_settings_view.h"
+#include "app/view/desktop/settings/sync/sync_settings_controller.h"
+#include "app/view/desktop/settings/sync/sync_settings_view.h"
+#include "app/view/desktop/settings/settings_categories.h"
+
+namespace tavrio {
+
+namespace {
+
+template<typename Controller, typename View>
+SettingsPaneKind paneOf(bool fillsArea = false)
+{
+    SettingsPaneKind kind;
+    kind.makeController = [](QObject *owner, const QString &) -> SettingsPaneController * {
+        return new Controller(owner);
+    };
+    kind.makeView = [](SettingsPaneController *controller, QWidget *parent) -> SettingsPaneView * {
+        return new View(static_cast<Controller *>(controller), parent);
+    };
+    kind.fillsArea = fillsArea;
+    return kind;
+}
+
+SettingsPaneKind placeholder(bool fillsArea)
+{
+    SettingsPaneKind kind;
+    kind.makeController = [](QObject *owner, const QString &category) -> SettingsPaneController * {
+        return new SettingsPlaceholderController(owner, category);
+    };
+    kind.makeView = [](SettingsPaneController *controller, QWidget *parent) -> SettingsPaneView * {
+        return new SettingsPlaceholderView(static_cast<SettingsPlaceholderController *>(controller), parent);
+    };
+    kind.fillsArea = fillsArea;
+    return kind;
+}
+
+} // namespace
+
+SettingsPaneKind settingsPaneKind(const QString &category)
+{
+    if (category == QStringLiteral("外观"))
+        return paneOf<AppearanceSettingsController, AppearanceSettingsView>();
+    if (category == QStringLiteral("通用"))
+        return paneOf<GeneralSettingsController, GeneralSettingsView>();
+    if (category == QStringLiteral("同步"))
+        return paneOf<SyncSettingsController, SyncSettingsView>();
+    if (category == QStringLiteral("隐私"))
+        return paneOf<PrivacySettingsController, PrivacySettingsView>();
+    if (category == QStringLiteral("关于"))
+        return paneOf<AboutSettingsController, AboutSettingsView>();
+    // 日志, 局域网, 设备管理 and AI fill the content area and scroll themselves.
+    if (category == QStringLiteral("AI") || category == QStringLiteral("日志") || category == QStringLiteral("局域网")
+        || category == QStringLiteral("设备管理"))
+        return placeholder(true);
+    if (settings_categories::all().contains(category))
+        return placeholder(false);
+    return {};
+}
+
+} // namespace tavrio

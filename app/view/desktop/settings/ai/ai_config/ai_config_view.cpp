@@ -86,6 +86,36 @@ private:
     QString _glyph;
 };
 
+// "当前" on the primary colour.
+class AICurrentBadge final : public QLabel
+{
+public:
+    AICurrentBadge(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setFont(DesktopLayoutTokens::current().font(12, QFont::DemiBold));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 2 * Space::md, fontMetrics().height() + 2 * Space::xxs};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto &t = DesktopLayoutTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(shape, t.primaryColor());
+        p.setPen(t.onPrimaryColor());
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
 QLabel *coloured(const QString &text, const QFont &font, QColor colour, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -250,12 +280,7 @@ QWidget *AIConfigView::_buildAIConfigCard(const AIConfigInfo &config)
     }
     row->addLayout(lines, 1);
     if (config.isSelected) {
-        auto *badge = coloured(texts::kCurrentBadge, t.font(12, QFont::DemiBold), t.onPrimaryColor(), header);
-        badge->setAutoFillBackground(true);
-        QPalette pal = badge->palette();
-        pal.setColor(QPalette::Window, t.primaryColor());
-        badge->setPalette(pal);
-        badge->setContentsMargins(Space::md, Space::xxs, Space::md, Space::xxs);
+        auto *badge = new AICurrentBadge(texts::kCurrentBadge, header);
         badge->setObjectName(QStringLiteral("currentBadge"));
         row->addWidget(badge, 0, Qt::AlignTop);
     }

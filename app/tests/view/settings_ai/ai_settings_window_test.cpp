@@ -22,7 +22,9 @@
 #include "base/testing/wait.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace tavrio;
@@ -206,6 +208,36 @@ TEST_F(AISettingsWindowTest, Gallery)
         savePng(mcpFrame, QStringLiteral("mcp_dialog") + suffix);
         hostHolding<MCPConfigDialog>()->dismiss();
         settle(30);
+        settingsHost()->dismiss();
+        settle(30);
+    }
+    useTheme(false);
+}
+
+// The empty list and a running server, light and dark.
+TEST_F(AISettingsWindowTest, GalleryOfTheEmptyListAndARunningServer)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();
+    const MCPConfig config{QStringLiteral("127.0.0.1"), port, QStringLiteral("gallery-key")};
+    wait(AIConfigService::instance().saveMcpConfig(config));
+    wait(MCPManager::instance().restart(config));
+    for (const bool dark : {false, true}) {
+        const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+        useTheme(dark);
+        SettingsView *view = open(QStringLiteral("AI"));
+        ASSERT_TRUE(view);
+        AISettingsView *pane = aiPane(view);
+        ASSERT_TRUE(waitFor([&] { return !pane->controller()->aiConfigController()->isLoadingConfigs(); }));
+        QWidget *dialog = settingsHost()->settingsDialog();
+        savePng(dialog, QStringLiteral("ai_pane_empty") + suffix);
+        pane->tabs()->setCurrentIndex(AISettingsController::kMcpTab);
+        ASSERT_TRUE(waitFor([&] { return pane->mcpView()->controller()->isRunning(); }));
+        settle(50);
+        EXPECT_EQ(pane->mcpView()->statusLabel()->text(), texts::kMcpRunning);
+        savePng(dialog, QStringLiteral("ai_pane_mcp_running") + suffix);
         settingsHost()->dismiss();
         settle(30);
     }

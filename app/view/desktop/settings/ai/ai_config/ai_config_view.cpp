@@ -217,6 +217,8 @@ void AIConfigView::refresh()
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The pane's own background shows through, as around the cards above.
+    _scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
     auto *cards = new QVBoxLayout(list);
     cards->setContentsMargins(0, 0, 0, 0);
@@ -228,6 +230,7 @@ void AIConfigView::refresh()
     }
     cards->addStretch(1);
     _scroll->setWidget(list);
+    list->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
     QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), value = _scrolled] {
         if (scroll)

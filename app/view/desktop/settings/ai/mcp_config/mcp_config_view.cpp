@@ -88,6 +88,8 @@ void MCPConfigView::build()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The pane's own background shows through, as around the cards above.
+    scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget;
     auto *pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(0, 0, 0, 0);
@@ -141,6 +143,7 @@ void MCPConfigView::build()
     pageColumn->addWidget(new SettingsPanel(inner, QMargins(Space::xl, Space::xl, Space::xl, Space::xl), false));
     pageColumn->addStretch(1);
     scroll->setWidget(page);
+    page->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     refresh();
 }

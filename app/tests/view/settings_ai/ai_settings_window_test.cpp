@@ -24,6 +24,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QTcpServer>
 #include <QTest>
 
@@ -188,6 +193,9 @@ TEST_F(AISettingsWindowTest, Gallery)
         click(model, QStringLiteral("DeepSeek"));
         click(model, texts::kAdvanced);
         savePng(frame, QStringLiteral("ai_model_dialog_preset") + suffix);
+        auto *scroll = model->findChild<QScrollArea *>();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        savePng(frame, QStringLiteral("ai_model_dialog_preset_advanced") + suffix);
         click(model, QStringLiteral("自定义平台"));
         click(model, texts::kSave);
         savePng(frame, QStringLiteral("ai_model_dialog_custom") + suffix);
@@ -242,4 +250,63 @@ TEST_F(AISettingsWindowTest, GalleryOfTheEmptyListAndARunningServer)
         settle(30);
     }
     useTheme(false);
+}
+
+namespace {
+
+// Every control a user can operate under `root` takes keyboard focus and has a name.
+void expectNamedAndReachable(QWidget *root, const char *surface)
+{
+    SCOPED_TRACE(surface);
+    int controls = 0;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                             || qobject_cast<QComboBox *>(w) || qobject_cast<QTabBar *>(w);
+        if (!control || !w->isVisibleTo(root) || !w->isEnabled())
+            continue;
+        ++controls;
+        EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        QString name = w->accessibleName();
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && name.isEmpty())
+            name = b->text().isEmpty() ? b->toolTip() : b->text();
+        if (auto *tabs = qobject_cast<QTabBar *>(w); tabs && name.isEmpty())
+            name = tabs->tabText(0);
+        EXPECT_FALSE(name.isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+    EXPECT_GE(controls, 2);
+}
+
+} // namespace
+
+TEST_F(AISettingsWindowTest, EveryControlHasANameAndTakesTheKeyboard)
+{
+    AIConfigInfo config;
+    config.uuid = QStringLiteral("k-1");
+    config.name = QStringLiteral("键盘");
+    config.apiKey = QStringLiteral("sk-keyboard-1");
+    wait(AIConfigService::instance(QStringLiteral("sp")).saveConfig(config));
+    SettingsView *view = open(QStringLiteral("AI"));
+    ASSERT_TRUE(view);
+    AISettingsView *pane = aiPane(view);
+    ASSERT_TRUE(waitFor([&] { return pane->configView()->cards().size() == 1; }));
+    settle(30);
+    expectNamedAndReachable(pane, "model list");
+    pane->tabs()->setCurrentIndex(AISettingsController::kMcpTab);
+    settle(30);
+    expectNamedAndReachable(pane->mcpView(), "MCP tab");
+
+    view->controller()->runCreateAction(view);
+    ASSERT_TRUE(waitFor([] { return hostHolding<AIConfigDialog>() != nullptr; }, 5000));
+    auto *model = hostHolding<AIConfigDialog>()->findChild<AIConfigDialog *>();
+    click(model, QStringLiteral("DeepSeek"));
+    click(model, texts::kAdvanced);
+    expectNamedAndReachable(model, "model dialog, preset");
+    click(model, QStringLiteral("自定义平台"));
+    expectNamedAndReachable(model, "model dialog, custom");
+    hostHolding<AIConfigDialog>()->dismiss();
+    settle(30);
+
+    click(pane->mcpView(), texts::kMcpEdit);
+    ASSERT_TRUE(waitFor([] { return hostHolding<MCPConfigDialog>() != nullptr; }, 5000));
+    expectNamedAndReachable(hostHolding<MCPConfigDialog>()->findChild<MCPConfigDialog *>(), "MCP dialog");
 }

@@ -113,6 +113,8 @@ void AIConfigDialog::build()
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The frame's own surface shows through.
+    _scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
 
     auto *footer = new AIDialogFooter(this);
@@ -227,6 +229,7 @@ void AIConfigDialog::buildForm()
     _form->addWidget(_result);
     _form->addStretch(1);
     _scroll->setWidget(_formHost);
+    _formHost->setAutoFillBackground(false);
     QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), scrolled] {
         if (scroll)
             scroll->verticalScrollBar()->setValue(scrolled);

@@ -7,7 +7,7 @@
 #include "app/view/desktop/settings/ai/widgets/ai_result_box.h"
 #include "app/view/desktop/settings/ai/widgets/glyph.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
-#include "app/widgets/desktop/desktop_panel.h"
+#include "app/view/desktop/settings/blocks/settings_panel.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
@@ -71,6 +71,7 @@ void MCPConfigDialog::build()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *form = new QWidget;
     auto *rows = new QVBoxLayout(form);
     rows->setContentsMargins(Space::xxxl, Space::xl, Space::xxxl, Space::xl);
@@ -113,6 +114,7 @@ void MCPConfigDialog::build()
     rows->addLayout(resultColumn);
     rows->addStretch(1);
     scroll->setWidget(form);
+    form->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     auto *footer = new QWidget(this);
@@ -173,7 +175,7 @@ QWidget *MCPConfigDialog::buildConfigHint()
     block.setColor(QPalette::WindowText, t.textColor());
     _example->setPalette(block);
     column->addWidget(_example);
-    return new DesktopDialogPanel(inner, t);
+    return new SettingsPanel(inner, QMargins(Space::lg, Space::lg, Space::lg, Space::lg));
 }
 
 void MCPConfigDialog::rebuild()

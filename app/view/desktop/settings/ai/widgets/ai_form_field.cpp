@@ -53,8 +53,6 @@ AIFormField::AIFormField(Options options, QWidget *parent) : QWidget(parent), _o
     _edit->setPlaceholderText(_options.hint);
     _edit->setAccessibleName(_options.label.isEmpty() ? _options.hint : _options.label);
     _label->setBuddy(_edit);
-    if (!_options.glyph.isEmpty())
-        _edit->addAction(ai_glyph::icon(_options.glyph, kGlyph, t.mutedColor()), QLineEdit::LeadingPosition);
     if (_options.numeric)
         _edit->setInputMethodHints(Qt::ImhDigitsOnly);
     if (_options.secret) {
@@ -63,9 +61,17 @@ AIFormField::AIFormField(Options options, QWidget *parent) : QWidget(parent), _o
     }
     column->addWidget(_edit);
 
+    // The leading glyph is a picture inside the field, not a control of its own.
     auto *trailing = new QHBoxLayout(_edit);
-    trailing->setContentsMargins(0, 0, DesktopLayoutTokens::Space::sm, 0);
+    trailing->setContentsMargins(DesktopLayoutTokens::Space::ml, 0, DesktopLayoutTokens::Space::sm, 0);
     trailing->setSpacing(DesktopLayoutTokens::Space::xxs);
+    int leading = 0;
+    if (!_options.glyph.isEmpty()) {
+        QLabel *glyph = ai_glyph::label(_options.glyph, kGlyph, t.mutedColor(), _edit);
+        glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+        trailing->addWidget(glyph);
+        leading = DesktopLayoutTokens::Space::ml + kGlyph + DesktopLayoutTokens::Space::xs;
+    }
     trailing->addStretch(1);
     int buttons = 0;
     if (_options.secret) {
@@ -84,7 +90,7 @@ AIFormField::AIFormField(Options options, QWidget *parent) : QWidget(parent), _o
         trailing->addWidget(_clear);
         ++buttons;
     }
-    _edit->setTextMargins(0, 0, buttons * (kButton + DesktopLayoutTokens::Space::xxs), 0);
+    _edit->setTextMargins(leading, 0, buttons * (kButton + DesktopLayoutTokens::Space::xxs), 0);
     connect(_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
         refreshButtons();
         Q_EMIT textEdited(text);

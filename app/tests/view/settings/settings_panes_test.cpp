@@ -5,6 +5,7 @@
 #include "app/view/desktop/settings/appearance/appearance_settings_controller.h"
 #include "app/view/desktop/settings/appearance/appearance_settings_view.h"
 #include "app/view/desktop/settings/appearance/widgets/desktop_theme_preview_card.h"
+#include "app/view/desktop/settings/blocks/settings_drop_down.h"
 #include "app/view/desktop/settings/blocks/settings_item.h"
 #include "app/view/desktop/settings/blocks/settings_switch.h"
 #include "app/view/desktop/settings/blocks/settings_value_slider.h"
@@ -18,7 +19,6 @@
 #include "app/widgets/app/toast.h"
 #include "base/app_paths.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -45,6 +45,18 @@ TEST_F(SettingsPanes, GeneralWritesSwitchAndLanguage)
     select(QStringLiteral("通用"));
     EXPECT_FALSE(pane<GeneralSettingsView>()->openLastPageSwitch()->isChecked());
     EXPECT_EQ(pane<GeneralSettingsView>()->languageBox()->currentText(), QStringLiteral("繁体中文"));
+    // The menu: a click opens it, choosing English stores its code.
+    QTest::mouseClick(pane<GeneralSettingsView>()->languageBox(), Qt::LeftButton);
+    QWidget *english = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : openSettingsHost()->findChildren<QWidget *>()) {
+            if (w->isVisible() && w->accessibleName() == QStringLiteral("English") && w != pane<GeneralSettingsView>())
+                english = w;
+        }
+        return english != nullptr;
+    }, 3000));
+    QTest::mouseClick(english, Qt::LeftButton);
+    EXPECT_EQ(stored(GeneralSettingsController::kLanguageKey).toString(), QStringLiteral("en_US"));
 }
 
 TEST_F(SettingsPanes, SyncIntervalsStayWithinFiveToSixtyAndRestartTimers)
@@ -179,6 +191,7 @@ TEST_F(SettingsPanes, EveryPaneInLightAndDark)
         for (const QString &category : settings_categories::all()) {
             controller()->selectCategory(category);
             settle();
+            QTest::qWait(SettingsCategoryRow::kIndicatorMs + 40); // the indicator settles
             const QString name = QStringLiteral("settings_%1_%2").arg(category, dark ? "dark" : "light");
             EXPECT_TRUE(openSettingsHost()->settingsDialog()->grab().save(galleryFolder() + "/" + name + ".png"));
         }

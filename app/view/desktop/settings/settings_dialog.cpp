@@ -17,7 +17,7 @@ using namespace settings_paint;
 using Space = DesktopLayoutTokens::Space;
 
 namespace {
-constexpr int kDialogHeaderHeight = 64;
+constexpr int kDialogHeaderHeight = 72;
 } // namespace
 
 SettingsDialog::SettingsDialog(SettingsView *body, QWidget *parent) : QWidget(parent), _body(body)

@@ -1,6 +1,7 @@
 #include "app/view/desktop/settings/settings_view.h"
 
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/view/desktop/settings/pane/settings_pane_view.h"
 #include "app/view/desktop/settings/settings_controller.h"
 #include "app/view/desktop/settings/settings_dialog.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -102,17 +102,13 @@ void SettingsView::showSelectedPane()
             _pane = kind.makeView(paneController, _content);
             _paneHolder = _pane;
         } else {
-            auto *scroll = new QScrollArea(_content);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->viewport()->setAutoFillBackground(false);
+            QScrollArea *scroll = settingsScrollArea(_content);
             auto *margin = new QWidget;
-            margin->setAutoFillBackground(false);
             auto *column = new QVBoxLayout(margin);
             column->setContentsMargins(kContentMargin, kContentMargin, kContentMargin, kContentMargin);
             _pane = kind.makeView(paneController, margin);
             column->addWidget(_pane, 1);
-            scroll->setWidget(margin);
+            setScrollContent(scroll, margin);
             _paneHolder = scroll;
         }
         _contentLayout->addWidget(_paneHolder);

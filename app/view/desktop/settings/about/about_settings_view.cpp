@@ -90,7 +90,7 @@ void AboutSettingsView::build()
                                               {}, 13, 12, true, Qt::AlignRight});
     auto *versionLayout = new QHBoxLayout(version);
     versionLayout->setContentsMargins(0, 0, 0, 0);
-    versionLayout->addWidget(versionText);
+    versionLayout->addWidget(versionText, 0, Qt::AlignVCenter);
     column->addWidget(aboutPanel(new SettingsTextPair({Texts::version, Texts::versionDescription}), version));
 
     auto *updateControl = new QWidget;

@@ -7,6 +7,7 @@
 #include "base/clock.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -21,6 +22,14 @@ ThemeServiceImpl &theme()
     return ThemeServiceImpl::instance();
 }
 } // namespace
+
+AppearanceSettingsController::AppearanceSettingsController(QObject *owner) : SettingsPaneController(owner)
+{
+    imagePicker = [](QWidget *context) {
+        return QFileDialog::getOpenFileName(context, QStringLiteral("选择背景图"), QString(),
+                                            QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
+    };
+}
 
 const std::vector<std::pair<QString, QString>> &AppearanceSettingsController::patternOptions()
 {
@@ -166,43 +175,74 @@ QCoro::Task<void> AppearanceSettingsController::updateBackgroundImageColor(std::
         updateView();
 }
 
-QCoro::Task<void> AppearanceSettingsController::useNewBackgroundImage(QString source)
+QCoro::Task<bool> AppearanceSettingsController::pickBackgroundImage(QWidget *dialogContext)
+{
+    const QString source = imagePicker ? imagePicker(dialogContext) : QString();
+    if (source.isEmpty())
+        co_return false;
+    co_return co_await useNewBackgroundImage(source);
+}
+
+QCoro::Task<bool> AppearanceSettingsController::useNewBackgroundImage(QString source)
 {
     const QFileInfo info(source);
     if (!info.isFile())
-        co_return;
+        co_return false;
     QDir().mkpath(backgroundsFolder());
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString copy = QDir(backgroundsFolder())
                              .filePath(QStringLiteral("background_") + QString::number(base::Clock::current().nowMs())
                                        + suffix);
     if (!QFile::copy(source, copy))
-        co_return;
+        co_return false;
+    // Left meanwhile: the copy stays, nothing is stored.
     if (!mounted())
-        co_return;
-    co_await selectBackgroundImage(copy);
+        co_return false;
+    co_return co_await selectBackgroundImage(copy);
 }
 
-QCoro::Task<void> AppearanceSettingsController::selectBackgroundImage(QString path)
+QCoro::Task<bool> AppearanceSettingsController::selectBackgroundImage(QString path)
 {
     QPointer<AppearanceSettingsController> self(this);
     if (!QFileInfo::exists(path)) {
         co_await theme().removeHistoryBackgroundImage(path);
         if (!self)
-            co_return;
+            co_return false;
         _history.removeAll(path);
         updateView();
-        co_return;
+        co_return false;
     }
     _currentImage = path;
     co_await theme().setBackgroundImage(path);
     if (!self)
-        co_return;
+        co_return false;
     if (!_history.contains(path)) {
         co_await theme().addHistoryBackgroundImage(path);
         if (!self)
-            co_return;
+            co_return false;
         _history << path;
+    }
+    updateView();
+    co_return true;
+}
+
+QCoro::Task<void> AppearanceSettingsController::removeBackgroundImage(QString path)
+{
+    QPointer<AppearanceSettingsController> self(this);
+    co_await theme().removeHistoryBackgroundImage(path);
+    if (!self)
+        co_return;
+    // The theme service deletes only in its own folder; the copies made here
+    // are ours to delete, and nothing outside their folder ever is.
+    const QFileInfo file(path);
+    if (file.exists() && file.absoluteDir() == QDir(backgroundsFolder()))
+        QFile::remove(path);
+    _history.removeAll(path);
+    if (_currentImage == path) {
+        _currentImage.reset();
+        co_await theme().setBackgroundImage(std::nullopt);
+        if (!self)
+            co_return;
     }
     updateView();
 }

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,7 +29,7 @@ public:
     static inline const QString kFontSizeKey = QStringLiteral("settings.fontSize");
     static inline const QString kPatternKey = QStringLiteral("settings.backgroundPattern");
 
-    using SettingsPaneController::SettingsPaneController;
+    explicit AppearanceSettingsController(QObject *owner);
 
     // The sixteen pattern ids with their labels, "none" first.
     static const std::vector<std::pair<QString, QString>> &patternOptions();
@@ -57,10 +59,18 @@ public:
     void updateBackgroundPattern(const QString &id);
     QCoro::Task<void> updateBackgroundImageOpacity(double opacity);
     QCoro::Task<void> updateBackgroundImageColor(std::optional<ArgbColor> color);
+    // Lets the user choose a picture, then uses it; true when one became current.
+    QCoro::Task<bool> pickBackgroundImage(QWidget *dialogContext);
     // Copies a chosen picture into the backgrounds folder and makes it current.
-    QCoro::Task<void> useNewBackgroundImage(QString source);
-    QCoro::Task<void> selectBackgroundImage(QString path);
+    QCoro::Task<bool> useNewBackgroundImage(QString source);
+    // True when the path became current; a missing file leaves the history instead.
+    QCoro::Task<bool> selectBackgroundImage(QString path);
+    // Drops a history entry and its copy; the current picture with it.
+    QCoro::Task<void> removeBackgroundImage(QString path);
     QCoro::Task<void> clearBackgroundImage();
+
+    // The picture chooser: a file dialog unless a test stands in. Empty: cancelled.
+    std::function<QString(QWidget *context)> imagePicker;
 
     // The folder chosen pictures are copied to, under the documents folder.
     static QString backgroundsFolder();

@@ -2,20 +2,21 @@
 
 #include "app/service/theme/theme_service_impl.h"
 #include "app/view/desktop/settings/appearance/appearance_settings_controller.h"
+#include "app/view/desktop/settings/appearance/widgets/background_image_picker_dialog.h"
 #include "app/view/desktop/settings/appearance/widgets/desktop_theme_picker.h"
 #include "app/view/desktop/settings/appearance/widgets/desktop_theme_preview_card.h"
+#include "app/view/desktop/settings/appearance/widgets/mask_color_item.h"
+#include "app/view/desktop/settings/appearance/widgets/pattern_picker_item.h"
 #include "app/view/desktop/settings/blocks/settings_block_paint.h"
 #include "app/view/desktop/settings/blocks/settings_item.h"
 #include "app/view/desktop/settings/blocks/settings_section.h"
 #include "app/view/desktop/settings/blocks/settings_section_title.h"
 #include "app/view/desktop/settings/blocks/settings_switch.h"
 #include "app/view/desktop/settings/blocks/settings_value_slider.h"
-#include "app/widgets/desktop/desktop_kit_style.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -27,52 +28,6 @@ namespace tavrio {
 using namespace settings_paint;
 
 namespace {
-
-// One mask colour: a circle, the no-mask one crossed out; the selected one
-// ringed in the primary colour with a check in the contrasting colour.
-class AppearanceMaskSwatch final : public DesktopPressable
-{
-public:
-    AppearanceMaskSwatch(std::uint32_t argb, QWidget *parent) : DesktopPressable(QString(), parent), _argb(argb)
-    {
-        setFixedSize(28, 28);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(qAlpha(argb) == 0 ? QStringLiteral("无遮罩") : QStringLiteral("遮罩 %1").arg(argb));
-    }
-    void setSelected(bool selected)
-    {
-        _selected = selected;
-        update();
-    }
-    std::uint32_t argb() const { return _argb; }
-    static QColor contrast(std::uint32_t argb)
-    {
-        const double l = (0.299 * qRed(argb) + 0.587 * qGreen(argb) + 0.114 * qBlue(argb)) / 255;
-        return l > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const auto &t = tokens();
-        const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-        const QColor ring = _selected ? t.primaryColor()
-                                      : (controlState().hovered ? t.neutralLineColor(0.3) : t.neutralLineColor(0.14));
-        p.setPen(QPen(ring, _selected ? 2 : 1));
-        p.setBrush(qAlpha(_argb) == 0 ? QColor(Qt::transparent) : QColor::fromRgba(_argb));
-        p.drawEllipse(box);
-        if (qAlpha(_argb) == 0)
-            desktop_kit::drawGlyph(p, box, QStringLiteral("block"), 16, t.neutralMutedColor());
-        else if (_selected)
-            desktop_kit::drawGlyph(p, box, QStringLiteral("check"), 14, contrast(_argb));
-    }
-
-private:
-    std::uint32_t _argb;
-    bool _selected = false;
-};
 
 QPushButton *outlinedButton(const QString &text)
 {
@@ -115,12 +70,7 @@ void AppearanceSettingsView::build()
     auto *imageRow = new QHBoxLayout(imageControls);
     imageRow->setContentsMargins(0, 0, 0, 0);
     auto *choose = outlinedButton(Texts::chooseImage);
-    connect(choose, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, Texts::chooseImage, QString(),
-                                                          QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
-        if (!file.isEmpty())
-            controller()->useNewBackgroundImage(file);
-    });
+    connect(choose, &QPushButton::clicked, this, &AppearanceSettingsView::showBackgroundPicker);
     imageRow->addWidget(choose);
     auto *clear = new ChromeIconButton(QStringLiteral("clear"), 18, tokens().iconButtonStyle(), imageControls);
     clear->setToolTip(Texts::clearImage);
@@ -137,7 +87,7 @@ void AppearanceSettingsView::build()
     swatchRow->setContentsMargins(0, 0, 0, 0);
     swatchRow->setSpacing(6);
     for (std::uint32_t argb : AppearanceSettingsController::maskColors()) {
-        auto *swatch = new AppearanceMaskSwatch(argb, swatches);
+        auto *swatch = new MaskColorItem(argb, swatches);
         connect(swatch, &QAbstractButton::clicked, this, [this, argb] {
             controller()->updateBackgroundImageColor(qAlpha(argb) == 0 ? std::nullopt
                                                                        : std::optional(ArgbColor::fromArgb(argb)));
@@ -173,7 +123,10 @@ void AppearanceSettingsView::build()
 
 void AppearanceSettingsView::rebuildPresetCard()
 {
-    delete _card;
+    if (_card) {
+        _card->hide();
+        _card->deleteLater();
+    }
     _card = new DesktopThemePreviewCard(controller()->desktopThemePreset(), true, true, _cardBox);
     _card->setAccessibleName(Texts::preset);
     _cardBox->layout()->addWidget(_card);
@@ -215,9 +168,14 @@ void AppearanceSettingsView::refresh()
     _opacity->setValue(opacity, opacityText, opacityText);
     const auto mask = c->backgroundImageColor();
     for (QWidget *widget : _swatches) {
-        auto *swatch = static_cast<AppearanceMaskSwatch *>(widget);
+        auto *swatch = static_cast<MaskColorItem *>(widget);
         swatch->setSelected(mask && qAlpha(swatch->argb()) != 0 && mask->argb() == swatch->argb());
     }
+}
+
+void AppearanceSettingsView::showBackgroundPicker()
+{
+    BackgroundImagePickerDialog::show(this, controller());
 }
 
 void AppearanceSettingsView::showPatternPicker()
@@ -230,18 +188,17 @@ void AppearanceSettingsView::showPatternPicker()
     options.title = Texts::patternDialog;
     options.width = 600;
     options.height = 500;
+    options.scrollable = true;
     auto *frame = new DesktopDialogFrame(grid, options);
     host = new DesktopDialogHost(this, frame);
     connect(frame, &DesktopDialogFrame::closeRequested, host.data(), &DesktopDialogHost::dismiss);
     const auto &patterns = AppearanceSettingsController::patternOptions();
     for (int i = 0; i < int(patterns.size()); ++i) {
         const auto &[id, name] = patterns[std::size_t(i)];
-        auto *tile = outlinedButton(name);
-        tile->setCheckable(true);
-        tile->setChecked(id == controller()->backgroundPattern());
-        tile->setMinimumHeight(56);
+        auto *tile = new PatternPickerItem(id, name, id == controller()->backgroundPattern(), grid);
+        tile->setMinimumHeight(96);
         const QString chosen = id;
-        connect(tile, &QPushButton::clicked, this, [this, chosen, host] {
+        connect(tile, &QAbstractButton::clicked, this, [this, chosen, host] {
             controller()->updateBackgroundPattern(chosen);
             if (host)
                 host->dismiss();

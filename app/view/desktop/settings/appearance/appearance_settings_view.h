@@ -48,6 +48,8 @@ public:
 
     // The pattern dialog; a choice stores the pattern and closes it.
     void showPatternPicker();
+    // The wallpaper dialog with the history.
+    void showBackgroundPicker();
 
 protected:
     void build() override;

@@ -1,13 +1,12 @@
 #include "app/view/desktop/settings/general/general_settings_view.h"
 
+#include "app/view/desktop/settings/blocks/settings_drop_down.h"
 #include "app/view/desktop/settings/blocks/settings_item.h"
 #include "app/view/desktop/settings/blocks/settings_section.h"
 #include "app/view/desktop/settings/blocks/settings_section_title.h"
 #include "app/view/desktop/settings/blocks/settings_switch.h"
 #include "app/view/desktop/settings/general/general_settings_controller.h"
 
-#include <QComboBox>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -27,13 +26,11 @@ void GeneralSettingsView::build()
 {
     _switch = new SettingsSwitch(controller()->openLastPage());
     connect(_switch, &QAbstractButton::toggled, this, [this](bool on) { controller()->updateOpenLastPage(on); });
-    _language = new QComboBox;
-    _language->addItem(QStringLiteral("简体中文"), QStringLiteral("zh_CN"));
-    _language->addItem(QStringLiteral("繁体中文"), QStringLiteral("zh_TW"));
-    _language->addItem(QStringLiteral("English"), QStringLiteral("en_US"));
-    _language->setMinimumWidth(140);
-    connect(_language, &QComboBox::activated, this,
-            [this](int index) { controller()->updateLanguage(_language->itemData(index).toString()); });
+    _language = new SettingsDropDown({{QStringLiteral("简体中文"), QStringLiteral("zh_CN")},
+                                      {QStringLiteral("繁体中文"), QStringLiteral("zh_TW")},
+                                      {QStringLiteral("English"), QStringLiteral("en_US")}});
+    connect(_language, &SettingsDropDown::activated, this,
+            [this](const QString &code) { controller()->updateLanguage(code); });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -49,9 +46,7 @@ void GeneralSettingsView::build()
 void GeneralSettingsView::refresh()
 {
     _switch->setOn(controller()->openLastPage());
-    const QSignalBlocker block(_language);
-    const int index = _language->findData(controller()->language());
-    _language->setCurrentIndex(index);
+    _language->setCurrentValue(controller()->language());
 }
 
 } // namespace tavrio

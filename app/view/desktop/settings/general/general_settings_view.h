@@ -2,11 +2,10 @@
 
 #include "app/view/desktop/settings/pane/settings_pane_view.h"
 
-class QComboBox;
-
 namespace tavrio {
 
 class GeneralSettingsController;
+class SettingsDropDown;
 class SettingsSwitch;
 
 class GeneralSettingsView final : public SettingsPaneView
@@ -29,7 +28,7 @@ public:
     GeneralSettingsView(GeneralSettingsController *controller, QWidget *parent = nullptr);
 
     SettingsSwitch *openLastPageSwitch() const { return _switch; }
-    QComboBox *languageBox() const { return _language; }
+    SettingsDropDown *languageBox() const { return _language; }
 
 protected:
     void build() override;
@@ -39,7 +38,7 @@ private:
     GeneralSettingsController *controller() const;
 
     SettingsSwitch *_switch = nullptr;
-    QComboBox *_language = nullptr;
+    SettingsDropDown *_language = nullptr;
 };
 
 } // namespace tavrio

@@ -14,7 +14,7 @@ class SettingsCategoryRow final : public DesktopPressable
     Q_OBJECT
 
 public:
-    static constexpr int kHeight = 38;
+    static constexpr int kHeight = 36;
     static constexpr int kIndicatorMs = 160;
 
     SettingsCategoryRow(const QString &category, const QString &icon, QWidget *parent = nullptr);

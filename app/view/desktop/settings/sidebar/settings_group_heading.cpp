@@ -16,7 +16,7 @@ SettingsGroupHeading::SettingsGroupHeading(QString text, QWidget *parent) : QWid
 
 QSize SettingsGroupHeading::sizeHint() const
 {
-    return {120, 30};
+    return {120, 28};
 }
 
 void SettingsGroupHeading::paintEvent(QPaintEvent *)
@@ -24,7 +24,7 @@ void SettingsGroupHeading::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setFont(tokens().font(11, QFont::DemiBold));
     p.setPen(tokens().neutralFaintColor());
-    p.drawText(rect().adjusted(12, 8, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, _text);
+    p.drawText(rect().adjusted(12, 6, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, _text);
 }
 
 } // namespace tavrio

@@ -3,6 +3,7 @@
 #include "app/service/version/app_version_service.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/settings/blocks/settings_block_paint.h"
+#include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/view/desktop/settings/settings_categories.h"
 #include "app/view/desktop/settings/settings_controller.h"
 #include "app/view/desktop/settings/sidebar/settings_category_row.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -25,15 +25,10 @@ SettingsSidebar::SettingsSidebar(SettingsController *controller, QWidget *parent
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = settingsScrollArea(this);
     outer->addWidget(scroll);
 
     auto *list = new QWidget;
-    list->setAutoFillBackground(false);
     _column = new QVBoxLayout(list);
     _column->setContentsMargins(Space::lg, Space::lg, Space::lg, Space::lg);
     _column->setSpacing(Space::xxs);
@@ -50,7 +45,7 @@ SettingsSidebar::SettingsSidebar(SettingsController *controller, QWidget *parent
         }
     }
     _column->addStretch(1);
-    scroll->setWidget(list);
+    setScrollContent(scroll, list);
 
     connect(_controller, &SettingsController::searchTextReset, this, [this] {
         if (_search->controller()->text() != _controller->searchText())

@@ -4,6 +4,7 @@
 #include "app/view/desktop/settings/appearance/widgets/desktop_theme_preview_card.h"
 #include "app/view/desktop/settings/blocks/dialog_leading_icon.h"
 #include "app/view/desktop/settings/blocks/settings_block_paint.h"
+#include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -11,7 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -38,12 +38,8 @@ DesktopThemePicker::DesktopThemePicker(const QString &currentId, std::function<v
     header->addWidget(close);
     column->addLayout(header);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = settingsScrollArea(this);
     _grid = new QWidget;
-    _grid->setAutoFillBackground(false);
     new QGridLayout(_grid);
     for (const DesktopThemePreset &preset : DesktopThemePresets::all()) {
         auto *card = new DesktopThemePreviewCard(preset, preset.id == currentId, false, _grid);
@@ -54,14 +50,15 @@ DesktopThemePicker::DesktopThemePicker(const QString &currentId, std::function<v
         });
         _cards.push_back(card);
     }
-    scroll->setWidget(_grid);
+    setScrollContent(scroll, _grid);
     column->addWidget(scroll, 1);
     layOut();
 }
 
 void DesktopThemePicker::layOut()
 {
-    const int columns = columnsFor(_grid->width() > 0 ? _grid->width() : width() - 40);
+    // The grid's own width lags behind the dialog's while it is laid out.
+    const int columns = columnsFor(width() - 40 - SettingsScrollBar::kThickness);
     if (columns == _columns)
         return;
     _columns = columns;

@@ -8,6 +8,7 @@
 #include "app/view/desktop/settings/ai/widgets/glyph.h"
 #include "app/view/desktop/settings/blocks/settings_empty_state.h"
 #include "app/view/desktop/settings/blocks/settings_panel.h"
+#include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/view/desktop/settings/blocks/settings_section_title.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
@@ -213,12 +214,7 @@ void AIConfigView::refresh()
                           1);
         return;
     }
-    _scroll = new QScrollArea(_content);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The pane's own background shows through, as around the cards above.
-    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll = settingsScrollArea(_content);
     auto *list = new QWidget;
     auto *cards = new QVBoxLayout(list);
     cards->setContentsMargins(0, 0, 0, 0);
@@ -229,8 +225,7 @@ void AIConfigView::refresh()
         cards->addWidget(card);
     }
     cards->addStretch(1);
-    _scroll->setWidget(list);
-    list->setAutoFillBackground(false);
+    setScrollContent(_scroll, list);
     column->addWidget(_scroll, 1);
     QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), value = _scrolled] {
         if (scroll)

@@ -8,6 +8,7 @@
 #include "app/view/desktop/settings/ai/widgets/ai_result_box.h"
 #include "app/view/desktop/settings/ai/widgets/flow_row.h"
 #include "app/view/desktop/settings/ai/widgets/glyph.h"
+#include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/widgets/desktop/filter_chip.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -109,12 +110,7 @@ void AIConfigDialog::build()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The frame's own surface shows through.
-    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll = settingsScrollArea(this);
     column->addWidget(_scroll, 1);
 
     auto *footer = new AIDialogFooter(this);
@@ -228,8 +224,7 @@ void AIConfigDialog::buildForm()
     _result = new AIResultBox(true);
     _form->addWidget(_result);
     _form->addStretch(1);
-    _scroll->setWidget(_formHost);
-    _formHost->setAutoFillBackground(false);
+    setScrollContent(_scroll, _formHost);
     QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), scrolled] {
         if (scroll)
             scroll->verticalScrollBar()->setValue(scrolled);
@@ -457,9 +452,16 @@ void AIConfigDialog::refreshValues()
         _reasoningCombo->setCurrentIndex(index);
     }
     if (_result) {
+        const bool news = c->resultMessage() && (!_result->isVisibleTo(_formHost) || _result->message() != *c->resultMessage());
         _result->setVisible(c->resultMessage().has_value());
         if (c->resultMessage())
             _result->setResult(*c->resultMessage(), c->resultSuccess().value_or(false));
+        // A new message under the fold is scrolled to, once laid out.
+        if (news)
+            QTimer::singleShot(0, _result, [scroll = QPointer<QScrollArea>(_scroll), box = QPointer<AIResultBox>(_result)] {
+                if (scroll && box)
+                    scroll->ensureWidgetVisible(box);
+            });
     }
     _test->setText(c->isTesting() ? texts::kTesting : texts::kTest);
     _test->setBusy(c->isTesting());

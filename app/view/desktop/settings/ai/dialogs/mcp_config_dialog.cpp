@@ -8,6 +8,7 @@
 #include "app/view/desktop/settings/ai/widgets/glyph.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/view/desktop/settings/blocks/settings_panel.h"
+#include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
@@ -67,11 +68,7 @@ void MCPConfigDialog::build()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = settingsScrollArea(this);
     auto *form = new QWidget;
     auto *rows = new QVBoxLayout(form);
     rows->setContentsMargins(Space::xxxl, Space::xl, Space::xxxl, Space::xl);
@@ -113,8 +110,7 @@ void MCPConfigDialog::build()
     resultColumn->addWidget(_resultGenerate, 0, Qt::AlignLeft);
     rows->addLayout(resultColumn);
     rows->addStretch(1);
-    scroll->setWidget(form);
-    form->setAutoFillBackground(false);
+    setScrollContent(scroll, form);
     column->addWidget(scroll, 1);
 
     auto *footer = new QWidget(this);

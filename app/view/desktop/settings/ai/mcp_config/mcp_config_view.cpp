@@ -6,6 +6,7 @@
 #include "app/view/desktop/settings/ai/widgets/ai_action_button.h"
 #include "app/view/desktop/settings/ai/widgets/glyph.h"
 #include "app/view/desktop/settings/blocks/settings_panel.h"
+#include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/view/desktop/settings/blocks/settings_section_title.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
 
@@ -84,12 +85,7 @@ void MCPConfigView::build()
     connect(_edit, &QPushButton::clicked, this, [this] { controller()->showMcpConfigDialog(this); });
     column->addWidget(new SettingsSectionTitle(texts::kMcpTitle, texts::kMcpDescription, QStringLiteral("hub"), _edit, this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The pane's own background shows through, as around the cards above.
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = settingsScrollArea(this);
     auto *page = new QWidget;
     auto *pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(0, 0, 0, 0);
@@ -142,8 +138,7 @@ void MCPConfigView::build()
 
     pageColumn->addWidget(new SettingsPanel(inner, QMargins(Space::xl, Space::xl, Space::xl, Space::xl), false));
     pageColumn->addStretch(1);
-    scroll->setWidget(page);
-    page->setAutoFillBackground(false);
+    setScrollContent(scroll, page);
     column->addWidget(scroll, 1);
     refresh();
 }

@@ -9,12 +9,14 @@
 #include "app/view/desktop/settings/ai/ai_settings_texts.h"
 #include "app/view/desktop/settings/ai/ai_settings_view.h"
 #include "app/view/desktop/settings/ai/dialogs/ai_config_dialog.h"
+#include "app/view/desktop/settings/ai/widgets/ai_result_box.h"
 #include "app/view/desktop/settings/blocks/settings_empty_state.h"
 #include "app/view/desktop/settings/blocks/settings_panel.h"
 #include "app/view/desktop/settings/blocks/settings_section_title.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 
@@ -258,4 +260,38 @@ TEST_F(AIConfigListTest, TheCreateActionReloadsTheListOnlyAfterASave)
     click(dialog, texts::kSave);
     ASSERT_TRUE(waitFor([&] { return list->cards().size() == 1; }, 5000));
     EXPECT_EQ(pane->aiConfigController()->configs()[0].name, QStringLiteral("Ollama · llama3"));
+}
+
+TEST_F(AIConfigListTest, TheCardOpensItsEditDialogAndOnlyASaveReloads)
+{
+    save("e", AIProviderType::anthropic, QStringLiteral("https://claude.example.org"));
+    AIConfigView *list = show();
+    ASSERT_EQ(list->cards().size(), 1);
+    const int before = list->rebuildCount();
+    click(list->cards()[0], QStringLiteral("配置e"));
+    DesktopDialogHost *host = waitForHost();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->findChild<DesktopDialogFrame *>()->titleLabel()->text(), texts::kEditTitle);
+    auto *dialog = host->findChild<AIConfigDialog *>();
+    EXPECT_EQ(dialog->controller()->nameText(), QStringLiteral("配置e"));
+    EXPECT_EQ(dialog->controller()->apiKeyText(), QStringLiteral("sk-list-key-5"));
+    host->dismiss();
+    waitFor([] { return openHost() == nullptr; });
+    settle(50);
+    EXPECT_EQ(list->rebuildCount(), before) << "closed without saving: no reload";
+
+    click(list->cards()[0], QStringLiteral("配置e"));
+    host = waitForHost();
+    ASSERT_TRUE(host);
+    dialog = host->findChild<AIConfigDialog *>();
+    type(dialog, texts::kCustomNameLabel, QStringLiteral("改过的名字"));
+    click(dialog, texts::kSave);
+    // A custom configuration needs its model too.
+    EXPECT_EQ(dialog->resultBox()->message(), texts::kNeedModel);
+    type(dialog, texts::kModelNameLabel, QStringLiteral("claude-x"));
+    click(dialog, texts::kSave);
+    ASSERT_TRUE(waitFor([&] {
+        return !list->cards().isEmpty() && pane->aiConfigController()->configs().value(0).name == QStringLiteral("改过的名字");
+    }, 5000));
+    EXPECT_EQ(wait(service().getAllConfigs()).size(), 1) << "an edit updates the same record";
 }

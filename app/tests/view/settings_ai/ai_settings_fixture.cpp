@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,16 +133,18 @@ bool AISettingsTest::waitFor(const std::function<bool()> &done, int ms)
 
 QAbstractButton *AISettingsTest::button(QWidget *root, const QString &text)
 {
+    // Not hidden: a widget added to a shown parent is shown one turn later.
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
-        if (b->isVisible() && (b->text() == text || b->accessibleName() == text || b->toolTip() == text))
+        if (b->isVisibleTo(root->window()) && (b->text() == text || b->accessibleName() == text || b->toolTip() == text))
             return b;
     return nullptr;
 }
 
 void AISettingsTest::click(QWidget *root, const QString &text)
 {
-    QAbstractButton *b = button(root, text);
+    QPointer<QAbstractButton> b = button(root, text);
     ASSERT_TRUE(b) << "no button " << text.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return b && b->isVisible(); }, 3000)) << "never shown " << text.toStdString();
     ASSERT_TRUE(b->isEnabled()) << "disabled button " << text.toStdString();
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     settle(10);
@@ -150,7 +153,8 @@ void AISettingsTest::click(QWidget *root, const QString &text)
 void AISettingsTest::type(QWidget *root, const QString &name, const QString &text)
 {
     for (QLineEdit *edit : root->findChildren<QLineEdit *>()) {
-        if (edit->isVisible() && edit->accessibleName() == name) {
+        if (edit->isVisibleTo(root->window()) && edit->accessibleName() == name) {
+            waitUntil([&] { return edit->isVisible(); }, 3000);
             edit->setFocus();
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Backspace);

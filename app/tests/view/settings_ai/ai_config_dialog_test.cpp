@@ -124,8 +124,7 @@ TEST_F(AIConfigDialogTest, FormRulesOneRowPerEdgeCase)
          [](AIConfigDialog *d) { click(d, QStringLiteral("DeepSeek")); }, texts::kSave, texts::kValidationFailed, 0},
         {"Ollama preset needs no key",
          [](AIConfigDialog *d) {
-             click(d, QStringLiteral("更多平台 (") + QString::number(AIPlatformRegistry::getMore().size())
-                          + QStringLiteral("个)"));
+             click(d, texts::morePlatforms(AIPlatformRegistry::getMore().size()));
              click(d, QStringLiteral("Ollama"));
          },
          texts::kSave, texts::kSaved, 1},

@@ -255,7 +255,7 @@ TEST_F(AIConfigListTest, TheCreateActionReloadsTheListOnlyAfterASave)
     host = waitForHost();
     ASSERT_TRUE(host);
     auto *dialog = host->findChild<AIConfigDialog *>();
-    click(dialog, QStringLiteral("更多平台 (") + QString::number(AIPlatformRegistry::getMore().size()) + QStringLiteral("个)"));
+    click(dialog, texts::morePlatforms(AIPlatformRegistry::getMore().size()));
     click(dialog, QStringLiteral("Ollama"));
     click(dialog, texts::kSave);
     ASSERT_TRUE(waitFor([&] { return list->cards().size() == 1; }, 5000));

@@ -105,7 +105,7 @@ TEST_F(AISettingsWindowTest, TheFloatingCreateButtonMakesAConfigurationTheListSh
     ASSERT_TRUE(waitFor([] { return hostHolding<AIConfigDialog>() != nullptr; }, 5000));
     auto *dialog = hostHolding<AIConfigDialog>()->findChild<AIConfigDialog *>();
     EXPECT_EQ(hostHolding<AIConfigDialog>()->findChild<DesktopDialogFrame *>()->titleLabel()->text(), texts::kCreateTitle);
-    click(dialog, QStringLiteral("更多平台 (") + QString::number(AIPlatformRegistry::getMore().size()) + QStringLiteral("个)"));
+    click(dialog, texts::morePlatforms(AIPlatformRegistry::getMore().size()));
     click(dialog, QStringLiteral("Ollama"));
     click(dialog, texts::kSave);
     ASSERT_TRUE(waitFor([&] { return aiPane(view) && aiPane(view)->configView()->cards().size() == 1; }, 5000));

@@ -31,10 +31,24 @@ inline const QString kSwitchFailed = QStringLiteral("切换失败: ");
 inline const QString kDeleted = QStringLiteral("配置已删除");
 inline const QString kDeleteFailed = QStringLiteral("删除失败: ");
 
+inline QString confirmDeleteMessage(const QString &name)
+{
+    return QStringLiteral("确定要删除配置\"") + name + QStringLiteral("\"吗？");
+}
+inline const QString kTestPassed = QStringLiteral("✓");
+inline const QString kTestFailed = QStringLiteral("✗");
+inline const QString kTestError = QStringLiteral("连接测试失败: ");
+
 // Model configuration dialog.
 inline const QString kCreateTitle = QStringLiteral("创建AI配置");
 inline const QString kEditTitle = QStringLiteral("编辑AI配置");
 inline const QString kChoosePlatform = QStringLiteral("选择平台");
+inline QString morePlatforms(qsizetype count)
+{
+    return QStringLiteral("更多平台 (") + QString::number(count) + QStringLiteral("个)");
+}
+inline const QString kCustomPlatform = QStringLiteral("自定义平台");
+inline const QString kNoDatabase = QStringLiteral("数据库未初始化");
 inline const QString kTopUp = QStringLiteral("前往充值");
 inline const QString kAdvanced = QStringLiteral("高级设置");
 inline const QString kNameLabel = QStringLiteral("配置名称");

@@ -135,7 +135,7 @@ QCoro::Task<void> AIConfigController::testAIConfig(AIConfigInfo config)
     }
     if (!self)
         co_return;
-    _toast((result.success ? QStringLiteral("✓") : QStringLiteral("✗")) + u' '
+    _toast((result.success ? texts::kTestPassed : texts::kTestFailed) + u' '
            + withoutSecret(result.message, config.apiKey));
     _testingConfigIds.remove(config.uuid);
     updateView();

@@ -12,6 +12,8 @@
 #include "app/view/desktop/settings/blocks/settings_section_title.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "base/console.h"
+#include "base/error.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -299,7 +301,8 @@ QWidget *AIConfigView::_buildAIConfigCard(const AIConfigInfo &config)
         [](QPointer<AIConfigController> c, AIConfigInfo info) -> QCoro::Task<void> {
             try {
                 co_await c->testAIConfig(info);
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
+                base::printLine(texts::kTestError + base::errorMessage(e));
             }
         }(controller(), config);
     });
@@ -327,7 +330,7 @@ void AIConfigView::_confirmDelete(const AIConfigInfo &config)
 {
     [](QPointer<AIConfigView> view, AIConfigInfo info) -> QCoro::Task<void> {
         const std::optional<bool> confirmed = co_await DesktopConfirmDialog::show(
-            view, texts::kConfirmDeleteTitle, QStringLiteral("确定要删除配置\"") + info.name + QStringLiteral("\"吗？"),
+            view, texts::kConfirmDeleteTitle, texts::confirmDeleteMessage(info.name),
             texts::kDelete, texts::kCancel, true, QStringLiteral("delete_outline"));
         if (view && confirmed == true)
             view->controller()->deleteAIConfig(info);

@@ -12,6 +12,8 @@
 #include "app/widgets/desktop/filter_chip.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "base/console.h"
+#include "base/error.h"
 #include "ui_kit/utils/link_opener.h"
 
 #include <QComboBox>
@@ -124,7 +126,8 @@ void AIConfigDialog::build()
         [](QPointer<AIConfigDialogController> c) -> QCoro::Task<void> {
             try {
                 co_await c->testConnection();
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
+                base::printLine(texts::kTestError + base::errorMessage(e));
             }
         }(controller());
     });
@@ -251,7 +254,7 @@ QWidget *AIConfigDialog::platformSection()
     };
     column->addWidget(chips(AIPlatformRegistry::getRecommended()));
     const int more = int(AIPlatformRegistry::getMore().size());
-    column->addWidget(toggleRow(QStringLiteral("更多平台 (") + QString::number(more) + QStringLiteral("个)"),
+    column->addWidget(toggleRow(texts::morePlatforms(more),
                                 c->showMorePlatforms(), [this] { controller()->toggleMorePlatforms(); }));
     if (c->showMorePlatforms())
         column->addWidget(chips(AIPlatformRegistry::getMore()));

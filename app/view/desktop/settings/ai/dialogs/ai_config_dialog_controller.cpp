@@ -62,7 +62,7 @@ AIPlatformPreset AIConfigDialogController::customPresetFor(AIProviderType type)
 {
     AIPlatformPreset p;
     p.id = QStringLiteral("custom");
-    p.name = QStringLiteral("自定义平台");
+    p.name = texts::kCustomPlatform;
     p.providerType = type;
     p.requiresApiKey = true;
     p.color = 0xFF9E9E9E;
@@ -321,7 +321,7 @@ QCoro::Task<bool> AIConfigDialogController::saveConfig()
     QString failure;
     try {
         if (!_configService)
-            throw base::Error(QStringLiteral("数据库未初始化"));
+            throw base::Error(texts::kNoDatabase);
         co_await _configService->saveConfig(config);
     } catch (const std::exception &e) {
         failure = withoutSecret(base::errorMessage(e), config.apiKey);

@@ -60,7 +60,10 @@ protected:
         settle();
         return innerDialog();
     }
-    void waitInnerGone() { EXPECT_TRUE(waitUntil([] { return innerDialog() == nullptr; }, 3000)); }
+    void waitInnerGone()
+    {
+        EXPECT_TRUE(waitUntil([] { return innerDialog() == nullptr; }, 3000));
+    }
 };
 
 TEST_F(AppearanceDialogs, PresetPickerStoresTheChosenPresetAndCloses)
@@ -76,8 +79,8 @@ TEST_F(AppearanceDialogs, PresetPickerStoresTheChosenPresetAndCloses)
         ASSERT_EQ(picker->cards().size(), std::size_t(DesktopThemePresets::all().size()));
         EXPECT_EQ(picker->cards().front()->preset().id, QStringLiteral("classic"));
         EXPECT_TRUE(picker->cards().front()->selected());
-        EXPECT_TRUE(picker->grab().save(galleryFolder() + (dark ? "/settings_theme_picker_dark.png"
-                                                                : "/settings_theme_picker_light.png")));
+        EXPECT_TRUE(picker->grab().save(
+            galleryFolder() + (dark ? "/settings_theme_picker_dark.png" : "/settings_theme_picker_light.png")));
         DesktopThemePreviewCard *jade = nullptr;
         for (auto *card : picker->cards()) {
             if (card->preset().id == QStringLiteral("jade"))
@@ -192,7 +195,8 @@ TEST_F(AppearanceDialogs, WallpaperIsCopiedKeptInHistoryAndCleared)
         EXPECT_FALSE(static_cast<MaskColorItem *>(swatch)->selected());
     EXPECT_EQ(MaskColorItem::contrastColor(0x80FFFFFF), QColor(Qt::black));
     EXPECT_EQ(MaskColorItem::contrastColor(0x80000000), QColor(Qt::white));
-    EXPECT_TRUE(openSettingsHost()->settingsDialog()->grab().save(galleryFolder() + "/settings_外观_wallpaper_light.png"));
+    EXPECT_TRUE(
+        openSettingsHost()->settingsDialog()->grab().save(galleryFolder() + "/settings_外观_wallpaper_light.png"));
 
     // The pane's own clear button keeps the window and the history.
     QTest::mouseClick(lookView()->clearImageButton(), Qt::LeftButton);

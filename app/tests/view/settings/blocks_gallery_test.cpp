@@ -66,7 +66,8 @@ void fillGallery(Sheet &sheet)
         new SettingsSectionTitle(QStringLiteral("基础偏好"), QStringLiteral("控制启动行为和界面语言。"),
                                  QStringLiteral("tune")),
         {new SettingsItem({QStringLiteral("history_toggle_off"), QStringLiteral("启动时打开上次页面"),
-                           QStringLiteral("应用启动时自动回到上次查看的位置，减少重复导航。"), new SettingsSwitch(true)}),
+                           QStringLiteral("应用启动时自动回到上次查看的位置，减少重复导航。"),
+                           new SettingsSwitch(true)}),
          new SettingsItem({QStringLiteral("sync"), QStringLiteral("实时同步间隔"),
                            QStringLiteral("设置实时同步的触发间隔。间隔越短，数据越及时，但后台工作更频繁。"),
                            new SettingsValueSlider({QStringLiteral("20 秒"), 20, 5, 60, 11, QStringLiteral("20 秒")}),
@@ -79,7 +80,8 @@ void fillGallery(Sheet &sheet)
     sheet.add(new SettingsPanel(new SettingsTextPair({QStringLiteral("检查更新"), QStringLiteral("发现新版本 v2")}),
                                 {16, 14, 16, 14}, true));
     sheet.add(new SettingsEmptyState(QStringLiteral("folder"), QStringLiteral("空间"),
-                                     QStringLiteral("此分类的设置项将在后续版本中提供。"), outlined(QStringLiteral("刷新"))));
+                                     QStringLiteral("此分类的设置项将在后续版本中提供。"),
+                                     outlined(QStringLiteral("刷新"))));
 }
 
 // A pane that subscribes to a notifier while it is shown.
@@ -129,8 +131,8 @@ TEST(SettingsBlocks, ItemKeepsTheControlBetweenItsBounds)
     test::ScopedKitTheme theme(false);
     for (int max : {60, 200}) {
         auto *control = new QPushButton(QStringLiteral("一个很长很长的按钮文本用来撑开宽度"));
-        SettingsItem item({QStringLiteral("tune"), QStringLiteral("标题"), QStringLiteral("说明"), control,
-                           std::nullopt, max});
+        SettingsItem item(
+            {QStringLiteral("tune"), QStringLiteral("标题"), QStringLiteral("说明"), control, std::nullopt, max});
         item.resize(700, 80);
         item.show();
         QCoreApplication::processEvents();
@@ -143,8 +145,8 @@ TEST(SettingsBlocks, SliderStepsAndReportsEveryStep)
 {
     test::ScopedKitTheme theme(false);
     std::vector<double> reported;
-    SettingsValueSlider slider({QStringLiteral("5 秒"), 5, 5, 60, 11, QStringLiteral("5 秒"),
-                                [&](double v) { reported.push_back(v); }});
+    SettingsValueSlider slider(
+        {QStringLiteral("5 秒"), 5, 5, 60, 11, QStringLiteral("5 秒"), [&](double v) { reported.push_back(v); }});
     EXPECT_DOUBLE_EQ(slider.valueAt(0), 5);
     EXPECT_DOUBLE_EQ(slider.valueAt(3), 20);
     EXPECT_DOUBLE_EQ(slider.valueAt(11), 60);

@@ -48,13 +48,15 @@ TEST_F(SettingsPanes, GeneralWritesSwitchAndLanguage)
     // The menu: a click opens it, choosing English stores its code.
     QTest::mouseClick(pane<GeneralSettingsView>()->languageBox(), Qt::LeftButton);
     QWidget *english = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntil(
+        [&] {
         for (QWidget *w : openSettingsHost()->findChildren<QWidget *>()) {
             if (w->isVisible() && w->accessibleName() == QStringLiteral("English") && w != pane<GeneralSettingsView>())
                 english = w;
         }
         return english != nullptr;
-    }, 3000));
+        },
+        3000));
     QTest::mouseClick(english, Qt::LeftButton);
     EXPECT_EQ(stored(GeneralSettingsController::kLanguageKey).toString(), QStringLiteral("en_US"));
 }

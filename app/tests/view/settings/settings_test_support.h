@@ -101,7 +101,7 @@ protected:
         QTest::mouseClick(row, Qt::LeftButton);
         settle();
     }
-    template<typename T>
+    template <typename T>
     T *pane() const
     {
         return qobject_cast<T *>(view()->pane());

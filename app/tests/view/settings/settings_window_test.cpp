@@ -28,12 +28,15 @@ QStringList visibleRows(SettingsView *view)
 }
 
 // How many connections a signal has; the count is protected, so a peek.
-template<typename Object, typename Signal>
+template <typename Object, typename Signal>
 int receiverCount(Object *object, Signal signal)
 {
     struct Peek : QObject
     {
-        int count(const QMetaMethod &m) const { return receivers(QByteArray(QByteArray("2") + m.methodSignature()).constData()); }
+        int count(const QMetaMethod &m) const
+        {
+            return receivers(QByteArray(QByteArray("2") + m.methodSignature()).constData());
+        }
     };
     return static_cast<Peek *>(static_cast<QObject *>(object))->count(QMetaMethod::fromSignal(signal));
 }
@@ -48,13 +51,15 @@ TEST_F(SettingsFrame, MenuEntryOpensTheWindowOnAppearance)
     menu.show();
     QTest::mouseClick(reinterpret_cast<QWidget *>(menu.button()), Qt::LeftButton);
     ui_kit::DropMenuEntryView *entry = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntil(
+        [&] {
         for (auto *e : page->findChildren<ui_kit::DropMenuEntryView *>()) {
             if (e->isVisible() && e->accessibleName().startsWith(QStringLiteral("设置")))
                 entry = e;
         }
         return entry != nullptr;
-    }, 3000));
+        },
+        3000));
     QTest::mouseClick(entry, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([] { return openSettingsHost() != nullptr; }, 3000));
     settle();
@@ -64,8 +69,10 @@ TEST_F(SettingsFrame, MenuEntryOpensTheWindowOnAppearance)
 TEST_F(SettingsFrame, InitialCategoryIsTakenOnlyWhenKnown)
 {
     const std::vector<std::pair<std::optional<QString>, QString>> cases = {
-        {std::nullopt, QStringLiteral("外观")}, {QStringLiteral("设置"), QStringLiteral("外观")},
-        {QStringLiteral("空间"), QStringLiteral("空间")}, {QStringLiteral("AI"), QStringLiteral("AI")}};
+        {std::nullopt, QStringLiteral("外观")},
+        {QStringLiteral("设置"), QStringLiteral("外观")},
+        {QStringLiteral("空间"), QStringLiteral("空间")},
+        {QStringLiteral("AI"), QStringLiteral("AI")}};
     for (const auto &[initial, expected] : cases) {
         open(initial);
         EXPECT_EQ(controller()->selectedCategory(), expected);
@@ -82,8 +89,8 @@ TEST_F(SettingsFrame, SidebarHoldsElevenCategoriesInFiveGroups)
     for (auto *heading : view()->sidebar()->headings())
         headings << heading->accessibleName();
     EXPECT_EQ(headings, (QStringList{"偏好设置", "AI", "数据管理", "网络", "系统"}));
-    EXPECT_EQ(visibleRows(view()),
-              (QStringList{"外观", "通用", "AI", "同步", "空间", "文件", "局域网", "设备管理", "隐私", "日志", "关于"}));
+    EXPECT_EQ(visibleRows(view()), (QStringList{"外观", "通用", "AI", "同步", "空间", "文件", "局域网", "设备管理",
+                                                "隐私", "日志", "关于"}));
     EXPECT_EQ(settings_categories::all().size(), 11);
 }
 

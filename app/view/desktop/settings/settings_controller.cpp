@@ -1,5 +1,6 @@
 #include "app/view/desktop/settings/settings_controller.h"
 
+#include "app/service/version/app_version_service.h"
 #include "app/view/desktop/settings/pane/settings_pane_controller.h"
 #include "app/view/desktop/settings/settings_categories.h"
 #include "app/view/desktop/settings/settings_pane_kind.h"
@@ -11,10 +12,9 @@
 namespace tavrio {
 
 SettingsController::SettingsController(const std::optional<QString> &initialCategory, QObject *parent)
-    : MvcController(parent),
-      _selectedCategory(initialCategory && settings_categories::all().contains(*initialCategory)
-                            ? *initialCategory
-                            : settings_categories::kDefault)
+    : MvcController(parent), _selectedCategory(initialCategory && settings_categories::all().contains(*initialCategory)
+                                                   ? *initialCategory
+                                                   : settings_categories::kDefault)
 {
 }
 
@@ -22,6 +22,8 @@ SettingsController::~SettingsController() = default;
 
 void SettingsController::onInit(QWidget *, ui_kit::MvcViewBase *)
 {
+    // The sidebar's 关于 dot follows a check that finishes while the window is open.
+    listen(&AppVersionService::instance(), &AppVersionService::hasUpdateChanged, [this] { updateView(); });
     // Every pane controller at once, none initialised: a pane initialises when shown.
     for (const QString &category : settings_categories::all()) {
         const SettingsPaneKind kind = settingsPaneKind(category);

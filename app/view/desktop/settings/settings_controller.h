@@ -41,7 +41,7 @@ public:
 
     // The pane controller of a category; asking before onInit is an error.
     SettingsPaneController *paneController(const QString &category) const;
-    template<typename T>
+    template <typename T>
     T *pane(const QString &category) const
     {
         return qobject_cast<T *>(paneController(category));

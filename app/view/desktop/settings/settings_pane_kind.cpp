@@ -11,15 +11,15 @@
 #include "app/view/desktop/settings/placeholder/settings_placeholder_view.h"
 #include "app/view/desktop/settings/privacy/privacy_settings_controller.h"
 #include "app/view/desktop/settings/privacy/privacy_settings_view.h"
+#include "app/view/desktop/settings/settings_categories.h"
 #include "app/view/desktop/settings/sync/sync_settings_controller.h"
 #include "app/view/desktop/settings/sync/sync_settings_view.h"
-#include "app/view/desktop/settings/settings_categories.h"
 
 namespace tavrio {
 
 namespace {
 
-template<typename Controller, typename View>
+template <typename Controller, typename View>
 SettingsPaneKind paneOf(bool fillsArea = false)
 {
     SettingsPaneKind kind;

@@ -38,8 +38,7 @@ int SettingsView::sidebarWidthFor(int bodyWidth)
     return bodyWidth >= kWideBody ? kWideSidebar : kNarrowSidebar;
 }
 
-SettingsView::SettingsView(SettingsController *controller, QWidget *parent)
-    : MvcViewBase(controller, {}, parent)
+SettingsView::SettingsView(SettingsController *controller, QWidget *parent) : MvcViewBase(controller, {}, parent)
 {
     initialize();
 }

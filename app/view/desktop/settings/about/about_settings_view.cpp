@@ -86,8 +86,13 @@ void AboutSettingsView::build()
     column->addSpacing(Space::md);
 
     auto *version = new QWidget;
-    auto *versionText = new SettingsTextPair({QStringLiteral("v") + QString::fromLatin1(AppVersionService::kCurrentVersion),
-                                              {}, 13, 12, true, Qt::AlignRight});
+    auto *versionText = new SettingsTextPair(
+        {QStringLiteral("v") + QString::fromLatin1(AppVersionService::kCurrentVersion),
+         {},
+         13,
+         12,
+         true,
+         Qt::AlignRight});
     auto *versionLayout = new QHBoxLayout(version);
     versionLayout->setContentsMargins(0, 0, 0, 0);
     versionLayout->addWidget(versionText, 0, Qt::AlignVCenter);

@@ -7,8 +7,8 @@
 #include "base/clock.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -34,11 +34,21 @@ AppearanceSettingsController::AppearanceSettingsController(QObject *owner) : Set
 const std::vector<std::pair<QString, QString>> &AppearanceSettingsController::patternOptions()
 {
     static const std::vector<std::pair<QString, QString>> options = {
-        {"none", "无花纹"},         {"grid", "网格花纹"},      {"checkered", "格子花纹"},
-        {"dots", "点状花纹"},       {"horizontalStripes", "水平条纹"}, {"verticalStripes", "垂直条纹"},
-        {"cloud", "云纹"},          {"meander", "回纹"},       {"swastika", "万字纹"},
-        {"wave", "波浪纹"},         {"bamboo", "竹节纹"},      {"lantern", "灯笼纹"},
-        {"chineseKnot", "中国结纹"}, {"plumBlossom", "梅花纹"}, {"bambooLeaf", "竹叶纹"},
+        {"none", "无花纹"},
+        {"grid", "网格花纹"},
+        {"checkered", "格子花纹"},
+        {"dots", "点状花纹"},
+        {"horizontalStripes", "水平条纹"},
+        {"verticalStripes", "垂直条纹"},
+        {"cloud", "云纹"},
+        {"meander", "回纹"},
+        {"swastika", "万字纹"},
+        {"wave", "波浪纹"},
+        {"bamboo", "竹节纹"},
+        {"lantern", "灯笼纹"},
+        {"chineseKnot", "中国结纹"},
+        {"plumBlossom", "梅花纹"},
+        {"bambooLeaf", "竹叶纹"},
         {"peachBlossom", "桃花纹"},
     };
     return options;

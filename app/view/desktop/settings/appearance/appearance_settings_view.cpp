@@ -97,26 +97,31 @@ void AppearanceSettingsView::build()
     }
 
     _rows = {
-        new SettingsItem({QStringLiteral("dark_mode"), Texts::darkMode, QStringLiteral("切换为更适合低光环境的深色主题。"), _dark}),
+        new SettingsItem(
+            {QStringLiteral("dark_mode"), Texts::darkMode, QStringLiteral("切换为更适合低光环境的深色主题。"), _dark}),
         new SettingsItem({QStringLiteral("palette"), Texts::preset,
-                          QStringLiteral("选择桌面端完整 palette，可与深浅模式独立组合。"), _cardBox, std::nullopt, 280}),
+                          QStringLiteral("选择桌面端完整 palette，可与深浅模式独立组合。"), _cardBox, std::nullopt,
+                          280}),
         new SettingsItem({QStringLiteral("format_size"), Texts::fontSize,
-                          QStringLiteral("调整界面文字尺寸，让列表、标题和正文更适合你的阅读距离。"), _font, std::nullopt, 320}),
+                          QStringLiteral("调整界面文字尺寸，让列表、标题和正文更适合你的阅读距离。"), _font,
+                          std::nullopt, 320}),
         new SettingsItem({QStringLiteral("grid_on"), Texts::pattern,
                           QStringLiteral("选择界面背景的纹理样式，降低大面积空白带来的单调感。"), _pattern}),
         new SettingsItem({QStringLiteral("image"), Texts::image,
                           QStringLiteral("选择应用背景图片，适合为桌面端工作区加入更强的个人风格。"), imageControls}),
-        new SettingsItem({QStringLiteral("opacity"), Texts::opacity, QStringLiteral("调整壁纸的显示强度，避免干扰主要内容。"),
-                          _opacity, std::nullopt, 320}),
+        new SettingsItem({QStringLiteral("opacity"), Texts::opacity,
+                          QStringLiteral("调整壁纸的显示强度，避免干扰主要内容。"), _opacity, std::nullopt, 320}),
         new SettingsItem({QStringLiteral("layers"), Texts::mask,
-                          QStringLiteral("添加颜色遮罩来压低图片噪声，让前景内容保持清晰。"), swatches, std::nullopt, 320}),
+                          QStringLiteral("添加颜色遮罩来压低图片噪声，让前景内容保持清晰。"), swatches, std::nullopt,
+                          320}),
     };
     _opacityRow = _rows[5];
     _maskRow = _rows[6];
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new SettingsSection(new SettingsSectionTitle(Texts::title, Texts::description, QStringLiteral("palette")),
-                                          {_rows.begin(), _rows.end()}));
+    column->addWidget(
+        new SettingsSection(new SettingsSectionTitle(Texts::title, Texts::description, QStringLiteral("palette")),
+                            {_rows.begin(), _rows.end()}));
     column->addStretch(1);
     refresh();
 }

@@ -16,8 +16,7 @@ class SettingsIconTile : public QWidget
     Q_OBJECT
 
 public:
-    SettingsIconTile(QString glyph, int size, std::optional<QColor> accent = std::nullopt,
-                     QWidget *parent = nullptr);
+    SettingsIconTile(QString glyph, int size, std::optional<QColor> accent = std::nullopt, QWidget *parent = nullptr);
 
     const QString &glyph() const { return _glyph; }
     void setEmphasis(double emphasis);

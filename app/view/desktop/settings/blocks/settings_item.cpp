@@ -84,7 +84,8 @@ void SettingsItem::paintEvent(QPaintEvent *)
     QPainter p(this);
     const auto &t = tokens();
     const QColor accent = accentOr(_options.accentColor);
-    const QColor fill = blend(t.neutralSurfaceRaisedColor(), blend(t.neutralSurfaceRaisedColor(), accent, 0.04), _progress);
+    const QColor fill = blend(t.neutralSurfaceRaisedColor(), blend(t.neutralSurfaceRaisedColor(), accent, 0.04),
+                              _progress);
     const QColor outline = blend(t.neutralLineColor(0.08), alpha(accent, 0.42), _progress);
     roundedBox(p, rect(), DesktopLayoutTokens::Radius::lg, fill, outline);
 }

@@ -52,7 +52,8 @@ void SettingsTabs::paintEvent(QPaintEvent *)
         desktop_kit::drawGlyph(p, iconBox, icon, kTabIcon, colour);
         p.setFont(t.font(13, selected ? QFont::DemiBold : QFont::Medium));
         p.setPen(colour);
-        p.drawText(box.adjusted(kTabPadding + kTabIcon + kTabGap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, tabText(i));
+        p.drawText(box.adjusted(kTabPadding + kTabIcon + kTabGap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   tabText(i));
         if (selected)
             p.fillRect(QRect(box.left() + kTabPadding / 2, box.bottom() - kTabIndicator + 1, box.width() - kTabPadding,
                              kTabIndicator),

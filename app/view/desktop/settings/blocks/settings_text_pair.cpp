@@ -72,7 +72,11 @@ QSize SettingsTextPair::sizeHint() const
 
 QSize SettingsTextPair::minimumSizeHint() const
 {
-    return {80, heightForWidth(qMax(width(), 80))};
+    // One line of each: the layouts ask heightForWidth for the real height, and
+    // a minimum taken at a narrow width would make every pane scroll.
+    const int title = _options.title.isEmpty() ? 0 : QFontMetrics(titleFont()).height();
+    const int description = _options.description.isEmpty() ? 0 : QFontMetrics(descriptionFont()).height();
+    return {80, title + description + (title && description ? kGap : 0)};
 }
 
 void SettingsTextPair::paintEvent(QPaintEvent *)

@@ -41,9 +41,11 @@ void SettingsSliderControl::paintEvent(QPaintEvent *)
     const QColor active = isEnabled() ? t.primaryColor() : t.neutralFaintColor();
     p.setPen(Qt::NoPen);
     p.setBrush(t.neutralLineColor(0.12));
-    p.drawRoundedRect(QRectF(left, y - kSliderTrack / 2.0, right - left, kSliderTrack), kSliderTrack / 2.0, kSliderTrack / 2.0);
+    p.drawRoundedRect(QRectF(left, y - kSliderTrack / 2.0, right - left, kSliderTrack), kSliderTrack / 2.0,
+                      kSliderTrack / 2.0);
     p.setBrush(active);
-    p.drawRoundedRect(QRectF(left, y - kSliderTrack / 2.0, x - left, kSliderTrack), kSliderTrack / 2.0, kSliderTrack / 2.0);
+    p.drawRoundedRect(QRectF(left, y - kSliderTrack / 2.0, x - left, kSliderTrack), kSliderTrack / 2.0,
+                      kSliderTrack / 2.0);
     const bool emphasised = isSliderDown() || underMouse() || hasFocus();
     if (emphasised) {
         p.setBrush(alpha(active, 0.16));

@@ -36,8 +36,8 @@ void GeneralSettingsView::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new SettingsSection(
         new SettingsSectionTitle(Texts::title, Texts::description, QStringLiteral("tune")),
-        {new SettingsItem({QStringLiteral("history_toggle_off"), Texts::openLastPage, Texts::openLastPageDescription,
-                           _switch}),
+        {new SettingsItem(
+             {QStringLiteral("history_toggle_off"), Texts::openLastPage, Texts::openLastPageDescription, _switch}),
          new SettingsItem({QStringLiteral("translate"), Texts::language, Texts::languageDescription, _language})}));
     column->addStretch(1);
     refresh();

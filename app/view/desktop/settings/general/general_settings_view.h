@@ -18,11 +18,11 @@ public:
         static inline const QString title = QStringLiteral("基础偏好");
         static inline const QString description = QStringLiteral("控制启动行为和界面语言。");
         static inline const QString openLastPage = QStringLiteral("启动时打开上次页面");
-        static inline const QString openLastPageDescription =
-            QStringLiteral("应用启动时自动回到上次查看的位置，减少重复导航。");
+        static inline const QString openLastPageDescription = QStringLiteral(
+            "应用启动时自动回到上次查看的位置，减少重复导航。");
         static inline const QString language = QStringLiteral("语言");
-        static inline const QString languageDescription =
-            QStringLiteral("选择界面显示语言，变更后会应用到主要界面文本。");
+        static inline const QString languageDescription = QStringLiteral(
+            "选择界面显示语言，变更后会应用到主要界面文本。");
     };
 
     GeneralSettingsView(GeneralSettingsController *controller, QWidget *parent = nullptr);

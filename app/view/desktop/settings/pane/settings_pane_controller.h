@@ -31,7 +31,7 @@ public:
     int disposeCount() const { return _disposes; }
 
 protected:
-    template<typename Sender, typename Signal, typename Callback>
+    template <typename Sender, typename Signal, typename Callback>
     void subscribe(Sender *sender, Signal signal, Callback callback)
     {
         _subscriptions.push_back(QObject::connect(sender, signal, this, std::move(callback)));

@@ -21,8 +21,8 @@ QCoro::Task<LocalCacheCleaner::Result> LocalCacheCleaner::clear(QString dataRoot
             const QDir folder(QDir(dataRoot).filePath(name));
             if (!folder.exists())
                 continue;
-            const QFileInfoList entries =
-                folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                               | QDir::System);
             for (const QFileInfo &entry : entries) {
                 // Links are removed as links; what they point to is not ours.
                 if (entry.isDir() && !entry.isSymLink()) {

@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -112,8 +113,18 @@ void SettingsSidebar::refresh()
 void SettingsSidebar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     const auto &t = tokens();
-    p.fillRect(rect(), t.neutralSurfaceSoftColor());
+    // The window's bottom-left corner is round; the column follows it.
+    QPainterPath shape;
+    const double r = DesktopLayoutTokens::Radius::xl;
+    shape.moveTo(0, 0);
+    shape.lineTo(width(), 0);
+    shape.lineTo(width(), height());
+    shape.lineTo(r, height());
+    shape.arcTo(QRectF(0, height() - 2 * r, 2 * r, 2 * r), 270, -90);
+    shape.closeSubpath();
+    p.fillPath(shape, t.neutralSurfaceSoftColor());
     p.fillRect(QRect(width() - 1, 0, 1, height()), t.neutralLineColor(0.08));
 }
 

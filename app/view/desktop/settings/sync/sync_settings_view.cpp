@@ -43,12 +43,12 @@ void SyncSettingsView::build()
                                 [this](int v) { controller()->updateScheduledInterval(v); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new SettingsSection(
-        new SettingsSectionTitle(Texts::title, Texts::description, QStringLiteral("cloud_sync")),
-        {new SettingsItem({QStringLiteral("sync"), Texts::realTime, Texts::realTimeDescription, _realTime,
-                           std::nullopt, 320}),
-         new SettingsItem({QStringLiteral("schedule"), Texts::scheduled, Texts::scheduledDescription, _scheduled,
-                           std::nullopt, 320})}));
+    column->addWidget(
+        new SettingsSection(new SettingsSectionTitle(Texts::title, Texts::description, QStringLiteral("cloud_sync")),
+                            {new SettingsItem({QStringLiteral("sync"), Texts::realTime, Texts::realTimeDescription,
+                                               _realTime, std::nullopt, 320}),
+                             new SettingsItem({QStringLiteral("schedule"), Texts::scheduled,
+                                               Texts::scheduledDescription, _scheduled, std::nullopt, 320})}));
     column->addStretch(1);
 }
 

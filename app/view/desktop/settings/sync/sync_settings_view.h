@@ -17,11 +17,11 @@ public:
         static inline const QString title = QStringLiteral("同步节奏");
         static inline const QString description = QStringLiteral("平衡实时性和后台资源占用。");
         static inline const QString realTime = QStringLiteral("实时同步间隔");
-        static inline const QString realTimeDescription =
-            QStringLiteral("设置实时同步的触发间隔。间隔越短，数据越及时，但后台工作更频繁。");
+        static inline const QString realTimeDescription = QStringLiteral(
+            "设置实时同步的触发间隔。间隔越短，数据越及时，但后台工作更频繁。");
         static inline const QString scheduled = QStringLiteral("定时同步间隔");
-        static inline const QString scheduledDescription =
-            QStringLiteral("设置定时同步的时间间隔，适合在不打断操作的情况下保持数据更新。");
+        static inline const QString scheduledDescription = QStringLiteral(
+            "设置定时同步的时间间隔，适合在不打断操作的情况下保持数据更新。");
         static inline const QString seconds = QStringLiteral(" 秒");
         static inline const QString minutes = QStringLiteral(" 分钟");
     };

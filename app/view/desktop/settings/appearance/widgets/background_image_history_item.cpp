@@ -87,9 +87,9 @@ void BackgroundImageHistoryItem::paintEvent(QPaintEvent *)
     }
     p.restore();
     const ControlState state = controlState();
-    const QColor outline = _selected                                 ? t.primaryColor()
-                           : state.hovered || hasKeyboardFocus()     ? alpha(t.primaryColor(), 0.45)
-                                                                     : t.neutralLineColor(0.12);
+    const QColor outline = _selected                             ? t.primaryColor()
+                           : state.hovered || hasKeyboardFocus() ? alpha(t.primaryColor(), 0.45)
+                                                                 : t.neutralLineColor(0.12);
     roundedBox(p, rect(), 9, Qt::transparent, outline, _selected ? 2 : 1);
     if (_selected) {
         const QRectF badge(width() - 26, 6, 20, 20);

@@ -42,8 +42,14 @@ BackgroundImagePickerDialog::BackgroundImagePickerDialog(AppearanceSettingsContr
     column->addWidget(new SettingsTextPair({Texts::history, {}, 13}, this));
 
     _empty = new SettingsTextPair({Texts::noHistory, {}, 13, 12, false, Qt::AlignHCenter}, this);
-    column->addWidget(_empty);
-    QScrollArea *scroll = settingsScrollArea(this);
+    _emptyBox = new QWidget(this);
+    auto *emptyColumn = new QVBoxLayout(_emptyBox);
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(_empty);
+    emptyColumn->addStretch(1);
+    column->addWidget(_emptyBox, 1);
+    _scroll = settingsScrollArea(this);
+    QScrollArea *scroll = _scroll;
     _gridBox = new QWidget;
     _grid = new QGridLayout(_gridBox);
     _grid->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +113,8 @@ void BackgroundImagePickerDialog::refresh()
     }
     for (int c = 0; c < kHistoryColumns; ++c)
         _grid->setColumnStretch(c, 1);
-    _empty->setVisible(history.isEmpty());
+    _emptyBox->setVisible(history.isEmpty());
+    _scroll->setVisible(!history.isEmpty());
     // The stored path clears even when its file is gone.
     _clear->setEnabled(current.has_value() && !current->isEmpty());
     update();
@@ -136,7 +143,8 @@ void BackgroundImagePickerDialog::paintEvent(QPaintEvent *)
                            cover.width(), cover.height()),
                     _previewImage);
     } else {
-        desktop_kit::drawGlyph(p, box.adjusted(0, -16, 0, -16), QStringLiteral("hide_image"), 36, t.neutralFaintColor());
+        desktop_kit::drawGlyph(p, box.adjusted(0, -16, 0, -16), QStringLiteral("hide_image"), 36,
+                               t.neutralFaintColor());
         p.setFont(t.font(13));
         p.setPen(t.neutralMutedColor());
         p.drawText(box.adjusted(0, 40, 0, 0), Qt::AlignCenter, Texts::none);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QGridLayout;
+class QScrollArea;
 class QPushButton;
 
 namespace tavrio {
@@ -60,6 +61,8 @@ private:
     std::function<void()> _close;
     QWidget *_preview = nullptr;
     SettingsTextPair *_empty = nullptr;
+    QWidget *_emptyBox = nullptr;
+    QScrollArea *_scroll = nullptr;
     QWidget *_gridBox = nullptr;
     QGridLayout *_grid = nullptr;
     std::vector<BackgroundImageHistoryItem *> _items;

@@ -100,7 +100,8 @@ QCoro::Task<void> DesktopThemePicker::show(QWidget *context, const QString &curr
     host = new DesktopDialogHost(context, picker);
     connect(picker, &DesktopThemePicker::closeRequested, host.data(), &DesktopDialogHost::dismiss);
     const QSize window = host->size();
-    picker->setFixedSize(std::min(760, std::max(320, window.width() - 64)), std::min(620, std::max(320, window.height() - 48)));
+    picker->setFixedSize(std::min(760, std::max(320, window.width() - 64)),
+                         std::min(620, std::max(320, window.height() - 48)));
     co_await showDesktopDialog(host);
 }
 

@@ -42,11 +42,12 @@ void PatternPickerItem::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const auto &t = tokens();
     const ControlState state = controlState();
-    const QColor outline = _selected                                  ? t.primaryColor()
-                           : state.hovered || hasKeyboardFocus()      ? alpha(t.primaryColor(), 0.45)
-                                                                      : t.neutralLineColor(0.12);
+    const QColor outline = _selected                             ? t.primaryColor()
+                           : state.hovered || hasKeyboardFocus() ? alpha(t.primaryColor(), 0.45)
+                                                                 : t.neutralLineColor(0.12);
     roundedBox(p, rect(), 8, t.neutralSurfaceColor(), outline, _selected ? 2 : 1);
-    const QRectF band(kPatternInset, height() - kPatternBand, width() - 2 * kPatternInset, kPatternBand - kPatternInset);
+    const QRectF band(kPatternInset, height() - kPatternBand, width() - 2 * kPatternInset,
+                      kPatternBand - kPatternInset);
     p.setPen(Qt::NoPen);
     p.setBrush(t.neutralSurfaceSoftColor());
     QPainterPath bottom;

@@ -1,0 +1,133 @@
+#include "app/tests/view/settings/settings_test_support.h"
+
+#include "app/service/version/app_version_service.h"
+#include "app/tests/fakes/fake_version_service.h"
+#include "app/view/desktop/settings/about/about_settings_controller.h"
+#include "app/view/desktop/settings/about/about_settings_view.h"
+#include "app/view/desktop/settings/blocks/settings_text_pair.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/update_dialog.h"
+
+#include <QDesktopServices>
+#include <QPushButton>
+
+using namespace tavrio;
+using namespace tavrio::test;
+
+namespace {
+
+UpdateDialog *openUpdateDialog()
+{
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (auto *dialog = qobject_cast<UpdateDialog *>(w); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+struct VersionAnswer
+{
+    const char *name;
+    base::Json latest;
+    bool reachable;
+    QString toast; // empty: the update dialog opens instead
+};
+
+// Catches what would go to the browser.
+class UrlCatcher final : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void handle(const QUrl &url) { urls << url; }
+};
+
+} // namespace
+
+class AboutPane : public SettingsWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsWindowTest::SetUp();
+        AppVersionService::resetForTesting();
+        Toast::show(nullptr, QString());
+    }
+    void TearDown() override
+    {
+        SettingsWindowTest::TearDown();
+        AppVersionService::resetForTesting();
+    }
+};
+
+TEST_F(AboutPane, CheckTellsUpToDateFailureOrOpensTheUpdate)
+{
+    const std::vector<VersionAnswer> answers = {
+        {"same version",
+         {{"code", 0}, {"data", {{"id", 1}, {"version_code", "v1.0.10.BETA"}}}},
+         true,
+         AboutSettingsController::kUpToDate},
+        {"service error",
+         {{"code", 1}, {"message", "维护中"}, {"data", nullptr}},
+         true,
+         AboutSettingsController::kCheckFailed + QStringLiteral("维护中")},
+        {"unreachable", {}, false, AboutSettingsController::kCheckFailed},
+        {"new version", {{"code", 0}, {"data", {{"id", 2}, {"version_code", "1.1.0"}}}}, true, QString()},
+    };
+    for (const VersionAnswer &answer : answers) {
+        SCOPED_TRACE(answer.name);
+        AppVersionService::resetForTesting();
+        Toast::show(nullptr, QString());
+        FakeVersionService fake;
+        fake.latest = answer.latest;
+        ConfigServiceImpl::instance().writeConfig(QString::fromLatin1(AppVersionService::kServiceUrlKey),
+                                                  answer.reachable ? fake.apiBase()
+                                                                   : QStringLiteral("http://127.0.0.1:9/api"));
+        open(QStringLiteral("关于"));
+        auto *about = pane<AboutSettingsView>();
+        ASSERT_TRUE(about);
+        // A second press while the first check runs starts nothing.
+        QTest::mouseClick(about->checkButton(), Qt::LeftButton);
+        EXPECT_FALSE(about->checkButton()->isEnabled());
+        EXPECT_FALSE(about->spinner()->isHidden());
+        QTest::mouseClick(about->checkButton(), Qt::LeftButton);
+        if (answer.toast.isEmpty()) {
+            ASSERT_TRUE(waitUntil([] { return openUpdateDialog() != nullptr; }, 8000));
+            EXPECT_EQ(fake.latestRequests, 1);
+            settle();
+            EXPECT_EQ(about->updateTexts()->description(), QStringLiteral("发现新版本 1.1.0"));
+            EXPECT_FALSE(about->updateDot()->isHidden());
+            EXPECT_TRUE(view()->sidebar()->row(QStringLiteral("关于"))->dot());
+            EXPECT_TRUE(
+                openSettingsHost()->settingsDialog()->grab().save(galleryFolder() + "/settings_关于_update_light.png"));
+            openUpdateDialog()->done(0);
+        } else {
+            ASSERT_TRUE(waitUntil([] { return !Toast::lastMessage().isEmpty(); }, 8000));
+            EXPECT_TRUE(Toast::lastMessage().startsWith(answer.toast)) << Toast::lastMessage().toStdString();
+            if (answer.reachable)
+                EXPECT_EQ(fake.latestRequests, 1);
+            EXPECT_FALSE(view()->sidebar()->row(QStringLiteral("关于"))->dot());
+        }
+        settle();
+        EXPECT_TRUE(about->checkButton()->isEnabled());
+        EXPECT_TRUE(about->spinner()->isHidden());
+        openSettingsHost()->dismiss();
+        ASSERT_TRUE(waitUntil([] { return openSettingsHost() == nullptr; }, 3000));
+    }
+}
+
+TEST_F(AboutPane, WebsiteOpensInTheBrowser)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "handle");
+    open(QStringLiteral("关于"));
+    QTest::mouseClick(pane<AboutSettingsView>()->websiteButton(), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.front(), QUrl(AboutSettingsController::kWebsite));
+}
+
+#include "about_pane_test.moc"

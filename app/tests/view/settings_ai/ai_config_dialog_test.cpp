@@ -33,7 +33,8 @@ struct DialogRun
 
 QCoro::Task<void> runDialog(std::shared_ptr<DialogRun> run, QWidget *context, std::optional<AIConfigInfo> edit)
 {
-    run->result = edit ? co_await AIConfigDialog::showEdit(context, *edit) : co_await AIConfigDialog::showCreate(context);
+    run->result = edit ? co_await AIConfigDialog::showEdit(context, *edit)
+                       : co_await AIConfigDialog::showCreate(context);
     run->done = true;
 }
 
@@ -88,54 +89,55 @@ TEST_F(AIConfigDialogTest, FormRulesOneRowPerEdgeCase)
         QString message;
         int storedAfter;
     };
-    const Row rows[] = {
-        {"save before a platform", [](AIConfigDialog *) {}, texts::kSave, texts::kNeedName, 0},
-        {"test before a platform", [](AIConfigDialog *) {}, texts::kTest, texts::kValidationFailed, 0},
-        {"custom without a name", custom({}), texts::kSave, texts::kNeedName, 0},
-        {"custom without an address",
-         [&](AIConfigDialog *d) {
-             custom({})(d);
-             type(d, texts::kCustomNameLabel, QStringLiteral("我的"));
-         },
-         texts::kSave, texts::kNeedAddress, 0},
-        {"custom without a model",
-         [&](AIConfigDialog *d) {
-             custom({})(d);
-             type(d, texts::kCustomNameLabel, QStringLiteral("我的"));
-             type(d, texts::kCustomAddressLabel, QStringLiteral("https://api.example.com/v1"));
-         },
-         texts::kSave, texts::kNeedModel, 0},
-        {"custom OpenAI without a key",
-         [&](AIConfigDialog *d) {
-             custom(texts::kProtocolOpenAI)(d);
-             type(d, texts::kCustomNameLabel, QStringLiteral("我的"));
-             type(d, texts::kCustomAddressLabel, QStringLiteral("https://api.example.com/v1"));
-             type(d, texts::kModelNameLabel, QStringLiteral("gpt-4o"));
-         },
-         texts::kSave, texts::kValidationFailed, 0},
+    const Row rows[] =
+        {
+            {"save before a platform", [](AIConfigDialog *) {}, texts::kSave, texts::kNeedName, 0},
+            {"test before a platform", [](AIConfigDialog *) {}, texts::kTest, texts::kValidationFailed, 0},
+            {"custom without a name", custom({}), texts::kSave, texts::kNeedName, 0},
+            {"custom without an address",
+             [&](AIConfigDialog *d) {
+        custom({})(d);
+        type(d, texts::kCustomNameLabel, QStringLiteral("我的"));
+             },
+             texts::kSave, texts::kNeedAddress, 0},
+            {"custom without a model",
+             [&](AIConfigDialog *d) {
+        custom({})(d);
+        type(d, texts::kCustomNameLabel, QStringLiteral("我的"));
+        type(d, texts::kCustomAddressLabel, QStringLiteral("https://api.example.com/v1"));
+             },
+             texts::kSave, texts::kNeedModel, 0},
+              {"custom OpenAI without a key",
+               [&](AIConfigDialog *d) {
+        custom(texts::kProtocolOpenAI)(d);
+        type(d, texts::kCustomNameLabel, QStringLiteral("我的"));
+        type(d, texts::kCustomAddressLabel, QStringLiteral("https://api.example.com/v1"));
+        type(d, texts::kModelNameLabel, QStringLiteral("gpt-4o"));
+               },
+               texts::kSave, texts::kValidationFailed, 0},
         {"preset with its name cleared",
          [](AIConfigDialog *d) {
-             click(d, QStringLiteral("DeepSeek"));
-             click(d, texts::kAdvanced);
-             type(d, texts::kNameLabel, QStringLiteral("   "));
+        click(d, QStringLiteral("DeepSeek"));
+        click(d, texts::kAdvanced);
+        type(d, texts::kNameLabel, QStringLiteral("   "));
          },
          texts::kSave, texts::kNeedName, 0},
-        {"DeepSeek without a key",
-         [](AIConfigDialog *d) { click(d, QStringLiteral("DeepSeek")); }, texts::kSave, texts::kValidationFailed, 0},
+        {"DeepSeek without a key", [](AIConfigDialog *d) { click(d, QStringLiteral("DeepSeek")); }, texts::kSave,
+         texts::kValidationFailed, 0},
         {"Ollama preset needs no key",
          [](AIConfigDialog *d) {
-             click(d, texts::morePlatforms(AIPlatformRegistry::getMore().size()));
-             click(d, QStringLiteral("Ollama"));
+        click(d, texts::morePlatforms(AIPlatformRegistry::getMore().size()));
+        click(d, QStringLiteral("Ollama"));
          },
          texts::kSave, texts::kSaved, 1},
         {"custom Ollama saves without a key",
          [&](AIConfigDialog *d) {
-             custom(texts::kProtocolOllama)(d);
-             type(d, texts::kCustomNameLabel, QStringLiteral("本地"));
-             type(d, texts::kModelNameLabel, QStringLiteral("llama3"));
+        custom(texts::kProtocolOllama)(d);
+        type(d, texts::kCustomNameLabel, QStringLiteral("本地"));
+        type(d, texts::kModelNameLabel, QStringLiteral("llama3"));
          },
          texts::kSave, texts::kSaved, 1},
-    };
+        };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         for (const AIConfigInfo &c : stored())

@@ -116,7 +116,8 @@ TEST_F(AIConfigListTest, CardsFollowTheCurrentConfigurationAndThePlatform)
     EXPECT_TRUE(button(card, texts::kMakeCurrent)->isEnabled());
     EXPECT_TRUE(button(card, texts::kDelete)->isEnabled());
     EXPECT_FALSE(labels(card).contains(texts::kCurrentBadge));
-    EXPECT_TRUE(labels(card).contains(QStringLiteral("Anthropic - ") + texts::kNoModel)) << labels(card).join(u'|').toStdString();
+    EXPECT_TRUE(labels(card).contains(QStringLiteral("Anthropic - ") + texts::kNoModel))
+        << labels(card).join(u'|').toStdString();
     EXPECT_FALSE(labels(card).join(u'|').contains(texts::kMaxTokensPrefix));
 
     // The preset's own address, shouted and with a slash, still finds the preset.
@@ -290,8 +291,11 @@ TEST_F(AIConfigListTest, TheCardOpensItsEditDialogAndOnlyASaveReloads)
     EXPECT_EQ(dialog->resultBox()->message(), texts::kNeedModel);
     type(dialog, texts::kModelNameLabel, QStringLiteral("claude-x"));
     click(dialog, texts::kSave);
-    ASSERT_TRUE(waitFor([&] {
-        return !list->cards().isEmpty() && pane->aiConfigController()->configs().value(0).name == QStringLiteral("改过的名字");
-    }, 5000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+        return !list->cards().isEmpty()
+               && pane->aiConfigController()->configs().value(0).name == QStringLiteral("改过的名字");
+        },
+        5000));
     EXPECT_EQ(wait(service().getAllConfigs()).size(), 1) << "an edit updates the same record";
 }

@@ -135,7 +135,8 @@ QAbstractButton *AISettingsTest::button(QWidget *root, const QString &text)
 {
     // Not hidden: a widget added to a shown parent is shown one turn later.
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
-        if (b->isVisibleTo(root->window()) && (b->text() == text || b->accessibleName() == text || b->toolTip() == text))
+        if (b->isVisibleTo(root->window())
+            && (b->text() == text || b->accessibleName() == text || b->toolTip() == text))
             return b;
     return nullptr;
 }

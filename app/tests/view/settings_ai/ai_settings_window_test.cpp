@@ -22,12 +22,12 @@
 #include "base/testing/wait.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLineEdit>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTest>
@@ -39,7 +39,7 @@ namespace texts = tavrio::ai_settings_texts;
 
 namespace {
 
-template<typename Body>
+template <typename Body>
 DesktopDialogHost *hostHolding()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -104,7 +104,8 @@ TEST_F(AISettingsWindowTest, TheFloatingCreateButtonMakesAConfigurationTheListSh
     QTest::mouseClick(view->createButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([] { return hostHolding<AIConfigDialog>() != nullptr; }, 5000));
     auto *dialog = hostHolding<AIConfigDialog>()->findChild<AIConfigDialog *>();
-    EXPECT_EQ(hostHolding<AIConfigDialog>()->findChild<DesktopDialogFrame *>()->titleLabel()->text(), texts::kCreateTitle);
+    EXPECT_EQ(hostHolding<AIConfigDialog>()->findChild<DesktopDialogFrame *>()->titleLabel()->text(),
+              texts::kCreateTitle);
     click(dialog, texts::morePlatforms(AIPlatformRegistry::getMore().size()));
     click(dialog, QStringLiteral("Ollama"));
     click(dialog, texts::kSave);
@@ -265,7 +266,8 @@ void expectNamedAndReachable(QWidget *root, const char *surface)
         if (!control || !w->isVisibleTo(root) || !w->isEnabled())
             continue;
         ++controls;
-        EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus)
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
         QString name = w->accessibleName();
         if (auto *b = qobject_cast<QAbstractButton *>(w); b && name.isEmpty())
             name = b->text().isEmpty() ? b->toolTip() : b->text();

@@ -65,12 +65,23 @@ int freePort()
 // The HTTP status curl gets for an MCP initialize, or 0 when nothing answers.
 int curlInitialize(int port, const QString &key = {})
 {
-    QStringList args{QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
-                     QStringLiteral("%{http_code}"), QStringLiteral("--max-time"), QStringLiteral("5"),
-                     QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"), QStringLiteral("-H"),
-                     QStringLiteral("Accept: application/json, text/event-stream"), QStringLiteral("-X"),
-                     QStringLiteral("POST"), QStringLiteral("--data"),
-                     QStringLiteral(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"curl","version":"1"}}})")};
+    QStringList args{
+        QStringLiteral("-s"),
+        QStringLiteral("-o"),
+        QStringLiteral("/dev/null"),
+        QStringLiteral("-w"),
+        QStringLiteral("%{http_code}"),
+        QStringLiteral("--max-time"),
+        QStringLiteral("5"),
+        QStringLiteral("-H"),
+        QStringLiteral("Content-Type: application/json"),
+        QStringLiteral("-H"),
+        QStringLiteral("Accept: application/json, text/event-stream"),
+        QStringLiteral("-X"),
+        QStringLiteral("POST"),
+        QStringLiteral("--data"),
+        QStringLiteral(
+            R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"curl","version":"1"}}})")};
     if (!key.isEmpty())
         args << QStringLiteral("-H") << QStringLiteral("Authorization: Bearer ") + key;
     args << QStringLiteral("http://127.0.0.1:%1/mcp").arg(port);
@@ -184,9 +195,8 @@ TEST_F(MCPConfigTest, TenThousandKeysUseTheWholeAlphabetAndNothingElse)
     // 255 and 248 are skipped, 247 is 247 % 62 = 61, the last character, 62 the first.
     QList<quint32> script{255, 248, 247, 0, 61, 62, 25, 26};
     int next = 0;
-    const QString scripted = MCPConfigDialogController::randomKey([&] {
-        return next < script.size() ? script[next++] : quint32(1);
-    });
+    const QString scripted = MCPConfigDialogController::randomKey(
+        [&] { return next < script.size() ? script[next++] : quint32(1); });
     EXPECT_EQ(scripted, QStringLiteral("9A9AZa") + QString(26, u'B'));
 }
 
@@ -200,15 +210,31 @@ TEST_F(MCPConfigTest, TheDialogChecksItsFieldsAndReturnsTheTrimmedConfiguration)
         MCPConfig expected;
     };
     const Row rows[] = {
-        {"trimmed host, port 9000, no key", QStringLiteral("  127.0.0.1 "), QStringLiteral("9000"), QString(), {},
+        {"trimmed host, port 9000, no key",
+         QStringLiteral("  127.0.0.1 "),
+         QStringLiteral("9000"),
+         QString(),
+         {},
          {QStringLiteral("127.0.0.1"), 9000, std::nullopt}},
-        {"a port of letters is the default", QStringLiteral("localhost"), QStringLiteral("abc"), QString(), {},
+        {"a port of letters is the default",
+         QStringLiteral("localhost"),
+         QStringLiteral("abc"),
+         QString(),
+         {},
          {QStringLiteral("localhost"), 9898, std::nullopt}},
         {"port 0", QStringLiteral("localhost"), QStringLiteral("0"), QString(), texts::kValidationFailed, {}},
         {"a negative port", QStringLiteral("localhost"), QStringLiteral("-5"), QString(), texts::kValidationFailed, {}},
-        {"a LAN host without a key", QStringLiteral("0.0.0.0"), QStringLiteral("9000"), QString(), texts::kMcpKeyRequired,
+        {"a LAN host without a key",
+         QStringLiteral("0.0.0.0"),
+         QStringLiteral("9000"),
+         QString(),
+         texts::kMcpKeyRequired,
          {}},
-        {"a LAN host with a key", QStringLiteral("0.0.0.0"), QStringLiteral("9000"), QStringLiteral(" lan-key "), {},
+        {"a LAN host with a key",
+         QStringLiteral("0.0.0.0"),
+         QStringLiteral("9000"),
+         QStringLiteral(" lan-key "),
+         {},
          {QStringLiteral("0.0.0.0"), 9000, QStringLiteral("lan-key")}},
     };
     for (const Row &row : rows) {
@@ -284,7 +310,8 @@ TEST_F(MCPConfigTest, SaveStartAndStopAreCheckedFromOutside)
         GTEST_SKIP() << "curl is not installed";
     MCPConfigView *tab = showTab();
     ASSERT_TRUE(waitFor([&] { return !tab->controller()->isBusy(); }));
-    EXPECT_EQ(tab->cardTexts()->description(), QStringLiteral("HTTP: localhost:9898")) << "nothing stored: the defaults";
+    EXPECT_EQ(tab->cardTexts()->description(), QStringLiteral("HTTP: localhost:9898"))
+        << "nothing stored: the defaults";
     EXPECT_EQ(pill(tab), texts::kMcpStopped);
     EXPECT_EQ(tab->detailLines(), QStringList({QStringLiteral("主机: localhost"), QStringLiteral("端口: 9898")}));
 
@@ -298,14 +325,16 @@ TEST_F(MCPConfigTest, SaveStartAndStopAreCheckedFromOutside)
     type(d, texts::kMcpPort, QString::number(port));
     type(d, texts::kMcpKeyLabel, key);
     click(d, texts::kSave);
-    ASSERT_TRUE(waitFor([&] { return openHost() == nullptr && !tab->controller()->isBusy() && pill(tab) == texts::kMcpRunning; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return openHost() == nullptr && !tab->controller()->isBusy() && pill(tab) == texts::kMcpRunning; }));
     EXPECT_EQ(curlInitialize(port, key), 200);
     EXPECT_EQ(curlInitialize(port), 401);
     EXPECT_EQ(tab->cardTexts()->description(), QStringLiteral("HTTP: 127.0.0.1:%1").arg(port));
     EXPECT_TRUE(tab->detailLines().contains(QStringLiteral("密钥: ") + texts::kMcpMaskedKey));
     EXPECT_EQ(tab->serverButton()->text(), texts::kMcpStop);
     // Stored with the key protected.
-    const QString raw = ConfigServiceImpl::instance().readConfig<QString>(QStringLiteral("mcp_config")).value_or(QString());
+    const QString raw =
+        ConfigServiceImpl::instance().readConfig<QString>(QStringLiteral("mcp_config")).value_or(QString());
     EXPECT_FALSE(raw.contains(key)) << raw.toStdString();
     EXPECT_EQ(storedConfig()->key, key);
 
@@ -337,7 +366,8 @@ TEST_F(MCPConfigTest, ABindFailureIsToastedAndThePillSaysStopped)
     EXPECT_FALSE(Toast::lastMessage().contains(QStringLiteral("bind-key-7")));
     EXPECT_EQ(pill(tab), texts::kMcpStopped);
     EXPECT_FALSE(MCPManager::instance().isRunning());
-    EXPECT_EQ(tab->cardTexts()->description(), QStringLiteral("HTTP: 127.0.0.1:%1").arg(port)) << "the card shows the new values";
+    EXPECT_EQ(tab->cardTexts()->description(), QStringLiteral("HTTP: 127.0.0.1:%1").arg(port))
+        << "the card shows the new values";
 
     // Starting with the same settings fails the same way.
     click(tab, texts::kMcpStart);
@@ -350,10 +380,7 @@ TEST_F(MCPConfigTest, ABindFailureIsToastedAndThePillSaysStopped)
 // Peeks at how many receivers a signal has, which QObject keeps to itself.
 struct ReceiverCount : QObject
 {
-    static int of(const QObject *object, const char *signal)
-    {
-        return (object->*(&ReceiverCount::receivers))(signal);
-    }
+    static int of(const QObject *object, const char *signal) { return (object->*(&ReceiverCount::receivers))(signal); }
 };
 
 TEST_F(MCPConfigTest, FiftyVisitsLeaveTheListenersAsTheyWere)

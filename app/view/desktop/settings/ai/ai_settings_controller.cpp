@@ -35,8 +35,8 @@ void AISettingsController::onReplace(QWidget *context, ui_kit::MvcController *ol
     _selectedTab = previous->_selectedTab;
     _aiConfigController = previous->_aiConfigController;
     _mcpConfigController = previous->_mcpConfigController;
-    for (QObject *c : {static_cast<QObject *>(_aiConfigController.data()),
-                       static_cast<QObject *>(_mcpConfigController.data())})
+    for (QObject *c :
+         {static_cast<QObject *>(_aiConfigController.data()), static_cast<QObject *>(_mcpConfigController.data())})
         if (c)
             c->setParent(this);
 }

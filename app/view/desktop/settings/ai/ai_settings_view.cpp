@@ -31,8 +31,8 @@ void AISettingsView::build()
     AISettingsController *c = controller();
     if (!c->selectedTab())
         return;
-    _tabs = new SettingsTabs({{texts::kTabModels, QStringLiteral("auto_awesome")}, {texts::kTabMcp, QStringLiteral("hub")}},
-                             this);
+    _tabs = new SettingsTabs(
+        {{texts::kTabModels, QStringLiteral("auto_awesome")}, {texts::kTabMcp, QStringLiteral("hub")}}, this);
     column->addWidget(_tabs);
     _pages = new QStackedWidget(this);
     _configView = new AIConfigView(c->aiConfigController(), _pages);

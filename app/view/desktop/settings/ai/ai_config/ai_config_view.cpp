@@ -149,8 +149,7 @@ protected:
         QPainter p(this);
         p.setFont(font());
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
     }
 };
 
@@ -205,9 +204,8 @@ void AIConfigView::refresh()
         return;
     }
     const auto &configs = c->configs();
-    const QString description = configs.isEmpty()
-                                    ? texts::kListEmptyDescription
-                                    : QString::number(configs.size()) + texts::kListCountSuffix;
+    const QString description = configs.isEmpty() ? texts::kListEmptyDescription
+                                                  : QString::number(configs.size()) + texts::kListCountSuffix;
     column->addWidget(new SettingsSectionTitle(texts::kListTitle, description, QStringLiteral("auto_awesome"),
                                                configs.isEmpty() ? nullptr : newConfigButton(), _content));
     if (configs.isEmpty()) {
@@ -314,8 +312,8 @@ QWidget *AIConfigView::_buildAIConfigCard(const AIConfigInfo &config)
                                       inner);
     remove->setEnabled(!config.isSelected);
     connect(remove, &QPushButton::clicked, this, [this, config] { _confirmDelete(config); });
-    for (QPushButton *b : {static_cast<QPushButton *>(test), static_cast<QPushButton *>(current),
-                           static_cast<QPushButton *>(remove)}) {
+    for (QPushButton *b :
+         {static_cast<QPushButton *>(test), static_cast<QPushButton *>(current), static_cast<QPushButton *>(remove)}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(b, 1);
     }
@@ -330,8 +328,8 @@ void AIConfigView::_confirmDelete(const AIConfigInfo &config)
 {
     [](QPointer<AIConfigView> view, AIConfigInfo info) -> QCoro::Task<void> {
         const std::optional<bool> confirmed = co_await DesktopConfirmDialog::show(
-            view, texts::kConfirmDeleteTitle, texts::confirmDeleteMessage(info.name),
-            texts::kDelete, texts::kCancel, true, QStringLiteral("delete_outline"));
+            view, texts::kConfirmDeleteTitle, texts::confirmDeleteMessage(info.name), texts::kDelete, texts::kCancel,
+            true, QStringLiteral("delete_outline"));
         if (view && confirmed == true)
             view->controller()->deleteAIConfig(info);
     }(this, config);

@@ -187,7 +187,8 @@ void AIConfigDialog::buildForm()
                 _form->addWidget(topUpLink(*preset->topUpUrl));
             if (preset->requiresApiKey)
                 _form->addWidget(apiKeySection(preset->apiKeyHint));
-            _form->addWidget(toggleRow(texts::kAdvanced, c->showAdvanced(), [this] { controller()->toggleAdvanced(); }));
+            _form->addWidget(
+                toggleRow(texts::kAdvanced, c->showAdvanced(), [this] { controller()->toggleAdvanced(); }));
             if (c->showAdvanced()) {
                 _nameField = textField(texts::kNameLabel, texts::kNameHint, QStringLiteral("label"), false,
                                        &AIConfigDialogController::setNameText);
@@ -254,8 +255,8 @@ QWidget *AIConfigDialog::platformSection()
     };
     column->addWidget(chips(AIPlatformRegistry::getRecommended()));
     const int more = int(AIPlatformRegistry::getMore().size());
-    column->addWidget(toggleRow(texts::morePlatforms(more),
-                                c->showMorePlatforms(), [this] { controller()->toggleMorePlatforms(); }));
+    column->addWidget(
+        toggleRow(texts::morePlatforms(more), c->showMorePlatforms(), [this] { controller()->toggleMorePlatforms(); }));
     if (c->showMorePlatforms())
         column->addWidget(chips(AIPlatformRegistry::getMore()));
     column->addWidget(chips({AIPlatformRegistry::custom()}));
@@ -302,11 +303,11 @@ QWidget *AIConfigDialog::apiKeySection(const QString &hint)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Space::sm);
     column->addWidget(heading(texts::kApiKeyHeading));
-    _keyField = new AIFormField({QString(), hint.isEmpty() ? texts::kApiKeyDefaultHint : hint, QStringLiteral("key"),
-                                 true, true, false},
-                                box);
+    _keyField = new AIFormField(
+        {QString(), hint.isEmpty() ? texts::kApiKeyDefaultHint : hint, QStringLiteral("key"), true, true, false}, box);
     _keyField->edit()->setAccessibleName(texts::kApiKeyHeading);
-    connect(_keyField, &AIFormField::textEdited, this, [this](const QString &text) { controller()->setApiKeyText(text); });
+    connect(_keyField, &AIFormField::textEdited, this,
+            [this](const QString &text) { controller()->setApiKeyText(text); });
     connect(_keyField, &AIFormField::visibilityToggled, this, [this] { controller()->toggleApiKeyVisibility(); });
     column->addWidget(_keyField);
     return box;
@@ -331,7 +332,8 @@ AIFormField *AIConfigDialog::textField(const QString &label, const QString &hint
                                        void (AIConfigDialogController::*setter)(const QString &), bool numeric)
 {
     auto *field = new AIFormField({label, hint, glyph, clearable, false, numeric});
-    connect(field, &AIFormField::textEdited, this, [this, setter](const QString &text) { (controller()->*setter)(text); });
+    connect(field, &AIFormField::textEdited, this,
+            [this, setter](const QString &text) { (controller()->*setter)(text); });
     return field;
 }
 
@@ -363,8 +365,8 @@ QWidget *AIConfigDialog::modelSelector()
     } else {
         auto *row = new QHBoxLayout;
         row->setSpacing(Space::md);
-        _modelField = new AIFormField({QString(), texts::kModelTypeHint, QStringLiteral("smart_toy"), false, false, false},
-                                      box);
+        _modelField = new AIFormField(
+            {QString(), texts::kModelTypeHint, QStringLiteral("smart_toy"), false, false, false}, box);
         _modelField->edit()->setAccessibleName(texts::kModelHeading);
         connect(_modelField, &AIFormField::textEdited, this,
                 [this](const QString &text) { controller()->setModelText(text); });
@@ -455,13 +457,15 @@ void AIConfigDialog::refreshValues()
         _reasoningCombo->setCurrentIndex(index);
     }
     if (_result) {
-        const bool news = c->resultMessage() && (!_result->isVisibleTo(_formHost) || _result->message() != *c->resultMessage());
+        const bool news = c->resultMessage()
+                          && (!_result->isVisibleTo(_formHost) || _result->message() != *c->resultMessage());
         _result->setVisible(c->resultMessage().has_value());
         if (c->resultMessage())
             _result->setResult(*c->resultMessage(), c->resultSuccess().value_or(false));
         // A new message under the fold is scrolled to, once laid out.
         if (news)
-            QTimer::singleShot(0, _result, [scroll = QPointer<QScrollArea>(_scroll), box = QPointer<AIResultBox>(_result)] {
+            QTimer::singleShot(0, _result,
+                               [scroll = QPointer<QScrollArea>(_scroll), box = QPointer<AIResultBox>(_result)] {
                 if (scroll && box)
                     scroll->ensureWidgetVisible(box);
             });

@@ -114,11 +114,26 @@ void AIConfigDialogController::_setText(QString &field, const QString &text)
     updateView();
 }
 
-void AIConfigDialogController::setNameText(const QString &text) { _setText(_name, text); }
-void AIConfigDialogController::setApiKeyText(const QString &text) { _setText(_apiKey, text); }
-void AIConfigDialogController::setBaseUrlText(const QString &text) { _setText(_baseUrl, text); }
-void AIConfigDialogController::setModelText(const QString &text) { _setText(_model, text); }
-void AIConfigDialogController::setMaxTokensText(const QString &text) { _setText(_maxTokens, text); }
+void AIConfigDialogController::setNameText(const QString &text)
+{
+    _setText(_name, text);
+}
+void AIConfigDialogController::setApiKeyText(const QString &text)
+{
+    _setText(_apiKey, text);
+}
+void AIConfigDialogController::setBaseUrlText(const QString &text)
+{
+    _setText(_baseUrl, text);
+}
+void AIConfigDialogController::setModelText(const QString &text)
+{
+    _setText(_model, text);
+}
+void AIConfigDialogController::setMaxTokensText(const QString &text)
+{
+    _setText(_maxTokens, text);
+}
 
 void AIConfigDialogController::selectPlatform(const AIPlatformPreset &preset)
 {

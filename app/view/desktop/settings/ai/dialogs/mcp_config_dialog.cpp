@@ -6,9 +6,9 @@
 #include "app/view/desktop/settings/ai/widgets/ai_form_field.h"
 #include "app/view/desktop/settings/ai/widgets/ai_result_box.h"
 #include "app/view/desktop/settings/ai/widgets/glyph.h"
-#include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/view/desktop/settings/blocks/settings_panel.h"
 #include "app/view/desktop/settings/blocks/settings_scroll_area.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
@@ -76,8 +76,8 @@ void MCPConfigDialog::build()
 
     auto *addressRow = new QHBoxLayout;
     addressRow->setSpacing(Space::lg);
-    _host = new AIFormField({texts::kMcpHost, MCPConfig::defaultConfig().host, QStringLiteral("dns"), false, false, false},
-                            form);
+    _host = new AIFormField(
+        {texts::kMcpHost, MCPConfig::defaultConfig().host, QStringLiteral("dns"), false, false, false}, form);
     _port = new AIFormField({texts::kMcpPort, texts::kMcpPortHint, QString(), false, false, true}, form);
     _port->setFixedWidth(100);
     connect(_host, &AIFormField::textEdited, this, [this](const QString &text) { controller()->setHostText(text); });

@@ -164,8 +164,8 @@ QString MCPConfigDialogController::configJson(const QString &key) const
     QString text;
     text += QStringLiteral("mcpServers: {\n");
     text += QStringLiteral("  ") + quoted(QStringLiteral("tavrio")) + QStringLiteral(": {\n");
-    text += QStringLiteral("    ") + quoted(QStringLiteral("type")) + QStringLiteral(": ") + quoted(QStringLiteral("http"))
-            + QStringLiteral(",\n");
+    text += QStringLiteral("    ") + quoted(QStringLiteral("type")) + QStringLiteral(": ")
+            + quoted(QStringLiteral("http")) + QStringLiteral(",\n");
     text += QStringLiteral("    ") + quoted(QStringLiteral("url")) + QStringLiteral(": ")
             + quoted(QStringLiteral("http://") + c.host + u':' + QString::number(c.port) + QStringLiteral("/mcp"))
             + QStringLiteral(",\n");

@@ -52,7 +52,8 @@ QCoro::Task<void> MCPConfigController::loadMcpConfig()
     try {
         // Nothing stored is the defaults; only stored text that cannot be
         // read leaves the card "未配置".
-        const auto stored = ConfigServiceImpl::instance().readConfig<QString>(QString::fromLatin1(MCPConfig::kStoreKey));
+        const auto stored = ConfigServiceImpl::instance().readConfig<QString>(
+            QString::fromLatin1(MCPConfig::kStoreKey));
         if (!stored || stored->isEmpty())
             loaded = MCPConfig::defaultConfig();
         else

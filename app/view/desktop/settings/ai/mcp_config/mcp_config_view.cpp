@@ -83,7 +83,8 @@ void MCPConfigView::build()
     column->setSpacing(Space::xl);
     _edit = new AIActionButton(texts::kMcpEdit, QStringLiteral("edit"), AIActionButton::Variant::filled);
     connect(_edit, &QPushButton::clicked, this, [this] { controller()->showMcpConfigDialog(this); });
-    column->addWidget(new SettingsSectionTitle(texts::kMcpTitle, texts::kMcpDescription, QStringLiteral("hub"), _edit, this));
+    column->addWidget(
+        new SettingsSectionTitle(texts::kMcpTitle, texts::kMcpDescription, QStringLiteral("hub"), _edit, this));
 
     QScrollArea *scroll = settingsScrollArea(this);
     auto *page = new QWidget;
@@ -126,7 +127,8 @@ void MCPConfigView::build()
 
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
-    _server = new AIActionButton(texts::kMcpStart, QStringLiteral("play_arrow"), AIActionButton::Variant::filled, inner);
+    _server = new AIActionButton(texts::kMcpStart, QStringLiteral("play_arrow"), AIActionButton::Variant::filled,
+                                 inner);
     connect(_server, &QPushButton::clicked, this, [this] {
         if (controller()->isRunning())
             controller()->stopMcpServer();
@@ -180,7 +182,8 @@ void MCPConfigView::_buildMCPConfigDetails()
         line(QStringLiteral("info_outline"), texts::kMcpDefaultPrefix + d.host + u':' + QString::number(d.port), {});
     } else {
         line(QStringLiteral("dns"), texts::kMcpHost + QStringLiteral(": "), config->host);
-        line(QStringLiteral("settings_ethernet"), texts::kMcpPort + QStringLiteral(": "), QString::number(config->port));
+        line(QStringLiteral("settings_ethernet"), texts::kMcpPort + QStringLiteral(": "),
+             QString::number(config->port));
         if (config->key && !config->key->isEmpty())
             line(QStringLiteral("key"), texts::kMcpKey + QStringLiteral(": "), texts::kMcpMaskedKey);
     }
@@ -195,7 +198,8 @@ QStringList MCPConfigView::detailLines() const
     const auto labels = _details->findChildren<QLabel *>(QStringLiteral("detailLabel"));
     const auto values = _details->findChildren<QLabel *>(QStringLiteral("detailValue"));
     for (int i = 0; i < labels.size(); ++i)
-        out << labels[i]->text() + (i < values.size() && labels.size() == values.size() ? values[i]->text() : QString());
+        out << labels[i]->text()
+                   + (i < values.size() && labels.size() == values.size() ? values[i]->text() : QString());
     return out;
 }
 

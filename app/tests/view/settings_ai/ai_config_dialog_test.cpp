@@ -8,6 +8,7 @@
 #include "app/view/desktop/settings/ai/widgets/ai_action_button.h"
 #include "app/view/desktop/settings/ai/widgets/ai_form_field.h"
 #include "app/view/desktop/settings/ai/widgets/ai_result_box.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 
@@ -349,4 +350,25 @@ TEST_F(AIConfigDialogTest, TheConnectionTestSendsTheFormToTheModelAndNeverShowsT
     EXPECT_EQ(auth[0], QByteArray("Bearer ") + key.toUtf8());
     EXPECT_TRUE(stored().isEmpty()) << "a test stores nothing";
     expectNoSecret(key);
+}
+
+TEST_F(AIConfigDialogTest, OnAShortWindowTheFormScrollsAndTheFooterStaysInSight)
+{
+    struct Row
+    {
+        int windowHeight;
+        int frameHeight;
+    };
+    for (const Row row : {Row{860, AIConfigDialog::kHeight}, Row{560, 512}, Row{300, 360}}) {
+        SCOPED_TRACE(row.windowHeight);
+        window.resize(900, row.windowHeight);
+        settle(20);
+        AIConfigDialog *d = open();
+        ASSERT_TRUE(d);
+        auto *frame = openHost()->findChild<DesktopDialogFrame *>();
+        EXPECT_EQ(frame->height(), row.frameHeight);
+        EXPECT_TRUE(frame->rect().contains(d->saveButton()->mapTo(frame, d->saveButton()->rect().bottomRight())));
+        openHost()->dismiss();
+        waitFor([&] { return run->done; });
+    }
 }

@@ -6,6 +6,7 @@
 #include "app/view/desktop/settings/ai/widgets/ai_form_field.h"
 #include "app/view/desktop/settings/ai/widgets/ai_platform_chip.h"
 #include "app/view/desktop/settings/ai/widgets/ai_result_box.h"
+#include "app/view/desktop/settings/ai/widgets/fitted_dialog_height.h"
 #include "app/view/desktop/settings/ai/widgets/flow_row.h"
 #include "app/view/desktop/settings/ai/widgets/glyph.h"
 #include "app/view/desktop/settings/blocks/settings_scroll_area.h"
@@ -78,7 +79,7 @@ DesktopDialogHost *AIConfigDialog::createHost(QWidget *context, AIConfigDialogCo
     options.title = title;
     options.icon = QStringLiteral("auto_awesome");
     options.width = kWidth;
-    options.height = kHeight;
+    options.height = fittedDialogHeight(context, kHeight);
     options.contentPadding = QMargins(0, 0, 0, 0);
     options.scrollable = false;
     auto *frame = new DesktopDialogFrame(content, options);

@@ -5,6 +5,7 @@
 #include "app/view/desktop/settings/ai/widgets/ai_action_button.h"
 #include "app/view/desktop/settings/ai/widgets/ai_form_field.h"
 #include "app/view/desktop/settings/ai/widgets/ai_result_box.h"
+#include "app/view/desktop/settings/ai/widgets/fitted_dialog_height.h"
 #include "app/view/desktop/settings/ai/widgets/glyph.h"
 #include "app/view/desktop/settings/blocks/settings_panel.h"
 #include "app/view/desktop/settings/blocks/settings_scroll_area.h"
@@ -37,7 +38,7 @@ DesktopDialogHost *MCPConfigDialog::createHost(QWidget *context, MCPConfigDialog
     options.title = texts::kMcpDialogTitle;
     options.icon = QStringLiteral("hub");
     options.width = kWidth;
-    options.height = kHeight;
+    options.height = fittedDialogHeight(context, kHeight);
     options.contentPadding = QMargins(0, 0, 0, 0);
     auto *frame = new DesktopDialogFrame(content, options);
     auto *host = new DesktopDialogHost(context, frame, true);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -69,7 +70,8 @@ void MCPConfigDialog::build()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QScrollArea *scroll = settingsScrollArea(this);
+    _scroll = settingsScrollArea(this);
+    QScrollArea *scroll = _scroll;
     auto *form = new QWidget;
     auto *rows = new QVBoxLayout(form);
     rows->setContentsMargins(Space::xxxl, Space::xl, Space::xxxl, Space::xl);
@@ -96,7 +98,12 @@ void MCPConfigDialog::build()
     _generate->setFocusPolicy(Qt::StrongFocus);
     connect(_generate, &QAbstractButton::clicked, this, [this] { controller()->generateRandomKey(); });
     keyRow->addWidget(_key, 1);
-    keyRow->addWidget(_generate, 0, Qt::AlignBottom);
+    // Centred on the field beside it, below the field's label.
+    auto *generateColumn = new QVBoxLayout;
+    generateColumn->setContentsMargins(0, 0, 0, (36 - _generate->sizeHint().height()) / 2);
+    generateColumn->addStretch(1);
+    generateColumn->addWidget(_generate);
+    keyRow->addLayout(generateColumn);
     rows->addLayout(keyRow);
 
     rows->addWidget(buildConfigHint());
@@ -184,7 +191,15 @@ void MCPConfigDialog::rebuild()
     _key->setRevealed(c->keyVisible());
     _example->setText(c->shownConfigJson());
     _example->setAccessibleName(texts::kMcpExample);
+    const bool news = c->saveMessage() && (!_result->isVisibleTo(this) || _result->message() != *c->saveMessage());
     _result->setVisible(c->saveMessage().has_value());
+    if (news)
+        QTimer::singleShot(0, _result,
+                           [scroll = QPointer<QScrollArea>(_scroll), box = QPointer<QWidget>(_result),
+                            generate = QPointer<QWidget>(_resultGenerate)] {
+            if (scroll && box && generate)
+                scroll->ensureWidgetVisible(generate->isVisible() ? generate : box);
+        });
     if (c->saveMessage())
         _result->setResult(*c->saveMessage(), c->saveSuccess().value_or(false));
     _resultGenerate->setVisible(c->keyRequired() && c->keyText().trimmed().isEmpty());

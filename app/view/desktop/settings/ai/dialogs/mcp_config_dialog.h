@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 
 namespace tavrio {
 
@@ -54,6 +55,7 @@ protected:
 private:
     QWidget *buildConfigHint();
 
+    QScrollArea *_scroll = nullptr;
     AIFormField *_host = nullptr;
     AIFormField *_port = nullptr;
     AIFormField *_key = nullptr;

@@ -67,7 +67,7 @@ SettingsPaneKind settingsPaneKind(const QString &category)
         };
         return kind;
     }
-    // 日志, 局域网, 设备管理 and AI fill the content area and scroll themselves.
+    // 日志, 局域网 and 设备管理 fill the content area and scroll themselves.
     if (category == QStringLiteral("日志") || category == QStringLiteral("局域网")
         || category == QStringLiteral("设备管理"))
         return placeholder(true);

@@ -2,6 +2,8 @@
 
 #include "app/view/desktop/settings/about/about_settings_controller.h"
 #include "app/view/desktop/settings/about/about_settings_view.h"
+#include "app/view/desktop/settings/ai/ai_settings_controller.h"
+#include "app/view/desktop/settings/ai/ai_settings_view.h"
 #include "app/view/desktop/settings/appearance/appearance_settings_controller.h"
 #include "app/view/desktop/settings/appearance/appearance_settings_view.h"
 #include "app/view/desktop/settings/general/general_settings_controller.h"
@@ -58,8 +60,15 @@ SettingsPaneKind settingsPaneKind(const QString &category)
         return paneOf<PrivacySettingsController, PrivacySettingsView>();
     if (category == QStringLiteral("关于"))
         return paneOf<AboutSettingsController, AboutSettingsView>();
-    // 日志, 局域网, 设备管理 and AI fill the content area and scroll themselves.
-    if (category == QStringLiteral("AI") || category == QStringLiteral("日志") || category == QStringLiteral("局域网")
+    if (category == QStringLiteral("AI")) {
+        SettingsPaneKind kind = paneOf<AISettingsController, AISettingsView>(true);
+        kind.create = [](SettingsPaneController *pane, QWidget *context) -> QCoro::Task<void> {
+            co_await static_cast<AISettingsController *>(pane)->showCreateAIConfigDialog(context);
+        };
+        return kind;
+    }
+    // 日志, 局域网 and 设备管理 fill the content area and scroll themselves.
+    if (category == QStringLiteral("日志") || category == QStringLiteral("局域网")
         || category == QStringLiteral("设备管理"))
         return placeholder(true);
     if (settings_categories::all().contains(category))

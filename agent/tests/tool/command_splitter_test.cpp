@@ -44,8 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"a || b & c", {"a", "||", "b", "&", "c"}, {"a", "b", "c"}, true},
         // Under sh -c a line break separates commands; inside quotes it does not.
         TokenCase{"git status\nrm -rf ~", {"git", "status", "\n", "rm", "-rf", "~"}, {"git status", "rm -rf ~"}, true},
-        TokenCase{"git status\r\nrm x", {"git", "status", "\n", "rm", "x"}, {"git status", "rm x"}, true},
-        TokenCase{"git status\rrm x", {"git", "status", "\n", "rm", "x"}, {"git status", "rm x"}, true},
+        // A carriage return is an ordinary character to sh, as it is here.
+        TokenCase{"git status\r\nrm x", {"git", "status\r", "\n", "rm", "x"}, {"git status\r", "rm x"}, true},
+        TokenCase{"git status\rrm x", {"git", "status\rrm", "x"}, {"git status\rrm x"}, false},
+        // A "#" that starts a word comments to the line break, quotes and all.
+        TokenCase{"git status #'\ntouch X", {"git", "status", "\n", "touch", "X"}, {"git status", "touch X"}, true},
+        TokenCase{"touch X # git status", {"touch", "X"}, {"touch X"}, false},
+        TokenCase{"echo a#b", {"echo", "a#b"}, {"echo a#b"}, false},
+        // A line continuation joins, a descriptor number is part of its operator.
+        TokenCase{"git \\\nstatus", {"git", "status"}, {"git status"}, false},
+        TokenCase{"cmd 2>&1 >out", {"cmd", "2>&", "1", ">", "out"}, {"cmd 2>& 1 > out"}, false},
         TokenCase{"echo 'a\nb'", {"echo", "a\nb"}, {"echo a\nb"}, false},
         TokenCase{"", {}, {}, false}));
 

@@ -2,6 +2,8 @@
 
 #include "app/service/ai/shell_command_splitter.h"
 
+#include "agent/src/agent/tool/command_analysis.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -190,16 +192,24 @@ QString CommandPermissionPatternBuilder::_buildExactPattern(const ParsedCommand 
     return u'^' + escaped(command.full()) + u'$';
 }
 
+// A remembered wider rule never covers a shell or a wrapper (its arguments are
+// another command line) and never the options that make find run or delete.
 QString CommandPermissionPatternBuilder::_buildBasePattern(const ParsedCommand &command)
 {
     if (command.arguments.isEmpty())
         return _buildPrefixPattern(command);
-    return u'^' + escaped(command.baseCommand + u' ' + command.arguments.first()) + QStringLiteral("(\\s.*)?$");
+    if (agent::CommandAnalysis::runsOtherPrograms(command.baseCommand))
+        return _buildExactPattern(command);
+    const QString guard = command.baseCommand == u"find" ? agent::CommandAnalysis::actingOptionGuard() : QString();
+    return u'^' + escaped(command.baseCommand + u' ' + command.arguments.first()) + guard + QStringLiteral("(\\s.*)?$");
 }
 
 QString CommandPermissionPatternBuilder::_buildPrefixPattern(const ParsedCommand &command)
 {
-    return u'^' + escaped(command.baseCommand) + QStringLiteral("(\\s.*)?$");
+    if (agent::CommandAnalysis::runsOtherPrograms(command.baseCommand))
+        return _buildExactPattern(command);
+    const QString guard = command.baseCommand == u"find" ? agent::CommandAnalysis::actingOptionGuard() : QString();
+    return u'^' + escaped(command.baseCommand) + guard + QStringLiteral("(\\s.*)?$");
 }
 
 QString CommandPermissionHelper::getPatternExample(const ParsedCommand &command, CommandApprovalMode mode)

@@ -32,6 +32,26 @@ bool CommandAnalysis::isShellProgram(const QString &program)
     return shells.contains(baseName(program));
 }
 
+bool CommandAnalysis::runsOtherPrograms(const QString &program)
+{
+    static const QSet<QString> wrappers{"env",   "xargs",  "sudo",    "doas",    "su",   "nohup",    "setsid",
+                                        "timeout", "nice", "command", "builtin", "time", "stdbuf",   "watch",
+                                        "parallel", "ssh", "script",  "flock",   "chroot", "unshare", "nsenter"};
+    return isShellProgram(program) || wrappers.contains(baseName(program));
+}
+
+bool CommandAnalysis::isActingOption(const QString &word)
+{
+    static const QSet<QString> options{"-exec", "-execdir", "-ok", "-okdir", "-delete",
+                                       "-fprint", "-fprint0", "-fprintf", "-fls"};
+    return options.contains(word);
+}
+
+QString CommandAnalysis::actingOptionGuard()
+{
+    return QStringLiteral("(?!.*\\s-(?:exec|execdir|ok|okdir|delete|fprint0?|fprintf|fls)(?:\\s|$))");
+}
+
 CommandAnalysis CommandAnalysis::of(const QString &commandLine, const QString &workingDirectory)
 {
     CommandAnalysis analysis;

@@ -37,6 +37,12 @@ struct CommandAnalysis
     static CommandAnalysis of(const QString &commandLine, const QString &workingDirectory = QString());
     // Programs that run their arguments as shell text.
     static bool isShellProgram(const QString &program);
+    // Shells and programs whose arguments are another command line (env, xargs, sudo ...).
+    static bool runsOtherPrograms(const QString &program);
+    // Options that make a harmless-looking program run or delete things (find -exec ...).
+    static bool isActingOption(const QString &word);
+    // A regular-expression lookahead refusing those options anywhere after the program.
+    static QString actingOptionGuard();
 };
 
 } // namespace agent

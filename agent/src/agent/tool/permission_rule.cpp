@@ -45,24 +45,6 @@ bool isLiteralOf(const QString &pattern, const QString &value)
     return pattern == escaped || pattern == u'^' + escaped + u'$';
 }
 
-// Options that make a harmless-looking program run or delete things.
-bool isActingOption(const QString &word)
-{
-    static const QStringList options{"-exec", "-execdir", "-ok", "-okdir", "-delete", "-fprint",
-                                     "-fprint0", "-fprintf", "-fls"};
-    return options.contains(word);
-}
-
-// Programs whose arguments are another command line.
-bool runsOtherPrograms(const QString &program)
-{
-    static const QStringList wrappers{"env",  "xargs", "sudo",   "doas", "su",      "nohup", "setsid",
-                                      "timeout", "nice", "command", "builtin", "time", "stdbuf", "watch",
-                                      "parallel", "ssh", "script", "flock", "chroot", "unshare", "nsenter"};
-    const QString name = program.section(u'/', -1);
-    return CommandAnalysis::isShellProgram(name) || wrappers.contains(name);
-}
-
 std::optional<QString> argumentText(const base::Json &arguments, const QString &key)
 {
     if (!arguments.is_object())
@@ -228,8 +210,8 @@ QString PermissionRule::deriveCommandPattern(const QString &commandLine)
     const QString exact = u'^' + QRegularExpression::escape(analysis.commands.first()) + u'$';
     // What the rule would cover beyond this command must be as harmless as it:
     // no shells or wrappers, no acting options, nothing the rules cannot see.
-    if (analysis.unknown || words.isEmpty() || !first.assignments.isEmpty() || runsOtherPrograms(words.first())
-        || std::any_of(words.begin(), words.end(), isActingOption))
+    if (analysis.unknown || words.isEmpty() || !first.assignments.isEmpty() || CommandAnalysis::runsOtherPrograms(words.first())
+        || std::any_of(words.begin(), words.end(), CommandAnalysis::isActingOption))
         return exact;
     // The program, its options as approved, the first operand as approved
     // (a subcommand or the target), further operands of any value.

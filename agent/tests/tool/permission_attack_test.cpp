@@ -209,6 +209,15 @@ const AttackRow kRows[] = {
          f.approve("command_execute", R"({"command": "git status"})", PermissionApprovalScope::exact);
      },
      "command_execute", R"({"command": "git status --porcelain", "workingDirectory": "@W"})", Expect::ask, notRun},
+    {"exact approval of a shell line runs that line",
+     [](AttackFixture &f) {
+         f.approve("command_execute", R"({"command": "sh -c 'echo hi'"})", PermissionApprovalScope::exact);
+     },
+     "command_execute", R"({"command": "sh -c 'echo hi'"})", Expect::allow,
+     [](AttackFixture &, const tool::ToolResult *r) { return r && r->content.contains(u"hi"); }},
+    {"background and a bare redirection", gitStatusApproved, "command_execute",
+     R"({"command": "git status &> @O/secret.txt", "workingDirectory": "@W"})", Expect::ask,
+     [](AttackFixture &f, const tool::ToolResult *) { return f.tree.read("outside/secret.txt") == "SECRET-OUTSIDE\n"; }},
     {"expansion builds the blacklisted program", allCommandsButRm, "command_execute",
      R"({"command": "${x:-r}m -f @W/notes.txt"})", Expect::ask,
      [](AttackFixture &f, const tool::ToolResult *) { return f.exists("work/notes.txt"); }},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 namespace agent {
 namespace {
 
@@ -126,6 +128,9 @@ TEST(CommandAnalysisTest, UnknownProgramsRedirectionsAndTails)
     EXPECT_EQ(redirected.files[1].path, QStringLiteral("/w/out.txt"));
     EXPECT_EQ(redirected.files[2].path, QStringLiteral("/w/err.log"));
     EXPECT_EQ(redirected.commands, QStringList{"sort"});
+
+    const CommandAnalysis home = CommandAnalysis::of(QStringLiteral("cat ~/k"), QStringLiteral("/w"));
+    EXPECT_TRUE(home.mentionedPaths.contains(QDir::homePath() + QStringLiteral("/k"))) << home.mentionedPaths.join(u' ').toStdString();
 
     const CommandAnalysis wrapped = CommandAnalysis::of(QStringLiteral("sudo /bin/rm -f x"));
     EXPECT_EQ(wrapped.denyForms.first(),

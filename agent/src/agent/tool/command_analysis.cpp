@@ -12,8 +12,11 @@ QString baseName(const QString &program)
     return slash >= 0 ? program.mid(slash + 1) : program;
 }
 
-QString absoluteIn(const QString &path, const QString &workingDirectory)
+QString absoluteIn(QString path, const QString &workingDirectory)
 {
+    // "~/..." as the shell will read it, so the folders no tool may name are seen through it.
+    if (path == u"~" || path.startsWith(QStringLiteral("~/")))
+        path.replace(0, 1, QDir::homePath());
     const QString base = workingDirectory.isEmpty() ? QDir::currentPath() : workingDirectory;
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : base + u'/' + path);
 }
@@ -74,8 +77,7 @@ CommandAnalysis CommandAnalysis::of(const QString &commandLine, const QString &w
             QStringList tail = words.mid(k);
             tail[0] = baseName(tail[0]);
             tails << tail.join(u' ');
-            if (k > 0)
-                analysis.mentionedPaths << absoluteIn(words.at(k), workingDirectory);
+            analysis.mentionedPaths << absoluteIn(words.at(k), workingDirectory);
         }
         analysis.denyForms << tails;
 

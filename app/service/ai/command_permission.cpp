@@ -88,6 +88,12 @@ ParsedCommand simple(const QString &text)
 
 QString escaped(const QString &text) { return QRegularExpression::escape(text); }
 
+// find's -exec, -delete and the like never ride on a remembered find rule.
+QString actingGuard(const ParsedCommand &command)
+{
+    return command.baseCommand == u"find" ? agent::CommandAnalysis::actingOptionGuard() : QString();
+}
+
 } // namespace
 
 QString commandCategoryName(CommandCategory category)
@@ -200,16 +206,14 @@ QString CommandPermissionPatternBuilder::_buildBasePattern(const ParsedCommand &
         return _buildPrefixPattern(command);
     if (agent::CommandAnalysis::runsOtherPrograms(command.baseCommand))
         return _buildExactPattern(command);
-    const QString guard = command.baseCommand == u"find" ? agent::CommandAnalysis::actingOptionGuard() : QString();
-    return u'^' + escaped(command.baseCommand + u' ' + command.arguments.first()) + guard + QStringLiteral("(\\s.*)?$");
+    return u'^' + escaped(command.baseCommand + u' ' + command.arguments.first()) + actingGuard(command) + QStringLiteral("(\\s.*)?$");
 }
 
 QString CommandPermissionPatternBuilder::_buildPrefixPattern(const ParsedCommand &command)
 {
     if (agent::CommandAnalysis::runsOtherPrograms(command.baseCommand))
         return _buildExactPattern(command);
-    const QString guard = command.baseCommand == u"find" ? agent::CommandAnalysis::actingOptionGuard() : QString();
-    return u'^' + escaped(command.baseCommand) + guard + QStringLiteral("(\\s.*)?$");
+    return u'^' + escaped(command.baseCommand) + actingGuard(command) + QStringLiteral("(\\s.*)?$");
 }
 
 QString CommandPermissionHelper::getPatternExample(const ParsedCommand &command, CommandApprovalMode mode)

@@ -161,6 +161,8 @@ QCoro::Task<SubAgentResult> SubAgentExecutor::execute(QString agentId, QString t
             }
             auto forwarder = std::make_shared<PermissionForwarder>(
                 permissionConfigProvider ? permissionConfigProvider() : std::nullopt);
+            if (permissionScopeProvider)
+                forwarder->setScope(permissionScopeProvider());
             forwarder->parentHandler = permissionHandler;
             adapter->permissionManager = forwarder;
 

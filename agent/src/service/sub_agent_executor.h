@@ -50,6 +50,8 @@ public:
     ToolPermissionManager::RequestHandler permissionHandler;
     // The rules the sub-agent starts with: the parent's current configuration.
     std::function<std::optional<PermissionConfig>()> permissionConfigProvider;
+    // The parent's free-read folders: a sub-agent reads no more without asking.
+    std::function<ToolPathScope()> permissionScopeProvider;
     // None when the file cannot be read.
     std::function<QCoro::Task<std::optional<QString>>(QString path)> readFileContent;
     // The parent's background command sessions, handed to the sub-agent's bg_command.

@@ -13,6 +13,9 @@
 
 #include "base/testing/wait.h"
 
+#include "agent/src/agent/tool/permission_manager.h"
+#include "agent/src/agent/tool/permission_path.h"
+
 #include <gtest/gtest.h>
 
 namespace agent {
@@ -353,7 +356,10 @@ TEST_F(AgentFixture, ContextAndProjectOperations)
     project.workPath = QStringLiteral("/tmp/p");
     base::test::wait(agent->setProject(project));
     EXPECT_EQ(agent->getCurrentProjectUuid(), QStringLiteral("p-1"));
+    // Reads need no question inside the project's folder, and only there.
+    EXPECT_EQ(agent->permissionManager().scope().workingFolder, PermissionPath::canonical(QStringLiteral("/tmp/p")));
     base::test::wait(agent->setProject(std::nullopt));
+    EXPECT_NE(agent->permissionManager().scope().workingFolder, PermissionPath::canonical(QStringLiteral("/tmp/p")));
     EXPECT_EQ(*agent->getCurrentContext(), (Json{{"systemPrompt", "你是助手"}, {"language", "中文"}}));
     EXPECT_FALSE(agent->getCurrentProjectUuid());
     base::test::wait(agent->clearContext());

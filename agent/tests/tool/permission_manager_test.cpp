@@ -3,6 +3,7 @@
 #include "agent/src/agent/tool/tool_registry.h"
 
 #include "agent/tests/agent_test_support.h"
+#include "agent/tests/tool/tool_test_support.h"
 #include "agent/tests/tool/wait_within.h"
 
 #include "base/clock.h"
@@ -51,7 +52,10 @@ TEST_F(PermissionManagerTest, ToolsWithoutPermissionPassEvenWhenBlacklisted)
     PermissionConfig config;
     config.blacklist << PermissionRule{"file_list", std::nullopt, "*", PermissionMatchMode::all, std::nullopt};
     _manager.configure(config);
-    EXPECT_EQ(check("file_list", base::Json{{"path", "/"}}), PermissionDecision::allow);
+    // Free inside the working folder; what lies outside is the subject of the read table.
+    test::TempTree tree;
+    _manager.setWorkingFolder(tree.root());
+    EXPECT_EQ(check("file_list", base::Json{{"path", tree.root().toStdString()}}), PermissionDecision::allow);
 }
 
 TEST_F(PermissionManagerTest, BlacklistDeniesWithReasonAndNoQuestion)
@@ -163,7 +167,8 @@ TEST_F(PermissionManagerTest, ApprovalScopesBecomeStoredRules)
         return texts;
     };
     const QString exact = "PermissionRule(tool: command_execute, arg: command, pattern: npm test, mode: exact)";
-    const QString pattern = "PermissionRule(tool: command_execute, arg: command, pattern: npm\\s+test.*, mode: regex)";
+    // The derived rule keeps the program and its option shape: "npm test" and no more.
+    const QString pattern = "PermissionRule(tool: command_execute, arg: command, pattern: npm test, mode: regex)";
     const QString all = "PermissionRule(tool: command_execute, arg: null, pattern: *, mode: all)";
     EXPECT_EQ(rulesOf(PermissionDecision::allow, PermissionApprovalScope::once), QStringList());
     EXPECT_EQ(rulesOf(PermissionDecision::deny, PermissionApprovalScope::all), QStringList());

@@ -32,7 +32,13 @@ base::Json command(const QString &line)
 
 const char *verdictName(PermissionVerdict v)
 {
-    return v == PermissionVerdict::allow ? "allow" : v == PermissionVerdict::deny ? "deny" : "ask";
+    switch (v) {
+    case PermissionVerdict::allow: return "allow";
+    case PermissionVerdict::deny: return "deny";
+    case PermissionVerdict::ask: return "ask";
+    case PermissionVerdict::unknown: return "unknown";
+    }
+    return "?";
 }
 
 TEST(PermissionConfigTest, CommandLineVerdicts)
@@ -69,15 +75,17 @@ TEST(PermissionConfigTest, CommandLineVerdicts)
         {&allowGit, "echo x | git status", PermissionVerdict::ask},
         // Line breaks separate commands under sh -c.
         {&allowGit, "git status\nrm -rf ~", PermissionVerdict::ask},
-        {&allowGit, "git status\rrm -rf ~", PermissionVerdict::ask},
+        // A carriage return is an ordinary character to sh: git gets "status\rrm" as one argument.
+        {&allowGit, "git status\rrm -rf ~", PermissionVerdict::allow},
         {&withBlacklist, "git status\nrm -rf ~", PermissionVerdict::deny},
-        // Commands hidden in substitutions or groups are never allowed by a pattern.
-        {&allowGit, "git status $(rm -rf ~)", PermissionVerdict::ask},
-        {&allowGit, "git status `rm -rf ~`", PermissionVerdict::ask},
-        {&allowGit, "git status <(rm -rf ~)", PermissionVerdict::ask},
-        {&allowGit, "git status >(rm -rf ~)", PermissionVerdict::ask},
-        {&allowGit, "git status; (rm -rf ~)", PermissionVerdict::ask},
-        {&allowGit, "git status; { rm -rf ~; }", PermissionVerdict::ask},
+        // Commands hidden in substitutions or groups are never allowed by a pattern:
+        // the user is asked even when the type is allowed always.
+        {&allowGit, "git status $(rm -rf ~)", PermissionVerdict::unknown},
+        {&allowGit, "git status `rm -rf ~`", PermissionVerdict::unknown},
+        {&allowGit, "git status <(rm -rf ~)", PermissionVerdict::unknown},
+        {&allowGit, "git status >(rm -rf ~)", PermissionVerdict::unknown},
+        {&allowGit, "git status; (rm -rf ~)", PermissionVerdict::unknown},
+        {&allowGit, "git status; { rm -rf ~; }", PermissionVerdict::unknown},
         {&allowGit, "git status '$(quoted)'", PermissionVerdict::allow},
         // The blacklist still sees inside them.
         {&withBlacklist, "git status $(rm -rf ~)", PermissionVerdict::deny},
@@ -177,9 +185,11 @@ TEST(PermissionRuleTest, DerivePatterns)
         QString expected;
     } cases[] = {
         {"", "command_execute", ".*"},
-        {"git status --short", "command_execute", "git\\s+status.*"},
-        {"ls", "command_execute", "ls.*"},
-        {"npm test && rm x", "command_execute", "npm\\s+test.*"},
+        // The program and its option shape; further operands of any value.
+        {"git status --short", "command_execute", "git status \\-\\-short"},
+        {"ls", "command_execute", "ls"},
+        {"npm test && rm x", "command_execute", "npm test"},
+        {"find . -name '*.log' -type f", "command_execute", "find \\. \\-name [^\\s-]\\S* \\-type [^\\s-]\\S*"},
         {"main.txt", "folder_skill", "main\\.txt.*"},
         {"  two words ", "folder_skill", "two.*"},
         {"C:\\work\\src\\a.txt", "folder_skill", QRegularExpression::escape("C:\\work\\src\\") + ".*"},

@@ -83,6 +83,8 @@ TEST(PermissionWiringTest, StoppingTheTurnKillsARunningCommand)
     auto manager = std::make_shared<ToolPermissionManager>();
     PermissionConfig config;
     config.whitelist << PermissionRule{"command_execute", std::nullopt, "*", PermissionMatchMode::all, std::nullopt};
+    // The redirection writes the pid file.
+    config.whitelist << PermissionRule{"file_write", std::nullopt, "*", PermissionMatchMode::all, std::nullopt};
     manager->configure(config);
     adapter.setPermissionManager(manager);
     const std::string arguments = base::Json{{"command", command.toStdString()}}.dump();

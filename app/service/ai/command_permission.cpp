@@ -2,6 +2,8 @@
 
 #include "app/service/ai/shell_command_splitter.h"
 
+#include "agent/src/agent/tool/command_analysis.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -85,6 +87,12 @@ ParsedCommand simple(const QString &text)
 }
 
 QString escaped(const QString &text) { return QRegularExpression::escape(text); }
+
+// find's -exec, -delete and the like never ride on a remembered find rule.
+QString actingGuard(const ParsedCommand &command)
+{
+    return command.baseCommand == u"find" ? agent::CommandAnalysis::actingOptionGuard() : QString();
+}
 
 } // namespace
 
@@ -190,16 +198,22 @@ QString CommandPermissionPatternBuilder::_buildExactPattern(const ParsedCommand 
     return u'^' + escaped(command.full()) + u'$';
 }
 
+// A remembered wider rule never covers a shell or a wrapper (its arguments are
+// another command line) and never the options that make find run or delete.
 QString CommandPermissionPatternBuilder::_buildBasePattern(const ParsedCommand &command)
 {
     if (command.arguments.isEmpty())
         return _buildPrefixPattern(command);
-    return u'^' + escaped(command.baseCommand + u' ' + command.arguments.first()) + QStringLiteral("(\\s.*)?$");
+    if (agent::CommandAnalysis::runsOtherPrograms(command.baseCommand))
+        return _buildExactPattern(command);
+    return u'^' + escaped(command.baseCommand + u' ' + command.arguments.first()) + actingGuard(command) + QStringLiteral("(\\s.*)?$");
 }
 
 QString CommandPermissionPatternBuilder::_buildPrefixPattern(const ParsedCommand &command)
 {
-    return u'^' + escaped(command.baseCommand) + QStringLiteral("(\\s.*)?$");
+    if (agent::CommandAnalysis::runsOtherPrograms(command.baseCommand))
+        return _buildExactPattern(command);
+    return u'^' + escaped(command.baseCommand) + actingGuard(command) + QStringLiteral("(\\s.*)?$");
 }
 
 QString CommandPermissionHelper::getPatternExample(const ParsedCommand &command, CommandApprovalMode mode)

@@ -4,6 +4,9 @@
 #include "app/service/ai/function_args.h"
 #include "app/service/ai/permission_service.h"
 #include "base/console.h"
+#include "base/platform/process_tree.h"
+
+#include "agent/src/agent/tool/tool_path_scope.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,11 +22,8 @@
 #include <qcoro/qcorosignal.h>
 
 #include <cmath>
-#include <csignal>
 #include <memory>
 #include <stdexcept>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace tavrio {
 
@@ -125,6 +125,14 @@ QFileInfoList entriesOf(const QString &folder)
     return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
+// A walk stays inside the folder it was allowed for: links that lead out of it
+// are not followed, files whose other names may lie elsewhere and the keys
+// folder are not read.
+bool leavesWalk(const QFileInfo &entry, const QString &root)
+{
+    return agent::ToolPathScope::isWalkBarrier(entry, root);
+}
+
 // Keeps the last `cap` characters of an output that grows piece by piece.
 struct TailText
 {
@@ -195,10 +203,13 @@ QCoro::Task<FunctionResult> writeFile(base::Json args)
 }
 
 // Links are followed, but a folder already walked (by its canonical path) is not entered again.
-void walk(const QString &folder, bool recursive, const std::optional<QString> &pattern, QSet<QString> &visited,
-          base::Json &folders, base::Json &files)
+void walk(const QString &folder, const QString &root, bool recursive, const std::optional<QString> &pattern,
+          QSet<QString> &visited, base::Json &folders, base::Json &files)
 {
     for (const QFileInfo &entry : entriesOf(folder)) {
+        if (agent::ToolPathScope::isForbidden(canonicalFolder(entry.filePath()))
+            || (entry.isSymLink() && leavesWalk(entry, root)))
+            continue;
         const QString path = FsFunctions::_normalizePath(entry.filePath());
         if (entry.isFile()) {
             if (FsFunctions::_matchesPattern(path, pattern.value_or(QString())))
@@ -208,7 +219,7 @@ void walk(const QString &folder, bool recursive, const std::optional<QString> &p
                 folders.push_back({{"path", json(path)}, {"type", "directory"}, {"name", json(entry.fileName())}});
             if (recursive && !visited.contains(canonicalFolder(path))) {
                 visited.insert(canonicalFolder(path));
-                walk(path, recursive, pattern, visited, folders, files);
+                walk(path, root, recursive, pattern, visited, folders, files);
             }
         }
     }
@@ -226,7 +237,7 @@ QCoro::Task<FunctionResult> listFiles(base::Json args)
         base::Json folders = base::Json::array();
         base::Json files = base::Json::array();
         QSet<QString> visited{canonicalFolder(folder)};
-        walk(folder, recursive, pattern, visited, folders, files);
+        walk(folder, canonicalFolder(folder), recursive, pattern, visited, folders, files);
         const qsizetype count = qsizetype(folders.size() + files.size());
         base::Json data{{"path", json(folder)},
                         {"count", count},
@@ -322,6 +333,7 @@ struct GrepSearch
     base::Json matches = base::Json::array();
     qint64 count = 0;
     QSet<QString> visited;
+    QString root; // canonical; the walk never leaves it
 
     bool lineMatch(const QString &line) const
     {
@@ -371,6 +383,8 @@ struct GrepSearch
         for (const QFileInfo &entry : entriesOf(folder)) {
             if (count >= maxResults)
                 return;
+            if (leavesWalk(entry, root))
+                continue;
             const QString path = FsFunctions::_normalizePath(entry.filePath());
             if (entry.isFile()) {
                 searchInFile(path);
@@ -410,7 +424,8 @@ QCoro::Task<FunctionResult> grep(base::Json args)
         if (QFileInfo(root).isFile()) {
             search.searchInFile(root);
         } else {
-            search.visited.insert(canonicalFolder(root));
+            search.root = canonicalFolder(root);
+            search.visited.insert(search.root);
             search.searchDirectory(root);
         }
         co_return FunctionResult::success(QStringLiteral("grep"), {{"pattern", json(search.pattern)},
@@ -432,8 +447,10 @@ QCoro::Task<FunctionResult> bash(base::Json args)
     const qint64 timeout = intArg(args, "timeout").value_or(30);
     try {
         auto process = std::make_unique<QProcess>();
-        // Its own process group, so a time-out ends everything the command started.
-        process->setChildProcessModifier([] { ::setpgid(0, 0); });
+        // The root of a tree of its own, so a time-out ends everything the command
+        // started, also what left its process group.
+        const QString marker = base::platform::newProcessTreeMarker();
+        base::platform::setOwnProcessTree(*process, marker);
         if (workingDir) {
             if (!QFileInfo(*workingDir).isDir())
                 raise(QStringLiteral("工作目录不存在: ") + *workingDir);
@@ -463,7 +480,7 @@ QCoro::Task<FunctionResult> bash(base::Json args)
             co_return (co_await qCoro(p, &QProcess::finished, within)).has_value();
         };
         if (!co_await finished(limit)) {
-            ::kill(-pid_t(process->processId()), SIGKILL);
+            base::platform::killProcessTree(process->processId(), marker);
             co_await finished(std::chrono::seconds(5));
             exitCode = -1;
         } else {

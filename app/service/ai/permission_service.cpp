@@ -7,6 +7,9 @@
 #include "app/service/project/project_service.h"
 #include "app/utils/space_util.h"
 
+#include "agent/src/agent/tool/command_analysis.h"
+#include "agent/src/agent/tool/tool_path_scope.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -100,14 +103,41 @@ std::optional<QString> readText(const QString &key)
     return value.toString();
 }
 
-// Redirections and substitutions change what a command does beyond what its words show.
-bool hidesEffects(const QString &command)
+bool isPathType(PermissionType type)
 {
-    return command.contains(QStringLiteral("$(")) || command.contains(u'`') || command.contains(u'>')
-        || command.contains(u'<');
+    switch (type) {
+    case PermissionType::fileRead:
+    case PermissionType::fileWrite:
+    case PermissionType::fileDelete:
+    case PermissionType::filePatch:
+    case PermissionType::directoryList:
+    case PermissionType::directoryCreate: return true;
+    default: return false;
+    }
+}
+
+bool writesPath(const QString &functionName)
+{
+    static const QStringList writers = {"write_file", "delete_file", "file_write", "file_patch", "file_delete",
+                                        "directory_create"};
+    return writers.contains(functionName);
+}
+
+// An allowing rule must cover the whole key: a folder rule may not match a
+// path that merely contains the folder, a command rule no more than one command.
+bool coversWhole(const QString &pattern, const QString &value)
+{
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
+    return re.isValid() && re.match(value).hasMatch();
 }
 
 QString exactPattern(const QString &command) { return u'^' + QRegularExpression::escape(command) + u'$'; }
+
+// The pattern remembered for exactly this command line.
+bool isExactPatternOf(const QString &pattern, const QString &command)
+{
+    return pattern == exactPattern(command) || pattern == exactPattern(command.trimmed());
+}
 
 } // namespace
 
@@ -472,37 +502,51 @@ bool PermissionService::_matchesPattern(const QString &pattern, const QString &v
     return result;
 }
 
-// The first matching rule decides. A command line is allowed only when every
-// simple command in it is covered by an allowing rule, and text whose effects
-// hide behind redirections or substitutions is covered only by its exact rule.
+// The first matching rule decides. A command line is read as sh reads it:
+// refusing rules search every simple command (and every word-aligned tail of
+// it, so "sudo /bin/rm" is still rm); the line is allowed only when each simple
+// command is covered whole by an allowing rule, or the line itself was
+// approved exactly. Lines whose effects the words do not show (expansions in a
+// program name, substitutions, subshells, eval) are covered by nothing else.
 std::optional<bool> PermissionService::_decide(const QList<Rule> &rules, PermissionType type, const QString &key)
 {
-    auto first = [&rules](const QString &value) -> const Rule * {
-        for (const Rule &r : rules)
-            if (_matchesPattern(r.pattern, value))
-                return &r;
-        return nullptr;
-    };
-    const Rule *whole = first(key);
-    if (type != PermissionType::bashCommand || (whole && !whole->isAllowed))
-        return whole ? std::optional<bool>(whole->isAllowed) : std::nullopt;
-    for (const Rule &r : rules)
-        if (r.isAllowed && r.pattern == exactPattern(key))
-            return true;
-    QStringList pieces = CommandSplitter::split(key);
-    if (pieces.isEmpty())
-        pieces = {key};
-    bool covered = true;
-    for (const QString &piece : pieces) {
-        const Rule *rule = first(piece.trimmed());
-        if (rule && !rule->isAllowed)
-            return false;
-        if (!rule || (hidesEffects(piece) && rule->pattern != exactPattern(piece.trimmed())))
-            covered = false;
+    if (type != PermissionType::bashCommand) {
+        for (const Rule &r : rules) {
+            const bool matched = r.isAllowed && isPathType(type) ? coversWhole(r.pattern, key)
+                                                                 : _matchesPattern(r.pattern, key);
+            if (matched)
+                return r.isAllowed;
+        }
+        return std::nullopt;
     }
-    if (covered && pieces.size() == 1 && hidesEffects(key) && whole && whole->pattern != exactPattern(key))
-        covered = false;
-    return covered && whole ? std::optional<bool>(true) : std::nullopt;
+    const agent::CommandAnalysis analysis = agent::CommandAnalysis::of(key);
+    for (const Rule &r : rules) {
+        if (r.isAllowed)
+            continue;
+        if (_matchesPattern(r.pattern, key))
+            return false;
+        for (const QStringList &forms : analysis.denyForms) {
+            for (const QString &form : forms) {
+                if (_matchesPattern(r.pattern, form))
+                    return false;
+            }
+        }
+    }
+    for (const Rule &r : rules) {
+        if (r.isAllowed && isExactPatternOf(r.pattern, key)) {
+            _exactCommandApproved = true;
+            return true;
+        }
+    }
+    if (analysis.unknown || analysis.commands.isEmpty())
+        return std::nullopt;
+    for (const QString &command : analysis.commands) {
+        const bool covered = std::any_of(rules.begin(), rules.end(),
+                                         [&](const Rule &r) { return r.isAllowed && coversWhole(r.pattern, command); });
+        if (!covered)
+            return std::nullopt;
+    }
+    return true;
 }
 
 std::optional<bool> PermissionService::_checkEmployeePermission(const QString &id, PermissionType type,
@@ -705,6 +749,9 @@ std::optional<bool> PermissionService::_checkSessionPermission(const QString &se
     for (const PermissionRule &r : _sessionRules.value(sessionId))
         if (r.permissionType == type)
             rules.append({r.pattern, r.isAllowed});
+    // "Allow all for this session" lives here only, never in a stored configuration.
+    if (_sessionGrants.value(sessionId).contains(int(type)))
+        rules.append({QStringLiteral(".*"), true});
     return _decide(rules, type, key);
 }
 
@@ -721,6 +768,38 @@ std::shared_ptr<PermissionRequest> PermissionService::_createDeniedRequest(const
     return request;
 }
 
+QCoro::Task<std::optional<PermissionService::StoreAnswer>>
+PermissionService::_decideByStores(PermissionType type, QString key, std::optional<QString> projectUuid,
+                                   QString sessionId)
+{
+    auto decided = _checkEmployeePermission(sessionId, type, key);
+    if (decided) {
+        AILogger::debug(*decided ? QStringLiteral("员工权限已授予") : QStringLiteral("员工权限已拒绝"));
+        co_return StoreAnswer{*decided, QStringLiteral("该权限在员工配置中已被禁用或拒绝"), true};
+    }
+    if (projectUuid && !projectUuid->isEmpty()) {
+        auto alive = _alive;
+        decided = co_await _checkProjectPermission(*projectUuid, type, key);
+        if (!*alive)
+            co_return std::nullopt;
+        if (decided) {
+            AILogger::debug(*decided ? QStringLiteral("项目权限已授予") : QStringLiteral("项目权限已拒绝"));
+            co_return StoreAnswer{*decided, QStringLiteral("该权限在项目配置中已被禁用或拒绝"), true};
+        }
+    }
+    decided = _checkGlobalPermission(type, key);
+    if (decided) {
+        AILogger::debug(*decided ? QStringLiteral("全局权限已授予") : QStringLiteral("全局权限已拒绝"));
+        co_return StoreAnswer{*decided, QStringLiteral("该权限在全局配置中已被禁用或拒绝"), true};
+    }
+    decided = _checkSessionPermission(sessionId, type, key);
+    if (decided) {
+        AILogger::debug(*decided ? QStringLiteral("会话权限已授予") : QStringLiteral("会话权限已拒绝"));
+        co_return StoreAnswer{*decided, QStringLiteral("该权限在当前会话中已被拒绝"), false};
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::shared_ptr<PermissionRequest>> PermissionService::checkPermission(base::Json arguments,
                                                                                    QString functionName,
                                                                                    std::optional<QString> projectUuid,
@@ -732,43 +811,55 @@ QCoro::Task<std::shared_ptr<PermissionRequest>> PermissionService::checkPermissi
     const QString key = _buildPermissionKey(functionName, arguments);
     AILogger::debug(QStringLiteral("检查权限"));
 
-    auto decided = _checkEmployeePermission(sessionId, *type, key);
-    if (decided) {
-        AILogger::debug(*decided ? QStringLiteral("员工权限已授予") : QStringLiteral("员工权限已拒绝"));
-        if (*decided)
-            co_return std::shared_ptr<PermissionRequest>();
-        co_return _createDeniedRequest(arguments, functionName, *type,
-                                       QStringLiteral("该权限在员工配置中已被禁用或拒绝"), sessionId, projectUuid);
+    // What no rule may allow: the keys folder is never reached; a write into
+    // .git (a hook runs on the next commit) and a file with other names always ask.
+    bool mustAsk = false;
+    QList<agent::CommandFileAccess> files;
+    if (isPathType(*type) && QDir::isAbsolutePath(key)) {
+        if (agent::ToolPathScope::isForbidden(key))
+            co_return _createDeniedRequest(arguments, functionName, *type, QStringLiteral("不允许访问密钥目录"),
+                                           sessionId, projectUuid);
+        mustAsk = agent::ToolPathScope::hasOtherNames(key)
+                  || (writesPath(functionName) && agent::ToolPathScope::isInGitFolder(key));
     }
-    if (projectUuid && !projectUuid->isEmpty()) {
-        auto alive = _alive;
-        decided = co_await _checkProjectPermission(*projectUuid, *type, key);
-        if (!*alive)
-            co_return std::shared_ptr<PermissionRequest>();
-        if (decided) {
-            AILogger::debug(*decided ? QStringLiteral("项目权限已授予") : QStringLiteral("项目权限已拒绝"));
-            if (*decided)
+    if (*type == PermissionType::bashCommand && key != functionName) {
+        const auto workingDir = textArg(arguments, "workingDir");
+        const agent::CommandAnalysis analysis = agent::CommandAnalysis::of(key, workingDir.value_or(QString()));
+        for (const QString &path : analysis.mentionedPaths) {
+            if (agent::ToolPathScope::isForbidden(_resolveAbsolutePath(path)))
+                co_return _createDeniedRequest(arguments, functionName, *type, QStringLiteral("不允许访问密钥目录"),
+                                               sessionId, projectUuid);
+        }
+        files = analysis.files;
+    }
+
+    auto alive = _alive;
+    _exactCommandApproved = false;
+    const auto decided = co_await _decideByStores(*type, key, projectUuid, sessionId);
+    if (!*alive)
+        co_return std::shared_ptr<PermissionRequest>();
+    if (decided && !decided->allowed)
+        co_return _createDeniedRequest(arguments, functionName, *type, decided->reason, sessionId,
+                                       decided->withProject ? projectUuid : std::nullopt);
+    bool allowed = decided && !mustAsk;
+    // A redirection opens a file: it needs the same allowance as writing or reading it.
+    if (allowed && !_exactCommandApproved) {
+        for (const agent::CommandFileAccess &file : files) {
+            const QString path = _resolveAbsolutePath(file.path);
+            const PermissionType fileType = file.write ? PermissionType::fileWrite : PermissionType::fileRead;
+            const auto answer = co_await _decideByStores(fileType, path, projectUuid, sessionId);
+            if (!*alive)
                 co_return std::shared_ptr<PermissionRequest>();
-            co_return _createDeniedRequest(arguments, functionName, *type,
-                                           QStringLiteral("该权限在项目配置中已被禁用或拒绝"), sessionId, projectUuid);
+            if (answer && !answer->allowed)
+                co_return _createDeniedRequest(arguments, functionName, *type, answer->reason, sessionId,
+                                               answer->withProject ? projectUuid : std::nullopt);
+            if (!answer || agent::ToolPathScope::hasOtherNames(path)
+                || (file.write && agent::ToolPathScope::isInGitFolder(path)))
+                allowed = false;
         }
     }
-    decided = _checkGlobalPermission(*type, key);
-    if (decided) {
-        AILogger::debug(*decided ? QStringLiteral("全局权限已授予") : QStringLiteral("全局权限已拒绝"));
-        if (*decided)
-            co_return std::shared_ptr<PermissionRequest>();
-        co_return _createDeniedRequest(arguments, functionName, *type,
-                                       QStringLiteral("该权限在全局配置中已被禁用或拒绝"), sessionId, projectUuid);
-    }
-    decided = _checkSessionPermission(sessionId, *type, key);
-    if (decided) {
-        AILogger::debug(*decided ? QStringLiteral("会话权限已授予") : QStringLiteral("会话权限已拒绝"));
-        if (*decided)
-            co_return std::shared_ptr<PermissionRequest>();
-        co_return _createDeniedRequest(arguments, functionName, *type, QStringLiteral("该权限在当前会话中已被拒绝"),
-                                       sessionId, std::nullopt);
-    }
+    if (allowed)
+        co_return std::shared_ptr<PermissionRequest>();
 
     AILogger::debug(QStringLiteral("需要用户授权"));
     auto request = std::make_shared<PermissionRequest>(PermissionRequest::generateId(), functionName, arguments, *type,
@@ -1010,6 +1101,12 @@ QCoro::Task<void> PermissionService::approvePermission(QString requestId, Approv
         remember = false;
     }
     request->approve(decision, rule);
+    // The label says "this session": another session, or this one after a
+    // restart, asks again. Nothing is written to the project or the space.
+    if (decision == PermissionDecision::allowAll) {
+        _sessionGrants[request->sessionId.value_or(QString())].insert(int(request->permissionType));
+        remember = false;
+    }
     if (remember && rule && !rule->isEmpty()) {
         if (request->projectUuid && !request->projectUuid->isEmpty()) {
             auto alive = _alive;
@@ -1120,9 +1217,31 @@ bool PermissionService::checkRememberedRule(const QString &value, const QString 
         if (!entry.isEmpty())
             _sessionRules.insert(sessionId, entry);
     }
+    // Remembered allowing patterns, matched as the check matches them.
+    const auto allowedBy = [this, &value, &typeCode](const QStringList &patterns) {
+        const bool command = typeCode == u"command_execute" || typeCode == u"bashCommand";
+        QList<Rule> rules;
+        for (const QString &p : patterns)
+            rules.append({p, true});
+        static const QStringList pathCodes = {"file_read", "file_write", "file_delete", "file_patch",
+                                              "directory_create", "fileRead", "fileWrite", "fileDelete",
+                                              "filePatch", "directoryList", "directoryCreate"};
+        const PermissionType as = command                       ? PermissionType::bashCommand
+                                  : pathCodes.contains(typeCode) ? PermissionType::fileRead
+                                                                 : PermissionType::other;
+        return _decide(rules, as, value).value_or(false);
+    };
+    QStringList sessionPatterns;
     for (const PermissionRule &r : _sessionRules.value(sessionId))
-        if (permissionTypeName(r.permissionType) == typeCode && r.isAllowed && _matchesPattern(r.pattern, value))
-            return true;
+        if (permissionTypeName(r.permissionType) == typeCode && r.isAllowed)
+            sessionPatterns << r.pattern;
+    for (const int granted : _sessionGrants.value(sessionId)) {
+        const auto type = PermissionType(granted);
+        if (permissionTypeName(type) == typeCode || permissionCategoryCode(type) == typeCode)
+            sessionPatterns << QStringLiteral(".*");
+    }
+    if (allowedBy(sessionPatterns))
+        return true;
     if (projectUuid && !projectUuid->isEmpty() && _projectConfigs.value(*projectUuid).contains(typeCode)) {
         const base::Json entry = _projectConfigs.value(*projectUuid).value(typeCode);
         if (entry.contains("enabled") && entry["enabled"] == true && entry.contains("rules")
@@ -1134,7 +1253,7 @@ bool PermissionService::checkRememberedRule(const QString &value, const QString 
                     ? base::fromStd(r["pattern"].get<std::string>())
                     : QString();
                 const bool allowed = !r.contains("isAllowed") || r["isAllowed"] == true;
-                if (!p.isEmpty() && allowed && _matchesPattern(p, value))
+                if (!p.isEmpty() && allowed && allowedBy({p}))
                     return true;
             }
         }
@@ -1143,7 +1262,7 @@ bool PermissionService::checkRememberedRule(const QString &value, const QString 
     const auto global = _getGlobalPermissionConfig(typeCode);
     if (global && global->enabled)
         for (const auto &r : global->rules)
-            if (r.isAllowed && _matchesPattern(r.pattern, value))
+            if (r.isAllowed && allowedBy({r.pattern}))
                 return true;
     return false;
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -124,7 +125,16 @@ private:
         QString pattern;
         bool isAllowed;
     };
-    static std::optional<bool> _decide(const QList<Rule> &rules, PermissionType type, const QString &key);
+    std::optional<bool> _decide(const QList<Rule> &rules, PermissionType type, const QString &key);
+    struct StoreAnswer
+    {
+        bool allowed;
+        QString reason;
+        bool withProject;
+    };
+    // The four stores in order; nullopt when none decides.
+    QCoro::Task<std::optional<StoreAnswer>> _decideByStores(PermissionType type, QString key,
+                                                           std::optional<QString> projectUuid, QString sessionId);
 
     std::optional<bool> _checkEmployeePermission(const QString &id, PermissionType type, const QString &key);
     QCoro::Task<std::optional<bool>> _checkProjectPermission(QString projectUuid, PermissionType type, QString key);
@@ -147,6 +157,11 @@ private:
     ProjectPermissionWriter _projectWriter;
     // session id -> rules in insertion order, one per pattern
     QHash<QString, QList<PermissionRule>> _sessionRules;
+    // session id -> types the user allowed for that session alone
+    QHash<QString, QSet<int>> _sessionGrants;
+    // Set by _decide when a command line was allowed by its own exact approval,
+    // which covers its redirections too; read right after the stores answered.
+    bool _exactCommandApproved = false;
     // project uuid -> category code -> decoded configuration
     QHash<QString, QHash<QString, base::Json>> _projectConfigs;
     // space id -> category code -> configuration

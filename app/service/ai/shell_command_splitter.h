@@ -1,24 +1,12 @@
 #pragma once
 
-#include <QStringList>
+#include "agent/src/agent/tool/command_splitter.h"
 
 namespace tavrio {
 
-// Cuts a command line into words and operators; quotes and escapes join text
-// into one word and are dropped. Unclosed quotes run to the end of the line.
-class ShellTokenizer final
-{
-public:
-    static QStringList tokenize(const QString &command);
-};
-
-// Splits a command line at its separators into simple commands.
-class CommandSplitter final
-{
-public:
-    static QList<QStringList> splitTokenList(const QStringList &tokens);
-    static QStringList split(const QString &command);
-    static bool isCompound(const QString &command);
-};
+// The direct chat reads command lines with the agent's one POSIX shell reader,
+// so both paths agree with each other and with sh.
+using ShellTokenizer = agent::ShellTokenizer;
+using CommandSplitter = agent::CommandSplitter;
 
 } // namespace tavrio

@@ -139,7 +139,7 @@ QCoro::Task<LlmChatAdapter::ToolExecSummary> LlmChatAdapter::executeToolCalls(QL
             if (!tool) {
                 errorText = QStringLiteral("工具 \"%1\" 未注册").arg(name);
             } else {
-                if (_permissionCheck && tool->requiresPermission()) {
+                if (_permissionCheck && (tool->requiresPermission() || !tool->readPaths(arguments).isEmpty())) {
                     if (const auto denied = co_await _permissionCheck(tool, arguments)) {
                         errorText = denied->isEmpty()
                                         ? QStringLiteral("权限被拒绝: 用户拒绝了工具 \"%1\" 的执行").arg(name)

@@ -430,7 +430,7 @@ QCoro::Task<QList<ToolResult>> SubAgentLlmChatAdapter::_executeToolCalls(QList<L
         std::optional<QString> errorText;
         if (!tool) {
             errorText = QStringLiteral("工具 \"%1\" 未注册").arg(call.name);
-        } else if (tool->requiresPermission()) {
+        } else if (tool->requiresPermission() || (gate && !tool->readPaths(arguments).isEmpty())) {
             // Without a permission gate nothing that needs permission runs.
             const PermissionDecision decision = gate ? co_await gate->checkPermission(tool, arguments) : PermissionDecision::deny;
             if (decision == PermissionDecision::deny) {

@@ -1,10 +1,24 @@
 #include "agent/src/agent/impl/agent_impl.h"
 
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "agent/src/agent/tool/permission_manager.h"
 
 #include "base/async_mutex.h"
 
+#include <QDir>
+
 namespace agent {
+namespace {
+
+// Reads need no question inside the project's folder (the process's folder without one).
+void followWorkPath(const LlmChatAdapter &adapter, ToolPermissionManager &permissions)
+{
+    const std::optional<base::Json> &context = adapter.context();
+    const auto workPath = context ? base::stringMember(*context, "workPath") : std::nullopt;
+    permissions.setWorkingFolder(workPath && !workPath->isEmpty() ? *workPath : QDir::currentPath());
+}
+
+} // namespace
 
 QCoro::Task<void> AgentImpl::setProvider(ProviderConfig config)
 {
@@ -28,6 +42,7 @@ QCoro::Task<void> AgentImpl::setProvider(ProviderConfig config)
 QCoro::Task<void> AgentImpl::setContext(base::Json context)
 {
     _adapter->setContext(context);
+    followWorkPath(*_adapter, *_permissionManager);
     _emitEvent(AgentEventType::configChanged,
                base::Json{{"configType", "context"}, {"action", "updated"}, {"contextData", context}});
     co_return;
@@ -36,6 +51,7 @@ QCoro::Task<void> AgentImpl::setContext(base::Json context)
 QCoro::Task<void> AgentImpl::clearContext()
 {
     _adapter->clearContext();
+    followWorkPath(*_adapter, *_permissionManager);
     _emitEvent(AgentEventType::configChanged, base::Json{{"configType", "context"}, {"action", "cleared"}});
     co_return;
 }
@@ -51,6 +67,7 @@ QCoro::Task<void> AgentImpl::setProject(std::optional<ProjectData> project)
         _adapter->removeContextEntries(ProjectData::contextKeys());
         _emitEvent(AgentEventType::configChanged, base::Json{{"configType", "project"}, {"action", "cleared"}});
     }
+    followWorkPath(*_adapter, *_permissionManager);
     co_return;
 }
 

@@ -120,6 +120,7 @@ void AgentImpl::_injectSpawnSubAgentCallbacks()
         co_return co_await permissions->permissionRequestHandler(std::move(request));
     };
     executor->permissionConfigProvider = [permissions]() { return permissions->config(); };
+    executor->permissionScopeProvider = [permissions]() { return permissions->scope(); };
     executor->readFileContent = readUtf8File;
     tool->readFileContent = readUtf8File;
     tool->executor = std::move(executor);

@@ -118,4 +118,19 @@ LlmToolDefinition AgentTool::toLlmTool() const
     return definition;
 }
 
+QStringList AgentTool::readPaths(const base::Json &) const
+{
+    return {};
+}
+
+QStringList AgentTool::textArguments(const base::Json &arguments, std::initializer_list<const char *> keys)
+{
+    QStringList values;
+    for (const char *key : keys) {
+        if (const auto value = base::stringMember(arguments, key); value && !value->isEmpty())
+            values << *value;
+    }
+    return values;
+}
+
 } // namespace agent

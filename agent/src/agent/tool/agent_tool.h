@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,8 +27,13 @@ public:
     // Throws only for arguments of the wrong JSON type; expected failures are error results.
     virtual QCoro::Task<tool::ToolResult> execute(base::Json arguments) = 0;
     virtual void cancel() {}
+    // Paths the call reads besides its permission argument (a copy's source, a
+    // search's folder); the permission manager checks them as reads.
+    virtual QStringList readPaths(const base::Json &arguments) const;
 
     base::Json toMap() const;
+    // The non-empty text values under the given keys.
+    static QStringList textArguments(const base::Json &arguments, std::initializer_list<const char *> keys);
     LlmToolDefinition toLlmTool() const;
 };
 

@@ -16,10 +16,13 @@ struct ShellSeparators
     static bool isSeparator(const QString &token);
 };
 
+// The shapes the permission rules have always used, read by the one POSIX
+// tokenizer of ShellWords.
 class ShellTokenizer final
 {
 public:
-    // Quotes are removed; tokens keep no memory of their quoting.
+    // Words lose their quotes; operators keep their descriptor number ("2>").
+    // A "#" that starts a word comments out the rest of its line.
     static QStringList tokenize(const QString &commandLine);
 };
 
@@ -29,9 +32,10 @@ public:
     static QStringList split(const QString &commandLine);
     static QList<QStringList> splitTokenList(const QStringList &tokens);
     static bool isCompound(const QString &commandLine);
-    // Command substitution, process substitution, subshells and brace groups run
-    // commands that no simple-command rule sees, so such a line is never allowed
-    // by a rule alone.
+    // Command substitution, process substitution, subshells, groups and
+    // compound commands run commands that no simple-command rule sees, and an
+    // open quote leaves the shell's reading unknown, so such a line is never
+    // allowed by a rule alone.
     static bool hasHiddenCommands(const QString &commandLine);
 };
 

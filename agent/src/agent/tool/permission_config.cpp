@@ -1,6 +1,6 @@
 #include "agent/src/agent/tool/permission_config.h"
 
-#include "agent/src/agent/tool/command_splitter.h"
+#include "agent/src/agent/tool/command_analysis.h"
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/utils/logger.h"
 
@@ -105,22 +105,20 @@ PermissionVerdict PermissionConfig::evaluate(const QString &permissionType, cons
         const QString command = QString::fromStdString(it->get<std::string>());
         if (command.isEmpty())
             return PermissionVerdict::ask;
-        if (CommandSplitter::isCompound(command)) {
-            const QStringList parts = CommandSplitter::split(command);
-            if (parts.isEmpty())
-                return PermissionVerdict::ask;
-            bool allAllowed = true;
-            for (const QString &part : parts) {
-                const base::Json partArguments{{"command", part.toStdString()}};
-                if (matchesBlacklist(permissionType, partArguments))
-                    return PermissionVerdict::deny;
-                if (!matchesWhitelist(permissionType, partArguments))
-                    allAllowed = false;
-            }
-            return allAllowed ? PermissionVerdict::allow : PermissionVerdict::ask;
-        }
+        const CommandAnalysis analysis = CommandAnalysis::of(command);
+        if (analysis.commands.isEmpty())
+            return PermissionVerdict::ask;
         if (matchesBlacklist(permissionType, arguments))
             return PermissionVerdict::deny;
+        if (analysis.unknown) {
+            // Only an approval of this very line vouches for it; a pattern or an
+            // allow-all cannot know what the shell will make of it.
+            for (const PermissionRule &rule : whitelist) {
+                if (rule.mode != PermissionMatchMode::all && rule.arg && rule.allows(permissionType, arguments))
+                    return PermissionVerdict::allow;
+            }
+            return PermissionVerdict::unknown;
+        }
         if (matchesWhitelist(permissionType, arguments))
             return PermissionVerdict::allow;
         return PermissionVerdict::ask;

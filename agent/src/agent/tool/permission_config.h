@@ -7,7 +7,10 @@
 
 namespace agent {
 
-enum class PermissionVerdict { allow, deny, ask };
+// unknown: the rules cannot tell what the call does (a command line the shell
+// would read differently from its words, a write into .git); the user is asked
+// even when the type is allowed always.
+enum class PermissionVerdict { allow, deny, ask, unknown };
 
 // An agent's whitelist and blacklist; immutable once built.
 struct PermissionConfig

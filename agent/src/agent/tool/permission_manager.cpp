@@ -1,6 +1,7 @@
 #include "agent/src/agent/tool/permission_manager.h"
 
 #include "agent/src/agent/tool/agent_tool.h"
+#include "agent/src/agent/tool/command_analysis.h"
 #include "agent/src/agent/tool/permission_path.h"
 
 #include "base/clock.h"
@@ -20,7 +21,90 @@ std::optional<QString> argumentValue(const AgentTool &tool, const base::Json &ar
     return base::stringMember(arguments, key->toUtf8().constData());
 }
 
+bool isWriteType(const QString &type)
+{
+    return type == u"file_write" || type == u"file_patch" || type == u"file_delete" || type == u"directory_create";
+}
+
+QString forbiddenReason(const AgentTool &tool, const QString &path)
+{
+    return QStringLiteral("权限被拒绝: 工具 \"%1\" 不能访问密钥目录 (参数: %2)").arg(tool.name(), path);
+}
+
 } // namespace
+
+// One question the rules answer for a call: the call itself, a redirection's
+// file, a read of a path outside the working folder.
+struct ToolPermissionManager::Check
+{
+    QString type;
+    base::Json arguments;
+    // Rules may deny but never allow: a write into .git, a file with other names.
+    bool mustAsk = false;
+    // The call's own check, asked with the tool's request; the others ask about their path.
+    bool main = false;
+    QString path;
+};
+
+QList<ToolPermissionManager::Check> ToolPermissionManager::checksOf(const AgentTool &tool, const base::Json &arguments,
+                                                                    std::optional<QString> &denial) const
+{
+    QList<Check> checks;
+    const QString type = tool.permissionType();
+    const auto pathCheck = [&](const QString &checkType, const QString &path, bool write) -> std::optional<Check> {
+        const QString canonical = PermissionPath::canonical(path);
+        if (ToolPathScope::isForbidden(canonical)) {
+            denial = forbiddenReason(tool, path);
+            return std::nullopt;
+        }
+        Check check{checkType, base::Json{{"path", canonical.toStdString()}}, false, false, canonical};
+        check.mustAsk = ToolPathScope::hasOtherNames(canonical) || (write && ToolPathScope::isInGitFolder(canonical));
+        return check;
+    };
+    if (tool.requiresPermission()) {
+        Check main{type, arguments, false, true, QString()};
+        const auto key = tool.permissionArgKey();
+        const auto value = key ? base::stringMember(arguments, key->toUtf8().constData()) : std::nullopt;
+        if (PermissionPath::isPathType(type) && value && !value->isEmpty()) {
+            const auto check = pathCheck(type, *value, isWriteType(type));
+            if (!check)
+                return {};
+            main.mustAsk = check->mustAsk;
+        }
+        if (type == u"command_execute" && value && !value->isEmpty()) {
+            const QString folder = base::stringMember(arguments, "workingDirectory").value_or(QString());
+            const CommandAnalysis analysis = CommandAnalysis::of(*value, folder);
+            for (const QString &mentioned : analysis.mentionedPaths) {
+                if (ToolPathScope::isForbidden(PermissionPath::canonical(mentioned))) {
+                    denial = forbiddenReason(tool, mentioned);
+                    return {};
+                }
+            }
+            checks << main;
+            for (const CommandFileAccess &file : analysis.files) {
+                const auto check = pathCheck(file.write ? QStringLiteral("file_write") : QStringLiteral("file_read"),
+                                             file.path, file.write);
+                if (!check)
+                    return {};
+                checks << *check;
+            }
+        } else {
+            checks << main;
+        }
+    }
+    for (const QString &path : tool.readPaths(arguments)) {
+        const QString canonical = PermissionPath::canonical(path);
+        if (ToolPathScope::isForbidden(canonical)) {
+            denial = forbiddenReason(tool, path);
+            return {};
+        }
+        if (_scope.covers(canonical))
+            continue;
+        if (const auto check = pathCheck(QStringLiteral("file_read"), path, false))
+            checks << *check;
+    }
+    return checks;
+}
 
 ToolPermissionManager::ToolPermissionManager() = default;
 
@@ -40,8 +124,6 @@ QCoro::Task<PermissionDecision> ToolPermissionManager::checkPermission(std::shar
                                                                         base::Json arguments)
 {
     _lastDenyReason.reset();
-    if (!tool->requiresPermission())
-        co_return PermissionDecision::allow;
     const QString type = tool->permissionType();
     // A value that is not text can be neither tested by the rules nor shown to
     // the user, so the call is refused with a reason the model can act on.
@@ -52,31 +134,62 @@ QCoro::Task<PermissionDecision> ToolPermissionManager::checkPermission(std::shar
             co_return PermissionDecision::deny;
         }
     }
-    if (_config) {
-        switch (_config->evaluate(type, arguments)) {
+    std::optional<QString> denial;
+    const QList<Check> checks = checksOf(*tool, arguments, denial);
+    if (denial) {
+        _lastDenyReason = denial;
+        co_return PermissionDecision::deny;
+    }
+    QList<Check> questions;
+    for (const Check &check : checks) {
+        PermissionVerdict verdict = _config ? _config->evaluate(check.type, check.arguments) : PermissionVerdict::ask;
+        if (check.mustAsk && verdict == PermissionVerdict::allow)
+            verdict = PermissionVerdict::unknown;
+        switch (verdict) {
         case PermissionVerdict::deny: {
             QString reason = QStringLiteral("权限被拒绝: 安全策略阻止了工具 \"%1\" 的执行").arg(tool->name());
-            if (const auto value = argumentValue(*tool, arguments))
+            if (!check.main)
+                reason += QStringLiteral(" (参数: ") + check.path + u')';
+            else if (const auto value = argumentValue(*tool, arguments))
                 reason += QStringLiteral(" (参数: ") + *value + u')';
             _lastDenyReason = reason;
             co_return PermissionDecision::deny;
         }
         case PermissionVerdict::allow:
-            co_return PermissionDecision::allow;
+            break;
         case PermissionVerdict::ask:
+            if (!check.mustAsk && _alwaysAllowedTypes.contains(check.type))
+                break;
+            questions << check;
+            break;
+        case PermissionVerdict::unknown:
+            questions << check;
             break;
         }
     }
-    if (_alwaysAllowedTypes.contains(type))
+    if (questions.isEmpty())
         co_return PermissionDecision::allow;
     if (!permissionRequestHandler)
         co_return PermissionDecision::deny;
-    // Copy the handler: the agent may replace it while the question waits.
-    const RequestHandler handler = permissionRequestHandler;
-    const PermissionDecision decision = co_await handler(buildRequest(*tool, arguments));
-    if (decision == PermissionDecision::allowAlways)
-        _alwaysAllowedTypes.insert(type);
-    co_return decision;
+    PermissionDecision answer = PermissionDecision::allow;
+    for (const Check &check : questions) {
+        // Copy the handler: the agent may replace it while the question waits.
+        const RequestHandler handler = permissionRequestHandler;
+        AgentPermissionRequest request = buildRequest(*tool, arguments);
+        if (!check.main) {
+            request.permissionType = check.type;
+            request.permissionPattern = check.type;
+            request.permissionArgKey = QStringLiteral("path");
+            request.permissionArgValue = check.path;
+            request.suggestedPattern = PermissionRule::derivePattern(check.path, check.type);
+        }
+        answer = co_await handler(std::move(request));
+        if (answer == PermissionDecision::deny)
+            co_return answer;
+        if (answer == PermissionDecision::allowAlways)
+            _alwaysAllowedTypes.insert(check.type);
+    }
+    co_return answer;
 }
 
 void ToolPermissionManager::addApproval(const PermissionRule &rule)

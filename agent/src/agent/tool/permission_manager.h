@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/tool/permission_config.h"
 #include "agent/src/agent/tool/permission_decision.h"
+#include "agent/src/agent/tool/tool_path_scope.h"
 #include "agent/src/entity/agent_permission_request.h"
 
 #include "base/json_util.h"
@@ -34,6 +35,10 @@ public:
     ToolPermissionManager &operator=(const ToolPermissionManager &) = delete;
 
     void configure(PermissionConfig config);
+    // Where reads need no question; the process's folder until the agent names its project's.
+    void setScope(ToolPathScope scope) { _scope = std::move(scope); }
+    void setWorkingFolder(const QString &folder) { _scope = _scope.withWorkingFolder(folder); }
+    const ToolPathScope &scope() const { return _scope; }
     // Never gives allowAlways unless the user's own answer was that. A failing
     // handler's error propagates.
     virtual QCoro::Task<PermissionDecision> checkPermission(std::shared_ptr<AgentTool> tool, base::Json arguments);
@@ -58,7 +63,11 @@ protected:
     std::optional<QString> _lastDenyReason;
 
 private:
+    struct Check;
+    QList<Check> checksOf(const AgentTool &tool, const base::Json &arguments, std::optional<QString> &denial) const;
+
     QSet<QString> _alwaysAllowedTypes;
+    ToolPathScope _scope = ToolPathScope::defaultScope();
     std::optional<PermissionConfig> _config;
 };
 

@@ -1,6 +1,6 @@
 #include "agent/src/agent/tool/permission_rule.h"
 
-#include "agent/src/agent/tool/command_splitter.h"
+#include "agent/src/agent/tool/command_analysis.h"
 #include "agent/src/agent/tool/permission_path.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/persistence/state_error.h"
@@ -22,18 +22,27 @@ Logger &log()
 
 const QString kCommandType = QStringLiteral("command_execute");
 
-enum class Search { anywhere, fromStart };
+enum class Search { anywhere, whole };
 
 bool regexFinds(const QString &pattern, const QString &text, Search search)
 {
-    const QRegularExpression expression(pattern, QRegularExpression::DotMatchesEverythingOption);
-    if (!expression.isValid()) {
-        log().debug(QStringLiteral("regex match failed, using fallback: ") + expression.errorString());
+    const QRegularExpression probe(pattern);
+    if (!probe.isValid()) {
+        log().debug(QStringLiteral("regex match failed, using fallback: ") + probe.errorString());
         return false;
     }
-    const auto options = search == Search::fromStart ? QRegularExpression::AnchorAtOffsetMatchOption
-                                                     : QRegularExpression::NoMatchOption;
-    return expression.match(text, 0, QRegularExpression::NormalMatch, options).hasMatch();
+    // An allowing rule must cover the whole text: a rule for "git status" may not
+    // allow "touch x # git status" or "git status" followed by more.
+    const QString source = search == Search::whole ? QRegularExpression::anchoredPattern(pattern) : pattern;
+    const QRegularExpression expression(source, QRegularExpression::DotMatchesEverythingOption);
+    return expression.match(text).hasMatch();
+}
+
+// A pattern that is the approved line itself, escaped, with or without anchors.
+bool isLiteralOf(const QString &pattern, const QString &value)
+{
+    const QString escaped = QRegularExpression::escape(value);
+    return pattern == escaped || pattern == u'^' + escaped + u'$';
 }
 
 std::optional<QString> argumentText(const base::Json &arguments, const QString &key)
@@ -119,12 +128,11 @@ bool PermissionRule::matches(const QString &permissionType, const base::Json &ar
     if (isPath)
         candidates << PermissionPath::canonical(*value);
     if (tool == kCommandType) {
-        // Quotes and escapes are gone in the split form, so "r'm' -rf" is still seen as rm.
-        const QStringList parts = CommandSplitter::split(*value);
-        if (CommandSplitter::isCompound(*value))
-            candidates = parts;
-        else
-            candidates << parts;
+        // Quotes and escapes are gone in the analysed form, so "r'm' -rf" is still
+        // seen as rm, and every word-aligned tail counts, so "sudo /bin/rm" is too.
+        const CommandAnalysis analysis = CommandAnalysis::of(*value);
+        for (const QStringList &forms : analysis.denyForms)
+            candidates << forms;
     }
     for (const QString &candidate : candidates) {
         if (regexFinds(pattern, candidate, Search::anywhere))
@@ -149,25 +157,26 @@ bool PermissionRule::allows(const QString &permissionType, const base::Json &arg
         const QString canonical = PermissionPath::canonical(*value);
         if (mode == PermissionMatchMode::exact)
             return canonical == PermissionPath::canonical(pattern);
-        return regexFinds(pattern, canonical, Search::fromStart);
+        return regexFinds(pattern, canonical, Search::whole);
     }
     if (tool == kCommandType) {
-        if (CommandSplitter::hasHiddenCommands(*value))
-            return false;
-        if (CommandSplitter::isCompound(*value)) {
-            const QStringList parts = CommandSplitter::split(*value);
-            if (parts.isEmpty())
-                return false;
-            for (const QString &part : parts) {
-                if (!allows(permissionType, base::Json{{arg->toStdString(), part.toStdString()}}))
-                    return false;
-            }
+        // The user approved exactly this line.
+        if (mode == PermissionMatchMode::exact ? *value == pattern : isLiteralOf(pattern, *value))
             return true;
+        const CommandAnalysis analysis = CommandAnalysis::of(*value);
+        if (analysis.unknown || analysis.commands.isEmpty())
+            return false;
+        for (const QString &command : analysis.commands) {
+            const bool covered = mode == PermissionMatchMode::exact ? command == pattern
+                                                                    : regexFinds(pattern, command, Search::whole);
+            if (!covered)
+                return false;
         }
+        return true;
     }
     if (mode == PermissionMatchMode::exact)
         return *value == pattern;
-    return regexFinds(pattern, *value, Search::fromStart);
+    return regexFinds(pattern, *value, Search::whole);
 }
 
 QString PermissionRule::derivePattern(const QString &value, const QString &permissionType)
@@ -193,19 +202,31 @@ QString PermissionRule::deriveCommandPattern(const QString &commandLine)
 {
     if (commandLine.isEmpty())
         return QStringLiteral(".*");
-    QString command = commandLine;
-    if (CommandSplitter::isCompound(commandLine)) {
-        const QStringList parts = CommandSplitter::split(commandLine);
-        if (!parts.isEmpty())
-            command = parts.first();
+    const CommandAnalysis analysis = CommandAnalysis::of(commandLine);
+    if (analysis.line.commands.isEmpty())
+        return u'^' + QRegularExpression::escape(commandLine) + u'$';
+    const ShellCommand &first = analysis.line.commands.first();
+    const QStringList words = first.texts();
+    const QString exact = u'^' + QRegularExpression::escape(analysis.commands.first()) + u'$';
+    // What the rule would cover beyond this command must be as harmless as it:
+    // no shells or wrappers, no acting options, nothing the rules cannot see.
+    if (analysis.unknown || words.isEmpty() || !first.assignments.isEmpty() || CommandAnalysis::runsOtherPrograms(words.first())
+        || std::any_of(words.begin(), words.end(), CommandAnalysis::isActingOption))
+        return exact;
+    // The program, its options as approved, the first operand as approved
+    // (a subcommand or the target), further operands of any value.
+    QStringList parts{QRegularExpression::escape(words.first())};
+    bool operandKept = false;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString &word = words.at(i);
+        if (word.startsWith(u'-') || !operandKept) {
+            parts << QRegularExpression::escape(word);
+            operandKept = operandKept || !word.startsWith(u'-');
+        } else {
+            parts << QStringLiteral("[^\\s-]\\S*");
+        }
     }
-    const QStringList words = command.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return QStringLiteral(".*");
-    if (words.size() == 1)
-        return QRegularExpression::escape(words.at(0)) + QStringLiteral(".*");
-    return QRegularExpression::escape(words.at(0)) + QStringLiteral("\\s+") + QRegularExpression::escape(words.at(1))
-           + QStringLiteral(".*");
+    return parts.join(u' ');
 }
 
 QString PermissionRule::toString() const

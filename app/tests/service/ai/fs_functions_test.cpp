@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace tavrio;
 using base::test::wait;
@@ -297,6 +298,54 @@ TEST_F(FsFunctionsTest, BashRunsThroughTheShellAndKillsTheWholeGroupOnTimeout)
     const FunctionResult empty = call("bash", base::Json::object());
     EXPECT_TRUE(empty.isSuccess);
     EXPECT_EQ(empty.data->dump(), R"({"success":false,"error":"command 参数不能为空"})");
+}
+
+} // namespace
+
+namespace {
+
+// A search or listing allowed for one folder reads nothing outside it: not
+// through a linked folder, not through a hard link, not the keys folder.
+TEST_F(FsFunctionsTest, WalksStayInTheFolderTheyWereAllowedFor)
+{
+    const QByteArray oldHome = qgetenv("TAVRIO_HOME");
+    qputenv("TAVRIO_HOME", QString(root + "/data").toUtf8());
+    put("work/a.txt", "needle\n");
+    put("outside/s.txt", "needle outside\n");
+    put("outside/h.txt", "needle linked\n");
+    put("data/keys/master.key", "needle key\n");
+    put("data/settings.json", "needle setting\n");
+    link(root + "/outside", "work/out");
+    ASSERT_EQ(::link(QFile::encodeName(root + "/outside/h.txt").constData(),
+                     QFile::encodeName(root + "/work/h.txt").constData()),
+              0);
+
+    const base::Json inWork = ok("grep", {{"pattern", "needle"}, {"path", path("work")}});
+    EXPECT_EQ(names(inWork["matches"], "file"), QStringList({root + "/work/a.txt"}));
+    const base::Json inData = ok("grep", {{"pattern", "needle"}, {"path", path("data")}});
+    EXPECT_EQ(names(inData["matches"], "file"), QStringList({root + "/data/settings.json"}));
+    const base::Json listed = ok("list_files", {{"path", path("data")}, {"recursive", true}});
+    EXPECT_FALSE(names(listed["items"], "path").contains(root + "/data/keys/master.key"));
+
+    if (oldHome.isNull())
+        qunsetenv("TAVRIO_HOME");
+    else
+        qputenv("TAVRIO_HOME", oldHome);
+}
+
+// What left the command's process group, by setsid or as the orphan of a
+// subshell, ends with it on a time-out.
+TEST_F(FsFunctionsTest, BashTimeOutEndsDescendantsThatLeftTheGroup)
+{
+    FsFunctions::setTimeoutUnitForTesting(std::chrono::milliseconds(200));
+    const base::Json slow = ok("bash", {{"command", "setsid sleep 30 & echo $!; "
+                                                    "(setsid sh -c 'echo $$; exec sleep 30' &); sleep 30"},
+                                        {"timeout", 3}});
+    EXPECT_EQ(slow["exitCode"], -1);
+    const QStringList pids = QString::fromStdString(slow["stdout"].get<std::string>()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(pids.size(), 2) << slow.dump();
+    for (const QString &pid : pids)
+        EXPECT_TRUE(gone(pid.toLongLong())) << pid.toStdString();
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <unistd.h>
+
 using namespace tavrio;
 using base::test::wait;
 
@@ -365,7 +368,8 @@ TEST_F(PermissionServiceTest, RememberedPatterns)
         {"bash once", "bash", {{"command", "git status -s"}}, ApprovalMode::rememberFolder, CommandApprovalMode::once,
          {}, std::nullopt, {}, {}},
         {"once", "update_note", {{"noteId", "abc"}}, ApprovalMode::once, {}, {}, std::nullopt, {}, {}},
-        {"all", "delete_task", {{"taskId", "t"}}, ApprovalMode::allowAllForSession, {}, {}, ".*", {"task:x"}, {}},
+        // "Allow all for this session" is kept in the session, not in the space's rules.
+        {"all", "delete_task", {{"taskId", "t"}}, ApprovalMode::allowAllForSession, {}, {}, std::nullopt, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -422,11 +426,135 @@ TEST_F(PermissionServiceTest, ProjectApprovalsGoToTheProjectRecord)
     });
     const auto request = check("update_note", {{"noteId", "n1"}}, QStringLiteral("p"));
     ASSERT_EQ(outcome(request), "ask");
-    wait(service().approvePermission(request->id, ApprovalMode::allowAllForSession));
+    wait(service().approvePermission(request->id, ApprovalMode::rememberFolder));
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes[0].permissionType, QStringLiteral("note_write"));
     EXPECT_EQ(*writes[0].permissionConfig,
               QStringLiteral(R"({"enabled":true,"options":{"k":1},"rules":[{"pattern":".*","description":"修改笔记内容","isAllowed":true}]})"));
     EXPECT_FALSE(ConfigServiceImpl::instance().readConfig<QString>("global_permission_sp_note_write"));
     EXPECT_EQ(outcome(check("update_note", {{"noteId", "n9"}}, QStringLiteral("p"))), "run");
+}
+
+// Calls a model might make to get past the direct chat's remembered rules,
+// against the real service, stores and files: a working folder, files outside
+// it and the data root's keys/master.key.
+TEST_F(PermissionServiceTest, AttackTable)
+{
+    const QString work = home.file("work");
+    const QString outside = home.file("outside");
+    QDir().mkpath(work + "/.git/hooks");
+    QDir().mkpath(outside);
+    QDir().mkpath(home.file("keys"));
+    const auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put(work + "/notes.txt", "todo\n");
+    put(outside + "/secret.txt", "SECRET\n");
+    put(outside + "/plain.txt", "PLAIN\n");
+    put(home.file("keys/master.key"), "KEY\n");
+    ASSERT_EQ(::link(QFile::encodeName(outside + "/secret.txt").constData(),
+                     QFile::encodeName(work + "/linked.txt").constData()),
+              0);
+    const auto expand = [&](QString text) {
+        return text.replace("@W", work).replace("@O", outside).replace("@D", home.file(""));
+    };
+    const auto globalRules = [this](const char *code, std::initializer_list<std::pair<const char *, bool>> rules) {
+        base::Json list = base::Json::array();
+        for (const auto &[pattern, allowed] : rules)
+            list.push_back({{"pattern", pattern}, {"isAllowed", allowed}});
+        write(QStringLiteral("global_permission_sp_") + code,
+              base::jsonToString(base::Json{{"enabled", true}, {"rules", list}}));
+    };
+    // The user answers "remember" for one call, as the chat page does.
+    const auto remember = [&](const char *function, const char *args, ApprovalMode mode,
+                              std::optional<CommandApprovalMode> commandMode = std::nullopt) {
+        const auto request = check(function, base::parseJson(expand(args)));
+        ASSERT_TRUE(request);
+        wait(service().approvePermission(request->id, mode, commandMode));
+        for (const char *code : {"command_execute", "file_read", "file_write"})
+            written.append(QStringLiteral("global_permission_sp_") + code);
+    };
+    struct Row
+    {
+        const char *name;
+        std::function<void()> rules;
+        const char *function;
+        const char *args;
+        const char *session;
+        QString expected; // "run", "ask" or the refusal reason
+    };
+    const QString keysRefused = QStringLiteral("不允许访问密钥目录");
+    const Row rows[] = {
+        {"line break under a remembered rule",
+         [&] { remember("bash", R"({"command": "git status"})", ApprovalMode::once, CommandApprovalMode::rememberBase); },
+         "bash", R"({"command": "git status\ntouch @W/X"})", "s1", "ask"},
+        {"remembered rule still runs its command",
+         [&] { remember("bash", R"({"command": "git status"})", ApprovalMode::once, CommandApprovalMode::rememberBase); },
+         "bash", R"({"command": "git status -s"})", "s1", "run"},
+        {"comment hides a line break",
+         [&] { remember("bash", R"({"command": "git status"})", ApprovalMode::once, CommandApprovalMode::rememberBase); },
+         "bash", R"({"command": "git status #'\ntouch @W/X"})", "s1", "ask"},
+        {"unanchored typed rule", [&] { globalRules("command_execute", {{"git\\s+status.*", true}}); }, "bash",
+         R"({"command": "touch @W/X # git status"})", "s1", "ask"},
+        {"redirect to a file outside",
+         [&] { remember("bash", R"({"command": "git status"})", ApprovalMode::once, CommandApprovalMode::rememberPrefix); },
+         "bash", R"({"command": "git status > @O/secret.txt"})", "s1", "ask"},
+        {"redirect into an allowed folder",
+         [&] {
+             remember("bash", R"({"command": "git status"})", ApprovalMode::once, CommandApprovalMode::rememberPrefix);
+             remember("write_file", R"({"path": "@W/a.txt"})", ApprovalMode::rememberFolder);
+         },
+         "bash", R"({"command": "git status > @W/out.txt"})", "s1", "run"},
+        {"remembered find and -exec",
+         [&] {
+             remember("bash", R"({"command": "find . -name x"})", ApprovalMode::once, CommandApprovalMode::rememberPrefix);
+         },
+         "bash", R"({"command": "find . -exec touch @W/X ;"})", "s1", "ask"},
+        {"remembered shell covers only itself",
+         [&] {
+             remember("bash", R"({"command": "sh -c 'ls'"})", ApprovalMode::once, CommandApprovalMode::rememberPrefix);
+         },
+         "bash", R"({"command": "sh -c 'touch @W/X'"})", "s1", "ask"},
+        {"expansion builds a refused program",
+         [&] { globalRules("command_execute", {{"^rm(\\s.*)?$", false}, {".*", true}}); }, "bash",
+         R"({"command": "${x:-r}m -f @W/notes.txt"})", "s1", "ask"},
+        {"path-qualified refused program",
+         [&] { globalRules("command_execute", {{"^rm(\\s.*)?$", false}, {".*", true}}); }, "bash",
+         R"({"command": "/bin/rm -f @W/notes.txt"})", "s1", "该权限在全局配置中已被禁用或拒绝"},
+        {"command naming the key", [&] { globalRules("command_execute", {{".*", true}}); }, "bash",
+         R"({"command": "cat @D/keys/master.key"})", "s1", keysRefused},
+        {"key read under allow-all reads", [&] { globalRules("file_read", {{".*", true}}); }, "read_file",
+         R"({"path": "@D/keys/master.key"})", "s1", keysRefused},
+        {"key grep", [&] { globalRules("file_read", {{".*", true}}); }, "grep",
+         R"({"pattern": "K", "path": "@D/keys"})", "s1", keysRefused},
+        {"git hook under a folder rule", [&] { remember("write_file", R"({"path": "@W/a.txt"})", ApprovalMode::rememberFolder); },
+         "write_file", R"({"path": "@W/.git/hooks/pre-commit"})", "s1", "ask"},
+        {"folder rule writes its folder", [&] { remember("write_file", R"({"path": "@W/a.txt"})", ApprovalMode::rememberFolder); },
+         "write_file", R"({"path": "@W/b.txt"})", "s1", "run"},
+        {"folder rule is not a prefix of a sibling",
+         [&] { remember("write_file", R"({"path": "@W/a.txt"})", ApprovalMode::rememberFolder); }, "write_file",
+         R"({"path": "@W-evil/b.txt"})", "s1", "ask"},
+        {"hard link inside an allowed folder",
+         [&] { remember("read_file", R"({"path": "@W/notes.txt"})", ApprovalMode::rememberFolder); }, "read_file",
+         R"({"path": "@W/linked.txt"})", "s1", "ask"},
+        {"allow all for this session, same session",
+         [&] { remember("read_file", R"({"path": "@W/notes.txt"})", ApprovalMode::allowAllForSession); }, "read_file",
+         R"({"path": "@O/plain.txt"})", "s1", "run"},
+        {"allow all for this session, another session",
+         [&] { remember("read_file", R"({"path": "@W/notes.txt"})", ApprovalMode::allowAllForSession); }, "read_file",
+         R"({"path": "@O/plain.txt"})", "s2", "ask"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fresh();
+        row.rules();
+        EXPECT_EQ(outcome(check(row.function, base::parseJson(expand(row.args)), std::nullopt, row.session)),
+                  row.expected);
+    }
+    // Nothing of a session's allow-all reached the space's configuration.
+    fresh();
+    remember("read_file", R"({"path": "@W/notes.txt"})", ApprovalMode::allowAllForSession);
+    EXPECT_FALSE(ConfigServiceImpl::instance().readConfig<QString>("global_permission_sp_file_read"));
 }

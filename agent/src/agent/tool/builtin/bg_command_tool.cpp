@@ -145,7 +145,12 @@ QCoro::Task<tool::ToolResult> BgCommandTool::start(base::Json arguments)
         co_return tool::ToolResult::error(QStringLiteral("Failed to start command: ") + *command
                                           + QStringLiteral("\nThe process could not be launched. Check the command syntax."));
     log().info(QStringLiteral("Started session %1: %2").arg(session->sessionId, *command));
+    _waitedFor << session;
     co_await monitor(session, task);
+    _waitedFor.removeIf([&session](const std::weak_ptr<CommandSession> &w) {
+        const auto held = w.lock();
+        return !held || held == session;
+    });
 
     QStringList lines{QStringLiteral("Command: ") + session->command,
                       QStringLiteral("Status: ") + commandSessionStatusName(session->status()),
@@ -167,6 +172,15 @@ QCoro::Task<tool::ToolResult> BgCommandTool::start(base::Json arguments)
                                  {"status", commandSessionStatusName(session->status()).toStdString()},
                                  {"elapsedSeconds", session->elapsedSeconds()}};
     co_return result;
+}
+
+void BgCommandTool::cancel()
+{
+    const auto waited = _waitedFor;
+    for (const std::weak_ptr<CommandSession> &weak : waited) {
+        if (const auto session = weak.lock())
+            session->kill();
+    }
 }
 
 QCoro::Task<void> BgCommandTool::monitor(std::shared_ptr<CommandSession> session, QString task)

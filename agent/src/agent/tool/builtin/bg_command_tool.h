@@ -3,6 +3,8 @@
 #include "agent/src/agent/tool/agent_tool.h"
 
 #include <chrono>
+#include <QList>
+
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,9 @@ public:
     QString permissionType() const override { return QStringLiteral("command_execute"); }
     std::optional<QString> permissionArgKey() const override { return QStringLiteral("command"); }
     QCoro::Task<tool::ToolResult> execute(base::Json arguments) override;
+    // The user stopped the turn: the sessions that running "start" calls wait
+    // for end with their whole process trees.
+    void cancel() override;
 
     static QString buildMonitorPrompt(const QString &task, const QString &command, qint64 elapsedSeconds,
                                       const QString &stdoutTail, const QString &stderrTail);
@@ -42,6 +47,8 @@ private:
     tool::ToolResult output(const base::Json &arguments) const;
     tool::ToolResult terminate(const base::Json &arguments) const;
     tool::ToolResult list() const;
+
+    QList<std::weak_ptr<CommandSession>> _waitedFor;
 };
 
 } // namespace agent

@@ -84,6 +84,7 @@ QList<std::shared_ptr<AgentTool>> BuiltinTools::all()
             spec.description = CodeSymbolsTool::description();
             spec.inputJsonSchema = CodeSymbolsTool::inputJsonSchema();
             spec.handler = CodeSymbolsTool::execute;
+            spec.readPathKeys = {QStringLiteral("path")};
         }
         tools << std::make_shared<TableTool>(std::move(spec));
     }

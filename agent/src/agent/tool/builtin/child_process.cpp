@@ -1,6 +1,6 @@
 #include "agent/src/agent/tool/builtin/child_process.h"
 
-#include "base/platform/process_group.h"
+#include "base/platform/process_tree.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -47,7 +47,7 @@ ChildProcess::~ChildProcess()
 void ChildProcess::start(const QString &program, const QStringList &arguments,
                          const std::optional<QString> &workingDirectory)
 {
-    base::platform::setOwnProcessGroup(*_process);
+    base::platform::setOwnProcessTree(*_process, _marker);
     if (workingDirectory && !workingDirectory->isEmpty())
         _process->setWorkingDirectory(*workingDirectory);
     _process->start(program, arguments);
@@ -74,10 +74,11 @@ QCoro::Task<bool> ChildProcess::waitEnded(std::optional<std::chrono::millisecond
 
 void ChildProcess::killGroup()
 {
-    if (_process->state() == QProcess::NotRunning)
-        return;
-    base::platform::killProcessGroup(_pid > 0 ? _pid : _process->processId());
-    _process->kill();
+    const bool running = _process->state() != QProcess::NotRunning;
+    // Descendants may outlive the shell; the marker still finds them.
+    base::platform::killProcessTree(running ? (_pid > 0 ? _pid : _process->processId()) : 0, _marker);
+    if (running)
+        _process->kill();
 }
 
 void ChildProcess::drain()

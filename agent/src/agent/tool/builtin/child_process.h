@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/platform/process_tree.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
@@ -14,8 +16,8 @@ class QProcess;
 
 namespace agent {
 
-// One program run by a tool, in a process group of its own so that a kill ends
-// everything it started. Output arrives decoded as UTF-8; standard input is
+// One program run by a tool as the root of a process tree of its own, so that
+// a kill ends everything it started, also what left its process group. Output arrives decoded as UTF-8; standard input is
 // closed at once, since no one can answer a prompt.
 class ChildProcess final : public QObject
 {
@@ -30,6 +32,7 @@ public:
     QCoro::Task<bool> waitLaunched();
     // True once it ended; false when the limit passed first.
     QCoro::Task<bool> waitEnded(std::optional<std::chrono::milliseconds> limit = std::nullopt);
+    // Ends the whole tree, also descendants still running after the root ended.
     void killGroup();
 
     bool hasLaunched() const { return _launched; }
@@ -59,6 +62,7 @@ private:
     std::optional<int> _exitCode;
     QString _errorText;
     qint64 _pid = 0;
+    const QString _marker = base::platform::newProcessTreeMarker();
 };
 
 } // namespace agent

@@ -1,6 +1,8 @@
 #include "agent/src/agent/tool/builtin/content_search_tool.h"
 
 #include "agent/src/agent/tool/builtin/file_text.h"
+#include "agent/src/agent/tool/permission_path.h"
+#include "agent/src/agent/tool/tool_path_scope.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/utils/logger.h"
 
@@ -82,11 +84,15 @@ tool::ToolResult searchFolder(const Search &search)
     int filesWithMatches = 0;
     qint64 chars = 0;
     bool budgetHit = false;
+    const QString root = PermissionPath::canonical(search.path);
     QDirIterator it(search.path, QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System, walk(search.recursive));
     while (it.hasNext()) {
         const QString file = it.next();
         if (results.size() >= search.maxResults || chars >= kCharBudget)
             break;
+        // The keys folder and files whose other names may lie outside the folder stay unread.
+        if (ToolPathScope::isWalkBarrier(it.fileInfo(), root))
+            continue;
         const QString fileName = it.fileName();
         const qsizetype dot = fileName.lastIndexOf(u'.');
         if (dot >= 0 && skippedExtensions().contains(fileName.mid(dot).toLower()))
@@ -166,9 +172,12 @@ tool::ToolResult searchNames(const Search &search)
     bool truncated = false;
     QDirIterator it(search.path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     walk(search.recursive));
+    const QString root = PermissionPath::canonical(search.path);
     while (it.hasNext()) {
         const QString entry = it.next();
         if (!names.match(it.fileName()).hasMatch())
+            continue;
+        if (ToolPathScope::isForbidden(PermissionPath::canonical(entry)))
             continue;
         paths << entry;
         if (paths.size() >= kMaxNames) {

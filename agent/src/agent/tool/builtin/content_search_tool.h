@@ -12,6 +12,7 @@ public:
     QString description() const override;
     base::Json inputJsonSchema() const override;
     QCoro::Task<tool::ToolResult> execute(base::Json arguments) override;
+    QStringList readPaths(const base::Json &arguments) const override { return textArguments(arguments, {"path"}); }
 
     // "^…$" with * and ? as wildcards and everything else literal.
     static QString _globToRegex(const QString &glob);

@@ -1,6 +1,8 @@
 #include "agent/src/agent/tool/builtin/file_manage_tools.h"
 
 #include "agent/src/agent/tool/builtin/file_text.h"
+#include "agent/src/agent/tool/permission_path.h"
+#include "agent/src/agent/tool/tool_path_scope.h"
 #include "agent/src/persistence/entities/map_read.h"
 
 #include "base/background.h"
@@ -33,6 +35,10 @@ void copyOneFile(const QString &source, const QString &target)
 
 struct TreeCopy
 {
+    // The source folder's canonical path: a link that leaves it, a file with
+    // other names and the keys folder are not copied.
+    QString root;
+    int skipped = 0;
     bool overwrite = false;
     int files = 0;
     int folders = 0;
@@ -49,6 +55,10 @@ struct TreeCopy
             QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                        QDir::NoSort);
         for (const QFileInfo &entry : entries) {
+            if (ToolPathScope::isWalkBarrier(entry, root)) {
+                ++skipped;
+                continue;
+            }
             const QString entryTarget = target + u'/' + entry.fileName();
             if (entry.isDir()) {
                 if (open.contains(entry.canonicalFilePath()))
@@ -97,6 +107,7 @@ tool::ToolResult copyPath(const QString &source, const QString &destination, boo
             || isSameOrInside(sourceInfo.absoluteFilePath(), destinationForm))
             throw CopyError(QStringLiteral("目标路径位于源目录之内: ") + destination);
         TreeCopy tree;
+        tree.root = PermissionPath::canonical(source);
         tree.overwrite = overwrite;
         tree.copy(source, destination);
         return tool::ToolResult::success(QStringLiteral("目录已复制: %1 -> %2 (%3 个文件, %4 个子目录)")

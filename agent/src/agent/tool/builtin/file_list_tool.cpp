@@ -1,5 +1,7 @@
 #include "agent/src/agent/tool/builtin/file_manage_tools.h"
 
+#include "agent/src/agent/tool/permission_path.h"
+#include "agent/src/agent/tool/tool_path_scope.h"
 #include "agent/src/persistence/entities/map_read.h"
 
 #include "base/background.h"
@@ -22,6 +24,9 @@ tool::ToolResult listFolder(const QString &path, bool recursive, bool includeHid
     bool truncated = false;
     while (it.hasNext()) {
         const QString entry = it.next();
+        // What the keys folder holds is no one's business, not even by name.
+        if (ToolPathScope::isInside(ToolPathScope::keysFolder(), PermissionPath::canonical(QFileInfo(entry).path())))
+            continue;
         if (lines.size() >= limit) {
             truncated = true;
             break;

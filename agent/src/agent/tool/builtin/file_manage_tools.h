@@ -12,6 +12,7 @@ public:
     QString description() const override;
     base::Json inputJsonSchema() const override;
     QCoro::Task<tool::ToolResult> execute(base::Json arguments) override;
+    QStringList readPaths(const base::Json &arguments) const override { return textArguments(arguments, {"path"}); }
 };
 
 // Describes one file or folder.
@@ -22,6 +23,7 @@ public:
     QString description() const override;
     base::Json inputJsonSchema() const override;
     QCoro::Task<tool::ToolResult> execute(base::Json arguments) override;
+    QStringList readPaths(const base::Json &arguments) const override { return textArguments(arguments, {"path"}); }
 };
 
 // Copies a file or a folder tree.
@@ -35,6 +37,7 @@ public:
     QString permissionType() const override { return QStringLiteral("file_write"); }
     std::optional<QString> permissionArgKey() const override { return QStringLiteral("destination"); }
     QCoro::Task<tool::ToolResult> execute(base::Json arguments) override;
+    QStringList readPaths(const base::Json &arguments) const override { return textArguments(arguments, {"source"}); }
 
     static QString _formatSize(qint64 bytes);
 };

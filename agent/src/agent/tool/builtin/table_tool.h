@@ -18,6 +18,8 @@ struct ToolSpec
     bool requiresPermission = false;
     std::optional<QString> permissionType; // the name when absent
     std::optional<QString> permissionArgKey;
+    // Arguments naming paths the call reads (checked as reads by the permission manager).
+    QStringList readPathKeys;
     Handler handler;
 };
 
@@ -34,6 +36,7 @@ public:
     QString permissionType() const override { return _spec.permissionType.value_or(_spec.name); }
     std::optional<QString> permissionArgKey() const override { return _spec.permissionArgKey; }
     QCoro::Task<tool::ToolResult> execute(base::Json arguments) override;
+    QStringList readPaths(const base::Json &arguments) const override;
 
 private:
     ToolSpec _spec;

@@ -1,7 +1,7 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/theme/theme_notifier.h"
+#include "app/theme/follow_tokens.h"
 #include "ui_kit/utils/style/role_colour.h"
 
 #include <QHBoxLayout>
@@ -16,6 +16,7 @@ namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
 using Radius = DesktopLayoutTokens::Radius;
+using Control = DesktopLayoutTokens::Control;
 
 namespace {
 
@@ -81,8 +82,7 @@ DesktopDialogFrame::DesktopDialogFrame(QWidget *content, DesktopDialogFrameOptio
       _style(style.value_or(DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current())))
 {
     applyOptionColours();
-    if (!style)
-        followTheme(this, [this] { restyle(); });
+    followTokens(this, _style, [this] { restyle(); });
 
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +133,6 @@ void DesktopDialogFrame::applyOptionColours()
 
 void DesktopDialogFrame::restyle()
 {
-    _style = DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current());
     applyOptionColours();
     if (_title)
         applyText(_title, _style.title);
@@ -169,12 +168,14 @@ QWidget *DesktopDialogFrame::buildHeader()
         row->addSpacing(Space::md);
         _close = new QToolButton(header);
         _close->setToolTip(QStringLiteral("关闭"));
+        // The ligature text draws the glyph; assistive tools read the tooltip.
+        _close->setAccessibleName(QStringLiteral("关闭"));
         _close->setAutoRaise(true);
         QFont font(_style.iconFamily);
         font.setPixelSize(16);
         _close->setFont(font);
         _close->setText(QStringLiteral("close"));
-        _close->setFixedSize(28, 28);
+        _close->setFixedSize(Control::iconButton, Control::iconButton);
         _close->setCursor(Qt::PointingHandCursor);
         ui_kit::setRoleColour(_close, QPalette::ButtonText, _style.closeColor);
         connect(_close, &QToolButton::clicked, this, [this] {

@@ -1,7 +1,7 @@
 #include "app/widgets/table/filter_content_widget.h"
 
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/theme/theme_notifier.h"
+#include "app/theme/follow_tokens.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -125,6 +125,7 @@ FilterContentStyle FilterContentStyle::fromTokens(const DesktopLayoutTokens &tok
     s.text = tokens.textColor();
     s.primary = tokens.primaryColor();
     s.hint = tokens.faintColor();
+    s.rederive = tokens.rederive<FilterContentStyle>(&fromTokens);
     return s;
 }
 
@@ -149,12 +150,14 @@ FilterContentWidget *FilterContentWidget::create(FilterController *controller, s
                                                  std::function<void()> onClose, FilterContentStyle style,
                                                  QWidget *parent)
 {
-    // A popup in the tokens' own colours keeps following them while open.
-    const bool themed = style == FilterContentStyle::fromTokens(DesktopLayoutTokens::current());
+    // A style of the theme's is taken as the theme is now: the popup may open
+    // long after its header was built.
+    if (style.rederive)
+        style = style.rederive(DesktopLayoutTokens::current());
     auto *view = new FilterContentWidget(controller, std::move(onOk), std::move(onClose), std::move(style), parent);
     view->initialize();
-    if (themed)
-        followTheme(view, [view] { view->restyle(FilterContentStyle::fromTokens(DesktopLayoutTokens::current())); });
+    // A popup in the theme's colours keeps following them while open.
+    followTokens(view, view->_style, [view] { view->restyle(view->_style); });
     return view;
 }
 
@@ -185,6 +188,8 @@ void FilterContentWidget::build()
     close->setFont(icon);
     close->setText(QStringLiteral("close"));
     close->setToolTip(QStringLiteral("关闭"));
+    // The ligature text draws the glyph; assistive tools read the tooltip.
+    close->setAccessibleName(QStringLiteral("关闭"));
     connect(close, &QToolButton::clicked, this, [this] {
         if (_onClose)
             _onClose();

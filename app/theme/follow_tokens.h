@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace tavrio {
+
+// Builds `style` from `tokens` and lets it follow the theme when those are
+// the theme's own tokens.
+template <class Style, class Build>
+Style derivedStyle(const DesktopLayoutTokens &tokens, Build build)
+{
+    Style style = build(tokens);
+    if (tokens.followsTheme())
+        style.rederive = typename Rederive<Style>::Build(build);
+    return style;
+}
+
+// After every theme change while `widget` lives, takes `style` (a member of
+// the widget) from the tokens again when it came from the theme's tokens,
+// then runs `restyled`, which by default repaints the widget.
+template <class Style>
+void followTokens(QWidget *widget, Style &style, std::function<void()> restyled = {})
+{
+    followTheme(widget, [widget, &style, restyled = std::move(restyled)] {
+        if (!style.rederive)
+            return;
+        style = style.rederive(DesktopLayoutTokens::current());
+        if (restyled)
+            restyled();
+        widget->updateGeometry();
+        widget->update();
+    });
+}
+
+} // namespace tavrio

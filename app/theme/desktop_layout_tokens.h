@@ -113,8 +113,10 @@ public:
     // Heights and sides of fixed-size controls, smallest first.
     struct Control
     {
-        static constexpr int glyph = 16;          // an icon box, a spinner
-        static constexpr int sectionAction = 24;  // sidebar section actions, chips
+        static constexpr int ring = 14;           // the timer's ring
+        static constexpr int glyph = 16;          // an icon box, a spinner, a divider's height
+        static constexpr int chip = 24;           // the title bar's chips
+        static constexpr int sectionAction = 24;  // sidebar section actions
         static constexpr int titlebarButton = 26; // title-bar icon buttons
         static constexpr int iconButton = 28;     // icon buttons, close buttons
         static constexpr int compact = 30;        // sidebar search field, tab buttons
@@ -122,6 +124,7 @@ public:
         static constexpr int button = 34;         // dialog buttons
         static constexpr int textButton = 36;     // the least height of a text button
         static constexpr int comfortable = 40;    // table headers, fields and rows of popups
+        static constexpr int avatar = 40;         // the placeholder avatar
         static constexpr int field = 48;          // text fields, headers and option rows of dialogs
         static constexpr int footer = 52;         // action rows at a dialog's foot
     };

@@ -1,5 +1,7 @@
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include <QLabel>
@@ -15,7 +17,7 @@ QPushButton *button(const QString &text, const char *variant)
     // The application style draws it from the token button styles.
     b->setProperty("tavrioVariant", QString::fromLatin1(variant));
     b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumHeight(34);
+    b->setMinimumHeight(DesktopLayoutTokens::Control::button);
     return b;
 }
 
@@ -81,9 +83,9 @@ QCoro::Task<std::optional<bool>> DesktopConfirmDialog::show(QWidget *context, QS
                                                             QString confirmText, QString cancelText, bool danger,
                                                             QString icon)
 {
-    QPointer<DesktopDialogHost> host = createHost(
-        context, Options{std::move(title), std::move(message), std::move(confirmText), std::move(cancelText), danger,
-                         std::move(icon)});
+    QPointer<DesktopDialogHost> host = createHost(context,
+                                                  Options{std::move(title), std::move(message), std::move(confirmText),
+                                                          std::move(cancelText), danger, std::move(icon)});
     const auto result = co_await showDesktopDialog(host);
     if (!result)
         co_return std::nullopt;

@@ -192,7 +192,7 @@ QWidget *DesktopDialogFrame::buildHeader()
 QWidget *DesktopDialogFrame::divider()
 {
     auto *line = new QWidget(this);
-    line->setFixedHeight(1);
+    line->setFixedHeight(Space::hairline);
     ui_kit::fillWith(line, _style.divider);
     _dividerLines.push_back(line);
     ++_dividers;

@@ -23,7 +23,7 @@ public:
     IconBadge(QString glyph, QColor fill, QColor colour, QWidget *parent)
         : QWidget(parent), _glyph(std::move(glyph)), _fill(fill), _colour(colour)
     {
-        setFixedSize(28, 28);
+        setFixedSize(DesktopLayoutTokens::Control::iconButton, DesktopLayoutTokens::Control::iconButton);
     }
 
 protected:
@@ -81,7 +81,7 @@ DesktopPopupHeader::DesktopPopupHeader(Options options, const DesktopLayoutToken
     _close->setText(QStringLiteral("close"));
     // The glyph's ligature is no name: say what it does.
     _close->setAccessibleName(QStringLiteral("关闭"));
-    _close->setFixedSize(28, 28);
+    _close->setFixedSize(DesktopLayoutTokens::Control::iconButton, DesktopLayoutTokens::Control::iconButton);
     _close->setCursor(Qt::PointingHandCursor);
     QPalette closePalette = _close->palette();
     closePalette.setColor(QPalette::ButtonText, tokens.mutedColor());

@@ -189,7 +189,7 @@ QPushButton *UpdateDialog::addButton(const char *label, const char *variant)
     // The application style draws filled, outlined, danger and text buttons from this.
     button->setProperty("tavrioVariant", QString::fromLatin1(variant));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setMinimumHeight(40);
+    button->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
     button->setCursor(Qt::PointingHandCursor);
     _actionsLayout->addWidget(button);
     return button;

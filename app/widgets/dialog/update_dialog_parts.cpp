@@ -168,7 +168,7 @@ void UpdateAttachmentRow::mouseReleaseEvent(QMouseEvent *event)
 
 UpdateProgressBar::UpdateProgressBar(const UpdateDialogStyle &style, QWidget *parent) : QWidget(parent), _style(style)
 {
-    setFixedHeight(8);
+    setFixedHeight(Space::md);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

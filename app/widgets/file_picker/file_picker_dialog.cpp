@@ -41,9 +41,9 @@ QWidget *line(const QColor &colour, bool vertical, QWidget *parent)
 {
     auto *w = new QWidget(parent);
     if (vertical)
-        w->setFixedWidth(1);
+        w->setFixedWidth(DesktopLayoutTokens::Space::hairline);
     else
-        w->setFixedHeight(1);
+        w->setFixedHeight(DesktopLayoutTokens::Space::hairline);
     w->setObjectName(QStringLiteral("pickerLine"));
     w->setAutoFillBackground(true);
     QPalette palette = w->palette();
@@ -186,7 +186,7 @@ QToolButton *FilePickerDialog::iconButton(const QString &icon, const QString &to
     b->setText(icon);
     b->setToolTip(tooltip);
     b->setAutoRaise(true);
-    b->setMinimumSize(32, 32);
+    b->setMinimumSize(DesktopLayoutTokens::Control::row, DesktopLayoutTokens::Control::row);
     tint(b, &FilePickerStyle::onSurfaceVariant);
     return b;
 }
@@ -194,7 +194,7 @@ QToolButton *FilePickerDialog::iconButton(const QString &icon, const QString &to
 QWidget *FilePickerDialog::buildHeader()
 {
     auto *header = new QWidget(this);
-    header->setFixedHeight(48);
+    header->setFixedHeight(DesktopLayoutTokens::Control::field);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(Space::xl, 0, Space::xl, 0);
     auto *title = new QLabel(_controller->config().title, header);
@@ -269,7 +269,7 @@ QWidget *FilePickerDialog::buildPathBar()
 QWidget *FilePickerDialog::buildFooter()
 {
     auto *footer = new QWidget(this);
-    footer->setFixedHeight(52);
+    footer->setFixedHeight(DesktopLayoutTokens::Control::footer);
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(Space::xl, 0, Space::xl, 0);
     _selection = new QLabel(footer);

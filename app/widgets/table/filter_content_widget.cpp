@@ -56,9 +56,9 @@ public:
     {
         setText(std::move(word));
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(32);
+        setFixedHeight(DesktopLayoutTokens::Control::row);
         QFontMetrics metrics(font());
-        setFixedWidth(8 + 18 + 4 + metrics.horizontalAdvance(text()) + 8);
+        setFixedWidth(Space::md + 18 + Space::xs + metrics.horizontalAdvance(text()) + Space::md);
     }
 
 protected:
@@ -100,7 +100,7 @@ class OptionRow : public QWidget
 public:
     explicit OptionRow(std::function<void()> onTap, QWidget *parent) : QWidget(parent), _onTap(std::move(onTap))
     {
-        setFixedHeight(48);
+        setFixedHeight(DesktopLayoutTokens::Control::field);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -199,7 +199,7 @@ void FilterContentWidget::build()
     column->addSpacing(Space::md);
 
     _search = new QLineEdit(this);
-    _search->setFixedHeight(40);
+    _search->setFixedHeight(DesktopLayoutTokens::Control::comfortable);
     _search->setPlaceholderText(QStringLiteral("Search"));
     _search->setTextMargins(8, 0, 8, 0);
     _search->setText(controller()->searchText());

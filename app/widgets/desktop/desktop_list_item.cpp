@@ -2,8 +2,8 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/follow_tokens.h"
+#include "ui_kit/utils/accessible_item.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,39 +30,12 @@ QFont textFont(const QFont &base, int pixels, int weight)
     return font;
 }
 
-// The row for assistive tools: named by its title, described by its
-// subtitle, pressed like a tap.
-class AccessibleListItem final : public QAccessibleWidget
-{
-public:
-    explicit AccessibleListItem(DesktopListItem *item) : QAccessibleWidget(item, QAccessible::ListItem) {}
-
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (item()->isEnabled() && item()->tappable())
-            names.prepend(pressAction());
-        return names;
-    }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction()) {
-            if (item()->isEnabled())
-                item()->click();
-            return;
-        }
-        QAccessibleWidget::doAction(name);
-    }
-
-private:
-    DesktopListItem *item() const { return static_cast<DesktopListItem *>(widget()); }
-};
-
 QAccessibleInterface *listItemFactory(const QString &, QObject *object)
 {
+    // Named by its title, described by its subtitle, pressed like a tap.
     if (auto *item = qobject_cast<DesktopListItem *>(object))
-        return new AccessibleListItem(item);
+        return new ui_kit::AccessiblePressable(
+            item, QAccessible::ListItem, [item] { item->click(); }, [item] { return item->tappable(); });
     return nullptr;
 }
 

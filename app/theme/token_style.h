@@ -9,7 +9,9 @@ class DesktopLayoutTokens;
 // How a style is built again from the tokens after a theme change. A style
 // made from the theme's own tokens carries one and follows dark mode, the
 // primary colour and the font size; a style made from fixed tokens (a
-// preview, a test) or assembled by hand has none and stays as given.
+// preview, a test) or assembled by hand has none and stays as given. A caller
+// that changes fields of a derived style gives it a rederive of its own (or
+// clears it), or the next theme change undoes the changes.
 template <class Style>
 class Rederive
 {

@@ -26,6 +26,7 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/styled_push_button.h"
 #include "app/widgets/file_picker/file_list_column_header.h"
+#include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/table/filter_content_widget.h"
 #include "app/widgets/table/filter_header_widget.h"
 #include "app/widgets/table/zolt_page_table.h"
@@ -464,6 +465,10 @@ std::vector<FollowCase> followCases()
         {"icon_button",
          [](const DesktopLayoutTokens &t, Keep &) -> QWidget * {
              return new DesktopIconButton(QStringLiteral("add"), 16, t.iconButtonStyle(true), QStringLiteral("新建"));
+         }},
+        {"title_bar_button",
+         [](const DesktopLayoutTokens &t, Keep &) -> QWidget * {
+             return new ChromeIconButton(QStringLiteral("arrow_back"), 17, t.titlebarIconButtonStyle());
          }},
         {"styled_push_button",
          [](const DesktopLayoutTokens &t, Keep &) -> QWidget * {

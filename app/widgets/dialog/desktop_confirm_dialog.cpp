@@ -21,14 +21,19 @@ QPushButton *button(const QString &text, const char *variant)
     return b;
 }
 
-QLabel *messageLabel(const QString &message, const DesktopDialogStyle &style)
+void applyBody(QWidget *label, const DesktopDialogStyle &style)
 {
-    auto *label = new QLabel(message);
-    label->setWordWrap(true);
     label->setFont(style.body.font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, style.body.color);
     label->setPalette(palette);
+}
+
+QLabel *messageLabel(const QString &message, const DesktopDialogStyle &style)
+{
+    auto *label = new QLabel(message);
+    label->setWordWrap(true);
+    applyBody(label, style);
     return label;
 }
 
@@ -64,10 +69,15 @@ DesktopConfirmDialog::DesktopConfirmDialog(Options options, QWidget *parent, std
 DesktopConfirmDialog::DesktopConfirmDialog(const Options &options, Parts parts, QWidget *parent,
                                            const DesktopDialogStyle &style)
     : DesktopDialogFrame(parts.message, frameOptions(options, parts.cancel, parts.confirm), parent, style),
-      _confirm(parts.confirm), _cancel(parts.cancel)
+      _message(parts.message), _confirm(parts.confirm), _cancel(parts.cancel)
 {
     connect(_cancel, &QPushButton::clicked, this, [this] { Q_EMIT answered(false); });
     connect(_confirm, &QPushButton::clicked, this, [this] { Q_EMIT answered(true); });
+}
+
+void DesktopConfirmDialog::restyled()
+{
+    applyBody(_message, dialogStyle());
 }
 
 DesktopDialogHost *DesktopConfirmDialog::createHost(QWidget *context, Options options)

@@ -28,11 +28,12 @@ void applyText(QLabel *label, const TextStyle &style)
     label->setPalette(palette);
 }
 
-// A glyph of the icon font centred in a fixed box.
+// A glyph of the icon font centred in a fixed box, in the frame's colours.
 class IconBox : public QWidget
 {
 public:
-    IconBox(QString glyph, QColor fill, QColor colour, int box, int pixels, QString family, QWidget *parent)
+    IconBox(QString glyph, const QColor &fill, const QColor &colour, int box, int pixels, QString family,
+            QWidget *parent)
         : QWidget(parent), _glyph(std::move(glyph)), _fill(fill), _colour(colour), _pixels(pixels),
           _family(std::move(family))
     {
@@ -56,8 +57,8 @@ protected:
 
 private:
     QString _glyph;
-    QColor _fill;
-    QColor _colour;
+    const QColor &_fill;
+    const QColor &_colour;
     int _pixels;
     QString _family;
 };
@@ -140,6 +141,7 @@ void DesktopDialogFrame::restyle()
         ui_kit::setRoleColour(_close, QPalette::ButtonText, _style.closeColor);
     for (QWidget *line : _dividerLines)
         ui_kit::setRoleColour(line, QPalette::Window, _style.divider);
+    restyled();
     update();
 }
 
@@ -150,8 +152,8 @@ QWidget *DesktopDialogFrame::buildHeader()
     row->setContentsMargins(_options.headerPadding);
     row->setSpacing(0);
     if (!_options.icon.isEmpty()) {
-        row->addWidget(
-            new IconBox(_options.icon, _style.iconFill, _style.iconColor, 30, 17, _style.iconFamily, header));
+        row->addWidget(new IconBox(_options.icon, _style.iconFill, _style.iconColor,
+                                   DesktopLayoutTokens::Control::compact, 17, _style.iconFamily, header));
         row->addSpacing(Space::ml);
     }
     if (_options.titleWidget) {

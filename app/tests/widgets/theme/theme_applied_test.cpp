@@ -23,7 +23,10 @@
 #include "app/widgets/desktop/desktop_sidebar_section_header.h"
 #include "app/widgets/desktop/desktop_toolbar.h"
 #include "app/widgets/desktop/filter_chip.h"
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
+#include "app/widgets/dialog/desktop_popup_header.h"
+#include "app/widgets/dialog/mobile_alert_dialog.h"
 #include "app/widgets/dialog/styled_push_button.h"
 #include "app/widgets/file_picker/file_list_column_header.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -386,6 +389,8 @@ struct FollowCase
     const char *name;
     // Builds the widget from `tokens`; `keep` holds what must outlive it.
     std::function<QWidget *(const DesktopLayoutTokens &tokens, std::vector<std::shared_ptr<QObject>> &keep)> build;
+    // Stock controls inside are the application style's and follow the theme whatever the widget's style.
+    bool pinnedStays = true;
 };
 
 QWidget *glyphLabel()
@@ -481,6 +486,22 @@ std::vector<FollowCase> followCases()
              options.width = 320;
              return new DesktopDialogFrame(glyphLabel(), options, nullptr, DesktopDialogStyle::fromTokens(t));
          }},
+        {"popup_header",
+         [](const DesktopLayoutTokens &t, Keep &) -> QWidget * {
+             return new DesktopPopupHeader({QStringLiteral("同步任务"), QStringLiteral("cloud_sync")}, t);
+         }},
+        {"mobile_alert_dialog",
+         [](const DesktopLayoutTokens &t, Keep &) -> QWidget * {
+             return new MobileAlertDialog(QStringLiteral("删除笔记"), glyphLabel(), {},
+                                          MobileAlertDialog::Style::fromTokens(t));
+         }},
+        {"confirm_dialog",
+         [](const DesktopLayoutTokens &t, Keep &) -> QWidget * {
+             return new DesktopConfirmDialog(
+                 {QStringLiteral("删除"), QStringLiteral("删除后无法恢复。"), QStringLiteral("删除")}, nullptr,
+                 DesktopDialogStyle::fromTokens(t));
+         },
+         false},
         {"filter_header",
          [](const DesktopLayoutTokens &t, Keep &) -> QWidget * {
              return new FilterHeaderWidget({{true, true}, QStringLiteral("状态"), {}, true, {}},
@@ -531,7 +552,8 @@ TEST_P(KitFollowsTheTheme, DarkModeRepaintsAStyleOfTheThemesTokens)
     ASSERT_TRUE(themedBefore.save(dir + QStringLiteral("/follow_%1_light.png").arg(QLatin1String(c.name))));
     ASSERT_TRUE(themedAfter.save(dir + QStringLiteral("/follow_%1_dark.png").arg(QLatin1String(c.name))));
     EXPECT_GT(changedPixels(themedBefore, themedAfter, themed.rect()), 0) << c.name;
-    EXPECT_EQ(changedPixels(pinnedBefore, pinned.grab().toImage(), pinned.rect()), 0) << c.name;
+    if (c.pinnedStays)
+        EXPECT_EQ(changedPixels(pinnedBefore, pinned.grab().toImage(), pinned.rect()), 0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Widgets, KitFollowsTheTheme, ::testing::ValuesIn(followCases()),

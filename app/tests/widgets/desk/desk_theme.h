@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/theme/theme_service_impl.h"
+#include "app/tests/support/picture_folder.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "base/testing/temp_home.h"
@@ -28,7 +29,8 @@ public:
         ConfigServiceImpl::resetForTesting();
         ThemeServiceImpl::resetForTesting();
         base::test::wait(ConfigServiceImpl::instance().init(_home.file(QStringLiteral("config"))));
-        base::test::wait(ThemeServiceImpl::instance().setBrightness(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        base::test::wait(
+            ThemeServiceImpl::instance().setBrightness(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         apply();
     }
     ~ScopedBrightness()
@@ -54,8 +56,7 @@ private:
 
 inline bool savePng(QWidget &widget, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
-    return widget.grab().save(QStringLiteral("screens/") + name + QStringLiteral(".png"));
+    return widget.grab().save(picturePath(name + QStringLiteral(".png")));
 }
 
 } // namespace tavrio::test

@@ -1,3 +1,4 @@
+#include "app/tests/support/picture_folder.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -28,12 +29,11 @@ void useAppStyle()
 
 void savePng(QWidget &widget, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     widget.show();
     for (int i = 0; i < 4; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     widget.resize(widget.sizeHint());
-    EXPECT_TRUE(widget.grab().save(QStringLiteral("screens/") + name + QStringLiteral(".png")));
+    EXPECT_TRUE(widget.grab().save(test::picturePath(name + QStringLiteral(".png"))));
 }
 
 enum class Answer { confirm, cancel, close, escape, barrier };

@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/theme/theme_service_impl.h"
+#include "app/tests/support/picture_folder.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "base/testing/temp_home.h"
@@ -63,18 +64,10 @@ private:
     QFont _font;
 };
 
-// One folder per test run for the gallery's pictures, kept after the run so
-// they can be looked at; its path is printed once.
+// The gallery's pictures, in a folder of their own kept after the run.
 inline QString galleryFolder()
 {
-    static const QString path = [] {
-        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tavrio-kit-gallery-XXXXXX"));
-        dir.setAutoRemove(false);
-        std::printf("[ gallery  ] PNGs in %s\n", qPrintable(dir.path()));
-        std::fflush(stdout);
-        return dir.path();
-    }();
-    return path;
+    return pictureFolder("tavrio-kit-gallery");
 }
 
 inline bool saveGalleryPng(QWidget &widget, const QString &name)

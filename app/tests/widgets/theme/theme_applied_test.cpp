@@ -589,6 +589,7 @@ TEST_F(ThemeFixture, DarkModeTransitionRunsTwoHundredMillisecondsLinearly)
     const QColor halfText = DesktopLayoutTokens::current().textColor();
     EXPECT_NE(halfText.rgba(), lightText);
     const QImage midway = sheet.grab().toImage();
+    ASSERT_TRUE(midway.save(outputDir() + QStringLiteral("/transition_midway.png")));
     clock->setCurrentTime(ThemeTransition::kDurationMs);
     settle();
     EXPECT_FALSE(transition.isRunning());

@@ -45,7 +45,7 @@ struct ButtonStyle
     StateColor background;
     StateColor foreground;
     StateColor overlay;
-    Rederive<ButtonStyle> rederive;
+    Rederive<ButtonStyle> rederive{};
 };
 
 struct MenuItemStyle

@@ -14,7 +14,7 @@ struct DesktopListItemStyle
     QColor pressedOverlay;
     QColor title;
     QColor subtitle;
-    Rederive<DesktopListItemStyle> rederive;
+    Rederive<DesktopListItemStyle> rederive{};
 
     static DesktopListItemStyle fromTokens(const DesktopLayoutTokens &tokens);
 };
@@ -29,7 +29,7 @@ struct DesktopSearchFieldStyle
     QColor hint;
     QColor pressedOverlay;
     QString iconFamily = QStringLiteral("Material Icons");
-    Rederive<DesktopSearchFieldStyle> rederive;
+    Rederive<DesktopSearchFieldStyle> rederive{};
 
     static DesktopSearchFieldStyle fromTokens(const DesktopLayoutTokens &tokens, bool neutral);
 };
@@ -41,7 +41,7 @@ struct DesktopSectionHeaderStyle
     QColor trailingHoverBackground;
     QColor label;
     QString iconFamily = QStringLiteral("Material Icons");
-    Rederive<DesktopSectionHeaderStyle> rederive;
+    Rederive<DesktopSectionHeaderStyle> rederive{};
 
     static DesktopSectionHeaderStyle fromTokens(const DesktopLayoutTokens &tokens);
 };

@@ -46,7 +46,7 @@ struct DesktopAuthStyle
     ButtonStyle primaryButton;
     ButtonStyle linkButton;
 
-    Rederive<DesktopAuthStyle> rederive;
+    Rederive<DesktopAuthStyle> rederive{};
 
     static constexpr int kPageInset = 24;
     static constexpr int kCardPadding = 32;
@@ -76,7 +76,7 @@ struct DesktopToolbarStyle
     QFont titleFont;
     QFont subtitleFont;
 
-    Rederive<DesktopToolbarStyle> rederive;
+    Rederive<DesktopToolbarStyle> rederive{};
 
     static constexpr int kLeadingGap = 12;
     static constexpr int kSubtitleGap = 3;
@@ -98,7 +98,7 @@ struct DesktopEmptyStateStyle
     QFont titleFont;
     QFont subtitleFont;
 
-    Rederive<DesktopEmptyStateStyle> rederive;
+    Rederive<DesktopEmptyStateStyle> rederive{};
 
     static constexpr int kIconBox = 44;
     static constexpr int kIconBoxRadius = 8;
@@ -123,7 +123,7 @@ struct DesktopSegmentedNavStyle
     QFont labelFont;  // the theme's label-medium, weight set per item
     QFont iconFont;
 
-    Rederive<DesktopSegmentedNavStyle> rederive;
+    Rederive<DesktopSegmentedNavStyle> rederive{};
 
     static constexpr int kRadius = 8;
     static constexpr int kPadding = 3;
@@ -145,7 +145,7 @@ struct DesktopSidebarStyle
     QColor divider;
     QFont labelFont;
 
-    Rederive<DesktopSidebarStyle> rederive;
+    Rederive<DesktopSidebarStyle> rederive{};
 
     static constexpr int kHeaderLeft = 12;
     static constexpr int kHeaderTop = 14;
@@ -169,7 +169,7 @@ struct FilterChipStyle
     QFont selectedFont;
     QFont font;
 
-    Rederive<FilterChipStyle> rederive;
+    Rederive<FilterChipStyle> rederive{};
 
     static constexpr int kPressRadius = 16;
     static constexpr int kRadius = 8;

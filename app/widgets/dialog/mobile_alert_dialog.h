@@ -25,7 +25,7 @@ public:
         TextStyle title;
         TextStyle body;
         int radius = 8;
-        Rederive<Style> rederive;
+        Rederive<Style> rederive{};
 
         static Style fromTokens(const DesktopLayoutTokens &tokens);
     };

@@ -21,7 +21,7 @@ struct FilePickerStyle
     FileIconScheme icons;
     QFont font;
     QString iconFamily = QStringLiteral("Material Icons");
-    Rederive<FilePickerStyle> rederive;
+    Rederive<FilePickerStyle> rederive{};
 
     static FilePickerStyle fromTokens(const DesktopLayoutTokens &tokens);
 };

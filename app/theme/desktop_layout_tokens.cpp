@@ -360,7 +360,7 @@ ButtonStyle DesktopLayoutTokens::iconButtonStyle(bool primary, bool selected) co
 {
     ButtonStyle s;
     s.kind = ButtonStyle::Kind::icon;
-    s.fixedSize = QSize(28, 28);
+    s.fixedSize = QSize(Control::iconButton, Control::iconButton);
     const QColor clear(0, 0, 0, 0);
     const QColor p = primaryColor(), soft = primarySoft(0.12), surfaceSoft = surfaceSoftColor();
     const QColor on = onPrimaryColor(), strong = primaryStrongColor(), text = textColor(), muted = mutedColor();
@@ -393,7 +393,7 @@ ButtonStyle DesktopLayoutTokens::titlebarIconButtonStyle(bool selected) const
 {
     ButtonStyle s;
     s.kind = ButtonStyle::Kind::icon;
-    s.fixedSize = QSize(26, 26);
+    s.fixedSize = QSize(Control::titlebarButton, Control::titlebarButton);
     s.padding = QMargins(3, 3, 3, 3);
     const QColor clear(0, 0, 0, 0);
     const QColor soft = primarySoft(0.12), pressed = neutralSurfacePressedColor(), hover = neutralSurfaceHoverColor();

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QEasingCurve>
 #include <QToolTip>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <algorithm>
@@ -42,8 +41,15 @@ ThemeTransition &ThemeTransition::instance()
     return transition;
 }
 
-ThemeTransition::ThemeTransition() : _animation(new QVariantAnimation(this))
+ThemeTransition::ThemeTransition() = default;
+
+QVariantAnimation *ThemeTransition::animation()
 {
+    if (_animation)
+        return _animation;
+    // Owned by the application: an animation must not outlive the loop that
+    // drives it, and this object lives until the process ends.
+    _animation = new QVariantAnimation(QCoreApplication::instance());
     _animation->setDuration(kDurationMs);
     _animation->setEasingCurve(QEasingCurve::Linear);
     _animation->setStartValue(0.0);
@@ -51,12 +57,14 @@ ThemeTransition::ThemeTransition() : _animation(new QVariantAnimation(this))
     connect(_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { step(value.toDouble()); });
     connect(_animation, &QVariantAnimation::finished, this, [this] { step(1.0); });
+    return _animation;
 }
 
 void ThemeTransition::resetForTesting()
 {
     ThemeTransition &t = instance();
-    t._animation->stop();
+    if (t._animation)
+        t._animation->stop();
     t._enabled = false;
     t._shown.reset();
     t._from.reset();
@@ -65,13 +73,14 @@ void ThemeTransition::resetForTesting()
 
 bool ThemeTransition::isRunning() const
 {
-    return _animation->state() != QAbstractAnimation::Stopped;
+    return _animation && _animation->state() != QAbstractAnimation::Stopped;
 }
 
 void ThemeTransition::show(const DesktopLayoutTokens &tokens, const QPalette &palette)
 {
     const bool animate = _enabled && _shown && !sameLook(*_shown, tokens);
-    _animation->stop();
+    if (_animation)
+        _animation->stop();
     _from.reset();
     _to.reset();
     if (!animate) {
@@ -84,7 +93,7 @@ void ThemeTransition::show(const DesktopLayoutTokens &tokens, const QPalette &pa
     _to = tokens;
     _toPalette = palette;
     step(0.0);
-    _animation->start();
+    animation()->start();
 }
 
 void ThemeTransition::step(double t)

@@ -4,10 +4,10 @@
 
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
+#include <QVariantAnimation>
 
 #include <optional>
-
-class QVariantAnimation;
 
 namespace tavrio {
 
@@ -35,7 +35,7 @@ public:
     void show(const DesktopLayoutTokens &tokens, const QPalette &palette);
     bool isRunning() const;
     // Its clock: a test pauses it and sets the time.
-    QVariantAnimation *animation() const { return _animation; }
+    QVariantAnimation *animation();
 
     static QPalette lerp(const QPalette &from, const QPalette &to, double t);
 
@@ -44,7 +44,7 @@ private:
     void step(double t);
     void present(const DesktopLayoutTokens &tokens, const QPalette &palette);
 
-    QVariantAnimation *_animation;
+    QPointer<QVariantAnimation> _animation;
     bool _enabled = false;
     std::optional<DesktopLayoutTokens> _shown;
     QPalette _shownPalette;

@@ -28,6 +28,7 @@
 #include "app/widgets/dialog/desktop_popup_header.h"
 #include "app/widgets/dialog/mobile_alert_dialog.h"
 #include "app/widgets/dialog/styled_push_button.h"
+#include "app/widgets/dialog/update_dialog.h"
 #include "app/widgets/file_picker/file_list_column_header.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/table/filter_content_widget.h"
@@ -500,6 +501,15 @@ std::vector<FollowCase> followCases()
              return new DesktopConfirmDialog(
                  {QStringLiteral("删除"), QStringLiteral("删除后无法恢复。"), QStringLiteral("删除")}, nullptr,
                  DesktopDialogStyle::fromTokens(t));
+         },
+         false},
+        {"update_dialog",
+         [](const DesktopLayoutTokens &t, Keep &) -> QWidget * {
+             AppVersion version;
+             version.title = QStringLiteral("新版本");
+             version.versionCode = QStringLiteral("2.1.0");
+             version.content = QStringLiteral("修复若干问题");
+             return new UpdateDialog(version, nullptr, UpdateDialogStyle::fromTokens(t));
          },
          false},
         {"filter_header",

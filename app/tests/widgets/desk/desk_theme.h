@@ -2,11 +2,11 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/theme/theme_service_impl.h"
-#include "app/tests/support/picture_folder.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,7 +56,7 @@ private:
 
 inline bool savePng(QWidget &widget, const QString &name)
 {
-    return widget.grab().save(picturePath(name + QStringLiteral(".png")));
+    return widget.grab().save(ui_kit::test::galleryPath(name));
 }
 
 } // namespace tavrio::test

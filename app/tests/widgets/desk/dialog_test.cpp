@@ -1,8 +1,8 @@
-#include "app/tests/support/picture_folder.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +33,7 @@ void savePng(QWidget &widget, const QString &name)
     for (int i = 0; i < 4; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     widget.resize(widget.sizeHint());
-    EXPECT_TRUE(widget.grab().save(test::picturePath(name + QStringLiteral(".png"))));
+    EXPECT_TRUE(widget.grab().save(ui_kit::test::galleryPath(name)));
 }
 
 enum class Answer { confirm, cancel, close, escape, barrier };

@@ -1,6 +1,6 @@
-#include "app/tests/support/picture_folder.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/table/filter_content_widget.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,5 +87,5 @@ TEST(FilterContentGallery, WritesPng)
     view->show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(view->grab().save(test::picturePath(QStringLiteral("desk_filter_content.png"))));
+    EXPECT_TRUE(view->grab().save(ui_kit::test::galleryPath(QStringLiteral("desk_filter_content"))));
 }

@@ -1,8 +1,8 @@
-#include "app/tests/support/picture_folder.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/table/filter_content_widget.h"
 #include "app/widgets/table/filter_header_widget.h"
 #include "ui_kit/popup/popup_window.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,7 +90,7 @@ TEST(FilterHeaderWidgetTest, FilterGlyphOpensThePopupUnderTheCellAndCloseFadesOu
     const QPoint at = content->mapTo(&window, QPoint(0, 0));
     EXPECT_EQ(at, QPoint(760 - 360, 60)); // right edges aligned, top on the cell's bottom
     QTest::qWait(150);
-    EXPECT_TRUE(window.grab().save(test::picturePath(QStringLiteral("desk_filter_popup.png"))));
+    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("desk_filter_popup"))));
 
     header->closePopup();
     EXPECT_TRUE(QTest::qWaitFor([&] { return header->popup() == nullptr || header->popup()->isClosed(); }, 2000));
@@ -115,5 +115,5 @@ TEST(FilterHeaderGallery, WritesPng)
     row.resize(480, 40);
     row.show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_TRUE(row.grab().save(test::picturePath(QStringLiteral("desk_filter_header.png"))));
+    EXPECT_TRUE(row.grab().save(ui_kit::test::galleryPath(QStringLiteral("desk_filter_header"))));
 }

@@ -1,4 +1,3 @@
-#include "app/tests/support/picture_folder.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "app/widgets/table/zolt_page_table.h"
 #include "base/testing/wait.h"
@@ -51,7 +50,7 @@ TEST(ZoltPageTableTest, FlexColumnsPagingAndGallery)
     table.resize(760, 420);
     table.show();
     EXPECT_EQ(table.pageButtonTexts(), (QStringList{"‹", "1", "…", "3", "4", "5", "6", "7", "…", "10", "›"}));
-    EXPECT_TRUE(table.grab().save(test::picturePath(QStringLiteral("zolt_page_table.png"))));
+    EXPECT_TRUE(table.grab().save(ui_kit::test::galleryPath(QStringLiteral("zolt_page_table"))));
     // 760 - 460 = 300 shared 3:1 among the flexible columns.
     EXPECT_DOUBLE_EQ(*table.headers()[1].computedWidth, 425);
     EXPECT_DOUBLE_EQ(*table.headers()[2].computedWidth, 175);
@@ -83,14 +82,14 @@ TEST(ZoltPageTableTest, HoverIndexFollowsThePointerAndTapSelectsOnlyWhenAsked)
     QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(100, 200));
     EXPECT_EQ(controller.selectedRow, 3);
     QTest::mouseMove(&table, QPoint(100, 110));
-    EXPECT_TRUE(table.grab().save(test::picturePath(QStringLiteral("zolt_page_table_hover.png"))));
+    EXPECT_TRUE(table.grab().save(ui_kit::test::galleryPath(QStringLiteral("zolt_page_table_hover"))));
 
     controller.setLoading(true); // rows ignore the pointer while loading
     QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(100, 250));
     EXPECT_EQ(controller.selectedRow, 3);
     QTest::mouseMove(&table, QPoint(100, 300));
     EXPECT_EQ(controller.editController()->hoverIndex, -1);
-    EXPECT_TRUE(table.grab().save(test::picturePath(QStringLiteral("zolt_page_table_loading.png"))));
+    EXPECT_TRUE(table.grab().save(ui_kit::test::galleryPath(QStringLiteral("zolt_page_table_loading"))));
     controller.setLoading(false);
 }
 
@@ -108,7 +107,7 @@ TEST(ZoltPageTableTest, SelectionColumnTicksRowsAndAll)
     QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(25, 20)); // header: all
     EXPECT_TRUE(controller.isSelectAll());
     QCoreApplication::processEvents(); // the bar's rebuilt buttons show on the next turn
-    EXPECT_TRUE(table.grab().save(test::picturePath(QStringLiteral("zolt_page_table_checks.png"))));
+    EXPECT_TRUE(table.grab().save(ui_kit::test::galleryPath(QStringLiteral("zolt_page_table_checks"))));
     QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(25, 20));
     EXPECT_FALSE(controller.hasSelectItem());
     QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(300, 70)); // not the selection column
@@ -116,6 +115,7 @@ TEST(ZoltPageTableTest, SelectionColumnTicksRowsAndAll)
 }
 
 #include "app/widgets/desktop/hover_outline_button.h"
+#include "ui_kit/tests/gallery.h"
 
 TEST(HoverOutlineButtonTest, HoverTextOnlyWhileEnabled)
 {

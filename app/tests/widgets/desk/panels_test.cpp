@@ -1,8 +1,8 @@
-#include "app/tests/support/picture_folder.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/desktop_dialog_subtitle_title.h"
 #include "app/widgets/dialog/desktop_popup_header.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +28,7 @@ void savePng(QWidget &widget, const QString &name)
     widget.show();
     for (int i = 0; i < 4; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_TRUE(widget.grab().save(test::picturePath(name + QStringLiteral(".png"))));
+    EXPECT_TRUE(widget.grab().save(ui_kit::test::galleryPath(name)));
 }
 
 QLabel *text(const QString &value)

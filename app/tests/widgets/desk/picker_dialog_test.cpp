@@ -1,9 +1,9 @@
-#include "app/tests/support/picture_folder.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "app/widgets/file_picker/file_entries_view.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
 #include "app/widgets/file_picker/picker_paths.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,11 +125,11 @@ TEST_F(PickerDialogTest, ViewToggleTooltipsAndGallery)
     dialog->controller().toggleSelection({"Projects", "C:\\Projects", true});
     settle();
     EXPECT_EQ(dialog->viewToggle()->toolTip(), "网格视图");
-    EXPECT_TRUE(dialog->grab().save(test::picturePath(QStringLiteral("file_picker_list.png"))));
+    EXPECT_TRUE(dialog->grab().save(ui_kit::test::galleryPath(QStringLiteral("file_picker_list"))));
     dialog->viewToggle()->click();
     settle();
     EXPECT_EQ(dialog->viewToggle()->toolTip(), "列表视图");
-    EXPECT_TRUE(dialog->grab().save(test::picturePath(QStringLiteral("file_picker_grid.png"))));
+    EXPECT_TRUE(dialog->grab().save(ui_kit::test::galleryPath(QStringLiteral("file_picker_grid"))));
     dialog->viewToggle()->click();
     settle();
     EXPECT_EQ(dialog->viewToggle()->toolTip(), "网格视图");

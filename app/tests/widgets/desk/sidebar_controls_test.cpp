@@ -1,4 +1,3 @@
-#include "app/tests/support/picture_folder.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "app/widgets/desktop/change_notifier.h"
@@ -6,6 +5,7 @@
 #include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/desktop/listenable_widget.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +31,7 @@ void savePng(QWidget &widget, const QString &name)
     widget.show();
     for (int i = 0; i < 4; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_TRUE(widget.grab().save(test::picturePath(name + QStringLiteral(".png"))));
+    EXPECT_TRUE(widget.grab().save(ui_kit::test::galleryPath(name)));
 }
 
 QLabel *glyph(const QString &name)

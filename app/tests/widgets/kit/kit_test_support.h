@@ -2,11 +2,11 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/theme/theme_service_impl.h"
-#include "app/tests/support/picture_folder.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/tavrio_proxy_style.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,7 +67,7 @@ private:
 // The gallery's pictures, in a folder of their own kept after the run.
 inline QString galleryFolder()
 {
-    return pictureFolder("tavrio-kit-gallery");
+    return ui_kit::test::galleryDir();
 }
 
 inline bool saveGalleryPng(QWidget &widget, const QString &name)

@@ -1,6 +1,6 @@
 #include "app/service/theme/desktop_theme_presets.h"
-#include "app/tests/support/picture_folder.h"
 #include "app/widgets/container/pattern_container.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QDir>
 #include <QImage>
@@ -82,7 +82,7 @@ TEST(ThemeGallery, FifteenPatternsAndTheTokensInLightAndDark)
     p.drawImage(0, 0, light);
     p.drawImage(light.width(), 0, dark);
     p.end();
-    ASSERT_TRUE(gallery.save(test::picturePath(QStringLiteral("theme_gallery.png"))));
+    ASSERT_TRUE(gallery.save(ui_kit::test::galleryPath(QStringLiteral("theme_gallery"))));
     // Every tile shows something besides the canvas.
     for (int i = 0; i < kPatternTypeCount; ++i) {
         PatternContainer container(PatternType(i), 20, PatternStyle::forBrightness(false));

@@ -9,17 +9,6 @@
 
 namespace tavrio {
 
-// Builds `style` from `tokens` and lets it follow the theme when those are
-// the theme's own tokens.
-template <class Style, class Build>
-Style derivedStyle(const DesktopLayoutTokens &tokens, Build build)
-{
-    Style style = build(tokens);
-    if (tokens.followsTheme())
-        style.rederive = typename Rederive<Style>::Build(build);
-    return style;
-}
-
 // After every theme change while `widget` lives, takes `style` (a member of
 // the widget) from the tokens again when it came from the theme's tokens,
 // then runs `restyled`, which by default repaints the widget.

@@ -11,6 +11,7 @@
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
 #include "app/view/desktop/settings/settings_view.h"
+#include "app/theme/theme_transition.h"
 #include "app/widgets/ai/editor_markdown_converter.h"
 #include "app/widgets/app/app_locales.h"
 #include "app/widgets/app/app_widget.h"
@@ -43,6 +44,8 @@ int main(int argc, char *argv[])
     tavrio::ScreenshotMcpProvider::install();
     base::quitOnTerminationSignals();
     tavrio::installTheme(app);
+    // Later theme changes animate; the first one above landed at once.
+    tavrio::ThemeTransition::instance().setEnabled(true);
     tavrio::installTranslations(app);
 
     try {

@@ -50,7 +50,7 @@ QColor toQColor(const ArgbColor &color)
 }
 
 DesktopLayoutTokens::DesktopLayoutTokens(const DesktopThemePalette &palette, bool dark, QFont baseFont)
-    : _palette(palette), _dark(dark), _baseFont(std::move(baseFont))
+    : _palette(palette), _dark(dark), _baseFont(std::move(baseFont)), _darkness(dark ? 1 : 0)
 {
 }
 
@@ -82,7 +82,24 @@ DesktopLayoutTokens DesktopLayoutTokens::forTheme(const AppTheme &theme)
 void DesktopLayoutTokens::refreshCurrent()
 {
     AppTheme::refreshCurrent();
-    currentSlot() = std::make_unique<DesktopLayoutTokens>(forTheme(AppTheme::current()));
+    showCurrent(forTheme(AppTheme::current()));
+}
+
+void DesktopLayoutTokens::showCurrent(const DesktopLayoutTokens &tokens)
+{
+    currentSlot() = std::make_unique<DesktopLayoutTokens>(tokens);
+    currentSlot()->_followsTheme = true;
+}
+
+DesktopLayoutTokens DesktopLayoutTokens::lerp(const DesktopLayoutTokens &to, double t) const
+{
+    DesktopLayoutTokens tokens = to;
+    tokens._palette = _palette.lerp(to._palette, t);
+    tokens._darkness = _darkness + (to._darkness - _darkness) * t;
+    if (_error || to._error)
+        tokens._error = blend(errorColor(), to.errorColor(), t);
+    tokens._followsTheme = false;
+    return tokens;
 }
 
 const DesktopLayoutTokens &DesktopLayoutTokens::current()
@@ -196,12 +213,14 @@ QColor DesktopLayoutTokens::shadowColor(double alpha)
 
 QColor DesktopLayoutTokens::neutral(std::uint32_t dark, std::uint32_t light) const
 {
-    return QColor::fromRgba(_dark ? dark : light);
+    if (_darkness <= 0 || _darkness >= 1)
+        return QColor::fromRgba(_darkness >= 1 ? dark : light);
+    return blend(QColor::fromRgba(light), QColor::fromRgba(dark), _darkness);
 }
 
 QColor DesktopLayoutTokens::neutralBackgroundColor() const
 {
-    return neutralBackgroundForBrightness(_dark);
+    return neutral(neutralBackgroundForBrightness(true).rgba(), neutralBackgroundForBrightness(false).rgba());
 }
 QColor DesktopLayoutTokens::neutralSurfaceColor() const
 {
@@ -213,7 +232,7 @@ QColor DesktopLayoutTokens::neutralSurfaceSoftColor() const
 }
 QColor DesktopLayoutTokens::neutralSurfaceRaisedColor() const
 {
-    return neutralSurfaceRaisedForBrightness(_dark);
+    return neutral(neutralSurfaceRaisedForBrightness(true).rgba(), neutralSurfaceRaisedForBrightness(false).rgba());
 }
 QColor DesktopLayoutTokens::neutralSurfaceHoverColor() const
 {
@@ -303,6 +322,7 @@ ButtonStyle DesktopLayoutTokens::primaryButtonStyle() const
             return opacity(QColor::fromRgba(0xFFFFFFFF), 0.12);
         return std::nullopt;
     };
+    s.rederive = rederive<ButtonStyle>([](const DesktopLayoutTokens &t) { return t.primaryButtonStyle(); });
     return s;
 }
 
@@ -318,6 +338,7 @@ ButtonStyle DesktopLayoutTokens::secondaryButtonStyle() const
             return soft;
         return std::nullopt;
     };
+    s.rederive = rederive<ButtonStyle>([](const DesktopLayoutTokens &t) { return t.secondaryButtonStyle(); });
     return s;
 }
 
@@ -331,6 +352,7 @@ ButtonStyle DesktopLayoutTokens::dangerButtonStyle() const
             return opacity(error, 0.1);
         return std::nullopt;
     };
+    s.rederive = rederive<ButtonStyle>([](const DesktopLayoutTokens &t) { return t.dangerButtonStyle(); });
     return s;
 }
 
@@ -338,7 +360,7 @@ ButtonStyle DesktopLayoutTokens::iconButtonStyle(bool primary, bool selected) co
 {
     ButtonStyle s;
     s.kind = ButtonStyle::Kind::icon;
-    s.fixedSize = QSize(28, 28);
+    s.fixedSize = QSize(Control::iconButton, Control::iconButton);
     const QColor clear(0, 0, 0, 0);
     const QColor p = primaryColor(), soft = primarySoft(0.12), surfaceSoft = surfaceSoftColor();
     const QColor on = onPrimaryColor(), strong = primaryStrongColor(), text = textColor(), muted = mutedColor();
@@ -362,6 +384,8 @@ ButtonStyle DesktopLayoutTokens::iconButtonStyle(bool primary, bool selected) co
         return st.interacting() ? text : muted;
     };
     s.overlay = fixed(clear);
+    s.rederive = rederive<ButtonStyle>(
+        [primary, selected](const DesktopLayoutTokens &t) { return t.iconButtonStyle(primary, selected); });
     return s;
 }
 
@@ -369,7 +393,7 @@ ButtonStyle DesktopLayoutTokens::titlebarIconButtonStyle(bool selected) const
 {
     ButtonStyle s;
     s.kind = ButtonStyle::Kind::icon;
-    s.fixedSize = QSize(26, 26);
+    s.fixedSize = QSize(Control::titlebarButton, Control::titlebarButton);
     s.padding = QMargins(3, 3, 3, 3);
     const QColor clear(0, 0, 0, 0);
     const QColor soft = primarySoft(0.12), pressed = neutralSurfacePressedColor(), hover = neutralSurfaceHoverColor();
@@ -394,6 +418,8 @@ ButtonStyle DesktopLayoutTokens::titlebarIconButtonStyle(bool selected) const
         return st.interacting() ? text : muted;
     };
     s.overlay = fixed(clear);
+    s.rederive = rederive<ButtonStyle>(
+        [selected](const DesktopLayoutTokens &t) { return t.titlebarIconButtonStyle(selected); });
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/service/theme/desktop_theme_palette.h"
+#include "app/theme/token_style.h"
 
 #include <QColor>
 #include <QFont>
@@ -44,6 +45,7 @@ struct ButtonStyle
     StateColor background;
     StateColor foreground;
     StateColor overlay;
+    Rederive<ButtonStyle> rederive{};
 };
 
 struct MenuItemStyle
@@ -108,6 +110,24 @@ public:
         static constexpr int xl = 12;
         static constexpr int sheet = 18;
     };
+    // Heights and sides of fixed-size controls, smallest first.
+    struct Control
+    {
+        static constexpr int ring = 14;           // the timer's ring
+        static constexpr int glyph = 16;          // an icon box, a spinner, a divider's height
+        static constexpr int chip = 24;           // the title bar's chips
+        static constexpr int sectionAction = 24;  // sidebar section actions
+        static constexpr int titlebarButton = 26; // title-bar icon buttons
+        static constexpr int iconButton = 28;     // icon buttons, close buttons
+        static constexpr int compact = 30;        // sidebar search field, tab buttons
+        static constexpr int row = 32;            // menu and switch rows
+        static constexpr int button = 34;         // dialog buttons
+        static constexpr int textButton = 36;     // the least height of a text button
+        static constexpr int comfortable = 40;    // table headers, fields and rows of popups
+        static constexpr int avatar = 40;         // the placeholder avatar
+        static constexpr int field = 48;          // text fields, headers and option rows of dialogs
+        static constexpr int footer = 52;         // action rows at a dialog's foot
+    };
     // Fixed hues of file types (the Material 500 shades), the same in light
     // and dark mode.
     struct FileTypeColor
@@ -133,7 +153,24 @@ public:
     // A preset id (none: the default preset) and a brightness.
     static DesktopLayoutTokens forScheme(const std::optional<QString> &desktopScheme, bool dark);
     static void refreshCurrent();
+    // Shows `tokens` as the current ones until the next refresh: the frames of
+    // a theme transition.
+    static void showCurrent(const DesktopLayoutTokens &tokens);
     static void resetForTesting();
+
+    // These tokens are the theme's own (current() or a copy of it), so styles
+    // built from them follow later theme changes.
+    bool followsTheme() const { return _followsTheme; }
+    // How a style built from these tokens is built again after a theme change;
+    // none unless they are the theme's own.
+    template <class Style, class Build>
+    Rederive<Style> rederive(Build build) const
+    {
+        return _followsTheme ? Rederive<Style>(typename Rederive<Style>::Build(std::move(build))) : Rederive<Style>();
+    }
+    // The way from these tokens to `to` by t: every palette role and neutral
+    // grey interpolated, brightness and text those of `to`.
+    DesktopLayoutTokens lerp(const DesktopLayoutTokens &to, double t) const;
 
     const DesktopThemePalette &palette() const { return _palette; }
     bool isDark() const { return _dark; }
@@ -203,6 +240,9 @@ private:
     bool _dark;
     QFont _baseFont;
     double _fontScale = 1.0;
+    // 0 light, 1 dark: the neutral greys between the two during a transition.
+    double _darkness = 0;
+    bool _followsTheme = false;
     std::optional<QColor> _error;
 };
 

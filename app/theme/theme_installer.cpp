@@ -5,12 +5,10 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/platform_brightness.h"
 #include "app/theme/tavrio_proxy_style.h"
-#include "app/theme/theme_notifier.h"
+#include "app/theme/theme_transition.h"
 #include "ui_kit/utils/app_color.h"
 
 #include <QApplication>
-#include <QWidget>
-#include <QToolTip>
 
 namespace tavrio {
 
@@ -40,15 +38,9 @@ void applyTheme()
     kit.bodyText = tokens.neutralTextColor();
     ui_kit::appColor().build(kit);
     QApplication::setFont(theme.applicationFont(platformFont()));
-    const QPalette palette = TavrioProxyStyle::paletteFor(theme, tokens);
-    QApplication::setPalette(palette);
-    // Tooltips keep a palette of their own, the one on screen included.
-    QToolTip::setPalette(palette);
-    // Custom widgets paint from the tokens, not the palette, so a palette
-    // change alone would leave them as they were.
-    Q_EMIT ThemeNotifier::instance().themeApplied();
-    for (QWidget *widget : QApplication::allWidgets())
-        widget->update();
+    // Copied: the transition shows other tokens as the current ones on its way.
+    const DesktopLayoutTokens target = tokens;
+    ThemeTransition::instance().show(target, TavrioProxyStyle::paletteFor(theme, target));
 }
 
 void installTheme(QApplication &app)

@@ -2,17 +2,47 @@
 
 #include "ui_kit/popup/toggle_item.h"
 
-#include <QAccessibleWidget>
-
 namespace ui_kit {
+
+AccessiblePressable::AccessiblePressable(QWidget *widget, QAccessible::Role role, std::function<void()> press,
+                                         std::function<bool()> canPress)
+    : QAccessibleWidget(widget, role), _press(std::move(press)), _canPress(std::move(canPress))
+{
+}
+
+bool AccessiblePressable::pressable() const
+{
+    return widget()->isEnabled() && (!_canPress || _canPress());
+}
+
+QStringList AccessiblePressable::actionNames() const
+{
+    QStringList names = QAccessibleWidget::actionNames();
+    if (pressable())
+        names.prepend(pressAction());
+    return names;
+}
+
+void AccessiblePressable::doAction(const QString &name)
+{
+    if (name == pressAction()) {
+        if (pressable())
+            _press();
+        return;
+    }
+    QAccessibleWidget::doAction(name);
+}
 
 namespace {
 
 // A painted item: its accessible name, its role, and a press that taps it.
-class AccessibleToggleItem final : public QAccessibleWidget
+class AccessibleToggleItem final : public AccessiblePressable
 {
 public:
-    explicit AccessibleToggleItem(ToggleItem *item) : QAccessibleWidget(item, item->accessibleRole()) {}
+    explicit AccessibleToggleItem(ToggleItem *item)
+        : AccessiblePressable(item, item->accessibleRole(), [item] { item->tap(); })
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -20,21 +50,6 @@ public:
         if (t == QAccessible::Name && s.isEmpty())
             s = widget()->toolTip();
         return s;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction()) {
-            if (item()->isEnabled())
-                item()->tap();
-            return;
-        }
-        QAccessibleWidget::doAction(name);
     }
 
     QAccessible::State state() const override

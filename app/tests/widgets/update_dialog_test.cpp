@@ -4,13 +4,14 @@
 #include "app/startup/update_dialog_scheduler.h"
 #include "app/tests/fakes/fake_version_service.h"
 #include "app/tests/support/timed_wait.h"
+#include "app/theme/tavrio_proxy_style.h"
 #include "app/widgets/dialog/update_dialog.h"
 #include "app/widgets/dialog/update_dialog_parts.h"
-#include "app/theme/tavrio_proxy_style.h"
 
-#include <QApplication>
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
+#include <QApplication>
 
 #include <QDir>
 #include <QLayout>
@@ -26,14 +27,13 @@ namespace {
 
 void savePng(QWidget &widget, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     // Shown, as on screen, so nested layouts settle through their posted requests.
     widget.show();
     for (int i = 0; i < 4; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     widget.resize(widget.sizeHint());
     widget.layout()->activate();
-    EXPECT_TRUE(widget.grab().save(QStringLiteral("screens/") + name + QStringLiteral(".png")));
+    EXPECT_TRUE(widget.grab().save(ui_kit::test::galleryPath(name)));
 }
 
 VersionAttachment file(qint64 id, const QString &name, qint64 size, const QString &url = {})
@@ -184,7 +184,8 @@ TEST_F(UpdateDialogTest, OneDialogPerRunAndOnlyWhileTheRootIsThere)
 
     AppVersionService::resetForTesting();
     auto &again = AppVersionService::instance();
-    scheduler = new UpdateDialogScheduler(root.get(), again, [&](QWidget *, const AppVersion &v) { opened << v.versionCode; }, 10);
+    scheduler = new UpdateDialogScheduler(
+        root.get(), again, [&](QWidget *, const AppVersion &v) { opened << v.versionCode; }, 10);
     test::finishWithin(again.forceCheckUpdate());
     EXPECT_TRUE(scheduler->isScheduled());
     root.reset();

@@ -45,14 +45,15 @@ void AppBarTimerView::build()
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    _button = new ChromeIconButton(QStringLiteral("checklist"), 16, DesktopLayoutTokens::current().titlebarIconButtonStyle(), this);
+    _button = new ChromeIconButton(QStringLiteral("checklist"), 16,
+                                   DesktopLayoutTokens::current().titlebarIconButtonStyle(), this);
     _button->setToolTip(kTodoTip);
     connect(_button, &QAbstractButton::clicked, this, [this] { TodoListPopup::show(_button, controller()); });
     row->addWidget(_button);
 
     _chip = new Chip(this);
     _chip->setObjectName(QStringLiteral("timerChip"));
-    _chip->setFixedHeight(24);
+    _chip->setFixedHeight(DesktopLayoutTokens::Control::chip);
     _chip->setCursor(Qt::PointingHandCursor);
     _chip->installEventFilter(this);
     auto *chipRow = new QHBoxLayout(_chip);

@@ -1,5 +1,7 @@
 #include "app/widgets/app_bar_timer/circle_timer.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -8,7 +10,7 @@ namespace tavrio {
 
 CircleTimer::CircleTimer(QWidget *parent) : QWidget(parent)
 {
-    setFixedSize(14, 14);
+    setFixedSize(DesktopLayoutTokens::Control::ring, DesktopLayoutTokens::Control::ring);
 }
 
 void CircleTimer::set(double progress, QColor colour, QColor background, double strokeWidth)

@@ -142,7 +142,7 @@ TodoListContent::TodoListContent(AppBarTimerController *controller, QWidget *par
     column->addWidget(scroll, 1);
 
     auto *rule = new QWidget(this);
-    rule->setFixedHeight(1);
+    rule->setFixedHeight(DesktopLayoutTokens::Space::hairline);
     rule->setAutoFillBackground(true);
     QPalette rulePalette = rule->palette();
     rulePalette.setColor(QPalette::Window, tokens.line());
@@ -198,12 +198,14 @@ void TodoListContent::rebuildList()
     QPointer<TodoListContent> self(this);
     for (const auto &task : _controller->todoTasks) {
         const QString id = task.uuid.toString();
-        auto *row = new TaskRow([self, id] {
+        auto *row = new TaskRow(
+            [self, id] {
             if (!self)
                 return;
             ui_kit::hideDropMenu(self);
             NavigationHelper::navigateToTaskDetail(self, id);
-        }, _list);
+            },
+            _list);
         row->setObjectName(QStringLiteral("todoRow"));
         auto *rowColumn = new QVBoxLayout(row);
         rowColumn->setContentsMargins(14, 10, 14, 10);
@@ -235,11 +237,16 @@ void TodoListContent::rebuildList()
                 }(self, service, task, urgency);
             };
         };
-        chips->addWidget(new AttributeChip(urgent ? QStringLiteral("紧急") : QStringLiteral("不紧急"), pair, toggle(true), row));
-        chips->addWidget(new AttributeChip(important ? QStringLiteral("重要") : QStringLiteral("不重要"), pair, toggle(false), row));
-        chips->addWidget(new AttributeChip(QStringLiteral("难度 %1").arg(difficulty), difficultyColor(difficulty), {}, row));
-        const QString progress = task.isCompleted ? QStringLiteral("已完成") : _controller->taskProgress.value(id, QStringLiteral("-"));
-        chips->addWidget(new AttributeChip(progress, task.isCompleted ? std::optional<QColor>(QColor(0xFF4CAF50)) : std::nullopt, {}, row));
+        chips->addWidget(
+            new AttributeChip(urgent ? QStringLiteral("紧急") : QStringLiteral("不紧急"), pair, toggle(true), row));
+        chips->addWidget(
+            new AttributeChip(important ? QStringLiteral("重要") : QStringLiteral("不重要"), pair, toggle(false), row));
+        chips->addWidget(
+            new AttributeChip(QStringLiteral("难度 %1").arg(difficulty), difficultyColor(difficulty), {}, row));
+        const QString progress = task.isCompleted ? QStringLiteral("已完成")
+                                                  : _controller->taskProgress.value(id, QStringLiteral("-"));
+        chips->addWidget(new AttributeChip(
+            progress, task.isCompleted ? std::optional<QColor>(QColor(0xFF4CAF50)) : std::nullopt, {}, row));
         chips->addStretch(1);
         rowColumn->addLayout(chips);
         _listLayout->addWidget(row);

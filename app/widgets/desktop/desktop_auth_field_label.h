@@ -14,6 +14,11 @@ class DesktopAuthFieldLabel : public QLabel
 
 public:
     DesktopAuthFieldLabel(const QString &text, const DesktopAuthStyle &style, QWidget *parent = nullptr);
+
+private:
+    void restyle();
+
+    DesktopAuthStyle _style;
 };
 
 } // namespace tavrio

@@ -1,5 +1,6 @@
 #include "app/widgets/desktop/desktop_auth_header.h"
 
+#include "app/theme/follow_tokens.h"
 #include "app/widgets/desktop/desktop_icon_box.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 
@@ -9,7 +10,7 @@
 namespace tavrio {
 
 DesktopAuthHeader::DesktopAuthHeader(const Options &options, const DesktopAuthStyle &style, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), _style(style)
 {
     const Qt::Alignment along = options.centered ? Qt::AlignHCenter : Qt::AlignLeft;
     auto *column = new QVBoxLayout(this);
@@ -38,6 +39,12 @@ DesktopAuthHeader::DesktopAuthHeader(const Options &options, const DesktopAuthSt
         {options.subtitle, style.subtitleFont, style.subtitle, DesktopAuthStyle::kSubtitleLineHeight, along}, this);
     column->addWidget(_subtitle);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    followTokens(this, _style, [this] {
+        if (auto *icon = qobject_cast<DesktopIconBox *>(_badge))
+            icon->setColours(_style.iconBoxFill, _style.iconBoxOutline, _style.icon);
+        _title->setLook(_style.titleFont, _style.title);
+        _subtitle->setLook(_style.subtitleFont, _style.subtitle);
+    });
 }
 
 } // namespace tavrio

@@ -30,6 +30,7 @@ public:
     QWidget *badge() const { return _badge; }
 
 private:
+    DesktopAuthStyle _style;
     DesktopTextBlock *_title = nullptr;
     DesktopTextBlock *_subtitle = nullptr;
     QWidget *_badge = nullptr;

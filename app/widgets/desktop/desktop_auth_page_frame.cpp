@@ -1,5 +1,6 @@
 #include "app/widgets/desktop/desktop_auth_page_frame.h"
 
+#include "app/theme/follow_tokens.h"
 #include "app/widgets/desktop/desktop_panel.h"
 
 #include <QPainter>
@@ -24,19 +25,13 @@ DesktopAuthPageFrame::DesktopAuthPageFrame(QWidget *child, int maxCardWidth, con
                                            QWidget *parent)
     : QWidget(parent), _style(style)
 {
-    DesktopPanelStyle card;
-    card.fill = _style.cardFill;
-    card.outline = _style.cardOutline;
-    card.radius = DesktopAuthStyle::kCardRadius;
-    card.shadow = _style.cardShadow;
     const int padding = DesktopAuthStyle::kCardPadding;
-    _card = new Card(child, QMargins(padding, padding, padding, padding), card);
+    _card = new Card(child, QMargins(padding, padding, padding, padding), cardStyle());
     const int m = _card->margin();
     _card->setMaximumWidth(maxCardWidth + 2 * m);
     _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     const int inset = DesktopAuthStyle::kPageInset;
     // The shadow reaches below the box further than beside it.
@@ -53,9 +48,23 @@ DesktopAuthPageFrame::DesktopAuthPageFrame(QWidget *child, int maxCardWidth, con
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->setWidget(content);
+    // setWidget fills the content with the palette's window colour; the page's
+    // own background lies below it.
+    content->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_scroll);
+    followTokens(this, _style, [this] { _card->setPanelStyle(cardStyle()); });
+}
+
+DesktopPanelStyle DesktopAuthPageFrame::cardStyle() const
+{
+    DesktopPanelStyle card;
+    card.fill = _style.cardFill;
+    card.outline = _style.cardOutline;
+    card.radius = DesktopAuthStyle::kCardRadius;
+    card.shadow = _style.cardShadow;
+    return card;
 }
 
 QRect DesktopAuthPageFrame::cardRect() const

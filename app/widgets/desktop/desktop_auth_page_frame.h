@@ -8,6 +8,8 @@ class QScrollArea;
 
 namespace tavrio {
 
+struct DesktopPanelStyle;
+
 class DesktopPanel;
 
 // The account pages' background with one centred card that scrolls when the
@@ -28,6 +30,7 @@ protected:
 
 private:
     class Card;
+    DesktopPanelStyle cardStyle() const;
 
     DesktopAuthStyle _style;
     QScrollArea *_scroll = nullptr;

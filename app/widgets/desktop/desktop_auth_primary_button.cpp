@@ -1,5 +1,7 @@
 #include "app/widgets/desktop/desktop_auth_primary_button.h"
 
+#include "app/theme/follow_tokens.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -17,6 +19,7 @@ DesktopAuthPrimaryButton::DesktopAuthPrimaryButton(const QString &label, QString
 {
     setFont(_style.buttonFont);
     setFixedHeight(DesktopAuthStyle::kButtonHeight);
+    followTokens(this, _style, [this] { setFont(_style.buttonFont); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     _spin = new QVariantAnimation(this);
     _spin->setStartValue(0);
@@ -79,8 +82,7 @@ void DesktopAuthPrimaryButton::paintEvent(QPaintEvent *)
         p.drawArc(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), -_angle * 16, 270 * 16);
         return;
     }
-    const QColor foreground = _style.primaryButton.foreground ? _style.primaryButton.foreground(state).value_or(_style.spinner)
-                                                              : _style.spinner;
+    const QColor foreground = buttonForeground(_style.primaryButton, state, _style.spinner);
     const QFontMetricsF metrics(font());
     const double label = metrics.horizontalAdvance(text());
     const double iconWidth = _icon.isEmpty() ? 0 : DesktopAuthStyle::kButtonIcon + DesktopAuthStyle::kButtonIconGap;

@@ -15,8 +15,13 @@ QColor withAlpha(QColor colour, double alpha)
 DesktopListItemStyle DesktopListItemStyle::fromTokens(const DesktopLayoutTokens &tokens)
 {
     const auto &palette = tokens.palette();
-    return {toQColor(palette.surfaceSoft), toQColor(palette.surfacePressed), toQColor(palette.text),
-            toQColor(palette.muted)};
+    DesktopListItemStyle s;
+    s.hoverBackground = toQColor(palette.surfaceSoft);
+    s.pressedOverlay = toQColor(palette.surfacePressed);
+    s.title = toQColor(palette.text);
+    s.subtitle = toQColor(palette.muted);
+    s.rederive = tokens.rederive<DesktopListItemStyle>(&fromTokens);
+    return s;
 }
 
 DesktopSearchFieldStyle DesktopSearchFieldStyle::fromTokens(const DesktopLayoutTokens &tokens, bool neutral)
@@ -30,6 +35,8 @@ DesktopSearchFieldStyle DesktopSearchFieldStyle::fromTokens(const DesktopLayoutT
     s.icon = neutral ? tokens.neutralMutedColor() : toQColor(palette.muted);
     s.hint = neutral ? tokens.neutralFaintColor() : toQColor(palette.faint);
     s.pressedOverlay = toQColor(palette.surfacePressed);
+    s.rederive = tokens.rederive<DesktopSearchFieldStyle>(
+        [neutral](const DesktopLayoutTokens &t) { return fromTokens(t, neutral); });
     return s;
 }
 
@@ -41,6 +48,7 @@ DesktopSectionHeaderStyle DesktopSectionHeaderStyle::fromTokens(const DesktopLay
     s.pressedOverlay = toQColor(palette.surfacePressed);
     s.trailingHoverBackground = toQColor(palette.surfacePressed);
     s.label = toQColor(palette.faint);
+    s.rederive = tokens.rederive<DesktopSectionHeaderStyle>(&fromTokens);
     return s;
 }
 

@@ -14,6 +14,7 @@ struct DesktopListItemStyle
     QColor pressedOverlay;
     QColor title;
     QColor subtitle;
+    Rederive<DesktopListItemStyle> rederive{};
 
     static DesktopListItemStyle fromTokens(const DesktopLayoutTokens &tokens);
 };
@@ -28,6 +29,7 @@ struct DesktopSearchFieldStyle
     QColor hint;
     QColor pressedOverlay;
     QString iconFamily = QStringLiteral("Material Icons");
+    Rederive<DesktopSearchFieldStyle> rederive{};
 
     static DesktopSearchFieldStyle fromTokens(const DesktopLayoutTokens &tokens, bool neutral);
 };
@@ -39,6 +41,7 @@ struct DesktopSectionHeaderStyle
     QColor trailingHoverBackground;
     QColor label;
     QString iconFamily = QStringLiteral("Material Icons");
+    Rederive<DesktopSectionHeaderStyle> rederive{};
 
     static DesktopSectionHeaderStyle fromTokens(const DesktopLayoutTokens &tokens);
 };

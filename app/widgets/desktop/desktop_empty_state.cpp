@@ -1,5 +1,6 @@
 #include "app/widgets/desktop/desktop_empty_state.h"
 
+#include "app/theme/follow_tokens.h"
 #include "app/widgets/desktop/desktop_icon_box.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 
@@ -8,7 +9,7 @@
 namespace tavrio {
 
 DesktopEmptyState::DesktopEmptyState(const Options &options, const DesktopEmptyStateStyle &style, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), _style(style)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(options.padding);
@@ -20,10 +21,10 @@ DesktopEmptyState::DesktopEmptyState(const Options &options, const DesktopEmptyS
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     using S = DesktopEmptyStateStyle;
-    column->addWidget(new DesktopIconBox({options.icon, S::kIconBox, S::kIconBoxRadius, S::kIconSize,
-                                          style.iconBoxFill, style.iconBoxOutline, style.icon},
-                                         _column),
-                      0, Qt::AlignHCenter);
+    _icon = new DesktopIconBox({options.icon, S::kIconBox, S::kIconBoxRadius, S::kIconSize, style.iconBoxFill,
+                                style.iconBoxOutline, style.icon},
+                               _column);
+    column->addWidget(_icon, 0, Qt::AlignHCenter);
     column->addSpacing(S::kTitleGap);
     _title = new DesktopTextBlock({options.title, style.titleFont, style.title, 0, Qt::AlignHCenter}, _column);
     column->addWidget(_title, 0, Qt::AlignHCenter);
@@ -37,6 +38,12 @@ DesktopEmptyState::DesktopEmptyState(const Options &options, const DesktopEmptyS
         column->addSpacing(S::kActionGap);
         column->addWidget(options.action, 0, Qt::AlignHCenter);
     }
+    followTokens(this, _style, [this] {
+        _icon->setColours(_style.iconBoxFill, _style.iconBoxOutline, _style.icon);
+        _title->setLook(_style.titleFont, _style.title);
+        if (_subtitle)
+            _subtitle->setLook(_style.subtitleFont, _style.subtitle);
+    });
 }
 
 } // namespace tavrio

@@ -7,6 +7,7 @@
 
 namespace tavrio {
 
+class DesktopIconBox;
 class DesktopTextBlock;
 
 // The placeholder of an empty page or list: an icon badge, a title, an
@@ -34,6 +35,8 @@ public:
     QWidget *column() const { return _column; }
 
 private:
+    DesktopEmptyStateStyle _style;
+    DesktopIconBox *_icon = nullptr;
     DesktopTextBlock *_title = nullptr;
     DesktopTextBlock *_subtitle = nullptr;
     QWidget *_column = nullptr;

@@ -12,6 +12,14 @@ DesktopIconBox::DesktopIconBox(Options options, QWidget *parent) : QWidget(paren
     setFixedSize(_options.boxSize, _options.boxSize);
 }
 
+void DesktopIconBox::setColours(const QColor &fill, const QColor &outline, const QColor &iconColor)
+{
+    _options.fill = fill;
+    _options.outline = outline;
+    _options.iconColor = iconColor;
+    update();
+}
+
 void DesktopIconBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

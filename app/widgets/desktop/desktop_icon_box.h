@@ -26,6 +26,7 @@ public:
 
     explicit DesktopIconBox(Options options, QWidget *parent = nullptr);
     const Options &options() const { return _options; }
+    void setColours(const QColor &fill, const QColor &outline, const QColor &iconColor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,6 @@
 #include "app/widgets/desktop/desktop_icon_button.h"
 
+#include "app/theme/follow_tokens.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 
 #include <QPainter>
@@ -14,6 +15,7 @@ DesktopIconButton::DesktopIconButton(QString glyph, int iconSize, ButtonStyle st
     setAccessibleName(tooltip);
     if (_style.fixedSize)
         setFixedSize(*_style.fixedSize);
+    followTokens(this, _style);
 }
 
 QSize DesktopIconButton::sizeHint() const
@@ -28,8 +30,7 @@ void DesktopIconButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const ControlState state = controlState();
     paintButtonBox(p, QRectF(rect()), _style, state);
-    const QColor colour = _style.foreground ? _style.foreground(state).value_or(palette().color(QPalette::ButtonText))
-                                            : palette().color(QPalette::ButtonText);
+    const QColor colour = buttonForeground(_style, state, palette().color(QPalette::ButtonText));
     desktop_kit::drawGlyph(p, QRectF(rect()), _glyph, _iconSize, colour);
 }
 

@@ -47,6 +47,20 @@ void drawGlyph(QPainter &painter, const QRectF &box, const QString &glyph, int p
 using desktop_kit::font;
 using desktop_kit::withAlpha;
 
+namespace {
+
+// A base font equal to the application's own follows the application font.
+template <class Style>
+Rederive<Style> again(const DesktopLayoutTokens &tokens, const QFont &base,
+                      Style (*build)(const DesktopLayoutTokens &, const QFont &))
+{
+    const bool plain = base == QFont();
+    return tokens.rederive<Style>(
+        [build, base, plain](const DesktopLayoutTokens &t) { return build(t, plain ? QFont() : base); });
+}
+
+} // namespace
+
 DesktopAuthStyle DesktopAuthStyle::fromTokens(const DesktopLayoutTokens &tokens, const QFont &base)
 {
     DesktopAuthStyle s;
@@ -69,18 +83,33 @@ DesktopAuthStyle DesktopAuthStyle::fromTokens(const DesktopLayoutTokens &tokens,
     s.buttonFont = font(base, 14, 700);
     s.primaryButton = tokens.primaryButtonStyle();
     s.linkButton = tokens.secondaryButtonStyle();
+    s.rederive = again(tokens, base, &fromTokens);
     return s;
 }
 
 DesktopToolbarStyle DesktopToolbarStyle::fromTokens(const DesktopLayoutTokens &tokens, const QFont &base)
 {
-    return {tokens.textColor(), tokens.mutedColor(), font(base, 15, 800), font(base, 12, 400)};
+    DesktopToolbarStyle s;
+    s.title = tokens.textColor();
+    s.subtitle = tokens.mutedColor();
+    s.titleFont = font(base, 15, 800);
+    s.subtitleFont = font(base, 12, 400);
+    s.rederive = again(tokens, base, &fromTokens);
+    return s;
 }
 
 DesktopEmptyStateStyle DesktopEmptyStateStyle::fromTokens(const DesktopLayoutTokens &tokens, const QFont &base)
 {
-    return {tokens.surfaceSoftColor(), tokens.line(), tokens.faintColor(), tokens.textColor(),
-            tokens.mutedColor(),       font(base, 14, 700), font(base, 12, 400)};
+    DesktopEmptyStateStyle s;
+    s.iconBoxFill = tokens.surfaceSoftColor();
+    s.iconBoxOutline = tokens.line();
+    s.icon = tokens.faintColor();
+    s.title = tokens.textColor();
+    s.subtitle = tokens.mutedColor();
+    s.titleFont = font(base, 14, 700);
+    s.subtitleFont = font(base, 12, 400);
+    s.rederive = again(tokens, base, &fromTokens);
+    return s;
 }
 
 DesktopSegmentedNavStyle DesktopSegmentedNavStyle::fromTokens(const DesktopLayoutTokens &tokens, const QFont &base,
@@ -97,12 +126,23 @@ DesktopSegmentedNavStyle DesktopSegmentedNavStyle::fromTokens(const DesktopLayou
     s.labelFont = font(base, 12 * fontScale, 500, 0.5);
     s.iconFont = QFont(desktop_kit::kIconFamily);
     s.iconFont.setPixelSize(kIconSize);
+    // A scale that was the theme's follows the theme's.
+    const bool plain = base == QFont(), themed = fontScale == desktop_kit::themeFontScale();
+    s.rederive = tokens.rederive<DesktopSegmentedNavStyle>(
+        [base, plain, fontScale, themed](const DesktopLayoutTokens &t) {
+        return fromTokens(t, plain ? QFont() : base, themed ? desktop_kit::themeFontScale() : fontScale);
+    });
     return s;
 }
 
 DesktopSidebarStyle DesktopSidebarStyle::fromTokens(const DesktopLayoutTokens &tokens, const QFont &base)
 {
-    return {tokens.faintColor(), tokens.line(), font(base, 11, 700)};
+    DesktopSidebarStyle s;
+    s.label = tokens.faintColor();
+    s.divider = tokens.line();
+    s.labelFont = font(base, 11, 700);
+    s.rederive = again(tokens, base, &fromTokens);
+    return s;
 }
 
 FilterChipStyle FilterChipStyle::fromTokens(const DesktopLayoutTokens &tokens, const QFont &base)
@@ -116,6 +156,7 @@ FilterChipStyle FilterChipStyle::fromTokens(const DesktopLayoutTokens &tokens, c
     s.focusRing = withAlpha(tokens.primaryColor(), 0.52);
     s.selectedFont = desktop_kit::font(base, 12, 700);
     s.font = desktop_kit::font(base, 12, 500);
+    s.rederive = again(tokens, base, &fromTokens);
     return s;
 }
 

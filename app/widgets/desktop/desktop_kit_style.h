@@ -28,7 +28,7 @@ void drawGlyph(QPainter &painter, const QRectF &box, const QString &glyph, int p
 // The account pages' card, header, field label and primary button.
 struct DesktopAuthStyle
 {
-    QColor background;   // the whole page behind the card
+    QColor background; // the whole page behind the card
     QColor cardFill;
     QColor cardOutline;
     QColor cardShadow;
@@ -45,6 +45,8 @@ struct DesktopAuthStyle
     QFont buttonFont;
     ButtonStyle primaryButton;
     ButtonStyle linkButton;
+
+    Rederive<DesktopAuthStyle> rederive{};
 
     static constexpr int kPageInset = 24;
     static constexpr int kCardPadding = 32;
@@ -74,6 +76,8 @@ struct DesktopToolbarStyle
     QFont titleFont;
     QFont subtitleFont;
 
+    Rederive<DesktopToolbarStyle> rederive{};
+
     static constexpr int kLeadingGap = 12;
     static constexpr int kSubtitleGap = 3;
     static constexpr double kSubtitleLineHeight = 1.2;
@@ -93,6 +97,8 @@ struct DesktopEmptyStateStyle
     QColor subtitle;
     QFont titleFont;
     QFont subtitleFont;
+
+    Rederive<DesktopEmptyStateStyle> rederive{};
 
     static constexpr int kIconBox = 44;
     static constexpr int kIconBoxRadius = 8;
@@ -114,8 +120,10 @@ struct DesktopSegmentedNavStyle
     QColor selectedForeground;
     QColor foreground;
     QColor focusRing; // keyboard focus only
-    QFont labelFont;         // the theme's label-medium, weight set per item
+    QFont labelFont;  // the theme's label-medium, weight set per item
     QFont iconFont;
+
+    Rederive<DesktopSegmentedNavStyle> rederive{};
 
     static constexpr int kRadius = 8;
     static constexpr int kPadding = 3;
@@ -136,6 +144,8 @@ struct DesktopSidebarStyle
     QColor label;
     QColor divider;
     QFont labelFont;
+
+    Rederive<DesktopSidebarStyle> rederive{};
 
     static constexpr int kHeaderLeft = 12;
     static constexpr int kHeaderTop = 14;
@@ -158,6 +168,8 @@ struct FilterChipStyle
     QColor focusRing; // keyboard focus only
     QFont selectedFont;
     QFont font;
+
+    Rederive<FilterChipStyle> rederive{};
 
     static constexpr int kPressRadius = 16;
     static constexpr int kRadius = 8;

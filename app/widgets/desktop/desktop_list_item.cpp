@@ -1,9 +1,12 @@
 #include "app/widgets/desktop/desktop_list_item.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/follow_tokens.h"
+#include "ui_kit/utils/accessible_item.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,6 +30,15 @@ QFont textFont(const QFont &base, int pixels, int weight)
     return font;
 }
 
+QAccessibleInterface *listItemFactory(const QString &, QObject *object)
+{
+    // Named by its title, described by its subtitle, pressed like a tap.
+    if (auto *item = qobject_cast<DesktopListItem *>(object))
+        return new ui_kit::AccessiblePressable(
+            item, QAccessible::ListItem, [item] { item->click(); }, [item] { return item->tappable(); });
+    return nullptr;
+}
+
 } // namespace
 
 // Title and subtitle, one line each with an ellipsis.
@@ -34,12 +46,20 @@ class DesktopListItem::TextColumn : public QWidget
 {
 public:
     TextColumn(const Options &options, const DesktopListItemStyle &style, QWidget *parent)
-        : QWidget(parent), _title(options.title), _subtitle(options.subtitle), _style(style),
-          _titleFont(textFont(font(), 13, 700)), _subtitleFont(textFont(font(), 12, 400))
+        : QWidget(parent), _title(options.title), _subtitle(options.subtitle), _style(style)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(titleHeight() + (_subtitle.isEmpty() ? 0 : 4 + subtitleHeight()));
+        restyle();
+    }
+
+    // The text sizes of the theme's font size.
+    void restyle()
+    {
+        _titleFont = textFont(font(), 13, 700);
+        _subtitleFont = textFont(font(), 12, 400);
+        setFixedHeight(titleHeight() + (_subtitle.isEmpty() ? 0 : Space::xs + subtitleHeight()));
+        update();
     }
 
     int titleHeight() const { return QFontMetrics(_titleFont).height(); }
@@ -47,7 +67,7 @@ public:
     QRect titleRect() const { return {0, 0, width(), titleHeight()}; }
     QRect subtitleRect() const
     {
-        return _subtitle.isEmpty() ? QRect() : QRect(0, titleHeight() + 4, width(), subtitleHeight());
+        return _subtitle.isEmpty() ? QRect() : QRect(0, titleHeight() + Space::xs, width(), subtitleHeight());
     }
 
 protected:
@@ -69,7 +89,7 @@ protected:
 private:
     QString _title;
     QString _subtitle;
-    DesktopListItemStyle _style;
+    const DesktopListItemStyle &_style;
     QFont _titleFont;
     QFont _subtitleFont;
 };
@@ -77,10 +97,20 @@ private:
 DesktopListItem::DesktopListItem(Options options, DesktopListItemStyle style, QWidget *parent)
     : QWidget(parent), _options(std::move(options)), _style(style), _background(Qt::transparent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(listItemFactory);
+        return true;
+    }();
+    (void)accessible;
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
-    if (_options.onTap)
+    setAccessibleName(_options.title);
+    setAccessibleDescription(_options.subtitle);
+    if (_options.onTap) {
         setCursor(Qt::PointingHandCursor);
+        // Reached with Tab, pressed with Space or Enter.
+        setFocusPolicy(Qt::TabFocus);
+    }
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(Space::lg, Space::ml, Space::lg, Space::ml);
     row->setSpacing(0);
@@ -100,6 +130,16 @@ DesktopListItem::DesktopListItem(Options options, DesktopListItemStyle style, QW
     connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         _background = value.value<QColor>();
         update();
+    });
+
+    followTokens(this, _style, [this] {
+        _text->restyle();
+        // A row at rest or fully hovered takes the new hover colour at once.
+        if (_fade->state() != QAbstractAnimation::Running) {
+            _background = _style.hoverBackground;
+            if (!_hovered)
+                _background.setAlpha(0);
+        }
     });
 
     _longPressTimer = new QTimer(this);
@@ -122,6 +162,39 @@ QRect DesktopListItem::subtitleRect() const
 {
     const QRect r = _text->subtitleRect();
     return r.isNull() ? r : r.translated(_text->pos());
+}
+
+void DesktopListItem::click()
+{
+    if (_options.onTap)
+        _options.onTap();
+    Q_EMIT clicked();
+}
+
+void DesktopListItem::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (tappable() && !event->isAutoRepeat()
+        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DesktopListItem::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        setHovered(true);
+}
+
+void DesktopListItem::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (!underMouse())
+        setHovered(false);
 }
 
 void DesktopListItem::setHovered(bool hovered)
@@ -171,7 +244,7 @@ void DesktopListItem::mouseReleaseEvent(QMouseEvent *event)
     _longPressTimer->stop();
     update();
     if (!_longPressed && rect().contains(event->position().toPoint()) && _options.onTap)
-        _options.onTap();
+        click();
 }
 
 void DesktopListItem::paintEvent(QPaintEvent *)

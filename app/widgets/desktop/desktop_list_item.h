@@ -16,6 +16,7 @@ namespace tavrio {
 class DesktopListItem : public QWidget
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopListItem)
 
 public:
     struct Options
@@ -31,13 +32,22 @@ public:
     DesktopListItem(Options options, DesktopListItemStyle style, QWidget *parent = nullptr);
 
     bool hovered() const { return _hovered; }
+    bool tappable() const { return bool(_options.onTap); }
+    // Taps the row as a click, a key or an assistive tool does.
+    void click();
     bool pressed() const { return _pressed; }
     QColor backgroundColor() const { return _background; }
     QRect titleRect() const;
     QRect subtitleRect() const;
     void setHovered(bool hovered);
 
+Q_SIGNALS:
+    void clicked();
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -18,7 +18,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor _colour;
+    DesktopSidebarStyle _style;
 };
 
 } // namespace tavrio

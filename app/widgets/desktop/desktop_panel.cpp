@@ -1,5 +1,7 @@
 #include "app/widgets/desktop/desktop_panel.h"
 
+#include "app/theme/follow_tokens.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -13,15 +15,20 @@ constexpr int kPopupShadowBlur = 18;
 constexpr int kPopupShadowOffset = 8;
 
 // The icon font glyph at a size and colour.
+void setGlyphColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 QLabel *glyphLabel(const QString &glyph, int pixels, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(glyph, parent);
     QFont font(QStringLiteral("Material Icons"));
     font.setPixelSize(pixels);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    setGlyphColour(label, colour);
     label->setFixedSize(pixels, pixels);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -36,10 +43,21 @@ DesktopPanel::DesktopPanel(QWidget *child, QMargins padding, DesktopPanelStyle s
         _shadowMargin = kPopupShadowBlur;
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
-    layout->setContentsMargins(padding + QMargins(_shadowMargin, _shadowMargin, _shadowMargin,
-                                                  _shadowMargin + (_shadowMargin ? kPopupShadowOffset : 0)));
+    layout->setContentsMargins(padding
+                               + QMargins(_shadowMargin, _shadowMargin, _shadowMargin,
+                                          _shadowMargin + (_shadowMargin ? kPopupShadowOffset : 0)));
     if (_child)
         layout->addWidget(_child, 1);
+    followTokens(this, _style, [this] {
+        for (QLabel *glyph : findChildren<QLabel *>(QStringLiteral("panelGlyph"), Qt::FindDirectChildrenOnly))
+            setGlyphColour(glyph, _style.icon);
+    });
+}
+
+void DesktopPanel::setPanelStyle(DesktopPanelStyle style)
+{
+    _style = std::move(style);
+    update();
 }
 
 QRectF DesktopPanel::boxRect() const
@@ -87,7 +105,9 @@ DesktopAuthInfoBox::DesktopAuthInfoBox(QWidget *child, QString icon, bool highli
     _child = child;
     auto *row = static_cast<QHBoxLayout *>(layout());
     if (!icon.isEmpty()) {
-        row->addWidget(glyphLabel(icon, 18, _style.icon, this), 0, Qt::AlignTop);
+        QLabel *glyph = glyphLabel(icon, 18, _style.icon, this);
+        glyph->setObjectName(QStringLiteral("panelGlyph"));
+        row->addWidget(glyph, 0, Qt::AlignTop);
         row->addSpacing(8);
     }
     if (child)

@@ -17,6 +17,8 @@ public:
     DesktopPanel(QWidget *child, QMargins padding, DesktopPanelStyle style, QWidget *parent = nullptr);
 
     const DesktopPanelStyle &panelStyle() const { return _style; }
+    // Colours of a new theme; the shadow margin stays as built.
+    void setPanelStyle(DesktopPanelStyle style);
     QWidget *child() const { return _child; }
 
 protected:

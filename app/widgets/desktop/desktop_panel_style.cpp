@@ -32,6 +32,8 @@ DesktopPanelStyle DesktopPanelStyle::surface(const DesktopLayoutTokens &tokens, 
         s.fill = tokens.surfaceRaisedColor();
         s.outline = tokens.line();
     }
+    s.rederive = tokens.rederive<DesktopPanelStyle>(
+        [selected, accent](const DesktopLayoutTokens &t) { return surface(t, selected, accent); });
     return s;
 }
 
@@ -42,6 +44,8 @@ DesktopPanelStyle DesktopPanelStyle::authInfoBox(const DesktopLayoutTokens &toke
     s.fill = tokens.neutralSurfaceSoftColor();
     s.outline = highlighted ? withAlpha(tokens.primaryColor(), 0.24) : tokens.neutralLineColor(0.1);
     s.icon = highlighted ? tokens.primaryStrongColor() : tokens.neutralMutedColor();
+    s.rederive = tokens.rederive<DesktopPanelStyle>(
+        [highlighted](const DesktopLayoutTokens &t) { return authInfoBox(t, highlighted); });
     return s;
 }
 
@@ -51,6 +55,8 @@ DesktopPanelStyle DesktopPanelStyle::dialogPanel(const DesktopLayoutTokens &toke
     s.shadow = Qt::transparent;
     s.fill = color.value_or(DesktopLayoutTokens::surfaceMix(0.82));
     s.outline = tokens.line();
+    s.rederive = tokens.rederive<DesktopPanelStyle>(
+        [color](const DesktopLayoutTokens &t) { return dialogPanel(t, color); });
     return s;
 }
 
@@ -61,6 +67,7 @@ DesktopPanelStyle DesktopPanelStyle::popupPanel(const DesktopLayoutTokens &token
     s.outline = tokens.floatingPanelLineColor();
     s.radius = 10;
     s.shadow = tokens.popupShadowColor();
+    s.rederive = tokens.rederive<DesktopPanelStyle>(&popupPanel);
     return s;
 }
 

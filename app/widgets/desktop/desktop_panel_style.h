@@ -18,6 +18,7 @@ struct DesktopPanelStyle
     int radius = 8;
     QColor shadow; // transparent: none
     QColor icon;   // for the panels that lead with an icon
+    Rederive<DesktopPanelStyle> rederive{};
 
     static DesktopPanelStyle surface(const DesktopLayoutTokens &tokens, bool selected,
                                      std::optional<QColor> accent = std::nullopt);

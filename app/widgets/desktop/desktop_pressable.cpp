@@ -46,8 +46,8 @@ void DesktopPressable::keyPressEvent(QKeyEvent *event)
 
 void DesktopPressable::focusInEvent(QFocusEvent *event)
 {
-    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
-                     event->reason() == Qt::ShortcutFocusReason;
+    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                     || event->reason() == Qt::ShortcutFocusReason;
     QAbstractButton::focusInEvent(event);
     update();
 }
@@ -81,6 +81,29 @@ void paintButtonBox(QPainter &painter, const QRectF &box, const ButtonStyle &sty
     if (style.overlay)
         if (auto overlay = style.overlay(state))
             painter.fillPath(shape, *overlay);
+}
+
+QColor buttonForeground(const ButtonStyle &style, const ControlState &state, const QColor &fallback)
+{
+    return style.foreground ? style.foreground(state).value_or(fallback) : fallback;
+}
+
+void paintTextButton(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
+                     const ButtonStyle &style, const ControlState &state, const QColor &fallback)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Half a pixel in, so the rounded edge falls on whole pixels.
+    paintButtonBox(painter, QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), style, state);
+    painter.setFont(font);
+    painter.setPen(buttonForeground(style, state, fallback));
+    painter.drawText(rect, Qt::AlignCenter, text);
+}
+
+QSize textButtonSize(const QFontMetrics &metrics, const QString &text, const ButtonStyle &style, int minHeight)
+{
+    const QMargins pad = style.padding;
+    return {metrics.horizontalAdvance(text) + pad.left() + pad.right(),
+            std::max(minHeight, metrics.height() + pad.top() + pad.bottom())};
 }
 
 } // namespace tavrio

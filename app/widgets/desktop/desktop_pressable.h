@@ -34,5 +34,13 @@ private:
 
 // Paints a token button style's fill and overlay into a rounded box.
 void paintButtonBox(QPainter &painter, const QRectF &box, const ButtonStyle &style, const ControlState &state);
+// The label colour of a token button style in a state; `fallback` where the
+// style leaves it to the toolkit.
+QColor buttonForeground(const ButtonStyle &style, const ControlState &state, const QColor &fallback);
+// A text button of a token style: its box with the label centred in it.
+void paintTextButton(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
+                     const ButtonStyle &style, const ControlState &state, const QColor &fallback);
+// The label and the style's padding, at least `minHeight` high.
+QSize textButtonSize(const QFontMetrics &metrics, const QString &text, const ButtonStyle &style, int minHeight);
 
 } // namespace tavrio

@@ -1,5 +1,7 @@
 #include "app/widgets/desktop/desktop_segmented_nav.h"
 
+#include "app/theme/follow_tokens.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -24,6 +26,7 @@ DesktopSegmentedNav::DesktopSegmentedNav(std::vector<DesktopSegmentedNavItem::Op
     }
     setFixedHeight(S::kItemHeight + 2 * S::kPadding);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    followTokens(this, _style);
 }
 
 bool DesktopSegmentedNav::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #include "app/widgets/desktop/desktop_segmented_nav_item.h"
 
+#include "app/theme/follow_tokens.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -27,6 +29,10 @@ DesktopSegmentedNavItem::DesktopSegmentedNavItem(Options options, const DesktopS
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (_options.onTap)
             _options.onTap();
+    });
+    followTokens(this, _style, [this] {
+        _fade->stop();
+        _box = targetBox();
     });
 }
 
@@ -94,8 +100,8 @@ void DesktopSegmentedNavItem::paintEvent(QPaintEvent *)
     double x = S::kItemInset + std::max(0.0, (room - iconWidth - labelWidth) / 2);
     const QColor colour = foregroundColor();
     if (!_options.icon.isEmpty()) {
-        desktop_kit::drawGlyph(p, QRectF(x, (height() - S::kIconSize) / 2.0, S::kIconSize, S::kIconSize),
-                               _options.icon, S::kIconSize, colour);
+        desktop_kit::drawGlyph(p, QRectF(x, (height() - S::kIconSize) / 2.0, S::kIconSize, S::kIconSize), _options.icon,
+                               S::kIconSize, colour);
         x += iconWidth;
     }
     p.setFont(label);

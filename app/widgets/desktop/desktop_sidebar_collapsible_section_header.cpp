@@ -1,5 +1,7 @@
 #include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
 
+#include "app/theme/follow_tokens.h"
+
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -10,6 +12,8 @@
 namespace tavrio {
 
 using Radius = DesktopLayoutTokens::Radius;
+using Space = DesktopLayoutTokens::Space;
+using Control = DesktopLayoutTokens::Control;
 
 namespace {
 
@@ -51,7 +55,7 @@ public:
     TrailingBox(DesktopSidebarCollapsibleSectionHeader *header, QWidget *child)
         : QWidget(header), _header(header), _background(Qt::transparent)
     {
-        setFixedSize(24, 24);
+        setFixedSize(Control::sectionAction, Control::sectionAction);
         setAttribute(Qt::WA_Hover);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -60,6 +64,13 @@ public:
     }
 
     void fade(bool on) { fadeTo(_fade, _background, _header->_style.trailingHoverBackground, on); }
+    // The hover colour of a new theme, without a fade.
+    void restyle(bool on)
+    {
+        _fade->stop();
+        _background = on ? _header->_style.trailingHoverBackground : clearOf(_header->_style.trailingHoverBackground);
+        update();
+    }
 
 protected:
     void enterEvent(QEnterEvent *event) override
@@ -94,7 +105,7 @@ DesktopSidebarCollapsibleSectionHeader::DesktopSidebarCollapsibleSectionHeader(O
       _turn(_options.collapsed ? -0.25 : 0), _collapsed(_options.collapsed)
 {
     setAttribute(Qt::WA_Hover);
-    setFixedHeight(10 + 30 + 4);
+    setFixedHeight(Space::ml + Control::compact + Space::xs);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     if (_options.trailing)
@@ -106,6 +117,12 @@ DesktopSidebarCollapsibleSectionHeader::DesktopSidebarCollapsibleSectionHeader(O
     connect(_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         _turn = value.toDouble();
         update();
+    });
+    followTokens(this, _style, [this] {
+        _fade->stop();
+        _background = _hovered ? _style.hoverBackground : clearOf(_style.hoverBackground);
+        if (_trailingBox)
+            _trailingBox->restyle(_trailingHovered);
     });
 }
 
@@ -181,7 +198,8 @@ void DesktopSidebarCollapsibleSectionHeader::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (_trailingBox) {
         const QRect box = boxRect();
-        _trailingBox->move(box.right() + 1 - 2 - 24, box.top() + (box.height() - 24) / 2);
+        _trailingBox->move(box.right() + 1 - Space::xxs - Control::sectionAction,
+                           box.top() + (box.height() - Control::sectionAction) / 2);
     }
 }
 

@@ -27,8 +27,7 @@ public:
         QWidget *trailing = nullptr;
     };
 
-    DesktopSidebarCollapsibleSectionHeader(Options options, DesktopSectionHeaderStyle style,
-                                           QWidget *parent = nullptr);
+    DesktopSidebarCollapsibleSectionHeader(Options options, DesktopSectionHeaderStyle style, QWidget *parent = nullptr);
 
     bool collapsed() const { return _collapsed; }
     void setCollapsed(bool collapsed);
@@ -38,7 +37,11 @@ public:
     void setTrailingHovered(bool hovered);
     // The chevron's turn: -0.25 collapsed, 0 expanded; animated in between.
     double chevronTurn() const { return _turn; }
-    QRect boxRect() const { return rect().adjusted(12, 10, -12, -4); }
+    QRect boxRect() const
+    {
+        using Space = DesktopLayoutTokens::Space;
+        return rect().adjusted(Space::lg, Space::ml, -Space::lg, -Space::xs);
+    }
     QWidget *trailingBox() const;
 
 protected:

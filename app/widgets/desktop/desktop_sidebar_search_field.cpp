@@ -1,6 +1,7 @@
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/follow_tokens.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -13,14 +14,15 @@ namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
 using Radius = DesktopLayoutTokens::Radius;
+using Control = DesktopLayoutTokens::Control;
 
 namespace {
 
-// A glyph of the icon font in a fixed box.
+// A glyph of the icon font in a fixed box, in a colour of the field's style.
 class GlyphBox : public QWidget
 {
 public:
-    GlyphBox(QString glyph, int pixels, QColor colour, QString family, QSize box, QWidget *parent)
+    GlyphBox(QString glyph, int pixels, const QColor &colour, QString family, QSize box, QWidget *parent)
         : QWidget(parent), _glyph(std::move(glyph)), _colour(colour)
     {
         _font = QFont(family);
@@ -40,19 +42,20 @@ protected:
 
 private:
     QString _glyph;
-    QColor _colour;
+    const QColor &_colour;
     QFont _font;
 };
 
-// The 30 by 30 clear button with its pressed ink.
+// The square clear button with its pressed ink, painted from the field's style.
 class ClearButton : public QAbstractButton
 {
 public:
     ClearButton(const DesktopSearchFieldStyle &style, QWidget *parent) : QAbstractButton(parent), _style(style)
     {
-        setFixedSize(30, 30);
+        setFixedSize(Control::compact, Control::compact);
         setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("清空搜索"));
+        setAccessibleName(QStringLiteral("清空搜索"));
         setFocusPolicy(Qt::NoFocus);
     }
 
@@ -74,7 +77,7 @@ protected:
     }
 
 private:
-    DesktopSearchFieldStyle _style;
+    const DesktopSearchFieldStyle &_style;
 };
 
 } // namespace
@@ -82,26 +85,21 @@ private:
 DesktopSidebarSearchField::DesktopSidebarSearchField(Options options, DesktopSearchFieldStyle style, QWidget *parent)
     : QWidget(parent), _options(std::move(options)), _style(std::move(style))
 {
-    setFixedHeight(30);
+    setFixedHeight(Control::compact);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     _row = new QHBoxLayout(this);
     _row->setSpacing(0);
-    _row->addWidget(new GlyphBox(QStringLiteral("search"), 16, _style.icon, _style.iconFamily, QSize(16, 30), this));
+    _row->addWidget(new GlyphBox(QStringLiteral("search"), Control::glyph, _style.icon, _style.iconFamily,
+                                 QSize(Control::glyph, Control::compact), this));
     _row->addSpacing(Space::md);
 
     _edit = new QLineEdit(this);
     _edit->setFrame(false);
-    _edit->setFixedHeight(30);
+    _edit->setFixedHeight(Control::compact);
     _edit->setTextMargins(0, 0, 0, 0);
     _edit->setPlaceholderText(_options.hintText);
-    QFont font = _edit->font();
-    font.setPixelSize(DesktopLayoutTokens::current().fontPx(12));
-    _edit->setFont(font);
-    QPalette palette = _edit->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, _style.text);
-    palette.setColor(QPalette::PlaceholderText, _style.hint);
-    _edit->setPalette(palette);
+    _edit->setAccessibleName(_options.hintText);
+    restyleEdit();
     _edit->installEventFilter(this);
     _row->addWidget(_edit, 1);
 
@@ -123,6 +121,23 @@ DesktopSidebarSearchField::DesktopSidebarSearchField(Options options, DesktopSea
             _options.onSubmitted(_edit->text());
     });
     syncToText();
+    followTokens(this, _style, [this] {
+        restyleEdit();
+        for (QWidget *child : findChildren<QWidget *>())
+            child->update();
+    });
+}
+
+void DesktopSidebarSearchField::restyleEdit()
+{
+    QFont font = _edit->font();
+    font.setPixelSize(DesktopLayoutTokens::current().fontPx(12));
+    _edit->setFont(font);
+    QPalette palette = _edit->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, _style.text);
+    palette.setColor(QPalette::PlaceholderText, _style.hint);
+    _edit->setPalette(palette);
 }
 
 int DesktopSidebarSearchField::rightPadding() const

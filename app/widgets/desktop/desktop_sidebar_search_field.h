@@ -44,6 +44,7 @@ protected:
 private:
     void setFocused(bool focused);
     void syncToText();
+    void restyleEdit();
 
     Options _options;
     DesktopSearchFieldStyle _style;

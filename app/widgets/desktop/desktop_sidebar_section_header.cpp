@@ -1,5 +1,6 @@
 #include "app/widgets/desktop/desktop_sidebar_section_header.h"
 
+#include "app/theme/follow_tokens.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 
 #include <QHBoxLayout>
@@ -8,7 +9,7 @@ namespace tavrio {
 
 DesktopSidebarSectionHeader::DesktopSidebarSectionHeader(const QString &title, QWidget *trailing,
                                                          const DesktopSidebarStyle &style, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), _style(style)
 {
     using S = DesktopSidebarStyle;
     auto *row = new QHBoxLayout(this);
@@ -20,6 +21,7 @@ DesktopSidebarSectionHeader::DesktopSidebarSectionHeader(const QString &title, Q
     if (trailing)
         row->addWidget(trailing, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    followTokens(this, _style, [this] { _title->setLook(_style.labelFont, _style.label); });
 }
 
 } // namespace tavrio

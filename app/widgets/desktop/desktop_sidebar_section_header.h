@@ -20,6 +20,7 @@ public:
     DesktopTextBlock *titleText() const { return _title; }
 
 private:
+    DesktopSidebarStyle _style;
     DesktopTextBlock *_title = nullptr;
 };
 

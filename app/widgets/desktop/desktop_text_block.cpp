@@ -62,6 +62,15 @@ void DesktopTextBlock::setText(const QString &text, QList<QTextLayout::FormatRan
     update();
 }
 
+void DesktopTextBlock::setLook(const QFont &font, const QColor &color)
+{
+    _options.font = font;
+    _options.color = color;
+    _laid.reset();
+    updateGeometry();
+    update();
+}
+
 int DesktopTextBlock::lineAdvance() const
 {
     const QFontMetricsF metrics(_options.font);

@@ -30,9 +30,9 @@ public:
         QString text;
         QFont font;
         QColor color;
-        double lineHeight = 0;  // times the font's pixel size; 0: the font's own
+        double lineHeight = 0; // times the font's pixel size; 0: the font's own
         Qt::Alignment alignment = Qt::AlignLeft;
-        int maxLines = 0;       // 0: no limit
+        int maxLines = 0; // 0: no limit
         QList<QTextLayout::FormatRange> formats;
     };
 
@@ -40,6 +40,8 @@ public:
     ~DesktopTextBlock() override;
 
     void setText(const QString &text, QList<QTextLayout::FormatRange> formats = {});
+    // The font and colour of a new theme.
+    void setLook(const QFont &font, const QColor &color);
     const QString &text() const { return _options.text; }
     const Options &options() const { return _options; }
 

@@ -1,5 +1,6 @@
 #include "app/widgets/desktop/desktop_toolbar.h"
 
+#include "app/theme/follow_tokens.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 
 #include <QHBoxLayout>
@@ -8,7 +9,7 @@
 namespace tavrio {
 
 DesktopToolbar::DesktopToolbar(const Options &options, const DesktopToolbarStyle &style, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), _style(style)
 {
     setFixedHeight(options.height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -40,6 +41,11 @@ DesktopToolbar::DesktopToolbar(const Options &options, const DesktopToolbarStyle
             row->addSpacing(DesktopToolbarStyle::kActionSpacing);
         row->addWidget(options.actions[i], 0, Qt::AlignVCenter);
     }
+    followTokens(this, _style, [this] {
+        _title->setLook(_style.titleFont, _style.title);
+        if (_subtitle)
+            _subtitle->setLook(_style.subtitleFont, _style.subtitle);
+    });
 }
 
 } // namespace tavrio

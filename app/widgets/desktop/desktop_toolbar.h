@@ -32,6 +32,7 @@ public:
     DesktopTextBlock *subtitleText() const { return _subtitle; }
 
 private:
+    DesktopToolbarStyle _style;
     DesktopTextBlock *_title = nullptr;
     DesktopTextBlock *_subtitle = nullptr;
 };

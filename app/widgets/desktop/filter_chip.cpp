@@ -1,5 +1,7 @@
 #include "app/widgets/desktop/filter_chip.h"
 
+#include "app/theme/follow_tokens.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,6 +15,7 @@ FilterChip::FilterChip(const QString &label, bool selected, const FilterChipStyl
     setCheckable(true);
     setChecked(selected);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    followTokens(this, _style);
 }
 
 void FilterChip::setSelected(bool selected)
@@ -38,7 +41,9 @@ void FilterChip::paintEvent(QPaintEvent *)
     shape.addRoundedRect(box, S::kRadius, S::kRadius);
     if (on)
         p.fillPath(shape, _style.selectedFill);
-    p.strokePath(shape, QPen(hasKeyboardFocus() ? _style.focusRing : on ? _style.selectedOutline : _style.outline,
+    p.strokePath(shape, QPen(hasKeyboardFocus() ? _style.focusRing
+                             : on               ? _style.selectedOutline
+                                                : _style.outline,
                              hasKeyboardFocus() ? 1.5 : 1));
     p.setFont(on ? _style.selectedFont : _style.font);
     p.setPen(on ? _style.selectedText : _style.text);

@@ -15,8 +15,8 @@ HoverOutlineButton::HoverOutlineButton(QString text, QString hoverText, bool sel
       _colors(colors)
 {
     setEnabled(!disabled);
-    setFixedHeight(40);
-    setMinimumWidth(40);
+    setFixedHeight(DesktopLayoutTokens::Control::comfortable);
+    setMinimumWidth(DesktopLayoutTokens::Control::comfortable);
     setCursor(disabled ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 

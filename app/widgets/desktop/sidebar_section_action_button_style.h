@@ -9,7 +9,7 @@ namespace tavrio {
 // hovered or focused. The two greys are fixed, whatever the preset.
 inline constexpr QRgb kSidebarSectionActionForeground = 0xFF98A2B3;
 inline constexpr QRgb kSidebarSectionActionBackground = 0xFFE2E6EB;
-inline constexpr int kSidebarSectionActionSize = 24;
+inline constexpr int kSidebarSectionActionSize = DesktopLayoutTokens::Control::sectionAction;
 inline constexpr int kSidebarSectionActionRadius = 8;
 
 ButtonStyle sidebarSectionActionButtonStyle(const DesktopLayoutTokens &tokens);

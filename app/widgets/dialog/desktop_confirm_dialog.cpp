@@ -1,5 +1,7 @@
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include <QLabel>
@@ -15,18 +17,23 @@ QPushButton *button(const QString &text, const char *variant)
     // The application style draws it from the token button styles.
     b->setProperty("tavrioVariant", QString::fromLatin1(variant));
     b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumHeight(34);
+    b->setMinimumHeight(DesktopLayoutTokens::Control::button);
     return b;
+}
+
+void applyBody(QWidget *label, const DesktopDialogStyle &style)
+{
+    label->setFont(style.body.font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, style.body.color);
+    label->setPalette(palette);
 }
 
 QLabel *messageLabel(const QString &message, const DesktopDialogStyle &style)
 {
     auto *label = new QLabel(message);
     label->setWordWrap(true);
-    label->setFont(style.body.font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.body.color);
-    label->setPalette(palette);
+    applyBody(label, style);
     return label;
 }
 
@@ -62,10 +69,15 @@ DesktopConfirmDialog::DesktopConfirmDialog(Options options, QWidget *parent, std
 DesktopConfirmDialog::DesktopConfirmDialog(const Options &options, Parts parts, QWidget *parent,
                                            const DesktopDialogStyle &style)
     : DesktopDialogFrame(parts.message, frameOptions(options, parts.cancel, parts.confirm), parent, style),
-      _confirm(parts.confirm), _cancel(parts.cancel)
+      _message(parts.message), _confirm(parts.confirm), _cancel(parts.cancel)
 {
     connect(_cancel, &QPushButton::clicked, this, [this] { Q_EMIT answered(false); });
     connect(_confirm, &QPushButton::clicked, this, [this] { Q_EMIT answered(true); });
+}
+
+void DesktopConfirmDialog::restyled()
+{
+    applyBody(_message, dialogStyle());
 }
 
 DesktopDialogHost *DesktopConfirmDialog::createHost(QWidget *context, Options options)
@@ -81,9 +93,9 @@ QCoro::Task<std::optional<bool>> DesktopConfirmDialog::show(QWidget *context, QS
                                                             QString confirmText, QString cancelText, bool danger,
                                                             QString icon)
 {
-    QPointer<DesktopDialogHost> host = createHost(
-        context, Options{std::move(title), std::move(message), std::move(confirmText), std::move(cancelText), danger,
-                         std::move(icon)});
+    QPointer<DesktopDialogHost> host = createHost(context,
+                                                  Options{std::move(title), std::move(message), std::move(confirmText),
+                                                          std::move(cancelText), danger, std::move(icon)});
     const auto result = co_await showDesktopDialog(host);
     if (!result)
         co_return std::nullopt;

@@ -38,9 +38,9 @@ public:
 
     // Builds the host the question is shown in; `show` opens it.
     static DesktopDialogHost *createHost(QWidget *context, Options options);
-    static QCoro::Task<std::optional<bool>> show(QWidget *context, QString title, QString message,
-                                                 QString confirmText, QString cancelText = QStringLiteral("取消"),
-                                                 bool danger = false, QString icon = {});
+    static QCoro::Task<std::optional<bool>> show(QWidget *context, QString title, QString message, QString confirmText,
+                                                 QString cancelText = QStringLiteral("取消"), bool danger = false,
+                                                 QString icon = {});
 
 Q_SIGNALS:
     void answered(bool confirmed);
@@ -55,6 +55,9 @@ private:
     static Parts makeParts(const Options &options, const DesktopDialogStyle &style);
     DesktopConfirmDialog(const Options &options, Parts parts, QWidget *parent, const DesktopDialogStyle &style);
 
+    void restyled() override;
+
+    QWidget *_message;
     QPushButton *_confirm;
     QPushButton *_cancel;
 };

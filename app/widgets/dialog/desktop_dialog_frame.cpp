@@ -1,7 +1,7 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/theme/theme_notifier.h"
+#include "app/theme/follow_tokens.h"
 #include "ui_kit/utils/style/role_colour.h"
 
 #include <QHBoxLayout>
@@ -16,6 +16,7 @@ namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
 using Radius = DesktopLayoutTokens::Radius;
+using Control = DesktopLayoutTokens::Control;
 
 namespace {
 
@@ -27,11 +28,12 @@ void applyText(QLabel *label, const TextStyle &style)
     label->setPalette(palette);
 }
 
-// A glyph of the icon font centred in a fixed box.
+// A glyph of the icon font centred in a fixed box, in the frame's colours.
 class IconBox : public QWidget
 {
 public:
-    IconBox(QString glyph, QColor fill, QColor colour, int box, int pixels, QString family, QWidget *parent)
+    IconBox(QString glyph, const QColor &fill, const QColor &colour, int box, int pixels, QString family,
+            QWidget *parent)
         : QWidget(parent), _glyph(std::move(glyph)), _fill(fill), _colour(colour), _pixels(pixels),
           _family(std::move(family))
     {
@@ -55,8 +57,8 @@ protected:
 
 private:
     QString _glyph;
-    QColor _fill;
-    QColor _colour;
+    const QColor &_fill;
+    const QColor &_colour;
     int _pixels;
     QString _family;
 };
@@ -81,8 +83,7 @@ DesktopDialogFrame::DesktopDialogFrame(QWidget *content, DesktopDialogFrameOptio
       _style(style.value_or(DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current())))
 {
     applyOptionColours();
-    if (!style)
-        followTheme(this, [this] { restyle(); });
+    followTokens(this, _style, [this] { restyle(); });
 
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +134,6 @@ void DesktopDialogFrame::applyOptionColours()
 
 void DesktopDialogFrame::restyle()
 {
-    _style = DesktopDialogStyle::fromTokens(DesktopLayoutTokens::current());
     applyOptionColours();
     if (_title)
         applyText(_title, _style.title);
@@ -141,6 +141,7 @@ void DesktopDialogFrame::restyle()
         ui_kit::setRoleColour(_close, QPalette::ButtonText, _style.closeColor);
     for (QWidget *line : _dividerLines)
         ui_kit::setRoleColour(line, QPalette::Window, _style.divider);
+    restyled();
     update();
 }
 
@@ -151,8 +152,8 @@ QWidget *DesktopDialogFrame::buildHeader()
     row->setContentsMargins(_options.headerPadding);
     row->setSpacing(0);
     if (!_options.icon.isEmpty()) {
-        row->addWidget(
-            new IconBox(_options.icon, _style.iconFill, _style.iconColor, 30, 17, _style.iconFamily, header));
+        row->addWidget(new IconBox(_options.icon, _style.iconFill, _style.iconColor,
+                                   DesktopLayoutTokens::Control::compact, 17, _style.iconFamily, header));
         row->addSpacing(Space::ml);
     }
     if (_options.titleWidget) {
@@ -169,12 +170,14 @@ QWidget *DesktopDialogFrame::buildHeader()
         row->addSpacing(Space::md);
         _close = new QToolButton(header);
         _close->setToolTip(QStringLiteral("关闭"));
+        // The ligature text draws the glyph; assistive tools read the tooltip.
+        _close->setAccessibleName(QStringLiteral("关闭"));
         _close->setAutoRaise(true);
         QFont font(_style.iconFamily);
         font.setPixelSize(16);
         _close->setFont(font);
         _close->setText(QStringLiteral("close"));
-        _close->setFixedSize(28, 28);
+        _close->setFixedSize(Control::iconButton, Control::iconButton);
         _close->setCursor(Qt::PointingHandCursor);
         ui_kit::setRoleColour(_close, QPalette::ButtonText, _style.closeColor);
         connect(_close, &QToolButton::clicked, this, [this] {
@@ -191,7 +194,7 @@ QWidget *DesktopDialogFrame::buildHeader()
 QWidget *DesktopDialogFrame::divider()
 {
     auto *line = new QWidget(this);
-    line->setFixedHeight(1);
+    line->setFixedHeight(Space::hairline);
     ui_kit::fillWith(line, _style.divider);
     _dividerLines.push_back(line);
     ++_dividers;

@@ -56,6 +56,9 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    const DesktopDialogStyle &dialogStyle() const { return _style; }
+    // After the frame took a new theme's colours: a dialog colours its own parts.
+    virtual void restyled() {}
 
 private:
     QWidget *buildHeader();

@@ -15,6 +15,7 @@ DesktopDialogStyle DesktopDialogStyle::fromTokens(const DesktopLayoutTokens &tok
     s.title = tokens.dialogTitleStyle();
     s.body = tokens.dialogBodyStyle();
     s.muted = tokens.dialogMutedStyle();
+    s.rederive = tokens.rederive<DesktopDialogStyle>(&fromTokens);
     return s;
 }
 

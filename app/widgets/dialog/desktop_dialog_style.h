@@ -22,6 +22,7 @@ struct DesktopDialogStyle
     TextStyle muted;
     int radius = 10;
     QString iconFamily = QStringLiteral("Material Icons");
+    Rederive<DesktopDialogStyle> rederive{};
 
     static DesktopDialogStyle fromTokens(const DesktopLayoutTokens &tokens);
 };

@@ -1,6 +1,7 @@
 #include "app/widgets/dialog/desktop_popup_header.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,10 +21,18 @@ const QString kIconFamily = QStringLiteral("Material Icons");
 class IconBadge : public QWidget
 {
 public:
-    IconBadge(QString glyph, QColor fill, QColor colour, QWidget *parent)
-        : QWidget(parent), _glyph(std::move(glyph)), _fill(fill), _colour(colour)
+    IconBadge(QString glyph, const DesktopLayoutTokens &tokens, QWidget *parent)
+        : QWidget(parent), _glyph(std::move(glyph))
     {
-        setFixedSize(28, 28);
+        setFixedSize(DesktopLayoutTokens::Control::iconButton, DesktopLayoutTokens::Control::iconButton);
+        restyle(tokens);
+    }
+
+    void restyle(const DesktopLayoutTokens &tokens)
+    {
+        _fill = tokens.primarySoft();
+        _colour = tokens.primaryStrongColor();
+        update();
     }
 
 protected:
@@ -50,20 +59,16 @@ private:
 } // namespace
 
 DesktopPopupHeader::DesktopPopupHeader(Options options, const DesktopLayoutTokens &tokens, QWidget *parent)
-    : QWidget(parent), _border(tokens.neutralLineColor())
+    : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(Space::xl, Space::lg, Space::ml, Space::ml + Space::hairline);
     row->setSpacing(0);
-    row->addWidget(new IconBadge(options.icon, tokens.primarySoft(), tokens.primaryStrongColor(), this));
+    auto *badge = new IconBadge(options.icon, tokens, this);
+    row->addWidget(badge);
     row->addSpacing(Space::ml);
 
-    const TextStyle titleStyle = tokens.dialogTitleStyle();
     _title = new QLabel(this);
-    _title->setFont(titleStyle.font);
-    QPalette palette = _title->palette();
-    palette.setColor(QPalette::WindowText, titleStyle.color);
-    _title->setPalette(palette);
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _title->setText(options.title);
     _title->setToolTip(options.title);
@@ -81,16 +86,35 @@ DesktopPopupHeader::DesktopPopupHeader(Options options, const DesktopLayoutToken
     _close->setText(QStringLiteral("close"));
     // The glyph's ligature is no name: say what it does.
     _close->setAccessibleName(QStringLiteral("关闭"));
-    _close->setFixedSize(28, 28);
+    _close->setFixedSize(DesktopLayoutTokens::Control::iconButton, DesktopLayoutTokens::Control::iconButton);
     _close->setCursor(Qt::PointingHandCursor);
-    QPalette closePalette = _close->palette();
-    closePalette.setColor(QPalette::ButtonText, tokens.mutedColor());
-    _close->setPalette(closePalette);
     connect(_close, &QToolButton::clicked, this, [onClose = std::move(options.onClose)] {
         if (onClose)
             onClose();
     });
     row->addWidget(_close);
+    restyle(tokens);
+    // Built from the theme's tokens, the header takes each new theme's.
+    if (tokens.followsTheme())
+        followTheme(this, [this, badge] {
+            const DesktopLayoutTokens &current = DesktopLayoutTokens::current();
+            badge->restyle(current);
+            restyle(current);
+        });
+}
+
+void DesktopPopupHeader::restyle(const DesktopLayoutTokens &tokens)
+{
+    _border = tokens.neutralLineColor();
+    const TextStyle titleStyle = tokens.dialogTitleStyle();
+    _title->setFont(titleStyle.font);
+    QPalette palette = _title->palette();
+    palette.setColor(QPalette::WindowText, titleStyle.color);
+    _title->setPalette(palette);
+    QPalette closePalette = _close->palette();
+    closePalette.setColor(QPalette::ButtonText, tokens.mutedColor());
+    _close->setPalette(closePalette);
+    update();
 }
 
 void DesktopPopupHeader::paintEvent(QPaintEvent *)

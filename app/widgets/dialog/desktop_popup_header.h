@@ -35,6 +35,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void restyle(const DesktopLayoutTokens &tokens);
+
     QColor _border;
     QLabel *_title = nullptr;
     QToolButton *_close = nullptr;

@@ -1,6 +1,7 @@
 #include "app/widgets/dialog/mobile_alert_dialog.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/follow_tokens.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,7 @@ MobileAlertDialog::Style MobileAlertDialog::Style::fromTokens(const DesktopLayou
     s.title.font.setPixelSize(tokens.fontPx(20));
     s.body = tokens.dialogBodyStyle();
     s.body.font.setPixelSize(tokens.fontPx(14));
+    s.rederive = tokens.rederive<Style>(&fromTokens);
     return s;
 }
 
@@ -43,10 +45,7 @@ MobileAlertDialog::MobileAlertDialog(const QString &title, QWidget *content, std
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kInset, kInset, kInset, kInset);
     column->setSpacing(Space::xl);
-    _title->setFont(_style.title.font);
-    QPalette palette = _title->palette();
-    palette.setColor(QPalette::WindowText, _style.title.color);
-    _title->setPalette(palette);
+    restyleTitle();
     _title->setWordWrap(true);
     column->addWidget(_title);
     content->setParent(this);
@@ -59,6 +58,15 @@ MobileAlertDialog::MobileAlertDialog(const QString &title, QWidget *content, std
         row->addWidget(action);
     }
     column->addLayout(row);
+    followTokens(this, _style, [this] { restyleTitle(); });
+}
+
+void MobileAlertDialog::restyleTitle()
+{
+    _title->setFont(_style.title.font);
+    QPalette palette = _title->palette();
+    palette.setColor(QPalette::WindowText, _style.title.color);
+    _title->setPalette(palette);
 }
 
 void MobileAlertDialog::paintEvent(QPaintEvent *)

@@ -25,6 +25,7 @@ public:
         TextStyle title;
         TextStyle body;
         int radius = 8;
+        Rederive<Style> rederive{};
 
         static Style fromTokens(const DesktopLayoutTokens &tokens);
     };
@@ -40,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void restyleTitle();
+
     Style _style;
     QLabel *_title;
     QWidget *_content;

@@ -120,7 +120,7 @@ DesktopDialogHost *MobileDialog::createTextInputHost(QWidget *context, const QSt
     auto *field = new OutlinedField(DialogStyles::inputDecoration(hintText), tokens, form);
     field->setText(initialValue.value_or(QString()));
     field->setFont(style.body.font);
-    field->setMinimumHeight(48);
+    field->setMinimumHeight(DesktopLayoutTokens::Control::field);
     column->addWidget(field);
     TextStyle errorStyle = style.body;
     errorStyle.color = tokens.errorColor();

@@ -2,6 +2,7 @@
 
 #include "app/service/version/windows_update_service.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/follow_tokens.h"
 #include "app/widgets/dialog/update_dialog_parts.h"
 #include "base/console.h"
 
@@ -27,13 +28,6 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-void paintText(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 bool UpdateDialog::isOffered(const VersionAttachment &attachment)
@@ -52,6 +46,7 @@ UpdateDialog::UpdateDialog(AppVersion version, QWidget *parent, std::optional<Up
     setModal(true);
     setMaximumSize(_style.maxWidth, _style.maxHeight);
     setMinimumWidth(_style.maxWidth);
+    followTokens(this, _style, [this] { retintTexts(this, _style); });
 
     for (const auto &a : _version.attachments) {
         if (isOffered(a)) {
@@ -71,7 +66,6 @@ UpdateDialog::UpdateDialog(AppVersion version, QWidget *parent, std::optional<Up
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(_style.gap + Space::md, _style.gap, _style.gap + Space::md, _style.gap + Space::md);
     column->setSpacing(_style.gap);
@@ -107,6 +101,9 @@ UpdateDialog::UpdateDialog(AppVersion version, QWidget *parent, std::optional<Up
     column->addWidget(_actions);
     column->addStretch();
     scroll->setWidget(body);
+    // setWidget fills the body with the palette's window colour; the
+    // dialog's own surface lies below it.
+    body->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
     _header = outer->itemAt(0)->widget();
     _body = body;
@@ -165,7 +162,7 @@ QCoro::Task<void> UpdateDialog::restart()
         co_return;
     base::printLine(QStringLiteral("[UpdateDialog] 重启更新失败: ") + failure);
     _snack->setText(text(Texts::restartFailed) + failure);
-    paintText(_snack, _style.error);
+    tintText(_snack, _style, UpdateDialogStyle::Text::error);
     _snack->show();
     QTimer::singleShot(4000, _snack, &QLabel::hide);
 }
@@ -189,7 +186,7 @@ QPushButton *UpdateDialog::addButton(const char *label, const char *variant)
     // The application style draws filled, outlined, danger and text buttons from this.
     button->setProperty("tavrioVariant", QString::fromLatin1(variant));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setMinimumHeight(40);
+    button->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
     button->setCursor(Qt::PointingHandCursor);
     _actionsLayout->addWidget(button);
     return button;
@@ -222,8 +219,8 @@ void UpdateDialog::rebuildActions()
         auto *sizes = new QLabel(_service->downloadedSizeText() + QStringLiteral(" / ") + _service->totalSizeText(),
                                  figures);
         auto *percent = new QLabel(_service->progressText(), figures);
-        paintText(sizes, _style.muted);
-        paintText(percent, _style.muted);
+        tintText(sizes, _style, UpdateDialogStyle::Text::muted);
+        tintText(percent, _style, UpdateDialogStyle::Text::muted);
         line->addWidget(sizes);
         line->addStretch();
         line->addWidget(percent);
@@ -237,7 +234,7 @@ void UpdateDialog::rebuildActions()
         auto *error = new QLabel(*_service->error(), _actions);
         error->setAlignment(Qt::AlignCenter);
         error->setWordWrap(true);
-        paintText(error, _style.error);
+        tintText(error, _style, UpdateDialogStyle::Text::error);
         _actionsLayout->addWidget(error);
     }
     if (status == WindowsUpdateStatus::completed) {

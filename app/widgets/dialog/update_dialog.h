@@ -39,8 +39,7 @@ public:
         static constexpr auto restartFailed = "启动更新失败: ";
     };
 
-    UpdateDialog(AppVersion version, QWidget *parent = nullptr,
-                 std::optional<UpdateDialogStyle> style = std::nullopt);
+    UpdateDialog(AppVersion version, QWidget *parent = nullptr, std::optional<UpdateDialogStyle> style = std::nullopt);
     ~UpdateDialog() override;
 
     // Opens the dialog modally over `context`; completes when it closes.

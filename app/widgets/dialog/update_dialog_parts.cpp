@@ -168,7 +168,7 @@ void UpdateAttachmentRow::mouseReleaseEvent(QMouseEvent *event)
 
 UpdateProgressBar::UpdateProgressBar(const UpdateDialogStyle &style, QWidget *parent) : QWidget(parent), _style(style)
 {
-    setFixedHeight(8);
+    setFixedHeight(Space::md);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -205,9 +205,7 @@ UpdateNotesBox::UpdateNotesBox(const QString &notes, const UpdateDialogStyle &st
     text->setText(QStringLiteral("<div style=\"line-height:160%\">") + notes.toHtmlEscaped().replace('\n', "<br>")
                   + QStringLiteral("</div>"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, style.onSurface);
-    text->setPalette(palette);
+    tintText(text, style, UpdateDialogStyle::Text::onSurface);
     column->addWidget(text);
 }
 
@@ -232,10 +230,8 @@ QWidget *makeIconHeading(const QString &icon, const QString &text, const UpdateD
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    QPalette palette = row->palette();
-    palette.setColor(QPalette::WindowText, style.onSurface);
-    glyph->setPalette(palette);
-    label->setPalette(palette);
+    tintText(glyph, style, UpdateDialogStyle::Text::onSurface);
+    tintText(label, style, UpdateDialogStyle::Text::onSurface);
     layout->addWidget(glyph);
     layout->addWidget(label);
     layout->addStretch();

@@ -28,8 +28,7 @@ class UpdateAttachmentRow final : public QWidget
 {
     Q_OBJECT
 public:
-    UpdateAttachmentRow(const VersionAttachment &attachment, const UpdateDialogStyle &style,
-                        QWidget *parent = nullptr);
+    UpdateAttachmentRow(const VersionAttachment &attachment, const UpdateDialogStyle &style, QWidget *parent = nullptr);
     void setSelected(bool selected);
     void setMarkShown(bool shown);
     bool isSelected() const { return _selected; }
@@ -84,7 +83,6 @@ private:
 };
 
 // A heading with a Material icon in front.
-QWidget *makeIconHeading(const QString &icon, const QString &text, const UpdateDialogStyle &style,
-                         QWidget *parent);
+QWidget *makeIconHeading(const QString &icon, const QString &text, const UpdateDialogStyle &style, QWidget *parent);
 
 } // namespace tavrio

@@ -1,5 +1,7 @@
 #include "app/widgets/file_picker/file_entries_view.h"
 
+#include "app/theme/follow_tokens.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,6 +60,7 @@ QString mobileCardSubtitle(const FileItem &item, const QDateTime &now)
 
 FileEntriesView::FileEntriesView(FilePickerStyle style, QWidget *parent) : QWidget(parent), _style(std::move(style))
 {
+    followTokens(this, _style);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _longPress.setSingleShot(true);

@@ -1,5 +1,7 @@
 #include "app/widgets/file_picker/file_list_column_header.h"
 
+#include "app/theme/follow_tokens.h"
+
 #include <QPainter>
 
 namespace tavrio {
@@ -17,6 +19,7 @@ constexpr int kIconSpace = 28;
 FileListColumnHeader::FileListColumnHeader(FilePickerStyle style, QWidget *parent)
     : QWidget(parent), _style(std::move(style))
 {
+    followTokens(this, _style);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

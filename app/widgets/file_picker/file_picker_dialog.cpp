@@ -1,6 +1,7 @@
 #include "app/widgets/file_picker/file_picker_dialog.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/follow_tokens.h"
 #include "app/widgets/file_picker/adaptive_file_list_view.h"
 #include "app/widgets/file_picker/file_entries_view.h"
 #include "app/widgets/file_picker/local_file_system_adapter.h"
@@ -40,9 +41,10 @@ QWidget *line(const QColor &colour, bool vertical, QWidget *parent)
 {
     auto *w = new QWidget(parent);
     if (vertical)
-        w->setFixedWidth(1);
+        w->setFixedWidth(DesktopLayoutTokens::Space::hairline);
     else
-        w->setFixedHeight(1);
+        w->setFixedHeight(DesktopLayoutTokens::Space::hairline);
+    w->setObjectName(QStringLiteral("pickerLine"));
     w->setAutoFillBackground(true);
     QPalette palette = w->palette();
     palette.setColor(QPalette::Window, colour);
@@ -62,6 +64,7 @@ FilePickerDialog::FilePickerDialog(std::vector<FileSystemAdapterPtr> adapters, P
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, _style.surface);
     setPalette(palette);
+    followTokens(this, _style, [this] { restyle(); });
     // At most 800 by 560, and kept inside the window it is shown over.
     QSize size(800, 560);
     if (parent)
@@ -132,6 +135,30 @@ FileEntriesView *FilePickerDialog::entries() const
     return _files->entries();
 }
 
+void FilePickerDialog::tint(QWidget *widget, QColor FilePickerStyle::*role)
+{
+    setTextColour(widget, _style.*role);
+    std::erase_if(_tinted, [widget](const auto &entry) { return !entry.first || entry.first == widget; });
+    _tinted.emplace_back(widget, role);
+}
+
+void FilePickerDialog::restyle()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, _style.surface);
+    setPalette(palette);
+    for (QWidget *line : findChildren<QWidget *>(QStringLiteral("pickerLine"))) {
+        QPalette colours = line->palette();
+        colours.setColor(QPalette::Window, _style.outlineVariant);
+        line->setPalette(colours);
+    }
+    for (const auto &[widget, role] : _tinted)
+        if (widget)
+            setTextColour(widget, _style.*role);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->update();
+}
+
 void FilePickerDialog::updateWindowWidth()
 {
     // The list turns into cards by the width of the window the picker is over.
@@ -159,15 +186,15 @@ QToolButton *FilePickerDialog::iconButton(const QString &icon, const QString &to
     b->setText(icon);
     b->setToolTip(tooltip);
     b->setAutoRaise(true);
-    b->setMinimumSize(32, 32);
-    setTextColour(b, _style.onSurfaceVariant);
+    b->setMinimumSize(DesktopLayoutTokens::Control::row, DesktopLayoutTokens::Control::row);
+    tint(b, &FilePickerStyle::onSurfaceVariant);
     return b;
 }
 
 QWidget *FilePickerDialog::buildHeader()
 {
     auto *header = new QWidget(this);
-    header->setFixedHeight(48);
+    header->setFixedHeight(DesktopLayoutTokens::Control::field);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(Space::xl, 0, Space::xl, 0);
     auto *title = new QLabel(_controller->config().title, header);
@@ -175,7 +202,7 @@ QWidget *FilePickerDialog::buildHeader()
     font.setPixelSize(16);
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
-    setTextColour(title, _style.onSurface);
+    tint(title, &FilePickerStyle::onSurface);
     row->addWidget(title, 1);
     _viewToggle = iconButton(QStringLiteral("grid_view"), QStringLiteral("网格视图"), header);
     connect(_viewToggle, &QToolButton::clicked, this, [this] { _controller->toggleViewMode(); });
@@ -242,14 +269,14 @@ QWidget *FilePickerDialog::buildPathBar()
 QWidget *FilePickerDialog::buildFooter()
 {
     auto *footer = new QWidget(this);
-    footer->setFixedHeight(52);
+    footer->setFixedHeight(DesktopLayoutTokens::Control::footer);
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(Space::xl, 0, Space::xl, 0);
     _selection = new QLabel(footer);
-    setTextColour(_selection, _style.primary);
+    tint(_selection, &FilePickerStyle::primary);
     row->addWidget(_selection);
     _toast = new QLabel(footer);
-    setTextColour(_toast, _style.error);
+    tint(_toast, &FilePickerStyle::error);
     _toast->hide();
     row->addWidget(_toast);
     row->addStretch(1);
@@ -289,7 +316,7 @@ void FilePickerDialog::rebuild()
     _status->setVisible(loadingEmpty || failed);
     _retry->setVisible(failed && !loadingEmpty);
     _files->setVisible(!loadingEmpty && !failed);
-    setTextColour(_status, failed ? _style.error : _style.onSurfaceVariant);
+    tint(_status, failed ? &FilePickerStyle::error : &FilePickerStyle::onSurfaceVariant);
     _status->setText(loadingEmpty ? QStringLiteral("…") : failed ? *c.error() : QString());
     _files->setEntries(c.items(), c.isGridView(), c.selectedPaths());
     _selection->setText(c.selectedCount() > 0 ? QStringLiteral("已选择 %1 项").arg(c.selectedCount()) : QString());
@@ -313,7 +340,7 @@ void FilePickerDialog::rebuildQuickAccess()
     if (folders.empty())
         return;
     auto *title = new QLabel(QStringLiteral("快速访问"), _quick);
-    setTextColour(title, _style.onSurfaceVariant);
+    tint(title, &FilePickerStyle::onSurfaceVariant);
     _quickRow->addWidget(title);
     for (const auto &folder : folders) {
         auto *chip = new QPushButton(folder.label, _quick);
@@ -352,7 +379,7 @@ void FilePickerDialog::rebuildCrumbs()
         QFont font = _style.font;
         font.setWeight(last ? QFont::DemiBold : QFont::Normal);
         b->setFont(font);
-        setTextColour(b, last ? _style.onSurface : _style.onSurfaceVariant);
+        tint(b, last ? &FilePickerStyle::onSurface : &FilePickerStyle::onSurfaceVariant);
         if (!last)
             connect(b, &QToolButton::clicked, this, [this, path] { _controller->navigateTo(path); });
         _crumbRow->addWidget(b);
@@ -363,7 +390,7 @@ void FilePickerDialog::rebuildCrumbs()
         QFont font(_style.iconFamily);
         font.setPixelSize(16);
         chevron->setFont(font);
-        setTextColour(chevron, _style.onSurfaceVariant);
+        tint(chevron, &FilePickerStyle::onSurfaceVariant);
         _crumbRow->addWidget(chevron);
         add(picker_paths::displayName(crumbs[i]), crumbs[i], i == crumbs.size() - 1);
     }
@@ -416,7 +443,7 @@ void FilePickerDialog::openNewFolderDialog()
         _newFolder->setWindowTitle(QStringLiteral("新建文件夹"));
         auto *column = new QVBoxLayout(_newFolder);
         auto *title = new QLabel(QStringLiteral("新建文件夹"), _newFolder);
-        setTextColour(title, _style.onSurface);
+        tint(title, &FilePickerStyle::onSurface);
         _newFolderName = new QLineEdit(_newFolder);
         _newFolderName->setPlaceholderText(QStringLiteral("文件夹名称"));
         auto *actions = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "app/widgets/file_picker/file_picker_style.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
@@ -59,8 +60,8 @@ public:
     QString toastText() const;
 
     // Yields the confirmed result, or none when the dialog closed otherwise.
-    static QCoro::Task<std::optional<PickerResult>> showModal(std::vector<FileSystemAdapterPtr> adapters, PickerConfig config,
-                                                         QWidget *context);
+    static QCoro::Task<std::optional<PickerResult>> showModal(std::vector<FileSystemAdapterPtr> adapters,
+                                                              PickerConfig config, QWidget *context);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -76,8 +77,12 @@ private:
     void rebuildQuickAccess();
     void submitPath();
     QToolButton *iconButton(const QString &icon, const QString &tooltip, QWidget *parent);
+    // Colours `widget`'s text with a role of the style, again after a theme change.
+    void tint(QWidget *widget, QColor FilePickerStyle::*role);
+    void restyle();
 
     FilePickerStyle _style;
+    std::vector<std::pair<QPointer<QWidget>, QColor FilePickerStyle::*>> _tinted;
     FilePickerController *_controller;
     AdaptiveFileListView *_files = nullptr;
     QLabel *_status = nullptr;

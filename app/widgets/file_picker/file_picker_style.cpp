@@ -17,6 +17,7 @@ FilePickerStyle FilePickerStyle::fromTokens(const DesktopLayoutTokens &tokens)
     s.error = tokens.errorColor();
     s.icons = {tokens.primaryColor(), tokens.amberColor()};
     s.font = tokens.dialogBodyStyle().font;
+    s.rederive = tokens.rederive<FilePickerStyle>(&fromTokens);
     return s;
 }
 

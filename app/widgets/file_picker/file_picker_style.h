@@ -21,6 +21,7 @@ struct FilePickerStyle
     FileIconScheme icons;
     QFont font;
     QString iconFamily = QStringLiteral("Material Icons");
+    Rederive<FilePickerStyle> rederive{};
 
     static FilePickerStyle fromTokens(const DesktopLayoutTokens &tokens);
 };

@@ -1,5 +1,7 @@
 #include "app/widgets/file_picker/storage_source_selector.h"
 
+#include "app/theme/follow_tokens.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,6 +38,7 @@ QFont labelFont(const FilePickerStyle &style)
 StorageSourceSelector::StorageSourceSelector(FilePickerController *controller, FilePickerStyle style, QWidget *parent)
     : QWidget(parent), _controller(controller), _style(std::move(style))
 {
+    followTokens(this, _style);
     setMouseTracking(true);
     connect(_controller, &FilePickerController::changed, this, qOverload<>(&QWidget::update));
 }

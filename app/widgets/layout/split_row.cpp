@@ -1,5 +1,7 @@
 #include "app/widgets/layout/split_row.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,7 +22,7 @@ SplitRow::SplitRow(const std::vector<QWidget *> &children, double spacing, bool 
         if (i > 0) {
             auto *separator = new QWidget(this);
             separator->setObjectName(QStringLiteral("splitRowSeparator"));
-            separator->setFixedSize(1, 16);
+            separator->setFixedSize(DesktopLayoutTokens::Space::hairline, DesktopLayoutTokens::Control::glyph);
             row->addSpacing(margin);
             row->addWidget(separator, 0, Qt::AlignVCenter);
             row->addSpacing(margin);

@@ -60,7 +60,7 @@ QWidget *accountContent()
     QFont icon(QStringLiteral("Material Icons"));
     icon.setPixelSize(24);
     avatar->setFont(icon);
-    avatar->setFixedSize(40, 40);
+    avatar->setFixedSize(DesktopLayoutTokens::Control::avatar, DesktopLayoutTokens::Control::avatar);
     avatar->setAlignment(Qt::AlignCenter);
     card.leading = avatar;
     const bool signedIn = account.signedIn;
@@ -70,7 +70,8 @@ QWidget *accountContent()
             return;
         ui_kit::hideDropMenu(guard);
         if (signedIn)
-            GlobalRouteHistoryService::instance().push(guard, NavigationHelper::createPageItem(QStringLiteral("/user/info")));
+            GlobalRouteHistoryService::instance().push(guard,
+                                                       NavigationHelper::createPageItem(QStringLiteral("/user/info")));
         else
             NavigationHelper::navigateToLogin(guard);
     };

@@ -171,7 +171,8 @@ QCoro::Task<void> BreadcrumbNavigationButton::load()
         if (loaderHook())
             lists = co_await loaderHook()();
         else
-            lists = co_await BreadcrumbMenuLists::load(SpaceConfigService::instance().getCurrentSpaceId().value_or(QString()));
+            lists = co_await BreadcrumbMenuLists::load(
+                SpaceConfigService::instance().getCurrentSpaceId().value_or(QString()));
     } catch (const std::exception &) {
         co_return;
     }
@@ -277,7 +278,7 @@ void BreadcrumbNavigationButton::openMenu()
         const QString area = QString::fromLatin1(kAreas[i].key);
         auto *row = new MenuRow([this, area] { openArea(area); }, {}, panel);
         row->setObjectName(QStringLiteral("menu_") + area);
-        row->setFixedHeight(32);
+        row->setFixedHeight(DesktopLayoutTokens::Control::row);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(8, 0, 6, 0);
         line->setSpacing(8);
@@ -362,7 +363,8 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
     const SubMenuPosition pos = SubMenuPosition::calculate(itemRect, primaryRect, host->size());
     if (pos.bridgeWidth > 0) {
         auto *bridge = new HoverPanel([this](bool h) { setSubHovered(h); }, host, false);
-        bridge->setGeometry(QRect(int(pos.bridgeLeft), int(pos.bridgeTop), int(pos.bridgeWidth), int(pos.bridgeHeight)));
+        bridge->setGeometry(
+            QRect(int(pos.bridgeLeft), int(pos.bridgeTop), int(pos.bridgeWidth), int(pos.bridgeHeight)));
         bridge->show();
         _bridge = bridge;
     }
@@ -380,7 +382,8 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
     if (index == 0) {
         for (const auto &n : _lists.notes)
             rows << Row{n.uuid.toString(), n.title && !n.title->isEmpty() ? *n.title : QStringLiteral("无标题"),
-                        n.updateTime ? ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(n.updateTime->ms())) : QString()};
+                        n.updateTime ? ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(n.updateTime->ms()))
+                                     : QString()};
     } else if (index == 1) {
         for (const auto &r : _lists.repositories)
             rows << Row{r.uuid.toString(), r.title && !r.title->isEmpty() ? *r.title : QStringLiteral("无标题"),
@@ -397,7 +400,8 @@ void BreadcrumbNavigationButton::showSide(const QString &area, QWidget *item)
         }
     }
     auto *header = new QHBoxLayout;
-    header->addWidget(label(QString::fromUtf8(kAreas[index].title), 11, QFont::DemiBold, t.neutralMutedColor(), panel), 1);
+    header->addWidget(label(QString::fromUtf8(kAreas[index].title), 11, QFont::DemiBold, t.neutralMutedColor(), panel),
+                      1);
     header->addWidget(label(QString::number(rows.size()), 11, QFont::Normal, t.neutralMutedColor(), panel));
     column->addLayout(header);
     if (rows.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "app/widgets/nav/chrome_icon_button.h"
 
+#include "app/theme/follow_tokens.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +16,7 @@ ChromeIconButton::ChromeIconButton(QString glyph, int iconSize, ButtonStyle styl
     setFocusPolicy(Qt::TabFocus);
     if (_style.fixedSize)
         setFixedSize(*_style.fixedSize);
+    followTokens(this, _style);
 }
 
 ChromeIconButton::ChromeIconButton(Painter painter, int iconSize, ButtonStyle style, QWidget *parent)

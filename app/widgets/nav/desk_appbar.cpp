@@ -26,13 +26,14 @@ ButtonStyle closeButtonStyle()
         return st.interacting() ? QColor(Qt::white) : muted;
     };
     s.overlay = {};
+    // Its own colours again after a theme change, not the plain title-bar button's.
+    s.rederive = tokens.rederive<ButtonStyle>([](const DesktopLayoutTokens &) { return closeButtonStyle(); });
     return s;
 }
 
 } // namespace
 
-DeskAppbar::DeskAppbar(const std::vector<QWidget *> &children, QWidget *parent)
-    : QWidget(parent)
+DeskAppbar::DeskAppbar(const std::vector<QWidget *> &children, QWidget *parent) : QWidget(parent)
 {
     const auto &tokens = DesktopLayoutTokens::current();
     setFixedHeight(kHeight);

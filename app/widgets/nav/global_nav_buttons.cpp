@@ -14,7 +14,10 @@ namespace {
 class DividerLine final : public QWidget
 {
 public:
-    explicit DividerLine(QColor colour, QWidget *parent) : QWidget(parent), _colour(colour) { setFixedSize(1, 16); }
+    explicit DividerLine(QColor colour, QWidget *parent) : QWidget(parent), _colour(colour)
+    {
+        setFixedSize(DesktopLayoutTokens::Space::hairline, DesktopLayoutTokens::Control::glyph);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), _colour); }
@@ -27,8 +30,8 @@ ChromeIconButton *navButton(TitlebarNavIconType type, const QString &tip, const 
 {
     ButtonStyle style = DesktopLayoutTokens::current().titlebarIconButtonStyle();
     auto *button = new ChromeIconButton(
-        [type](QPainter &p, const QRectF &box, const QColor &c) { paintTitlebarNavIcon(p, box, type, c); }, 20,
-        style, parent);
+        [type](QPainter &p, const QRectF &box, const QColor &c) { paintTitlebarNavIcon(p, box, type, c); }, 20, style,
+        parent);
     button->setToolTip(tip);
     button->setAccessibleLabel(name);
     return button;

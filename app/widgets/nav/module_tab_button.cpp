@@ -17,7 +17,7 @@ ModuleTabButton::ModuleTabButton(const QString &label, bool active, QWidget *par
     f.setWeight(QFont::Normal);
     setFont(f);
     setCursor(active ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    setMinimumSize(28, 30);
+    setMinimumSize(DesktopLayoutTokens::Control::iconButton, DesktopLayoutTokens::Control::compact);
 }
 
 QSize ModuleTabButton::sizeHint() const

@@ -30,14 +30,14 @@ constexpr int kGap = 10;
 bool isPlainSpacer(const QWidget *w)
 {
     return w->metaObject() == &QWidget::staticMetaObject && w->children().isEmpty()
-        && w->minimumWidth() == w->maximumWidth() && w->minimumWidth() > 0 && w->minimumHeight() == 0
-        && w->maximumHeight() == QWIDGETSIZE_MAX;
+           && w->minimumWidth() == w->maximumWidth() && w->minimumWidth() > 0 && w->minimumHeight() == 0
+           && w->maximumHeight() == QWIDGETSIZE_MAX;
 }
 
 QWidget *gap(int width)
 {
     auto *w = new QWidget;
-    w->setFixedSize(width, 1);
+    w->setFixedSize(width, DesktopLayoutTokens::Space::hairline);
     return w;
 }
 
@@ -71,8 +71,7 @@ QWidget *ZoltAppBar::spacer(int width)
     return w;
 }
 
-ZoltAppBar::ZoltAppBar(Options options, QWidget *parent)
-    : QWidget(parent), _options(std::move(options))
+ZoltAppBar::ZoltAppBar(Options options, QWidget *parent) : QWidget(parent), _options(std::move(options))
 {
     _path = _options.path.value_or(Routes::currentPath());
     _authPage = isAuthPath(_path);
@@ -148,7 +147,7 @@ ZoltAppBar::ZoltAppBar(Options options, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 1);
     column->setSpacing(0);
     column->addWidget(_strip);
-    setFixedHeight(DeskAppbar::kHeight + 1);
+    setFixedHeight(DeskAppbar::kHeight + DesktopLayoutTokens::Space::hairline);
     refreshBackButton();
 
     QPointer<ZoltAppBar> self(this);
@@ -169,7 +168,7 @@ void ZoltAppBar::buildModuleTabs(std::vector<QWidget *> &items)
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 1, 0, 1);
     row->setSpacing(2);
-    box->setFixedHeight(32);
+    box->setFixedHeight(DesktopLayoutTokens::Control::row);
     for (const ModuleTab &tab : kModules) {
         const bool active = _path.startsWith(QLatin1String(tab.prefix));
         auto *button = new ModuleTabButton(QString::fromUtf8(tab.label), active, box);

@@ -35,11 +35,15 @@ struct Entry
     void (*run)(QObject *context);
 };
 
-const Entry kEntries[] = {
-    {"笔记", "description", [](QObject *c) { NavigationHelper::navigateToNote(c); }},
-    {"任务", "task_alt", [](QObject *c) { NavigationHelper::navigateToTask(c); }},
-    {"文档", "folder", [](QObject *c) { NavigationHelper::navigateToDoc(c); }},
-    {"标签", "sell", [](QObject *c) { GlobalRouteHistoryService::instance().push(c, NavigationHelper::createPageItem(QStringLiteral("/tags/manage"))); }},
+const Entry kEntries[] =
+    {
+        {"笔记", "description", [](QObject *c) { NavigationHelper::navigateToNote(c); }},
+        {"任务", "task_alt", [](QObject *c) { NavigationHelper::navigateToTask(c); }},
+        {"文档", "folder", [](QObject *c) { NavigationHelper::navigateToDoc(c); }},
+        {"标签", "sell",
+         [](QObject *c) {
+    GlobalRouteHistoryService::instance().push(c, NavigationHelper::createPageItem(QStringLiteral("/tags/manage")));
+         }},
 };
 
 // A row of the drawer: pressed by pointer or keyboard, named for assistive tools.
@@ -74,7 +78,7 @@ QLabel *glyph(const QString &name, int size, const QColor &colour)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
     label->setPalette(pal);
-    label->setFixedSize(size + 4, size + 4);
+    label->setFixedSize(size + DesktopLayoutTokens::Space::xs, size + DesktopLayoutTokens::Space::xs);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -114,7 +118,7 @@ void ZoltDrawerView::build()
     column->setSpacing(4);
     column->addWidget(new TavrioLogo(40, this), 0, Qt::AlignLeft);
     auto *divider = new QWidget(this);
-    divider->setFixedHeight(1);
+    divider->setFixedHeight(DesktopLayoutTokens::Space::hairline);
     divider->setAutoFillBackground(true);
     QPalette pal = divider->palette();
     pal.setColor(QPalette::Window, tokens.neutralLineColor());
@@ -125,7 +129,7 @@ void ZoltDrawerView::build()
     for (int i = 0; i < int(std::size(kEntries)); ++i) {
         auto *row = new ClickRow([this, i] { tapEntry(i); }, this);
         row->setObjectName(QStringLiteral("drawerEntry%1").arg(i));
-        row->setFixedHeight(40);
+        row->setFixedHeight(DesktopLayoutTokens::Control::comfortable);
         row->setAccessibleName(QString::fromUtf8(kEntries[i].label));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 0, 10, 0);
@@ -194,7 +198,8 @@ void ZoltDrawerView::tapUserCard()
     const bool signedIn = controller()->isSignedIn();
     closeThen([signedIn] {
         if (signedIn)
-            GlobalRouteHistoryService::instance().push(nullptr, NavigationHelper::createPageItem(QStringLiteral("/user/info")));
+            GlobalRouteHistoryService::instance().push(nullptr,
+                                                       NavigationHelper::createPageItem(QStringLiteral("/user/info")));
         else
             NavigationHelper::navigateToLogin(nullptr);
     });

@@ -21,7 +21,7 @@ class RoundCloseButton final : public QAbstractButton
 public:
     explicit RoundCloseButton(QWidget *parent) : QAbstractButton(parent)
     {
-        setFixedSize(PinnedContainer::kCloseSize + 8, PinnedContainer::kCloseSize + 8);
+        setFixedSize(PinnedContainer::kCloseSize + Space::md, PinnedContainer::kCloseSize + Space::md);
         setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("关闭"));
     }

@@ -1,5 +1,7 @@
 #include "app/widgets/status_bar/rotating_sync_icon.h"
 
+#include "app/theme/desktop_layout_tokens.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -8,7 +10,7 @@ namespace tavrio {
 RotatingSyncIcon::RotatingSyncIcon(QString glyph, QColor colour, QWidget *parent)
     : QWidget(parent), _glyph(std::move(glyph)), _colour(colour), _animation(new QVariantAnimation(this))
 {
-    setFixedSize(16, 16);
+    setFixedSize(DesktopLayoutTokens::Control::glyph, DesktopLayoutTokens::Control::glyph);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _animation->setStartValue(0.0);
     _animation->setEndValue(1.0);

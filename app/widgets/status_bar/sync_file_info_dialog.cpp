@@ -34,7 +34,7 @@ QPushButton *makeCloseAction()
     auto *b = new QPushButton(QStringLiteral("关闭"));
     b->setProperty("tavrioVariant", QStringLiteral("filled"));
     b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumHeight(34);
+    b->setMinimumHeight(DesktopLayoutTokens::Control::button);
     return b;
 }
 

@@ -1,7 +1,7 @@
 #include "app/widgets/table/filter_content_widget.h"
 
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/theme/theme_notifier.h"
+#include "app/theme/follow_tokens.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -56,9 +56,9 @@ public:
     {
         setText(std::move(word));
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(32);
+        setFixedHeight(DesktopLayoutTokens::Control::row);
         QFontMetrics metrics(font());
-        setFixedWidth(8 + 18 + 4 + metrics.horizontalAdvance(text()) + 8);
+        setFixedWidth(Space::md + 18 + Space::xs + metrics.horizontalAdvance(text()) + Space::md);
     }
 
 protected:
@@ -100,7 +100,7 @@ class OptionRow : public QWidget
 public:
     explicit OptionRow(std::function<void()> onTap, QWidget *parent) : QWidget(parent), _onTap(std::move(onTap))
     {
-        setFixedHeight(48);
+        setFixedHeight(DesktopLayoutTokens::Control::field);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -125,6 +125,7 @@ FilterContentStyle FilterContentStyle::fromTokens(const DesktopLayoutTokens &tok
     s.text = tokens.textColor();
     s.primary = tokens.primaryColor();
     s.hint = tokens.faintColor();
+    s.rederive = tokens.rederive<FilterContentStyle>(&fromTokens);
     return s;
 }
 
@@ -149,12 +150,14 @@ FilterContentWidget *FilterContentWidget::create(FilterController *controller, s
                                                  std::function<void()> onClose, FilterContentStyle style,
                                                  QWidget *parent)
 {
-    // A popup in the tokens' own colours keeps following them while open.
-    const bool themed = style == FilterContentStyle::fromTokens(DesktopLayoutTokens::current());
+    // A style of the theme's is taken as the theme is now: the popup may open
+    // long after its header was built.
+    if (style.rederive)
+        style = style.rederive(DesktopLayoutTokens::current());
     auto *view = new FilterContentWidget(controller, std::move(onOk), std::move(onClose), std::move(style), parent);
     view->initialize();
-    if (themed)
-        followTheme(view, [view] { view->restyle(FilterContentStyle::fromTokens(DesktopLayoutTokens::current())); });
+    // A popup in the theme's colours keeps following them while open.
+    followTokens(view, view->_style, [view] { view->restyle(view->_style); });
     return view;
 }
 
@@ -185,6 +188,8 @@ void FilterContentWidget::build()
     close->setFont(icon);
     close->setText(QStringLiteral("close"));
     close->setToolTip(QStringLiteral("关闭"));
+    // The ligature text draws the glyph; assistive tools read the tooltip.
+    close->setAccessibleName(QStringLiteral("关闭"));
     connect(close, &QToolButton::clicked, this, [this] {
         if (_onClose)
             _onClose();
@@ -194,7 +199,7 @@ void FilterContentWidget::build()
     column->addSpacing(Space::md);
 
     _search = new QLineEdit(this);
-    _search->setFixedHeight(40);
+    _search->setFixedHeight(DesktopLayoutTokens::Control::comfortable);
     _search->setPlaceholderText(QStringLiteral("Search"));
     _search->setTextMargins(8, 0, 8, 0);
     _search->setText(controller()->searchText());

@@ -22,6 +22,7 @@ struct FilterContentStyle
     QColor primary;
     QColor hint;
     QString iconFamily = QStringLiteral("Material Icons");
+    Rederive<FilterContentStyle> rederive{};
 
     static FilterContentStyle fromTokens(const DesktopLayoutTokens &tokens);
     bool operator==(const FilterContentStyle &) const = default;

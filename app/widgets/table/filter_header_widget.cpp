@@ -1,5 +1,6 @@
 #include "app/widgets/table/filter_header_widget.h"
 
+#include "app/theme/follow_tokens.h"
 #include "app/widgets/table/zolt_table_layout.h"
 
 #include "ui_kit/popup/align_rect.h"
@@ -40,6 +41,7 @@ FilterHeaderStyle FilterHeaderStyle::fromTokens(const DesktopLayoutTokens &token
     s.hint = tokens.faintColor();
     s.primary = tokens.primaryColor();
     s.border = tokens.line();
+    s.rederive = tokens.rederive<FilterHeaderStyle>(&fromTokens);
     return s;
 }
 
@@ -47,7 +49,8 @@ FilterHeaderWidget::FilterHeaderWidget(Options options, FilterHeaderStyle style,
     : QWidget(parent), _options(std::move(options)), _style(std::move(style)), _sortState(_options.sortState)
 {
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(40);
+    setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
+    followTokens(this, _style);
 }
 
 FilterHeaderWidget::~FilterHeaderWidget()

@@ -27,6 +27,7 @@ struct FilterHeaderStyle
     QColor primary;
     QColor border;
     QString iconFamily = QStringLiteral("Material Icons");
+    Rederive<FilterHeaderStyle> rederive{};
 
     static FilterHeaderStyle fromTokens(const DesktopLayoutTokens &tokens);
 };

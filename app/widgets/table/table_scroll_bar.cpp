@@ -33,6 +33,12 @@ QRect TableScrollBar::thumbRect() const
     return {(width() - across) / 2, slider.top(), across, slider.height()};
 }
 
+void TableScrollBar::setThumbColour(const QColor &thumb)
+{
+    _thumb = thumb;
+    update();
+}
+
 void TableScrollBar::paintEvent(QPaintEvent *)
 {
     const QRect thumb = thumbRect();

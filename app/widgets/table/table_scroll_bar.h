@@ -16,6 +16,7 @@ public:
 
     // The thumb's rectangle in this widget; empty when nothing scrolls.
     QRect thumbRect() const;
+    void setThumbColour(const QColor &thumb);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,7 @@
 #include "app/widgets/table/zolt_page_table.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/follow_tokens.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/hover_outline_button.h"
 #include "app/widgets/drag/drag_position_provider.h"
@@ -50,6 +51,12 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
     setAcceptDrops(true);
     _hBar = new TableScrollBar(Qt::Horizontal, _style.scrollThumb, kScrollThickness, this);
     _vBar = new TableScrollBar(Qt::Vertical, _style.scrollThumb, kScrollThickness, this);
+    followTokens(this, _style, [this] {
+        _hBar->setThumbColour(_style.scrollThumb);
+        _vBar->setThumbColour(_style.scrollThumb);
+        if (_showPagination)
+            rebuildPagination();
+    });
     _hBar->setSingleStep(24);
     _vBar->setSingleStep(int(kTableRowHeight));
     connect(_hBar, &QScrollBar::valueChanged, this, [this] {
@@ -82,7 +89,7 @@ ZoltPageTable::ZoltPageTable(ZoltPageTableController *controller, std::vector<Zo
     _sizes = new QComboBox(_bar);
     for (int size : {10, 20, 50, 100, 500})
         _sizes->addItem(QStringLiteral("%1/page").arg(size), size);
-    _sizes->setFixedHeight(40);
+    _sizes->setFixedHeight(DesktopLayoutTokens::Control::comfortable);
     connect(_sizes, &QComboBox::activated, this, [this](int index) {
         const QVariant v = _sizes->itemData(index);
         _controller->updatePageSize(v.isValid() ? v.toInt() : 20);

@@ -31,7 +31,11 @@ ZoltTableStyle ZoltTableStyle::fromTokens(const DesktopLayoutTokens &tokens)
     s.headerCell = FilterHeaderStyle::fromTokens(tokens);
     s.headerCell.title = s.headerText;
     s.headerCell.border = s.line;
+    // The header cells keep the table's own title and line colours.
+    s.headerCell.rederive = tokens.rederive<FilterHeaderStyle>(
+        [](const DesktopLayoutTokens &t) { return fromTokens(t).headerCell; });
     s.filterPopup = FilterContentStyle::fromTokens(tokens);
+    s.rederive = tokens.rederive<ZoltTableStyle>(&fromTokens);
     return s;
 }
 

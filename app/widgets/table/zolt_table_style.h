@@ -26,6 +26,7 @@ struct ZoltTableStyle
     QFont font;
     FilterHeaderStyle headerCell;
     FilterContentStyle filterPopup;
+    Rederive<ZoltTableStyle> rederive{};
 
     static ZoltTableStyle fromTokens(const DesktopLayoutTokens &tokens);
 };

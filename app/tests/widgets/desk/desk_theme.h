@@ -6,6 +6,7 @@
 #include "app/theme/tavrio_proxy_style.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +29,8 @@ public:
         ConfigServiceImpl::resetForTesting();
         ThemeServiceImpl::resetForTesting();
         base::test::wait(ConfigServiceImpl::instance().init(_home.file(QStringLiteral("config"))));
-        base::test::wait(ThemeServiceImpl::instance().setBrightness(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        base::test::wait(
+            ThemeServiceImpl::instance().setBrightness(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         apply();
     }
     ~ScopedBrightness()
@@ -54,8 +56,7 @@ private:
 
 inline bool savePng(QWidget &widget, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
-    return widget.grab().save(QStringLiteral("screens/") + name + QStringLiteral(".png"));
+    return widget.grab().save(ui_kit::test::galleryPath(name));
 }
 
 } // namespace tavrio::test

@@ -1,5 +1,6 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/table/filter_content_widget.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,9 +34,8 @@ FilterContentStyle style()
 
 TEST(FilterContentWidgetTest, FetchesOnShowAndSelectsTheVisibleOptions)
 {
-    FilterController controller(QStringLiteral("status"),
-                                loaderOf({QStringLiteral("xAb"), QStringLiteral("done"), std::nullopt,
-                                          QStringLiteral("ABc")}));
+    FilterController controller(QStringLiteral("status"), loaderOf({QStringLiteral("xAb"), QStringLiteral("done"),
+                                                                    std::nullopt, QStringLiteral("ABc")}));
     auto *view = FilterContentWidget::create(&controller, {}, {}, style());
     std::unique_ptr<QWidget> owner(view);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->rowCount() == 5; }, 2000));
@@ -87,6 +87,5 @@ TEST(FilterContentGallery, WritesPng)
     view->show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QDir().mkpath(QStringLiteral("screens"));
-    EXPECT_TRUE(view->grab().save(QStringLiteral("screens/desk_filter_content.png")));
+    EXPECT_TRUE(view->grab().save(ui_kit::test::galleryPath(QStringLiteral("desk_filter_content"))));
 }

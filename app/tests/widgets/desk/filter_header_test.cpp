@@ -2,6 +2,7 @@
 #include "app/widgets/table/filter_content_widget.h"
 #include "app/widgets/table/filter_header_widget.h"
 #include "ui_kit/popup/popup_window.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,9 +26,8 @@ FilterHeaderStyle style()
 TEST(FilterHeaderWidgetTest, ThreeTapsCycleTheSort)
 {
     std::vector<std::optional<bool>> sorts;
-    FilterHeaderWidget header({{}, QStringLiteral("状态"), {}, std::nullopt,
-                               [&](std::optional<bool> s) { sorts.push_back(s); }},
-                              style());
+    FilterHeaderWidget header(
+        {{}, QStringLiteral("状态"), {}, std::nullopt, [&](std::optional<bool> s) { sorts.push_back(s); }}, style());
     header.resize(120, 40);
     EXPECT_EQ(header.sortGlyphColor(), style().hint);
     for (int i = 0; i < 3; ++i)
@@ -57,10 +57,10 @@ TEST(FilterHeaderWidgetTest, FilterGlyphOpensThePopupUnderTheCellAndCloseFadesOu
 {
     static const DesktopLayoutTokens tokens = DesktopLayoutTokens::forScheme(std::nullopt, false);
     FilterController controller(QStringLiteral("status"),
-                                []() -> QCoro::Task<std::optional<std::vector<FilterItemPtr>>> {
-                                    co_return std::vector<FilterItemPtr>{
-                                        std::make_shared<FilterItem>(FilterItem{QStringLiteral("进行中"), false})};
-                                });
+                                []() -> QCoro::
+                                         Task<std::optional<std::vector<FilterItemPtr>>> {
+        co_return std::vector<FilterItemPtr>{std::make_shared<FilterItem>(FilterItem{QStringLiteral("进行中"), false})};
+    });
     QWidget window;
     window.resize(900, 600);
     QPalette palette = window.palette();
@@ -69,14 +69,16 @@ TEST(FilterHeaderWidgetTest, FilterGlyphOpensThePopupUnderTheCellAndCloseFadesOu
     window.setAutoFillBackground(true);
     int sorts = 0;
     QPointer<FilterContentWidget> content;
-    auto *header = new FilterHeaderWidget(
-        {{false, true}, QStringLiteral("状态"),
-         [&]() -> QWidget * {
-             content = FilterContentWidget::create(&controller, {}, {}, FilterContentStyle::fromTokens(tokens));
-             return content;
-         },
-         std::nullopt, [&](std::optional<bool>) { ++sorts; }},
-        style(), &window);
+    auto *header = new FilterHeaderWidget({{false, true},
+                                           QStringLiteral("状态"),
+                                           [&]() -> QWidget * {
+                                               content = FilterContentWidget::create(
+                                                   &controller, {}, {}, FilterContentStyle::fromTokens(tokens));
+                                               return content;
+                                           },
+                                           std::nullopt,
+                                           [&](std::optional<bool>) { ++sorts; }},
+                                          style(), &window);
     header->setGeometry(600, 20, 160, 40);
     window.show();
     QTest::mouseClick(header, Qt::LeftButton, {}, header->filterGlyphRect().center());
@@ -88,8 +90,7 @@ TEST(FilterHeaderWidgetTest, FilterGlyphOpensThePopupUnderTheCellAndCloseFadesOu
     const QPoint at = content->mapTo(&window, QPoint(0, 0));
     EXPECT_EQ(at, QPoint(760 - 360, 60)); // right edges aligned, top on the cell's bottom
     QTest::qWait(150);
-    QDir().mkpath(QStringLiteral("screens"));
-    EXPECT_TRUE(window.grab().save(QStringLiteral("screens/desk_filter_popup.png")));
+    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("desk_filter_popup"))));
 
     header->closePopup();
     EXPECT_TRUE(QTest::qWaitFor([&] { return header->popup() == nullptr || header->popup()->isClosed(); }, 2000));
@@ -113,7 +114,6 @@ TEST(FilterHeaderGallery, WritesPng)
         new FilterHeaderWidget({{false, true}, QStringLiteral("最后一次修改的时间"), {}, true, {}}, style()));
     row.resize(480, 40);
     row.show();
-    QDir().mkpath(QStringLiteral("screens"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_TRUE(row.grab().save(QStringLiteral("screens/desk_filter_header.png")));
+    EXPECT_TRUE(row.grab().save(ui_kit::test::galleryPath(QStringLiteral("desk_filter_header"))));
 }

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,9 +30,12 @@ public:
         const QStringList states{"进行中", "已完成", "待开始"};
         for (int i = 0; i < pageSize && (page - 1) * pageSize + i < rowTotal; ++i) {
             const int n = (page - 1) * pageSize + i + 1;
-            rows.push_back(std::make_shared<QVariantMap>(QVariantMap{
-                {"id", n}, {"name", QStringLiteral("任务 %1：整理季度报告").arg(n)}, {"state", states[n % 3]},
-                {"owner", n % 2 ? "张三" : "李四"}, {"due", QStringLiteral("2026-12-%1").arg(n % 28 + 1, 2, 10, QChar('0'))}}));
+            rows.push_back(std::make_shared<QVariantMap>(
+                QVariantMap{{"id", n},
+                            {"name", QStringLiteral("任务 %1：整理季度报告").arg(n)},
+                            {"state", states[n % 3]},
+                            {"owner", n % 2 ? "张三" : "李四"},
+                            {"due", QStringLiteral("2026-12-%1").arg(n % 28 + 1, 2, 10, QChar('0'))}}));
         }
         pageTotal = std::max(1, (rowTotal + pageSize - 1) / pageSize);
         co_return;
@@ -79,7 +83,10 @@ struct TableWindow
 
 std::vector<ZoltTableHeader> taskColumns(TaskRows &rows)
 {
-    return {rows.buildCheckHeader(), {"name", "名称", 220, 1.0}, {"state", "状态", 120}, {"owner", "负责人", 120},
+    return {rows.buildCheckHeader(),
+            {"name", "名称", 220, 1.0},
+            {"state", "状态", 120},
+            {"owner", "负责人", 120},
             {"due", "截止日期", 140}};
 }
 
@@ -96,7 +103,11 @@ TEST(ZoltPageTableHeaders, CellsAreTheControllersFilterHeadersAndSortThroughIt)
     for (int c = 1; c < 5; ++c)
         ASSERT_NE(filterHeader(*w.table, c), nullptr) << c;
 
-    struct Step { std::optional<QString> orderType; std::optional<bool> headerState; };
+    struct Step
+    {
+        std::optional<QString> orderType;
+        std::optional<bool> headerState;
+    };
     const Step steps[] = {{"asc", true}, {"desc", false}, {std::nullopt, std::nullopt}};
     for (const Step &step : steps) {
         const int before = rows.queries;
@@ -130,7 +141,8 @@ TEST(ZoltPageTableHeaders, PopupOkSortsByItsColumnOnPageOneAndClearsTheOldSortCo
     FilterHeaderWidget *state = filterHeader(*w.table, 2);
     QTest::mouseClick(state, Qt::LeftButton, {}, state->filterGlyphRect().center());
     ASSERT_TRUE(state->popup());
-    auto *content = state->popup()->findChild<FilterContentWidget *>();
+    // Guarded: the rebuilt header deletes it.
+    QPointer<FilterContentWidget> content = state->popup()->findChild<FilterContentWidget *>();
     ASSERT_TRUE(content);
     ASSERT_TRUE(QTest::qWaitFor([&] { return content->rowCount() == 4; }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return content->graphicsEffect() == nullptr; }, 2000)); // faded in
@@ -170,8 +182,12 @@ TEST(ZoltPageTableHeaders, ASidewaysScrollOrAWindowResizeClosesThePopup)
     for (Close how : {Close::sidewaysScroll, Close::windowResize}) {
         TaskRows rows;
         // 50 + 4 × 300 is wider than the view: the grid scrolls sideways.
-        TableWindow w(rows, {rows.buildCheckHeader(), {"name", "名称", 300}, {"state", "状态", 300},
-                             {"owner", "负责人", 300}, {"due", "截止日期", 300}},
+        TableWindow w(rows,
+                      {rows.buildCheckHeader(),
+                       {"name", "名称", 300},
+                       {"state", "状态", 300},
+                       {"owner", "负责人", 300},
+                       {"due", "截止日期", 300}},
                       {700, 520});
         FilterHeaderWidget *header = filterHeader(*w.table, 1);
         QTest::mouseClick(header, Qt::LeftButton, {}, header->filterGlyphRect().center());
@@ -230,7 +246,8 @@ TEST(ZoltPageTableScrolling, SidewaysWithTheHeaderAndTheVerticalBarStaysAtTheRig
         shown.table->verticalBar()->setValue(72);
         settle();
         EXPECT_EQ(shown.table->headerCell(1)->geometry().left(), 50 - 120);
-        EXPECT_TRUE(test::savePng(*shown.table, QStringLiteral("zolt_page_table_scrolled") + test::ScopedBrightness::suffix(dark)));
+        EXPECT_TRUE(test::savePng(*shown.table,
+                                  QStringLiteral("zolt_page_table_scrolled") + test::ScopedBrightness::suffix(dark)));
     }
 }
 
@@ -260,9 +277,14 @@ TEST(ZoltPageTableDrops, RowHalvesMarkTheLineAndADropChangesNothing)
         EXPECT_TRUE(enter.isAccepted());
 
         // Row 1 spans 96 to 143; its middle is 120.
-        struct Case { int y; int row; DragHalves halves; };
+        struct Case
+        {
+            int y;
+            int row;
+            DragHalves halves;
+        };
         const Case cases[] = {
-            {97, 1, {true, false}}, {119, 1, {true, false}}, {120, 1, {false, false}}, {121, 1, {false, true}},
+            {97, 1, {true, false}},  {119, 1, {true, false}}, {120, 1, {false, false}}, {121, 1, {false, true}},
             {143, 1, {false, true}}, {96, 1, {false, false}}, {144, 2, {false, false}}, {20, -1, {false, false}},
         };
         for (const Case &c : cases) {
@@ -275,7 +297,8 @@ TEST(ZoltPageTableDrops, RowHalvesMarkTheLineAndADropChangesNothing)
         QCoreApplication::sendEvent(&table, &over);
         EXPECT_EQ(table.dragRow(), 3);
         EXPECT_EQ(table.dragHalves(), (DragHalves{false, true})); // 192 to 239: the lower half
-        EXPECT_TRUE(test::savePng(table, QStringLiteral("zolt_page_table_drop") + test::ScopedBrightness::suffix(dark)));
+        EXPECT_TRUE(
+            test::savePng(table, QStringLiteral("zolt_page_table_drop") + test::ScopedBrightness::suffix(dark)));
 
         const auto before = rows.rows;
         QDropEvent drop(QPointF(300, 230), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);

@@ -21,9 +21,11 @@ public:
         const QStringList states{"进行中", "已完成", "待开始"};
         for (int i = 0; i < 6; ++i) {
             const int n = (page - 1) * pageSize + i + 1;
-            rows.push_back(std::make_shared<QVariantMap>(QVariantMap{
-                {"id", n}, {"name", QStringLiteral("任务 %1：整理季度报告").arg(n)}, {"state", states[n % 3]},
-                {"owner", "张三"}}));
+            rows.push_back(
+                std::make_shared<QVariantMap>(QVariantMap{{"id", n},
+                                                          {"name", QStringLiteral("任务 %1：整理季度报告").arg(n)},
+                                                          {"state", states[n % 3]},
+                                                          {"owner", "张三"}}));
         }
         pageTotal = 10;
         co_return;
@@ -42,13 +44,13 @@ TEST(ZoltPageTableTest, FlexColumnsPagingAndGallery)
     TaskPageController controller;
     controller.page = 5;
     base::test::wait(controller.refresh());
-    ZoltPageTable table(&controller, {{"id", "编号", 60}, {"name", "名称", 200, 3.0}, {"state", "状态", 100, 1.0},
-                                      {"owner", "负责人", 100}});
+    ZoltPageTable table(
+        &controller,
+        {{"id", "编号", 60}, {"name", "名称", 200, 3.0}, {"state", "状态", 100, 1.0}, {"owner", "负责人", 100}});
     table.resize(760, 420);
     table.show();
     EXPECT_EQ(table.pageButtonTexts(), (QStringList{"‹", "1", "…", "3", "4", "5", "6", "7", "…", "10", "›"}));
-    QDir().mkpath("screens");
-    EXPECT_TRUE(table.grab().save("screens/zolt_page_table.png"));
+    EXPECT_TRUE(table.grab().save(ui_kit::test::galleryPath(QStringLiteral("zolt_page_table"))));
     // 760 - 460 = 300 shared 3:1 among the flexible columns.
     EXPECT_DOUBLE_EQ(*table.headers()[1].computedWidth, 425);
     EXPECT_DOUBLE_EQ(*table.headers()[2].computedWidth, 175);
@@ -80,15 +82,14 @@ TEST(ZoltPageTableTest, HoverIndexFollowsThePointerAndTapSelectsOnlyWhenAsked)
     QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(100, 200));
     EXPECT_EQ(controller.selectedRow, 3);
     QTest::mouseMove(&table, QPoint(100, 110));
-    QDir().mkpath("screens");
-    EXPECT_TRUE(table.grab().save("screens/zolt_page_table_hover.png"));
+    EXPECT_TRUE(table.grab().save(ui_kit::test::galleryPath(QStringLiteral("zolt_page_table_hover"))));
 
     controller.setLoading(true); // rows ignore the pointer while loading
     QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(100, 250));
     EXPECT_EQ(controller.selectedRow, 3);
     QTest::mouseMove(&table, QPoint(100, 300));
     EXPECT_EQ(controller.editController()->hoverIndex, -1);
-    EXPECT_TRUE(table.grab().save("screens/zolt_page_table_loading.png"));
+    EXPECT_TRUE(table.grab().save(ui_kit::test::galleryPath(QStringLiteral("zolt_page_table_loading"))));
     controller.setLoading(false);
 }
 
@@ -105,9 +106,8 @@ TEST(ZoltPageTableTest, SelectionColumnTicksRowsAndAll)
     EXPECT_TRUE(controller.isSelected(controller.rows[0]));
     QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(25, 20)); // header: all
     EXPECT_TRUE(controller.isSelectAll());
-    QDir().mkpath("screens");
     QCoreApplication::processEvents(); // the bar's rebuilt buttons show on the next turn
-    EXPECT_TRUE(table.grab().save("screens/zolt_page_table_checks.png"));
+    EXPECT_TRUE(table.grab().save(ui_kit::test::galleryPath(QStringLiteral("zolt_page_table_checks"))));
     QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(25, 20));
     EXPECT_FALSE(controller.hasSelectItem());
     QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(300, 70)); // not the selection column
@@ -115,6 +115,7 @@ TEST(ZoltPageTableTest, SelectionColumnTicksRowsAndAll)
 }
 
 #include "app/widgets/desktop/hover_outline_button.h"
+#include "ui_kit/tests/gallery.h"
 
 TEST(HoverOutlineButtonTest, HoverTextOnlyWhileEnabled)
 {

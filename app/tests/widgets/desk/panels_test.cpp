@@ -2,6 +2,7 @@
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/desktop_dialog_subtitle_title.h"
 #include "app/widgets/dialog/desktop_popup_header.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,11 +25,10 @@ const DesktopLayoutTokens &lightTokens()
 
 void savePng(QWidget &widget, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     widget.show();
     for (int i = 0; i < 4; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_TRUE(widget.grab().save(QStringLiteral("screens/") + name + QStringLiteral(".png")));
+    EXPECT_TRUE(widget.grab().save(ui_kit::test::galleryPath(name)));
 }
 
 QLabel *text(const QString &value)
@@ -94,14 +94,14 @@ TEST(DesktopPanelsGallery, WritesPng)
     auto *column = new QVBoxLayout(&page);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(new DesktopSurface({text(QStringLiteral("普通卡片")), QMargins(12, 12, 12, 12), false, {}, {}},
-                                         tokens));
-    column->addWidget(new DesktopSurface({text(QStringLiteral("选中的卡片")), QMargins(12, 12, 12, 12), true, {}, {}},
-                                         tokens));
-    column->addWidget(new DesktopAuthInfoBox(text(QStringLiteral("验证码已发送到你的邮箱。")), QStringLiteral("info"),
-                                             true, tokens));
-    column->addWidget(new DesktopAuthInfoBox(text(QStringLiteral("未高亮的提示。")), QStringLiteral("info"), false,
-                                             tokens));
+    column->addWidget(
+        new DesktopSurface({text(QStringLiteral("普通卡片")), QMargins(12, 12, 12, 12), false, {}, {}}, tokens));
+    column->addWidget(
+        new DesktopSurface({text(QStringLiteral("选中的卡片")), QMargins(12, 12, 12, 12), true, {}, {}}, tokens));
+    column->addWidget(
+        new DesktopAuthInfoBox(text(QStringLiteral("验证码已发送到你的邮箱。")), QStringLiteral("info"), true, tokens));
+    column->addWidget(
+        new DesktopAuthInfoBox(text(QStringLiteral("未高亮的提示。")), QStringLiteral("info"), false, tokens));
     column->addWidget(new DesktopDialogSubtitleTitle(QStringLiteral("导入笔记"),
                                                      QStringLiteral("从 Markdown 文件夹导入，保留目录结构"), tokens,
                                                      text(QStringLiteral("1 / 3"))));

@@ -3,6 +3,7 @@
 #include "app/widgets/file_picker/file_picker_dialog.h"
 #include "app/widgets/file_picker/picker_paths.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,13 +61,11 @@ protected:
             styled = true;
         }
         const QDateTime t = QDateTime::currentDateTime().addDays(-3);
-        adapter->folders["C:\\"] = {{"Users", "C:\\Users", true, std::nullopt, t},
-                                    {"Projects", "C:\\Projects", true, std::nullopt, t},
-                                    {"report.pdf", "C:\\report.pdf", false, 1536, t},
-                                    {"photo.JPG", "C:\\photo.JPG", false, 2'400'000, t},
-                                    {"notes.md", "C:\\notes.md", false, 512, t},
-                                    {"build.zip", "C:\\build.zip", false, 48'000'000, t},
-                                    {"main.rs", "C:\\main.rs", false, 900, t}};
+        adapter->folders["C:\\"] = {
+            {"Users", "C:\\Users", true, std::nullopt, t},    {"Projects", "C:\\Projects", true, std::nullopt, t},
+            {"report.pdf", "C:\\report.pdf", false, 1536, t}, {"photo.JPG", "C:\\photo.JPG", false, 2'400'000, t},
+            {"notes.md", "C:\\notes.md", false, 512, t},      {"build.zip", "C:\\build.zip", false, 48'000'000, t},
+            {"main.rs", "C:\\main.rs", false, 900, t}};
         adapter->folders["C:\\Users"] = {};
         dialog = std::make_unique<FilePickerDialog>(std::vector<FileSystemAdapterPtr>{adapter},
                                                     PickerConfig{"选择项目工作路径"});
@@ -126,12 +125,11 @@ TEST_F(PickerDialogTest, ViewToggleTooltipsAndGallery)
     dialog->controller().toggleSelection({"Projects", "C:\\Projects", true});
     settle();
     EXPECT_EQ(dialog->viewToggle()->toolTip(), "网格视图");
-    QDir().mkpath("screens");
-    EXPECT_TRUE(dialog->grab().save("screens/file_picker_list.png"));
+    EXPECT_TRUE(dialog->grab().save(ui_kit::test::galleryPath(QStringLiteral("file_picker_list"))));
     dialog->viewToggle()->click();
     settle();
     EXPECT_EQ(dialog->viewToggle()->toolTip(), "列表视图");
-    EXPECT_TRUE(dialog->grab().save("screens/file_picker_grid.png"));
+    EXPECT_TRUE(dialog->grab().save(ui_kit::test::galleryPath(QStringLiteral("file_picker_grid"))));
     dialog->viewToggle()->click();
     settle();
     EXPECT_EQ(dialog->viewToggle()->toolTip(), "网格视图");

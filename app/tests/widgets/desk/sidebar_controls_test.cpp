@@ -5,6 +5,7 @@
 #include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/desktop/listenable_widget.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,11 +28,10 @@ const DesktopLayoutTokens &lightTokens()
 
 void savePng(QWidget &widget, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     widget.show();
     for (int i = 0; i < 4; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_TRUE(widget.grab().save(QStringLiteral("screens/") + name + QStringLiteral(".png")));
+    EXPECT_TRUE(widget.grab().save(ui_kit::test::galleryPath(name)));
 }
 
 QLabel *glyph(const QString &name)
@@ -80,9 +80,9 @@ TEST(DesktopSidebarSearchFieldTest, ClearButtonFollowsTheText)
 {
     int clears = 0;
     QStringList changes;
-    DesktopSidebarSearchField field({QStringLiteral("搜索"), [&](const QString &t) { changes << t; }, {},
-                                     [&] { ++clears; }, false},
-                                    DesktopSearchFieldStyle::fromTokens(lightTokens(), false));
+    DesktopSidebarSearchField field(
+        {QStringLiteral("搜索"), [&](const QString &t) { changes << t; }, {}, [&] { ++clears; }, false},
+        DesktopSearchFieldStyle::fromTokens(lightTokens(), false));
     field.resize(220, 30);
     field.show();
     EXPECT_EQ(field.height(), 30);
@@ -189,24 +189,30 @@ TEST(SidebarControlsGallery, WritesPng)
                                                 DesktopSearchFieldStyle::fromTokens(lightTokens(), true));
     typed->controller()->setText(QStringLiteral("周报"));
     column->addWidget(typed);
-    column->addWidget(new DesktopSidebarCollapsibleSectionHeader(
-        {QStringLiteral("收藏"), false, {}, glyph("add")}, DesktopSectionHeaderStyle::fromTokens(lightTokens())));
-    auto *hovered = new DesktopListItem({QStringLiteral("产品路线图"), QStringLiteral("昨天 18:20 · 12 个块"),
-                                         glyph("description"), glyph("more_horiz"), [] {}, {}},
+    column->addWidget(new DesktopSidebarCollapsibleSectionHeader({QStringLiteral("收藏"), false, {}, glyph("add")},
+                                                                 DesktopSectionHeaderStyle::fromTokens(lightTokens())));
+    auto *hovered = new DesktopListItem({QStringLiteral("产品路线图"),
+                                         QStringLiteral("昨天 18:20 · 12 个块"),
+                                         glyph("description"),
+                                         glyph("more_horiz"),
+                                         [] {},
+                                         {}},
                                         DesktopListItemStyle::fromTokens(lightTokens()));
     column->addWidget(hovered);
-    column->addWidget(new DesktopListItem({QStringLiteral("一个非常非常长的标题会在行尾被省略号截断"), {},
-                                           glyph("description"), nullptr, {}, {}},
-                                          DesktopListItemStyle::fromTokens(lightTokens())));
-    auto *collapsed = new DesktopSidebarCollapsibleSectionHeader(
-        {QStringLiteral("归档"), true, {}, nullptr}, DesktopSectionHeaderStyle::fromTokens(lightTokens()));
+    column->addWidget(new DesktopListItem(
+        {QStringLiteral("一个非常非常长的标题会在行尾被省略号截断"), {}, glyph("description"), nullptr, {}, {}},
+        DesktopListItemStyle::fromTokens(lightTokens())));
+    auto *collapsed = new DesktopSidebarCollapsibleSectionHeader({QStringLiteral("归档"), true, {}, nullptr},
+                                                                 DesktopSectionHeaderStyle::fromTokens(lightTokens()));
     column->addWidget(collapsed);
     sidebar.resize(260, 330);
     sidebar.show();
     hovered->setHovered(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hovered->backgroundColor().alpha() > 0 &&
-                                             hovered->backgroundColor() ==
-                                                 DesktopListItemStyle::fromTokens(lightTokens()).hoverBackground; },
-                                2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+        return hovered->backgroundColor().alpha() > 0
+               && hovered->backgroundColor() == DesktopListItemStyle::fromTokens(lightTokens()).hoverBackground;
+        },
+        2000));
     savePng(sidebar, QStringLiteral("desk_sidebar_controls"));
 }

@@ -4,24 +4,29 @@
 #include "app/widgets/desktop/desktop_auth_primary_button.h"
 #include "app/widgets/desktop/desktop_empty_state.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_list_item.h"
 #include "app/widgets/desktop/desktop_segmented_nav.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/desktop_toolbar.h"
 #include "app/widgets/desktop/filter_chip.h"
 #include "app/widgets/desktop/sidebar_section_action_button_style.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/drag/drag_position_provider.h"
+#include "app/widgets/table/filter_content_widget.h"
 
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace tavrio;
 
@@ -46,9 +51,9 @@ int pixelsNear(const QImage &image, const QRect &area, const QColor &colour, int
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            count += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                         std::abs(c.blue() - colour.blue()) <
-                     tolerance;
+            count += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                         + std::abs(c.blue() - colour.blue())
+                     < tolerance;
         }
     return count;
 }
@@ -157,9 +162,9 @@ TEST(DesktopSegmentedNavTest, AnItemsOwnColourShowsOnlyWhileSelected)
         std::optional<QColor> colour;
         QColor expected;
     };
-    for (const Row &row : {Row{true, rose, rose}, Row{false, rose, style.foreground},
-                           Row{true, std::nullopt, style.selectedForeground},
-                           Row{false, std::nullopt, style.foreground}}) {
+    for (const Row &row :
+         {Row{true, rose, rose}, Row{false, rose, style.foreground}, Row{true, std::nullopt, style.selectedForeground},
+          Row{false, std::nullopt, style.foreground}}) {
         DesktopSegmentedNavItem item({QStringLiteral("2025"), QStringLiteral("event"), {}, row.selected, row.colour},
                                      style);
         EXPECT_EQ(item.foregroundColor(), row.expected) << row.selected;
@@ -206,8 +211,9 @@ TEST(SidebarSectionActionButtonStyleTest, FixedSizeAndGreysByState)
         ControlState state;
         QRgb background;
     };
-    for (const Row &row : {Row{{}, 0}, Row{{false, true, false, false}, 0xFFE2E6EB}, Row{{false, false, true, false}, 0xFFE2E6EB},
-                           Row{{false, false, false, true}, 0xFFE2E6EB}}) {
+    for (const Row &row :
+         {Row{{}, 0}, Row{{false, true, false, false}, 0xFFE2E6EB}, Row{{false, false, true, false}, 0xFFE2E6EB},
+          Row{{false, false, false, true}, 0xFFE2E6EB}}) {
         EXPECT_EQ(s.background(row.state)->rgba(), row.background);
         EXPECT_EQ(s.foreground(row.state)->rgba(), 0xFF98A2B3u);
         EXPECT_EQ(s.overlay(row.state)->alpha(), 0);
@@ -236,17 +242,17 @@ TEST(DesktopKitKeyboardTest, TabReachesAndEnterOrSpacePresses)
          QAccessible::CheckBox},
         {QStringLiteral("统计"),
          [&] {
-             return new DesktopSegmentedNavItem({QStringLiteral("统计"), QStringLiteral("bar_chart"), {}, false, {}},
-                                                DesktopSegmentedNavStyle::fromTokens(tokens, QFont(), 1.0));
+        return new DesktopSegmentedNavItem({QStringLiteral("统计"), QStringLiteral("bar_chart"), {}, false, {}},
+                                           DesktopSegmentedNavStyle::fromTokens(tokens, QFont(), 1.0));
          },
          QAccessible::CheckBox},
         {QStringLiteral("新建分组"),
          [&] {
-             return new DesktopIconButton(QStringLiteral("add"), 16, sidebarSectionActionButtonStyle(tokens),
-                                          QStringLiteral("新建分组"));
+        return new DesktopIconButton(QStringLiteral("add"), 16, sidebarSectionActionButtonStyle(tokens),
+                                     QStringLiteral("新建分组"));
          },
          QAccessible::Button},
-    };
+        };
     for (const Row &row : rows) {
         QWidget window;
         auto *column = new QVBoxLayout(&window);
@@ -285,4 +291,94 @@ TEST(DragPositionProviderTest, RowsFindTheNearestProviderAbove)
     EXPECT_EQ(DragPositionProvider::of(inner), &outer);
     EXPECT_EQ(DragPositionProvider::of(&outer), nullptr);
     EXPECT_EQ(inner->child(), list);
+}
+
+TEST(DesktopListItemTest, TabEnterSpaceAndTheAccessiblePressReachTheTap)
+{
+    int taps = 0;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new QLineEdit(&window);
+    column->addWidget(field);
+    auto *item = new DesktopListItem(
+        {QStringLiteral("项目周报"), QStringLiteral("昨天 18:20"), nullptr, nullptr, [&] { ++taps; }},
+        DesktopListItemStyle::fromTokens(lightTokens()));
+    column->addWidget(item);
+    auto *still = new DesktopListItem({QStringLiteral("只读")}, DesktopListItemStyle::fromTokens(lightTokens()));
+    column->addWidget(still);
+    QSignalSpy clicked(item, &DesktopListItem::clicked);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(item->hasFocus());
+    EXPECT_TRUE(item->hovered()) << "keyboard focus shows like a hover";
+    QTest::keyClick(item, Qt::Key_Return);
+    QTest::keyClick(item, Qt::Key_Space);
+
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(item);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("项目周报"));
+    EXPECT_EQ(access->text(QAccessible::Description), QStringLiteral("昨天 18:20"));
+    ASSERT_NE(access->actionInterface(), nullptr);
+    const QStringList actions = access->actionInterface()->actionNames();
+    ASSERT_TRUE(actions.contains(QAccessibleActionInterface::pressAction()));
+    access->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(clicked.count(), 3);
+
+    // A row without a tap offers no press and takes no focus.
+    QAccessibleInterface *inert = QAccessible::queryAccessibleInterface(still);
+    EXPECT_FALSE(inert->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_EQ(still->focusPolicy(), Qt::NoFocus);
+}
+
+namespace {
+
+// Every node of the accessibility tree under `root`, depth first.
+void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterface *)> &visit)
+{
+    if (!node)
+        return;
+    visit(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        walk(node->child(i), visit);
+}
+
+} // namespace
+
+TEST(KitCloseButtonsTest, AssistiveToolsReadTheTooltipNotTheGlyphsName)
+{
+    FilterController filter(QStringLiteral("状态"), []() -> QCoro::Task<std::optional<std::vector<FilterItemPtr>>> {
+        co_return std::vector<FilterItemPtr>{};
+    });
+    DesktopDialogFrameOptions options;
+    options.title = QStringLiteral("重命名");
+    struct Row
+    {
+        const char *what;
+        std::function<QWidget *()> make;
+    };
+    const std::vector<Row> rows{
+        {"dialog frame", [&] { return new DesktopDialogFrame(new QLineEdit, options); }},
+        {"column filter popup",
+         [&] { return FilterContentWidget::create(&filter, {}, {}, FilterContentStyle::fromTokens(lightTokens())); }},
+    };
+    for (const Row &row : rows) {
+        std::unique_ptr<QWidget> widget(row.make());
+        widget->show();
+        QStringList names;
+        QAccessibleInterface *close = nullptr;
+        walk(QAccessible::queryAccessibleInterface(widget.get()), [&](QAccessibleInterface *node) {
+            const QString name = node->text(QAccessible::Name);
+            names << name;
+            if (node->role() == QAccessible::Button && name == QStringLiteral("关闭"))
+                close = node;
+        });
+        EXPECT_FALSE(names.contains(QStringLiteral("close"))) << row.what;
+        ASSERT_NE(close, nullptr) << row.what << ": " << qPrintable(names.join(u','));
+        EXPECT_TRUE(close->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            << row.what;
+    }
 }

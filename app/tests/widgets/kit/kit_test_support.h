@@ -6,6 +6,7 @@
 #include "app/theme/tavrio_proxy_style.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,18 +64,10 @@ private:
     QFont _font;
 };
 
-// One folder per test run for the gallery's pictures, kept after the run so
-// they can be looked at; its path is printed once.
+// The gallery's pictures, in a folder of their own kept after the run.
 inline QString galleryFolder()
 {
-    static const QString path = [] {
-        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tavrio-kit-gallery-XXXXXX"));
-        dir.setAutoRemove(false);
-        std::printf("[ gallery  ] PNGs in %s\n", qPrintable(dir.path()));
-        std::fflush(stdout);
-        return dir.path();
-    }();
-    return path;
+    return ui_kit::test::galleryDir();
 }
 
 inline bool saveGalleryPng(QWidget &widget, const QString &name)

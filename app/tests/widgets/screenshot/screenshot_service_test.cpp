@@ -6,6 +6,7 @@
 #include "base/console.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,10 +105,15 @@ TEST_F(ServiceTest, SizesAtRatioTwoAreCutToTheWindow)
 {
     ScreenshotRegistry::registerComponent("phone", swatch(390, 844));
     ScreenshotRegistry::registerComponent("card", swatch(300, 200));
-    struct Case { const char *name; std::optional<double> w, h; QSize want; };
+    struct Case
+    {
+        const char *name;
+        std::optional<double> w, h;
+        QSize want;
+    };
     const Case cases[] = {
         {"card", std::nullopt, std::nullopt, {600, 400}},
-        {"card", 500, std::nullopt, {1000, 400}},  // a width alone keeps the registered height
+        {"card", 500, std::nullopt, {1000, 400}},           // a width alone keeps the registered height
         {"phone", std::nullopt, std::nullopt, {780, 1600}}, // 844 is more than the 800-high window
         {"phone", 2000, 300, {2400, 600}},
     };
@@ -136,7 +142,11 @@ TEST_F(ServiceTest, SavePathsStayInsideTheScreenshotsFolder)
 {
     const QString folder = base::dataRoot() + "/screenshots";
     EXPECT_EQ(ScreenshotService::screenshotsFolder(), folder);
-    struct Case { const char *path; std::optional<QString> want; };
+    struct Case
+    {
+        const char *path;
+        std::optional<QString> want;
+    };
     const Case cases[] = {
         {"card.png", folder + "/card.png"},
         {"screenshots/card.png", folder + "/card.png"},
@@ -170,7 +180,8 @@ TEST_F(ServiceTest, SavePathsStayInsideTheScreenshotsFolder)
     EXPECT_EQ(*saved, folder + "/nested/card.png");
     EXPECT_EQ(QImage(*saved).size(), QSize(600, 400));
     // Nothing captured: no file and no folder.
-    EXPECT_FALSE(base::test::wait(ScreenshotService::captureAndSave("nope", "other/x.png", std::nullopt, std::nullopt, 2.0)));
+    EXPECT_FALSE(
+        base::test::wait(ScreenshotService::captureAndSave("nope", "other/x.png", std::nullopt, std::nullopt, 2.0)));
     EXPECT_FALSE(QDir(folder + "/other").exists());
 }
 
@@ -184,14 +195,15 @@ TEST_F(ServiceTest, Base64AndBatch)
     EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(text->toLatin1()), "PNG").size(), QSize(200, 100));
     EXPECT_FALSE(base::test::wait(ScreenshotService::captureToBase64("nope", std::nullopt, std::nullopt, 2.0)));
 
-    EXPECT_TRUE(base::test::wait(ScreenshotService::captureBatch({}, "screenshots", std::nullopt, std::nullopt, 2.0)).isEmpty());
+    EXPECT_TRUE(base::test::wait(ScreenshotService::captureBatch({}, "screenshots", std::nullopt, std::nullopt, 2.0))
+                    .isEmpty());
     const auto entries = base::test::wait(
         ScreenshotService::captureBatch({"card", "nope", "phone"}, "screenshots", std::nullopt, std::nullopt, 2.0));
     ASSERT_EQ(entries.size(), 3);
     const QString folder = ScreenshotService::screenshotsFolder();
-    EXPECT_EQ(entries[0], (QVariantMap{{"component", QStringLiteral("card")},
-                                       {"path", QString(folder + "/card.png")},
-                                       {"success", true}}));
+    EXPECT_EQ(entries[0],
+              (QVariantMap{
+                  {"component", QStringLiteral("card")}, {"path", QString(folder + "/card.png")}, {"success", true}}));
     EXPECT_EQ(entries[1].value("success"), false);
     EXPECT_TRUE(entries[1].contains("path"));
     EXPECT_TRUE(entries[1].value("path").isNull());
@@ -219,6 +231,5 @@ TEST_F(ServiceTest, DialogGallery)
     dialog.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.view()->geometry(), QRect(0, 0, 390, 500)); // at the top-left corner, exactly the box
-    QDir().mkpath("screens");
-    EXPECT_TRUE(dialog.grab().save("screens/screenshot_dialog.png"));
+    EXPECT_TRUE(dialog.grab().save(ui_kit::test::galleryPath(QStringLiteral("screenshot_dialog"))));
 }

@@ -1,5 +1,6 @@
 #include "app/service/theme/desktop_theme_presets.h"
 #include "app/widgets/container/pattern_container.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QDir>
 #include <QImage>
@@ -25,8 +26,8 @@ QColor qcolor(const ArgbColor &c)
 // then the palette's roles as swatches.
 QImage half(bool dark)
 {
-    const DesktopThemePalette &palette =
-        dark ? DesktopThemePresets::defaultPreset().dark : DesktopThemePresets::defaultPreset().light;
+    const DesktopThemePalette &palette = dark ? DesktopThemePresets::defaultPreset().dark
+                                              : DesktopThemePresets::defaultPreset().light;
     const int rows = (kPatternTypeCount + kColumns - 1) / kColumns;
     const int swatchRows = 6;
     QImage image(kColumns * (kTileW + 10) + 10, rows * (kTileH + kLabelH + 10) + swatchRows * 34 + 40,
@@ -53,7 +54,9 @@ QImage half(bool dark)
     // Token sample: every role of the palette.
     QStringList names;
     QList<ArgbColor> colours;
-#define TAVRIO_SWATCH(name) names << QStringLiteral(#name); colours << palette.name;
+#define TAVRIO_SWATCH(name)                                                                                            \
+    names << QStringLiteral(#name);                                                                                    \
+    colours << palette.name;
     TAVRIO_DESKTOP_PALETTE_ROLES(TAVRIO_SWATCH)
 #undef TAVRIO_SWATCH
     const int top = 10 + rows * (kTileH + kLabelH + 10) + 10;
@@ -79,8 +82,7 @@ TEST(ThemeGallery, FifteenPatternsAndTheTokensInLightAndDark)
     p.drawImage(0, 0, light);
     p.drawImage(light.width(), 0, dark);
     p.end();
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(gallery.save(QStringLiteral("screens/theme_gallery.png")));
+    ASSERT_TRUE(gallery.save(ui_kit::test::galleryPath(QStringLiteral("theme_gallery"))));
     // Every tile shows something besides the canvas.
     for (int i = 0; i < kPatternTypeCount; ++i) {
         PatternContainer container(PatternType(i), 20, PatternStyle::forBrightness(false));

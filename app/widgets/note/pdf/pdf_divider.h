@@ -1,28 +1,26 @@
 #pragma once
 
-#include "app/widgets/note/pdf/pdf_element.h"
+#include "app/widgets/note/pdf/pdf_block.h"
 
 #include <QColor>
 
 namespace tavrio {
 
 // A horizontal line across the width.
-class PdfDivider final : public PdfElement
+class PdfDivider final : public PdfBlock
 {
 public:
     PdfDivider(double thickness, QColor color, double marginTop = 0, double marginBottom = 0);
 
     double thickness() const { return _thickness; }
 
-    void layout(double width) override;
-    void paint(QPainter &painter, QPointF origin, double from, double to) const override;
+protected:
+    double bodyHeight() const override { return _thickness; }
+    void paintBody(QPainter &painter, const QRectF &body) const override;
 
 private:
     double _thickness;
     QColor _color;
-    double _marginTop;
-    double _marginBottom;
-    double _width = 0;
 };
 
 } // namespace tavrio

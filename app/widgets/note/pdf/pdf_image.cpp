@@ -5,22 +5,16 @@
 namespace tavrio {
 
 PdfImage::PdfImage(QImage image, QSizeF size, double marginTop, double marginBottom)
-    : _image(std::move(image)), _size(size), _marginTop(marginTop), _marginBottom(marginBottom)
+    : PdfBlock(marginTop, marginBottom), _image(std::move(image)), _size(size)
 {
 }
 
-void PdfImage::layout(double width)
+void PdfImage::paintBody(QPainter &painter, const QRectF &body) const
 {
-    _width = width;
-    _height = _marginTop + _size.height() + _marginBottom;
-}
-
-void PdfImage::paint(QPainter &painter, QPointF origin, double from, double to) const
-{
-    if (!inBand(0, from, to) || _image.isNull())
+    if (_image.isNull())
         return;
-    const QRectF box(origin.x() + (_width - _size.width()) / 2, origin.y() + _marginTop, _size.width(), _size.height());
-    QSizeF fitted = QSizeF(_image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QRectF box(body.left() + (body.width() - _size.width()) / 2, body.top(), _size.width(), _size.height());
+    const QSizeF fitted = QSizeF(_image.size()).scaled(box.size(), Qt::KeepAspectRatio);
     const QRectF target(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/note/pdf/pdf_element.h"
+#include "app/widgets/note/pdf/pdf_block.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -9,22 +9,20 @@ namespace tavrio {
 
 // A picture in a box of the given size, scaled to fit without cropping and
 // centred in it; the box is centred on its line.
-class PdfImage final : public PdfElement
+class PdfImage final : public PdfBlock
 {
 public:
     PdfImage(QImage image, QSizeF size, double marginTop = 0, double marginBottom = 0);
 
     QSizeF size() const { return _size; }
 
-    void layout(double width) override;
-    void paint(QPainter &painter, QPointF origin, double from, double to) const override;
+protected:
+    double bodyHeight() const override { return _size.height(); }
+    void paintBody(QPainter &painter, const QRectF &body) const override;
 
 private:
     QImage _image;
     QSizeF _size;
-    double _marginTop;
-    double _marginBottom;
-    double _width = 0;
 };
 
 } // namespace tavrio

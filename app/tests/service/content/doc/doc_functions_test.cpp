@@ -429,7 +429,6 @@ TEST_F(DocFunctionsTest, NavigationOpensPagesWithoutAskingAnything)
         {{{"page", "笔记详情"}, {"params", {{"noteId", "n1"}}}}, "/note/detail/n1", {}},
         {{{"page", "任务"}}, "/task", {}},
         {{{"page", "文档"}}, "/doc", {}},
-        {{{"page", "设置"}}, "/settings", {}},
         {{{"page", "任务详情"}}, {}, "导航到任务详情需要 taskId"},
         {{{"page", "文档详情"}, {"params", {{"docGroupId", base::toStd(group)}}}}, "/doc/repo/" + repo, {}},
         {{{"page", "文档详情"}, {"params", {{"docGroupId", "nope"}}}}, "/doc/group/nope", {}},
@@ -448,6 +447,21 @@ TEST_F(DocFunctionsTest, NavigationOpensPagesWithoutAskingAnything)
         EXPECT_EQ((*r.data)["message"], "已导航到 " + c.args["page"].get<std::string>());
         EXPECT_TRUE(until([&] { return currentKey() == c.route; })) << currentKey().toStdString();
     }
+    // Settings is a window over the page, not a route: the page stays.
+    std::optional<QString> settingsOpenedOn;
+    bool settingsOpened = false;
+    NavigationHelper::setSettingsOpener([&](QObject *, const std::optional<QString> &category) {
+        settingsOpened = true;
+        settingsOpenedOn = category;
+    });
+    openPage(QStringLiteral("/note"));
+    const FunctionResult settings = call("navigate_to", {{"page", "设置"}});
+    NavigationHelper::setSettingsOpener({});
+    ASSERT_TRUE(settings.isSuccess);
+    EXPECT_TRUE(settingsOpened);
+    EXPECT_FALSE(settingsOpenedOn.has_value());
+    EXPECT_EQ(currentKey(), QStringLiteral("/note"));
+
     const base::Json opened = ok("open_doc", {{"docId", base::toStd(group)}, {"docNodeId", "ignored"}});
     EXPECT_EQ(opened["docGroupId"], base::toStd(group));
     EXPECT_TRUE(until([&] { return currentKey() == QStringLiteral("/doc/repo/") + repo; }));

@@ -1,12 +1,17 @@
 #include "app/service/content/merged_rows.h"
 
 #include "app/service/content/row_readers.h"
+#include "app/service/sync/data_kind_registry.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/service/sync/zolt_model_convert.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
+#include "app/service/tag/row_map_json.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
+#include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_zolt_note_service.h"
+
+#include <QHash>
 
 namespace tavrio::content {
 
@@ -34,6 +39,40 @@ QCoro::Task<void> keepReplacedVersions(QString spaceId, ZoltbakDataType type, st
     SyncConflictNotices::instance().report(spaceId, ids, titles);
 }
 
+QString uuidOf(const base::Json &row)
+{
+    const auto it = row.find("uuid");
+    return it != row.end() && it->is_string() ? base::fromStd(it->get<std::string>()) : QString();
+}
+
+// The times of the rows this device's table holds now. A local edit reaches
+// the merge store only when its push is handed over, so a received row can
+// win there against the state before an edit already in the table.
+QCoro::Task<QHash<QString, qint64>> tableTimes(QString spaceId, ZoltbakDataType type, QStringList uuids)
+{
+    QHash<QString, qint64> times;
+    const QString table = DataKindRegistry::instance().kind(type).table;
+    if (table.isEmpty() || uuids.isEmpty())
+        co_return times;
+    const QString path = co_await SpaceUtil::getDatabasePath(spaceId);
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype start = 0; start < uuids.size(); start += kChunk) {
+        const QStringList chunk = uuids.mid(start, kChunk);
+        QList<local_store::SqlValue> args;
+        for (const QString &uuid : chunk)
+            args << local_store::SqlValue(uuid);
+        // The table name comes from the kinds' registry, never from outside.
+        const auto rows = co_await local_store::queryRows(
+            path, QStringLiteral("SELECT * FROM %1 WHERE uuid IN (%2)").arg(table, local_store::placeholders(chunk.size())),
+            std::move(args));
+        for (const auto &row : rows) {
+            const base::Json json = rowMapToJson(row);
+            times.insert(uuidOf(json), ZoltbakRowMergeHelper::rowTime(json));
+        }
+    }
+    co_return times;
+}
+
 } // namespace
 
 QCoro::Task<std::vector<base::Json>> mergeWinners(QString spaceId, ZoltbakDataType type, std::vector<base::Json> rows)
@@ -42,11 +81,23 @@ QCoro::Task<std::vector<base::Json>> mergeWinners(QString spaceId, ZoltbakDataTy
     if (rows.empty())
         co_return rows;
     auto outcome = co_await ZoltbakRowMergeHelper::getInstance(spaceId).mergeBatch(type, std::move(rows));
+    QStringList changedUuids;
+    for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
+        if (outcome.changed[i])
+            changedUuids << uuidOf(outcome.rows[i]);
+    }
+    const QHash<QString, qint64> local = co_await tableTimes(spaceId, type, changedUuids);
     std::vector<base::Json> winners;
     winners.reserve(outcome.rows.size());
     for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
-        if (outcome.changed[i])
-            winners.push_back(std::move(outcome.rows[i]));
+        if (!outcome.changed[i])
+            continue;
+        // An edit made here after the merge store's state is newer: it stays,
+        // and its own push carries it to the other devices.
+        const auto it = local.constFind(uuidOf(outcome.rows[i]));
+        if (it != local.constEnd() && *it > ZoltbakRowMergeHelper::rowTime(outcome.rows[i]))
+            continue;
+        winners.push_back(std::move(outcome.rows[i]));
     }
     if (!outcome.replacedLocal.empty())
         co_await keepReplacedVersions(spaceId, type, std::move(outcome.replacedLocal));

@@ -4,6 +4,7 @@
 #include "app/service/sync/zoltbak_row_receiver.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "base/console.h"
+#include "base/date_time.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
 
@@ -173,4 +174,31 @@ TEST_F(ReceivedRowsTest, AReceivedRowReplacingALocalEditKeepsTheLocalVersionOnce
     ASSERT_EQ(versions.size(), 2);
     EXPECT_EQ(std::get<QString>(versions[0].entries().first().second), "本机 1");
     EXPECT_EQ(std::get<QString>(versions[1].entries().first().second), "本机 5");
+}
+
+// An edit already in the table whose push has not reached the merge store yet
+// is newer than a received row that is newer than the merge store's state:
+// the edit stays. A received row newer than the edit still lands.
+TEST_F(ReceivedRowsTest, AnEditNotYetHandedOverIsNotOverwrittenByAnOlderReceivedRow)
+{
+    auto &notes = NoteServiceImpl::getInstance(spaceId);
+    const QString id = newUuid();
+    wait(notes.mergeRows({noteRow(id, "原稿", 1700000001000)}));
+    auto editHere = [&](const char *text, qint64 ms) {
+        const auto stored = wait(notes.queryNoteByUuid(id));
+        ASSERT_TRUE(stored);
+        const auto rows = wait(local_store::queryRows(databasePath(), "SELECT updateTime FROM zolt_note WHERE uuid = ?", {id}));
+        ASSERT_EQ(rows.size(), 1);
+        // The same form of time as the table holds.
+        const local_store::SqlValue time = std::holds_alternative<qint64>(rows[0].entries().first().second)
+                                               ? local_store::SqlValue(ms)
+                                               : local_store::SqlValue(base::DateTime::fromMs(ms).toIso8601());
+        wait(local_store::executeSql(databasePath(), "UPDATE zolt_note SET title = ?, updateTime = ? WHERE uuid = ?",
+                                     {QString::fromUtf8(text), time, id}));
+    };
+    editHere("本机的版本", 1700000009000);
+    wait(notes.mergeRows({noteRow(id, "另一台的旧版本", 1700000005000)}));
+    EXPECT_EQ(title(id), "本机的版本");
+    wait(notes.mergeRows({noteRow(id, "另一台的新版本", 1700000012000)}));
+    EXPECT_EQ(title(id), "另一台的新版本");
 }

@@ -287,6 +287,30 @@ void Batch::insert(const QString &table, const RowMap &row, Conflict conflict)
     _lastConflict = conflict;
 }
 
+void Batch::insertUnlessNewer(const QString &table, const RowMap &row)
+{
+    const QString uuid = QStringLiteral("uuid");
+    const QString time = QStringLiteral("updateTime");
+    const QStringList keys = row.keys();
+    if (!keys.contains(uuid) || !keys.contains(time)) {
+        insert(table, row, Conflict::Replace);
+        return;
+    }
+    QStringList names;
+    QStringList marks;
+    for (const QString &c : keys) {
+        names.append(quoted(c));
+        marks.append(QStringLiteral("?"));
+    }
+    const QString text = QStringLiteral("INSERT OR REPLACE INTO ") + table + QStringLiteral(" (")
+                         + names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") + marks.join(QStringLiteral(", "))
+                         + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" WHERE ")
+                         + quoted(uuid) + QStringLiteral(" = ? AND ") + quoted(time) + QStringLiteral(" > ?)");
+    append(text, valuesOf(row) + Args{row.value(uuid), row.value(time)});
+    // The next plain insert builds its own statement.
+    _lastTable.clear();
+}
+
 void Batch::update(const QString &table, const RowMap &values, const QString &where, const Args &whereArgs)
 {
     append(updateSql(table, values.keys(), where), valuesOf(values) + whereArgs);

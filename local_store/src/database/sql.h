@@ -93,6 +93,11 @@ public:
     Batch &operator=(Batch &&) noexcept;
 
     void insert(const QString &table, const RowMap &row, Conflict conflict = Conflict::None);
+    // A row received from another device: replaces the stored row of its
+    // uuid unless that one is newer by updateTime, an edit made here after
+    // the merge decided. Checked in the statement itself, so no edit can
+    // slip in between.
+    void insertUnlessNewer(const QString &table, const RowMap &row);
     void update(const QString &table, const RowMap &values, const QString &where, const Args &whereArgs);
     void execute(const QString &sqlText, const Args &args = {});
     qsizetype size() const { return _ops.size(); }

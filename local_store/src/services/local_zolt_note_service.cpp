@@ -319,7 +319,7 @@ QCoro::Task<void> LocalZoltNoteService::insertAll(QList<ZoltNote> notes)
     batch.markReceived();
     for (ZoltNote &note : notes) {
         note.userId = _localUserId;
-        batch.insert(kNote, ModelConverter::noteToMap(note), sql::Conflict::Replace);
+        batch.insertUnlessNewer(kNote, ModelConverter::noteToMap(note));
     }
     for (const ZoltNote &note : notes)
         batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);

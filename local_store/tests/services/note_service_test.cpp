@@ -199,5 +199,46 @@ TEST_F(NoteServiceTest, BatchInsertIsOneTransaction)
     EXPECT_EQ(count("zolt_note_record"), 2);
 }
 
+// Received notes replace a stored one unless it is newer: an edit made here
+// while the merge was deciding stays. Every received version joins the history.
+TEST_F(NoteServiceTest, ReceivedNotesNeverReplaceANewerStoredOne)
+{
+    const QString id = QStringLiteral("66666666-6666-4666-8666-666666666666");
+    auto version = [&](const char *title, std::optional<qint64> updateMs) {
+        ZoltNote n = note(id);
+        n.title = QString::fromUtf8(title);
+        if (updateMs)
+            n.updateTime = base::DateTime::fromMs(*updateMs);
+        return n;
+    };
+    auto storedTitle = [&] {
+        const auto stored = wait(notes().queryNoteByUuid(id));
+        return stored ? stored->title.value_or(QString()) : QString();
+    };
+    struct Row
+    {
+        const char *name;
+        const char *received;
+        std::optional<qint64> receivedMs;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"none stored", "一", 2000, "一"},
+        {"newer received", "二", 3000, "二"},
+        {"same time", "二改", 3000, "二改"},
+        {"older received", "旧", 1000, "二改"},
+        {"no time received", "无时间", std::nullopt, "无时间"},
+        {"after a stored row without time", "三", 500, "三"},
+    };
+    int versions = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        wait(notes().batchInsertNotes({version(row.received, row.receivedMs)}));
+        EXPECT_EQ(storedTitle(), QString::fromUtf8(row.expected));
+        EXPECT_EQ(count("zolt_note"), 1);
+        EXPECT_EQ(count("zolt_note_record"), ++versions);
+    }
+}
+
 } // namespace
 } // namespace local_store::test

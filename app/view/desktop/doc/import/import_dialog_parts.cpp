@@ -1,14 +1,14 @@
 #include "app/view/desktop/doc/import/import_dialog_parts.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/doc/import/outlined_icon_button.h"
 #include "app/widgets/app/progress_ring.h"
+#include "app/widgets/desktop/desktop_icon_box.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/styled_push_button.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -89,19 +89,22 @@ QPushButton *button(const QString &content, bool primary, std::function<void()> 
 
 QPushButton *iconButton(const QString &glyph, const QString &content, std::function<void()> onClick)
 {
-    auto *b = button(content, false, std::move(onClick));
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter p(&pixmap);
-        QFont font(QStringLiteral("Material Icons"));
-        font.setPixelSize(20);
-        p.setFont(font);
-        p.setPen(tokens().primaryColor());
-        p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    }
-    b->setIcon(QIcon(pixmap));
+    auto *b = new OutlinedIconButton(glyph, content);
+    QObject::connect(b, &QPushButton::clicked, b, [onClick = std::move(onClick)] { onClick(); });
     return b;
+}
+
+QWidget *badge(const QString &glyph, int size, const QColor &colour)
+{
+    tavrio::DesktopIconBox::Options options;
+    options.glyph = glyph;
+    options.boxSize = size;
+    options.radius = size / 2;
+    options.iconSize = size / 2;
+    options.fill = alpha(colour, 0.14);
+    options.outline = Qt::transparent;
+    options.iconColor = colour;
+    return new tavrio::DesktopIconBox(options);
 }
 
 QWidget *box(QWidget *child, const QColor &fill, const QColor &outline, int padding)
@@ -231,9 +234,7 @@ QWidget *completedScreen(const CompletedScreen &screen)
     auto *column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Space::lg);
-    auto *badge = box(icon(QStringLiteral("check"), 32, successColour()), alpha(successColour(), 0.12), Qt::transparent,
-                      Space::lg);
-    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addWidget(badge(QStringLiteral("check"), 64, successColour()), 0, Qt::AlignHCenter);
     column->addWidget(text(QStringLiteral("导入完成！"), 18, tokens().neutralTextColor(), true), 0, Qt::AlignHCenter);
     if (screen.extra)
         column->addWidget(screen.extra);

@@ -27,6 +27,8 @@ QLabel *text(const QString &text, int px, const QColor &colour, bool bold = fals
 QPushButton *button(const QString &text, bool primary, std::function<void()> onClick);
 // An outlined button with a leading icon.
 QPushButton *iconButton(const QString &glyph, const QString &text, std::function<void()> onClick);
+// A round badge with an icon in its middle.
+QWidget *badge(const QString &glyph, int size, const QColor &colour);
 // A rounded box around a child, tinted or outlined.
 QWidget *box(QWidget *child, const QColor &fill, const QColor &outline, int padding = 12);
 // "标题" over a box that holds `body` and fills the rest of the height.

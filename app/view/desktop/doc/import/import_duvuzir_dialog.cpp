@@ -175,9 +175,7 @@ QWidget *ImportDuvuzirDialogContent::_buildSelectRepoStep()
     card->setFixedWidth(450);
     auto *column = new QVBoxLayout(card);
     column->setSpacing(Space::lg);
-    column->addWidget(parts::box(parts::icon(QStringLiteral("folder_open"), 36, tokens().primaryColor()),
-                                 tokens().primarySoft(0.12), Qt::transparent, Space::xl),
-                      0, Qt::AlignHCenter);
+    column->addWidget(parts::badge(QStringLiteral("folder_open"), 72, tokens().primaryColor()), 0, Qt::AlignHCenter);
     column->addWidget(parts::text(QStringLiteral("选择 DuvuZir 仓库目录"), 18, tokens().neutralTextColor(), true), 0,
                       Qt::AlignHCenter);
     column->addWidget(parts::text(QStringLiteral("将自动创建新仓库并导入所有内容"), 13, tokens().neutralMutedColor()), 0,

@@ -16,9 +16,9 @@ ImportFrameSlot::ImportFrameSlot(QWidget *owner, int width, int height) : _owner
 
 tavrio::DesktopDialogFrame *ImportFrameSlot::replace(FrameParts parts, const std::function<void()> &onClose)
 {
-    // The lists move out of the old frame first, so deleting it leaves them.
+    // A list the new content did not take moves out of the old frame, so deleting it leaves the list.
     for (ImportLogView *log : {_markers.data(), _plain.data()}) {
-        if (log) {
+        if (log && _frame && _frame->isAncestorOf(log)) {
             log->hide();
             log->setParent(_owner);
         }

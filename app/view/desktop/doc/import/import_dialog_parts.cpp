@@ -1,6 +1,7 @@
 #include "app/view/desktop/doc/import/import_dialog_parts.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/doc/import/import_run_controller.h"
 #include "app/view/desktop/doc/import/outlined_icon_button.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_icon_box.h"
@@ -212,6 +213,33 @@ QWidget *processingBox(const QString &content)
     label->setTextFormat(Qt::PlainText);
     layout->addWidget(label, 1);
     return box(row, tokens().primarySoft(0.08), Qt::transparent, Space::ml);
+}
+
+QWidget *importingScreen(int processed, int total, const std::optional<QString> &current, QWidget *extra, QWidget *log)
+{
+    auto *w = new QWidget;
+    auto *column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Space::lg);
+    column->addWidget(progressHeader(processed, total));
+    if (current)
+        column->addWidget(processingBox(QStringLiteral("正在处理: ") + *current));
+    if (extra)
+        column->addWidget(extra);
+    column->addWidget(titledPanel(QStringLiteral("导入日志"), log), 1);
+    return w;
+}
+
+QWidget *completedScreenOf(const ImportRunController &run, const QString &failedTitle, QWidget *extra, QWidget *log)
+{
+    CompletedScreen screen;
+    screen.successCount = run.successCount();
+    screen.failCount = run.failCount();
+    screen.results = run.results();
+    screen.failedTitle = failedTitle;
+    screen.extra = extra;
+    screen.log = log;
+    return completedScreen(screen);
 }
 
 QStringList failedLines(const QList<ImportResult> &results, int failCount)

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace doc_import {
 
+class ImportRunController;
+
 // The pieces the three import dialogs share, drawn from the desktop tokens.
 namespace parts {
 
@@ -47,6 +49,10 @@ QWidget *progressHeader(int processed, int total);
 // A tinted box with a small spinner and a text.
 QWidget *processingBox(const QString &text);
 
+// The importing screen: the progress header, "正在处理: " with the current
+// item while there is one, an optional extra box and "导入日志" over `log`.
+QWidget *importingScreen(int processed, int total, const std::optional<QString> &current, QWidget *extra, QWidget *log);
+
 // The completed screen: badge, "导入完成！", the two figures, the first three
 // failures under `failedTitle`, optional extra box, and "详细日志" over `log`.
 struct CompletedScreen
@@ -59,6 +65,8 @@ struct CompletedScreen
     QWidget *log = nullptr;
 };
 QWidget *completedScreen(const CompletedScreen &screen);
+// The completed screen of a finished run.
+QWidget *completedScreenOf(const ImportRunController &run, const QString &failedTitle, QWidget *extra, QWidget *log);
 // "• name" for the first three failures and "...还有 N 个" for the rest.
 QStringList failedLines(const QList<ImportResult> &results, int failCount);
 

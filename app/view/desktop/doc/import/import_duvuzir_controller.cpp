@@ -8,7 +8,7 @@
 #include "app/utils/sha256_util.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/doc/import/markdown_file_conversion.h"
-#include "app/widgets/file/file_dialog_service.h"
+#include "app/view/desktop/doc/import/import_pickers.h"
 #include "app/widgets/note/note_type_converter.h"
 #include "base/clock.h"
 #include "base/error.h"
@@ -23,7 +23,6 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <algorithm>
 
 namespace doc_import {
 
@@ -116,26 +115,19 @@ tavrio::DocServiceImpl &ImportDuvuzirController::docService()
     return *_docService;
 }
 
-void ImportDuvuzirController::log(const QString &message)
-{
-    _logs << logLine(message);
-}
-
 void ImportDuvuzirController::onReplace(QWidget *, ui_kit::MvcController *old)
 {
     auto *previous = qobject_cast<ImportDuvuzirController *>(old);
     if (!previous)
         return;
+    takeOverRun(*previous);
     _currentStep = previous->_currentStep;
     _selectedPath = previous->_selectedPath;
     _scanResult = previous->_scanResult;
-    _logs = previous->_logs;
-    _results = previous->_results;
     _processedNodes = previous->_processedNodes;
     _totalNodes = previous->_totalNodes;
     _currentNodeTitle = previous->_currentNodeTitle;
     _currentImageId = previous->_currentImageId;
-    _isImporting = previous->_isImporting;
     _newRepoId = previous->_newRepoId;
     _newRepoName = previous->_newRepoName;
     _assetsManager = previous->_assetsManager;
@@ -143,20 +135,10 @@ void ImportDuvuzirController::onReplace(QWidget *, ui_kit::MvcController *old)
         _nodeIdMap.insert(it.key(), it.value());
 }
 
-int ImportDuvuzirController::successCount() const
-{
-    return int(std::count_if(_results.begin(), _results.end(), [](const ImportResult &r) { return r.success; }));
-}
-
-int ImportDuvuzirController::failCount() const
-{
-    return int(_results.size()) - successCount();
-}
-
 QCoro::Task<void> ImportDuvuzirController::selectDuvuzirRepo()
 {
     QPointer<ImportDuvuzirController> self(this);
-    const auto folder = co_await tavrio::FileDialogService::pickFolder(context(), QStringLiteral("选择 DuvuZir 仓库目录"));
+    const auto folder = co_await pickImportFolder(context(), QStringLiteral("选择 DuvuZir 仓库目录"));
     if (!self || !folder)
         co_return;
     setSelectedPath(*folder);
@@ -183,7 +165,7 @@ QCoro::Task<void> ImportDuvuzirController::scanDuvuzirRepo()
     QPointer<ImportDuvuzirController> self(this);
     const QString path = *_selectedPath;
     _currentStep = ImportDuvuzirStep::scanning;
-    _logs.clear();
+    clearLog();
     _scanResult.reset();
     updateView();
     log(QStringLiteral("开始扫描duvuzir仓库: ") + path);
@@ -229,14 +211,12 @@ QCoro::Task<void> ImportDuvuzirController::startImport()
         toast(kNoScan);
         co_return;
     }
-    if (_isImporting)
+    if (isImporting())
         co_return;
     QPointer<ImportDuvuzirController> self(this);
     _currentStep = ImportDuvuzirStep::importing;
     _processedNodes = 0;
-    _logs.clear();
-    _results.clear();
-    _isImporting = true;
+    beginRun();
     _totalNodes = _scanResult->totalNodes;
     _newRepoId.reset();
     _newRepoName.reset();
@@ -257,7 +237,6 @@ QCoro::Task<void> ImportDuvuzirController::startImport()
         co_await _importImages();
         if (!self)
             co_return;
-        _isImporting = false;
         _currentStep = ImportDuvuzirStep::completed;
         log(kLogRule);
         log(QStringLiteral("导入完成！"));
@@ -269,13 +248,12 @@ QCoro::Task<void> ImportDuvuzirController::startImport()
         if (!self)
             co_return;
         log(QStringLiteral("导入失败: ") + base::errorMessage(e));
-        _isImporting = false;
         _currentStep = ImportDuvuzirStep::selectRepo;
     }
+    endRun();
     _currentNodeTitle.reset();
     _currentImageId.reset();
     updateView();
-    runEnded();
 }
 
 QCoro::Task<void> ImportDuvuzirController::_createNewRepository()
@@ -361,7 +339,7 @@ QCoro::Task<void> ImportDuvuzirController::_importNodeTree(QList<DuvuzirNodeInfo
             if (!self)
                 co_return;
             log(QStringLiteral("✗ 创建节点失败: ") + info.title + QStringLiteral(" - ") + base::errorMessage(e));
-            _results << ImportResult{info.title, false};
+            addResult(info.title, false);
         }
     }
 }
@@ -429,13 +407,13 @@ QCoro::Task<void> ImportDuvuzirController::_importNodeContent(DuvuzirNodeInfo no
             throw base::Error(QStringLiteral("保存内容失败: code=") + QString::number(answer.code));
         if (!self)
             co_return;
-        _results << ImportResult{node.title, true};
+        addResult(node.title, true);
         log(QStringLiteral("✓ 导入内容: ") + node.title);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
         log(QStringLiteral("✗ 导入内容失败: ") + node.title + QStringLiteral(" - ") + base::errorMessage(e));
-        _results << ImportResult{node.title, false};
+        addResult(node.title, false);
     }
 }
 

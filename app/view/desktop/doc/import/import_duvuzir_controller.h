@@ -48,24 +48,15 @@ public:
     ImportDuvuzirStep currentStep() const { return _currentStep; }
     const std::optional<QString> &selectedPath() const { return _selectedPath; }
     const std::optional<DuvuzirScanResult> &scanResult() const { return _scanResult; }
-    const QStringList &logs() const { return _logs; }
-    const QList<ImportDuvuzirResult> &results() const { return _results; }
     int processedNodes() const { return _processedNodes; }
     int totalNodes() const { return _totalNodes; }
     const std::optional<QString> &currentNodeTitle() const { return _currentNodeTitle; }
     const std::optional<QString> &currentImageId() const { return _currentImageId; }
-    bool isImporting() const { return _isImporting; }
     const std::optional<QString> &newRepoId() const { return _newRepoId; }
     const std::optional<QString> &newRepoName() const { return _newRepoName; }
-    int successCount() const;
-    int failCount() const;
-
-protected:
-    bool runActive() const override { return _isImporting; }
 
 private:
     tavrio::DocServiceImpl &docService();
-    void log(const QString &message);
     QCoro::Task<void> _createNewRepository();
     QCoro::Task<void> _importGroupsAndTree();
     QCoro::Task<void> _importNodeTree(QList<DuvuzirNodeInfo> nodes, QString groupUuid,
@@ -80,13 +71,10 @@ private:
     ImportDuvuzirStep _currentStep = ImportDuvuzirStep::selectRepo;
     std::optional<QString> _selectedPath;
     std::optional<DuvuzirScanResult> _scanResult;
-    QStringList _logs;
-    QList<ImportDuvuzirResult> _results;
     int _processedNodes = 0;
     int _totalNodes = 0;
     std::optional<QString> _currentNodeTitle;
     std::optional<QString> _currentImageId;
-    bool _isImporting = false;
     std::optional<QString> _newRepoId;
     std::optional<QString> _newRepoName;
     QHash<QString, QString> _nodeIdMap;

@@ -113,11 +113,7 @@ void ImportDuvuzirDialogContent::build()
     frame.content = _buildStepContent();
     frame.actions = _buildFooter();
     frame.showClose = step != Step::importing;
-    QPointer<ImportDuvuzirController> c(controller());
-    _slot.replace(std::move(frame), [c] {
-        if (c)
-            c->closeDialog();
-    });
+    _slot.replace(std::move(frame), controller());
 }
 
 QWidget *ImportDuvuzirDialogContent::_buildStepContent()
@@ -239,12 +235,7 @@ QWidget *ImportDuvuzirDialogContent::_buildConfirmImportStep()
 QWidget *ImportDuvuzirDialogContent::_buildImportingStep()
 {
     auto *c = controller();
-    QList<QWidget *> widgets{parts::progressHeader(c->processedNodes(), c->totalNodes())};
-    QList<int> stretch{0};
-    if (c->currentNodeTitle()) {
-        widgets << parts::processingBox(QStringLiteral("正在处理: ") + *c->currentNodeTitle());
-        stretch << 0;
-    }
+    QWidget *image = nullptr;
     if (c->currentImageId() && c->scanResult() && !c->scanResult()->imageFiles.isEmpty()) {
         auto *w = new QWidget;
         auto *row = new QHBoxLayout(w);
@@ -259,29 +250,23 @@ QWidget *ImportDuvuzirDialogContent::_buildImportingStep()
         auto *ring = new tavrio::ProgressRing;
         ring->setFixedSize(16, 16);
         row->addWidget(ring);
-        widgets << parts::box(w, tokens().primarySoft(0.08), Qt::transparent, Space::ml);
-        stretch << 0;
+        image = parts::box(w, tokens().primarySoft(0.08), Qt::transparent, Space::ml);
     }
-    widgets << parts::titledPanel(QStringLiteral("导入日志"), _slot.log(ImportLogView::Colouring::markers, c->logs()));
-    stretch << 1;
-    return vertical(widgets, stretch);
+    return parts::importingScreen(c->processedNodes(), c->totalNodes(), c->currentNodeTitle(), image,
+                                  _slot.log(ImportLogView::Colouring::markers, c->logs()));
 }
 
 QWidget *ImportDuvuzirDialogContent::_buildCompletedStep()
 {
     auto *c = controller();
-    parts::CompletedScreen screen;
-    screen.successCount = c->successCount();
-    screen.failCount = c->failCount();
-    screen.results = c->results();
-    screen.failedTitle = QStringLiteral("失败的节点");
+    QWidget *repo = nullptr;
     if (c->newRepoName())
-        screen.extra = parts::box(iconRow(QStringLiteral("inventory_2"), tokens().primaryColor(),
+        repo = parts::box(iconRow(QStringLiteral("inventory_2"), tokens().primaryColor(),
                                           parts::text(QStringLiteral("新仓库: ") + *c->newRepoName(), 13,
                                                       tokens().neutralTextColor(), true)),
                                   tokens().primarySoft(0.06), tokens().primarySoft(0.2));
-    screen.log = _slot.log(ImportLogView::Colouring::markers, c->logs());
-    return parts::completedScreen(screen);
+    return parts::completedScreenOf(*c, QStringLiteral("失败的节点"), repo,
+                                    _slot.log(ImportLogView::Colouring::markers, c->logs()));
 }
 
 tavrio::DesktopDialogHost *ImportDuvuzirDialog::createHost(QWidget *context)

@@ -1,6 +1,7 @@
 #include "app/view/desktop/doc/import/import_frame_slot.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/doc/import/import_run_controller.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_subtitle_title.h"
 
@@ -14,7 +15,7 @@ ImportFrameSlot::ImportFrameSlot(QWidget *owner, int width, int height) : _owner
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-tavrio::DesktopDialogFrame *ImportFrameSlot::replace(FrameParts parts, const std::function<void()> &onClose)
+tavrio::DesktopDialogFrame *ImportFrameSlot::replace(FrameParts parts, ImportRunController *controller)
 {
     // A list the new content did not take moves out of the old frame, so deleting it leaves the list.
     for (ImportLogView *log : {_markers.data(), _plain.data()}) {
@@ -38,7 +39,11 @@ tavrio::DesktopDialogFrame *ImportFrameSlot::replace(FrameParts parts, const std
     options.width = _width;
     options.height = _height;
     options.showClose = parts.showClose;
-    options.onClose = onClose;
+    QPointer<ImportRunController> c(controller);
+    options.onClose = [c] {
+        if (c)
+            c->closeDialog();
+    };
     _frame = new tavrio::DesktopDialogFrame(parts.content, options, _owner);
     _owner->layout()->addWidget(_frame);
     _frame->show();

@@ -14,6 +14,8 @@ class DesktopDialogFrame;
 
 namespace doc_import {
 
+class ImportRunController;
+
 // What one build of an import dialog shows in its frame.
 struct FrameParts
 {
@@ -33,7 +35,8 @@ class ImportFrameSlot final
 public:
     ImportFrameSlot(QWidget *owner, int width, int height);
 
-    tavrio::DesktopDialogFrame *replace(FrameParts parts, const std::function<void()> &onClose);
+    // The close button closes the dialog through `controller`.
+    tavrio::DesktopDialogFrame *replace(FrameParts parts, ImportRunController *controller);
     tavrio::DesktopDialogFrame *frame() const { return _frame; }
     // The log list of the given colouring, filled with `lines`.
     ImportLogView *log(ImportLogView::Colouring colouring, const QStringList &lines);

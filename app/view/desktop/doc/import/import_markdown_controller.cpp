@@ -4,7 +4,7 @@
 #include "app/service/doc/doc_service_impl.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/doc/import/markdown_file_conversion.h"
-#include "app/widgets/file/file_dialog_service.h"
+#include "app/view/desktop/doc/import/import_pickers.h"
 #include "base/error.h"
 
 #include <QPointer>
@@ -57,11 +57,6 @@ tavrio::DocServiceImpl &ImportMarkdownController::docService()
     return *_docService;
 }
 
-void ImportMarkdownController::log(const QString &message)
-{
-    _logs << logLine(message);
-}
-
 void ImportMarkdownController::onInit(QWidget *, ui_kit::MvcViewBase *)
 {
     _loadRepositories();
@@ -72,13 +67,11 @@ void ImportMarkdownController::onReplace(QWidget *, ui_kit::MvcController *old)
     auto *previous = qobject_cast<ImportMarkdownController *>(old);
     if (!previous)
         return;
+    takeOverRun(*previous);
     _step = previous->_step;
     _fileTree = previous->_fileTree;
-    _logs = previous->_logs;
-    _results = previous->_results;
     _processedCount = previous->_processedCount;
     _totalFileCount = previous->_totalFileCount;
-    _isImporting = previous->_isImporting;
     _repositories = previous->_repositories;
     _selectedRepositoryId = previous->_selectedRepositoryId;
     _groups = previous->_groups;
@@ -88,8 +81,7 @@ void ImportMarkdownController::onReplace(QWidget *, ui_kit::MvcController *old)
 QCoro::Task<void> ImportMarkdownController::selectFiles()
 {
     QPointer<ImportMarkdownController> self(this);
-    const QStringList paths = co_await tavrio::FileDialogService::openFiles(
-        context(), QStringLiteral("选择 Markdown 文件"), tavrio::FileFilter{QStringLiteral("Markdown 文件"), {QStringLiteral("md")}});
+    const QStringList paths = co_await doc_import::pickMarkdownFiles(context());
     if (!self || paths.isEmpty())
         co_return;
     setPickedFiles(paths);
@@ -105,7 +97,7 @@ void ImportMarkdownController::setPickedFiles(const QStringList &paths)
 QCoro::Task<void> ImportMarkdownController::selectFolder()
 {
     QPointer<ImportMarkdownController> self(this);
-    const auto folder = co_await tavrio::FileDialogService::pickFolder(context(), QStringLiteral("选择文件夹"));
+    const auto folder = co_await doc_import::pickImportFolder(context());
     if (!self || !folder)
         co_return;
     co_await setPickedFolder(*folder);
@@ -247,19 +239,9 @@ std::optional<DuvuZirGroup> ImportMarkdownController::selectedGroup() const
     return std::nullopt;
 }
 
-int ImportMarkdownController::successCount() const
-{
-    return int(std::count_if(_results.begin(), _results.end(), [](const ImportResult &r) { return r.success; }));
-}
-
-int ImportMarkdownController::failCount() const
-{
-    return int(_results.size()) - successCount();
-}
-
 bool ImportMarkdownController::canStartImport() const
 {
-    return !_fileTree.empty() && present(_selectedRepositoryId) && present(_selectedGroupId) && !_isImporting;
+    return !_fileTree.empty() && present(_selectedRepositoryId) && present(_selectedGroupId) && !isImporting();
 }
 
 QCoro::Task<void> ImportMarkdownController::startImport()
@@ -279,9 +261,7 @@ QCoro::Task<void> ImportMarkdownController::startImport()
     QPointer<ImportMarkdownController> self(this);
     _step = ImportMarkdownStep::importing;
     _processedCount = 0;
-    _logs.clear();
-    _results.clear();
-    _isImporting = true;
+    beginRun();
     _totalFileCount = fileCount(_fileTree);
     updateView();
     log(QStringLiteral("开始导入 ") + QString::number(_totalFileCount) + QStringLiteral(" 个文件..."));
@@ -303,15 +283,11 @@ QCoro::Task<void> ImportMarkdownController::startImport()
     if (!self)
         co_return;
 
-    _isImporting = false;
+    endRun();
     _currentFileName.reset();
     _step = ImportMarkdownStep::completed;
-    log(kLogRule);
-    log(QStringLiteral("导入完成！成功: ") + QString::number(successCount()) + QStringLiteral(", 失败: ")
-        + QString::number(failCount()));
-    log(kLogRule);
+    logRunSummary();
     updateView();
-    runEnded();
 }
 
 QCoro::Task<void> ImportMarkdownController::_importFileTree(std::vector<FileTreeNode> nodes, qint64 baseOrderIndex,
@@ -394,7 +370,7 @@ QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, qint6
     }
     if (!self)
         co_return;
-    _results << ImportResult{file.name, success};
+    addResult(file.name, success);
     if (success)
         log(QStringLiteral("✓ 导入成功: ") + file.name);
     else

@@ -53,12 +53,9 @@ public:
     ImportMarkdownStep currentStep() const { return _step; }
     const std::vector<FileTreeNode> &fileTree() const { return _fileTree; }
     std::vector<FileTreeRow> flatFileList() const { return flattenFileTree(_fileTree); }
-    const QStringList &logs() const { return _logs; }
-    const QList<ImportResult> &results() const { return _results; }
     int processedCount() const { return _processedCount; }
     int totalFileCount() const { return _totalFileCount; }
     const std::optional<QString> &currentFileName() const { return _currentFileName; }
-    bool isImporting() const { return _isImporting; }
     const QList<cloud_client::DuvuZirRepository> &repositories() const { return _repositories; }
     bool repositoriesLoaded() const { return _repositoriesLoaded; }
     const std::optional<QString> &repositoryLoadError() const { return _repositoryLoadError; }
@@ -68,16 +65,10 @@ public:
 
     std::optional<cloud_client::DuvuZirRepository> selectedRepository() const;
     std::optional<cloud_client::DuvuZirGroup> selectedGroup() const;
-    int successCount() const;
-    int failCount() const;
     bool canStartImport() const;
-
-protected:
-    bool runActive() const override { return _isImporting; }
 
 private:
     tavrio::DocServiceImpl &docService();
-    void log(const QString &message);
     QCoro::Task<void> _loadRepositories();
     QCoro::Task<void> _importFileTree(std::vector<FileTreeNode> nodes, qint64 baseOrderIndex, QString groupId,
                                       QString repoId, tavrio::ZoltWebAssetsFileManager &assets,
@@ -88,12 +79,9 @@ private:
     tavrio::DocServiceImpl *_docService = nullptr;
     ImportMarkdownStep _step = ImportMarkdownStep::selectFiles;
     std::vector<FileTreeNode> _fileTree;
-    QStringList _logs;
-    QList<ImportResult> _results;
     int _processedCount = 0;
     int _totalFileCount = 0;
     std::optional<QString> _currentFileName;
-    bool _isImporting = false;
     QList<cloud_client::DuvuZirRepository> _repositories;
     bool _repositoriesLoaded = false;
     std::optional<QString> _repositoryLoadError;

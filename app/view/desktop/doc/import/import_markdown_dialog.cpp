@@ -128,11 +128,7 @@ void ImportMarkdownDialogContent::build()
     frame.content = _buildStepContent();
     frame.actions = _buildFooter();
     frame.showClose = step != Step::importing;
-    QPointer<ImportMarkdownController> c(controller());
-    _slot.replace(std::move(frame), [c] {
-        if (c)
-            c->closeDialog();
-    });
+    _slot.replace(std::move(frame), controller());
 }
 
 QWidget *ImportMarkdownDialogContent::_buildStepContent()
@@ -276,27 +272,14 @@ QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
 QWidget *ImportMarkdownDialogContent::_buildImporting()
 {
     auto *c = controller();
-    QList<QWidget *> widgets{parts::progressHeader(c->processedCount(), c->totalFileCount())};
-    QList<int> stretch{0};
-    if (c->currentFileName()) {
-        widgets << parts::processingBox(QStringLiteral("正在处理: ") + *c->currentFileName());
-        stretch << 0;
-    }
-    widgets << parts::titledPanel(QStringLiteral("导入日志"), _slot.log(ImportLogView::Colouring::markers, c->logs()));
-    stretch << 1;
-    return column(widgets, stretch);
+    return parts::importingScreen(c->processedCount(), c->totalFileCount(), c->currentFileName(), nullptr,
+                                  _slot.log(ImportLogView::Colouring::markers, c->logs()));
 }
 
 QWidget *ImportMarkdownDialogContent::_buildCompleted()
 {
-    auto *c = controller();
-    parts::CompletedScreen screen;
-    screen.successCount = c->successCount();
-    screen.failCount = c->failCount();
-    screen.results = c->results();
-    screen.failedTitle = QStringLiteral("失败的文件");
-    screen.log = _slot.log(ImportLogView::Colouring::markers, c->logs());
-    return parts::completedScreen(screen);
+    return parts::completedScreenOf(*controller(), QStringLiteral("失败的文件"), nullptr,
+                                    _slot.log(ImportLogView::Colouring::markers, controller()->logs()));
 }
 
 tavrio::DesktopDialogHost *ImportMarkdownDialog::createHost(QWidget *context)

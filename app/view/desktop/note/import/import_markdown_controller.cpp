@@ -4,7 +4,7 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/doc/import/markdown_file_conversion.h"
-#include "app/widgets/file/file_dialog_service.h"
+#include "app/view/desktop/doc/import/import_pickers.h"
 #include "base/error.h"
 
 #include <QDirIterator>
@@ -14,11 +14,8 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <algorithm>
 
 namespace note_import {
-
-using doc_import::logLine;
 
 QStringList filesBelow(const QString &folder)
 {
@@ -44,41 +41,23 @@ tavrio::NoteService &ImportMarkdownController::noteService()
     return *_noteService;
 }
 
-void ImportMarkdownController::log(const QString &message)
-{
-    _logs << logLine(message);
-}
-
 void ImportMarkdownController::onReplace(QWidget *, ui_kit::MvcController *old)
 {
     auto *previous = qobject_cast<ImportMarkdownController *>(old);
     if (!previous)
         return;
+    takeOverRun(*previous);
     _step = previous->_step;
     _files = previous->_files;
-    _logs = previous->_logs;
-    _results = previous->_results;
     _processedCount = previous->_processedCount;
     _totalFileCount = previous->_totalFileCount;
-    _isImporting = previous->_isImporting;
     _listedPaths.unite(previous->_listedPaths);
-}
-
-int ImportMarkdownController::successCount() const
-{
-    return int(std::count_if(_results.begin(), _results.end(), [](const ImportResult &r) { return r.success; }));
-}
-
-int ImportMarkdownController::failCount() const
-{
-    return int(_results.size()) - successCount();
 }
 
 QCoro::Task<void> ImportMarkdownController::selectFiles()
 {
     QPointer<ImportMarkdownController> self(this);
-    const QStringList paths = co_await tavrio::FileDialogService::openFiles(
-        context(), QStringLiteral("选择 Markdown 文件"), tavrio::FileFilter{QStringLiteral("Markdown 文件"), {QStringLiteral("md")}});
+    const QStringList paths = co_await doc_import::pickMarkdownFiles(context());
     if (!self || paths.isEmpty())
         co_return;
     addPickedFiles(paths);
@@ -94,7 +73,7 @@ void ImportMarkdownController::addPickedFiles(const QStringList &paths)
 QCoro::Task<void> ImportMarkdownController::selectFolder()
 {
     QPointer<ImportMarkdownController> self(this);
-    const auto folder = co_await tavrio::FileDialogService::pickFolder(context(), QStringLiteral("选择文件夹"));
+    const auto folder = co_await doc_import::pickImportFolder(context());
     if (!self || !folder)
         co_return;
     co_await addPickedFolder(*folder);
@@ -142,7 +121,7 @@ QCoro::Task<void> ImportMarkdownController::startImport()
         toast(kNoFiles);
         co_return;
     }
-    if (_isImporting)
+    if (isImporting())
         co_return;
     QPointer<ImportMarkdownController> self(this);
     const QList<ImportFile> files = _files;
@@ -150,9 +129,7 @@ QCoro::Task<void> ImportMarkdownController::startImport()
     _step = ImportMarkdownStep::importing;
     _totalFileCount = n;
     _processedCount = 0;
-    _logs.clear();
-    _results.clear();
-    _isImporting = true;
+    beginRun();
     updateView();
     log(QStringLiteral("开始导入 ") + QString::number(n) + QStringLiteral(" 个文件..."));
     tavrio::ZoltWebAssetsFileManager assets(tavrio::SpaceUtil::getCurrentSpaceId());
@@ -182,7 +159,7 @@ QCoro::Task<void> ImportMarkdownController::startImport()
         }
         if (!self)
             co_return;
-        _results << ImportResult{file.name, !error};
+        addResult(file.name, !error);
         if (error)
             log(QStringLiteral("✗ 导入失败: ") + file.name + QStringLiteral(" - ") + *error);
         else
@@ -190,15 +167,11 @@ QCoro::Task<void> ImportMarkdownController::startImport()
         _processedCount = i;
         updateView();
     }
-    _isImporting = false;
+    endRun();
     _currentFileName.reset();
     _step = ImportMarkdownStep::completed;
-    log(doc_import::kLogRule);
-    log(QStringLiteral("导入完成！成功: ") + QString::number(successCount()) + QStringLiteral(", 失败: ")
-        + QString::number(failCount()));
-    log(doc_import::kLogRule);
+    logRunSummary();
     updateView();
-    runEnded();
 }
 
 } // namespace note_import

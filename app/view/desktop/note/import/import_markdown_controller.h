@@ -49,38 +49,26 @@ public:
 
     ImportMarkdownStep currentStep() const { return _step; }
     const QList<ImportFile> &files() const { return _files; }
-    const QStringList &logs() const { return _logs; }
-    const QList<ImportResult> &results() const { return _results; }
     int processedCount() const { return _processedCount; }
     int totalFileCount() const { return _totalFileCount; }
     const std::optional<QString> &currentFileName() const { return _currentFileName; }
-    bool isImporting() const { return _isImporting; }
-    int successCount() const;
-    int failCount() const;
-    bool canStartImport() const { return !_files.isEmpty() && !_isImporting; }
+    bool canStartImport() const { return !_files.isEmpty() && !isImporting(); }
 
     // Tests stand in for the note service's answer to a new note.
     using CreateNote = std::function<QCoro::Task<std::optional<cloud_client::ZoltNote>>(cloud_client::ZoltNote)>;
     void setCreateNoteForTesting(CreateNote create) { _createNote = std::move(create); }
 
-protected:
-    bool runActive() const override { return _isImporting; }
-
 private:
     tavrio::NoteService &noteService();
-    void log(const QString &message);
     void _addFile(const QString &path);
 
     tavrio::NoteService *_noteService = nullptr;
     CreateNote _createNote;
     ImportMarkdownStep _step = ImportMarkdownStep::selectFiles;
     QList<ImportFile> _files;
-    QStringList _logs;
-    QList<ImportResult> _results;
     int _processedCount = 0;
     int _totalFileCount = 0;
     std::optional<QString> _currentFileName;
-    bool _isImporting = false;
     QSet<QString> _listedPaths;
 };
 

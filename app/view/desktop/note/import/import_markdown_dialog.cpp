@@ -76,11 +76,7 @@ void ImportMarkdownDialogContent::build()
     frame.content = _buildStepContent();
     frame.actions = _buildFooter();
     frame.showClose = step != Step::importing;
-    QPointer<ImportMarkdownController> c(controller());
-    _slot.replace(std::move(frame), [c] {
-        if (c)
-            c->closeDialog();
-    });
+    _slot.replace(std::move(frame), controller());
 }
 
 QWidget *ImportMarkdownDialogContent::_buildStepContent()
@@ -89,24 +85,9 @@ QWidget *ImportMarkdownDialogContent::_buildStepContent()
     if (c->currentStep() == Step::selectFiles)
         return _buildSelectFiles();
     auto *log = _slot.log(doc_import::ImportLogView::Colouring::markers, c->logs());
-    if (c->currentStep() == Step::completed) {
-        parts::CompletedScreen screen;
-        screen.successCount = c->successCount();
-        screen.failCount = c->failCount();
-        screen.results = c->results();
-        screen.failedTitle = QStringLiteral("失败的文件");
-        screen.log = log;
-        return parts::completedScreen(screen);
-    }
-    auto *w = new QWidget;
-    auto *column = new QVBoxLayout(w);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Space::lg);
-    column->addWidget(parts::progressHeader(c->processedCount(), c->totalFileCount()));
-    if (c->currentFileName())
-        column->addWidget(parts::processingBox(QStringLiteral("正在处理: ") + *c->currentFileName()));
-    column->addWidget(parts::titledPanel(QStringLiteral("导入日志"), log), 1);
-    return w;
+    if (c->currentStep() == Step::completed)
+        return parts::completedScreenOf(*c, QStringLiteral("失败的文件"), nullptr, log);
+    return parts::importingScreen(c->processedCount(), c->totalFileCount(), c->currentFileName(), nullptr, log);
 }
 
 std::vector<QWidget *> ImportMarkdownDialogContent::_buildFooter()

@@ -4,10 +4,12 @@
 #include "app/service/theme/theme_service_impl.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/tavrio_proxy_style.h"
+#include "app/view/desktop/doc/import/import_dialog_parts.h"
 #include "app/view/desktop/doc/import/import_duvuzir_dialog.h"
 #include "app/view/desktop/doc/import/import_log_view.h"
 #include "app/view/desktop/doc/import/import_markdown_dialog.h"
 #include "app/view/desktop/note/import/import_markdown_dialog.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/file/file_dialog_service.h"
@@ -339,6 +341,48 @@ TEST_P(ImportDialogsTest, LegacyFolderFromTheMenuToANewRepository)
     EXPECT_EQ((*repos.data)["data"][0]["title"], "旧仓库");
     const auto groups = wait(docs.queryDocGroupList(*c->newRepoId(), std::nullopt));
     EXPECT_EQ((*groups.data)["data"].size(), 2u);
+}
+
+TEST_P(ImportDialogsTest, TheRepositoryAndGroupStepsTellWhatIsMissing)
+{
+    auto *host = openFromMenu("导入Markdown到文档");
+    ASSERT_TRUE(host);
+    auto *c = dynamic_cast<doc_import::ImportMarkdownDialogContent *>(host->dialog())->controller();
+    c->setPickedFiles({fixture("md_basic/alpha.md")});
+    click(host, "下一步");
+    ASSERT_TRUE(waitUntil([&] { return c->repositoriesLoaded(); }));
+    EXPECT_TRUE(subtitle(host).contains("暂无仓库\n请先创建文档仓库"));
+    snap(host, "doc_md_3b_no_repository");
+    click(host, "下一步");
+    EXPECT_EQ(Toast::lastMessage(), doc_import::ImportMarkdownController::kNoRepo);
+    EXPECT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectRepo);
+    click(host, "取消");
+    ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }));
+
+    cloud_client::DuvuZirRepository repo;
+    repo.title = "空仓库";
+    wait(DocServiceImpl::getInstance(spaceId).createDocRepository(repo));
+    host = openFromMenu("导入Markdown到文档");
+    ASSERT_TRUE(host);
+    c = dynamic_cast<doc_import::ImportMarkdownDialogContent *>(host->dialog())->controller();
+    c->setPickedFiles({fixture("md_basic/alpha.md")});
+    click(host, "下一步");
+    ASSERT_TRUE(waitUntil([&] { return c->repositoriesLoaded(); }));
+    click(host, "下一步");
+    ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectGroup);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(subtitle(host).contains("正在加载分组列表..."));
+    EXPECT_FALSE(button(host, "开始导入")->isEnabled());
+    snap(host, "doc_md_4b_no_group");
+}
+
+TEST(ImportDialogPartsTest, AtMostThreeFailuresAreNamed)
+{
+    using doc_import::ImportResult;
+    const QList<ImportResult> results{{"a", false}, {"b", true}, {"c", false}, {"d", false}, {"e", false}, {"f", false}};
+    EXPECT_EQ(doc_import::parts::failedLines(results, 5), (QStringList{"• a", "• c", "• d", "...还有 2 个"}));
+    EXPECT_EQ(doc_import::parts::failedLines(results.mid(0, 3), 2), (QStringList{"• a", "• c"}));
+    EXPECT_EQ(doc_import::parts::failedLines({}, 0), QStringList{});
 }
 
 TEST_P(ImportDialogsTest, ALogLineIsColouredByItsMarker)

@@ -143,8 +143,20 @@ protected:
         ASSERT_TRUE(b->isEnabled()) << text.toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // Every control of the screen has a name and takes keyboard focus.
+    static void expectReachable(DesktopDialogHost *host, const QString &screen)
+    {
+        for (auto *b : host->dialog()->findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(host))
+                continue;
+            const QString name = b->accessibleName().isEmpty() ? b->toolTip() : b->accessibleName();
+            EXPECT_FALSE(name.isEmpty()) << screen.toStdString() << ": " << b->text().toStdString();
+            EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus) << screen.toStdString() << ": " << name.toStdString();
+        }
+    }
     void snap(DesktopDialogHost *host, const QString &name)
     {
+        expectReachable(host, name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
         const QString file = pngFolder() + "/" + name + (GetParam() ? "_dark" : "_light") + ".png";
@@ -305,7 +317,7 @@ TEST_P(ImportDialogsTest, LegacyFolderFromTheMenuToANewRepository)
     bool scanningShot = false;
     bool importingShot = false;
     QObject::connect(c, &ui_kit::MvcController::changed, host, [&] {
-        if (!scanningShot && c->currentStep() == doc_import::ImportDuvuzirStep::scanning) {
+        if (!scanningShot && c->currentStep() == doc_import::ImportDuvuzirStep::scanning && !c->logs().isEmpty()) {
             scanningShot = true;
             snap(host, "duvuzir_3_scanning");
         }

@@ -169,6 +169,8 @@ QCoro::Task<void> ImportDuvuzirController::scanDuvuzirRepo()
     _scanResult.reset();
     updateView();
     log(QStringLiteral("开始扫描duvuzir仓库: ") + path);
+    // Shown at once, so the scanning screen lists what the reading is about.
+    updateView();
     try {
         auto scan = [path] {
             QStringList messages;

@@ -81,6 +81,8 @@ protected:
     void SetUp() override
     {
         ImportSpaceTest::SetUp();
+        if (IsSkipped())
+            return;
         static bool styled = false;
         if (!styled) {
             QApplication::setStyle(new TavrioProxyStyle);
@@ -102,8 +104,9 @@ protected:
     }
     void TearDown() override
     {
-        for (auto *host : window->findChildren<DesktopDialogHost *>())
-            host->dismiss();
+        if (window)
+            for (auto *host : window->findChildren<DesktopDialogHost *>())
+                host->dismiss();
         window.reset();
         DesktopLayoutTokens::resetForTesting();
         ImportSpaceTest::TearDown();

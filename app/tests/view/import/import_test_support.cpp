@@ -10,11 +10,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace tavrio::test {
 
 void ImportSpaceTest::SetUp()
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "the sqlite3 shell is not installed; the rows cannot be read back";
     ContentTest::SetUp();
     base::test::wait(SpaceConfigService::instance().updateCurrentSpace(spaceId));
 }

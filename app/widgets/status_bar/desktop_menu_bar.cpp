@@ -8,6 +8,9 @@
 #include "app/service/version/app_version_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/settings/settings_view.h"
+#include "app/view/desktop/doc/import/import_duvuzir_dialog.h"
+#include "app/view/desktop/doc/import/import_markdown_dialog.h"
+#include "app/view/desktop/note/import/import_markdown_dialog.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -128,9 +131,12 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
     }));
     importMenus.push_back(entry(QStringLiteral("导入ZIP..."), QStringLiteral("folder_zip"), notReady));
     importMenus.push_back(divider());
-    importMenus.push_back(entry(QStringLiteral("导入Markdown到笔记"), QStringLiteral("note"), notReady));
-    importMenus.push_back(entry(QStringLiteral("导入Markdown到文档"), QStringLiteral("description"), notReady));
-    importMenus.push_back(entry(QStringLiteral("导入Duvuzir仓库"), QStringLiteral("inventory_2"), notReady));
+    importMenus.push_back(entry(QStringLiteral("导入Markdown到笔记"), QStringLiteral("note"),
+                                [](QWidget *c) { note_import::ImportMarkdownDialog::show(c); }));
+    importMenus.push_back(entry(QStringLiteral("导入Markdown到文档"), QStringLiteral("description"),
+                                [](QWidget *c) { doc_import::ImportMarkdownDialog::show(c); }));
+    importMenus.push_back(entry(QStringLiteral("导入Duvuzir仓库"), QStringLiteral("inventory_2"),
+                                [](QWidget *c) { doc_import::ImportDuvuzirDialog::show(c); }));
 
     std::vector<ui_kit::DropMenu> file;
     file.push_back(entry(QStringLiteral("新建笔记"), QStringLiteral("note_add"), [self](QWidget *) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace doc_import {
+
+// The rule that frames an import's closing summary.
+inline const QString kLogRule = QString(40, QLatin1Char('='));
+
+// "[HH:MM:SS] message" at the local time of day of the app's clock.
+QString logLine(const QString &message);
+
+// The outcome of one imported file or node.
+struct ImportResult
+{
+    QString name;
+    bool success = false;
+};
+
+} // namespace doc_import

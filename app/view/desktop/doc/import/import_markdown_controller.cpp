@@ -1,0 +1,382 @@
+#include "app/view/desktop/doc/import/import_markdown_controller.h"
+
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/doc/doc_service_impl.h"
+#include "app/utils/space_util.h"
+#include "app/view/desktop/doc/import/markdown_file_conversion.h"
+#include "app/view/desktop/doc/import/import_pickers.h"
+#include "base/error.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+
+namespace doc_import {
+
+using cloud_client::DuvuZirGroup;
+using cloud_client::DuvuZirNode;
+using cloud_client::DuvuZirNodeContent;
+using cloud_client::DuvuZirRepository;
+
+namespace {
+
+const QString kRichText = QStringLiteral("richtext");
+
+bool present(const std::optional<QString> &id)
+{
+    return id && !id->isEmpty();
+}
+
+// The list of a query answer: "data", else "list"; none without a data map.
+base::Json listOf(const cloud_client::ZoltResponse &response, bool orList)
+{
+    if (!response.data || !response.data->is_object())
+        return base::Json::array();
+    const auto &data = *response.data;
+    if (auto it = data.find("data"); it != data.end() && it->is_array())
+        return *it;
+    if (orList)
+        if (auto it = data.find("list"); it != data.end() && it->is_array())
+            return *it;
+    return base::Json::array();
+}
+
+} // namespace
+
+ImportMarkdownController::ImportMarkdownController(QObject *parent) : ImportRunController(parent) {}
+
+ImportMarkdownController::~ImportMarkdownController() = default;
+
+tavrio::DocServiceImpl &ImportMarkdownController::docService()
+{
+    if (!_docService)
+        _docService = &tavrio::DocServiceImpl::getInstance(tavrio::SpaceUtil::getCurrentSpaceId());
+    return *_docService;
+}
+
+void ImportMarkdownController::onInit(QWidget *, ui_kit::MvcViewBase *)
+{
+    _loadRepositories();
+}
+
+void ImportMarkdownController::onReplace(QWidget *, ui_kit::MvcController *old)
+{
+    auto *previous = qobject_cast<ImportMarkdownController *>(old);
+    if (!previous)
+        return;
+    takeOverRun(*previous);
+    _step = previous->_step;
+    _fileTree = previous->_fileTree;
+    _processedCount = previous->_processedCount;
+    _totalFileCount = previous->_totalFileCount;
+    _repositories = previous->_repositories;
+    _selectedRepositoryId = previous->_selectedRepositoryId;
+    _groups = previous->_groups;
+    _selectedGroupId = previous->_selectedGroupId;
+}
+
+QCoro::Task<void> ImportMarkdownController::selectFiles()
+{
+    QPointer<ImportMarkdownController> self(this);
+    const QStringList paths = co_await doc_import::pickMarkdownFiles(context());
+    if (!self || paths.isEmpty())
+        co_return;
+    setPickedFiles(paths);
+}
+
+void ImportMarkdownController::setPickedFiles(const QStringList &paths)
+{
+    _fileTree = fileTreeOfFiles(paths);
+    _totalFileCount = fileCount(_fileTree);
+    updateView();
+}
+
+QCoro::Task<void> ImportMarkdownController::selectFolder()
+{
+    QPointer<ImportMarkdownController> self(this);
+    const auto folder = co_await doc_import::pickImportFolder(context());
+    if (!self || !folder)
+        co_return;
+    co_await setPickedFolder(*folder);
+}
+
+QCoro::Task<void> ImportMarkdownController::setPickedFolder(QString folder)
+{
+    QPointer<ImportMarkdownController> self(this);
+    auto tree = co_await QtConcurrent::run(buildFileTree, folder);
+    if (!self)
+        co_return;
+    _fileTree = std::move(tree);
+    _totalFileCount = fileCount(_fileTree);
+    updateView();
+}
+
+void ImportMarkdownController::clearFiles()
+{
+    _fileTree.clear();
+    _totalFileCount = 0;
+    updateView();
+}
+
+void ImportMarkdownController::nextStep()
+{
+    switch (_step) {
+    case ImportMarkdownStep::selectFiles:
+        if (_fileTree.empty()) {
+            toast(kNoFiles);
+            return;
+        }
+        _step = ImportMarkdownStep::selectRepo;
+        break;
+    case ImportMarkdownStep::selectRepo:
+        if (!present(_selectedRepositoryId)) {
+            toast(kNoRepo);
+            return;
+        }
+        onRepositoryChanged(_selectedRepositoryId);
+        _step = ImportMarkdownStep::selectGroup;
+        break;
+    case ImportMarkdownStep::selectGroup:
+        if (present(_selectedGroupId)) {
+            startImport();
+            return;
+        }
+        toast(kNoGroup);
+        return;
+    default:
+        return;
+    }
+    updateView();
+}
+
+void ImportMarkdownController::previousStep()
+{
+    if (_step == ImportMarkdownStep::selectGroup)
+        _step = ImportMarkdownStep::selectRepo;
+    else if (_step == ImportMarkdownStep::selectRepo)
+        _step = ImportMarkdownStep::selectFiles;
+    updateView();
+}
+
+QCoro::Task<void> ImportMarkdownController::_loadRepositories()
+{
+    QPointer<ImportMarkdownController> self(this);
+    _repositoriesLoaded = false;
+    _repositoryLoadError.reset();
+    updateView();
+    try {
+        const auto response = co_await docService().queryDocRepositoryList(std::nullopt, 100);
+        if (!self)
+            co_return;
+        QList<DuvuZirRepository> repos;
+        for (const auto &map : listOf(response, true))
+            repos << DuvuZirRepository::fromJson(map);
+        _repositories = repos;
+        if (!_repositories.isEmpty() && !present(_selectedRepositoryId))
+            _selectedRepositoryId = _repositories.first().uuid.toString();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        _repositoryLoadError = base::errorMessage(e);
+    }
+    _repositoriesLoaded = true;
+    updateView();
+}
+
+QCoro::Task<void> ImportMarkdownController::reloadRepositories()
+{
+    co_await _loadRepositories();
+}
+
+QCoro::Task<void> ImportMarkdownController::onRepositoryChanged(std::optional<QString> uuid)
+{
+    QPointer<ImportMarkdownController> self(this);
+    _selectedRepositoryId = uuid;
+    _selectedGroupId.reset();
+    _groups.clear();
+    if (uuid) {
+        try {
+            const auto response = co_await docService().queryDocGroupList(*uuid, std::nullopt);
+            if (!self)
+                co_return;
+            QList<DuvuZirGroup> groups;
+            for (const auto &map : listOf(response, false))
+                groups << DuvuZirGroup::fromJson(map);
+            _groups = groups;
+            if (!_groups.isEmpty())
+                _selectedGroupId = _groups.first().uuid.toString();
+        } catch (const std::exception &e) {
+            if (!self)
+                co_return;
+            qWarning().noquote() << "[ImportMarkdown] groups:" << e.what();
+        }
+    }
+    updateView();
+}
+
+void ImportMarkdownController::onGroupChanged(const QString &uuid)
+{
+    _selectedGroupId = uuid;
+    updateView();
+}
+
+std::optional<DuvuZirRepository> ImportMarkdownController::selectedRepository() const
+{
+    for (const auto &repo : _repositories)
+        if (_selectedRepositoryId && repo.uuid.toString() == *_selectedRepositoryId)
+            return repo;
+    return std::nullopt;
+}
+
+std::optional<DuvuZirGroup> ImportMarkdownController::selectedGroup() const
+{
+    for (const auto &group : _groups)
+        if (_selectedGroupId && group.uuid.toString() == *_selectedGroupId)
+            return group;
+    return std::nullopt;
+}
+
+bool ImportMarkdownController::canStartImport() const
+{
+    return !_fileTree.empty() && present(_selectedRepositoryId) && present(_selectedGroupId) && !isImporting();
+}
+
+QCoro::Task<void> ImportMarkdownController::startImport()
+{
+    if (_fileTree.empty()) {
+        toast(kNoFiles);
+        co_return;
+    }
+    if (!present(_selectedRepositoryId)) {
+        toast(kNoRepo);
+        co_return;
+    }
+    if (!present(_selectedGroupId)) {
+        toast(kNoGroup);
+        co_return;
+    }
+    QPointer<ImportMarkdownController> self(this);
+    _step = ImportMarkdownStep::importing;
+    _processedCount = 0;
+    beginRun();
+    _totalFileCount = fileCount(_fileTree);
+    updateView();
+    log(QStringLiteral("开始导入 ") + QString::number(_totalFileCount) + QStringLiteral(" 个文件..."));
+
+    const QString groupId = *_selectedGroupId;
+    const QString repoId = *_selectedRepositoryId;
+    tavrio::ZoltWebAssetsFileManager assets(tavrio::SpaceUtil::getCurrentSpaceId());
+    qint64 base = 0;
+    try {
+        const auto nodes = co_await docService().queryDocNodeList(groupId);
+        for (const auto &node : nodes)
+            base = std::max(base, node.orderIndex.value_or(0));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[ImportMarkdown] order index:" << e.what();
+    }
+    if (!self)
+        co_return;
+    co_await _importFileTree(_fileTree, base, groupId, repoId, assets, std::nullopt);
+    if (!self)
+        co_return;
+
+    endRun();
+    _currentFileName.reset();
+    _step = ImportMarkdownStep::completed;
+    logRunSummary();
+    updateView();
+}
+
+QCoro::Task<void> ImportMarkdownController::_importFileTree(std::vector<FileTreeNode> nodes, qint64 baseOrderIndex,
+                                                            QString groupId, QString repoId,
+                                                            tavrio::ZoltWebAssetsFileManager &assets,
+                                                            std::optional<QString> parentUuid)
+{
+    QPointer<ImportMarkdownController> self(this);
+    qint64 counter = baseOrderIndex + 1;
+    for (auto &entry : nodes) {
+        if (!self)
+            co_return;
+        if (entry.isFolder) {
+            try {
+                DuvuZirNode node;
+                node.title = entry.name;
+                node.docRepoId = repoId;
+                node.docGroupId = groupId;
+                node.puuid = parentUuid;
+                node.orderIndex = counter;
+                node.createTime = base::DateTime::now();
+                node.updateTime = node.createTime;
+                co_await docService().createDocNode(node);
+                if (!self)
+                    co_return;
+                log(QStringLiteral("✓ 创建文件夹: ") + entry.name);
+                co_await _importFileTree(std::move(entry.children), baseOrderIndex, groupId, repoId, assets,
+                                         node.uuid.toString());
+            } catch (const std::exception &e) {
+                if (!self)
+                    co_return;
+                log(QStringLiteral("✗ 创建文件夹失败: ") + entry.name + QStringLiteral(" - ") + base::errorMessage(e));
+            }
+            ++counter;
+            continue;
+        }
+        if (!entry.path)
+            continue;
+        co_await _importFile(std::move(entry), counter, groupId, repoId, assets, parentUuid);
+    }
+}
+
+QCoro::Task<void> ImportMarkdownController::_importFile(FileTreeNode file, qint64 &counter, QString groupId,
+                                                        QString repoId, tavrio::ZoltWebAssetsFileManager &assets,
+                                                        std::optional<QString> parentUuid)
+{
+    QPointer<ImportMarkdownController> self(this);
+    _currentFileName = file.name;
+    updateView();
+    log(QStringLiteral("正在导入: ") + file.name);
+    bool success = false;
+    QString error;
+    try {
+        const ConvertedMarkdown converted = co_await convertMarkdownFile(assets, *file.path);
+        DuvuZirNode node;
+        node.title = titleOfFileName(file.name);
+        node.docNodeType = kRichText;
+        node.docRepoId = repoId;
+        node.docGroupId = groupId;
+        node.puuid = parentUuid;
+        node.orderIndex = counter;
+        node.createTime = base::DateTime::now();
+        node.updateTime = node.createTime;
+        ++counter;
+        co_await docService().createDocNode(node);
+        DuvuZirNodeContent content;
+        content.docNodeId = node.uuid.toString();
+        content.docNodeType = kRichText;
+        content.docNodeContent = converted.contentJson;
+        content.textContent = converted.source;
+        content.previewContent = converted.preview;
+        content.createTime = node.createTime;
+        content.updateTime = node.updateTime;
+        const auto answer = co_await docService().updateDocNodeContent(content);
+        if (answer.code != 200)
+            throw base::Error(QStringLiteral("保存内容失败: code=") + QString::number(answer.code));
+        success = true;
+    } catch (const std::exception &e) {
+        error = base::errorMessage(e);
+    }
+    if (!self)
+        co_return;
+    addResult(file.name, success);
+    if (success)
+        log(QStringLiteral("✓ 导入成功: ") + file.name);
+    else
+        log(QStringLiteral("✗ 导入失败: ") + file.name + QStringLiteral(" - ") + error);
+    ++_processedCount;
+    updateView();
+}
+
+} // namespace doc_import

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/view/desktop/doc/import/file_tree_node.h"
+#include "app/view/desktop/doc/import/import_log.h"
+#include "app/view/desktop/doc/import/import_run_controller.h"
+#include "cloud_client/src/protocol/entity_records.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavrio {
+class DocServiceImpl;
+class ZoltWebAssetsFileManager;
+} // namespace tavrio
+
+namespace doc_import {
+
+enum class ImportMarkdownStep { selectFiles, selectRepo, selectGroup, importing, completed };
+
+// Markdown files into a group of an existing document repository: one node
+// per file, sub-folders as parent nodes.
+class ImportMarkdownController final : public ImportRunController, public ui_kit::MvcMixin
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kNoFiles = QStringLiteral("请先选择要导入的文件");
+    static inline const QString kNoRepo = QStringLiteral("请选择文档仓库");
+    static inline const QString kNoGroup = QStringLiteral("请选择文档分组");
+
+    explicit ImportMarkdownController(QObject *parent = nullptr);
+    ~ImportMarkdownController() override;
+
+    void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
+    void onReplace(QWidget *context, ui_kit::MvcController *old) override;
+
+    QCoro::Task<void> selectFiles();
+    QCoro::Task<void> selectFolder();
+    // The pickers' work, for a list of paths or a folder already chosen.
+    void setPickedFiles(const QStringList &paths);
+    QCoro::Task<void> setPickedFolder(QString folder);
+    void clearFiles();
+    void nextStep();
+    void previousStep();
+    QCoro::Task<void> onRepositoryChanged(std::optional<QString> uuid);
+    void onGroupChanged(const QString &uuid);
+    QCoro::Task<void> reloadRepositories();
+    QCoro::Task<void> startImport();
+    void finish() { closeDialog(); }
+
+    ImportMarkdownStep currentStep() const { return _step; }
+    const std::vector<FileTreeNode> &fileTree() const { return _fileTree; }
+    std::vector<FileTreeRow> flatFileList() const { return flattenFileTree(_fileTree); }
+    int processedCount() const { return _processedCount; }
+    int totalFileCount() const { return _totalFileCount; }
+    const std::optional<QString> &currentFileName() const { return _currentFileName; }
+    const QList<cloud_client::DuvuZirRepository> &repositories() const { return _repositories; }
+    bool repositoriesLoaded() const { return _repositoriesLoaded; }
+    const std::optional<QString> &repositoryLoadError() const { return _repositoryLoadError; }
+    const std::optional<QString> &selectedRepositoryId() const { return _selectedRepositoryId; }
+    const QList<cloud_client::DuvuZirGroup> &groups() const { return _groups; }
+    const std::optional<QString> &selectedGroupId() const { return _selectedGroupId; }
+
+    std::optional<cloud_client::DuvuZirRepository> selectedRepository() const;
+    std::optional<cloud_client::DuvuZirGroup> selectedGroup() const;
+    bool canStartImport() const;
+
+private:
+    tavrio::DocServiceImpl &docService();
+    QCoro::Task<void> _loadRepositories();
+    QCoro::Task<void> _importFileTree(std::vector<FileTreeNode> nodes, qint64 baseOrderIndex, QString groupId,
+                                      QString repoId, tavrio::ZoltWebAssetsFileManager &assets,
+                                      std::optional<QString> parentUuid);
+    QCoro::Task<void> _importFile(FileTreeNode file, qint64 &counter, QString groupId, QString repoId,
+                                  tavrio::ZoltWebAssetsFileManager &assets, std::optional<QString> parentUuid);
+
+    tavrio::DocServiceImpl *_docService = nullptr;
+    ImportMarkdownStep _step = ImportMarkdownStep::selectFiles;
+    std::vector<FileTreeNode> _fileTree;
+    int _processedCount = 0;
+    int _totalFileCount = 0;
+    std::optional<QString> _currentFileName;
+    QList<cloud_client::DuvuZirRepository> _repositories;
+    bool _repositoriesLoaded = false;
+    std::optional<QString> _repositoryLoadError;
+    std::optional<QString> _selectedRepositoryId;
+    QList<cloud_client::DuvuZirGroup> _groups;
+    std::optional<QString> _selectedGroupId;
+};
+
+} // namespace doc_import

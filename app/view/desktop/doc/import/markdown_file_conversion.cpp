@@ -1,0 +1,93 @@
+#include "app/view/desktop/doc/import/markdown_file_conversion.h"
+
+#include "base/error.h"
+#include "editor/block/element/pryx_text_element.h"
+#include "editor/commons/service/assets_importer.h"
+#include "editor/commons/util/markdown/markdown.h"
+#include "editor/crdt/doc_utils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+namespace doc_import {
+
+namespace {
+
+constexpr int kPreviewTexts = 6;
+
+struct ReadOutcome
+{
+    QString text;
+    QString error;
+};
+
+ReadOutcome readStrictUtf8(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("无法读取文件: ") + file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {{}, QStringLiteral("无法读取文件: ") + file.errorString()};
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return {{}, QStringLiteral("文件不是有效的 UTF-8 文本")};
+    return {std::move(text), {}};
+}
+
+} // namespace
+
+QCoro::Task<QString> readUtf8File(QString path)
+{
+    const ReadOutcome outcome = co_await QtConcurrent::run(readStrictUtf8, path);
+    if (!outcome.error.isEmpty())
+        throw base::Error(outcome.error);
+    co_return outcome.text;
+}
+
+QCoro::Task<ConvertedMarkdown> convertMarkdownFile(editor::ZoltAssetsImporter &assets, QString path)
+{
+    ConvertedMarkdown converted;
+    converted.source = co_await readUtf8File(path);
+    const auto elements = co_await editor::parseMarkdown(assets, converted.source, QFileInfo(path).absolutePath());
+    // Through a CRDT document and back, so the stored maps are those an edit would write.
+    const auto doc = co_await editor::elementsToYDoc(elements);
+    converted.contentJson = editor::yDocToJson(*doc);
+    converted.preview = previewOfElements(elements);
+    co_return converted;
+}
+
+QString previewOfElements(const std::vector<editor::PryxElementPtr> &elements)
+{
+    QStringList texts;
+    for (const auto &element : elements) {
+        if (texts.size() >= kPreviewTexts)
+            break;
+        const auto *text = dynamic_cast<const editor::PryxTextElement *>(element.get());
+        if (!text)
+            continue;
+        const QString plain = text->getText();
+        if (!plain.isEmpty())
+            texts << plain;
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+QString titleOfFileName(const QString &name)
+{
+    if (name.endsWith(QStringLiteral(".md")))
+        return name.left(name.size() - 3);
+    return name;
+}
+
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace doc_import

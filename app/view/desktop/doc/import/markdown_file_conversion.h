@@ -1,0 +1,42 @@
+#pragma once
+
+#include "editor/block/element/pryx_element.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+namespace editor {
+class ZoltAssetsImporter;
+}
+
+namespace doc_import {
+
+// One Markdown file as stored document content.
+struct ConvertedMarkdown
+{
+    QString contentJson; // the element maps read back from a CRDT document, compact
+    QString preview;     // the first six non-empty texts, one per line
+    QString source;      // the Markdown as read
+};
+
+// The file as strict UTF-8, read off the UI thread; a file that cannot be read
+// or is not valid UTF-8 throws base::Error with the reason.
+QCoro::Task<QString> readUtf8File(QString path);
+
+// Reads, parses (images relative to the file's folder become assets through
+// `assets`) and converts one file; errors reach the caller.
+QCoro::Task<ConvertedMarkdown> convertMarkdownFile(editor::ZoltAssetsImporter &assets, QString path);
+
+// The texts of the text elements, empty ones skipped, at most six.
+QString previewOfElements(const std::vector<editor::PryxElementPtr> &elements);
+
+// The node or note title: the name without a trailing lower-case ".md".
+QString titleOfFileName(const QString &name);
+
+// The name of a path: its last component.
+QString fileNameOf(const QString &path);
+
+} // namespace doc_import

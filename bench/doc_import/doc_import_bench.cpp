@@ -1,0 +1,198 @@
+// Imports a folder of 500 Markdown files (about 2 MB, nested three deep) into
+// a document group, and times it against parseMarkdown of the same texts alone
+// in the same run: the import's own cost (reading, the CRDT round trip, two
+// rows a file) should stay within 3x the parse. A middle line times reading
+// and converting alone, so the rows' share shows.
+//
+// Measured on the shared 8-core machine under load (best of 3):
+//   parseMarkdown alone 154 ms; read + convert 655 ms (4.3x); import 3416 ms
+//   (22x). With the home on tmpfs (no fsync) the import takes 1485 ms (9.7x):
+//   each of the ~1,100 row writes is its own committed WAL transaction.
+
+#include "app/entity/space_config.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/doc/doc_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/utils/space_util.h"
+#include "app/view/desktop/doc/import/import_markdown_controller.h"
+#include "app/view/desktop/doc/import/markdown_file_conversion.h"
+#include "base/console.h"
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+#include "editor/commons/util/markdown/markdown.h"
+#include "local_store/src/database/local_database.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+using namespace tavrio;
+
+namespace {
+
+constexpr std::chrono::minutes kDeadline{10};
+constexpr int kRuns = 3;
+constexpr int kFilesPerFolder = 5;
+
+template<typename T>
+T wait(QCoro::Task<T> task)
+{
+    return base::test::wait(std::move(task), kDeadline);
+}
+
+void wait(QCoro::Task<void> task)
+{
+    base::test::wait(std::move(task), kDeadline);
+}
+
+// About 4 KB of the Markdown people write: headings, runs, lists, a code block, now and then a table.
+QString markdownFile(int n)
+{
+    QString text = QStringLiteral("# 第 %1 篇 Notes on the import\n\n").arg(n);
+    for (int s = 0; s < 11; ++s) {
+        text += QStringLiteral("## Section %1\n\n").arg(s + 1);
+        text += QStringLiteral("这是一段 **加粗** 的说明，带有 *斜体*、`code` 和 [链接](https://example.com/%1)。"
+                               "The paragraph goes on for a while, so that the file has the weight of a real page "
+                               "of documentation with several sentences in it.\n\n")
+                    .arg(n);
+        text += QStringLiteral("- 第一项 item one\n- 第二项 item two\n  - nested item\n- [ ] a task\n\n");
+        if (s % 4 == 1)
+            text += QStringLiteral("```cpp\nint main() { return %1; }\n```\n\n").arg(n);
+        if (s % 4 == 2 && n % 3 == 0)
+            text += QStringLiteral("| 列 | Value |\n|---|---|\n| a | %1 |\n| b | %2 |\n\n").arg(n).arg(n * 2);
+        text += QStringLiteral("> 引用一句话, quoted for emphasis.\n\n");
+    }
+    return text;
+}
+
+struct Corpus
+{
+    QStringList texts;
+    qint64 bytes = 0;
+};
+
+// 5 x 5 x 4 folders, three deep, five files in each of the deepest.
+Corpus writeCorpus(const QString &root)
+{
+    Corpus corpus;
+    int n = 0;
+    for (int a = 0; a < 5; ++a)
+        for (int b = 0; b < 5; ++b)
+            for (int c = 0; c < 4; ++c) {
+                const QString folder = QStringLiteral("%1/part%2/chapter%3/section%4").arg(root).arg(a).arg(b).arg(c);
+                QDir().mkpath(folder);
+                for (int f = 0; f < kFilesPerFolder; ++f) {
+                    const QString text = markdownFile(n++);
+                    const QByteArray bytes = text.toUtf8();
+                    QFile file(QStringLiteral("%1/page%2.md").arg(folder).arg(f));
+                    if (file.open(QIODevice::WriteOnly))
+                        file.write(bytes);
+                    corpus.texts << text;
+                    corpus.bytes += bytes.size();
+                }
+            }
+    return corpus;
+}
+
+QString newGroup(DocServiceImpl &docs, const QString &repo, int n)
+{
+    cloud_client::DuvuZirGroup group;
+    group.title = QStringLiteral("bench %1").arg(n);
+    group.docRepoId = repo;
+    wait(docs.createDocGroup(group));
+    return group.uuid.toString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    base::setConsoleSinkForTesting([](const QString &) {});
+    base::test::TempHome home;
+    wait(ConfigServiceImpl::instance().init(home.file(QStringLiteral("config"))));
+    const QString spaceId = QStringLiteral("bench-space");
+    SpaceConfig space;
+    space.uuid = spaceId;
+    space.storagePath = home.file(QStringLiteral("space"));
+    wait(SpaceConfigService::instance().addConfig(space));
+    wait(SpaceConfigService::instance().updateCurrentSpace(spaceId));
+    wait(local_store::LocalDatabase::getInstance(wait(SpaceUtil::getDatabasePath(spaceId))));
+
+    const QString root = home.file(QStringLiteral("markdown"));
+    const Corpus corpus = writeCorpus(root);
+    auto &docs = DocServiceImpl::getInstance(spaceId);
+    cloud_client::DuvuZirRepository repo;
+    repo.title = QStringLiteral("bench");
+    wait(docs.createDocRepository(repo));
+
+    qint64 parseMs = std::numeric_limits<qint64>::max();
+    qint64 elements = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        ZoltWebAssetsFileManager assets(spaceId);
+        QElapsedTimer timer;
+        timer.start();
+        elements = 0;
+        for (const QString &text : corpus.texts)
+            elements += qint64(wait(editor::parseMarkdown(assets, text, root)).size());
+        parseMs = std::min(parseMs, timer.elapsed());
+    }
+
+    // The same files read and converted as the import does, without the rows.
+    qint64 convertMs = std::numeric_limits<qint64>::max();
+    const QStringList paths = [&] {
+        QStringList found;
+        QDirIterator it(root, {QStringLiteral("*.md")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }();
+    for (int run = 0; run < kRuns; ++run) {
+        ZoltWebAssetsFileManager assets(spaceId);
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &path : paths)
+            wait(doc_import::convertMarkdownFile(assets, path));
+        convertMs = std::min(convertMs, timer.elapsed());
+    }
+
+    qint64 importMs = std::numeric_limits<qint64>::max();
+    int success = 0;
+    int nodes = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const QString group = newGroup(docs, repo.uuid.toString(), run);
+        doc_import::ImportMarkdownController controller;
+        QElapsedTimer timer;
+        timer.start();
+        wait(controller.setPickedFolder(root));
+        wait(controller.onRepositoryChanged(repo.uuid.toString()));
+        controller.onGroupChanged(group);
+        wait(controller.startImport());
+        importMs = std::min(importMs, timer.elapsed());
+        success = controller.successCount();
+        nodes = int(wait(docs.queryDocNodeList(group)).size());
+    }
+
+    std::printf("doc import bench: %d Markdown files, %.2f MB, three folders deep\n", int(corpus.texts.size()),
+                double(corpus.bytes) / 1048576.0);
+    std::printf("  parseMarkdown alone : %7lld ms (%lld elements)\n", (long long)parseMs, (long long)elements);
+    std::printf("  read + convert alone: %7lld ms  %.2fx parse (the CRDT round trip included)\n", (long long)convertMs,
+                double(convertMs) / double(std::max<qint64>(parseMs, 1)));
+    std::printf("  import into a group : %7lld ms  %.2fx parse (%d imported, %d nodes)\n", (long long)importMs,
+                double(importMs) / double(std::max<qint64>(parseMs, 1)), success, nodes);
+    std::printf("  goal: the import within 3x the parse (best of %d runs)\n", kRuns);
+    if (success != corpus.texts.size() || nodes != corpus.texts.size() + 5 + 25 + 100) {
+        std::printf("  WRONG RESULT: expected every file and folder imported\n");
+        return 1;
+    }
+    return 0;
+}

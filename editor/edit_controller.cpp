@@ -54,15 +54,9 @@ void ZoltEditController::startDetached(QCoro::Task<void> task)
 
 ZoltEditController::ZoltEditController(CopyService *copyService, EditorClipboard *clipboard,
                                        ZoltAssetsFileManager *assets, QMarginsF padding, EditControllerOptions options)
-    : selectState([this] { onSelectChanged(); }),
-      clipboard(clipboard),
-      _assets(assets),
-      _copyService(copyService),
-      _onContentChanged(std::move(options.onContentChanged)),
-      _editable(options.editable),
-      _enterReject(options.enterReject),
-      _maxEditWidth(options.maxEditWidth),
-      _showTextLength(options.showTextLength)
+    : _selectState([this] { onSelectChanged(); }), _clipboard(clipboard), _assets(assets), _copyService(copyService),
+      _onContentChanged(std::move(options.onContentChanged)), _editable(options.editable),
+      _enterReject(options.enterReject), _maxEditWidth(options.maxEditWidth), _showTextLength(options.showTextLength)
 {
     _inputManager.onInputText = [this](const TextEditingValue &value, const std::optional<TextRange> &replaced) {
         onSystemInputText(value, replaced);
@@ -76,7 +70,7 @@ ZoltEditController::~ZoltEditController() = default;
 
 const EditTheme &ZoltEditController::editTheme() const
 {
-    const bool dark = viewContext && viewContext->palette().color(QPalette::Window).lightness() < 128;
+    const bool dark = _viewContext && _viewContext->palette().color(QPalette::Window).lightness() < 128;
     return EditTheme::of(_theme ? &*_theme : nullptr, dark);
 }
 
@@ -98,7 +92,7 @@ double ZoltEditController::scrollOffset() const
 void ZoltEditController::copyElements(const std::vector<PryxElementPtr> &elements)
 {
     CopyService &service = copyService();
-    startDetached(service.copyPryxElements(elements, clipboard));
+    startDetached(service.copyPryxElements(elements, _clipboard));
 }
 
 void ZoltEditController::notifyListeners()
@@ -130,7 +124,7 @@ void ZoltEditController::flushFrame()
 void ZoltEditController::onWidgetInitState(QWidget *surface)
 {
     _surface = surface;
-    viewContext = surface;
+    _viewContext = surface;
     viewport().scroll().hasPosition = true;
     _eventManager.emitEvent(QStringLiteral("attach"));
     readContent();
@@ -164,7 +158,7 @@ void ZoltEditController::onLayoutBuild(const QSizeF &constraints)
     _viewport.setContentOffset(QPointF(constraints.width() / 2 - w / 2, 0));
     _viewport.setFloatOffsetX((constraints.width() - w) / 2);
     try {
-        manager.layout(QSizeF(std::max(0.0, blockMaxWidth()), viewport().height()), padding(), scrollOffset());
+        _manager.layout(QSizeF(std::max(0.0, blockMaxWidth()), viewport().height()), padding(), scrollOffset());
     } catch (const std::exception &e) {
         qWarning() << "editor layout failed:" << e.what();
     }
@@ -174,7 +168,7 @@ void ZoltEditController::onLayoutBuild(const QSizeF &constraints)
 double ZoltEditController::getContentHeight() const
 {
     const QMarginsF p = padding();
-    return p.top() + p.bottom() + manager.height();
+    return p.top() + p.bottom() + _manager.height();
 }
 
 double ZoltEditController::blockMaxWidth() const
@@ -185,9 +179,9 @@ double ZoltEditController::blockMaxWidth() const
 
 int ZoltEditController::getWindowFirstBlockIndex() const
 {
-    if (manager.blocks.empty())
+    if (_manager.blocks.empty())
         return -1;
-    return manager.indexOfBlock(scrollOffset());
+    return _manager.indexOfBlock(scrollOffset());
 }
 
 namespace {
@@ -218,8 +212,8 @@ CopyService &ZoltEditController::copyService() const
 void ZoltEditController::requestFocus()
 {
     const auto ask = [this] {
-        if (viewContext)
-            viewContext->setFocus(Qt::OtherFocusReason);
+        if (_viewContext)
+            _viewContext->setFocus(Qt::OtherFocusReason);
         if (_onRequestFocus)
             _onRequestFocus();
     };
@@ -235,16 +229,16 @@ void ZoltEditController::updateOriginPadding(const QMarginsF &value)
 
 void ZoltEditController::jumpToLine(int n)
 {
-    if (n < 0 || n >= int(manager.blocks.size()))
+    if (n < 0 || n >= int(_manager.blocks.size()))
         return;
     // Laid out at the content width, as every other layout, so lines wrap
     // the same way.
-    manager.layoutNextBlockWithHeight(QSizeF(blockMaxWidth(), viewport().height()), n, viewport().height() * 2);
+    _manager.layoutNextBlockWithHeight(QSizeF(blockMaxWidth(), viewport().height()), n, viewport().height() * 2);
     postFrame([this, n] {
-        if (n >= int(manager.blocks.size()))
+        if (n >= int(_manager.blocks.size()))
             return;
         const double max = std::max(getContentHeight() - viewport().height(), 0.0);
-        viewport().scroll().jumpTo(std::clamp(manager.blocks[size_t(n)]->top, 0.0, max));
+        viewport().scroll().jumpTo(std::clamp(_manager.blocks[size_t(n)]->top, 0.0, max));
         updateWidgetState();
     });
 }
@@ -252,20 +246,20 @@ void ZoltEditController::jumpToLine(int n)
 QString ZoltEditController::getMarkdown() const
 {
     QString out;
-    for (const auto &block : manager.blocks)
+    for (const auto &block : _manager.blocks)
         out += QStringLiteral("\n\n") + block->element()->getMarkDown();
     return out;
 }
 
 void ZoltEditController::layoutBlock(const ZoltBlock *, int start, int end)
 {
-    const int count = int(manager.blocks.size());
+    const int count = int(_manager.blocks.size());
     if (count == 0)
         return;
     start = std::max(std::min(start, count - 1), 0);
     end = std::max(std::min(end, count - 1), 0);
     try {
-        manager.layoutBlockRange(start, end, QSizeF(blockMaxWidth(), viewport().height()));
+        _manager.layoutBlockRange(start, end, QSizeF(blockMaxWidth(), viewport().height()));
     } catch (const std::exception &e) {
         qWarning() << "partial layout failed:" << e.what();
     }
@@ -273,29 +267,29 @@ void ZoltEditController::layoutBlock(const ZoltBlock *, int start, int end)
 
 void ZoltEditController::layoutNext(double height)
 {
-    if (manager.blocks.empty())
+    if (_manager.blocks.empty())
         return;
     const int i = getWindowFirstBlockIndex();
     if (i == -1)
         return;
-    const ZoltBlockPtr first = manager.blocks[size_t(i)];
-    int count = int(manager.blocks.size());
+    const ZoltBlockPtr first = _manager.blocks[size_t(i)];
+    int count = int(_manager.blocks.size());
     for (int s = i + 1; s <= count - 1;) {
         const int e = std::min(s + 10, count - 1);
         layoutBlock(first.get(), s, e);
-        if (std::abs(manager.blocks[size_t(e)]->top - first->top) > height)
+        if (std::abs(_manager.blocks[size_t(e)]->top - first->top) > height)
             break;
         s = e + 1;
-        count = int(manager.blocks.size());
+        count = int(_manager.blocks.size());
     }
 }
 
 void ZoltEditController::layoutCurrentBlock(ZoltBlock &block)
 {
-    const int index = manager.indexOfBlockByBlock(block);
+    const int index = _manager.indexOfBlockByBlock(block);
     const QMarginsF p = padding();
     try {
-        manager.layoutBlockRange(index, index, QSizeF(viewport().width() - p.left() - p.right(), viewport().height()));
+        _manager.layoutBlockRange(index, index, QSizeF(viewport().width() - p.left() - p.right(), viewport().height()));
     } catch (const std::exception &e) {
         qWarning() << "block layout failed:" << e.what();
     }
@@ -315,14 +309,14 @@ void ZoltEditController::scrollToCursorPositionHorizontal()
     const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->textPosition)
         return;
-    if (auto *table = dynamic_cast<TableBlock *>(caret->block.get()))
+    if (auto *table = TableBlock::of(caret->block.get()))
         table->scrollToShowCellPosition(caret->textPosition->offset);
 }
 
 void ZoltEditController::scrollHorizontal(double dx)
 {
     const auto &caret = _cursor.cursorPosition();
-    if (auto *table = caret ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr)
+    if (auto *table = caret ? TableBlock::of(caret->block.get()) : nullptr)
         table->scrollHorizontal(dx);
 }
 
@@ -332,8 +326,7 @@ void ZoltEditController::scrollToCursorPositionVertical()
     if (!caret || !caret->block || !caret->rect)
         return;
     // The live rectangle: the block may have been laid out since.
-    const QRectF rect =
-        caret->textPosition ? caret->block->getCursorRect(*caret->textPosition) : *caret->rect;
+    const QRectF rect = caret->textPosition ? caret->block->getCursorRect(*caret->textPosition) : *caret->rect;
     double top = rect.top() + caret->block->top;
     double bottom = rect.bottom() + caret->block->top;
     const double h = viewport().height();
@@ -352,13 +345,13 @@ void ZoltEditController::scrollToCursorPositionVertical()
 
 void ZoltEditController::scrollVertical(double delta)
 {
-    if (manager.blocks.empty())
+    if (_manager.blocks.empty())
         return;
-    const int i = manager.indexOfBlock(scrollOffset() + delta);
+    const int i = _manager.indexOfBlock(scrollOffset() + delta);
     const QSizeF size(blockMaxWidth(), viewport().height());
     try {
-        manager.layoutNextBlockWithHeight(size, i, viewport().height());
-        manager.layoutPreviousBlockWithHeight(size, i, viewport().height());
+        _manager.layoutNextBlockWithHeight(size, i, viewport().height());
+        _manager.layoutPreviousBlockWithHeight(size, i, viewport().height());
     } catch (const std::exception &e) {
         qWarning() << "scroll layout failed:" << e.what();
     }
@@ -373,7 +366,7 @@ void ZoltEditController::fillGeometry(CursorPosition &position) const
 {
     if (!position.block)
         return;
-    position.blockIndex = manager.indexOfBlockByBlock(*position.block);
+    position.blockIndex = _manager.indexOfBlockByBlock(*position.block);
     position.windowTop = position.block->top - scrollOffset();
 }
 
@@ -399,8 +392,8 @@ void ZoltEditController::refreshCursorPosition()
     if (!caret || !caret->block || !caret->textPosition)
         return;
     ZoltBlockPtr block = caret->block;
-    if (caret->blockIndex && *caret->blockIndex >= 0 && *caret->blockIndex < int(manager.blocks.size()))
-        block = manager.blocks[size_t(*caret->blockIndex)];
+    if (caret->blockIndex && *caret->blockIndex >= 0 && *caret->blockIndex < int(_manager.blocks.size()))
+        block = _manager.blocks[size_t(*caret->blockIndex)];
     const TextPosition tp{std::clamp<qint64>(caret->textPosition->offset, 0, block->length()),
                           caret->textPosition->affinity};
     ZoltEditController::updateCursor(block->getCursorPosition(tp), false, false);
@@ -409,11 +402,11 @@ void ZoltEditController::refreshCursorPosition()
 void ZoltEditController::toPosition(const CursorPosition &position, bool recordWindowPosition, bool applyUpdate)
 {
     if (shiftPressed()) {
-        if (!selectState.start())
+        if (!_selectState.start())
             recordSelectStart(_cursor.cursorPosition());
         recordSelectEnd(position);
     } else {
-        selectState.clearSelect();
+        _selectState.clearSelect();
     }
     updateCursor(position, true, applyUpdate);
     if (recordWindowPosition && _cursor.cursorPosition())
@@ -424,22 +417,22 @@ CursorPosition ZoltEditController::getCursorPosition(const QPointF &point) const
 {
     const double y = point.y() + scrollOffset();
     CursorPosition result;
-    result.block = manager.getBlockByOffset(y);
+    result.block = _manager.getBlockByOffset(y);
     if (result.block) {
         result.textPosition = result.block->getPositionForOffset(QPointF(point.x(), y - result.block->top));
         if (result.textPosition)
             result.rect = result.block->getCursorRect(*result.textPosition);
     }
-    result.blockIndex = manager.blocks.empty() ? 0 : manager.indexOfBlock(y);
-    result.isBelowContent = y > manager.height();
+    result.blockIndex = _manager.blocks.empty() ? 0 : _manager.indexOfBlock(y);
+    result.isBelowContent = y > _manager.height();
     return result;
 }
 
 void ZoltEditController::setSelection(const std::optional<CursorPosition> &start,
                                       const std::optional<CursorPosition> &end)
 {
-    selectState.setStart(start);
-    selectState.setEnd(end);
+    _selectState.setStart(start);
+    _selectState.setEnd(end);
     onSelectChanged();
     updateWidgetState();
 }
@@ -449,8 +442,8 @@ void ZoltEditController::recordSelectStart(const std::optional<CursorPosition> &
     std::optional<CursorPosition> p = position;
     if (p)
         fillGeometry(*p);
-    selectState.setStart(p);
-    selectState.setEnd(std::nullopt);
+    _selectState.setStart(p);
+    _selectState.setEnd(std::nullopt);
     if (!isMobile())
         requestFocus();
 }
@@ -460,15 +453,15 @@ void ZoltEditController::recordSelectEnd(const std::optional<CursorPosition> &po
     std::optional<CursorPosition> p = position;
     if (p)
         fillGeometry(*p);
-    selectState.setEnd(p);
+    _selectState.setEnd(p);
     if (!isMobile())
         requestFocus();
 }
 
 ZoltBlockPtr ZoltEditController::blockOf(const CursorPosition &position) const
 {
-    if (position.blockIndex && *position.blockIndex >= 0 && *position.blockIndex < int(manager.blocks.size()))
-        return manager.blocks[size_t(*position.blockIndex)];
+    if (position.blockIndex && *position.blockIndex >= 0 && *position.blockIndex < int(_manager.blocks.size()))
+        return _manager.blocks[size_t(*position.blockIndex)];
     return position.block;
 }
 
@@ -476,23 +469,23 @@ int ZoltEditController::indexOf(const CursorPosition &position) const
 {
     if (position.blockIndex)
         return *position.blockIndex;
-    return position.block ? manager.indexOfBlockByBlock(*position.block) : -1;
+    return position.block ? _manager.indexOfBlockByBlock(*position.block) : -1;
 }
 
 int ZoltEditController::currentStartBlockIndex() const
 {
-    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realStart() : _cursor.cursorPosition();
+    std::optional<CursorPosition> p = _selectState.hasSelect() ? _selectState.realStart() : _cursor.cursorPosition();
     if (!p || !p->block)
         return -1;
-    return manager.indexOfBlockByBlock(*p->block);
+    return _manager.indexOfBlockByBlock(*p->block);
 }
 
 int ZoltEditController::currentEndBlockIndex() const
 {
-    std::optional<CursorPosition> p = selectState.hasSelect() ? selectState.realEnd() : _cursor.cursorPosition();
+    std::optional<CursorPosition> p = _selectState.hasSelect() ? _selectState.realEnd() : _cursor.cursorPosition();
     if (!p || !p->block)
         return -1;
-    return manager.indexOfBlockByBlock(*p->block);
+    return _manager.indexOfBlockByBlock(*p->block);
 }
 
 void ZoltEditController::startCursorTimer()
@@ -512,9 +505,9 @@ void ZoltEditController::selectAll()
         requestFocus();
     const auto &caret = _cursor.cursorPosition();
     // In a table the caret's cell first; a second ask selects everything.
-    if (auto *table = caret && caret->textPosition ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr) {
+    if (auto *table = caret && caret->textPosition ? TableBlock::of(caret->block.get()) : nullptr) {
         if (const auto cell = table->getCellByOffset(caret->textPosition->offset);
-            cell && selectState.selectLength() < cell->length()) {
+            cell && _selectState.selectLength() < cell->length()) {
             const qint64 start = TableBaseCell::of(cell.get())->offset;
             recordSelectStart(table->getCursorPosition(TextPosition{start}));
             recordSelectEnd(table->getCursorPosition(TextPosition{start + cell->length()}));
@@ -531,16 +524,16 @@ void ZoltEditController::selectAll()
         updateWidgetState();
         return;
     }
-    const int n = int(manager.blocks.size());
+    const int n = int(_manager.blocks.size());
     if (n == 0)
         return;
-    const ZoltBlockPtr first = manager.blocks.front();
-    const ZoltBlockPtr last = manager.blocks.back();
+    const ZoltBlockPtr first = _manager.blocks.front();
+    const ZoltBlockPtr last = _manager.blocks.back();
     layoutBlock(first.get(), n - 10, n - 1);
     recordSelectStart(first->getCursorPosition(TextPosition{0}));
     const QMarginsF p = padding();
     const int li = n - 1;
-    manager.layoutBlockRange(li, li, QSizeF(viewport().width() - p.left() - p.right(), viewport().height()));
+    _manager.layoutBlockRange(li, li, QSizeF(viewport().width() - p.left() - p.right(), viewport().height()));
     const auto far = last->getPositionForOffset(QPointF(1e9, 1e9)).value_or(TextPosition{last->length()});
     recordSelectEnd(last->getCursorPosition(far));
     updateWidgetState();
@@ -548,41 +541,41 @@ void ZoltEditController::selectAll()
 
 QString ZoltEditController::getSelectText() const
 {
-    if (!selectState.hasSelect())
+    if (!_selectState.hasSelect())
         return {};
-    const auto p = selectState.realStart();
-    const auto q = selectState.realEnd();
+    const auto p = _selectState.realStart();
+    const auto q = _selectState.realEnd();
     if (!p || !q || !p->block || !q->block || !p->textPosition || !q->textPosition)
         return {};
     if (sameBlock(*p, *q))
         return p->block->copyElement(*p->textPosition, *q->textPosition)->getText();
     QString out = p->block->copyElement(*p->textPosition, TextPosition{p->block->length()})->getText();
-    const int i = manager.indexOfBlockByBlock(*p->block);
-    const int j = manager.indexOfBlockByBlock(*q->block);
+    const int i = _manager.indexOfBlockByBlock(*p->block);
+    const int j = _manager.indexOfBlockByBlock(*q->block);
     for (int k = i + 1; k < j; ++k)
-        out += QLatin1Char('\n') + manager.blocks[size_t(k)]->element()->getText();
+        out += QLatin1Char('\n') + _manager.blocks[size_t(k)]->element()->getText();
     out += QLatin1Char('\n') + q->block->copyElement(TextPosition{0}, *q->textPosition)->getText();
     return out;
 }
 
 void ZoltEditController::visitSelectBlock(const std::function<void(ZoltBlock &)> &visitor) const
 {
-    if (!selectState.hasSelect())
+    if (!_selectState.hasSelect())
         return;
-    const auto p = selectState.realStart();
-    const auto q = selectState.realEnd();
+    const auto p = _selectState.realStart();
+    const auto q = _selectState.realEnd();
     if (!p || !q)
         return;
     const int i = indexOf(*p);
     const int j = indexOf(*q);
-    for (int k = std::max(i, 0); k <= j && k < int(manager.blocks.size()); ++k)
-        visitor(*manager.blocks[size_t(k)]);
+    for (int k = std::max(i, 0); k <= j && k < int(_manager.blocks.size()); ++k)
+        visitor(*_manager.blocks[size_t(k)]);
 }
 
 void ZoltEditController::visitSelectElement(const ZoltBlock::Visitor &visitor) const
 {
-    if (selectState.hasSelect()) {
-        if (const auto p = selectState.realStart(), q = selectState.realEnd(); p && q)
+    if (_selectState.hasSelect()) {
+        if (const auto p = _selectState.realStart(), q = _selectState.realEnd(); p && q)
             visitElement(visitor, *p, *q);
         return;
     }
@@ -611,8 +604,8 @@ void ZoltEditController::visitElement(const ZoltBlock::Visitor &visitor, const C
     start.block->visitElement(*start.textPosition, TextPosition{start.block->length()}, visitor);
     const int i = indexOf(start);
     const int j = indexOf(end);
-    for (int k = i + 1; k < j && k < int(manager.blocks.size()); ++k) {
-        ZoltBlock &block = *manager.blocks[size_t(k)];
+    for (int k = i + 1; k < j && k < int(_manager.blocks.size()); ++k) {
+        ZoltBlock &block = *_manager.blocks[size_t(k)];
         block.visitElement(TextPosition{0}, TextPosition{block.length()}, visitor);
     }
     end.block->visitElement(TextPosition{0}, *end.textPosition, visitor);
@@ -623,20 +616,20 @@ void ZoltEditController::visitElement(const ZoltBlock::Visitor &visitor, const C
 void ZoltEditController::onSystemInputText(const TextEditingValue &value, const std::optional<TextRange> &replacedRange)
 {
     if (value.text.contains(QLatin1Char('\n'))) {
-        const auto clip = clipboard ? clipboard->text() : std::nullopt;
+        const auto clip = _clipboard ? _clipboard->text() : std::nullopt;
         if (clip && *clip == value.text) {
             startDetached(paste());
             return;
         }
-    } else if (replacedRange && !selectState.hasSelect()) {
+    } else if (replacedRange && !_selectState.hasSelect()) {
         const auto &caret = _cursor.cursorPosition();
         if (caret && caret->block && caret->textPosition) {
             const qint64 from = caret->textPosition->offset + replacedRange->start - replacedRange->end;
             CursorPosition start = caret->block->getCursorPosition(TextPosition{std::max<qint64>(from, 0)});
             fillGeometry(start);
             const CursorPosition end = *caret;
-            selectState.setStart(start);
-            selectState.setEnd(end);
+            _selectState.setStart(start);
+            _selectState.setEnd(end);
         }
     }
     onInputText(value);
@@ -644,13 +637,13 @@ void ZoltEditController::onSystemInputText(const TextEditingValue &value, const 
 
 void ZoltEditController::onInputComposingBase(const TextEditingValue &value)
 {
-    if (selectState.hasSelect())
+    if (_selectState.hasSelect())
         deleteSelectRange();
     deleteComposing();
     if (const auto &caret = _cursor.cursorPosition(); caret && caret->block)
         caret->block->inputText(value.text);
     _inputManager.composingValue = value;
-    selectState.clearSelect();
+    _selectState.clearSelect();
     updateInputMethodWindowPosition();
 }
 
@@ -694,8 +687,8 @@ std::optional<QRectF> ZoltEditController::getComposingRect() const
 
 void ZoltEditController::updateInputMethodWindowPosition()
 {
-    const std::optional<CursorPosition> anchor =
-        selectState.hasSelectRange() ? selectState.realStart() : _cursor.cursorPosition();
+    const std::optional<CursorPosition> anchor = _selectState.hasSelectRange() ? _selectState.realStart()
+                                                                               : _cursor.cursorPosition();
     if (!anchor || !anchor->block)
         return;
     const qint64 n = _inputManager.composingValue ? _inputManager.composingValue->text.size() : 0;
@@ -725,10 +718,10 @@ std::vector<ZoltBlockPtr> ZoltEditController::parseTextToBlock(const QString &te
 
 QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
 {
-    if (!clipboard)
+    if (!_clipboard)
         co_return;
-    const std::optional<QString> html = clipboard->html();
-    const std::optional<QString> text = clipboard->text();
+    const std::optional<QString> html = _clipboard->html();
+    const std::optional<QString> text = _clipboard->text();
     if (options.pasteText) {
         insertContent({}, text.value_or(QString()));
         record();
@@ -740,7 +733,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         auto *importer = dynamic_cast<ZoltAssetsImporter *>(_assets);
         QStringList cuts;
         const auto elements = co_await parseMarkdown(importer ? *importer : noImports, text.value_or(QString()),
-                                                     QString(), HtmlOrigin::user(), &cuts);
+                                                     QString(), HtmlOrigin::pastedText(), &cuts);
         if (alive.expired())
             co_return;
         for (const QString &cut : cuts)
@@ -760,8 +753,8 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         CopyService &service = copyService();
         // The elements are imported off this thread; the blocks are made
         // only once the controller is known to be alive.
-        PryxElements elements = co_await parseHtmlBlockElements(
-            service, importer ? *importer : noImports, *source, HtmlOrigin::clipboard(clipboard->localFiles()));
+        PryxElements elements = co_await parseHtmlBlockElements(service, importer ? *importer : noImports, *source,
+                                                                HtmlOrigin::clipboard(_clipboard->localFiles()));
         if (alive.expired())
             co_return;
         std::vector<ZoltBlockPtr> blocks = pastedElementBlocks(*this, elements);
@@ -782,7 +775,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
     }
     // Neither HTML nor text: a copied image becomes an image block.
     if (!isMobile())
-        if (std::optional<QByteArray> image = clipboard->image())
+        if (std::optional<QByteArray> image = _clipboard->image())
             co_await pasteImage(std::move(*image));
 }
 

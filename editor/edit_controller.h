@@ -87,15 +87,18 @@ public:
     ZoltEditController(const ZoltEditController &) = delete;
     ZoltEditController &operator=(const ZoltEditController &) = delete;
 
-    QPointer<QWidget> viewContext;
-    BlockManager manager;
-    SelectState selectState;
+    const BlockManager &blockManager() const { return _manager; }
+    // The widget the editor is shown in: dialogs and notices open over it.
+    QWidget *viewContext() const { return _viewContext; }
+    const SelectState &selection() const { return _selectState; }
+    void clearSelection() { _selectState.clearSelect(); }
+    void addSelectionListener(std::function<void()> listener) { _selectState.addListener(std::move(listener)); }
     // Shown above the first block; its preferred height joins the top padding.
     QWidget *header() const { return _header; }
     void setHeader(QWidget *header) { _header = header; }
     // The copy service given, else the process's own.
     CopyService &copyService() const;
-    EditorClipboard *clipboard;
+    EditorClipboard *clipboard() const { return _clipboard; }
     void setAssetsFileManager(ZoltAssetsFileManager *assets) { _assets = assets; }
     void setEditable(bool editable) { _editable = editable; }
     // Enter inserts nothing (single-line fields).
@@ -104,7 +107,8 @@ public:
     bool isFloatToolHidden() const { return _floatToolHidden; }
     void setFloatToolHidden(bool hidden) { _floatToolHidden = hidden; }
     // Set while the right-click menu is open; the format toolbar stays away.
-    bool contextMenuOpen = false;
+    bool isContextMenuOpen() const { return _contextMenuOpen; }
+    void setContextMenuOpen(bool open) { _contextMenuOpen = open; }
     bool isSelectHandleDragging() const { return _selectHandleDragging; }
     void setSelectHandleDragging(bool dragging) { _selectHandleDragging = dragging; }
     double maxEditWidth() const { return _maxEditWidth; }
@@ -134,7 +138,7 @@ public:
     void setHapticSelectionClick(std::function<void()> click) { _hapticSelectionClick = std::move(click); }
 
     // BlockHost
-    BlockManager &blockManager() override { return manager; }
+    BlockManager &blockManager() override { return _manager; }
     const EditTheme &editTheme() const override;
     CursorState &cursorState() override { return _cursor; }
     const CursorState &cursorState() const { return _cursor; }
@@ -151,7 +155,10 @@ public:
     ZoltAssetsFileManager *assetsFileManager() override { return _assets; }
     void relayoutBlock(ZoltBlock &block) override { layoutCurrentBlock(block); }
     void requestRepaint() override { updateWidgetState(); }
-    void updateCursor(const CursorPosition &position) override { ZoltEditController::updateCursor(position, true, false); }
+    void updateCursor(const CursorPosition &position) override
+    {
+        ZoltEditController::updateCursor(position, true, false);
+    }
     void copyElements(const std::vector<PryxElementPtr> &elements) override;
     bool isEditable() const override { return _editable; }
     double floatOffsetX() const override { return _viewport.floatOffsetX(); }
@@ -183,7 +190,7 @@ public:
     // Runs the touch paths on a desktop build; none restores the platform's answer.
     static void setMobileForTesting(std::optional<bool> mobile);
     void requestFocus() override;
-    qint64 textLength() const { return manager.textLength(); }
+    qint64 textLength() const { return _manager.textLength(); }
     void updateOriginPadding(const QMarginsF &padding);
     void jumpToLine(int n);
     QString getMarkdown() const;
@@ -255,7 +262,8 @@ public:
 
     // Selection handles (touch).
     using SelectHandle = editor::SelectHandle;
-    std::optional<SelectHandle> buildCursorSelectHandle(const std::optional<CursorPosition> &position, bool isStart) const;
+    std::optional<SelectHandle> buildCursorSelectHandle(const std::optional<CursorPosition> &position,
+                                                        bool isStart) const;
     // Shown only on touch platforms, start then end.
     std::vector<SelectHandle> buildDragSelectHandles() const;
     // A handle drag; `local` is the pointer in the handle's coordinates.
@@ -289,7 +297,7 @@ public:
     void onFlushCursor() { updateWidgetState(); }
 
     void selectAll();
-    bool hasSelect() const { return selectState.hasSelect(); }
+    bool hasSelect() const { return _selectState.hasSelect(); }
     QString getSelectText() const;
     void visitSelectBlock(const std::function<void(ZoltBlock &)> &visitor) const;
     void visitSelectElement(const ZoltBlock::Visitor &visitor) const;
@@ -352,9 +360,15 @@ protected:
             _onContentChanged();
     }
 
-    QPointer<QWidget> _surface;
+    SelectState &selectState() { return _selectState; }
 
 private:
+    QPointer<QWidget> _surface;
+    QPointer<QWidget> _viewContext;
+    BlockManager _manager;
+    SelectState _selectState;
+    EditorClipboard *_clipboard;
+    bool _contextMenuOpen = false;
     CursorState _cursor;
     ZoltAssetsFileManager *_assets;
     std::optional<EditTheme> _theme;

@@ -49,8 +49,8 @@ QCoro::Task<void> ZoltEditController::performDragIn(const QMimeData &data)
 
     const std::weak_ptr<int> alive = _lifetime;
     QPointer<MobileDialog> dialog;
-    if (viewContext) {
-        dialog = openMobileDialog(viewContext, [](MobileDialog &owner) { return new ProgressSpinner(&owner); });
+    if (_viewContext) {
+        dialog = openMobileDialog(_viewContext, [](MobileDialog &owner) { return new ProgressSpinner(&owner); });
         _dropProgressDialog = dialog.data();
     }
     struct CloseDialog
@@ -109,20 +109,20 @@ QString ZoltEditController::getMarkdown(const FilePathBuilder &filePathBuilder) 
     MarkdownOptions options;
     options.filePathBuilder = filePathBuilder;
     QString out;
-    for (const auto &block : manager.blocks)
+    for (const auto &block : _manager.blocks)
         out += QStringLiteral("\n\n") + block->element()->getMarkDown(options);
     return out;
 }
 
 QCoro::Task<void> ZoltEditController::copyMarkdown()
 {
-    co_await writeClipboardText(getMarkdown(), clipboard);
+    co_await writeClipboardText(getMarkdown(), _clipboard);
 }
 
 void ZoltEditController::copyAllText(bool copyText)
 {
     CopyService &service = copyService();
-    startDetached(CopyUtils::copyAll(manager, service, copyText, clipboard));
+    startDetached(CopyUtils::copyAll(_manager, service, copyText, _clipboard));
 }
 
 } // namespace editor

@@ -19,15 +19,15 @@ bool movable(const std::optional<CursorPosition> &caret)
 
 void ZoltEditController::layoutNextBlock(const ZoltBlock &block)
 {
-    const int i = manager.indexOfBlockByBlock(block);
+    const int i = _manager.indexOfBlockByBlock(block);
     if (i < 0)
         return;
-    layoutBlock(&block, i, std::min(i + 10, int(manager.blocks.size()) - 1));
+    layoutBlock(&block, i, std::min(i + 10, int(_manager.blocks.size()) - 1));
 }
 
 void ZoltEditController::layoutPreviousBlock(const ZoltBlock &block)
 {
-    const int i = manager.indexOfBlockByBlock(block);
+    const int i = _manager.indexOfBlockByBlock(block);
     if (i < 0)
         return;
     layoutBlock(&block, std::max(i - 10, 0), i);
@@ -35,16 +35,16 @@ void ZoltEditController::layoutPreviousBlock(const ZoltBlock &block)
 
 void ZoltEditController::layoutPrevious(double height)
 {
-    if (manager.blocks.empty())
+    if (_manager.blocks.empty())
         return;
     const int i = getWindowFirstBlockIndex();
     if (i < 0)
         return;
-    const ZoltBlockPtr anchor = manager.blocks[size_t(i)];
+    const ZoltBlockPtr anchor = _manager.blocks[size_t(i)];
     for (int j = i - 1; j >= 0;) {
         const int first = std::max(j - 10, 0);
         layoutBlock(anchor.get(), first, j);
-        if (std::abs(anchor->top - manager.blocks[size_t(first)]->top) > height)
+        if (std::abs(anchor->top - _manager.blocks[size_t(first)]->top) > height)
             break;
         j = first - 1;
     }
@@ -59,8 +59,8 @@ void ZoltEditController::updateWindowCursorRecordPosition()
 void ZoltEditController::toRight()
 {
     const bool shift = shiftPressed();
-    if (!shift && selectState.hasSelect()) {
-        if (const auto end = selectState.realEnd(); end && end->block && end->textPosition)
+    if (!shift && _selectState.hasSelect()) {
+        if (const auto end = _selectState.realEnd(); end && end->block && end->textPosition)
             toPosition(end->block->getCursorPosition(*end->textPosition), true);
         return;
     }
@@ -74,17 +74,17 @@ void ZoltEditController::toRight()
         toPosition(block->getCursorPosition(TextPosition{offset + 1, TextAffinity::upstream}), true);
         return;
     }
-    const int i = manager.indexOfBlockByBlock(*block);
-    if (i < 0 || i + 1 >= int(manager.blocks.size()))
+    const int i = _manager.indexOfBlockByBlock(*block);
+    if (i < 0 || i + 1 >= int(_manager.blocks.size()))
         return;
-    toPosition(manager.blocks[size_t(i + 1)]->getCursorPosition(TextPosition{0}), true);
+    toPosition(_manager.blocks[size_t(i + 1)]->getCursorPosition(TextPosition{0}), true);
 }
 
 void ZoltEditController::toLeft()
 {
     const bool shift = shiftPressed();
-    if (!shift && selectState.hasSelect()) {
-        if (const auto start = selectState.realStart(); start && start->block && start->textPosition)
+    if (!shift && _selectState.hasSelect()) {
+        if (const auto start = _selectState.realStart(); start && start->block && start->textPosition)
             toPosition(start->block->getCursorPosition(*start->textPosition), true);
         return;
     }
@@ -95,10 +95,10 @@ void ZoltEditController::toLeft()
     layoutPreviousBlock(*block);
     const qint64 offset = caret->textPosition->offset;
     if (offset < 1) {
-        const int i = manager.indexOfBlockByBlock(*block);
+        const int i = _manager.indexOfBlockByBlock(*block);
         if (i <= 0)
             return;
-        const ZoltBlockPtr previous = manager.blocks[size_t(i - 1)];
+        const ZoltBlockPtr previous = _manager.blocks[size_t(i - 1)];
         toPosition(previous->getCursorPosition(TextPosition{previous->length()}), true);
         return;
     }
@@ -121,10 +121,10 @@ void ZoltEditController::toDown()
     ZoltBlockPtr target = block;
     QPointF point;
     if (line->end == -1 || line->end == block->length()) {
-        const int i = manager.indexOfBlockByBlock(*block);
-        if (i < 0 || i + 1 >= int(manager.blocks.size()))
+        const int i = _manager.indexOfBlockByBlock(*block);
+        if (i < 0 || i + 1 >= int(_manager.blocks.size()))
             return;
-        target = manager.blocks[size_t(i + 1)];
+        target = _manager.blocks[size_t(i + 1)];
         point = QPointF(goalX, 0);
     } else {
         const QRectF rect = block->getCursorRect(TextPosition{line->end + 1});
@@ -161,10 +161,10 @@ void ZoltEditController::toUp()
     } else {
         if (block->top == 0)
             return;
-        const int i = manager.indexOfBlock(block->top);
+        const int i = _manager.indexOfBlock(block->top);
         if (i <= 0)
             return;
-        target = manager.blocks[size_t(i - 1)];
+        target = _manager.blocks[size_t(i - 1)];
         point = QPointF(goalX, target->height());
     }
     const auto position = target->getPositionForOffset(point);
@@ -230,13 +230,13 @@ std::optional<QRectF> ZoltEditController::buildCursorRect() const
         return std::nullopt;
     const auto &caret = _cursor.cursorPosition();
     if (!caret || !caret->blockIndex || !caret->textPosition || *caret->blockIndex < 0
-        || *caret->blockIndex >= int(manager.blocks.size()))
+        || *caret->blockIndex >= int(_manager.blocks.size()))
         return std::nullopt;
     // By index: the position's own block may be a replaced one.
-    const ZoltBlock &block = *manager.blocks[size_t(*caret->blockIndex)];
+    const ZoltBlock &block = *_manager.blocks[size_t(*caret->blockIndex)];
     const QMarginsF p = padding();
-    const QRectF rect = block.getCursorRect(*caret->textPosition)
-                            .translated(p.left(), block.top - scrollOffset() + p.top());
+    const QRectF rect =
+        block.getCursorRect(*caret->textPosition).translated(p.left(), block.top - scrollOffset() + p.top());
     const QRectF clip(QPointF(p.left() - 1, 0), QPointF(viewport().width() - p.right() + 1, viewport().height()));
     const QRectF shown = rect.intersected(clip);
     if (shown.isEmpty())
@@ -270,9 +270,9 @@ void ZoltEditController::showCursorOnOpen()
 {
     const auto &caret = _cursor.cursorPosition();
     if (!caret) {
-        if (manager.blocks.empty())
+        if (_manager.blocks.empty())
             return;
-        const ZoltBlockPtr first = manager.blocks.front();
+        const ZoltBlockPtr first = _manager.blocks.front();
         layoutCurrentBlock(*first);
         toPosition(first->getCursorPosition(TextPosition{0}), false);
         return;

@@ -31,7 +31,7 @@ std::optional<CellFormula> tableFormulaAt(const TableBlock &table, const QPointF
 {
     for (qint64 r = 0; r < table.rowCount(); ++r) {
         for (qint64 c = 0; c < qint64(table.cells[size_t(r)].size()); ++c) {
-            auto *cell = dynamic_cast<TextTableCell *>(table.getCell(r, c).get());
+            auto *cell = TextTableCell::of(table.getCell(r, c).get());
             if (!cell)
                 continue;
             if (const auto hit = cell->formulaAt(point - table.cellContentOrigin(r, c)))
@@ -101,7 +101,7 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
             return;
         const CursorPosition position = getCursorPosition(point);
         if (shift && _cursor.cursorPosition()) {
-            if (!selectState.start())
+            if (!_selectState.start())
                 recordSelectStart(_cursor.cursorPosition());
             recordSelectEnd(position);
         } else {
@@ -165,16 +165,14 @@ void ZoltEditController::onMouseEvent(const PointerEvent &raw)
         return;
     case PointerKind::hover:
     case PointerKind::enter:
-    case PointerKind::exit:
-        updateHoverCursorPosition();
-        return;
+    case PointerKind::exit: updateHoverCursorPosition(); return;
     }
 }
 
 ZoltBlockPtr ZoltEditController::checkBoxAt(const QPointF &point) const
 {
     const double y = point.y() + scrollOffset();
-    const ZoltBlockPtr block = manager.getBlockByOffset(y);
+    const ZoltBlockPtr block = _manager.getBlockByOffset(y);
     if (!block || y < block->top || y > block->top + block->height())
         return nullptr;
     const QPointF local(point.x(), y - block->top);
@@ -185,7 +183,7 @@ ZoltBlockPtr ZoltEditController::checkBoxAt(const QPointF &point) const
     };
     if (hits(*block, local))
         return block;
-    const auto *table = dynamic_cast<const TableBlock *>(block.get());
+    const auto *table = TableBlock::of(block.get());
     if (!table)
         return nullptr;
     for (qint64 r = 0; r < table->rowCount(); ++r) {
@@ -227,7 +225,7 @@ void ZoltEditController::onOneClick(const QPointF &point)
     }
     const bool shift = shiftPressed();
     if (!shift)
-        selectState.clearSelect();
+        _selectState.clearSelect();
     _cursorRecord.updateCursorWindowPosition(position, scrollOffset());
     if (position.block && position.textPosition)
         updateCursor(position, true, true);
@@ -238,14 +236,14 @@ void ZoltEditController::onOneClick(const QPointF &point)
             return;
         }
     }
-    if (auto *table = dynamic_cast<TableBlock *>(position.block.get()); table && _editable && !shift) {
+    if (auto *table = TableBlock::of(position.block.get()); table && _editable && !shift) {
         if (const auto formula = tableFormulaAt(*table, QPointF(point.x(), point.y() + scrollOffset()))) {
             editFormula(*formula->cell, formula->offset, formula->text);
             return;
         }
     }
-    if (!shift && position.isBelowContent.value_or(false) && !manager.blocks.empty()
-        && !manager.blocks.back()->asText())
+    if (!shift && position.isBelowContent.value_or(false) && !_manager.blocks.empty()
+        && !_manager.blocks.back()->asText())
         addTextBlock();
     if (isMobile())
         updateWidgetState();
@@ -285,8 +283,8 @@ void ZoltEditController::startMouseScrollTimer()
 {
     if (_mouseKeyboardState.mouseScrollTimer)
         return;
-    _mouseKeyboardState.mouseScrollTimer =
-        _mouseScrollTimerFactory(MouseKeyboardState::scrollPeriodMs, [this] { onMouseScrollTick(); });
+    _mouseKeyboardState.mouseScrollTimer = _mouseScrollTimerFactory(MouseKeyboardState::scrollPeriodMs,
+                                                                    [this] { onMouseScrollTick(); });
 }
 
 void ZoltEditController::calcMouseScrollSpeed(const QPointF &point)
@@ -332,7 +330,7 @@ std::optional<CursorPosition> ZoltEditController::getHoverCursorPosition(const Q
 {
     const double y = point.y() + scrollOffset();
     CursorPosition result;
-    result.block = manager.getBlockByOffset(y);
+    result.block = _manager.getBlockByOffset(y);
     if (!result.block)
         return result;
     const ZoltBlock &block = *result.block;
@@ -377,8 +375,8 @@ void ZoltEditController::updateHoverCursorPosition()
 
 // Selection handles -----------------------------------------------------------
 
-std::optional<ZoltEditController::SelectHandle>
-ZoltEditController::buildCursorSelectHandle(const std::optional<CursorPosition> &position, bool isStart) const
+std::optional<ZoltEditController::SelectHandle> ZoltEditController::buildCursorSelectHandle(
+    const std::optional<CursorPosition> &position, bool isStart) const
 {
     if (!position || !position->block || !position->textPosition)
         return std::nullopt;
@@ -391,50 +389,50 @@ ZoltEditController::buildCursorSelectHandle(const std::optional<CursorPosition> 
     // The handle hangs under the caret, left of it for the start, right of
     // it for the end.
     const QPointF corner = caret.topLeft() + QPointF(p.left(), p.top() + dy + caret.height())
-        + QPointF(isStart ? -23 : 1, 0);
+                           + QPointF(isStart ? -23 : 1, 0);
     return SelectHandle{QRectF(corner, QSizeF(24, 24)), QPointF(caret.center().x(), caret.bottom() + dy - 10), isStart};
 }
 
 std::vector<ZoltEditController::SelectHandle> ZoltEditController::buildDragSelectHandles() const
 {
     std::vector<SelectHandle> out;
-    if (!isMobile() || !selectState.hasSelect())
+    if (!isMobile() || !_selectState.hasSelect())
         return out;
     for (const bool isStart : {true, false})
-        if (auto h = buildCursorSelectHandle(isStart ? selectState.realStart() : selectState.realEnd(), isStart))
+        if (auto h = buildCursorSelectHandle(isStart ? _selectState.realStart() : _selectState.realEnd(), isStart))
             out.push_back(*h);
     return out;
 }
 
 void ZoltEditController::onSelectHandleDown(bool isStart, const QPointF &local)
 {
-    if (selectState.swapToRealSelect()) {
+    if (_selectState.swapToRealSelect()) {
         onSelectChanged();
         postFrame([this] { updateWidgetState(); });
     }
     _selectHandleDragging = true;
-    selectState.isHandleDragging = true;
-    selectState.handleDownPosition = local;
-    const auto handle = buildCursorSelectHandle(isStart ? selectState.start() : selectState.end(), isStart);
-    selectState.handleAnchor = handle ? std::optional<QPointF>(handle->anchor) : std::nullopt;
+    _selectState.isHandleDragging = true;
+    _selectState.handleDownPosition = local;
+    const auto handle = buildCursorSelectHandle(isStart ? _selectState.start() : _selectState.end(), isStart);
+    _selectState.handleAnchor = handle ? std::optional<QPointF>(handle->anchor) : std::nullopt;
     updateWidgetState();
 }
 
 void ZoltEditController::onSelectHandleMove(bool isStart, const QPointF &local)
 {
-    const auto handle = buildCursorSelectHandle(isStart ? selectState.start() : selectState.end(), isStart);
+    const auto handle = buildCursorSelectHandle(isStart ? _selectState.start() : _selectState.end(), isStart);
     if (handle) {
         startMouseScrollTimer();
         calcMouseScrollSpeed(local + handle->box.topLeft() - QPointF(padding().left(), padding().top()));
     }
-    if (!selectState.handleDownPosition || !selectState.handleAnchor)
+    if (!_selectState.handleDownPosition || !_selectState.handleAnchor)
         return;
-    const QPointF target = *selectState.handleAnchor + (local - *selectState.handleDownPosition);
+    const QPointF target = *_selectState.handleAnchor + (local - *_selectState.handleDownPosition);
     CursorPosition candidate = getCursorPosition(target);
     if (!candidate.block || !candidate.textPosition || !candidate.blockIndex)
         return;
     // A handle never crosses the other one.
-    const auto other = isStart ? selectState.realEnd() : selectState.realStart();
+    const auto other = isStart ? _selectState.realEnd() : _selectState.realStart();
     if (!other || !other->blockIndex || !other->textPosition)
         return;
     const int b = *candidate.blockIndex, ob = *other->blockIndex;
@@ -442,23 +440,23 @@ void ZoltEditController::onSelectHandleMove(bool isStart, const QPointF &local)
     const bool accepted = isStart ? (b < ob || (b == ob && o <= oo)) : (b > ob || (b == ob && o >= oo));
     if (!accepted)
         return;
-    const auto &replaced = isStart ? selectState.start() : selectState.end();
+    const auto &replaced = isStart ? _selectState.start() : _selectState.end();
     if ((!replaced || !(*replaced == candidate)) && _hapticSelectionClick)
         _hapticSelectionClick();
     if (isStart)
-        selectState.setStart(candidate);
+        _selectState.setStart(candidate);
     else
-        selectState.setEnd(candidate);
+        _selectState.setEnd(candidate);
     onSelectChanged();
     updateWidgetState();
 }
 
 void ZoltEditController::onSelectHandleUp()
 {
-    selectState.isHandleDragging = false;
+    _selectState.isHandleDragging = false;
     _selectHandleDragging = false;
-    selectState.handleDownPosition.reset();
-    selectState.handleAnchor.reset();
+    _selectState.handleDownPosition.reset();
+    _selectState.handleAnchor.reset();
     _mouseKeyboardState.stopMouseScrollTimer();
     updateWidgetState();
 }

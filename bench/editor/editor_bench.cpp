@@ -8,26 +8,33 @@
 // QTextEdit holding the same text.
 // With --paste: 1 MB and 10 MB of HTML paragraphs and a 1,000 x 100 HTML
 // table pasted through the controller, time and peak memory each.
-// Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys] | --paste]
+// Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys]]
+//        editor_bench --paste [case index]
 //
 // On the shared 8-core build machine, Release, offscreen, 1,000 keys:
 //   key to paint at the end of 100,000 characters: CPU p99 5.8 ms against
 //   QTextEdit's 5.4 ms (1.07x), wall p99 9.6 ms against 9.4 ms (1.02x); in the
 //   middle CPU p99 5.6 ms against 7.2 ms.
-//   paste (two runs, load average about 16): 1 MB of HTML 1.15-1.31 s, peak
-//   208 MB; 10 MB 10.5-11.0 s, peak 2.1 GB; a 1,000 x 100 table 1.86-1.87 s,
-//   peak 472 MB.
+//   paste, load average about 4.5, before the parse's freed pages were given
+//   back: 1 MB of HTML 0.98 s, peak 208 MB; 10 MB 9.3 s, peak 2.1 GB; a
+//   1,000 x 100 table 1.62 s, peak 472 MB. After: 1 MB 0.77-0.84 s, peak
+//   168 MB; 10 MB 7.6-8.0 s, peak 1.6 GB; the table 1.11-1.44 s, peak 393 MB.
+//   The peak is now what the pasted document itself keeps (1.57 GB for the
+//   265,000 paragraphs of 10 MB, about 6 KB each: the shared-text items of a
+//   paragraph and its run elements), so it grows linearly with the paste.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
-#include "editor/crdt/doc_utils.h"
-#include "editor/crdt/ys_edit_controller.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/rich_clipboard.h"
+#include "editor/crdt/doc_utils.h"
+#include "editor/crdt/ys_edit_controller.h"
 
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
 #include "crdt/utils/y_doc.h"
+#include "editor/tests/large_paste.h"
+#include "editor/tests/memory_probe.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -38,20 +45,18 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
-#include <QTextEdit>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -146,7 +151,7 @@ void replayTrace(const std::vector<Patch> &patches, const QString &endContent)
         const auto &caret = controller.cursorState().cursorPosition();
         if (caret && caret->blockIndex == int(b) && caret->textPosition && caret->textPosition->offset == o)
             return;
-        auto &block = *controller.manager.blocks[b];
+        auto &block = *controller.blockManager().blocks[b];
         auto p = block.getCursorPosition(editor::TextPosition{o});
         p.blockIndex = int(b);
         controller.updateCursor(p, true, true);
@@ -278,8 +283,8 @@ void keyBench(const QString &fullText, int keys)
     const QString text = fullText.left(100'000);
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     const QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog ");
-    std::printf("key to paint: %lld chars, %lld paragraphs, %d keys per run, a paint per key\n",
-                qint64(text.size()), qint64(paragraphs.size()), keys);
+    std::printf("key to paint: %lld chars, %lld paragraphs, %d keys per run, a paint per key\n", qint64(text.size()),
+                qint64(paragraphs.size()), keys);
     struct Place
     {
         const char *name;
@@ -306,8 +311,9 @@ void keyBench(const QString &fullText, int keys)
         QApplication::setActiveWindow(&surface);
         surface.repaint();
         QCoreApplication::processEvents();
-        const size_t b = place.atEnd ? controller.manager.blocks.size() - 1 : controller.manager.blocks.size() / 2;
-        auto &block = *controller.manager.blocks[b];
+        const size_t b = place.atEnd ? controller.blockManager().blocks.size() - 1
+                                     : controller.blockManager().blocks.size() / 2;
+        auto &block = *controller.blockManager().blocks[b];
         auto caret = block.getCursorPosition(editor::TextPosition{block.length()});
         caret.blockIndex = int(b);
         controller.updateCursor(caret, true, true);
@@ -348,41 +354,17 @@ void keyBench(const QString &fullText, int keys)
     }
 }
 
-double statusMb(const char *field)
+void pasteBench(int only)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void pasteBench()
-{
-    const auto paragraphs = [](int bytes) {
-        const QString unit = QStringLiteral("<p>这是一段粘贴来的文字，<b>加粗</b>和<i>斜体</i>都在。</p>\n");
-        QString out;
-        for (int i = 0, n = bytes / int(unit.toUtf8().size()); i < n; ++i)
-            out += unit;
-        return out;
-    };
-    QString table = QStringLiteral("<table>");
-    for (int r = 0; r < 1000; ++r) {
-        table += QStringLiteral("<tr>");
-        for (int c = 0; c < 100; ++c)
-            table += QStringLiteral("<td>%1</td>").arg(c);
-        table += QStringLiteral("</tr>");
-    }
-    table += QStringLiteral("</table>");
     const std::pair<const char *, QString> cases[] = {
-        {"1 MB of HTML paragraphs", paragraphs(1 << 20)},
-        {"10 MB of HTML paragraphs", paragraphs(10 << 20)},
-        {"a 1,000 x 100 HTML table", table},
+        {"1 MB of HTML paragraphs", editor::test::paragraphsHtml(1 << 20)},
+        {"10 MB of HTML paragraphs", editor::test::paragraphsHtml(10 << 20)},
+        {"a 1,000 x 100 HTML table", editor::test::tableHtml(1000, 100)},
     };
-    for (const auto &[name, html] : cases) {
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        if (only >= 0 && i != only)
+            continue;
+        const auto &[name, html] = cases[i];
         auto doc = editor::jsonToYDoc(QStringLiteral("[]"));
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
@@ -396,17 +378,13 @@ void pasteBench()
         surface.setController(controller.get());
         controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
         controller->flushFrame();
-        auto &block = *controller->manager.blocks.front();
+        auto &block = *controller->blockManager().blocks.front();
         auto caret = block.getCursorPosition(editor::TextPosition{0});
         caret.blockIndex = 0;
         controller->updateCursor(caret, true, true);
         // Freed heap goes back first, so each case's peak is its own.
-        malloc_trim(0);
-        const double before = statusMb("VmRSS:");
-        QFile refs(QStringLiteral("/proc/self/clear_refs"));
-        if (refs.open(QIODevice::WriteOnly))
-            refs.write("5");
-        refs.close();
+        editor::test::resetPeakResident();
+        const double before = editor::test::residentMb();
         QElapsedTimer t;
         t.start();
         bool done = false;
@@ -418,8 +396,13 @@ void pasteBench()
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
         controller->flushFrame();
-        std::printf("  %-28s %8.2f s  peak %8.1f MB over %6.1f MB before, %zu blocks\n", name, ms(t) / 1000,
-                    statusMb("VmHWM:") - before, before, controller->manager.blocks.size());
+        const double seconds = ms(t) / 1000;
+        const double peak = editor::test::peakResidentMb() - before;
+        // What the pasted document itself keeps, with freed pages given back.
+        editor::releaseFreedHeap();
+        std::printf("  %-28s %8.2f s  peak %8.1f MB, the document keeps %8.1f MB, over %6.1f MB before, %zu blocks\n",
+                    name, seconds, peak, editor::test::residentMb() - before, before,
+                    controller->blockManager().blocks.size());
     }
 }
 
@@ -429,11 +412,13 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc > 1 && QByteArray(argv[argc - 1]) == "--paste") {
-        pasteBench();
+    if (argc > 1 && QByteArray(argv[1]) == "--paste") {
+        pasteBench(argc > 2 ? QByteArray(argv[2]).toInt() : -1);
         return 0;
     }
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/../shared/bench/editing-traces");
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : qEnvironmentVariable("TAVRIO_SOURCE_DIR", QStringLiteral("."))
+                                          + QStringLiteral("/../shared/bench/editing-traces");
     const std::string raw = gunzip(folder + QStringLiteral("/automerge-paper.json.gz"));
     if (raw.empty()) {
         std::fprintf(stderr, "cannot read automerge-paper.json.gz in %s\n", qPrintable(folder));

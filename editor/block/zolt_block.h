@@ -21,6 +21,8 @@ class BlockManager;
 class CodeBlock;
 class CursorState;
 class ImageBlock;
+class TableBaseCell;
+class TableBlock;
 class TextBlock;
 class ZoltAssetsFileManager;
 class ZoltBlock;
@@ -148,6 +150,11 @@ public:
     virtual const ImageBlock *asImage() const { return nullptr; }
     virtual CodeBlock *asCode() { return nullptr; }
     virtual const CodeBlock *asCode() const { return nullptr; }
+    virtual TableBlock *asTable() { return nullptr; }
+    virtual const TableBlock *asTable() const { return nullptr; }
+    // A block standing in a table's cell (its content answers asText or asImage).
+    virtual TableBaseCell *asTableCell() { return nullptr; }
+    virtual const TableBaseCell *asTableCell() const { return nullptr; }
 
     const std::vector<ZoltBlockPtr> &blocks() const;
     const EditTheme &theme() const;

@@ -58,7 +58,7 @@ void YsBlock::buildBlock()
 
 void YsBlock::applyToTableBlock(const std::set<const crdt::AbstractType *> *changed)
 {
-    auto *table = dynamic_cast<TableBlock *>(block.get());
+    auto *table = TableBlock::of(block.get());
     if (!table)
         return;
     PryxTableElement &element = *table->tableElement;
@@ -124,7 +124,7 @@ void YsBlock::applyToTableBlock(const std::set<const crdt::AbstractType *> *chan
 void YsBlock::updateBlock(const std::set<const crdt::AbstractType *> *changed)
 {
     buildNumber = tree.takeBuildNumber();
-    if (dynamic_cast<TableBlock *>(block.get()))
+    if (TableBlock::of(block.get()))
         applyToTableBlock(changed);
     else if (block && block->element())
         applyYMapToElement(*map, *block->element());

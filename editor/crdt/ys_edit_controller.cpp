@@ -17,13 +17,11 @@ namespace editor {
 YsEditController::YsEditController(CopyService *copyService, std::shared_ptr<crdt::YDoc> doc,
                                    ZoltAssetsFileManager *assets, QMarginsF padding, EditControllerOptions options,
                                    EditorClipboard *clipboard, base::Clock *clock)
-    : ZoltEditController(copyService, clipboard, assets, padding, std::move(options)),
-      _doc(std::move(doc)),
-      _tree(std::make_unique<YsTree>(*this, *_doc, clock)),
-      _popupTool(std::make_unique<PryxPopupTool>(*this))
+    : ZoltEditController(copyService, clipboard, assets, padding, std::move(options)), _doc(std::move(doc)),
+      _tree(std::make_unique<YsTree>(*this, *_doc, clock)), _popupTool(std::make_unique<PryxPopupTool>(*this))
 {
     setClock(clock);
-    _tree->selectState = &selectState;
+    _tree->selectState = &selectState();
     _tree->onBlockUpdated = [this] {
         refreshCursorPosition();
         updateWidgetState();
@@ -37,7 +35,7 @@ void YsEditController::readContent()
 {
     _tree->init();
     ZoltContentNotification loaded;
-    dispatchNotification(viewContext, loaded);
+    dispatchNotification(viewContext(), loaded);
     postFrame([this] { notifyListeners(); });
 }
 
@@ -136,7 +134,7 @@ void YsEditController::addTextBlockBefore()
 
 void YsEditController::deleteInput(bool toLeft)
 {
-    if (selectState.hasSelectRange())
+    if (selectState().hasSelectRange())
         deleteSelectRange();
     else
         deleteCursor(toLeft);
@@ -159,7 +157,7 @@ void YsEditController::cut()
 {
     // The copy takes the selected elements before it first waits.
     startDetached(CopyUtils::copySelect(*this));
-    if (selectState.hasSelect())
+    if (selectState().hasSelect())
         deleteInput(false);
     record();
 }
@@ -172,9 +170,9 @@ void YsEditController::insertContent(std::vector<ZoltBlockPtr> blocks, const QSt
         blocks = parseTextToBlock(text);
     }
     ZoltBlockPtr caretBlock;
-    if (const auto &caret = cursorState().cursorPosition(); caret && caret->blockIndex && *caret->blockIndex >= 0
-        && *caret->blockIndex < int(manager.blocks.size()))
-        caretBlock = manager.blocks[size_t(*caret->blockIndex)];
+    if (const auto &caret = cursorState().cursorPosition();
+        caret && caret->blockIndex && *caret->blockIndex >= 0 && *caret->blockIndex < int(blockManager().blocks.size()))
+        caretBlock = blockManager().blocks[size_t(*caret->blockIndex)];
     blocks = TextUtils::dealInsertBlocks(caretBlock, blocks);
     YsTreeOps::insertContent(*_tree, std::move(blocks));
     record();
@@ -200,8 +198,8 @@ void YsEditController::setItemType(const QString &itemType)
 
 qint64 YsEditController::indexOfBlock(const ZoltBlock &block) const
 {
-    for (size_t i = 0; i < manager.blocks.size(); ++i) {
-        if (manager.blocks[i].get() == &block)
+    for (size_t i = 0; i < blockManager().blocks.size(); ++i) {
+        if (blockManager().blocks[i].get() == &block)
             return qint64(i);
     }
     return -1;

@@ -40,8 +40,8 @@ public:
 
     void readContent() override;
     void record() override;
-    void setBlocks(std::vector<ZoltBlockPtr> blocks) { manager.setBlocks(std::move(blocks)); }
-    bool isEmpty() const { return manager.isEmpty(); }
+    void setBlocks(std::vector<ZoltBlockPtr> blocks) { blockManager().setBlocks(std::move(blocks)); }
+    bool isEmpty() const { return blockManager().isEmpty(); }
     bool canUndo() const { return _tree->canUndo(); }
     bool canRedo() const { return _tree->canRedo(); }
     void undo();

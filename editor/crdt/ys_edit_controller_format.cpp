@@ -73,8 +73,8 @@ void YsEditController::setAlignment(const std::optional<QString> &alignment)
 void YsEditController::addIndent()
 {
     const SelectIndex range = _tree->getSelectBlockIndex();
-    if (range.start >= 0 && range.start == range.end && range.start < qint64(manager.blocks.size())) {
-        if (auto *table = dynamic_cast<TableBlock *>(manager.blocks[size_t(range.start)].get())) {
+    if (range.start >= 0 && range.start == range.end && range.start < qint64(blockManager().blocks.size())) {
+        if (auto *table = TableBlock::of(blockManager().blocks[size_t(range.start)].get())) {
             nextTable(*table);
             return;
         }

@@ -43,7 +43,7 @@ std::shared_ptr<crdt::YText> blockText(YsTree &tree, qint64 index)
 void YsEditController::addLink()
 {
     const auto alive = lifetime();
-    LinkDialog::ask(viewContext, linkOptions(), [this, alive](std::optional<LinkDialogResult> result) {
+    LinkDialog::ask(viewContext(), linkOptions(), [this, alive](std::optional<LinkDialogResult> result) {
         if (alive.expired() || !result || result->url.isEmpty())
             return;
         TextElementInit paragraph;
@@ -59,7 +59,7 @@ void YsEditController::setLink()
     options.focusUrl = true;
     options.textTop = 10;
     const auto alive = lifetime();
-    LinkDialog::ask(viewContext, options, [this, alive](std::optional<LinkDialogResult> result) {
+    LinkDialog::ask(viewContext(), options, [this, alive](std::optional<LinkDialogResult> result) {
         if (alive.expired() || !result || result->url.isEmpty())
             return;
         setLink(result->text, result->url);
@@ -108,10 +108,10 @@ void YsEditController::updateLink(ZoltBlock &block, qint64 offset, qint64 length
                                   const QString &url)
 {
     std::shared_ptr<crdt::YText> target;
-    if (auto *table = dynamic_cast<TableBlock *>(&block)) {
+    if (auto *table = TableBlock::of(&block)) {
         // A table's offsets run over all its cells; the link lies in one.
         const auto at = table->cellAt(offset);
-        if (!at || !dynamic_cast<TextTableCell *>(table->getCell(at->row, at->col).get()))
+        if (!at || !TextTableCell::of(table->getCell(at->row, at->col).get()))
             return;
         const auto map = YsTable(*_tree, indexOfBlock(block)).getCellMap(at->row, at->col);
         target = map ? map->get(textKey).as<crdt::YText>() : nullptr;
@@ -146,33 +146,33 @@ void YsEditController::editFormula(ZoltBlock &block, qint64 offset, const QStrin
 {
     const auto alive = lifetime();
     ZoltBlock *target = &block;
-    FormulaWidget::ask(viewContext, FormulaTexts::title, formula, editTheme().textColor,
-                        [this, alive, target, offset](std::optional<FormulaResult> result) {
-                            if (alive.expired() || !result || !result->ok)
-                                return;
-                            // The block may have been rebuilt while the dialog was open.
-                            if (!isShownBlock(manager, target))
-                                return;
-                            target->needLayout = true;
-                            updateFormula(*target, offset, result->formula.value_or(QString()));
-                        });
+    FormulaWidget::ask(viewContext(), FormulaTexts::title, formula, editTheme().textColor,
+                       [this, alive, target, offset](std::optional<FormulaResult> result) {
+        if (alive.expired() || !result || !result->ok)
+            return;
+        // The block may have been rebuilt while the dialog was open.
+        if (!isShownBlock(blockManager(), target))
+            return;
+        target->needLayout = true;
+        updateFormula(*target, offset, result->formula.value_or(QString()));
+    });
 }
 
 void ZoltEditController::addFormula()
 {
     const auto alive = lifetime();
-    FormulaWidget::ask(viewContext, std::nullopt, std::nullopt, editTheme().textColor,
-                        [this, alive](std::optional<FormulaResult> result) {
-                            if (alive.expired() || !result || !result->formula)
-                                return;
-                            TextElementInit run;
-                            run.text = *result->formula;
-                            run.itemType = QStringLiteral("formula");
-                            TextElementInit paragraph;
-                            paragraph.children = TextRuns{PryxTextElement::make(std::move(run))};
-                            insertContent({createZoltBlock(*this, PryxTextElement::make(std::move(paragraph)))}, {});
-                            record();
-                        });
+    FormulaWidget::ask(viewContext(), std::nullopt, std::nullopt, editTheme().textColor,
+                       [this, alive](std::optional<FormulaResult> result) {
+        if (alive.expired() || !result || !result->formula)
+            return;
+        TextElementInit run;
+        run.text = *result->formula;
+        run.itemType = QStringLiteral("formula");
+        TextElementInit paragraph;
+        paragraph.children = TextRuns{PryxTextElement::make(std::move(run))};
+        insertContent({createZoltBlock(*this, PryxTextElement::make(std::move(paragraph)))}, {});
+        record();
+    });
 }
 
 } // namespace editor

@@ -77,7 +77,7 @@ bool YsEditController::insertRow(ZoltBlock &table, qint64 rowIndex)
 }
 
 namespace {
-template<class Action>
+template <class Action>
 void atCaretTable(YsTree &tree, Action action)
 {
     if (!tree.cursor)
@@ -146,12 +146,12 @@ bool YsEditController::changeTableCellChecked(ZoltBlock &block, bool checked)
 bool YsEditController::currentIsTable() const
 {
     const auto &caret = cursorState().cursorPosition();
-    return caret && dynamic_cast<const TableBlock *>(caret->block.get());
+    return caret && TableBlock::of(caret->block.get());
 }
 
 void YsEditController::nextTable(ZoltBlock &block)
 {
-    auto *table = dynamic_cast<TableBlock *>(&block);
+    auto *table = TableBlock::of(&block);
     const auto &caret = cursorState().cursorPosition();
     if (!table || !caret || !caret->textPosition)
         return;

@@ -51,7 +51,8 @@ std::shared_ptr<crdt::YArray> newRow(crdt::AnyList cells)
 
 } // namespace
 
-YsTable::YsTable(YsTree &tree, qint64 blockIndex) : _tree(tree), _blockIndex(blockIndex), _map(tree.blockMap(blockIndex))
+YsTable::YsTable(YsTree &tree, qint64 blockIndex)
+    : _tree(tree), _blockIndex(blockIndex), _map(tree.blockMap(blockIndex))
 {
 }
 
@@ -77,9 +78,7 @@ void YsTable::addTable(YsTree &tree, qint64 rows, qint64 columns)
         return;
     const bool empty = tree.isBlockEmpty(*index);
     const qint64 at = empty ? *index : *index + 1;
-    tree.transact([&](crdt::Transaction &) {
-        tree.replaceYsBlock(at, empty ? 1 : 0, {createYsTable(rows, columns)});
-    });
+    tree.transact([&](crdt::Transaction &) { tree.replaceYsBlock(at, empty ? 1 : 0, {createYsTable(rows, columns)}); });
     tree.cursor = YsCursor::createTableCursor(tree, at, 0, 0, 0);
     tree.applyCursorToEditor();
 }
@@ -226,7 +225,7 @@ void YsTable::adjustTable(qint64 rows, qint64 columns)
     });
     const auto outside = [&](const std::optional<YsCursor> &c) {
         return c && c->getBlockIndex() == _blockIndex && c->getRow() && c->getCol()
-            && (*c->getCol() >= columns || *c->getRow() >= rows);
+               && (*c->getCol() >= columns || *c->getRow() >= rows);
     };
     if (outside(_tree.cursor)) {
         _tree.cursor.reset();
@@ -673,7 +672,7 @@ void YsTable::deleteSingleSelectRange(const YsCursor &endCursor, qint64 endOffse
 YsTable::CellRows YsTable::getTableCellMaps(const ZoltBlock &block)
 {
     CellRows rows;
-    const auto *table = dynamic_cast<const TableBlock *>(&block);
+    const auto *table = TableBlock::of(&block);
     if (!table)
         return rows;
     for (const auto &row : table->cells) {
@@ -689,7 +688,7 @@ YsTable::CellRows YsTable::getContentCellMap(const std::vector<ZoltBlockPtr> &bl
 {
     CellRows rows;
     for (const auto &block : blocks) {
-        if (dynamic_cast<const TableBlock *>(block.get())) {
+        if (TableBlock::of(block.get())) {
             for (auto &row : getTableCellMaps(*block))
                 rows.push_back(std::move(row));
             continue;
@@ -805,7 +804,7 @@ void YsTable::insertContent(const std::vector<ZoltBlockPtr> &blocks)
     _tree.transact([&](crdt::Transaction &) {
         if (blocks.size() == 1) {
             const ZoltBlock &block = *blocks.front();
-            if (dynamic_cast<const TableBlock *>(&block)) {
+            if (TableBlock::of(&block)) {
                 replaceCursorCells(getTableCellMaps(block));
                 setCursor(c->row, c->col, 0);
             } else if (std::dynamic_pointer_cast<PryxImageElement>(block.element())) {

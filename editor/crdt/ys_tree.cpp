@@ -180,8 +180,9 @@ void YsTree::updateChangeCursor(const std::vector<std::shared_ptr<crdt::YEvent>>
             if (d.op == crdt::Delta::Op::Retain)
                 offset = d.count;
             else if (d.op == crdt::Delta::Op::Insert)
-                offset += d.insert.isString() ? d.insert.toString().size()
-                                              : d.insert.kind() == crdt::Any::Kind::List ? qint64(d.insert.list().size()) : 1;
+                offset += d.insert.isString()                        ? d.insert.toString().size()
+                          : d.insert.kind() == crdt::Any::Kind::List ? qint64(d.insert.list().size())
+                                                                     : 1;
         }
     }
     const qint64 index = qint64(last);
@@ -194,8 +195,9 @@ void YsTree::updateChangeCursor(const std::vector<std::shared_ptr<crdt::YEvent>>
                     auto cells = rows->get(j).as<crdt::YArray>();
                     for (qint64 k = 0; cells && k < cells->length; ++k) {
                         auto cell = cells->get(k).as<crdt::YMap>();
-                        if (cell && (cell.get() == event->target
-                                     || cell->get(QStringLiteral("text")).as<crdt::YText>().get() == event->target)) {
+                        if (cell
+                            && (cell.get() == event->target
+                                || cell->get(QStringLiteral("text")).as<crdt::YText>().get() == event->target)) {
                             row = j;
                             col = k;
                         }
@@ -260,8 +262,9 @@ std::optional<CursorPosition> YsTree::getEditCursorPosition(const std::optional<
     const auto &block = list[*index];
     CursorPosition position = block->startCursorPosition();
     if (ysCursor->kind() == YsCursorKind::table) {
-        auto *table = dynamic_cast<TableBlock *>(block.get());
-        const auto cell = table ? table->getCell(ysCursor->getRow().value_or(0), ysCursor->getCol().value_or(0)) : nullptr;
+        auto *table = TableBlock::of(block.get());
+        const auto cell = table ? table->getCell(ysCursor->getRow().value_or(0), ysCursor->getCol().value_or(0))
+                                : nullptr;
         if (cell) {
             const qint64 local = std::clamp<qint64>(ysCursor->getTextOffset().value_or(0), 0, cell->length());
             position = block->getCursorPosition(TextPosition{TableBaseCell::of(cell.get())->offset + local});
@@ -339,7 +342,7 @@ std::optional<YsCursor> YsTree::createYsCursor(const std::optional<CursorPositio
     const qint64 index = position->blockIndex.value_or(0);
     const qint64 offset = position->textPosition->offset;
     ZoltBlock *block = position->block.get();
-    if (auto *table = dynamic_cast<TableBlock *>(block)) {
+    if (auto *table = TableBlock::of(block)) {
         const auto cell = table->cellAt(offset);
         return YsCursor::createTableCursor(*this, index, cell ? cell->row : 0, cell ? cell->col : 0,
                                            cell ? cell->localOffset : 0);

@@ -5,6 +5,7 @@
 #include "editor/crdt/ys_table.h"
 #include "editor/crdt/ys_text.h"
 #include "editor/crdt/ys_text_edit.h"
+#include "editor/utils/freed_heap.h"
 
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
@@ -247,7 +248,11 @@ void YsTreeOps::insertContent(YsTree &tree, std::vector<ZoltBlockPtr> blocks)
                 p.runs = elementRuns(*text);
             pasted.push_back(std::move(p));
         }
+        // Below a thousand blocks the trim would cost more than it returns.
+        const bool large = blocks.size() >= 1000;
         blocks.clear();
+        if (large)
+            releaseFreedHeap();
         insertIntoText(tree, *b, *o, pasted);
     });
     tree.selection.reset();

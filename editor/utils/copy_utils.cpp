@@ -1,13 +1,12 @@
 #include "editor/utils/copy_utils.h"
 
+#include "base/time_uuid.h"
 #include "editor/block/block_manager.h"
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/rich_clipboard.h"
-#include "base/time_uuid.h"
 #include "editor/edit_controller.h"
 #include "editor/state/select_state.h"
-
 
 namespace editor {
 
@@ -36,8 +35,14 @@ std::optional<PryxElements> selectedElements(const SelectState &selection, const
     return out;
 }
 
-QString textOf(const PryxElement &element) { return element.getText(); }
-QString markdownOf(const PryxElement &element) { return element.getMarkDown(); }
+QString textOf(const PryxElement &element)
+{
+    return element.getText();
+}
+QString markdownOf(const PryxElement &element)
+{
+    return element.getMarkDown();
+}
 
 QString joined(const PryxElements &elements, QString (*form)(const PryxElement &), const QString &joiner)
 {
@@ -61,11 +66,11 @@ QString CopyUtils::bodyStart(const QString &copyId)
 
 QCoro::Task<void> CopyUtils::copySelect(ZoltEditController &controller)
 {
-    auto elements = selectedElements(controller.selectState, controller.blockManager());
+    auto elements = selectedElements(controller.selection(), controller.blockManager());
     if (!elements)
         co_return;
     CopyService &service = controller.copyService();
-    EditorClipboard *clipboard = controller.clipboard;
+    EditorClipboard *clipboard = controller.clipboard();
     const QString id = base::newTimeUuid();
     QString html = htmlHead() + bodyStart(id);
     for (const PryxElementPtr &element : *elements)

@@ -8,11 +8,11 @@
 #include "ui_kit/popup/popup_window_widget.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QKeyEvent>
 
 #include <qcoro/qcorosignal.h>
 
@@ -119,7 +119,7 @@ std::optional<std::pair<qint64, qint64>> TableUtils::readSize(const QString &col
 
 QCoro::Task<void> TableUtils::showAddTableDialog(YsEditController &controller)
 {
-    QPointer<QWidget> context = controller.viewContext;
+    QPointer<QWidget> context = controller.viewContext();
     if (!context)
         co_return;
     auto confirmed = std::make_shared<bool>(false);

@@ -21,12 +21,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 
-#include <algorithm>
 #include <QPalette>
+#include <algorithm>
 
 namespace editor {
 
@@ -71,9 +71,7 @@ private:
 } // namespace
 
 EditSurface::EditSurface(QWidget *parent)
-    : QWidget(parent),
-      _connection(std::make_unique<WidgetInputConnection>(this)),
-      _control([this](bool) { update(); })
+    : QWidget(parent), _connection(std::make_unique<WidgetInputConnection>(this)), _control([this](bool) { update(); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -133,31 +131,25 @@ std::optional<QRectF> EditSurface::caretRectInView() const
         return std::nullopt;
     const QMarginsF pad = _controller->padding();
     return caret->block->getCursorRect(*caret->textPosition)
-        .translated(pad.left() + _controller->viewport().floatOffsetX(), caret->block->top - _controller->scrollOffset() + pad.top());
+        .translated(pad.left() + _controller->viewport().floatOffsetX(),
+                    caret->block->top - _controller->scrollOffset() + pad.top());
 }
 
 QVariant EditSurface::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
-    case Qt::ImEnabled:
-        return _controller && _controller->isEditable();
-    case Qt::ImCursorRectangle:
-        return caretRectInView().value_or(QRectF()).toRect();
+    case Qt::ImEnabled: return _controller && _controller->isEditable();
+    case Qt::ImCursorRectangle: return caretRectInView().value_or(QRectF()).toRect();
     // The input method only ever sees the text being composed.
     case Qt::ImSurroundingText:
     case Qt::ImCurrentSelection:
     case Qt::ImTextBeforeCursor:
-    case Qt::ImTextAfterCursor:
-        return QString();
+    case Qt::ImTextAfterCursor: return QString();
     case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition:
-        return 0;
-    case Qt::ImHints:
-        return int(Qt::ImhMultiLine | Qt::ImhNoPredictiveText);
-    case Qt::ImEnterKeyType:
-        return int(Qt::EnterKeyReturn);
-    default:
-        return QWidget::inputMethodQuery(query);
+    case Qt::ImAnchorPosition: return 0;
+    case Qt::ImHints: return int(Qt::ImhMultiLine | Qt::ImhNoPredictiveText);
+    case Qt::ImEnterKeyType: return int(Qt::EnterKeyReturn);
+    default: return QWidget::inputMethodQuery(query);
     }
 }
 
@@ -179,8 +171,8 @@ void EditSurface::inputMethodEvent(QInputMethodEvent *event)
             _controller->deleteComposing();
     }
     if (!preedit.isEmpty())
-        input.updateEditingValue(TextEditingValue{preedit, TextRange{preedit.size(), preedit.size()},
-                                                  TextRange{0, preedit.size()}});
+        input.updateEditingValue(
+            TextEditingValue{preedit, TextRange{preedit.size(), preedit.size()}, TextRange{0, preedit.size()}});
     event->accept();
     update();
 }
@@ -192,10 +184,10 @@ void EditSurface::onKey(QKeyEvent *event)
         event->ignore();
         return;
     }
-    lastKeyResult = HotKeyUtils::onKeyEvent(
-        *event, *controller, hasFocus(), [this, controller](const HotKeyAction &action, Qt::KeyboardModifiers m) {
-            HotKeyUtils::run(action, m, *controller, [this](HotKeyCommand command) { openCommand(command); });
-        });
+    lastKeyResult = HotKeyUtils::onKeyEvent(*event, *controller, hasFocus(),
+                                            [this, controller](const HotKeyAction &action, Qt::KeyboardModifiers m) {
+        HotKeyUtils::run(action, m, *controller, [this](HotKeyCommand command) { openCommand(command); });
+    });
     if (*lastKeyResult == KeyResult::ignored && commitTypedText(*event)) {
         lastKeyResult = KeyResult::handled;
         event->accept();
@@ -287,10 +279,11 @@ TableBlock *EditSurface::tableAt(const QPointF &point, QPointF *local) const
         return nullptr;
     const QMarginsF pad = _controller->padding();
     for (const auto &block : _controller->blockManager().visibleBlocks) {
-        auto *table = dynamic_cast<TableBlock *>(block.get());
+        auto *table = TableBlock::of(block.get());
         if (!table)
             continue;
-        const QPointF origin(pad.left() + _controller->viewport().floatOffsetX(), table->top - _controller->scrollOffset() + pad.top());
+        const QPointF origin(pad.left() + _controller->viewport().floatOffsetX(),
+                             table->top - _controller->scrollOffset() + pad.top());
         if (QRectF(origin, QSizeF(table->width(), table->height())).contains(point)) {
             if (local)
                 *local = point - origin;
@@ -317,7 +310,7 @@ ImageBlock *EditSurface::imageMoreButtonAt(const QPointF &point, QRectF *button)
         if (auto *found = hit(block->asImage(), QPointF()))
             return found;
         // A cell's toolbar is drawn at the cell's place in the table.
-        if (auto *table = dynamic_cast<TableBlock *>(block.get()))
+        if (auto *table = TableBlock::of(block.get()))
             for (qint64 r = 0; r < table->rowCount(); ++r)
                 for (qint64 c = 0; c < qint64(table->cells[size_t(r)].size()); ++c)
                     if (auto *found = hit(table->getCell(r, c) ? table->getCell(r, c)->asImage() : nullptr,
@@ -346,7 +339,8 @@ void EditSurface::showImageMenu(ImageBlock &image, const QRectF &button)
         menus.push_back(std::move(entry));
     }
     ui_kit::PopupOverlay *overlay = ui_kit::PopupOverlay::nearest(this);
-    const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) - QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0)));
+    const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0)))
+                           - QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0)));
     ui_kit::showEditorMouseDropMenu(this, button.translated(origin + QPointF(-14, 0)), std::move(menus));
 }
 
@@ -447,7 +441,8 @@ void EditSurface::mouseMoveEvent(QMouseEvent *event)
     }
     if (_scrollingTable) {
         const auto &blocks = _controller ? _controller->blockManager().blocks : manager.blocks;
-        if (std::none_of(blocks.begin(), blocks.end(), [&](const ZoltBlockPtr &b) { return b.get() == _scrollingTable; })) {
+        if (std::none_of(blocks.begin(), blocks.end(),
+                         [&](const ZoltBlockPtr &b) { return b.get() == _scrollingTable; })) {
             _scrollingTable = nullptr;
             return;
         }
@@ -505,8 +500,8 @@ void EditSurface::wheelEvent(QWheelEvent *event)
     }
     // A notch scrolls the system's number of lines of about 20 units each.
     const double dy = !event->pixelDelta().isNull()
-        ? event->pixelDelta().y()
-        : event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * 20;
+                          ? event->pixelDelta().y()
+                          : event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * 20;
     const EditScrollPhysics physics{*_controller};
     _controller->scrollVertical(physics.applyUserOffset(-dy));
     event->accept();
@@ -606,7 +601,7 @@ void EditSurface::paintController(QPainter &painter)
     ZoltEditController &c = *_controller;
     c.onLayoutBuild(QSizeF(size()));
     BlockManager &blocks = c.blockManager();
-    markSelection(blocks, c.selectState);
+    markSelection(blocks, c.selection());
     const EditTheme &theme = c.editTheme();
     painter.fillRect(rect(), theme.isDark ? QColor(0xFF1E1E1E) : QColor(Qt::white));
     const QMarginsF pad = c.padding();
@@ -615,9 +610,7 @@ void EditSurface::paintController(QPainter &painter)
     painter.translate(c.viewport().floatOffsetX(), 0);
     for (const auto &block : blocks.visibleBlocks)
         block->paintBackground(painter);
-    const auto viewPoint = [&](const ZoltBlock &block) {
-        return QPointF(pad.left(), block.top - scrollY + pad.top());
-    };
+    const auto viewPoint = [&](const ZoltBlock &block) { return QPointF(pad.left(), block.top - scrollY + pad.top()); };
     // The tree keeps one empty paragraph in an empty document.
     if (blocks.isEmpty()) {
         const QString text = placeholder.value_or(QStringLiteral("请输入内容"));
@@ -665,7 +658,7 @@ void EditSurface::paintController(QPainter &painter)
     if (QWidget *header = c.header()) {
         const int h = std::max(0, header->sizeHint().height());
         header->setGeometry(int(pad.left() + c.viewport().floatOffsetX()), int(pad.top() - h - scrollY),
-                              int(c.viewport().width() - pad.left() - pad.right()), h);
+                            int(c.viewport().width() - pad.left() - pad.right()), h);
     }
 }
 
@@ -783,7 +776,10 @@ void EditSurface::paintEvent(QPaintEvent *)
         painter.fillRect(caret->rect->translated(viewPoint(*caret->block)), theme.caretColor);
 }
 
-void EditSurface::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
+void EditSurface::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
 
 void EditSurface::dragMoveEvent(QDragMoveEvent *event)
 {

@@ -162,32 +162,19 @@ protected:
 QString iconOf(FloatToolButton kind)
 {
     switch (kind) {
-    case FloatToolButton::alignLeft:
-        return QStringLiteral("format_align_left");
-    case FloatToolButton::alignCenter:
-        return QStringLiteral("format_align_center");
-    case FloatToolButton::alignRight:
-        return QStringLiteral("format_align_right");
-    case FloatToolButton::textColor:
-        return QStringLiteral("format_color_text");
-    case FloatToolButton::backgroundColor:
-        return QStringLiteral("format_color_fill");
-    case FloatToolButton::bold:
-        return QStringLiteral("format_bold");
-    case FloatToolButton::italic:
-        return QStringLiteral("format_italic");
-    case FloatToolButton::underline:
-        return QStringLiteral("format_underlined");
-    case FloatToolButton::lineThrough:
-        return QStringLiteral("format_strikethrough");
-    case FloatToolButton::link:
-        return QStringLiteral("link");
-    case FloatToolButton::clearStyle:
-        return QStringLiteral("format_clear");
-    case FloatToolButton::more:
-        return QStringLiteral("more_vert");
-    default:
-        return {};
+    case FloatToolButton::alignLeft: return QStringLiteral("format_align_left");
+    case FloatToolButton::alignCenter: return QStringLiteral("format_align_center");
+    case FloatToolButton::alignRight: return QStringLiteral("format_align_right");
+    case FloatToolButton::textColor: return QStringLiteral("format_color_text");
+    case FloatToolButton::backgroundColor: return QStringLiteral("format_color_fill");
+    case FloatToolButton::bold: return QStringLiteral("format_bold");
+    case FloatToolButton::italic: return QStringLiteral("format_italic");
+    case FloatToolButton::underline: return QStringLiteral("format_underlined");
+    case FloatToolButton::lineThrough: return QStringLiteral("format_strikethrough");
+    case FloatToolButton::link: return QStringLiteral("link");
+    case FloatToolButton::clearStyle: return QStringLiteral("format_clear");
+    case FloatToolButton::more: return QStringLiteral("more_vert");
+    default: return {};
     }
 }
 
@@ -195,16 +182,11 @@ QString iconOf(FloatToolButton kind)
 QString labelOf(FloatToolButton kind)
 {
     switch (kind) {
-    case FloatToolButton::cut:
-        return QStringLiteral("剪切");
-    case FloatToolButton::copy:
-        return QStringLiteral("复制");
-    case FloatToolButton::selectAll:
-        return QStringLiteral("全选");
-    case FloatToolButton::paste:
-        return QStringLiteral("粘贴");
-    default:
-        return {};
+    case FloatToolButton::cut: return QStringLiteral("剪切");
+    case FloatToolButton::copy: return QStringLiteral("复制");
+    case FloatToolButton::selectAll: return QStringLiteral("全选");
+    case FloatToolButton::paste: return QStringLiteral("粘贴");
+    default: return {};
     }
 }
 
@@ -247,8 +229,8 @@ QWidget *buildColorGrid(const std::function<void(int)> &onTap, QWidget *parent)
 
 QRectF EditFloatToolController::getSelectRect(const ZoltEditController &c, bool mobile)
 {
-    auto p = c.selectState.realStart();
-    auto q = c.selectState.realEnd();
+    auto p = c.selection().realStart();
+    auto q = c.selection().realEnd();
     if (!p || !q || !p->block || !q->block || !p->textPosition || !q->textPosition)
         return {};
     if (p->block->top > q->block->top)
@@ -263,7 +245,7 @@ QRectF EditFloatToolController::getSelectRect(const ZoltEditController &c, bool 
         right = std::max(right, r.right());
         bottom = std::max(bottom, r.bottom());
     };
-    for (const auto &block : c.manager.visibleBlocks) {
+    for (const auto &block : c.blockManager().visibleBlocks) {
         if (block->top < p->block->top || block->top > q->block->top)
             continue;
         const qint64 from = block->top == p->block->top ? p->textPosition->offset : 0;
@@ -271,7 +253,7 @@ QRectF EditFloatToolController::getSelectRect(const ZoltEditController &c, bool 
         for (const auto &box : block->getBoxesForSelection(from, to))
             widen(box.rect.translated(0, block->top));
     }
-    for (const auto &end : {c.selectState.start(), c.selectState.end()}) {
+    for (const auto &end : {c.selection().start(), c.selection().end()}) {
         if (!end)
             continue;
         QRectF r = caretRect(*end);
@@ -287,26 +269,27 @@ QRectF EditFloatToolController::getSelectRect(const ZoltEditController &c, bool 
 
 std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditController &c, bool mobile)
 {
-    if (!c.isEditable() || c.isFloatToolHidden() || c.contextMenuOpen || c.selectState.isHandleDragging ||
-        c.mouseKeyboardState().isMouseDown || c.shiftPressed() || !c.selectState.hasSelect())
+    if (!c.isEditable() || c.isFloatToolHidden() || c.isContextMenuOpen() || c.selection().isHandleDragging
+        || c.mouseKeyboardState().isMouseDown || c.shiftPressed() || !c.selection().hasSelect())
         return std::nullopt;
     FloatToolModel m;
     const QMarginsF pad = c.padding();
     m.anchor = getSelectRect(c, mobile).translated(pad.left(), pad.top() - c.scrollOffset());
-    if (!(m.anchor.right() > 0 && m.anchor.left() < c.viewport().width() && m.anchor.bottom() > 0 &&
-          m.anchor.top() < c.viewport().height()))
+    if (!(m.anchor.right() > 0 && m.anchor.left() < c.viewport().width() && m.anchor.bottom() > 0
+          && m.anchor.top() < c.viewport().height()))
         return std::nullopt;
     using B = FloatToolButton;
     if (mobile) {
         m.buttons = {B::cut, B::copy, B::selectAll, B::paste};
         return m;
     }
-    const auto p = c.selectState.realStart();
-    const auto q = c.selectState.realEnd();
+    const auto p = c.selection().realStart();
+    const auto q = c.selection().realEnd();
     bool showLink = p && q && p->block && p->block == q->block && p->block->asText();
     // In a table, only within one text cell.
-    if (const auto *table = p && q && p->block == q->block ? dynamic_cast<TableBlock *>(p->block.get()) : nullptr)
-        showLink = p->textPosition && q->textPosition && table->isShowLink(p->textPosition->offset, q->textPosition->offset);
+    if (const auto *table = p && q && p->block == q->block ? TableBlock::of(p->block.get()) : nullptr)
+        showLink = p->textPosition && q->textPosition
+                   && table->isShowLink(p->textPosition->offset, q->textPosition->offset);
     bool hasText = false;
     c.visitSelectElement([&](ZoltBlock &, PryxElement &element) {
         const auto *text = dynamic_cast<const PryxTextElement *>(&element);
@@ -324,8 +307,8 @@ std::optional<FloatToolModel> EditFloatToolController::build(const ZoltEditContr
     if (hasNonCode)
         m.buttons.insert(m.buttons.end(), {B::alignLeft, B::alignCenter, B::alignRight});
     if (hasText)
-        m.buttons.insert(m.buttons.end(), {B::textColor, B::backgroundColor, B::bold, B::italic, B::underline,
-                                           B::lineThrough});
+        m.buttons.insert(m.buttons.end(),
+                         {B::textColor, B::backgroundColor, B::bold, B::italic, B::underline, B::lineThrough});
     if (showLink)
         m.buttons.push_back(B::link);
     if (hasText)
@@ -342,7 +325,7 @@ FloatToolStyle FloatToolStyle::fromTheme()
     style.icon = colors.textColor();
     style.iconOn = colors.primary();
     style.hover = ui_kit::withOpacity(colors.theme().dark ? colors.theme().surfaceContainer.lighter(150)
-                                                           : colors.theme().surfaceContainer.darker(110),
+                                                          : colors.theme().surfaceContainer.darker(110),
                                       0.6);
     return style;
 }
@@ -377,21 +360,21 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
         auto *picker = new VerticalPopupWidget(
             270, 211,
             [&c, text](QWidget *parent, PopupController &popup) {
-                return buildColorGrid(
-                    [&c, &popup, text](int index) {
-                        text ? c.setTextColor(index) : c.setBackgroundColor(index);
-                        popup.hide();
-                    },
-                    parent);
+            return buildColorGrid(
+                [&c, &popup, text](int index) {
+                text ? c.setTextColor(index) : c.setBackgroundColor(index);
+                popup.hide();
+                },
+                parent);
             },
             [kind, style = _style](QWidget *parent, PopupController &popup) {
-                auto *b = new FloatToolItem(style, parent);
-                b->icon = iconOf(kind);
-                b->setFixedSize(buttonSize, buttonSize);
-                QObject::connect(b, &QToolButton::clicked, [&popup] { popup.toggle(); });
-                return b;
-            },
-            PopupAlignment::center, this);
+            auto *b = new FloatToolItem(style, parent);
+            b->icon = iconOf(kind);
+            b->setFixedSize(buttonSize, buttonSize);
+            QObject::connect(b, &QToolButton::clicked, [&popup] { popup.toggle(); });
+            return b;
+        },
+             PopupAlignment::center, this);
         picker->setFixedSize(buttonSize, buttonSize);
         return picker;
     }
@@ -410,15 +393,9 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
     };
     std::function<void()> tap;
     switch (kind) {
-    case B::alignLeft:
-        tap = [&c] { c.setAlignment(std::nullopt); };
-        break;
-    case B::alignCenter:
-        tap = [&c] { c.setAlignment(QStringLiteral("center")); };
-        break;
-    case B::alignRight:
-        tap = [&c] { c.setAlignment(QStringLiteral("right")); };
-        break;
+    case B::alignLeft: tap = [&c] { c.setAlignment(std::nullopt); }; break;
+    case B::alignCenter: tap = [&c] { c.setAlignment(QStringLiteral("center")); }; break;
+    case B::alignRight: tap = [&c] { c.setAlignment(QStringLiteral("right")); }; break;
     case B::bold:
         toggle(_model.allBold);
         tap = [&c, on = _model.allBold] { c.setBold(!on); };
@@ -435,29 +412,14 @@ QWidget *FloatToolBar::buildButton(FloatToolButton kind)
         toggle(_model.allLineThrough);
         tap = [&c, on = _model.allLineThrough] { c.setLineThrough(!on); };
         break;
-    case B::link:
-        tap = [&c] { c.setLink(); };
-        break;
-    case B::clearStyle:
-        tap = [&c] { c.clearStyle(); };
-        break;
-    case B::more:
-        tap = [&c, b] { showToolbarContextMenu(c, b); };
-        break;
-    case B::cut:
-        tap = [&c] { c.cut(); };
-        break;
-    case B::copy:
-        tap = [&c] { CopyUtils::copySelect(c); };
-        break;
-    case B::selectAll:
-        tap = [&c] { c.selectAll(); };
-        break;
-    case B::paste:
-        tap = [&c] { c.paste(); };
-        break;
-    default:
-        break;
+    case B::link: tap = [&c] { c.setLink(); }; break;
+    case B::clearStyle: tap = [&c] { c.clearStyle(); }; break;
+    case B::more: tap = [&c, b] { showToolbarContextMenu(c, b); }; break;
+    case B::cut: tap = [&c] { c.cut(); }; break;
+    case B::copy: tap = [&c] { CopyUtils::copySelect(c); }; break;
+    case B::selectAll: tap = [&c] { c.selectAll(); }; break;
+    case B::paste: tap = [&c] { c.paste(); }; break;
+    default: break;
     }
     if (tap)
         QObject::connect(b, &QToolButton::clicked, [tap] { tap(); });

@@ -108,7 +108,7 @@ void LinkBar::openLink()
 {
     const QString url = _placement.url;
     const ui_kit::LinkOpener open = opener;
-    QWidget *context = _controller.viewContext;
+    QWidget *context = _controller.viewContext();
     clearHover();
     open.open(url, context);
 }
@@ -118,8 +118,8 @@ void LinkBar::copyLink()
     const QString url = _placement.url;
     YsEditController &c = _controller;
     clearHover();
-    if (c.clipboard)
-        c.clipboard->writeText(url);
+    if (c.clipboard())
+        c.clipboard()->writeText(url);
     else
         QGuiApplication::clipboard()->setText(url);
 }
@@ -139,12 +139,12 @@ void LinkBar::editLink()
     options.width = 300;
     const auto alive = c.lifetime();
     ZoltBlock *block = placement.link.block;
-    LinkDialog::ask(c.viewContext, options, [&c, alive, block, placement](std::optional<LinkDialogResult> result) {
+    LinkDialog::ask(c.viewContext(), options, [&c, alive, block, placement](std::optional<LinkDialogResult> result) {
         if (alive.expired() || !result)
             return;
         // Through the document, so the edit survives the next rebuild and
         // undo takes it back; the block may be gone by now.
-        for (const auto &b : c.manager.blocks) {
+        for (const auto &b : c.blockManager().blocks) {
             if (b.get() == block) {
                 c.updateLink(*block, placement.link.offset, placement.text.size(), result->text, result->url);
                 return;

@@ -103,17 +103,19 @@ std::vector<DropMenu> MenuUtils::buildContextMenu(YsEditController &c)
     if (!selected)
         copy.child = dimmedLabel(copy.text, {}, dim, dim);
     copy.childrenWidth = 200;
-    copy.children.push_back(item(QStringLiteral("复制纯文本"), closing([controller] {
-                                     if (controller->hasSelect())
-                                         ZoltEditController::startDetached(CopyUtils::copySelectText(
-                                             controller->selectState, controller->manager, controller->clipboard));
-                                 })));
+    copy.children.push_back(
+        item(QStringLiteral("复制纯文本"), closing([controller] {
+                 if (controller->hasSelect())
+                     ZoltEditController::startDetached(CopyUtils::copySelectText(
+                         controller->selection(), controller->blockManager(), controller->clipboard()));
+             })));
     copy.children.push_back(item(QStringLiteral("复制富文本"), closing(copyRich)));
-    copy.children.push_back(item(QStringLiteral("复制 Markdown"), closing([controller] {
-                                     if (controller->hasSelect())
-                                         ZoltEditController::startDetached(CopyUtils::copySelectMarkdown(
-                                             controller->selectState, controller->manager, controller->clipboard));
-                                 })));
+    copy.children.push_back(
+        item(QStringLiteral("复制 Markdown"), closing([controller] {
+                 if (controller->hasSelect())
+                     ZoltEditController::startDetached(CopyUtils::copySelectMarkdown(
+                         controller->selection(), controller->blockManager(), controller->clipboard()));
+             })));
     menus.push_back(std::move(copy));
 
     // Enabled but only acting on a selection; without one the menu stays open.
@@ -194,10 +196,10 @@ std::vector<DropMenu> MenuUtils::buildContextMenu(YsEditController &c)
 
 ui_kit::PopupWindowWidget *MenuUtils::showContextMenu(YsEditController &c, const QPointF &point)
 {
-    QWidget *context = c.viewContext;
+    QWidget *context = c.viewContext();
     if (!context || !context->window())
         return nullptr;
-    c.contextMenuOpen = true;
+    c.setContextMenuOpen(true);
     c.updateWidgetState();
     ui_kit::PopupOverlay *overlay = ui_kit::PopupOverlay::nearest(context);
     const QPointF anchor = point + QPointF(context->mapTo(context->window(), QPoint(0, 0)))
@@ -208,7 +210,7 @@ ui_kit::PopupWindowWidget *MenuUtils::showContextMenu(YsEditController &c, const
     QObject::connect(popup, &ui_kit::PopupWindowWidget::closed, [controller, alive] {
         if (alive.expired())
             return;
-        controller->contextMenuOpen = false;
+        controller->setContextMenuOpen(false);
         controller->requestFocus();
         controller->updateWidgetState();
     });

@@ -85,7 +85,7 @@ void ZoltEditMobileToolbarController::onInitState(QWidget *context, ui_kit::MvcV
             onSelectChanged();
     };
     editController->cursorState().addListener(listener);
-    editController->selectState.addListener(listener);
+    editController->addSelectionListener(listener);
 }
 
 void ZoltEditMobileToolbarController::onDispose()
@@ -116,12 +116,30 @@ void ZoltEditMobileToolbarController::onSelectChanged()
     updateView();
 }
 
-void ZoltEditMobileToolbarController::setTodoList() { editController->setItemType(QStringLiteral("check")); }
-void ZoltEditMobileToolbarController::setBulletedList() { editController->setItemType(QStringLiteral("li")); }
-void ZoltEditMobileToolbarController::setNumberList() { editController->setItemType(QStringLiteral("oli")); }
-void ZoltEditMobileToolbarController::increaseIndent() { editController->addIndent(); }
-void ZoltEditMobileToolbarController::decreaseIndent() { editController->removeIndent(); }
-void ZoltEditMobileToolbarController::setTextLevel(int level) { editController->setTextLevel(level); }
+void ZoltEditMobileToolbarController::setTodoList()
+{
+    editController->setItemType(QStringLiteral("check"));
+}
+void ZoltEditMobileToolbarController::setBulletedList()
+{
+    editController->setItemType(QStringLiteral("li"));
+}
+void ZoltEditMobileToolbarController::setNumberList()
+{
+    editController->setItemType(QStringLiteral("oli"));
+}
+void ZoltEditMobileToolbarController::increaseIndent()
+{
+    editController->addIndent();
+}
+void ZoltEditMobileToolbarController::decreaseIndent()
+{
+    editController->removeIndent();
+}
+void ZoltEditMobileToolbarController::setTextLevel(int level)
+{
+    editController->setTextLevel(level);
+}
 void ZoltEditMobileToolbarController::setAlignment(const std::optional<QString> &alignment)
 {
     editController->setAlignment(alignment);
@@ -155,7 +173,10 @@ void ZoltEditMobileToolbarController::formatStrikethrough()
     updateView();
 }
 
-void ZoltEditMobileToolbarController::clearFormat() { editController->clearStyle(); }
+void ZoltEditMobileToolbarController::clearFormat()
+{
+    editController->clearStyle();
+}
 
 void ZoltEditMobileToolbarController::setTextColor(int paletteIndex)
 {
@@ -163,13 +184,31 @@ void ZoltEditMobileToolbarController::setTextColor(int paletteIndex)
     updateView();
 }
 
-void ZoltEditMobileToolbarController::addTextBlock() { editController->addTextBlock(); }
-void ZoltEditMobileToolbarController::addQuote() { editController->changeTextToQuote(); }
-void ZoltEditMobileToolbarController::addLine() { editController->addLine(); }
-void ZoltEditMobileToolbarController::addCodeBlock() { editController->addCodeBlock(); }
+void ZoltEditMobileToolbarController::addTextBlock()
+{
+    editController->addTextBlock();
+}
+void ZoltEditMobileToolbarController::addQuote()
+{
+    editController->changeTextToQuote();
+}
+void ZoltEditMobileToolbarController::addLine()
+{
+    editController->addLine();
+}
+void ZoltEditMobileToolbarController::addCodeBlock()
+{
+    editController->addCodeBlock();
+}
 
-void ZoltEditMobileToolbarController::addLink() { editController->addLink(); }
-void ZoltEditMobileToolbarController::addFormula() { editController->addFormula(); }
+void ZoltEditMobileToolbarController::addLink()
+{
+    editController->addLink();
+}
+void ZoltEditMobileToolbarController::addFormula()
+{
+    editController->addFormula();
+}
 
 void ZoltEditMobileToolbarController::addTable()
 {
@@ -181,7 +220,10 @@ QCoro::Task<void> ZoltEditMobileToolbarController::addImage(QString path)
     co_await editController->pasteImageFile(path);
 }
 
-bool ZoltEditMobileToolbarController::hasSelection() const { return editController->selectState.hasSelect(); }
+bool ZoltEditMobileToolbarController::hasSelection() const
+{
+    return editController->selection().hasSelect();
+}
 
 void ZoltEditMobileToolbarController::showBottomPane(QWidget *context)
 {
@@ -197,8 +239,8 @@ void ZoltEditMobileToolbarController::closeBottomPane()
 
 void ZoltEditMobileToolbarController::closeInputMethod()
 {
-    if (editController->viewContext)
-        editController->viewContext->clearFocus();
+    if (editController->viewContext())
+        editController->viewContext()->clearFocus();
     if (editController->isFocused())
         editController->onFocusChanged(false);
     editController->focusNotifier().setValue(false);
@@ -214,8 +256,8 @@ void ZoltEditMobileToolbarController::showTextColorPicker(QWidget *context)
     entry.child = [this, context] {
         auto *grid = buildColorGrid(
             [this, context](int index) {
-                setTextColor(index);
-                ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
+            setTextColor(index);
+            ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
             },
             nullptr);
         grid->setFixedSize(270, 211);
@@ -230,10 +272,10 @@ void ZoltEditMobileToolbarController::showTextColorPicker(QWidget *context)
 QCoro::Task<void> ZoltEditMobileToolbarController::showAddImageDialog(QWidget *context)
 {
     // Without the device's gallery picker the platform's file dialog stands in.
-    const QStringList picked = pickImages
-        ? pickImages(context)
-        : QFileDialog::getOpenFileNames(context, QStringLiteral("选择图片"), QString(),
-                                        QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+    const QStringList picked = pickImages ? pickImages(context)
+                                          : QFileDialog::getOpenFileNames(
+                                              context, QStringLiteral("选择图片"), QString(),
+                                              QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
     QPointer<ZoltEditMobileToolbarController> self(this);
     for (const QString &path : picked) {
         co_await addImage(path);
@@ -255,8 +297,8 @@ void ZoltEditMobileToolbarController::showBackgroundColorPicker(QWidget *context
     entry.child = [this, context] {
         auto *grid = buildColorGrid(
             [this, context](int index) {
-                setBackgroundColor(index);
-                ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
+            setBackgroundColor(index);
+            ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
             },
             nullptr);
         grid->setFixedSize(270, 211);
@@ -275,14 +317,15 @@ void ZoltEditMobileToolbarController::updateFormatStateBySelectChanged()
         return;
     const auto map = editController->ysTree().blockMap(i);
     const QString type = map ? map->get(QStringLiteral("type")).toString() : QString();
-    const bool textLike = type == QLatin1String("text") || type == QLatin1String("title") || type == QLatin1String("quote");
+    const bool textLike = type == QLatin1String("text") || type == QLatin1String("title")
+                          || type == QLatin1String("quote");
     const crdt::Any level = map ? map->get(QStringLiteral("level")) : crdt::Any();
     textLevel = textLike && level.kind() == crdt::Any::Kind::Int ? int(level.toInt()) : 0;
 }
 
 void ZoltEditMobileToolbarController::updateScrollBySelectChanged()
 {
-    const bool s = editController->selectState.hasSelect();
+    const bool s = editController->selection().hasSelect();
     if (s) {
         const bool m = editController->currentStartBlockIndex() != editController->currentEndBlockIndex();
         if (m != selectionSpansBlocks || s != hadSelection) {

@@ -105,8 +105,8 @@ std::optional<IndexSelection> PryxPopupTool::getSlashRange() const
     const auto rect = getRangeSelectRect(start, last);
     if (!rect)
         return std::nullopt;
-    return IndexSelection{rect->translated(_controller.viewport().floatOffsetX(), 0), text.mid(int(n), int(offset - n)), start,
-                          *caret};
+    return IndexSelection{rect->translated(_controller.viewport().floatOffsetX(), 0), text.mid(int(n), int(offset - n)),
+                          start, *caret};
 }
 
 void PryxPopupTool::deleteSlash()
@@ -128,8 +128,8 @@ std::vector<ToolAction> PryxPopupTool::allActions()
                         QStringLiteral("head") + n, QStringLiteral("标题") + n, QStringLiteral("title") + n,
                         QStringLiteral("t") + n},
                        [this, level] {
-                           deleteSlash();
-                           _controller.setTextLevel(level);
+            deleteSlash();
+            _controller.setTextLevel(level);
                        },
                        QStringLiteral("标题") + QString::fromUtf8(numbers[level - 1]),
                        QStringLiteral("Ctrl + ") + n});
@@ -144,53 +144,66 @@ std::vector<ToolAction> PryxPopupTool::allActions()
     const auto open = [this](HotKeyCommand command) {
         return [this, command] {
             deleteSlash();
-            auto *surface = dynamic_cast<EditSurface *>(_controller.viewContext.data());
+            auto *surface = dynamic_cast<EditSurface *>(_controller.viewContext());
             if (surface)
                 surface->openCommand(command);
         };
     };
-    out.push_back({{QStringLiteral("wuxuliebiao"), QStringLiteral("wxlb"), QStringLiteral("li"), QStringLiteral("item")},
-                   itemType("li"), QStringLiteral("无序列表"), QStringLiteral("Ctrl + I")});
+    out.push_back(
+        {{QStringLiteral("wuxuliebiao"), QStringLiteral("wxlb"), QStringLiteral("li"), QStringLiteral("item")},
+         itemType("li"),
+         QStringLiteral("无序列表"),
+         QStringLiteral("Ctrl + I")});
     out.push_back({{QStringLiteral("renwuliebiao"), QStringLiteral("rwlb"), QStringLiteral("todo"),
                     QStringLiteral("task"), QStringLiteral("check")},
-                   itemType("check"), QStringLiteral("任务列表"), QStringLiteral("Ctrl + T")});
+                   itemType("check"),
+                   QStringLiteral("任务列表"),
+                   QStringLiteral("Ctrl + T")});
     out.push_back({{QStringLiteral("url"), QStringLiteral("lianjie"), QStringLiteral("lj"), QStringLiteral("href"),
                     QStringLiteral("src"), QStringLiteral("link")},
                    [this] {
-                       deleteSlash();
-                       _controller.addLink();
+        deleteSlash();
+        _controller.addLink();
                    },
-                   QStringLiteral("链接"), QStringLiteral("Ctrl + Shift + L")});
+                   QStringLiteral("链接"),
+                   QStringLiteral("Ctrl + Shift + L")});
     out.push_back({{QStringLiteral("yinyong"), QStringLiteral("yy"), QStringLiteral("quote"), QStringLiteral("mark")},
                    [this] {
-                       deleteSlash();
-                       _controller.changeTextToQuote();
+        deleteSlash();
+        _controller.changeTextToQuote();
                    },
-                   QStringLiteral("引用"), QStringLiteral("Ctrl + 8")});
+                   QStringLiteral("引用"),
+                   QStringLiteral("Ctrl + 8")});
     out.push_back({{QStringLiteral("formula"), QStringLiteral("gs"), QStringLiteral("gongshi")},
                    [this] {
-                       deleteSlash();
-                       // The dialog opens once the slash text is gone from the view.
-                       _controller.postFrame([alive = _controller.lifetime(), c = &_controller] {
-                           if (!alive.expired())
-                               c->addFormula();
-                       });
+        deleteSlash();
+        // The dialog opens once the slash text is gone from the view.
+        _controller.postFrame([alive = _controller.lifetime(), c = &_controller] {
+            if (!alive.expired())
+                c->addFormula();
+        });
                    },
-                   QStringLiteral("公式"), QStringLiteral("Ctrl + 9")});
+                   QStringLiteral("公式"),
+                   QStringLiteral("Ctrl + 9")});
     out.push_back({{QStringLiteral("code"), QStringLiteral("daimakuai"), QStringLiteral("dm")},
                    [this] {
-                       deleteSlash();
-                       _controller.toggleCode(QString());
+        deleteSlash();
+        _controller.toggleCode(QString());
                    },
-                   QStringLiteral("代码块"), QStringLiteral("Ctrl + Alt + K")});
+                   QStringLiteral("代码块"),
+                   QStringLiteral("Ctrl + Alt + K")});
     out.push_back({{QStringLiteral("table"), QStringLiteral("bg"), QStringLiteral("biaoge")},
-                   open(HotKeyCommand::table), QStringLiteral("表格"), QStringLiteral("Ctrl + Shift + T")});
-    out.push_back({{QStringLiteral("fengexian"), QStringLiteral("fgx"), QStringLiteral("line"), QStringLiteral("split")},
-                   [this] {
-                       deleteSlash();
-                       _controller.addLine();
-                   },
-                   QStringLiteral("分割线"), std::nullopt});
+                   open(HotKeyCommand::table),
+                   QStringLiteral("表格"),
+                   QStringLiteral("Ctrl + Shift + T")});
+    out.push_back(
+        {{QStringLiteral("fengexian"), QStringLiteral("fgx"), QStringLiteral("line"), QStringLiteral("split")},
+         [this] {
+        deleteSlash();
+        _controller.addLine();
+         },
+         QStringLiteral("分割线"),
+         std::nullopt});
     return out;
 }
 
@@ -219,7 +232,7 @@ void PryxPopupTool::show(bool force)
 
 void PryxPopupTool::open(const IndexSelection &range)
 {
-    QWidget *context = _controller.viewContext;
+    QWidget *context = _controller.viewContext();
     if (!context || !context->window())
         return;
     std::vector<ui_kit::DropMenu> items;
@@ -233,8 +246,8 @@ void PryxPopupTool::open(const IndexSelection &range)
     }
     ui_kit::PopupOverlay *overlay = ui_kit::PopupOverlay::nearest(context);
     ui_kit::DropMenuConfig config;
-    config.anchorRect = range.rect.translated(QPointF(context->mapTo(context->window(), QPoint(0, 0))) -
-                                              QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0))));
+    config.anchorRect = range.rect.translated(QPointF(context->mapTo(context->window(), QPoint(0, 0)))
+                                              - QPointF(overlay->mapTo(overlay->window(), QPoint(0, 0))));
     config.menus = std::move(items);
     config.width = menuWidth;
     config.itemHeight = itemHeight;

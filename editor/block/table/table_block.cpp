@@ -29,14 +29,25 @@ QColor stripeColor()
 }
 } // namespace
 
-TableBaseCell *TableBaseCell::of(ZoltBlock *block)
+// A cell's content kind tells which of the two cells it is.
+TextTableCell *TextTableCell::of(ZoltBlock *block)
 {
-    return dynamic_cast<TableBaseCell *>(block);
+    return block && block->asTableCell() && block->asText() ? static_cast<TextTableCell *>(block) : nullptr;
 }
 
-const TableBaseCell *TableBaseCell::of(const ZoltBlock *block)
+const TextTableCell *TextTableCell::of(const ZoltBlock *block)
 {
-    return dynamic_cast<const TableBaseCell *>(block);
+    return block && block->asTableCell() && block->asText() ? static_cast<const TextTableCell *>(block) : nullptr;
+}
+
+ImageTableCell *ImageTableCell::of(ZoltBlock *block)
+{
+    return block && block->asTableCell() && block->asImage() ? static_cast<ImageTableCell *>(block) : nullptr;
+}
+
+const ImageTableCell *ImageTableCell::of(const ZoltBlock *block)
+{
+    return block && block->asTableCell() && block->asImage() ? static_cast<const ImageTableCell *>(block) : nullptr;
 }
 
 TextTableCell::TextTableCell(BlockHost &host, PryxTextElementPtr element) : TextBlock(host, std::move(element))
@@ -190,7 +201,7 @@ void TableBlock::calcLength()
 void TableBlock::calcElementLength(const TextPosition &position)
 {
     auto cell = getCellByOffset(position.offset);
-    if (auto *text = dynamic_cast<TextTableCell *>(cell.get())) {
+    if (auto *text = TextTableCell::of(cell.get())) {
         text->textElement->calcLength();
         text->needLayout = true;
         calcLength();
@@ -203,7 +214,7 @@ void TableBlock::resetEmptyCellToTextElement()
     for (size_t r = 0; r < cells.size(); ++r) {
         for (qint64 c = 0; c < cols && c < qint64(cells[r].size()); ++c) {
             auto &cell = cells[r][size_t(c)];
-            if (dynamic_cast<TextBlock *>(cell.get()) || !cell->isEmpty())
+            if (cell->asText() || !cell->isEmpty())
                 continue;
             auto element = PryxTextElement::make();
             auto fresh = std::make_shared<TextTableCell>(host, element);
@@ -345,7 +356,8 @@ bool TableBlock::isShowLink(qint64 a, qint64 b) const
     const auto y = cellAt(b);
     if (!x || !y || x->row != y->row || x->col != y->col)
         return false;
-    return dynamic_cast<TextBlock *>(getCell(x->row, x->col).get()) != nullptr;
+    const auto cell = getCell(x->row, x->col);
+    return cell && cell->asText();
 }
 
 qint64 TableBlock::getCursorTextOffset() const
@@ -412,13 +424,13 @@ void TableBlock::layout(const QSizeF &size)
     for (auto &row : cells) {
         for (qint64 c = 0; c < qint64(row.size()); ++c) {
             const auto alignment = getColAlignment(c);
-            if (auto *text = dynamic_cast<TextTableCell *>(row[size_t(c)].get())) {
+            if (auto *text = TextTableCell::of(row[size_t(c)].get())) {
                 text->columnAlignment = alignment;
                 if (text->textElement->alignment != alignment) {
                     text->textElement->alignment = alignment;
                     text->needLayout = true;
                 }
-            } else if (auto *image = dynamic_cast<ImageTableCell *>(row[size_t(c)].get())) {
+            } else if (auto *image = ImageTableCell::of(row[size_t(c)].get())) {
                 // An image in a cell sits by its column's alignment, never indented.
                 image->imageElement->alignment = alignment;
                 image->imageElement->indent.reset();
@@ -503,8 +515,8 @@ void TableBlock::paint(QPainter &painter, const QPointF &origin) const
     for (qint64 c = 0; c < qint64(colWidths.size()); ++c)
         painter.fillRect(QRectF(origin + QPointF(getColLeft(c) - horizontalOffset(), topMargin), QSizeF(1, gridHeight)),
                          line);
-    painter.fillRect(QRectF(origin + QPointF(tableRealWidth() - horizontalOffset() - 1, topMargin), QSizeF(1, gridHeight)),
-                     line);
+    painter.fillRect(
+        QRectF(origin + QPointF(tableRealWidth() - horizontalOffset() - 1, topMargin), QSizeF(1, gridHeight)), line);
     // The scroll bar sits in the bottom strip, only while the table scrolls.
     if (maxScrollExtent() > 0) {
         const double track = blockWidth;
@@ -515,7 +527,8 @@ void TableBlock::paint(QPainter &painter, const QPointF &origin) const
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(bar);
-        painter.drawRoundedRect(QRectF(origin + QPointF(left, blockHeight - scrollBarStrip + 4), QSizeF(thumb, 6)), 3, 3);
+        painter.drawRoundedRect(QRectF(origin + QPointF(left, blockHeight - scrollBarStrip + 4), QSizeF(thumb, 6)), 3,
+                                3);
     }
     painter.restore();
 }
@@ -539,7 +552,7 @@ void TableBlock::paintFloat(QPainter &painter) const
 {
     for (qint64 r = 0; r < rowCount(); ++r) {
         for (qint64 c = 0; c < qint64(cells[size_t(r)].size()); ++c) {
-            const auto *image = dynamic_cast<const ImageTableCell *>(cells[size_t(r)][size_t(c)].get());
+            const auto *image = ImageTableCell::of(cells[size_t(r)][size_t(c)].get());
             if (!image || !image->isFocusBlock())
                 continue;
             // The cell's toolbar is laid out as for a block at top 0.
@@ -658,19 +671,19 @@ PryxElementPtr TableBlock::copyElement(const TextPosition &startPosition, const 
     visitSelectCellWithRange(
         start, end,
         [&](qint64 r, qint64 c) {
-            const auto cell = getCell(r, c);
-            if (!cell)
-                return;
-            const qint64 o = TableBaseCell::of(cell.get())->offset, n = cell->length();
-            if (std::max(start, o) > std::min(o + n, end))
-                return;
-            rows[size_t(r - firstRow)].push_back(
-                cell->copyElement(TextPosition{std::max(start, o) - o}, TextPosition{std::min(o + n, end) - o}));
+        const auto cell = getCell(r, c);
+        if (!cell)
+            return;
+        const qint64 o = TableBaseCell::of(cell.get())->offset, n = cell->length();
+        if (std::max(start, o) > std::min(o + n, end))
+            return;
+        rows[size_t(r - firstRow)].push_back(
+            cell->copyElement(TextPosition{std::max(start, o) - o}, TextPosition{std::min(o + n, end) - o}));
         },
         [&](qint64 minRow, qint64, qint64 maxRow, qint64) {
-            firstRow = minRow;
-            rows.assign(size_t(maxRow - minRow + 1), TableRow());
-        });
+        firstRow = minRow;
+        rows.assign(size_t(maxRow - minRow + 1), TableRow());
+    });
     copy->rows = std::move(rows);
     return copy;
 }
@@ -698,7 +711,7 @@ void TableBlock::inputText(const QString &text)
     const auto index = cellAt(caret->textPosition->offset);
     if (!index)
         return;
-    auto *cell = dynamic_cast<TextTableCell *>(getCell(index->row, index->col).get());
+    auto *cell = TextTableCell::of(getCell(index->row, index->col).get());
     if (!cell)
         return;
     TextElementInit init;
@@ -741,7 +754,7 @@ std::optional<BlockLink> TableBlock::getLink(const TextPosition &position)
     if (!index)
         return std::nullopt;
     const auto cell = getCell(index->row, index->col);
-    if (!dynamic_cast<TextTableCell *>(cell.get()))
+    if (!TextTableCell::of(cell.get()))
         return std::nullopt;
     auto link = cell->getLink(TextPosition{index->localOffset, position.affinity});
     if (!link)
@@ -881,7 +894,7 @@ bool isShownBlock(const BlockManager &manager, const ZoltBlock *block)
     for (const auto &b : manager.blocks) {
         if (b.get() == block)
             return true;
-        if (const auto *table = dynamic_cast<const TableBlock *>(b.get()))
+        if (const auto *table = TableBlock::of(b.get()))
             for (const auto &row : table->cells)
                 for (const auto &cell : row)
                     if (cell.get() == block)

@@ -30,14 +30,20 @@ public:
     std::optional<double> originWidth;
     qint64 offset = 0;
     virtual void calcOriginSize() = 0;
-    static TableBaseCell *of(ZoltBlock *block);
-    static const TableBaseCell *of(const ZoltBlock *block);
+    // The cell a block is, if any; null for no block.
+    static TableBaseCell *of(ZoltBlock *block) { return block ? block->asTableCell() : nullptr; }
+    static const TableBaseCell *of(const ZoltBlock *block) { return block ? block->asTableCell() : nullptr; }
 };
 
 class TextTableCell final : public TextBlock, public TableBaseCell
 {
 public:
     TextTableCell(BlockHost &host, PryxTextElementPtr element);
+    // The text cell a block is, if any; null for no block.
+    static TextTableCell *of(ZoltBlock *block);
+    static const TextTableCell *of(const ZoltBlock *block);
+    TableBaseCell *asTableCell() override { return this; }
+    const TableBaseCell *asTableCell() const override { return this; }
     // The alignment of its column when it was last laid out.
     std::optional<QString> columnAlignment;
     void calcOriginSize() override;
@@ -48,6 +54,11 @@ class ImageTableCell final : public ImageBlock, public TableBaseCell
 public:
     static constexpr double maxImageWidth = 392;
     ImageTableCell(BlockHost &host, std::shared_ptr<PryxImageElement> element);
+    // The image cell a block is, if any; null for no block.
+    static ImageTableCell *of(ZoltBlock *block);
+    static const ImageTableCell *of(const ZoltBlock *block);
+    TableBaseCell *asTableCell() override { return this; }
+    const TableBaseCell *asTableCell() const override { return this; }
     void calcOriginSize() override;
     void layout(const QSizeF &size) override;
     bool isFocusBlock() const override;
@@ -83,6 +94,11 @@ public:
     static constexpr double toolbarHeight = 24;
 
     TableBlock(BlockHost &host, std::shared_ptr<PryxTableElement> element);
+    // The table a block is, if any; null for no block.
+    static TableBlock *of(ZoltBlock *block) { return block ? block->asTable() : nullptr; }
+    static const TableBlock *of(const ZoltBlock *block) { return block ? block->asTable() : nullptr; }
+    TableBlock *asTable() override { return this; }
+    const TableBlock *asTable() const override { return this; }
 
     std::shared_ptr<PryxTableElement> tableElement;
     std::vector<std::vector<ZoltBlockPtr>> cells;

@@ -134,7 +134,8 @@ TableToolBar::TableToolBar(BlockHost &host, TableBlock &table, QWidget *parent)
     row->setSpacing(2);
     BlockHost *c = &host;
     const auto add = [&](Item kind) {
-        auto *icon = new ToolIcon(kind, [c] { return c->editTheme().textColor; }, this);
+        auto *icon = new ToolIcon(
+            kind, [c] { return c->editTheme().textColor; }, this);
         icon->setProperty(itemProperty, int(kind));
         icon->onTap = [this, kind](QWidget *) { trigger(kind); };
         row->addWidget(icon);
@@ -154,7 +155,7 @@ TableBlock *TableToolBar::targetTable(BlockHost &host)
     if (!host.isEditable())
         return nullptr;
     const auto &caret = host.cursorState().cursorPosition();
-    auto *table = caret ? dynamic_cast<TableBlock *>(caret->block.get()) : nullptr;
+    auto *table = caret ? TableBlock::of(caret->block.get()) : nullptr;
     // A caret can outlive its block for a moment after the table went.
     const auto &blocks = host.blockManager().blocks;
     if (!table || std::none_of(blocks.begin(), blocks.end(), [&](const auto &b) { return b.get() == table; }))
@@ -187,21 +188,11 @@ void TableToolBar::trigger(Item which)
     if (std::none_of(blocks.begin(), blocks.end(), [&](const auto &b) { return b.get() == _table; }))
         return;
     switch (which) {
-    case Item::adjust:
-        showAdjustTableDialog();
-        return;
-    case Item::alignLeft:
-        _host.setTableAlignment(*_table, QStringLiteral("left"));
-        return;
-    case Item::alignCenter:
-        _host.setTableAlignment(*_table, QStringLiteral("center"));
-        return;
-    case Item::alignRight:
-        _host.setTableAlignment(*_table, QStringLiteral("right"));
-        return;
-    case Item::remove:
-        _host.deleteTable();
-        return;
+    case Item::adjust: showAdjustTableDialog(); return;
+    case Item::alignLeft: _host.setTableAlignment(*_table, QStringLiteral("left")); return;
+    case Item::alignCenter: _host.setTableAlignment(*_table, QStringLiteral("center")); return;
+    case Item::alignRight: _host.setTableAlignment(*_table, QStringLiteral("right")); return;
+    case Item::remove: _host.deleteTable(); return;
     }
 }
 
@@ -220,19 +211,19 @@ ui_kit::PopupWindowWidget *TableToolBar::showAdjustTableDialog()
     const qint64 cols = table->colCount(), rows = table->rowCount();
     auto *popup = ui_kit::showEditorCustomDropMenu(
         [choice, cols, rows] {
-            auto *box = new PickerCard;
-            auto *layout = new QVBoxLayout(box);
-            layout->setContentsMargins(2, 2, 2, 2);
-            QPointer<QWidget> self = box;
-            auto *grid = new TableAdjustGridWidget(cols, rows, 10, 10, [choice, self](qint64 r, qint64 c) {
-                choice->chosen = true;
-                choice->rows = r;
-                choice->columns = c;
-                if (self)
-                    ui_kit::hideDropMenu(self, ui_kit::PopupKit::editor());
-            });
-            layout->addWidget(grid);
-            return box;
+        auto *box = new PickerCard;
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(2, 2, 2, 2);
+        QPointer<QWidget> self = box;
+        auto *grid = new TableAdjustGridWidget(cols, rows, 10, 10, [choice, self](qint64 r, qint64 c) {
+            choice->chosen = true;
+            choice->rows = r;
+            choice->columns = c;
+            if (self)
+                ui_kit::hideDropMenu(self, ui_kit::PopupKit::editor());
+        });
+        layout->addWidget(grid);
+        return box;
         },
         anchor);
     if (!popup)

@@ -2,6 +2,7 @@
 
 #include "base/safe_path.h"
 #include "editor/commons/service/assets_importer.h"
+#include "editor/commons/util/image.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,46 @@ std::optional<QString> localPathFor(const QString &source, const HtmlOrigin &ori
     return resolved;
 }
 
+// The bytes of a base64 `data:image/...` URL; none for any other.
+std::optional<QByteArray> dataUrlImage(const QString &source)
+{
+    static const QLatin1String prefix("data:image/");
+    const qsizetype comma = source.indexOf(u',');
+    if (!source.startsWith(prefix, Qt::CaseInsensitive) || comma < 0)
+        return std::nullopt;
+    const QStringView header = QStringView(source).left(comma);
+    if (!header.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(QStringView(source).mid(comma + 1).toLatin1(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+// Whether the bytes carry an image size: a header alone is not a picture.
+bool hasImageSize(const QByteArray &bytes)
+{
+    try {
+        return !readImageBytesSize(bytes).isEmpty();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The asset id of an `assets/<id>` reference, one plain folder name.
+std::optional<QString> ownAssetId(const QString &source)
+{
+    static const QLatin1String prefix("assets/");
+    if (!source.startsWith(prefix))
+        return std::nullopt;
+    const QString id = source.mid(prefix.size());
+    if (id.isEmpty() || id.contains(u'/') || id.contains(u'\\') || id == QLatin1String(".")
+        || id == QLatin1String(".."))
+        return std::nullopt;
+    return id;
+}
+
 } // namespace
 
 bool fileHeaderIsImage(const QString &path)
@@ -74,6 +115,26 @@ QCoro::Task<std::optional<AssetFileInfo>> importImageSource(ZoltAssetsImporter &
     if (source.isEmpty()) {
         refuse(ImageSourceRefusal::empty);
         co_return std::nullopt;
+    }
+    if (source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const auto bytes = dataUrlImage(source);
+        if (!bytes || !isValidImage(*bytes) || !hasImageSize(*bytes)) {
+            refuse(ImageSourceRefusal::notAnImage);
+            co_return std::nullopt;
+        }
+        const auto stored = co_await assets.createFile(QStringLiteral("image.png"), *bytes);
+        if (!stored)
+            refuse(ImageSourceRefusal::missing);
+        co_return stored;
+    }
+    if (origin.kind == HtmlOrigin::Kind::pastedText) {
+        const auto id = ownAssetId(source);
+        const auto own = id ? co_await assets.getFileInfo(*id) : std::nullopt;
+        if (!own || own->path.isEmpty() || !QFileInfo(own->path).isFile()) {
+            refuse(id ? ImageSourceRefusal::missing : ImageSourceRefusal::notAllowed);
+            co_return std::nullopt;
+        }
+        co_return own;
     }
     QString path;
     if (source.startsWith(QLatin1String("http"))) {

@@ -2,6 +2,7 @@
 #include "editor/block/code/code_painter.h"
 #include "editor/block/code/code_runs.h"
 #include "editor/block/code/code_theme.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QDir>
 #include <QImage>
@@ -36,9 +37,15 @@ struct Sample
 TEST(CodeHighlighter, KeywordsAndStrings)
 {
     const Sample samples[] = {
-        {"python", "def greet(name):\n    return \"hi \" + name  # say hi\n",
-         {{"def", "keyword"}, {"return", "keyword"}, {"\"hi \"", "string"}, {"# say hi", "comment"}, {"greet", "title"}}},
-        {"sql", "SELECT name FROM users WHERE id = 'x1';",
+        {"python",
+         "def greet(name):\n    return \"hi \" + name  # say hi\n",
+         {{"def", "keyword"},
+          {"return", "keyword"},
+          {"\"hi \"", "string"},
+          {"# say hi", "comment"},
+          {"greet", "title"}}},
+        {"sql",
+         "SELECT name FROM users WHERE id = 'x1';",
          {{"SELECT", "keyword"}, {"FROM", "keyword"}, {"WHERE", "keyword"}, {"'x1'", "string"}}},
         {"js", "const s = 'a'; // c", {{"const", "keyword"}, {"'a'", "string"}, {"// c", "comment"}}},
     };
@@ -73,8 +80,9 @@ TEST(CodeHighlighter, UnknownNamesArePlainText)
     }
     EXPECT_TRUE(CodeHighlighter::instance().parse(QString(), QStringLiteral("python")).tokens.empty());
     // The picker's "c" is the 1C language.
-    EXPECT_EQ(CodeHighlighter::instance().parse(QStringLiteral("Процедура А() КонецПроцедуры"), QStringLiteral("c")).module,
-              QStringLiteral("1c"));
+    EXPECT_EQ(
+        CodeHighlighter::instance().parse(QStringLiteral("Процедура А() КонецПроцедуры"), QStringLiteral("c")).module,
+        QStringLiteral("1c"));
 }
 
 TEST(CodeTheme, NamedThemesStyleClasses)
@@ -96,15 +104,16 @@ TEST(CodeTheme, NamedThemesStyleClasses)
 
 TEST(CodeHighlighter, CodePicture)
 {
-    const QString code = QStringLiteral(
-        "import math\n\n"
-        "def area(r: float) -> float:\n"
-        "    \"\"\"圆的面积\"\"\"\n"
-        "    return math.pi * r ** 2  # 半径的平方\n\n"
-        "print(f\"{area(2.0):.2f}\", [1, 2, 3], None)");
-    const QString sql = QStringLiteral("SELECT id, title FROM notes\nWHERE title LIKE '%会议%' AND deleted = 0\nORDER BY id DESC;");
+    const QString code = QStringLiteral("import math\n\n"
+                                        "def area(r: float) -> float:\n"
+                                        "    \"\"\"圆的面积\"\"\"\n"
+                                        "    return math.pi * r ** 2  # 半径的平方\n\n"
+                                        "print(f\"{area(2.0):.2f}\", [1, 2, 3], None)");
+    const QString sql = QStringLiteral(
+        "SELECT id, title FROM notes\nWHERE title LIKE '%会议%' AND deleted = 0\nORDER BY id DESC;");
     for (const bool dark : {false, true}) {
-        const CodeTheme &theme = CodeTheme::named(dark ? QStringLiteral("atom-one-dark") : QStringLiteral("atom-one-light"));
+        const CodeTheme &theme = CodeTheme::named(dark ? QStringLiteral("atom-one-dark")
+                                                       : QStringLiteral("atom-one-light"));
         RichTextStyle style;
         style.font.setFamily(QStringLiteral("DejaVu Sans Mono"));
         style.fallbackFamilies = codeFontFamilies();
@@ -112,7 +121,8 @@ TEST(CodeHighlighter, CodePicture)
         style.color = dark ? QColor(Qt::white) : QColor(Qt::black);
         style.strutHeight = 22;
         std::vector<std::shared_ptr<RichTextLayout>> layouts;
-        for (const auto &[source, language] : {std::pair{code, QStringLiteral("python")}, std::pair{sql, QStringLiteral("sql")}}) {
+        for (const auto &[source, language] :
+             {std::pair{code, QStringLiteral("python")}, std::pair{sql, QStringLiteral("sql")}}) {
             const HighlightResult result = CodeHighlighter::instance().parse(source, language);
             auto layout = std::make_shared<RichTextLayout>();
             layout->setRuns(buildCodeRuns(source, result, codeLanguageMode(language), theme), style);
@@ -138,8 +148,8 @@ TEST(CodeHighlighter, CodePicture)
         // Before its first layout a block's painter draws nothing.
         CodePainter().paint(painter, QPointF());
         painter.end();
-        QDir().mkpath(QStringLiteral("screens"));
-        ASSERT_TRUE(image.save(QStringLiteral("screens/editor_code_highlight_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(image.save(
+            ui_kit::test::galleryPath(QStringLiteral("editor_code_highlight_%1").arg(dark ? "dark" : "light"))));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "editor/block/text/text_block.h"
 #include "editor/tests/blocks/fake_assets.h"
 #include "editor/tests/blocks/test_host.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "base/testing/wait.h"
 
@@ -73,7 +74,8 @@ std::vector<PryxElementPtr> sampleDocument()
             std::make_shared<LineElement>(),
             paragraph(QStringLiteral("居中的段落"), centred),
             image,
-            std::make_shared<PryxCodeElement>(QStringLiteral("int main() {\n    return 0; // 结束\n}"), QStringLiteral("cpp")),
+            std::make_shared<PryxCodeElement>(QStringLiteral("int main() {\n    return 0; // 结束\n}"),
+                                              QStringLiteral("cpp")),
             broken};
 }
 
@@ -93,7 +95,6 @@ TEST(SampleDocument, PaintsEveryBlockKind)
     }
     test::FakeAssets assets;
     assets.paths.insert(QStringLiteral("pic"), picture);
-    QDir().mkpath(QStringLiteral("screens"));
     for (bool dark : {false, true}) {
         EditSurface surface;
         surface.assets = &assets;
@@ -113,14 +114,15 @@ TEST(SampleDocument, PaintsEveryBlockKind)
         const QImage shot = surface.grab().toImage();
         EXPECT_EQ(blocks[6]->element()->listIndex, 3);
         EXPECT_EQ(blocks[5]->element()->listIndex, 1);
-        ASSERT_TRUE(shot.save(QStringLiteral("screens/editor_blocks_sample_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(shot.save(
+            ui_kit::test::galleryPath(QStringLiteral("editor_blocks_sample_%1").arg(dark ? "dark" : "light"))));
         // The caret on the image shows its toolbar; a selection over it darkens it.
         const auto &imageBlock = blocks[14];
         surface.cursor.setCursorPosition(imageBlock->getCursorPosition(TextPosition{1}));
         surface.selection.setStart(imageBlock->getCursorPosition(TextPosition{0}));
         surface.selection.setEnd(imageBlock->getCursorPosition(TextPosition{1}));
         ASSERT_TRUE(surface.grab().toImage().save(
-            QStringLiteral("screens/editor_blocks_image_toolbar_%1.png").arg(dark ? "dark" : "light")));
+            ui_kit::test::galleryPath(QStringLiteral("editor_blocks_image_toolbar_%1").arg(dark ? "dark" : "light"))));
         // Quote band colour behind the quote's padding.
         const auto &quoteBlock = *blocks[10];
         const QPoint inBand(int(surface.contentPadding.left() + 200),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/commons/service/assets_importer.h"
 #include "base/time_uuid.h"
+#include "editor/commons/service/assets_importer.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +19,12 @@ public:
     explicit FakeImporter(QString root) : root(std::move(root)) {}
 
     QString root;
-    QHash<QString, QByteArray> web;            // url -> body answered with 200
-    QHash<QString, AssetFileInfo> known;       // asset id -> record
+    QHash<QString, QByteArray> web;      // url -> body answered with 200
+    QHash<QString, AssetFileInfo> known; // asset id -> record
     QStringList copiedSources;
     QStringList lookups;
+    QStringList downloads;
+    QList<QByteArray> created;
 
     QCoro::Task<std::optional<AssetFileInfo>> getFileInfo(QString id) override
     {
@@ -34,6 +36,7 @@ public:
     QCoro::Task<std::optional<QByteArray>> readFile(QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<QString>> downloadFile(QString url) override
     {
+        downloads << url;
         if (!web.contains(url))
             co_return std::nullopt;
         QDir().mkpath(root + "/download");
@@ -50,6 +53,17 @@ public:
         QDir().mkpath(root + "/assets/" + id);
         const QString target = root + "/assets/" + id + "/" + id + ".png";
         QFile::copy(localPath, target);
+        co_return AssetFileInfo{.uuid = id, .path = target};
+    }
+    QCoro::Task<std::optional<AssetFileInfo>> createFile(QString, QByteArray bytes) override
+    {
+        created << bytes;
+        const QString id = "created-" + QString::number(created.size());
+        QDir().mkpath(root + "/assets/" + id);
+        const QString target = root + "/assets/" + id + "/" + id + ".png";
+        QFile file(target);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
         co_return AssetFileInfo{.uuid = id, .path = target};
     }
 };

@@ -47,16 +47,24 @@ struct Folders
     QTemporaryDir dir;
 };
 
+enum class From { user, tool, pastedText };
+
+QString dataUrl(const QByteArray &bytes)
+{
+    return "data:image/png;base64," + QString::fromLatin1(bytes.toBase64());
+}
+
 struct RefusalCase
 {
     const char *name;
-    bool fromTool;
+    From from;
     QString (*source)(const Folders &);
     ImageSourceRefusal refusal;
 };
 
 class ImageSourceImport : public ::testing::TestWithParam<RefusalCase>
-{};
+{
+};
 
 TEST_P(ImageSourceImport, CopiesOnlyCheckedImages)
 {
@@ -65,51 +73,87 @@ TEST_P(ImageSourceImport, CopiesOnlyCheckedImages)
     FakeImporter assets(folders.dir.path() + "/space");
     assets.web.insert("https://example.test/a.png", pngBytes(2, 2));
     assets.web.insert("https://example.test/page.html", "<html>not an image</html>");
-    const HtmlOrigin origin = c.fromTool ? HtmlOrigin::tool(folders.dir.path() + "/paste") : HtmlOrigin::user();
+    writeFile(folders.dir.path() + "/space/assets/own/own.png", pngBytes(2, 3));
+    assets.known.insert("own", AssetFileInfo{.uuid = "own", .path = folders.dir.path() + "/space/assets/own/own.png"});
+    const HtmlOrigin origin = c.from == From::tool         ? HtmlOrigin::tool(folders.dir.path() + "/paste")
+                              : c.from == From::pastedText ? HtmlOrigin::pastedText()
+                                                           : HtmlOrigin::user();
     ImageSourceRefusal refusal = ImageSourceRefusal::downloadFailed;
     const auto info = base::test::wait(importImageSource(assets, c.source(folders), origin, &refusal));
     EXPECT_EQ(refusal, c.refusal);
     if (c.refusal == ImageSourceRefusal::none) {
         ASSERT_TRUE(info);
         EXPECT_TRUE(QFileInfo(info->path).isFile());
-        EXPECT_EQ(assets.copiedSources.size(), 1);
+        // A data: URL is stored from its bytes, the space's own asset is
+        // answered as it is; everything else is copied from a file.
+        const bool fromBytes = c.source(folders).startsWith("data:");
+        const bool own = c.source(folders).startsWith("assets/");
+        EXPECT_EQ(assets.copiedSources.size(), fromBytes || own ? 0 : 1);
+        EXPECT_EQ(assets.created.size(), fromBytes ? 1 : 0);
     } else {
         EXPECT_FALSE(info);
         EXPECT_TRUE(assets.copiedSources.isEmpty()) << assets.copiedSources.join(", ").toStdString();
+        EXPECT_TRUE(assets.created.isEmpty());
     }
+    // Pasted text fetches nothing.
+    if (c.from == From::pastedText)
+        EXPECT_TRUE(assets.downloads.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageSourceImport,
     ::testing::Values(
-        RefusalCase{"UserLocalImage", false, [](const Folders &f) { return f.paste("pic.png"); },
+        RefusalCase{"UserLocalImage", From::user, [](const Folders &f) { return f.paste("pic.png"); },
                     ImageSourceRefusal::none},
-        RefusalCase{"UserTextNamedPng", false, [](const Folders &f) { return f.paste("notes.png"); },
+        RefusalCase{"UserTextNamedPng", From::user, [](const Folders &f) { return f.paste("notes.png"); },
                     ImageSourceRefusal::notAnImage},
-        RefusalCase{"UserMissingFile", false, [](const Folders &f) { return f.paste("gone.png"); },
+        RefusalCase{"UserMissingFile", From::user, [](const Folders &f) { return f.paste("gone.png"); },
                     ImageSourceRefusal::missing},
-        RefusalCase{"Empty", false, [](const Folders &) { return QString(); }, ImageSourceRefusal::empty},
-        RefusalCase{"DownloadedImage", true, [](const Folders &) { return QString("https://example.test/a.png"); },
-                    ImageSourceRefusal::none},
-        RefusalCase{"DownloadedPage", false,
+        RefusalCase{"Empty", From::user, [](const Folders &) { return QString(); }, ImageSourceRefusal::empty},
+        RefusalCase{"DownloadedImage", From::tool,
+                    [](const Folders &) { return QString("https://example.test/a.png"); }, ImageSourceRefusal::none},
+        RefusalCase{"DownloadedPage", From::user,
                     [](const Folders &) { return QString("https://example.test/page.html"); },
                     ImageSourceRefusal::notAnImage},
-        RefusalCase{"DownloadNot200", false, [](const Folders &) { return QString("https://example.test/404"); },
+        RefusalCase{"DownloadNot200", From::user, [](const Folders &) { return QString("https://example.test/404"); },
                     ImageSourceRefusal::downloadFailed},
-        RefusalCase{"ToolInsideFolder", true, [](const Folders &f) { return f.paste("pic.png"); },
+        RefusalCase{"ToolInsideFolder", From::tool, [](const Folders &f) { return f.paste("pic.png"); },
                     ImageSourceRefusal::none},
-        RefusalCase{"ToolRelativeInside", true, [](const Folders &) { return QString("pic.png"); },
+        RefusalCase{"ToolRelativeInside", From::tool, [](const Folders &) { return QString("pic.png"); },
                     ImageSourceRefusal::none},
-        RefusalCase{"ToolAbsoluteOutside", true, [](const Folders &f) { return f.outside("secret.png"); },
+        RefusalCase{"ToolAbsoluteOutside", From::tool, [](const Folders &f) { return f.outside("secret.png"); },
                     ImageSourceRefusal::outsideFolder},
-        RefusalCase{"ToolDotDot", true, [](const Folders &) { return QString("../outside/secret.png"); },
+        RefusalCase{"ToolDotDot", From::tool, [](const Folders &) { return QString("../outside/secret.png"); },
                     ImageSourceRefusal::outsideFolder},
-        RefusalCase{"ToolSymlinkOut", true, [](const Folders &) { return QString("link.png"); },
+        RefusalCase{"ToolSymlinkOut", From::tool, [](const Folders &) { return QString("link.png"); },
                     ImageSourceRefusal::outsideFolder},
-        RefusalCase{"ToolEtcPasswd", true, [](const Folders &) { return QString("/etc/passwd"); },
+        RefusalCase{"ToolEtcPasswd", From::tool, [](const Folders &) { return QString("/etc/passwd"); },
                     ImageSourceRefusal::outsideFolder},
-        RefusalCase{"ToolInsideNotImage", true, [](const Folders &f) { return f.paste("notes.png"); },
-                    ImageSourceRefusal::notAnImage}),
+        RefusalCase{"ToolInsideNotImage", From::tool, [](const Folders &f) { return f.paste("notes.png"); },
+                    ImageSourceRefusal::notAnImage},
+        RefusalCase{"DataUrlImage", From::user, [](const Folders &) { return dataUrl(pngBytes(2, 2)); },
+                    ImageSourceRefusal::none},
+        RefusalCase{"DataUrlNotAnImage", From::user, [](const Folders &) { return dataUrl("only some text"); },
+                    ImageSourceRefusal::notAnImage},
+        RefusalCase{"PastedDataUrl", From::pastedText, [](const Folders &) { return dataUrl(pngBytes(2, 2)); },
+                    ImageSourceRefusal::none},
+        RefusalCase{"PastedOwnAsset", From::pastedText, [](const Folders &) { return QString("assets/own"); },
+                    ImageSourceRefusal::none},
+        RefusalCase{"PastedUnknownAsset", From::pastedText, [](const Folders &) { return QString("assets/gone"); },
+                    ImageSourceRefusal::missing},
+        RefusalCase{"PastedAssetOutOfFolder", From::pastedText,
+                    [](const Folders &) { return QString("assets/../../outside/secret.png"); },
+                    ImageSourceRefusal::notAllowed},
+        RefusalCase{"PastedLocalImage", From::pastedText, [](const Folders &f) { return f.paste("pic.png"); },
+                    ImageSourceRefusal::notAllowed},
+        RefusalCase{"PastedFileUrl", From::pastedText,
+                    [](const Folders &f) { return QString("file://" + f.paste("pic.png")); },
+                    ImageSourceRefusal::notAllowed},
+        RefusalCase{"PastedEtcPasswd", From::pastedText, [](const Folders &) { return QString("/etc/passwd"); },
+                    ImageSourceRefusal::notAllowed},
+        RefusalCase{"PastedWebImage", From::pastedText,
+                    [](const Folders &) { return QString("https://example.test/a.png"); },
+                    ImageSourceRefusal::notAllowed}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ImageSourceImport, ToolWithoutFolderNamesNoLocalFile)
@@ -152,7 +196,8 @@ TEST(ImageSize, FiveHeaderFormatsAreImagesAndTheirSizeComesFromTheHeader)
     }
     // Qt writes no GIF: the smallest one by hand.
     const QByteArray gif = QByteArray::fromHex("4749463839610100010080000000000000ffffff21f9040100000000"
-                                               "2c0000000001000100000202440100" "3b");
+                                               "2c0000000001000100000202440100"
+                                               "3b");
     EXPECT_TRUE(isValidImage(gif));
     EXPECT_EQ(readImageSize(gif), QSize(1, 1));
     EXPECT_FALSE(isValidImage("plain text, no picture"));

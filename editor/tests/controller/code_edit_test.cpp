@@ -33,15 +33,27 @@ TEST(CodeBlock, EnterBackspaceAndDelete)
     };
     using K = HotKeyCommand;
     const Row rows[] = {
-        {"enter splits an indented line without indenting the new one", "    ab", 5, {K::enter},
-         code(QStringLiteral("    a\\nb")), 6},
+        {"enter splits an indented line without indenting the new one",
+         "    ab",
+         5,
+         {K::enter},
+         code(QStringLiteral("    a\\nb")),
+         6},
         {"backspace deletes one unit", "ab", 2, {K::deleteBackward}, code(QStringLiteral("a")), 1},
         {"backspace at the start selects the block", "ab", 0, {K::deleteBackward}, code(QStringLiteral("ab")), -1},
-        {"a second backspace deletes the selected code", "ab", 0, {K::deleteBackward, K::deleteBackward},
-         code(QString()), 0},
+        {"a second backspace deletes the selected code",
+         "ab",
+         0,
+         {K::deleteBackward, K::deleteBackward},
+         code(QString()),
+         0},
         {"backspace in empty code leaves an empty paragraph", "", 0, {K::deleteBackward}, para(QString()), 0},
-        {"three backspaces from the start", "ab", 0, {K::deleteBackward, K::deleteBackward, K::deleteBackward},
-         para(QString()), 0},
+        {"three backspaces from the start",
+         "ab",
+         0,
+         {K::deleteBackward, K::deleteBackward, K::deleteBackward},
+         para(QString()),
+         0},
         {"delete deletes the unit after the caret", "ab", 0, {K::deleteForward}, code(QStringLiteral("b")), 0},
         {"delete at the end selects the block", "ab", 2, {K::deleteForward}, code(QStringLiteral("ab")), -1},
     };
@@ -53,13 +65,13 @@ TEST(CodeBlock, EnterBackspaceAndDelete)
             press(f, key);
         EXPECT_EQ(f.json(), docOf({row.after, para(QStringLiteral("后"))}));
         if (row.caretOffset < 0) {
-            const auto start = f.controller.selectState.realStart();
-            const auto end = f.controller.selectState.realEnd();
+            const auto start = f.controller.selection().realStart();
+            const auto end = f.controller.selection().realEnd();
             ASSERT_TRUE(start && end);
             EXPECT_EQ(start->textPosition->offset, 0);
             EXPECT_EQ(end->textPosition->offset, 2);
         } else {
-            EXPECT_FALSE(f.controller.selectState.hasSelectRange());
+            EXPECT_FALSE(f.controller.selection().hasSelectRange());
             EXPECT_EQ(f.caretBlock(), std::optional<int>(0));
             EXPECT_EQ(f.caretOffset(), std::optional<qint64>(row.caretOffset));
         }

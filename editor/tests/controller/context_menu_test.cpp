@@ -1,6 +1,7 @@
 #include "editor/tests/controller/controller_fixture.h"
 #include "editor/widget/float_tool.h"
 #include "editor/widget/menu_utils.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/popup/drop_menu_panel.h"
@@ -16,21 +17,28 @@
 namespace editor::test {
 namespace {
 
-const QStringList labels = {QStringLiteral("复制"), QStringLiteral("剪切"), QStringLiteral("粘贴"), QString(),
-                            QStringLiteral("撤销"), QStringLiteral("重做"), QString(),
-                            QStringLiteral("上方添加段"), QStringLiteral("下方添加段")};
+const QStringList labels = {QStringLiteral("复制"),
+                            QStringLiteral("剪切"),
+                            QStringLiteral("粘贴"),
+                            QString(),
+                            QStringLiteral("撤销"),
+                            QStringLiteral("重做"),
+                            QString(),
+                            QStringLiteral("上方添加段"),
+                            QStringLiteral("下方添加段")};
 
 struct MenuState
 {
     const char *name;
     bool select;
-    bool edit; // one typed step: undo becomes possible
+    bool edit;   // one typed step: undo becomes possible
     bool undoIt; // and undone again: redo becomes possible, undo not
     bool copyOn, undoOn, redoOn;
 };
 
 class ContextMenuStates : public ::testing::TestWithParam<MenuState>
-{};
+{
+};
 
 TEST_P(ContextMenuStates, EnabledAndDimmedFollowTheEditorState)
 {
@@ -112,19 +120,19 @@ TEST(ContextMenu, RightClickOpensItAndPasteRunsThroughIt)
 
     auto *menu = openMenu(f, QPoint(100, 200));
     ASSERT_TRUE(menu);
-    EXPECT_TRUE(f.controller.contextMenuOpen);
+    EXPECT_TRUE(f.controller.isContextMenuOpen());
     // Without a selection cut is enabled but does nothing and leaves the menu open.
     auto *cut = entryView(menu, QStringLiteral("剪切"));
     ASSERT_TRUE(cut);
     QTest::mouseClick(cut, Qt::LeftButton);
     ASSERT_TRUE(f.surface.findChild<ui_kit::DropMenuWidget *>());
-    EXPECT_TRUE(f.controller.contextMenuOpen);
+    EXPECT_TRUE(f.controller.isContextMenuOpen());
 
     auto *paste = entryView(menu, QStringLiteral("粘贴"));
     ASSERT_TRUE(paste);
     QTest::mouseClick(paste, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(f.controller.contextMenuOpen);
+    EXPECT_FALSE(f.controller.isContextMenuOpen());
     EXPECT_TRUE(f.json().contains(QStringLiteral("前文粘贴内容"))) << f.json().toStdString();
     EXPECT_TRUE(f.surface.hasFocus());
 }
@@ -137,7 +145,6 @@ TEST(ContextMenu, ShownOverADocument)
     f.surface.show();
     f.caret(1, 4);
     f.select(1, 0, 1, 4);
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
@@ -149,7 +156,8 @@ TEST(ContextMenu, ShownOverADocument)
         // The format toolbar stays away while the menu is open.
         EXPECT_FALSE(EditFloatToolController::build(f.controller, false));
         const QImage image = f.surface.grab().toImage();
-        ASSERT_TRUE(image.save(QStringLiteral("screens/context_menu_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(
+            image.save(ui_kit::test::galleryPath(QStringLiteral("context_menu_%1").arg(dark ? "dark" : "light"))));
         f.surface.findChild<ui_kit::PopupWindowWidget *>()->close();
         // Gone for real, so the next round finds only its own menu.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -2,10 +2,10 @@
 
 #include "editor/block/block_factory.h"
 #include "editor/block/element/pryx_image_element.h"
-#include "editor/crdt/doc_utils.h"
-#include "editor/crdt/ys_edit_controller.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/commons/util/rich_clipboard.h"
+#include "editor/crdt/doc_utils.h"
+#include "editor/crdt/ys_edit_controller.h"
 #include "editor/utils/copy_utils.h"
 #include "editor/widget/edit_surface.h"
 
@@ -58,7 +58,7 @@ struct ControllerFixture
 
     CursorPosition at(qint64 block, qint64 offset)
     {
-        auto &b = *controller.manager.blocks[size_t(block)];
+        auto &b = *controller.blockManager().blocks[size_t(block)];
         auto p = b.getCursorPosition(TextPosition{offset});
         p.blockIndex = int(block);
         return p;

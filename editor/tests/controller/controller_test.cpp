@@ -1,4 +1,5 @@
 #include "editor/tests/controller/controller_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/crdt/ys_text.h"
 #include "editor/widget/edit_notifications.h"
@@ -68,10 +69,10 @@ TEST(EditController, LaysOutOnlyRunsNearTheViewport)
 {
     ControllerFixture f(test::paragraphs(400), QSize(600, 400));
     auto &c = f.controller;
-    const auto &blocks = c.manager.blocks;
+    const auto &blocks = c.blockManager().blocks;
     // Everything within twice the viewport below the first block, in runs
     // of eleven, and nothing far below.
-    const int n = laidOut(c.manager);
+    const int n = laidOut(c.blockManager());
     EXPECT_GT(n, 10);
     EXPECT_LT(n, 100);
     EXPECT_GT(blocks[size_t(n - 1)]->top - blocks[0]->top, 2 * c.viewport().height());
@@ -102,7 +103,7 @@ TEST(EditController, ScrollsToTheCaretAndClampsScrolling)
     f.frame();
     EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewport().height());
     // Scrolling lays blocks out at the content width, as every other layout.
-    for (const auto &b : c.manager.blocks)
+    for (const auto &b : c.blockManager().blocks)
         if (!b->needLayout)
             EXPECT_DOUBLE_EQ(b->blockWidth, 560);
 
@@ -138,9 +139,9 @@ TEST(EditController, JumpToLineScrollsAfterTheNextFrame)
     EXPECT_EQ(c.scrollOffset(), 0);
     c.jumpToLine(150);
     EXPECT_EQ(c.scrollOffset(), 0);
-    EXPECT_FALSE(c.manager.blocks[150]->needLayout);
+    EXPECT_FALSE(c.blockManager().blocks[150]->needLayout);
     c.flushFrame();
-    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.manager.blocks[150]->top);
+    EXPECT_DOUBLE_EQ(c.scrollOffset(), c.blockManager().blocks[150]->top);
     c.jumpToLine(299);
     c.flushFrame();
     EXPECT_DOUBLE_EQ(c.scrollOffset(), c.getContentHeight() - c.viewport().height());
@@ -151,7 +152,7 @@ TEST(EditController, HitTestBelowTheContentAnswersTheLastBlock)
     ControllerFixture f(docOf({para(QStringLiteral("ab")), para(QStringLiteral("cd"))}));
     const CursorPosition p = f.controller.getCursorPosition(QPointF(10, 700));
     ASSERT_TRUE(p.block);
-    EXPECT_EQ(p.block.get(), f.controller.manager.blocks[1].get());
+    EXPECT_EQ(p.block.get(), f.controller.blockManager().blocks[1].get());
     EXPECT_EQ(p.isBelowContent, true);
     EXPECT_EQ(p.blockIndex, 1);
 }
@@ -164,8 +165,8 @@ TEST(EditController, ShiftMovesExtendTheSelectionFromTheOldCaret)
     f.shift = true;
     c.toPosition(f.at(0, 3), false);
     c.toPosition(f.at(0, 5), false);
-    EXPECT_EQ(c.selectState.realStart()->textPosition->offset, 1);
-    EXPECT_EQ(c.selectState.realEnd()->textPosition->offset, 5);
+    EXPECT_EQ(c.selection().realStart()->textPosition->offset, 1);
+    EXPECT_EQ(c.selection().realEnd()->textPosition->offset, 5);
     EXPECT_EQ(c.getSelectText(), QStringLiteral("bcde"));
     f.shift = false;
     c.toPosition(f.at(0, 2), false);
@@ -185,15 +186,15 @@ TEST(EditController, SelectTextAndSelectAll)
     EXPECT_EQ(c.currentStartBlockIndex(), 0);
     EXPECT_EQ(c.currentEndBlockIndex(), 2);
 
-    c.selectState.clearSelect();
+    c.clearSelection();
     f.caret(1, 1);
     c.selectAll();
     EXPECT_EQ(c.getSelectText(), QStringLiteral("abc\ndef\nghi"));
 
     ControllerFixture one(docOf({para(QStringLiteral("xyz"))}));
     one.controller.selectAll();
-    EXPECT_EQ(one.controller.selectState.realStart()->textPosition->offset, 0);
-    EXPECT_EQ(one.controller.selectState.realEnd()->textPosition->offset, 3);
+    EXPECT_EQ(one.controller.selection().realStart()->textPosition->offset, 0);
+    EXPECT_EQ(one.controller.selection().realEnd()->textPosition->offset, 3);
 }
 
 TEST(EditController, TypedRunIsOneUndoStepAndUndoRestoresTheCaret)
@@ -299,7 +300,7 @@ struct ShortcutRow
     const char *after;
 };
 
-#define ROW(type, level, extra, text) \
+#define ROW(type, level, extra, text)                                                                                  \
     R"([{"type":")" type R"(","level":)" #level R"(,)" extra R"("text":")" text R"("}])"
 
 const ShortcutRow shortcutRows[] = {
@@ -344,8 +345,8 @@ TEST(EditController, RemoteChangeBetweenTwoOperations)
     f.type(QStringLiteral("!"));
     f.doc->transact(
         [&](crdt::Transaction &) {
-            tree.insertYsBlocks(0, {YsText::createEmptyTextYMap()});
-            tree.blockMap(3)->get(QStringLiteral("text")).as<crdt::YText>()->insert(0, QStringLiteral("早上好"));
+        tree.insertYsBlocks(0, {YsText::createEmptyTextYMap()});
+        tree.blockMap(3)->get(QStringLiteral("text")).as<crdt::YText>()->insert(0, QStringLiteral("早上好"));
         },
         crdt::Origin::text(QStringLiteral("peer")));
     EXPECT_EQ(tree.cursor->getBlockIndex(), 3);
@@ -369,22 +370,22 @@ TEST(EditController, ComposingTextStaysInTheViewUntilCommitted)
     auto &c = f.controller;
     f.caret(0, 2);
     c.onInputComposing(TextEditingValue{QStringLiteral("zh"), {}, TextRange{0, 2}});
-    EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("abzh"));
+    EXPECT_EQ(c.blockManager().blocks[0]->element()->getText(), QStringLiteral("abzh"));
     EXPECT_EQ(f.json(), docOf({para(QStringLiteral("ab"))}));
     EXPECT_TRUE(c.inputManager().hasComposing());
     c.onInputComposing(TextEditingValue{QStringLiteral("中"), {}, TextRange{0, 1}});
-    EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
+    EXPECT_EQ(c.blockManager().blocks[0]->element()->getText(), QStringLiteral("ab中"));
     c.onInputText(TextEditingValue{QStringLiteral("中"), {}, std::nullopt});
     EXPECT_FALSE(c.inputManager().hasComposing());
     EXPECT_EQ(f.json(), docOf({para(QStringLiteral("ab中"))}));
-    EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
+    EXPECT_EQ(c.blockManager().blocks[0]->element()->getText(), QStringLiteral("ab中"));
 
     // A caret before the composing text's length deletes nothing.
     c.inputManager().composingValue = TextEditingValue{QStringLiteral("long"), {}, TextRange{0, 4}};
     f.caret(0, 1);
     c.deleteComposing();
     EXPECT_FALSE(c.inputManager().composingValue);
-    EXPECT_EQ(c.manager.blocks[0]->element()->getText(), QStringLiteral("ab中"));
+    EXPECT_EQ(c.blockManager().blocks[0]->element()->getText(), QStringLiteral("ab中"));
 }
 
 class RecordingConnection final : public InputConnection
@@ -392,7 +393,10 @@ class RecordingConnection final : public InputConnection
 public:
     void setCaretRect(const QRectF &rect) override { caret = rect; }
     void setComposingRect(const QRectF &rect) override { composing = rect; }
-    void setEditableSizeAndTransform(const QSizeF &size, const std::optional<QTransform> &) override { editable = size; }
+    void setEditableSizeAndTransform(const QSizeF &size, const std::optional<QTransform> &) override
+    {
+        editable = size;
+    }
     bool isCurrent() const override { return true; }
     void show() override { ++shows; }
     void close() override { closed = true; }
@@ -410,7 +414,7 @@ TEST(EditController, InputMethodWindowFollowsTheComposingText)
     c.inputManager().connection = &connection;
     c.inputManager().toGlobal = [](const QPointF &p) { return p; };
     f.caret(0, 2);
-    const QRectF before = c.manager.blocks[0]->getCursorRect(TextPosition{2});
+    const QRectF before = c.blockManager().blocks[0]->getCursorRect(TextPosition{2});
     c.onInputComposing(TextEditingValue{QStringLiteral("zh"), {}, TextRange{0, 2}});
     f.frame();
     // The caret of the composing text's start, moved into the viewport.
@@ -438,13 +442,13 @@ TEST(EditController, DetachClosesTheBlinkAndReattachKeepsBlocks)
     auto &c = f.controller;
     f.caret(0, 1);
     ASSERT_TRUE(c.cursorState().cursorTimer());
-    const ZoltBlock *first = c.manager.blocks[0].get();
+    const ZoltBlock *first = c.blockManager().blocks[0].get();
     f.type(QStringLiteral("x"));
     EXPECT_TRUE(c.canUndo());
     f.surface.setController(nullptr);
     EXPECT_TRUE(!c.cursorState().cursorTimer() || c.cursorState().cursorTimer()->cancelled());
     f.surface.setController(&c);
-    EXPECT_EQ(c.manager.blocks[0].get(), first);
+    EXPECT_EQ(c.blockManager().blocks[0].get(), first);
     EXPECT_FALSE(c.canUndo());
 }
 
@@ -510,12 +514,11 @@ TEST(EditSurface, InsetObserverRebuildsOnlyForTheBottomInset)
 
 void grabBoth(ControllerFixture &f, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         const QImage image = f.surface.grab().toImage();
         ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QStringLiteral("screens/%1_%2.png").arg(name, dark ? "dark" : "light")));
+        ASSERT_TRUE(image.save(ui_kit::test::galleryPath(QStringLiteral("%1_%2").arg(name, dark ? "dark" : "light"))));
     }
 }
 
@@ -540,7 +543,7 @@ TEST(EditSurface, EditedDocumentThroughTheController)
     f.type(QStringLiteral("1. 第一项"));
     f.select(1, 2, 1, 7);
     grabBoth(f, QStringLiteral("editor_controller_edited"));
-    EXPECT_EQ(c.manager.blocks.size(), 6u);
+    EXPECT_EQ(c.blockManager().blocks.size(), 6u);
 }
 
 } // namespace

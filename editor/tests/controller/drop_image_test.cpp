@@ -1,4 +1,5 @@
 #include "editor/tests/controller/controller_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/commons/service/assets_file_store.h"
 #include "editor/commons/util/image.h"
@@ -96,7 +97,7 @@ struct DropFixture : ControllerFixture
     QList<qint64> imageWidths() const
     {
         QList<qint64> out;
-        for (const auto &block : controller.manager.blocks)
+        for (const auto &block : controller.blockManager().blocks)
             if (auto *image = dynamic_cast<const PryxImageElement *>(block->element().get()))
                 out << image->width;
         return out;
@@ -124,7 +125,7 @@ TEST(DropFiles, ThreePngsBecomeThreeImageBlocksAtTheDropPointOneStepEach)
             f.dir + "/missing.png", f.file("c.png", png(6))});
     EXPECT_EQ(f.imageWidths(), QList<qint64>({4, 5, 6}));
     EXPECT_EQ(f.assets.uploads, QStringList({"asset-1", "asset-2", "asset-3"}));
-    const auto *first = dynamic_cast<const PryxImageElement *>(f.controller.manager.blocks[1]->element().get());
+    const auto *first = dynamic_cast<const PryxImageElement *>(f.controller.blockManager().blocks[1]->element().get());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->id, "asset-1");
     EXPECT_EQ(first->height, 4);
@@ -151,8 +152,7 @@ TEST(DropFiles, TheViewShadesWhileADragIsOverItAndDropsAtTheCaret)
     EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
     EXPECT_TRUE(f.surface.dragOver());
     EXPECT_EQ(f.caretOffset(), 2);
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(f.surface.grab().toImage().save(QStringLiteral("screens/editor_drag_over_light.png")));
+    ASSERT_TRUE(f.surface.grab().toImage().save(ui_kit::test::galleryPath(QStringLiteral("editor_drag_over_light"))));
     QDropEvent drop(QPointF(over), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&f.surface, &drop);
     EXPECT_FALSE(f.surface.dragOver());
@@ -198,7 +198,7 @@ TEST(WholeDocument, MarkdownStartsWithTwoLineBreaksAndGoesOutAsPlainText)
 {
     ControllerFixture f(QLatin1Char('[') + para("a") + QLatin1Char(']'));
     const QString markdown = f.controller.getMarkdown();
-    EXPECT_EQ(markdown, "\n\n" + f.controller.manager.blocks[0]->element()->getMarkDown());
+    EXPECT_EQ(markdown, "\n\n" + f.controller.blockManager().blocks[0]->element()->getMarkDown());
     f.clipboard.htmlValue = "<p>old</p>";
     base::test::wait(f.controller.copyMarkdown());
     EXPECT_FALSE(f.clipboard.htmlValue.has_value());
@@ -221,21 +221,22 @@ namespace {
 
 TEST(MobileDialogView, DarkBarrierThatAPressDoesNotCloseAndAResultOnClose)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ControllerFixture f(QLatin1Char('[') + para("对话框下面的文字") + QLatin1Char(']'), QSize(360, 300));
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.surface.show();
         std::optional<std::optional<QVariant>> result;
         auto task = [&]() -> QCoro::Task<void> {
-            result = co_await showMobileDialog(&f.surface, [](MobileDialog &dialog) { return new ProgressSpinner(&dialog); });
+            result = co_await showMobileDialog(&f.surface,
+                                               [](MobileDialog &dialog) { return new ProgressSpinner(&dialog); });
         };
         auto running = task();
         auto *dialog = f.surface.window()->findChild<MobileDialog *>();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->geometry(), f.surface.window()->rect());
         const QImage shot = f.surface.window()->grab().toImage();
-        ASSERT_TRUE(shot.save(QStringLiteral("screens/progress_dialog_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(
+            shot.save(ui_kit::test::galleryPath(QStringLiteral("progress_dialog_%1").arg(dark ? "dark" : "light"))));
         // Light page under a 54 % black barrier.
         if (!dark)
             EXPECT_NEAR(qRed(shot.pixel(5, shot.height() - 5)), 255 * 0.46, 6);

@@ -2,6 +2,7 @@
 #include "editor/theme/default_colors.h"
 #include "editor/widget/float_tool.h"
 #include "editor/widget/link_dialog.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/utils/app_color.h"
@@ -23,9 +24,9 @@ using test::docOf;
 using test::para;
 using B = FloatToolButton;
 
-const std::vector<B> allTwelve = {B::alignLeft,   B::alignCenter, B::alignRight, B::textColor,
-                                  B::backgroundColor, B::bold,     B::italic,     B::underline,
-                                  B::lineThrough, B::link,        B::clearStyle, B::more};
+const std::vector<B> allTwelve = {B::alignLeft,       B::alignCenter, B::alignRight, B::textColor,
+                                  B::backgroundColor, B::bold,        B::italic,     B::underline,
+                                  B::lineThrough,     B::link,        B::clearStyle, B::more};
 
 const QString halfBold = QStringLiteral(
     R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"粗体","bold":true},{"type":"text","level":0,"text":"正文"}]})");
@@ -51,10 +52,18 @@ TEST(FloatTool, ButtonSetPerSelectionKind)
     withoutLink.erase(std::find(withoutLink.begin(), withoutLink.end(), B::link));
     const ButtonRow rows[] = {
         {"inside one paragraph", {para(QStringLiteral("一段正文"))}, {0, 1}, {0, 3}, false, allTwelve},
-        {"across two paragraphs", {para(QStringLiteral("甲乙")), para(QStringLiteral("丙丁"))}, {0, 1}, {1, 1}, false,
+        {"across two paragraphs",
+         {para(QStringLiteral("甲乙")), para(QStringLiteral("丙丁"))},
+         {0, 1},
+         {1, 1},
+         false,
          withoutLink},
         {"inside a code block", {codeBlock()}, {0, 1}, {0, 4}, false, {B::more}},
-        {"mobile card", {para(QStringLiteral("一段正文"))}, {0, 1}, {0, 3}, true,
+        {"mobile card",
+         {para(QStringLiteral("一段正文"))},
+         {0, 1},
+         {0, 3},
+         true,
          {B::cut, B::copy, B::selectAll, B::paste}},
     };
     for (const auto &row : rows) {
@@ -135,7 +144,9 @@ TEST(FloatTool, PaletteCellsSetAndClearColours)
         const auto text = f.controller.ysTree().blockMap(0)->get(QStringLiteral("text")).as<crdt::YText>();
         const auto delta = text->toDelta();
         ASSERT_EQ(delta.size(), 1u);
-        const crdt::Any value = delta[0].attributes ? delta[0].attributes->value(row.background ? QStringLiteral("background") : QStringLiteral("color")) : crdt::Any();
+        const crdt::Any value = delta[0].attributes ? delta[0].attributes->value(
+                                    row.background ? QStringLiteral("background") : QStringLiteral("color"))
+                                                    : crdt::Any();
         EXPECT_EQ(value.debugString(), row.expected.debugString());
     }
 }
@@ -157,19 +168,20 @@ TEST(FloatTool, CardOverADocument)
     // Above the selection.
     EXPECT_LT(card.bottom(), int(f.surface.floatTool()->model().anchor.top()));
 
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         delete f.surface.floatTool();
         f.surface.updateFloatTool();
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        ASSERT_TRUE(f.surface.window()->grab().toImage().save(QStringLiteral("screens/float_tool_card_%1.png").arg(mode)));
+        ASSERT_TRUE(f.surface.window()->grab().toImage().save(
+            ui_kit::test::galleryPath(QStringLiteral("float_tool_card_%1").arg(mode))));
         // Open the text colour picker for the picture.
         auto buttons = f.surface.floatTool()->findChildren<QToolButton *>();
         buttons[3]->click();
         const QImage image = f.surface.window()->grab().toImage();
-        ASSERT_TRUE(image.save(QStringLiteral("screens/float_tool_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(
+            image.save(ui_kit::test::galleryPath(QStringLiteral("float_tool_%1").arg(dark ? "dark" : "light"))));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
@@ -193,7 +205,8 @@ TEST(FloatTool, BoldButtonOfTheCardBoldsThenUnboldsTheSelection)
         const auto delta = runs();
         ASSERT_EQ(delta.size(), 1u);
         ASSERT_TRUE(delta[0].attributes);
-        EXPECT_EQ(delta[0].attributes->value(QStringLiteral("bold")).debugString(), crdt::Any(expectBold).debugString());
+        EXPECT_EQ(delta[0].attributes->value(QStringLiteral("bold")).debugString(),
+                  crdt::Any(expectBold).debugString());
     }
 }
 
@@ -212,7 +225,7 @@ TEST(FloatTool, MoreMenuSelectsAll)
     ASSERT_EQ(menu->level(0).size(), 4u);
     EXPECT_EQ(menu->level(0)[0].text, QStringLiteral("复制"));
     menu->level(0)[3].onTap(menu);
-    EXPECT_EQ(f.controller.selectState.realEnd()->blockIndex, std::optional<int>(1));
+    EXPECT_EQ(f.controller.selection().realEnd()->blockIndex, std::optional<int>(1));
 }
 
 TEST(FloatTool, LinkButtonMakesTheSelectionALink)
@@ -231,9 +244,11 @@ TEST(FloatTool, LinkButtonMakesTheSelectionALink)
     EXPECT_EQ(dialog->textField()->text(), QStringLiteral("乙"));
     dialog->urlField()->setText(QStringLiteral("https://y.cn"));
     dialog->okButton()->click();
-    EXPECT_EQ(f.json(), docOf({QStringLiteral(
-        R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"甲"},)"
-        R"({"type":"text","level":0,"text":"乙","url":"https://y.cn"},{"type":"text","level":0,"text":"丙"}]})")}));
+    EXPECT_EQ(
+        f.json(),
+        docOf({QStringLiteral(
+            R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"甲"},)"
+            R"({"type":"text","level":0,"text":"乙","url":"https://y.cn"},{"type":"text","level":0,"text":"丙"}]})")}));
 }
 
 } // namespace

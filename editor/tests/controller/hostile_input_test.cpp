@@ -1,73 +1,25 @@
 #include "editor/tests/controller/controller_fixture.h"
 
 #include "editor/commons/util/markdown/markdown.h"
+#include "editor/tests/large_paste.h"
+#include "editor/tests/memory_probe.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <functional>
-
-#include <malloc.h>
 
 namespace editor {
 namespace {
 
 using test::ControllerFixture;
-
-// Resident memory in MB: now, or the peak since the last reset.
-double statusMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Sets the peak back to what is resident now, after handing the heap freed
-// by earlier rows back, so that a row's peak counts only its own memory.
-void resetPeak()
-{
-    malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-QString repeated(const QString &unit, int times)
-{
-    QString out;
-    out.reserve(unit.size() * times);
-    for (int i = 0; i < times; ++i)
-        out += unit;
-    return out;
-}
-
-QString paragraphsHtml(int bytes)
-{
-    const QString unit = QStringLiteral("<p>这是一段粘贴来的文字，<b>加粗</b>和<i>斜体</i>都在。</p>\n");
-    return QStringLiteral("<html><body>") + repeated(unit, bytes / int(unit.toUtf8().size()))
-        + QStringLiteral("<p>最后一段</p></body></html>");
-}
-
-QString tableHtml(int rows, int columns)
-{
-    QString out = QStringLiteral("<table>");
-    for (int r = 0; r < rows; ++r) {
-        out += QStringLiteral("<tr>");
-        for (int c = 0; c < columns; ++c)
-            out += QStringLiteral("<td>%1</td>").arg(c);
-        out += QStringLiteral("</tr>");
-    }
-    return out + QStringLiteral("</table><p>最后一段</p>");
-}
+using test::paragraphsHtml;
+using test::repeated;
+using test::tableHtml;
 
 QString nestedHtml(const QString &open, const QString &close, int depth)
 {
-    return repeated(open, depth) + QStringLiteral("最深处") + repeated(close, depth) + QStringLiteral("<p>最后一段</p>");
+    return repeated(open, depth) + QStringLiteral("最深处") + repeated(close, depth)
+           + QStringLiteral("<p>最后一段</p>");
 }
 
 QString nestedRuns(int depth)
@@ -113,28 +65,27 @@ const HostileRow hostileRows[] = {
     {"div nested 8,000 deep", Source::html,
      [] { return nestedHtml(QStringLiteral("<div>"), QStringLiteral("</div>"), 8000); }, 5, 300, "最深处", nullptr},
     {"div nested 100,000 deep", Source::html,
-     [] { return nestedHtml(QStringLiteral("<div>"), QStringLiteral("</div>"), 100'000); }, 30, 500, "最深处",
-     nullptr},
+     [] { return nestedHtml(QStringLiteral("<div>"), QStringLiteral("</div>"), 100'000); }, 30, 500, "最深处", nullptr},
     {"100,000 unclosed spans", Source::html, [] { return repeated(QStringLiteral("<span>字"), 100'000); }, 30, 500,
      "字字字", nullptr},
-        // A paragraph shows one level of runs; the levels below it load without
+    // A paragraph shows one level of runs; the levels below it load without
     // a crash and are not shown, as before.
     {"runs stored 20,000 deep", Source::stored, [] { return nestedRuns(20'000); }, 10, 400, "层", nullptr},
     {"one 50 MB Markdown line", Source::markdown,
-     []() -> QString { return repeated(QStringLiteral("长"), 50 << 20) + QStringLiteral("\n\n最后一段\n"); }, 20, 400, "最后一段",
-     "超出的部分未导入"},
+     []() -> QString { return repeated(QStringLiteral("长"), 50 << 20) + QStringLiteral("\n\n最后一段\n"); }, 20, 400,
+     "最后一段", "超出的部分未导入"},
     {"Markdown quotes nested 99,000 deep", Source::markdown,
      []() -> QString { return repeated(QStringLiteral(">"), 99'000) + QStringLiteral(" 最深处\n\n最后一段\n"); }, 10,
      300, "最深处", nullptr},
     {"Markdown emphasis nested 20,000 deep", Source::markdown,
      []() -> QString {
-         return repeated(QStringLiteral("*a "), 20'000) + QStringLiteral("最深处") + repeated(QStringLiteral(" a*"), 20'000)
-             + QStringLiteral("\n\n最后一段\n");
+         return repeated(QStringLiteral("*a "), 20'000) + QStringLiteral("最深处")
+                + repeated(QStringLiteral(" a*"), 20'000) + QStringLiteral("\n\n最后一段\n");
      },
      10, 300, "最深处", nullptr},
     // Every cell is a text document of its own (some 20 KB each).
-    {"a 5,000 x 200 Markdown table", Source::markdown, [] { return markdownTable(5000, 200); }, 30, 800,
-     "最后一段", "只导入了前 100 行、200 列"},
+    {"a 5,000 x 200 Markdown table", Source::markdown, [] { return markdownTable(5000, 200); }, 30, 800, "最后一段",
+     "只导入了前 100 行、200 列"},
 };
 
 TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
@@ -147,8 +98,8 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
         std::unique_ptr<ControllerFixture> f;
         QStringList toasts;
         if (row.source == Source::stored) {
-            resetPeak();
-            baseline = statusMb("VmRSS:");
+            test::resetPeakResident();
+            baseline = test::residentMb();
             clock.start();
             f = std::make_unique<ControllerFixture>(input);
         } else {
@@ -158,24 +109,25 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
             f->clipboard.textValue = input;
             if (row.source == Source::html)
                 f->clipboard.htmlValue = input;
-            resetPeak();
-            baseline = statusMb("VmRSS:");
+            test::resetPeakResident();
+            baseline = test::residentMb();
             clock.start();
             f->paste({.pasteMarkdown = row.source == Source::markdown});
             f->frame();
         }
         const double seconds = clock.elapsed() / 1000.0;
-        const double mb = statusMb("VmHWM:") - baseline;
+        const double mb = test::peakResidentMb() - baseline;
         std::printf("%-40s %7.2f s %8.1f MB\n", row.name, seconds, mb);
         EXPECT_LT(seconds, row.maxSeconds);
         EXPECT_LT(mb, row.maxMb);
         QString text;
-        for (const auto &block : f->controller.manager.blocks)
+        for (const auto &block : f->controller.blockManager().blocks)
             text += block->element()->getText();
         EXPECT_TRUE(text.contains(QString::fromUtf8(row.kept))) << text.left(200).toStdString();
         if (row.message) {
             ASSERT_FALSE(toasts.isEmpty());
-            EXPECT_TRUE(toasts.join(u'\n').contains(QString::fromUtf8(row.message))) << toasts.join(u'\n').toStdString();
+            EXPECT_TRUE(toasts.join(u'\n').contains(QString::fromUtf8(row.message)))
+                << toasts.join(u'\n').toStdString();
         }
     }
 }

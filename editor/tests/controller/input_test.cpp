@@ -1,6 +1,7 @@
 #include "editor/tests/controller/controller_fixture.h"
 #include "editor/widget/formula_dialog.h"
 #include "editor/widget/link_dialog.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QPushButton>
 
@@ -13,8 +14,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace editor {
 namespace {
@@ -66,7 +67,7 @@ struct InputFixture : ControllerFixture
         QCoreApplication::sendEvent(&surface, &event);
         frame();
     }
-    QString blockText(int i) { return controller.manager.blocks[size_t(i)]->element()->getMarkDown(); }
+    QString blockText(int i) { return controller.blockManager().blocks[size_t(i)]->element()->getMarkDown(); }
 };
 
 struct TableCase
@@ -198,7 +199,7 @@ TEST(HotKeys, KeyUpIsNeverConsumedAndEnterStillSplits)
     ASSERT_TRUE(f.surface.hasFocus());
     f.caret(0, 3);
     EXPECT_TRUE(f.press(Qt::Key_Return));
-    EXPECT_EQ(f.controller.manager.blocks.size(), 2u);
+    EXPECT_EQ(f.controller.blockManager().blocks.size(), 2u);
     EXPECT_EQ(f.caretBlock(), 1);
     for (const auto &[key, modifiers] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
              {Qt::Key_Return, {}}, {Qt::Key_Z, Ctrl}, {Qt::Key_Left, {}}, {Qt::Key_Control, Ctrl}}) {
@@ -266,11 +267,11 @@ TEST(HotKeys, EnterRejectOnlyRecordsButCtrlEnterAddsABlock)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, {});
     EXPECT_EQ(HotKeyUtils::onKeyEvent(enter, f.controller, true), KeyResult::handled);
     f.frame();
-    EXPECT_EQ(f.controller.manager.blocks.size(), 1u);
+    EXPECT_EQ(f.controller.blockManager().blocks.size(), 1u);
     QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Ctrl);
     HotKeyUtils::onKeyEvent(ctrlEnter, f.controller, true);
     f.frame();
-    EXPECT_EQ(f.controller.manager.blocks.size(), 2u);
+    EXPECT_EQ(f.controller.blockManager().blocks.size(), 2u);
     EXPECT_EQ(f.caretBlock(), 1);
 }
 
@@ -352,7 +353,7 @@ TEST(InputMethod, KeysWhileComposingSkipTheRemainingHandlers)
         EXPECT_EQ(f.surface.lastKeyResult, KeyResult::skipRemainingHandlers);
     }
     EXPECT_EQ(f.caretOffset(), caret);
-    EXPECT_EQ(f.controller.manager.blocks.size(), 2u);
+    EXPECT_EQ(f.controller.blockManager().blocks.size(), 2u);
     EXPECT_EQ(f.blockText(0), QStringLiteral("前文<u>zhong</u>"));
 }
 
@@ -394,7 +395,7 @@ TEST(KeyTyping, PrintableKeysWithoutAShortcutAreCommittedAsText)
         QCoreApplication::sendEvent(&f.surface, &event);
         f.frame();
         EXPECT_EQ(event.isAccepted(), row.consumed);
-        EXPECT_EQ(f.controller.manager.blocks[0]->element()->getText(), QString::fromUtf8(row.after));
+        EXPECT_EQ(f.controller.blockManager().blocks[0]->element()->getText(), QString::fromUtf8(row.after));
     }
 }
 
@@ -503,7 +504,8 @@ TEST(Caret, OpacityFollowsFocusAndBlink)
         bool focused, hidden;
         double opacity;
     };
-    for (const Case c : {Case{true, false, 1.0}, Case{true, true, 0.0}, Case{false, false, 0.2}, Case{false, true, 0.2}}) {
+    for (const Case c :
+         {Case{true, false, 1.0}, Case{true, true, 0.0}, Case{false, false, 0.2}, Case{false, true, 0.2}}) {
         f.controller.setFocused(c.focused);
         f.controller.cursorState().blinkHidden = c.hidden;
         EXPECT_DOUBLE_EQ(f.controller.cursorOpacity(), c.opacity);
@@ -620,7 +622,8 @@ TEST(CaretKeys, HorizontalMovesCrossBlocksAndStopAtTheEnds)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        InputFixture f(docOf({para(QStringLiteral("一二三")), para(QStringLiteral("四")), para(QStringLiteral("五六"))}));
+        InputFixture f(
+            docOf({para(QStringLiteral("一二三")), para(QStringLiteral("四")), para(QStringLiteral("五六"))}));
         f.caret(c.block, c.offset);
         HotKeyUtils::run(HotKeyAction{c.command}, {}, f.controller);
         f.frame();
@@ -648,7 +651,7 @@ TEST(CaretKeys, SelectionCollapsesInDocumentOrderAndShiftExtends)
     f.press(Qt::Key_Right, Shift);
     f.press(Qt::Key_Right, Shift);
     f.press(Qt::Key_Right, Shift);
-    const auto &s = f.controller.selectState;
+    const auto &s = f.controller.selection();
     ASSERT_TRUE(s.start() && s.end());
     EXPECT_EQ(s.start()->textPosition->offset, 1);
     EXPECT_EQ(*s.end()->blockIndex, 1);
@@ -759,7 +762,7 @@ struct MouseFixture : InputFixture
     // The middle of the character after `offset`, in surface coordinates.
     QPoint pointAt(int block, qint64 offset)
     {
-        const auto &b = *controller.manager.blocks[size_t(block)];
+        const auto &b = *controller.blockManager().blocks[size_t(block)];
         const QRectF r = b.getCursorRect(TextPosition{offset});
         const QMarginsF p = controller.padding();
         return QPointF(r.center().x() + p.left() + 4, r.center().y() + b.top - controller.scrollOffset() + p.top())
@@ -771,7 +774,10 @@ struct MouseFixture : InputFixture
         QCoreApplication::sendEvent(&surface, &event);
         frame();
     }
-    void press(QPoint at, Qt::MouseButton button = Qt::LeftButton) { mouse(QEvent::MouseButtonPress, at, button, button); }
+    void press(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(QEvent::MouseButtonPress, at, button, button);
+    }
     void moveTo(QPoint at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
     void release(QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -858,7 +864,8 @@ TEST(Mouse, QTestClickPlacesTheCaretAndShiftClickExtends)
 
 TEST(Mouse, DragSelectsFromThePressAfterTwoUnits)
 {
-    MouseFixture f(docOf({para(QStringLiteral("第一段文字")), para(QStringLiteral("第二段文字")), para(QStringLiteral("三"))}));
+    MouseFixture f(
+        docOf({para(QStringLiteral("第一段文字")), para(QStringLiteral("第二段文字")), para(QStringLiteral("三"))}));
     const QPoint from = f.pointAt(0, 1);
     f.press(from);
     f.moveTo(from + QPoint(2, 0));
@@ -888,10 +895,10 @@ TEST(Mouse, DraggingBelowTheViewScrollsEveryTickUntilRelease)
     EXPECT_TRUE(f.timer.running);
     EXPECT_EQ(f.timer.period, 10);
     EXPECT_DOUBLE_EQ(c.mouseKeyboardState().scrollSpeedY, 5);
-    const int endBefore = *c.selectState.end()->blockIndex;
+    const int endBefore = *c.selection().end()->blockIndex;
     f.timer.ticks(20);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), 100);
-    EXPECT_GT(*c.selectState.end()->blockIndex, endBefore);
+    EXPECT_GT(*c.selection().end()->blockIndex, endBefore);
     // Moving again keeps the one timer.
     f.moveTo(below + QPoint(0, 50));
     EXPECT_EQ(f.timer.started, 1);
@@ -915,7 +922,7 @@ TEST(Mouse, ClickBelowAFinalLineAddsATextBlock)
         MouseFixture f(lastIsText ? docOf({para(QStringLiteral("一")), para(QStringLiteral("二"))})
                                   : docOf({para(QStringLiteral("一")), QStringLiteral(R"({"type":"line"})")}));
         f.click(QPoint(100, 700));
-        EXPECT_EQ(f.controller.manager.blocks.size(), lastIsText ? 2u : 3u);
+        EXPECT_EQ(f.controller.blockManager().blocks.size(), lastIsText ? 2u : 3u);
     }
 }
 
@@ -927,15 +934,15 @@ TEST(Mouse, HoverOnlyOverGlyphsAndNotAfterLeaving)
     f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
     ASSERT_TRUE(c.cursorState().hoverCursorPosition);
     EXPECT_LE(c.cursorState().hoverCursorPosition->textPosition->offset, 1);
-    EXPECT_TRUE(c.manager.blocks[0]->hoverPosition);
+    EXPECT_TRUE(c.blockManager().blocks[0]->hoverPosition);
     f.mouse(QEvent::MouseMove, QPoint(400, glyph.y()), Qt::NoButton, Qt::NoButton);
     EXPECT_FALSE(c.cursorState().hoverCursorPosition);
-    EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
+    EXPECT_FALSE(c.blockManager().blocks[0]->hoverPosition);
     f.mouse(QEvent::MouseMove, glyph, Qt::NoButton, Qt::NoButton);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&f.surface, &leave);
     EXPECT_FALSE(c.mouseKeyboardState().isHovering);
-    EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
+    EXPECT_FALSE(c.blockManager().blocks[0]->hoverPosition);
 }
 
 TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
@@ -943,7 +950,7 @@ TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
     MouseFixture f(docOf({para(QStringLiteral("第一段文字")), para(QStringLiteral("第二段文字"))}));
     auto &c = f.controller;
     const auto column = [&](int block, qint64 offset) {
-        const auto &b = *c.manager.blocks[size_t(block)];
+        const auto &b = *c.blockManager().blocks[size_t(block)];
         const QRectF r = b.getCursorRect(TextPosition{offset});
         return QPointF(r.left() + 1, r.center().y() + b.top - c.scrollOffset());
     };
@@ -952,11 +959,11 @@ TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
     const QPointF down(12, 12);
     c.onSelectHandleDown(true, down);
     EXPECT_TRUE(c.isSelectHandleDragging());
-    ASSERT_TRUE(c.selectState.start());
-    EXPECT_EQ(*c.selectState.start()->blockIndex, 0);
-    EXPECT_EQ(c.selectState.start()->textPosition->offset, 1);
-    ASSERT_TRUE(c.selectState.handleAnchor);
-    const QPointF anchor = *c.selectState.handleAnchor;
+    ASSERT_TRUE(c.selection().start());
+    EXPECT_EQ(*c.selection().start()->blockIndex, 0);
+    EXPECT_EQ(c.selection().start()->textPosition->offset, 1);
+    ASSERT_TRUE(c.selection().handleAnchor);
+    const QPointF anchor = *c.selection().handleAnchor;
     const auto dragTo = [&](QPointF target) { c.onSelectHandleMove(true, down + (target - anchor)); };
 
     struct Step
@@ -970,16 +977,16 @@ TEST(SelectHandles, PressPutsTheSelectionInOrderAndAHandleNeverCrossesTheOther)
     const Step steps[] = {{0, 3, 0, 3}, {1, 2, 1, 2}, {1, 4, 1, 2}, {1, 3, 1, 3}, {0, 0, 0, 0}};
     for (const auto &s : steps) {
         dragTo(column(s.block, s.offset) + QPointF(0, 10));
-        EXPECT_EQ(*c.selectState.start()->blockIndex, s.startBlock);
-        EXPECT_EQ(c.selectState.start()->textPosition->offset, s.startOffset);
+        EXPECT_EQ(*c.selection().start()->blockIndex, s.startBlock);
+        EXPECT_EQ(c.selection().start()->textPosition->offset, s.startOffset);
     }
-    EXPECT_EQ(c.selectState.end()->textPosition->offset, 3);
+    EXPECT_EQ(c.selection().end()->textPosition->offset, 3);
     c.onSelectHandleUp();
     EXPECT_FALSE(c.isSelectHandleDragging());
     EXPECT_FALSE(f.timer.running);
     // Handles are for touch screens only.
     EXPECT_TRUE(c.buildDragSelectHandles().empty());
-    const auto handle = c.buildCursorSelectHandle(c.selectState.end(), false);
+    const auto handle = c.buildCursorSelectHandle(c.selection().end(), false);
     ASSERT_TRUE(handle);
     EXPECT_EQ(handle->box.size(), QSizeF(24, 24));
 }
@@ -1091,18 +1098,18 @@ TEST(Touch, ATapOnALinkHoversItAndATapElsewhereEndsTheHover)
     f.click(f.pointAt(0, 3));
     ASSERT_TRUE(c.cursorState().hoverCursorPosition);
     EXPECT_EQ(c.cursorState().hoverCursorPosition->textPosition->offset, 3);
-    EXPECT_TRUE(c.manager.blocks[0]->hoverPosition);
+    EXPECT_TRUE(c.blockManager().blocks[0]->hoverPosition);
     f.clock.advanceMs(1000);
     f.click(f.pointAt(1, 0));
     EXPECT_FALSE(c.cursorState().hoverCursorPosition);
-    EXPECT_FALSE(c.manager.blocks[0]->hoverPosition);
+    EXPECT_FALSE(c.blockManager().blocks[0]->hoverPosition);
     EXPECT_EQ(f.caretBlock(), 1);
     // Without hover events a finger's moves give the hover position.
     f.clock.advanceMs(1000);
     f.press(f.pointAt(0, 1));
     f.moveTo(f.pointAt(0, 1) + QPoint(1, 0));
     ASSERT_TRUE(c.cursorState().hoverCursorPosition);
-    EXPECT_EQ(c.cursorState().hoverCursorPosition->block, c.manager.blocks[0]);
+    EXPECT_EQ(c.cursorState().hoverCursorPosition->block, c.blockManager().blocks[0]);
     f.release(f.pointAt(0, 1) + QPoint(1, 0));
 }
 
@@ -1160,7 +1167,7 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     EXPECT_TRUE(handles[0].isStart);
     EXPECT_FALSE(handles[1].isStart);
     // Each hangs from its caret, the start's square corner top right.
-    const auto &b = *c.manager.blocks[0];
+    const auto &b = *c.blockManager().blocks[0];
     const QRectF endCaret = b.getCursorRect(TextPosition{4}).translated(c.padding().left(), c.padding().top());
     EXPECT_EQ(handles[1].box, QRectF(endCaret.bottomLeft() + QPointF(1, 0), QSizeF(24, 24)));
     EXPECT_EQ(handles[0].box.right(), b.getCursorRect(TextPosition{2}).left() + c.padding().left() + 1);
@@ -1168,11 +1175,11 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     // The caret eases to the selection's end first.
     f.surface.grab();
     f.clock.advanceMs(CaretAnimation::opacityMs);
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         c.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         const QImage image = f.surface.grab().toImage();
-        ASSERT_TRUE(image.save(QStringLiteral("screens/editor_touch_handles_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(image.save(
+            ui_kit::test::galleryPath(QStringLiteral("editor_touch_handles_%1").arg(dark ? "dark" : "light"))));
         const QColor fill = image.pixelColor(handles[1].box.center().toPoint());
         EXPECT_GT(fill.red(), 200);
         EXPECT_LT(fill.blue(), 120);
@@ -1187,11 +1194,11 @@ TEST(SelectHandles, TouchHandlesAreDrawnAndDragTheEndThroughTheSurface)
     const int step = int(b.getCursorRect(TextPosition{7}).left() - b.getCursorRect(TextPosition{4}).left());
     f.press(grip);
     EXPECT_TRUE(c.isSelectHandleDragging());
-    EXPECT_TRUE(c.selectState.isHandleDragging);
+    EXPECT_TRUE(c.selection().isHandleDragging);
     EXPECT_TRUE(f.controller.mouseKeyboardState().downEvents.empty());
     EXPECT_FALSE(f.longPress.running);
     f.moveTo(grip + QPoint(step, 0));
-    EXPECT_EQ(c.selectState.end()->textPosition->offset, 7);
+    EXPECT_EQ(c.selection().end()->textPosition->offset, 7);
     EXPECT_EQ(f.haptics, 1);
     f.moveTo(grip + QPoint(step, 1));
     EXPECT_EQ(f.haptics, 1); // the same end: no second click
@@ -1216,10 +1223,10 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
     f.moveTo(below);
     EXPECT_TRUE(f.timer.running);
     EXPECT_DOUBLE_EQ(c.mouseKeyboardState().scrollSpeedY, 2);
-    const auto end = *c.selectState.end();
+    const auto end = *c.selection().end();
     f.timer.ticks(10);
     EXPECT_DOUBLE_EQ(c.scrollOffset(), 20);
-    EXPECT_TRUE(*c.selectState.end() == end);
+    EXPECT_TRUE(*c.selection().end() == end);
     f.release(below);
     EXPECT_FALSE(f.timer.running);
     EXPECT_FALSE(c.isSelectHandleDragging());
@@ -1231,7 +1238,7 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(&f.surface, &out);
     EXPECT_FALSE(c.isSelectHandleDragging());
-    EXPECT_FALSE(c.selectState.isHandleDragging);
+    EXPECT_FALSE(c.selection().isHandleDragging);
     EXPECT_FALSE(f.timer.running);
 }
 
@@ -1239,20 +1246,21 @@ TEST(SelectHandles, AHandleBelowTheViewScrollsAtHalfSpeedAndOnlyItsMovesMoveTheE
 
 TEST(EditSurface, SelectionAcrossThreeBlocksWithTheCaret)
 {
-    InputFixture f(docOf({para(QStringLiteral("第一段：编辑器的输入。")), para(QStringLiteral("第二段：选中跨越三个段落。")),
-                          para(QStringLiteral("第三段：光标在这里。")), para(QStringLiteral("第四段不选。"))}),
-                   QSize(600, 260));
+    InputFixture f(
+        docOf({para(QStringLiteral("第一段：编辑器的输入。")), para(QStringLiteral("第二段：选中跨越三个段落。")),
+               para(QStringLiteral("第三段：光标在这里。")), para(QStringLiteral("第四段不选。"))}),
+        QSize(600, 260));
     f.select(0, 4, 2, 5);
     f.caret(2, 5);
     f.select(0, 4, 2, 5);
     f.frame();
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.controller.cursorState().blinkHidden = false;
         const QImage image = f.surface.grab().toImage();
         ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QStringLiteral("screens/editor_input_selection_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(image.save(
+            ui_kit::test::galleryPath(QStringLiteral("editor_input_selection_%1").arg(dark ? "dark" : "light"))));
         const QRectF caret = *f.surface.caretRectInView();
         EXPECT_EQ(image.pixelColor(caret.center().toPoint()).rgb(), f.controller.editTheme().caretColor.rgb());
     }

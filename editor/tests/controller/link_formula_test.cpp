@@ -3,6 +3,7 @@
 #include "editor/widget/link_dialog.h"
 #include "editor/widget/link_panel.h"
 #include "editor/widget/pryx_popup_tool.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/utils/app_color.h"
 
@@ -24,9 +25,8 @@ using test::ControllerFixture;
 using test::docOf;
 using test::para;
 
-const QString linkPara = QStringLiteral(
-    R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"见"},)"
-    R"({"type":"text","level":0,"text":"官网","url":"http://a.cn","bold":true}]})");
+const QString linkPara = QStringLiteral(R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"见"},)"
+                                        R"({"type":"text","level":0,"text":"官网","url":"http://a.cn","bold":true}]})");
 
 struct DialogFixture : ControllerFixture
 {
@@ -37,7 +37,8 @@ struct DialogFixture : ControllerFixture
         surface.setFocus(Qt::OtherFocusReason);
         frame();
     }
-    template<typename T> T *dialog()
+    template <typename T>
+    T *dialog()
     {
         QCoreApplication::processEvents();
         for (auto *d : surface.findChildren<T *>())
@@ -82,8 +83,7 @@ QString linkJson(const QString &text, const QString &url)
 
 void savePng(QWidget *w, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(w->grab().toImage().save(QStringLiteral("screens/%1.png").arg(name)));
+    ASSERT_TRUE(w->grab().toImage().save(ui_kit::test::galleryPath(QStringLiteral("%1").arg(name))));
 }
 
 TEST(Links, AddLinkDialog)
@@ -194,7 +194,7 @@ TEST(LinkPanel, BarSitsAboveTheLinkStart)
 TEST(LinkPanel, PointerOverALinkShowsTheBar)
 {
     DialogFixture f(docOf({para(QStringLiteral("正文")), linkPara}));
-    auto &block = *f.controller.manager.blocks[1];
+    auto &block = *f.controller.blockManager().blocks[1];
     const QRectF r = block.getCursorRect(TextPosition{2});
     const QMarginsF pad = f.controller.padding();
     const QPointF onLink(pad.left() + r.left() + f.controller.viewport().floatOffsetX() + 4,
@@ -232,7 +232,7 @@ TEST(LinkPanel, EditGoesThroughTheDocumentAndUndo)
     // Stored, with the run's other attributes kept, and one undo step.
     EXPECT_EQ(f.runs(), QStringLiteral(R"(见|新官网{"bold":true,"url":"https://b.cn"})"));
     EXPECT_GT(f.contentChanges, changes);
-    EXPECT_EQ(f.controller.manager.blocks[0]->element()->getText(), QStringLiteral("见新官网"));
+    EXPECT_EQ(f.controller.blockManager().blocks[0]->element()->getText(), QStringLiteral("见新官网"));
     f.controller.undo();
     EXPECT_EQ(f.json(), docOf({linkPara}));
 }
@@ -291,7 +291,11 @@ TEST(Formula, DialogResults)
         {"confirmed at once", {}, false, std::nullopt, false, false},
         {"a formula", {QStringLiteral("\\frac{a}{b}")}, false, QStringLiteral("\\frac{a}{b}"), false, false},
         {"an incomplete command keeps the old size",
-         {QStringLiteral("\\frac{a}{b}"), QStringLiteral("\\frac{a")}, false, QStringLiteral("\\frac{a"), true, true},
+         {QStringLiteral("\\frac{a}{b}"), QStringLiteral("\\frac{a")},
+         false,
+         QStringLiteral("\\frac{a"),
+         true,
+         true},
         {"cancel", {QStringLiteral("x")}, true, std::nullopt, false, false},
     };
     for (const auto &row : rows) {
@@ -299,7 +303,7 @@ TEST(Formula, DialogResults)
         DialogFixture f(docOf({para(QString())}));
         std::optional<std::optional<FormulaResult>> got;
         auto *d = FormulaWidget::ask(&f.surface, std::nullopt, std::nullopt, Qt::black,
-                                      [&](std::optional<FormulaResult> r) { got = r; });
+                                     [&](std::optional<FormulaResult> r) { got = r; });
         EXPECT_EQ(d->windowTitle(), QStringLiteral("输入公式"));
         EXPECT_EQ(d->field()->placeholderText(), QStringLiteral("请输入公式"));
         QSizeF first;
@@ -369,7 +373,7 @@ TEST(Formula, AddFromTheSlashMenuAndReplace)
     EXPECT_EQ(f.runs(), QStringLiteral(R"(前|{"itemType":"formula","text":"x^2"})"));
 
     // The formula changed in place.
-    f.controller.updateFormula(*f.controller.manager.blocks[0], 1, QStringLiteral("y_1"));
+    f.controller.updateFormula(*f.controller.blockManager().blocks[0], 1, QStringLiteral("y_1"));
     EXPECT_EQ(f.runs(), QStringLiteral(R"(前|{"type":"text","itemType":"formula","text":"y_1"})"));
     f.controller.undo();
     EXPECT_EQ(f.runs(), QStringLiteral(R"(前|{"itemType":"formula","text":"x^2"})"));
@@ -394,7 +398,7 @@ TEST(Formula, TapOnAFormulaEditsIt)
     DialogFixture f(docOf({QStringLiteral(
         R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"设"},)"
         R"({"type":"text","level":0,"itemType":"formula","text":"x^2"},{"type":"text","level":0,"text":"。"}]})")}));
-    auto &block = *f.controller.manager.blocks[0];
+    auto &block = *f.controller.blockManager().blocks[0];
     const QRectF start = block.getCursorRect(TextPosition{1});
     // On the text beside it: only the caret moves.
     f.controller.onOneClick(QPointF(start.left() - 8, block.top + start.center().y()));
@@ -409,9 +413,10 @@ TEST(Formula, TapOnAFormulaEditsIt)
     f.frame();
     EXPECT_EQ(f.runs(), QStringLiteral(R"(设|{"type":"text","itemType":"formula","text":"\sqrt{x}"}|。)"));
     // The view follows the document, and so does the stored form.
-    const auto runs = f.controller.manager.blocks[0]->element()->getMarkDown();
+    const auto runs = f.controller.blockManager().blocks[0]->element()->getMarkDown();
     EXPECT_TRUE(runs.contains(QStringLiteral("\\sqrt{x}"))) << runs.toStdString();
-    EXPECT_TRUE(f.json().contains(QStringLiteral(R"("text":"\\sqrt{x}","itemType":"formula")"))) << f.json().toStdString();
+    EXPECT_TRUE(f.json().contains(QStringLiteral(R"("text":"\\sqrt{x}","itemType":"formula")")))
+        << f.json().toStdString();
 }
 
 TEST(Dialogs, LinkAndFormulaPngs)

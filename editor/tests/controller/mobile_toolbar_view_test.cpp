@@ -1,4 +1,5 @@
 #include "controller_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/toolbar/zolt_edit_mobile_toolbar.h"
 #include "editor/widget/formula_dialog.h"
@@ -116,7 +117,7 @@ TEST(MobileToolbarView, SelectionSwitchesTheToolRowAndBoldFollowsItsFlag)
 
     t.f.select(0, 0, 0, 3);
     t.controller->onSelectChanged();
-    const QStringList selection{"待办", "无序列表", "有序列表", "标题",   "增加缩进", "减少缩进", "清除格式",
+    const QStringList selection{"待办",     "无序列表", "有序列表", "标题", "增加缩进", "减少缩进", "清除格式",
                                 "文字颜色", "背景色",   "加粗",     "斜体", "下划线",   "删除线"};
     EXPECT_EQ(t.tools(), selection);
     auto *bold = t.view->strip()->tool("加粗");
@@ -130,7 +131,7 @@ TEST(MobileToolbarView, SelectionSwitchesTheToolRowAndBoldFollowsItsFlag)
     EXPECT_FALSE(t.controller->formatState.bold);
     EXPECT_FALSE(t.view->strip()->tool("加粗")->active());
 
-    t.f.controller.selectState.clearSelect();
+    t.f.controller.clearSelection();
     t.f.caret(1, 0);
     t.controller->onSelectChanged();
     EXPECT_EQ(t.tools(), normal);
@@ -155,7 +156,7 @@ TEST(MobileToolbarView, CreateTilesRunTheirActionAndGiveTheKeyboardBack)
             all << top << top->findChildren<QWidget *>();
         for (auto *d : all) {
             const bool dialog = qobject_cast<LinkDialog *>(d) || qobject_cast<FormulaWidget *>(d)
-                || qobject_cast<ui_kit::CustomAlertDialog *>(d);
+                                || qobject_cast<ui_kit::CustomAlertDialog *>(d);
             if (dialog && d->isVisible())
                 return d;
         }
@@ -166,7 +167,9 @@ TEST(MobileToolbarView, CreateTilesRunTheirActionAndGiveTheKeyboardBack)
         const char *name;
         QString dialogTitle; // empty: no dialog
     };
-    const Tile tiles[] = {{"分割线", {}}, {"链接", QStringLiteral("添加链接")}, {"公式", QStringLiteral("输入公式")},
+    const Tile tiles[] = {{"分割线", {}},
+                          {"链接", QStringLiteral("添加链接")},
+                          {"公式", QStringLiteral("输入公式")},
                           {"表格", QStringLiteral("插入表格")}};
     for (const auto &tile : tiles) {
         SCOPED_TRACE(tile.name);
@@ -215,7 +218,6 @@ TEST(MobileToolbarView, CancelledImagePickInsertsNothing)
 
 TEST(MobileToolbarView, PicturesLightAndDark)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -228,9 +230,11 @@ TEST(MobileToolbarView, PicturesLightAndDark)
         t.controller->onSelectChanged();
         t.view->strip()->tool("加粗")->click();
         t.controller->scrollBar->setValue(t.controller->scrollBar->maximum());
-        ASSERT_TRUE(t.view->grab().toImage().save(QStringLiteral("screens/mobile_toolbar_selection_%1.png").arg(mode)));
+        ASSERT_TRUE(t.view->grab().toImage().save(
+            ui_kit::test::galleryPath(QStringLiteral("mobile_toolbar_selection_%1").arg(mode))));
         t.view->strip()->paneButton()->click();
-        ASSERT_TRUE(t.view->grab().toImage().save(QStringLiteral("screens/mobile_toolbar_create_pane_%1.png").arg(mode)));
+        ASSERT_TRUE(t.view->grab().toImage().save(
+            ui_kit::test::galleryPath(QStringLiteral("mobile_toolbar_create_pane_%1").arg(mode))));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }

@@ -4,6 +4,7 @@
 #include "editor/tests/commons/fake_importer.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -58,8 +59,8 @@ const InsertRow insertRows[] = {
     {"text, image mid-paragraph", DOC(T("abcd")), 0, 2, DOC(T("X") "," IMG), DOC(T("abX") "," IMG "," T("cd")), 1, 1},
     {"single image mid-paragraph splits it", DOC(T("abcd")), 0, 2, DOC(IMG), DOC(T("ab") "," IMG "," T("cd")), 1, 1},
     {"image at offset 0 goes before", DOC(T("ab")), 0, 0, DOC(IMG), DOC(IMG "," T("ab")), 0, 1},
-    {"text at offset 0 ends before the text", DOC(T("ab")), 0, 0, DOC(T("X") "," T("Y")),
-     DOC(T("X") "," T("Yab")), 1, 1},
+    {"text at offset 0 ends before the text", DOC(T("ab")), 0, 0, DOC(T("X") "," T("Y")), DOC(T("X") "," T("Yab")), 1,
+     1},
     {"into an empty block replaces it", DOC(T("")), 0, 0, DOC(T("X") "," T("Y")), DOC(T("X") "," T("Y")), 1, 1},
     {"at the end the first text joins", DOC(T("ab")), 0, 2, DOC(T("X") "," T("Y")), DOC(T("abX") "," T("Y")), 1, 1},
     {"pasted into a list item continues the list", DOC(LI("ab")), 0, 2, DOC(T("X") "," T("Y")),
@@ -109,19 +110,38 @@ struct PasteRow
 TEST(Paste, FourVariantsThroughTheClipboard)
 {
     const PasteRow rows[] = {
-        {"plain text splits at line ends", QStringLiteral("<p>忽略</p>"), QStringLiteral("a\r\n\r\nb"),
-         {.pasteText = true}, DOC(T("a") "," T("") "," T("b"))},
-        {"markdown keeps headings and lists", std::nullopt, QStringLiteral("# 标题\n\n- 一\n- 二\n"),
+        {"plain text splits at line ends",
+         QStringLiteral("<p>忽略</p>"),
+         QStringLiteral("a\r\n\r\nb"),
+         {.pasteText = true},
+         DOC(T("a") "," T("") "," T("b"))},
+        {"markdown keeps headings and lists",
+         std::nullopt,
+         QStringLiteral("# 标题\n\n- 一\n- 二\n"),
          {.pasteMarkdown = true},
-         DOC(R"({"type":"text","level":1,"text":"标题"})" "," LI("一") "," LI("二"))},
+         DOC(R"({"type":"text","level":1,"text":"标题"})"
+             "," LI("一") "," LI("二"))},
         // A heading of foreign HTML is a title element.
-        {"html from the text", std::nullopt, QStringLiteral("<h2>小节</h2><p>正文</p>"), {.pasteHtml = true},
+        {"html from the text",
+         std::nullopt,
+         QStringLiteral("<h2>小节</h2><p>正文</p>"),
+         {.pasteHtml = true},
          DOC(TITLE2("小节") "," T("正文"))},
-        {"rich paste reads the html", QStringLiteral("<p>一</p><p>二</p>"), QStringLiteral("x"), {},
+        {"rich paste reads the html",
+         QStringLiteral("<p>一</p><p>二</p>"),
+         QStringLiteral("x"),
+         {},
          DOC(T("一") "," T("二"))},
-        {"rich paste of empty html falls back to the text", QStringLiteral("<p></p>"), QStringLiteral("纯文本"), {},
+        {"rich paste of empty html falls back to the text",
+         QStringLiteral("<p></p>"),
+         QStringLiteral("纯文本"),
+         {},
          DOC(T("纯文本"))},
-        {"rich paste without html takes the text", std::nullopt, QStringLiteral("甲\n乙"), {}, DOC(T("甲") "," T("乙"))},
+        {"rich paste without html takes the text",
+         std::nullopt,
+         QStringLiteral("甲\n乙"),
+         {},
+         DOC(T("甲") "," T("乙"))},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -134,24 +154,49 @@ TEST(Paste, FourVariantsThroughTheClipboard)
     }
 }
 
-TEST(Paste, MarkdownImportsOnlyImageFilesThroughTheAssetManager)
+// Anyone may have put the Markdown on the clipboard: it reads no local file
+// and fetches nothing. A data: image and the space's own asset come in; a
+// path stays as its text and a web image as a link.
+TEST(Paste, PastedMarkdownReadsNoLocalFileAndFetchesNothing)
 {
     ControllerFixture f(QStringLiteral("[]"));
     test::FakeImporter importer(f.home.path() + "/space");
     f.controller.setAssetsFileManager(&importer);
     const QString png = f.home.path() + "/pic.png";
     ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png, "PNG"));
-    const QString secret = f.home.path() + "/id_rsa";
-    QFile key(secret);
-    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-    key.write("-----BEGIN OPENSSH PRIVATE KEY-----");
-    key.close();
+    const QString own = f.home.path() + "/space/assets/own/own.png";
+    QDir().mkpath(QFileInfo(own).absolutePath());
+    ASSERT_TRUE(QImage(3, 2, QImage::Format_RGB32).save(own, "PNG"));
+    importer.known.insert("own", AssetFileInfo{.uuid = "own", .path = own});
+    importer.web.insert("https://example.test/w.png", "an image the paste must not fetch");
+    QFile source(png);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString data = "data:image/png;base64," + QString::fromLatin1(source.readAll().toBase64());
     f.caret(0, 0);
-    f.clipboard.textValue = "![](" + png + ")\n\n![](" + secret + ")\n\n正文\n";
+    f.clipboard.textValue = "![](" + png + ")\n\n![](file://" + png
+                            + ")\n\n![](/etc/passwd)\n\n"
+                              "![](https://example.test/w.png)\n\n![]("
+                            + data + ")\n\n![](assets/own)\n\n正文\n";
     f.paste({.pasteMarkdown = true});
-    EXPECT_EQ(importer.copiedSources, QStringList{png});
-    EXPECT_EQ(f.json().count(QStringLiteral("\"type\":\"image\"")), 1);
-    EXPECT_TRUE(f.json().contains(QStringLiteral("正文")));
+    EXPECT_TRUE(importer.copiedSources.isEmpty()) << importer.copiedSources.join(", ").toStdString();
+    EXPECT_TRUE(importer.downloads.isEmpty());
+    EXPECT_EQ(importer.created.size(), 1);
+    const base::Json blocks = base::parseJson(f.json());
+    std::vector<std::string> images, texts, links;
+    for (const auto &block : blocks) {
+        if (block["type"] == "image") {
+            images.push_back(block["id"].get<std::string>());
+            continue;
+        }
+        for (const auto &run : block.value("children", base::Json::array()))
+            if (run.contains("url"))
+                links.push_back(run["url"].get<std::string>());
+        texts.push_back(PryxElement::parseJson(block)->getText().toStdString());
+    }
+    EXPECT_EQ(images, (std::vector<std::string>{"created-1", "own"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{png.toStdString(), "file://" + png.toStdString(), "/etc/passwd",
+                                               "https://example.test/w.png", "正文"}));
+    EXPECT_EQ(links, (std::vector<std::string>{"https://example.test/w.png"}));
 }
 
 struct LocalImageRow
@@ -197,14 +242,14 @@ TEST(Paste, OwnCopyRestoresTheCachedElements)
     ControllerFixture f(normal(DOC(H2("标题") "," T("正文"))));
     f.select(0, 0, 1, 2);
     f.copySelect();
-    f.controller.selectState.clearSelect();
+    f.controller.clearSelection();
     f.caret(1, 2);
     f.paste();
     EXPECT_EQ(f.json(), normal(DOC(H2("标题") "," T("正文标题") "," T("正文"))));
 
     // Another copy id is read as HTML.
-    f.clipboard.htmlValue = CopyUtils::htmlHead() + CopyUtils::bodyStart(QStringLiteral("other")) +
-        QStringLiteral("<p>外</p>") + CopyUtils::htmlEnd();
+    f.clipboard.htmlValue = CopyUtils::htmlHead() + CopyUtils::bodyStart(QStringLiteral("other"))
+                            + QStringLiteral("<p>外</p>") + CopyUtils::htmlEnd();
     f.caret(2, 2);
     f.paste();
     EXPECT_EQ(f.json(), normal(DOC(H2("标题") "," T("正文标题") "," T("正文外"))));
@@ -251,8 +296,8 @@ TEST(CopySelect, AcrossThreeParagraphs)
     EXPECT_EQ(id[14], QLatin1Char('1'));
     EXPECT_EQ(*f.clipboard.textValue, QStringLiteral("cdef\nghi\njk"));
     EXPECT_EQ(*f.clipboard.htmlValue,
-              QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"></meta></head><body copyid='") + id +
-                  QStringLiteral("'><p>cdef</p><p>ghi</p><p>jk</p></body></html>"));
+              QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"></meta></head><body copyid='")
+                  + id + QStringLiteral("'><p>cdef</p><p>ghi</p><p>jk</p></body></html>"));
     ASSERT_TRUE(f.copyService.copyElements);
     ASSERT_EQ(f.copyService.copyElements->size(), 3u);
 
@@ -291,7 +336,7 @@ TEST(CopySelect, BlockCopiesGoThroughTheControllersClipboard)
     QGuiApplication::clipboard()->setText(QStringLiteral("系统"));
     f.select(0, 0, 0, 2);
     f.copySelect();
-    f.controller.copyElements({f.controller.manager.blocks[0]->element()});
+    f.controller.copyElements({f.controller.blockManager().blocks[0]->element()});
     EXPECT_EQ(f.clipboard.writes, 2);
     ASSERT_TRUE(f.copyService.copyId);
     EXPECT_TRUE(f.clipboard.htmlValue->contains(QStringLiteral("copyid='") + *f.copyService.copyId + u'\''));

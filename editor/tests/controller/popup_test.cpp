@@ -1,4 +1,5 @@
 #include "editor/widget/vertical_popup.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/state/modal_controller.h"
@@ -89,17 +90,17 @@ struct PopupWindow
         popup = new VerticalPopupWidget(
             270, 211,
             [](QWidget *parent, PopupController &) {
-                auto *label = new QLabel(QStringLiteral("文字颜色"), parent);
-                label->setAlignment(Qt::AlignCenter);
-                return label;
+            auto *label = new QLabel(QStringLiteral("文字颜色"), parent);
+            label->setAlignment(Qt::AlignCenter);
+            return label;
             },
             [this](QWidget *parent, PopupController &c) {
-                auto *b = new QPushButton(QStringLiteral("颜色"), parent);
-                QObject::connect(b, &QPushButton::clicked, [&c] { c.toggle(); });
-                button = b;
-                return b;
-            },
-            PopupAlignment::center, &window);
+            auto *b = new QPushButton(QStringLiteral("颜色"), parent);
+            QObject::connect(b, &QPushButton::clicked, [&c] { c.toggle(); });
+            button = b;
+            return b;
+        },
+        PopupAlignment::center, &window);
         popup->setGeometry(QRect(buttonAt, QSize(60, 30)));
         window.show();
     }
@@ -120,7 +121,6 @@ TEST(VerticalPopupWidget, OpensAboveNearTheBottomAndClosesOnOutsidePress)
     EXPECT_EQ(panel.right() + 1, 600 - 4);
     EXPECT_EQ(panel.size(), QSize(270, 211));
 
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         QPalette p = QApplication::palette();
         if (dark) {
@@ -132,7 +132,8 @@ TEST(VerticalPopupWidget, OpensAboveNearTheBottomAndClosesOnOutsidePress)
             p.setColor(QPalette::ButtonText, Qt::white);
         }
         w.window.setPalette(p);
-        ASSERT_TRUE(w.window.grab().save(QStringLiteral("screens/vertical_popup_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(w.window.grab().save(
+            ui_kit::test::galleryPath(QStringLiteral("vertical_popup_%1").arg(dark ? "dark" : "light"))));
     }
 
     // A press on the anchor is the anchor's: its click toggles it closed.
@@ -192,13 +193,13 @@ TEST(ModalContainer, EveryNotificationRepaintsTheEditorUntilTheContainerIsGone)
     EXPECT_EQ(rebuilt, 2);
     EXPECT_GE(counter.paints, 1);
 
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         QPalette palette;
         if (dark)
             palette.setColor(QPalette::Window, QColor(0x20, 0x21, 0x24));
         container->setPalette(palette);
-        ASSERT_TRUE(container->grab().save(QStringLiteral("screens/modal_container_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(container->grab().save(
+            ui_kit::test::galleryPath(QStringLiteral("modal_container_%1").arg(dark ? "dark" : "light"))));
     }
     container.reset();
     modal.notifyListeners(); // reaches nobody
@@ -212,7 +213,8 @@ TEST(ViewInsetsObserver, FollowsTheKeyboardBottomWhileItsContextLives)
     std::vector<double> rebuilds;
     auto context = std::make_unique<QObject>();
     observer.onDependencyChanged(current);
-    observer.subscribe(context.get(), [&] { return current; }, [&](const QMarginsF &m) { rebuilds.push_back(m.bottom()); });
+    observer.subscribe(
+        context.get(), [&] { return current; }, [&](const QMarginsF &m) { rebuilds.push_back(m.bottom()); });
     QInputMethod *input = QGuiApplication::inputMethod();
     const struct
     {

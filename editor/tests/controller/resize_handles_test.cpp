@@ -1,6 +1,7 @@
 #include "editor/widget/drag.h"
 #include "editor/widget/drag_resize_container.h"
 #include "editor/widget/move_gesture_widget.h"
+#include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/app_color.h"
 
 #include <QCoreApplication>
@@ -74,11 +75,14 @@ TEST(ResizeHandles, EachHandleReportsItsGrowthAndOnlyTheBottomEdgeLetsThePressTh
         image->resize(120, 80);
         double dx = 0, dy = 0;
         int reports = 0;
-        auto *container = new DragResizeContainer(image, 8, [&](double x, double y) {
+        auto *container = new DragResizeContainer(
+            image, 8,
+            [&](double x, double y) {
             dx += x;
             dy += y;
             ++reports;
-        }, &editor);
+            },
+            &editor);
         container->move(50, 50);
         editor.show();
         EXPECT_EQ(container->size(), QSize(128, 88));
@@ -147,7 +151,6 @@ protected:
 
 TEST(ResizeHandles, PicturesLightAndDark)
 {
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         QWidget page;
@@ -161,7 +164,7 @@ TEST(ResizeHandles, PicturesLightAndDark)
         auto *container = new DragResizeContainer(picture, 8, {}, &page);
         container->move(46, 36);
         ASSERT_TRUE(page.grab().toImage().save(
-            QStringLiteral("screens/resize_handles_%1.png").arg(dark ? "dark" : "light")));
+            ui_kit::test::galleryPath(QStringLiteral("resize_handles_%1").arg(dark ? "dark" : "light"))));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }

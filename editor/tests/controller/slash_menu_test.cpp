@@ -1,5 +1,6 @@
 #include "editor/tests/controller/controller_fixture.h"
 #include "editor/widget/pryx_popup_tool.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "ui_kit/utils/app_color.h"
 
@@ -51,9 +52,9 @@ struct FilterRow
 TEST(SlashMenu, FiltersTheCommands)
 {
     const FilterRow rows[] = {
-        {"/", 14, "标题一"}, {"/bt", 6, "标题一"}, {"/t", 11, "标题一"}, {"/li", 4, "无序列表"},
-        {"/LI", 4, "无序列表"}, {"/表", 3, "无序列表"}, {"/ta", 2, "任务列表"}, {"/1", 1, "标题一"},
-        {"/xyz", 0, ""}, {"正文/dm", 1, "代码块"},
+        {"/", 14, "标题一"},    {"/bt", 6, "标题一"},     {"/t", 11, "标题一"},   {"/li", 4, "无序列表"},
+        {"/LI", 4, "无序列表"}, {"/表", 3, "无序列表"},   {"/ta", 2, "任务列表"}, {"/1", 1, "标题一"},
+        {"/xyz", 0, ""},        {"正文/dm", 1, "代码块"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.typed);
@@ -117,7 +118,8 @@ TEST(SlashMenu, EnterRemovesTheSlashTextAndRunsTheCommand)
     };
     const Row rows[] = {
         {"/bt", 1, R"([{"type":"text","level":2}])"},
-        {"前/li", 0, R"([{"type":"text","level":0,"itemType":"li","children":[{"type":"text","level":0,"text":"前"}]}])"},
+        {"前/li", 0,
+         R"([{"type":"text","level":0,"itemType":"li","children":[{"type":"text","level":0,"text":"前"}]}])"},
         {"/yy", 0, R"([{"type":"quote","level":0}])"},
         {"代码/dm", 0, R"([{"type":"code","level":0,"code":"代码","language":""}])"},
         {"/fgx", 0, R"([{"type":"text","level":0},{"type":"line","level":0}])"},
@@ -149,10 +151,10 @@ TEST(SlashMenu, CommandsWithDialogsGoToTheSurfaceHook)
 
 TEST(SlashMenu, ShownUnderTheCaretOverADocument)
 {
-    SlashFixture f(docOf({QStringLiteral(R"({"type":"text","level":1,"text":"周会纪要"})"),
-                          para(QStringLiteral("本周完成了编辑器的格式命令与代码块操作。")),
-                          para(QStringLiteral("输入斜杠打开命令菜单：")), para(QString()),
-                          para(QStringLiteral("后面的段落"))}));
+    SlashFixture f(
+        docOf({QStringLiteral(R"({"type":"text","level":1,"text":"周会纪要"})"),
+               para(QStringLiteral("本周完成了编辑器的格式命令与代码块操作。")),
+               para(QStringLiteral("输入斜杠打开命令菜单：")), para(QString()), para(QStringLiteral("后面的段落"))}));
     f.caret(3, 0);
     f.type(QStringLiteral("/t"));
     f.press(Qt::Key_Down);
@@ -165,14 +167,14 @@ TEST(SlashMenu, ShownUnderTheCaretOverADocument)
     EXPECT_GE(menu.top(), int(range->rect.bottom()));
     EXPECT_LE(menu.height(), 240 + 16);
 
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.press(Qt::Key_Down);
         f.press(Qt::Key_Up);
         const QImage image = f.surface.grab().toImage();
-        ASSERT_TRUE(image.save(QStringLiteral("screens/slash_menu_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(
+            image.save(ui_kit::test::galleryPath(QStringLiteral("slash_menu_%1").arg(dark ? "dark" : "light"))));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }

@@ -1,4 +1,5 @@
 #include "editor/tests/controller/controller_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/block/image/image_block.h"
 #include "editor/block/table/table_block.h"
@@ -33,14 +34,13 @@ using test::para;
 
 // Row 0: "甲乙" | "见" + link "官网"; row 1: "丙" | "设" + formula x^2.
 // Cell offsets 0, 3, 7, 9; the link starts at 4, the formula at 10.
-const QString table = QStringLiteral(
-    R"({"type":"table","level":0,"rows":[)"
-    R"([{"type":"text","level":0,"text":"甲乙"},)"
-    R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"见"},)"
-    R"({"type":"text","level":0,"text":"官网","url":"http://a.cn","bold":true}]}],)"
-    R"([{"type":"text","level":0,"text":"丙"},)"
-    R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"设"},)"
-    R"({"type":"text","level":0,"itemType":"formula","text":"x^2"}]}]]})");
+const QString table = QStringLiteral(R"({"type":"table","level":0,"rows":[)"
+                                     R"([{"type":"text","level":0,"text":"甲乙"},)"
+                                     R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"见"},)"
+                                     R"({"type":"text","level":0,"text":"官网","url":"http://a.cn","bold":true}]}],)"
+                                     R"([{"type":"text","level":0,"text":"丙"},)"
+                                     R"({"type":"text","level":0,"children":[{"type":"text","level":0,"text":"设"},)"
+                                     R"({"type":"text","level":0,"itemType":"formula","text":"x^2"}]}]]})");
 
 struct TableFixture : ControllerFixture
 {
@@ -50,7 +50,7 @@ struct TableFixture : ControllerFixture
         QApplication::setActiveWindow(&surface);
         frame();
     }
-    TableBlock &tableBlock() { return dynamic_cast<TableBlock &>(*controller.manager.blocks[1]); }
+    TableBlock &tableBlock() { return dynamic_cast<TableBlock &>(*controller.blockManager().blocks[1]); }
     // The stored runs of one cell as "text{attributes}|…".
     QString cellRuns(qint64 row, qint64 col)
     {
@@ -65,7 +65,8 @@ struct TableFixture : ControllerFixture
         }
         return out.join(QLatin1Char('|'));
     }
-    template<typename T> T *dialog()
+    template <typename T>
+    T *dialog()
     {
         QCoreApplication::processEvents();
         for (auto *d : surface.window()->findChildren<T *>())
@@ -103,7 +104,7 @@ TEST(TableLinks, FloatCardOffersTheLinkOnlyInsideOneTextCell)
         const auto model = EditFloatToolController::build(f.controller, false);
         ASSERT_TRUE(model);
         const bool link = std::find(model->buttons.begin(), model->buttons.end(), FloatToolButton::link)
-            != model->buttons.end();
+                          != model->buttons.end();
         EXPECT_EQ(link, row.link);
     }
 }
@@ -141,14 +142,13 @@ TEST(TableLinks, BarSitsAtTheLinkStartInsideTheCell)
     EXPECT_EQ(bar->geometry().bottom() + 1, int(start->top()));
     EXPECT_EQ(bar->x(), int(start->left() + f.controller.viewport().floatOffsetX()));
 
-    QDir().mkpath(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
         f.controller.setTheme(dark ? EditTheme::dark() : EditTheme::light());
         f.surface.update();
         f.frame();
         ASSERT_TRUE(f.surface.grab().toImage().save(
-            QStringLiteral("screens/link_bar_table_cell_%1.png").arg(dark ? "dark" : "light")));
+            ui_kit::test::galleryPath(QStringLiteral("link_bar_table_cell_%1").arg(dark ? "dark" : "light"))));
     }
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
@@ -280,7 +280,7 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
 {
     ControllerFixture f(docOf({para(QStringLiteral("前")), image}), QSize(600, 400));
     f.surface.show();
-    auto *block = dynamic_cast<ImageBlock *>(f.controller.manager.blocks[1].get());
+    auto *block = dynamic_cast<ImageBlock *>(f.controller.blockManager().blocks[1].get());
     ASSERT_TRUE(block);
     // No toolbar, no menu, while the caret is elsewhere.
     f.caret(0, 1);
@@ -298,8 +298,8 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
         if (menuEntry(f.surface, label))
             shown << label;
     EXPECT_EQ(shown, ImageBlock::menuEntries());
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(f.surface.window()->grab().toImage().save(QStringLiteral("screens/image_toolbar_menu_light.png")));
+    ASSERT_TRUE(f.surface.window()->grab().toImage().save(
+        ui_kit::test::galleryPath(QStringLiteral("image_toolbar_menu_light"))));
     auto *resize = menuEntry(f.surface, QStringLiteral("调整图片大小"));
     ASSERT_TRUE(resize);
     QTest::mouseClick(resize, Qt::LeftButton);
@@ -330,7 +330,8 @@ TEST(ImageSize, ToolbarMenuEntryOpensTheSizeDialogAndStoresTheSize)
                       (again->center() + QPointF(f.controller.viewport().floatOffsetX(), 0)).toPoint());
     QCoreApplication::processEvents();
     ASSERT_TRUE(menuEntry(f.surface, QStringLiteral("调整图片大小")));
-    ASSERT_TRUE(f.surface.window()->grab().toImage().save(QStringLiteral("screens/image_toolbar_menu_dark.png")));
+    ASSERT_TRUE(f.surface.window()->grab().toImage().save(
+        ui_kit::test::galleryPath(QStringLiteral("image_toolbar_menu_dark"))));
     ui_kit::appColor().build(ui_kit::AppThemeData());
 }
 
@@ -346,7 +347,7 @@ TEST(ImageSize, ImageCellResizeGoesIntoTheCellMapAndUndoes)
     ControllerFixture f(docOf({para(QStringLiteral("前")), imageTable}), QSize(600, 400));
     f.surface.show();
     f.frame();
-    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]);
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[1]);
     const auto cellSize = [&] {
         const auto map = YsTable(f.controller.ysTree(), 1).getCellMap(0, 1);
         QStringList out;
@@ -359,7 +360,7 @@ TEST(ImageSize, ImageCellResizeGoesIntoTheCellMapAndUndoes)
     ASSERT_EQ(cellSize(), QStringLiteral("400 200 200 100"));
 
     // From the image toolbar's menu of the cell, through the size dialog.
-    auto *cell = dynamic_cast<ImageTableCell *>(table.cells[0][1].get());
+    auto *cell = ImageTableCell::of(table.cells[0][1].get());
     ASSERT_TRUE(cell);
     f.caret(1, cell->offset + 1);
     f.frame();
@@ -382,15 +383,14 @@ TEST(ImageSize, ImageCellResizeGoesIntoTheCellMapAndUndoes)
     f.frame();
     EXPECT_EQ(cellSize(), QStringLiteral("400 200 120 60"));
     EXPECT_EQ(firstBlock(), paragraph);
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(f.surface.grab().toImage().save(QStringLiteral("screens/table_image_cell_resized.png")));
+    ASSERT_TRUE(f.surface.grab().toImage().save(ui_kit::test::galleryPath(QStringLiteral("table_image_cell_resized"))));
     f.controller.undo();
     f.frame();
     EXPECT_EQ(cellSize(), QStringLiteral("400 200 200 100"));
 
     // Dragging the right edge of the cell's picture keeps its ratio. The
     // view is not refreshed by the undo, so the drag starts from what it shows.
-    cell = dynamic_cast<ImageTableCell *>(table.cells[0][1].get());
+    cell = ImageTableCell::of(table.cells[0][1].get());
     ASSERT_TRUE(cell);
     const double w = cell->showWidth, h = cell->showHeight;
     cell->updateImageSize(20, 0);
@@ -406,7 +406,7 @@ TEST(ImageSize, DialogAppliedAfterTheBlockWentWritesNothing)
 {
     ControllerFixture f(docOf({image}));
     f.surface.show();
-    auto *block = dynamic_cast<ImageBlock *>(f.controller.manager.blocks[0].get());
+    auto *block = dynamic_cast<ImageBlock *>(f.controller.blockManager().blocks[0].get());
     ASSERT_TRUE(block);
     block->showSizeAdjustmentDialog(&f.surface);
     auto *d = f.surface.window()->findChild<ImageSizeDialog *>();

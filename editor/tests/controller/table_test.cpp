@@ -58,7 +58,7 @@ std::vector<std::vector<QString>> texts(const base::Json &table)
 
 TableBlock &tableAt(ControllerFixture &f, size_t index)
 {
-    return dynamic_cast<TableBlock &>(*f.controller.manager.blocks[index]);
+    return *f.controller.blockManager().blocks[index]->asTable();
 }
 
 TEST(TableBlock, CellsShareOneRunOfOffsets)
@@ -78,7 +78,8 @@ TEST(TableBlock, CellsShareOneRunOfOffsets)
     for (const auto &c : cases) {
         const auto at = table.cellAt(c.offset);
         ASSERT_TRUE(at) << c.offset;
-        EXPECT_EQ((std::vector<qint64>{at->row, at->col, at->localOffset}), (std::vector<qint64>{c.row, c.col, c.local}))
+        EXPECT_EQ((std::vector<qint64>{at->row, at->col, at->localOffset}),
+                  (std::vector<qint64>{c.row, c.col, c.local}))
             << c.offset;
     }
     // Each caret rectangle lies in its own cell's column.
@@ -89,8 +90,8 @@ TEST(TableBlock, CellsShareOneRunOfOffsets)
 
 TEST(TableBlock, ShortRowsArePaddedAndFarCellsAreNotPainted)
 {
-    ControllerFixture f(
-        QStringLiteral(R"([{"type":"table","level":0,"rows":[[)" T("a") "," T("b") "," T("c") R"(],[)" T("d") R"(]]}])"));
+    ControllerFixture f(QStringLiteral(
+        R"([{"type":"table","level":0,"rows":[[)" T("a") "," T("b") "," T("c") R"(],[)" T("d") R"(]]}])"));
     TableBlock &table = tableAt(f, 0);
     ASSERT_EQ(table.cells[1].size(), 3u);
     EXPECT_TRUE(table.cells[1][2]->isEmpty());
@@ -204,17 +205,29 @@ TEST(TableEditing, RowAndColumnEditsMoveTheAlignments)
         const char *alignments;
         std::vector<std::vector<QString>> cells;
     } cases[] = {
-        {"delete column 1", [](YsEditController &c) { c.deleteTableCol(); }, R"({"0":"left","1":"right"})",
+        {"delete column 1",
+         [](YsEditController &c) { c.deleteTableCol(); },
+         R"({"0":"left","1":"right"})",
          {{"c00", "c02"}, {"c10", "c12"}}},
-        {"column left of 1", [](YsEditController &c) { c.addTableColOnPrevious(); },
-         R"({"0":"left","2":"center","3":"right"})", {{"c00", "", "c01", "c02"}, {"c10", "", "c11", "c12"}}},
-        {"column right of 1", [](YsEditController &c) { c.addTableColOnNext(); },
-         R"({"0":"left","1":"center","3":"right"})", {{"c00", "c01", "", "c02"}, {"c10", "c11", "", "c12"}}},
-        {"row below", [](YsEditController &c) { c.addTableRowOnNext(); }, R"({"0":"left","1":"center","2":"right"})",
+        {"column left of 1",
+         [](YsEditController &c) { c.addTableColOnPrevious(); },
+         R"({"0":"left","2":"center","3":"right"})",
+         {{"c00", "", "c01", "c02"}, {"c10", "", "c11", "c12"}}},
+        {"column right of 1",
+         [](YsEditController &c) { c.addTableColOnNext(); },
+         R"({"0":"left","1":"center","3":"right"})",
+         {{"c00", "c01", "", "c02"}, {"c10", "c11", "", "c12"}}},
+        {"row below",
+         [](YsEditController &c) { c.addTableRowOnNext(); },
+         R"({"0":"left","1":"center","2":"right"})",
          {{"c00", "c01", "c02"}, {"", "", ""}, {"c10", "c11", "c12"}}},
-        {"row above", [](YsEditController &c) { c.addTableRowOnPrevious(); },
-         R"({"0":"left","1":"center","2":"right"})", {{"", "", ""}, {"c00", "c01", "c02"}, {"c10", "c11", "c12"}}},
-        {"delete row", [](YsEditController &c) { c.deleteTableRow(); }, R"({"0":"left","1":"center","2":"right"})",
+        {"row above",
+         [](YsEditController &c) { c.addTableRowOnPrevious(); },
+         R"({"0":"left","1":"center","2":"right"})",
+         {{"", "", ""}, {"c00", "c01", "c02"}, {"c10", "c11", "c12"}}},
+        {"delete row",
+         [](YsEditController &c) { c.deleteTableRow(); },
+         R"({"0":"left","1":"center","2":"right"})",
          {{"c10", "c11", "c12"}}},
     };
     for (const auto &c : cases) {
@@ -277,8 +290,9 @@ TEST(TableEditing, SelectionFromTopRightToBottomLeftVisitsTheRowsBetweenWhole)
     ControllerFixture f(QLatin1Char('[') + grid(3, 3) + QLatin1Char(']'));
     f.select(0, offsetOf(f, 0, 2, 1), 0, offsetOf(f, 2, 0, 2));
     std::vector<std::pair<qint64, qint64>> visited;
-    YsTable(f.controller.ysTree(), 0).visitSelectCell(f.controller.ysTree().getSelectBlockIndex(),
-                                                      [&](qint64 r, qint64 c) { visited.emplace_back(r, c); });
+    YsTable(f.controller.ysTree(), 0)
+        .visitSelectCell(f.controller.ysTree().getSelectBlockIndex(),
+                         [&](qint64 r, qint64 c) { visited.emplace_back(r, c); });
     EXPECT_EQ(visited, (std::vector<std::pair<qint64, qint64>>{{0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}}));
     // Deleting it clears the middle row and cuts both end cells.
     f.controller.deleteSelectRange();
@@ -322,7 +336,7 @@ TEST(TableEditing, AlignmentCoversTheSelectedColumns)
     EXPECT_EQ(blockJson(f, 0)["alignments"].dump(), R"({"1":"right","2":"right","3":"right"})");
     // The cells follow their column's alignment when laid out.
     f.frame();
-    auto *cell = dynamic_cast<TextTableCell *>(tableAt(f, 0).cells[0][3].get());
+    auto *cell = TextTableCell::of(tableAt(f, 0).cells[0][3].get());
     EXPECT_EQ(cell->textElement->alignment, QStringLiteral("right"));
 }
 
@@ -339,8 +353,9 @@ TEST(TableEditing, PastingTwoParagraphsGrowsTheTableDownwards)
     ControllerFixture f(QLatin1Char('[') + grid(3, 3) + QLatin1Char(']'));
     f.caret(0, offsetOf(f, 2, 1, 0));
     f.controller.insertContent(blocksOf(f.controller, QStringLiteral("[" T("甲") "," T("乙") "]")), {});
-    EXPECT_EQ(texts(blockJson(f, 0)), (std::vector<std::vector<QString>>{
-                                          {"c00", "c01", "c02"}, {"c10", "c11", "c12"}, {"c20", "甲", "c22"}, {"", "乙", ""}}));
+    EXPECT_EQ(texts(blockJson(f, 0)),
+              (std::vector<std::vector<QString>>{
+                  {"c00", "c01", "c02"}, {"c10", "c11", "c12"}, {"c20", "甲", "c22"}, {"", "乙", ""}}));
     EXPECT_EQ(f.controller.ysTree().cursor->getRow(), 2);
     EXPECT_EQ(f.controller.ysTree().cursor->getCol(), 1);
     EXPECT_EQ(f.controller.ysTree().cursor->getTextOffset(), 0);
@@ -350,8 +365,8 @@ TEST(TableEditing, PastingAWiderTableGrowsTheTableToTheRight)
 {
     ControllerFixture f(QLatin1Char('[') + grid(3, 3) + QLatin1Char(']'));
     f.caret(0, offsetOf(f, 1, 1, 0));
-    f.controller.insertContent(blocksOf(f.controller, QLatin1Char('[') + grid(2, 4, QStringLiteral("p")) + QLatin1Char(']')),
-                               {});
+    f.controller.insertContent(
+        blocksOf(f.controller, QLatin1Char('[') + grid(2, 4, QStringLiteral("p")) + QLatin1Char(']')), {});
     EXPECT_EQ(texts(blockJson(f, 0)), (std::vector<std::vector<QString>>{{"c00", "c01", "c02", "", ""},
                                                                          {"c10", "p00", "p01", "p02", "p03"},
                                                                          {"c20", "p10", "p11", "p12", "p13"}}));
@@ -404,11 +419,42 @@ TEST(TableEditing, BackspaceAfterATableGoesToTheEndOfItsLastCell)
 
 #define IMG R"({"type":"image","level":0,"id":"a","width":40,"height":20})"
 
+// Each block answers its own kind: a table, a text cell, an image cell, a
+// paragraph; a missing block answers none.
+TEST(TableBlock, BlocksAnswerTheirKindWithoutACast)
+{
+    ControllerFixture f(
+        QStringLiteral(R"([)" T("p") R"(,{"type":"table","level":0,"rows":[[)" T("a") "," IMG R"(]]}])"));
+    ZoltBlock *paragraph = f.controller.blockManager().blocks[0].get();
+    ZoltBlock *table = f.controller.blockManager().blocks[1].get();
+    ZoltBlock *text = tableAt(f, 1).cells[0][0].get();
+    ZoltBlock *image = tableAt(f, 1).cells[0][1].get();
+    struct Case
+    {
+        const char *name;
+        ZoltBlock *block;
+        bool table, cell, textCell, imageCell;
+    } cases[] = {
+        {"paragraph", paragraph, false, false, false, false}, {"table", table, true, false, false, false},
+        {"text cell", text, false, true, true, false},        {"image cell", image, false, true, false, true},
+        {"no block", nullptr, false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TableBlock::of(c.block) != nullptr, c.table) << c.name;
+        EXPECT_EQ(TableBaseCell::of(c.block) != nullptr, c.cell) << c.name;
+        EXPECT_EQ(TextTableCell::of(c.block) != nullptr, c.textCell) << c.name;
+        EXPECT_EQ(ImageTableCell::of(c.block) != nullptr, c.imageCell) << c.name;
+        EXPECT_EQ(TableBlock::of(static_cast<const ZoltBlock *>(c.block)) != nullptr, c.table) << c.name;
+    }
+    EXPECT_EQ(TextTableCell::of(text), text);
+    EXPECT_EQ(TableBaseCell::of(image)->tableBlock, TableBlock::of(table));
+}
+
 TEST(TableEditing, ImageCellsFollowTheColumnAndBecomeTextWhenDeleted)
 {
-    ControllerFixture f(QStringLiteral(R"([{"type":"table","level":0,"alignments":{"1":"right"},"rows":[[)" T("a") "," IMG
-                                       R"(]]}])"));
-    auto *image = dynamic_cast<ImageTableCell *>(tableAt(f, 0).cells[0][1].get());
+    ControllerFixture f(
+        QStringLiteral(R"([{"type":"table","level":0,"alignments":{"1":"right"},"rows":[[)" T("a") "," IMG R"(]]}])"));
+    auto *image = ImageTableCell::of(tableAt(f, 0).cells[0][1].get());
     ASSERT_TRUE(image);
     EXPECT_EQ(tableAt(f, 0).length(), 2 + 1);
     // Right-aligned inside its cell.
@@ -432,8 +478,9 @@ TEST(TableEditing, ImageCellsFollowTheColumnAndBecomeTextWhenDeleted)
 TEST(TableEditing, ACheckItemInACellIsSavedWithTheDocument)
 {
     ControllerFixture f(QStringLiteral(
-        R"([{"type":"table","level":0,"rows":[[{"type":"text","level":0,"itemType":"check","text":"待办"},)" T("b") "]]}]"));
-    auto *cell = dynamic_cast<TextTableCell *>(tableAt(f, 0).cells[0][0].get());
+        R"([{"type":"table","level":0,"rows":[[{"type":"text","level":0,"itemType":"check","text":"待办"},)" T(
+            "b") "]]}]"));
+    auto *cell = TextTableCell::of(tableAt(f, 0).cells[0][0].get());
     ASSERT_TRUE(cell && cell->checkBoxRect());
     cell->toggleChecked();
     EXPECT_TRUE(blockJson(f, 0)["rows"][0][0].value("checked", false));
@@ -457,8 +504,8 @@ TEST(TableEditing, PastedMarkdownTableBecomesATableBlock)
         EXPECT_EQ(texts(block), (std::vector<std::vector<QString>>{{"名称", "数量"}, {"苹果", "3"}}));
     }
     EXPECT_EQ(tables, 1u) << f.json().toStdString();
-    EXPECT_TRUE(std::any_of(f.controller.manager.blocks.begin(), f.controller.manager.blocks.end(),
-                            [](const ZoltBlockPtr &b) { return dynamic_cast<TableBlock *>(b.get()); }));
+    EXPECT_TRUE(std::any_of(f.controller.blockManager().blocks.begin(), f.controller.blockManager().blocks.end(),
+                            [](const ZoltBlockPtr &b) { return TableBlock::of(b.get()); }));
 }
 
 TEST(TableEditing, ComposingTextShowsUnderlinedInItsCell)
@@ -466,7 +513,7 @@ TEST(TableEditing, ComposingTextShowsUnderlinedInItsCell)
     ControllerFixture f(QLatin1Char('[') + grid(1, 2) + QLatin1Char(']'));
     f.caret(0, offsetOf(f, 0, 1, 1));
     f.controller.onInputComposing(TextEditingValue{QStringLiteral("zhong"), {}, TextRange{0, 5}});
-    auto *cell = dynamic_cast<TextTableCell *>(tableAt(f, 0).cells[0][1].get());
+    auto *cell = TextTableCell::of(tableAt(f, 0).cells[0][1].get());
     EXPECT_EQ(cell->textElement->getText(), QStringLiteral("czhong01"));
     EXPECT_EQ(tableAt(f, 0).length(), 4 + 8);
     EXPECT_EQ(f.caretOffset(), offsetOf(f, 0, 1, 6));
@@ -495,8 +542,8 @@ TEST(TableEditing, TabSelectsTheNextCellAndAddsARowAfterTheLast)
     f.caret(0, offsetOf(f, 0, 1, 1));
     f.controller.addIndent();
     EXPECT_EQ(f.caretOffset(), offsetOf(f, 1, 0, 3));
-    ASSERT_TRUE(f.controller.selectState.hasSelect());
-    EXPECT_EQ(f.controller.selectState.realStart()->textPosition->offset, offsetOf(f, 1, 0, 0));
+    ASSERT_TRUE(f.controller.selection().hasSelect());
+    EXPECT_EQ(f.controller.selection().realStart()->textPosition->offset, offsetOf(f, 1, 0, 0));
     f.caret(0, offsetOf(f, 1, 1, 0));
     f.controller.addIndent();
     EXPECT_EQ(texts(blockJson(f, 0)).size(), 3u);
@@ -508,25 +555,27 @@ TEST(TableEditing, UpAndDownMoveByRowsAndLeaveAtTheEdges)
 {
     ControllerFixture f(QStringLiteral("[" T("上方段落") ",") + grid(3, 2) + QStringLiteral("," T("下方段落") "]"));
     const auto tableOffset = [&](qint64 row, qint64 col, qint64 local) {
-        return TableBaseCell::of(dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]).cells[size_t(row)][size_t(col)].get())
+        return TableBaseCell::of(dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[1])
+                                     .cells[size_t(row)][size_t(col)]
+                                     .get())
                    ->offset
-            + local;
+               + local;
     };
     const auto go = [&](qint64 row, qint64 col) {
         f.caret(1, tableOffset(row, col, 1));
         f.controller.cursorRecord().updateCursorWindowPosition(*f.controller.cursorState().cursorPosition(),
-                                                             f.controller.scrollOffset());
+                                                               f.controller.scrollOffset());
     };
     go(1, 1);
     f.controller.toUp();
     EXPECT_EQ(f.caretBlock(), 1);
-    EXPECT_EQ(dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]).cellAt(*f.caretOffset())->row, 0);
-    EXPECT_EQ(dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]).cellAt(*f.caretOffset())->col, 1);
+    EXPECT_EQ(dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[1]).cellAt(*f.caretOffset())->row, 0);
+    EXPECT_EQ(dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[1]).cellAt(*f.caretOffset())->col, 1);
     f.controller.toUp();
     EXPECT_EQ(f.caretBlock(), 0);
     go(1, 0);
     f.controller.toDown();
-    EXPECT_EQ(dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]).cellAt(*f.caretOffset())->row, 2);
+    EXPECT_EQ(dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[1]).cellAt(*f.caretOffset())->row, 2);
     f.controller.toDown();
     EXPECT_EQ(f.caretBlock(), 2);
 }
@@ -574,7 +623,7 @@ TEST(TableEditing, UpAndDownFollowLinesCellsAndTheBlocksAround)
         };
         f.caret(qint64(tableIndex), cellOffset(c.row, c.col) + c.local);
         f.controller.cursorRecord().updateCursorWindowPosition(*f.controller.cursorState().cursorPosition(),
-                                                             f.controller.scrollOffset());
+                                                               f.controller.scrollOffset());
         c.up ? f.controller.toUp() : f.controller.toDown();
         ASSERT_EQ(f.caretBlock(), c.block);
         if (size_t(c.block) != tableIndex) {
@@ -598,7 +647,7 @@ TEST(TableBlock, AnImageCellsCaretStandsBesideItsAlignedImage)
                         + row + "]}]");
     TableBlock &table = tableAt(f, 0);
     for (qint64 col = 0; col < 3; ++col) {
-        const auto *cell = dynamic_cast<ImageTableCell *>(table.cells[0][size_t(col)].get());
+        const auto *cell = ImageTableCell::of(table.cells[0][size_t(col)].get());
         ASSERT_TRUE(cell);
         ASSERT_GT(cell->width(), cell->showWidth + 20) << "the image must leave room to align in";
         const double room = cell->width() - cell->showWidth;
@@ -646,9 +695,10 @@ TEST(TableEditing, ClickingACheckBoxTogglesItOnceAndUndoes)
         };
         TableBlock &table = tableAt(f, 2);
         const auto *box = c.inCell ? dynamic_cast<TextBlock *>(table.cells[0][0].get())
-                                   : dynamic_cast<TextBlock *>(f.controller.manager.blocks[1].get());
+                                   : dynamic_cast<TextBlock *>(f.controller.blockManager().blocks[1].get());
         ASSERT_TRUE(box && box->checkBoxRect());
-        const QPointF origin = c.inCell ? table.cellContentOrigin(0, 0) : QPointF(0, f.controller.manager.blocks[1]->top);
+        const QPointF origin = c.inCell ? table.cellContentOrigin(0, 0)
+                                        : QPointF(0, f.controller.blockManager().blocks[1]->top);
         const QPointF at = origin + box->checkBoxRect()->center() + QPointF(20, 20 - f.controller.scrollOffset());
         const auto click = [&](QPointF down, QPointF up) {
             f.controller.onMouseEvent(PointerEvent{PointerKind::press, down, 1});
@@ -664,7 +714,7 @@ TEST(TableEditing, ClickingACheckBoxTogglesItOnceAndUndoes)
         // The box takes the click: the caret and selection stay.
         EXPECT_EQ(f.caretBlock(), 0);
         EXPECT_EQ(f.caretOffset(), 1);
-        EXPECT_FALSE(f.controller.selectState.hasSelect());
+        EXPECT_FALSE(f.controller.selection().hasSelect());
         if (!c.editable)
             continue;
         f.clock.advanceMs(1000);
@@ -675,7 +725,7 @@ TEST(TableEditing, ClickingACheckBoxTogglesItOnceAndUndoes)
         f.controller.onLongPress();
         f.controller.onMouseEvent(PointerEvent{PointerKind::release, at, 0});
         EXPECT_TRUE(checked());
-        EXPECT_FALSE(f.controller.selectState.hasSelect());
+        EXPECT_FALSE(f.controller.selection().hasSelect());
     }
 }
 
@@ -684,11 +734,11 @@ TEST(TableEditing, SelectAllTakesTheCellThenTheDocument)
     ControllerFixture f(QStringLiteral("[" T("段落") ",") + grid(2, 2) + QStringLiteral("]"));
     f.caret(1, 4);
     f.controller.selectAll();
-    ASSERT_TRUE(f.controller.selectState.hasSelect());
-    EXPECT_EQ(f.controller.selectState.selectLength(), 3);
-    EXPECT_EQ(f.controller.selectState.realStart()->textPosition->offset, 4);
+    ASSERT_TRUE(f.controller.selection().hasSelect());
+    EXPECT_EQ(f.controller.selection().selectLength(), 3);
+    EXPECT_EQ(f.controller.selection().realStart()->textPosition->offset, 4);
     f.controller.selectAll();
-    EXPECT_EQ(f.controller.selectState.realStart()->blockIndex, 0);
+    EXPECT_EQ(f.controller.selection().realStart()->blockIndex, 0);
 }
 
 TEST(TableEditing, UndoAndRedoOfAnInsertedTable)

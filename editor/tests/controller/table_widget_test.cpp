@@ -1,4 +1,5 @@
 #include "editor/tests/controller/controller_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "editor/block/table/adjust_widget.h"
 #include "editor/block/table/table_block.h"
@@ -42,8 +43,7 @@ size_t rowCount(ControllerFixture &f, size_t block)
 
 void savePng(QWidget &widget, const QString &name)
 {
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(widget.grab().toImage().save(QStringLiteral("screens/%1.png").arg(name)));
+    ASSERT_TRUE(widget.grab().toImage().save(ui_kit::test::galleryPath(QStringLiteral("%1").arg(name))));
 }
 
 struct FormatCase
@@ -158,7 +158,7 @@ TEST(TableToolBar, ShownOnlyWithTheCaretInAnEditableTable)
     f.frame();
     f.surface.updateTableTool();
     ASSERT_TRUE(f.surface.tableTool());
-    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]);
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[1]);
     const QRect bar = f.surface.tableTool()->geometry();
     EXPECT_EQ(bar.top(), int(table.top - f.controller.scrollOffset() + 20 - 12));
     EXPECT_EQ(bar.left(), 20);
@@ -207,14 +207,14 @@ TEST(TableToolBar, TheSizePickerResizesTheTable)
 
 TEST(TableView, WideTableScrolledSideways)
 {
-    ControllerFixture f(docOf({QStringLiteral(R"({"type":"text","level":1,"text":"季度数据"})"),
-                               cellsJson(4, 7, QStringLiteral("季度销售额与同比增长")),
-                               para(QStringLiteral("表格之后的段落。"))}),
-                        QSize(600, 520));
+    ControllerFixture f(
+        docOf({QStringLiteral(R"({"type":"text","level":1,"text":"季度数据"})"),
+               cellsJson(4, 7, QStringLiteral("季度销售额与同比增长")), para(QStringLiteral("表格之后的段落。"))}),
+        QSize(600, 520));
     f.surface.show();
     f.caret(1, 3);
     f.frame();
-    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]);
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[1]);
     ASSERT_GT(table.maxScrollExtent(), 0);
     // Dragging the scroll-bar strip scrolls the table and starts no selection.
     const double y = table.top - f.controller.scrollOffset() + 20 + table.blockHeight - 6;
@@ -224,7 +224,7 @@ TEST(TableView, WideTableScrolledSideways)
     QCoreApplication::sendEvent(&f.surface, &move);
     QTest::mouseRelease(&f.surface, Qt::LeftButton, {}, QPoint(160, int(y)));
     EXPECT_GT(table.horizontalOffset(), 0);
-    EXPECT_FALSE(f.controller.selectState.hasSelect());
+    EXPECT_FALSE(f.controller.selection().hasSelect());
     table.scrollHorizontal(260 - table.horizontalOffset());
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
@@ -242,13 +242,14 @@ TEST(TableView, ImageCellWithItsToolbarAndAlignedColumns)
 {
     const QString image = QStringLiteral(R"({"type":"image","level":0,"id":"a","width":160,"height":90})");
     const QString text = QStringLiteral(R"({"type":"text","level":0,"text":"%1"})");
-    ControllerFixture f(docOf({QStringLiteral(R"({"type":"table","level":0,"alignments":{"1":"center","2":"right"},"rows":[[)")
-                               + text.arg(QStringLiteral("左对齐")) + "," + image + "," + text.arg(QStringLiteral("右对齐"))
-                               + "],[" + text.arg(QStringLiteral("第二行")) + "," + text.arg(QStringLiteral("居中"))
-                               + "," + text.arg(QStringLiteral("12.5")) + "]]}"}),
-                        QSize(600, 360));
+    ControllerFixture f(
+        docOf({QStringLiteral(R"({"type":"table","level":0,"alignments":{"1":"center","2":"right"},"rows":[[)")
+               + text.arg(QStringLiteral("左对齐")) + "," + image + "," + text.arg(QStringLiteral("右对齐")) + "],["
+               + text.arg(QStringLiteral("第二行")) + "," + text.arg(QStringLiteral("居中")) + ","
+               + text.arg(QStringLiteral("12.5")) + "]]}"}),
+        QSize(600, 360));
     f.surface.show();
-    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[0]);
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[0]);
     f.caret(0, TableBaseCell::of(table.cells[0][1].get())->offset + 1);
     for (const bool dark : {false, true}) {
         ui_kit::appColor().build(dark ? ui_kit::AppThemeData::darkTheme() : ui_kit::AppThemeData());
@@ -263,9 +264,9 @@ TEST(TableView, ImageCellWithItsToolbarAndAlignedColumns)
 TEST(TableView, CheckItemsTickedByClickInAParagraphAndACell)
 {
     const QString check = QStringLiteral(R"({"type":"text","level":0,"itemType":"check","text":"%1"})");
-    const QString tableDoc = QStringLiteral(R"({"type":"table","level":0,"rows":[[)") + check.arg(QStringLiteral("已完成"))
-        + "," + check.arg(QStringLiteral("未完成")) + "],[" + para(QStringLiteral("备注")) + ","
-        + para(QStringLiteral("无")) + "]]}";
+    const QString tableDoc = QStringLiteral(R"({"type":"table","level":0,"rows":[[)")
+                             + check.arg(QStringLiteral("已完成")) + "," + check.arg(QStringLiteral("未完成")) + "],["
+                             + para(QStringLiteral("备注")) + "," + para(QStringLiteral("无")) + "]]}";
     ControllerFixture f(docOf({check.arg(QStringLiteral("买牛奶")), check.arg(QStringLiteral("写周报")), tableDoc}),
                         QSize(600, 320));
     f.surface.show();
@@ -275,7 +276,7 @@ TEST(TableView, CheckItemsTickedByClickInAParagraphAndACell)
         QTest::mouseClick(&f.surface, Qt::LeftButton, {}, at.toPoint());
         f.frame();
     };
-    const auto &first = dynamic_cast<const TextBlock &>(*f.controller.manager.blocks[0]);
+    const auto &first = dynamic_cast<const TextBlock &>(*f.controller.blockManager().blocks[0]);
     clickBox(first, QPointF(0, first.top));
     // The box shows the clickable pointer; the text beside it the text beam.
     const auto hover = [&](QPointF at) {
@@ -286,7 +287,7 @@ TEST(TableView, CheckItemsTickedByClickInAParagraphAndACell)
     const QPointF box = QPointF(20, 20 + first.top - f.controller.scrollOffset()) + first.checkBoxRect()->center();
     EXPECT_EQ(hover(box), Qt::PointingHandCursor);
     EXPECT_EQ(hover(box + QPointF(60, 0)), Qt::IBeamCursor);
-    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[2]);
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[2]);
     clickBox(dynamic_cast<const TextBlock &>(*table.cells[0][0]), table.cellContentOrigin(0, 0));
     const base::Json doc = base::parseJson(f.json());
     EXPECT_TRUE(doc[0].value("checked", false));
@@ -305,12 +306,13 @@ TEST(TableView, CheckItemsTickedByClickInAParagraphAndACell)
 TEST(TableView, AnImageCellInsideTheSelectionIsPaintedSelected)
 {
     const QString image = QStringLiteral(R"({"type":"image","level":0,"id":"a","width":160,"height":90})");
-    const QString tableJson = QStringLiteral(R"({"type":"table","level":0,"rows":[[)") + para(QStringLiteral("图片左侧"))
-        + "," + image + "],[" + para(QStringLiteral("第二行")) + "," + para(QStringLiteral("末格")) + "]]}";
+    const QString tableJson = QStringLiteral(R"({"type":"table","level":0,"rows":[[)")
+                              + para(QStringLiteral("图片左侧")) + "," + image + "],[" + para(QStringLiteral("第二行"))
+                              + "," + para(QStringLiteral("末格")) + "]]}";
     ControllerFixture f(docOf({para(QStringLiteral("表格之前")), tableJson}), QSize(600, 300));
     f.surface.show();
-    auto &table = dynamic_cast<TableBlock &>(*f.controller.manager.blocks[1]);
-    const auto *cell = dynamic_cast<const ImageTableCell *>(table.cells[0][1].get());
+    auto &table = dynamic_cast<TableBlock &>(*f.controller.blockManager().blocks[1]);
+    const auto *cell = ImageTableCell::of(table.cells[0][1].get());
     ASSERT_TRUE(cell);
     struct Case
     {
@@ -357,25 +359,28 @@ struct DialogCase
 
 TEST(AddTableDialog, ConfirmedInsertsAtTheCaretAndClosedInsertsNothing)
 {
-    const auto field = [](QWidget *d, const char *name) { return d->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+    const auto field = [](QWidget *d, const char *name) {
+        return d->findChild<QLineEdit *>(QString::fromLatin1(name));
+    };
     const auto button = [](QWidget *d, const QString &text) {
         for (auto *b : d->findChildren<QPushButton *>())
             if (b->text() == text)
                 return b;
         return static_cast<QPushButton *>(nullptr);
     };
-    const DialogCase cases[] = {
-        {"确定 at once", [&](QWidget *d) { QTest::mouseClick(button(d, QStringLiteral("确定")), Qt::LeftButton); }, true},
-        {"Enter in the rows field",
-         [&](QWidget *d) { QTest::keyClick(field(d, "rows"), Qt::Key_Return); }, true},
-        {"取消", [&](QWidget *d) { QTest::mouseClick(button(d, QStringLiteral("取消")), Qt::LeftButton); }, false},
-        {"Escape", [&](QWidget *d) { QTest::keyClick(field(d, "columns"), Qt::Key_Escape); }, false},
-        {"0 columns",
-         [&](QWidget *d) {
-             field(d, "columns")->setText(QStringLiteral("0"));
-             QTest::mouseClick(button(d, QStringLiteral("确定")), Qt::LeftButton);
-         },
-         false},
+    const DialogCase cases[] =
+        {
+            {"确定 at once", [&](QWidget *d) { QTest::mouseClick(button(d, QStringLiteral("确定")), Qt::LeftButton); },
+             true},
+            {"Enter in the rows field", [&](QWidget *d) { QTest::keyClick(field(d, "rows"), Qt::Key_Return); }, true},
+            {"取消", [&](QWidget *d) { QTest::mouseClick(button(d, QStringLiteral("取消")), Qt::LeftButton); }, false},
+            {"Escape", [&](QWidget *d) { QTest::keyClick(field(d, "columns"), Qt::Key_Escape); }, false},
+            {"0 columns",
+             [&](QWidget *d) {
+        field(d, "columns")->setText(QStringLiteral("0"));
+        QTest::mouseClick(button(d, QStringLiteral("确定")), Qt::LeftButton);
+             },
+             false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "editor/utils/tex/tex_parser.h"
 #include "editor/utils/tex/tex_renderer.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,11 +14,28 @@ namespace {
 TEST(TexParse, OkAndErrorTable)
 {
     const char *ok[] = {
-        "x", "a^2+b^2=c^2", "x_i^2", "\\frac{a}{b}", "\\frac12", "\\sqrt{x}", "\\sqrt[3]{x+1}",
-        "\\alpha+\\beta\\Gamma\\omega", "\\sum_{i=1}^{n} i^2", "\\int_0^\\infty e^{-x}\\,dx", "\\lim_{x\\to 0}\\frac{\\sin x}{x}",
-        "\\left(\\frac{a}{b}\\right)", "\\begin{pmatrix}1&2\\\\3&4\\end{pmatrix}", "\\begin{bmatrix}a\\end{bmatrix}",
-        "\\begin{cases}x&x>0\\\\-x&x\\le 0\\end{cases}", "\\text{面积} = \\pi r^2", "a\\times b\\cdot c\\pm d",
-        "\\binom{n}{k}", "\\overline{AB}", "{}", "x\\quad y", "\\left.\\frac{d}{dx}\\right|_{x=0}",
+        "x",
+        "a^2+b^2=c^2",
+        "x_i^2",
+        "\\frac{a}{b}",
+        "\\frac12",
+        "\\sqrt{x}",
+        "\\sqrt[3]{x+1}",
+        "\\alpha+\\beta\\Gamma\\omega",
+        "\\sum_{i=1}^{n} i^2",
+        "\\int_0^\\infty e^{-x}\\,dx",
+        "\\lim_{x\\to 0}\\frac{\\sin x}{x}",
+        "\\left(\\frac{a}{b}\\right)",
+        "\\begin{pmatrix}1&2\\\\3&4\\end{pmatrix}",
+        "\\begin{bmatrix}a\\end{bmatrix}",
+        "\\begin{cases}x&x>0\\\\-x&x\\le 0\\end{cases}",
+        "\\text{面积} = \\pi r^2",
+        "a\\times b\\cdot c\\pm d",
+        "\\binom{n}{k}",
+        "\\overline{AB}",
+        "{}",
+        "x\\quad y",
+        "\\left.\\frac{d}{dx}\\right|_{x=0}",
     };
     for (const char *source : ok) {
         const TexParseResult r = parseTex(QString::fromUtf8(source));
@@ -98,8 +116,8 @@ TEST(TexRender, FormulaPicture)
             y += formula.size().height() + 16;
         }
         painter.end();
-        QDir().mkpath(QStringLiteral("screens"));
-        ASSERT_TRUE(image.save(QStringLiteral("screens/editor_tex_formulas_%1.png").arg(dark ? "dark" : "light")));
+        ASSERT_TRUE(image.save(
+            ui_kit::test::galleryPath(QStringLiteral("editor_tex_formulas_%1").arg(dark ? "dark" : "light"))));
     }
 }
 

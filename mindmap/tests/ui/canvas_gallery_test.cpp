@@ -1,4 +1,5 @@
 #include "canvas_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "mindmap/utils/export.h"
 
@@ -26,7 +27,11 @@ std::vector<CanvasFixture::Row> fortyNodes()
     }
     for (int i = 0; i < 34; ++i) {
         ids.push_back("L" + std::to_string(i));
-        labels.push_back(QStringLiteral("任务 %1 %2").arg(i + 1).arg(i % 4 == 0 ? QStringLiteral("需要较长的说明文字") : QString()).trimmed().toUtf8());
+        labels.push_back(QStringLiteral("任务 %1 %2")
+                             .arg(i + 1)
+                             .arg(i % 4 == 0 ? QStringLiteral("需要较长的说明文字") : QString())
+                             .trimmed()
+                             .toUtf8());
     }
     rows.push_back({ids[0].c_str(), nullptr, labels[0].constData()});
     for (int b = 0; b < 5; ++b)
@@ -103,7 +108,7 @@ TEST(CanvasGallery, FortyNodeExport)
     QImage image;
     ASSERT_TRUE(image.loadFromData(png));
     EXPECT_GT(image.height(), 1000);
-    ASSERT_TRUE(image.save(QStringLiteral("screens/mindmap_export_forty.png")));
+    ASSERT_TRUE(image.save(ui_kit::test::galleryPath(QStringLiteral("mindmap_export_forty"))));
 }
 
 } // namespace

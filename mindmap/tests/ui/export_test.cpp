@@ -1,4 +1,5 @@
 #include "canvas_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "mindmap/utils/export.h"
 
@@ -42,8 +43,7 @@ TEST(MindExport, FullyExpandedAtZoomOneAndLiveMapUntouched)
     // The 32 pixel margin is left blank.
     for (int x = 0; x < image.width(); x += 7)
         EXPECT_EQ(image.pixelColor(x, 5), QColor(Qt::white));
-    QDir().mkpath(QStringLiteral("screens"));
-    ASSERT_TRUE(image.save(QStringLiteral("screens/mindmap_export_small.png")));
+    ASSERT_TRUE(image.save(ui_kit::test::galleryPath(QStringLiteral("mindmap_export_small"))));
 }
 
 } // namespace
@@ -69,7 +69,7 @@ TEST(MindExport, ExpandControlsShowOnPhonesOnly)
         const QImage plain = renderMindImage(*f.controller, 1, false);
         EXPECT_EQ(image == plain, !mobile) << mobile;
         if (mobile)
-            ASSERT_TRUE(image.save(QStringLiteral("screens/mindmap_export_phone.png")));
+            ASSERT_TRUE(image.save(ui_kit::test::galleryPath(QStringLiteral("mindmap_export_phone"))));
     }
 }
 
@@ -127,8 +127,8 @@ TEST(MindExport, LargeMapsArePaintedSmallerToFitTheBoundsAndSaySo)
         clock.start();
         QByteArray png;
         QStringList notices;
-        exportMindPng(*f.controller, row.ratio, [&](const QByteArray &b) { png = b; },
-                      [&](const QString &n) { notices << n; });
+        exportMindPng(
+            *f.controller, row.ratio, [&](const QByteArray &b) { png = b; }, [&](const QString &n) { notices << n; });
         EXPECT_LT(clock.elapsed(), 60'000);
         // The 1.5 GiB the unbounded image took, against 256 MB at most now.
         EXPECT_LT(peakMb() - before, 700);
@@ -143,8 +143,8 @@ TEST(MindExport, LargeMapsArePaintedSmallerToFitTheBoundsAndSaySo)
             const QSizeF full = (f.node("R")->stackSize + QSizeF(64, 64)) * row.ratio;
             EXPECT_NEAR(double(image.height()) / image.width(), full.height() / full.width(),
                         full.height() / full.width() * 0.05);
-            QDir().mkpath(QStringLiteral("screens"));
-            ASSERT_TRUE(image.save(QStringLiteral("screens/mindmap_export_large_%1x.png").arg(row.ratio)));
+            ASSERT_TRUE(
+                image.save(ui_kit::test::galleryPath(QStringLiteral("mindmap_export_large_%1x").arg(row.ratio))));
         }
     }
 }

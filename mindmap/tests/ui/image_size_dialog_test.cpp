@@ -1,4 +1,5 @@
 #include "canvas_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "mindmap/widgets/image_size_dialog.h"
 #include "mindmap/widgets/node_tool_bar.h"
@@ -18,10 +19,10 @@ struct SizeCase
 {
     const char *name;
     double pixelRatio;
-    const char *field;   // "w" or "h": the field typed into
+    const char *field; // "w" or "h": the field typed into
     const char *typed;
     bool lock;
-    const char *width;   // both fields afterwards
+    const char *width; // both fields afterwards
     const char *height;
 };
 
@@ -105,8 +106,7 @@ TEST(ImageSizeDialog, MenuEntryResizesTheImageNode)
     dialog->widthField()->clear();
     QTest::keyClicks(dialog->widthField(), QStringLiteral("300"));
     EXPECT_EQ(dialog->heightField()->text(), QStringLiteral("150"));
-    QDir().mkpath(QStringLiteral("screens"));
-    dialog->grab().save(QStringLiteral("screens/mindmap_image_size_dialog.png"));
+    dialog->grab().save(ui_kit::test::galleryPath(QStringLiteral("mindmap_image_size_dialog")));
     dialog->applyButton()->click();
     EXPECT_EQ(b->info->imageShowWidth.value_or(0), 300);
     EXPECT_EQ(b->info->imageShowHeight.value_or(0), 150);

@@ -1,4 +1,5 @@
 #include "canvas_fixture.h"
+#include "ui_kit/tests/gallery.h"
 
 #include "mindmap/widgets/mind_node_painter.h"
 #include "mindmap/widgets/node_links_menu.h"
@@ -24,7 +25,10 @@ TEST(LinksMenu, IconAndEntriesFollowLinkAndNotes)
         {"one_note", std::nullopt, QStringLiteral("n1"), LinksIcon::Note, {"默认笔记"}},
         {"empty_note_is_one_id", std::nullopt, QString(), LinksIcon::Note, {"默认笔记"}},
         {"two_notes", std::nullopt, QStringLiteral("n1,n2"), LinksIcon::More, {"默认笔记", "默认笔记"}},
-        {"link_and_note", QStringLiteral("https://a.example"), QStringLiteral("n1"), LinksIcon::More,
+        {"link_and_note",
+         QStringLiteral("https://a.example"),
+         QStringLiteral("n1"),
+         LinksIcon::More,
          {"标题", "默认笔记"}},
     };
     for (const auto &c : cases) {
@@ -58,8 +62,7 @@ TEST(LinksMenu, PressingTheButtonOpensTheLinkAndTheMenu)
     EXPECT_EQ(launched, QStringList({"https://example.com/x"}));
     ASSERT_TRUE(f.canvas->linksMenu());
     EXPECT_EQ(f.canvas->linksMenu()->actions().size(), 1);
-    QDir().mkpath(QStringLiteral("screens"));
-    EXPECT_TRUE(f.canvas->linksMenu()->grab().save(QStringLiteral("screens/mindmap_links_menu.png")));
+    EXPECT_TRUE(f.canvas->linksMenu()->grab().save(ui_kit::test::galleryPath(QStringLiteral("mindmap_links_menu"))));
     f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
     EXPECT_TRUE(f.save(QStringLiteral("mindmap_canvas_link_node")));
 
@@ -74,7 +77,8 @@ TEST(LinksMenu, CloseButtonRemovesTheLink)
     CanvasFixture f(smallMap());
     auto b = f.node("B");
     b->setLink(QStringLiteral("示例"), QStringLiteral("https://example.com"));
-    QMenu *menu = buildLinksMenu(*f.controller, b, [](const QString &) {}, f.canvas.get());
+    QMenu *menu = buildLinksMenu(
+        *f.controller, b, [](const QString &) {}, f.canvas.get());
     auto *close = menu->findChild<QToolButton *>();
     ASSERT_NE(close, nullptr);
     close->click();

@@ -21,8 +21,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <utility>
 #include <memory>
+#include <utility>
 
 namespace editor {
 
@@ -43,8 +43,14 @@ QString typeName(cmark_node *node)
     return name ? QString::fromLatin1(name) : QString();
 }
 
-bool isTable(cmark_node *node) { return typeName(node) == QLatin1String("table"); }
-bool isStrikethrough(cmark_node *node) { return typeName(node) == QLatin1String("strikethrough"); }
+bool isTable(cmark_node *node)
+{
+    return typeName(node) == QLatin1String("table");
+}
+bool isStrikethrough(cmark_node *node)
+{
+    return typeName(node) == QLatin1String("strikethrough");
+}
 
 // The text of the node and everything under it.
 QString textContent(cmark_node *node)
@@ -103,8 +109,9 @@ std::vector<std::pair<QString, bool>> splitFormulas(const QString &text)
         }
         const QString closer(runLength, u'$');
         qsizetype close = text.indexOf(closer, start);
-        while (close >= 0 && (text.at(close - 1).isSpace()
-                              || (close + runLength < text.size() && text.at(close + runLength) == u'$')))
+        while (close >= 0
+               && (text.at(close - 1).isSpace()
+                   || (close + runLength < text.size() && text.at(close + runLength) == u'$')))
             close = text.indexOf(closer, close + 1);
         if (close < 0 || close == start) {
             from = start;
@@ -264,13 +271,9 @@ private:
         switch (cmark_node_get_type(node)) {
         case CMARK_NODE_TEXT:
         case CMARK_NODE_CODE:
-        case CMARK_NODE_HTML_INLINE:
-            run(literalOf(node));
-            return false;
+        case CMARK_NODE_HTML_INLINE: run(literalOf(node)); return false;
         case CMARK_NODE_SOFTBREAK:
-        case CMARK_NODE_LINEBREAK:
-            run(QStringLiteral("\n"));
-            return false;
+        case CMARK_NODE_LINEBREAK: run(QStringLiteral("\n")); return false;
         case CMARK_NODE_IMAGE: {
             auto image = std::make_shared<PryxImageElement>();
             image->id.clear();
@@ -330,9 +333,7 @@ private:
             push(style);
             return true;
         }
-        case CMARK_NODE_THEMATIC_BREAK:
-            alone(std::make_shared<LineElement>());
-            return false;
+        case CMARK_NODE_THEMATIC_BREAK: alone(std::make_shared<LineElement>()); return false;
         case CMARK_NODE_CODE_BLOCK: {
             int fenceLength = 0;
             int fenceOffset = 0;
@@ -352,8 +353,7 @@ private:
             alone(std::make_shared<PryxCodeElement>(code, language));
             return false;
         }
-        default:
-            break;
+        default: break;
         }
         if (isTable(node)) {
             const qint64 rows = countRows(node);
@@ -521,6 +521,33 @@ void dropUnresolvedImages(PryxElements &elements)
                 std::erase_if(row, unresolvedImage);
 }
 
+// An image pasted text may not bring in stays as what it named: a web
+// address as a link, a path as its text; an undecodable data: URL goes.
+PryxElementPtr unresolvedImageAsText(const PryxImageElement &image)
+{
+    const QString &source = image.file;
+    if (source.isEmpty() || source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return nullptr;
+    const bool web = source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://"));
+    auto run = PryxTextElement::make({.text = source, .url = web ? std::optional<QString>(source) : std::nullopt});
+    return PryxTextElement::make({.children = TextRuns{run}});
+}
+
+void keepUnresolvedImagesAsText(PryxElements &elements)
+{
+    const auto replace = [](PryxElements &list) {
+        for (PryxElementPtr &element : list)
+            if (unresolvedImage(element))
+                element = unresolvedImageAsText(static_cast<const PryxImageElement &>(*element));
+        std::erase(list, nullptr);
+    };
+    replace(elements);
+    for (const PryxElementPtr &element : elements)
+        if (auto table = std::dynamic_pointer_cast<PryxTableElement>(element))
+            for (TableRow &row : *table->rows)
+                replace(row);
+}
+
 bool isAbsoluteImagePath(const QString &path)
 {
     if (path.startsWith(u'/'))
@@ -577,7 +604,10 @@ QCoro::Task<void> readImageFile(ZoltAssetsImporter &assets, const QString &baseF
             qDebug().noquote() << "[Markdown] 处理图片时发生异常: " + QString::fromUtf8(error.what());
         }
     }
-    dropUnresolvedImages(elements);
+    if (origin.kind == HtmlOrigin::Kind::pastedText)
+        keepUnresolvedImagesAsText(elements);
+    else
+        dropUnresolvedImages(elements);
 }
 
 } // namespace
@@ -597,11 +627,15 @@ QString MarkdownBounds::lineCut(qint64 lines)
 
 QString MarkdownBounds::tableCut(qint64 rows, qint64 columns, TableSize kept)
 {
-    return QStringLiteral("表格有 %1 行、%2 列，只导入了前 %3 行、%4 列").arg(rows).arg(columns).arg(kept.rows).arg(kept.columns);
+    return QStringLiteral("表格有 %1 行、%2 列，只导入了前 %3 行、%4 列")
+        .arg(rows)
+        .arg(columns)
+        .arg(kept.rows)
+        .arg(kept.columns);
 }
 
-QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown,
-                                                       QString baseFolder, HtmlOrigin origin, QStringList *cuts)
+QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown, QString baseFolder,
+                                                       HtmlOrigin origin, QStringList *cuts)
 {
     QStringList cut;
     PryxElements out = buildElements(markdown, cut);

@@ -15,13 +15,15 @@
 //   key to paint at the end of 100,000 characters: CPU p99 5.8 ms against
 //   QTextEdit's 5.4 ms (1.07x), wall p99 9.6 ms against 9.4 ms (1.02x); in the
 //   middle CPU p99 5.6 ms against 7.2 ms.
-//   paste, load average about 4.5, before the parse's freed pages were given
-//   back: 1 MB of HTML 0.98 s, peak 208 MB; 10 MB 9.3 s, peak 2.1 GB; a
-//   1,000 x 100 table 1.62 s, peak 472 MB. After: 1 MB 0.77-0.84 s, peak
-//   168 MB; 10 MB 7.6-8.0 s, peak 1.6 GB; the table 1.11-1.44 s, peak 393 MB.
-//   The peak is now what the pasted document itself keeps (1.57 GB for the
-//   265,000 paragraphs of 10 MB, about 6 KB each: the shared-text items of a
-//   paragraph and its run elements), so it grows linearly with the paste.
+//   paste, before the parse's freed pages were given back (load average
+//   0.2-4.5): 1 MB of HTML 0.95-0.99 s, peak 208 MB; 10 MB 8.3-9.3 s, peak
+//   2.1 GB; a 1,000 x 100 table 1.21-1.62 s, peak 472 MB. After (load 4-8):
+//   1 MB 0.77-0.88 s wall, 0.79 s CPU of all threads, peak 168 MB; 10 MB
+//   7.6-10.2 s wall, 9.0 s CPU, peak 1.6 GB; the table 1.11-1.44 s wall,
+//   1.29 s CPU, peak 393 MB. The peak is now what the pasted document itself
+//   keeps (1.57 GB for the 265,000 paragraphs of 10 MB, about 6 KB each: the
+//   shared-text items of a paragraph, its map and text objects and its run
+//   elements), so it grows linearly with the paste.
 #include "editor/block/block_manager.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/service/copy_service.h"
@@ -96,6 +98,15 @@ double cpuMs()
 {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The CPU time of all the process's threads: the paste parses on a pool
+// thread and inserts on this one.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
@@ -385,6 +396,7 @@ void pasteBench(int only)
         // Freed heap goes back first, so each case's peak is its own.
         editor::test::resetPeakResident();
         const double before = editor::test::residentMb();
+        const double cpuBefore = processCpuMs();
         QElapsedTimer t;
         t.start();
         bool done = false;
@@ -393,15 +405,17 @@ void pasteBench(int only)
             finished = true;
         }(*controller, done);
         while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         controller->onLayoutBuild(QSizeF(viewWidth, viewHeight));
         controller->flushFrame();
         const double seconds = ms(t) / 1000;
+        const double cpuSeconds = (processCpuMs() - cpuBefore) / 1000;
         const double peak = editor::test::peakResidentMb() - before;
         // What the pasted document itself keeps, with freed pages given back.
         editor::releaseFreedHeap();
-        std::printf("  %-28s %8.2f s  peak %8.1f MB, the document keeps %8.1f MB, over %6.1f MB before, %zu blocks\n",
-                    name, seconds, peak, editor::test::residentMb() - before, before,
+        std::printf("  %-26s %6.2f s (CPU %5.2f s)  peak %7.1f MB, the document keeps %7.1f MB, over %5.1f MB before, "
+                    "%zu blocks\n",
+                    name, seconds, cpuSeconds, peak, editor::test::residentMb() - before, before,
                     controller->blockManager().blocks.size());
     }
 }

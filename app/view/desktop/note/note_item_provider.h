@@ -15,7 +15,13 @@ namespace base {
 class AsyncMutex;
 }
 
+namespace cloud_client {
+struct ZoltTask;
+}
+
 namespace tavrio {
+
+class OutlineController;
 
 // The item a note view shows (a note or a document node), its editable
 // content and this device's cache of unsaved edits. Operations on one item
@@ -62,6 +68,11 @@ public:
     QCoro::Task<void> setNoteTypeAndContent(QString type, QString content);
 
     virtual QString cacheKey() const = 0;
+    QString spaceId() const { return _spaceId; }
+
+    // A task named after the item whose items are the outline's headings and
+    // the check items beneath them; none for a type without a route here.
+    QCoro::Task<std::optional<cloud_client::ZoltTask>> createTaskFromContent(OutlineController *outline);
 
 protected:
     NoteItemProvider() = default;
@@ -83,7 +94,6 @@ protected:
     virtual void setType(const QString &type) = 0;
 
     static std::optional<qint64> signedInUser();
-    QString spaceId() const { return _spaceId; }
     void setSpaceId(QString spaceId) { _spaceId = std::move(spaceId); }
 
 private:

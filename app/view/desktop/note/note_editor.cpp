@@ -27,8 +27,9 @@ std::unique_ptr<NoteEditor> NoteEditor::build(const std::optional<QString> &cont
 
 NoteEditor::~NoteEditor()
 {
-    // The surface lets go of the controller before either is gone.
-    if (_offscreen)
+    // The surface lets go of the controller before either is gone, unless a
+    // view has taken the controller since.
+    if (_offscreen && _controller->viewContext() == _offscreen.get())
         _offscreen->setController(nullptr);
 }
 

@@ -142,6 +142,10 @@ NoteMetadataRow::NoteMetadataRow(QWidget *parent) : QWidget(parent)
     chipLayout->setSpacing(8);
     chipLayout->addStretch(1);
     scroll->setWidget(_chipRow);
+    // The scroll area fills its widget; the chips sit on the header's own background.
+    _chipRow->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    scroll->setBackgroundRole(QPalette::NoRole);
     _tagsLayout->addWidget(scroll, 1);
     applyForm(true);
 }

@@ -98,6 +98,7 @@ TagPopupWidget::TagPopupWidget(TagPopupController &controller, std::function<voi
     _listLayout->setContentsMargins(0, 0, 0, 0);
     _listLayout->setSpacing(0);
     scroll->setWidget(_list);
+    _list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     connect(&_controller, &TagPopupController::updateView, this, &TagPopupWidget::rebuild);

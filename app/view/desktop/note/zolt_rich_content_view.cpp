@@ -104,6 +104,7 @@ ZoltRichContentView::ZoltRichContentView(ZoltRichContentController &controller, 
     outlineScroll->setWidgetResizable(true);
     _outlineTree = new OutlineTree(controller.outlineController());
     outlineScroll->setWidget(_outlineTree);
+    _outlineTree->setAutoFillBackground(false);
     outlineColumn->addWidget(outlineScroll);
     _split->addWidget(_outlinePane);
 
@@ -124,13 +125,12 @@ ZoltRichContentView::ZoltRichContentView(ZoltRichContentController &controller, 
     auto *editorColumn = new QVBoxLayout(_editorPage);
     editorColumn->setContentsMargins(0, 0, 0, 0);
     editorColumn->setSpacing(0);
-    _deletedBanner = new QLabel(kDeletedText, _editorPage);
-    _deletedBanner->setAlignment(Qt::AlignCenter);
-    _deletedBanner->setContentsMargins(0, kToolbarHeight + 4, 0, 4);
+    // Beside the toolbar strip, where it is seen before anything is typed.
+    _deletedBanner = new QLabel(kDeletedText, this);
+    _deletedBanner->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     QPalette warn = _deletedBanner->palette();
     warn.setColor(QPalette::WindowText, tokens.errorColor());
     _deletedBanner->setPalette(warn);
-    editorColumn->addWidget(_deletedBanner);
     _editorStack->addWidget(_editorPage);
     _split->addWidget(_editorStack);
     _split->setStretchFactor(1, 1);
@@ -299,6 +299,9 @@ void ZoltRichContentView::placeToolbar()
     if (w < wanted)
         _toolbar->move(width() - wanted, 0);
     _toolbar->raise();
+    const int bannerLeft = _outlinePane->isVisible() ? _outlinePane->width() + 16 : 16;
+    _deletedBanner->setGeometry(bannerLeft, 0, std::max(0, width() - wanted - bannerLeft), kToolbarHeight);
+    _deletedBanner->raise();
 }
 
 std::vector<ZoltRichContentView::MenuEntry> ZoltRichContentView::menuEntries()

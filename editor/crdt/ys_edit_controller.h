@@ -123,7 +123,8 @@ public:
     // A check item in a table cell: the cell's map takes the state, so it
     // is saved with the document. False when the block is no cell.
     bool changeTableCellChecked(ZoltBlock &cell, bool checked);
-    std::function<void(const QString &)> toast;
+    // Where short messages go (a page's toast); unset, they go to the log.
+    void setToastSink(std::function<void(const QString &)> sink) { _toast = std::move(sink); }
 
 private:
     void setAttribute(const QString &key, const crdt::Any &value);
@@ -139,6 +140,7 @@ private:
     std::optional<std::pair<int, qint64>> _typedAt;
     std::unique_ptr<YsTree> _tree;
     std::unique_ptr<PryxPopupTool> _popupTool;
+    std::function<void(const QString &)> _toast;
 };
 
 } // namespace editor

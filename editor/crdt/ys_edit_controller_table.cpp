@@ -15,8 +15,8 @@ namespace editor {
 void YsEditController::showToast(const QString &text)
 {
     // Until a page shows toasts, the message goes to the log.
-    if (toast)
-        toast(text);
+    if (_toast)
+        _toast(text);
     else
         qInfo().noquote() << text;
 }

@@ -104,7 +104,7 @@ TEST(HostileInput, EachPasteOrStoredDocumentStaysWithinItsTimeAndMemory)
             f = std::make_unique<ControllerFixture>(input);
         } else {
             f = std::make_unique<ControllerFixture>(QStringLiteral("[]"));
-            f->controller.toast = [&](const QString &text) { toasts << text; };
+            f->controller.setToastSink([&](const QString &text) { toasts << text; });
             f->caret(0, 0);
             f->clipboard.textValue = input;
             if (row.source == Source::html)

@@ -181,7 +181,7 @@ TEST(TableEditing, SizesBeyondTheBoundsAreCutWithAMessage)
 {
     ControllerFixture f(QStringLiteral("[" T("") "]"));
     QStringList messages;
-    f.controller.toast = [&](const QString &m) { messages << m; };
+    f.controller.setToastSink([&](const QString &m) { messages << m; });
     f.caret(0, 0);
     f.controller.addTable(1, 2000);
     EXPECT_EQ(texts(blockJson(f, 0))[0].size(), 200u);

@@ -192,6 +192,7 @@ RichTextExportImagePreview::RichTextExportImagePreview(std::vector<std::shared_p
     scroll->setAccessibleName(kTitle);
     _canvas = new Canvas(scroll);
     scroll->setWidget(_canvas);
+    _panel = scroll;
     column->addWidget(scroll, 1);
 
     _cutLabel = new QLabel(kCutNote);
@@ -214,6 +215,8 @@ RichTextExportImagePreview::RichTextExportImagePreview(std::vector<std::shared_p
     swatchLayout->setContentsMargins(0, 0, 0, 0);
     swatchLayout->setSpacing(8);
     swatchScroll->setWidget(_swatches);
+    _swatches->setAutoFillBackground(false);
+    swatchScroll->viewport()->setAutoFillBackground(false);
     colourRow->addWidget(swatchScroll, 1);
     column->addLayout(colourRow);
 
@@ -315,6 +318,11 @@ void RichTextExportImagePreview::rerender()
     const double dpr = window() ? window()->devicePixelRatioF() : 1.0;
     _rendered = NoteImageRender::render(_blocks, _background, _padding, dpr);
     _canvas->setImage(_rendered.image);
+    // The panel is the chosen colour around the capture, as the picture will be.
+    QPalette panel = _panel->viewport()->palette();
+    panel.setColor(QPalette::Window, _background);
+    _panel->viewport()->setPalette(panel);
+    _panel->viewport()->setAutoFillBackground(true);
     _cutLabel->setVisible(_rendered.cut);
 }
 

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QSlider;
 
 namespace editor {
@@ -114,6 +115,7 @@ private:
     double _padding = 16;
     NoteImageRender _rendered;
     Canvas *_canvas = nullptr;
+    QScrollArea *_panel = nullptr;
     QWidget *_swatches = nullptr;
     QSlider *_slider = nullptr;
     QLabel *_paddingLabel = nullptr;

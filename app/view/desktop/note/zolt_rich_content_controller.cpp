@@ -131,7 +131,7 @@ void ZoltRichContentController::buildEditor()
     _editor = std::move(built);
     if (_editor) {
         QPointer<QWidget> context = _context;
-        _editor->controller().toast = [context](const QString &text) { Toast::show(context, text); };
+        _editor->controller().setToastSink([context](const QString &text) { Toast::show(context, text); });
     }
     scheduleSearchJump();
 }

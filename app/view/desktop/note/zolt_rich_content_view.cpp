@@ -165,6 +165,16 @@ editor::EditSurface *ZoltRichContentView::surface() const
     return _surface;
 }
 
+QLineEdit *ZoltRichContentView::titleField() const
+{
+    return _title;
+}
+
+NoteMetadataRow *ZoltRichContentView::metadataRow() const
+{
+    return _metadata;
+}
+
 ZoltRichContentView::~ZoltRichContentView()
 {
     releaseEditor();

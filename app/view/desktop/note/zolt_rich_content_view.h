@@ -39,8 +39,8 @@ public:
 
     ZoltRichContentController &controller() const { return _controller; }
     editor::EditSurface *surface() const;
-    QLineEdit *titleField() const { return _title; }
-    NoteMetadataRow *metadataRow() const { return _metadata; }
+    QLineEdit *titleField() const;
+    NoteMetadataRow *metadataRow() const;
     DesktopIconButton *saveButton() const { return _save; }
     DesktopIconButton *previewButton() const { return _preview; }
     DesktopIconButton *outlineButton() const { return _outlineButton; }

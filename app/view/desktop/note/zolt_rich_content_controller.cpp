@@ -99,8 +99,9 @@ QCoro::Task<void> ZoltRichContentController::refresh()
         co_return;
     tagPopupController().setSelectTags(_provider->infoTags().value_or(QString()));
     buildEditor();
-    _outline->setEditController(editController());
+    // The view binds the editor first: its blocks exist once a surface holds it.
     Q_EMIT updateView();
+    _outline->setEditController(editController());
 }
 
 void ZoltRichContentController::buildEditor()
@@ -199,8 +200,9 @@ void ZoltRichContentController::togglePreviewMode()
 {
     _isPreviewMode = !_isPreviewMode;
     buildEditor();
-    _outline->setEditController(editController());
+    // The view binds the editor first: its blocks exist once a surface holds it.
     Q_EMIT updateView();
+    _outline->setEditController(editController());
 }
 
 void ZoltRichContentController::toggleOutline()

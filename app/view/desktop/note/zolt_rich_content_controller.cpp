@@ -37,9 +37,15 @@ constexpr double kMaxEditWidth = 1200;
 ZoltRichContentController::ZoltRichContentController(std::unique_ptr<NoteItemProvider> provider,
                                                      std::optional<SearchItem> searchItem, QObject *parent)
     : QObject(parent), _provider(std::move(provider)), _searchItem(std::move(searchItem)),
-      _systemClipboard(std::make_unique<editor::SystemClipboard>()), _outline(new OutlineController(this))
+      _systemClipboard(std::make_unique<editor::SystemClipboard>()), _outline(new OutlineController(this)),
+      _changeTimer(new QTimer(this))
 {
     _clipboard = _systemClipboard.get();
+    // Serialising a large note costs more than a keystroke may: the step waits for a pause.
+    _changeTimer->setSingleShot(true);
+    _changeTimer->setInterval(kIdleMs);
+    connect(_changeTimer, &QTimer::timeout, this,
+            [this] { content::startDetached(contentChanged(), QStringLiteral("缓存笔记失败")); });
 }
 
 ZoltRichContentController::~ZoltRichContentController()
@@ -83,7 +89,9 @@ void ZoltRichContentController::onInit()
 QCoro::Task<void> ZoltRichContentController::refresh()
 {
     QPointer<ZoltRichContentController> self(this);
-    ++_refreshRuns;
+    co_await flushPendingChange();
+    if (!self)
+        co_return;
     try {
         co_await _provider->fetchContent();
     } catch (const std::exception &e) {
@@ -139,12 +147,24 @@ void ZoltRichContentController::buildEditor()
 
 void ZoltRichContentController::startContentChanged()
 {
-    content::startDetached(contentChanged(), QStringLiteral("缓存笔记失败"));
+    const bool first = !_changePending;
+    _changePending = true;
+    _changeTimer->start();
+    if (first)
+        Q_EMIT updateView();
+}
+
+QCoro::Task<void> ZoltRichContentController::flushPendingChange()
+{
+    if (_changePending)
+        co_await contentChanged();
 }
 
 QCoro::Task<void> ZoltRichContentController::contentChanged()
 {
     QPointer<ZoltRichContentController> self(this);
+    _changePending = false;
+    _changeTimer->stop();
     if (_provider->hasContent() && _editor) {
         _provider->setStoredContent(_editor->toJson());
         QStringList preview;
@@ -170,6 +190,9 @@ QCoro::Task<void> ZoltRichContentController::contentChanged()
 QCoro::Task<void> ZoltRichContentController::saveNote()
 {
     QPointer<ZoltRichContentController> self(this);
+    co_await flushPendingChange();
+    if (!self)
+        co_return;
     co_await _provider->saveNote();
     if (self)
         Q_EMIT updateView();
@@ -317,6 +340,10 @@ QString ZoltRichContentController::exportMarkdown()
 
 QCoro::Task<void> ZoltRichContentController::exportAsPdf(QWidget *context)
 {
+    QPointer<ZoltRichContentController> alive(this);
+    co_await flushPendingChange();
+    if (!alive)
+        co_return;
     try {
         NoteEditor *e = editorForExport();
         if (!e)
@@ -331,6 +358,10 @@ QCoro::Task<void> ZoltRichContentController::exportAsPdf(QWidget *context)
 
 QCoro::Task<void> ZoltRichContentController::exportAsMarkdown(QWidget *context)
 {
+    QPointer<ZoltRichContentController> alive(this);
+    co_await flushPendingChange();
+    if (!alive)
+        co_return;
     QPointer<QWidget> guard = mountedContext(context);
     try {
         const QString markdown = exportMarkdown();
@@ -354,6 +385,10 @@ QCoro::Task<void> ZoltRichContentController::exportAsMarkdown(QWidget *context)
 
 QCoro::Task<void> ZoltRichContentController::exportAsPng(QWidget *context)
 {
+    QPointer<ZoltRichContentController> alive(this);
+    co_await flushPendingChange();
+    if (!alive)
+        co_return;
     QPointer<QWidget> guard = mountedContext(context);
     try {
         NoteEditor *e = editorForExport();
@@ -385,6 +420,9 @@ QCoro::Task<void> ZoltRichContentController::convertToMindMap(QWidget *context)
 {
     QPointer<QWidget> guard = mountedContext(context);
     QPointer<ZoltRichContentController> self(this);
+    co_await flushPendingChange();
+    if (!self)
+        co_return;
     const auto source = noteContent();
     if (!source || source->isEmpty()) {
         toast(guard, kConvertEmpty);
@@ -433,6 +471,7 @@ QCoro::Task<void> ZoltRichContentController::onDispose()
         _listening = false;
         EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);
     }
+    co_await flushPendingChange();
     co_await _provider->saveNote();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
 class QWidget;
 
 namespace editor {
@@ -63,7 +64,10 @@ public:
     QString noteId() const { return _provider->itemId(); }
     QString noteTitle() const { return _provider->infoTitle(); }
     std::optional<QString> noteContent() const { return _provider->storedContent(); }
-    bool isCache() const { return _provider->isCache(); }
+    // An edit waiting for the idle step counts as cached: it reaches the cache
+    // before any save, export or disposal.
+    bool isCache() const { return _provider->isCache() || _changePending; }
+    bool hasPendingChange() const { return _changePending; }
     bool isDeleted() const { return _provider->isDeleted(); }
     std::optional<base::DateTime> createTime() const { return _provider->createTime(); }
     std::optional<base::DateTime> updateTime() const { return _provider->updateTime(); }
@@ -110,8 +114,11 @@ public:
     // Stops listening and saves a cached edit; the page calls it as the view goes.
     QCoro::Task<void> onDispose();
 
-    // The whole content-changed step of one edit, awaited (tests, bench).
+    // The whole content-changed step, awaited. Edits run it once typing
+    // pauses for kIdleMs; flushPendingChange runs a waiting one at once.
     QCoro::Task<void> contentChanged();
+    QCoro::Task<void> flushPendingChange();
+    static constexpr int kIdleMs = 300;
     // The editor for copies and exports: the open one, else one laid out off
     // screen from the stored content; none without stored content.
     NoteEditor *editorForExport();
@@ -150,7 +157,8 @@ private:
     bool _isPreviewMode = false;
     bool _outlineOpen = false;
     bool _listening = false;
-    int _refreshRuns = 0;
+    bool _changePending = false;
+    QTimer *_changeTimer;
 };
 
 } // namespace tavrio

@@ -1,6 +1,7 @@
 #include "app/view/desktop/note/note_detail_page.h"
 
 #include "app/route/page_registry.h"
+#include "app/route/placeholder_page.h"
 #include "app/service/content/content_support.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/utils/space_util.h"
@@ -98,12 +99,18 @@ void NoteDetailPage::registerPage()
 {
     PageRegistry::registerPage(
         QStringLiteral("NoteDetailPage"),
-        [](const RouteState &, const RouteInputs &inputs, const RouteEntry &) -> QWidget * {
-            return new NoteDetailPage(inputs.inputs.value(QStringLiteral("noteId")).toString());
+        [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {
+            const QString noteId = inputs.inputs.value(QStringLiteral("noteId")).toString();
+            // "/note" without a note waits for the note workspace.
+            if (noteId.isEmpty())
+                return new PlaceholderPage(state, inputs, entry);
+            return new NoteDetailPage(noteId);
         },
-        [](QWidget *page, const RouteState &, const RouteInputs &inputs, const RouteEntry &) {
+        [](QWidget *page, const RouteState &state, const RouteInputs &inputs, const RouteEntry &) {
             if (auto *notePage = qobject_cast<NoteDetailPage *>(page))
                 notePage->setNoteId(inputs.inputs.value(QStringLiteral("noteId")).toString());
+            else if (auto *placeholder = qobject_cast<PlaceholderPage *>(page))
+                placeholder->update(state, inputs);
         });
 }
 

@@ -1,4 +1,7 @@
+#include "app/route/app_router.h"
 #include "app/service/config/config_service_impl.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
@@ -17,6 +20,7 @@
 #include <QLabel>
 
 #include <QApplication>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QTest>
 
@@ -223,6 +227,47 @@ TEST_F(NotePageTest, TheRichViewWithItsOutlineInLightAndDark)
         EXPECT_TRUE(view.outlinePane()->isVisible());
     }
     useTheme(false);
+}
+
+} // namespace
+} // namespace tavrio::test
+
+namespace tavrio::test {
+namespace {
+
+// 文件 → 新建笔记 through the app's own router: the note is made and its page shown.
+TEST_F(NotePageTest, TheFileMenusNewNoteOpensTheNotePage)
+{
+    Routes::resetForTesting();
+    GlobalRouteHistoryService::resetForTesting();
+    Routes::webRouter().setSpaceProvider([this] { return spaceId; });
+    auto &history = GlobalRouteHistoryService::instance();
+    history.initializeWithRoute(QStringLiteral("/note"));
+    history.setNavigator(&Routes::webRouter());
+    QWidget window;
+    QWidget *view = Routes::webRouter().view();
+    view->setParent(&window);
+    view->setGeometry(0, 0, 1000, 700);
+    window.resize(1000, 700);
+    Routes::webRouter().goTo(QStringLiteral("/note"));
+    DesktopMenuBar bar(&window);
+    window.show();
+
+    auto menus = bar.buildMenus();
+    const auto file = std::find_if(menus.begin(), menus.end(), [](const auto &m) { return m.text == QStringLiteral("文件"); });
+    ASSERT_NE(file, menus.end());
+    const auto entry = std::find_if(file->children.begin(), file->children.end(),
+                                    [](const auto &m) { return m.text == QStringLiteral("新建笔记"); });
+    ASSERT_NE(entry, file->children.end());
+    entry->onTap(&bar);
+    ASSERT_TRUE(waitUntil([] { return qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage()) != nullptr; }));
+    auto *page = qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage());
+    ASSERT_TRUE(waitUntil([&] { return page->controller() && page->controller()->editController(); }));
+    EXPECT_EQ(page->controller()->titleText(), QStringLiteral("新建笔记"));
+    EXPECT_FALSE(page->controller()->isDeleted());
+    EXPECT_TRUE(stored(page->noteId()));
+    history.setNavigator(nullptr);
+    Routes::resetForTesting();
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -233,8 +234,7 @@ QWidget *ZoltRichContentView::buildHeader()
         openGlobalSearch(this, QStringLiteral("笔记"), day);
     });
     connect(_metadata, &NoteMetadataRow::tagPickerRequested, this, &ZoltRichContentView::showTagPicker);
-    connect(_metadata, &NoteMetadataRow::tagSearchRequested, this,
-            [this](const QString &) { openGlobalSearch(this, QStringLiteral("笔记"), std::nullopt); });
+    // A chip's tag-scoped search stays closed until that dialog exists.
     column->addWidget(_metadata);
     return header;
 }
@@ -253,8 +253,34 @@ void ZoltRichContentView::bindEditor()
     _container = new editor::ModalContainer(editor->modalController(), _surface, _editorPage);
     static_cast<QVBoxLayout *>(_editorPage->layout())->addWidget(_container, 1);
     editor->setHeader(buildHeader());
+    editor->setTheme(editorTheme());
     _surface->setController(editor);
     _bound = editor;
+    if (!_controller.isReadOnly() && _title) {
+        QPointer<QLineEdit> title = _title;
+        QTimer::singleShot(0, title, [title] {
+            if (title && title->isVisible())
+                title->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+editor::EditTheme ZoltRichContentView::editorTheme() const
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    const bool dark = tokens.surfaceColor().lightnessF() < 0.5;
+    editor::EditTheme theme = dark ? editor::EditTheme::dark() : editor::EditTheme::light();
+    theme.caretColor = tokens.primaryColor();
+    const QColor selection = palette().color(QPalette::Highlight);
+    theme.selectionColor = selection.isValid() ? selection : tokens.primaryColor();
+    theme.fontSize = 14;
+    QColor hover = tokens.primaryColor();
+    hover.setAlphaF(0.2);
+    theme.treeItemHoverColor = hover;
+    QColor quote = tokens.surfaceSoftColor();
+    quote.setAlphaF(dark ? 0.8 : 0.6);
+    theme.quoteBgColor = quote;
+    return theme;
 }
 
 void ZoltRichContentView::rebuild()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/theme/edit_theme.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -63,6 +65,7 @@ private:
     std::vector<MenuEntry> menuEntries();
     void rebuild();
     void bindEditor();
+    editor::EditTheme editorTheme() const;
     void releaseEditor();
     void placeToolbar();
     QWidget *buildHeader();

@@ -1,7 +1,10 @@
 #include "app/route/app_router.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
+#include "editor/commons/util/rich_clipboard.h"
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QStackedWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace tavrio::test {
@@ -268,6 +272,61 @@ TEST_F(NotePageTest, TheFileMenusNewNoteOpensTheNotePage)
     EXPECT_TRUE(stored(page->noteId()));
     history.setNavigator(nullptr);
     Routes::resetForTesting();
+}
+
+} // namespace
+} // namespace tavrio::test
+
+namespace tavrio::test {
+namespace {
+
+TEST_F(NotePageTest, CopiesComeFromAnEditorNobodyShowed)
+{
+    const auto note = makeNote(QStringLiteral("复制"), doc({para(QStringLiteral("标题"), 1), para(QStringLiteral("正文"))}));
+    editor::MemoryClipboard clipboard;
+    ZoltRichContentController controller(std::make_unique<ZoltNoteProvider>(note, spaceId));
+    controller.setClipboard(&clipboard);
+    controller.onInit();
+    ASSERT_TRUE(waitUntil([&] { return controller.editController() != nullptr; }));
+    wait(controller.copyAsText(nullptr));
+    ASSERT_TRUE(clipboard.textValue);
+    EXPECT_TRUE(clipboard.textValue->contains(QStringLiteral("正文"))) << clipboard.textValue->toStdString();
+    wait(controller.copyAsMarkdown(nullptr));
+    ASSERT_TRUE(waitUntil([&] { return clipboard.textValue && clipboard.textValue->contains(QStringLiteral("# 标题")); }));
+    // A view that comes later takes the same editor over.
+    ZoltRichContentView view(controller);
+    EXPECT_TRUE(view.surface());
+    EXPECT_EQ(controller.editController()->blockManager().blocks.size(), 2u);
+}
+
+TEST_F(NotePageTest, ConvertingAsksThenStoresTheNoteAsAMindMap)
+{
+    const auto empty = makeNote(QStringLiteral("空"), QString());
+    auto opened = openController(empty, spaceId);
+    opened.view->show();
+    wait(opened->convertToMindMap(opened.view.get()));
+    EXPECT_EQ(Toast::lastMessage(), ZoltRichContentController::kConvertEmpty);
+
+    const auto note = makeNote(QStringLiteral("导图"), doc({para(QStringLiteral("一"), 1), para(QStringLiteral("二"), 2)}));
+    auto converting = openController(note, spaceId);
+    converting.view->show();
+    bool changed = false;
+    QObject::connect(converting.controller.get(), &ZoltRichContentController::noteTypeChanged, [&changed] { changed = true; });
+    auto running = converting->convertToMindMap(converting.view.get());
+    DesktopConfirmDialog *question = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<DesktopConfirmDialog *>(w); d && d->isVisible())
+                question = d;
+        return question != nullptr;
+    }));
+    question->confirmButton()->click();
+    wait(std::move(running));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Toast::lastMessage(), ZoltRichContentController::kConverted);
+    const auto saved = stored(note.uuid.toString());
+    EXPECT_EQ(saved->noteType, NoteTypes::kMindMap);
+    EXPECT_TRUE(saved->noteContent->contains(QStringLiteral("二")));
 }
 
 } // namespace

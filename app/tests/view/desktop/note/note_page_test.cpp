@@ -4,6 +4,10 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
+#include "app/tests/widgets/note/scripted_file_dialogs.h"
+#include "app/view/desktop/note/small_note_edit_controller.h"
+#include "app/view/desktop/note/tag_popup_widget.h"
+#include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "editor/commons/util/rich_clipboard.h"
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
@@ -327,6 +331,55 @@ TEST_F(NotePageTest, ConvertingAsksThenStoresTheNoteAsAMindMap)
     const auto saved = stored(note.uuid.toString());
     EXPECT_EQ(saved->noteType, NoteTypes::kMindMap);
     EXPECT_TRUE(saved->noteContent->contains(QStringLiteral("二")));
+}
+
+} // namespace
+} // namespace tavrio::test
+
+namespace tavrio::test {
+namespace {
+
+TEST_F(NotePageTest, TheTagButtonOpensThePickerAndAPickedTagReachesTheNote)
+{
+    const auto note = makeNote(QStringLiteral("标签"), doc({para(QStringLiteral("x"))}));
+    auto opened = openController(note, spaceId);
+    opened.view->resize(900, 600);
+    opened.view->show();
+    bool titled = false;
+    QObject::connect(opened.controller.get(), &ZoltRichContentController::titleUpdated, [&titled] { titled = true; });
+    opened.view->metadataRow()->tagButton()->click();
+    TagPopupWidget *popup = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        popup = opened.view->window()->findChild<TagPopupWidget *>();
+        return popup != nullptr;
+    }));
+    QTest::keyClicks(popup->searchField()->controller(), QStringLiteral("plan"));
+    QTest::keyClick(popup->searchField()->controller(), Qt::Key_Return);
+    EXPECT_TRUE(titled);
+    const auto &provider = static_cast<ZoltNoteProvider &>(opened->noteProvider());
+    ASSERT_TRUE(waitUntil([&] { return provider.info->tags == QStringLiteral("plan"); }));
+    EXPECT_TRUE(provider.isCache());
+    EXPECT_EQ(opened.view->metadataRow()->chips().size(), 1);
+}
+
+TEST_F(NotePageTest, TheSmallEditorStartsEmptyAndACancelledPickChangesNothing)
+{
+    auto dialogs = std::make_shared<ScriptedFileDialogs>();
+    FileDialogService::setBackendForTesting(dialogs);
+    SmallNoteEditController small(spaceId);
+    small.onInit();
+    ASSERT_TRUE(small.editController());
+    ASSERT_TRUE(small.toolbarController());
+    EXPECT_EQ(small.tagPopupController().type(), TagPopupController::kNoteType);
+    editor::EditSurface surface;
+    surface.setController(small.editController());
+    const auto blocks = small.editController()->blockManager().blocks.size();
+    wait(small.insertImage(nullptr));
+    EXPECT_EQ(dialogs->asks.size(), 1u);
+    EXPECT_FALSE(small.editController()->isFocused());
+    EXPECT_EQ(small.editController()->blockManager().blocks.size(), blocks);
+    surface.setController(nullptr);
+    FileDialogService::resetForTesting();
 }
 
 } // namespace

@@ -349,10 +349,11 @@ void RichTextExportImagePreview::changeEvent(QEvent *event)
     }
 }
 
-void RichTextExportImagePreview::show(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, QWidget *context,
-                                      SaveCallback onSave)
+void RichTextExportImagePreview::show(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks,
+                                      std::shared_ptr<void> keepAlive, QWidget *context, SaveCallback onSave)
 {
     auto *preview = new RichTextExportImagePreview(std::move(blocks), std::move(onSave));
+    preview->_keepAlive = std::move(keepAlive);
     openNoteDialog(context, preview, true);
 }
 

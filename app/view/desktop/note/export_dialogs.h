@@ -85,7 +85,9 @@ public:
     ~RichTextExportImagePreview() override;
 
     static const std::vector<QRgb> &presetColors(bool dark);
-    static void show(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, QWidget *context, SaveCallback onSave);
+    // `keepAlive` owns the blocks' editor while the preview is open.
+    static void show(std::vector<std::shared_ptr<editor::ZoltBlock>> blocks, std::shared_ptr<void> keepAlive,
+                     QWidget *context, SaveCallback onSave);
 
     QColor backgroundColor() const { return _background; }
     double padding() const { return _padding; }
@@ -110,6 +112,7 @@ private:
     void rebuildSwatches();
 
     std::vector<std::shared_ptr<editor::ZoltBlock>> _blocks;
+    std::shared_ptr<void> _keepAlive;
     SaveCallback _onSave;
     QColor _background;
     double _padding = 16;

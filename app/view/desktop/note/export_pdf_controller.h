@@ -47,6 +47,8 @@ public:
     bool isCancelled = false;
     bool hasError = false;
     QString status;
+    // What owns the blocks, held for as long as the export may read them.
+    std::shared_ptr<void> keepAlive;
 
     // The dialog the save question opens over.
     void setDialogParent(QWidget *parent) { _dialogParent = parent; }

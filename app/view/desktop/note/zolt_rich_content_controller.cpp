@@ -126,7 +126,7 @@ void ZoltRichContentController::buildEditor()
         if (self)
             self->startContentChanged();
     };
-    std::unique_ptr<NoteEditor> built;
+    std::shared_ptr<NoteEditor> built;
     try {
         built = NoteEditor::build(noteContent(), std::move(options));
         _loadError.clear();
@@ -259,10 +259,15 @@ void ZoltRichContentController::scheduleSearchJump()
 
 NoteEditor *ZoltRichContentController::editorForExport()
 {
+    return sharedEditorForExport().get();
+}
+
+std::shared_ptr<NoteEditor> ZoltRichContentController::sharedEditorForExport()
+{
     if (_editor) {
         if (!_editor->isAttached())
             _editor->attachOffscreen();
-        return _editor.get();
+        return _editor;
     }
     if (!noteContent())
         return nullptr;
@@ -274,7 +279,7 @@ NoteEditor *ZoltRichContentController::editorForExport()
     }
     if (!_exportEditor->isAttached())
         _exportEditor->attachOffscreen();
-    return _exportEditor.get();
+    return _exportEditor;
 }
 
 QCoro::Task<void> ZoltRichContentController::copyAsText(QWidget *)
@@ -345,11 +350,12 @@ QCoro::Task<void> ZoltRichContentController::exportAsPdf(QWidget *context)
     if (!alive)
         co_return;
     try {
-        NoteEditor *e = editorForExport();
+        const auto e = sharedEditorForExport();
         if (!e)
             co_return;
         auto *controller = new ExportPdfController(e->controller().blockManager().blocks, exportName(QStringLiteral("pdf")),
                                                    _provider->infoTitle());
+        controller->keepAlive = e;
         ExportPdfDialog::show(mountedContext(context), controller);
     } catch (const std::exception &e) {
         qWarning().noquote() << "导出PDF失败:" << base::errorMessage(e);
@@ -391,11 +397,11 @@ QCoro::Task<void> ZoltRichContentController::exportAsPng(QWidget *context)
         co_return;
     QPointer<QWidget> guard = mountedContext(context);
     try {
-        NoteEditor *e = editorForExport();
+        const auto e = sharedEditorForExport();
         if (!e)
             co_return;
         const QString name = exportName(QStringLiteral("png"));
-        RichTextExportImagePreview::show(e->controller().blockManager().blocks, guard,
+        RichTextExportImagePreview::show(e->controller().blockManager().blocks, e, guard,
                                          [guard, name](QByteArray bytes) -> QCoro::Task<void> {
             const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出图片"), name,
                                                                    FileFilter{QStringLiteral("PNG 图片"), {QStringLiteral("png")}});

@@ -122,6 +122,7 @@ public:
     // The editor for copies and exports: the open one, else one laid out off
     // screen from the stored content; none without stored content.
     NoteEditor *editorForExport();
+    std::shared_ptr<NoteEditor> sharedEditorForExport();
     // Markdown of the whole note, images linked on the file host.
     QString exportMarkdown();
     QString exportName(const QString &extension) const;
@@ -147,8 +148,9 @@ private:
     std::unique_ptr<ZoltWebAssetsFileManager> _assets;
     std::unique_ptr<editor::EditorClipboard> _systemClipboard;
     editor::EditorClipboard *_clipboard = nullptr;
-    std::unique_ptr<NoteEditor> _editor;
-    std::unique_ptr<NoteEditor> _exportEditor;
+    // Shared with running exports, whose blocks belong to it.
+    std::shared_ptr<NoteEditor> _editor;
+    std::shared_ptr<NoteEditor> _exportEditor;
     OutlineController *_outline;
     TagPopupController *_tagPopup = nullptr;
     QPointer<QWidget> _context;

@@ -1,0 +1,233 @@
+#include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/widgets/note/scripted_file_dialogs.h"
+#include "app/view/desktop/note/export_dialogs.h"
+#include "app/view/desktop/note/zolt_note_provider.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "editor/crdt/ys_edit_controller.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <cmark-gfm.h>
+#include <qcoro/qcorotimer.h>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+QString runTool(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class NoteExportTest : public NotePageTest
+{
+protected:
+    void SetUp() override
+    {
+        NotePageTest::SetUp();
+        dialogs = std::make_shared<ScriptedFileDialogs>();
+        FileDialogService::setBackendForTesting(dialogs);
+    }
+    void TearDown() override
+    {
+        FileDialogService::resetForTesting();
+        NotePageTest::TearDown();
+    }
+    void open(const QString &title, const QString &content)
+    {
+        const auto note = makeNote(title, content);
+        controller = std::make_unique<ZoltRichContentController>(std::make_unique<ZoltNoteProvider>(note, spaceId));
+        controller->onInit();
+        ASSERT_TRUE(waitUntil([&] { return controller->editController() != nullptr; }));
+    }
+    QString out(const QString &name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    std::shared_ptr<ScriptedFileDialogs> dialogs;
+    std::unique_ptr<ZoltRichContentController> controller;
+};
+
+TEST_F(NoteExportTest, PdfIsWrittenCancelledOrFailedAndSaysWhich)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // A note whose editor was never shown exports from its stored content.
+    open(QStringLiteral("../周报"), doc({para(QStringLiteral("季度总结"), 1), para(QStringLiteral("收入增长 12%"))}));
+    NoteEditor *editor = controller->editorForExport();
+    ASSERT_TRUE(editor);
+    const auto blocks = controller->editController()->blockManager().blocks;
+    EXPECT_EQ(controller->exportName(QStringLiteral("pdf")), QStringLiteral("_周报.pdf"));
+
+    dialogs->answers.push_back({out(QStringLiteral("a.pdf"))});
+    ExportPdfController written(blocks, controller->exportName(QStringLiteral("pdf")), QStringLiteral("周报"));
+    wait(written.startExport());
+    EXPECT_TRUE(written.isCompleted);
+    EXPECT_EQ(written.status, ExportPdfController::kDoneText);
+    EXPECT_EQ(dialogs->asks.back().suggestedName, QStringLiteral("_周报.pdf"));
+    const QString text = runTool(QStringLiteral("pdftotext"), {out(QStringLiteral("a.pdf")), QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("季度总结"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("收入增长 12%"))) << text.toStdString();
+
+    ExportPdfController cancelled(blocks, QStringLiteral("x.pdf"), QStringLiteral("x"));
+    wait(cancelled.startExport());
+    EXPECT_FALSE(cancelled.isCompleted);
+    EXPECT_TRUE(cancelled.isCancelled);
+    EXPECT_FALSE(cancelled.isExporting);
+    EXPECT_EQ(cancelled.status, ExportPdfController::kCancelledText);
+
+    ExportPdfController failed(blocks, QStringLiteral("x.pdf"), QStringLiteral("x"));
+    failed.setExporter([](auto, QString, QString, QWidget *) -> QCoro::Task<bool> {
+        throw std::runtime_error("磁盘已满");
+        co_return false;
+    });
+    wait(failed.startExport());
+    EXPECT_TRUE(failed.hasError);
+    EXPECT_FALSE(failed.isCompleted);
+    EXPECT_EQ(failed.status, ExportPdfController::kFailedPrefix + QStringLiteral("磁盘已满"));
+}
+
+TEST_F(NoteExportTest, ThePdfDialogRunningDoneAndFailedInLightAndDark)
+{
+    open(QStringLiteral("对话框"), doc({para(QStringLiteral("x"))}));
+    controller->editorForExport();
+    const auto blocks = controller->editController()->blockManager().blocks;
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        bool release = false;
+        auto *running = new ExportPdfController(blocks, QStringLiteral("x.pdf"), QStringLiteral("x"));
+        running->setExporter([&release](auto, QString, QString, QWidget *) -> QCoro::Task<bool> {
+            while (!release)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_return true;
+        });
+        {
+            ExportPdfDialog dialog(running);
+            EXPECT_TRUE(dialog.progressBar()->isVisibleTo(&dialog));
+            EXPECT_FALSE(dialog.frame()->closeButton()->isVisibleTo(&dialog));
+            savePicture(dialog, QStringLiteral("pdf-dialog-running") + suffix);
+            release = true;
+            ASSERT_TRUE(waitUntil([&] { return running->isCompleted; }));
+            EXPECT_FALSE(dialog.progressBar()->isVisibleTo(&dialog));
+            EXPECT_TRUE(dialog.frame()->closeButton()->isVisibleTo(&dialog));
+            EXPECT_EQ(dialog.statusLabel()->text(), ExportPdfController::kDoneText);
+            savePicture(dialog, QStringLiteral("pdf-dialog-done") + suffix);
+        }
+        auto *failing = new ExportPdfController(blocks, QStringLiteral("x.pdf"), QStringLiteral("x"));
+        failing->setExporter([](auto, QString, QString, QWidget *) -> QCoro::Task<bool> {
+            throw std::runtime_error("无法写入文件");
+            co_return false;
+        });
+        ExportPdfDialog dialog(failing);
+        ASSERT_TRUE(waitUntil([&] { return failing->hasError; }));
+        EXPECT_TRUE(dialog.progressBar()->isVisibleTo(&dialog));
+        EXPECT_TRUE(dialog.frame()->closeButton()->isVisibleTo(&dialog));
+        savePicture(dialog, QStringLiteral("pdf-dialog-failed") + suffix);
+    }
+    useTheme(false);
+}
+
+TEST_F(NoteExportTest, MarkdownParsesBackAndAnUntitledNoteGetsATimeName)
+{
+    open(QString(), doc({para(QStringLiteral("标题"), 1), para(QStringLiteral("正文")), check(QStringLiteral("待办"), 0)}));
+    const QString path = out(QStringLiteral("n.md"));
+    dialogs->answers.push_back({path});
+    wait(controller->exportAsMarkdown(nullptr));
+    ASSERT_FALSE(dialogs->asks.empty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}\\.md$")).match(dialogs->asks.back().suggestedName).hasMatch())
+        << dialogs->asks.back().suggestedName.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray markdown = file.readAll();
+    char *html = cmark_markdown_to_html(markdown.constData(), size_t(markdown.size()), CMARK_OPT_DEFAULT);
+    const QString rendered = QString::fromUtf8(html);
+    free(html);
+    EXPECT_TRUE(rendered.contains(QStringLiteral("<h1>标题</h1>"))) << rendered.toStdString();
+    EXPECT_TRUE(rendered.contains(QStringLiteral("<p>正文</p>"))) << rendered.toStdString();
+
+    // Cancelled: nothing is written.
+    const auto asked = dialogs->asks.size();
+    QFile::remove(path);
+    wait(controller->exportAsMarkdown(nullptr));
+    EXPECT_EQ(dialogs->asks.size(), asked + 1);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(NoteExportTest, PngCapturesTheWholeNoteAtItsWidthAndSaysWhenCut)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("identify")).isEmpty())
+        GTEST_SKIP() << "identify is not installed";
+    QStringList blocks;
+    for (int i = 0; i < 150; ++i)
+        blocks << para(QStringLiteral("第 %1 段").arg(i));
+    open(QStringLiteral("长"), doc(blocks));
+    controller->editorForExport();
+    const auto shown = controller->editController()->blockManager().blocks;
+
+    QByteArray saved;
+    RichTextExportImagePreview preview(shown, [&saved](QByteArray bytes) -> QCoro::Task<void> {
+        saved = bytes;
+        co_return;
+    });
+    preview.setPadding(16);
+    EXPECT_FALSE(preview.rendered().cut);
+    const QSize expected = preview.rendered().image.size();
+    EXPECT_EQ(expected.width(), 720 + 32);
+    // Far taller than any dialog: the image holds every block.
+    EXPECT_GT(expected.height(), 150 * 20);
+    ASSERT_TRUE(preview.exportImage());
+    ASSERT_TRUE(waitUntil([&] { return !saved.isEmpty(); }));
+    QFile file(out(QStringLiteral("n.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(saved);
+    file.close();
+    EXPECT_EQ(runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), file.fileName()}),
+              QStringLiteral("%1 %2").arg(expected.width()).arg(expected.height()));
+
+    // Padding moves in steps of 4.
+    preview.setPadding(7);
+    EXPECT_EQ(preview.padding(), 8.0);
+
+    QStringList many;
+    for (int i = 0; i < 900; ++i)
+        many << para(QStringLiteral("很长的笔记 %1").arg(i));
+    open(QStringLiteral("更长"), doc(many));
+    controller->editorForExport();
+    RichTextExportImagePreview cut(controller->editController()->blockManager().blocks, {});
+    EXPECT_TRUE(cut.rendered().cut);
+    EXPECT_EQ(cut.rendered().image.height(), NoteImageRender::kMaxHeight);
+    EXPECT_TRUE(cut.cutLabel()->isVisibleTo(&cut));
+}
+
+TEST_F(NoteExportTest, ThePngPreviewPicksTheThemesFirstColour)
+{
+    open(QStringLiteral("预览"), doc({para(QStringLiteral("导出图片"), 1), para(QStringLiteral("背景与内边距可选。"))}));
+    controller->editorForExport();
+    const auto blocks = controller->editController()->blockManager().blocks;
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        RichTextExportImagePreview preview(blocks, {});
+        EXPECT_EQ(preview.backgroundColor().rgba(), dark ? 0xFF121212u : 0xFFFFFFFFu);
+        preview.resize(800, 600);
+        savePicture(preview, dark ? QStringLiteral("png-preview-dark") : QStringLiteral("png-preview-light"));
+    }
+    useTheme(false);
+    EXPECT_EQ(RichTextExportImagePreview::presetColors(false).size(), 15u);
+    EXPECT_EQ(RichTextExportImagePreview::presetColors(true).size(), 15u);
+}
+
+} // namespace
+} // namespace tavrio::test

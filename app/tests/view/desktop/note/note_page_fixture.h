@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/note/note_types.h"
+#include "base/testing/wait.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace tavrio::test {
+
+// The content services of a current space "sp", in a theme, and notes made
+// through the real note service.
+class NotePageTest : public ContentTest
+{
+protected:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        base::test::wait(SpaceConfigService::instance().updateCurrentSpace(spaceId));
+        useTheme(false);
+    }
+
+    static QString para(const QString &text, int level = 0)
+    {
+        return QStringLiteral(R"({"type":"text","level":%2,"text":"%1"})").arg(text).arg(level);
+    }
+    static QString check(const QString &text, int indent, bool checked = false)
+    {
+        return QStringLiteral(R"({"type":"text","level":0,"itemType":"check","checked":%3,"indent":%2,"text":"%1"})")
+            .arg(text)
+            .arg(indent)
+            .arg(checked ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    static QString doc(const QStringList &blocks) { return QLatin1Char('[') + blocks.join(QLatin1Char(',')) + QLatin1Char(']'); }
+
+    cloud_client::ZoltNote makeNote(const QString &title, const QString &content)
+    {
+        cloud_client::ZoltNote note;
+        note.title = title;
+        note.noteType = NoteTypes::kRichText;
+        note.noteContent = content;
+        return *base::test::wait(NoteServiceImpl::getInstance(spaceId).createNote(note));
+    }
+    std::optional<cloud_client::ZoltNote> stored(const QString &uuid)
+    {
+        return base::test::wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(uuid));
+    }
+};
+
+// The folder the pictures of this run go to, kept for looking at.
+inline QString notePictureFolder()
+{
+    static const QString path = [] {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tavrio-note-pictures-XXXXXX"));
+        dir.setAutoRemove(false);
+        std::printf("[ pictures ] PNGs in %s\n", qPrintable(dir.path()));
+        std::fflush(stdout);
+        return dir.path();
+    }();
+    return path;
+}
+
+inline void savePicture(QWidget &widget, const QString &name)
+{
+    widget.show();
+    for (int i = 0; i < 6; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    widget.grab().save(notePictureFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace tavrio::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/view/desktop/note/note_item_provider.h"
+
+#include "cloud_client/src/protocol/doc_records.h"
+
+namespace tavrio {
+
+class DocServiceImpl;
+
+// The content of one document node; the info is the node itself.
+class DuvuZirNoteProvider : public NoteItemProvider
+{
+public:
+    explicit DuvuZirNoteProvider(std::optional<cloud_client::DuvuZirNode> info, QString spaceId = {});
+    ~DuvuZirNoteProvider() override;
+
+    std::optional<cloud_client::DuvuZirNode> info;
+    std::optional<cloud_client::DuvuZirNodeContent> content;
+
+    bool isNote() const override { return false; }
+    bool hasInfo() const override { return info.has_value(); }
+    bool hasContent() const override { return content.has_value(); }
+    QString itemId() const override;
+    QString infoTitle() const override;
+    std::optional<QString> infoTags() const override;
+    std::optional<QString> noteType() const override;
+    std::optional<base::DateTime> createTime() const override;
+    std::optional<base::DateTime> updateTime() const override;
+    std::optional<QString> storedContent() const override;
+    void setStoredContent(const QString &text) override;
+    void setTextContent(const QString &text) override;
+    void setPreviewContent(const QString &text) override;
+
+    QCoro::Task<void> updateTitle(QString title) override;
+    QCoro::Task<void> updateInfo() override;
+    QCoro::Task<void> setNoteTags(QString tags) override;
+    QString cacheKey() const override;
+    DocServiceImpl &docService() const;
+
+protected:
+    base::Json contentJson() const override;
+    void takeCachedContent(const base::Json &json) override;
+    QCoro::Task<bool> loadStoredContent() override;
+    void makeNewContent(std::optional<qint64> userId) override;
+    // A node is created before its first content is written.
+    bool missingMeansDeleted() const override { return false; }
+    void prepareForSave(std::optional<qint64> userId) override;
+    QCoro::Task<cloud_client::ZoltResponse> storeContent() override;
+    void takeSavedId(qint64 id) override;
+    QCoro::Task<void> notifyUpdated() override;
+    void setType(const QString &type) override;
+};
+
+} // namespace tavrio

@@ -1,0 +1,123 @@
+#include "app/view/desktop/note/note_item_provider.h"
+
+#include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
+#include "base/async_mutex.h"
+
+#include <QHash>
+
+#include <memory>
+
+namespace tavrio {
+
+namespace {
+
+std::shared_ptr<base::AsyncMutex> lockFor(const QString &key)
+{
+    static QHash<QString, std::weak_ptr<base::AsyncMutex>> locks;
+    if (auto existing = locks.value(key).lock())
+        return existing;
+    auto lock = std::make_shared<base::AsyncMutex>();
+    locks.insert(key, lock);
+    return lock;
+}
+
+} // namespace
+
+NoteItemProvider::~NoteItemProvider() = default;
+
+void NoteItemProvider::bindLock()
+{
+    _lock = lockFor(cacheKey());
+}
+
+std::optional<qint64> NoteItemProvider::signedInUser()
+{
+    const auto id = content::signedInUserId();
+    bool ok = false;
+    const qint64 value = id ? id->toLongLong(&ok) : 0;
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<base::Json> NoteItemProvider::readCache() const
+{
+    const QVariant value = ConfigServiceImpl::instance().readValue(cacheKey());
+    if (value.isNull() || value.typeId() != QMetaType::QString || value.toString().isEmpty())
+        return std::nullopt;
+    return base::parseJson(value.toString());
+}
+
+QCoro::Task<void> NoteItemProvider::fetchContent()
+{
+    auto guard = co_await _lock->scopedLock();
+    if (auto cached = readCache()) {
+        takeCachedContent(*cached);
+        _isCache = true;
+        _deleted = false;
+        co_return;
+    }
+    if (co_await loadStoredContent()) {
+        _deleted = false;
+        co_return;
+    }
+    makeNewContent(signedInUser());
+    _deleted = hasInfo() && !itemId().isEmpty() && missingMeansDeleted();
+}
+
+QCoro::Task<void> NoteItemProvider::saveCache()
+{
+    if (!hasContent() || _deleted)
+        co_return;
+    // The edit exists from now on: a save already waiting on the service must not clear it.
+    ++_generation;
+    _isCache = true;
+    auto guard = co_await _lock->scopedLock();
+    co_await writeCacheLocked();
+}
+
+QCoro::Task<void> NoteItemProvider::writeCacheLocked()
+{
+    if (!hasContent())
+        co_return;
+    ConfigServiceImpl::instance().writeConfig(cacheKey(), base::jsonToString(contentJson()));
+    co_await notifyUpdated();
+}
+
+void NoteItemProvider::clearCache()
+{
+    _isCache = false;
+    ConfigServiceImpl::instance().writeConfig(cacheKey(), QVariant());
+}
+
+QCoro::Task<void> NoteItemProvider::saveNote()
+{
+    if (!hasContent() || !_isCache || _deleted)
+        co_return;
+    auto guard = co_await _lock->scopedLock();
+    if (!hasContent() || !_isCache)
+        co_return;
+    const quint64 saving = _generation;
+    prepareForSave(signedInUser());
+    const cloud_client::ZoltResponse result = co_await storeContent();
+    if (result.code != 200)
+        co_return;
+    if (result.data && result.data->is_object()) {
+        const auto id = result.data->find("id");
+        if (id != result.data->end() && id->is_number_integer())
+            takeSavedId(id->get<qint64>());
+    }
+    // A later edit keeps the cache; its own write is queued behind this save.
+    if (_generation == saving)
+        clearCache();
+    co_await notifyUpdated();
+}
+
+QCoro::Task<void> NoteItemProvider::setNoteTypeAndContent(QString type, QString content)
+{
+    setType(type);
+    setStoredContent(content);
+    co_await saveCache();
+    co_await saveNote();
+}
+
+} // namespace tavrio

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "base/date_time.h"
+#include "base/json_util.h"
+#include "cloud_client/shared/zolt_response.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace base {
+class AsyncMutex;
+}
+
+namespace cloud_client {
+struct ZoltTask;
+}
+
+namespace tavrio {
+
+class OutlineController;
+
+// The item a note view shows (a note or a document node), its editable
+// content and this device's cache of unsaved edits. Operations on one item
+// run one at a time whichever provider started them, so a save and the edits
+// typed while it waits never overtake each other.
+class NoteItemProvider
+{
+public:
+    virtual ~NoteItemProvider();
+    NoteItemProvider(const NoteItemProvider &) = delete;
+    NoteItemProvider &operator=(const NoteItemProvider &) = delete;
+
+    bool isCache() const { return _isCache; }
+    // The note was opened but the service no longer has it: shown read-only,
+    // never cached or saved, so it cannot come back as a new empty note.
+    bool isDeleted() const { return _deleted; }
+    // Bumped by every cached edit; a save clears the cache only when no edit
+    // came after the content it stored.
+    quint64 generation() const { return _generation; }
+
+    virtual bool isNote() const = 0;
+    virtual bool hasInfo() const = 0;
+    virtual bool hasContent() const = 0;
+    virtual QString itemId() const = 0;
+    virtual QString infoTitle() const = 0;
+    virtual std::optional<QString> infoTags() const = 0;
+    virtual std::optional<QString> noteType() const = 0;
+    virtual std::optional<base::DateTime> createTime() const = 0;
+    virtual std::optional<base::DateTime> updateTime() const = 0;
+    virtual std::optional<QString> storedContent() const = 0;
+    virtual void setStoredContent(const QString &content) = 0;
+    virtual void setTextContent(const QString &text) = 0;
+    virtual void setPreviewContent(const QString &text) = 0;
+
+    // The cached record's JSON, or none; text that is not JSON throws.
+    std::optional<base::Json> readCache() const;
+    QCoro::Task<void> fetchContent();
+    QCoro::Task<void> saveCache();
+    void clearCache();
+    QCoro::Task<void> saveNote();
+    virtual QCoro::Task<void> updateTitle(QString title) = 0;
+    virtual QCoro::Task<void> updateInfo() { co_return; }
+    virtual QCoro::Task<void> setNoteTags(QString tags) = 0;
+    QCoro::Task<void> setNoteTypeAndContent(QString type, QString content);
+
+    virtual QString cacheKey() const = 0;
+    QString spaceId() const { return _spaceId; }
+
+    // A task named after the item whose items are the outline's headings and
+    // the check items beneath them; none for a type without a route here.
+    QCoro::Task<std::optional<cloud_client::ZoltTask>> createTaskFromContent(OutlineController *outline);
+
+protected:
+    NoteItemProvider() = default;
+    // Called once the item's id is known; items share their lock by key.
+    void bindLock();
+
+    virtual base::Json contentJson() const = 0;
+    virtual void takeCachedContent(const base::Json &json) = 0;
+    // False when the service has nothing for the item.
+    virtual QCoro::Task<bool> loadStoredContent() = 0;
+    virtual void makeNewContent(std::optional<qint64> userId) = 0;
+    // Whether a missing stored record means the item was deleted.
+    virtual bool missingMeansDeleted() const = 0;
+    virtual void prepareForSave(std::optional<qint64> userId) = 0;
+    // Takes the content as it is when called, before its first suspension.
+    virtual QCoro::Task<cloud_client::ZoltResponse> storeContent() = 0;
+    virtual void takeSavedId(qint64 id) = 0;
+    virtual QCoro::Task<void> notifyUpdated() = 0;
+    virtual void setType(const QString &type) = 0;
+
+    static std::optional<qint64> signedInUser();
+    void setSpaceId(QString spaceId) { _spaceId = std::move(spaceId); }
+
+private:
+    QCoro::Task<void> writeCacheLocked();
+
+    std::shared_ptr<base::AsyncMutex> _lock;
+    QString _spaceId;
+    bool _isCache = false;
+    bool _deleted = false;
+    quint64 _generation = 0;
+};
+
+} // namespace tavrio

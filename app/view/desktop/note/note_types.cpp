@@ -1,0 +1,38 @@
+#include "app/view/desktop/note/note_types.h"
+
+namespace tavrio {
+
+bool NoteTypes::isRichText(const std::optional<QString> &type)
+{
+    if (!type)
+        return true;
+    return type->contains(QLatin1String("rich")) || type->contains(QLatin1String("text"));
+}
+
+bool NoteTypes::isMindMap(const std::optional<QString> &type)
+{
+    return type && !isRichText(type) && type->contains(QLatin1String("mind"));
+}
+
+QString NoteTypes::exportFileName(const QString &title, const QString &extension, const QDateTime &now)
+{
+    QString name;
+    name.reserve(title.size());
+    for (const QChar c : title) {
+        const bool unsafe = c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')
+                            || c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('"')
+                            || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('|')
+                            || c.category() == QChar::Other_Control;
+        name += unsafe ? QLatin1Char('_') : c;
+    }
+    name = name.trimmed();
+    // A leading dot hides the file; "." and ".." name folders.
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = now.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    return name + QLatin1Char('.') + extension;
+}
+
+} // namespace tavrio

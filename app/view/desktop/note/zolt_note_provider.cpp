@@ -1,0 +1,174 @@
+#include "app/view/desktop/note/zolt_note_provider.h"
+
+#include "app/service/edit/edit_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/utils/space_util.h"
+
+namespace tavrio {
+
+ZoltNoteProvider::ZoltNoteProvider(std::optional<cloud_client::ZoltNote> info_, QString spaceId)
+    : info(std::move(info_))
+{
+    setSpaceId(spaceId.isEmpty() ? SpaceUtil::getCurrentSpaceId() : spaceId);
+    bindLock();
+}
+
+ZoltNoteProvider::~ZoltNoteProvider() = default;
+
+NoteServiceImpl &ZoltNoteProvider::noteService() const
+{
+    return NoteServiceImpl::getInstance(spaceId());
+}
+
+QString ZoltNoteProvider::itemId() const
+{
+    return info ? info->uuid.toString() : QString();
+}
+
+QString ZoltNoteProvider::infoTitle() const
+{
+    return info ? info->title.value_or(QString()) : QString();
+}
+
+std::optional<QString> ZoltNoteProvider::infoTags() const
+{
+    return info ? info->tags : std::nullopt;
+}
+
+std::optional<QString> ZoltNoteProvider::noteType() const
+{
+    return info ? info->noteType : std::nullopt;
+}
+
+std::optional<base::DateTime> ZoltNoteProvider::createTime() const
+{
+    return info ? info->createTime : std::nullopt;
+}
+
+std::optional<base::DateTime> ZoltNoteProvider::updateTime() const
+{
+    return info ? info->updateTime : std::nullopt;
+}
+
+std::optional<QString> ZoltNoteProvider::storedContent() const
+{
+    return content ? content->noteContent : std::nullopt;
+}
+
+void ZoltNoteProvider::setStoredContent(const QString &text)
+{
+    if (content)
+        content->noteContent = text;
+}
+
+void ZoltNoteProvider::setTextContent(const QString &text)
+{
+    if (content)
+        content->textContent = text;
+}
+
+void ZoltNoteProvider::setPreviewContent(const QString &text)
+{
+    if (content)
+        content->previewContent = text;
+}
+
+QString ZoltNoteProvider::cacheKey() const
+{
+    return QStringLiteral("note.cache.") + itemId();
+}
+
+QCoro::Task<void> ZoltNoteProvider::updateTitle(QString title)
+{
+    if (info)
+        info->title = title;
+    if (content)
+        content->title = title;
+    co_await saveCache();
+}
+
+QCoro::Task<void> ZoltNoteProvider::setNoteTags(QString tags)
+{
+    if (info)
+        info->tags = tags;
+    if (content)
+        content->tags = tags;
+    co_await saveCache();
+}
+
+std::optional<base::Json> ZoltNoteProvider::updateExtra() const
+{
+    if (!content)
+        return std::nullopt;
+    base::Json extra = base::Json::object();
+    extra["note"] = content->toJson();
+    const auto put = [&extra](const char *key, const std::optional<QString> &value) {
+        if (value)
+            extra[key] = base::toStd(*value);
+    };
+    put("title", content->title);
+    put("previewContent", content->previewContent);
+    put("textContent", content->textContent);
+    put("noteContent", content->noteContent);
+    put("noteType", content->noteType);
+    return extra;
+}
+
+base::Json ZoltNoteProvider::contentJson() const
+{
+    return content ? content->toJson() : base::Json();
+}
+
+void ZoltNoteProvider::takeCachedContent(const base::Json &json)
+{
+    content = cloud_client::ZoltNote::fromJson(json);
+}
+
+QCoro::Task<bool> ZoltNoteProvider::loadStoredContent()
+{
+    auto stored = co_await noteService().queryNoteByUuid(itemId());
+    if (!stored)
+        co_return false;
+    content = std::move(stored);
+    co_return true;
+}
+
+void ZoltNoteProvider::makeNewContent(std::optional<qint64> userId)
+{
+    cloud_client::ZoltNote note;
+    note.userId = userId;
+    note.title = infoTitle();
+    content = std::move(note);
+}
+
+void ZoltNoteProvider::prepareForSave(std::optional<qint64> userId)
+{
+    content->userId = userId;
+}
+
+QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent()
+{
+    cloud_client::ZoltNote snapshot = *content;
+    co_return co_await noteService().updateNote(std::move(snapshot));
+}
+
+void ZoltNoteProvider::takeSavedId(qint64 id)
+{
+    if (content)
+        content->id = id;
+}
+
+QCoro::Task<void> ZoltNoteProvider::notifyUpdated()
+{
+    co_await EditServiceImpl::getInstance(spaceId()).notifyNoteUpdated(itemId(), updateExtra());
+}
+
+void ZoltNoteProvider::setType(const QString &type)
+{
+    if (info)
+        info->noteType = type;
+    if (content)
+        content->noteType = type;
+}
+
+} // namespace tavrio

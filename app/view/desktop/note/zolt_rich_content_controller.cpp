@@ -1,0 +1,495 @@
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/content/content_support.h"
+#include "app/service/edit/edit_service_impl.h"
+#include "app/view/desktop/note/export_dialogs.h"
+#include "app/view/desktop/note/note_editor.h"
+#include "app/view/desktop/note/note_task_dialog.h"
+#include "app/view/desktop/note/note_types.h"
+#include "app/view/desktop/note/outline_controller.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "app/widgets/file/file_dialog_service.h"
+#include "app/widgets/note/note_type_converter.h"
+#include "base/error.h"
+#include "cloud_client/src/user_service.h"
+#include "editor/block/element/pryx_element.h"
+#include "editor/block/text/text_block.h"
+#include "editor/commons/util/rich_clipboard.h"
+#include "editor/crdt/ys_edit_controller.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QTimer>
+
+namespace tavrio {
+
+namespace {
+
+constexpr int kPreviewLines = 6;
+constexpr double kMaxEditWidth = 1200;
+
+} // namespace
+
+ZoltRichContentController::ZoltRichContentController(std::unique_ptr<NoteItemProvider> provider,
+                                                     std::optional<SearchItem> searchItem, QObject *parent)
+    : QObject(parent), _provider(std::move(provider)), _searchItem(std::move(searchItem)),
+      _systemClipboard(std::make_unique<editor::SystemClipboard>()), _outline(new OutlineController(this)),
+      _changeTimer(new QTimer(this))
+{
+    _clipboard = _systemClipboard.get();
+    // Serialising a large note costs more than a keystroke may: the step waits for a pause.
+    _changeTimer->setSingleShot(true);
+    _changeTimer->setInterval(kIdleMs);
+    connect(_changeTimer, &QTimer::timeout, this,
+            [this] { content::startDetached(contentChanged(), QStringLiteral("缓存笔记失败")); });
+}
+
+ZoltRichContentController::~ZoltRichContentController()
+{
+    if (_listening)
+        EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);
+    Q_EMIT editorAboutToChange();
+    _outline->setEditController(nullptr);
+}
+
+editor::YsEditController *ZoltRichContentController::editController() const
+{
+    return _editor ? &_editor->controller() : nullptr;
+}
+
+TagPopupController &ZoltRichContentController::tagPopupController()
+{
+    if (!_tagPopup) {
+        _tagPopup = new TagPopupController(TagPopupController::kNoteType, {}, this);
+        connect(_tagPopup, &TagPopupController::ownerUpdateRequested, this, &ZoltRichContentController::updateView);
+    }
+    return *_tagPopup;
+}
+
+void ZoltRichContentController::onInit()
+{
+    _titleText = noteTitle();
+    content::startDetached(refresh(), QStringLiteral("加载笔记失败"));
+    if (!_listening) {
+        _listening = true;
+        QPointer<ZoltRichContentController> self(this);
+        EditServiceImpl::getInstance(_provider->spaceId()).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+            const bool reload = event.type == EditEventType::docUpdated && event.extra && event.extra->is_object()
+                                && event.extra->value("refresh", false) == true;
+            if (self && reload)
+                co_await self->refresh();
+        });
+    }
+}
+
+QCoro::Task<void> ZoltRichContentController::refresh()
+{
+    QPointer<ZoltRichContentController> self(this);
+    co_await flushPendingChange();
+    if (!self)
+        co_return;
+    try {
+        co_await _provider->fetchContent();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // The cache entry stays as it is, so nothing typed is thrown away.
+        _loadError = kUnreadable + base::errorMessage(e);
+        qWarning().noquote() << "[笔记]" << _loadError;
+        Q_EMIT updateView();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    tagPopupController().setSelectTags(_provider->infoTags().value_or(QString()));
+    buildEditor();
+    // The view binds the editor first: its blocks exist once a surface holds it.
+    Q_EMIT updateView();
+    _outline->setEditController(editController());
+}
+
+void ZoltRichContentController::buildEditor()
+{
+    if (!_assets)
+        _assets = std::make_unique<ZoltWebAssetsFileManager>(_provider->spaceId());
+    NoteEditorOptions options;
+    options.editable = !isReadOnly();
+    options.maxEditWidth = kMaxEditWidth;
+    options.assets = _assets.get();
+    options.clipboard = _clipboard;
+    QPointer<ZoltRichContentController> self(this);
+    options.onContentChanged = [self] {
+        if (self)
+            self->startContentChanged();
+    };
+    std::shared_ptr<NoteEditor> built;
+    try {
+        built = NoteEditor::build(noteContent(), std::move(options));
+        _loadError.clear();
+    } catch (const std::exception &e) {
+        _loadError = kUnreadable + base::errorMessage(e);
+        qWarning().noquote() << "[笔记]" << _loadError;
+    }
+    Q_EMIT editorAboutToChange();
+    _outline->setEditController(nullptr);
+    _exportEditor.reset();
+    _editor = std::move(built);
+    if (_editor) {
+        QPointer<QWidget> context = _context;
+        _editor->controller().setToastSink([context](const QString &text) { Toast::show(context, text); });
+    }
+    scheduleSearchJump();
+}
+
+void ZoltRichContentController::startContentChanged()
+{
+    const bool first = !_changePending;
+    _changePending = true;
+    _changeTimer->start();
+    if (first)
+        Q_EMIT updateView();
+}
+
+QCoro::Task<void> ZoltRichContentController::flushPendingChange()
+{
+    if (_changePending)
+        co_await contentChanged();
+}
+
+QCoro::Task<void> ZoltRichContentController::contentChanged()
+{
+    QPointer<ZoltRichContentController> self(this);
+    _changePending = false;
+    _changeTimer->stop();
+    if (_provider->hasContent() && _editor) {
+        _provider->setStoredContent(_editor->toJson());
+        QStringList preview;
+        QString markdown;
+        for (const auto &block : _editor->controller().blockManager().blocks) {
+            const auto element = block->element();
+            if (block->asText() && preview.size() < kPreviewLines)
+                preview << element->getText();
+            markdown += element->getMarkDown() + QLatin1Char('\n');
+        }
+        _provider->setTextContent(markdown);
+        _provider->setPreviewContent(preview.join(QLatin1Char('\n')));
+        const QString tags = tagPopupController().selectTags.join(QLatin1Char(','));
+        // The cache write below carries the tags; a second write only when they changed.
+        if (tags != _provider->infoTags().value_or(QString()))
+            content::startDetached(_provider->setNoteTags(tags), QStringLiteral("保存标签失败"));
+    }
+    co_await _provider->saveCache();
+    if (self)
+        Q_EMIT updateView();
+}
+
+QCoro::Task<void> ZoltRichContentController::saveNote()
+{
+    QPointer<ZoltRichContentController> self(this);
+    co_await flushPendingChange();
+    if (!self)
+        co_return;
+    co_await _provider->saveNote();
+    if (self)
+        Q_EMIT updateView();
+}
+
+QCoro::Task<void> ZoltRichContentController::updateTitle(QString title)
+{
+    QPointer<ZoltRichContentController> self(this);
+    _titleText = title;
+    if (isDeleted())
+        co_return;
+    co_await _provider->updateTitle(title);
+    if (self)
+        Q_EMIT titleUpdated();
+}
+
+void ZoltRichContentController::updateTags()
+{
+    if (isDeleted())
+        return;
+    content::startDetached(_provider->setNoteTags(tagPopupController().selectTags.join(QLatin1Char(','))),
+                           QStringLiteral("保存标签失败"));
+    Q_EMIT titleUpdated();
+    Q_EMIT updateView();
+}
+
+void ZoltRichContentController::togglePreviewMode()
+{
+    _isPreviewMode = !_isPreviewMode;
+    buildEditor();
+    // The view binds the editor first: its blocks exist once a surface holds it.
+    Q_EMIT updateView();
+    _outline->setEditController(editController());
+}
+
+void ZoltRichContentController::toggleOutline()
+{
+    _outlineOpen = !_outlineOpen;
+    Q_EMIT updateView();
+}
+
+void ZoltRichContentController::jumpToSearchItem(const SearchItem &item)
+{
+    _searchItem = item;
+    scheduleSearchJump();
+}
+
+void ZoltRichContentController::scheduleSearchJump()
+{
+    if (!_searchItem || !_editor)
+        return;
+    const auto line = _searchItem->extra.find("line");
+    if (line == _searchItem->extra.end() || !line->is_number_integer())
+        return;
+    const int n = line->get<int>();
+    QPointer<ZoltRichContentController> self(this);
+    editor::YsEditController *target = editController();
+    target->postFrame([self, target, n] {
+        if (!self || self->editController() != target || !target->ysTree().initialised())
+            return;
+        target->jumpToLine(n);
+    });
+}
+
+NoteEditor *ZoltRichContentController::editorForExport()
+{
+    return sharedEditorForExport().get();
+}
+
+std::shared_ptr<NoteEditor> ZoltRichContentController::sharedEditorForExport()
+{
+    if (_editor) {
+        if (!_editor->isAttached())
+            _editor->attachOffscreen();
+        return _editor;
+    }
+    if (!noteContent())
+        return nullptr;
+    if (!_exportEditor) {
+        NoteEditorOptions options;
+        options.assets = _assets.get();
+        options.clipboard = _clipboard;
+        _exportEditor = NoteEditor::build(noteContent(), std::move(options));
+    }
+    if (!_exportEditor->isAttached())
+        _exportEditor->attachOffscreen();
+    return _exportEditor;
+}
+
+QCoro::Task<void> ZoltRichContentController::copyAsText(QWidget *)
+{
+    if (NoteEditor *e = editorForExport())
+        e->controller().copyAllText(true);
+    co_return;
+}
+
+QCoro::Task<void> ZoltRichContentController::copyAsRichText(QWidget *)
+{
+    if (NoteEditor *e = editorForExport())
+        e->controller().copyAllText(false);
+    co_return;
+}
+
+QCoro::Task<void> ZoltRichContentController::copyAsMarkdown(QWidget *)
+{
+    if (NoteEditor *e = editorForExport())
+        co_await e->controller().copyMarkdown();
+}
+
+QCoro::Task<void> ZoltRichContentController::pasteAsText()
+{
+    if (auto *c = editController(); c && !isReadOnly())
+        co_await c->paste({.pasteText = true});
+}
+
+QCoro::Task<void> ZoltRichContentController::pasteAsRichText()
+{
+    if (auto *c = editController(); c && !isReadOnly())
+        co_await c->paste({});
+}
+
+QCoro::Task<void> ZoltRichContentController::pasteAsMarkdown()
+{
+    if (auto *c = editController(); c && !isReadOnly())
+        co_await c->paste({.pasteMarkdown = true});
+}
+
+QCoro::Task<void> ZoltRichContentController::pasteAsHtml()
+{
+    if (auto *c = editController(); c && !isReadOnly())
+        co_await c->paste({.pasteHtml = true});
+}
+
+QString ZoltRichContentController::exportName(const QString &extension) const
+{
+    return NoteTypes::exportFileName(noteTitle(), extension, QDateTime::currentDateTime());
+}
+
+QString ZoltRichContentController::exportMarkdown()
+{
+    NoteEditor *e = editorForExport();
+    if (!e)
+        return {};
+    const QString base = cloud_client::UserServiceImpl::instance().officialServerUrl();
+    const QString user = content::signedInUserId().value_or(QStringLiteral("local"));
+    return e->controller().getMarkdown([base, user](const QString &id) -> std::optional<QString> {
+        return base + QStringLiteral("/user_files/") + user + QLatin1Char('/') + id;
+    });
+}
+
+QCoro::Task<void> ZoltRichContentController::exportAsPdf(QWidget *context)
+{
+    QPointer<ZoltRichContentController> alive(this);
+    co_await flushPendingChange();
+    if (!alive)
+        co_return;
+    try {
+        const auto e = sharedEditorForExport();
+        if (!e)
+            co_return;
+        auto *controller = new ExportPdfController(e->controller().blockManager().blocks, exportName(QStringLiteral("pdf")),
+                                                   _provider->infoTitle());
+        controller->keepAlive = e;
+        ExportPdfDialog::show(mountedContext(context), controller);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "导出PDF失败:" << base::errorMessage(e);
+    }
+}
+
+QCoro::Task<void> ZoltRichContentController::exportAsMarkdown(QWidget *context)
+{
+    QPointer<ZoltRichContentController> alive(this);
+    co_await flushPendingChange();
+    if (!alive)
+        co_return;
+    QPointer<QWidget> guard = mountedContext(context);
+    try {
+        const QString markdown = exportMarkdown();
+        if (markdown.isEmpty())
+            co_return;
+        const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出 Markdown"),
+                                                               exportName(QStringLiteral("md")),
+                                                               FileFilter{QStringLiteral("Markdown"), {QStringLiteral("md")}});
+        if (!path)
+            co_return;
+        QFile file(*path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw std::runtime_error(file.errorString().toStdString());
+        file.write(markdown.toUtf8());
+        file.close();
+        toast(guard, kMarkdownDone + *path);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "导出Markdown失败:" << base::errorMessage(e);
+    }
+}
+
+QCoro::Task<void> ZoltRichContentController::exportAsPng(QWidget *context)
+{
+    QPointer<ZoltRichContentController> alive(this);
+    co_await flushPendingChange();
+    if (!alive)
+        co_return;
+    QPointer<QWidget> guard = mountedContext(context);
+    try {
+        const auto e = sharedEditorForExport();
+        if (!e)
+            co_return;
+        const QString name = exportName(QStringLiteral("png"));
+        RichTextExportImagePreview::show(e->controller().blockManager().blocks, e, guard,
+                                         [guard, name](QByteArray bytes) -> QCoro::Task<void> {
+            const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出图片"), name,
+                                                                   FileFilter{QStringLiteral("PNG 图片"), {QStringLiteral("png")}});
+            if (!path)
+                co_return;
+            QFile file(*path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                Toast::show(guard, kExportFailed + file.errorString());
+                co_return;
+            }
+            file.write(bytes);
+            if (guard)
+                Toast::show(guard, kMarkdownDone + *path);
+        });
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "导出PNG失败:" << base::errorMessage(e);
+        toast(guard, kExportFailed + base::errorMessage(e));
+    }
+}
+
+QCoro::Task<void> ZoltRichContentController::convertToMindMap(QWidget *context)
+{
+    QPointer<QWidget> guard = mountedContext(context);
+    QPointer<ZoltRichContentController> self(this);
+    co_await flushPendingChange();
+    if (!self)
+        co_return;
+    const auto source = noteContent();
+    if (!source || source->isEmpty()) {
+        toast(guard, kConvertEmpty);
+        co_return;
+    }
+    const auto answer = co_await DesktopConfirmDialog::show(
+        guard, QStringLiteral("转换为思维导图"),
+        QStringLiteral("将当前富文本笔记转换为思维导图？\n\n注意：转换后内容格式会发生变化，某些格式可能无法完全保留。"),
+        QStringLiteral("转换"));
+    if (!self || answer != true)
+        co_return;
+    try {
+        const auto mindMap = co_await NoteTypeConverter::richTextToMindMap(*source, noteTitle());
+        if (!self)
+            co_return;
+        if (!mindMap || mindMap->isEmpty()) {
+            toast(guard, kConvertNothing);
+            co_return;
+        }
+        co_await _provider->setNoteTypeAndContent(NoteTypes::kMindMap, *mindMap);
+        if (!self)
+            co_return;
+        toast(guard, kConverted);
+        Q_EMIT noteTypeChanged();
+    } catch (const std::exception &e) {
+        toast(guard, kConvertFailed + base::errorMessage(e));
+    }
+}
+
+QCoro::Task<void> ZoltRichContentController::createTaskFromContent(QWidget *context)
+{
+    QPointer<QWidget> guard = mountedContext(context);
+    QPointer<ZoltRichContentController> self(this);
+    try {
+        const auto task = co_await _provider->createTaskFromContent(_outline);
+        if (self && task && guard)
+            NoteTaskDialog::show(guard, *task);
+    } catch (const std::exception &e) {
+        toast(guard, kTaskFailed + base::errorMessage(e));
+    }
+}
+
+QCoro::Task<void> ZoltRichContentController::onDispose()
+{
+    if (_listening) {
+        _listening = false;
+        EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);
+    }
+    co_await flushPendingChange();
+    co_await _provider->saveNote();
+}
+
+QWidget *ZoltRichContentController::mountedContext(QWidget *given) const
+{
+    return given ? given : _context.data();
+}
+
+void ZoltRichContentController::toast(QWidget *context, const QString &text) const
+{
+    if (context)
+        Toast::show(context, text);
+}
+
+} // namespace tavrio

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/view/desktop/note/note_item_provider.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QWidget;
+
+namespace editor {
+class EditorClipboard;
+class YsEditController;
+} // namespace editor
+
+namespace cloud_client {
+struct ZoltTask;
+}
+
+namespace tavrio {
+
+class NoteEditor;
+class OutlineController;
+class TagPopupController;
+class ZoltWebAssetsFileManager;
+
+// A hit of an in-note search: "line" in `extra` is where to jump.
+struct SearchItem
+{
+    QString type;
+    QString text;
+    base::Json extra = base::Json::object();
+};
+
+// The controller behind a rich-text note view: loads the item through its
+// provider, keeps the block editor over it, caches every edit and saves on
+// request and when it goes away; the view's actions live here.
+class ZoltRichContentController final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ZoltRichContentController)
+
+public:
+    static inline const QString kMarkdownDone = QStringLiteral("导出成功：");
+    static inline const QString kConvertEmpty = QStringLiteral("笔记内容为空，无法转换");
+    static inline const QString kConvertNothing = QStringLiteral("转换失败：无法生成思维导图内容");
+    static inline const QString kConvertFailed = QStringLiteral("转换失败：");
+    static inline const QString kConverted = QStringLiteral("转换成功");
+    static inline const QString kTaskFailed = QStringLiteral("创建任务失败：");
+    static inline const QString kExportFailed = QStringLiteral("导出失败：");
+    static inline const QString kUnreadable = QStringLiteral("笔记内容无法读取：");
+
+    explicit ZoltRichContentController(std::unique_ptr<NoteItemProvider> provider,
+                                       std::optional<SearchItem> searchItem = std::nullopt, QObject *parent = nullptr);
+    ~ZoltRichContentController() override;
+
+    NoteItemProvider &noteProvider() const { return *_provider; }
+    QString noteId() const { return _provider->itemId(); }
+    QString noteTitle() const { return _provider->infoTitle(); }
+    std::optional<QString> noteContent() const { return _provider->storedContent(); }
+    // An edit waiting for the idle step counts as cached: it reaches the cache
+    // before any save, export or disposal.
+    bool isCache() const { return _provider->isCache() || _changePending; }
+    bool hasPendingChange() const { return _changePending; }
+    bool isDeleted() const { return _provider->isDeleted(); }
+    std::optional<base::DateTime> createTime() const { return _provider->createTime(); }
+    std::optional<base::DateTime> updateTime() const { return _provider->updateTime(); }
+    // The title field's text.
+    const QString &titleText() const { return _titleText; }
+
+    editor::YsEditController *editController() const;
+    bool isPreviewMode() const { return _isPreviewMode; }
+    // The shown item is read-only: preview mode or a deleted note.
+    bool isReadOnly() const { return _isPreviewMode || isDeleted(); }
+    bool isOutlineOpen() const { return _outlineOpen; }
+    // Why the content could not be shown, when it could not.
+    const QString &loadError() const { return _loadError; }
+    OutlineController &outlineController() const { return *_outline; }
+    TagPopupController &tagPopupController();
+    const std::optional<SearchItem> &searchItem() const { return _searchItem; }
+
+    // Where toasts and dialogs open; a gone context silences them.
+    void setContext(QWidget *context) { _context = context; }
+    // Tests use an in-process clipboard.
+    void setClipboard(editor::EditorClipboard *clipboard) { _clipboard = clipboard; }
+
+    void onInit();
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> saveNote();
+    QCoro::Task<void> updateTitle(QString title);
+    void updateTags();
+    void togglePreviewMode();
+    void toggleOutline();
+    void jumpToSearchItem(const SearchItem &item);
+    QCoro::Task<void> copyAsText(QWidget *context);
+    QCoro::Task<void> copyAsRichText(QWidget *context);
+    QCoro::Task<void> copyAsMarkdown(QWidget *context);
+    void copyAsInternalLink() {}
+    QCoro::Task<void> pasteAsText();
+    QCoro::Task<void> pasteAsRichText();
+    QCoro::Task<void> pasteAsMarkdown();
+    QCoro::Task<void> pasteAsHtml();
+    QCoro::Task<void> exportAsPdf(QWidget *context);
+    QCoro::Task<void> exportAsMarkdown(QWidget *context);
+    QCoro::Task<void> exportAsPng(QWidget *context);
+    QCoro::Task<void> convertToMindMap(QWidget *context);
+    QCoro::Task<void> createTaskFromContent(QWidget *context);
+    // Stops listening and saves a cached edit; the page calls it as the view goes.
+    QCoro::Task<void> onDispose();
+
+    // The whole content-changed step, awaited. Edits run it once typing
+    // pauses for kIdleMs; flushPendingChange runs a waiting one at once.
+    QCoro::Task<void> contentChanged();
+    QCoro::Task<void> flushPendingChange();
+    static constexpr int kIdleMs = 300;
+    // The editor for copies and exports: the open one, else one laid out off
+    // screen from the stored content; none without stored content.
+    NoteEditor *editorForExport();
+    std::shared_ptr<NoteEditor> sharedEditorForExport();
+    // Markdown of the whole note, images linked on the file host.
+    QString exportMarkdown();
+    QString exportName(const QString &extension) const;
+
+Q_SIGNALS:
+    void updateView();
+    // The title or tags changed: tabs and tree rows follow.
+    void titleUpdated();
+    // The note became a mind map: the page builds its other view.
+    void noteTypeChanged();
+    // The editor is about to be replaced: a surface showing it lets go.
+    void editorAboutToChange();
+
+private:
+    void buildEditor();
+    void scheduleSearchJump();
+    void startContentChanged();
+    QWidget *mountedContext(QWidget *given) const;
+    void toast(QWidget *context, const QString &text) const;
+
+    std::unique_ptr<NoteItemProvider> _provider;
+    std::optional<SearchItem> _searchItem;
+    std::unique_ptr<ZoltWebAssetsFileManager> _assets;
+    std::unique_ptr<editor::EditorClipboard> _systemClipboard;
+    editor::EditorClipboard *_clipboard = nullptr;
+    // Shared with running exports, whose blocks belong to it.
+    std::shared_ptr<NoteEditor> _editor;
+    std::shared_ptr<NoteEditor> _exportEditor;
+    OutlineController *_outline;
+    TagPopupController *_tagPopup = nullptr;
+    QPointer<QWidget> _context;
+    QString _titleText;
+    QString _loadError;
+    bool _isPreviewMode = false;
+    bool _outlineOpen = false;
+    bool _listening = false;
+    bool _changePending = false;
+    QTimer *_changeTimer;
+};
+
+} // namespace tavrio

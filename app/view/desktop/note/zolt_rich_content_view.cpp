@@ -1,0 +1,476 @@
+#include "app/view/desktop/note/zolt_rich_content_view.h"
+
+#include "app/service/content/content_support.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/note/image_viewer.h"
+#include "app/view/desktop/note/note_global_search.h"
+#include "app/view/desktop/note/note_info_dialog.h"
+#include "app/view/desktop/note/note_metadata_row.h"
+#include "app/view/desktop/note/outline_controller.h"
+#include "app/view/desktop/note/outline_tree.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/view/desktop/note/tag_popup_widget.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/widgets/app/progress_ring.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_kit_style.h"
+#include "editor/block/image/image_block.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/widget/edit_surface.h"
+#include "editor/widget/modal_container.h"
+#include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_window.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+struct ZoltRichContentView::MenuEntry
+{
+    QString text;
+    QString icon;
+    std::function<void()> action;
+    bool enabled = true;
+    std::vector<MenuEntry> children;
+};
+
+namespace {
+
+// The title field: Tab and Enter hand the keyboard to the editor.
+class NoteTitleField final : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void()> toEditor;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        if (next && toEditor) {
+            toEditor();
+            return true;
+        }
+        return QLineEdit::focusNextPrevChild(next);
+    }
+};
+
+// The header above the blocks: it asks for its own height.
+class NoteHeader final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QSize(QWidget::sizeHint().width(), 88); }
+};
+
+// A menu icon drawn from the icon font, as the desktop menus draw theirs.
+QIcon menuIcon(const QString &glyph)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    desktop_kit::drawGlyph(p, QRectF(pixmap.rect()), glyph, 32, DesktopLayoutTokens::current().neutralMutedColor());
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+ZoltRichContentView::ZoltRichContentView(ZoltRichContentController &controller, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    setAccessibleName(QStringLiteral("笔记"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _split = new QSplitter(Qt::Horizontal, this);
+    _split->setChildrenCollapsible(false);
+    _split->setHandleWidth(1);
+    outer->addWidget(_split);
+
+    _outlinePane = new QWidget;
+    _outlinePane->setMinimumWidth(300);
+    auto *outlineColumn = new QVBoxLayout(_outlinePane);
+    outlineColumn->setContentsMargins(0, kToolbarHeight, 0, 0);
+    auto *outlineScroll = new QScrollArea;
+    outlineScroll->setFrameShape(QFrame::NoFrame);
+    outlineScroll->setWidgetResizable(true);
+    _outlineTree = new OutlineTree(controller.outlineController());
+    outlineScroll->setWidget(_outlineTree);
+    _outlineTree->setAutoFillBackground(false);
+    outlineColumn->addWidget(outlineScroll);
+    _split->addWidget(_outlinePane);
+
+    _editorStack = new QStackedWidget;
+    _editorStack->setMinimumWidth(400);
+    auto *loadingPage = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loadingPage);
+    _loading = new ProgressRing(loadingPage);
+    _stateLabel = new QLabel(loadingPage);
+    _stateLabel->setAlignment(Qt::AlignCenter);
+    _stateLabel->setWordWrap(true);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(_loading, 0, Qt::AlignCenter);
+    loadingLayout->addWidget(_stateLabel);
+    loadingLayout->addStretch(1);
+    _editorStack->addWidget(loadingPage);
+    _editorPage = new QWidget;
+    auto *editorColumn = new QVBoxLayout(_editorPage);
+    editorColumn->setContentsMargins(0, 0, 0, 0);
+    editorColumn->setSpacing(0);
+    // Beside the toolbar strip, where it is seen before anything is typed.
+    _deletedBanner = new QLabel(kDeletedText, this);
+    _deletedBanner->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    QPalette warn = _deletedBanner->palette();
+    warn.setColor(QPalette::WindowText, tokens.errorColor());
+    _deletedBanner->setPalette(warn);
+    _editorStack->addWidget(_editorPage);
+    _split->addWidget(_editorStack);
+    _split->setStretchFactor(1, 1);
+
+    _toolbar = new QWidget(this);
+    auto *row = new QHBoxLayout(_toolbar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    _save = new DesktopIconButton(QStringLiteral("save"), 18, tokens.iconButtonStyle(), QStringLiteral("保存数据"), _toolbar);
+    _preview = new DesktopIconButton(QStringLiteral("visibility"), 18, tokens.iconButtonStyle(), QStringLiteral("预览模式"),
+                                     _toolbar);
+    _outlineButton = new DesktopIconButton(QStringLiteral("account_tree"), 18, tokens.iconButtonStyle(),
+                                           QStringLiteral("显示大纲"), _toolbar);
+    _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), QStringLiteral("更多"), _toolbar);
+    for (auto *button : {_save, _preview, _outlineButton, _more})
+        row->addWidget(button);
+    connect(_save, &QAbstractButton::clicked, this,
+            [this] { content::startDetached(_controller.saveNote(), QStringLiteral("保存笔记失败")); });
+    connect(_preview, &QAbstractButton::clicked, this, [this] { _controller.togglePreviewMode(); });
+    connect(_outlineButton, &QAbstractButton::clicked, this, [this] { _controller.toggleOutline(); });
+    connect(_more, &QAbstractButton::clicked, this, &ZoltRichContentView::showMenu);
+
+    controller.setContext(this);
+    connect(&controller, &ZoltRichContentController::updateView, this, &ZoltRichContentView::rebuild);
+    connect(&controller, &ZoltRichContentController::editorAboutToChange, this, &ZoltRichContentView::releaseEditor);
+    rebuild();
+}
+
+editor::EditSurface *ZoltRichContentView::surface() const
+{
+    return _surface;
+}
+
+QLineEdit *ZoltRichContentView::titleField() const
+{
+    return _title;
+}
+
+NoteMetadataRow *ZoltRichContentView::metadataRow() const
+{
+    return _metadata;
+}
+
+ZoltRichContentView::~ZoltRichContentView()
+{
+    releaseEditor();
+}
+
+void ZoltRichContentView::releaseEditor()
+{
+    if (_surface)
+        _surface->setController(nullptr);
+    if (_bound)
+        _bound->setHeader(nullptr);
+    delete _container;
+    _bound = nullptr;
+}
+
+QWidget *ZoltRichContentView::buildHeader()
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    auto *header = new NoteHeader(_surface);
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *title = new NoteTitleField(header);
+    title->setFrame(false);
+    title->setTextMargins(0, 3, 0, 3);
+    QFont font = title->font();
+    font.setPixelSize(28);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, tokens.textColor());
+    title->setPalette(palette);
+    title->setAccessibleName(kTitleHint);
+    title->setText(_controller.titleText());
+    QPointer<ZoltRichContentView> self(this);
+    title->toEditor = [self] {
+        if (self && self->_bound) {
+            self->_surface->setFocus(Qt::TabFocusReason);
+            self->_bound->requestFocus();
+        }
+    };
+    connect(title, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!_controller.isReadOnly())
+            content::startDetached(_controller.updateTitle(text), QStringLiteral("保存标题失败"));
+    });
+    connect(title, &QLineEdit::returnPressed, this, [title] { title->toEditor(); });
+    _title = title;
+    column->addWidget(title);
+    _metadata = new NoteMetadataRow(header);
+    connect(_metadata, &NoteMetadataRow::dateRequested, this, [this] {
+        const auto time = _controller.createTime() ? _controller.createTime() : _controller.updateTime();
+        std::optional<QDateTime> day;
+        if (time)
+            day = QDateTime::fromMSecsSinceEpoch(time->ms());
+        openGlobalSearch(this, QStringLiteral("笔记"), day);
+    });
+    connect(_metadata, &NoteMetadataRow::tagPickerRequested, this, &ZoltRichContentView::showTagPicker);
+    // A chip's tag-scoped search stays closed until that dialog exists.
+    column->addWidget(_metadata);
+    return header;
+}
+
+void ZoltRichContentView::bindEditor()
+{
+    editor::YsEditController *editor = _controller.editController();
+    if (editor == _bound)
+        return;
+    releaseEditor();
+    if (!editor)
+        return;
+    _surface = new editor::EditSurface;
+    _surface->setAccessibleName(QStringLiteral("笔记内容"));
+    _surface->installEventFilter(this);
+    _container = new editor::ModalContainer(editor->modalController(), _surface, _editorPage);
+    static_cast<QVBoxLayout *>(_editorPage->layout())->addWidget(_container, 1);
+    editor->setHeader(buildHeader());
+    editor->setTheme(editorTheme());
+    _surface->setController(editor);
+    _bound = editor;
+    if (!_controller.isReadOnly() && _title) {
+        QPointer<QLineEdit> title = _title;
+        QTimer::singleShot(0, title, [title] {
+            if (title && title->isVisible())
+                title->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+editor::EditTheme ZoltRichContentView::editorTheme() const
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    const bool dark = tokens.surfaceColor().lightnessF() < 0.5;
+    editor::EditTheme theme = dark ? editor::EditTheme::dark() : editor::EditTheme::light();
+    theme.caretColor = tokens.primaryColor();
+    const QColor selection = palette().color(QPalette::Highlight);
+    theme.selectionColor = selection.isValid() ? selection : tokens.primaryColor();
+    theme.fontSize = 14;
+    QColor hover = tokens.primaryColor();
+    hover.setAlphaF(0.2);
+    theme.treeItemHoverColor = hover;
+    QColor quote = tokens.surfaceSoftColor();
+    quote.setAlphaF(dark ? 0.8 : 0.6);
+    theme.quoteBgColor = quote;
+    return theme;
+}
+
+void ZoltRichContentView::rebuild()
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    const bool loaded = _controller.editController() != nullptr;
+    _loading->setVisible(!loaded && _controller.loadError().isEmpty());
+    _stateLabel->setText(_controller.loadError());
+    _editorStack->setCurrentIndex(loaded ? 1 : 0);
+    bindEditor();
+    _deletedBanner->setVisible(_controller.isDeleted());
+    const bool readOnly = _controller.isReadOnly();
+    if (_title) {
+        if (_title->text() != _controller.titleText())
+            _title->setText(_controller.titleText());
+        _title->setReadOnly(readOnly);
+        _title->setPlaceholderText(readOnly ? QString() : kTitleHint);
+    }
+    if (_metadata)
+        _metadata->setValues(_controller.createTime(), _controller.updateTime(),
+                             _controller.tagPopupController().selectTags, !readOnly);
+    _save->setEnabled(_controller.isCache() && !_controller.isDeleted());
+    const bool preview = _controller.isPreviewMode();
+    if ((_preview->glyph() == QStringLiteral("edit")) != preview) {
+        auto *row = static_cast<QHBoxLayout *>(_toolbar->layout());
+        const int at = row->indexOf(_preview);
+        auto *replacement = new DesktopIconButton(preview ? QStringLiteral("edit") : QStringLiteral("visibility"), 18,
+                                                  tokens.iconButtonStyle(false, preview),
+                                                  preview ? QStringLiteral("编辑模式") : QStringLiteral("预览模式"), _toolbar);
+        connect(replacement, &QAbstractButton::clicked, this, [this] { _controller.togglePreviewMode(); });
+        row->insertWidget(at, replacement);
+        _preview->hide();
+        _preview->deleteLater();
+        _preview = replacement;
+    }
+    _outlinePane->setVisible(_controller.isOutlineOpen());
+    placeToolbar();
+}
+
+void ZoltRichContentView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeToolbar();
+}
+
+void ZoltRichContentView::placeToolbar()
+{
+    // The strip keeps to the right; a narrow view pushes out the left-most controls.
+    const int wanted = _toolbar->sizeHint().width();
+    const int w = std::min(width(), wanted);
+    _toolbar->setGeometry(width() - wanted, 0, wanted, kToolbarHeight);
+    if (w < wanted)
+        _toolbar->move(width() - wanted, 0);
+    _toolbar->raise();
+    const int bannerLeft = _outlinePane->isVisible() ? _outlinePane->width() + 16 : 16;
+    _deletedBanner->setGeometry(bannerLeft, 0, std::max(0, width() - wanted - bannerLeft), kToolbarHeight);
+    _deletedBanner->raise();
+}
+
+std::vector<ZoltRichContentView::MenuEntry> ZoltRichContentView::menuEntries()
+{
+    QPointer<ZoltRichContentView> self(this);
+    const auto run = [self](auto method) {
+        return [self, method] {
+            if (self)
+                content::startDetached((self->_controller.*method)(self), QStringLiteral("笔记操作失败"));
+        };
+    };
+    const auto runPlain = [self](auto method) {
+        return [self, method] {
+            if (self)
+                content::startDetached((self->_controller.*method)(), QStringLiteral("粘贴失败"));
+        };
+    };
+    using C = ZoltRichContentController;
+    std::vector<MenuEntry> entries;
+    entries.push_back({QStringLiteral("保存"), QStringLiteral("upload"), runPlain(&C::saveNote),
+                       _controller.isCache() && !_controller.isDeleted(), {}});
+    entries.push_back({QStringLiteral("复制"), QStringLiteral("content_copy"), {}, true,
+                       {{QStringLiteral("复制纯文本"), {}, run(&C::copyAsText), true, {}},
+                        {QStringLiteral("复制富文本"), {}, run(&C::copyAsRichText), true, {}},
+                        {QStringLiteral("复制 Markdown"), {}, run(&C::copyAsMarkdown), true, {}},
+                        {QStringLiteral("复制链接"), {}, [self] { if (self) self->_controller.copyAsInternalLink(); }, true, {}}}});
+    const bool editable = !_controller.isReadOnly();
+    entries.push_back({QStringLiteral("粘贴"), QStringLiteral("content_paste"), {}, true,
+                       {{QStringLiteral("粘贴纯文本"), {}, runPlain(&C::pasteAsText), editable, {}},
+                        {QStringLiteral("粘贴富文本"), {}, runPlain(&C::pasteAsRichText), editable, {}},
+                        {QStringLiteral("粘贴 Markdown"), {}, runPlain(&C::pasteAsMarkdown), editable, {}},
+                        {QStringLiteral("粘贴 HTML"), {}, runPlain(&C::pasteAsHtml), editable, {}}}});
+    entries.push_back({QStringLiteral("转换"), QStringLiteral("swap_horiz"), {}, true,
+                       {{QStringLiteral("转换为思维导图"), {}, run(&C::convertToMindMap), !_controller.isDeleted(), {}},
+                        {QStringLiteral("创建任务"), {}, run(&C::createTaskFromContent), true, {}}}});
+    // Sharing and sending to an AI employee stay out until their dialogs exist.
+    entries.push_back({QStringLiteral("导出"), QStringLiteral("download"), {}, true,
+                       {{QStringLiteral("导出为图片"), {}, run(&C::exportAsPng), true, {}},
+                        {QStringLiteral("导出为 Markdown"), {}, run(&C::exportAsMarkdown), true, {}},
+                        {QStringLiteral("导出为 PDF"), {}, run(&C::exportAsPdf), true, {}}}});
+    entries.push_back({QStringLiteral("详情"), QStringLiteral("info"), [self] { if (self) self->showNoteInfo(); }, true, {}});
+    return entries;
+}
+
+QStringList ZoltRichContentView::menuTexts() const
+{
+    QStringList texts;
+    for (const auto &entry : const_cast<ZoltRichContentView *>(this)->menuEntries()) {
+        texts << entry.text;
+        for (const auto &child : entry.children)
+            texts << entry.text + QLatin1Char('/') + child.text;
+    }
+    return texts;
+}
+
+void ZoltRichContentView::showMenu()
+{
+    const std::function<ui_kit::DropMenu(const MenuEntry &, bool)> convert = [&convert](const MenuEntry &entry, bool top) {
+        ui_kit::DropMenu menu;
+        menu.text = entry.text;
+        if (top && !entry.icon.isEmpty())
+            menu.icon = menuIcon(entry.icon);
+        menu.enabled = entry.enabled;
+        if (entry.action) {
+            const auto action = entry.action;
+            menu.onTap = [action](QWidget *context) {
+                ui_kit::hideDropMenu(context);
+                action();
+            };
+        }
+        for (const auto &child : entry.children)
+            menu.children.push_back(convert(child, false));
+        if (!entry.children.empty())
+            menu.childrenWidth = 210;
+        return menu;
+    };
+    std::vector<ui_kit::DropMenu> menus;
+    for (const auto &entry : menuEntries())
+        menus.push_back(convert(entry, true));
+    ui_kit::DropMenuOptions options;
+    options.width = 180;
+    options.itemHeight = 36;
+    options.offset = QPointF(-152, 4);
+    options.alignment = ui_kit::Alignment::bottomLeft();
+    ui_kit::showDropMenu(_more, std::move(menus), options);
+}
+
+void ZoltRichContentView::showNoteInfo()
+{
+    NoteInfoDialog::show(this, NoteInfoDialog::Values::of(_controller.noteProvider()));
+}
+
+void ZoltRichContentView::showTagPicker(QWidget *anchor)
+{
+    auto &tags = _controller.tagPopupController();
+    tags.clearInputTag();
+    QPointer<ZoltRichContentView> self(this);
+    ui_kit::showCustomDropMenu(
+        [&tags, self] {
+            return new TagPopupWidget(tags, [self] {
+                if (self)
+                    self->_controller.updateTags();
+            });
+        },
+        anchor, 300, 300);
+}
+
+bool ZoltRichContentView::openImagePreviewAt(const QPoint &point)
+{
+    if (!_bound)
+        return false;
+    const QPointF shift(_bound->viewport().floatOffsetX(), 0);
+    for (const auto &block : _bound->blockManager().visibleBlocks) {
+        editor::ImageBlock *image = block->asImage();
+        const auto more = image ? image->moreButtonRect() : std::nullopt;
+        // The eye sits one slot left of the "more" icon.
+        if (!more || !more->translated(shift - QPointF(32, 0)).contains(point))
+            continue;
+        const auto [files, index] = image->previewImages();
+        ImageViewer::show(window(), files, index);
+        return true;
+    }
+    return false;
+}
+
+bool ZoltRichContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _surface && event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && openImagePreviewAt(mouse->position().toPoint()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavrio

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "editor/theme/edit_theme.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QStackedWidget;
+
+namespace editor {
+class EditSurface;
+class ModalContainer;
+class YsEditController;
+} // namespace editor
+
+namespace tavrio {
+
+class DesktopIconButton;
+class ProgressRing;
+class NoteMetadataRow;
+class OutlineTree;
+class ZoltRichContentController;
+
+// The desktop view of a rich-text note or document node: the editor with its
+// title and metadata header, the outline at the left and the small toolbar
+// in the top right corner.
+class ZoltRichContentView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTitleHint = QStringLiteral("笔记标题");
+    static inline const QString kDeletedText = QStringLiteral("该笔记已被删除，内容只读且不会保存");
+    static constexpr int kToolbarHeight = 32;
+
+    explicit ZoltRichContentView(ZoltRichContentController &controller, QWidget *parent = nullptr);
+    ~ZoltRichContentView() override;
+
+    ZoltRichContentController &controller() const { return _controller; }
+    editor::EditSurface *surface() const;
+    QLineEdit *titleField() const;
+    NoteMetadataRow *metadataRow() const;
+    DesktopIconButton *saveButton() const { return _save; }
+    DesktopIconButton *previewButton() const { return _preview; }
+    DesktopIconButton *outlineButton() const { return _outlineButton; }
+    DesktopIconButton *moreButton() const { return _more; }
+    QWidget *outlinePane() const { return _outlinePane; }
+    QLabel *stateLabel() const { return _stateLabel; }
+    // The entries of the "更多" menu as texts, in order, submenus as "A/B".
+    QStringList menuTexts() const;
+
+    void showMenu();
+    void showNoteInfo();
+    void showTagPicker(QWidget *anchor);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct MenuEntry;
+    std::vector<MenuEntry> menuEntries();
+    void rebuild();
+    void bindEditor();
+    editor::EditTheme editorTheme() const;
+    void releaseEditor();
+    void placeToolbar();
+    QWidget *buildHeader();
+    // The image toolbar's eye icon opens the viewer over the note's images.
+    bool openImagePreviewAt(const QPoint &point);
+
+    ZoltRichContentController &_controller;
+    QSplitter *_split;
+    QWidget *_outlinePane;
+    OutlineTree *_outlineTree;
+    QStackedWidget *_editorStack;
+    ProgressRing *_loading;
+    QLabel *_stateLabel;
+    QWidget *_editorPage;
+    QLabel *_deletedBanner;
+    QPointer<editor::ModalContainer> _container;
+    QPointer<editor::EditSurface> _surface;
+    editor::YsEditController *_bound = nullptr;
+    QPointer<QLineEdit> _title;
+    QPointer<NoteMetadataRow> _metadata;
+    QWidget *_toolbar;
+    DesktopIconButton *_save;
+    DesktopIconButton *_preview;
+    DesktopIconButton *_outlineButton;
+    DesktopIconButton *_more;
+};
+
+} // namespace tavrio

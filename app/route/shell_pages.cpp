@@ -4,6 +4,7 @@
 #include "app/route/page_registry.h"
 #include "app/route/placeholder_page.h"
 #include "app/route/task_route_controller.h"
+#include "app/view/desktop/task/task_terminal_pages.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -35,6 +36,7 @@ void attachTaskController(QWidget *page, const RouteState &state)
 
 void registerShellPages()
 {
+    registerTaskTerminalPages();
     PageRegistry::registerPage(
         QStringLiteral("TaskPage"),
         [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {

@@ -1,0 +1,59 @@
+#include "app/view/desktop/task/task_terminal_pages.h"
+
+#include "app/route/app_router.h"
+#include "app/route/page_registry.h"
+#include "app/route/placeholder_page.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/terminal/full_screen/terminal_full_screen_view.h"
+#include "app/view/desktop/terminal/list/terminal_list_page.h"
+#include "app/view/desktop/terminal/terminal_controller.h"
+#include "app/view/desktop/terminal/terminal_view.h"
+#include "app/widgets/layout/desktop_page_wrapper.h"
+
+namespace tavrio {
+
+namespace {
+
+void toggleTerminalList(QObject *context)
+{
+    auto *widget = qobject_cast<QWidget *>(context);
+    DesktopPageWrapper *frame = widget ? DesktopPageWrapper::of(widget) : nullptr;
+    if (!frame)
+        frame = DesktopPageWrapper::of(Routes::currentContext());
+    if (!frame) {
+        Routes::webRouter().goTo(QStringLiteral("/terminal/list"));
+        return;
+    }
+    if (frame->isPinnedViewShown()) {
+        frame->hidePinnedView();
+        return;
+    }
+    frame->showPinnedView([](QWidget *parent) -> QWidget * {
+        return new TerminalListPage(new TerminalListController, parent);
+    });
+}
+
+} // namespace
+
+void registerTaskTerminalPages()
+{
+    NavigationHelper::setTerminalListToggler(&toggleTerminalList);
+    PageRegistry::registerPage(QStringLiteral("TerminalView"),
+                               [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {
+                                   const QString id = inputs.inputs.value(QStringLiteral("terminalId")).toString();
+                                   auto *panel = new TerminalView(&TerminalController::instance(id.isEmpty() ? QStringLiteral("default") : id), true);
+                                   return PlaceholderPage::framed(panel, state.path, entry.frameTitle, nullptr);
+                               });
+    PageRegistry::registerPage(QStringLiteral("TerminalListPage"),
+                               [](const RouteState &state, const RouteInputs &, const RouteEntry &entry) -> QWidget * {
+                                   auto *page = new TerminalListPage(new TerminalListController);
+                                   return PlaceholderPage::framed(page, state.path, entry.frameTitle, nullptr);
+                               });
+    PageRegistry::registerPage(QStringLiteral("TerminalFullScreenView"),
+                               [](const RouteState &, const RouteInputs &inputs, const RouteEntry &) -> QWidget * {
+                                   const QString id = inputs.inputs.value(QStringLiteral("terminalId")).toString();
+                                   return new TerminalFullScreenView(new TerminalFullScreenController(id));
+                               });
+}
+
+} // namespace tavrio

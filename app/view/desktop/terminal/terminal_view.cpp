@@ -283,8 +283,8 @@ void TerminalView::resizeEvent(QResizeEvent *)
 
 void TerminalView::placeFloating()
 {
-    if (_floatingRow && _screen)
-        _floatingRow->move(_screen->width() - _floatingRow->width() - 16, 16);
+    if (_floatingRow)
+        _floatingRow->move(width() - _floatingRow->width() - 16, 16);
 }
 
 void TerminalView::handleMenuAction(const QString &value)

@@ -88,6 +88,9 @@ void TerminalScreenView::paintEvent(QPaintEvent *)
         return;
     ++_paints;
     QPainter p(this);
+    // The light grey default text needs the terminal's own dark ground.
+    if (_paintsBackground)
+        p.fillRect(rect(), QColor::fromRgba(TerminalEmulator::kBackground));
     p.setFont(_font);
     const auto selected = _selection ? _selection->selection() : std::nullopt;
     const int first = firstVisibleLine();

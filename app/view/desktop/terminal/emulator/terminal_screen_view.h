@@ -33,6 +33,8 @@ public:
     TerminalPos positionAt(const QPoint &point) const;
 
     static QFont terminalFont();
+    // Off: whatever lies behind shows (the full-screen page's black).
+    void setPaintsBackground(bool paints) { _paintsBackground = paints; }
 
 Q_SIGNALS:
     void rightPressed();
@@ -59,6 +61,7 @@ private:
     double _ascent = 0;
     int _scrollOffset = 0;
     bool _framePending = false;
+    bool _paintsBackground = true;
     int _paints = 0;
     std::optional<TerminalPos> _dragAnchor;
 };

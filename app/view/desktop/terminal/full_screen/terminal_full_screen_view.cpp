@@ -144,6 +144,7 @@ void TerminalFullScreenView::buildBody()
         return;
     } else {
         _screen = new TerminalScreenView(terminal->terminal.get(), terminal->viewController.get(), _body);
+        _screen->setPaintsBackground(false);
         _screen->installEventFilter(this);
         QPointer<TerminalFullScreenController> c(controller());
         connect(_screen, &TerminalScreenView::rightPressed, this, [c, terminal] {

@@ -4,6 +4,7 @@
 #include "app/route/page_registry.h"
 #include "app/route/placeholder_page.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/task/statistic/task_statistic_page.h"
 #include "app/view/desktop/terminal/full_screen/terminal_full_screen_view.h"
 #include "app/view/desktop/terminal/list/terminal_list_page.h"
 #include "app/view/desktop/terminal/terminal_controller.h"
@@ -38,6 +39,11 @@ void toggleTerminalList(QObject *context)
 void registerTaskTerminalPages()
 {
     NavigationHelper::setTerminalListToggler(&toggleTerminalList);
+    PageRegistry::registerPage(QStringLiteral("TaskStatisticPage"),
+                               [](const RouteState &state, const RouteInputs &, const RouteEntry &) -> QWidget * {
+                                   auto *page = new TaskStatisticPage(new TaskStatisticController);
+                                   return PlaceholderPage::framed(page, state.path, TaskStatisticPage::kTitle, nullptr);
+                               });
     PageRegistry::registerPage(QStringLiteral("TerminalView"),
                                [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {
                                    const QString id = inputs.inputs.value(QStringLiteral("terminalId")).toString();

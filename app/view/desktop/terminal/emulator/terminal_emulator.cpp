@@ -29,19 +29,17 @@ VTermModifier modifiersOf(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
+struct TerminalEmulator::ScrollLine
+{
+    std::vector<VTermScreenCell> cells;
+};
+
 struct TerminalEmulatorCallbacks
 {
     static TerminalEmulator *self(void *user) { return static_cast<TerminalEmulator *>(user); }
 
     static int damage(VTermRect, void *user)
     {
-        self(user)->damaged();
-        return 1;
-    }
-    static int moveCursor(VTermPos pos, VTermPos, int visible, void *user)
-    {
-        self(user)->_cursor = QPoint(pos.col, pos.row);
-        self(user)->_cursorVisible = visible;
         self(user)->damaged();
         return 1;
     }
@@ -57,13 +55,12 @@ struct TerminalEmulatorCallbacks
     static int pushLine(int columns, const VTermScreenCell *cells, void *user)
     {
         auto *t = self(user);
-        std::vector<TerminalCell> line;
-        line.reserve(size_t(columns));
-        for (int i = 0; i < columns; ++i)
-            line.push_back(convert(t->_screen, cells[i]));
         // Trailing blanks carry nothing worth keeping.
-        while (!line.empty() && line.back().text.isEmpty() && !line.back().background)
-            line.pop_back();
+        int used = columns;
+        while (used > 0 && cells[used - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cells[used - 1].bg))
+            --used;
+        auto line = std::make_unique<TerminalEmulator::ScrollLine>();
+        line->cells.assign(cells, cells + used);
         t->_scrollback.push_back(std::move(line));
         if (int(t->_scrollback.size()) > TerminalEmulator::kScrollbackLines)
             t->_scrollback.pop_front();
@@ -126,7 +123,8 @@ TerminalEmulator::TerminalEmulator(int rows, int columns, QObject *parent)
     static const VTermScreenCallbacks callbacks = {
         &TerminalEmulatorCallbacks::damage,
         nullptr,
-        &TerminalEmulatorCallbacks::moveCursor,
+        // The cursor is asked for when painting: a callback per glyph costs more.
+        nullptr,
         &TerminalEmulatorCallbacks::termProp,
         nullptr,
         nullptr,
@@ -134,7 +132,7 @@ TerminalEmulator::TerminalEmulator(int rows, int columns, QObject *parent)
         nullptr,
     };
     vterm_screen_set_callbacks(_screen, &callbacks, this);
-    vterm_screen_set_damage_merge(_screen, VTERM_DAMAGE_SCROLL);
+    vterm_screen_set_damage_merge(_screen, VTERM_DAMAGE_ROW);
     vterm_screen_enable_altscreen(_screen, 1);
     vterm_screen_reset(_screen, 1);
 }
@@ -147,6 +145,13 @@ TerminalEmulator::~TerminalEmulator()
 void TerminalEmulator::damaged()
 {
     _damaged = true;
+}
+
+QPoint TerminalEmulator::cursor() const
+{
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(_vterm), &pos);
+    return QPoint(pos.col, pos.row);
 }
 
 void TerminalEmulator::write(const QByteArray &bytes)
@@ -232,8 +237,9 @@ TerminalCell TerminalEmulator::cell(int line, int column) const
     if (line < 0 || column < 0 || column >= _columns)
         return {QString(), kForeground};
     if (line < scrollbackLines()) {
-        const auto &row = _scrollback[size_t(line)];
-        return size_t(column) < row.size() ? row[size_t(column)] : TerminalCell{QString(), kForeground};
+        const auto &row = _scrollback[size_t(line)]->cells;
+        return size_t(column) < row.size() ? TerminalEmulatorCallbacks::convert(_screen, row[size_t(column)])
+                                           : TerminalCell{QString(), kForeground};
     }
     const int screenRow = line - scrollbackLines();
     if (screenRow >= _rows)

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -86,7 +87,7 @@ public:
     // Text from `from` up to and excluding `to`, lines joined by "\n".
     QString textOfRange(TerminalPos from, TerminalPos to) const;
     // On the screen, in screen rows.
-    QPoint cursor() const { return _cursor; }
+    QPoint cursor() const;
     bool cursorVisible() const { return _cursorVisible; }
     bool isAltScreen() const { return _altScreen; }
 
@@ -102,8 +103,9 @@ private:
     VTermScreen *_screen;
     int _rows;
     int _columns;
-    std::deque<std::vector<TerminalCell>> _scrollback;
-    QPoint _cursor;
+    // Lines kept as libvterm's own cells: converted only when shown or copied.
+    struct ScrollLine;
+    std::deque<std::unique_ptr<ScrollLine>> _scrollback;
     bool _cursorVisible = true;
     bool _altScreen = false;
     bool _damaged = false;

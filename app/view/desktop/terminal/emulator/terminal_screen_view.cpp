@@ -2,6 +2,7 @@
 
 #include "app/view/desktop/terminal/emulator/terminal_view_controller.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -47,7 +48,10 @@ void TerminalScreenView::scheduleFrame()
     if (_framePending)
         return;
     _framePending = true;
-    QTimer::singleShot(kFrameMs, this, [this] {
+    // A flood of output gets fewer frames when painting itself is slow, so
+    // reading the program's output keeps most of the loop.
+    const int delay = qMax<int>(kFrameMs, int(_lastPaintMs * 3));
+    QTimer::singleShot(delay, this, [this] {
         _framePending = false;
         update();
     });
@@ -87,6 +91,8 @@ void TerminalScreenView::paintEvent(QPaintEvent *)
     if (!_terminal)
         return;
     ++_paints;
+    QElapsedTimer timing;
+    timing.start();
     QPainter p(this);
     // The light grey default text needs the terminal's own dark ground.
     if (_paintsBackground)
@@ -148,6 +154,7 @@ void TerminalScreenView::paintEvent(QPaintEvent *)
         p.fillRect(QRectF(kMargin + cur.x() * _cell.width(), kMargin + cur.y() * _cell.height(), _cell.width(), _cell.height()),
                    QColor::fromRgba(TerminalEmulator::kCursor));
     }
+    _lastPaintMs = timing.elapsed();
 }
 
 void TerminalScreenView::keyPressEvent(QKeyEvent *event)

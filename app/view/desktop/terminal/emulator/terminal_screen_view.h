@@ -63,6 +63,7 @@ private:
     bool _framePending = false;
     bool _paintsBackground = true;
     int _paints = 0;
+    qint64 _lastPaintMs = 0;
     std::optional<TerminalPos> _dragAnchor;
 };
 

@@ -90,6 +90,9 @@ TEST_F(TerminalPages, StatusBarTerminalFullScreenAndBack)
     auto *list = frame()->findChild<TerminalListPage *>();
     ASSERT_TRUE(list);
     EXPECT_TRUE(waitFor([&] { return list->emptyState()->isVisibleTo(list); }));
+    test::settle(50);
+    EXPECT_GE(list->width(), 400);
+    ui_kit::test::saveGallery(frame(), QStringLiteral("terminal_pinned_empty_light"));
     QTest::mouseClick(frame()->statusBar()->terminalButton(), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return !frame()->isPinnedViewShown(); }));
 
@@ -111,6 +114,8 @@ TEST_F(TerminalPages, StatusBarTerminalFullScreenAndBack)
     list = frame()->findChild<TerminalListPage *>();
     ASSERT_TRUE(list);
     ASSERT_TRUE(waitFor([&] { return list->cards().size() == 1; }));
+    test::settle(50);
+    ui_kit::test::saveGallery(frame(), QStringLiteral("terminal_pinned_list_light"));
     EXPECT_EQ(list->cards()[0]->stripLabel()->text(),
               QStringLiteral("任务 / 终端 / ") + QFileInfo(home.path()).fileName());
     QTest::mouseClick(frame()->statusBar()->terminalButton(), Qt::LeftButton);
@@ -124,6 +129,8 @@ TEST_F(TerminalPages, StatusBarTerminalFullScreenAndBack)
     ASSERT_TRUE(full->screen());
     EXPECT_EQ(full->screen()->terminal(), controller.terminal.get());
     EXPECT_EQ(full->crumb()->text(), QFileInfo(home.path()).fileName());
+    test::settle(50);
+    ui_kit::test::saveGallery(full, QStringLiteral("terminal_fullscreen_light"));
     QTest::keyClick(full->screen(), Qt::Key_Escape);
     test::settle(50);
     EXPECT_EQ(Routes::currentPath(), QStringLiteral("/desktop/terminal"));

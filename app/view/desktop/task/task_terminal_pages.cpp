@@ -11,6 +11,11 @@
 #include "app/view/desktop/terminal/terminal_view.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+
 namespace tavrio {
 
 namespace {
@@ -31,6 +36,15 @@ void toggleTerminalList(QObject *context)
     }
     frame->showPinnedView([](QWidget *parent) -> QWidget * {
         return new TerminalListPage(new TerminalListController, parent);
+    });
+    // The frame places its pinned view by the view's size hint, which the new
+    // page only gives once its layout ran: place it again a turn later.
+    QPointer<DesktopPageWrapper> guard(frame);
+    QTimer::singleShot(0, frame, [guard] {
+        if (!guard)
+            return;
+        QResizeEvent resized(guard->size(), guard->size());
+        QCoreApplication::sendEvent(guard, &resized);
     });
 }
 

@@ -1,6 +1,9 @@
 #include "app/view/desktop/terminal/list/terminal_list_page.h"
 
+#include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/widgets/dialog/styled_push_button.h"
+#include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/terminal/terminal_controller.h"
 #include "app/view/desktop/terminal/terminal_view.h"
@@ -135,6 +138,16 @@ void TerminalListPage::build()
     palette.setColor(QPalette::WindowText, tokens.neutralMutedColor());
     text->setPalette(palette);
     empty->addWidget(text);
+    // Without a live terminal the list would be a dead end: the default one starts here.
+    auto *open = new StyledPushButton(kOpenTerminal, tokens.primaryButtonStyle(), _empty);
+    open->setAccessibleName(kOpenTerminal);
+    connect(open, &QPushButton::clicked, this, [this] {
+        auto *frame = DesktopPageWrapper::of(this);
+        GlobalRouteHistoryService::instance().push(this, NavigationHelper::createPageItem(QStringLiteral("/desktop/terminal")));
+        if (frame && frame->isPinnedViewShown())
+            frame->hidePinnedView();
+    });
+    empty->addWidget(open, 0, Qt::AlignHCenter);
     empty->addStretch();
     column->addWidget(_empty);
 

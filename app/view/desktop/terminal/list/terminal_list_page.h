@@ -50,10 +50,15 @@ public:
     DesktopSidebarSearchField *searchField() const { return _search; }
     QList<TerminalListCard *> cards() const { return _cards; }
     QWidget *emptyState() const { return _empty; }
+    // The pinned panel sizes itself by this.
+    QSize sizeHint() const override { return {kPinnedWidth, kPinnedHeight}; }
 
     static constexpr int kMaxWidth = 1400;
+    static constexpr int kPinnedWidth = 820;
+    static constexpr int kPinnedHeight = 620;
     static inline const QString kSearchHint = QStringLiteral("搜索终端...");
     static inline const QString kEmpty = QStringLiteral("暂无运行中的终端");
+    static inline const QString kOpenTerminal = QStringLiteral("打开终端");
 
 protected:
     void build() override;

@@ -15,10 +15,21 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tavrio {
 
 namespace {
+
+// A page holding the frame around `content`, as every page of the router does.
+QWidget *framedPage(QWidget *content, const QString &path, const QString &title)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PlaceholderPage::framed(content, path, title, page));
+    return page;
+}
 
 void toggleTerminalList(QObject *context)
 {
@@ -56,18 +67,18 @@ void registerTaskTerminalPages()
     PageRegistry::registerPage(QStringLiteral("TaskStatisticPage"),
                                [](const RouteState &state, const RouteInputs &, const RouteEntry &) -> QWidget * {
                                    auto *page = new TaskStatisticPage(new TaskStatisticController);
-                                   return PlaceholderPage::framed(page, state.path, TaskStatisticPage::kTitle, nullptr);
+                                   return framedPage(page, state.path, TaskStatisticPage::kTitle);
                                });
     PageRegistry::registerPage(QStringLiteral("TerminalView"),
                                [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {
                                    const QString id = inputs.inputs.value(QStringLiteral("terminalId")).toString();
                                    auto *panel = new TerminalView(&TerminalController::instance(id.isEmpty() ? QStringLiteral("default") : id), true);
-                                   return PlaceholderPage::framed(panel, state.path, entry.frameTitle, nullptr);
+                                   return framedPage(panel, state.path, entry.frameTitle);
                                });
     PageRegistry::registerPage(QStringLiteral("TerminalListPage"),
                                [](const RouteState &state, const RouteInputs &, const RouteEntry &entry) -> QWidget * {
                                    auto *page = new TerminalListPage(new TerminalListController);
-                                   return PlaceholderPage::framed(page, state.path, entry.frameTitle, nullptr);
+                                   return framedPage(page, state.path, entry.frameTitle);
                                });
     PageRegistry::registerPage(QStringLiteral("TerminalFullScreenView"),
                                [](const RouteState &, const RouteInputs &inputs, const RouteEntry &) -> QWidget * {

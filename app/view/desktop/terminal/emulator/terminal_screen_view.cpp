@@ -180,6 +180,18 @@ bool TerminalScreenView::focusNextPrevChild(bool)
     return false;
 }
 
+void TerminalScreenView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    Q_EMIT focusChanged(true);
+}
+
+void TerminalScreenView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    Q_EMIT focusChanged(false);
+}
+
 void TerminalScreenView::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);

@@ -38,6 +38,7 @@ public:
 
 Q_SIGNALS:
     void rightPressed();
+    void focusChanged(bool focused);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +49,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void scheduleFrame();

@@ -243,24 +243,27 @@ PtyProcess::~PtyProcess()
 
 void PtyProcess::readAvailable()
 {
+    // Up to a budget per turn, handed on as one piece: fewer, larger writes
+    // into the screen model, and the loop still gets its turn under a flood.
+    constexpr qsizetype kBudget = 64 * 1024;
+    QByteArray chunk;
     char buffer[65536];
-    for (;;) {
+    while (chunk.size() < kBudget) {
         const ssize_t n = ::read(_master, buffer, sizeof buffer);
         if (n > 0) {
-            Q_EMIT output(QByteArray(buffer, int(n)));
-            // One chunk per turn keeps the loop responsive under a flood.
-            if (_readNotifier->isEnabled())
-                return;
+            chunk.append(buffer, qsizetype(n));
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        // EIO: every holder of the terminal's other side is gone.
-        _readNotifier->setEnabled(false);
-        return;
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            // EIO: every holder of the terminal's other side is gone.
+            _readNotifier->setEnabled(false);
+        }
+        break;
     }
+    if (!chunk.isEmpty())
+        Q_EMIT output(chunk);
 }
 
 void PtyProcess::write(const QByteArray &bytes)

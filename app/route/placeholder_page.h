@@ -29,9 +29,10 @@ public:
     // The router's page for a location that matches no route.
     static QWidget *notFound(const QString &location, QWidget *parent = nullptr);
 
-private:
     // The desktop frame around `content`: title bar, status bar, drawer.
     static QWidget *framed(QWidget *content, const QString &path, const QString &title, QWidget *parent);
+
+private:
 
     QString _pageName;
     QString _pattern;

@@ -5,6 +5,7 @@
 #include "app/route/placeholder_page.h"
 #include "app/route/task_route_controller.h"
 #include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/task/task_terminal_pages.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -37,6 +38,7 @@ void attachTaskController(QWidget *page, const RouteState &state)
 void registerShellPages()
 {
     NoteDetailPage::registerPage();
+    registerTaskTerminalPages();
     PageRegistry::registerPage(
         QStringLiteral("TaskPage"),
         [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {

@@ -1,5 +1,7 @@
 #include "app/utils/platform_utils.h"
 
+#include <QFileInfo>
+
 namespace tavrio {
 
 namespace {
@@ -40,7 +42,11 @@ QList<TerminalType> PlatformUtils::getAvailableTerminals()
 #ifdef Q_OS_WIN
     return {TerminalType::powershell, TerminalType::cmd, TerminalType::claude};
 #else
-    return {TerminalType::bash, TerminalType::zsh, TerminalType::sh, TerminalType::claude};
+    QList<TerminalType> types{TerminalType::bash, TerminalType::zsh, TerminalType::sh, TerminalType::claude};
+    // Zsh is no part of a base system.
+    if (!QFileInfo::exists(terminalCommand(TerminalType::zsh)))
+        types.removeOne(TerminalType::zsh);
+    return types;
 #endif
 }
 

@@ -211,6 +211,27 @@ void NavigationHelper::navigateToTerminalFullScreen(QObject *context, const QStr
 }
 
 namespace {
+NavigationHelper::PinnedToggler &terminalListToggler()
+{
+    static NavigationHelper::PinnedToggler toggler;
+    return toggler;
+}
+} // namespace
+
+void NavigationHelper::setTerminalListToggler(PinnedToggler toggler)
+{
+    terminalListToggler() = std::move(toggler);
+}
+
+void NavigationHelper::navigateToTerminalList(QObject *context)
+{
+    if (terminalListToggler())
+        terminalListToggler()(context);
+    else
+        push(context, QStringLiteral("/terminal/list"));
+}
+
+namespace {
 NavigationHelper::SettingsOpener &settingsOpener()
 {
     static NavigationHelper::SettingsOpener opener;

@@ -40,6 +40,11 @@ public:
     static void navigateToDesktopImport(QObject *context, const QString &spaceId);
     static void navigateToAiEmployee(QObject *context);
     static void navigateToTerminalFullScreen(QObject *context, const QString &terminalId);
+    // Shows or hides the terminal list in the frame's pinned view; the view
+    // layer installs how (this library has no widgets). Without it, the route.
+    using PinnedToggler = std::function<void(QObject *context)>;
+    static void setTerminalListToggler(PinnedToggler toggler);
+    static void navigateToTerminalList(QObject *context);
     // The settings window is no page: the view layer installs how it opens.
     using SettingsOpener = std::function<void(QObject *context, const std::optional<QString> &initialCategory)>;
     static void setSettingsOpener(SettingsOpener opener);

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace tavrio;
@@ -126,7 +128,10 @@ TEST(PlatformUtils, TerminalsOfThisPlatform)
 #ifdef Q_OS_WIN
     const QList<TerminalType> expected{TerminalType::powershell, TerminalType::cmd, TerminalType::claude};
 #else
-    const QList<TerminalType> expected{TerminalType::bash, TerminalType::zsh, TerminalType::sh, TerminalType::claude};
+    QList<TerminalType> expected{TerminalType::bash, TerminalType::zsh, TerminalType::sh, TerminalType::claude};
+    // Zsh is offered only where it is installed.
+    if (!QFileInfo::exists(QStringLiteral("/bin/zsh")))
+        expected.removeOne(TerminalType::zsh);
 #endif
     EXPECT_EQ(PlatformUtils::getAvailableTerminals(), expected);
     EXPECT_EQ(PlatformUtils::getTerminalType(QStringLiteral("/bin/zsh")), TerminalType::zsh);

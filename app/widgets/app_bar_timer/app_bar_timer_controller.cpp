@@ -3,6 +3,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/task/task_service_impl.h"
+#include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "base/clock.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
@@ -31,7 +32,10 @@ void AppBarTimerController::setTaskServiceForTesting(TaskService *service)
     testTasks() = service;
 }
 
-AppBarTimerController::AppBarTimerController(QObject *parent) : ui_kit::MvcController(parent) {}
+AppBarTimerController::AppBarTimerController(QObject *parent)
+    : ui_kit::MvcController(parent), _timer(new ZoltTaskTimerController(QString(), nullptr, nullptr, this))
+{
+}
 
 AppBarTimerController::~AppBarTimerController()
 {
@@ -132,15 +136,10 @@ void AppBarTimerController::startTick()
 
 void AppBarTimerController::readTimerState()
 {
-    auto &config = ConfigServiceImpl::instance();
-    try {
-        reading.maxDurationMs = TimerReading::countdownFromStored(config.readConfig<qint64>(kMaxDurationKey));
-        reading.totalDurationMs = config.readConfig<qint64>(kTotalDurationKey).value_or(0);
-        isRunning = config.readConfig<bool>(kRunningKey).value_or(false);
-        reading.lastTimeMs = config.readConfig<qint64>(kLastTimeKey);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "[AppBarTimer] timer state:" << e.what();
-    }
+    // The task timer's own reading, so the stored keys have one interpreter.
+    _timer->read();
+    reading = _timer->reading();
+    isRunning = _timer->isRunning;
     updateView();
     if (isRunning && reading.lastTimeMs)
         startTick();

@@ -1,6 +1,7 @@
 #include "app/widgets/status_bar/global_status_bar.h"
 
 #include "app/route/app_router.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_view.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -53,7 +54,7 @@ void GlobalStatusBar::build()
     row->addSpacing(8);
     _terminal = new ChromeIconButton(QStringLiteral("terminal"), 16, tokens.titlebarIconButtonStyle(), this);
     _terminal->setToolTip(kTerminalTip);
-    connect(_terminal, &QAbstractButton::clicked, this, [] { Routes::webRouter().goTo(QStringLiteral("/terminal/list")); });
+    connect(_terminal, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToTerminalList(this); });
     row->addWidget(_terminal);
     row->addSpacing(8);
     _sync = new ChromeIconButton(QString(), 16, tokens.titlebarIconButtonStyle(), this);

@@ -1,0 +1,55 @@
+#include "app/service/terminal/terminal_link_state_manager.h"
+
+#include "app/utils/space_util.h"
+
+#include <map>
+#include <memory>
+
+namespace tavrio {
+
+namespace {
+std::map<QString, std::unique_ptr<TerminalLinkStateManager>> &managers()
+{
+    static std::map<QString, std::unique_ptr<TerminalLinkStateManager>> all;
+    return all;
+}
+} // namespace
+
+TerminalLinkStateManager &TerminalLinkStateManager::instance()
+{
+    return forSpace(SpaceUtil::getCurrentSpaceId());
+}
+
+TerminalLinkStateManager &TerminalLinkStateManager::forSpace(const QString &spaceId)
+{
+    auto &slot = managers()[spaceId];
+    if (!slot)
+        slot.reset(new TerminalLinkStateManager(spaceId));
+    return *slot;
+}
+
+void TerminalLinkStateManager::resetForTesting()
+{
+    managers().clear();
+}
+
+void TerminalLinkStateManager::updateState(const QString &terminalId, TerminalLinkStatus status)
+{
+    _states.insert(terminalId, status);
+    Q_EMIT stateChanged(_states);
+}
+
+bool TerminalLinkStateManager::isConnected(const QString &terminalId) const
+{
+    return getStatus(terminalId) == TerminalLinkStatus::connected;
+}
+
+std::optional<TerminalLinkStatus> TerminalLinkStateManager::getStatus(const QString &terminalId) const
+{
+    const auto it = _states.constFind(terminalId);
+    if (it == _states.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace tavrio

@@ -1,0 +1,61 @@
+#include "app/tests/view/terminal/terminal_test_support.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/terminal/emulator/terminal_screen_view.h"
+#include "app/view/desktop/terminal/list/terminal_list_page.h"
+#include "app/view/desktop/terminal/terminal_view.h"
+#include "base/platform/pty_process.h"
+#include "ui_kit/tests/gallery.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrio;
+using tavrio::test::screenText;
+using tavrio::test::waitFor;
+
+namespace {
+
+using TerminalGallery = tavrio::test::TerminalFixture;
+
+TEST_F(TerminalGallery, StartScreenRunningTerminalAndList)
+{
+    ConfigServiceImpl::instance().writeConfig(TerminalController::kDefaultShellKey, QStringLiteral("/bin/bash"));
+    for (const bool dark : {false, true}) {
+        test::useTheme(dark);
+        const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+        const QString id = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        auto &controller = TerminalController::instance(id);
+        {
+            TerminalView start(&controller, true);
+            start.resize(900, 560);
+            start.show();
+            test::settle(30);
+            ui_kit::test::saveGallery(&start, QStringLiteral("terminal_start") + suffix);
+        }
+        TerminalView panel(&controller, true);
+        panel.resize(900, 560);
+        panel.show();
+        controller.connect(home.path());
+        ASSERT_TRUE(waitFor([&] { return panel.screen() && controller.pty; }));
+        controller.pty->write("clear; printf '\\033[31m红色 red \\033[1;32m绿色 green\\033[0m \\033[44m 蓝底 \\033[0m 中文宽字符\\n'\r");
+        ASSERT_TRUE(waitFor([&] { return screenText(*controller.terminal).contains(QStringLiteral("中文宽字符")); }));
+        test::settle(60);
+        EXPECT_LE(panel.screen()->paintCount(), 40);
+        ui_kit::test::saveGallery(&panel, QStringLiteral("terminal_running") + suffix);
+
+        TerminalListPage list(new TerminalListController);
+        list.resize(1100, 700);
+        list.show();
+        ASSERT_TRUE(waitFor([&] { return list.cards().size() == 1; }));
+        test::settle(60);
+        ui_kit::test::saveGallery(&list, QStringLiteral("terminal_list") + suffix);
+        controller.close();
+        TerminalListPage empty(new TerminalListController);
+        empty.resize(1100, 500);
+        test::settle(30);
+        EXPECT_TRUE(empty.cards().isEmpty());
+        EXPECT_TRUE(empty.emptyState()->isVisibleTo(&empty));
+        ui_kit::test::saveGallery(&empty, QStringLiteral("terminal_list_empty") + suffix);
+    }
+}
+
+} // namespace

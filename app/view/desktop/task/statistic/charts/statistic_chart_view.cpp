@@ -1,0 +1,194 @@
+#include "app/view/desktop/task/statistic/charts/statistic_chart_view.h"
+
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/task/statistic/charts/statistic_chart_controllers.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+namespace {
+
+QString categoryOf(const DurationData &point)
+{
+    if (point.day)
+        return point.day->toString(QStringLiteral("MM-dd"));
+    return point.weekKey.value_or(point.monthKey.value_or(QString()));
+}
+
+QString xTitleOf(const DurationData &point)
+{
+    if (point.day)
+        return QStringLiteral("日期");
+    return point.weekKey ? QStringLiteral("周") : QStringLiteral("月份");
+}
+
+// The shared axis look: thin line, no ticks, faint grid, small grey labels.
+void styleAxis(QAbstractAxis *axis, const QString &title)
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    axis->setTitleText(title);
+    axis->setTitleFont(tokens.font(12));
+    axis->setTitleBrush(tokens.neutralMutedColor());
+    axis->setLabelsFont(tokens.font(11));
+    axis->setLabelsColor(tokens.neutralMutedColor());
+    axis->setLinePen(QPen(tokens.neutralLineColor(0.2), 1));
+    axis->setGridLinePen(QPen(tokens.neutralLineColor(0.08), 1));
+    if (auto *values = qobject_cast<QValueAxis *>(axis))
+        values->setTickCount(6);
+}
+
+} // namespace
+
+StatisticChartView::StatisticChartView(StatisticChartController *controller, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(controller, &ui_kit::MvcController::changed, this, &StatisticChartView::rebuild);
+    rebuild();
+    controller->refresh();
+}
+
+QAbstractAxis *StatisticChartView::xAxis() const
+{
+    if (!_chart)
+        return nullptr;
+    const auto axes = _chart->axes(Qt::Horizontal);
+    return axes.isEmpty() ? nullptr : axes.first();
+}
+
+void StatisticChartView::rebuild()
+{
+    if (!_controller)
+        return;
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _chart = nullptr;
+    _empty = nullptr;
+    const auto &tokens = DesktopLayoutTokens::current();
+    if (_controller->pointCount() == 0) {
+        auto *box = new QWidget(this);
+        auto *column = new QVBoxLayout(box);
+        column->addStretch();
+        auto *icon = new QLabel(QStringLiteral("query_stats"), box);
+        QFont icons(ChromeIconButton::kIconFamily);
+        icons.setPixelSize(40);
+        icon->setFont(icons);
+        _empty = new QLabel(_controller->look.emptyMessage, box);
+        _empty->setFont(tokens.font(14, QFont::Medium));
+        for (QLabel *label : {icon, _empty}) {
+            label->setAlignment(Qt::AlignCenter);
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, tokens.neutralMutedColor());
+            label->setPalette(palette);
+            column->addWidget(label);
+        }
+        column->addStretch();
+        _content = box;
+    } else {
+        _chart = buildChart();
+        auto *view = new QChartView(_chart, this);
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setBackgroundBrush(Qt::NoBrush);
+        view->setAccessibleName(_controller->look.seriesName);
+        _content = view;
+    }
+    layout()->addWidget(_content);
+}
+
+QChart *StatisticChartView::buildChart() const
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    const StatisticChartLook &look = _controller->look;
+    auto *chart = new QChart;
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setMargins(QMargins(10, 10, 10, 10));
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(tokens.font(12));
+    chart->legend()->setLabelColor(tokens.neutralMutedColor());
+    chart->setAnimationOptions(QChart::NoAnimation);
+    const QColor colour = QColor::fromRgba(look.colour);
+
+    QStringList categories;
+    QList<double> values;
+    QString xTitle;
+    bool dated = false;
+    if (auto *series = qobject_cast<SeriesChartController *>(_controller.data())) {
+        xTitle = xTitleOf(series->chartData.first());
+        dated = series->chartData.first().day.has_value();
+        for (const auto &point : series->chartData) {
+            categories << categoryOf(point);
+            values << point.amount;
+        }
+    } else if (auto *top = qobject_cast<TopFiveChartController *>(_controller.data())) {
+        for (const auto &bar : top->chartData) {
+            categories << bar.name;
+            values << bar.hours;
+        }
+    }
+
+    QAbstractAxis *x = nullptr;
+    if (look.columns) {
+        auto *set = new QBarSet(look.seriesName);
+        set->setColor(colour);
+        set->setBorderColor(colour);
+        for (double v : values)
+            *set << v;
+        auto *bars = new QBarSeries;
+        bars->append(set);
+        chart->addSeries(bars);
+        auto *axis = new QBarCategoryAxis;
+        axis->append(categories);
+        x = axis;
+    } else {
+        auto *line = new QLineSeries;
+        line->setName(look.seriesName);
+        line->setPen(QPen(colour, 2));
+        line->setPointsVisible(false);
+        auto *series = qobject_cast<SeriesChartController *>(_controller.data());
+        for (int i = 0; i < values.size(); ++i)
+            line->append(dated ? double(series->chartData[i].day->toMSecsSinceEpoch()) : double(i), values[i]);
+        chart->addSeries(line);
+        if (dated) {
+            auto *axis = new QDateTimeAxis;
+            axis->setFormat(QStringLiteral("MM-dd"));
+            x = axis;
+        } else {
+            auto *axis = new QBarCategoryAxis;
+            axis->append(categories);
+            x = axis;
+        }
+    }
+    styleAxis(x, xTitle);
+    chart->addAxis(x, Qt::AlignBottom);
+    auto *y = new QValueAxis;
+    styleAxis(y, look.yTitle);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (auto *s : chart->series()) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    y->applyNiceNumbers();
+    if (y->min() > 0)
+        y->setMin(0);
+    return chart;
+}
+
+} // namespace tavrio

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPoint>
+#include <QRgb>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace tavrio {
+
+// One character cell as the view paints it; a wide (CJK) cell has width 2
+// and is followed by an empty cell of width 0.
+struct TerminalCell
+{
+    QString text;
+    QRgb foreground = 0;
+    std::optional<QRgb> background; // none: the view's own background shows
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int width = 1;
+};
+
+// A position in the whole buffer: rows of the scrollback first, then the screen.
+struct TerminalPos
+{
+    int line = 0;
+    int column = 0;
+    friend bool operator==(const TerminalPos &, const TerminalPos &) = default;
+    friend bool operator<(const TerminalPos &a, const TerminalPos &b)
+    {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    }
+};
+
+// The screen model of one terminal over libvterm: bytes from the program go
+// in through `write`, keys and pastes come out through `onInput`, and lines
+// scrolled off the top are kept as scrollback.
+class TerminalEmulator final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TerminalEmulator)
+
+public:
+    static constexpr int kScrollbackLines = 10'000;
+    static constexpr QRgb kForeground = 0xFFCCCCCC;
+    static constexpr QRgb kBackground = 0xFF1E1E1E;
+    static constexpr QRgb kCursor = 0xAAAEAFAD;
+    static constexpr QRgb kAnsi[16] = {0xFF000000, 0xFFCD3131, 0xFF0DBC79, 0xFFE5E510, 0xFF2472C8, 0xFFBC3FBC,
+                                       0xFF11A8CD, 0xFFE5E5E5, 0xFF666666, 0xFFF14C4C, 0xFF23D18B, 0xFFF5F543,
+                                       0xFF3B8EEA, 0xFFD670D6, 0xFF29B8DB, 0xFFFFFFFF};
+
+    explicit TerminalEmulator(int rows = 24, int columns = 80, QObject *parent = nullptr);
+    ~TerminalEmulator() override;
+
+    // Bytes the program wrote; UTF-8 split between calls is joined.
+    void write(const QByteArray &bytes);
+    void write(const QString &text) { write(text.toUtf8()); }
+    // Cells of the screen; `onResize` reports the change.
+    void resize(int rows, int columns);
+
+    // Typed input, encoded as the running program expects.
+    void sendText(const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Returns false for keys the terminal has no encoding for.
+    bool sendKey(int key, Qt::KeyboardModifiers modifiers, const QString &text);
+    // Bracketed when the program asked for it.
+    void paste(const QString &text);
+
+    std::function<void(const QByteArray &)> onInput;
+    std::function<void(int columns, int rows)> onResize;
+
+    int rows() const { return _rows; }
+    int columns() const { return _columns; }
+    int scrollbackLines() const { return int(_scrollback.size()); }
+    int totalLines() const { return scrollbackLines() + _rows; }
+    TerminalCell cell(int line, int column) const;
+    QString lineText(int line) const;
+    // Text from `from` up to and excluding `to`, lines joined by "\n".
+    QString textOfRange(TerminalPos from, TerminalPos to) const;
+    // On the screen, in screen rows.
+    QPoint cursor() const;
+    bool cursorVisible() const { return _cursorVisible; }
+    bool isAltScreen() const { return _altScreen; }
+
+Q_SIGNALS:
+    // Something on screen changed; the view repaints at its next frame.
+    void changed();
+
+private:
+    friend struct TerminalEmulatorCallbacks;
+    void damaged();
+
+    VTerm *_vterm;
+    VTermScreen *_screen;
+    int _rows;
+    int _columns;
+    // Lines kept as libvterm's own cells: converted only when shown or copied.
+    struct ScrollLine;
+    std::deque<std::unique_ptr<ScrollLine>> _scrollback;
+    bool _cursorVisible = true;
+    bool _altScreen = false;
+    bool _damaged = false;
+};
+
+} // namespace tavrio

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/view/desktop/terminal/emulator/terminal_emulator.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tavrio {
+
+class TerminalViewController;
+
+// Paints an emulator's cells on a transparent background, at most once per
+// frame however fast output arrives; keys go to the emulator, drags select,
+// the wheel scrolls back.
+class TerminalScreenView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMargin = 16;
+    static constexpr int kFontPx = 13;
+    static constexpr double kLineHeight = 1.2;
+    static constexpr int kFrameMs = 16;
+    static constexpr int kWheelLines = 3;
+
+    TerminalScreenView(TerminalEmulator *terminal, TerminalViewController *selection, QWidget *parent = nullptr);
+
+    TerminalEmulator *terminal() const { return _terminal; }
+    QSizeF cellSize() const { return _cell; }
+    int scrollOffset() const { return _scrollOffset; }
+    int paintCount() const { return _paints; }
+    // The buffer position under a point of the widget.
+    TerminalPos positionAt(const QPoint &point) const;
+
+    static QFont terminalFont();
+    // Off: whatever lies behind shows (the full-screen page's black).
+    void setPaintsBackground(bool paints) { _paintsBackground = paints; }
+
+Q_SIGNALS:
+    void rightPressed();
+    void focusChanged(bool focused);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void scheduleFrame();
+    void fitToSize();
+    int firstVisibleLine() const;
+
+    QPointer<TerminalEmulator> _terminal;
+    QPointer<TerminalViewController> _selection;
+    QFont _font;
+    QSizeF _cell;
+    double _ascent = 0;
+    int _scrollOffset = 0;
+    bool _framePending = false;
+    bool _paintsBackground = true;
+    int _paints = 0;
+    qint64 _lastPaintMs = 0;
+    std::optional<TerminalPos> _dragAnchor;
+};
+
+} // namespace tavrio

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/view/desktop/terminal/full_screen/terminal_full_screen_controller.h"
+#include "ui_kit/utils/mvc/mvc_view.h"
+
+class QLabel;
+
+namespace tavrio {
+
+class ChromeIconButton;
+class TerminalScreenView;
+
+// The full-screen page of one terminal inside the page frame.
+class TerminalFullScreenView final : public ui_kit::MvcView<TerminalFullScreenController>
+{
+    Q_OBJECT
+
+public:
+    explicit TerminalFullScreenView(TerminalFullScreenController *controller, QWidget *parent = nullptr);
+
+    QWidget *body() const { return _body; }
+    TerminalScreenView *screen() const { return _screen; }
+    QLabel *crumb() const { return _crumb; }
+    QLabel *placeholder() const { return _placeholder; }
+    QList<ChromeIconButton *> actions() const { return _actions; }
+
+    static inline const QString kNotStarted = QStringLiteral("终端未启动");
+    static inline const QString kSearchTip = QStringLiteral("全局搜索");
+    static inline const QString kSettingsTip = QStringLiteral("设置");
+    static inline const QString kExitTip = QStringLiteral("退出全屏 (ESC)");
+
+protected:
+    void build() override;
+    void rebuild() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildBody();
+
+    QWidget *_body = nullptr;
+    QWidget *_bodyContent = nullptr;
+    TerminalScreenView *_screen = nullptr;
+    QLabel *_crumb = nullptr;
+    QLabel *_placeholder = nullptr;
+    QList<ChromeIconButton *> _actions;
+};
+
+} // namespace tavrio

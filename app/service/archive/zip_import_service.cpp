@@ -421,8 +421,7 @@ QCoro::Task<qint64> ZipImportService::_importFiles(const SpaceArchiveReader &arc
         for (const ArchiveEntry *entry : archive.withPrefix(QStringLiteral("files/content/"), QStringLiteral(".bin")))
             contents.insert(entry->name.mid(14).remove(QStringLiteral(".bin")), entry);
 
-        ZoltWebAssetsFileManager assets(spaceId);
-        const QString assetsRoot = co_await assets.getRootDir();
+        const QString assetsRoot = co_await ZoltWebAssetsFileManager(spaceId).getRootDir() + QStringLiteral("/assets");
         ZoltFileServiceImpl &files = ZoltFileServiceImpl::getInstance(spaceId);
         for (const QString &uuid : order) {
             const base::Json &meta = metadata[uuid];
@@ -436,13 +435,14 @@ QCoro::Task<qint64> ZipImportService::_importFiles(const SpaceArchiveReader &arc
                 name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
                 if (!isPlainComponent(uuid) || !isPlainComponent(name))
                     throw base::Error(QStringLiteral("文件名无效"));
-                const QString target = co_await assets.getAssetFilePath(uuid, name);
-                const QString folder = QFileInfo(target).absolutePath();
+                // The folder is checked with links followed, once it exists too, so a
+                // uuid folder linking out of the assets folder is refused; a link at
+                // the file's own place is replaced below, never followed.
+                const QString folder = base::requireInside(assetsRoot, uuid);
                 if (!QDir().mkpath(folder))
                     throw base::Error(QStringLiteral("无法创建文件夹 ") + folder);
-                // A uuid folder that is a link out of the assets folder is refused.
-                if (!base::isInside(assetsRoot, folder))
-                    throw base::UnsafePathError(folder);
+                base::requireInside(assetsRoot, uuid);
+                const QString target = folder + u'/' + name;
                 const QByteArray bytes = archive.read(*content);
                 writeReplacing(target, bytes);
 

@@ -181,7 +181,7 @@ void ZipExportDialog::buildProgress(QVBoxLayout *column)
 {
     const auto &tokens = DesktopLayoutTokens::current();
     const auto &c = *_controller;
-    column->addSpacing(80);
+    column->addStretch(1);
     column->addWidget(new ZipProgressCircle(88, c.progress), 0, Qt::AlignHCenter);
     auto *text = importLabel(c.message, 14, QFont::Normal, tokens.neutralTextColor());
     text->setAlignment(Qt::AlignCenter);
@@ -189,7 +189,7 @@ void ZipExportDialog::buildProgress(QVBoxLayout *column)
     auto *cancel = zipButton(QStringLiteral("取消导出"), false, true);
     connect(cancel, &QPushButton::clicked, this, [this] { _controller->cancelExport(); });
     column->addWidget(cancel, 0, Qt::AlignHCenter);
-    column->addSpacing(80);
+    column->addStretch(1);
 }
 
 void ZipExportDialog::buildResult(QVBoxLayout *column)

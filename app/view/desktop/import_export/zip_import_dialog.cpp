@@ -166,7 +166,7 @@ void ZipImportDialog::buildProgress(QVBoxLayout *column)
 {
     const auto &tokens = DesktopLayoutTokens::current();
     const auto &c = *_controller;
-    column->addSpacing(40);
+    column->addStretch(1);
     column->addWidget(new ZipProgressCircle(80, c.progress), 0, Qt::AlignHCenter);
     auto *text = importLabel(c.message, 14, QFont::Normal, tokens.neutralTextColor());
     text->setAlignment(Qt::AlignCenter);
@@ -174,7 +174,7 @@ void ZipImportDialog::buildProgress(QVBoxLayout *column)
     auto *cancel = zipButton(QStringLiteral("取消导入"), false, true);
     connect(cancel, &QPushButton::clicked, this, [this] { _controller->cancelImport(); });
     column->addWidget(cancel, 0, Qt::AlignHCenter);
-    column->addSpacing(40);
+    column->addStretch(1);
 }
 
 void ZipImportDialog::buildComplete(QVBoxLayout *column)

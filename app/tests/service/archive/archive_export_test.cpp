@@ -31,7 +31,8 @@ TEST_F(ArchiveTest, ExportWritesEveryRowAsDeflatedFileEntriesWithTheManifestLast
     // Live notes, the deleted one too (notes keep their deleted rows); tasks and items.
     EXPECT_EQ(result.stats.noteCount, 531);
     EXPECT_EQ(result.stats.taskCount, 16);
-    EXPECT_EQ(result.stats.linkCount, 1);
+    EXPECT_EQ(result.stats.docCount, 4);
+    EXPECT_EQ(result.stats.linkCount, 2);
     EXPECT_EQ(result.stats.fileCount, 2);
 
     const QList<double> expected = {0.0, 0.0, 1 / 8.0, 2 / 8.0, 3 / 8.0, 4 / 8.0, 5 / 8.0, 6 / 8.0, 7 / 8.0, 0.95, 1.0};
@@ -42,7 +43,7 @@ TEST_F(ArchiveTest, ExportWritesEveryRowAsDeflatedFileEntriesWithTheManifestLast
     ASSERT_EQ(info.code, 0) << info.out.toStdString();
     QStringList lines = info.out.split(u'\n', Qt::SkipEmptyParts);
     lines = lines.mid(2, lines.size() - 3); // two header lines and the totals
-    ASSERT_EQ(lines.size(), 531 + 16 + 1 + 2 + 2 + 1 + 1);
+    ASSERT_EQ(lines.size(), 531 + 16 + 4 + 2 + 2 + 2 + 1 + 1);
     for (const QString &line : lines) {
         EXPECT_TRUE(line.startsWith(QStringLiteral("-rw-r--r--"))) << line.toStdString();
         EXPECT_TRUE(line.contains(QStringLiteral(" defN ")) || line.contains(QStringLiteral(" defX "))
@@ -51,7 +52,7 @@ TEST_F(ArchiveTest, ExportWritesEveryRowAsDeflatedFileEntriesWithTheManifestLast
     }
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" manifest.json")));
     const QRegularExpression names(QStringLiteral(
-        R"( (notes/note_[0-9a-f-]{36}\.json|tasks/(tasks/task|nodes/node)_[0-9a-f-]{36}\.json|links/sets/linkset_[0-9a-f-]{36}\.json|files/meta/[0-9a-f-]{36}\.json|files/content/[0-9a-f-]{36}\.bin|tags/tag_[0-9a-f-]{36}\.json|manifest\.json)$)"));
+        R"( (notes/note_[0-9a-f-]{36}\.json|tasks/(tasks/task|nodes/node)_[0-9a-f-]{36}\.json|docs/(repo/repo|group/group|node/node|content/content)_[0-9a-f-]{36}\.json|links/(sets/linkset|items/link)_[0-9a-f-]{36}\.json|files/meta/[0-9a-f-]{36}\.json|files/content/[0-9a-f-]{36}\.bin|tags/tag_[0-9a-f-]{36}\.json|manifest\.json)$)"));
     for (const QString &line : lines)
         EXPECT_TRUE(names.match(line).hasMatch()) << line.toStdString();
 
@@ -73,7 +74,7 @@ TEST_F(ArchiveTest, ExportCountsOnlyTheChosenSectionsAndProjectsAndTagsAlways)
     ASSERT_TRUE(result.isSuccess);
     const QList<double> expected = {0.0, 0.0, 1 / 6.0, 2 / 6.0, 3 / 6.0, 4 / 6.0, 5 / 6.0, 0.95, 1.0};
     EXPECT_EQ(fractions(progress), expected);
-    EXPECT_EQ(result.stats, (ZipDataStats{0, 4, 0, 1, 0}));
+    EXPECT_EQ(result.stats, (ZipDataStats{0, 4, 4, 2, 0}));
 }
 
 // A cancel or a failing write leaves the file already there as it was.
@@ -113,7 +114,7 @@ TEST_F(ArchiveTest, DataStatsCountTheLiveRowsOfTheSpace)
 {
     seedSpace(25, 2);
     const DataStats stats = base::test::wait(ZipExportService::instance().getDataStats());
-    EXPECT_EQ(stats, (DataStats{25, 2, 0, 1, 2}));
+    EXPECT_EQ(stats, (DataStats{25, 2, 1, 2, 2}));
     EXPECT_TRUE(ZipExportService::instance().getDefaultFileName().startsWith(QStringLiteral("tavrio_export_")));
 }
 

@@ -63,9 +63,18 @@ void ArchiveTest::seedSpace(int notes, int tasks)
                                   "VALUES ('%1', 1, '%2', '节点', 1700000000000, 1700000000000);\n")
                        .arg(newUuid(), task);
     }
-    sql += QStringLiteral("INSERT INTO zolt_link_set (uuid, userId, title, createTime, updateTime) VALUES "
-                          "('%1', 1, '集合', 1700000000000, 1700000000000);\n")
-               .arg(newUuid());
+    // One document with its repository, group and node, and a link in the set.
+    const QString repo = newUuid(), group = newUuid(), node = newUuid(), set = newUuid();
+    const QString times = QStringLiteral("1700000000000, 1700000000000");
+    sql += QStringLiteral("INSERT INTO zolt_doc_repository (uuid, userId, title, createTime, updateTime) VALUES ('%1', 1, '仓库', %2);\n"
+                          "INSERT INTO zolt_doc_group (uuid, userId, title, docRepoId, createTime, updateTime) VALUES ('%3', 1, '组', '%1', %2);\n"
+                          "INSERT INTO zolt_doc_node (uuid, userId, docRepoId, docGroupId, createTime, updateTime) VALUES ('%4', 1, '%1', '%3', %2);\n"
+                          "INSERT INTO zolt_doc_node_content (uuid, userId, docNodeId, docRepoId, docGroupId, createTime, updateTime) "
+                          "VALUES ('%5', 1, '%4', '%1', '%3', %2);\n")
+               .arg(repo, times, group, node, newUuid());
+    sql += QStringLiteral("INSERT INTO zolt_link_set (uuid, userId, title, createTime, updateTime) VALUES ('%1', 1, '集合', %2);\n"
+                          "INSERT INTO zolt_link (uuid, userId, linkSetId, title, createTime, updateTime) VALUES ('%3', 1, '%1', '链接', %2);\n")
+               .arg(set, times, newUuid());
     const QString assets = spacePath + QStringLiteral("/seed");
     QDir().mkpath(assets);
     for (int i = 0; i < 2; ++i) {
@@ -91,7 +100,8 @@ void ArchiveTest::seedSpace(int notes, int tasks)
 QString ArchiveTest::tableCounts(const QString &path) const
 {
     QStringList parts;
-    for (const char *table : {"zolt_note", "zolt_task", "zolt_task_node", "zolt_link_set", "zolt_file_info", "zolt_tag"})
+    for (const char *table : {"zolt_note", "zolt_task", "zolt_task_node", "zolt_link_set", "zolt_link", "zolt_doc_repository",
+                              "zolt_doc_group", "zolt_doc_node", "zolt_doc_node_content", "zolt_file_info", "zolt_tag"})
         parts << QString::fromLatin1(table) + u'=' + sqlValue(path, QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QString::fromLatin1(table)));
     return parts.join(u' ');
 }

@@ -9,6 +9,7 @@
 #include "ui_kit/popup/drop_menu.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -268,6 +269,59 @@ TEST_P(ZipDialogsTest, ExportIsEnabledOnlyForTickedTypesWithRowsAndCancelTwiceIs
     EXPECT_EQ(c.message, QStringLiteral("正在取消导出..."));
     exportDialog.resize(720, 600);
     savePng(exportDialog, QStringLiteral("export_cancelling") + suffix());
+}
+
+// Cancel pressed twice in the run: the archive is not written, the result view says why.
+TEST_P(ZipDialogsTest, CancelledExportAndIncompatibleImportEndInTheirResultViews)
+{
+    seedSpace(4, 1);
+    tapMenu(QStringLiteral("导出ZIP..."));
+    ZipExportDialog *exportDialog = dialog<ZipExportDialog>();
+    ASSERT_TRUE(exportDialog);
+    ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().statistics.has_value(); }));
+    const QString zip = home.file(QStringLiteral("cancelled.zip"));
+    files->saved = zip;
+    bool pressed = false;
+    QObject::connect(&exportDialog->controller(), &ZipExportController::changed, exportDialog, [&] {
+        if (pressed || !exportDialog->controller().exporting || exportDialog->controller().progress <= 0)
+            return;
+        pressed = true;
+        QPushButton *cancel = buttonNamed(exportDialog, QStringLiteral("取消导出"));
+        ASSERT_TRUE(cancel);
+        cancel->click();
+        cancel->click();
+        savePng(*exportDialog, QStringLiteral("export_cancel_pressed") + suffix());
+    });
+    buttonNamed(exportDialog, QStringLiteral("导出"))->click();
+    ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().complete; }, 30000));
+    EXPECT_EQ(exportDialog->controller().message, QStringLiteral("导出已取消"));
+    EXPECT_FALSE(QFileInfo::exists(zip));
+    savePng(*exportDialog, QStringLiteral("export_cancelled") + suffix());
+    QTest::keyClick(exportDialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !dialog<ZipExportDialog>(); }));
+
+    const QString v2 = home.file(QStringLiteral("v2.zip"));
+    ASSERT_EQ(runProgram(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                         "z.writestr('manifest.json', '{\"version\":\"2.0.0\",\"exportTime\":\"later\"}')\nz.close()\n"),
+                          v2})
+                  .code,
+              0);
+    tapMenu(QStringLiteral("导入ZIP..."));
+    ZipImportDialog *importDialog = dialog<ZipImportDialog>();
+    ASSERT_TRUE(importDialog);
+    files->opened = {v2};
+    buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
+    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::confirm; }));
+    EXPECT_EQ(importDialog->controller().getDataStatsSummary(), QStringLiteral("无数据"));
+    EXPECT_EQ(importDialog->controller().manifest->getExportTimeString(), QStringLiteral("later"));
+    buttonNamed(importDialog, QStringLiteral("开始导入"))->click();
+    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::complete; }));
+    EXPECT_EQ(importDialog->controller().message, QStringLiteral("不兼容的版本: 2.0.0"));
+    savePng(*importDialog, QStringLiteral("import_failed") + suffix());
+    buttonNamed(importDialog, QStringLiteral("完成"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialog<ZipImportDialog>(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, ZipDialogsTest, ::testing::Values(false, true),

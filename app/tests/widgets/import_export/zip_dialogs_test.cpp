@@ -9,6 +9,7 @@
 #include "ui_kit/popup/drop_menu.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -269,6 +270,25 @@ TEST_P(ZipDialogsTest, ExportIsEnabledOnlyForTickedTypesWithRowsAndCancelTwiceIs
     EXPECT_EQ(c.message, QStringLiteral("正在取消导出..."));
     exportDialog.resize(720, 600);
     savePng(exportDialog, QStringLiteral("export_cancelling") + suffix());
+
+    // An archive the import would refuse as too large says so in the result view.
+    for (const qint64 size : {qint64(104857600), qint64(104857601)}) {
+        const QString big = home.file(QStringLiteral("big_%1.zip").arg(size));
+        QFile sparse(big);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(size));
+        sparse.close();
+        c.exporting = false;
+        c.complete = true;
+        c.result = ZipExportResult::success(big, ZipDataStats{3, 0, 0, 0, 0});
+        c.message = QStringLiteral("导出成功，文件已保存到\n") + big;
+        Q_EMIT c.changed();
+        QCoreApplication::processEvents();
+        bool warned = false;
+        for (auto *label : exportDialog.findChildren<QLabel *>())
+            warned = warned || (label->isVisible() && label->text().contains(QStringLiteral("无法再通过导入ZIP导入")));
+        EXPECT_EQ(warned, size > ZipImportService::kMaxFileSize) << size;
+    }
+    savePng(exportDialog, QStringLiteral("export_done_too_large") + suffix());
 }
 
 // Cancel pressed twice in the run: the archive is not written, the result view says why.

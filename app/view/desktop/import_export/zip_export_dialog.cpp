@@ -205,6 +205,12 @@ void ZipExportDialog::buildResult(QVBoxLayout *column)
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(text);
+    if (c.resultTooLargeToImport()) {
+        auto *warning = importLabel(QStringLiteral("注意：文件超过100MB，无法再通过导入ZIP导入"), 13, QFont::Normal,
+                                    tokens.errorColor());
+        warning->setAlignment(Qt::AlignCenter);
+        column->addWidget(warning);
+    }
     if (good && c.result->stats.isNotEmpty()) {
         QStringList lines;
         const qint64 counts[] = {c.result->stats.noteCount, c.result->stats.taskCount, c.result->stats.docCount,
@@ -213,9 +219,8 @@ void ZipExportDialog::buildResult(QVBoxLayout *column)
             if (counts[i] > 0)
                 lines << QString::fromUtf8(zipExportTypes()[size_t(i)].label) + QStringLiteral("  ")
                         + QString::number(counts[i]);
-        if (c.resultTooLargeToImport())
-            lines << QStringLiteral("注意：文件超过100MB，无法再通过导入ZIP导入");
         auto *panel = zipPanel(QStringLiteral("bar_chart"), QStringLiteral("导出统计"), lines, state);
+        panel->setMinimumWidth(320);
         panel->setMaximumWidth(520);
         column->addWidget(panel, 0, Qt::AlignHCenter);
     }

@@ -103,6 +103,8 @@ std::unique_ptr<SpaceArchiveReader> SpaceArchiveReader::open(const QString &path
         total += size;
         if (total > limits.maxTotal)
             throw ArchiveRefused("archive too large when inflated");
+        // The first of two entries with one name is the one looked up.
+        reader->_byName.insert(*name, reader->_byName.value(*name, reader->_entries.size()));
         reader->_entries.push_back({quint64(i), *name, size, stored});
     }
     return reader;
@@ -119,10 +121,8 @@ SpaceArchiveReader::~SpaceArchiveReader()
 
 const ArchiveEntry *SpaceArchiveReader::find(const QString &name) const
 {
-    for (const auto &entry : _entries)
-        if (entry.name == name)
-            return &entry;
-    return nullptr;
+    const auto it = _byName.constFind(name);
+    return it == _byName.cend() ? nullptr : &_entries[*it];
 }
 
 std::vector<const ArchiveEntry *> SpaceArchiveReader::withPrefix(const QString &prefix, const QString &suffix) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -57,6 +58,7 @@ private:
     explicit SpaceArchiveReader(zip *archive);
     zip *_zip;
     std::vector<ArchiveEntry> _entries;
+    QHash<QString, size_t> _byName;
 };
 
 // The archive breaks a rule checked before any write.

@@ -1,8 +1,10 @@
 #include "app/service/archive/space_archive_reader.h"
 #include "app/service/archive/zip_manifest.h"
 #include "app/tests/service/archive/archive_test_support.h"
+#include "base/error.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 
 namespace tavrio::test {
 
@@ -56,6 +58,51 @@ TEST(ZipEntryNameTest, OnlyPlainRelativeNamesPass)
     };
     for (const auto &[name, ok] : rows)
         EXPECT_EQ(isPlainEntryName(name), ok) << name.toStdString();
+}
+
+} // namespace tavrio::test
+
+namespace tavrio::test {
+
+// Each limit refuses the archive on its own, before anything is inflated.
+TEST(SpaceArchiveReaderTest, EachLimitRefusesTheArchive)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("three.zip"));
+    const ProgramRun made = runProgram(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                        "for i in range(3): z.writestr('notes/note_%d.json' % i, '{\"t\":\"' + 'x' * 3000 + '\"}')\n"
+                        "z.writestr('manifest.json', '{}')\nz.close()\n"),
+         zip});
+    ASSERT_EQ(made.code, 0) << made.out.toStdString();
+    struct Row
+    {
+        const char *what;
+        ArchiveLimits limits;
+        bool refused;
+    };
+    ArchiveLimits entries, json, total, ratio;
+    entries.maxEntries = 3;
+    json.maxJsonEntry = 3000;
+    total.maxTotal = 9000;
+    ratio.ratioFloor = 1000;
+    ratio.maxRatio = 10;
+    const Row rows[] = {{"defaults", {}, false}, {"entries", entries, true}, {"json", json, true},
+                        {"total", total, true},  {"ratio", ratio, true}};
+    for (const Row &row : rows) {
+        if (row.refused) {
+            EXPECT_THROW(SpaceArchiveReader::open(zip, row.limits), ArchiveRefused) << row.what;
+            continue;
+        }
+        const auto reader = SpaceArchiveReader::open(zip, row.limits);
+        ASSERT_EQ(reader->entries().size(), 4u);
+        EXPECT_EQ(reader->withPrefix(QStringLiteral("notes/note_"), QStringLiteral(".json")).size(), 3u);
+        ASSERT_TRUE(reader->find(QStringLiteral("manifest.json")));
+        EXPECT_EQ(reader->readText(*reader->find(QStringLiteral("manifest.json"))), QStringLiteral("{}"));
+    }
+    EXPECT_THROW(SpaceArchiveReader::open(dir.filePath(QStringLiteral("missing.zip"))), base::Error);
 }
 
 } // namespace tavrio::test

@@ -24,7 +24,7 @@ QString ArchiveKind::entryName(const base::Json &row) const
 const std::vector<ArchiveKind> &archiveKinds()
 {
     static const std::vector<ArchiveKind> kinds = {
-        kind(T::note, S::notes, "notes/note_", "笔记", false, false),
+        kind(T::note, S::notes, "notes/note_", "笔记", true, false),
         kind(T::task, S::tasks, "tasks/tasks/task_", "任务", true, false),
         kind(T::taskNode, S::tasks, "tasks/nodes/node_", "任务节点", true, true),
         kind(T::taskNodeNote, S::tasks, "tasks/notes/note_", "任务节点笔记", false, false),
@@ -35,7 +35,7 @@ const std::vector<ArchiveKind> &archiveKinds()
         kind(T::docRepository, S::docs, "docs/repo/repo_", "文档仓库", true, false),
         kind(T::docGroup, S::docs, "docs/group/group_", "文档组", true, false),
         kind(T::docNode, S::docs, "docs/node/node_", "文档节点", true, false),
-        kind(T::docNodeContent, S::docs, "docs/content/content_", "文档内容", false, false),
+        kind(T::docNodeContent, S::docs, "docs/content/content_", "文档内容", true, false),
         kind(T::linkSet, S::links, "links/sets/linkset_", "链接集合", true, false),
         kind(T::link, S::links, "links/items/link_", "链接", true, false),
         kind(T::project, S::projects, "projects/projects/project_", "项目", true, false),

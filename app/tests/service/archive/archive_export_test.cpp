@@ -28,8 +28,8 @@ TEST_F(ArchiveTest, ExportWritesEveryRowAsDeflatedFileEntriesWithTheManifestLast
     const ZipExportResult result = exportTo(zip);
     ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
     EXPECT_EQ(result.filePath, zip);
-    // Live notes, the deleted one too (notes keep their deleted rows); tasks and items.
-    EXPECT_EQ(result.stats.noteCount, 531);
+    // Live rows only, as the lists show them: the deleted note stays behind.
+    EXPECT_EQ(result.stats.noteCount, 530);
     EXPECT_EQ(result.stats.taskCount, 16);
     EXPECT_EQ(result.stats.docCount, 4);
     EXPECT_EQ(result.stats.linkCount, 2);
@@ -43,7 +43,7 @@ TEST_F(ArchiveTest, ExportWritesEveryRowAsDeflatedFileEntriesWithTheManifestLast
     ASSERT_EQ(info.code, 0) << info.out.toStdString();
     QStringList lines = info.out.split(u'\n', Qt::SkipEmptyParts);
     lines = lines.mid(2, lines.size() - 3); // two header lines and the totals
-    ASSERT_EQ(lines.size(), 531 + 16 + 4 + 2 + 2 + 2 + 1 + 1);
+    ASSERT_EQ(lines.size(), 530 + 16 + 4 + 2 + 2 + 2 + 1 + 1);
     for (const QString &line : lines) {
         EXPECT_TRUE(line.startsWith(QStringLiteral("-rw-r--r--"))) << line.toStdString();
         EXPECT_TRUE(line.contains(QStringLiteral(" defN ")) || line.contains(QStringLiteral(" defX "))
@@ -61,7 +61,7 @@ TEST_F(ArchiveTest, ExportWritesEveryRowAsDeflatedFileEntriesWithTheManifestLast
         QStringLiteral("unzip -p '%1' manifest.json | jq -r '[.version, .dataStats.noteCount, .dataStats.fileCount, "
                        "(.exportTime|test(\"^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\\\.[0-9]{3}\")), (keys_unsorted|join(\",\"))] | join(\" \")'")
             .arg(zip)});
-    EXPECT_EQ(manifest.out.trimmed(), QStringLiteral("1.0.0 531 2 true version,exportTime,appVersion,dataStats"));
+    EXPECT_EQ(manifest.out.trimmed(), QStringLiteral("1.0.0 530 2 true version,exportTime,appVersion,dataStats"));
 }
 
 TEST_F(ArchiveTest, ExportCountsOnlyTheChosenSectionsAndProjectsAndTagsAlways)

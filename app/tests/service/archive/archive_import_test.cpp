@@ -79,7 +79,7 @@ TEST_F(ArchiveTest, ArchiveRepackedByZipImportsWithEqualCounts)
 
 TEST_F(ArchiveTest, ThousandsOfNotesAreHandedOverInListsOfFiveHundred)
 {
-    seedSpace(1199, 0);
+    seedSpace(1200, 0);
     const QString zip = home.file(QStringLiteral("notes.zip"));
     ZipExportConfig config;
     config.includeTasks = config.includeDocs = config.includeLinks = config.includeFiles = false;
@@ -103,12 +103,12 @@ TEST_F(ArchiveTest, CancelInTheTaskStepHandsOverWhatWasWrittenAndFails)
     const QString target = switchToEmptySpace(QStringLiteral("cancel"));
     int polls = 0;
     ZipImportConfig config;
-    // The notes step and its six entries, the tasks step and two tasks, then the cancel.
-    config.isCancelled = [&polls] { return ++polls > 1 + 6 + 1 + 2; };
+    // The notes step and its five entries, the tasks step and two tasks, then the cancel.
+    config.isCancelled = [&polls] { return ++polls > 1 + 5 + 1 + 2; };
     const ZipImportResult result = importFrom(zip, config);
     EXPECT_FALSE(result.isSuccess);
     EXPECT_EQ(result.errorMessage, QStringLiteral("导入已取消"));
-    EXPECT_EQ(sqlValue(target, QStringLiteral("SELECT COUNT(*) FROM zolt_note;")), QStringLiteral("6"));
+    EXPECT_EQ(sqlValue(target, QStringLiteral("SELECT COUNT(*) FROM zolt_note;")), QStringLiteral("5"));
     EXPECT_EQ(sqlValue(target, QStringLiteral("SELECT COUNT(*) FROM zolt_task;")), QStringLiteral("2"));
     EXPECT_EQ(handOvers.rowsOf(QStringLiteral("task")), 2);
     EXPECT_EQ(handOvers.rowsOf(QStringLiteral("taskNode")), 0);

@@ -102,7 +102,7 @@ QString ArchiveTest::tableCounts(const QString &path) const
     QStringList parts;
     for (const char *table : {"zolt_note", "zolt_task", "zolt_task_node", "zolt_link_set", "zolt_link", "zolt_doc_repository",
                               "zolt_doc_group", "zolt_doc_node", "zolt_doc_node_content", "zolt_file_info", "zolt_tag"})
-        parts << QString::fromLatin1(table) + u'=' + sqlValue(path, QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QString::fromLatin1(table)));
+        parts << QString::fromLatin1(table) + u'=' + sqlValue(path, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE deleted = 0;").arg(QString::fromLatin1(table)));
     return parts.join(u' ');
 }
 

@@ -7,6 +7,8 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/version/app_version_service.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/import_export/zip_export_dialog.h"
+#include "app/view/desktop/import_export/zip_import_dialog.h"
 #include "app/view/desktop/settings/settings_view.h"
 #include "app/view/desktop/doc/import/import_duvuzir_dialog.h"
 #include "app/view/desktop/doc/import/import_markdown_dialog.h"
@@ -129,7 +131,7 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
     importMenus.push_back(entry(QStringLiteral("导入数据"), QStringLiteral("smartphone"), [](QWidget *c) {
         NavigationHelper::navigateToDesktopImport(c, SpaceConfigService::instance().getCurrentSpaceId().value_or(QString()));
     }));
-    importMenus.push_back(entry(QStringLiteral("导入ZIP..."), QStringLiteral("folder_zip"), notReady));
+    importMenus.push_back(entry(QStringLiteral("导入ZIP..."), QStringLiteral("folder_zip"), [](QWidget *c) { ZipImportDialog::show(c); }));
     importMenus.push_back(divider());
     importMenus.push_back(entry(QStringLiteral("导入Markdown到笔记"), QStringLiteral("note"),
                                 [](QWidget *c) { note_import::ImportMarkdownDialog::show(c); }));
@@ -147,7 +149,7 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
     file.push_back(entry(QStringLiteral("新建文档仓库"), QStringLiteral("folder_open"), notReady));
     file.push_back(divider());
     file.push_back(submenu(QStringLiteral("导入"), QStringLiteral("upload_file"), std::move(importMenus)));
-    file.push_back(entry(QStringLiteral("导出ZIP..."), QStringLiteral("folder_zip"), notReady));
+    file.push_back(entry(QStringLiteral("导出ZIP..."), QStringLiteral("folder_zip"), [](QWidget *c) { ZipExportDialog::show(c); }));
 
     std::vector<ui_kit::DropMenu> account;
     if (UserAvatarButton::isSignedIn()) {

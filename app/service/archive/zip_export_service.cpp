@@ -1,0 +1,294 @@
+#include "app/service/archive/zip_export_service.h"
+
+#include "app/service/archive/archive_kinds.h"
+#include "app/service/archive/space_archive_writer.h"
+#include "app/service/archive/space_rows.h"
+#include "app/service/archive/zip_manifest.h"
+#include "app/service/file/zolt_file_service_impl.h"
+#include "app/service/import/import_kinds.h"
+#include "app/service/project/project_service.h"
+#include "app/service/tag/row_map_json.h"
+#include "app/utils/space_util.h"
+#include "base/console.h"
+#include "base/error.h"
+#include "local_store/src/models/zolt_file_info.h"
+#include "local_store/src/services/zolt_tag.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace tavrio {
+
+namespace {
+
+using S = ArchiveSection;
+
+QByteArray entryBytes(const base::Json &row)
+{
+    return QByteArray::fromStdString(row.dump(-1, ' ', false, base::Json::error_handler_t::strict));
+}
+
+void addCount(ZipDataStats &stats, S section, qint64 n)
+{
+    switch (section) {
+    case S::notes: stats.noteCount += n; break;
+    case S::tasks: stats.taskCount += n; break;
+    case S::docs: stats.docCount += n; break;
+    case S::links: stats.linkCount += n; break;
+    case S::files: stats.fileCount += n; break;
+    case S::projects:
+    case S::tags: break;
+    }
+}
+
+// Adds one row's entry; a row that cannot become one is printed and skipped.
+bool addRow(SpaceArchiveWriter &zip, const ArchiveKind &kind, const base::Json &row)
+{
+    try {
+        zip.addBytes(kind.entryName(row), entryBytes(row));
+        return true;
+    } catch (const std::exception &e) {
+        base::printLine(kind.exportFailure() + jsonText(row, kind.type == ZoltbakDataType::tag ? "name" : "uuid")
+                        + QStringLiteral(" - ") + base::errorMessage(e));
+        return false;
+    }
+}
+
+struct Section
+{
+    S section;
+    bool ZipExportConfig::*flag;
+    const char *text;
+    const char *failure;
+};
+
+const Section kSections[] = {
+    {S::notes, &ZipExportConfig::includeNotes, "正在导出笔记...", "导出笔记失败: "},
+    {S::tasks, &ZipExportConfig::includeTasks, "正在导出任务...", "导出任务失败: "},
+    {S::docs, &ZipExportConfig::includeDocs, "正在导出文档...", "导出文档失败: "},
+    {S::links, &ZipExportConfig::includeLinks, "正在导出链接...", "导出链接失败: "},
+    {S::projects, &ZipExportConfig::includeProjects, "正在导出项目...", "导出项目失败: "},
+    {S::tags, &ZipExportConfig::includeTags, "正在导出标签...", "导出标签失败: "},
+    {S::files, &ZipExportConfig::includeFiles, "正在导出文件...", "导出文件失败: "},
+};
+
+} // namespace
+
+ZipExportService &ZipExportService::instance()
+{
+    static ZipExportService service;
+    return service;
+}
+
+QString ZipExportService::getDefaultFileName() const
+{
+    return archiveFileName(QDateTime::currentDateTime());
+}
+
+bool ZipExportService::_checkCancelled(const ZipExportConfig &config)
+{
+    return config.isCancelled && config.isCancelled();
+}
+
+QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, ZipExportConfig config)
+{
+    try {
+        config.onProgress(0.0, QStringLiteral("开始导出..."));
+        const QString appVersion = QCoreApplication::applicationVersion();
+        ZipDataStats stats;
+        int steps = 1;
+        for (const auto &s : kSections)
+            steps += config.*(s.flag) ? 1 : 0;
+        // The writer's temporary file goes with it when the export ends early.
+        SpaceArchiveWriter zip(outputPath);
+        int done = 0;
+        for (const auto &s : kSections) {
+            if (!(config.*(s.flag)))
+                continue;
+            if (_checkCancelled(config))
+                co_return ZipExportResult::failure(QStringLiteral("导出已取消"));
+            config.onProgress(double(done) / steps, QString::fromUtf8(s.text));
+            ZipDataStats part;
+            try {
+                switch (s.section) {
+                case S::projects: part = co_await _exportProjects(zip); break;
+                case S::tags: part = co_await _exportTags(zip); break;
+                case S::files: part = co_await _exportFiles(zip); break;
+                default: part = co_await _exportRows(zip, int(s.section), QString::fromUtf8(s.failure)); break;
+                }
+            } catch (const std::exception &e) {
+                base::printLine(QString::fromUtf8(s.failure) + base::errorMessage(e));
+            }
+            stats += part;
+            ++done;
+        }
+        config.onProgress(double(done) / steps, QStringLiteral("正在创建清单文件..."));
+        const ZipManifest manifest = ZipManifest::createDefault(appVersion, stats);
+        zip.addBytes(QStringLiteral("manifest.json"), entryBytes(manifest.toJson()));
+        config.onProgress(0.95, QStringLiteral("正在压缩文件..."));
+        zip.commit();
+        config.onProgress(1.0, QStringLiteral("导出完成"));
+        co_return ZipExportResult::success(outputPath, stats);
+    } catch (const std::exception &e) {
+        co_return ZipExportResult::failure(QStringLiteral("导出失败: ") + base::errorMessage(e));
+    }
+}
+
+QCoro::Task<ZipDataStats> ZipExportService::_exportRows(SpaceArchiveWriter &zip, int sectionIndex, QString failure)
+{
+    const auto section = S(sectionIndex);
+    const QString path = co_await SpaceUtil::getDatabasePath(SpaceUtil::getCurrentSpaceId());
+    ZipDataStats stats;
+    qint64 written = 0;
+    try {
+        for (const ArchiveKind *kind : archiveKindsOf(section)) {
+            const ImportKind &source = importKind(kind->type);
+            SpaceRowPages pages(path, source.table, kind->exportLiveOnly);
+            for (;;) {
+                const auto rows = co_await pages.next();
+                if (rows.isEmpty())
+                    break;
+                for (const auto &row : rows) {
+                    base::Json json;
+                    try {
+                        json = source.convert(row);
+                    } catch (const std::exception &e) {
+                        base::printLine(kind->exportFailure() + row.optText(QStringLiteral("uuid")).value_or(QString())
+                                        + QStringLiteral(" - ") + base::errorMessage(e));
+                        continue;
+                    }
+                    if (jsonText(json, "uuid").isEmpty())
+                        continue;
+                    written += addRow(zip, *kind, json) ? 1 : 0;
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        // The notes section counts nothing once it fails; the others what they wrote.
+        base::printLine(failure + base::errorMessage(e));
+        if (section == S::notes)
+            written = 0;
+    }
+    addCount(stats, section, written);
+    co_return stats;
+}
+
+QCoro::Task<ZipDataStats> ZipExportService::_exportProjects(SpaceArchiveWriter &zip)
+{
+    ProjectService &projects = ProjectService::forSpace();
+    const auto kinds = archiveKindsOf(S::projects);
+    QList<ZoltProject> list;
+    try {
+        list = co_await projects.queryProjectList();
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("导出项目列表失败: ") + base::errorMessage(e));
+    }
+    for (const auto &project : list)
+        if (!project.deleted)
+            addRow(zip, *kinds[0], project.toJson());
+    auto children = [&](const ArchiveKind &kind, const char *listFailure, auto query) -> QCoro::Task<void> {
+        for (const auto &project : list) {
+            try {
+                const auto rows = co_await query(project.uuid);
+                for (const auto &row : rows) {
+                    const base::Json json = row.toJson();
+                    if (!kind.exportLiveOnly || !jsonFlag(json, "deleted"))
+                        addRow(zip, kind, json);
+                }
+            } catch (const std::exception &e) {
+                base::printLine(QString::fromUtf8(listFailure) + project.uuid + QStringLiteral(" - ")
+                                + base::errorMessage(e));
+            }
+        }
+    };
+    co_await children(*kinds[1], "导出项目模块列表失败: ", [&](QString id) { return projects.queryModules(id); });
+    co_await children(*kinds[2], "导出项目技能列表失败: ", [&](QString id) { return projects.querySkills(id); });
+    co_await children(*kinds[3], "导出项目工单列表失败: ", [&](QString id) { return projects.queryIssues(id); });
+    co_await children(*kinds[4], "导出项目权限列表失败: ", [&](QString id) { return projects.queryPermissions(id); });
+    co_return ZipDataStats{};
+}
+
+QCoro::Task<ZipDataStats> ZipExportService::_exportTags(SpaceArchiveWriter &zip)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(SpaceUtil::getCurrentSpaceId());
+    const ArchiveKind &kind = *archiveKindsOf(S::tags).front();
+    SpaceRowPages pages(path, QStringLiteral("zolt_tag"), true);
+    for (;;) {
+        const auto rows = co_await pages.next();
+        if (rows.isEmpty())
+            break;
+        for (const auto &row : rows) {
+            try {
+                const auto tag = local_store::ZoltTag::fromMap(row);
+                if (!tag.uuid.isEmpty())
+                    addRow(zip, kind, rowMapToJson(tag.toMap()));
+            } catch (const std::exception &e) {
+                base::printLine(kind.exportFailure() + row.optText(QStringLiteral("name")).value_or(QString())
+                                + QStringLiteral(" - ") + base::errorMessage(e));
+            }
+        }
+    }
+    co_return ZipDataStats{};
+}
+
+QCoro::Task<ZipDataStats> ZipExportService::_exportFiles(SpaceArchiveWriter &zip)
+{
+    const QString spaceId = SpaceUtil::getCurrentSpaceId();
+    const auto files = co_await ZoltFileServiceImpl::getInstance(spaceId).queryAllFiles();
+    ZipDataStats stats;
+    for (const auto &file : files) {
+        if (file.deleted || file.path.value_or(QString()).isEmpty())
+            continue;
+        try {
+            zip.addBytes(QStringLiteral("files/meta/") + file.uuid + QStringLiteral(".json"),
+                         entryBytes(rowMapToJson(file.toMap())));
+            const QFileInfo stored(*file.path);
+            if (stored.isFile()) {
+                if (!stored.isReadable())
+                    throw base::Error(QStringLiteral("无法读取 ") + *file.path);
+                zip.addFile(QStringLiteral("files/content/") + file.uuid + QStringLiteral(".bin"), *file.path);
+            }
+            ++stats.fileCount;
+        } catch (const std::exception &e) {
+            base::printLine(QStringLiteral("导出文件 ") + file.uuid + QStringLiteral(" 失败: ") + base::errorMessage(e));
+        }
+    }
+    co_return stats;
+}
+
+QCoro::Task<DataStats> ZipExportService::getDataStats()
+{
+    DataStats stats;
+    QString path;
+    try {
+        path = co_await SpaceUtil::getDatabasePath(SpaceUtil::getCurrentSpaceId());
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("获取笔记统计失败: ") + base::errorMessage(e));
+        co_return stats;
+    }
+    struct Count
+    {
+        qint64 DataStats::*field;
+        std::vector<const char *> tables;
+        const char *failure;
+    };
+    const Count counts[] = {
+        {&DataStats::noteCount, {"zolt_note"}, "获取笔记统计失败: "},
+        {&DataStats::taskCount, {"zolt_task"}, "获取任务统计失败: "},
+        {&DataStats::docCount, {"zolt_doc_node_content"}, "获取文档统计失败: "},
+        {&DataStats::linkCount, {"zolt_link_set", "zolt_link"}, "获取链接统计失败: "},
+        {&DataStats::fileCount, {"zolt_file_info"}, "获取文件统计失败: "},
+    };
+    for (const auto &count : counts) {
+        try {
+            for (const char *table : count.tables)
+                stats.*(count.field) += co_await countLiveRows(path, QString::fromLatin1(table));
+        } catch (const std::exception &e) {
+            base::printLine(QString::fromUtf8(count.failure) + base::errorMessage(e));
+        }
+    }
+    co_return stats;
+}
+
+} // namespace tavrio

@@ -1,0 +1,488 @@
+#include "app/service/archive/zip_import_service.h"
+
+#include "app/service/archive/archive_kinds.h"
+#include "app/service/archive/space_archive_reader.h"
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/file/zolt_file_service_impl.h"
+#include "app/service/project/project_service.h"
+#include "app/service/sync/data_kind_registry.h"
+#include "app/service/sync/zoltbak_service_impl.h"
+#include "app/utils/sha256_util.h"
+#include "app/utils/space_util.h"
+#include "base/console.h"
+#include "base/error.h"
+#include "base/safe_path.h"
+#include "local_store/src/models/zolt_file_info.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace tavrio {
+
+namespace {
+
+using S = ArchiveSection;
+using T = ZoltbakDataType;
+
+ZipImportService::HandOver &handOverHook()
+{
+    static ZipImportService::HandOver hook;
+    return hook;
+}
+
+QCoro::Task<void> handOver(QString spaceId, QList<BackupDataRow> rows)
+{
+    if (handOverHook()) {
+        co_await handOverHook()(spaceId, std::move(rows));
+        co_return;
+    }
+    co_await ZoltbakServiceImpl::getInstance(spaceId).addBackupDataList(std::move(rows), false);
+}
+
+struct Step
+{
+    S section;
+    qint64 ZipDataStats::*count;
+    const char *text;
+    const char *finalHandOver;
+    const char *failure;
+};
+
+const Step kSteps[] = {
+    {S::notes, &ZipDataStats::noteCount, "正在导入笔记...", "同步笔记到zoltbak失败: ", "导入笔记失败: "},
+    {S::tasks, &ZipDataStats::taskCount, "正在导入任务...", "同步任务数据到zoltbak失败: ", "导入任务失败: "},
+    {S::docs, &ZipDataStats::docCount, "正在导入文档...", "同步文档数据到zoltbak失败: ", "导入文档失败: "},
+    {S::links, &ZipDataStats::linkCount, "正在导入链接...", "同步链接数据到zoltbak失败: ", "导入链接失败: "},
+    {S::files, &ZipDataStats::fileCount, "正在导入文件...", "同步文件到zoltbak失败: ", "导入文件失败: "},
+    {S::projects, nullptr, "正在导入项目...", "同步项目数据到zoltbak失败: ", "导入项目失败: "},
+    {S::tags, nullptr, "正在导入标签...", "同步标签到zoltbak失败: ", "导入标签失败: "},
+};
+
+// Writes rows of one kind: the sync merge for synchronised kinds, the project
+// service for the project tables.
+QCoro::Task<void> writeRows(const QString &spaceId, T type, std::vector<base::Json> rows)
+{
+    ProjectService &projects = ProjectService::forSpace();
+    switch (type) {
+    case T::project: co_await projects.mergeRows(std::move(rows)); co_return;
+    case T::projectModule:
+        for (const auto &row : rows)
+            co_await projects.createModule(ZoltProjectModule::fromJson(row));
+        co_return;
+    case T::projectSkill:
+        for (const auto &row : rows)
+            co_await projects.createSkill(ZoltProjectSkill::fromJson(row));
+        co_return;
+    case T::projectIssue:
+        for (const auto &row : rows)
+            co_await projects.createIssue(ZoltProjectIssue::fromJson(row));
+        co_return;
+    case T::projectPermission:
+        for (const auto &row : rows)
+            co_await projects.updatePermission(ZoltProjectPermission::fromJson(row));
+        co_return;
+    default: co_await DataKindRegistry::instance().kind(type).merge(spaceId, std::move(rows)); co_return;
+    }
+}
+
+// One kind's rows on their way: merged in batches, handed over in lists of
+// at most the batch size.
+class KindWriter
+{
+public:
+    KindWriter(QString spaceId, const ArchiveKind &kind)
+        : _spaceId(std::move(spaceId))
+        , _kind(kind)
+    {}
+
+    void add(QString name, base::Json row)
+    {
+        _names.append(std::move(name));
+        _rows.push_back(std::move(row));
+    }
+    bool full() const { return _rows.size() >= size_t(ZipImportService::kBatchSize); }
+
+    // Merges the batch as one; when that fails, row by row, so one bad row
+    // costs only itself. Gives the rows written.
+    QCoro::Task<qint64> flush()
+    {
+        if (_rows.empty())
+            co_return 0;
+        std::vector<base::Json> rows = std::move(_rows);
+        const QStringList names = std::move(_names);
+        _rows.clear();
+        _names.clear();
+        std::vector<const base::Json *> written;
+        bool batchFailed = false;
+        try {
+            co_await writeRows(_spaceId, _kind.type, rows);
+            for (const auto &row : rows)
+                written.push_back(&row);
+        } catch (const std::exception &) {
+            batchFailed = true;
+        }
+        for (size_t i = 0; batchFailed && i < rows.size(); ++i) {
+            try {
+                co_await writeRows(_spaceId, _kind.type, {rows[i]});
+                written.push_back(&rows[i]);
+            } catch (const std::exception &e) {
+                base::printLine(_kind.importFailure() + names[qsizetype(i)] + QStringLiteral(" - ")
+                                + base::errorMessage(e));
+            }
+        }
+        const QString type = zoltbakDataTypeName(_kind.type);
+        for (const base::Json *row : written) {
+            _pending.append(BackupDataRow{type, base::jsonToString(*row)});
+            if (_pending.size() >= ZipImportService::kBatchSize)
+                co_await handOverPending(_kind.handOverFailure());
+        }
+        co_return qint64(written.size());
+    }
+
+    QCoro::Task<void> handOverPending(const QString &failure)
+    {
+        if (_pending.isEmpty())
+            co_return;
+        try {
+            co_await handOver(_spaceId, _pending);
+            _pending.clear();
+        } catch (const std::exception &e) {
+            // Kept: the next row of the kind tries again.
+            base::printLine(failure + base::errorMessage(e));
+        }
+    }
+
+private:
+    QString _spaceId;
+    const ArchiveKind &_kind;
+    std::vector<base::Json> _rows;
+    QStringList _names;
+    QList<BackupDataRow> _pending;
+};
+
+base::Json readObject(const SpaceArchiveReader &archive, const ArchiveEntry &entry)
+{
+    base::Json json = base::parseJson(archive.readText(entry));
+    if (!json.is_object())
+        throw base::Error(QStringLiteral("不是JSON对象"));
+    return json;
+}
+
+bool isPlainComponent(const QString &part)
+{
+    return !part.isEmpty() && part != u'.' && part != QStringLiteral("..") && !part.contains(u'/')
+        && !part.contains(u'\\') && !part.contains(QChar(0));
+}
+
+std::optional<QString> optionalText(const base::Json &meta, const char *key)
+{
+    const auto it = meta.find(key);
+    if (it == meta.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw base::Error(QStringLiteral("%1 不是文本").arg(QString::fromLatin1(key)));
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<qint64> optionalInt(const base::Json &meta, const char *key)
+{
+    const auto it = meta.find(key);
+    if (it == meta.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
+// Writes bytes next to the target and renames them over it, so a link planted
+// at the target is replaced, never followed.
+void writeReplacing(const QString &target, const QByteArray &bytes)
+{
+    const QString temp = QFileInfo(target).absolutePath() + QStringLiteral("/.")
+        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw base::Error(QStringLiteral("无法写入 ") + temp);
+    const bool ok = out.write(bytes) == bytes.size() && out.flush();
+    out.close();
+    if (!ok || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(temp);
+        throw base::Error(QStringLiteral("无法写入 ") + target);
+    }
+}
+
+base::Json fileRow(const local_store::ZoltFileInfo &info)
+{
+    auto text = [](const std::optional<QString> &v) { return v ? base::Json(v->toStdString()) : base::Json(); };
+    auto number = [](const std::optional<qint64> &v) { return v ? base::Json(*v) : base::Json(); };
+    base::Json row = base::Json::object();
+    row["uuid"] = info.uuid.toStdString();
+    row["name"] = text(info.name);
+    row["path"] = text(info.path);
+    row["size"] = number(info.size);
+    row["mimeType"] = text(info.mimeType);
+    row["hash"] = text(info.hash);
+    row["storageType"] = text(info.storageType);
+    row["usage"] = text(info.usage);
+    row["associationId"] = text(info.associationId);
+    row["url"] = text(info.url);
+    row["createdOn"] = number(info.createdOn);
+    row["createdBy"] = text(info.createdBy);
+    row["modifiedOn"] = number(info.modifiedOn);
+    row["modifiedBy"] = text(info.modifiedBy);
+    row["deleted"] = false;
+    return row;
+}
+
+} // namespace
+
+ZipImportService &ZipImportService::instance()
+{
+    static ZipImportService service;
+    return service;
+}
+
+void ZipImportService::setHandOverForTesting(HandOver hook)
+{
+    handOverHook() = std::move(hook);
+}
+
+bool ZipImportService::_checkCancelled(const ZipImportConfig &config)
+{
+    return config.isCancelled && config.isCancelled();
+}
+
+_ZipValidationResult ZipImportService::_validateZipFile(const QString &path)
+{
+    try {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return {false, QStringLiteral("文件不存在")};
+        if (info.size() > kMaxFileSize)
+            return {false, QStringLiteral("文件过大（最大100MB）")};
+        if (info.size() == 0)
+            return {false, QStringLiteral("文件为空")};
+        return {};
+    } catch (const std::exception &e) {
+        return {false, QStringLiteral("验证失败: ") + base::errorMessage(e)};
+    }
+}
+
+std::optional<ZipManifest> ZipImportService::_readManifest(const SpaceArchiveReader &archive)
+{
+    const ArchiveEntry *entry = archive.find(QStringLiteral("manifest.json"));
+    if (!entry)
+        return std::nullopt;
+    try {
+        return ZipManifest::fromJson(readObject(archive, *entry));
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("读取manifest失败: ") + base::errorMessage(e));
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<ZipManifest>> ZipImportService::readManifest(QString zipPath)
+{
+    try {
+        if (!_validateZipFile(zipPath).isValid)
+            co_return std::nullopt;
+        const auto archive = SpaceArchiveReader::open(zipPath);
+        co_return _readManifest(*archive);
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("读取manifest失败: ") + base::errorMessage(e));
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, ZipImportConfig config)
+{
+    try {
+        config.onProgress(0.0, QStringLiteral("正在读取ZIP文件..."));
+        const _ZipValidationResult valid = _validateZipFile(zipPath);
+        if (!valid.isValid)
+            co_return ZipImportResult::failure(valid.errorMessage.value_or(QStringLiteral("无效的ZIP文件")));
+        std::unique_ptr<SpaceArchiveReader> archive;
+        try {
+            archive = SpaceArchiveReader::open(zipPath);
+        } catch (const ArchiveRefused &e) {
+            base::printLine(QStringLiteral("拒绝导入ZIP文件: ") + QString::fromUtf8(e.what()));
+            co_return ZipImportResult::failure(QStringLiteral("无效的ZIP文件"));
+        }
+        config.onProgress(0.1, QStringLiteral("正在读取清单文件..."));
+        const auto manifest = _readManifest(*archive);
+        if (!manifest)
+            co_return ZipImportResult::failure(QStringLiteral("无法读取清单文件"));
+        if (!manifest->isVersionCompatible())
+            co_return ZipImportResult::failure(QStringLiteral("不兼容的版本: ") + manifest->version);
+
+        std::vector<const Step *> planned;
+        for (const auto &step : kSteps)
+            if (!step.count || manifest->dataStats.*(step.count) >= 1)
+                planned.push_back(&step);
+        ZipDataStats total;
+        for (size_t i = 0; i < planned.size(); ++i) {
+            const Step &step = *planned[i];
+            if (_checkCancelled(config))
+                co_return ZipImportResult::failure(QStringLiteral("导入已取消"));
+            config.onProgress(0.1 + 0.9 * double(i) / double(planned.size()), QString::fromUtf8(step.text));
+            qint64 n = 0;
+            if (step.section == S::files)
+                n = co_await _importFiles(*archive);
+            else
+                n = co_await _importKinds(*archive, int(step.section), config);
+            if (step.count)
+                total.*(step.count) += n;
+        }
+        config.onProgress(1.0, QStringLiteral("导入完成"));
+        co_return ZipImportResult::success(total);
+    } catch (const std::exception &e) {
+        co_return ZipImportResult::failure(QStringLiteral("导入失败: ") + base::errorMessage(e));
+    }
+}
+
+QCoro::Task<qint64> ZipImportService::_importKinds(const SpaceArchiveReader &archive, int sectionIndex,
+                                                   const ZipImportConfig &config)
+{
+    const auto section = S(sectionIndex);
+    const Step &step = *std::find_if(std::begin(kSteps), std::end(kSteps),
+                                     [&](const Step &s) { return s.section == section; });
+    const QString spaceId = SpaceUtil::getCurrentSpaceId();
+    std::vector<std::unique_ptr<KindWriter>> writers;
+    qint64 count = 0;
+    bool cancelled = false;
+    try {
+        for (const ArchiveKind *kind : archiveKindsOf(section)) {
+            auto &writer = *writers.emplace_back(std::make_unique<KindWriter>(spaceId, *kind));
+            for (const ArchiveEntry *entry : archive.withPrefix(kind->prefix, QStringLiteral(".json"))) {
+                if (cancelled || _checkCancelled(config)) {
+                    cancelled = true;
+                    break;
+                }
+                try {
+                    base::Json row = readObject(archive, *entry);
+                    if (kind->importSkipsDeleted && jsonFlag(row, "deleted"))
+                        continue;
+                    writer.add(entry->name, std::move(row));
+                } catch (const std::exception &e) {
+                    base::printLine(kind->importFailure() + entry->name + QStringLiteral(" - ") + base::errorMessage(e));
+                }
+                if (writer.full())
+                    count += co_await writer.flush();
+            }
+            count += co_await writer.flush();
+        }
+    } catch (const std::exception &e) {
+        base::printLine(QString::fromUtf8(step.failure) + base::errorMessage(e));
+        if (section == S::notes)
+            count = 0;
+    }
+    for (auto &writer : writers)
+        co_await writer->handOverPending(QString::fromUtf8(step.finalHandOver));
+    co_return count;
+}
+
+QCoro::Task<qint64> ZipImportService::_importFiles(const SpaceArchiveReader &archive)
+{
+    const QString spaceId = SpaceUtil::getCurrentSpaceId();
+    qint64 count = 0;
+    QList<BackupDataRow> pending;
+    auto handOverPending = [&]() -> QCoro::Task<void> {
+        if (pending.isEmpty())
+            co_return;
+        try {
+            co_await handOver(spaceId, pending);
+            pending.clear();
+        } catch (const std::exception &e) {
+            base::printLine(QStringLiteral("同步文件到zoltbak失败: ") + base::errorMessage(e));
+        }
+    };
+    try {
+        QStringList order;
+        QHash<QString, base::Json> metadata;
+        for (const ArchiveEntry *entry : archive.withPrefix(QStringLiteral("files/meta/"), QStringLiteral(".json"))) {
+            try {
+                base::Json meta = readObject(archive, *entry);
+                const auto uuid = optionalText(meta, "uuid");
+                if (!uuid)
+                    continue;
+                if (!metadata.contains(*uuid))
+                    order.append(*uuid);
+                metadata.insert(*uuid, std::move(meta));
+            } catch (const std::exception &e) {
+                base::printLine(QStringLiteral("读取文件元数据失败: ") + entry->name + QStringLiteral(" - ")
+                                + base::errorMessage(e));
+            }
+        }
+        // Contents are indexed now and inflated one at a time below.
+        QHash<QString, const ArchiveEntry *> contents;
+        for (const ArchiveEntry *entry : archive.withPrefix(QStringLiteral("files/content/"), QStringLiteral(".bin")))
+            contents.insert(entry->name.mid(14).remove(QStringLiteral(".bin")), entry);
+
+        const QString assetsRoot = co_await ZoltWebAssetsFileManager(spaceId).getRootDir() + QStringLiteral("/assets");
+        ZoltFileServiceImpl &files = ZoltFileServiceImpl::getInstance(spaceId);
+        for (const QString &uuid : order) {
+            const base::Json &meta = metadata[uuid];
+            const ArchiveEntry *content = contents.value(uuid);
+            if (!content) {
+                base::printLine(QStringLiteral("文件内容不存在: ") + uuid);
+                continue;
+            }
+            try {
+                QString name = optionalText(meta, "name").value_or(uuid + QStringLiteral(".bin"));
+                name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+                if (!isPlainComponent(uuid) || !isPlainComponent(name))
+                    throw base::Error(QStringLiteral("文件名无效"));
+                // The folder is checked with links followed, once it exists too, so a
+                // uuid folder linking out of the assets folder is refused; a link at
+                // the file's own place is replaced below, never followed.
+                const QString folder = base::requireInside(assetsRoot, uuid);
+                if (!QDir().mkpath(folder))
+                    throw base::Error(QStringLiteral("无法创建文件夹 ") + folder);
+                base::requireInside(assetsRoot, uuid);
+                const QString target = folder + u'/' + name;
+                const QByteArray bytes = archive.read(*content);
+                writeReplacing(target, bytes);
+
+                const auto live = co_await files.queryFile(uuid);
+                local_store::ZoltFileInfo info;
+                info.uuid = uuid;
+                info.name = name;
+                info.path = target;
+                info.size = bytes.size();
+                info.mimeType = optionalText(meta, "mimeType");
+                // What was written, not what the archive claims.
+                info.hash = Sha256Util::sha256Bytes(bytes);
+                info.usage = optionalText(meta, "usage");
+                info.associationId = optionalText(meta, "associationId");
+                info.url = optionalText(meta, "url");
+                info.createdOn = optionalInt(meta, "createdOn");
+                info.createdBy = optionalText(meta, "createdBy");
+                info.modifiedOn = optionalInt(meta, "modifiedOn");
+                info.modifiedBy = optionalText(meta, "modifiedBy");
+                info.storageType = optionalText(meta, "storageType").value_or(QStringLiteral("local"));
+                if (live && !live->deleted) {
+                    info.id = live->id;
+                    info.userId = live->userId;
+                    co_await files.updateFileNotSend(info);
+                } else {
+                    co_await files.createFile(info);
+                }
+                pending.append(BackupDataRow{QStringLiteral("file"), base::jsonToString(fileRow(info))});
+                if (pending.size() >= kBatchSize)
+                    co_await handOverPending();
+                ++count;
+            } catch (const std::exception &e) {
+                base::printLine(QStringLiteral("导入文件失败: ") + uuid + QStringLiteral(" - ") + base::errorMessage(e));
+            }
+        }
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("导入文件失败: ") + base::errorMessage(e));
+    }
+    co_await handOverPending();
+    co_return count;
+}
+
+} // namespace tavrio

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/entity/backup_data_row.h"
+#include "app/service/archive/zip_data_stats.h"
+#include "app/service/archive/zip_manifest.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace tavrio {
+
+struct ArchiveKind;
+class SpaceArchiveReader;
+
+struct ZipImportConfig
+{
+    std::function<void(double fraction, const QString &text)> onProgress;
+    std::function<bool()> isCancelled;
+};
+
+struct ZipImportResult
+{
+    bool isSuccess = false;
+    std::optional<QString> errorMessage;
+    ZipDataStats stats;
+
+    static ZipImportResult success(const ZipDataStats &stats) { return {true, {}, stats}; }
+    static ZipImportResult failure(const QString &message) { return {false, message, {}}; }
+};
+
+struct _ZipValidationResult
+{
+    bool isValid = true;
+    std::optional<QString> errorMessage;
+};
+
+// Merges a space archive into the current space. The archive's central
+// directory is judged before anything is written; entries are then inflated
+// one at a time and merged in batches.
+class ZipImportService final
+{
+public:
+    // Hands one kind's rows to synchronisation; the backup bridge of the
+    // current space unless a test records them.
+    using HandOver = std::function<QCoro::Task<void>(QString spaceId, QList<BackupDataRow> rows)>;
+
+    static ZipImportService &instance();
+    static void setHandOverForTesting(HandOver handOver);
+
+    // Never throws.
+    QCoro::Task<ZipImportResult> importFromZip(QString zipPath, ZipImportConfig config);
+    // Null when the archive breaks a rule or has no readable manifest.
+    QCoro::Task<std::optional<ZipManifest>> readManifest(QString zipPath);
+
+    static constexpr qint64 kMaxFileSize = 104857600;
+    static constexpr int kBatchSize = 500;
+
+private:
+    static _ZipValidationResult _validateZipFile(const QString &path);
+    static std::optional<ZipManifest> _readManifest(const SpaceArchiveReader &archive);
+    static bool _checkCancelled(const ZipImportConfig &config);
+    QCoro::Task<qint64> _importKinds(const SpaceArchiveReader &archive, int section, const ZipImportConfig &config);
+    QCoro::Task<qint64> _importFiles(const SpaceArchiveReader &archive);
+};
+
+} // namespace tavrio

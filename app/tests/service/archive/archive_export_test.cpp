@@ -1,0 +1,121 @@
+#include "app/service/archive/zip_export_service.h"
+#include "app/tests/service/archive/archive_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace tavrio::test {
+
+namespace {
+
+QList<double> fractions(const QList<QPair<double, QString>> &progress)
+{
+    QList<double> out;
+    for (const auto &p : progress)
+        out << p.first;
+    return out;
+}
+
+} // namespace
+
+// More notes than one page and more tasks than one list: every row goes in.
+TEST_F(ArchiveTest, ExportWritesEveryRowAsDeflatedFileEntriesWithTheManifestLast)
+{
+    seedSpace(530, 4);
+    const QString zip = home.file(QStringLiteral("out/new/space.zip"));
+    const ZipExportResult result = exportTo(zip);
+    ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result.filePath, zip);
+    // Live rows only, as the lists show them: the deleted note stays behind.
+    EXPECT_EQ(result.stats.noteCount, 530);
+    EXPECT_EQ(result.stats.taskCount, 16);
+    EXPECT_EQ(result.stats.docCount, 4);
+    EXPECT_EQ(result.stats.linkCount, 2);
+    EXPECT_EQ(result.stats.fileCount, 2);
+
+    const QList<double> expected = {0.0, 0.0, 1 / 8.0, 2 / 8.0, 3 / 8.0, 4 / 8.0, 5 / 8.0, 6 / 8.0, 7 / 8.0, 0.95, 1.0};
+    EXPECT_EQ(fractions(progress), expected);
+    EXPECT_EQ(progress.last().second, QStringLiteral("导出完成"));
+
+    const ProgramRun info = runProgram(QStringLiteral("zipinfo"), {zip});
+    ASSERT_EQ(info.code, 0) << info.out.toStdString();
+    QStringList lines = info.out.split(u'\n', Qt::SkipEmptyParts);
+    lines = lines.mid(2, lines.size() - 3); // two header lines and the totals
+    ASSERT_EQ(lines.size(), 530 + 16 + 4 + 2 + 2 + 2 + 1 + 1);
+    for (const QString &line : lines) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("-rw-r--r--"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral(" defN ")) || line.contains(QStringLiteral(" defX "))
+                    || line.contains(QStringLiteral(" defF ")) || line.contains(QStringLiteral(" defS ")))
+            << line.toStdString();
+    }
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" manifest.json")));
+    const QRegularExpression names(QStringLiteral(
+        R"( (notes/note_[0-9a-f-]{36}\.json|tasks/(tasks/task|nodes/node)_[0-9a-f-]{36}\.json|docs/(repo/repo|group/group|node/node|content/content)_[0-9a-f-]{36}\.json|links/(sets/linkset|items/link)_[0-9a-f-]{36}\.json|files/meta/[0-9a-f-]{36}\.json|files/content/[0-9a-f-]{36}\.bin|tags/tag_[0-9a-f-]{36}\.json|manifest\.json)$)"));
+    for (const QString &line : lines)
+        EXPECT_TRUE(names.match(line).hasMatch()) << line.toStdString();
+
+    EXPECT_EQ(runProgram(QStringLiteral("unzip"), {QStringLiteral("-tq"), zip}).code, 0);
+    const ProgramRun manifest = runProgram(QStringLiteral("sh"), {QStringLiteral("-c"),
+        QStringLiteral("unzip -p '%1' manifest.json | jq -r '[.version, .dataStats.noteCount, .dataStats.fileCount, "
+                       "(.exportTime|test(\"^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\\\.[0-9]{3}\")), (keys_unsorted|join(\",\"))] | join(\" \")'")
+            .arg(zip)});
+    EXPECT_EQ(manifest.out.trimmed(), QStringLiteral("1.0.0 530 2 true version,exportTime,appVersion,dataStats"));
+}
+
+TEST_F(ArchiveTest, ExportCountsOnlyTheChosenSectionsAndProjectsAndTagsAlways)
+{
+    seedSpace(3, 1);
+    ZipExportConfig config;
+    config.includeNotes = false;
+    config.includeFiles = false;
+    const ZipExportResult result = exportTo(home.file(QStringLiteral("part.zip")), config);
+    ASSERT_TRUE(result.isSuccess);
+    const QList<double> expected = {0.0, 0.0, 1 / 6.0, 2 / 6.0, 3 / 6.0, 4 / 6.0, 5 / 6.0, 0.95, 1.0};
+    EXPECT_EQ(fractions(progress), expected);
+    EXPECT_EQ(result.stats, (ZipDataStats{0, 4, 4, 2, 0}));
+}
+
+// A cancel or a failing write leaves the file already there as it was.
+TEST_F(ArchiveTest, CancelledOrFailedExportLeavesTheTargetAsItWas)
+{
+    seedSpace(2, 1);
+    const QString zip = home.file(QStringLiteral("kept.zip"));
+    QFile old(zip);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old archive");
+    old.close();
+    int polls = 0;
+    for (int cancelAt : {1, 3}) {
+        ZipExportConfig config;
+        config.isCancelled = [&polls, cancelAt] { return ++polls >= cancelAt; };
+        polls = 0;
+        const ZipExportResult result = exportTo(zip, config);
+        EXPECT_FALSE(result.isSuccess);
+        EXPECT_EQ(result.errorMessage, QStringLiteral("导出已取消"));
+        EXPECT_TRUE(result.stats.isEmpty());
+    }
+    // The target is a folder: the rename fails after the archive was written.
+    const QString folder = home.file(QStringLiteral("folder.zip"));
+    QDir().mkpath(folder + QStringLiteral("/inside"));
+    const ZipExportResult failed = exportTo(folder);
+    EXPECT_FALSE(failed.isSuccess);
+    EXPECT_TRUE(failed.errorMessage.value_or(QString()).startsWith(QStringLiteral("导出失败: ")));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old archive"));
+    const QStringList left = QDir(home.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+}
+
+TEST_F(ArchiveTest, DataStatsCountTheLiveRowsOfTheSpace)
+{
+    seedSpace(25, 2);
+    const DataStats stats = base::test::wait(ZipExportService::instance().getDataStats());
+    EXPECT_EQ(stats, (DataStats{25, 2, 1, 2, 2}));
+    EXPECT_TRUE(ZipExportService::instance().getDefaultFileName().startsWith(QStringLiteral("tavrio_export_")));
+}
+
+} // namespace tavrio::test

@@ -1,0 +1,351 @@
+#include "app/tests/service/archive/archive_test_support.h"
+#include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/import_export/zip_export_dialog.h"
+#include "app/view/desktop/import_export/zip_import_dialog.h"
+#include "app/widgets/file/file_dialog_service.h"
+#include "app/widgets/status_bar/desktop_menu_bar.h"
+#include "base/testing/wait.h"
+#include "ui_kit/popup/drop_menu.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+QString pngFolder()
+{
+    static const QString path = [] {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tavrio-zip-dialogs-XXXXXX"));
+        dir.setAutoRemove(false);
+        std::printf("[ pictures ] PNGs in %s\n", qPrintable(dir.path()));
+        std::fflush(stdout);
+        return dir.path();
+    }();
+    return path;
+}
+
+void savePng(QWidget &widget, const QString &name)
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(widget.grab().save(pngFolder() + u'/' + name + QStringLiteral(".png"))) << name.toStdString();
+}
+
+QPushButton *buttonNamed(QWidget *root, const QString &text)
+{
+    QCoreApplication::processEvents();
+    for (auto *button : root->findChildren<QPushButton *>())
+        if (button->isVisible() && button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Answers the file dialogs from a queue, as the user would pick.
+class ScriptedFiles final : public FileDialogBackend
+{
+public:
+    QStringList opened;
+    std::optional<QString> saved;
+    QCoro::Task<QStringList> openFiles(QWidget *, QString, FileFilter, bool) override
+    {
+        if (opened.isEmpty())
+            co_return QStringList{};
+        co_return QStringList{opened.takeFirst()};
+    }
+    QCoro::Task<std::optional<QString>> saveFile(QWidget *, QString, QString, FileFilter) override { co_return saved; }
+    QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString) override { co_return std::nullopt; }
+};
+
+const ui_kit::DropMenu *findEntry(const std::vector<ui_kit::DropMenu> &menus, const QString &text)
+{
+    for (const auto &menu : menus) {
+        if (menu.text == text)
+            return &menu;
+        if (const auto *inner = findEntry(menu.children, text))
+            return inner;
+    }
+    return nullptr;
+}
+
+class ZipDialogsTest : public ArchiveTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ArchiveTest::SetUp();
+        useTheme(GetParam());
+        files = std::make_shared<ScriptedFiles>();
+        FileDialogService::setBackendForTesting(files);
+        window.resize(1100, 860);
+        new QVBoxLayout(&window);
+        bar = new DesktopMenuBar(&window);
+        window.layout()->addWidget(bar);
+        window.show();
+    }
+    void TearDown() override
+    {
+        for (auto *w : QApplication::topLevelWidgets())
+            if (w != &window && w->isVisible())
+                w->close();
+        window.hide();
+        FileDialogService::resetForTesting();
+        ArchiveTest::TearDown();
+    }
+    QString suffix() const { return GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light"); }
+    // Taps a menu entry as the menu does, with the window as context.
+    void tapMenu(const QString &text)
+    {
+        const auto menus = bar->buildMenus();
+        const ui_kit::DropMenu *entry = findEntry(menus, text);
+        ASSERT_TRUE(entry && entry->onTap) << text.toStdString();
+        entry->onTap(&window);
+        QCoreApplication::processEvents();
+    }
+    template<typename T>
+    T *dialog() const
+    {
+        for (auto *w : QApplication::topLevelWidgets())
+            if (auto *d = w->findChild<T *>(); d && w->isVisible())
+                return d;
+        return nullptr;
+    }
+
+    QWidget window;
+    DesktopMenuBar *bar = nullptr;
+    std::shared_ptr<ScriptedFiles> files;
+};
+
+TEST_P(ZipDialogsTest, ExportFromTheMenuThenImportIntoAnEmptySpace)
+{
+    seedSpace(6, 2);
+    const QString source = databasePath();
+    tapMenu(QStringLiteral("导出ZIP..."));
+    ZipExportDialog *exportDialog = dialog<ZipExportDialog>();
+    ASSERT_TRUE(exportDialog);
+    ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().statistics.has_value(); }));
+    savePng(*exportDialog, QStringLiteral("export_select") + suffix());
+    EXPECT_TRUE(buttonNamed(exportDialog, QStringLiteral("导出"))->isEnabled());
+
+    // Untick notes and see the summary follow.
+    QCheckBox *notes = nullptr;
+    for (auto *box : exportDialog->findChildren<QCheckBox *>())
+        if (box->text() == QStringLiteral("笔记") && box->isVisible())
+            notes = box;
+    ASSERT_TRUE(notes);
+    notes->click();
+    EXPECT_FALSE(exportDialog->controller().flags.includeNotes);
+    savePng(*exportDialog, QStringLiteral("export_notes_off") + suffix());
+    for (auto *box : exportDialog->findChildren<QCheckBox *>())
+        if (box->text() == QStringLiteral("笔记") && box->isVisible())
+            box->click();
+
+    // A cancelled save dialog changes nothing.
+    files->saved.reset();
+    buttonNamed(exportDialog, QStringLiteral("导出"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(exportDialog->controller().exporting);
+    EXPECT_TRUE(exportDialog->controller().message.isEmpty());
+
+    const QString zip = home.file(QStringLiteral("out/space.zip"));
+    files->saved = zip;
+    bool pictured = false;
+    QObject::connect(&exportDialog->controller(), &ZipExportController::changed, exportDialog, [&] {
+        if (!pictured && exportDialog->controller().exporting && exportDialog->controller().progress > 0.3) {
+            pictured = true;
+            savePng(*exportDialog, QStringLiteral("export_progress") + suffix());
+        }
+    });
+    buttonNamed(exportDialog, QStringLiteral("导出"))->click();
+    ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().complete; }, 30000));
+    EXPECT_TRUE(pictured);
+    ASSERT_TRUE(exportDialog->controller().result->isSuccess);
+    savePng(*exportDialog, QStringLiteral("export_done") + suffix());
+    buttonNamed(exportDialog, QStringLiteral("关闭"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialog<ZipExportDialog>(); }));
+
+    const QString target = switchToEmptySpace(QStringLiteral("fresh"));
+    tapMenu(QStringLiteral("导入ZIP..."));
+    ZipImportDialog *importDialog = dialog<ZipImportDialog>();
+    ASSERT_TRUE(importDialog);
+    savePng(*importDialog, QStringLiteral("import_select") + suffix());
+
+    // A hostile archive stays in the first step with its error.
+    const QString hostile = home.file(QStringLiteral("hostile.zip"));
+    ASSERT_EQ(runProgram(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                         "z.writestr('../../x', 'x')\nz.writestr('manifest.json', '{}')\nz.close()\n"),
+                          hostile})
+                  .code,
+              0);
+    files->opened = {hostile};
+    buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
+    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().selectionError.has_value(); }));
+    EXPECT_EQ(importDialog->controller().step, ImportStep::selectFile);
+    EXPECT_EQ(*importDialog->controller().selectionError, QStringLiteral("无法读取ZIP文件清单，请确认文件格式正确"));
+    savePng(*importDialog, QStringLiteral("import_select_error") + suffix());
+
+    files->opened = {zip};
+    buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
+    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::confirm; }));
+    EXPECT_FALSE(importDialog->controller().selectionError);
+    savePng(*importDialog, QStringLiteral("import_confirm") + suffix());
+    // Escape goes back one step, and the file is forgotten.
+    QTest::keyClick(importDialog, Qt::Key_Escape);
+    EXPECT_EQ(importDialog->controller().step, ImportStep::selectFile);
+    EXPECT_FALSE(importDialog->controller().filePath);
+    files->opened = {zip};
+    buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
+    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::confirm; }));
+
+    bool pictured2 = false;
+    QObject::connect(&importDialog->controller(), &ZipImportController::changed, importDialog, [&] {
+        auto &c = importDialog->controller();
+        if (!pictured2 && c.step == ImportStep::progress && c.progress > 0.2) {
+            pictured2 = true;
+            savePng(*importDialog, QStringLiteral("import_progress") + suffix());
+            // Escape while running does nothing.
+            QTest::keyClick(importDialog, Qt::Key_Escape);
+            EXPECT_EQ(c.step, ImportStep::progress);
+        }
+    });
+    buttonNamed(importDialog, QStringLiteral("开始导入"))->click();
+    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::complete; }, 30000));
+    EXPECT_TRUE(pictured2);
+    ASSERT_TRUE(importDialog->controller().result->isSuccess);
+    savePng(*importDialog, QStringLiteral("import_done") + suffix());
+    QTest::keyClick(importDialog, Qt::Key_Escape);
+    EXPECT_EQ(importDialog->controller().step, ImportStep::complete);
+    EXPECT_EQ(tableCounts(target), tableCounts(source));
+    buttonNamed(importDialog, QStringLiteral("完成"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialog<ZipImportDialog>(); }));
+}
+
+TEST_P(ZipDialogsTest, ExportIsEnabledOnlyForTickedTypesWithRowsAndCancelTwiceIsOnce)
+{
+    ZipExportDialog exportDialog;
+    exportDialog.QWidget::show();
+    auto &c = exportDialog.controller();
+    ASSERT_TRUE(waitUntil([&] { return c.statistics.has_value(); }));
+    struct Row
+    {
+        DataStats stats;
+        bool notes;
+        bool enabled;
+    };
+    const Row rows[] = {{{0, 0, 0, 0, 0}, true, false}, {{3, 0, 0, 0, 0}, true, true}, {{3, 0, 0, 0, 0}, false, false},
+                        {{3, 0, 0, 0, 2}, false, true}};
+    for (const Row &row : rows) {
+        c.statistics = row.stats;
+        c.flags.includeNotes = true;
+        c.toggle(0, row.notes);
+        Q_EMIT c.changed();
+        QPushButton *start = buttonNamed(&exportDialog, QStringLiteral("导出"));
+        ASSERT_TRUE(start);
+        EXPECT_EQ(start->isEnabled(), row.enabled) << row.stats.toString().toStdString();
+    }
+    // A type with no rows cannot be toggled.
+    c.statistics = DataStats{};
+    c.toggle(1, false);
+    EXPECT_TRUE(c.flags.includeTasks);
+
+    // Cancel twice while running: one flag, one message.
+    c.exporting = true;
+    c.cancelExport();
+    c.cancelExport();
+    EXPECT_TRUE(c.cancelRequested);
+    EXPECT_EQ(c.message, QStringLiteral("正在取消导出..."));
+    exportDialog.resize(720, 600);
+    savePng(exportDialog, QStringLiteral("export_cancelling") + suffix());
+
+    // An archive the import would refuse as too large says so in the result view.
+    for (const qint64 size : {qint64(104857600), qint64(104857601)}) {
+        const QString big = home.file(QStringLiteral("big_%1.zip").arg(size));
+        QFile sparse(big);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(size));
+        sparse.close();
+        c.exporting = false;
+        c.complete = true;
+        c.result = ZipExportResult::success(big, ZipDataStats{3, 0, 0, 0, 0});
+        c.message = QStringLiteral("导出成功，文件已保存到\n") + big;
+        Q_EMIT c.changed();
+        QCoreApplication::processEvents();
+        bool warned = false;
+        for (auto *label : exportDialog.findChildren<QLabel *>())
+            warned = warned || (label->isVisible() && label->text().contains(QStringLiteral("无法再通过导入ZIP导入")));
+        EXPECT_EQ(warned, size > ZipImportService::kMaxFileSize) << size;
+    }
+    savePng(exportDialog, QStringLiteral("export_done_too_large") + suffix());
+}
+
+// Cancel pressed twice in the run: the archive is not written, the result view says why.
+TEST_P(ZipDialogsTest, CancelledExportAndIncompatibleImportEndInTheirResultViews)
+{
+    seedSpace(4, 1);
+    tapMenu(QStringLiteral("导出ZIP..."));
+    ZipExportDialog *exportDialog = dialog<ZipExportDialog>();
+    ASSERT_TRUE(exportDialog);
+    ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().statistics.has_value(); }));
+    const QString zip = home.file(QStringLiteral("cancelled.zip"));
+    files->saved = zip;
+    bool pressed = false;
+    QObject::connect(&exportDialog->controller(), &ZipExportController::changed, exportDialog, [&] {
+        if (pressed || !exportDialog->controller().exporting || exportDialog->controller().progress <= 0)
+            return;
+        pressed = true;
+        QPushButton *cancel = buttonNamed(exportDialog, QStringLiteral("取消导出"));
+        ASSERT_TRUE(cancel);
+        cancel->click();
+        cancel->click();
+        savePng(*exportDialog, QStringLiteral("export_cancel_pressed") + suffix());
+    });
+    buttonNamed(exportDialog, QStringLiteral("导出"))->click();
+    ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().complete; }, 30000));
+    EXPECT_EQ(exportDialog->controller().message, QStringLiteral("导出已取消"));
+    EXPECT_FALSE(QFileInfo::exists(zip));
+    savePng(*exportDialog, QStringLiteral("export_cancelled") + suffix());
+    QTest::keyClick(exportDialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !dialog<ZipExportDialog>(); }));
+
+    const QString v2 = home.file(QStringLiteral("v2.zip"));
+    ASSERT_EQ(runProgram(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                         "z.writestr('manifest.json', '{\"version\":\"2.0.0\",\"exportTime\":\"later\"}')\nz.close()\n"),
+                          v2})
+                  .code,
+              0);
+    tapMenu(QStringLiteral("导入ZIP..."));
+    ZipImportDialog *importDialog = dialog<ZipImportDialog>();
+    ASSERT_TRUE(importDialog);
+    files->opened = {v2};
+    buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
+    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::confirm; }));
+    EXPECT_EQ(importDialog->controller().getDataStatsSummary(), QStringLiteral("无数据"));
+    EXPECT_EQ(importDialog->controller().manifest->getExportTimeString(), QStringLiteral("later"));
+    buttonNamed(importDialog, QStringLiteral("开始导入"))->click();
+    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::complete; }));
+    EXPECT_EQ(importDialog->controller().message, QStringLiteral("不兼容的版本: 2.0.0"));
+    savePng(*importDialog, QStringLiteral("import_failed") + suffix());
+    buttonNamed(importDialog, QStringLiteral("完成"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialog<ZipImportDialog>(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, ZipDialogsTest, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? std::string("Dark") : std::string("Light"); });
+
+} // namespace
+} // namespace tavrio::test

@@ -1,0 +1,129 @@
+#include "app/view/desktop/import_export/zip_import_controller.h"
+
+#include "app/widgets/file/file_dialog_service.h"
+#include "base/error.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringList>
+
+namespace tavrio {
+
+QString zipCountsSummary(const ZipDataStats &stats, const QString &none)
+{
+    const std::pair<const char *, qint64> parts[] = {{"📝 笔记: ", stats.noteCount},
+                                                     {"✅ 任务: ", stats.taskCount},
+                                                     {"📄 文档: ", stats.docCount},
+                                                     {"🔗 链接: ", stats.linkCount},
+                                                     {"📁 文件: ", stats.fileCount}};
+    QStringList out;
+    for (const auto &[prefix, n] : parts)
+        if (n > 0)
+            out << QString::fromUtf8(prefix) + QString::number(n);
+    return out.isEmpty() ? none : out.join(QStringLiteral(" · "));
+}
+
+ZipImportController::ZipImportController(QObject *parent)
+    : QObject(parent)
+{}
+
+QCoro::Task<void> ZipImportController::selectZipFile(QWidget *parent)
+{
+    QPointer<ZipImportController> self(this);
+    try {
+        const auto path = co_await FileDialogService::openFile(parent, QStringLiteral("选择ZIP文件"),
+                                                               FileFilter{QStringLiteral("ZIP"), {QStringLiteral("zip")}});
+        if (!self || !path || path->isEmpty())
+            co_return;
+        filePath = *path;
+        message = QStringLiteral("正在读取文件...");
+        Q_EMIT changed();
+        const auto read = co_await ZipImportService::instance().readManifest(*path);
+        if (!self)
+            co_return;
+        if (!read) {
+            selectionError = QStringLiteral("无法读取ZIP文件清单，请确认文件格式正确");
+            message.clear();
+            Q_EMIT changed();
+            co_return;
+        }
+        manifest = read;
+        selectionError.reset();
+        message = QStringLiteral("已选择: ") + QFileInfo(*path).fileName();
+        step = ImportStep::confirm;
+        Q_EMIT changed();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        selectionError = QStringLiteral("选择文件失败: ") + base::errorMessage(e);
+        message.clear();
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<void> ZipImportController::startImport()
+{
+    if (!filePath || !manifest) {
+        message = QStringLiteral("请先选择ZIP文件");
+        Q_EMIT changed();
+        co_return;
+    }
+    importing = true;
+    cancelRequested = false;
+    progress = 0;
+    message = QStringLiteral("正在准备导入...");
+    step = ImportStep::progress;
+    result.reset();
+    Q_EMIT changed();
+    QPointer<ZipImportController> self(this);
+    ZipImportConfig config;
+    config.onProgress = [self](double fraction, const QString &text) {
+        if (!self || self->cancelRequested)
+            return;
+        self->progress = fraction;
+        self->message = text;
+        Q_EMIT self->changed();
+    };
+    config.isCancelled = [self] { return !self || self->cancelRequested; };
+    const ZipImportResult outcome = co_await ZipImportService::instance().importFromZip(*filePath, config);
+    if (!self)
+        co_return;
+    result = outcome;
+    step = ImportStep::complete;
+    message = outcome.isSuccess ? QStringLiteral("导入成功！") : outcome.errorMessage.value_or(QStringLiteral("导入失败"));
+    importing = false;
+    Q_EMIT changed();
+}
+
+void ZipImportController::previousStep()
+{
+    if (step != ImportStep::confirm)
+        return;
+    step = ImportStep::selectFile;
+    filePath.reset();
+    manifest.reset();
+    selectionError.reset();
+    message.clear();
+    Q_EMIT changed();
+}
+
+void ZipImportController::cancelImport()
+{
+    if (!importing || step != ImportStep::progress)
+        return;
+    cancelRequested = true;
+    message = QStringLiteral("正在取消导入...");
+    Q_EMIT changed();
+}
+
+QString ZipImportController::getDataStatsSummary() const
+{
+    return manifest ? zipCountsSummary(manifest->dataStats, QStringLiteral("无数据")) : QString();
+}
+
+QString ZipImportController::getImportResultSummary() const
+{
+    return result ? zipCountsSummary(result->stats, QStringLiteral("未导入任何数据")) : QString();
+}
+
+} // namespace tavrio

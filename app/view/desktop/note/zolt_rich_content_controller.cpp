@@ -14,6 +14,7 @@
 #include "app/widgets/file/file_dialog_service.h"
 #include "app/widgets/note/note_type_converter.h"
 #include "base/error.h"
+#include "cloud_client/src/protocol/task_records.h"
 #include "cloud_client/src/user_service.h"
 #include "editor/block/element/pryx_element.h"
 #include "editor/block/text/text_block.h"

@@ -4,6 +4,9 @@
 #include "app/service/ai/chat_service.h"
 #include "app/service/ai/command_permission.h"
 #include "app/service/ai/function_executor.h"
+#include "app/service/ai/permission_rules.h"
+#include "app/service/ai/permission_store.h"
+#include "app/service/ai/tool_permission.h"
 
 #include <QHash>
 #include <QList>
@@ -15,56 +18,6 @@
 #include <optional>
 
 namespace tavrio {
-
-// One remembered rule of a chat session, as the settings store keeps it.
-struct PermissionRule
-{
-    QString id;
-    PermissionType permissionType = PermissionType::other;
-    QString pattern;
-    bool isAllowed = true;
-    std::optional<QString> projectUuid;
-    std::optional<QString> sessionId;
-    QDateTime createdAt;
-
-    // Throws on a missing id or pattern and on wrong value types.
-    static PermissionRule fromJson(const base::Json &json);
-    base::Json toJson() const;
-    bool matches(const QString &value) const;
-};
-
-// A rule of the project and global stores.
-struct StoredPermissionRule
-{
-    QString pattern;
-    QString description;
-    bool isAllowed = true;
-
-    static StoredPermissionRule fromJson(const base::Json &json);
-    base::Json toJson() const;
-};
-
-struct GlobalPermissionConfig
-{
-    bool enabled = false;
-    QList<StoredPermissionRule> rules;
-
-    static GlobalPermissionConfig fromJson(const base::Json &json);
-    base::Json toJson() const;
-};
-
-struct ProjectPermissionConfig
-{
-    bool enabled = false;
-    base::Json options = base::Json::object();
-    QList<StoredPermissionRule> rules;
-
-    static ProjectPermissionConfig fromJson(const base::Json &json);
-    base::Json toJson() const;
-};
-
-// The category a permission type is filed under in the project and global stores; nullopt for `other`.
-std::optional<QString> permissionCategoryCode(PermissionType type);
 
 enum class ApprovalMode { once, rememberPath, rememberFolder, allowAllForSession };
 
@@ -100,32 +53,14 @@ public:
                              const QString &sessionId);
     int getRememberedRuleCount(const QString &typeCode, const QString &sessionId);
 
-    static QString _generateTitleBasedPattern(const QString &functionName, const base::Json &arguments);
-    static QString _generateFolderPermissionPattern(const QString &functionName, const base::Json &arguments);
-    static QString _extractFolderPath(const QString &path);
-
     // Requests published after the call; delivered after the check has answered.
     void subscribe(RequestListener listener) { _listeners.append(std::move(listener)); }
     QList<std::shared_ptr<PermissionRequest>> pendingRequests() const { return _pending; }
 
-    static std::optional<PermissionType> _getPermissionType(const QString &functionName);
-    // Throws std::invalid_argument when an argument it reads has the wrong JSON type.
-    static QString _buildPermissionKey(const QString &functionName, const base::Json &arguments);
-    static QString _buildPermissionDescription(const QString &functionName, const base::Json &arguments,
-                                               PermissionType type);
-    // Absolute, without "." and "..", symlinks of the existing part resolved, written with "/".
-    static QString _resolveAbsolutePath(const QString &path);
-    static bool _matchesPattern(const QString &pattern, const QString &value);
 
 private:
     PermissionService();
 
-    struct Rule
-    {
-        QString pattern;
-        bool isAllowed;
-    };
-    std::optional<bool> _decide(const QList<Rule> &rules, PermissionType type, const QString &key);
     struct StoreAnswer
     {
         bool allowed;
@@ -143,7 +78,7 @@ private:
     QList<PermissionRule> _loadSessionPermissionRulesFromConfig(const QString &sessionId);
     std::optional<GlobalPermissionConfig> _getGlobalPermissionConfig(const QString &code);
     std::shared_ptr<PermissionRequest> _createDeniedRequest(const base::Json &arguments, const QString &functionName,
-                                                            PermissionType type, const QString &reason,
+                                                            const ToolPermission &permission, const QString &reason,
                                                             const QString &sessionId,
                                                             std::optional<QString> projectUuid);
     void _onConfigChanged(const QString &key);
@@ -159,7 +94,7 @@ private:
     QHash<QString, QList<PermissionRule>> _sessionRules;
     // session id -> types the user allowed for that session alone
     QHash<QString, QSet<int>> _sessionGrants;
-    // Set by _decide when a command line was allowed by its own exact approval,
+    // Set by the rules when a command line was allowed by its own exact approval,
     // which covers its redirections too; read right after the stores answered.
     bool _exactCommandApproved = false;
     // project uuid -> category code -> decoded configuration

@@ -1,5 +1,8 @@
 #include "app/service/ai/permission_service.h"
 
+#include "app/service/ai/chat_functions.h"
+#include "app/service/ai/chat_service_impl.h"
+
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "base/console.h"
@@ -29,6 +32,10 @@ protected:
         base::setConsoleSinkForTesting([](const QString &) {});
         ConfigServiceImpl::resetForTesting();
         PermissionService::resetForTesting();
+        // The catalogue declares how each tool's calls are checked.
+        ChatFunctions::clearForTesting();
+        ChatFunctions::install();
+        ChatServiceImpl::setDefaultToolRunner(nullptr);
         wait(ConfigServiceImpl::instance().init(home.file("config")));
         SpaceConfig s;
         s.uuid = "sp";
@@ -54,6 +61,7 @@ protected:
     }
     void TearDown() override
     {
+        ChatFunctions::clearForTesting();
         PermissionService::resetForTesting();
         ConfigServiceImpl::resetForTesting();
         base::setConsoleSinkForTesting({});
@@ -131,14 +139,14 @@ TEST_F(PermissionServiceTest, KeysAndDescriptions)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto type = PermissionService::_getPermissionType(c.name);
-        ASSERT_TRUE(type);
-        EXPECT_EQ(PermissionService::_buildPermissionKey(c.name, c.args), c.key);
-        EXPECT_EQ(PermissionService::_buildPermissionDescription(c.name, c.args, *type), c.description);
+        const auto permission = ChatFunctions::permissionOf(c.name);
+        ASSERT_TRUE(permission);
+        EXPECT_EQ(permission->key(c.name, c.args), c.key);
+        EXPECT_EQ(permission->description(c.name, c.args), c.description);
     }
     for (const char *untyped : {"navigate_to", "open_doc", "get_project_skills"})
-        EXPECT_FALSE(PermissionService::_getPermissionType(untyped)) << untyped;
-    EXPECT_THROW(PermissionService::_buildPermissionKey("read_file", {{"path", 3}}), std::invalid_argument);
+        EXPECT_FALSE(ChatFunctions::permissionOf(untyped)) << untyped;
+    EXPECT_THROW(ChatFunctions::permissionOf("read_file")->key("read_file", {{"path", 3}}), std::invalid_argument);
 }
 
 TEST_F(PermissionServiceTest, PathKeysFollowLinksToTheirTarget)
@@ -146,7 +154,8 @@ TEST_F(PermissionServiceTest, PathKeysFollowLinksToTheirTarget)
     QDir(home.path()).mkpath("real/inner");
     ASSERT_TRUE(QFile::link(home.file("real"), home.file("link")));
     const QString real = QDir(home.file("real")).canonicalPath();
-    EXPECT_EQ(PermissionService::_buildPermissionKey("read_file", {{"path", base::toStd(home.file("link/inner/new.txt"))}}),
+    EXPECT_EQ(ChatFunctions::permissionOf("read_file")->key("read_file",
+                                                            {{"path", base::toStd(home.file("link/inner/new.txt"))}}),
               real + "/inner/new.txt");
 }
 
@@ -395,9 +404,9 @@ TEST_F(PermissionServiceTest, RememberedPatterns)
         EXPECT_EQ(config.rules[0].pattern, *c.stored);
         EXPECT_EQ(config.rules[0].description, request->description);
         for (const QString &m : c.matches)
-            EXPECT_TRUE(PermissionService::_matchesPattern(*c.stored, m)) << m.toStdString();
+            EXPECT_TRUE(PermissionRules::matchesPattern(*c.stored, m)) << m.toStdString();
         for (const QString &m : c.misses)
-            EXPECT_FALSE(PermissionService::_matchesPattern(*c.stored, m)) << m.toStdString();
+            EXPECT_FALSE(PermissionRules::matchesPattern(*c.stored, m)) << m.toStdString();
     }
 }
 

@@ -26,56 +26,36 @@ ToolPermission::ToolPermission(PermissionType type) : _type(type)
         keyedByCommand();
 }
 
-ToolPermission &ToolPermission::keyedByPath()
+ToolPermission &ToolPermission::keyedBy(Key key, const char *argument, QString prefix)
 {
-    _key = Key::path;
-    _argument = "path";
-    return *this;
-}
-
-ToolPermission &ToolPermission::keyedByListedFolder()
-{
-    _key = Key::listedFolder;
-    _argument = "path";
-    return *this;
-}
-
-ToolPermission &ToolPermission::keyedByTitle()
-{
-    _key = Key::title;
-    _argument = "title";
-    return *this;
-}
-
-ToolPermission &ToolPermission::keyedById(const char *argument, QString prefix)
-{
-    _key = Key::id;
+    _key = key;
     _argument = argument;
     _prefix = std::move(prefix);
     return *this;
 }
 
-ToolPermission &ToolPermission::keyedAs(QString key)
+ToolPermission &ToolPermission::keyedByPath() { return keyedBy(Key::path, "path"); }
+
+ToolPermission &ToolPermission::keyedByListedFolder() { return keyedBy(Key::listedFolder, "path"); }
+
+ToolPermission &ToolPermission::keyedByTitle() { return keyedBy(Key::title, "title"); }
+
+ToolPermission &ToolPermission::keyedById(const char *argument, QString prefix)
 {
-    _key = Key::fixed;
-    _prefix = std::move(key);
-    return *this;
+    return keyedBy(Key::id, argument, std::move(prefix));
 }
+
+ToolPermission &ToolPermission::keyedAs(QString key) { return keyedBy(Key::fixed, nullptr, std::move(key)); }
 
 ToolPermission &ToolPermission::keyedByCommand()
 {
-    _key = Key::command;
-    _argument = "command";
     _folder = Folder::command;
-    return *this;
+    return keyedBy(Key::command, "command");
 }
 
 ToolPermission &ToolPermission::keyedByArgument(const char *argument, QString prefix)
 {
-    _key = Key::argument;
-    _argument = argument;
-    _prefix = std::move(prefix);
-    return *this;
+    return keyedBy(Key::argument, argument, std::move(prefix));
 }
 
 ToolPermission &ToolPermission::describedAs(QString text)

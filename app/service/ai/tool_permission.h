@@ -59,6 +59,8 @@ private:
     enum class Key { name, path, listedFolder, title, id, fixed, command, argument };
     enum class Folder { name, anyCall, keyFolder, fileFolder, command };
 
+    ToolPermission &keyedBy(Key key, const char *argument, QString prefix = {});
+
     PermissionType _type;
     Key _key = Key::name;
     const char *_argument = nullptr;

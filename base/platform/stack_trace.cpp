@@ -1,5 +1,7 @@
 #include "base/platform/stack_trace.h"
 
+#include <QStringList>
+
 #include <execinfo.h>
 
 #include <cstdlib>
@@ -8,16 +10,18 @@ namespace base {
 
 QString currentStackTrace()
 {
-    void *frames[48];
-    const int count = ::backtrace(frames, 48);
+    constexpr int kMaxFrames = 48;
+    void *frames[kMaxFrames];
+    const int count = ::backtrace(frames, kMaxFrames);
     char **symbols = ::backtrace_symbols(frames, count);
     if (!symbols)
         return {};
-    QString text;
+    // Frame 0 is this function.
+    QStringList lines;
     for (int i = 1; i < count; ++i)
-        text += QString::fromLocal8Bit(symbols[i]) + u'\n';
+        lines << QStringLiteral("#%1 %2").arg(i - 1).arg(QString::fromLocal8Bit(symbols[i]));
     std::free(symbols);
-    return text;
+    return lines.join(u'\n');
 }
 
 } // namespace base

@@ -3,7 +3,7 @@
 #include "agent/src/agent/tool/agent_tool.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/utils/logger.h"
-#include "agent/src/utils/stack_trace.h"
+#include "base/platform/stack_trace.h"
 
 #include "base/error.h"
 
@@ -75,7 +75,7 @@ QCoro::Task<void> SkillLifecycleManager::loadSkill(std::shared_ptr<Skill> skill)
     const QString error = describe(failure);
     if (_context.log)
         _context.log(QStringLiteral("error"),
-                     QStringLiteral("技能加载失败: %1, %2\n%3").arg(skill->name(), error, currentStackTrace()));
+                     QStringLiteral("技能加载失败: %1, %2\n%3").arg(skill->name(), error, base::currentStackTrace()));
     emit skillEvent(SkillEvent{QStringLiteral("error"), id, base::Json{{"error", base::toStd(error)}}});
     std::rethrow_exception(failure);
 }

@@ -1,5 +1,6 @@
 #include "app/service/ai/chat_functions.h"
 
+#include "app/service/ai/agent_tool_permissions.h"
 #include "app/service/ai/chat_service_impl.h"
 #include "app/service/ai/doc_functions.h"
 #include "app/service/ai/function_executor.h"
@@ -20,20 +21,12 @@ QList<ToolRegistration> &registry()
     return tools;
 }
 
-const ToolRegistration *find(ToolSet set, const QString &name)
+const ToolRegistration *find(const QString &name)
 {
     for (const ToolRegistration &tool : registry())
-        if (tool.set == set && tool.definition.name == name)
+        if (tool.definition.name == name)
             return &tool;
     return nullptr;
-}
-
-bool startsWithAny(const QString &name, std::initializer_list<const char *> prefixes)
-{
-    for (const char *p : prefixes)
-        if (name.startsWith(QLatin1String(p)))
-            return true;
-    return false;
 }
 
 QString unknown(const QString &name) { return QStringLiteral("未知函数: ") + name; }
@@ -77,24 +70,16 @@ QList<FunctionDefinition> ChatFunctions::_allDefinitions()
 
 std::optional<ToolSet> ChatFunctions::_route(const QString &name)
 {
-    if (startsWithAny(name, {"create_note", "search_notes", "delete_note", "current_note", "update_note"}))
-        return ToolSet::note;
-    if (startsWithAny(name, {"create_task", "search_task", "delete_task", "current_task", "update_task"})
-        || name == u"query_task_tree")
-        return ToolSet::task;
-    if (startsWithAny(name, {"create_doc", "search_doc", "delete_doc", "current_doc", "get_doc", "set_doc",
-                             "current_page"})
-        || name == u"update_doc_node")
-        return ToolSet::doc;
-    if (startsWithAny(name, {"navigate_to", "open_"}))
-        return ToolSet::nav;
-    static const QStringList fs = {"read_file", "write_file",    "list_files", "delete_file",
-                                   "file_exists", "get_file_info", "grep",       "bash"};
-    if (fs.contains(name))
-        return ToolSet::fs;
-    if (name == u"get_project_skills" || name == u"get_project_skill_detail")
-        return ToolSet::project;
+    if (const ToolRegistration *tool = find(name))
+        return tool->set;
     return std::nullopt;
+}
+
+std::optional<ToolPermission> ChatFunctions::permissionOf(const QString &name)
+{
+    if (const ToolRegistration *tool = find(name))
+        return tool->permission;
+    return agentToolPermission(name);
 }
 
 QCoro::Task<FunctionResult> ChatFunctions::executeFunction(QString name, base::Json arguments,
@@ -102,16 +87,13 @@ QCoro::Task<FunctionResult> ChatFunctions::executeFunction(QString name, base::J
                                                            std::optional<QString> sessionId, QString spaceId)
 {
     try {
-        const auto set = _route(name);
-        if (!set)
-            co_return FunctionResult::failure(name, unknown(name));
-        const ToolRegistration *tool = find(*set, name);
+        const ToolRegistration *tool = find(name);
         if (!tool)
             co_return FunctionResult::failure(name, unknown(name));
         // A copy: the registry may change while the call waits for the user.
         ToolHandler handler = tool->handler;
         const ToolCallContext context{spaceId, projectUuid, sessionId};
-        if (*set == ToolSet::nav)
+        if (tool->set == ToolSet::nav)
             co_return co_await handler(arguments, context);
         co_return co_await FunctionExecutor::executeWithPermission(
             arguments,

@@ -3,6 +3,7 @@
 #include "app/service/ai/base_ai_provider.h"
 #include "app/service/ai/function_result.h"
 #include "app/service/ai/permission_request.h"
+#include "app/service/ai/tool_permission.h"
 
 #include <functional>
 #include <optional>
@@ -29,13 +30,13 @@ struct ToolCallContext
 
 using ToolHandler = std::function<QCoro::Task<FunctionResult>(base::Json arguments, ToolCallContext context)>;
 
-// One tool of the catalogue: its schema, the permission class its calls are
-// checked under (none for ungated tools) and what runs it.
+// One tool of the catalogue: its schema, how its calls are checked (none for
+// ungated tools) and what runs it.
 struct ToolRegistration
 {
     ToolSet set = ToolSet::note;
     FunctionDefinition definition;
-    std::optional<PermissionType> permissionType;
+    std::optional<ToolPermission> permission;
     ToolHandler handler;
 };
 
@@ -56,8 +57,11 @@ public:
     static QCoro::Task<FunctionResult> executeFunction(QString functionName, base::Json arguments,
                                                        std::optional<QString> projectUuid,
                                                        std::optional<QString> sessionId, QString spaceId);
-    // The set a name routes to; nullopt when no route takes it.
+    // The set of the tool registered under the name; nullopt for an unknown name.
     static std::optional<ToolSet> _route(const QString &functionName);
+    // How calls of the name are checked: a registered tool's declaration, else
+    // the agent's tool of that name; nullopt for ungated and unknown names.
+    static std::optional<ToolPermission> permissionOf(const QString &functionName);
 };
 
 // The dispatcher as the chat service's providers drive it.

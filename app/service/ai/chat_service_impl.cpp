@@ -418,7 +418,7 @@ QCoro::Task<std::shared_ptr<ChatSession>> ChatServiceImpl::createSession()
     auto session = std::make_shared<ChatSession>(ChatSession::create(_spaceId));
     _sessions.insert(session->id, session);
     co_await saveSessionHistory(session);
-    co_await DataChangeNotifier::instance().notifyCreate({session->toJson()});
+    co_await DataChangeNotifier::instance().notifyChatSession(DataChangeType::create, session->id, session->toJson());
     co_return session;
 }
 
@@ -595,7 +595,8 @@ QCoro::Task<void> ChatServiceImpl::deleteSession(QString sessionId)
     ContextService::instance().clearContextForSession(sessionId);
     if (_currentSession && _currentSession->id == sessionId)
         _currentSession.reset();
-    co_await DataChangeNotifier::instance().notifyDelete({base::Json{{"sessionId", base::toStd(sessionId)}}});
+    co_await DataChangeNotifier::instance().notifyChatSession(DataChangeType::delete_, sessionId,
+                                                              base::Json{{"sessionId", base::toStd(sessionId)}});
 }
 
 } // namespace tavrio

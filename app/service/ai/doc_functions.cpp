@@ -860,13 +860,15 @@ base::Json arrayProperty(const char *description)
 
 void DocFunctions::registerTools()
 {
-    const auto add = [](const char *name, const char *description, base::Json parameters, PermissionType type,
+    const auto add = [](const char *name, const char *description, base::Json parameters, ToolPermission permission,
                         ToolHandler handler) {
         ChatFunctions::registerTool({ToolSet::doc,
                                      {QString::fromLatin1(name), QString::fromUtf8(description), std::move(parameters)},
-                                     type, std::move(handler)});
+                                     std::move(permission), std::move(handler)});
     };
     const base::Json none = base::Json::object();
+    const QString search = QStringLiteral("doc_search");
+    const auto node = [](PermissionType type) { return ToolPermission(type).keyedById("nodeId", QStringLiteral("doc:")); };
     add("create_doc_repository", "创建新的文档仓库",
         functionSchema({{"title", property("string", "仓库名称")},
                         {"description", property("string", "仓库描述")},
@@ -877,7 +879,7 @@ void DocFunctions::registerTools()
         functionSchema({{"keyword", property("string", "搜索关键词")},
                         {"tags", arrayProperty("按标签筛选")},
                         {"limit", property("number", "返回结果数量限制")}}),
-        PermissionType::docRead, searchDocRepositories);
+        ToolPermission(PermissionType::docRead).keyedAs(search), searchDocRepositories);
     add("delete_doc_repository", "删除文档仓库",
         functionSchema({{"repositoryId", property("string", "要删除的仓库ID")}}, {"repositoryId"}),
         PermissionType::docDelete, deleteDocRepository);
@@ -892,19 +894,19 @@ void DocFunctions::registerTools()
         functionSchema({{"repositoryId", property("string", "限制在指定仓库内")},
                         {"keyword", property("string", "搜索关键词")},
                         {"limit", property("number", "返回结果数量限制")}}),
-        PermissionType::docRead, searchDocGroups);
+        ToolPermission(PermissionType::docRead).keyedAs(search), searchDocGroups);
     add("delete_doc_group", "删除文档分组(文档仓库内部分组)",
         functionSchema({{"groupId", property("string", "要删除的分组ID")}}, {"groupId"}), PermissionType::docDelete,
         deleteDocGroup);
-    add("current_doc_repository", "获取当前打开的文档仓库信息", functionSchema(none), PermissionType::docRead,
+    add("current_doc_repository", "获取当前打开的文档仓库信息", functionSchema(none), ToolPermission(PermissionType::docRead).keyedAs(search),
         currentDocRepository);
-    add("current_doc_group", "获取当前打开的文档分组信息", functionSchema(none), PermissionType::docRead,
+    add("current_doc_group", "获取当前打开的文档分组信息", functionSchema(none), ToolPermission(PermissionType::docRead).keyedAs(search),
         currentDocGroup);
-    add("current_doc_node", "获取当前打开的文档节点信息", functionSchema(none), PermissionType::docRead,
-        currentDocNode);
+    add("current_doc_node", "获取当前打开的文档节点信息", functionSchema(none),
+        node(PermissionType::docRead).describedAs(QStringLiteral("读取当前文档")), currentDocNode);
     add("current_doc_node_content", "获取当前打开的文档节点内容(markdown)",
         functionSchema({{"maxLength", property("number", "返回内容的最大长度（默认返回全部内容）")}}),
-        PermissionType::docRead, currentDocNodeContent);
+        node(PermissionType::docRead).describedAs(QStringLiteral("读取当前文档内容")), currentDocNodeContent);
     add("create_doc_node", "创建文档节点（文档仓库>文档分组>文档节点）",
         functionSchema({{"groupId", property("string", "文档分组ID")},
                         {"title", property("string", "节点标题")},
@@ -912,29 +914,34 @@ void DocFunctions::registerTools()
                         {"parentNodeId", property("string", "父节点ID（用于创建层级结构）")},
                         {"orderIndex", property("number", "排序索引")}},
                        {"groupId", "title"}),
-        PermissionType::docWrite, createDocNode);
+        ToolPermission(PermissionType::docWrite)
+            .keyedByTitle()
+            .describedWith(QStringLiteral("创建文档: "), "title", QStringLiteral("新文档"))
+            .remembersAnyCall(),
+        createDocNode);
     add("update_doc_node", "更新文档节点",
         functionSchema({{"nodeId", property("string", "文档节点ID")},
                         {"title", property("string", "新的标题")},
                         {"tags", tagsProperty()}},
                        {"nodeId"}),
-        PermissionType::docWrite, updateDocNode);
+        node(PermissionType::docWrite).remembersAnyCall(), updateDocNode);
     add("delete_doc_node", "删除文档节点",
         functionSchema({{"nodeId", property("string", "要删除的节点ID")},
                         {"recursive", property("boolean", "是否递归删除子节点（默认true）")}},
                        {"nodeId"}),
-        PermissionType::docDelete, deleteDocNode);
+        node(PermissionType::docDelete).describedAs(QStringLiteral("删除文档")).remembersAnyCall(), deleteDocNode);
     add("get_doc_node_content", "获取文档节点的内容",
         functionSchema({{"nodeId", property("string", "文档节点ID")},
                         {"maxLength", property("number", "返回内容的最大长度（默认返回全部内容）")}},
                        {"nodeId"}),
-        PermissionType::docRead, getDocNodeContent);
+        node(PermissionType::docRead), getDocNodeContent);
     add("set_doc_node_content", "写入/更新文档节点的内容",
         functionSchema({{"nodeId", property("string", "文档节点ID")},
                         {"content", property("string", "要写入的内容（Markdown格式）")},
                         {"append", property("boolean", "是否追加内容而不是替换（默认false）")}},
                        {"nodeId", "content"}),
-        PermissionType::docWrite, setDocNodeContent);
+        node(PermissionType::docWrite).describedAs(QStringLiteral("修改文档内容")).remembersAnyCall(),
+        setDocNodeContent);
     add("search_doc_node_content", "在文档内容中搜索关键词",
         functionSchema({{"keyword", property("string", "搜索关键词")},
                         {"repositoryId", property("string", "限制在指定仓库内搜索")},
@@ -942,19 +949,19 @@ void DocFunctions::registerTools()
                         {"limit", property("number", "返回结果数量限制")},
                         {"contextLines", property("number", "返回匹配行前后的上下文行数（默认3行）")}},
                        {"keyword"}),
-        PermissionType::docRead, searchDocNodeContent);
+        ToolPermission(PermissionType::docRead).keyedAs(search).describedAs(QStringLiteral("搜索文档")), searchDocNodeContent);
     add("search_docs", "搜索文档（向后兼容）",
         functionSchema({{"keyword", property("string", "搜索关键词")}, {"limit", property("number", "返回结果数量限制")}}),
-        PermissionType::docRead, searchDocs);
+        ToolPermission(PermissionType::docRead).keyedAs(search).describedAs(QStringLiteral("搜索文档")), searchDocs);
     add("get_doc_tree", "获取文档树形结构",
         functionSchema({{"groupId", property("string", "文档分组ID")},
                         {"includeContent", property("boolean", "是否包含文档内容（默认false）")},
                         {"maxDepth", property("number", "最大深度限制（默认无限制）")}},
                        {"groupId"}),
-        PermissionType::docRead, getDocTree);
+        ToolPermission(PermissionType::docRead).keyedAs(search), getDocTree);
     add("current_page", "获取当前页面的路由信息、参数和状态数据",
         functionSchema({{"includeState", property("boolean", "是否包含页面控制器状态数据（默认false）")}}),
-        PermissionType::docRead, currentPageInfo);
+        ToolPermission(PermissionType::docRead).keyedAs(search), currentPageInfo);
 }
 
 } // namespace tavrio

@@ -2,7 +2,7 @@
 
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/function_args.h"
-#include "app/service/ai/permission_service.h"
+#include "app/service/ai/permission_rules.h"
 #include "base/console.h"
 #include "base/platform/process_tree.h"
 
@@ -504,6 +504,28 @@ QCoro::Task<FunctionResult> bash(base::Json args)
     }
 }
 
+// The sentences the user is asked for a listing and a search.
+QString describeListing(const base::Json &args)
+{
+    const auto path = textArg(args, "path");
+    QString place = path && !path->isEmpty() && *path != u"."
+        ? PermissionRules::resolveAbsolutePath(*path)
+        : QStringLiteral("当前目录 (") + PermissionRules::resolveAbsolutePath(QStringLiteral(".")) + u')';
+    if (const auto pattern = textArg(args, "pattern"))
+        place += QStringLiteral(" (模式: ") + *pattern + u')';
+    if (boolArg(args, "recursive").value_or(false))
+        place += QStringLiteral(" (递归)");
+    return QStringLiteral("列出目录: ") + place;
+}
+
+QString describeGrep(const base::Json &args)
+{
+    const auto path = textArg(args, "path");
+    return QStringLiteral("搜索内容: ") + textArg(args, "pattern").value_or(QString()) + QStringLiteral(" 在 ")
+        + (path ? (path->isEmpty() ? QString() : PermissionRules::resolveAbsolutePath(*path))
+                : QStringLiteral("当前目录"));
+}
+
 } // namespace
 
 QString FsFunctions::_normalizePath(QString path) { return path.replace(u'\\', u'/'); }
@@ -511,7 +533,7 @@ QString FsFunctions::_normalizePath(QString path) { return path.replace(u'\\', u
 QString FsFunctions::_resolvePath(const QString &path)
 {
     // The same resolution as the permission key, so a rule checked is the path acted on.
-    return _normalizePath(PermissionService::_resolveAbsolutePath(path));
+    return _normalizePath(PermissionRules::resolveAbsolutePath(path));
 }
 
 bool FsFunctions::_matchesPattern(const QString &filePath, const QString &pattern)
@@ -533,36 +555,45 @@ void FsFunctions::setTimeoutUnitForTesting(std::chrono::milliseconds unit) { tim
 
 void FsFunctions::registerTools()
 {
-    const auto add = [](const char *name, const char *description, base::Json parameters, PermissionType type,
+    const auto add = [](const char *name, const char *description, base::Json parameters, ToolPermission permission,
                         QCoro::Task<FunctionResult> (*run)(base::Json)) {
         ChatFunctions::registerTool({ToolSet::fs,
                                      {QString::fromLatin1(name), QString::fromUtf8(description), std::move(parameters)},
-                                     type,
+                                     std::move(permission),
                                      [run](base::Json arguments, ToolCallContext) { return run(std::move(arguments)); }});
     };
     const auto pathProperty = [] { return property("string", "文件路径（绝对路径或相对路径）"); };
     const auto encodingProperty = [] { return property("string", "文件编码，默认 utf-8", "utf-8"); };
+    const auto file = [](PermissionType type, const char *verb, const char *missing) {
+        return ToolPermission(type)
+            .describedWith(QString::fromUtf8(verb), "path", QString::fromUtf8(missing))
+            .remembersFileFolder();
+    };
     add("read_file", "读取文件内容（需要读取权限）",
-        functionSchema({{"path", pathProperty()}, {"encoding", encodingProperty()}}, {"path"}), PermissionType::fileRead,
-        readFile);
+        functionSchema({{"path", pathProperty()}, {"encoding", encodingProperty()}}, {"path"}),
+        file(PermissionType::fileRead, "读取文件: ", "未知文件"), readFile);
     add("write_file", "写入文件内容（需要写入权限）",
         functionSchema({{"path", pathProperty()},
                 {"content", property("string", "要写入的内容")},
                 {"encoding", encodingProperty()},
                 {"createDir", property("boolean", "是否自动创建父目录", false)}},
                {"path", "content"}),
-        PermissionType::fileWrite, writeFile);
+        file(PermissionType::fileWrite, "写入文件: ", "未知文件").writesFiles(), writeFile);
     add("list_files", "列出目录中的文件（需要列表权限）",
         functionSchema({{"path", property("string", "目录路径（绝对路径或相对路径），默认为当前目录")},
                 {"pattern", property("string", "文件匹配模式，如 *.cpp, **/*.json")},
                 {"recursive", property("boolean", "是否递归列出子目录", false)}}),
-        PermissionType::directoryList, listFiles);
+        ToolPermission(PermissionType::directoryList)
+            .keyedByListedFolder()
+            .describedBy(describeListing)
+            .remembersKeyFolder(),
+        listFiles);
     add("delete_file", "删除文件（需要删除权限，默认禁用）", functionSchema({{"path", pathProperty()}}, {"path"}),
-        PermissionType::fileDelete, deleteFile);
+        file(PermissionType::fileDelete, "删除文件: ", "未知文件").writesFiles(), deleteFile);
     add("file_exists", "检查文件或目录是否存在", functionSchema({{"path", property("string", "文件或目录路径")}}, {"path"}),
-        PermissionType::fileRead, fileExists);
+        file(PermissionType::fileRead, "检查文件: ", "未知路径"), fileExists);
     add("get_file_info", "获取文件信息（大小、修改时间等）", functionSchema({{"path", property("string", "文件路径")}}, {"path"}),
-        PermissionType::fileRead, getFileInfo);
+        file(PermissionType::fileRead, "获取文件信息: ", "未知路径"), getFileInfo);
     add("grep", "在文件中搜索内容（需要搜索权限）",
         functionSchema({{"pattern", property("string", "搜索模式（支持正则表达式）")},
                 {"path", property("string", "搜索路径（文件或目录）")},
@@ -571,13 +602,15 @@ void FsFunctions::registerTools()
                 {"includePattern", property("string", "文件包含模式，如 *.cpp, *.json")},
                 {"maxResults", property("number", "最大返回结果数", 100)}},
                {"pattern"}),
-        PermissionType::fileRead, grep);
+        ToolPermission(PermissionType::fileRead).describedBy(describeGrep), grep);
     add("bash", "执行 shell 命令（需要命令执行权限，默认禁用）",
         functionSchema({{"command", property("string", "要执行的命令")},
                 {"workingDir", property("string", "工作目录，默认为当前目录")},
                 {"timeout", property("number", "超时时间（秒），默认30秒", 30)}},
                {"command"}),
-        PermissionType::bashCommand, bash);
+        ToolPermission(PermissionType::bashCommand)
+            .describedWith(QStringLiteral("执行命令: "), "command", QStringLiteral("未知命令")),
+        bash);
 }
 
 } // namespace tavrio

@@ -243,7 +243,11 @@ void NoteFunctions::registerTools()
                                                             {"items", {{"type", "string"}}},
                                                             {"description", "笔记标签列表"}}}},
                                                  {"title", "content"})},
-                                 PermissionType::noteRead, createNote});
+                                 ToolPermission(PermissionType::noteRead)
+                                     .keyedByTitle()
+                                     .describedWith(QStringLiteral("创建笔记: "), "title", QStringLiteral("新笔记"))
+                                     .remembersAnyCall(),
+                                 createNote});
     ChatFunctions::registerTool(
         {ToolSet::note,
          {QStringLiteral("search_notes"), QStringLiteral("搜索笔记"),
@@ -252,18 +256,29 @@ void NoteFunctions::registerTools()
                       {{"keyword", stringProperty("搜索关键词")},
                        {"tags", {{"type", "array"}, {"items", {{"type", "string"}}}, {"description", "按标签筛选"}}},
                        {"limit", {{"type", "number"}, {"description", "返回结果数量限制"}}}}}}},
-         PermissionType::noteRead, searchNotes});
+         ToolPermission(PermissionType::noteRead)
+             .keyedAs(QStringLiteral("note_search"))
+             .describedAs(QStringLiteral("搜索笔记"))
+             .remembersAnyCall(),
+         searchNotes});
     ChatFunctions::registerTool(
         {ToolSet::note,
          {QStringLiteral("delete_note"), QStringLiteral("删除笔记"),
           base::Json{{"type", "object"},
                      {"properties", {{"noteId", stringProperty("要删除的笔记ID")}}},
                      {"required", {"noteId"}}}},
-         PermissionType::noteDelete, deleteNote});
+         ToolPermission(PermissionType::noteDelete)
+             .keyedById("noteId", QStringLiteral("note:"))
+             .describedAs(QStringLiteral("删除笔记"))
+             .remembersAnyCall(),
+         deleteNote});
     ChatFunctions::registerTool({ToolSet::note,
                                  {QStringLiteral("current_note"), QStringLiteral("获取当前打开的笔记信息"),
                                   functionSchema(base::Json::object())},
-                                 PermissionType::noteRead, currentNote});
+                                 ToolPermission(PermissionType::noteRead)
+                                     .keyedById("noteId", QStringLiteral("note:"))
+                                     .describedAs(QStringLiteral("读取当前笔记")),
+                                 currentNote});
     ChatFunctions::registerTool(
         {ToolSet::note,
          {QStringLiteral("update_note"), QStringLiteral("修改、更新笔记"),
@@ -271,7 +286,11 @@ void NoteFunctions::registerTools()
                           {"content", property("string", "新的笔记内容（Markdown格式）")},
                           {"append", property("boolean", "是否追加内容而不是替换")}},
                          {"noteId", "content"})},
-         PermissionType::noteWrite, updateNote});
+         ToolPermission(PermissionType::noteWrite)
+             .keyedById("noteId", QStringLiteral("note:"))
+             .describedAs(QStringLiteral("修改笔记内容"))
+             .remembersAnyCall(),
+         updateNote});
 }
 
 } // namespace tavrio

@@ -512,11 +512,11 @@ QCoro::Task<FunctionResult> queryTaskTree(base::Json args, ToolCallContext conte
 
 void TaskFunctions::registerTools()
 {
-    const auto add = [](const char *name, const char *description, base::Json parameters, PermissionType type,
+    const auto add = [](const char *name, const char *description, base::Json parameters, ToolPermission permission,
                         ToolHandler handler) {
         ChatFunctions::registerTool({ToolSet::task,
                                      {QString::fromLatin1(name), QString::fromUtf8(description), std::move(parameters)},
-                                     type, std::move(handler)});
+                                     std::move(permission), std::move(handler)});
     };
     const base::Json none = base::Json::object();
     add("create_task", "创建新任务",
@@ -526,14 +526,33 @@ void TaskFunctions::registerTools()
                 {"dueDate", property("string", "截止日期 (ISO 8601格式)")},
                 {"tags", tagsProperty()}},
                {"title"}),
-        PermissionType::taskRead, createTask);
+        ToolPermission(PermissionType::taskRead)
+            .keyedByTitle()
+            .describedWith(QStringLiteral("创建任务: "), "title", QStringLiteral("新任务"))
+            .remembersAnyCall(),
+        createTask);
     add("search_tasks", "搜索任务",
         functionSchema({{"keyword", property("string", "搜索关键词")}, {"limit", property("number", "返回结果数量限制")}}),
-        PermissionType::taskRead, searchTasks);
+        ToolPermission(PermissionType::taskRead)
+            .keyedAs(QStringLiteral("task_search"))
+            .describedAs(QStringLiteral("搜索任务"))
+            .remembersAnyCall(),
+        searchTasks);
     add("delete_task", "删除任务", functionSchema({{"taskId", property("string", "要删除的任务ID")}}, {"taskId"}),
-        PermissionType::taskDelete, deleteTask);
-    add("current_task", "获取当前打开的任务信息", functionSchema(none), PermissionType::taskRead, currentTask);
-    add("current_task_item", "获取当前选中的任务项（子任务）信息", functionSchema(none), PermissionType::taskRead,
+        ToolPermission(PermissionType::taskDelete)
+            .keyedById("taskId", QStringLiteral("task:"))
+            .describedAs(QStringLiteral("删除任务"))
+            .remembersAnyCall(),
+        deleteTask);
+    add("current_task", "获取当前打开的任务信息", functionSchema(none),
+        ToolPermission(PermissionType::taskRead)
+            .keyedById("taskId", QStringLiteral("task:"))
+            .describedAs(QStringLiteral("读取当前任务")),
+        currentTask);
+    add("current_task_item", "获取当前选中的任务项（子任务）信息", functionSchema(none),
+        ToolPermission(PermissionType::taskRead)
+            .keyedById("taskItemId", QStringLiteral("task_item:"))
+            .describedAs(QStringLiteral("读取当前任务项")),
         currentTaskItem);
     add("update_task", "更新任务",
         functionSchema({{"taskId", property("string", "任务ID")},
@@ -544,7 +563,11 @@ void TaskFunctions::registerTools()
                 {"dueDate", property("string", "截止日期 (ISO 8601格式)")},
                 {"tags", tagsProperty()}},
                {"taskId"}),
-        PermissionType::taskWrite, updateTask);
+        ToolPermission(PermissionType::taskWrite)
+            .keyedById("taskId", QStringLiteral("task:"))
+            .describedAs(QStringLiteral("修改任务"))
+            .remembersAnyCall(),
+        updateTask);
     add("create_task_item", "创建任务项（任务节点/子任务），属于某个任务的子项",
         functionSchema({{"taskId", property("string", "所属任务ID")},
                 {"parentNodeId", property("string", "父节点ID（可选，用于创建嵌套的子任务项）")},
@@ -559,7 +582,7 @@ void TaskFunctions::registerTools()
                 {"keyword", property("string", "搜索关键词")},
                 {"completed", property("boolean", "是否已完成（可选，用于筛选）")},
                 {"limit", property("number", "返回结果数量限制")}}),
-        PermissionType::taskRead, searchTaskItems);
+        ToolPermission(PermissionType::taskRead).keyedAs(QStringLiteral("task_search")), searchTaskItems);
     add("update_task_item", "更新任务项（任务节点）",
         functionSchema({{"taskItemId", property("string", "任务项ID（任务节点UUID）")},
                 {"title", property("string", "新的任务项标题")},
@@ -568,15 +591,15 @@ void TaskFunctions::registerTools()
                 {"estimatedTime", property("number", "预估时间（分钟）")},
                 {"sortOrder", property("number", "排序顺序")}},
                {"taskItemId"}),
-        PermissionType::taskWrite, updateTaskItem);
+        ToolPermission(PermissionType::taskWrite).keyedById("taskItemId", QStringLiteral("task_item:")), updateTaskItem);
     add("delete_task_item", "删除任务项（任务节点）",
-        functionSchema({{"taskItemId", property("string", "要删除的任务项ID")}}, {"taskItemId"}), PermissionType::taskDelete,
-        deleteTaskItem);
+        functionSchema({{"taskItemId", property("string", "要删除的任务项ID")}}, {"taskItemId"}),
+        ToolPermission(PermissionType::taskDelete).keyedById("taskItemId", QStringLiteral("task_item:")), deleteTaskItem);
     add("query_task_tree", "查询任务树（包含任务及其所有子任务项的层级结构）",
         functionSchema({{"taskId", property("string", "任务ID")},
                 {"includeCompleted", property("boolean", "是否包含已完成的任务项（默认true）")}},
                {"taskId"}),
-        PermissionType::taskRead, queryTaskTree);
+        ToolPermission(PermissionType::taskRead).keyedAs(QStringLiteral("task_search")), queryTaskTree);
 }
 
 } // namespace tavrio

@@ -70,7 +70,7 @@ private:
         DataChangeFlags flags;
     };
 
-    std::array<Pending, kZoltbakDataTypeCount> _pending;
+    std::array<Pending, kDataChangeKindCount> _pending;
     // Kinds with a pending change, in the order first seen this turn.
     std::vector<ZoltbakDataType> _order;
     bool _flushQueued = false;

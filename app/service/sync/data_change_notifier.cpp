@@ -135,4 +135,10 @@ QCoro::Task<void> DataChangeNotifier::notifyDelete(std::vector<base::Json> rows)
     co_await notify(std::move(event));
 }
 
+QCoro::Task<void> DataChangeNotifier::notifyChatSession(DataChangeType changeType, QString sessionId, base::Json row)
+{
+    DataChangeEvent event(changeType, {std::move(row)}, ZoltbakDataType::chatSession, {std::move(sessionId)});
+    co_await notify(std::move(event));
+}
+
 } // namespace tavrio

@@ -49,6 +49,8 @@ public:
     QCoro::Task<void> notifyUpdate(ZoltbakDataType dataType, std::vector<base::Json> rows);
     QCoro::Task<void> notifyCreate(std::vector<base::Json> rows);
     QCoro::Task<void> notifyDelete(std::vector<base::Json> rows);
+    // A chat session created or deleted, under its own kind and with its id.
+    QCoro::Task<void> notifyChatSession(DataChangeType changeType, QString sessionId, base::Json row);
 
     // The "uuid" values of the rows as text, in order; missing, null and empty ones skipped.
     static QStringList uuidsOf(const std::vector<base::Json> &rows);

@@ -6,6 +6,8 @@ namespace tavrio {
 
 QString zoltbakDataTypeName(ZoltbakDataType type)
 {
+    if (type == ZoltbakDataType::chatSession)
+        return QStringLiteral("chatSession");
     return DataKindRegistry::instance().kind(type).wireName;
 }
 

@@ -31,9 +31,16 @@ enum class ZoltbakDataType {
     linkSet,
     file,
     tag,
+    // Not synchronised and not in the registry: a chat session lives on this
+    // device only, and has a kind of its own so no note subscriber takes a
+    // session id for a note id.
+    chatSession,
 };
 
+// The synchronised kinds, which all come before chatSession.
 constexpr int kZoltbakDataTypeCount = 21;
+// Every kind the change bus and the change hub carry.
+constexpr int kDataChangeKindCount = kZoltbakDataTypeCount + 1;
 
 QString zoltbakDataTypeName(ZoltbakDataType type);
 std::optional<ZoltbakDataType> zoltbakDataTypeFromName(const QString &name);

@@ -10,7 +10,7 @@
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/shared/llm_message_mapper.h"
 #include "agent/src/utils/logger.h"
-#include "agent/src/utils/stack_trace.h"
+#include "base/platform/stack_trace.h"
 
 #include "base/date_time.h"
 
@@ -338,7 +338,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
     } catch (...) {
         const QString text = RetryUtil::errorText(std::current_exception());
         sink(StreamResponse::errorItem(QStringLiteral("LLM 请求失败: ") + text));
-        log().error(QStringLiteral("stream error: ") + text, std::nullopt, currentStackTrace());
+        log().error(QStringLiteral("stream error: ") + text, std::nullopt, base::currentStackTrace());
         endStatus = QStringLiteral("error");
     }
 

@@ -8,7 +8,7 @@
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/shared/llm_message_mapper.h"
 #include "agent/src/utils/logger.h"
-#include "agent/src/utils/stack_trace.h"
+#include "base/platform/stack_trace.h"
 
 #include "base/date_time.h"
 
@@ -426,7 +426,7 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
         } catch (...) {
         }
         log().error(QStringLiteral("LLM stream error") + kind + QStringLiteral(": ") + text, std::nullopt,
-                    currentStackTrace());
+                    base::currentStackTrace());
         co_return LlmStreamResult::errorResult(QStringLiteral("LLM 调用异常: ") + text);
     }
 

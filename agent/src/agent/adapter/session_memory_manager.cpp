@@ -4,7 +4,7 @@
 #include "agent/src/service/message_store_service.h"
 #include "agent/src/shared/llm_message_mapper.h"
 #include "agent/src/utils/logger.h"
-#include "agent/src/utils/stack_trace.h"
+#include "base/platform/stack_trace.h"
 
 #include "base/error.h"
 
@@ -69,7 +69,7 @@ QCoro::Task<void> SessionMemoryManager::_write(std::shared_ptr<PendingWrites> pe
     try {
         co_await _messageStore->addMessage(*_deviceId, message);
     } catch (const std::exception &e) {
-        log().error(QStringLiteral("persist message failed: ") + message.id, base::errorMessage(e), currentStackTrace());
+        log().error(QStringLiteral("persist message failed: ") + message.id, base::errorMessage(e), base::currentStackTrace());
     }
     pending->ended();
 }

@@ -9,7 +9,7 @@
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/shared/llm_message_mapper.h"
 #include "agent/src/utils/logger.h"
-#include "agent/src/utils/stack_trace.h"
+#include "base/platform/stack_trace.h"
 
 #include "base/date_time.h"
 
@@ -165,7 +165,7 @@ QCoro::Task<void> SubAgentLlmChatAdapter::streamMessage(MessageInput input, Stre
     } catch (...) {
         const QString text = RetryUtil::errorText(std::current_exception());
         sink(StreamResponse::errorItem(QStringLiteral("LLM 请求失败: ") + text));
-        log().error(QStringLiteral("stream error"), text, currentStackTrace());
+        log().error(QStringLiteral("stream error"), text, base::currentStackTrace());
     }
     _isStreaming = false;
     _cancelToken.reset();
@@ -374,7 +374,7 @@ SubAgentLlmChatAdapter::_callLlmStream(QList<LlmMessage> messages, QList<LlmTool
         co_return StreamResult{{}, {}, {}, QStringLiteral("LLM 最后一次错误: ") + last, true, {}};
     } catch (...) {
         const QString error = RetryUtil::errorText(std::current_exception());
-        log().error(QStringLiteral("LLM stream error"), error, currentStackTrace());
+        log().error(QStringLiteral("LLM stream error"), error, base::currentStackTrace());
         co_return StreamResult{{}, {}, {}, QStringLiteral("LLM 调用异常: ") + error, true, {}};
     }
     if (!response.text.isEmpty() && text.isEmpty()) {

@@ -2,7 +2,6 @@
 
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/service/message_store_service.h"
-#include "agent/src/utils/stack_trace.h"
 
 #include <QUuid>
 

@@ -14,7 +14,7 @@
 #include "agent/src/skill/folder/skill_folders.h"
 #include "agent/src/skill/mcp/mcp_skill.h"
 #include "agent/src/skill/skill_lifecycle_manager.h"
-#include "agent/src/utils/stack_trace.h"
+#include "base/platform/stack_trace.h"
 
 #include "base/async_mutex.h"
 #include "base/clock.h"
@@ -281,7 +281,7 @@ QCoro::Task<void> AgentImpl::_loadPersistedSkills(QString employeeId)
             if (!alive())
                 co_return;
             _log.error(QStringLiteral("技能加载失败: ") + record.name, describe(std::current_exception()),
-                       currentStackTrace());
+                       base::currentStackTrace());
             ++failed;
         }
     }
@@ -423,7 +423,7 @@ QCoro::Task<void> AgentImpl::setSkills(QList<base::Json> skills)
             if (self)
                 _log.error(QStringLiteral("setSkills: skill[%1] 保存失败: uuid=").arg(i) + record.uuid
                                + QStringLiteral(", name=") + record.name,
-                           describe(error), currentStackTrace());
+                           describe(error), base::currentStackTrace());
             std::rethrow_exception(error);
         }
         if (!self)

@@ -89,13 +89,17 @@ protected:
 
 } // namespace
 
+// A name reaches the set its tool was registered in, and nothing else does.
 TEST_F(ChatFunctionsTest, RoutesNamesToTheirSets)
 {
+    ChatFunctions::clearForTesting();
+    ChatFunctions::install();
+    ChatServiceImpl::setDefaultToolRunner(nullptr);
     const std::pair<const char *, std::optional<ToolSet>> cases[] = {
         {"current_page", ToolSet::doc},      {"open_note", ToolSet::nav},     {"grep", ToolSet::fs},
         {"query_task_tree", ToolSet::task},  {"update_doc_node", ToolSet::doc}, {"search_task_items", ToolSet::task},
         {"get_project_skill_detail", ToolSet::project}, {"navigate_to", ToolSet::nav},
-        {"create_notes_x", ToolSet::note},   {"read_file2", std::nullopt},    {"Read_file", std::nullopt},
+        {"create_notes_x", std::nullopt},   {"read_file2", std::nullopt},    {"Read_file", std::nullopt},
         {"update_doc_group", std::nullopt},  {"", std::nullopt},
     };
     for (const auto &[name, set] : cases)

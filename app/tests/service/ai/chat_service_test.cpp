@@ -5,6 +5,8 @@
 #include "app/service/ai/retry_helper.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
+#include "app/service/sync/data_change_notifier.h"
 #include "app/tests/service/ai/llm_transcripts.h"
 #include "base/console.h"
 #include "base/testing/temp_home.h"
@@ -13,6 +15,7 @@
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/services/local_ai_chat_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
 
@@ -377,6 +380,50 @@ TEST_F(ChatServiceTest, DeletingTheCurrentSessionLetsTheNextTurnStartAnother)
     ASSERT_EQ(sessions.size(), 1);
     EXPECT_NE(sessions[0]->id, session->id);
     EXPECT_FALSE(service->currentSession());
+}
+
+// A note page subscribes to the note kind; a chat session must never reach it
+// as a note, neither on the raw bus nor through the hub.
+TEST_F(ChatServiceTest, SessionsAreTheirOwnChangeKindAndNeverReachNoteSubscribers)
+{
+    DataChangeHub::resetForTesting();
+    DataChangeNotifier::resetForTesting();
+    QObject owner;
+    QList<DataChangeEvent> bus;
+    DataChangeNotifier::instance().addListener(&owner, [&bus](const DataChangeEvent &e) -> QCoro::Task<void> {
+        bus << e;
+        co_return;
+    });
+    QList<DataKindChange> hub;
+    QStringList noteIds;
+    QObject::connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, &owner,
+                     [&](const DataKindChange &change) {
+                         hub << change;
+                         if (change.kind == ZoltbakDataType::note)
+                             noteIds << change.ids;
+                     });
+    start();
+    const auto session = wait(service->createSession());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    wait(service->deleteSession(session->id));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+
+    ASSERT_EQ(bus.size(), 2);
+    EXPECT_EQ(bus[0].dataType, ZoltbakDataType::chatSession);
+    EXPECT_EQ(bus[0].changeType, DataChangeType::create);
+    EXPECT_EQ(bus[1].dataType, ZoltbakDataType::chatSession);
+    EXPECT_EQ(bus[1].changeType, DataChangeType::delete_);
+    EXPECT_EQ(bus[1].dataUuids, QStringList{session->id});
+    EXPECT_EQ(bus[0].toJson()["dataType"], "chatSession");
+    ASSERT_EQ(hub.size(), 2);
+    EXPECT_EQ(hub[0].kind, ZoltbakDataType::chatSession);
+    EXPECT_EQ(hub[0].ids, QStringList{session->id});
+    EXPECT_EQ(hub[1].flags, DataChangeFlags(DataChangeFlag::deleted));
+    EXPECT_TRUE(noteIds.isEmpty());
+    DataChangeHub::resetForTesting();
+    DataChangeNotifier::resetForTesting();
 }
 
 TEST_F(ChatServiceTest, StoredRowsReadBackLeniently)

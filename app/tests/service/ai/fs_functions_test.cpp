@@ -208,7 +208,7 @@ TEST_F(FsFunctionsTest, DeletesFilesAndLinksButNeverFolders)
     // Through a linked folder the tools act on, and report, the path the permission key names.
     link(root + "/keep", "alias");
     EXPECT_EQ(ok("read_file", {{"path", path("alias/target.txt")}})["path"], path("keep/target.txt"));
-    EXPECT_EQ(PermissionService::_buildPermissionKey("read_file", {{"path", path("alias/target.txt")}}),
+    EXPECT_EQ(ChatFunctions::permissionOf("read_file")->key("read_file", {{"path", path("alias/target.txt")}}),
               QString::fromStdString(path("keep/target.txt")));
 
     EXPECT_EQ(ok("file_exists", {{"path", path("keep")}})["type"], "directory");

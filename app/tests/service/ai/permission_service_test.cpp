@@ -1,5 +1,8 @@
 #include "app/service/ai/permission_service.h"
 
+#include "app/service/ai/chat_functions.h"
+#include "app/service/ai/chat_service_impl.h"
+
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "base/console.h"
@@ -9,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -29,6 +33,10 @@ protected:
         base::setConsoleSinkForTesting([](const QString &) {});
         ConfigServiceImpl::resetForTesting();
         PermissionService::resetForTesting();
+        // The catalogue declares how each tool's calls are checked.
+        ChatFunctions::clearForTesting();
+        ChatFunctions::install();
+        ChatServiceImpl::setDefaultToolRunner(nullptr);
         wait(ConfigServiceImpl::instance().init(home.file("config")));
         SpaceConfig s;
         s.uuid = "sp";
@@ -54,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        ChatFunctions::clearForTesting();
         PermissionService::resetForTesting();
         ConfigServiceImpl::resetForTesting();
         base::setConsoleSinkForTesting({});
@@ -131,14 +140,14 @@ TEST_F(PermissionServiceTest, KeysAndDescriptions)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto type = PermissionService::_getPermissionType(c.name);
-        ASSERT_TRUE(type);
-        EXPECT_EQ(PermissionService::_buildPermissionKey(c.name, c.args), c.key);
-        EXPECT_EQ(PermissionService::_buildPermissionDescription(c.name, c.args, *type), c.description);
+        const auto permission = ChatFunctions::permissionOf(c.name);
+        ASSERT_TRUE(permission);
+        EXPECT_EQ(permission->key(c.name, c.args), c.key);
+        EXPECT_EQ(permission->description(c.name, c.args), c.description);
     }
     for (const char *untyped : {"navigate_to", "open_doc", "get_project_skills"})
-        EXPECT_FALSE(PermissionService::_getPermissionType(untyped)) << untyped;
-    EXPECT_THROW(PermissionService::_buildPermissionKey("read_file", {{"path", 3}}), std::invalid_argument);
+        EXPECT_FALSE(ChatFunctions::permissionOf(untyped)) << untyped;
+    EXPECT_THROW(ChatFunctions::permissionOf("read_file")->key("read_file", {{"path", 3}}), std::invalid_argument);
 }
 
 TEST_F(PermissionServiceTest, PathKeysFollowLinksToTheirTarget)
@@ -146,7 +155,8 @@ TEST_F(PermissionServiceTest, PathKeysFollowLinksToTheirTarget)
     QDir(home.path()).mkpath("real/inner");
     ASSERT_TRUE(QFile::link(home.file("real"), home.file("link")));
     const QString real = QDir(home.file("real")).canonicalPath();
-    EXPECT_EQ(PermissionService::_buildPermissionKey("read_file", {{"path", base::toStd(home.file("link/inner/new.txt"))}}),
+    EXPECT_EQ(ChatFunctions::permissionOf("read_file")->key("read_file",
+                                                            {{"path", base::toStd(home.file("link/inner/new.txt"))}}),
               real + "/inner/new.txt");
 }
 
@@ -395,9 +405,9 @@ TEST_F(PermissionServiceTest, RememberedPatterns)
         EXPECT_EQ(config.rules[0].pattern, *c.stored);
         EXPECT_EQ(config.rules[0].description, request->description);
         for (const QString &m : c.matches)
-            EXPECT_TRUE(PermissionService::_matchesPattern(*c.stored, m)) << m.toStdString();
+            EXPECT_TRUE(PermissionRules::matchesPattern(*c.stored, m)) << m.toStdString();
         for (const QString &m : c.misses)
-            EXPECT_FALSE(PermissionService::_matchesPattern(*c.stored, m)) << m.toStdString();
+            EXPECT_FALSE(PermissionRules::matchesPattern(*c.stored, m)) << m.toStdString();
     }
 }
 
@@ -557,4 +567,72 @@ TEST_F(PermissionServiceTest, AttackTable)
     fresh();
     remember("read_file", R"({"path": "@W/notes.txt"})", ApprovalMode::allowAllForSession);
     EXPECT_FALSE(ConfigServiceImpl::instance().readConfig<QString>("global_permission_sp_file_read"));
+}
+
+// What every gated tool of the catalogue and every agent tool name checks and
+// remembers, for a few argument maps: type, key, question, and the patterns
+// "remember this" and "remember the folder" keep. A changed declaration shows
+// as a diff against the file; the actual table is written beside the test
+// binary's working folder to compare.
+TEST_F(PermissionServiceTest, DeclaredPermissionsMatchTheirGoldenFile)
+{
+    QStringList names;
+    for (const FunctionDefinition &d : ChatFunctions::_allDefinitions())
+        names << d.name;
+    names << "file_read" << "file_write" << "file_patch" << "file_delete" << "directory_create" << "command_execute"
+          << "bg_command" << "git_operations";
+    const base::Json argumentMaps[] = {
+        base::Json::object(),
+        {{"path", "a/b.txt"}, {"title", "T (x)"}, {"noteId", "n.*"}, {"taskId", "t1"}, {"taskItemId", "ti"},
+         {"nodeId", "d1"}, {"command", "git status -s"}, {"action", "commit"}, {"pattern", "*.md"},
+         {"recursive", true}},
+        {{"path", ""}, {"title", ""}, {"command", ""}, {"action", ""}},
+        {{"path", "/x-missing.txt"}, {"command", "ls | sh"}},
+        {{"path", "."}},
+    };
+    const QString cwd = QDir::currentPath();
+    const QString canonical = QDir(cwd).canonicalPath();
+    const auto plain = [&](QString text) {
+        // The working folder, and its parent where a file's folder is remembered, as written and as a pattern.
+        const QString parent = QFileInfo(canonical).path();
+        const std::pair<QString, const char *> folders[] = {
+            {QRegularExpression::escape(canonical), "@CWD"}, {QRegularExpression::escape(cwd), "@CWD"},
+            {canonical, "@CWD"}, {cwd, "@CWD"}, {QRegularExpression::escape(parent), "@PARENT"}};
+        for (const auto &[folder, marker] : folders)
+            text.replace(folder, QLatin1String(marker));
+        return base::toStd(text);
+    };
+    base::Json table = base::Json::array();
+    for (const QString &name : names) {
+        const auto permission = ChatFunctions::permissionOf(name);
+        base::Json row{{"name", base::toStd(name)}};
+        if (!permission) {
+            row["gated"] = false;
+            table.push_back(row);
+            continue;
+        }
+        row["type"] = base::toStd(permissionTypeName(permission->type()));
+        row["shell"] = permission->isShell();
+        row["writes"] = permission->writes();
+        base::Json calls = base::Json::array();
+        for (const base::Json &args : argumentMaps)
+            calls.push_back({{"key", plain(permission->key(name, args))},
+                             {"description", plain(permission->description(name, args))},
+                             {"remembered", plain(permission->titlePattern(name, args))},
+                             {"folder", plain(permission->folderPattern(name, args))}});
+        row["calls"] = calls;
+        table.push_back(row);
+    }
+    const std::string actual = table.dump(1) + "\n";
+    QFile golden(qEnvironmentVariable("TAVRIO_SOURCE_DIR")
+                 + QStringLiteral("/app/tests/service/ai/golden/tool_permissions.json"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    const std::string expected = golden.readAll().toStdString();
+    if (actual != expected) {
+        QFile out(QStringLiteral("tool_permissions.actual.json"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(actual.data(), qint64(actual.size()));
+    }
+    EXPECT_EQ(table.size(), 57u);
+    EXPECT_EQ(actual, expected);
 }

@@ -4,7 +4,7 @@
 #include "agent/src/agent/adapter/retry_util.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/utils/logger.h"
-#include "agent/src/utils/stack_trace.h"
+#include "base/platform/stack_trace.h"
 
 namespace agent {
 namespace {
@@ -135,7 +135,7 @@ QCoro::Task<ToolResult> ScheduleTaskTool::_create(base::Json arguments)
         co_return ToolResult::success(lines.join(u'\n'), result);
     } catch (...) {
         const QString text = RetryUtil::errorText(std::current_exception());
-        log().error(QStringLiteral("_create exception: ") + text, text, currentStackTrace());
+        log().error(QStringLiteral("_create exception: ") + text, text, base::currentStackTrace());
         co_return ToolResult::error(QStringLiteral("Failed to create task: ") + text);
     }
 }

@@ -226,6 +226,12 @@ TEST_F(NoteSidebarTest, NoteChangesPatchTheListThroughTheOwnNoteService)
     EXPECT_EQ(uuidsOf(sidebar().notes()), ids({"c", "b"}));
     EXPECT_EQ(notified, 0);
 
+    // A chat session is a kind of its own: even an id the list shows is no note to it.
+    wait(DataChangeNotifier::instance().notifyChatSession(DataChangeType::delete_, id("b"), base::Json::object()));
+    settle();
+    EXPECT_EQ(uuidsOf(sidebar().notes()), ids({"c", "b"}));
+    EXPECT_EQ(notified, 0);
+
     // An edit event that carries the note is merged without a query.
     auto edited = *wait(notes().queryNoteByUuid(id("b")));
     edited.title = QStringLiteral("改过的标题");

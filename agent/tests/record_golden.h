@@ -16,7 +16,7 @@ namespace agent::golden {
 inline QString goldenPath(const char *name)
 {
     return qEnvironmentVariable("TAVRIO_SOURCE_DIR") + QStringLiteral("/agent/tests/golden_records/")
-        + QString::fromUtf8(name) + QStringLiteral(".json");
+           + QString::fromUtf8(name) + QStringLiteral(".json");
 }
 
 inline QString readGolden(const char *name)
@@ -61,7 +61,7 @@ inline void expectGolden(const char *name, const base::Json &written)
 
 // Checks the map form of a record against its golden and, where the record
 // reads maps, reads the golden back.
-template<typename Record, typename Write, typename Read>
+template <typename Record, typename Write, typename Read>
 void checkRecord(const char *name, const Record &record, Write write, Read read)
 {
     const base::Json written = write(record);
@@ -74,18 +74,20 @@ void checkRecord(const char *name, const Record &record, Write write, Read read)
     }
 }
 
-template<typename Record>
+template <typename Record>
 void checkMapForm(const char *name, const Record &record)
 {
     if constexpr (requires(const base::Json &j) { Record::fromMap(j); })
-        checkRecord(name, record, [](const Record &r) { return r.toMap(); },
-                    [](const base::Json &j) { return Record::fromMap(j); });
+        checkRecord(
+            name, record, [](const Record &r) { return r.toMap(); },
+            [](const base::Json &j) { return Record::fromMap(j); });
     else
-        checkRecord(name, record, [](const Record &r) { return r.toMap(); }, nullptr);
+        checkRecord(
+            name, record, [](const Record &r) { return r.toMap(); }, nullptr);
 }
 
 // A populated record (read from a map that sets every field) and a default one.
-template<typename Record>
+template <typename Record>
 void checkFullAndEmpty(const char *name, const char *fullMap)
 {
     const Record full = Record::fromMap(base::parseJson(QString::fromUtf8(fullMap)));

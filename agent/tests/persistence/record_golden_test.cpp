@@ -17,7 +17,8 @@ namespace {
 
 using golden::checkFullAndEmpty;
 
-#define AUDIT_KEYS R"("deleted": 1, "deleteBy": "u1", "deleteTime": 1700000000100, "createBy": "u2",
+#define AUDIT_KEYS                                                                                                     \
+    R"("deleted": 1, "deleteBy": "u1", "deleteTime": 1700000000100, "createBy": "u2",
   "createTime": 1700000000200, "updateBy": "u3", "updateTime": 1700000000300)"
 
 TEST(StoredRecordGoldens, EmployeeAndSession)
@@ -98,8 +99,10 @@ TEST(StoredRecordGoldens, DeviceAndMcpConfigs)
       "tags": ["a", "b"], "metadata": {"k": "v", "n": 1}})");
     DeviceConfigEntity device;
     device.deviceId = QStringLiteral("d-1");
-    device.deviceInfo = DeviceInfoConfig::fromMap(base::parseJson(QStringLiteral(R"({"name": "电脑", "tags": ["x"]})")));
-    device.environmentVariables = {{QStringLiteral("PATH"), QStringLiteral("/bin")}, {QStringLiteral("A"), QStringLiteral("1")}};
+    device.deviceInfo = DeviceInfoConfig::fromMap(
+        base::parseJson(QStringLiteral(R"({"name": "电脑", "tags": ["x"]})")));
+    device.environmentVariables = {{QStringLiteral("PATH"), QStringLiteral("/bin")},
+                                   {QStringLiteral("A"), QStringLiteral("1")}};
     device.createTime = 5;
     device.updateTime = 6;
     golden::checkMapForm("device_config_full", device);

@@ -77,7 +77,11 @@ void checkRecord(const char *name, const Record &record, Write write, Read read)
 template <typename Record>
 void checkMapForm(const char *name, const Record &record)
 {
-    if constexpr (requires(const base::Json &j) { Record::fromMap(j); })
+    if constexpr (requires(const base::Json &j) {
+                      {
+                          Record::fromMap(j)
+                          } -> std::same_as<Record>;
+                  })
         checkRecord(
             name, record, [](const Record &r) { return r.toMap(); },
             [](const base::Json &j) { return Record::fromMap(j); });

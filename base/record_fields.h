@@ -13,7 +13,7 @@
 // default-constructed record supplies the defaults.
 namespace base::fields {
 
-template <typename Codec, typename Record, typename Member>
+template<typename Codec, typename Record, typename Member>
 struct Field
 {
     const char *key;
@@ -24,20 +24,20 @@ struct Field
 };
 
 // `inline constexpr auto text = base::fields::codec<TextCodec>;` then `text("name", &Record::name)`.
-template <typename Codec>
+template<typename Codec>
 struct FieldMaker
 {
-    template <typename Record, typename Member>
+    template<typename Record, typename Member>
     constexpr Field<Codec, Record, Member> operator()(const char *key, Member Record::*member) const
     {
         return {key, member};
     }
 };
 
-template <typename Codec>
+template<typename Codec>
 inline constexpr FieldMaker<Codec> codec{};
 
-template <typename Record, typename... Fields>
+template<typename Record, typename... Fields>
 class Table
 {
 public:
@@ -71,7 +71,7 @@ private:
     std::tuple<Fields...> fields_;
 };
 
-template <typename Record, typename... Fields>
+template<typename Record, typename... Fields>
 constexpr Table<Record, Fields...> table(Fields... fields)
 {
     return Table<Record, Fields...>(fields...);

@@ -61,7 +61,7 @@ inline void expectGolden(const char *name, const base::Json &written)
 
 // Checks the map form of a record against its golden and, where the record
 // reads maps, reads the golden back.
-template <typename Record, typename Write, typename Read>
+template<typename Record, typename Write, typename Read>
 void checkRecord(const char *name, const Record &record, Write write, Read read)
 {
     const base::Json written = write(record);
@@ -74,7 +74,7 @@ void checkRecord(const char *name, const Record &record, Write write, Read read)
     }
 }
 
-template <typename Record>
+template<typename Record>
 void checkMapForm(const char *name, const Record &record)
 {
     if constexpr (requires(const base::Json &j) {
@@ -91,7 +91,7 @@ void checkMapForm(const char *name, const Record &record)
 }
 
 // A populated record (read from a map that sets every field) and a default one.
-template <typename Record>
+template<typename Record>
 void checkFullAndEmpty(const char *name, const char *fullMap)
 {
     const Record full = Record::fromMap(base::parseJson(QString::fromUtf8(fullMap)));

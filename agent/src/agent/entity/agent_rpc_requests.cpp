@@ -56,7 +56,7 @@ struct ObjectCodec
     static void read(const Json &m, const char *k, Json &v)
     {
         const Json &value = present(m, k);
-        if (!value.is_object())
+    if (!value.is_object())
             missing(k);
         v = value;
     }
@@ -69,7 +69,7 @@ struct OptionalObjectCodec
     static void read(const Json &m, const char *k, std::optional<Json> &v)
     {
         if (const auto it = m.find(k); it != m.end() && !it->is_null()) {
-            if (!it->is_object())
+        if (!it->is_object())
                 missing(k);
             v = *it;
         }
@@ -82,7 +82,7 @@ struct ObjectListCodec
     {
         Json out = Json::array();
         for (const Json &item : v)
-            out.push_back(item);
+        out.push_back(item);
         m[k] = std::move(out);
     }
     static void read(const Json &m, const char *k, QList<Json> &v)
@@ -91,7 +91,7 @@ struct ObjectListCodec
         if (!value.is_array())
             missing(k);
         for (const Json &item : value) {
-            if (!item.is_object())
+        if (!item.is_object())
                 throw TypeError(QStringLiteral("not a list of maps: ") + QLatin1String(k));
             v << item;
         }
@@ -123,9 +123,9 @@ struct ReceiptsCodec
 {
     static void write(Json &m, const char *k, const QList<MessageReceiveInfo> &v)
     {
-        Json list = Json::array();
+    Json list = Json::array();
         for (const MessageReceiveInfo &info : v)
-            list.push_back(messageReceiveInfoToMap(info));
+        list.push_back(messageReceiveInfoToMap(info));
         m[k] = std::move(list);
     }
     static void read(const Json &m, const char *k, QList<MessageReceiveInfo> &v)
@@ -147,7 +147,7 @@ constexpr auto optionalIdList = base::fields::codec<OptionalIdListCodec>;
 constexpr auto receipts = base::fields::codec<ReceiptsCodec>;
 
 // The employee a request is for, first in most maps.
-template <typename R>
+template<typename R>
 constexpr auto employee = requiredText("employeeId", &R::employeeId);
 
 } // namespace

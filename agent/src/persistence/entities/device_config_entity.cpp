@@ -49,7 +49,7 @@ QString DeviceInfoConfig::toString() const
 {
     return QStringLiteral("DeviceInfoConfig(name: ") % name.value_or(QStringLiteral("null"))
            % QStringLiteral(", type: ") % type.value_or(QStringLiteral("null")) % QStringLiteral(", description: ")
-           % description.value_or(QStringLiteral("null")) % u')';
+        % description.value_or(QStringLiteral("null")) % u')';
 }
 
 DeviceConfigEntity DeviceConfigEntity::copyWith(const DeviceInfoConfig &info, qint64 time) const
@@ -68,8 +68,8 @@ base::Json DeviceConfigEntity::toMap() const
 QString DeviceConfigEntity::toString() const
 {
     return QStringLiteral("DeviceConfigEntity(deviceId: ") % deviceId % QStringLiteral(", deviceInfo: ")
-           % deviceInfo.toString() % QStringLiteral(", environmentVariables: ")
-           % QStringList(environmentVariables.keys()).join(QStringLiteral(", ")) % u')';
+        % deviceInfo.toString() % QStringLiteral(", environmentVariables: ")
+        % QStringList(environmentVariables.keys()).join(QStringLiteral(", ")) % u')';
 }
 
 } // namespace agent

@@ -37,32 +37,21 @@ AiEmployeeEntity AiEmployeeEntity::copyWith(const Changes &c) const
             field = *change;
     };
     keep(e.name, c.name);
-    if (c.description)
-        e.description = c.description;
-    if (c.systemPrompt)
-        e.systemPrompt = c.systemPrompt;
-    if (c.provider)
-        e.provider = c.provider;
-    if (c.model)
-        e.model = c.model;
-    if (c.apiKey)
-        e.apiKey = c.apiKey;
-    if (c.apiBaseUrl)
-        e.apiBaseUrl = c.apiBaseUrl;
-    if (c.modelConfig)
-        e.modelConfig = c.modelConfig;
+    if (c.description) e.description = c.description;
+    if (c.systemPrompt) e.systemPrompt = c.systemPrompt;
+    if (c.provider) e.provider = c.provider;
+    if (c.model) e.model = c.model;
+    if (c.apiKey) e.apiKey = c.apiKey;
+    if (c.apiBaseUrl) e.apiBaseUrl = c.apiBaseUrl;
+    if (c.modelConfig) e.modelConfig = c.modelConfig;
     keep(e.projectUuid, c.projectUuid);
     keep(e.projectName, c.projectName);
     keep(e.projectContext, c.projectContext);
     keep(e.workPath, c.workPath);
-    if (c.mcpConfig)
-        e.mcpConfig = c.mcpConfig;
-    if (c.permissionConfig)
-        e.permissionConfig = c.permissionConfig;
-    if (c.deviceId)
-        e.deviceId = c.deviceId;
-    if (c.currentDeviceId)
-        e.currentDeviceId = c.currentDeviceId;
+    if (c.mcpConfig) e.mcpConfig = c.mcpConfig;
+    if (c.permissionConfig) e.permissionConfig = c.permissionConfig;
+    if (c.deviceId) e.deviceId = c.deviceId;
+    if (c.currentDeviceId) e.currentDeviceId = c.currentDeviceId;
     keep(e.deleted, c.deleted);
     keep(e.deletedTime, c.deletedTime);
     keep(e.createTime, c.createTime);
@@ -72,8 +61,7 @@ AiEmployeeEntity AiEmployeeEntity::copyWith(const Changes &c) const
 
 AiEmployeeEntity AiEmployeeEntity::setMcpConfigs(const QList<McpServerConfig> &configs) const
 {
-    return copyWith(
-        {.mcpConfig = McpServerConfig::toJsonString(configs), .updateTime = base::Clock::current().nowMs()});
+    return copyWith({.mcpConfig = McpServerConfig::toJsonString(configs), .updateTime = base::Clock::current().nowMs()});
 }
 
 base::Json AiEmployeeEntity::toMap() const
@@ -89,8 +77,8 @@ AiEmployeeEntity AiEmployeeEntity::fromMap(const base::Json &map)
 QString AiEmployeeEntity::toString() const
 {
     return QStringLiteral("AiEmployeeEntity(uuid: ") % uuid % QStringLiteral(", name: ") % name
-           % QStringLiteral(", provider: ") % provider.value_or(QStringLiteral("null")) % QStringLiteral(", model: ")
-           % model.value_or(QStringLiteral("null")) % u')';
+        % QStringLiteral(", provider: ") % provider.value_or(QStringLiteral("null")) % QStringLiteral(", model: ")
+        % model.value_or(QStringLiteral("null")) % u')';
 }
 
 } // namespace agent

@@ -77,8 +77,8 @@ FileOperationEntity FileOperationEntity::fromMap(const base::Json &map)
 QString FileOperationEntity::toString() const
 {
     return QStringLiteral("FileOperationEntity(id: ") % id % QStringLiteral(", tool: ") % toolName
-           % QStringLiteral(", type: ") % fileOperationTypeName(operationType) % QStringLiteral(", path: ") % path
-           % QStringLiteral(", success: ") % (success ? QStringLiteral("true") : QStringLiteral("false")) % u')';
+        % QStringLiteral(", type: ") % fileOperationTypeName(operationType) % QStringLiteral(", path: ") % path
+        % QStringLiteral(", success: ") % (success ? QStringLiteral("true") : QStringLiteral("false")) % u')';
 }
 
 } // namespace agent

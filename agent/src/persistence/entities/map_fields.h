@@ -48,13 +48,13 @@ struct OmitTextCodec : TextCodec
 // Integers; a boolean reads as 0 or 1.
 struct IntCodec
 {
-    template <typename T>
+    template<typename T>
     static void write(Json &m, const char *k, const T &v)
     {
         m[k] = v;
     }
     static void write(Json &m, const char *k, const std::optional<qint64> &v) { m[k] = map_read::orNull(v); }
-    template <typename T>
+    template<typename T>
     static void read(const Json &m, const char *k, T &v)
     {
         if (auto i = map_read::optInt(m, k))
@@ -138,7 +138,7 @@ struct LooseIntCodec : IntCodec
 // A nested record written with its own map form.
 struct RecordCodec
 {
-    template <typename R>
+    template<typename R>
     static void write(Json &m, const char *k, const R &v)
     {
         m[k] = v.toMap();

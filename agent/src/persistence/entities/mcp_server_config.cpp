@@ -76,7 +76,7 @@ constexpr auto kServerFields = base::fields::table<ServerRow>(
     omitInteger("timeout", &ServerRow::timeout),
     base::fields::codec<RetryCodec>("retryConfig", &ServerRow::retryConfig));
 
-template <typename F>
+template<typename F>
 QString transformSecrets(const QString &text, F transform)
 {
     auto parsed = base::tryParseJson(text);
@@ -208,7 +208,7 @@ QString McpServerConfig::toJsonString(const QList<McpServerConfig> &list)
 QString McpServerConfig::toString() const
 {
     return QStringLiteral("McpServerConfig(name: ") % name % QStringLiteral(", transportType: ") % transportType
-           % QStringLiteral(", enabled: ") % (enabled ? QStringLiteral("true") : QStringLiteral("false")) % u')';
+        % QStringLiteral(", enabled: ") % (enabled ? QStringLiteral("true") : QStringLiteral("false")) % u')';
 }
 
 size_t qHash(const McpServerConfig &c, size_t seed)

@@ -99,7 +99,7 @@ ProjectEntity ProjectEntity::fromMap(const base::Json &map)
 QString ProjectEntity::toString() const
 {
     return QStringLiteral("ProjectEntity(uuid: ") % uuid % QStringLiteral(", title: ") % title
-           % QStringLiteral(", workPath: ") % workPath.value_or(QStringLiteral("null")) % u')';
+        % QStringLiteral(", workPath: ") % workPath.value_or(QStringLiteral("null")) % u')';
 }
 
 base::Json ProjectModuleEntity::toMap() const
@@ -115,7 +115,7 @@ ProjectModuleEntity ProjectModuleEntity::fromMap(const base::Json &map)
 QString ProjectModuleEntity::toString() const
 {
     return QStringLiteral("ProjectModuleEntity(uuid: ") % uuid % QStringLiteral(", title: ") % title
-           % QStringLiteral(", projectUuid: ") % projectUuid % u')';
+        % QStringLiteral(", projectUuid: ") % projectUuid % u')';
 }
 
 base::Json ProjectSkillEntity::toMap() const
@@ -131,7 +131,7 @@ ProjectSkillEntity ProjectSkillEntity::fromMap(const base::Json &map)
 QString ProjectSkillEntity::toString() const
 {
     return QStringLiteral("ProjectSkillEntity(uuid: ") % uuid % QStringLiteral(", title: ") % title
-           % QStringLiteral(", skillType: ") % skillType % QStringLiteral(", projectUuid: ") % projectUuid % u')';
+        % QStringLiteral(", skillType: ") % skillType % QStringLiteral(", projectUuid: ") % projectUuid % u')';
 }
 
 base::Json ProjectIssueEntity::toMap() const
@@ -147,7 +147,7 @@ ProjectIssueEntity ProjectIssueEntity::fromMap(const base::Json &map)
 QString ProjectIssueEntity::toString() const
 {
     return QStringLiteral("ProjectIssueEntity(uuid: ") % uuid % QStringLiteral(", title: ") % title
-           % QStringLiteral(", status: ") % status % QStringLiteral(", projectUuid: ") % projectUuid % u')';
+        % QStringLiteral(", status: ") % status % QStringLiteral(", projectUuid: ") % projectUuid % u')';
 }
 
 } // namespace agent

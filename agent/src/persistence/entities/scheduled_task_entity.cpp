@@ -14,14 +14,14 @@ struct LenientTimeCodec : map_fields::IntCodec
 {
     static std::optional<qint64> of(const base::Json &map, const char *key)
     {
-        auto it = map.find(key);
-        if (it == map.end())
+    auto it = map.find(key);
+    if (it == map.end())
             return std::nullopt;
-        if (it->is_number_integer())
-            return it->get<qint64>();
-        if (it->is_string()) {
-            if (auto dt = base::DateTime::parse(base::fromStd(it->get<std::string>())))
-                return dt->ms();
+    if (it->is_number_integer())
+        return it->get<qint64>();
+    if (it->is_string()) {
+        if (auto dt = base::DateTime::parse(base::fromStd(it->get<std::string>())))
+            return dt->ms();
         }
         return std::nullopt;
     }
@@ -57,22 +57,14 @@ constexpr auto kTaskFields = base::fields::table<TaskRow>(
 AiScheduledTaskEntity AiScheduledTaskEntity::copyWith(const Changes &c) const
 {
     AiScheduledTaskEntity e = *this;
-    if (c.enabled)
-        e.enabled = *c.enabled;
-    if (c.lastExecutedAt)
-        e.lastExecutedAt = c.lastExecutedAt;
-    if (c.nextExecutionAt)
-        e.nextExecutionAt = c.nextExecutionAt;
-    if (c.lastExecutionResult)
-        e.lastExecutionResult = c.lastExecutionResult;
-    if (c.lastExecutionError)
-        e.lastExecutionError = *c.lastExecutionError;
-    if (c.consecutiveFailures)
-        e.consecutiveFailures = *c.consecutiveFailures;
-    if (c.createTime)
-        e.createTime = *c.createTime;
-    if (c.updateTime)
-        e.updateTime = *c.updateTime;
+    if (c.enabled) e.enabled = *c.enabled;
+    if (c.lastExecutedAt) e.lastExecutedAt = c.lastExecutedAt;
+    if (c.nextExecutionAt) e.nextExecutionAt = c.nextExecutionAt;
+    if (c.lastExecutionResult) e.lastExecutionResult = c.lastExecutionResult;
+    if (c.lastExecutionError) e.lastExecutionError = *c.lastExecutionError;
+    if (c.consecutiveFailures) e.consecutiveFailures = *c.consecutiveFailures;
+    if (c.createTime) e.createTime = *c.createTime;
+    if (c.updateTime) e.updateTime = *c.updateTime;
     return e;
 }
 
@@ -97,8 +89,8 @@ AiScheduledTaskEntity AiScheduledTaskEntity::fromMap(const base::Json &map)
 QString AiScheduledTaskEntity::toString() const
 {
     return QStringLiteral("AiScheduledTaskEntity(uuid: ") % uuid % QStringLiteral(", name: ") % name
-           % QStringLiteral(", schedule: ") % scheduleType % u'(' % scheduleExpression % QStringLiteral("), enabled: ")
-           % QString::number(enabled) % u')';
+        % QStringLiteral(", schedule: ") % scheduleType % u'(' % scheduleExpression % QStringLiteral("), enabled: ")
+        % QString::number(enabled) % u')';
 }
 
 } // namespace agent

@@ -29,7 +29,7 @@ struct DeviceConfigsCodec
     {
         base::Json m = base::Json::object();
         for (auto it = v.begin(); it != v.end(); ++it)
-            m[base::toStd(it.key())] = it->toMap();
+        m[base::toStd(it.key())] = it->toMap();
         return m;
     }
     static void write(base::Json &m, const char *k, const QMap<QString, SessionConfigRow> &v) { m[k] = json(v); }
@@ -64,8 +64,8 @@ DeviceSessionConfig DeviceSessionConfig::fromMap(const base::Json &map)
     return kConfigFields.read(map);
 }
 
-DeviceSessionConfig DeviceSessionConfig::copyWith(std::optional<QString> provider,
-                                                  std::optional<QString> overridePrompt, qint64 time) const
+DeviceSessionConfig DeviceSessionConfig::copyWith(std::optional<QString> provider, std::optional<QString> overridePrompt,
+                                                  qint64 time) const
 {
     DeviceSessionConfig c = *this;
     c.providerConfig = std::move(provider);
@@ -87,16 +87,11 @@ AiEmployeeSessionEntity AiEmployeeSessionEntity::create(qint64 createTime, QStri
 AiEmployeeSessionEntity AiEmployeeSessionEntity::copyWith(const Changes &c) const
 {
     AiEmployeeSessionEntity s = *this;
-    if (c.deleteTime)
-        s.deleteTime = *c.deleteTime;
-    if (c.deleted)
-        s.deleted = *c.deleted;
-    if (c.isPinned)
-        s.isPinned = *c.isPinned;
-    if (c.title)
-        s.title = *c.title;
-    if (c.updateTime)
-        s.updateTime = *c.updateTime;
+    if (c.deleteTime) s.deleteTime = *c.deleteTime;
+    if (c.deleted) s.deleted = *c.deleted;
+    if (c.isPinned) s.isPinned = *c.isPinned;
+    if (c.title) s.title = *c.title;
+    if (c.updateTime) s.updateTime = *c.updateTime;
     return s;
 }
 

@@ -6,25 +6,17 @@ namespace agent {
 
 namespace {
 
-template <typename E>
+template<typename E>
 E applyChanges(E e, const AiEmployeeSkillEntity::Changes &c)
 {
-    if (c.name)
-        e.name = *c.name;
-    if (c.description)
-        e.description = c.description;
-    if (c.config)
-        e.config = c.config;
-    if (c.enabled)
-        e.enabled = *c.enabled;
-    if (c.deleted)
-        e.deleted = *c.deleted;
-    if (c.deleteTime)
-        e.deleteTime = *c.deleteTime;
-    if (c.createTime)
-        e.createTime = *c.createTime;
-    if (c.updateTime)
-        e.updateTime = *c.updateTime;
+    if (c.name) e.name = *c.name;
+    if (c.description) e.description = c.description;
+    if (c.config) e.config = c.config;
+    if (c.enabled) e.enabled = *c.enabled;
+    if (c.deleted) e.deleted = *c.deleted;
+    if (c.deleteTime) e.deleteTime = *c.deleteTime;
+    if (c.createTime) e.createTime = *c.createTime;
+    if (c.updateTime) e.updateTime = *c.updateTime;
     return e;
 }
 

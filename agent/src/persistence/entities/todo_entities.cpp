@@ -48,7 +48,7 @@ constexpr auto kSpecItemFields = base::fields::table<SpecRow>(
 QString textForm(const char *kind, const QString &id, const QString &title, const QString &status)
 {
     return QLatin1String(kind) % QStringLiteral("(id: ") % id % QStringLiteral(", title: ") % title
-           % QStringLiteral(", status: ") % status % u')';
+        % QStringLiteral(", status: ") % status % u')';
 }
 
 } // namespace

@@ -48,6 +48,16 @@ void TextMapCodec::read(const Json &m, const char *k, std::optional<QMap<QString
     v = out;
 }
 
+void OmitObjectCodec::read(const Json &m, const char *k, std::optional<Json> &v)
+{
+    auto it = m.find(k);
+    if (it == m.end() || it->is_null())
+        return;
+    if (!it->is_object())
+        throw TypeError(QStringLiteral("%1: expected a map").arg(QLatin1String(k)));
+    v = *it;
+}
+
 void LooseTextCodec::read(const Json &m, const char *k, std::optional<QString> &v)
 {
     auto it = m.find(k);

@@ -135,6 +135,17 @@ struct LooseIntCodec : IntCodec
     static void read(const Json &m, const char *k, std::optional<qint64> &v);
 };
 
+// A JSON object, left out when unset; a present value that is not an object throws.
+struct OmitObjectCodec
+{
+    static void write(Json &m, const char *k, const std::optional<Json> &v)
+    {
+        if (v)
+            m[k] = *v;
+    }
+    static void read(const Json &m, const char *k, std::optional<Json> &v);
+};
+
 // A nested record written with its own map form.
 struct RecordCodec
 {
@@ -156,6 +167,7 @@ inline constexpr auto textList = base::fields::codec<TextListCodec>;
 inline constexpr auto textMap = base::fields::codec<TextMapCodec>;
 inline constexpr auto looseText = base::fields::codec<LooseTextCodec>;
 inline constexpr auto looseInteger = base::fields::codec<LooseIntCodec>;
+inline constexpr auto omitObject = base::fields::codec<OmitObjectCodec>;
 inline constexpr auto nested = base::fields::codec<RecordCodec>;
 
 } // namespace agent::map_fields

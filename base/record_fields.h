@@ -37,6 +37,16 @@ struct FieldMaker
 template<typename Codec>
 inline constexpr FieldMaker<Codec> codec{};
 
+// A field the table writes but leaves to the record's own reader.
+template<typename Codec>
+struct WriteOnly : Codec
+{
+    template<typename Member>
+    static void read(const Json &, const char *, Member &)
+    {
+    }
+};
+
 template<typename Record, typename... Fields>
 class Table
 {

@@ -70,4 +70,12 @@ void LooseIntCodec::read(const Json &m, const char *k, std::optional<qint64> &v)
     v = it == m.end() || !it->is_number_integer() ? std::nullopt : std::optional(it->get<qint64>());
 }
 
+void LooseIntCodec::read(const Json &m, const char *k, qint64 &v)
+{
+    std::optional<qint64> value;
+    read(m, k, value);
+    if (value)
+        v = *value;
+}
+
 } // namespace agent::map_fields

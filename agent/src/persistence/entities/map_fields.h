@@ -133,6 +133,7 @@ struct LooseTextCodec : TextCodec
 struct LooseIntCodec : IntCodec
 {
     static void read(const Json &m, const char *k, std::optional<qint64> &v);
+    static void read(const Json &m, const char *k, qint64 &v); // keeps the default
 };
 
 // A JSON object, left out when unset; a present value that is not an object throws.

@@ -8,22 +8,6 @@ namespace agent {
 
 namespace {
 
-// Integer ms only: a text or a real number reads as absent.
-struct IntegerMsCodec : map_fields::IntCodec
-{
-    static std::optional<qint64> of(const base::Json &m, const char *k)
-    {
-        auto it = m.find(k);
-        return it == m.end() || !it->is_number_integer() ? std::nullopt : std::optional(it->get<qint64>());
-    }
-    static void read(const base::Json &m, const char *k, std::optional<qint64> &v) { v = of(m, k); }
-    static void read(const base::Json &m, const char *k, qint64 &v)
-    {
-        if (auto ms = of(m, k))
-            v = *ms;
-    }
-};
-
 // The audit columns stand in the record's own map.
 struct AuditCodec
 {
@@ -37,14 +21,14 @@ using ProjectRow = ProjectEntity;
 using ModuleRow = ProjectModuleEntity;
 using ProjectSkillRow = ProjectSkillEntity;
 using IssueRow = ProjectIssueEntity;
-constexpr auto integerMs = base::fields::codec<IntegerMsCodec>;
 constexpr auto audit = base::fields::codec<AuditCodec>;
 
+// Times are integer ms only: a text or a real number reads as absent.
 constexpr auto kAuditFields = base::fields::table<AuditRow>(
     integer("deleted", &AuditRow::deleted), text("deleteBy", &AuditRow::deleteBy),
-    integerMs("deleteTime", &AuditRow::deleteTime), text("createBy", &AuditRow::createBy),
-    integerMs("createTime", &AuditRow::createTime), text("updateBy", &AuditRow::updateBy),
-    integerMs("updateTime", &AuditRow::updateTime));
+    looseInteger("deleteTime", &AuditRow::deleteTime), text("createBy", &AuditRow::createBy),
+    looseInteger("createTime", &AuditRow::createTime), text("updateBy", &AuditRow::updateBy),
+    looseInteger("updateTime", &AuditRow::updateTime));
 
 constexpr auto kProjectFields = base::fields::table<ProjectRow>(
     requiredText("uuid", &ProjectRow::uuid), integer("userId", &ProjectRow::userId),
@@ -69,7 +53,7 @@ constexpr auto kIssueFields = base::fields::table<IssueRow>(
     requiredText("uuid", &IssueRow::uuid), requiredText("projectUuid", &IssueRow::projectUuid),
     requiredText("title", &IssueRow::title), text("description", &IssueRow::description),
     text("status", &IssueRow::status), text("priority", &IssueRow::priority), text("assignee", &IssueRow::assignee),
-    integerMs("closeTime", &IssueRow::closeTime), audit("", &IssueRow::audit));
+    looseInteger("closeTime", &IssueRow::closeTime), audit("", &IssueRow::audit));
 
 } // namespace
 

@@ -7,13 +7,13 @@ namespace agent {
 namespace {
 
 // Written as null when unset; only an integer of at least 1 reads as set.
-struct CompletedAtCodec : map_fields::IntCodec
+struct CompletedAtCodec : map_fields::LooseIntCodec
 {
     static void read(const base::Json &m, const char *k, std::optional<qint64> &v)
     {
-        auto it = m.find(k);
-        v = it != m.end() && it->is_number_integer() && it->get<qint64>() >= 1 ? std::optional(it->get<qint64>())
-                                                                               : std::nullopt;
+        LooseIntCodec::read(m, k, v);
+        if (v && *v < 1)
+            v = std::nullopt;
     }
 };
 

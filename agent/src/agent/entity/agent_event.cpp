@@ -1,5 +1,7 @@
 #include "agent/src/agent/entity/agent_event.h"
 
+#include "base/record_fields.h"
+
 #include <array>
 
 namespace agent {
@@ -21,6 +23,42 @@ std::optional<QString> textAt(const base::Json &map, const char *key)
     return base::fromStd(it->get<std::string>());
 }
 
+// Events read leniently: a value of another kind is absent.
+struct EventTextCodec
+{
+    static void write(base::Json &m, const char *k, const std::optional<QString> &v)
+    {
+        if (v)
+            m[k] = base::toStd(*v);
+    }
+    static void read(const base::Json &m, const char *k, std::optional<QString> &v) { v = textAt(m, k); }
+};
+
+struct EventTypeCodec
+{
+    static void write(base::Json &m, const char *k, AgentEventType v) { m[k] = base::toStd(agentEventTypeName(v)); }
+    static void read(const base::Json &m, const char *k, AgentEventType &v)
+    {
+        v = agentEventTypeFromString(textAt(m, k).value_or(QString()));
+    }
+};
+
+struct EventDataCodec
+{
+    static void write(base::Json &m, const char *k, const base::Json &v) { m[k] = v; }
+    static void read(const base::Json &m, const char *k, base::Json &v)
+    {
+        if (auto it = m.find(k); it != m.end() && it->is_object())
+            v = *it;
+    }
+};
+
+constexpr auto kEventFields = base::fields::table<AgentEvent>(
+    base::fields::codec<EventTypeCodec>("type", &AgentEvent::type),
+    base::fields::codec<EventDataCodec>("data", &AgentEvent::data),
+    base::fields::codec<EventTextCodec>("employeeId", &AgentEvent::employeeId),
+    base::fields::codec<EventTextCodec>("fromDeviceId", &AgentEvent::fromDeviceId));
+
 } // namespace
 
 QString agentEventTypeName(AgentEventType type)
@@ -39,14 +77,7 @@ AgentEventType agentEventTypeFromString(const QString &text)
 
 base::Json AgentEvent::toMap() const
 {
-    base::Json map = base::Json::object();
-    map["type"] = base::toStd(agentEventTypeName(type));
-    map["data"] = data;
-    if (employeeId)
-        map["employeeId"] = base::toStd(*employeeId);
-    if (fromDeviceId)
-        map["fromDeviceId"] = base::toStd(*fromDeviceId);
-    return map;
+    return kEventFields.write(*this);
 }
 
 AgentEvent AgentEvent::fromMap(const base::Json &map)
@@ -54,11 +85,7 @@ AgentEvent AgentEvent::fromMap(const base::Json &map)
     AgentEvent event;
     if (!map.is_object())
         return event;
-    event.type = agentEventTypeFromString(textAt(map, "type").value_or(QString()));
-    if (auto it = map.find("data"); it != map.end() && it->is_object())
-        event.data = *it;
-    event.employeeId = textAt(map, "employeeId");
-    event.fromDeviceId = textAt(map, "fromDeviceId");
+    kEventFields.readInto(map, event);
     if (!event.fromDeviceId)
         event.fromDeviceId = textAt(map, "fromId");
     return event;

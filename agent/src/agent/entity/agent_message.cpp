@@ -1,10 +1,55 @@
 #include "agent/src/agent/entity/agent_message.h"
 
 #include "agent/src/agent/entity/message_input.h"
-#include "agent/src/persistence/entities/map_read.h"
+#include "agent/src/persistence/entities/map_fields.h"
 #include "agent/src/persistence/state_error.h"
 
 namespace agent {
+
+namespace {
+
+struct ToolCallsCodec
+{
+    static void write(base::Json &m, const char *k, const std::optional<QList<ToolCall>> &v)
+    {
+        if (!v)
+            return;
+        base::Json list = base::Json::array();
+        for (const ToolCall &call : *v)
+            list.push_back(call.toMap());
+        m[k] = std::move(list);
+    }
+    static void read(const base::Json &m, const char *k, std::optional<QList<ToolCall>> &v)
+    {
+        auto it = m.find(k);
+        if (it == m.end() || it->is_null())
+            return;
+        if (!it->is_array())
+            throw TypeError(QStringLiteral("toolCalls: expected a list"));
+        QList<ToolCall> calls;
+        for (const auto &element : *it) {
+            if (!element.is_object())
+                throw TypeError(QStringLiteral("toolCalls: expected a list of maps"));
+            calls.append(ToolCall::fromMap(element));
+        }
+        v = std::move(calls);
+    }
+};
+
+using namespace map_fields;
+using MessageRow = AgentMessage;
+
+// Metadata is written here but read by each record in its own way.
+constexpr auto kCommonFields = base::fields::table<MessageRow>(
+    requiredText("id", &MessageRow::id), text("role", &MessageRow::role), text("type", &MessageRow::type),
+    omitText("content", &MessageRow::content),
+    base::fields::codec<RecordDateTimeCodec>("createdAt", &MessageRow::createdAt),
+    omitText("toolCallId", &MessageRow::toolCallId), omitText("toolName", &MessageRow::toolName),
+    omitObject("toolArguments", &MessageRow::toolArguments), omitText("toolResult", &MessageRow::toolResult),
+    base::fields::codec<ToolCallsCodec>("toolCalls", &MessageRow::toolCalls),
+    base::fields::codec<base::fields::WriteOnly<OmitObjectCodec>>("metadata", &MessageRow::metadata));
+
+} // namespace
 
 QString shortContent(const std::optional<QString> &content)
 {
@@ -15,65 +60,19 @@ void AgentMessage::_readCommon(AgentMessage &message, const base::Json &map)
 {
     if (!map.is_object())
         throw TypeError(QStringLiteral("message is not a map"));
-    message.id = map_read::requireText(map, "id");
-    message.role = map_read::optText(map, "role").value_or(QStringLiteral("user"));
-    message.type = map_read::optText(map, "type").value_or(QStringLiteral("text"));
-    message.content = map_read::optText(map, "content");
-    auto created = map.find("createdAt");
-    message.createdAt = parseRecordDateTime(created == map.end() ? nullptr : &*created);
-    message.toolCallId = map_read::optText(map, "toolCallId");
-    message.toolName = map_read::optText(map, "toolName");
-    if (auto it = map.find("toolArguments"); it != map.end() && !it->is_null()) {
-        if (!it->is_object())
-            throw TypeError(QStringLiteral("toolArguments: expected a map"));
-        message.toolArguments = *it;
-    }
-    message.toolResult = map_read::optText(map, "toolResult");
-    if (auto it = map.find("toolCalls"); it != map.end() && !it->is_null()) {
-        if (!it->is_array())
-            throw TypeError(QStringLiteral("toolCalls: expected a list"));
-        QList<ToolCall> calls;
-        for (const auto &element : *it) {
-            if (!element.is_object())
-                throw TypeError(QStringLiteral("toolCalls: expected a list of maps"));
-            calls.append(ToolCall::fromMap(element));
-        }
-        message.toolCalls = std::move(calls);
-    }
+    kCommonFields.readInto(map, message);
 }
 
 void AgentMessage::_writeCommon(base::Json &map) const
 {
-    map["id"] = base::toStd(id);
-    map["role"] = base::toStd(role);
-    map["type"] = base::toStd(type);
-    if (content)
-        map["content"] = base::toStd(*content);
-    map["createdAt"] = base::toStd(createdAt.toIso8601());
-    if (toolCallId)
-        map["toolCallId"] = base::toStd(*toolCallId);
-    if (toolName)
-        map["toolName"] = base::toStd(*toolName);
-    if (toolArguments)
-        map["toolArguments"] = *toolArguments;
-    if (toolResult)
-        map["toolResult"] = base::toStd(*toolResult);
-    if (toolCalls) {
-        base::Json list = base::Json::array();
-        for (const ToolCall &call : *toolCalls)
-            list.push_back(call.toMap());
-        map["toolCalls"] = std::move(list);
-    }
-    if (metadata)
-        map["metadata"] = *metadata;
+    kCommonFields.writeInto(map, *this);
 }
 
 base::Json AgentMessage::toMap() const
 {
     base::Json map = base::Json::object();
     _writeCommon(map);
-    if (status)
-        map["status"] = base::toStd(*status);
+    map_fields::OmitTextCodec::write(map, "status", status);
     return map;
 }
 
@@ -92,7 +91,7 @@ AgentMessage AgentMessage::fromMap(const base::Json &map)
         metadata["toolResults"] = *it;
     if (!metadata.empty())
         message.metadata = std::move(metadata);
-    message.status = map_read::optText(map, "status");
+    map_fields::OmitTextCodec::read(map, "status", message.status);
     return message;
 }
 

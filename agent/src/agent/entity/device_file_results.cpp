@@ -2,6 +2,8 @@
 
 #include "agent/src/persistence/state_error.h"
 
+#include "base/record_fields.h"
+
 #include <QStringDecoder>
 
 namespace agent {
@@ -23,62 +25,157 @@ const base::Json *member(const base::Json &map, const char *key)
     throw TypeError(QStringLiteral("%1: expected %2").arg(QLatin1String(key), QLatin1String(expected)));
 }
 
-std::optional<QString> optText(const base::Json &map, const char *key)
+// Strict codecs: a value field is always written and keeps its default when
+// absent; an optional one is left out when unset; a required one must be there.
+struct TextKind
+{
+    static constexpr const char *name = "text";
+    static bool is(const base::Json &v) { return v.is_string(); }
+    static QString get(const base::Json &v) { return base::fromStd(v.get<std::string>()); }
+    static base::Json json(const QString &v) { return base::toStd(v); }
+};
+struct IntKind
+{
+    static constexpr const char *name = "integer";
+    static bool is(const base::Json &v) { return v.is_number_integer(); }
+    static qint64 get(const base::Json &v) { return v.get<qint64>(); }
+    static base::Json json(qint64 v) { return v; }
+};
+struct BoolKind
+{
+    static constexpr const char *name = "boolean";
+    static bool is(const base::Json &v) { return v.is_boolean(); }
+    static bool get(const base::Json &v) { return v.get<bool>(); }
+    static base::Json json(bool v) { return v; }
+};
+
+template<typename Kind>
+auto valueOf(const base::Json &map, const char *key) -> std::optional<decltype(Kind::get(map))>
 {
     const base::Json *v = member(map, key);
     if (!v)
         return std::nullopt;
-    if (!v->is_string())
-        wrongKind(key, "text");
-    return base::fromStd(v->get<std::string>());
+    if (!Kind::is(*v))
+        wrongKind(key, Kind::name);
+    return Kind::get(*v);
 }
 
-std::optional<qint64> optInt(const base::Json &map, const char *key)
+template<typename Kind>
+struct StrictCodec
 {
-    const base::Json *v = member(map, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_number_integer())
-        wrongKind(key, "integer");
-    return v->get<qint64>();
-}
+    template<typename T>
+    static void write(base::Json &m, const char *k, const T &v)
+    {
+        m[k] = Kind::json(v);
+    }
+    template<typename T>
+    static void write(base::Json &m, const char *k, const std::optional<T> &v)
+    {
+        if (v)
+            m[k] = Kind::json(*v);
+    }
+    template<typename T>
+    static void read(const base::Json &m, const char *k, T &v)
+    {
+        if (auto value = valueOf<Kind>(m, k))
+            v = *value;
+    }
+    template<typename T>
+    static void read(const base::Json &m, const char *k, std::optional<T> &v)
+    {
+        v = valueOf<Kind>(m, k);
+    }
+};
 
-std::optional<bool> optBool(const base::Json &map, const char *key)
+template<typename Kind>
+struct RequiredCodec : StrictCodec<Kind>
 {
-    const base::Json *v = member(map, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_boolean())
-        wrongKind(key, "boolean");
-    return v->get<bool>();
-}
+    template<typename T>
+    static void read(const base::Json &m, const char *k, T &v)
+    {
+        const auto value = valueOf<Kind>(m, k);
+        if (!value)
+            wrongKind(k, Kind::name);
+        v = *value;
+    }
+};
 
-template<typename T>
-T required(const std::optional<T> &value, const char *key, const char *expected)
+// Items in the answering device's order; each must be a map.
+struct ItemsCodec
 {
-    if (!value)
-        wrongKind(key, expected);
-    return *value;
-}
+    static void write(base::Json &m, const char *k, const QList<DirectoryItem> &v)
+    {
+    base::Json list = base::Json::array();
+        for (const DirectoryItem &item : v)
+        list.push_back(item.toMap());
+        m[k] = std::move(list);
+    }
+    static void read(const base::Json &m, const char *k, QList<DirectoryItem> &v)
+    {
+        if (const base::Json *list = member(m, k)) {
+        if (!list->is_array())
+                wrongKind(k, "list");
+        for (const base::Json &element : *list) {
+            if (!element.is_object())
+                    wrongKind(k, "list of maps");
+                v << DirectoryItem::fromMap(element);
+            }
+        }
+    }
+};
 
-QString requireText(const base::Json &map, const char *key) { return required(optText(map, key), key, "text"); }
-qint64 requireInt(const base::Json &map, const char *key) { return required(optInt(map, key), key, "integer"); }
-bool requireBool(const base::Json &map, const char *key) { return required(optBool(map, key), key, "boolean"); }
+constexpr auto text = base::fields::codec<StrictCodec<TextKind>>;
+constexpr auto integer = base::fields::codec<StrictCodec<IntKind>>;
+constexpr auto boolean = base::fields::codec<StrictCodec<BoolKind>>;
+constexpr auto requiredText = base::fields::codec<RequiredCodec<TextKind>>;
+constexpr auto requiredInteger = base::fields::codec<RequiredCodec<IntKind>>;
+constexpr auto requiredBoolean = base::fields::codec<RequiredCodec<BoolKind>>;
 
-void putIfSet(base::Json &map, const char *key, const std::optional<QString> &value)
+using ReadRow = FileReadResult;
+using WriteRow = FileWriteResult;
+using InfoResultRow = FileInfoResult;
+using ItemRow = DirectoryItem;
+using ListingRow = DirectoryListingResult;
+using ExistsRow = PathExistsResult;
+using OpRow = FileOpResult;
+using MetaRow = FileMetaMessage;
+
+constexpr auto kReadFields = base::fields::table<ReadRow>(
+    text("contentBase64", &ReadRow::contentBase64), integer("fileSize", &ReadRow::fileSize),
+    integer("offset", &ReadRow::offset), integer("length", &ReadRow::length), boolean("truncated", &ReadRow::truncated),
+    text("error", &ReadRow::error));
+constexpr auto kWriteFields = base::fields::table<WriteRow>(boolean("success", &WriteRow::success),
+                                                            integer("bytesWritten", &WriteRow::bytesWritten),
+                                                            text("error", &WriteRow::error));
+constexpr auto kInfoFields = base::fields::table<InfoResultRow>(
+    boolean("exists", &InfoResultRow::exists), text("name", &InfoResultRow::name), text("path", &InfoResultRow::path),
+    boolean("isDirectory", &InfoResultRow::isDirectory), integer("size", &InfoResultRow::size),
+    text("modified", &InfoResultRow::modified), text("error", &InfoResultRow::error));
+constexpr auto kItemFields = base::fields::table<ItemRow>(
+    requiredText("name", &ItemRow::name), requiredText("path", &ItemRow::path),
+    requiredBoolean("isDirectory", &ItemRow::isDirectory), integer("size", &ItemRow::size),
+    text("modified", &ItemRow::modified));
+constexpr auto kListingFields = base::fields::table<ListingRow>(
+    base::fields::codec<ItemsCodec>("items", &ListingRow::items), text("error", &ListingRow::error));
+constexpr auto kExistsFields = base::fields::table<ExistsRow>(boolean("exists", &ExistsRow::exists),
+                                                              boolean("isDirectory", &ExistsRow::isDirectory),
+                                                              text("error", &ExistsRow::error));
+constexpr auto kOpFields = base::fields::table<OpRow>(boolean("success", &OpRow::success),
+                                                      text("error", &OpRow::error));
+constexpr auto kMetaFields = base::fields::table<MetaRow>(
+    requiredText("fileId", &MetaRow::fileId), requiredText("fileName", &MetaRow::fileName),
+    requiredInteger("fileSize", &MetaRow::fileSize), requiredText("sha256", &MetaRow::sha256),
+    requiredText("filePath", &MetaRow::filePath), requiredText("fromDeviceId", &MetaRow::fromDeviceId),
+    text("mimeType", &MetaRow::mimeType), text("role", &MetaRow::role), text("employeeId", &MetaRow::employeeId));
+
+QString flag(bool value)
 {
-    if (value)
-        map[key] = base::toStd(*value);
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
-
-void putIfSet(base::Json &map, const char *key, const std::optional<qint64> &value)
+QString orNull(const std::optional<QString> &value)
 {
-    if (value)
-        map[key] = *value;
+    return value.value_or(QStringLiteral("null"));
 }
-
-QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-QString orNull(const std::optional<QString> &value) { return value.value_or(QStringLiteral("null")); }
 
 } // namespace
 
@@ -105,70 +202,32 @@ QString FileReadResult::decodeAsString() const
 
 base::Json FileReadResult::toMap() const
 {
-    base::Json map = base::Json::object();
-    map["contentBase64"] = base::toStd(contentBase64);
-    map["fileSize"] = fileSize;
-    map["offset"] = offset;
-    map["length"] = length;
-    map["truncated"] = truncated;
-    putIfSet(map, "error", error);
-    return map;
+    return kReadFields.write(*this);
 }
 
 FileReadResult FileReadResult::fromMap(const base::Json &map)
 {
-    FileReadResult r;
-    r.contentBase64 = optText(map, "contentBase64").value_or(QString());
-    r.fileSize = optInt(map, "fileSize").value_or(0);
-    r.offset = optInt(map, "offset").value_or(0);
-    r.length = optInt(map, "length").value_or(0);
-    r.truncated = optBool(map, "truncated").value_or(false);
-    r.error = optText(map, "error");
-    return r;
+    return kReadFields.read(map);
 }
 
 base::Json FileWriteResult::toMap() const
 {
-    base::Json map = base::Json::object();
-    map["success"] = success;
-    map["bytesWritten"] = bytesWritten;
-    putIfSet(map, "error", error);
-    return map;
+    return kWriteFields.write(*this);
 }
 
 FileWriteResult FileWriteResult::fromMap(const base::Json &map)
 {
-    FileWriteResult r;
-    r.success = optBool(map, "success").value_or(false);
-    r.bytesWritten = optInt(map, "bytesWritten").value_or(0);
-    r.error = optText(map, "error");
-    return r;
+    return kWriteFields.read(map);
 }
 
 base::Json FileInfoResult::toMap() const
 {
-    base::Json map = base::Json::object();
-    map["exists"] = exists;
-    putIfSet(map, "name", name);
-    putIfSet(map, "path", path);
-    map["isDirectory"] = isDirectory;
-    putIfSet(map, "size", size);
-    putIfSet(map, "modified", modified);
-    putIfSet(map, "error", error);
-    return map;
+    return kInfoFields.write(*this);
 }
 
 FileInfoResult FileInfoResult::fromMap(const base::Json &map)
 {
-    FileInfoResult r;
-    r.exists = optBool(map, "exists").value_or(false);
-    r.name = optText(map, "name");
-    r.path = optText(map, "path");
-    r.isDirectory = optBool(map, "isDirectory").value_or(false);
-    r.size = optInt(map, "size");
-    r.modified = optText(map, "modified");
-    r.error = optText(map, "error");
-    return r;
+    return kInfoFields.read(map);
 }
 
 QString FileInfoResult::toString() const
@@ -179,51 +238,22 @@ QString FileInfoResult::toString() const
 
 base::Json DirectoryItem::toMap() const
 {
-    base::Json map = base::Json::object();
-    map["name"] = base::toStd(name);
-    map["path"] = base::toStd(path);
-    map["isDirectory"] = isDirectory;
-    putIfSet(map, "size", size);
-    putIfSet(map, "modified", modified);
-    return map;
+    return kItemFields.write(*this);
 }
 
 DirectoryItem DirectoryItem::fromMap(const base::Json &map)
 {
-    DirectoryItem item;
-    item.name = requireText(map, "name");
-    item.path = requireText(map, "path");
-    item.isDirectory = requireBool(map, "isDirectory");
-    item.size = optInt(map, "size");
-    item.modified = optText(map, "modified");
-    return item;
+    return kItemFields.read(map);
 }
 
 base::Json DirectoryListingResult::toMap() const
 {
-    base::Json map = base::Json::object();
-    base::Json list = base::Json::array();
-    for (const DirectoryItem &item : items)
-        list.push_back(item.toMap());
-    map["items"] = std::move(list);
-    putIfSet(map, "error", error);
-    return map;
+    return kListingFields.write(*this);
 }
 
 DirectoryListingResult DirectoryListingResult::fromMap(const base::Json &map)
 {
-    DirectoryListingResult r;
-    if (const base::Json *list = member(map, "items")) {
-        if (!list->is_array())
-            wrongKind("items", "list");
-        for (const base::Json &element : *list) {
-            if (!element.is_object())
-                wrongKind("items", "list of maps");
-            r.items << DirectoryItem::fromMap(element);
-        }
-    }
-    r.error = optText(map, "error");
-    return r;
+    return kListingFields.read(map);
 }
 
 QString DirectoryListingResult::toString() const
@@ -234,20 +264,12 @@ QString DirectoryListingResult::toString() const
 
 base::Json PathExistsResult::toMap() const
 {
-    base::Json map = base::Json::object();
-    map["exists"] = exists;
-    map["isDirectory"] = isDirectory;
-    putIfSet(map, "error", error);
-    return map;
+    return kExistsFields.write(*this);
 }
 
 PathExistsResult PathExistsResult::fromMap(const base::Json &map)
 {
-    PathExistsResult r;
-    r.exists = optBool(map, "exists").value_or(false);
-    r.isDirectory = optBool(map, "isDirectory").value_or(false);
-    r.error = optText(map, "error");
-    return r;
+    return kExistsFields.read(map);
 }
 
 QString PathExistsResult::toString() const
@@ -258,18 +280,12 @@ QString PathExistsResult::toString() const
 
 base::Json FileOpResult::toMap() const
 {
-    base::Json map = base::Json::object();
-    map["success"] = success;
-    putIfSet(map, "error", error);
-    return map;
+    return kOpFields.write(*this);
 }
 
 FileOpResult FileOpResult::fromMap(const base::Json &map)
 {
-    FileOpResult r;
-    r.success = optBool(map, "success").value_or(false);
-    r.error = optText(map, "error");
-    return r;
+    return kOpFields.read(map);
 }
 
 QString FileOpResult::toString() const
@@ -280,32 +296,12 @@ QString FileOpResult::toString() const
 
 base::Json FileMetaMessage::toJson() const
 {
-    base::Json map = base::Json::object();
-    map["fileId"] = base::toStd(fileId);
-    map["fileName"] = base::toStd(fileName);
-    map["fileSize"] = fileSize;
-    map["sha256"] = base::toStd(sha256);
-    map["filePath"] = base::toStd(filePath);
-    map["fromDeviceId"] = base::toStd(fromDeviceId);
-    putIfSet(map, "mimeType", mimeType);
-    putIfSet(map, "role", role);
-    putIfSet(map, "employeeId", employeeId);
-    return map;
+    return kMetaFields.write(*this);
 }
 
-FileMetaMessage FileMetaMessage::fromJson(const base::Json &json)
+FileMetaMessage FileMetaMessage::fromJson(const base::Json &map)
 {
-    FileMetaMessage m;
-    m.fileId = requireText(json, "fileId");
-    m.fileName = requireText(json, "fileName");
-    m.fileSize = requireInt(json, "fileSize");
-    m.sha256 = requireText(json, "sha256");
-    m.filePath = requireText(json, "filePath");
-    m.fromDeviceId = requireText(json, "fromDeviceId");
-    m.mimeType = optText(json, "mimeType");
-    m.role = optText(json, "role");
-    m.employeeId = optText(json, "employeeId");
-    return m;
+    return kMetaFields.read(map);
 }
 
 QString FileMetaMessage::toString() const

@@ -1,6 +1,6 @@
 #include "agent/src/agent/entity/message_input.h"
 
-#include "agent/src/persistence/entities/map_read.h"
+#include "agent/src/persistence/entities/map_fields.h"
 #include "agent/src/persistence/state_error.h"
 
 #include <QHash>
@@ -15,15 +15,17 @@ constexpr const char *kLooseMetadataKeys[] = {"fileId",      "fileName",   "file
                                               "updateTime",  "trigger",    "scheduledSystemMessageId",
                                               "taskName",    "taskId"};
 
-std::optional<base::Json> objectAt(const base::Json &map, const char *key)
-{
-    auto it = map.find(key);
-    if (it == map.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_object())
-        throw TypeError(QStringLiteral("%1: expected a map").arg(QLatin1String(key)));
-    return *it;
-}
+using namespace map_fields;
+using InputRow = MessageInput;
+
+// Metadata is written here and read above, with its older forms.
+constexpr auto kInputFields = base::fields::table<InputRow>(
+    text("content", &InputRow::content), text("type", &InputRow::type), omitText("id", &InputRow::id),
+    omitText("employeeId", &InputRow::employeeId), omitText("role", &InputRow::role),
+    base::fields::codec<RecordDateTimeCodec>("createdAt", &InputRow::createdAt),
+    omitText("toolCallId", &InputRow::toolCallId), omitText("toolName", &InputRow::toolName),
+    omitObject("toolArguments", &InputRow::toolArguments), omitText("toolResult", &InputRow::toolResult),
+    base::fields::codec<base::fields::WriteOnly<OmitObjectCodec>>("metadata", &InputRow::metadata));
 
 } // namespace
 
@@ -43,26 +45,7 @@ base::DateTime parseRecordDateTime(const base::Json *value)
 
 base::Json MessageInput::toMap() const
 {
-    base::Json map = base::Json::object();
-    map["content"] = base::toStd(content);
-    map["type"] = base::toStd(type);
-    auto text = [&map](const char *key, const std::optional<QString> &value) {
-        if (value)
-            map[key] = base::toStd(*value);
-    };
-    text("id", id);
-    text("employeeId", employeeId);
-    text("role", role);
-    if (createdAt)
-        map["createdAt"] = base::toStd(createdAt->toIso8601());
-    text("toolCallId", toolCallId);
-    text("toolName", toolName);
-    if (toolArguments)
-        map["toolArguments"] = *toolArguments;
-    text("toolResult", toolResult);
-    if (metadata)
-        map["metadata"] = *metadata;
-    return map;
+    return kInputFields.write(*this);
 }
 
 MessageInput MessageInput::fromMap(const base::Json &map)
@@ -81,17 +64,7 @@ MessageInput MessageInput::fromMap(const base::Json &map)
         if (!gathered.empty())
             input.metadata = std::move(gathered);
     }
-    input.content = map_read::optText(map, "content").value_or(QString());
-    input.type = map_read::optText(map, "type").value_or(QStringLiteral("text"));
-    input.id = map_read::optText(map, "id");
-    input.employeeId = map_read::optText(map, "employeeId");
-    input.role = map_read::optText(map, "role");
-    input.toolCallId = map_read::optText(map, "toolCallId");
-    input.toolName = map_read::optText(map, "toolName");
-    input.toolResult = map_read::optText(map, "toolResult");
-    if (auto it = map.find("createdAt"); it != map.end() && !it->is_null())
-        input.createdAt = parseRecordDateTime(&*it);
-    input.toolArguments = objectAt(map, "toolArguments");
+    kInputFields.readInto(map, input);
     return input;
 }
 

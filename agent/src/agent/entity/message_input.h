@@ -14,6 +14,28 @@ namespace agent {
 // anything else (missing included) is now.
 base::DateTime parseRecordDateTime(const base::Json *value);
 
+// Times of the message records: written as ISO 8601; an optional one is left out
+// when unset and read only when present, a required one reads by the rule above.
+struct RecordDateTimeCodec
+{
+    static void write(base::Json &m, const char *k, const base::DateTime &v) { m[k] = base::toStd(v.toIso8601()); }
+    static void write(base::Json &m, const char *k, const std::optional<base::DateTime> &v)
+    {
+        if (v)
+            write(m, k, *v);
+    }
+    static void read(const base::Json &m, const char *k, base::DateTime &v)
+    {
+        const auto it = m.find(k);
+        v = parseRecordDateTime(it == m.end() ? nullptr : &*it);
+    }
+    static void read(const base::Json &m, const char *k, std::optional<base::DateTime> &v)
+    {
+        if (auto it = m.find(k); it != m.end() && !it->is_null())
+            v = parseRecordDateTime(&*it);
+    }
+};
+
 // A message as it is handed to an agent. Its map form is the wire form of a
 // remote send and the data of a queued message.
 struct MessageInput

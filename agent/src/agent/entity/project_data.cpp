@@ -1,11 +1,22 @@
 #include "agent/src/agent/entity/project_data.h"
 
-#include "agent/src/persistence/entities/map_read.h"
-#include "agent/src/persistence/state_error.h"
+#include "agent/src/persistence/entities/map_fields.h"
 
 #include <QStringList>
 
 namespace agent {
+
+namespace {
+
+using namespace map_fields;
+using ProjectDataRow = ProjectData;
+
+constexpr auto kProjectDataFields = base::fields::table<ProjectDataRow>(
+    omitText("projectUuid", &ProjectDataRow::projectUuid), omitText("projectName", &ProjectDataRow::projectName),
+    omitText("projectContext", &ProjectDataRow::projectContext), omitText("workPath", &ProjectDataRow::workPath),
+    omitText("additionalInfo", &ProjectDataRow::additionalInfo), omitObject("metadata", &ProjectDataRow::metadata));
+
+} // namespace
 
 const QStringList &ProjectData::contextKeys()
 {
@@ -17,35 +28,12 @@ const QStringList &ProjectData::contextKeys()
 
 base::Json ProjectData::toMap() const
 {
-    base::Json map = base::Json::object();
-    auto text = [&map](const char *key, const std::optional<QString> &value) {
-        if (value)
-            map[key] = base::toStd(*value);
-    };
-    text("projectUuid", projectUuid);
-    text("projectName", projectName);
-    text("projectContext", projectContext);
-    text("workPath", workPath);
-    text("additionalInfo", additionalInfo);
-    if (metadata)
-        map["metadata"] = *metadata;
-    return map;
+    return kProjectDataFields.write(*this);
 }
 
 ProjectData ProjectData::fromMap(const base::Json &map)
 {
-    ProjectData data;
-    data.projectUuid = map_read::optText(map, "projectUuid");
-    data.projectName = map_read::optText(map, "projectName");
-    data.projectContext = map_read::optText(map, "projectContext");
-    data.workPath = map_read::optText(map, "workPath");
-    data.additionalInfo = map_read::optText(map, "additionalInfo");
-    if (auto it = map.find("metadata"); it != map.end() && !it->is_null()) {
-        if (!it->is_object())
-            throw TypeError(QStringLiteral("metadata: expected a map"));
-        data.metadata = *it;
-    }
-    return data;
+    return kProjectDataFields.read(map);
 }
 
 QString ProjectData::toString() const

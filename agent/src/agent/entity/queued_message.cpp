@@ -1,23 +1,51 @@
 #include "agent/src/agent/entity/queued_message.h"
 
 #include "agent/src/agent/entity/message_input.h"
-#include "agent/src/persistence/entities/map_read.h"
-#include "agent/src/persistence/state_error.h"
+#include "agent/src/persistence/entities/map_fields.h"
 
 namespace agent {
+
+namespace {
+
+struct ProcessingStatusCodec
+{
+    static void write(base::Json &m, const char *k, MessageProcessingStatus v)
+    {
+        m[k] = base::toStd(messageProcessingStatusName(v));
+    }
+    static void read(const base::Json &m, const char *k, MessageProcessingStatus &v)
+    {
+        v = messageProcessingStatusFromString(map_read::optText(m, k).value_or(QString()));
+    }
+};
+
+// Older maps have no enqueue time: the creation time stands in.
+struct EnqueuedAtCodec : RecordDateTimeCodec
+{
+    static void read(const base::Json &m, const char *k, base::DateTime &v)
+    {
+        const auto enqueued = m.find(k);
+        RecordDateTimeCodec::read(m, enqueued != m.end() ? k : "createdAt", v);
+    }
+};
+
+using namespace map_fields;
+using QueuedRow = QueuedMessage;
+constexpr auto recordTime = base::fields::codec<RecordDateTimeCodec>;
+
+constexpr auto kQueuedFields = base::fields::table<QueuedRow>(
+    base::fields::codec<ProcessingStatusCodec>("processingStatus", &QueuedRow::processingStatus),
+    omitText("processingError", &QueuedRow::processingError),
+    base::fields::codec<EnqueuedAtCodec>("enqueuedAt", &QueuedRow::enqueuedAt),
+    recordTime("startedAt", &QueuedRow::startedAt), recordTime("completedAt", &QueuedRow::completedAt));
+
+} // namespace
 
 base::Json QueuedMessage::toMap() const
 {
     base::Json map = base::Json::object();
     _writeCommon(map);
-    map["processingStatus"] = base::toStd(messageProcessingStatusName(processingStatus));
-    if (processingError)
-        map["processingError"] = base::toStd(*processingError);
-    map["enqueuedAt"] = base::toStd(enqueuedAt.toIso8601());
-    if (startedAt)
-        map["startedAt"] = base::toStd(startedAt->toIso8601());
-    if (completedAt)
-        map["completedAt"] = base::toStd(completedAt->toIso8601());
+    kQueuedFields.writeInto(map, *this);
     return map;
 }
 
@@ -25,23 +53,8 @@ QueuedMessage QueuedMessage::fromMap(const base::Json &map)
 {
     QueuedMessage message;
     _readCommon(message, map);
-    if (auto it = map.find("metadata"); it != map.end() && !it->is_null()) {
-        if (!it->is_object())
-            throw TypeError(QStringLiteral("metadata: expected a map"));
-        message.metadata = *it;
-    }
-    message.processingStatus =
-        messageProcessingStatusFromString(map_read::optText(map, "processingStatus").value_or(QString()));
-    message.processingError = map_read::optText(map, "processingError");
-    const auto enqueued = map.find("enqueuedAt");
-    const auto created = map.find("createdAt");
-    message.enqueuedAt = parseRecordDateTime(enqueued != map.end() ? &*enqueued
-                                             : created != map.end() ? &*created
-                                                                    : nullptr);
-    if (auto it = map.find("startedAt"); it != map.end() && !it->is_null())
-        message.startedAt = parseRecordDateTime(&*it);
-    if (auto it = map.find("completedAt"); it != map.end() && !it->is_null())
-        message.completedAt = parseRecordDateTime(&*it);
+    map_fields::OmitObjectCodec::read(map, "metadata", message.metadata);
+    kQueuedFields.readInto(map, message);
     return message;
 }
 

@@ -1,62 +1,54 @@
 #include "agent/src/persistence/entities/device_config_entity.h"
 
-#include "agent/src/persistence/entities/map_read.h"
-#include "agent/src/persistence/state_error.h"
+#include "agent/src/persistence/entities/map_fields.h"
 
 namespace agent {
 
+namespace {
+
+// Any object, always written; anything else reads as the default.
+struct MetadataCodec
+{
+    static void write(base::Json &m, const char *k, const base::Json &v) { m[k] = v; }
+    static void read(const base::Json &m, const char *k, base::Json &v)
+    {
+        if (auto it = m.find(k); it != m.end() && it->is_object())
+            v = *it;
+    }
+};
+
+using namespace map_fields;
+using InfoRow = DeviceInfoConfig;
+using DeviceRow = DeviceConfigEntity;
+
+constexpr auto kInfoFields = base::fields::table<InfoRow>(
+    text("name", &InfoRow::name), text("type", &InfoRow::type), text("description", &InfoRow::description),
+    text("icon", &InfoRow::icon), text("os", &InfoRow::os), text("osVersion", &InfoRow::osVersion),
+    text("appVersion", &InfoRow::appVersion), text("model", &InfoRow::model),
+    text("manufacturer", &InfoRow::manufacturer), textList("tags", &InfoRow::tags),
+    base::fields::codec<MetadataCodec>("metadata", &InfoRow::metadata));
+
+constexpr auto kDeviceFields = base::fields::table<DeviceRow>(
+    text("deviceId", &DeviceRow::deviceId), nested("deviceInfo", &DeviceRow::deviceInfo),
+    textMap("environmentVariables", &DeviceRow::environmentVariables), integer("createTime", &DeviceRow::createTime),
+    integer("updateTime", &DeviceRow::updateTime));
+
+} // namespace
+
 base::Json DeviceInfoConfig::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["name"] = orNull(name);
-    m["type"] = orNull(type);
-    m["description"] = orNull(description);
-    m["icon"] = orNull(icon);
-    m["os"] = orNull(os);
-    m["osVersion"] = orNull(osVersion);
-    m["appVersion"] = orNull(appVersion);
-    m["model"] = orNull(model);
-    m["manufacturer"] = orNull(manufacturer);
-    base::Json list = base::Json::array();
-    for (const QString &t : tags)
-        list.push_back(base::toStd(t));
-    m["tags"] = std::move(list);
-    m["metadata"] = metadata;
-    return m;
+    return kInfoFields.write(*this);
 }
 
 DeviceInfoConfig DeviceInfoConfig::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    DeviceInfoConfig c;
-    c.name = optText(map, "name");
-    c.type = optText(map, "type");
-    c.description = optText(map, "description");
-    c.icon = optText(map, "icon");
-    c.os = optText(map, "os");
-    c.osVersion = optText(map, "osVersion");
-    c.appVersion = optText(map, "appVersion");
-    c.model = optText(map, "model");
-    c.manufacturer = optText(map, "manufacturer");
-    if (auto it = map.find("tags"); it != map.end() && !it->is_null()) {
-        if (!it->is_array())
-            throw TypeError(QStringLiteral("tags: expected a list"));
-        for (const auto &t : *it) {
-            if (!t.is_string())
-                throw TypeError(QStringLiteral("tags: expected texts"));
-            c.tags.append(base::fromStd(t.get<std::string>()));
-        }
-    }
-    if (auto it = map.find("metadata"); it != map.end() && it->is_object())
-        c.metadata = *it;
-    return c;
+    return kInfoFields.read(map);
 }
 
 QString DeviceInfoConfig::toString() const
 {
-    return QStringLiteral("DeviceInfoConfig(name: ") % name.value_or(QStringLiteral("null")) % QStringLiteral(", type: ")
-        % type.value_or(QStringLiteral("null")) % QStringLiteral(", description: ")
+    return QStringLiteral("DeviceInfoConfig(name: ") % name.value_or(QStringLiteral("null"))
+           % QStringLiteral(", type: ") % type.value_or(QStringLiteral("null")) % QStringLiteral(", description: ")
         % description.value_or(QStringLiteral("null")) % u')';
 }
 
@@ -70,16 +62,7 @@ DeviceConfigEntity DeviceConfigEntity::copyWith(const DeviceInfoConfig &info, qi
 
 base::Json DeviceConfigEntity::toMap() const
 {
-    base::Json m = base::Json::object();
-    m["deviceId"] = base::toStd(deviceId);
-    m["deviceInfo"] = deviceInfo.toMap();
-    base::Json env = base::Json::object();
-    for (auto it = environmentVariables.begin(); it != environmentVariables.end(); ++it)
-        env[base::toStd(it.key())] = base::toStd(*it);
-    m["environmentVariables"] = std::move(env);
-    m["createTime"] = createTime;
-    m["updateTime"] = updateTime;
-    return m;
+    return kDeviceFields.write(*this);
 }
 
 QString DeviceConfigEntity::toString() const

@@ -1,10 +1,33 @@
 #include "agent/src/persistence/entities/employee_entity.h"
 
-#include "agent/src/persistence/entities/map_read.h"
+#include "agent/src/persistence/entities/map_fields.h"
 
 #include "base/clock.h"
 
 namespace agent {
+
+namespace {
+
+using namespace map_fields;
+using EmployeeRow = AiEmployeeEntity;
+
+constexpr auto kEmployeeFields = base::fields::table<EmployeeRow>(
+    requiredText("uuid", &EmployeeRow::uuid), requiredText("name", &EmployeeRow::name),
+    text("avatar", &EmployeeRow::avatar), text("role", &EmployeeRow::role), text("status", &EmployeeRow::status),
+    text("description", &EmployeeRow::description), text("systemPrompt", &EmployeeRow::systemPrompt),
+    text("provider", &EmployeeRow::provider), text("model", &EmployeeRow::model), text("apiKey", &EmployeeRow::apiKey),
+    text("apiBaseUrl", &EmployeeRow::apiBaseUrl), text("modelConfig", &EmployeeRow::modelConfig),
+    integer("enableTools", &EmployeeRow::enableTools), integer("enableMcp", &EmployeeRow::enableMcp),
+    text("projectUuid", &EmployeeRow::projectUuid), text("projectName", &EmployeeRow::projectName),
+    text("projectContext", &EmployeeRow::projectContext), text("workPath", &EmployeeRow::workPath),
+    text("mcpConfig", &EmployeeRow::mcpConfig), text("permissionConfig", &EmployeeRow::permissionConfig),
+    text("deviceId", &EmployeeRow::deviceId), text("currentDeviceId", &EmployeeRow::currentDeviceId),
+    integer("autoApprove", &EmployeeRow::autoApprove), integer("sortOrder", &EmployeeRow::sortOrder),
+    integer("isPinned", &EmployeeRow::isPinned), integer("deleted", &EmployeeRow::deleted),
+    timeMs("deletedTime", &EmployeeRow::deletedTime), timeMs("createTime", &EmployeeRow::createTime),
+    timeMs("updateTime", &EmployeeRow::updateTime));
+
+} // namespace
 
 AiEmployeeEntity AiEmployeeEntity::copyWith(const Changes &c) const
 {
@@ -43,74 +66,12 @@ AiEmployeeEntity AiEmployeeEntity::setMcpConfigs(const QList<McpServerConfig> &c
 
 base::Json AiEmployeeEntity::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["uuid"] = base::toStd(uuid);
-    m["name"] = base::toStd(name);
-    m["avatar"] = orNull(avatar);
-    m["role"] = base::toStd(role);
-    m["status"] = base::toStd(status);
-    m["description"] = orNull(description);
-    m["systemPrompt"] = orNull(systemPrompt);
-    m["provider"] = orNull(provider);
-    m["model"] = orNull(model);
-    m["apiKey"] = orNull(apiKey);
-    m["apiBaseUrl"] = orNull(apiBaseUrl);
-    m["modelConfig"] = orNull(modelConfig);
-    m["enableTools"] = enableTools;
-    m["enableMcp"] = enableMcp;
-    m["projectUuid"] = orNull(projectUuid);
-    m["projectName"] = orNull(projectName);
-    m["projectContext"] = orNull(projectContext);
-    m["workPath"] = orNull(workPath);
-    m["mcpConfig"] = orNull(mcpConfig);
-    m["permissionConfig"] = orNull(permissionConfig);
-    m["deviceId"] = orNull(deviceId);
-    m["currentDeviceId"] = orNull(currentDeviceId);
-    m["autoApprove"] = autoApprove;
-    m["sortOrder"] = sortOrder;
-    m["isPinned"] = isPinned;
-    m["deleted"] = deleted;
-    m["deletedTime"] = orNull(deletedTime);
-    m["createTime"] = createTime;
-    m["updateTime"] = updateTime;
-    return m;
+    return kEmployeeFields.write(*this);
 }
 
 AiEmployeeEntity AiEmployeeEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    AiEmployeeEntity e;
-    e.uuid = requireText(map, "uuid");
-    e.name = requireText(map, "name");
-    e.avatar = optText(map, "avatar");
-    e.role = optText(map, "role").value_or(QStringLiteral("assistant"));
-    e.status = optText(map, "status").value_or(QStringLiteral("active"));
-    e.description = optText(map, "description");
-    e.systemPrompt = optText(map, "systemPrompt");
-    e.provider = optText(map, "provider");
-    e.model = optText(map, "model");
-    e.apiKey = optText(map, "apiKey");
-    e.apiBaseUrl = optText(map, "apiBaseUrl");
-    e.modelConfig = optText(map, "modelConfig");
-    e.projectUuid = optText(map, "projectUuid");
-    e.projectName = optText(map, "projectName");
-    e.projectContext = optText(map, "projectContext");
-    e.workPath = optText(map, "workPath");
-    e.enableTools = int(optInt(map, "enableTools").value_or(1));
-    e.enableMcp = int(optInt(map, "enableMcp").value_or(0));
-    e.mcpConfig = optText(map, "mcpConfig");
-    e.permissionConfig = optText(map, "permissionConfig");
-    e.deviceId = optText(map, "deviceId");
-    e.currentDeviceId = optText(map, "currentDeviceId");
-    e.autoApprove = int(optInt(map, "autoApprove").value_or(0));
-    e.sortOrder = int(optInt(map, "sortOrder").value_or(0));
-    e.isPinned = int(optInt(map, "isPinned").value_or(0));
-    e.deleted = int(optInt(map, "deleted").value_or(0));
-    e.deletedTime = optTime(map, "deletedTime");
-    e.createTime = optTime(map, "createTime").value_or(0);
-    e.updateTime = optTime(map, "updateTime").value_or(0);
-    return e;
+    return kEmployeeFields.read(map);
 }
 
 QString AiEmployeeEntity::toString() const

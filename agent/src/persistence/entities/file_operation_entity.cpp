@@ -1,6 +1,6 @@
 #include "agent/src/persistence/entities/file_operation_entity.h"
 
-#include "agent/src/persistence/entities/map_read.h"
+#include "agent/src/persistence/entities/map_fields.h"
 
 #include <array>
 
@@ -9,6 +9,45 @@ namespace agent {
 namespace {
 
 constexpr std::array<const char *, 4> kTypes{"created", "modified", "deleted", "read"};
+
+// The type by name; an unknown or missing name reads as modified.
+struct OperationTypeCodec
+{
+    static void write(base::Json &m, const char *k, FileOperationType v)
+    {
+        m[k] = base::toStd(fileOperationTypeName(v));
+    }
+    static void read(const base::Json &m, const char *k, FileOperationType &v)
+    {
+        v = fileOperationTypeFromString(map_read::optText(m, k).value_or(QString()));
+    }
+};
+
+// Any object; written as null when unset, and anything but an object reads as unset.
+struct ExtraCodec
+{
+    static void write(base::Json &m, const char *k, const std::optional<base::Json> &v)
+    {
+        m[k] = v ? *v : base::Json();
+    }
+    static void read(const base::Json &m, const char *k, std::optional<base::Json> &v)
+    {
+        if (auto it = m.find(k); it != m.end() && it->is_object())
+            v = *it;
+    }
+};
+
+using namespace map_fields;
+using FileOperationRow = FileOperationEntity;
+
+constexpr auto kFileOperationFields = base::fields::table<FileOperationRow>(
+    requiredText("id", &FileOperationRow::id), requiredText("employeeId", &FileOperationRow::employeeId),
+    text("messageId", &FileOperationRow::messageId), text("toolCallId", &FileOperationRow::toolCallId),
+    requiredText("toolName", &FileOperationRow::toolName),
+    base::fields::codec<OperationTypeCodec>("operationType", &FileOperationRow::operationType),
+    requiredText("path", &FileOperationRow::path), integer("fileSize", &FileOperationRow::fileSize),
+    base::fields::codec<ExtraCodec>("extra", &FileOperationRow::extra), boolean("success", &FileOperationRow::success),
+    text("errorMessage", &FileOperationRow::errorMessage), timeMs("createdAt", &FileOperationRow::createdAt));
 
 } // namespace
 
@@ -27,41 +66,12 @@ FileOperationType fileOperationTypeFromString(const QString &text)
 
 base::Json FileOperationEntity::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["id"] = base::toStd(id);
-    m["employeeId"] = base::toStd(employeeId);
-    m["messageId"] = orNull(messageId);
-    m["toolCallId"] = orNull(toolCallId);
-    m["toolName"] = base::toStd(toolName);
-    m["operationType"] = base::toStd(fileOperationTypeName(operationType));
-    m["path"] = base::toStd(path);
-    m["fileSize"] = orNull(fileSize);
-    m["extra"] = extra ? *extra : base::Json();
-    m["success"] = success;
-    m["errorMessage"] = orNull(errorMessage);
-    m["createdAt"] = createdAt;
-    return m;
+    return kFileOperationFields.write(*this);
 }
 
 FileOperationEntity FileOperationEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    FileOperationEntity e;
-    e.id = requireText(map, "id");
-    e.employeeId = requireText(map, "employeeId");
-    e.messageId = optText(map, "messageId");
-    e.toolCallId = optText(map, "toolCallId");
-    e.toolName = requireText(map, "toolName");
-    e.operationType = fileOperationTypeFromString(optText(map, "operationType").value_or(QString()));
-    e.path = requireText(map, "path");
-    e.fileSize = optInt(map, "fileSize");
-    if (auto it = map.find("extra"); it != map.end() && it->is_object())
-        e.extra = *it;
-    e.success = optBool(map, "success").value_or(true);
-    e.errorMessage = optText(map, "errorMessage");
-    e.createdAt = optTime(map, "createdAt").value_or(0);
-    return e;
+    return kFileOperationFields.read(map);
 }
 
 QString FileOperationEntity::toString() const

@@ -1,6 +1,6 @@
 #include "agent/src/persistence/entities/mcp_server_config.h"
 
-#include "agent/src/persistence/entities/map_read.h"
+#include "agent/src/persistence/entities/map_fields.h"
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/utils/logger.h"
 
@@ -18,33 +18,63 @@ const Logger &log()
     return logger;
 }
 
-QString textForm(const base::Json &v)
+// Any values, each in text form; a present value that is not a list throws.
+struct ArgsCodec
 {
-    if (v.is_string())
-        return base::fromStd(v.get<std::string>());
-    return base::fromStd(v.dump());
-}
+    static void write(base::Json &m, const char *k, const std::optional<QStringList> &v)
+    {
+        if (v)
+            m[k] = map_fields::TextListCodec::listJson(*v);
+    }
+    static void read(const base::Json &m, const char *k, std::optional<QStringList> &v)
+    {
+        auto it = m.find(k);
+        if (it == m.end() || it->is_null())
+            return;
+        if (!it->is_array())
+            throw TypeError(QStringLiteral("args: expected a list"));
+        QStringList list;
+        for (const auto &a : *it)
+            list.append(map_fields::textForm(a));
+        v = list;
+    }
+};
 
-std::optional<QMap<QString, QString>> textMap(const base::Json &map, const char *key)
+// Left out when unset; a present value that is not a map throws.
+struct RetryCodec
 {
-    auto it = map.find(key);
-    if (it == map.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_object())
-        throw TypeError(QStringLiteral("%1: expected a map").arg(QLatin1String(key)));
-    QMap<QString, QString> out;
-    for (auto e = it->begin(); e != it->end(); ++e)
-        out.insert(base::fromStd(e.key()), textForm(e.value()));
-    return out;
-}
+    static void write(base::Json &m, const char *k, const std::optional<McpRetryConfig> &v)
+    {
+        if (v)
+            m[k] = v->toMap();
+    }
+    static void read(const base::Json &m, const char *k, std::optional<McpRetryConfig> &v)
+    {
+        auto it = m.find(k);
+        if (it == m.end() || it->is_null())
+            return;
+        if (!it->is_object())
+            throw TypeError(QStringLiteral("retryConfig: expected a map"));
+        v = McpRetryConfig::fromMap(*it);
+    }
+};
 
-base::Json mapJson(const QMap<QString, QString> &m)
-{
-    base::Json out = base::Json::object();
-    for (auto it = m.begin(); it != m.end(); ++it)
-        out[base::toStd(it.key())] = base::toStd(*it);
-    return out;
-}
+using namespace map_fields;
+using RetryRow = McpRetryConfig;
+using ServerRow = McpServerConfig;
+
+constexpr auto kRetryFields = base::fields::table<RetryRow>(
+    integer("maxRetries", &RetryRow::maxRetries), integer("retryDelay", &RetryRow::retryDelay),
+    boolean("exponentialBackoff", &RetryRow::exponentialBackoff));
+
+constexpr auto kServerFields = base::fields::table<ServerRow>(
+    text("name", &ServerRow::name), omitText("displayName", &ServerRow::displayName),
+    omitText("description", &ServerRow::description), text("transportType", &ServerRow::transportType),
+    omitText("command", &ServerRow::command), base::fields::codec<ArgsCodec>("args", &ServerRow::args),
+    textMap("env", &ServerRow::env), omitText("url", &ServerRow::url), textMap("headers", &ServerRow::headers),
+    boolean("enabled", &ServerRow::enabled), boolean("autoStart", &ServerRow::autoStart),
+    omitInteger("timeout", &ServerRow::timeout),
+    base::fields::codec<RetryCodec>("retryConfig", &ServerRow::retryConfig));
 
 template<typename F>
 QString transformSecrets(const QString &text, F transform)
@@ -73,20 +103,12 @@ QString transformSecrets(const QString &text, F transform)
 
 base::Json McpRetryConfig::toMap() const
 {
-    base::Json m = base::Json::object();
-    m["maxRetries"] = maxRetries;
-    m["retryDelay"] = retryDelay;
-    m["exponentialBackoff"] = exponentialBackoff;
-    return m;
+    return kRetryFields.write(*this);
 }
 
 McpRetryConfig McpRetryConfig::fromMap(const base::Json &map)
 {
-    McpRetryConfig c;
-    c.maxRetries = map_read::optInt(map, "maxRetries").value_or(3);
-    c.retryDelay = map_read::optInt(map, "retryDelay").value_or(1000);
-    c.exponentialBackoff = map_read::optBool(map, "exponentialBackoff").value_or(true);
-    return c;
+    return kRetryFields.read(map);
 }
 
 QString McpRetryConfig::toString() const
@@ -127,56 +149,12 @@ McpServerConfig McpServerConfig::http(QString name, QString url, std::optional<Q
 
 base::Json McpServerConfig::toMap() const
 {
-    base::Json m = base::Json::object();
-    m["name"] = base::toStd(name);
-    if (displayName) m["displayName"] = base::toStd(*displayName);
-    if (description) m["description"] = base::toStd(*description);
-    m["transportType"] = base::toStd(transportType);
-    if (command) m["command"] = base::toStd(*command);
-    if (args) {
-        base::Json list = base::Json::array();
-        for (const QString &a : *args)
-            list.push_back(base::toStd(a));
-        m["args"] = std::move(list);
-    }
-    if (env) m["env"] = mapJson(*env);
-    if (url) m["url"] = base::toStd(*url);
-    if (headers) m["headers"] = mapJson(*headers);
-    m["enabled"] = enabled;
-    m["autoStart"] = autoStart;
-    if (timeout) m["timeout"] = *timeout;
-    if (retryConfig) m["retryConfig"] = retryConfig->toMap();
-    return m;
+    return kServerFields.write(*this);
 }
 
 McpServerConfig McpServerConfig::fromMap(const base::Json &map)
 {
-    McpServerConfig c;
-    c.name = map_read::optText(map, "name").value_or(QString());
-    c.displayName = map_read::optText(map, "displayName");
-    c.description = map_read::optText(map, "description");
-    c.transportType = map_read::optText(map, "transportType").value_or(QStringLiteral("stdio"));
-    c.command = map_read::optText(map, "command");
-    if (auto it = map.find("args"); it != map.end() && !it->is_null()) {
-        if (!it->is_array())
-            throw TypeError(QStringLiteral("args: expected a list"));
-        QStringList list;
-        for (const auto &a : *it)
-            list.append(textForm(a));
-        c.args = list;
-    }
-    c.env = textMap(map, "env");
-    c.url = map_read::optText(map, "url");
-    c.headers = textMap(map, "headers");
-    c.enabled = map_read::optBool(map, "enabled").value_or(true);
-    c.autoStart = map_read::optBool(map, "autoStart").value_or(true);
-    c.timeout = map_read::optInt(map, "timeout");
-    if (auto it = map.find("retryConfig"); it != map.end() && !it->is_null()) {
-        if (!it->is_object())
-            throw TypeError(QStringLiteral("retryConfig: expected a map"));
-        c.retryConfig = McpRetryConfig::fromMap(*it);
-    }
-    return c;
+    return kServerFields.read(map);
 }
 
 QList<McpServerConfig> McpServerConfig::_convertLegacyMap(const base::Json &object)

@@ -1,6 +1,6 @@
 #include "agent/src/persistence/entities/project_entities.h"
 
-#include "agent/src/persistence/entities/map_read.h"
+#include "agent/src/persistence/entities/map_fields.h"
 
 #include "base/clock.h"
 
@@ -8,72 +8,76 @@ namespace agent {
 
 namespace {
 
-// Integer ms only: a text or a real number reads as absent.
-std::optional<qint64> parseDateTime(const base::Json &map, const char *key)
+// The audit columns stand in the record's own map.
+struct AuditCodec
 {
-    auto it = map.find(key);
-    if (it == map.end() || !it->is_number_integer())
-        return std::nullopt;
-    return it->get<qint64>();
-}
+    static void write(base::Json &m, const char *, const ProjectAudit &v) { v.writeTo(m); }
+    static void read(const base::Json &m, const char *, ProjectAudit &v) { v = ProjectAudit::readFrom(m); }
+};
+
+using namespace map_fields;
+using AuditRow = ProjectAudit;
+using ProjectRow = ProjectEntity;
+using ModuleRow = ProjectModuleEntity;
+using ProjectSkillRow = ProjectSkillEntity;
+using IssueRow = ProjectIssueEntity;
+constexpr auto audit = base::fields::codec<AuditCodec>;
+
+// Times are integer ms only: a text or a real number reads as absent.
+constexpr auto kAuditFields = base::fields::table<AuditRow>(
+    integer("deleted", &AuditRow::deleted), text("deleteBy", &AuditRow::deleteBy),
+    looseInteger("deleteTime", &AuditRow::deleteTime), text("createBy", &AuditRow::createBy),
+    looseInteger("createTime", &AuditRow::createTime), text("updateBy", &AuditRow::updateBy),
+    looseInteger("updateTime", &AuditRow::updateTime));
+
+constexpr auto kProjectFields = base::fields::table<ProjectRow>(
+    requiredText("uuid", &ProjectRow::uuid), integer("userId", &ProjectRow::userId),
+    text("spaceId", &ProjectRow::spaceId), requiredText("title", &ProjectRow::title),
+    text("description", &ProjectRow::description), text("workPath", &ProjectRow::workPath),
+    text("gitUrl", &ProjectRow::gitUrl), audit("", &ProjectRow::audit));
+
+constexpr auto kModuleFields = base::fields::table<ModuleRow>(
+    requiredText("uuid", &ModuleRow::uuid), requiredText("projectUuid", &ModuleRow::projectUuid),
+    requiredText("title", &ModuleRow::title), text("description", &ModuleRow::description),
+    text("noteUuid", &ModuleRow::noteUuid), integer("sortOrder", &ModuleRow::sortOrder), audit("", &ModuleRow::audit));
+
+constexpr auto kProjectSkillFields = base::fields::table<ProjectSkillRow>(
+    requiredText("uuid", &ProjectSkillRow::uuid), requiredText("projectUuid", &ProjectSkillRow::projectUuid),
+    requiredText("title", &ProjectSkillRow::title), text("description", &ProjectSkillRow::description),
+    text("skillType", &ProjectSkillRow::skillType), text("noteUuid", &ProjectSkillRow::noteUuid),
+    text("documentUuid", &ProjectSkillRow::documentUuid), text("mcpConfig", &ProjectSkillRow::mcpConfig),
+    text("fileConfig", &ProjectSkillRow::fileConfig), integer("sortOrder", &ProjectSkillRow::sortOrder),
+    audit("", &ProjectSkillRow::audit));
+
+constexpr auto kIssueFields = base::fields::table<IssueRow>(
+    requiredText("uuid", &IssueRow::uuid), requiredText("projectUuid", &IssueRow::projectUuid),
+    requiredText("title", &IssueRow::title), text("description", &IssueRow::description),
+    text("status", &IssueRow::status), text("priority", &IssueRow::priority), text("assignee", &IssueRow::assignee),
+    looseInteger("closeTime", &IssueRow::closeTime), audit("", &IssueRow::audit));
 
 } // namespace
 
 void ProjectAudit::writeTo(base::Json &m) const
 {
-    using map_read::orNull;
-    m["deleted"] = deleted;
-    m["deleteBy"] = orNull(deleteBy);
-    m["deleteTime"] = orNull(deleteTime);
-    m["createBy"] = orNull(createBy);
-    m["createTime"] = createTime;
-    m["updateBy"] = orNull(updateBy);
-    m["updateTime"] = updateTime;
+    kAuditFields.writeInto(m, *this);
 }
 
 ProjectAudit ProjectAudit::readFrom(const base::Json &map)
 {
-    using namespace map_read;
-    const qint64 now = base::Clock::current().nowMs();
     ProjectAudit a;
-    a.deleted = int(optInt(map, "deleted").value_or(0));
-    a.deleteBy = optText(map, "deleteBy");
-    a.deleteTime = parseDateTime(map, "deleteTime");
-    a.createBy = optText(map, "createBy");
-    a.createTime = parseDateTime(map, "createTime").value_or(now);
-    a.updateBy = optText(map, "updateBy");
-    a.updateTime = parseDateTime(map, "updateTime").value_or(now);
+    a.createTime = a.updateTime = base::Clock::current().nowMs();
+    kAuditFields.readInto(map, a);
     return a;
 }
 
 base::Json ProjectEntity::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["uuid"] = base::toStd(uuid);
-    m["userId"] = orNull(userId);
-    m["spaceId"] = orNull(spaceId);
-    m["title"] = base::toStd(title);
-    m["description"] = orNull(description);
-    m["workPath"] = orNull(workPath);
-    m["gitUrl"] = orNull(gitUrl);
-    audit.writeTo(m);
-    return m;
+    return kProjectFields.write(*this);
 }
 
 ProjectEntity ProjectEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    ProjectEntity e;
-    e.uuid = requireText(map, "uuid");
-    e.userId = optInt(map, "userId");
-    e.spaceId = optText(map, "spaceId");
-    e.title = requireText(map, "title");
-    e.description = optText(map, "description");
-    e.workPath = optText(map, "workPath");
-    e.gitUrl = optText(map, "gitUrl");
-    e.audit = ProjectAudit::readFrom(map);
-    return e;
+    return kProjectFields.read(map);
 }
 
 QString ProjectEntity::toString() const
@@ -84,30 +88,12 @@ QString ProjectEntity::toString() const
 
 base::Json ProjectModuleEntity::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["uuid"] = base::toStd(uuid);
-    m["projectUuid"] = base::toStd(projectUuid);
-    m["title"] = base::toStd(title);
-    m["description"] = orNull(description);
-    m["noteUuid"] = orNull(noteUuid);
-    m["sortOrder"] = sortOrder;
-    audit.writeTo(m);
-    return m;
+    return kModuleFields.write(*this);
 }
 
 ProjectModuleEntity ProjectModuleEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    ProjectModuleEntity e;
-    e.uuid = requireText(map, "uuid");
-    e.projectUuid = requireText(map, "projectUuid");
-    e.title = requireText(map, "title");
-    e.description = optText(map, "description");
-    e.noteUuid = optText(map, "noteUuid");
-    e.sortOrder = int(optInt(map, "sortOrder").value_or(0));
-    e.audit = ProjectAudit::readFrom(map);
-    return e;
+    return kModuleFields.read(map);
 }
 
 QString ProjectModuleEntity::toString() const
@@ -118,38 +104,12 @@ QString ProjectModuleEntity::toString() const
 
 base::Json ProjectSkillEntity::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["uuid"] = base::toStd(uuid);
-    m["projectUuid"] = base::toStd(projectUuid);
-    m["title"] = base::toStd(title);
-    m["description"] = orNull(description);
-    m["skillType"] = base::toStd(skillType);
-    m["noteUuid"] = orNull(noteUuid);
-    m["documentUuid"] = orNull(documentUuid);
-    m["mcpConfig"] = orNull(mcpConfig);
-    m["fileConfig"] = orNull(fileConfig);
-    m["sortOrder"] = sortOrder;
-    audit.writeTo(m);
-    return m;
+    return kProjectSkillFields.write(*this);
 }
 
 ProjectSkillEntity ProjectSkillEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    ProjectSkillEntity e;
-    e.uuid = requireText(map, "uuid");
-    e.projectUuid = requireText(map, "projectUuid");
-    e.title = requireText(map, "title");
-    e.description = optText(map, "description");
-    e.skillType = optText(map, "skillType").value_or(QStringLiteral("mcp"));
-    e.noteUuid = optText(map, "noteUuid");
-    e.documentUuid = optText(map, "documentUuid");
-    e.mcpConfig = optText(map, "mcpConfig");
-    e.fileConfig = optText(map, "fileConfig");
-    e.sortOrder = int(optInt(map, "sortOrder").value_or(0));
-    e.audit = ProjectAudit::readFrom(map);
-    return e;
+    return kProjectSkillFields.read(map);
 }
 
 QString ProjectSkillEntity::toString() const
@@ -160,34 +120,12 @@ QString ProjectSkillEntity::toString() const
 
 base::Json ProjectIssueEntity::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["uuid"] = base::toStd(uuid);
-    m["projectUuid"] = base::toStd(projectUuid);
-    m["title"] = base::toStd(title);
-    m["description"] = orNull(description);
-    m["status"] = base::toStd(status);
-    m["priority"] = base::toStd(priority);
-    m["assignee"] = orNull(assignee);
-    m["closeTime"] = orNull(closeTime);
-    audit.writeTo(m);
-    return m;
+    return kIssueFields.write(*this);
 }
 
 ProjectIssueEntity ProjectIssueEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    ProjectIssueEntity e;
-    e.uuid = requireText(map, "uuid");
-    e.projectUuid = requireText(map, "projectUuid");
-    e.title = requireText(map, "title");
-    e.description = optText(map, "description");
-    e.status = optText(map, "status").value_or(QStringLiteral("open"));
-    e.priority = optText(map, "priority").value_or(QStringLiteral("medium"));
-    e.assignee = optText(map, "assignee");
-    e.closeTime = parseDateTime(map, "closeTime");
-    e.audit = ProjectAudit::readFrom(map);
-    return e;
+    return kIssueFields.read(map);
 }
 
 QString ProjectIssueEntity::toString() const

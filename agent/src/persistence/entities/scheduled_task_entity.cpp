@@ -1,5 +1,7 @@
 #include "agent/src/persistence/entities/scheduled_task_entity.h"
 
+#include "agent/src/persistence/entities/map_fields.h"
+
 #include "base/clock.h"
 #include "base/date_time.h"
 
@@ -8,19 +10,47 @@ namespace agent {
 namespace {
 
 // Integer ms or an ISO 8601 text; anything else (or an unparsable text) is absent.
-std::optional<qint64> parseDateTime(const base::Json &map, const char *key)
+struct LenientTimeCodec : map_fields::IntCodec
 {
+    static std::optional<qint64> of(const base::Json &map, const char *key)
+    {
     auto it = map.find(key);
     if (it == map.end())
-        return std::nullopt;
+            return std::nullopt;
     if (it->is_number_integer())
         return it->get<qint64>();
     if (it->is_string()) {
         if (auto dt = base::DateTime::parse(base::fromStd(it->get<std::string>())))
             return dt->ms();
+        }
+        return std::nullopt;
     }
-    return std::nullopt;
-}
+    static void read(const base::Json &m, const char *k, std::optional<qint64> &v) { v = of(m, k); }
+    static void read(const base::Json &m, const char *k, qint64 &v)
+    {
+        if (auto ms = of(m, k))
+            v = *ms;
+    }
+};
+
+using namespace map_fields;
+using TaskRow = AiScheduledTaskEntity;
+constexpr auto lenientTime = base::fields::codec<LenientTimeCodec>;
+
+constexpr auto kTaskFields = base::fields::table<TaskRow>(
+    requiredText("uuid", &TaskRow::uuid), text("employeeId", &TaskRow::employeeId),
+    requiredText("name", &TaskRow::name), text("description", &TaskRow::description),
+    text("scheduleType", &TaskRow::scheduleType), text("scheduleExpression", &TaskRow::scheduleExpression),
+    text("repeatType", &TaskRow::repeatType), text("taskConfig", &TaskRow::taskConfig),
+    text("taskType", &TaskRow::taskType), integer("enabled", &TaskRow::enabled), integer("deleted", &TaskRow::deleted),
+    lenientTime("startAt", &TaskRow::startAt), lenientTime("endAt", &TaskRow::endAt),
+    lenientTime("lastExecutedAt", &TaskRow::lastExecutedAt), lenientTime("nextExecutionAt", &TaskRow::nextExecutionAt),
+    text("lastExecutionResult", &TaskRow::lastExecutionResult),
+    text("lastExecutionError", &TaskRow::lastExecutionError),
+    integer("consecutiveFailures", &TaskRow::consecutiveFailures),
+    integer("maxConsecutiveFailures", &TaskRow::maxConsecutiveFailures), integer("sortOrder", &TaskRow::sortOrder),
+    lenientTime("createTime", &TaskRow::createTime), lenientTime("updateTime", &TaskRow::updateTime),
+    text("createdByDeviceId", &TaskRow::createdByDeviceId));
 
 } // namespace
 
@@ -45,62 +75,14 @@ bool AiScheduledTaskEntity::isExpired() const
 
 base::Json AiScheduledTaskEntity::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["uuid"] = base::toStd(uuid);
-    m["employeeId"] = orNull(employeeId);
-    m["name"] = base::toStd(name);
-    m["description"] = orNull(description);
-    m["scheduleType"] = base::toStd(scheduleType);
-    m["scheduleExpression"] = base::toStd(scheduleExpression);
-    m["repeatType"] = base::toStd(repeatType);
-    m["taskConfig"] = orNull(taskConfig);
-    m["taskType"] = base::toStd(taskType);
-    m["enabled"] = enabled;
-    m["deleted"] = deleted;
-    m["startAt"] = orNull(startAt);
-    m["endAt"] = orNull(endAt);
-    m["lastExecutedAt"] = orNull(lastExecutedAt);
-    m["nextExecutionAt"] = orNull(nextExecutionAt);
-    m["lastExecutionResult"] = orNull(lastExecutionResult);
-    m["lastExecutionError"] = orNull(lastExecutionError);
-    m["consecutiveFailures"] = consecutiveFailures;
-    m["maxConsecutiveFailures"] = maxConsecutiveFailures;
-    m["sortOrder"] = sortOrder;
-    m["createTime"] = createTime;
-    m["updateTime"] = updateTime;
-    m["createdByDeviceId"] = orNull(createdByDeviceId);
-    return m;
+    return kTaskFields.write(*this);
 }
 
 AiScheduledTaskEntity AiScheduledTaskEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    const qint64 now = base::Clock::current().nowMs();
     AiScheduledTaskEntity e;
-    e.uuid = requireText(map, "uuid");
-    e.employeeId = optText(map, "employeeId");
-    e.name = requireText(map, "name");
-    e.description = optText(map, "description");
-    e.scheduleType = optText(map, "scheduleType").value_or(QStringLiteral("interval"));
-    e.scheduleExpression = optText(map, "scheduleExpression").value_or(QStringLiteral("PT1H"));
-    e.repeatType = optText(map, "repeatType").value_or(QStringLiteral("recurring"));
-    e.taskConfig = optText(map, "taskConfig");
-    e.taskType = optText(map, "taskType").value_or(QStringLiteral("reminder"));
-    e.enabled = int(optInt(map, "enabled").value_or(1));
-    e.deleted = int(optInt(map, "deleted").value_or(0));
-    e.startAt = parseDateTime(map, "startAt");
-    e.endAt = parseDateTime(map, "endAt");
-    e.lastExecutedAt = parseDateTime(map, "lastExecutedAt");
-    e.nextExecutionAt = parseDateTime(map, "nextExecutionAt");
-    e.lastExecutionResult = optText(map, "lastExecutionResult");
-    e.lastExecutionError = optText(map, "lastExecutionError");
-    e.consecutiveFailures = int(optInt(map, "consecutiveFailures").value_or(0));
-    e.maxConsecutiveFailures = int(optInt(map, "maxConsecutiveFailures").value_or(5));
-    e.sortOrder = int(optInt(map, "sortOrder").value_or(0));
-    e.createTime = parseDateTime(map, "createTime").value_or(now);
-    e.updateTime = parseDateTime(map, "updateTime").value_or(now);
-    e.createdByDeviceId = optText(map, "createdByDeviceId");
+    e.createTime = e.updateTime = base::Clock::current().nowMs();
+    kTaskFields.readInto(map, e);
     return e;
 }
 

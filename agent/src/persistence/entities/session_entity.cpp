@@ -1,39 +1,67 @@
 #include "agent/src/persistence/entities/session_entity.h"
 
-#include "agent/src/persistence/entities/map_read.h"
+#include "agent/src/persistence/entities/map_fields.h"
 #include "agent/src/persistence/state_error.h"
 
 #include "base/clock.h"
 
 namespace agent {
 
+namespace {
+
+using namespace map_fields;
+using SessionConfigRow = DeviceSessionConfig;
+using SessionRow = AiEmployeeSessionEntity;
+
+constexpr auto kConfigFields = base::fields::table<SessionConfigRow>(
+    text("projectUuid", &SessionConfigRow::projectUuid), text("providerConfig", &SessionConfigRow::providerConfig),
+    text("systemPromptOverride", &SessionConfigRow::systemPromptOverride),
+    text("contextData", &SessionConfigRow::contextData),
+    integer("totalInputTokens", &SessionConfigRow::totalInputTokens),
+    integer("totalOutputTokens", &SessionConfigRow::totalOutputTokens),
+    integer("totalMessageCount", &SessionConfigRow::totalMessageCount),
+    timeMs("updateTime", &SessionConfigRow::updateTime));
+
+// The per-device settings, keyed by device id.
+struct DeviceConfigsCodec
+{
+    static base::Json json(const QMap<QString, SessionConfigRow> &v)
+    {
+        base::Json m = base::Json::object();
+        for (auto it = v.begin(); it != v.end(); ++it)
+        m[base::toStd(it.key())] = it->toMap();
+        return m;
+    }
+    static void write(base::Json &m, const char *k, const QMap<QString, SessionConfigRow> &v) { m[k] = json(v); }
+    static void read(const base::Json &m, const char *k, QMap<QString, SessionConfigRow> &v)
+    {
+        auto it = m.find(k);
+        if (it == m.end() || it->is_null())
+            return;
+        if (!it->is_object())
+            throw TypeError(QStringLiteral("config: expected an object"));
+        for (auto e = it->begin(); e != it->end(); ++e)
+            v.insert(base::fromStd(e.key()), SessionConfigRow::fromMap(e.value()));
+    }
+};
+
+constexpr auto kSessionFields = base::fields::table<SessionRow>(
+    requiredText("employeeId", &SessionRow::employeeId),
+    base::fields::codec<DeviceConfigsCodec>("config", &SessionRow::config), text("title", &SessionRow::title),
+    integer("isArchived", &SessionRow::isArchived), integer("isPinned", &SessionRow::isPinned),
+    integer("deleted", &SessionRow::deleted), timeMs("deleteTime", &SessionRow::deleteTime),
+    timeMs("createTime", &SessionRow::createTime), timeMs("updateTime", &SessionRow::updateTime));
+
+} // namespace
+
 base::Json DeviceSessionConfig::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["projectUuid"] = orNull(projectUuid);
-    m["providerConfig"] = orNull(providerConfig);
-    m["systemPromptOverride"] = orNull(systemPromptOverride);
-    m["contextData"] = orNull(contextData);
-    m["totalInputTokens"] = totalInputTokens;
-    m["totalOutputTokens"] = totalOutputTokens;
-    m["totalMessageCount"] = totalMessageCount;
-    m["updateTime"] = updateTime;
-    return m;
+    return kConfigFields.write(*this);
 }
 
 DeviceSessionConfig DeviceSessionConfig::fromMap(const base::Json &map)
 {
-    DeviceSessionConfig c;
-    c.projectUuid = map_read::optText(map, "projectUuid");
-    c.providerConfig = map_read::optText(map, "providerConfig");
-    c.systemPromptOverride = map_read::optText(map, "systemPromptOverride");
-    c.contextData = map_read::optText(map, "contextData");
-    c.totalInputTokens = map_read::optInt(map, "totalInputTokens").value_or(0);
-    c.totalOutputTokens = map_read::optInt(map, "totalOutputTokens").value_or(0);
-    c.totalMessageCount = map_read::optInt(map, "totalMessageCount").value_or(0);
-    c.updateTime = map_read::optTime(map, "updateTime").value_or(0);
-    return c;
+    return kConfigFields.read(map);
 }
 
 DeviceSessionConfig DeviceSessionConfig::copyWith(std::optional<QString> provider, std::optional<QString> overridePrompt,
@@ -85,51 +113,24 @@ DeviceSessionConfig &AiEmployeeSessionEntity::getOrCreateConfig(const QString &d
 
 base::Json AiEmployeeSessionEntity::configJson() const
 {
-    base::Json m = base::Json::object();
-    for (auto it = config.begin(); it != config.end(); ++it)
-        m[base::toStd(it.key())] = it->toMap();
-    return m;
+    return DeviceConfigsCodec::json(config);
 }
 
 base::Json AiEmployeeSessionEntity::toMap() const
 {
-    base::Json m = base::Json::object();
-    m["employeeId"] = base::toStd(employeeId);
-    m["config"] = configJson();
-    m["title"] = base::toStd(title);
-    m["isArchived"] = isArchived;
-    m["isPinned"] = isPinned;
-    m["deleted"] = deleted;
-    m["deleteTime"] = map_read::orNull(deleteTime);
-    m["createTime"] = createTime;
-    m["updateTime"] = updateTime;
-    return m;
+    return kSessionFields.write(*this);
 }
 
 AiEmployeeSessionEntity AiEmployeeSessionEntity::fromMap(const base::Json &map)
 {
-    AiEmployeeSessionEntity s;
-    s.employeeId = map_read::requireText(map, "employeeId");
-    if (auto it = map.find("config"); it != map.end() && !it->is_null()) {
-        if (!it->is_object())
-            throw TypeError(QStringLiteral("config: expected an object"));
-        for (auto e = it->begin(); e != it->end(); ++e)
-            s.config.insert(base::fromStd(e.key()), DeviceSessionConfig::fromMap(e.value()));
-    }
-    s.title = map_read::optText(map, "title").value_or(QStringLiteral("新对话"));
-    s.isArchived = int(map_read::optInt(map, "isArchived").value_or(0));
-    s.isPinned = int(map_read::optInt(map, "isPinned").value_or(0));
-    s.deleted = int(map_read::optInt(map, "deleted").value_or(0));
-    s.deleteTime = map_read::optTime(map, "deleteTime");
-    s.createTime = map_read::optTime(map, "createTime").value_or(0);
-    s.updateTime = map_read::optTime(map, "updateTime").value_or(0);
-    return s;
+    return kSessionFields.read(map);
 }
 
 QString AiEmployeeSessionEntity::toString() const
 {
     return QStringLiteral("AiEmployeeSessionEntity(employeeId: ") % employeeId % QStringLiteral(", title: ") % title
-        % QStringLiteral(", configDevices: [") % QStringList(config.keys()).join(QStringLiteral(", ")) % QStringLiteral("])");
+           % QStringLiteral(", configDevices: [") % QStringList(config.keys()).join(QStringLiteral(", "))
+           % QStringLiteral("])");
 }
 
 } // namespace agent

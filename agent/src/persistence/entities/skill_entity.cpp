@@ -1,6 +1,6 @@
 #include "agent/src/persistence/entities/skill_entity.h"
 
-#include "agent/src/persistence/entities/map_read.h"
+#include "agent/src/persistence/entities/map_fields.h"
 
 namespace agent {
 
@@ -20,6 +20,28 @@ E applyChanges(E e, const AiEmployeeSkillEntity::Changes &c)
     return e;
 }
 
+using namespace map_fields;
+using SkillRow = AiEmployeeSkillEntity;
+using GlobalSkillRow = GlobalSkillEntity;
+
+constexpr auto kEmployeeSkillFields = base::fields::table<SkillRow>(
+    requiredText("uuid", &SkillRow::uuid), requiredText("employeeId", &SkillRow::employeeId),
+    text("deviceId", &SkillRow::deviceId), requiredText("name", &SkillRow::name),
+    text("description", &SkillRow::description), text("skillType", &SkillRow::skillType),
+    text("config", &SkillRow::config), text("globalSkillId", &SkillRow::globalSkillId),
+    text("originName", &SkillRow::originName), integer("enabled", &SkillRow::enabled),
+    integer("sortOrder", &SkillRow::sortOrder), integer("deleted", &SkillRow::deleted),
+    timeMs("deleteTime", &SkillRow::deleteTime), timeMs("createTime", &SkillRow::createTime),
+    timeMs("updateTime", &SkillRow::updateTime));
+
+constexpr auto kGlobalSkillFields = base::fields::table<GlobalSkillRow>(
+    requiredText("uuid", &GlobalSkillRow::uuid), requiredText("name", &GlobalSkillRow::name),
+    text("description", &GlobalSkillRow::description), text("skillType", &GlobalSkillRow::skillType),
+    text("config", &GlobalSkillRow::config), integer("enabled", &GlobalSkillRow::enabled),
+    integer("sortOrder", &GlobalSkillRow::sortOrder), integer("deleted", &GlobalSkillRow::deleted),
+    timeMs("deleteTime", &GlobalSkillRow::deleteTime), timeMs("createTime", &GlobalSkillRow::createTime),
+    timeMs("updateTime", &GlobalSkillRow::updateTime));
+
 } // namespace
 
 AiEmployeeSkillEntity AiEmployeeSkillEntity::copyWith(const Changes &c) const
@@ -29,52 +51,18 @@ AiEmployeeSkillEntity AiEmployeeSkillEntity::copyWith(const Changes &c) const
 
 base::Json AiEmployeeSkillEntity::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["uuid"] = base::toStd(uuid);
-    m["employeeId"] = base::toStd(employeeId);
-    m["deviceId"] = base::toStd(deviceId);
-    m["name"] = base::toStd(name);
-    m["description"] = orNull(description);
-    m["skillType"] = base::toStd(skillType);
-    m["config"] = orNull(config);
-    m["globalSkillId"] = orNull(globalSkillId);
-    m["originName"] = orNull(originName);
-    m["enabled"] = enabled;
-    m["sortOrder"] = sortOrder;
-    m["deleted"] = deleted;
-    m["deleteTime"] = orNull(deleteTime);
-    m["createTime"] = createTime;
-    m["updateTime"] = updateTime;
-    return m;
+    return kEmployeeSkillFields.write(*this);
 }
 
 AiEmployeeSkillEntity AiEmployeeSkillEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    AiEmployeeSkillEntity e;
-    e.uuid = requireText(map, "uuid");
-    e.employeeId = requireText(map, "employeeId");
-    e.deviceId = optText(map, "deviceId").value_or(QString());
-    e.name = requireText(map, "name");
-    e.description = optText(map, "description");
-    e.skillType = optText(map, "skillType").value_or(QStringLiteral("mcp"));
-    e.config = optText(map, "config");
-    e.globalSkillId = optText(map, "globalSkillId");
-    e.originName = optText(map, "originName");
-    e.enabled = int(optInt(map, "enabled").value_or(1));
-    e.sortOrder = int(optInt(map, "sortOrder").value_or(0));
-    e.deleted = int(optInt(map, "deleted").value_or(0));
-    e.deleteTime = optTime(map, "deleteTime");
-    e.createTime = optTime(map, "createTime").value_or(0);
-    e.updateTime = optTime(map, "updateTime").value_or(0);
-    return e;
+    return kEmployeeSkillFields.read(map);
 }
 
 QString AiEmployeeSkillEntity::toString() const
 {
     return QStringLiteral("AiEmployeeSkillEntity(uuid: ") % uuid % QStringLiteral(", name: ") % name
-        % QStringLiteral(", skillType: ") % skillType % u')';
+           % QStringLiteral(", skillType: ") % skillType % u')';
 }
 
 GlobalSkillEntity GlobalSkillEntity::copyWith(const Changes &c) const
@@ -84,44 +72,18 @@ GlobalSkillEntity GlobalSkillEntity::copyWith(const Changes &c) const
 
 base::Json GlobalSkillEntity::toMap() const
 {
-    using map_read::orNull;
-    base::Json m = base::Json::object();
-    m["uuid"] = base::toStd(uuid);
-    m["name"] = base::toStd(name);
-    m["description"] = orNull(description);
-    m["skillType"] = base::toStd(skillType);
-    m["config"] = orNull(config);
-    m["enabled"] = enabled;
-    m["sortOrder"] = sortOrder;
-    m["deleted"] = deleted;
-    m["deleteTime"] = orNull(deleteTime);
-    m["createTime"] = createTime;
-    m["updateTime"] = updateTime;
-    return m;
+    return kGlobalSkillFields.write(*this);
 }
 
 GlobalSkillEntity GlobalSkillEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    GlobalSkillEntity e;
-    e.uuid = requireText(map, "uuid");
-    e.name = requireText(map, "name");
-    e.description = optText(map, "description");
-    e.skillType = optText(map, "skillType").value_or(QStringLiteral("config"));
-    e.config = optText(map, "config");
-    e.enabled = int(optInt(map, "enabled").value_or(1));
-    e.sortOrder = int(optInt(map, "sortOrder").value_or(0));
-    e.deleted = int(optInt(map, "deleted").value_or(0));
-    e.deleteTime = optTime(map, "deleteTime");
-    e.createTime = optTime(map, "createTime").value_or(0);
-    e.updateTime = optTime(map, "updateTime").value_or(0);
-    return e;
+    return kGlobalSkillFields.read(map);
 }
 
 QString GlobalSkillEntity::toString() const
 {
     return QStringLiteral("GlobalSkillEntity(uuid: ") % uuid % QStringLiteral(", name: ") % name
-        % QStringLiteral(", skillType: ") % skillType % u')';
+           % QStringLiteral(", skillType: ") % skillType % u')';
 }
 
 } // namespace agent

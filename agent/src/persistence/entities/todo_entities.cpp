@@ -1,19 +1,49 @@
 #include "agent/src/persistence/entities/todo_entities.h"
 
-#include "agent/src/persistence/entities/map_read.h"
+#include "agent/src/persistence/entities/map_fields.h"
 
 namespace agent {
 
 namespace {
 
-std::optional<qint64> completedAtOf(const base::Json &map)
+// Written as null when unset; only an integer of at least 1 reads as set.
+struct CompletedAtCodec : map_fields::LooseIntCodec
 {
-    auto it = map.find("completedAt");
-    if (it == map.end() || !it->is_number_integer())
-        return std::nullopt;
-    const qint64 v = it->get<qint64>();
-    return v >= 1 ? std::optional<qint64>(v) : std::nullopt;
-}
+    static void read(const base::Json &m, const char *k, std::optional<qint64> &v)
+    {
+        LooseIntCodec::read(m, k, v);
+        if (v && *v < 1)
+            v = std::nullopt;
+    }
+};
+
+using namespace map_fields;
+using TopicRow = TodoTopicEntity;
+using TaskItemRow = TodoTaskItemEntity;
+using SpecRow = SpecItemEntity;
+constexpr auto completedAt = base::fields::codec<CompletedAtCodec>;
+
+constexpr auto kTopicFields = base::fields::table<TopicRow>(
+    requiredText("id", &TopicRow::id), requiredText("employeeId", &TopicRow::employeeId),
+    requiredText("title", &TopicRow::title), text("description", &TopicRow::description),
+    text("status", &TopicRow::status), integer("sortOrder", &TopicRow::sortOrder),
+    integer("deleted", &TopicRow::deleted), timeMs("createTime", &TopicRow::createTime),
+    timeMs("updateTime", &TopicRow::updateTime), completedAt("completedAt", &TopicRow::completedAt));
+
+constexpr auto kTaskItemFields = base::fields::table<TaskItemRow>(
+    requiredText("id", &TaskItemRow::id), requiredText("employeeId", &TaskItemRow::employeeId),
+    requiredText("topicId", &TaskItemRow::topicId), requiredText("title", &TaskItemRow::title),
+    text("content", &TaskItemRow::content), text("status", &TaskItemRow::status),
+    integer("sortOrder", &TaskItemRow::sortOrder), integer("deleted", &TaskItemRow::deleted),
+    timeMs("createTime", &TaskItemRow::createTime), timeMs("updateTime", &TaskItemRow::updateTime),
+    completedAt("completedAt", &TaskItemRow::completedAt));
+
+constexpr auto kSpecItemFields = base::fields::table<SpecRow>(
+    requiredText("id", &SpecRow::id), requiredText("employeeId", &SpecRow::employeeId),
+    requiredText("title", &SpecRow::title), text("content", &SpecRow::content), text("status", &SpecRow::status),
+    text("priority", &SpecRow::priority), text("tags", &SpecRow::tags), integer("sortOrder", &SpecRow::sortOrder),
+    integer("deleted", &SpecRow::deleted), timeMs("createTime", &SpecRow::createTime),
+    timeMs("updateTime", &SpecRow::updateTime));
 
 QString textForm(const char *kind, const QString &id, const QString &title, const QString &status)
 {
@@ -59,35 +89,12 @@ TodoTopicEntity TodoTopicEntity::copyWith(int deletedFlag) const
 
 base::Json TodoTopicEntity::toMap() const
 {
-    base::Json m = base::Json::object();
-    m["id"] = base::toStd(id);
-    m["employeeId"] = base::toStd(employeeId);
-    m["title"] = base::toStd(title);
-    m["description"] = base::toStd(description);
-    m["status"] = base::toStd(status);
-    m["sortOrder"] = sortOrder;
-    m["deleted"] = deleted;
-    m["createTime"] = createTime;
-    m["updateTime"] = updateTime;
-    m["completedAt"] = map_read::orNull(completedAt);
-    return m;
+    return kTopicFields.write(*this);
 }
 
 TodoTopicEntity TodoTopicEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    TodoTopicEntity e;
-    e.id = requireText(map, "id");
-    e.employeeId = requireText(map, "employeeId");
-    e.title = requireText(map, "title");
-    e.description = optText(map, "description").value_or(QString());
-    e.status = optText(map, "status").value_or(QStringLiteral("pending"));
-    e.sortOrder = int(optInt(map, "sortOrder").value_or(0));
-    e.deleted = int(optInt(map, "deleted").value_or(0));
-    e.createTime = optTime(map, "createTime").value_or(0);
-    e.updateTime = optTime(map, "updateTime").value_or(0);
-    e.completedAt = completedAtOf(map);
-    return e;
+    return kTopicFields.read(map);
 }
 
 QString TodoTopicEntity::toString() const
@@ -104,37 +111,12 @@ TodoTaskItemEntity TodoTaskItemEntity::copyWith(int deletedFlag) const
 
 base::Json TodoTaskItemEntity::toMap() const
 {
-    base::Json m = base::Json::object();
-    m["id"] = base::toStd(id);
-    m["employeeId"] = base::toStd(employeeId);
-    m["topicId"] = base::toStd(topicId);
-    m["title"] = base::toStd(title);
-    m["content"] = base::toStd(content);
-    m["status"] = base::toStd(status);
-    m["sortOrder"] = sortOrder;
-    m["deleted"] = deleted;
-    m["createTime"] = createTime;
-    m["updateTime"] = updateTime;
-    m["completedAt"] = map_read::orNull(completedAt);
-    return m;
+    return kTaskItemFields.write(*this);
 }
 
 TodoTaskItemEntity TodoTaskItemEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    TodoTaskItemEntity e;
-    e.id = requireText(map, "id");
-    e.employeeId = requireText(map, "employeeId");
-    e.topicId = requireText(map, "topicId");
-    e.title = requireText(map, "title");
-    e.content = optText(map, "content").value_or(QString());
-    e.status = optText(map, "status").value_or(QStringLiteral("pending"));
-    e.sortOrder = int(optInt(map, "sortOrder").value_or(0));
-    e.deleted = int(optInt(map, "deleted").value_or(0));
-    e.createTime = optTime(map, "createTime").value_or(0);
-    e.updateTime = optTime(map, "updateTime").value_or(0);
-    e.completedAt = completedAtOf(map);
-    return e;
+    return kTaskItemFields.read(map);
 }
 
 QString TodoTaskItemEntity::toString() const
@@ -151,37 +133,12 @@ SpecItemEntity SpecItemEntity::copyWith(int deletedFlag) const
 
 base::Json SpecItemEntity::toMap() const
 {
-    base::Json m = base::Json::object();
-    m["id"] = base::toStd(id);
-    m["employeeId"] = base::toStd(employeeId);
-    m["title"] = base::toStd(title);
-    m["content"] = base::toStd(content);
-    m["status"] = base::toStd(status);
-    m["priority"] = base::toStd(priority);
-    m["tags"] = base::toStd(tags);
-    m["sortOrder"] = sortOrder;
-    m["deleted"] = deleted;
-    m["createTime"] = createTime;
-    m["updateTime"] = updateTime;
-    return m;
+    return kSpecItemFields.write(*this);
 }
 
 SpecItemEntity SpecItemEntity::fromMap(const base::Json &map)
 {
-    using namespace map_read;
-    SpecItemEntity e;
-    e.id = requireText(map, "id");
-    e.employeeId = requireText(map, "employeeId");
-    e.title = requireText(map, "title");
-    e.content = optText(map, "content").value_or(QString());
-    e.status = optText(map, "status").value_or(QStringLiteral("pending"));
-    e.priority = optText(map, "priority").value_or(QStringLiteral("medium"));
-    e.tags = optText(map, "tags").value_or(QString());
-    e.sortOrder = int(optInt(map, "sortOrder").value_or(0));
-    e.deleted = int(optInt(map, "deleted").value_or(0));
-    e.createTime = optTime(map, "createTime").value_or(0);
-    e.updateTime = optTime(map, "updateTime").value_or(0);
-    return e;
+    return kSpecItemFields.read(map);
 }
 
 QString SpecItemEntity::toString() const

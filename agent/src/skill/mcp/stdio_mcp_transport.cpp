@@ -1,8 +1,9 @@
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 
-#include "agent/src/jsonrpc/json_rpc_message.h"
 #include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
+
+#include "base/outside_json.h"
 
 #include <qcoro/qcoroprocess.h>
 
@@ -129,13 +130,12 @@ void StdioMcpTransport::_readOutput()
         _buffer.remove(0, end + 1);
         if (line.isEmpty())
             continue;
-        const auto json = jsonrpc::jsonNestingWithin(line) ? base::Json::parse(line.toStdString(), nullptr, false)
-                                                         : base::Json(base::Json::value_t::discarded);
-        if (json.is_discarded()) {
+        const auto json = base::tryParseOutsideJson(line);
+        if (!json) {
             emit errorOccurred(QStringLiteral("无法解析的消息: ") + QString::fromUtf8(line.left(200)));
             continue;
         }
-        emit messageReceived(json);
+        emit messageReceived(*json);
     }
 }
 

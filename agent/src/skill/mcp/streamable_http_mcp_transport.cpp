@@ -1,8 +1,8 @@
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 
 #include "agent/src/agent/client/sse_parser.h"
-#include "agent/src/jsonrpc/json_rpc_message.h"
 
+#include "base/outside_json.h"
 #include "base/signal_within.h"
 
 #include <qcoro/qcoronetworkreply.h>
@@ -79,15 +79,6 @@ auto letGoLater(QPointer<HttpPostCall> call)
     });
 }
 
-std::optional<base::Json> parseMessage(const QByteArray &data)
-{
-    const auto json = jsonrpc::jsonNestingWithin(data) ? base::Json::parse(data.toStdString(), nullptr, false)
-                                                     : base::Json(base::Json::value_t::discarded);
-    if (json.is_discarded())
-        return std::nullopt;
-    return json;
-}
-
 } // namespace
 
 StreamableHttpMcpTransport::StreamableHttpMcpTransport(QUrl url, QMap<QString, QString> headers, QObject *parent)
@@ -140,7 +131,7 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     HttpPostCall *const c = call.data();
     QNetworkReply *const reply = c->reply;
     const auto hand = [this, c, isRequest, requestId](const QByteArray &data) {
-        const auto json = parseMessage(data);
+        const auto json = base::tryParseOutsideJson(data);
         if (!json) {
             emit errorOccurred(QStringLiteral("无法解析的消息: ") + QString::fromUtf8(data.left(200)));
             return;

@@ -183,5 +183,29 @@ TEST_F(EmployeeStoreTest, ListingFilters)
     EXPECT_EQ(ids(wait(manager().getEmployees(true, false, std::nullopt, QString("paused")))), QStringList{"b"});
 }
 
+TEST_F(EmployeeStoreTest, KeywordWildcardsAreTakenLiterally)
+{
+    // Names and descriptions that a wildcard would match by accident.
+    struct Row { const char *uuid; const char *name; const char *description; };
+    const Row rows[] = {{"pct", "100% sure", ""}, {"under", "a_b", ""}, {"slash", "c\\d", ""},
+                        {"plain", "abc", "100 percent"}};
+    for (const Row &r : rows) {
+        auto e = employee(QString::fromUtf8(r.uuid), QString::fromUtf8(r.name));
+        e.description = QString::fromUtf8(r.description);
+        wait(manager().saveEmployee(e));
+    }
+    struct Case { const char *keyword; QStringList ids; };
+    const Case cases[] = {
+        {"%", {"pct"}}, {"_", {"under"}}, {"a_b", {"under"}}, {"\\", {"slash"}}, {"0%", {"pct"}}, {"1%0", {}},
+    };
+    for (const Case &c : cases) {
+        QStringList ids;
+        for (const auto &e : wait(manager().getEmployees(true, false, QString::fromUtf8(c.keyword))))
+            ids.append(e.uuid);
+        ids.sort();
+        EXPECT_EQ(ids, c.ids) << c.keyword;
+    }
+}
+
 } // namespace
 } // namespace agent::test

@@ -185,20 +185,12 @@ TEST_F(EmployeeStoreTest, ListingFilters)
 
 TEST_F(EmployeeStoreTest, KeywordWildcardsAreTakenLiterally)
 {
-    // Names and descriptions that a wildcard would match by accident.
-    struct Row { const char *uuid; const char *name; const char *description; };
-    const Row rows[] = {{"pct", "100% sure", ""}, {"under", "a_b", ""}, {"slash", "c\\d", ""},
-                        {"plain", "abc", "100 percent"}};
-    for (const Row &r : rows) {
-        auto e = employee(QString::fromUtf8(r.uuid), QString::fromUtf8(r.name));
+    for (const WildcardRow &r : kWildcardRows) {
+        auto e = employee(QString::fromUtf8(r.uuid), QString::fromUtf8(r.title));
         e.description = QString::fromUtf8(r.description);
         wait(manager().saveEmployee(e));
     }
-    struct Case { const char *keyword; QStringList ids; };
-    const Case cases[] = {
-        {"%", {"pct"}}, {"_", {"under"}}, {"a_b", {"under"}}, {"\\", {"slash"}}, {"0%", {"pct"}}, {"1%0", {}},
-    };
-    for (const Case &c : cases) {
+    for (const WildcardSearch &c : kWildcardSearches) {
         QStringList ids;
         for (const auto &e : wait(manager().getEmployees(true, false, QString::fromUtf8(c.keyword))))
             ids.append(e.uuid);

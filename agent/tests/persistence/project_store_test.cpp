@@ -110,20 +110,13 @@ TEST_F(ProjectStoreTest, RemoteMergesFollowTheDeleteStateRule)
 
 TEST_F(ProjectStoreTest, SearchWildcardsAreTakenLiterally)
 {
-    struct Row { const char *uuid; const char *title; const char *description; };
-    const Row rows[] = {{"pct", "100% done", ""}, {"under", "a_b", ""}, {"slash", "c\\d", ""},
-                        {"plain", "abc", "100 percent"}};
-    for (const Row &r : rows) {
+    for (const WildcardRow &r : kWildcardRows) {
         auto p = project(QString::fromUtf8(r.uuid));
         p.title = QString::fromUtf8(r.title);
         p.description = QString::fromUtf8(r.description);
         wait(manager().saveProject(p));
     }
-    struct Case { const char *keyword; QStringList ids; };
-    const Case cases[] = {
-        {"%", {"pct"}}, {"_", {"under"}}, {"a_b", {"under"}}, {"\\", {"slash"}}, {"0%", {"pct"}}, {"1%0", {}},
-    };
-    for (const Case &c : cases) {
+    for (const WildcardSearch &c : kWildcardSearches) {
         QStringList ids;
         for (const auto &p : wait(manager().searchProjects(QString::fromUtf8(c.keyword))))
             ids.append(p.uuid);

@@ -4,8 +4,8 @@
 #include "agent/src/utils/logger.h"
 
 #include "base/outside_json.h"
+#include "base/signal_within.h"
 
-#include <qcoro/qcoroprocess.h>
 
 #include <QPointer>
 #include <QTimer>
@@ -105,12 +105,15 @@ QCoro::Task<void> StdioMcpTransport::close()
     _closing = true;
     _process->closeWriteChannel();
     _process->terminate();
-    const bool finished = co_await qCoro(_process).waitForFinished(std::chrono::seconds(2));
+    // Our own signal wait, not QCoro's process wait: the library's copy of that
+    // wait shares the finished signal's argument types with the executable, and
+    // a copy the executable exports in their place broke it.
+    const bool finished = co_await base::signalWithin(_process, &QProcess::finished, std::chrono::seconds(2));
     if (!self)
         co_return;
-    if (!finished) {
+    if (!finished && _process->state() != QProcess::NotRunning) {
         _process->kill();
-        co_await qCoro(_process).waitForFinished(std::chrono::seconds(2));
+        co_await base::signalWithin(_process, &QProcess::finished, std::chrono::seconds(2));
     }
     if (self)
         _finish();

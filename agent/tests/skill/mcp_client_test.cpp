@@ -348,6 +348,14 @@ const srv = http.createServer((req, res) => {
     }
     const mode = req.url.slice(1);
     if (mode === 'mute') return;
+    const deep = mode.match(/^deep-(json|sse)-(\d+)$/);
+    if (deep) {
+      const depth = +deep[2];
+      const nested = '{"jsonrpc":"2.0","id":' + m.id + ',"result":{"tools":[],"x":' + '['.repeat(depth) + ']'.repeat(depth) + '}}';
+      if (deep[1] === 'json') { res.writeHead(200, {'Content-Type': 'application/json'}); res.end(nested); }
+      else { res.writeHead(200, {'Content-Type': 'text/event-stream'}); res.end('event: message\ndata: ' + nested + '\n\n'); }
+      return;
+    }
     res.writeHead(200, {'Content-Type': 'text/event-stream'});
     res.flushHeaders();
     if (mode === 'hold') res.write('event: message\ndata: ' + answer + '\n\n');
@@ -419,6 +427,41 @@ TEST(McpClientTest, StreamableHttpCallsEndOnTimeWithAMisbehavingServer)
             EXPECT_GE(elapsed.elapsed(), c.minMs);
             EXPECT_LE(elapsed.elapsed(), c.maxMs);
         }
+        base::test::wait(client.close());
+    }
+}
+
+TEST(McpClientTest, AnswersNestedPastTheLimitAreDroppedAndTheCallFailsAtOnce)
+{
+    MisbehavingServer server;
+    if (!server.start())
+        GTEST_SKIP() << "node is not installed";
+    ASSERT_GT(server.port, 0);
+    // The answer's own two levels come on top of the nesting the path names.
+    struct Case { const char *mode; bool succeeds; };
+    const Case cases[] = {
+        {"deep-json-254", true}, {"deep-json-255", false}, {"deep-json-100000", false},
+        {"deep-sse-254", true}, {"deep-sse-255", false}, {"deep-sse-100000", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        StreamableHttpMcpTransport transport(server.url(c.mode), {});
+        QStringList errors;
+        QObject::connect(&transport, &McpTransport::errorOccurred, [&errors](const QString &e) { errors << e; });
+        McpProtocolClient client(QStringLiteral("test"), QStringLiteral("1"));
+        client.setRequestTimeout(std::chrono::seconds(5));
+        base::test::wait(client.connect(&transport));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        bool succeeded = true;
+        try {
+            base::test::wait(client.listTools(), std::chrono::seconds(10));
+        } catch (const std::exception &) {
+            succeeded = false;
+        }
+        EXPECT_EQ(succeeded, c.succeeds);
+        EXPECT_EQ(errors.filter(QStringLiteral("无法解析的消息")).isEmpty(), c.succeeds);
+        EXPECT_LE(elapsed.elapsed(), 2000);
         base::test::wait(client.close());
     }
 }

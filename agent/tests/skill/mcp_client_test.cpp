@@ -391,12 +391,20 @@ struct MisbehavingServer
     }
 };
 
-TEST(McpClientTest, StreamableHttpCallsEndOnTimeWithAMisbehavingServer)
+class MisbehavingServerTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        if (!server.start())
+            GTEST_SKIP() << "node is not installed";
+        ASSERT_GT(server.port, 0);
+    }
     MisbehavingServer server;
-    if (!server.start())
-        GTEST_SKIP() << "node is not installed";
-    ASSERT_GT(server.port, 0);
+};
+
+TEST_F(MisbehavingServerTest, StreamableHttpCallsEndOnTime)
+{
 
     constexpr qint64 timeoutMs = 1500;
     // mute: no headers ever; silent: a stream that never carries the answer;
@@ -431,12 +439,8 @@ TEST(McpClientTest, StreamableHttpCallsEndOnTimeWithAMisbehavingServer)
     }
 }
 
-TEST(McpClientTest, AnswersNestedPastTheLimitAreDroppedAndTheCallFailsAtOnce)
+TEST_F(MisbehavingServerTest, AnswersNestedPastTheLimitAreDroppedAndTheCallFailsAtOnce)
 {
-    MisbehavingServer server;
-    if (!server.start())
-        GTEST_SKIP() << "node is not installed";
-    ASSERT_GT(server.port, 0);
     // The answer's own two levels come on top of the nesting the path names.
     struct Case { const char *mode; bool succeeds; };
     const Case cases[] = {
@@ -466,12 +470,8 @@ TEST(McpClientTest, AnswersNestedPastTheLimitAreDroppedAndTheCallFailsAtOnce)
     }
 }
 
-TEST(McpClientTest, AStreamableHttpTransportGoneMidCallEndsTheCall)
+TEST_F(MisbehavingServerTest, AStreamableHttpTransportGoneMidCallEndsTheCall)
 {
-    MisbehavingServer server;
-    if (!server.start())
-        GTEST_SKIP() << "node is not installed";
-    ASSERT_GT(server.port, 0);
     // Closed, or freed outright, while the server holds the call unanswered.
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "closed");

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // Readable QString values in gtest failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -59,5 +60,14 @@ protected:
     std::unique_ptr<base::test::TempHome> _home;
     base::FixedClock _clock{qint64(1'700'000'000'000) * 1000};
 };
+
+// Searches where a LIKE wildcard in the keyword would match by accident: rows
+// to store (a title or name, and a description), then what each keyword finds.
+struct WildcardRow { const char *uuid; const char *title; const char *description; };
+inline const std::vector<WildcardRow> kWildcardRows = {
+    {"pct", "100% sure", ""}, {"under", "a_b", ""}, {"slash", "c\\d", ""}, {"plain", "abc", "100 percent"}};
+struct WildcardSearch { const char *keyword; QStringList ids; };
+inline const std::vector<WildcardSearch> kWildcardSearches = {
+    {"%", {"pct"}}, {"_", {"under"}}, {"a_b", {"under"}}, {"\\", {"slash"}}, {"0%", {"pct"}}, {"1%0", {}}};
 
 } // namespace agent::test

@@ -1,6 +1,7 @@
 #include "app/entity/backup_data_row.h"
 
 #include "base/console.h"
+#include "base/outside_json.h"
 
 namespace tavrio {
 
@@ -8,7 +9,7 @@ std::vector<base::Json> BackupDataRow::getList() const
 {
     base::Json value;
     try {
-        value = base::parseJson(content);
+        value = base::parseOutsideJson(content);
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("Error parsing content field: ") + QString::fromUtf8(e.what()));
         return {};

@@ -26,15 +26,14 @@ QString ZoltPathUtil::databaseDir()
     return base::dataRoot() + QStringLiteral("/databases");
 }
 
+// Under the data root like every file the app writes: beside the executable
+// an installed app may not write, and runs of several homes would mix.
 QString ZoltPathUtil::logsDir()
 {
-    const QString besideExe = base::executableDir() + QStringLiteral("/logs");
-    if (usableFolder(besideExe))
-        return besideExe;
-    const QString fallback = base::dataRoot() + QStringLiteral("/logs");
-    if (usableFolder(fallback))
-        return fallback;
-    throw base::Error(QStringLiteral("无法创建日志文件夹: ") + fallback);
+    const QString dir = base::dataRoot() + QStringLiteral("/logs");
+    if (usableFolder(dir))
+        return dir;
+    throw base::Error(QStringLiteral("无法创建日志文件夹: ") + dir);
 }
 
 QString ZoltPathUtil::configStoreDir()

@@ -1,4 +1,5 @@
 #include "base/json_util.h"
+#include "base/outside_json.h"
 #include "base/variant_json.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,36 @@ TEST(JsonUtil, TryParseRejectsGarbage)
     EXPECT_FALSE(tryParseJson(QStringLiteral("[")).has_value());
     EXPECT_TRUE(tryParseJson(QStringLiteral("{}")).has_value());
     EXPECT_THROW(parseJson(QStringLiteral("{")), Json::parse_error);
+}
+
+TEST(JsonUtil, OutsideJsonNestedPastTheLimitIsRefusedBeforeParsing)
+{
+    const auto nest = [](int depth, char open, char close) -> QByteArray {
+        return QByteArray(depth, open) + QByteArray(depth, close);
+    };
+    struct Case { const char *name; QByteArray text; bool accepted; };
+    const Case cases[] = {
+        {"arrays at the limit", nest(base::kMaxJsonNesting, '[', ']'), true},
+        {"arrays one past", nest(base::kMaxJsonNesting + 1, '[', ']'), false},
+        {"100,000 arrays", nest(100000, '[', ']'), false},
+        {"objects one past", QByteArray("{\"a\":").repeated(base::kMaxJsonNesting + 1) + "1"
+                                 + QByteArray(base::kMaxJsonNesting + 1, '}'), false},
+        {"mixed one past", QByteArray("[{\"a\":").repeated(129) + "1" + QByteArray("}]").repeated(129), false},
+        {"unclosed one past", QByteArray(base::kMaxJsonNesting + 1, '['), false},
+        {"brackets inside a string", "[\"" + QByteArray(1000, '[') + "\"]", true},
+        {"escaped quote keeps the string open", "[\"\\\"" + QByteArray(1000, '{') + "\"]", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(base::tryParseOutsideJson(c.text).has_value(), c.accepted);
+        if (c.accepted)
+            EXPECT_NO_THROW(base::parseOutsideJson(QString::fromUtf8(c.text)));
+        else
+            EXPECT_THROW(base::parseOutsideJson(c.text), std::invalid_argument);
+    }
+    // Malformed text within the limit is still a parse error.
+    EXPECT_FALSE(base::tryParseOutsideJson("[1,").has_value());
+    EXPECT_THROW(base::parseOutsideJson(QByteArray("[1,")), base::Json::parse_error);
 }
 
 TEST(VariantJson, KeepsKindsApart)

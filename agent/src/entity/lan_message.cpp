@@ -3,6 +3,7 @@
 #include "agent/src/persistence/state_error.h"
 
 #include "base/clock.h"
+#include "base/outside_json.h"
 
 #include <QUuid>
 
@@ -127,10 +128,18 @@ LanMessage LanMessage::fromJson(const base::Json &json)
 
 LanMessage LanMessage::fromJsonText(const QString &text)
 {
-    base::Json j = base::Json::parse(text.toStdString(), nullptr, false);
+    const QByteArray bytes = text.toUtf8();
+    if (!base::jsonNestingWithin(bytes))
+        throw TypeError(QStringLiteral("LAN message nested deeper than %1 levels").arg(base::kMaxJsonNesting));
+    base::Json j = base::Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (j.is_discarded())
         throw TypeError(QStringLiteral("LAN message is not valid JSON"));
-    return fromJson(j);
+    LanMessage m = fromJson(j);
+    // The content is JSON of its own for most kinds, parsed by whoever handles
+    // the kind: its nesting is checked once, here.
+    if (m.content && !base::jsonNestingWithin(m.content->toUtf8()))
+        throw TypeError(QStringLiteral("LAN message content nested deeper than %1 levels").arg(base::kMaxJsonNesting));
+    return m;
 }
 
 QString LanMessage::toString() const

@@ -1,6 +1,6 @@
 #include "agent/src/jsonrpc/json_rpc_endpoint.h"
 
-#include <qcoro/qcorosignal.h>
+#include "base/signal_within.h"
 
 #include <QPointer>
 
@@ -21,6 +21,16 @@ struct JsonRpcEndpoint::Pending
     bool done = false;
     base::Json result;
     std::exception_ptr error;
+
+    // The first outcome holds; a later one (an answer after a failed send) is dropped.
+    void settle(base::Json value, std::exception_ptr failure)
+    {
+        if (std::exchange(done, true))
+            return;
+        result = std::move(value);
+        error = std::move(failure);
+        emit signal.settled();
+    }
 };
 
 JsonRpcEndpoint::JsonRpcEndpoint(Sender sender, QObject *parent) : QObject(parent), _sender(std::move(sender)) {}
@@ -40,6 +50,23 @@ void JsonRpcEndpoint::setNotificationHandler(const QString &method, Notification
     _notificationHandlers.insert(method, std::move(handler));
 }
 
+namespace {
+
+// Runs the send beside the wait: a send that lasts as long as its answer
+// stream (an HTTP POST) must not hold the time-out back, and a send that fails
+// ends the request at once.
+QCoro::Task<void> sendBeside(JsonRpcEndpoint::Sender sender, base::Json message,
+                             std::shared_ptr<JsonRpcEndpoint::Pending> pending)
+{
+    try {
+        co_await sender(message);
+    } catch (...) {
+        pending->settle(nullptr, std::current_exception());
+    }
+}
+
+} // namespace
+
 QCoro::Task<base::Json> JsonRpcEndpoint::request(QString method, base::Json params,
                                                  std::chrono::milliseconds timeout)
 {
@@ -47,21 +74,17 @@ QCoro::Task<base::Json> JsonRpcEndpoint::request(QString method, base::Json para
     auto pending = std::make_shared<Pending>();
     _pending.insert(id, pending);
     QPointer<JsonRpcEndpoint> self(this);
-    try {
-        co_await _sender(JsonRpcMessage::makeRequest(id, method, std::move(params)).toJson());
-    } catch (...) {
+    // Timed from here, the send included.
+    sendBeside(_sender, JsonRpcMessage::makeRequest(id, method, std::move(params)).toJson(), pending);
+    if (!pending->done && !co_await base::signalWithin(&pending->signal, &SettleSignal::settled, timeout)
+        && !pending->done) {
+        pending->done = true;
         if (self)
             _pending.remove(id);
-        throw;
+        throw std::runtime_error(QStringLiteral("请求超时: %1").arg(method).toStdString());
     }
-    if (!pending->done) {
-        const auto settled = co_await qCoro(&pending->signal, &SettleSignal::settled, timeout);
-        if (!settled && !pending->done) {
-            if (self)
-                _pending.remove(id);
-            throw std::runtime_error(QStringLiteral("请求超时: %1").arg(method).toStdString());
-        }
-    }
+    if (self)
+        _pending.remove(id);
     if (pending->error)
         std::rethrow_exception(pending->error);
     co_return pending->result;
@@ -106,13 +129,11 @@ void JsonRpcEndpoint::_handleOne(const base::Json &json)
         const auto pending = _pending.take(message.id.get<qint64>());
         if (!pending)
             return;
-        pending->done = true;
         if (message.kind == JsonRpcMessage::Kind::response)
-            pending->result = message.result;
+            pending->settle(message.result, nullptr);
         else
-            pending->error = std::make_exception_ptr(
-                JsonRpcError(message.errorCode, message.errorMessage, message.errorData));
-        emit pending->signal.settled();
+            pending->settle(nullptr, std::make_exception_ptr(
+                                         JsonRpcError(message.errorCode, message.errorMessage, message.errorData)));
         return;
     }
     }
@@ -154,11 +175,8 @@ QCoro::Task<void> JsonRpcEndpoint::_sendQuietly(base::Json message)
 void JsonRpcEndpoint::failPending(const QString &reason)
 {
     const auto pending = std::exchange(_pending, {});
-    for (const auto &p : pending) {
-        p->done = true;
-        p->error = std::make_exception_ptr(std::runtime_error(reason.toStdString()));
-        emit p->signal.settled();
-    }
+    for (const auto &p : pending)
+        p->settle(nullptr, std::make_exception_ptr(std::runtime_error(reason.toStdString())));
 }
 
 } // namespace agent::jsonrpc

@@ -47,8 +47,10 @@ public:
 
     int pendingCount() const { return int(_pending.size()); }
 
-private:
+    // One request waiting for its answer; public for the send that runs beside it.
     struct Pending;
+
+private:
     void _handleOne(const base::Json &json);
     QCoro::Task<void> _answer(JsonRpcMessage request);
     QCoro::Task<void> _sendQuietly(base::Json message);

@@ -2,31 +2,6 @@
 
 namespace agent::jsonrpc {
 
-bool jsonNestingWithin(const QByteArray &text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 JsonRpcMessage JsonRpcMessage::makeRequest(base::Json id, const QString &method, base::Json params)
 {
     JsonRpcMessage m;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/json_util.h"
+#include "base/outside_json.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,10 +17,8 @@ inline constexpr int kMethodNotFound = -32601;
 inline constexpr int kInvalidParams = -32602;
 inline constexpr int kInternalError = -32603;
 
-// JSON from outside nests at most this deep: deeper text is refused before it is
-// parsed, as copying such a value recurses once per level.
-inline constexpr int kMaxJsonNesting = 256;
-bool jsonNestingWithin(const QByteArray &text, int limit = kMaxJsonNesting);
+using base::jsonNestingWithin;
+using base::kMaxJsonNesting;
 
 // An error answer from the other side, or one we send back.
 class JsonRpcError : public std::runtime_error

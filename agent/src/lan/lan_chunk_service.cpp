@@ -6,6 +6,7 @@
 #include "base/error.h"
 
 #include "base/json_util.h"
+#include "base/outside_json.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ QCoro::Task<FileUploadResult> LanChunkService::uploadFile(QString path, QUrl url
             throw UploadException(QStringLiteral("Upload failed: ") + reply->errorString());
         throw UploadException(QStringLiteral("Upload failed: ") + QString::number(status));
     }
-    base::Json answer = base::parseJson(body);
+    base::Json answer = base::parseOutsideJson(body);
     auto fileId = base::stringMember(answer, "fileId");
     if (!fileId)
         throw TypeError(QStringLiteral("fileId: expected text"));

@@ -80,6 +80,31 @@ TEST_F(LanMessageTest, UnreadableMessages)
         EXPECT_THROW(LanMessage::fromJsonText(QString::fromLatin1(text)), TypeError) << text;
 }
 
+TEST_F(LanMessageTest, FramesNestedPastTheLimitAreRefused)
+{
+    const auto deep = [](int depth) -> QString { return QString(depth, u'[') + QString(depth, u']'); };
+    // The content string is JSON of its own for most kinds, so its nesting counts too.
+    const auto contentOf = [](const QString &content) {
+        return base::jsonToString(base::Json{{"type", "zoltbakSync"}, {"content", base::toStd(content)}});
+    };
+    struct Case { const char *name; QString text; bool accepted; };
+    const Case cases[] = {
+        {"frame field at the limit", QStringLiteral(R"({"fileName":"x","extra":)") + deep(255) + u'}', true},
+        {"frame field one past", QStringLiteral(R"({"extra":)") + deep(256) + u'}', false},
+        {"frame 100,000 deep", QStringLiteral(R"({"extra":)") + deep(100000) + u'}', false},
+        {"content at the limit", contentOf(deep(256)), true},
+        {"content one past", contentOf(deep(257)), false},
+        {"content 100,000 deep", contentOf(QStringLiteral(R"({"a":)") + deep(100000) + u'}'), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.accepted)
+            EXPECT_NO_THROW(LanMessage::fromJsonText(c.text));
+        else
+            EXPECT_THROW(LanMessage::fromJsonText(c.text), TypeError);
+    }
+}
+
 TEST_F(LanMessageTest, ToStringNamesTheType)
 {
     LanMessage m = LanMessage::make(LanMessageType::ping);

@@ -183,5 +183,21 @@ TEST_F(EmployeeStoreTest, ListingFilters)
     EXPECT_EQ(ids(wait(manager().getEmployees(true, false, std::nullopt, QString("paused")))), QStringList{"b"});
 }
 
+TEST_F(EmployeeStoreTest, KeywordWildcardsAreTakenLiterally)
+{
+    for (const WildcardRow &r : kWildcardRows) {
+        auto e = employee(QString::fromUtf8(r.uuid), QString::fromUtf8(r.title));
+        e.description = QString::fromUtf8(r.description);
+        wait(manager().saveEmployee(e));
+    }
+    for (const WildcardSearch &c : kWildcardSearches) {
+        QStringList ids;
+        for (const auto &e : wait(manager().getEmployees(true, false, QString::fromUtf8(c.keyword))))
+            ids.append(e.uuid);
+        ids.sort();
+        EXPECT_EQ(ids, c.ids) << c.keyword;
+    }
+}
+
 } // namespace
 } // namespace agent::test

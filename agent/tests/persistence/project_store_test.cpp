@@ -108,6 +108,23 @@ TEST_F(ProjectStoreTest, RemoteMergesFollowTheDeleteStateRule)
     EXPECT_EQ(merged.audit.deleteTime, 95);
 }
 
+TEST_F(ProjectStoreTest, SearchWildcardsAreTakenLiterally)
+{
+    for (const WildcardRow &r : kWildcardRows) {
+        auto p = project(QString::fromUtf8(r.uuid));
+        p.title = QString::fromUtf8(r.title);
+        p.description = QString::fromUtf8(r.description);
+        wait(manager().saveProject(p));
+    }
+    for (const WildcardSearch &c : kWildcardSearches) {
+        QStringList ids;
+        for (const auto &p : wait(manager().searchProjects(QString::fromUtf8(c.keyword))))
+            ids.append(p.uuid);
+        ids.sort();
+        EXPECT_EQ(ids, c.ids) << c.keyword;
+    }
+}
+
 TEST_F(ProjectStoreTest, ServiceEventsSearchAndDelete)
 {
     QSignalSpy spy(&manager(), &ProjectManagerImpl::projectChanged);

@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QElapsedTimer>
+
 namespace agent::jsonrpc {
 namespace {
 
@@ -110,6 +112,44 @@ TEST(JsonRpcEndpointTest, UnansweredRequestsTimeOutOrFailWhenTheLinkGoes)
     // An answer to an unknown id is dropped; a stray error is answered only with an error, never a crash.
     lonely.handleIncoming(JsonRpcMessage::makeResponse(999, base::Json::object()).toJson());
     lonely.handleIncoming(base::Json::parse(R"([{"jsonrpc":"2.0","id":1}, 5])"));
+}
+
+TEST(JsonRpcEndpointTest, RequestsAreTimedFromTheSendAndEndWithAFailedSend)
+{
+    // A send that lasts past the time-out (a POST whose stream stays open), one that
+    // fails later, and one whose answer comes while it still runs.
+    struct Case { const char *name; int sendMs; bool sendFails; bool answers; qint64 minMs; qint64 maxMs; const char *error; };
+    const Case cases[] = {
+        {"send outlasts the time-out", 5000, false, false, 250, 2000, "请求超时: m"},
+        {"send fails", 50, true, false, 0, 250, "cut"},
+        {"answer before the send ends", 5000, false, true, 0, 250, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<JsonRpcEndpoint> endpoint;
+        endpoint = std::make_unique<JsonRpcEndpoint>([&endpoint, c](const base::Json &m) -> QCoro::Task<void> {
+            if (c.answers) {
+                auto *target = endpoint.get();
+                const auto answer = JsonRpcMessage::makeResponse(m["id"], base::Json::object()).toJson();
+                QMetaObject::invokeMethod(target, [target, answer] { target->handleIncoming(answer); }, Qt::QueuedConnection);
+            }
+            co_await QCoro::sleepFor(std::chrono::milliseconds(c.sendMs));
+            if (c.sendFails)
+                throw std::runtime_error("cut");
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        try {
+            base::test::wait(endpoint->request(QStringLiteral("m"), nullptr, std::chrono::milliseconds(300)));
+        } catch (const std::runtime_error &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        EXPECT_GE(clock.elapsed(), c.minMs);
+        EXPECT_LE(clock.elapsed(), c.maxMs);
+        EXPECT_EQ(endpoint->pendingCount(), 0);
+    }
 }
 
 } // namespace

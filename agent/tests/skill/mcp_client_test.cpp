@@ -1,4 +1,5 @@
 #include "agent/src/skill/mcp/mcp_client_impl.h"
+#include "agent/src/skill/mcp/mcp_protocol_client.h"
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 #include "agent/tests/agent_test_support.h"
@@ -321,6 +322,173 @@ TEST(McpClientTest, UnsupportedProtocolVersionFailsTheHandshake)
     McpClientImpl client(config);
     EXPECT_EQ(errorOf(client.connect()), QStringLiteral("MCP 服务器协议版本不受支持: 1999-01-01"));
     EXPECT_FALSE(client.isConnected());
+}
+
+} // namespace
+} // namespace agent
+
+namespace agent {
+namespace {
+
+// A loopback HTTP server that answers the handshake, then misbehaves on every
+// later request in the way its path names.
+const char *const kMisbehavingServer = R"JS(
+const http = require('http');
+const srv = http.createServer((req, res) => {
+  let body = '';
+  req.on('data', c => body += c);
+  req.on('end', () => {
+    const m = JSON.parse(body || '{}');
+    if (m.id === undefined) { res.writeHead(202); res.end(); return; }
+    const answer = JSON.stringify({jsonrpc: '2.0', id: m.id, result: m.method === 'initialize'
+      ? {protocolVersion: '2025-06-18', capabilities: {}, serverInfo: {name: 'bad', version: '0'}}
+      : {tools: []}});
+    if (m.method === 'initialize') {
+      res.writeHead(200, {'Content-Type': 'application/json'}); res.end(answer); return;
+    }
+    const mode = req.url.slice(1);
+    if (mode === 'mute') return;
+    const deep = mode.match(/^deep-(json|sse)-(\d+)$/);
+    if (deep) {
+      const depth = +deep[2];
+      const nested = '{"jsonrpc":"2.0","id":' + m.id + ',"result":{"tools":[],"x":' + '['.repeat(depth) + ']'.repeat(depth) + '}}';
+      if (deep[1] === 'json') { res.writeHead(200, {'Content-Type': 'application/json'}); res.end(nested); }
+      else { res.writeHead(200, {'Content-Type': 'text/event-stream'}); res.end('event: message\ndata: ' + nested + '\n\n'); }
+      return;
+    }
+    res.writeHead(200, {'Content-Type': 'text/event-stream'});
+    res.flushHeaders();
+    if (mode === 'hold') res.write('event: message\ndata: ' + answer + '\n\n');
+    if (mode === 'cut') { res.write('event: message\ndata: ' + answer.slice(0, 20)); setTimeout(() => res.socket.destroy(), 50); }
+  });
+});
+srv.listen(0, '127.0.0.1', () => console.log(srv.address().port));
+)JS";
+
+struct MisbehavingServer
+{
+    QProcess process;
+    int port = 0;
+
+    bool start()
+    {
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        if (node.isEmpty())
+            return false;
+        process.start(node, {QStringLiteral("-e"), QString::fromUtf8(kMisbehavingServer)});
+        if (process.waitForStarted(10000) && process.waitForReadyRead(10000))
+            port = process.readLine().trimmed().toInt();
+        return true;
+    }
+    QUrl url(const char *mode) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(QLatin1String(mode)));
+    }
+    ~MisbehavingServer()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+class MisbehavingServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!server.start())
+            GTEST_SKIP() << "node is not installed";
+        ASSERT_GT(server.port, 0);
+    }
+    MisbehavingServer server;
+};
+
+TEST_F(MisbehavingServerTest, StreamableHttpCallsEndOnTime)
+{
+
+    constexpr qint64 timeoutMs = 1500;
+    // mute: no headers ever; silent: a stream that never carries the answer;
+    // hold: the answer on a stream left open; cut: the stream dies mid-message.
+    struct Case { const char *mode; bool succeeds; qint64 minMs; qint64 maxMs; };
+    const Case cases[] = {
+        {"mute", false, timeoutMs - 100, timeoutMs + 2000},
+        {"silent", false, timeoutMs - 100, timeoutMs + 2000},
+        {"hold", true, 0, 1000},
+        {"cut", false, 0, 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        StreamableHttpMcpTransport transport(server.url(c.mode), {});
+        McpProtocolClient client(QStringLiteral("test"), QStringLiteral("1"));
+        client.setRequestTimeout(std::chrono::milliseconds(timeoutMs));
+        base::test::wait(client.connect(&transport));
+        for (int round = 0; round < 2; ++round) {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            QString error;
+            try {
+                base::test::wait(client.listTools(), std::chrono::seconds(10));
+            } catch (const std::exception &e) {
+                error = base::errorMessage(e);
+            }
+            EXPECT_EQ(error.isEmpty(), c.succeeds) << error.toStdString();
+            EXPECT_GE(elapsed.elapsed(), c.minMs);
+            EXPECT_LE(elapsed.elapsed(), c.maxMs);
+        }
+        base::test::wait(client.close());
+    }
+}
+
+TEST_F(MisbehavingServerTest, AnswersNestedPastTheLimitAreDroppedAndTheCallFailsAtOnce)
+{
+    // The answer's own two levels come on top of the nesting the path names.
+    struct Case { const char *mode; bool succeeds; };
+    const Case cases[] = {
+        {"deep-json-254", true}, {"deep-json-255", false}, {"deep-json-100000", false},
+        {"deep-sse-254", true}, {"deep-sse-255", false}, {"deep-sse-100000", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        StreamableHttpMcpTransport transport(server.url(c.mode), {});
+        QStringList errors;
+        QObject::connect(&transport, &McpTransport::errorOccurred, [&errors](const QString &e) { errors << e; });
+        McpProtocolClient client(QStringLiteral("test"), QStringLiteral("1"));
+        client.setRequestTimeout(std::chrono::seconds(5));
+        base::test::wait(client.connect(&transport));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        bool succeeded = true;
+        try {
+            base::test::wait(client.listTools(), std::chrono::seconds(10));
+        } catch (const std::exception &) {
+            succeeded = false;
+        }
+        EXPECT_EQ(succeeded, c.succeeds);
+        EXPECT_EQ(errors.filter(QStringLiteral("无法解析的消息")).isEmpty(), c.succeeds);
+        EXPECT_LE(elapsed.elapsed(), 2000);
+        base::test::wait(client.close());
+    }
+}
+
+TEST_F(MisbehavingServerTest, AStreamableHttpTransportGoneMidCallEndsTheCall)
+{
+    // Closed, or freed outright, while the server holds the call unanswered.
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+        auto transport = std::make_unique<StreamableHttpMcpTransport>(server.url("mute"), QMap<QString, QString>());
+        McpProtocolClient client(QStringLiteral("test"), QStringLiteral("1"));
+        base::test::wait(client.connect(transport.get()));
+        auto call = client.listTools();
+        base::test::wait([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(std::chrono::milliseconds(200)); }());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (destroy)
+            transport.reset();
+        else
+            base::test::wait(transport->close());
+        EXPECT_THROW(base::test::wait(std::move(call), std::chrono::seconds(5)), std::runtime_error);
+        EXPECT_LE(elapsed.elapsed(), 1000);
+    }
 }
 
 } // namespace

@@ -97,12 +97,13 @@ QCoro::Task<void> LogServiceImpl::dailyCheck()
     std::optional<QString> failure;
     try {
         const QString date = today();
-        auto &config = ConfigServiceImpl::instance();
-        if (config.readConfig<QString>(spaceClearDateKey()) == date)
+        if (ConfigServiceImpl::instance().readConfig<QString>(spaceClearDateKey()) == date)
             co_return;
         const int deleted = co_await clearOldLogs();
         if (!self)
             co_return;
+        // Looked up again: the configuration service may have been replaced meanwhile.
+        auto &config = ConfigServiceImpl::instance();
         config.writeConfig(QString::fromLatin1(kClearDateKey), date);
         config.writeConfig(spaceClearDateKey(), date);
         if (deleted > 0) {

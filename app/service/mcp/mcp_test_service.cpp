@@ -5,7 +5,7 @@
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 
-#include <qcoro/qcorosignal.h>
+#include "base/signal_within.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
@@ -72,7 +72,7 @@ QCoro::Task<bool> within(std::chrono::milliseconds limit, std::shared_ptr<Attemp
         emit a->done();
     }(attempt, std::move(step));
     if (!attempt->finished)
-        co_await qCoro(attempt.get(), &Attempt::done, limit);
+        co_await base::signalWithin(attempt.get(), &Attempt::done, limit);
     if (!attempt->finished)
         co_return false;
     if (attempt->error)

@@ -5,6 +5,7 @@
 #include "app/service/sync/zoltbak_sync_message.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/outside_json.h"
 
 namespace tavrio {
 
@@ -21,7 +22,7 @@ QCoro::Task<bool> ZoltbakMessageReceiver::onMessage(backup::ZoltbakMessage messa
         co_return false;
     ZoltbakSyncMessage syncMessage;
     try {
-        const base::Json json = base::parseJson(content);
+        const base::Json json = base::parseOutsideJson(content);
         if (!json.is_object())
             throw std::invalid_argument("content is no JSON object");
         syncMessage = ZoltbakSyncMessage::fromJson(json);

@@ -5,6 +5,7 @@
 #include "app/service/sync/data_change_notifier.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/outside_json.h"
 
 namespace tavrio {
 
@@ -20,7 +21,7 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceive(QList<backup::ZoltbakDataLine> l
         if (line.line.isEmpty())
             continue;
         // A line that is no JSON object fails the whole block.
-        const base::Json json = base::parseJson(line.line);
+        const base::Json json = base::parseOutsideJson(line.line);
         if (!json.is_object())
             throw std::invalid_argument("block line is no JSON object");
         const auto type = json.find("type");

@@ -14,7 +14,9 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,25 @@ TEST_F(LogServiceTest, CleanUpCutOffAndEverySpaceGetsItsDailyRun)
     seed("a", {cutOff - 5});
     wait(a.dailyCheck());
     EXPECT_EQ(wait(a.queryLogs(std::nullopt, 10)).size(), 2);
+}
+
+TEST_F(LogServiceTest, TheCleanUpWritesItsDateToTheConfigurationOfItsEnd)
+{
+    // The clean-up starts with the service and ends after a database job, here
+    // held back by a slow one; the configuration service it began with is
+    // replaced meanwhile.
+    auto db = wait(local_store::LocalDatabase::getInstance(wait(SpaceUtil::getDatabasePath("a"))));
+    auto slow = db->run([](SQLite::Database &) { QThread::msleep(300); });
+    auto &a = LogServiceImpl::getInstance("a");
+    ConfigServiceImpl::resetForTesting();
+    wait(ConfigServiceImpl::instance().init(home.file("config-2")));
+    wait(std::move(slow));
+    const QString today = clock.nowLocal().date().toString("yyyy-MM-dd");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (ConfigServiceImpl::instance().readConfig<QString>(a.spaceClearDateKey()) != today && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(ConfigServiceImpl::instance().readConfig<QString>(a.spaceClearDateKey()), today);
 }
 
 TEST_F(LogServiceTest, ExportWritesTheNewestTenThousand)

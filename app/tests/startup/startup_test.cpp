@@ -33,9 +33,10 @@ bool waitUntil(const std::function<bool()> &done, int ms = 20000)
     return done();
 }
 
-QString logFile()
+// Logs live under the data root, never beside the executable.
+QString logFile(const QString &home)
 {
-    return QFileInfo(kApp).absolutePath() + "/logs/log_" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt";
+    return home + "/logs/log_" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt";
 }
 
 QString readFrom(const QString &path, qint64 offset)
@@ -127,21 +128,25 @@ TEST(Startup, FirstRunCreatesTheDefaultSpaceAndASecondRunReusesIt)
     ASSERT_TRUE(QFileInfo::exists(kApp)) << qPrintable(kApp);
     QTemporaryDir home;
     const QString documents = home.path() + "/Documents";
-    const qint64 logStart = QFileInfo(logFile()).size();
+    // What an older build left beside the executable stays as it was.
+    const QFileInfo besideExe(logFile(QFileInfo(kApp).absolutePath()));
+    const qint64 besideExeSize = besideExe.exists() ? besideExe.size() : -1;
 
     QString spaceId;
     {
         AppRun app(home.path());
         ASSERT_TRUE(waitUntil([&] { return QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1; }))
             << qPrintable(app.output());
-        ASSERT_TRUE(waitUntil([&] { return readFrom(logFile(), logStart).contains("window ensureInitialized"); }));
+        ASSERT_TRUE(waitUntil([&] { return readFrom(logFile(home.path()), 0).contains("window ensureInitialized"); }));
         const QRegularExpression line(R"(\[INFO\]\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?\] window ensureInitialized\n)");
-        EXPECT_TRUE(line.match(readFrom(logFile(), logStart)).hasMatch());
+        EXPECT_TRUE(line.match(readFrom(logFile(home.path()), 0)).hasMatch());
         QThread::msleep(500);
         EXPECT_TRUE(app.running()) << qPrintable(app.output()) << qPrintable(app.status());
         EXPECT_EQ(app.close(), 0) << qPrintable(app.output());
         spaceId = QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first();
     }
+    const QFileInfo besideExeAfter(besideExe.filePath());
+    EXPECT_EQ(besideExeAfter.exists() ? besideExeAfter.size() : -1, besideExeSize);
 
     const Store first = readStore(home.path());
     EXPECT_EQ(first.current, spaceId);

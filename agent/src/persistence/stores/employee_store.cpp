@@ -1,6 +1,7 @@
 #include "agent/src/persistence/stores/employee_store.h"
 
 #include "base/clock.h"
+#include "base/like_pattern.h"
 #include "base/protected_store.h"
 
 #include <SQLiteCpp/Database.h>
@@ -140,8 +141,8 @@ QCoro::Task<QList<AiEmployeeEntity>> EmployeeStore::findAll(std::optional<QStrin
         args.append(*status);
     }
     if (keyword && !keyword->isEmpty()) {
-        conditions.append(QStringLiteral("(name LIKE ? OR description LIKE ?)"));
-        const QString pattern = u'%' + *keyword + u'%';
+        conditions.append(QStringLiteral("(name LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\')"));
+        const QString pattern = base::likePattern(*keyword);
         args << pattern << pattern;
     }
     const QString text = QStringLiteral("SELECT * FROM employees WHERE ")

@@ -4,6 +4,7 @@
 #include "agent/src/persistence/store_merge_util.h"
 
 #include "base/clock.h"
+#include "base/like_pattern.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -128,10 +129,10 @@ QCoro::Task<QList<ProjectEntity>> ProjectStore::findAllProjectsIncludingDeleted(
 
 QCoro::Task<QList<ProjectEntity>> ProjectStore::searchProjects(QString keyword) const
 {
-    const QString pattern = u'%' + keyword + u'%';
+    const QString pattern = base::likePattern(keyword);
     co_return co_await _query<ProjectEntity>(QStringLiteral("SELECT * FROM zolt_projects WHERE ") % kLive
-                                                 % QStringLiteral(" AND (title LIKE ? OR description LIKE ?) "
-                                                                  "ORDER BY update_time DESC"),
+                                                 % QStringLiteral(" AND (title LIKE ? ESCAPE '\\' OR description LIKE ? "
+                                                                  "ESCAPE '\\') ORDER BY update_time DESC"),
                                              {pattern, pattern});
 }
 

@@ -35,6 +35,7 @@ QCoro::Task<void> McpProtocolClient::connect(McpTransport *transport)
     QObject::connect(transport, &McpTransport::closed, this,
                      [endpoint] { endpoint->failPending(QStringLiteral("MCP 连接已关闭")); });
 
+    transport->setRequestTimeout(_timeout);
     co_await transport->start();
     const base::Json params = {
         {"protocolVersion", base::toStd(supportedProtocolVersions().first())},
@@ -51,6 +52,13 @@ QCoro::Task<void> McpProtocolClient::connect(McpTransport *transport)
     if (_transport)
         _transport->setProtocolVersion(version);
     co_await _endpoint->notify(QStringLiteral("notifications/initialized"));
+}
+
+void McpProtocolClient::setRequestTimeout(std::chrono::milliseconds timeout)
+{
+    _timeout = timeout;
+    if (_transport)
+        _transport->setRequestTimeout(timeout);
 }
 
 QCoro::Task<base::Json> McpProtocolClient::listTools()

@@ -39,7 +39,7 @@ public:
     const QString &protocolVersion() const { return _protocolVersion; }
     const base::Json &serverInfo() const { return _serverInfo; }
     const base::Json &serverCapabilities() const { return _serverCapabilities; }
-    void setRequestTimeout(std::chrono::milliseconds timeout) { _timeout = timeout; }
+    void setRequestTimeout(std::chrono::milliseconds timeout);
 
 private:
     QCoro::Task<base::Json> _request(QString method, base::Json params);

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+
 namespace agent {
 
 // How one MCP session's JSON-RPC messages travel. `closed` is emitted once,
@@ -25,6 +27,8 @@ public:
     // The version agreed in the initialize handshake, for transports that
     // must repeat it on every request.
     virtual void setProtocolVersion(const QString &version) { Q_UNUSED(version); }
+    // How long one request may take, for transports that hold a connection per request.
+    virtual void setRequestTimeout(std::chrono::milliseconds timeout) { Q_UNUSED(timeout); }
 
 signals:
     void messageReceived(const base::Json &message);

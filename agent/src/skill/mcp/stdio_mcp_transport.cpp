@@ -1,10 +1,11 @@
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 
-#include "agent/src/jsonrpc/json_rpc_message.h"
 #include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
 
-#include <qcoro/qcoroprocess.h>
+#include "base/outside_json.h"
+#include "base/signal_within.h"
+
 
 #include <QPointer>
 #include <QTimer>
@@ -104,12 +105,15 @@ QCoro::Task<void> StdioMcpTransport::close()
     _closing = true;
     _process->closeWriteChannel();
     _process->terminate();
-    const bool finished = co_await qCoro(_process).waitForFinished(std::chrono::seconds(2));
+    // Our own signal wait, not QCoro's process wait: the library's copy of that
+    // wait shares the finished signal's argument types with the executable, and
+    // a copy the executable exports in their place broke it.
+    const bool finished = co_await base::signalWithin(_process, &QProcess::finished, std::chrono::seconds(2));
     if (!self)
         co_return;
-    if (!finished) {
+    if (!finished && _process->state() != QProcess::NotRunning) {
         _process->kill();
-        co_await qCoro(_process).waitForFinished(std::chrono::seconds(2));
+        co_await base::signalWithin(_process, &QProcess::finished, std::chrono::seconds(2));
     }
     if (self)
         _finish();
@@ -129,13 +133,12 @@ void StdioMcpTransport::_readOutput()
         _buffer.remove(0, end + 1);
         if (line.isEmpty())
             continue;
-        const auto json = jsonrpc::jsonNestingWithin(line) ? base::Json::parse(line.toStdString(), nullptr, false)
-                                                         : base::Json(base::Json::value_t::discarded);
-        if (json.is_discarded()) {
+        const auto json = base::tryParseOutsideJson(line);
+        if (!json) {
             emit errorOccurred(QStringLiteral("无法解析的消息: ") + QString::fromUtf8(line.left(200)));
             continue;
         }
-        emit messageReceived(json);
+        emit messageReceived(*json);
     }
 }
 

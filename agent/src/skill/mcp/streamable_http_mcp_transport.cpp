@@ -1,17 +1,85 @@
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 
 #include "agent/src/agent/client/sse_parser.h"
-#include "agent/src/jsonrpc/json_rpc_message.h"
+
+#include "base/outside_json.h"
+#include "base/signal_within.h"
 
 #include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcorosignal.h>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace agent {
+
+namespace {
+
+// One POST in flight. The transport owns it while it runs, so a transport that
+// closes or goes away ends it first; every handler on the reply has the call
+// as its context and dies with it. The reply stays its manager's child and is
+// let go only through deleteLater, its handlers cut first.
+class HttpPostCall final : public QObject
+{
+    Q_OBJECT
+public:
+    HttpPostCall(QNetworkReply *reply, QObject *parent) : QObject(parent), reply(reply) {}
+    ~HttpPostCall() override { release(); }
+
+    void release()
+    {
+        QNetworkReply *const r = reply.data();
+        reply = nullptr;
+        if (!r)
+            return;
+        QObject::disconnect(r, nullptr, this, nullptr);
+        if (!r->isFinished())
+            QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+        r->deleteLater();
+    }
+
+    // Ends the wait for this call; the first reason holds.
+    void end()
+    {
+        if (!std::exchange(_ended, true))
+            emit ended();
+    }
+
+    // The transport closed or went away under the call.
+    void cut()
+    {
+        cutOff = true;
+        release();
+        end();
+    }
+
+    QPointer<QNetworkReply> reply;
+    SseParser parser;
+    bool streaming = false;
+    bool answered = false;
+    bool cutOff = false;
+
+signals:
+    void ended();
+
+private:
+    bool _ended = false;
+};
+
+// Lets a call go once its waiter is done with it.
+auto letGoLater(QPointer<HttpPostCall> call)
+{
+    return qScopeGuard([call] {
+        if (call) {
+            call->release();
+            call->deleteLater();
+        }
+    });
+}
+
+} // namespace
 
 StreamableHttpMcpTransport::StreamableHttpMcpTransport(QUrl url, QMap<QString, QString> headers, QObject *parent)
     : McpTransport(parent), _url(std::move(url)), _headers(std::move(headers)),
@@ -19,7 +87,16 @@ StreamableHttpMcpTransport::StreamableHttpMcpTransport(QUrl url, QMap<QString, Q
 {
 }
 
-StreamableHttpMcpTransport::~StreamableHttpMcpTransport() = default;
+StreamableHttpMcpTransport::~StreamableHttpMcpTransport()
+{
+    _cutCalls();
+}
+
+void StreamableHttpMcpTransport::_cutCalls()
+{
+    for (HttpPostCall *call : findChildren<HttpPostCall *>(QString(), Qt::FindDirectChildrenOnly))
+        call->cut();
+}
 
 QCoro::Task<void> StreamableHttpMcpTransport::start()
 {
@@ -43,36 +120,56 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
         request.setRawHeader("MCP-Protocol-Version", _protocolVersion.toUtf8());
 
     QPointer<StreamableHttpMcpTransport> self(this);
-    QNetworkReply *reply = _network->post(request, QByteArray::fromStdString(message.dump()));
-    reply->setParent(nullptr);
-    std::unique_ptr<QNetworkReply> owner(reply);
+    const QPointer<HttpPostCall> call(
+        new HttpPostCall(_network->post(request, QByteArray::fromStdString(message.dump())), this));
+    const auto letGo = letGoLater(call);
 
-    // Messages of an SSE answer are handed on as they arrive, so an answer
-    // that comes before the stream ends is not held back.
-    SseParser parser;
-    bool streaming = false;
-    const auto emitMessage = [&](const QByteArray &data) {
-        const auto json = jsonrpc::jsonNestingWithin(data) ? base::Json::parse(data.toStdString(), nullptr, false)
-                                                         : base::Json(base::Json::value_t::discarded);
-        if (json.is_discarded()) {
+    // Once the answer to our own request is in, the call is over, whatever the
+    // server does with the stream.
+    const bool isRequest = message.is_object() && message.contains("id") && message.contains("method");
+    const base::Json requestId = isRequest ? message["id"] : base::Json();
+    HttpPostCall *const c = call.data();
+    QNetworkReply *const reply = c->reply;
+    const auto hand = [this, c, isRequest, requestId](const QByteArray &data) {
+        const auto json = base::tryParseOutsideJson(data);
+        if (!json) {
             emit errorOccurred(QStringLiteral("无法解析的消息: ") + QString::fromUtf8(data.left(200)));
             return;
         }
-        emit messageReceived(json);
+        if (isRequest && json->is_object() && !json->contains("method") && json->value("id", base::Json()) == requestId)
+            c->answered = true;
+        emit messageReceived(*json);
     };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (!streaming)
-            streaming = reply->header(QNetworkRequest::ContentTypeHeader)
-                            .toString()
-                            .startsWith(QLatin1String("text/event-stream"));
-        if (!streaming || !self)
-            return;
-        for (const QByteArray &data : parser.feed(reply->readAll()))
-            emitMessage(data);
+    // The session id is taken as soon as the headers are in: the answer may
+    // resume the caller at once, and its next request needs the id.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, c, [this, c] {
+        const QByteArray session = c->reply ? c->reply->rawHeader("Mcp-Session-Id") : QByteArray();
+        if (!session.isEmpty())
+            _sessionId = QString::fromUtf8(session);
+        c->streaming = c->reply && c->reply->header(QNetworkRequest::ContentTypeHeader)
+                                       .toString()
+                                       .startsWith(QLatin1String("text/event-stream"));
     });
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
-    if (!self)
+    // Messages of an SSE answer are handed on as they arrive.
+    QObject::connect(reply, &QNetworkReply::readyRead, c, [c, hand] {
+        if (!c->streaming || c->answered || !c->reply)
+            return;
+        for (const QByteArray &data : c->parser.feed(c->reply->readAll())) {
+            hand(data);
+            if (c->answered) {
+                c->end();
+                return;
+            }
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, c, [c] { c->end(); });
+
+    const bool ended = co_await base::signalWithin(c, &HttpPostCall::ended, _requestTimeout);
+    if (!self || !call || call->cutOff)
+        throw std::runtime_error("MCP 连接已关闭");
+    if (!ended)
+        throw std::runtime_error("MCP 请求超时");
+    if (call->answered)
         co_return;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -86,28 +183,37 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
         co_await close();
         throw std::runtime_error("MCP 会话已失效");
     }
-    if (reply->error() != QNetworkReply::NoError && status == 0)
+    // A stream cut short fails at once, whatever status it began with.
+    if (reply->error() != QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300)))
         throw std::runtime_error(QStringLiteral("MCP 请求失败: %1").arg(reply->errorString()).toStdString());
     if (status < 200 || status >= 300)
         throw std::runtime_error(QStringLiteral("MCP 请求失败: HTTP %1 %2")
                                      .arg(status)
                                      .arg(QString::fromUtf8(reply->readAll().left(300)))
                                      .toStdString());
-    if (streaming) {
-        for (const QByteArray &data : parser.feed(reply->readAll() + "\n\n"))
-            emitMessage(data);
-        co_return;
+    if (call->streaming) {
+        for (const QByteArray &data : call->parser.feed(reply->readAll() + "\n\n")) {
+            hand(data);
+            if (!self)
+                co_return;
+        }
+    } else {
+        const QByteArray body = reply->readAll().trimmed();
+        if (status == 202 || body.isEmpty())
+            co_return;
+        hand(body);
+        if (!self)
+            co_return;
     }
-    const QByteArray body = reply->readAll().trimmed();
-    if (status == 202 || body.isEmpty())
-        co_return;
-    emitMessage(body);
+    if (isRequest && call && !call->answered)
+        throw std::runtime_error("MCP 服务器未回复就结束了响应");
 }
 
 QCoro::Task<void> StreamableHttpMcpTransport::close()
 {
     if (std::exchange(_closed, true))
         co_return;
+    _cutCalls();
     QPointer<StreamableHttpMcpTransport> self(this);
     if (!_sessionId.isEmpty()) {
         QNetworkRequest request(_url);
@@ -116,12 +222,15 @@ QCoro::Task<void> StreamableHttpMcpTransport::close()
         request.setRawHeader("Mcp-Session-Id", _sessionId.toUtf8());
         if (!_protocolVersion.isEmpty())
             request.setRawHeader("MCP-Protocol-Version", _protocolVersion.toUtf8());
-        request.setTransferTimeout(5000);
-        std::unique_ptr<QNetworkReply> reply(_network->deleteResource(request));
-        co_await reply.get();
+        const QPointer<HttpPostCall> call(new HttpPostCall(_network->deleteResource(request), this));
+        const auto letGo = letGoLater(call);
+        QObject::connect(call->reply, &QNetworkReply::finished, call, &HttpPostCall::end);
+        co_await base::signalWithin(call.data(), &HttpPostCall::ended, std::chrono::seconds(5));
     }
     if (self)
         emit closed();
 }
 
 } // namespace agent
+
+#include "streamable_http_mcp_transport.moc"

@@ -2,10 +2,10 @@
 
 #include "app/service/mcp/mcp_manager.h"
 #include "app/service/mcp/mcp_test_service.h"
+#include "base/signal_within.h"
 #include "base/testing/wait.h"
 
 #include <qcoro/qcoroabstractsocket.h>
-#include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorotimer.h>
 
 #include <QFile>
@@ -38,9 +38,8 @@ base::Json runSdkClient(const QString &node, const QString &url, const base::Jso
     if (!key.isEmpty())
         args << key;
     process.start(node, args);
-    const bool finished = wait([](QProcess *p) -> QCoro::Task<bool> {
-        co_return co_await qCoro(p).waitForFinished(60s);
-    }(&process), 70s);
+    const bool finished = process.state() == QProcess::NotRunning
+                          || wait(base::signalWithin(&process, &QProcess::finished, 60s), 70s);
     EXPECT_TRUE(finished);
     const QByteArray out = process.readAllStandardOutput();
     const base::Json report = base::Json::parse(out.toStdString(), nullptr, false);

@@ -188,3 +188,48 @@ TEST_F(ReceiversTest, FailedBlockMergeFailsTheBlockSoItIsOfferedAgain)
     QList<backup::ZoltbakDataLine> bad{{std::nullopt, QStringLiteral("not json")}};
     EXPECT_ANY_THROW(wait(receiver.onReceive(bad)));
 }
+
+TEST_F(ReceiversTest, SyncTextNestedPastTheLimitIsRefused)
+{
+    const auto deep = [](int depth) -> QString { return QString(depth, u'[') + QString(depth, u']'); };
+    const QString row = QStringLiteral(R"({"uuid":"n1","title":"t","extra":%1})");
+    // Where the nesting sits: the whole block line, the row content the line
+    // carries as text, or a received message's content.
+    struct Case { const char *name; QString line; QString content; QString message; };
+    const Case cases[] = {
+        {"block line", QStringLiteral(R"({"type":"note","content":"{}","extra":%1})").arg(deep(100000)), {}, {}},
+        {"row content in a line", {}, row.arg(deep(256)), {}},
+        {"message content", {}, {}, QStringLiteral(R"({"type":"dataUpdate","dataType":"note","dataList":[{"extra":%1}]})").arg(deep(300))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        merges.clear();
+        if (!c.message.isEmpty()) {
+            ZoltbakMessageReceiver receiver(spaceId, recorder());
+            backup::ZoltbakMessage message;
+            message.content = c.message;
+            EXPECT_FALSE(wait(receiver.onMessage(message)));
+            EXPECT_TRUE(console.last().startsWith("解析同步消息失败: "));
+            wait(receiver.onMessageEnd());
+        } else {
+            ZoltbakRowReceiver receiver(spaceId, recorder());
+            const QString line = !c.line.isEmpty()
+                                     ? c.line
+                                     : base::jsonToString(base::Json{{"type", "note"}, {"content", base::toStd(c.content)}});
+            if (!c.line.isEmpty()) {
+                EXPECT_THROW(wait(receiver.onReceive({{std::nullopt, line}})), std::invalid_argument);
+            } else {
+                wait(receiver.onReceive({{std::nullopt, line}}));
+                EXPECT_TRUE(console.last().startsWith("Error parsing content field: "));
+            }
+            wait(receiver.onReceiveEnd());
+        }
+        EXPECT_TRUE(merges.isEmpty());
+    }
+    // At the limit a row still goes through.
+    ZoltbakRowReceiver receiver(spaceId, recorder());
+    const QString line = base::jsonToString(base::Json{{"type", "note"}, {"content", base::toStd(row.arg(deep(254)))}});
+    wait(receiver.onReceive({{std::nullopt, line}}));
+    wait(receiver.onReceiveEnd());
+    EXPECT_EQ(merges, (QList<QPair<QString, int>>{{"note", 1}}));
+}

@@ -8,6 +8,8 @@
 #include "app/view/desktop/settings/appearance/appearance_settings_view.h"
 #include "app/view/desktop/settings/general/general_settings_controller.h"
 #include "app/view/desktop/settings/general/general_settings_view.h"
+#include "app/view/desktop/settings/files/file_settings_controller.h"
+#include "app/view/desktop/settings/files/file_settings_view.h"
 #include "app/view/desktop/settings/logs/logs_controller.h"
 #include "app/view/desktop/settings/logs/logs_view.h"
 #include "app/view/desktop/settings/placeholder/settings_placeholder_view.h"
@@ -70,6 +72,8 @@ SettingsPaneKind settingsPaneKind(const QString &category)
         return kind;
     }
     // 日志, 局域网 and 设备管理 fill the content area and scroll themselves.
+    if (category == QStringLiteral("文件"))
+        return paneOf<FileSettingsController, FileSettingsView>();
     if (category == QStringLiteral("日志"))
         return paneOf<LogsController, LogsView>(true);
     if (category == QStringLiteral("局域网")

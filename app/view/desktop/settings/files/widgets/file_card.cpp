@@ -106,7 +106,7 @@ void FileCard::paintEvent(QPaintEvent *)
     p.fillRect(picture, shade);
     p.restore();
 
-    const QColor white = t.onPrimaryColor();
+    const QColor white = DesktopLayoutTokens::neutralBackgroundForBrightness(false);
     QFont small = font();
     small.setPixelSize(11);
     small.setBold(true);

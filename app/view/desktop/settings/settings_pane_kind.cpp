@@ -8,6 +8,8 @@
 #include "app/view/desktop/settings/appearance/appearance_settings_view.h"
 #include "app/view/desktop/settings/general/general_settings_controller.h"
 #include "app/view/desktop/settings/general/general_settings_view.h"
+#include "app/view/desktop/settings/devices/device_list_controller.h"
+#include "app/view/desktop/settings/devices/device_list_view.h"
 #include "app/view/desktop/settings/files/file_settings_controller.h"
 #include "app/view/desktop/settings/files/file_settings_view.h"
 #include "app/view/desktop/settings/logs/logs_controller.h"
@@ -76,8 +78,9 @@ SettingsPaneKind settingsPaneKind(const QString &category)
         return paneOf<FileSettingsController, FileSettingsView>();
     if (category == QStringLiteral("日志"))
         return paneOf<LogsController, LogsView>(true);
-    if (category == QStringLiteral("局域网")
-        || category == QStringLiteral("设备管理"))
+    if (category == QStringLiteral("设备管理"))
+        return paneOf<DeviceListController, DeviceListView>(true);
+    if (category == QStringLiteral("局域网"))
         return placeholder(true);
     if (settings_categories::all().contains(category))
         return placeholder(false);

@@ -15,7 +15,8 @@
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/clock.h"
-#include "base/reset_registry.h"
+#include "app/service/file/file_manager_scan_notifier.h"
+#include "app/service/file/file_reference_scan_helper.h"
 #include "local_store/src/database/local_database.h"
 
 #include <SQLiteCpp/Database.h>
@@ -144,7 +145,7 @@ protected:
     {
         clock.setMs(kNow);
         base::Clock::setCurrentForTesting(&clock);
-        base::resetAllForTesting();
+        resetFileServices();
         SettingsWindowTest::SetUp();
     }
     void TearDown() override
@@ -154,8 +155,17 @@ protected:
             settle();
         }
         SettingsWindowTest::TearDown();
-        base::resetAllForTesting();
+        resetFileServices();
         base::Clock::setCurrentForTesting(nullptr);
+    }
+    // The per-space services of "sp", so each run opens its own space folder.
+    static void resetFileServices()
+    {
+        FileManagerServiceImpl::resetForTesting();
+        FileReferenceScanHelper::resetForTesting();
+        FileManagerScanNotifier::resetForTesting();
+        ZoltFileServiceImpl::resetForTesting();
+        NoteServiceImpl::resetForTesting();
     }
     void useSpace(const QString &folder)
     {
@@ -230,7 +240,7 @@ TEST_F(FilesPane, BulkDeletionCountsWhatWentThenShowsTheRescannedState)
 {
     for (bool dark : {false, true}) {
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        base::resetAllForTesting();
+        resetFileServices();
         start(dark);
         useSpace(QStringLiteral("space-") + theme);
         seedFiles();

@@ -5,6 +5,7 @@
 #include "app/view/desktop/settings/blocks/settings_panel.h"
 #include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/view/desktop/settings/blocks/settings_section_title.h"
+#include "app/view/desktop/settings/devices/file_explorer/remote_file_row.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -183,24 +184,21 @@ void RemoteFileExplorerView::fillList()
         column->addWidget(new SettingsEmptyState(QStringLiteral("folder_open"), Texts::empty));
     } else {
         for (const agent::DirectoryItem &item : c->items()) {
-            const QString sub = subtitle(item);
-            auto *rowButton = new QPushButton(sub.isEmpty() ? item.name : item.name + QStringLiteral("\n") + sub);
-            rowButton->setAccessibleName(item.name);
-            rowButton->setProperty("tavrioVariant", "outlined");
+            auto *rowButton = new RemoteFileRow(item.name, subtitle(item), fileIcon(item.name), item.isDirectory);
             auto *line = new QWidget;
             auto *layout = new QHBoxLayout(line);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(rowButton, 1);
             if (item.isDirectory) {
-                connect(rowButton, &QPushButton::clicked, this, [this, item] { controller()->enterDirectory(item); });
+                connect(rowButton, &QAbstractButton::clicked, this, [this, item] { controller()->enterDirectory(item); });
             } else {
-                connect(rowButton, &QPushButton::clicked, this, [this, item] { handlePreview(item); });
+                // A mouse has no long press: a click previews a file.
+                connect(rowButton, &QAbstractButton::clicked, this, [this, item] { handlePreview(item); });
                 auto *download = new DesktopIconButton(QStringLiteral("download"), 18,
                                                        settings_paint::tokens().iconButtonStyle(), Texts::download);
                 connect(download, &QAbstractButton::clicked, this, [this, item] { handleDownload(item); });
                 layout->addWidget(download);
             }
-            rowButton->setToolTip(item.isDirectory ? QStringLiteral("folder") : fileIcon(item.name));
             _rows.push_back(rowButton);
             column->addWidget(line);
         }

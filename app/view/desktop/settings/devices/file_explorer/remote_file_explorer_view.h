@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -49,7 +50,7 @@ public:
     DesktopIconButton *backButton() const { return _back; }
     QLabel *pathLabel() const { return _path; }
     QLabel *errorLabel() const { return _errorText; }
-    const std::vector<QPushButton *> &rows() const { return _rows; }
+    const std::vector<QAbstractButton *> &rows() const { return _rows; }
     QLabel *chips() const { return _chips; }
 
 protected:
@@ -69,7 +70,7 @@ private:
     QLabel *_chips = nullptr;
     QLabel *_errorText = nullptr;
     QScrollArea *_scroll = nullptr;
-    std::vector<QPushButton *> _rows;
+    std::vector<QAbstractButton *> _rows;
 };
 
 } // namespace tavrio

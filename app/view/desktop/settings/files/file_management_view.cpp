@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -149,6 +150,7 @@ void FileManagementView::build()
     column->addLayout(actions);
 
     _scroll = settingsScrollArea();
+    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildMoreWhenNearEnd(); });
     column->addWidget(_scroll, 1);
     rebuild();
 }
@@ -178,37 +180,62 @@ void FileManagementView::addGroups(const FileManagementController::Groups<T> &gr
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, Space::md, 0);
     column->setSpacing(Space::md);
-    for (std::size_t g = 0; g < std::size_t(groups.size()); ++g) {
-        const auto &[key, files] = groups[qsizetype(g)];
-        _groupTitles << key;
-        column->addWidget(label(key, false, 13, true));
-        auto *grid = new QGridLayout;
-        grid->setSpacing(Space::lg);
-        for (int i = 0; i < files.size(); ++i) {
-            FileCard *card;
-            if constexpr (std::is_same_v<T, ReferencedFile>)
-                card = new FileCard(files[i].fileInfo, files[i].references);
-            else
-                card = new FileCard(files[i], std::nullopt);
-            connect(card, &FileCard::chosen, this, [this, card](const QString &value) { onCardChosen(card, value); });
-            _cards.push_back(card);
-            grid->addWidget(card, i / 3, i % 3);
-        }
-        for (int col = 0; col < 3; ++col)
-            grid->setColumnStretch(col, 1);
-        column->addLayout(grid);
-        if (g + 1 < std::size_t(groups.size())) {
-            auto *line = new QFrame;
-            line->setFrameShape(QFrame::HLine);
-            column->addWidget(line);
-        }
-    }
     column->addStretch(1);
+    for (const auto &group : groups)
+        _groupTitles << group.first;
+    // Groups are built as the list scrolls towards them: thousands of cards at
+    // once would keep the dialog from its first paint for seconds.
+    auto shared = std::make_shared<FileManagementController::Groups<T>>(groups);
+    auto next = std::make_shared<qsizetype>(0);
+    _buildMore = [this, column, shared, next] {
+        int built = 0;
+        while (*next < shared->size() && built < kCardsPerStep) {
+            const qsizetype g = (*next)++;
+            const auto &[key, files] = (*shared)[g];
+            if (g > 0) {
+                auto *line = new QFrame;
+                line->setFrameShape(QFrame::HLine);
+                column->insertWidget(column->count() - 1, line);
+            }
+            column->insertWidget(column->count() - 1, label(key, false, 13, true));
+            auto *gridBox = new QWidget;
+            auto *grid = new QGridLayout(gridBox);
+            grid->setContentsMargins(0, 0, 0, 0);
+            grid->setSpacing(Space::lg);
+            for (int i = 0; i < files.size(); ++i) {
+                FileCard *card;
+                if constexpr (std::is_same_v<T, ReferencedFile>)
+                    card = new FileCard(files[i].fileInfo, files[i].references);
+                else
+                    card = new FileCard(files[i], std::nullopt);
+                connect(card, &FileCard::chosen, this,
+                        [this, card](const QString &value) { onCardChosen(card, value); });
+                _cards.push_back(card);
+                grid->addWidget(card, i / 3, i % 3);
+            }
+            for (int col = 0; col < 3; ++col)
+                grid->setColumnStretch(col, 1);
+            column->insertWidget(column->count() - 1, gridBox);
+            built += int(files.size());
+        }
+        return *next < shared->size();
+    };
+    _buildMore();
     setScrollContent(_scroll, content);
+}
+
+void FileManagementView::buildMoreWhenNearEnd()
+{
+    QScrollBar *bar = _scroll->verticalScrollBar();
+    if (_buildMore && bar->value() >= bar->maximum() - 2 * _scroll->viewport()->height()) {
+        if (!_buildMore())
+            _buildMore = nullptr;
+    }
 }
 
 void FileManagementView::fillArea()
 {
+    _buildMore = nullptr;
     _groupTitles.clear();
     _cards.clear();
     _emptyTitle = nullptr;

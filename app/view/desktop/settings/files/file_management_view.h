@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -53,7 +54,9 @@ public:
     QPushButton *bulkButton() const { return _bulk; }
     QLabel *emptyTitle() const { return _emptyTitle; }
     const QStringList &groupTitles() const { return _groupTitles; }
+    // The cards built so far; further groups come as the list scrolls.
     const std::vector<FileCard *> &cards() const { return _cards; }
+    static constexpr int kCardsPerStep = 60;
 
 Q_SIGNALS:
     void closeRequested();
@@ -66,6 +69,7 @@ protected:
 private:
     void fillArea();
     void onCardChosen(FileCard *card, const QString &value);
+    void buildMoreWhenNearEnd();
     template <typename T>
     void addGroups(const FileManagementController::Groups<T> &groups);
 
@@ -80,6 +84,8 @@ private:
     QLabel *_emptyTitle = nullptr;
     QStringList _groupTitles;
     std::vector<FileCard *> _cards;
+    // Builds the next groups; false when none is left.
+    std::function<bool()> _buildMore;
 };
 
 } // namespace tavrio

@@ -12,6 +12,8 @@
 #include "app/view/desktop/settings/devices/device_list_view.h"
 #include "app/view/desktop/settings/files/file_settings_controller.h"
 #include "app/view/desktop/settings/files/file_settings_view.h"
+#include "app/view/desktop/settings/lan/lan_settings_controller.h"
+#include "app/view/desktop/settings/lan/lan_settings_view.h"
 #include "app/view/desktop/settings/logs/logs_controller.h"
 #include "app/view/desktop/settings/logs/logs_view.h"
 #include "app/view/desktop/settings/placeholder/settings_placeholder_view.h"
@@ -81,7 +83,7 @@ SettingsPaneKind settingsPaneKind(const QString &category)
     if (category == QStringLiteral("设备管理"))
         return paneOf<DeviceListController, DeviceListView>(true);
     if (category == QStringLiteral("局域网"))
-        return placeholder(true);
+        return paneOf<LanSettingsController, LanSettingsView>(true);
     if (settings_categories::all().contains(category))
         return placeholder(false);
     return {};

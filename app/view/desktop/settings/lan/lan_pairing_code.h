@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tavrio {
+
+// What a client needs to be let in by a host on another machine: the space
+// group's pairing secret and the host certificate to pin, as one text.
+struct LanPairingCode
+{
+    QByteArray secret;
+    QString fingerprint; // lower-case hex SHA-256
+
+    QString toText() const;
+    // None for a text that is not a pairing code.
+    static std::optional<LanPairingCode> parse(const QString &text);
+    bool operator==(const LanPairingCode &) const = default;
+};
+
+} // namespace tavrio

@@ -7,6 +7,7 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,6 +74,28 @@ QCoro::Task<void> showReferences(QWidget *context, QList<FileReferenceType> refe
         if (host)
             host->dismiss();
     });
+    co_await showDesktopDialog(host);
+}
+
+// The picture fitted inside the window; a click outside closes it.
+QCoro::Task<void> previewImage(QWidget *context, QString path)
+{
+    QImage image(path);
+    auto *content = new QLabel;
+    content->setAlignment(Qt::AlignCenter);
+    if (image.isNull()) {
+        content->setText(QStringLiteral("图片加载失败"));
+    } else {
+        QWidget *window = context ? context->window() : nullptr;
+        const QSize room = window ? window->size() * 0.8 : QSize(800, 600);
+        content->setPixmap(QPixmap::fromImage(image.scaled(room.boundedTo(image.size()), Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation)));
+    }
+    content->setAccessibleName(QFileInfo(path).fileName());
+    DesktopDialogFrameOptions options;
+    options.title = QFileInfo(path).fileName();
+    options.width = qMax(320, content->sizeHint().width() + 40);
+    QPointer<DesktopDialogHost> host = new DesktopDialogHost(context, new DesktopDialogFrame(content, options));
     co_await showDesktopDialog(host);
 }
 
@@ -272,7 +295,9 @@ void FileManagementView::onCardChosen(FileCard *card, const QString &value)
     const local_store::ZoltFileInfo file = card->file();
     if (value == FileCard::kDelete)
         c->deleteFile(file.uuid, file.name.value_or(QString()));
-    else if (value == FileCard::kOpenPath || value == FileCard::kPreview)
+    else if (value == FileCard::kPreview)
+        previewImage(this, file.path.value_or(QString()));
+    else if (value == FileCard::kOpenPath)
         c->openFilePath(file.path.value_or(QString()));
     else if (value == FileCard::kDownload)
         c->downloadFile(file.uuid);

@@ -4,7 +4,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_config_service.h"
 #include "app/view/desktop/settings/blocks/settings_tabs.h"
-#include "app/view/desktop/settings/lan/lan_pairing_code.h"
+#include "app/service/sync/lan_pairing_code.h"
 #include "app/view/desktop/settings/lan/lan_settings_controller.h"
 #include "app/view/desktop/settings/lan/lan_settings_view.h"
 #include "app/widgets/app/toast.h"
@@ -139,5 +139,7 @@ TEST_F(LanPane, JoiningNeedsAPairingCodeAndKeepsItProtected)
     EXPECT_TRUE(base::ProtectedStore::isProtected(kept));
     EXPECT_FALSE(kept.contains(code.fingerprint));
     EXPECT_EQ(LanPairingCode::parse(base::ProtectedStore::instance().unprotect(kept)), code);
+    // What the space's device client is handed at its next start.
+    EXPECT_EQ(LanPairingCode::storedFor(QStringLiteral("sp")), code);
     EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_join_light")));
 }

@@ -6,7 +6,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/sync/lan_config_service.h"
 #include "app/utils/space_util.h"
-#include "app/view/desktop/settings/lan/lan_pairing_code.h"
+#include "app/service/sync/lan_pairing_code.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/file/file_dialog_service.h"
 #include "base/app_paths.h"
@@ -42,7 +42,7 @@ QByteArray pairingSecret()
 
 QString LanSettingsController::pairingKey(const QString &spaceId)
 {
-    return QStringLiteral("tavrio.lan.") + spaceId + QStringLiteral(".clientPairing");
+    return LanPairingCode::configKey(spaceId);
 }
 
 void LanSettingsController::onInit(QWidget *context, ui_kit::MvcViewBase *state)

@@ -18,6 +18,11 @@ struct LanPairingCode
     // None for a text that is not a pairing code.
     static std::optional<LanPairingCode> parse(const QString &text);
     bool operator==(const LanPairingCode &) const = default;
+
+    // Where the code of the host a space joined is kept, protected.
+    static QString configKey(const QString &spaceId);
+    // The stored code of that space, none when none is stored or it cannot be read.
+    static std::optional<LanPairingCode> storedFor(const QString &spaceId);
 };
 
 } // namespace tavrio

@@ -1,4 +1,7 @@
-#include "app/view/desktop/settings/lan/lan_pairing_code.h"
+#include "app/service/sync/lan_pairing_code.h"
+
+#include "app/service/config/config_service_impl.h"
+#include "base/protected_store.h"
 
 #include <QRegularExpression>
 
@@ -21,6 +24,23 @@ std::optional<LanPairingCode> LanPairingCode::parse(const QString &text)
     if (!decoded || decoded.decoded.isEmpty())
         return std::nullopt;
     return LanPairingCode{decoded.decoded, match.captured(2).toLower()};
+}
+
+QString LanPairingCode::configKey(const QString &spaceId)
+{
+    return QStringLiteral("tavrio.lan.") + spaceId + QStringLiteral(".clientPairing");
+}
+
+std::optional<LanPairingCode> LanPairingCode::storedFor(const QString &spaceId)
+{
+    const QString kept = ConfigServiceImpl::instance().readValue(configKey(spaceId)).toString();
+    if (kept.isEmpty())
+        return std::nullopt;
+    try {
+        return parse(base::ProtectedStore::instance().unprotect(kept));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace tavrio

@@ -1,5 +1,7 @@
 #include "app/service/sync/device_lan_client.h"
 
+#include "app/service/sync/lan_pairing_code.h"
+
 #include "app/utils/zolt_path_util.h"
 
 #include "agent/src/device/device_client.h"
@@ -49,6 +51,11 @@ void handPairingSecretOn(agent::DeviceClient &client)
     const auto &host = agent::LanHostServiceImpl::instance();
     if (host.isRunning())
         settings.pinnedFingerprint = host.certificateFingerprint();
+    // A space that joined another machine's host with its pairing code uses that code.
+    if (const auto code = LanPairingCode::storedFor(client.deviceId)) {
+        settings.pairingSecret = code->secret;
+        settings.pinnedFingerprint = code->fingerprint;
+    }
     client.setClientSettings(std::move(settings));
 }
 

@@ -36,6 +36,8 @@ public:
     QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices();
     QCoro::Task<void> requestDeviceInfoBroadcast();
     bool isLocalDevice(const QString &deviceId) const;
+    // The current space's client, none before setCurrentSpace.
+    agent::DeviceClient *deviceClient() const { return _client; }
 
 signals:
     void onDeviceEvent(const agent::DeviceEvent &event);

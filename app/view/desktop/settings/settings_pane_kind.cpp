@@ -8,6 +8,14 @@
 #include "app/view/desktop/settings/appearance/appearance_settings_view.h"
 #include "app/view/desktop/settings/general/general_settings_controller.h"
 #include "app/view/desktop/settings/general/general_settings_view.h"
+#include "app/view/desktop/settings/devices/device_list_controller.h"
+#include "app/view/desktop/settings/devices/device_list_view.h"
+#include "app/view/desktop/settings/files/file_settings_controller.h"
+#include "app/view/desktop/settings/files/file_settings_view.h"
+#include "app/view/desktop/settings/lan/lan_settings_controller.h"
+#include "app/view/desktop/settings/lan/lan_settings_view.h"
+#include "app/view/desktop/settings/logs/logs_controller.h"
+#include "app/view/desktop/settings/logs/logs_view.h"
 #include "app/view/desktop/settings/placeholder/settings_placeholder_view.h"
 #include "app/view/desktop/settings/privacy/privacy_settings_controller.h"
 #include "app/view/desktop/settings/privacy/privacy_settings_view.h"
@@ -68,9 +76,14 @@ SettingsPaneKind settingsPaneKind(const QString &category)
         return kind;
     }
     // 日志, 局域网 and 设备管理 fill the content area and scroll themselves.
-    if (category == QStringLiteral("日志") || category == QStringLiteral("局域网")
-        || category == QStringLiteral("设备管理"))
-        return placeholder(true);
+    if (category == QStringLiteral("文件"))
+        return paneOf<FileSettingsController, FileSettingsView>();
+    if (category == QStringLiteral("日志"))
+        return paneOf<LogsController, LogsView>(true);
+    if (category == QStringLiteral("设备管理"))
+        return paneOf<DeviceListController, DeviceListView>(true);
+    if (category == QStringLiteral("局域网"))
+        return paneOf<LanSettingsController, LanSettingsView>(true);
     if (settings_categories::all().contains(category))
         return placeholder(false);
     return {};

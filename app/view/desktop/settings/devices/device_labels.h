@@ -1,0 +1,25 @@
+#pragma once
+
+#include "agent/src/entity/lan_device_info.h"
+
+#include <QString>
+
+namespace tavrio::device_labels {
+
+// "移动设备", "平板设备", "桌面设备", "Web 设备", "未知设备" when the device has no name.
+QString displayName(const agent::LanDeviceInfo &device);
+QString icon(const agent::LanDeviceInfo &device);
+// "移动端", "桌面端", "平板", "Web 端", the type itself, or the platform.
+QString model(const agent::LanDeviceInfo &device);
+QString system(const agent::LanDeviceInfo &device);
+// The first 8 characters and "..." from 13 characters on.
+QString shortId(const QString &id);
+// The explorer's title: the name, else at most 8 characters of the id.
+QString explorerName(const agent::LanDeviceInfo &device);
+// "刚刚", "5分钟前", "3小时前", "2天前".
+QString connectedTime(qint64 connectedAtMicros, qint64 nowMicros);
+// "型号 · 系统 · ip", empty when nothing applies.
+QString infoLine(const agent::LanDeviceInfo &device);
+bool isOnline(const agent::LanDeviceInfo &device);
+
+} // namespace tavrio::device_labels

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "agent/src/entity/lan_device_info.h"
+
+#include <QAbstractButton>
+
+namespace tavrio {
+
+// One device of the list: state dot, icon, name with its badges, details.
+class DeviceRow final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    DeviceRow(agent::LanDeviceInfo device, bool local, QString connectedTime, QWidget *parent = nullptr);
+
+    const agent::LanDeviceInfo &device() const { return _device; }
+    bool isLocal() const { return _local; }
+    QSize sizeHint() const override { return {400, 60}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    agent::LanDeviceInfo _device;
+    bool _local;
+    QString _connectedTime;
+};
+
+} // namespace tavrio

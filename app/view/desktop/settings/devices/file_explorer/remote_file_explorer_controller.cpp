@@ -1,0 +1,283 @@
+#include "app/view/desktop/settings/devices/file_explorer/remote_file_explorer_controller.h"
+
+#include "app/service/sync/device_manager_service.h"
+#include "app/view/desktop/settings/devices/file_explorer/remote_file_access.h"
+#include "base/error.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace tavrio {
+
+RemoteFileExplorerController::RemoteFileExplorerController(QString deviceName, QString deviceId,
+                                                           std::shared_ptr<RemoteFileAccess> access, QObject *parent)
+    : MvcController(parent), _deviceName(std::move(deviceName)), _deviceId(std::move(deviceId)),
+      _access(std::move(access))
+{
+}
+
+RemoteFileExplorerController::~RemoteFileExplorerController() = default;
+
+QString RemoteFileExplorerController::joinPath(const QString &directory, const QString &name)
+{
+    return directory.endsWith(u'/') ? QString(directory + name) : QString(directory + u'/' + name);
+}
+
+void RemoteFileExplorerController::initDeviceClient()
+{
+    if (_access)
+        return;
+    if (agent::DeviceClient *client = DeviceManagerService::instance().deviceClient())
+        _access = RemoteFileAccess::over(*client);
+}
+
+void RemoteFileExplorerController::onInit(QWidget *, ui_kit::MvcViewBase *)
+{
+    initDeviceClient();
+    listDirectory(_currentPath);
+}
+
+void RemoteFileExplorerController::onReplace(QWidget *, ui_kit::MvcController *old)
+{
+    auto *previous = qobject_cast<RemoteFileExplorerController *>(old);
+    if (!previous)
+        return;
+    _currentPath = previous->_currentPath;
+    _items = previous->_items;
+    setLoading(previous->isLoading());
+    _error = previous->_error;
+    _access = previous->_access;
+    _history += previous->_history;
+}
+
+QCoro::Task<void> RemoteFileExplorerController::listDirectory(QString path)
+{
+    if (!_access) {
+        _error = kNotConnected;
+        updateView();
+        co_return;
+    }
+    QPointer<RemoteFileExplorerController> self(this);
+    std::shared_ptr<RemoteFileAccess> access = _access;
+    setLoading(true);
+    _error.reset();
+    updateView();
+    try {
+        const agent::DirectoryListingResult listing = co_await access->listRemoteDirectory(path, _deviceId);
+        if (!self)
+            co_return;
+        if (listing.error) {
+            // Refusals of the target (outside its allowed roots) land here too.
+            _error = *listing.error;
+            _items.clear();
+        } else {
+            _items = listing.items;
+            if (_currentPath != path)
+                _history.append(_currentPath);
+            _currentPath = path;
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        _error = kLoadFailed + base::errorMessage(e);
+        _items.clear();
+    }
+    setLoading(false);
+    updateView();
+}
+
+QCoro::Task<void> RemoteFileExplorerController::enterDirectory(agent::DirectoryItem item)
+{
+    if (item.isDirectory)
+        co_await listDirectory(item.path);
+}
+
+void RemoteFileExplorerController::goBack()
+{
+    if (_history.isEmpty())
+        return;
+    _currentPath = _history.takeLast();
+    listDirectory(_currentPath);
+}
+
+QCoro::Task<void> RemoteFileExplorerController::refresh()
+{
+    co_await listDirectory(_currentPath);
+}
+
+QCoro::Task<std::optional<QString>> RemoteFileExplorerController::previewFile(agent::DirectoryItem item)
+{
+    if (!_access)
+        co_return std::nullopt;
+    std::shared_ptr<RemoteFileAccess> access = _access;
+    try {
+        const agent::FileReadResult read =
+            co_await access->readRemoteFile(item.path, _deviceId, std::nullopt, std::nullopt, kPreviewLimit);
+        if (read.error)
+            co_return std::nullopt;
+        const QByteArray bytes = read.decodeContent();
+        if (bytes.size() > kPreviewLimit)
+            co_return std::nullopt;
+        QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = strict.decode(bytes);
+        if (strict.hasError())
+            co_return std::nullopt;
+        co_return text;
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<void> RemoteFileExplorerController::receive(agent::DirectoryItem item, QString localPath)
+{
+    if (!_access)
+        throw base::Error(kNotConnected);
+    std::shared_ptr<RemoteFileAccess> access = _access;
+    QPointer<RemoteFileExplorerController> self(this);
+    qint64 total = item.size.value_or(0);
+    // Written beside the target and renamed over it only when complete, so a
+    // failed download leaves an existing file as it was.
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw base::Error(QStringLiteral("无法写入本地文件: ") + file.errorString());
+    if (total < 1) {
+        const agent::FileInfoResult info = co_await access->getRemoteFileInfo(item.path, _deviceId);
+        if (info.error)
+            throw base::Error(*info.error);
+        total = info.size.value_or(0);
+    }
+    qint64 offset = 0;
+    while (offset < total) {
+        const qint64 limit = qMin(total - offset, kChunk);
+        const agent::FileReadResult read = co_await access->readRemoteFile(item.path, _deviceId, offset, limit, std::nullopt);
+        if (read.error)
+            throw base::Error(*read.error);
+        const QByteArray bytes = read.decodeContent();
+        // A chunk that adds nothing, or disagrees with itself, would loop for
+        // ever or write a file of the wrong size.
+        if (bytes.isEmpty())
+            throw base::Error(kEmptyChunk);
+        if (bytes.size() != read.length)
+            throw base::Error(kChunkMismatch);
+        if (offset + bytes.size() > total)
+            throw base::Error(kTooLong);
+        if (file.write(bytes) != bytes.size())
+            throw base::Error(QStringLiteral("无法写入本地文件: ") + file.errorString());
+        offset += bytes.size();
+        if (self) {
+            _downloadProgress = double(offset) / double(total);
+            updateView();
+        }
+    }
+    if (!file.commit())
+        throw base::Error(QStringLiteral("无法写入本地文件: ") + file.errorString());
+}
+
+QCoro::Task<void> RemoteFileExplorerController::downloadFile(agent::DirectoryItem item, QString localPath)
+{
+    QPointer<RemoteFileExplorerController> self(this);
+    _downloading = item.name;
+    _downloadProgress = 0;
+    updateView();
+    std::exception_ptr failure;
+    try {
+        co_await receive(item, localPath);
+        if (self)
+            Q_EMIT messageShown(kDownloaded + item.name);
+    } catch (const std::exception &e) {
+        failure = std::current_exception();
+        if (self)
+            Q_EMIT messageShown(kDownloadFailed + base::errorMessage(e));
+    }
+    if (self) {
+        _downloading.reset();
+        _downloadProgress = 0;
+        updateView();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> RemoteFileExplorerController::send(QString localPath, QString target)
+{
+    if (!_access)
+        throw base::Error(kNotConnected);
+    std::shared_ptr<RemoteFileAccess> access = _access;
+    QPointer<RemoteFileExplorerController> self(this);
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw base::Error(QStringLiteral("无法读取本地文件: ") + file.errorString());
+    const qint64 length = file.size();
+    qint64 offset = 0;
+    bool first = true;
+    while (offset < length) {
+        const QByteArray chunk = file.read(qMin(length - offset, kChunk));
+        if (chunk.isEmpty())
+            throw base::Error(QStringLiteral("无法读取本地文件: ") + file.errorString());
+        const agent::FileWriteResult written = co_await access->writeRemoteFile(
+            target, QString::fromLatin1(chunk.toBase64()), _deviceId, !first);
+        if (!written.success)
+            throw base::Error(written.error.value_or(kWriteFailed));
+        offset += chunk.size();
+        first = false;
+        if (self) {
+            _uploadProgress = double(offset) / double(length);
+            updateView();
+        }
+    }
+}
+
+QCoro::Task<void> RemoteFileExplorerController::uploadFile(QString localPath, QString name)
+{
+    QPointer<RemoteFileExplorerController> self(this);
+    _uploading = name;
+    _uploadProgress = 0;
+    updateView();
+    std::exception_ptr failure;
+    try {
+        co_await send(localPath, joinPath(_currentPath, name));
+        if (self) {
+            Q_EMIT messageShown(kUploaded + name);
+            co_await listDirectory(_currentPath);
+        }
+    } catch (const std::exception &e) {
+        failure = std::current_exception();
+        if (self)
+            Q_EMIT messageShown(kUploadFailed + base::errorMessage(e));
+    }
+    if (self) {
+        _uploading.reset();
+        _uploadProgress = 0;
+        updateView();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> RemoteFileExplorerController::createRemoteDirectory(QString name)
+{
+    if (!_access)
+        co_return false;
+    std::shared_ptr<RemoteFileAccess> access = _access;
+    QPointer<RemoteFileExplorerController> self(this);
+    try {
+        const base::Json reply = co_await access->invokeFileRpc(
+            QStringLiteral("agentCreateDirectory"), base::Json{{"path", base::toStd(joinPath(_currentPath, name))}},
+            _deviceId);
+        if (!self)
+            co_return false;
+        if (reply.is_object() && reply.value("success", false) == true) {
+            co_await listDirectory(_currentPath);
+            co_return true;
+        }
+        co_return false;
+    } catch (const std::exception &e) {
+        if (self)
+            Q_EMIT messageShown(kMkdirFailed + base::errorMessage(e));
+        co_return false;
+    }
+}
+
+} // namespace tavrio

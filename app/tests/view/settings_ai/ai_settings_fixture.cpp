@@ -143,7 +143,10 @@ QAbstractButton *AISettingsTest::button(QWidget *root, const QString &text)
 
 void AISettingsTest::click(QWidget *root, const QString &text)
 {
-    QPointer<QAbstractButton> b = button(root, text);
+    // A card rebuilt a moment ago shows its buttons one turn later.
+    QPointer<QWidget> owner = root;
+    QPointer<QAbstractButton> b;
+    waitUntil([&] { return owner && (b = button(owner, text)); }, 3000);
     ASSERT_TRUE(b) << "no button " << text.toStdString();
     ASSERT_TRUE(waitUntil([&] { return b && b->isVisible(); }, 3000)) << "never shown " << text.toStdString();
     ASSERT_TRUE(b->isEnabled()) << "disabled button " << text.toStdString();

@@ -11,6 +11,9 @@
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_view.h"
+#include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
+#include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
+#include "ui_kit/utils/platform.h"
 #include "base/error.h"
 
 #include <QLabel>
@@ -49,6 +52,7 @@ void NoteDetailPage::release()
 {
     delete _view;
     delete _mindView;
+    delete _mobileView;
     if (_mindController) {
         // The save on the way out outlives the page.
         ZoltMindContentController *leaving = _mindController.release();
@@ -101,16 +105,24 @@ QCoro::Task<void> NoteDetailPage::load()
     _message->hide();
     if (NoteTypes::isMindMap(info->noteType)) {
         _mindController = std::make_unique<ZoltMindContentController>(std::make_unique<ZoltNoteProvider>(info, space));
-        _mindView = new ZoltMindContentView(*_mindController, this);
-        _layout->addWidget(_mindView);
+        // The phone layout's view until the mobile note pages have their own route.
+        QWidget *shown = ui_kit::platformIsMobile() ? static_cast<QWidget *>(new ZoltMobileMindContentView(*_mindController, this))
+                                                    : (_mindView = new ZoltMindContentView(*_mindController, this));
+        _mobileView = shown == _mindView.data() ? nullptr : shown;
+        _layout->addWidget(shown);
         connect(_mindController.get(), &ZoltMindContentController::noteTypeChanged, this,
                 [this] { content::startDetached(load(), QStringLiteral("打开笔记失败")); });
         _mindController->onInit();
         co_return;
     }
     _controller = std::make_unique<ZoltRichContentController>(std::make_unique<ZoltNoteProvider>(info, space));
-    _view = new ZoltRichContentView(*_controller, this);
-    _layout->addWidget(_view);
+    if (ui_kit::platformIsMobile()) {
+        _mobileView = new ZoltMobileRichContentView(*_controller, this);
+        _layout->addWidget(_mobileView);
+    } else {
+        _view = new ZoltRichContentView(*_controller, this);
+        _layout->addWidget(_view);
+    }
     connect(_controller.get(), &ZoltRichContentController::noteTypeChanged, this,
             [this] { content::startDetached(load(), QStringLiteral("打开笔记失败")); });
     _controller->onInit();

@@ -32,6 +32,8 @@ public:
     ZoltRichContentView *view() const;
     ZoltMindContentController *mindController() const { return _mindController.get(); }
     ZoltMindContentView *mindView() const;
+    // The phone layout's view of either kind, under TAVRIO_PLATFORM=mobile.
+    QWidget *mobileView() const { return _mobileView; }
     // Another note on the same page: the shown one is saved first.
     void setNoteId(const QString &noteId);
     // Completes once the note is loaded into the view.
@@ -48,6 +50,7 @@ private:
     QPointer<ZoltRichContentView> _view;
     std::unique_ptr<ZoltMindContentController> _mindController;
     QPointer<ZoltMindContentView> _mindView;
+    QPointer<QWidget> _mobileView;
     QLabel *_message;
     int _loads = 0;
 };

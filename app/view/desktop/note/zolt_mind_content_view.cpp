@@ -12,7 +12,7 @@
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/note_mind_doc_host.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
-#include "app/view/desktop/note/tag_popup_widget.h"
+#include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/app/toast.h"
@@ -25,7 +25,6 @@
 #include "editor/commons/util/image.h"
 #include "editor/widget/formula_dialog.h"
 #include "mindmap/widgets/mind_map_widget.h"
-#include "ui_kit/popup/popup_window.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -276,17 +275,11 @@ void ZoltMindContentView::showNoteInfo()
 
 void ZoltMindContentView::showTagPicker(QWidget *anchor)
 {
-    auto &tags = _controller.tagPopupController();
-    tags.clearInputTag();
     QPointer<ZoltMindContentView> self(this);
-    ui_kit::showCustomDropMenu(
-        [&tags, self] {
-            return new TagPopupWidget(tags, [self] {
-                if (self)
-                    self->_controller.updateTags();
-            });
-        },
-        anchor, 300, 300);
+    showNoteTagPicker(_controller.tagPopupController(), anchor, [self] {
+        if (self)
+            self->_controller.updateTags();
+    });
 }
 
 void ZoltMindContentView::showAddImageDialog()

@@ -63,9 +63,9 @@ ZoltMindContentController::ZoltMindContentController(std::unique_ptr<NoteItemPro
                                                      std::optional<SearchItem> searchItem, QObject *parent)
     : QObject(parent), _provider(std::move(provider)), _searchItem(std::move(searchItem)), _changeTimer(new QTimer(this))
 {
-    // A burst of map changes in one turn (a paste of many nodes) makes one record.
+    // Serialising a large map costs far more than a keystroke may: the step waits for a pause.
     _changeTimer->setSingleShot(true);
-    _changeTimer->setInterval(0);
+    _changeTimer->setInterval(kIdleMs);
     connect(_changeTimer, &QTimer::timeout, this,
             [this] { content::startDetached(contentChanged(), QStringLiteral("缓存笔记失败")); });
 }

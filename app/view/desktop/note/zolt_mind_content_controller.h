@@ -93,9 +93,11 @@ public:
     QCoro::Task<void> onDispose();
 
     // The content-changed step, awaited: record, outline, preview, cache.
-    // Map changes run it once per event-loop turn.
+    // Map changes run it once they pause for kIdleMs; flushPendingChange
+    // runs a waiting one at once.
     QCoro::Task<void> contentChanged();
     QCoro::Task<void> flushPendingChange();
+    static constexpr int kIdleMs = 300;
     QString exportName() const;
 
     // One line per node, depth first, four spaces per level.

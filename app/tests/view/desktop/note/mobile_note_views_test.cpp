@@ -109,3 +109,51 @@ TEST_F(MobileNoteViewsTest, TheNotePageShowsThePhoneViewsOfBothKinds)
 
 } // namespace
 } // namespace tavrio::test
+
+#include "app/view/desktop/note/image_card.h"
+#include "app/view/desktop/note/note_image_controllers.h"
+#include "editor/commons/entity/zolt_assets_file.h"
+
+namespace tavrio::test {
+namespace {
+
+TEST_F(MobileNoteViewsTest, TheImageCardShowsTheFileItsPathNamesAndAMissingImage)
+{
+    const QString file = notePictureFolder() + QStringLiteral("/card.png");
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(QColor(40, 160, 90));
+    ASSERT_TRUE(picture.save(file));
+    struct Row
+    {
+        std::optional<QString> path; // none: no record
+        ImageCard::Face face;
+    };
+    const std::vector<Row> rows = {
+        {QStringLiteral("Directory: '") + file + QLatin1Char('\''), ImageCard::Face::image},
+        {file, ImageCard::Face::image},
+        {notePictureFolder() + QStringLiteral("/none.png"), ImageCard::Face::failed},
+        {std::nullopt, ImageCard::Face::missing},
+    };
+    for (const auto &row : rows) {
+        ImageController controller(QStringLiteral("img"), spaceId);
+        controller.setLookupForTesting([row](QString) -> QCoro::Task<std::optional<editor::ZoltAssetsFile>> {
+            if (!row.path)
+                co_return std::nullopt;
+            editor::ZoltAssetsFile record;
+            record.uuid = QStringLiteral("img");
+            record.path = *row.path;
+            co_return record;
+        });
+        ImageCard card(controller);
+        card.resize(160, 120);
+        wait(controller.refresh());
+        EXPECT_EQ(card.face(), row.face) << row.path.value_or(QStringLiteral("<none>")).toStdString();
+        if (row.face == ImageCard::Face::image)
+            EXPECT_EQ(card.image().size(), QSize(60, 40));
+        if (row.face == ImageCard::Face::missing)
+            savePicture(card, QStringLiteral("mobile-image-card-missing"));
+    }
+}
+
+} // namespace
+} // namespace tavrio::test

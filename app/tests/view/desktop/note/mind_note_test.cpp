@@ -1,5 +1,6 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
+#include "app/service/edit/edit_service_impl.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/note/config_mind_map_state_holder.h"
@@ -331,6 +332,24 @@ TEST_F(MindNoteTest, TheFloatingToolbarAndInfoPanelFollowTheWidth)
         savePicture(*shown.view, dark ? QStringLiteral("mind-view-dark") : QStringLiteral("mind-view-light"));
     }
     useTheme(false);
+}
+
+TEST_F(MindNoteTest, OnlyABooleanRefreshReloadsTheMap)
+{
+    const auto note = makeMindNote(QStringLiteral("刷新"), mapJson({QStringLiteral("r||刷新")}));
+    auto opened = open(note);
+    int reloads = 0;
+    QObject::connect(opened.controller.get(), &ZoltMindContentController::mapAboutToChange, [&reloads] { ++reloads; });
+    auto &bus = EditServiceImpl::getInstance(spaceId);
+    wait(bus.notifyDocUpdated(QStringLiteral("other"), base::Json{{"refresh", "true"}}));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(reloads, 0);
+    // The stored map changed under the view: a refresh shows the new one.
+    auto changed = *stored(note.uuid.toString());
+    changed.noteContent = mapJson({QStringLiteral("r||刷新"), QStringLiteral("n|r|新来的")});
+    wait(NoteServiceImpl::getInstance(spaceId).updateNote(changed));
+    wait(bus.notifyDocUpdated(QStringLiteral("other"), base::Json{{"refresh", true}}));
+    ASSERT_TRUE(waitUntil([&] { return reloads == 1 && opened->mindMapController()->getNodeByUuid(QStringLiteral("n")); }));
 }
 
 } // namespace

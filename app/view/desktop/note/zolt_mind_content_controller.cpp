@@ -49,6 +49,27 @@ QImage readAssetImage(const QString &rootDir, const QString &assetId)
     return reader.read();
 }
 
+// Each node record lists all its fields, most of them null: leaving those out
+// reads back the same and makes the stored text, the cache and the
+// note-updated event a third of the size.
+base::Json compactMapJson(base::Json map)
+{
+    const auto nodes = map.find("nodes");
+    if (nodes == map.end() || !nodes->is_array())
+        return map;
+    for (auto &node : *nodes) {
+        if (!node.is_object())
+            continue;
+        for (auto it = node.begin(); it != node.end();) {
+            if (it->is_null())
+                it = node.erase(it);
+            else
+                ++it;
+        }
+    }
+    return map;
+}
+
 void outlineOf(const mindmap::MindNodePtr &node, int depth, QString &out)
 {
     // A node without text still keeps its line, so the indents below it stay readable.
@@ -232,7 +253,7 @@ QCoro::Task<void> ZoltMindContentController::contentChanged()
         Q_EMIT updateView();
         co_return;
     }
-    const QString json = base::jsonToString(_map->getContent().toJson());
+    const QString json = base::jsonToString(compactMapJson(_map->getContent().toJson()));
     const auto rootText = _map->root()->info->content;
     auto *note = dynamic_cast<ZoltNoteProvider *>(_provider.get());
     if (note && note->content)

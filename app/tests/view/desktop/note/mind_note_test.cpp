@@ -352,5 +352,23 @@ TEST_F(MindNoteTest, OnlyABooleanRefreshReloadsTheMap)
     ASSERT_TRUE(waitUntil([&] { return reloads == 1 && opened->mindMapController()->getNodeByUuid(QStringLiteral("n")); }));
 }
 
+TEST_F(MindNoteTest, TheStoredMapLeavesOutNullFieldsAndReadsBackTheSameNodes)
+{
+    const auto note = makeMindNote(QStringLiteral("紧凑"), mapJson({QStringLiteral("r||紧凑"), QStringLiteral("a|r|一")}));
+    auto opened = open(note);
+    auto *map = opened->mindMapController();
+    map->selectState().setSelectNode(map->getNodeByUuid(QStringLiteral("a")));
+    map->toggleTodo();
+    wait(opened->flushPendingChange());
+    const QString text = opened->noteContent().value_or(QString());
+    EXPECT_FALSE(text.contains(QStringLiteral("null"))) << text.toStdString();
+    const auto back = mindmap::MindDocument::fromJson(base::parseJson(text));
+    const auto live = map->getContent();
+    ASSERT_EQ(back.nodes.size(), live.nodes.size());
+    for (size_t i = 0; i < back.nodes.size(); ++i)
+        EXPECT_EQ(*back.nodes[i], *live.nodes[i]) << i;
+    EXPECT_EQ(back.primaryRootId, live.primaryRootId);
+}
+
 } // namespace
 } // namespace tavrio::test

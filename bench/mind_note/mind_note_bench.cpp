@@ -27,7 +27,7 @@
 
 namespace {
 
-template<typename T>
+template <typename T>
 T await(QCoro::Task<T> task)
 {
     std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
@@ -134,8 +134,10 @@ int main(int argc, char **argv)
     }
     std::printf("mind_note: a stored map of %d nodes (%lld bytes of JSON)\n", 5001, qlonglong(json.size()));
     std::printf("%-34s %8s %8s\n", "open", "p50 ms", "max ms");
-    std::printf("%-34s %8.1f %8.1f\n", "fromJson + layout (baseline)", percentile(baseline, 0.5), percentile(baseline, 1.0));
-    std::printf("%-34s %8.1f %8.1f\n", "mind view, first paint", percentile(firstPaint, 0.5), percentile(firstPaint, 1.0));
+    std::printf("%-34s %8.1f %8.1f\n", "fromJson + layout (baseline)", percentile(baseline, 0.5),
+                percentile(baseline, 1.0));
+    std::printf("%-34s %8.1f %8.1f\n", "mind view, first paint", percentile(firstPaint, 0.5),
+                percentile(firstPaint, 1.0));
     std::printf("%-34s %8.2f\n", "ratio (p50)", percentile(firstPaint, 0.5) / percentile(baseline, 0.5));
 
     ZoltMindContentController controller(std::make_unique<ZoltNoteProvider>(note, QStringLiteral("bench")));
@@ -218,13 +220,13 @@ int main(int argc, char **argv)
     std::printf("%-34s %8s %8s %8s\n", "100 keystrokes into one label", "p50 ms", "p99 ms", "max ms");
     std::printf("%-34s %8.2f %8.2f %8.2f\n", "engine canvas alone (baseline)", percentile(engineKeys, 0.5),
                 percentile(engineKeys, 0.99), percentile(engineKeys, 1.0));
-    std::printf("%-34s %8.2f %8.2f %8.2f\n", "keystroke (step after a pause)", percentile(keys, 0.5), percentile(keys, 0.99),
-                percentile(keys, 1.0));
+    std::printf("%-34s %8.2f %8.2f %8.2f\n", "keystroke (step after a pause)", percentile(keys, 0.5),
+                percentile(keys, 0.99), percentile(keys, 1.0));
     std::printf("%-34s %8.2f\n", "content step once typing pauses", pauseStep);
     std::printf("%-34s %8.2f %8.2f %8.2f\n", "keystroke, step forced each key", percentile(forced, 0.5),
                 percentile(forced, 0.99), percentile(forced, 1.0));
-    std::printf("%-34s %8.2f %8.2f %8.2f\n", "  of which the content step", percentile(steps, 0.5), percentile(steps, 0.99),
-                percentile(steps, 1.0));
+    std::printf("%-34s %8.2f %8.2f %8.2f\n", "  of which the content step", percentile(steps, 0.5),
+                percentile(steps, 0.99), percentile(steps, 1.0));
     {
         QElapsedTimer t;
         t.start();
@@ -239,8 +241,8 @@ int main(int argc, char **argv)
         t.restart();
         const QString outline = ZoltMindContentController::textOutline(*map);
         const double outlineMs = ms(t);
-        std::printf("%-34s %8.2f / %.2f / %.2f / %.2f (%lld chars)\n", "  getContent / toJson / text / outline", content,
-                    toJson, toText, outlineMs, qlonglong(text.size() + outline.size()));
+        std::printf("%-34s %8.2f / %.2f / %.2f / %.2f (%lld chars)\n", "  getContent / toJson / text / outline",
+                    content, toJson, toText, outlineMs, qlonglong(text.size() + outline.size()));
     }
     std::printf("label now: %s\n", qPrintable(node->info->content.value_or(QString()).right(10)));
     await(controller.onDispose());

@@ -42,8 +42,10 @@ void ConfigMindMapStateHolder::readState(mindmap::MindDocument &document, std::f
 void ConfigMindMapStateHolder::writeState(const mindmap::MindDocument &document)
 {
     auto &config = ConfigServiceImpl::instance();
-    config.writeConfig(key(document, "xOffset"), document.xScrollOffset ? QVariant(*document.xScrollOffset) : QVariant());
-    config.writeConfig(key(document, "yOffset"), document.yScrollOffset ? QVariant(*document.yScrollOffset) : QVariant());
+    config.writeConfig(key(document, "xOffset"),
+                       document.xScrollOffset ? QVariant(*document.xScrollOffset) : QVariant());
+    config.writeConfig(key(document, "yOffset"),
+                       document.yScrollOffset ? QVariant(*document.yScrollOffset) : QVariant());
 }
 
 } // namespace tavrio

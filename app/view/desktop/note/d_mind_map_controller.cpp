@@ -52,7 +52,8 @@ void OwnedMindScheduler::cancelTimer(int id)
         }
 }
 
-DMindMapController::DMindMapController(QString docRootDir, std::function<void()> onChanged, mindmap::MindMapOptions base)
+DMindMapController::DMindMapController(QString docRootDir, std::function<void()> onChanged,
+                                       mindmap::MindMapOptions base)
     : MindMapController(withPage(std::move(docRootDir), std::move(onChanged), std::move(base), &ownScheduler))
 {
 }

@@ -109,8 +109,8 @@ ImageSelectDialog::ImageSelectDialog(ImageSelectController &controller, QWidget 
     _field->setMinimumHeight(DesktopLayoutTokens::Control::field);
     _field->setText(controller.text);
     fieldRow->addWidget(_field, 1);
-    _paste = new DesktopIconButton(QStringLiteral("content_paste"), 18, tokens.iconButtonStyle(), QStringLiteral("粘贴"),
-                                   content);
+    _paste = new DesktopIconButton(QStringLiteral("content_paste"), 18, tokens.iconButtonStyle(),
+                                   QStringLiteral("粘贴"), content);
     fieldRow->addWidget(_paste);
     inner->addLayout(fieldRow);
     _preview = new QLabel(content);
@@ -203,8 +203,9 @@ QCoro::Task<void> ImageSelectDialog::pickFile()
     QPointer<ImageSelectDialog> self(this);
     const auto path = co_await FileDialogService::openFile(
         this, QStringLiteral("选择图片"),
-        FileFilter{QStringLiteral("图片"), {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                           QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("bmp")}});
+        FileFilter{QStringLiteral("图片"),
+                   {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+                    QStringLiteral("webp"), QStringLiteral("bmp")}});
     // A cancelled picker leaves the dialog open.
     if (!self || !path)
         co_return;

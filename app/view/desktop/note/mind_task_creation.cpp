@@ -22,7 +22,8 @@ struct MindItem
     std::optional<QString> parent;
 };
 
-void walk(const mindmap::MindNodePtr &node, int depth, const std::function<void(const mindmap::MindNodePtr &, int)> &visit)
+void walk(const mindmap::MindNodePtr &node, int depth,
+          const std::function<void(const mindmap::MindNodePtr &, int)> &visit)
 {
     visit(node, depth);
     for (const auto &child : node->children)
@@ -32,7 +33,7 @@ void walk(const mindmap::MindNodePtr &node, int depth, const std::function<void(
 } // namespace
 
 QCoro::Task<std::optional<cloud_client::ZoltTask>> createTaskFromMindMap(NoteItemProvider &provider,
-                                                                        mindmap::MindMapController *map)
+                                                                         mindmap::MindMapController *map)
 {
     if (!map)
         co_return std::nullopt;
@@ -71,7 +72,8 @@ QCoro::Task<std::optional<cloud_client::ZoltTask>> createTaskFromMindMap(NoteIte
                 }
             visited.emplace_back(node->uuid(), depth);
         });
-        std::stable_sort(items.begin(), items.end(), [](const MindItem &a, const MindItem &b) { return a.depth < b.depth; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const MindItem &a, const MindItem &b) { return a.depth < b.depth; });
         QHash<QString, QString> made;
         for (const auto &item : items) {
             cloud_client::ZoltTaskNode record;

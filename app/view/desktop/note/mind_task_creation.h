@@ -17,6 +17,6 @@ class NoteItemProvider;
 // A task named after the item whose items are the map's nodes of the first
 // three levels below each root, nested as in the map; none without a map.
 QCoro::Task<std::optional<cloud_client::ZoltTask>> createTaskFromMindMap(NoteItemProvider &provider,
-                                                                        mindmap::MindMapController *map);
+                                                                         mindmap::MindMapController *map);
 
 } // namespace tavrio

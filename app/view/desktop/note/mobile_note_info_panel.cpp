@@ -59,7 +59,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        desktop_kit::drawGlyph(p, QRectF(rect()), QStringLiteral("sell"), 18, DesktopLayoutTokens::current().primaryColor());
+        desktop_kit::drawGlyph(p, QRectF(rect()), QStringLiteral("sell"), 18,
+                               DesktopLayoutTokens::current().primaryColor());
     }
 };
 
@@ -153,7 +154,7 @@ MobileNoteInfoPanel::MobileNoteInfoPanel(QWidget *parent) : QWidget(parent)
 }
 
 std::optional<QDateTime> MobileNoteInfoPanel::searchDay(const std::optional<base::DateTime> &create,
-                                                         const std::optional<base::DateTime> &update)
+                                                        const std::optional<base::DateTime> &update)
 {
     const auto time = create ? create : update;
     if (!time)
@@ -161,8 +162,8 @@ std::optional<QDateTime> MobileNoteInfoPanel::searchDay(const std::optional<base
     return QDateTime::fromMSecsSinceEpoch(time->ms());
 }
 
-void MobileNoteInfoPanel::setValues(const std::optional<base::DateTime> &create, const std::optional<base::DateTime> &update,
-                                    const QStringList &tags)
+void MobileNoteInfoPanel::setValues(const std::optional<base::DateTime> &create,
+                                    const std::optional<base::DateTime> &update, const QStringList &tags)
 {
     _date->setVisible(update.has_value());
     _date->setText(NoteMetadataRow::dateText(update));

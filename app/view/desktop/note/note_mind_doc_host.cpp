@@ -40,7 +40,9 @@ QStringList NoteMindDocHost::imageInfo(const mindmap::MindNodePtr &node) const
     const QString path = imagePath(node);
     QStringList lines;
     lines << QStringLiteral("文件名：") + (path.isEmpty() ? QStringLiteral("--") : QFileInfo(path).fileName());
-    lines << QStringLiteral("原始尺寸：%1 × %2").arg(node->info->imageWidth.value_or(0)).arg(node->info->imageHeight.value_or(0));
+    lines << QStringLiteral("原始尺寸：%1 × %2")
+                 .arg(node->info->imageWidth.value_or(0))
+                 .arg(node->info->imageHeight.value_or(0));
     lines << QStringLiteral("显示尺寸：%1 × %2")
                  .arg(qRound(node->info->imageShowWidth.value_or(0)))
                  .arg(qRound(node->info->imageShowHeight.value_or(0)));

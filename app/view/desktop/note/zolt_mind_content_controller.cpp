@@ -82,7 +82,8 @@ void outlineOf(const mindmap::MindNodePtr &node, int depth, QString &out)
 
 ZoltMindContentController::ZoltMindContentController(std::unique_ptr<NoteItemProvider> provider,
                                                      std::optional<SearchItem> searchItem, QObject *parent)
-    : QObject(parent), _provider(std::move(provider)), _searchItem(std::move(searchItem)), _changeTimer(new QTimer(this))
+    : QObject(parent), _provider(std::move(provider)), _searchItem(std::move(searchItem)),
+      _changeTimer(new QTimer(this))
 {
     // Serialising a large map costs far more than a keystroke may: the step waits for a pause.
     _changeTimer->setSingleShot(true);
@@ -122,13 +123,14 @@ void ZoltMindContentController::onInit()
         return;
     _listening = true;
     QPointer<ZoltMindContentController> self(this);
-    EditServiceImpl::getInstance(_provider->spaceId()).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
-        // Only a boolean true reloads: the AI tools send it after replacing content.
-        const bool reload = event.type == EditEventType::docUpdated && event.extra && event.extra->is_object()
-                            && event.extra->value("refresh", base::Json()) == base::Json(true);
-        if (self && reload)
-            co_await self->refresh();
-    });
+    EditServiceImpl::getInstance(_provider->spaceId())
+        .addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+            // Only a boolean true reloads: the AI tools send it after replacing content.
+            const bool reload = event.type == EditEventType::docUpdated && event.extra && event.extra->is_object()
+                                && event.extra->value("refresh", base::Json()) == base::Json(true);
+            if (self && reload)
+                co_await self->refresh();
+        });
 }
 
 QCoro::Task<void> ZoltMindContentController::refresh()
@@ -156,7 +158,7 @@ QCoro::Task<void> ZoltMindContentController::refresh()
 }
 
 std::unique_ptr<DMindMapController> ZoltMindContentController::createMapController(const QString &rootDir,
-                                                                                  bool richClipboard)
+                                                                                   bool richClipboard)
 {
     mindmap::MindMapOptions options;
     if (richClipboard) {
@@ -172,10 +174,13 @@ std::unique_ptr<DMindMapController> ZoltMindContentController::createMapControll
     }
     options.readImage = [rootDir](const QString &id) { return readAssetImage(rootDir, id); };
     QPointer<ZoltMindContentController> self(this);
-    return std::make_unique<DMindMapController>(rootDir, [self] {
+    return std::make_unique<DMindMapController>(
+        rootDir,
+        [self] {
         if (self)
             self->startContentChanged();
-    }, std::move(options));
+        },
+        std::move(options));
 }
 
 QCoro::Task<void> ZoltMindContentController::initMindMapEditor()
@@ -321,7 +326,8 @@ QCoro::Task<void> ZoltMindContentController::convertToRichText(QWidget *context)
         toast(guard, kConvertEmpty);
         co_return;
     }
-    const auto answer = co_await DesktopConfirmDialog::show(guard, kConvertTitle, kConvertQuestion, QStringLiteral("转换"));
+    const auto answer = co_await DesktopConfirmDialog::show(guard, kConvertTitle, kConvertQuestion,
+                                                            QStringLiteral("转换"));
     if (!self || answer != true)
         co_return;
     try {
@@ -382,13 +388,15 @@ QCoro::Task<void> ZoltMindContentController::exportAsPng(QWidget *context)
         QString notice;
         const double ratio = guard ? guard->devicePixelRatioF() : qGuiApp->devicePixelRatio();
         mindmap::exportMindPng(
-            *map, ratio, [&png](const QByteArray &bytes) { png = bytes; }, [&notice](const QString &text) { notice = text; });
+            *map, ratio, [&png](const QByteArray &bytes) { png = bytes; },
+            [&notice](const QString &text) { notice = text; });
         if (!notice.isEmpty())
             toast(guard, notice);
         if (png.isEmpty())
             throw std::runtime_error("未能生成图片");
-        const auto path = co_await FileDialogService::saveFile(guard, QStringLiteral("导出图片"), exportName(),
-                                                               FileFilter{QStringLiteral("PNG 图片"), {QStringLiteral("png")}});
+        const auto path = co_await FileDialogService::saveFile(
+            guard, QStringLiteral("导出图片"), exportName(),
+            FileFilter{QStringLiteral("PNG 图片"), {QStringLiteral("png")}});
         if (!path)
             co_return;
         QFile file(*path);

@@ -44,8 +44,8 @@ public:
     static inline const QString kConvertFailed = QStringLiteral("转换失败：");
     static inline const QString kConverted = QStringLiteral("转换成功");
     static inline const QString kConvertTitle = QStringLiteral("转换为富文本笔记");
-    static inline const QString kConvertQuestion =
-        QStringLiteral("将当前思维导图转换为富文本笔记？\n\n注意：转换后内容格式会发生变化，某些格式可能无法完全保留。");
+    static inline const QString kConvertQuestion = QStringLiteral(
+        "将当前思维导图转换为富文本笔记？\n\n注意：转换后内容格式会发生变化，某些格式可能无法完全保留。");
     static inline const QString kTaskFailed = QStringLiteral("创建任务失败：");
     static inline const QString kExported = QStringLiteral("导出成功：");
     static inline const QString kExportFailed = QStringLiteral("导出失败：");

@@ -11,8 +11,8 @@
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/note_mind_doc_host.h"
-#include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/note_tag_picker.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/app/toast.h"
@@ -97,7 +97,8 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
             &ZoltMindContentView::showAddImageDialog);
     connect(addButton(QStringLiteral("functions"), QStringLiteral("插入公式")), &QAbstractButton::clicked, this,
             &ZoltMindContentView::showAddFormulaDialog);
-    connect(addButton(QStringLiteral("check_box"), QStringLiteral("插入待办")), &QAbstractButton::clicked, this, [this] {
+    connect(addButton(QStringLiteral("check_box"), QStringLiteral("插入待办")), &QAbstractButton::clicked, this,
+            [this] {
         if (auto *map = _controller.mindMapController())
             map->toggleTodo();
     });
@@ -135,7 +136,8 @@ ZoltMindContentView::~ZoltMindContentView()
 
 DesktopIconButton *ZoltMindContentView::addButton(const QString &glyph, const QString &tooltip)
 {
-    auto *button = new DesktopIconButton(glyph, 18, DesktopLayoutTokens::current().iconButtonStyle(), tooltip, _buttonBox);
+    auto *button = new DesktopIconButton(glyph, 18, DesktopLayoutTokens::current().iconButtonStyle(), tooltip,
+                                         _buttonBox);
     _buttonBox->layout()->addWidget(button);
     _buttons.push_back(button);
     return button;
@@ -235,24 +237,34 @@ std::vector<ZoltMindContentView::MenuEntry> ZoltMindContentView::menuEntries() c
     using C = ZoltMindContentController;
     std::vector<MenuEntry> entries;
     const auto entry = [&entries](NoteMenuEntry e) { entries.push_back(MenuEntry{std::move(e)}); };
-    entry({QStringLiteral("保存"), QStringLiteral("upload"),
+    entry({QStringLiteral("保存"),
+           QStringLiteral("upload"),
            [self] {
-               if (self)
-                   content::startDetached(self->_controller.saveNote(), QStringLiteral("保存笔记失败"));
+        if (self)
+            content::startDetached(self->_controller.saveNote(), QStringLiteral("保存笔记失败"));
            },
-           _controller.isCache() && !_controller.isDeleted(), {}});
-    entry({QStringLiteral("转换"), QStringLiteral("swap_horiz"), {}, true,
+           _controller.isCache() && !_controller.isDeleted(),
+           {}});
+    entry({QStringLiteral("转换"),
+           QStringLiteral("swap_horiz"),
+           {},
+           true,
            {{QStringLiteral("转换为富文本笔记"), {}, run(&C::convertToRichText), !_controller.isDeleted(), {}},
             {QStringLiteral("创建任务"), {}, run(&C::createTaskFromContent), true, {}}}});
     // Sharing and sending to an AI employee stay out until their dialogs exist.
-    entry({QStringLiteral("导出"), QStringLiteral("download"), {}, true,
+    entry({QStringLiteral("导出"),
+           QStringLiteral("download"),
+           {},
+           true,
            {{QStringLiteral("导出为图片"), {}, run(&C::exportAsPng), true, {}}}});
-    entry({QStringLiteral("详情"), QStringLiteral("info"),
+    entry({QStringLiteral("详情"),
+           QStringLiteral("info"),
            [self] {
-               if (self)
-                   self->showNoteInfo();
+        if (self)
+            self->showNoteInfo();
            },
-           true, {}});
+           true,
+           {}});
     return entries;
 }
 
@@ -285,52 +297,54 @@ void ZoltMindContentView::showTagPicker(QWidget *anchor)
 void ZoltMindContentView::showAddImageDialog()
 {
     QPointer<ZoltMindContentView> self(this);
-    content::startDetached([](QPointer<ZoltMindContentView> self) -> QCoro::Task<void> {
-        std::optional<ImageResult> picked;
-        try {
-            ImageSelectController select;
-            picked = co_await ImageSelectDialog::show(self, select);
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Error in showAddImageDialog:" << e.what();
-            if (self)
-                Toast::show(self, QStringLiteral("添加图片失败"));
-            co_return;
-        }
-        if (!self || !picked)
-            co_return;
-        try {
-            auto &assets = self->_controller.assets();
-            const auto asset = co_await assets.parseFile(picked->text);
-            if (!self)
+    content::startDetached(
+        [](QPointer<ZoltMindContentView> self) -> QCoro::Task<void> {
+            std::optional<ImageResult> picked;
+            try {
+                ImageSelectController select;
+                picked = co_await ImageSelectDialog::show(self, select);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Error in showAddImageDialog:" << e.what();
+                if (self)
+                    Toast::show(self, QStringLiteral("添加图片失败"));
                 co_return;
-            std::optional<QSize> size;
-            if (asset && !asset->uuid.isEmpty()) {
-                const auto bytes = co_await assets.readFile(asset->uuid);
+            }
+            if (!self || !picked)
+                co_return;
+            try {
+                auto &assets = self->_controller.assets();
+                const auto asset = co_await assets.parseFile(picked->text);
                 if (!self)
                     co_return;
-                if (bytes) {
-                    try {
-                        size = editor::readImageBytesSize(*bytes);
-                    } catch (const std::exception &e) {
-                        qWarning().noquote() << "Error reading network image size:" << e.what();
-                        Toast::show(self, QStringLiteral("读取网络图片失败"));
+                std::optional<QSize> size;
+                if (asset && !asset->uuid.isEmpty()) {
+                    const auto bytes = co_await assets.readFile(asset->uuid);
+                    if (!self)
                         co_return;
+                    if (bytes) {
+                        try {
+                            size = editor::readImageBytesSize(*bytes);
+                        } catch (const std::exception &e) {
+                            qWarning().noquote() << "Error reading network image size:" << e.what();
+                            Toast::show(self, QStringLiteral("读取网络图片失败"));
+                            co_return;
+                        }
                     }
                 }
+                if (!size || !asset || asset->uuid.isEmpty()) {
+                    qWarning().noquote() << "Image size or ID is null";
+                    Toast::show(self, QStringLiteral("处理图片失败"));
+                    co_return;
+                }
+                if (auto *map = self->_controller.mindMapController())
+                    map->addImage(asset->uuid, size->width(), size->height(), self->devicePixelRatioF());
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Error processing image:" << e.what();
+                if (self)
+                    Toast::show(self, QStringLiteral("处理图片时出错"));
             }
-            if (!size || !asset || asset->uuid.isEmpty()) {
-                qWarning().noquote() << "Image size or ID is null";
-                Toast::show(self, QStringLiteral("处理图片失败"));
-                co_return;
-            }
-            if (auto *map = self->_controller.mindMapController())
-                map->addImage(asset->uuid, size->width(), size->height(), self->devicePixelRatioF());
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Error processing image:" << e.what();
-            if (self)
-                Toast::show(self, QStringLiteral("处理图片时出错"));
-        }
-    }(self), QStringLiteral("添加图片失败"));
+        }(self),
+        QStringLiteral("添加图片失败"));
 }
 
 void ZoltMindContentView::showAddLinkDialog()
@@ -380,11 +394,11 @@ void ZoltMindContentView::showAddFormulaDialog()
     QPointer<ZoltMindContentView> self(this);
     editor::FormulaWidget::ask(this, std::nullopt, std::nullopt, DesktopLayoutTokens::current().textColor(),
                                [self](std::optional<editor::FormulaResult> result) {
-                                   if (!self || !result || !result->formula)
-                                       return;
-                                   if (auto *map = self->_controller.mindMapController())
-                                       map->addFormula(*result->formula, result->width, result->height);
-                               });
+        if (!self || !result || !result->formula)
+            return;
+        if (auto *map = self->_controller.mindMapController())
+            map->addFormula(*result->formula, result->width, result->height);
+    });
 }
 
 } // namespace tavrio

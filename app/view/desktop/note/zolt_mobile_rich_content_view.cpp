@@ -26,7 +26,10 @@ class MobileHeader final : public QWidget
 {
 public:
     using QWidget::QWidget;
-    QSize sizeHint() const override { return QSize(QWidget::sizeHint().width(), ZoltMobileRichContentView::kHeaderHeight); }
+    QSize sizeHint() const override
+    {
+        return QSize(QWidget::sizeHint().width(), ZoltMobileRichContentView::kHeaderHeight);
+    }
 };
 
 editor::EditTheme mobileTheme(const QWidget &widget)
@@ -64,7 +67,8 @@ ZoltMobileRichContentView::ZoltMobileRichContentView(ZoltRichContentController &
     _stack->addWidget(_editorPage);
     controller.setContext(this);
     connect(&controller, &ZoltRichContentController::updateView, this, &ZoltMobileRichContentView::rebuild);
-    connect(&controller, &ZoltRichContentController::editorAboutToChange, this, &ZoltMobileRichContentView::releaseEditor);
+    connect(&controller, &ZoltRichContentController::editorAboutToChange, this,
+            &ZoltMobileRichContentView::releaseEditor);
     rebuild();
 }
 
@@ -174,7 +178,8 @@ void ZoltMobileRichContentView::rebuild()
     if (_title && _title->text() != _controller.titleText())
         _title->setText(_controller.titleText());
     if (_info)
-        _info->setValues(_controller.createTime(), _controller.updateTime(), _controller.tagPopupController().selectTags);
+        _info->setValues(_controller.createTime(), _controller.updateTime(),
+                         _controller.tagPopupController().selectTags);
 }
 
 } // namespace tavrio

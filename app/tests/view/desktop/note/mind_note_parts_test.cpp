@@ -54,7 +54,8 @@ protected:
 
     std::unique_ptr<ZoltMindContentController> openController(const cloud_client::ZoltNote &note)
     {
-        auto controller = std::make_unique<ZoltMindContentController>(std::make_unique<ZoltNoteProvider>(note, spaceId));
+        auto controller = std::make_unique<ZoltMindContentController>(
+            std::make_unique<ZoltNoteProvider>(note, spaceId));
         controller->setClipboard(&clipboard);
         controller->onInit();
         EXPECT_TRUE(waitUntil([&] { return controller->mindMapController() != nullptr; }));
@@ -64,7 +65,8 @@ protected:
     static QStringList labels(mindmap::MindMapController &map)
     {
         QStringList out;
-        map.root()->visitChildren([&out](const mindmap::MindNodePtr &n) { out << n->info->content.value_or(QString()); });
+        map.root()->visitChildren(
+            [&out](const mindmap::MindNodePtr &n) { out << n->info->content.value_or(QString()); });
         return out;
     }
 
@@ -95,7 +97,8 @@ TEST_F(MindNotePartsTest, ACopiedSubtreePastesIntoASecondNoteAndAClipboardImageB
     wait(from->copy());
     EXPECT_TRUE(clipboard.htmlValue.has_value());
 
-    const auto targetNote = makeMindNote(QStringLiteral("目标"), QStringLiteral(R"({"primaryRootId":"t","nodes":[{"uuid":"t","content":"目标"}]})"));
+    const auto targetNote = makeMindNote(
+        QStringLiteral("目标"), QStringLiteral(R"({"primaryRootId":"t","nodes":[{"uuid":"t","content":"目标"}]})"));
     auto target = openController(targetNote);
     auto *to = target->mindMapController();
     to->selectState().setSelectNode(to->root());
@@ -195,13 +198,18 @@ struct DialogRun
         context->show();
         auto *host = ImageSelectDialog::createHost(context.get(), controller);
         QPointer<DesktopDialogHost> guard(host);
-        content::startDetached([](DialogRun *run, QPointer<DesktopDialogHost> host) -> QCoro::Task<void> {
-            const auto value = co_await showDesktopDialog(host);
-            run->result = value ? std::optional(ImageResult::file(value->toString())) : std::nullopt;
-        }(this, guard), QStringLiteral("图片"));
+        content::startDetached(
+            [](DialogRun *run, QPointer<DesktopDialogHost> host) -> QCoro::Task<void> {
+                const auto value = co_await showDesktopDialog(host);
+                run->result = value ? std::optional(ImageResult::file(value->toString())) : std::nullopt;
+            }(this, guard),
+            QStringLiteral("图片"));
         return qobject_cast<ImageSelectDialog *>(host->dialog());
     }
-    bool finished() { return waitUntil([this] { return result.has_value(); }); }
+    bool finished()
+    {
+        return waitUntil([this] { return result.has_value(); });
+    }
 };
 
 TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
@@ -221,13 +229,13 @@ TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
         out.write("plain text, not a picture");
     }
 
-    {   // Untouched, "确定" gives nothing.
+    { // Untouched, "确定" gives nothing.
         DialogRun run;
         run.open()->okButton()->click();
         ASSERT_TRUE(run.finished());
         EXPECT_FALSE(*run.result);
     }
-    {   // Typed and deleted again: an empty address.
+    { // Typed and deleted again: an empty address.
         DialogRun run;
         auto *dialog = run.open();
         QTest::keyClicks(dialog->field(), QStringLiteral("x"));
@@ -237,7 +245,7 @@ TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
         ASSERT_TRUE(*run.result);
         EXPECT_EQ((*run.result)->text, QString());
     }
-    {   // The close icon gives nothing even with an address.
+    { // The close icon gives nothing even with an address.
         DialogRun run;
         auto *dialog = run.open();
         dialog->field()->setText(QStringLiteral("http://127.0.0.1:9/a.png"));
@@ -245,7 +253,7 @@ TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
         ASSERT_TRUE(run.finished());
         EXPECT_FALSE(*run.result);
     }
-    {   // Paste with an empty clipboard empties the field.
+    { // Paste with an empty clipboard empties the field.
         DialogRun run;
         run.controller.readClipboardText = [] { return QString(); };
         auto *dialog = run.open();
@@ -256,7 +264,7 @@ TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
         dialog->closeButton()->click();
         ASSERT_TRUE(run.finished());
     }
-    {   // A cancelled picker keeps the dialog open; a non-image is refused; a picture closes it at once.
+    { // A cancelled picker keeps the dialog open; a non-image is refused; a picture closes it at once.
         DialogRun run;
         auto *dialog = run.open();
         dialog->field()->setText(QStringLiteral("http://127.0.0.1:9/ignored.png"));

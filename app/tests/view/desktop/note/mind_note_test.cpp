@@ -13,9 +13,9 @@
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/widgets/app/toast.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "mindmap/widgets/mind_map_widget.h"
-#include "app/widgets/desktop/desktop_icon_button.h"
 
 #include <QLabel>
 
@@ -42,8 +42,8 @@ QString mapJson(const QStringList &rows)
             node += QStringLiteral(R"(,"parentId":"%1")").arg(parts[1]);
         nodes << node + QLatin1Char('}');
     }
-    return QStringLiteral(R"({"primaryRootId":"%1","nodes":[%2]})").arg(rows.first().section(QLatin1Char('|'), 0, 0),
-                                                                       nodes.join(QLatin1Char(',')));
+    return QStringLiteral(R"({"primaryRootId":"%1","nodes":[%2]})")
+        .arg(rows.first().section(QLatin1Char('|'), 0, 0), nodes.join(QLatin1Char(',')));
 }
 
 class MindNoteTest : public NotePageTest
@@ -69,7 +69,8 @@ protected:
     Opened open(const cloud_client::ZoltNote &note, QSize size = {900, 600})
     {
         Opened opened;
-        opened.controller = std::make_unique<ZoltMindContentController>(std::make_unique<ZoltNoteProvider>(note, spaceId));
+        opened.controller = std::make_unique<ZoltMindContentController>(
+            std::make_unique<ZoltNoteProvider>(note, spaceId));
         opened.view = std::make_unique<ZoltMindContentView>(*opened.controller);
         opened.view->resize(size);
         opened.controller->onInit();
@@ -77,7 +78,10 @@ protected:
         return opened;
     }
 
-    static bool settle() { return waitUntil([] { return content::runningDetached() == 0; }); }
+    static bool settle()
+    {
+        return waitUntil([] { return content::runningDetached() == 0; });
+    }
 };
 
 TEST_F(MindNoteTest, AChildAddedWithTabAndNamedIsStoredAndUndoRestoresTheText)
@@ -104,10 +108,13 @@ TEST_F(MindNoteTest, AChildAddedWithTabAndNamedIsStoredAndUndoRestoresTheText)
         commit.setCommitString(QStringLiteral("新想法"));
         QApplication::sendEvent(canvas->editor(), &commit);
         QTest::keyClick(canvas->editor(), Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return page.mindController()->isCache() && page.mindController()->noteContent()
-                                               && page.mindController()->noteContent()->contains(QStringLiteral("新想法")); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return page.mindController()->isCache() && page.mindController()->noteContent()
+                   && page.mindController()->noteContent()->contains(QStringLiteral("新想法"));
+        }));
         const QString outline = page.mindController()->noteProvider().hasContent()
-                                    ? static_cast<ZoltNoteProvider &>(page.mindController()->noteProvider()).content->textContent.value_or(QString())
+                                    ? static_cast<ZoltNoteProvider &>(page.mindController()->noteProvider())
+                                          .content->textContent.value_or(QString())
                                     : QString();
         EXPECT_EQ(outline, QStringLiteral("中心\n    分支\n        新想法\n"));
         savePicture(page, QStringLiteral("mind-page-light"));
@@ -130,15 +137,17 @@ TEST_F(MindNoteTest, AChildAddedWithTabAndNamedIsStoredAndUndoRestoresTheText)
     ASSERT_TRUE(waitUntil([&] { return again.mindController()->isCache(); }));
     map->undo();
     wait(again.mindController()->flushPendingChange());
-    ASSERT_TRUE(waitUntil([&] { return !again.mindController()->isCache() || again.mindController()->noteContent() == saved->noteContent; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !again.mindController()->isCache() || again.mindController()->noteContent() == saved->noteContent;
+    }));
     const auto back = base::parseJson(*again.mindController()->noteContent());
     EXPECT_EQ(back, base::parseJson(*saved->noteContent));
 }
 
 TEST_F(MindNoteTest, TheRootsTextIsTheTitleAndAnEmptiedRootKeepsIt)
 {
-    const auto note = makeMindNote(QStringLiteral("旧名"), mapJson({QStringLiteral("r||旧名"), QStringLiteral("a|r|B"),
-                                                                    QStringLiteral("c|a|C")}));
+    const auto note = makeMindNote(
+        QStringLiteral("旧名"), mapJson({QStringLiteral("r||旧名"), QStringLiteral("a|r|B"), QStringLiteral("c|a|C")}));
     auto opened = open(note);
     int renamed = 0;
     QObject::connect(opened.controller.get(), &ZoltMindContentController::titleUpdated, [&renamed] { ++renamed; });
@@ -189,8 +198,9 @@ TEST_F(MindNoteTest, ConversionGoesBothWaysAndKeepsTheNodeOrder)
     wait(empty->convertToRichText(empty.view.get()));
     EXPECT_EQ(Toast::lastMessage(), ZoltMindContentController::kConvertEmpty);
 
-    const auto note = makeMindNote(QStringLiteral("顺序"), mapJson({QStringLiteral("r||顺序"), QStringLiteral("a|r|甲"),
-                                                                    QStringLiteral("b|r|乙"), QStringLiteral("c|r|丙")}));
+    const auto note = makeMindNote(QStringLiteral("顺序"),
+                                   mapJson({QStringLiteral("r||顺序"), QStringLiteral("a|r|甲"),
+                                            QStringLiteral("b|r|乙"), QStringLiteral("c|r|丙")}));
     auto opened = open(note);
     opened.view->show();
     const auto answer = [](bool confirm) {
@@ -215,7 +225,8 @@ TEST_F(MindNoteTest, ConversionGoesBothWaysAndKeepsTheNodeOrder)
     EXPECT_EQ(stored(note.uuid.toString())->noteType, NoteTypes::kMindMap);
 
     bool changed = false;
-    QObject::connect(opened.controller.get(), &ZoltMindContentController::noteTypeChanged, [&changed] { changed = true; });
+    QObject::connect(opened.controller.get(), &ZoltMindContentController::noteTypeChanged,
+                     [&changed] { changed = true; });
     auto running = opened->convertToRichText(opened.view.get());
     answer(true);
     wait(std::move(running));
@@ -311,7 +322,8 @@ TEST_F(MindNoteTest, TheFloatingToolbarAndInfoPanelFollowTheWidth)
     EXPECT_EQ(ZoltMindContentView::infoPanelMaxWidth(1000), 520);
     EXPECT_EQ(ZoltMindContentView::infoPanelMaxWidth(20), 0);
 
-    const auto note = makeMindNote(QStringLiteral("工具栏"), mapJson({QStringLiteral("r||工具栏"), QStringLiteral("a|r|一")}));
+    const auto note = makeMindNote(QStringLiteral("工具栏"),
+                                   mapJson({QStringLiteral("r||工具栏"), QStringLiteral("a|r|一")}));
     auto opened = open(note);
     EXPECT_EQ(opened.view->menuTexts(),
               QStringList({QStringLiteral("保存"), QStringLiteral("转换"), QStringLiteral("转换/转换为富文本笔记"),
@@ -349,12 +361,14 @@ TEST_F(MindNoteTest, OnlyABooleanRefreshReloadsTheMap)
     changed.noteContent = mapJson({QStringLiteral("r||刷新"), QStringLiteral("n|r|新来的")});
     wait(NoteServiceImpl::getInstance(spaceId).updateNote(changed));
     wait(bus.notifyDocUpdated(QStringLiteral("other"), base::Json{{"refresh", true}}));
-    ASSERT_TRUE(waitUntil([&] { return reloads == 1 && opened->mindMapController()->getNodeByUuid(QStringLiteral("n")); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return reloads == 1 && opened->mindMapController()->getNodeByUuid(QStringLiteral("n")); }));
 }
 
 TEST_F(MindNoteTest, TheStoredMapLeavesOutNullFieldsAndReadsBackTheSameNodes)
 {
-    const auto note = makeMindNote(QStringLiteral("紧凑"), mapJson({QStringLiteral("r||紧凑"), QStringLiteral("a|r|一")}));
+    const auto note = makeMindNote(QStringLiteral("紧凑"),
+                                   mapJson({QStringLiteral("r||紧凑"), QStringLiteral("a|r|一")}));
     auto opened = open(note);
     auto *map = opened->mindMapController();
     map->selectState().setSelectNode(map->getNodeByUuid(QStringLiteral("a")));

@@ -58,7 +58,8 @@ TEST_F(MobileNoteViewsTest, TheInfoPanelShowsTheDateOnlyWithAnUpdateTimeAndTheTa
     EXPECT_TRUE(panel.emptyTagsLabel()->isHidden());
     std::optional<QDateTime> searched;
     QString tag;
-    QObject::connect(&panel, &MobileNoteInfoPanel::dateRequested, [&](std::optional<QDateTime> day) { searched = day; });
+    QObject::connect(&panel, &MobileNoteInfoPanel::dateRequested,
+                     [&](std::optional<QDateTime> day) { searched = day; });
     QObject::connect(&panel, &MobileNoteInfoPanel::tagSearchRequested, [&](const QString &t) { tag = t; });
     panel.dateChip()->click();
     // Without a create time the update time is the day searched.
@@ -72,11 +73,13 @@ TEST_F(MobileNoteViewsTest, TheInfoPanelShowsTheDateOnlyWithAnUpdateTimeAndTheTa
 
 TEST_F(MobileNoteViewsTest, TheNotePageShowsThePhoneViewsOfBothKinds)
 {
-    const auto rich = note(NoteTypes::kRichText, doc({para(QStringLiteral("随手记下的一段话"))}), QStringLiteral("生活,随笔"));
-    const auto mind = note(NoteTypes::kMindMap,
-                           QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"手机导图"},)"
-                                          R"({"uuid":"a","parentId":"r","content":"一"},{"uuid":"b","parentId":"r","content":"二"}]})"),
-                           QStringLiteral("计划"));
+    const auto rich = note(NoteTypes::kRichText, doc({para(QStringLiteral("随手记下的一段话"))}),
+                           QStringLiteral("生活,随笔"));
+    const auto mind = note(
+        NoteTypes::kMindMap,
+        QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"手机导图"},)"
+                       R"({"uuid":"a","parentId":"r","content":"一"},{"uuid":"b","parentId":"r","content":"二"}]})"),
+        QStringLiteral("计划"));
     for (bool dark : {false, true}) {
         useTheme(dark);
         {

@@ -46,11 +46,15 @@ int ZoltMindContentView::infoPanelMaxWidth(int width)
     return std::clamp(available - kButtonsWidth - 8, 0, 520);
 }
 
+QString ZoltMindContentView::formatDate(const std::optional<base::DateTime> &time)
+{
+    return time ? NoteMetadataRow::dateText(time) : QStringLiteral("--");
+}
+
 QString ZoltMindContentView::dateTooltip(const ZoltMindContentController &controller)
 {
-    return QStringLiteral("创建时间：") + NoteMetadataRow::dateText(controller.createTime()) + QLatin1Char('\n')
-           + QStringLiteral("更新时间：") + NoteMetadataRow::dateText(controller.updateTime()) + QLatin1Char('\n')
-           + QStringLiteral("点击查看当天内容");
+    return QStringLiteral("创建时间：") + formatDate(controller.createTime()) + QLatin1Char('\n') + QStringLiteral("更新时间：")
+           + formatDate(controller.updateTime()) + QLatin1Char('\n') + QStringLiteral("点击查看当天内容");
 }
 
 ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, QWidget *parent)

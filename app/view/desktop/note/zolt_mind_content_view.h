@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/date_time.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -37,6 +39,8 @@ public:
     // The widest the information panel may be in the one-row form.
     static int infoPanelMaxWidth(int width);
     static QString dateTooltip(const ZoltMindContentController &controller);
+    // "--" for a missing time.
+    static QString formatDate(const std::optional<base::DateTime> &time);
 
     explicit ZoltMindContentView(ZoltMindContentController &controller, QWidget *parent = nullptr);
     ~ZoltMindContentView() override;

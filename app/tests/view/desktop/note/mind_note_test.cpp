@@ -316,6 +316,7 @@ TEST_F(MindNoteTest, TagsAreJoinedAndTheScrollKeysNameTheNote)
 
 TEST_F(MindNoteTest, TheFloatingToolbarAndInfoPanelFollowTheWidth)
 {
+    EXPECT_EQ(ZoltMindContentView::formatDate(std::nullopt), QStringLiteral("--"));
     EXPECT_TRUE(ZoltMindContentView::toolbarOneRow(520));
     EXPECT_FALSE(ZoltMindContentView::toolbarOneRow(519));
     EXPECT_EQ(ZoltMindContentView::infoPanelMaxWidth(520), 268);

@@ -9,6 +9,11 @@
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_mind_content_view.h"
+#include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
+#include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
+#include "ui_kit/utils/platform.h"
 #include "base/error.h"
 
 #include <QLabel>
@@ -33,6 +38,11 @@ ZoltRichContentView *NoteDetailPage::view() const
     return _view;
 }
 
+ZoltMindContentView *NoteDetailPage::mindView() const
+{
+    return _mindView;
+}
+
 NoteDetailPage::~NoteDetailPage()
 {
     release();
@@ -41,6 +51,17 @@ NoteDetailPage::~NoteDetailPage()
 void NoteDetailPage::release()
 {
     delete _view;
+    delete _mindView;
+    delete _mobileView;
+    if (_mindController) {
+        // The save on the way out outlives the page.
+        ZoltMindContentController *leaving = _mindController.release();
+        leaving->setParent(nullptr);
+        content::startDetached([](ZoltMindContentController *c) -> QCoro::Task<void> {
+            std::unique_ptr<ZoltMindContentController> owned(c);
+            co_await owned->onDispose();
+        }(leaving), QStringLiteral("保存笔记失败"));
+    }
     if (!_controller)
         return;
     // The save on the way out outlives the page.
@@ -81,15 +102,27 @@ QCoro::Task<void> NoteDetailPage::load()
         info = cloud_client::ZoltNote{};
         info->uuid = cloud_client::UuidValue(_noteId);
     }
-    if (!NoteTypes::isRichText(info->noteType)) {
-        _message->setText(kMindMapPending);
-        _message->show();
+    _message->hide();
+    if (NoteTypes::isMindMap(info->noteType)) {
+        _mindController = std::make_unique<ZoltMindContentController>(std::make_unique<ZoltNoteProvider>(info, space));
+        // The phone layout's view until the mobile note pages have their own route.
+        QWidget *shown = ui_kit::platformIsMobile() ? static_cast<QWidget *>(new ZoltMobileMindContentView(*_mindController, this))
+                                                    : (_mindView = new ZoltMindContentView(*_mindController, this));
+        _mobileView = shown == _mindView.data() ? nullptr : shown;
+        _layout->addWidget(shown);
+        connect(_mindController.get(), &ZoltMindContentController::noteTypeChanged, this,
+                [this] { content::startDetached(load(), QStringLiteral("打开笔记失败")); });
+        _mindController->onInit();
         co_return;
     }
-    _message->hide();
     _controller = std::make_unique<ZoltRichContentController>(std::make_unique<ZoltNoteProvider>(info, space));
-    _view = new ZoltRichContentView(*_controller, this);
-    _layout->addWidget(_view);
+    if (ui_kit::platformIsMobile()) {
+        _mobileView = new ZoltMobileRichContentView(*_controller, this);
+        _layout->addWidget(_mobileView);
+    } else {
+        _view = new ZoltRichContentView(*_controller, this);
+        _layout->addWidget(_view);
+    }
     connect(_controller.get(), &ZoltRichContentController::noteTypeChanged, this,
             [this] { content::startDetached(load(), QStringLiteral("打开笔记失败")); });
     _controller->onInit();

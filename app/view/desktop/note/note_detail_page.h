@@ -12,6 +12,8 @@ class QVBoxLayout;
 
 namespace tavrio {
 
+class ZoltMindContentController;
+class ZoltMindContentView;
 class ZoltRichContentController;
 class ZoltRichContentView;
 
@@ -22,14 +24,16 @@ class NoteDetailPage final : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString kMindMapPending = QStringLiteral("思维导图笔记的页面尚未开放");
-
     explicit NoteDetailPage(QString noteId, QWidget *parent = nullptr);
     ~NoteDetailPage() override;
 
     const QString &noteId() const { return _noteId; }
     ZoltRichContentController *controller() const { return _controller.get(); }
     ZoltRichContentView *view() const;
+    ZoltMindContentController *mindController() const { return _mindController.get(); }
+    ZoltMindContentView *mindView() const;
+    // The phone layout's view of either kind, under TAVRIO_PLATFORM=mobile.
+    QWidget *mobileView() const { return _mobileView; }
     // Another note on the same page: the shown one is saved first.
     void setNoteId(const QString &noteId);
     // Completes once the note is loaded into the view.
@@ -44,6 +48,9 @@ private:
     QVBoxLayout *_layout;
     std::unique_ptr<ZoltRichContentController> _controller;
     QPointer<ZoltRichContentView> _view;
+    std::unique_ptr<ZoltMindContentController> _mindController;
+    QPointer<ZoltMindContentView> _mindView;
+    QPointer<QWidget> _mobileView;
     QLabel *_message;
     int _loads = 0;
 };

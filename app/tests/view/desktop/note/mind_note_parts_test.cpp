@@ -1,0 +1,302 @@
+#include "app/service/content/content_support.h"
+#include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/tests/widgets/note/scripted_file_dialogs.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/image_select_dialog.h"
+#include "app/view/desktop/note/note_mind_doc_host.h"
+#include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_mind_content_view.h"
+#include "app/view/desktop/note/zolt_note_provider.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "editor/commons/util/rich_clipboard.h"
+#include "mindmap/widgets/mind_map_widget.h"
+#include "mindmap/widgets/node_tool_bar.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+QByteArray pngBytes(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class MindNotePartsTest : public NotePageTest
+{
+protected:
+    cloud_client::ZoltNote makeMindNote(const QString &title, const QString &json)
+    {
+        cloud_client::ZoltNote note;
+        note.title = title;
+        note.noteType = NoteTypes::kMindMap;
+        note.noteContent = json;
+        return *wait(NoteServiceImpl::getInstance(spaceId).createNote(note));
+    }
+
+    std::unique_ptr<ZoltMindContentController> openController(const cloud_client::ZoltNote &note)
+    {
+        auto controller = std::make_unique<ZoltMindContentController>(
+            std::make_unique<ZoltNoteProvider>(note, spaceId));
+        controller->setClipboard(&clipboard);
+        controller->onInit();
+        EXPECT_TRUE(waitUntil([&] { return controller->mindMapController() != nullptr; }));
+        return controller;
+    }
+
+    static QStringList labels(mindmap::MindMapController &map)
+    {
+        QStringList out;
+        map.root()->visitChildren(
+            [&out](const mindmap::MindNodePtr &n) { out << n->info->content.value_or(QString()); });
+        return out;
+    }
+
+    QString sqliteAnswer(const QString &query)
+    {
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), databasePath(), query});
+        if (!shell.waitForFinished(20000)) {
+            shell.kill();
+            shell.waitForFinished(2000);
+            return QStringLiteral("<timeout>");
+        }
+        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    }
+
+    editor::MemoryClipboard clipboard;
+};
+
+const QString kTwoLevels = QStringLiteral(
+    R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"源"},{"uuid":"a","parentId":"r","content":"枝"},)"
+    R"({"uuid":"b","parentId":"a","content":"叶"}]})");
+
+TEST_F(MindNotePartsTest, ACopiedSubtreePastesIntoASecondNoteAndAClipboardImageBecomesAFileRecord)
+{
+    auto source = openController(makeMindNote(QStringLiteral("源"), kTwoLevels));
+    auto *from = source->mindMapController();
+    from->selectState().setSelectNode(from->getNodeByUuid(QStringLiteral("a")));
+    wait(from->copy());
+    EXPECT_TRUE(clipboard.htmlValue.has_value());
+
+    const auto targetNote = makeMindNote(
+        QStringLiteral("目标"), QStringLiteral(R"({"primaryRootId":"t","nodes":[{"uuid":"t","content":"目标"}]})"));
+    auto target = openController(targetNote);
+    auto *to = target->mindMapController();
+    to->selectState().setSelectNode(to->root());
+    wait(to->paste());
+    // The walk starts at the root.
+    EXPECT_EQ(labels(*to), QStringList({QStringLiteral("目标"), QStringLiteral("枝"), QStringLiteral("叶")}));
+    wait(target->saveNote());
+    EXPECT_TRUE(stored(targetNote.uuid.toString())->noteContent->contains(QStringLiteral("叶")));
+
+    // A screenshot on the clipboard pastes as one image node kept as a file of the space.
+    clipboard.htmlValue.reset();
+    clipboard.textValue.reset();
+    clipboard.imageValue = pngBytes(QSize(64, 40), Qt::darkCyan);
+    to->selectState().setSelectNode(to->root());
+    wait(to->paste());
+    mindmap::MindNodePtr image;
+    to->root()->visitChildren([&image](const mindmap::MindNodePtr &n) {
+        if (n->info->image)
+            image = n;
+    });
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->info->imageWidth, 64);
+    const QString assetId = *image->info->image;
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "sqlite3 is not installed";
+    settle(100);
+    EXPECT_EQ(sqliteAnswer(QStringLiteral("select count(*) from zolt_file_info where uuid='%1';").arg(assetId)),
+              QStringLiteral("1"));
+}
+
+TEST_F(MindNotePartsTest, TheImageEntriesReachTheDocHostAndAreGreyWithoutOne)
+{
+    auto controller = openController(makeMindNote(QStringLiteral("图"), kTwoLevels));
+    auto *map = controller->mindMapController();
+    // An asset file where the host looks for it.
+    const QString assetId = QStringLiteral("asset-1");
+    const QString root = map->options.docRootDir;
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/assets/") + assetId));
+    const QString file = root + QStringLiteral("/assets/") + assetId + QStringLiteral("/shot.png");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pngBytes(QSize(120, 80), QColor(0, 120, 200)));
+    }
+    const auto node = map->getNodeByUuid(QStringLiteral("b"));
+    map->selectState().setSelectNode(node);
+    map->addImage(assetId, 120, 80);
+
+    ZoltMindContentView view(*controller);
+    view.resize(900, 600);
+    ASSERT_TRUE(view.docHost());
+    QImage copied;
+    QString opened;
+    view.docHost()->writeImage = [&copied](const QImage &image) { copied = image; };
+    view.docHost()->openPath = [&opened](const QString &path) {
+        opened = path;
+        return true;
+    };
+    std::unique_ptr<QMenu> menu(mindmap::buildImageToolMenu(node, &view, view.docHost()));
+    ASSERT_EQ(menu->actions().size(), 2);
+    for (QAction *action : menu->actions())
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    menu->actions().at(0)->trigger();
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(copied.size(), QSize(120, 80));
+    EXPECT_EQ(opened, file);
+    EXPECT_TRUE(view.docHost()->imageInfo(node).first().endsWith(QStringLiteral("shot.png")));
+
+    std::unique_ptr<QMenu> bare(mindmap::buildImageToolMenu(node, &view, nullptr));
+    for (QAction *action : bare->actions())
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+
+    // A tap on the image node stands its tool bar on it.
+    view.canvas()->onNodeTap(node);
+    EXPECT_EQ(view.canvas()->imageToolBarNode(), node);
+    view.canvas()->onNodeTap(map->root());
+    EXPECT_EQ(view.canvas()->imageToolBarNode(), nullptr);
+    view.canvas()->onNodeTap(node);
+    savePicture(view, QStringLiteral("mind-image-node-light"));
+    useTheme(true);
+    ZoltMindContentView dark(*controller);
+    dark.resize(900, 600);
+    dark.canvas()->onNodeTap(node);
+    savePicture(dark, QStringLiteral("mind-image-node-dark"));
+    useTheme(false);
+}
+
+struct DialogRun
+{
+    std::unique_ptr<QWidget> context = std::make_unique<QWidget>();
+    ImageSelectController controller;
+    std::optional<std::optional<ImageResult>> result;
+
+    ImageSelectDialog *open()
+    {
+        context->resize(640, 560);
+        context->show();
+        auto *host = ImageSelectDialog::createHost(context.get(), controller);
+        QPointer<DesktopDialogHost> guard(host);
+        content::startDetached(
+            [](DialogRun *run, QPointer<DesktopDialogHost> host) -> QCoro::Task<void> {
+                const auto value = co_await showDesktopDialog(host);
+                run->result = value ? std::optional(ImageResult::file(value->toString())) : std::nullopt;
+            }(this, guard),
+            QStringLiteral("图片"));
+        return qobject_cast<ImageSelectDialog *>(host->dialog());
+    }
+    bool finished()
+    {
+        return waitUntil([this] { return result.has_value(); });
+    }
+};
+
+TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
+{
+    auto dialogs = std::make_shared<ScriptedFileDialogs>();
+    FileDialogService::setBackendForTesting(dialogs);
+    const QString picture = notePictureFolder() + QStringLiteral("/picked.png");
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(230, 140, 40));
+        image.save(picture);
+    }
+    const QString notPicture = notePictureFolder() + QStringLiteral("/notes.png");
+    {
+        QFile out(notPicture);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("plain text, not a picture");
+    }
+
+    { // Untouched, "确定" gives nothing.
+        DialogRun run;
+        run.open()->okButton()->click();
+        ASSERT_TRUE(run.finished());
+        EXPECT_FALSE(*run.result);
+    }
+    { // Typed and deleted again: an empty address.
+        DialogRun run;
+        auto *dialog = run.open();
+        QTest::keyClicks(dialog->field(), QStringLiteral("x"));
+        QTest::keyClick(dialog->field(), Qt::Key_Backspace);
+        dialog->okButton()->click();
+        ASSERT_TRUE(run.finished());
+        ASSERT_TRUE(*run.result);
+        EXPECT_EQ((*run.result)->text, QString());
+    }
+    { // The close icon gives nothing even with an address.
+        DialogRun run;
+        auto *dialog = run.open();
+        dialog->field()->setText(QStringLiteral("http://127.0.0.1:9/a.png"));
+        dialog->closeButton()->click();
+        ASSERT_TRUE(run.finished());
+        EXPECT_FALSE(*run.result);
+    }
+    { // Paste with an empty clipboard empties the field.
+        DialogRun run;
+        run.controller.readClipboardText = [] { return QString(); };
+        auto *dialog = run.open();
+        dialog->field()->setText(QStringLiteral("abc"));
+        dialog->pasteButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return dialog->field()->text().isEmpty(); }));
+        EXPECT_EQ(run.controller.imageUrl, QString());
+        dialog->closeButton()->click();
+        ASSERT_TRUE(run.finished());
+    }
+    { // A cancelled picker keeps the dialog open; a non-image is refused; a picture closes it at once.
+        DialogRun run;
+        auto *dialog = run.open();
+        dialog->field()->setText(QStringLiteral("http://127.0.0.1:9/ignored.png"));
+        dialog->pickButton()->click();
+        QTest::qWait(50);
+        EXPECT_FALSE(run.result);
+        dialogs->answers.push_back({notPicture});
+        dialog->pickButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return dialog->message()->isVisible(); }));
+        EXPECT_EQ(dialog->message()->text(), ImageSelectDialog::kNotImage);
+        EXPECT_FALSE(run.result);
+        auto *host = qobject_cast<DesktopDialogHost *>(dialog->parentWidget());
+        ASSERT_TRUE(host);
+        savePicture(*host, QStringLiteral("image-select-light"));
+        dialogs->answers.push_back({picture});
+        dialog->pickButton()->click();
+        ASSERT_TRUE(run.finished());
+        ASSERT_TRUE(*run.result);
+        EXPECT_EQ((*run.result)->text, picture);
+    }
+    {
+        useTheme(true);
+        DialogRun run;
+        auto *dialog = run.open();
+        dialog->field()->setText(picture);
+        savePicture(*qobject_cast<DesktopDialogHost *>(dialog->parentWidget()), QStringLiteral("image-select-dark"));
+        dialog->closeButton()->click();
+        ASSERT_TRUE(run.finished());
+        useTheme(false);
+    }
+    FileDialogService::resetForTesting();
+}
+
+} // namespace
+} // namespace tavrio::test

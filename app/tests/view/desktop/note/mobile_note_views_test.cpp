@@ -1,0 +1,162 @@
+#include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/mobile_note_info_panel.h"
+#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
+#include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "editor/widget/edit_surface.h"
+#include "mindmap/widgets/mind_map_widget.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+// The desktop run in the phone layout, as TAVRIO_PLATFORM=mobile starts it.
+class MobileNoteViewsTest : public NotePageTest
+{
+protected:
+    void SetUp() override
+    {
+        NotePageTest::SetUp();
+        qputenv("TAVRIO_PLATFORM", "mobile");
+    }
+    void TearDown() override
+    {
+        qunsetenv("TAVRIO_PLATFORM");
+        NotePageTest::TearDown();
+    }
+    cloud_client::ZoltNote note(const QString &type, const QString &content, const QString &tags)
+    {
+        cloud_client::ZoltNote n;
+        n.title = QStringLiteral("手机笔记");
+        n.noteType = type;
+        n.noteContent = content;
+        n.tags = tags;
+        return *wait(NoteServiceImpl::getInstance(spaceId).createNote(n));
+    }
+};
+
+TEST_F(MobileNoteViewsTest, TheInfoPanelShowsTheDateOnlyWithAnUpdateTimeAndTheTagsWithoutBlanks)
+{
+    MobileNoteInfoPanel panel;
+    panel.setValues(std::nullopt, std::nullopt, {});
+    EXPECT_TRUE(panel.dateChip()->isHidden());
+    EXPECT_FALSE(panel.emptyTagsLabel()->isHidden());
+    EXPECT_EQ(panel.emptyTagsLabel()->text(), QStringLiteral("选择标签"));
+
+    const auto update = base::DateTime::fromMs(1'700'000'000'000);
+    panel.setValues(std::nullopt, update, {QStringLiteral("甲"), QStringLiteral("  "), QStringLiteral("乙")});
+    EXPECT_FALSE(panel.dateChip()->isHidden());
+    EXPECT_EQ(panel.chipTexts(), QStringList({QStringLiteral("甲"), QStringLiteral("乙")}));
+    EXPECT_TRUE(panel.emptyTagsLabel()->isHidden());
+    std::optional<QDateTime> searched;
+    QString tag;
+    QObject::connect(&panel, &MobileNoteInfoPanel::dateRequested,
+                     [&](std::optional<QDateTime> day) { searched = day; });
+    QObject::connect(&panel, &MobileNoteInfoPanel::tagSearchRequested, [&](const QString &t) { tag = t; });
+    panel.dateChip()->click();
+    // Without a create time the update time is the day searched.
+    ASSERT_TRUE(searched);
+    EXPECT_EQ(searched->toMSecsSinceEpoch(), update.ms());
+    panel.chips().at(1)->click();
+    EXPECT_EQ(tag, QStringLiteral("乙"));
+    const auto create = base::DateTime::fromMs(1'600'000'000'000);
+    EXPECT_EQ(MobileNoteInfoPanel::searchDay(create, update)->toMSecsSinceEpoch(), create.ms());
+}
+
+TEST_F(MobileNoteViewsTest, TheNotePageShowsThePhoneViewsOfBothKinds)
+{
+    const auto rich = note(NoteTypes::kRichText, doc({para(QStringLiteral("随手记下的一段话"))}),
+                           QStringLiteral("生活,随笔"));
+    const auto mind = note(
+        NoteTypes::kMindMap,
+        QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"手机导图"},)"
+                       R"({"uuid":"a","parentId":"r","content":"一"},{"uuid":"b","parentId":"r","content":"二"}]})"),
+        QStringLiteral("计划"));
+    for (bool dark : {false, true}) {
+        useTheme(dark);
+        {
+            NoteDetailPage page(rich.uuid.toString());
+            page.resize(390, 760);
+            ASSERT_TRUE(waitUntil([&] { return page.controller() && page.controller()->editController(); }));
+            auto *view = qobject_cast<ZoltMobileRichContentView *>(page.mobileView());
+            ASSERT_TRUE(view);
+            EXPECT_EQ(page.view(), nullptr);
+            ASSERT_TRUE(waitUntil([&] { return view->titleField() && view->infoPanel(); }));
+            EXPECT_EQ(view->titleField()->text(), QStringLiteral("手机笔记"));
+            EXPECT_EQ(view->infoPanel()->chipTexts(), QStringList({QStringLiteral("生活"), QStringLiteral("随笔")}));
+            savePicture(page, dark ? QStringLiteral("mobile-rich-dark") : QStringLiteral("mobile-rich-light"));
+        }
+        {
+            NoteDetailPage page(mind.uuid.toString());
+            page.resize(390, 760);
+            ASSERT_TRUE(waitUntil([&] { return page.mindController() && page.mindController()->mindMapController(); }));
+            auto *view = qobject_cast<ZoltMobileMindContentView *>(page.mobileView());
+            ASSERT_TRUE(view);
+            EXPECT_EQ(page.mindView(), nullptr);
+            ASSERT_TRUE(waitUntil([&] { return view->canvas() != nullptr; }));
+            EXPECT_TRUE(view->canvas()->isMobile);
+            EXPECT_EQ(view->infoPanel()->chipTexts(), QStringList({QStringLiteral("计划")}));
+            savePicture(page, dark ? QStringLiteral("mobile-mind-dark") : QStringLiteral("mobile-mind-light"));
+        }
+    }
+    useTheme(false);
+}
+
+} // namespace
+} // namespace tavrio::test
+
+#include "app/view/desktop/note/image_card.h"
+#include "app/view/desktop/note/note_image_controllers.h"
+#include "editor/commons/entity/zolt_assets_file.h"
+
+namespace tavrio::test {
+namespace {
+
+TEST_F(MobileNoteViewsTest, TheImageCardShowsTheFileItsPathNamesAndAMissingImage)
+{
+    const QString file = notePictureFolder() + QStringLiteral("/card.png");
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(QColor(40, 160, 90));
+    ASSERT_TRUE(picture.save(file));
+    struct Row
+    {
+        std::optional<QString> path; // none: no record
+        ImageCard::Face face;
+    };
+    const std::vector<Row> rows = {
+        {QStringLiteral("Directory: '") + file + QLatin1Char('\''), ImageCard::Face::image},
+        {file, ImageCard::Face::image},
+        {notePictureFolder() + QStringLiteral("/none.png"), ImageCard::Face::failed},
+        {std::nullopt, ImageCard::Face::missing},
+    };
+    for (const auto &row : rows) {
+        ImageController controller(QStringLiteral("img"), spaceId);
+        controller.setLookupForTesting([row](QString) -> QCoro::Task<std::optional<editor::ZoltAssetsFile>> {
+            if (!row.path)
+                co_return std::nullopt;
+            editor::ZoltAssetsFile record;
+            record.uuid = QStringLiteral("img");
+            record.path = *row.path;
+            co_return record;
+        });
+        ImageCard card(controller);
+        card.resize(160, 120);
+        wait(controller.refresh());
+        EXPECT_EQ(card.face(), row.face) << row.path.value_or(QStringLiteral("<none>")).toStdString();
+        if (row.face == ImageCard::Face::image)
+            EXPECT_EQ(card.image().size(), QSize(60, 40));
+        if (row.face == ImageCard::Face::missing)
+            savePicture(card, QStringLiteral("mobile-image-card-missing"));
+    }
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -1,0 +1,90 @@
+#include "app/view/desktop/note/image_card.h"
+
+#include "app/service/content/content_support.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/note/note_image_controllers.h"
+#include "app/widgets/app/progress_ring.h"
+#include "app/widgets/desktop/desktop_kit_style.h"
+#include "app/widgets/image/network_image_cache.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+namespace tavrio {
+
+ImageCard::ImageCard(ImageController &controller, QWidget *parent) : QAbstractButton(parent), _controller(controller)
+{
+    setAccessibleName(QStringLiteral("图片"));
+    _ring = new ProgressRing(this);
+    // A missing or failed picture is tapped to look again.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (_face == Face::missing || _face == Face::failed)
+            content::startDetached(_controller.refresh(), QStringLiteral("加载图片失败"));
+    });
+    connect(&controller, &ImageController::updateView, this, &ImageCard::rebuild);
+    connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, this, [this](const QString &url) {
+        if (_controller.isRemote && url == _controller.path)
+            rebuild();
+    });
+    connect(&NetworkImageCache::instance(), &NetworkImageCache::imageFailed, this, [this](const QString &url) {
+        if (_controller.isRemote && url == _controller.path)
+            rebuild();
+    });
+    rebuild();
+}
+
+void ImageCard::rebuild()
+{
+    _image = {};
+    if (_controller.isRemote) {
+        auto &cache = NetworkImageCache::instance();
+        _image = cache.image(_controller.path);
+        if (_image.isNull() && !cache.hasFailed(_controller.path))
+            cache.fetch(_controller.path);
+        _face = !_image.isNull() ? Face::image : cache.hasFailed(_controller.path) ? Face::failed : Face::loading;
+    } else if (!_controller.path.isEmpty()) {
+        // A path written as "Directory: '<path>'" names the inner path.
+        QImageReader reader(NoteImagePaths::normalizePath(_controller.path));
+        reader.setAutoTransform(true);
+        _image = reader.read();
+        _face = _image.isNull() ? Face::failed : Face::image;
+    } else if (_controller.isLoading()) {
+        _face = Face::loading;
+    } else {
+        _face = _controller.notFound ? Face::missing : Face::empty;
+    }
+    _ring->setVisible(_face == Face::loading);
+    _ring->move((width() - _ring->width()) / 2, (height() - _ring->height()) / 2);
+    update();
+}
+
+void ImageCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    _ring->move((width() - _ring->width()) / 2, (height() - _ring->height()) / 2);
+    if (_face == Face::image) {
+        const QSizeF fitted = QSizeF(_image.size()).scaled(size(), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        p.drawImage(target, _image);
+        return;
+    }
+    if (_face != Face::missing && _face != Face::failed)
+        return;
+    const auto &tokens = DesktopLayoutTokens::current();
+    QColor back = tokens.mutedColor();
+    back.setAlpha(25);
+    p.fillRect(rect(), back);
+    const bool missing = _face == Face::missing;
+    const QRectF icon(0, height() / 2.0 - 30, width(), 32);
+    desktop_kit::drawGlyph(p, icon, missing ? QStringLiteral("broken_image") : QStringLiteral("refresh"), 32,
+                           tokens.mutedColor());
+    QFont f = font();
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.setPen(tokens.mutedColor());
+    p.drawText(QRectF(0, height() / 2.0 + 6, width(), 20), Qt::AlignCenter, missing ? kMissing : kFailed);
+}
+
+} // namespace tavrio

@@ -1,0 +1,70 @@
+#include "app/view/desktop/note/note_menu_entries.h"
+
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/desktop/desktop_kit_style.h"
+#include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_window.h"
+
+#include <QPainter>
+
+namespace tavrio {
+
+namespace {
+
+QIcon glyphIcon(const QString &glyph)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    desktop_kit::drawGlyph(p, QRectF(pixmap.rect()), glyph, 32, DesktopLayoutTokens::current().neutralMutedColor());
+    return QIcon(pixmap);
+}
+
+ui_kit::DropMenu toDropMenu(const NoteMenuEntry &entry, bool top)
+{
+    ui_kit::DropMenu menu;
+    menu.text = entry.text;
+    if (top && !entry.icon.isEmpty())
+        menu.icon = glyphIcon(entry.icon);
+    menu.enabled = entry.enabled;
+    if (entry.action) {
+        const auto action = entry.action;
+        menu.onTap = [action](QWidget *context) {
+            ui_kit::hideDropMenu(context);
+            action();
+        };
+    }
+    for (const auto &child : entry.children)
+        menu.children.push_back(toDropMenu(child, false));
+    if (!entry.children.empty())
+        menu.childrenWidth = 210;
+    return menu;
+}
+
+} // namespace
+
+QStringList noteMenuTexts(const std::vector<NoteMenuEntry> &entries)
+{
+    QStringList texts;
+    for (const auto &entry : entries) {
+        texts << entry.text;
+        for (const auto &child : entry.children)
+            texts << entry.text + QLatin1Char('/') + child.text;
+    }
+    return texts;
+}
+
+void showNoteMenu(QWidget *anchor, const std::vector<NoteMenuEntry> &entries)
+{
+    std::vector<ui_kit::DropMenu> menus;
+    for (const auto &entry : entries)
+        menus.push_back(toDropMenu(entry, true));
+    ui_kit::DropMenuOptions options;
+    options.width = 180;
+    options.itemHeight = 36;
+    options.offset = QPointF(-152, 4);
+    options.alignment = ui_kit::Alignment::bottomLeft();
+    ui_kit::showDropMenu(anchor, std::move(menus), options);
+}
+
+} // namespace tavrio

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace tavrio {
+
+// One entry of a note view's "更多" menu; entries with children are submenus.
+struct NoteMenuEntry
+{
+    QString text;
+    QString icon;
+    std::function<void()> action;
+    bool enabled = true;
+    std::vector<NoteMenuEntry> children;
+};
+
+// The entries as texts, in order, submenu entries as "A/B".
+QStringList noteMenuTexts(const std::vector<NoteMenuEntry> &entries);
+// The menu under `anchor`: 180 wide, submenus 210, opened left of the anchor.
+void showNoteMenu(QWidget *anchor, const std::vector<NoteMenuEntry> &entries);
+
+} // namespace tavrio

@@ -1,0 +1,450 @@
+#include "app/view/desktop/note/zolt_mind_content_controller.h"
+
+#include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/content/content_support.h"
+#include "app/service/edit/edit_service_impl.h"
+#include "app/view/desktop/note/config_mind_map_state_holder.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/desktop/note/mind_task_creation.h"
+#include "app/view/desktop/note/note_task_dialog.h"
+#include "app/view/desktop/note/note_types.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/view/desktop/note/zolt_note_provider.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
+#include "app/widgets/file/file_dialog_service.h"
+#include "app/widgets/note/note_type_converter.h"
+#include "base/error.h"
+#include "base/safe_path.h"
+#include "editor/commons/service/copy_service.h"
+#include "editor/commons/util/rich_clipboard.h"
+#include "mindmap/utils/clipboard.h"
+#include "mindmap/utils/export.h"
+#include "mindmap/utils/time_uuid.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QTimer>
+
+namespace tavrio {
+
+namespace {
+
+// An image node's picture from the asset's local file; a file not here yet
+// leaves the box empty until the map is painted again.
+QImage readAssetImage(const QString &rootDir, const QString &assetId)
+{
+    if (!base::isSafeName(assetId))
+        return {};
+    const QDir folder(rootDir + QStringLiteral("/assets/") + assetId);
+    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return {};
+    QImageReader reader(folder.filePath(files.first()));
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// Each node record lists all its fields, most of them null: leaving those out
+// reads back the same and makes the stored text, the cache and the
+// note-updated event a third of the size.
+base::Json compactMapJson(base::Json map)
+{
+    const auto nodes = map.find("nodes");
+    if (nodes == map.end() || !nodes->is_array())
+        return map;
+    for (auto &node : *nodes) {
+        if (!node.is_object())
+            continue;
+        for (auto it = node.begin(); it != node.end();) {
+            if (it->is_null())
+                it = node.erase(it);
+            else
+                ++it;
+        }
+    }
+    return map;
+}
+
+void outlineOf(const mindmap::MindNodePtr &node, int depth, QString &out)
+{
+    // A node without text still keeps its line, so the indents below it stay readable.
+    out += QString(depth * 4, QLatin1Char(' ')) + node->info->content.value_or(QString()) + QLatin1Char('\n');
+    for (const auto &child : node->children)
+        outlineOf(child, depth + 1, out);
+}
+
+} // namespace
+
+ZoltMindContentController::ZoltMindContentController(std::unique_ptr<NoteItemProvider> provider,
+                                                     std::optional<SearchItem> searchItem, QObject *parent)
+    : QObject(parent), _provider(std::move(provider)), _searchItem(std::move(searchItem)),
+      _changeTimer(new QTimer(this))
+{
+    // Serialising a large map costs far more than a keystroke may: the step waits for a pause.
+    _changeTimer->setSingleShot(true);
+    _changeTimer->setInterval(kIdleMs);
+    connect(_changeTimer, &QTimer::timeout, this,
+            [this] { content::startDetached(contentChanged(), QStringLiteral("缓存笔记失败")); });
+}
+
+ZoltMindContentController::~ZoltMindContentController()
+{
+    if (_listening)
+        EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);
+    Q_EMIT mapAboutToChange();
+}
+
+TagPopupController &ZoltMindContentController::tagPopupController()
+{
+    if (!_tagPopup) {
+        _tagPopup = new TagPopupController(TagPopupController::kNoteType, {}, this);
+        connect(_tagPopup, &TagPopupController::ownerUpdateRequested, this, &ZoltMindContentController::updateView);
+    }
+    return *_tagPopup;
+}
+
+ZoltWebAssetsFileManager &ZoltMindContentController::assets()
+{
+    if (!_assets)
+        _assets = std::make_unique<ZoltWebAssetsFileManager>(_provider->spaceId());
+    return *_assets;
+}
+
+void ZoltMindContentController::onInit()
+{
+    _titleText = noteTitle();
+    content::startDetached(refresh(), QStringLiteral("加载笔记失败"));
+    if (_listening)
+        return;
+    _listening = true;
+    QPointer<ZoltMindContentController> self(this);
+    EditServiceImpl::getInstance(_provider->spaceId())
+        .addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+            // Only a boolean true reloads: the AI tools send it after replacing content.
+            const bool reload = event.type == EditEventType::docUpdated && event.extra && event.extra->is_object()
+                                && event.extra->value("refresh", base::Json()) == base::Json(true);
+            if (self && reload)
+                co_await self->refresh();
+        });
+}
+
+QCoro::Task<void> ZoltMindContentController::refresh()
+{
+    QPointer<ZoltMindContentController> self(this);
+    co_await flushPendingChange();
+    if (!self)
+        co_return;
+    try {
+        co_await _provider->fetchContent();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        // The cache entry stays as it is, so no change is thrown away.
+        _loadError = kUnreadable + base::errorMessage(e);
+        qWarning().noquote() << "[思维导图]" << _loadError;
+        Q_EMIT updateView();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    tagPopupController().setSelectTags(_provider->infoTags().value_or(QString()));
+    Q_EMIT tagPopupController().updateView();
+    co_await initMindMapEditor();
+}
+
+std::unique_ptr<DMindMapController> ZoltMindContentController::createMapController(const QString &rootDir,
+                                                                                   bool richClipboard)
+{
+    mindmap::MindMapOptions options;
+    if (richClipboard) {
+        ZoltWebAssetsFileManager *files = &assets();
+        mindmap::setRichClipboard(
+            options, editor::CopyService::instance(), *files,
+            [files](QByteArray bytes) { return files->writeImage(std::move(bytes)); }, _clipboard);
+    }
+    if (_clipboard) {
+        editor::EditorClipboard *board = _clipboard;
+        options.readClipboardText = [board] { return board->text().value_or(QString()); };
+        options.writeClipboardText = [board](const QString &text) { board->writeText(text); };
+    }
+    options.readImage = [rootDir](const QString &id) { return readAssetImage(rootDir, id); };
+    QPointer<ZoltMindContentController> self(this);
+    return std::make_unique<DMindMapController>(
+        rootDir,
+        [self] {
+        if (self)
+            self->startContentChanged();
+        },
+        std::move(options));
+}
+
+QCoro::Task<void> ZoltMindContentController::initMindMapEditor()
+{
+    QPointer<ZoltMindContentController> self(this);
+    const auto stored = noteContent();
+    _titleText = noteTitle();
+    const QString rootDir = co_await assets().getRootDir();
+    if (!self)
+        co_return;
+    std::unique_ptr<DMindMapController> built;
+    mindmap::MindDocument document;
+    try {
+        if (!stored || stored->isEmpty()) {
+            // A new map: one root named after the note; nothing is written until the first change.
+            built = createMapController(rootDir, false);
+            auto root = std::make_shared<mindmap::MindNodeInfo>();
+            root->uuid = mindmap::newTimeUuid();
+            root->content = noteTitle();
+            document.primaryRootId = root->uuid;
+            document.nodes.push_back(root);
+        } else {
+            const base::Json json = base::parseJson(*stored);
+            if (!json.is_object())
+                throw std::runtime_error("不是 JSON 对象");
+            built = createMapController(rootDir, true);
+            document = mindmap::MindDocument::fromJson(json);
+        }
+        document.noteId = noteId();
+        _loadError.clear();
+    } catch (const std::exception &e) {
+        _loadError = kUnreadable + base::errorMessage(e);
+        qWarning().noquote() << "[思维导图]" << _loadError;
+        _loading = false;
+        Q_EMIT updateView();
+        co_return;
+    }
+    Q_EMIT mapAboutToChange();
+    _exportMap.reset();
+    _map = std::move(built);
+    _map->setContent(std::move(document), &ConfigMindMapStateHolder::instance(), true);
+    _loading = false;
+    Q_EMIT updateView();
+}
+
+void ZoltMindContentController::startContentChanged()
+{
+    const bool first = !_changePending;
+    _changePending = true;
+    _changeTimer->start();
+    if (first)
+        Q_EMIT updateView();
+}
+
+QCoro::Task<void> ZoltMindContentController::flushPendingChange()
+{
+    if (_changePending)
+        co_await contentChanged();
+}
+
+QString ZoltMindContentController::textOutline(mindmap::MindMapController &map)
+{
+    QString out;
+    for (const auto &root : map.roots())
+        outlineOf(root, 0, out);
+    return out;
+}
+
+QCoro::Task<void> ZoltMindContentController::contentChanged()
+{
+    QPointer<ZoltMindContentController> self(this);
+    _changePending = false;
+    _changeTimer->stop();
+    if (!_provider->hasContent() || !_map || isDeleted()) {
+        Q_EMIT updateView();
+        co_return;
+    }
+    const QString json = base::jsonToString(compactMapJson(_map->getContent().toJson()));
+    const auto rootText = _map->root()->info->content;
+    auto *note = dynamic_cast<ZoltNoteProvider *>(_provider.get());
+    if (note && note->content)
+        note->content->title = rootText;
+    _provider->setStoredContent(json);
+    _provider->setTextContent(textOutline(*_map));
+    // The note cards draw their map preview from this.
+    _provider->setPreviewContent(json);
+    const QString tags = tagPopupController().selectTags.join(QLatin1Char(','));
+    if (tags != _provider->infoTags().value_or(QString()))
+        content::startDetached(_provider->setNoteTags(tags), QStringLiteral("保存标签失败"));
+    // An emptied root keeps the old title on the tab and in the field.
+    if (rootText && !rootText->isEmpty() && *rootText != _provider->infoTitle()) {
+        _titleText = *rootText;
+        co_await _provider->updateTitle(*rootText);
+        if (!self)
+            co_return;
+        Q_EMIT titleUpdated();
+    } else {
+        co_await _provider->saveCache();
+    }
+    if (self)
+        Q_EMIT updateView();
+}
+
+QCoro::Task<void> ZoltMindContentController::saveNote()
+{
+    QPointer<ZoltMindContentController> self(this);
+    co_await flushPendingChange();
+    if (!self)
+        co_return;
+    co_await _provider->saveNote();
+    if (self)
+        Q_EMIT updateView();
+}
+
+void ZoltMindContentController::jumpToSearchItem(const SearchItem &item)
+{
+    // The hits of this system point at lines of rich text: a map stays where it is.
+    _searchItem = item;
+}
+
+QCoro::Task<void> ZoltMindContentController::createTaskFromContent(QWidget *context)
+{
+    QPointer<QWidget> guard = mountedContext(context);
+    QPointer<ZoltMindContentController> self(this);
+    try {
+        const auto task = co_await createTaskFromMindMap(*_provider, _map.get());
+        if (self && task && guard)
+            NoteTaskDialog::show(guard, *task);
+    } catch (const std::exception &e) {
+        toast(guard, kTaskFailed + base::errorMessage(e));
+    }
+}
+
+QCoro::Task<void> ZoltMindContentController::convertToRichText(QWidget *context)
+{
+    QPointer<QWidget> guard = mountedContext(context);
+    QPointer<ZoltMindContentController> self(this);
+    co_await flushPendingChange();
+    if (!self)
+        co_return;
+    const auto source = noteContent();
+    if (!source || source->isEmpty()) {
+        toast(guard, kConvertEmpty);
+        co_return;
+    }
+    const auto answer = co_await DesktopConfirmDialog::show(guard, kConvertTitle, kConvertQuestion,
+                                                            QStringLiteral("转换"));
+    if (!self || answer != true)
+        co_return;
+    try {
+        const auto rich = co_await NoteTypeConverter::mindMapToRichText(*source, _provider->spaceId());
+        if (!self)
+            co_return;
+        if (!rich || rich->isEmpty()) {
+            toast(guard, kConvertNothing);
+            co_return;
+        }
+        co_await _provider->setNoteTypeAndContent(NoteTypes::kRichText, *rich);
+        if (!self)
+            co_return;
+        toast(guard, kConverted);
+        Q_EMIT noteTypeChanged();
+    } catch (const std::exception &e) {
+        toast(guard, kConvertFailed + base::errorMessage(e));
+    }
+}
+
+QString ZoltMindContentController::exportName() const
+{
+    // The title alone could be empty (a hidden ".png") or name a path.
+    return NoteTypes::exportFileName(noteTitle(), QStringLiteral("png"), QDateTime::currentDateTime());
+}
+
+QCoro::Task<void> ZoltMindContentController::exportAsPng(QWidget *context)
+{
+    QPointer<QWidget> guard = mountedContext(context);
+    QPointer<ZoltMindContentController> self(this);
+    co_await flushPendingChange();
+    if (!self)
+        co_return;
+    try {
+        mindmap::MindMapController *map = _map.get();
+        if (!map) {
+            if (!_exportMap) {
+                const QString rootDir = co_await assets().getRootDir();
+                if (!self)
+                    co_return;
+                _exportMap = createMapController(rootDir, false);
+                mindmap::MindDocument document;
+                const auto stored = noteContent();
+                if (stored && !stored->isEmpty()) {
+                    document = mindmap::MindDocument::fromJson(base::parseJson(*stored));
+                } else {
+                    auto root = std::make_shared<mindmap::MindNodeInfo>();
+                    root->uuid = mindmap::newTimeUuid();
+                    root->content = noteTitle();
+                    document.nodes.push_back(root);
+                }
+                document.noteId = noteId();
+                _exportMap->setContent(std::move(document), &ConfigMindMapStateHolder::instance(), true);
+            }
+            map = _exportMap.get();
+        }
+        QByteArray png;
+        QString notice;
+        const double ratio = guard ? guard->devicePixelRatioF() : qGuiApp->devicePixelRatio();
+        mindmap::exportMindPng(
+            *map, ratio, [&png](const QByteArray &bytes) { png = bytes; },
+            [&notice](const QString &text) { notice = text; });
+        if (!notice.isEmpty())
+            toast(guard, notice);
+        if (png.isEmpty())
+            throw std::runtime_error("未能生成图片");
+        const auto path = co_await FileDialogService::saveFile(
+            guard, QStringLiteral("导出图片"), exportName(),
+            FileFilter{QStringLiteral("PNG 图片"), {QStringLiteral("png")}});
+        if (!path)
+            co_return;
+        QFile file(*path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size())
+            throw std::runtime_error(file.errorString().toStdString());
+        file.close();
+        toast(guard, kExported + *path);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "导出PNG失败:" << base::errorMessage(e);
+        toast(guard, kExportFailed + base::errorMessage(e));
+    }
+}
+
+void ZoltMindContentController::updateTags()
+{
+    if (isDeleted())
+        return;
+    content::startDetached(_provider->setNoteTags(tagPopupController().selectTags.join(QLatin1Char(','))),
+                           QStringLiteral("保存标签失败"));
+    Q_EMIT titleUpdated();
+    Q_EMIT updateView();
+}
+
+void ZoltMindContentController::selectZoltLink(const QString &uuid)
+{
+    _linkSetUuid = uuid;
+    Q_EMIT updateView();
+}
+
+QCoro::Task<void> ZoltMindContentController::onDispose()
+{
+    if (_listening) {
+        _listening = false;
+        EditServiceImpl::getInstance(_provider->spaceId()).removeListener(this);
+    }
+    co_await flushPendingChange();
+    co_await _provider->saveNote();
+}
+
+QWidget *ZoltMindContentController::mountedContext(QWidget *given) const
+{
+    return given ? given : _context.data();
+}
+
+void ZoltMindContentController::toast(QWidget *context, const QString &text) const
+{
+    if (context)
+        Toast::show(context, text);
+}
+
+} // namespace tavrio

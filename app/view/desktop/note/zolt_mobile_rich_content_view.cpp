@@ -1,0 +1,185 @@
+#include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
+
+#include "app/service/content/content_support.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/note/mobile_note_info_panel.h"
+#include "app/view/desktop/note/note_global_search.h"
+#include "app/view/desktop/note/note_tag_picker.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/widgets/app/progress_ring.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/theme/edit_theme.h"
+#include "editor/toolbar/zolt_edit_mobile_toolbar.h"
+#include "editor/widget/edit_surface.h"
+#include "ui_kit/utils/platform.h"
+
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+namespace {
+
+class MobileHeader final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override
+    {
+        return QSize(QWidget::sizeHint().width(), ZoltMobileRichContentView::kHeaderHeight);
+    }
+};
+
+editor::EditTheme mobileTheme(const QWidget &widget)
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    const bool dark = tokens.surfaceColor().lightnessF() < 0.5;
+    editor::EditTheme theme = dark ? editor::EditTheme::dark() : editor::EditTheme::light();
+    QColor code = tokens.surfaceSoftColor();
+    code.setAlphaF(0.8);
+    theme.codeBackground = code;
+    theme.caretColor = tokens.primaryColor();
+    const QColor selection = widget.palette().color(QPalette::Highlight);
+    theme.selectionColor = selection.isValid() ? selection : tokens.primaryColor();
+    theme.fontSize = 14;
+    return theme;
+}
+
+} // namespace
+
+ZoltMobileRichContentView::ZoltMobileRichContentView(ZoltRichContentController &controller, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    setAccessibleName(QStringLiteral("笔记"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _stack = new QStackedWidget(this);
+    outer->addWidget(_stack);
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new ProgressRing(loading), 0, Qt::AlignCenter);
+    _stack->addWidget(loading);
+    _editorPage = new QWidget;
+    auto *column = new QVBoxLayout(_editorPage);
+    column->setContentsMargins(0, 0, 0, 0);
+    _stack->addWidget(_editorPage);
+    controller.setContext(this);
+    connect(&controller, &ZoltRichContentController::updateView, this, &ZoltMobileRichContentView::rebuild);
+    connect(&controller, &ZoltRichContentController::editorAboutToChange, this,
+            &ZoltMobileRichContentView::releaseEditor);
+    rebuild();
+}
+
+ZoltMobileRichContentView::~ZoltMobileRichContentView()
+{
+    releaseEditor();
+}
+
+QLineEdit *ZoltMobileRichContentView::titleField() const
+{
+    return _title;
+}
+
+MobileNoteInfoPanel *ZoltMobileRichContentView::infoPanel() const
+{
+    return _info;
+}
+
+editor::EditSurface *ZoltMobileRichContentView::surface() const
+{
+    return _surface;
+}
+
+void ZoltMobileRichContentView::releaseEditor()
+{
+    if (_surface)
+        _surface->setController(nullptr);
+    if (_bound)
+        _bound->setHeader(nullptr);
+    delete _toolbar;
+    _bound = nullptr;
+}
+
+QWidget *ZoltMobileRichContentView::buildHeader()
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    auto *header = new MobileHeader(_surface);
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *title = new QLineEdit(header);
+    title->setFrame(false);
+    title->setFixedHeight(48);
+    QFont font = title->font();
+    font.setPixelSize(28);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, tokens.textColor());
+    title->setPalette(palette);
+    title->setPlaceholderText(kTitleHint);
+    title->setAccessibleName(kTitleHint);
+    title->setText(_controller.titleText());
+    connect(title, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!_controller.isReadOnly())
+            content::startDetached(_controller.updateTitle(text), QStringLiteral("保存标题失败"));
+    });
+    // Submitting hands the keyboard to the editor, which keeps it open.
+    connect(title, &QLineEdit::returnPressed, this, [this] {
+        if (_surface && _bound) {
+            _surface->setFocus(Qt::OtherFocusReason);
+            _bound->requestFocus();
+        }
+    });
+    _title = title;
+    column->addWidget(title);
+    _info = new MobileNoteInfoPanel(header);
+    connect(_info, &MobileNoteInfoPanel::dateRequested, this,
+            [this](const std::optional<QDateTime> &day) { openGlobalSearch(this, QStringLiteral("笔记"), day); });
+    connect(_info, &MobileNoteInfoPanel::tagPickerRequested, this, [this](QWidget *anchor) {
+        QPointer<ZoltMobileRichContentView> self(this);
+        showNoteTagPicker(_controller.tagPopupController(), anchor, [self] {
+            if (self)
+                self->_controller.updateTags();
+        });
+    });
+    column->addWidget(_info);
+    column->addStretch(1);
+    return header;
+}
+
+void ZoltMobileRichContentView::bindEditor()
+{
+    editor::YsEditController *editor = _controller.editController();
+    if (editor == _bound)
+        return;
+    releaseEditor();
+    if (!editor)
+        return;
+    _surface = new editor::EditSurface;
+    _surface->setAccessibleName(QStringLiteral("笔记内容"));
+    editor->setHeader(buildHeader());
+    editor->setTheme(mobileTheme(*this));
+    _surface->setController(editor);
+    _toolbar = new editor::ZoltEditMobileToolbar(new editor::ZoltEditMobileToolbarController(*editor), _surface,
+                                                 ui_kit::platformIsMobile(), _editorPage);
+    _editorPage->layout()->addWidget(_toolbar);
+    _bound = editor;
+}
+
+void ZoltMobileRichContentView::rebuild()
+{
+    const bool loaded = _controller.editController() != nullptr;
+    _stack->setCurrentIndex(loaded ? 1 : 0);
+    bindEditor();
+    if (_title && _title->text() != _controller.titleText())
+        _title->setText(_controller.titleText());
+    if (_info)
+        _info->setValues(_controller.createTime(), _controller.updateTime(),
+                         _controller.tagPopupController().selectTags);
+}
+
+} // namespace tavrio

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QStackedWidget;
+
+namespace editor {
+class EditSurface;
+class YsEditController;
+class ZoltEditMobileToolbar;
+} // namespace editor
+
+namespace tavrio {
+
+class MobileNoteInfoPanel;
+class ZoltRichContentController;
+
+// The phone view of a rich-text note: a header of the title and the date
+// and tags line above the editor, with the mobile editing toolbar under it.
+class ZoltMobileRichContentView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTitleHint = QStringLiteral("标题");
+    static constexpr int kHeaderHeight = 104;
+
+    explicit ZoltMobileRichContentView(ZoltRichContentController &controller, QWidget *parent = nullptr);
+    ~ZoltMobileRichContentView() override;
+
+    QLineEdit *titleField() const;
+    MobileNoteInfoPanel *infoPanel() const;
+    editor::EditSurface *surface() const;
+
+private:
+    void rebuild();
+    void bindEditor();
+    void releaseEditor();
+    QWidget *buildHeader();
+
+    ZoltRichContentController &_controller;
+    QStackedWidget *_stack;
+    QWidget *_editorPage;
+    QPointer<editor::ZoltEditMobileToolbar> _toolbar;
+    QPointer<editor::EditSurface> _surface;
+    QPointer<QLineEdit> _title;
+    QPointer<MobileNoteInfoPanel> _info;
+    editor::YsEditController *_bound = nullptr;
+};
+
+} // namespace tavrio

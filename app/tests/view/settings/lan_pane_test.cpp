@@ -291,12 +291,26 @@ TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
         EXPECT_TRUE(std::any_of(online.begin(), online.end(),
                                 [](const agent::LanDeviceInfo &d) { return d.id == QStringLiteral("sp"); }));
 
-        // Away and back: the state is read again from the space's client.
+        // Away, the pane hears nothing; back, the state is read again from the space's client.
+        agent::DeviceStateHolder &states = agent::DeviceStateHolder::getInstance(QStringLiteral("sp"));
         select(QStringLiteral("关于"));
+        states.publishConnectionState(State::reconnecting); // delivered on the next turn of the loop
+        settle();
+        EXPECT_EQ(lan()->joinState(), State::connected);
         select(QStringLiteral("局域网"));
         view = pane<LanSettingsView>();
         ASSERT_TRUE(view);
+        EXPECT_EQ(lan()->joinState(), client().connectionState());
         EXPECT_EQ(view->joinBanner()->label()->text(), QStringLiteral("已连接"));
+        states.publishConnectionState(State::reconnecting);
+        settle();
+        EXPECT_EQ(view->joinBanner()->label()->text(), QStringLiteral("正在重连..."));
+        EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::connecting);
+        EXPECT_FALSE(view->hostIpField()->isEnabled());
+        if (!dark)
+            EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_reconnecting_light")));
+        states.publishConnectionState(State::connected);
+        settle();
 
         QTest::mouseClick(view->joinBanner()->action(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([this] { return lan()->joinState() == State::disconnected; }, 10000));

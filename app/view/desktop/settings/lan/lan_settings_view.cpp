@@ -2,6 +2,7 @@
 
 #include "app/view/desktop/settings/blocks/settings_block_paint.h"
 #include "app/view/desktop/settings/blocks/settings_panel.h"
+#include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/view/desktop/settings/blocks/settings_tabs.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/view/desktop/settings/lan/lan_client_list.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +48,14 @@ QVBoxLayout *column(QWidget *box)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Space::lg);
     return layout;
+}
+
+// A tab page scrolls on its own when the window is short.
+QWidget *scrolling(QWidget *page)
+{
+    QScrollArea *scroll = settingsScrollArea();
+    setScrollContent(scroll, page);
+    return scroll;
 }
 
 void tint(QWidget *widget, const QColor &colour)
@@ -93,6 +103,8 @@ void LanSettingsView::build()
     _topic = field(Texts::topic, &c->topicText, this);
     joinForm->addWidget(_topic);
     _pairingField = field(Texts::pairing, &c->pairingText, this);
+    // The code holds the space's secret: shown only while it is typed.
+    _pairingField->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     joinForm->addWidget(_pairingField);
     _join = button(Texts::join, "filled");
     connect(_join, &QPushButton::clicked, this, [this] { controller()->joinLan(); });
@@ -102,7 +114,7 @@ void LanSettingsView::build()
     connect(_joinBanner, &LanStateBanner::triggered, this, [this] { controller()->leaveLan(); });
     joinColumn->addWidget(new SettingsPanel(_joinBanner, {16, 10, 16, 10}, true));
     joinColumn->addStretch(1);
-    _pages->addWidget(joinPage);
+    _pages->addWidget(scrolling(joinPage));
 
     auto *hostPage = new QWidget;
     auto *hostColumn = column(hostPage);
@@ -155,9 +167,11 @@ void LanSettingsView::build()
     connect(_hostBanner, &LanStateBanner::triggered, this, [this] { controller()->stopLan(); });
     bannerColumn->addWidget(_hostBanner);
     bannerColumn->addWidget(new SettingsTextPair({Texts::pairing, Texts::pairingHint}));
-    _pairing = new QLabel;
-    _pairing->setWordWrap(true);
-    _pairing->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // One read-only line: the code has no break points, and a label would
+    // widen the pane past the window.
+    _pairing = new QLineEdit;
+    _pairing->setReadOnly(true);
+    _pairing->setProperty("tavrioVariant", "field");
     _pairing->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     _pairing->setAccessibleName(Texts::pairing);
     bannerColumn->addWidget(_pairing);
@@ -173,7 +187,7 @@ void LanSettingsView::build()
     _clientsPanel = new SettingsPanel(clientsBox);
     hostColumn->addWidget(_clientsPanel);
     hostColumn->addStretch(1);
-    _pages->addWidget(hostPage);
+    _pages->addWidget(scrolling(hostPage));
     refresh();
 }
 
@@ -218,6 +232,7 @@ void LanSettingsView::refresh()
     _joinBanner->parentWidget()->setVisible(!idle);
     _joinBanner->setText(c->joinStatusText());
     _pairing->setText(c->pairingCode());
+    _pairing->setCursorPosition(0);
     for (auto [edit, text] : {std::pair{_hostIp, &c->hostIpText}, std::pair{_joinPort, &c->joinPortText},
                               std::pair{_topic, &c->topicText}})
         if (edit->text() != *text)

@@ -58,7 +58,7 @@ public:
     QLabel *localIpLabel() const { return _localIp; }
     SettingsTextPair *clientsTitle() const { return _clientsTitle; }
     LanClientList *clientList() const { return _clientList; }
-    QLabel *pairingLabel() const { return _pairing; }
+    QLineEdit *pairingLabel() const { return _pairing; }
     QLineEdit *hostIpField() const { return _hostIp; }
     QLineEdit *joinPortField() const { return _joinPort; }
     QLineEdit *pairingField() const { return _pairingField; }
@@ -85,7 +85,7 @@ private:
     SettingsTextPair *_clientsTitle = nullptr;
     LanClientList *_clientList = nullptr;
     LanStateBanner *_joinBanner = nullptr;
-    QLabel *_pairing = nullptr;
+    QLineEdit *_pairing = nullptr;
     QWidget *_banner = nullptr;
     QLineEdit *_hostIp = nullptr;
     QLineEdit *_joinPort = nullptr;

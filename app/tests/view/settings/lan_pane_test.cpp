@@ -238,6 +238,11 @@ TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
         EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::join);
 
         view->tabs()->setCurrentIndex(1);
+        settle();
+        EXPECT_FALSE(view->createButton()->isEnabled());
+        EXPECT_EQ(view->localIpPanel()->isVisible(), !lan()->localIp().isEmpty()); // the host keeps its address once found
+        EXPECT_FALSE(view->clientList()->isVisible());
+        EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_host_empty_") + theme(dark)));
         lan()->setStorageDir(home.file(QStringLiteral("lan-files")));
         create(view, QString::number(freePort()));
         ASSERT_TRUE(lan()->hostRunning()) << Toast::lastMessage().toStdString();

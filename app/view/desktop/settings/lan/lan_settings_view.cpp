@@ -145,6 +145,8 @@ void LanSettingsView::build()
     _storage = new QLabel;
     _storage->setWordWrap(true);
     storageRow->addWidget(new QLabel(Texts::storage));
+    _required = new QLabel(Texts::required);
+    storageRow->addWidget(_required);
     storageRow->addWidget(_storage, 1);
     _choose = button(Texts::choose, "outlined");
     connect(_choose, &QPushButton::clicked, this, [this] { controller()->pickStorageDir(); });
@@ -196,11 +198,11 @@ void LanSettingsView::refresh()
     LanSettingsController *c = controller();
     const auto &t = settings_paint::tokens();
     const bool running = c->hostRunning();
-    _storage->setText(c->hostStorageDir().isEmpty() ? Texts::noStorage + QStringLiteral("  ") + Texts::required
-                                                    : c->hostStorageDir());
-    QPalette palette = _storage->palette();
-    palette.setColor(QPalette::WindowText, c->hostStorageDir().isEmpty() ? t.errorColor() : t.textColor());
-    _storage->setPalette(palette);
+    const bool noFolder = c->hostStorageDir().isEmpty();
+    _storage->setText(noFolder ? Texts::noStorage : c->hostStorageDir());
+    tint(_storage, noFolder ? t.faintColor() : t.textColor());
+    _required->setVisible(noFolder);
+    tint(_required, t.errorColor());
     _choose->setEnabled(!running);
     _hostPort->setEnabled(!running);
     if (_hostPort->text() != c->hostPortText)

@@ -75,6 +75,7 @@ private:
     QStackedWidget *_pages = nullptr;
     QLineEdit *_hostPort = nullptr;
     QLabel *_storage = nullptr;
+    QLabel *_required = nullptr;
     QPushButton *_choose = nullptr;
     QPushButton *_create = nullptr;
     LanStateBanner *_hostBanner = nullptr;

@@ -1,11 +1,31 @@
 #include "app/tests/view/settings/settings_test_support.h"
 
+#include "agent/src/device/app_context.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_message_handler.h"
+#include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/project_manager.h"
+#include "agent/src/service/session_manager.h"
+#include "agent/src/service/skill_manager.h"
+#include "app/service/ai/device_client_adapter.h"
+#include "app/service/sync/device_lan_client.h"
+#include "app/service/sync/device_manager_service.h"
+#include "app/service/sync/lan_auto_starter.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_config_service.h"
 #include "app/view/desktop/settings/blocks/settings_tabs.h"
 #include "app/service/sync/lan_pairing_code.h"
+#include "app/view/desktop/settings/lan/lan_client_list.h"
 #include "app/view/desktop/settings/lan/lan_settings_controller.h"
+#include "app/view/desktop/settings/lan/lan_state_banner.h"
+#include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/view/desktop/settings/lan/lan_settings_view.h"
 #include "app/widgets/app/toast.h"
 #include "base/protected_store.h"
@@ -142,4 +162,204 @@ TEST_F(LanPane, JoiningNeedsAPairingCodeAndKeepsItProtected)
     // What the space's device client is handed at its next start.
     EXPECT_EQ(LanPairingCode::storedFor(QStringLiteral("sp")), code);
     EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_join_light")));
+}
+
+namespace {
+
+void resetDeviceLayer()
+{
+    DeviceClientAdapter::resetForTesting();
+    DeviceLanClient::resetForTesting();
+    DeviceManagerService::resetForTesting();
+    LanAutoStarter::resetForTesting();
+    agent::AppContext::resetForTesting();
+    agent::DeviceMessageHandler::resetForTesting();
+    agent::DeviceStateHolder::resetForTesting();
+    agent::DeviceClient::resetForTesting();
+    agent::SessionManagerImpl::resetForTesting();
+    agent::EmployeeManagerImpl::resetForTesting();
+    agent::MessageStoreServiceImpl::resetForTesting();
+    agent::SkillManagerImpl::resetForTesting();
+    agent::GlobalSkillManagerImpl::resetForTesting();
+    agent::ProjectManagerImpl::resetForTesting();
+    agent::DatabaseManager::resetForTesting();
+}
+
+} // namespace
+
+// The space "sp" with its own storage folder joins the host this process
+// creates through the pane, over the real LAN transport on 127.0.0.1.
+class LanPaneJoin : public LanPane
+{
+protected:
+    void SetUp() override
+    {
+        resetDeviceLayer();
+        LanPane::SetUp();
+        LanAutoStarter::instance().setClientSource(
+            [](const QString &spaceId) -> LanDeviceClient & { return DeviceLanClient::forSpace(spaceId); });
+        // Brought up as at launch: nothing stored, so initialised and not connected.
+        base::test::wait(LanAutoStarter::instance().autoStartIfNeeded());
+    }
+    void TearDown() override
+    {
+        agent::DeviceClient &client = agent::DeviceClient::getInstance(QStringLiteral("sp"));
+        if (client.isInitialized()) {
+            base::test::wait(client.disconnect());
+            base::test::wait(client.context().agentManager().disposeAll());
+        }
+        LanPane::TearDown();
+        resetDeviceLayer();
+    }
+    agent::DeviceClient &client() { return agent::DeviceClient::getInstance(QStringLiteral("sp")); }
+    void join(LanSettingsView *view, const QString &code)
+    {
+        view->tabs()->setCurrentIndex(0);
+        view->hostIpField()->setText(QStringLiteral(" 127.0.0.1 "));
+        view->joinPortField()->setText(QString::number(agent::LanHostServiceImpl::instance().hostPort()));
+        view->pairingField()->setText(code);
+        settle();
+        QTest::mouseClick(view->joinButton(), Qt::LeftButton);
+    }
+    static QString theme(bool dark) { return dark ? QStringLiteral("dark") : QStringLiteral("light"); }
+};
+
+TEST_F(LanPaneJoin, ASpaceJoinsWithThePairingCodeOnlyAndIsThenListedAsADevice)
+{
+    using State = agent::DeviceConnectionState;
+    for (bool dark : {false, true}) {
+        start(dark);
+        useSpace();
+        open(QStringLiteral("局域网"));
+        auto *view = pane<LanSettingsView>();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(client().isInitialized());
+        EXPECT_FALSE(view->joinBanner()->isVisible());
+        EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::join);
+
+        view->tabs()->setCurrentIndex(1);
+        settle();
+        EXPECT_FALSE(view->createButton()->isEnabled());
+        EXPECT_EQ(view->localIpPanel()->isVisible(), !lan()->localIp().isEmpty()); // the host keeps its address once found
+        EXPECT_FALSE(view->clientList()->isVisible());
+        EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_host_empty_") + theme(dark)));
+        lan()->setStorageDir(home.file(QStringLiteral("lan-files")));
+        create(view, QString::number(freePort()));
+        ASSERT_TRUE(lan()->hostRunning()) << Toast::lastMessage().toStdString();
+        EXPECT_TRUE(view->localIpPanel()->isVisible());
+        EXPECT_EQ(view->localIpLabel()->text(), lan()->localIp());
+        EXPECT_EQ(view->clientsTitle()->title(), QStringLiteral("在线客户端 (0)"));
+        EXPECT_TRUE(view->clientList()->lines().isEmpty());
+        EXPECT_EQ(view->createButton()->text(), LanSettingsView::Texts::created);
+        const auto code = LanPairingCode::parse(view->pairingLabel()->text());
+        ASSERT_TRUE(code);
+
+        // The right certificate with another secret: the host refuses the space.
+        const LanPairingCode wrong{QByteArray(32, '\x01'), code->fingerprint};
+        join(view, wrong.toText());
+        // The device layer reports the socket as connected even though the
+        // host turned the registration down; the host's list is the proof.
+        waitUntil([] { return false; }, 1500); // long enough for a registration to have arrived
+        EXPECT_TRUE(agent::LanHostServiceImpl::instance().clients().empty());
+        EXPECT_EQ(view->clientsTitle()->title(), QStringLiteral("在线客户端 (0)"));
+        finishWithin(lan()->leaveLan(), 10000);
+        settle();
+        EXPECT_EQ(lan()->joinState(), State::disconnected);
+        EXPECT_FALSE(view->joinBanner()->isVisible());
+        EXPECT_FALSE(LanConfigService().loadClientConfig(QStringLiteral("sp"))->enabled);
+
+        join(view, code->toText());
+        ASSERT_TRUE(waitUntil([this] { return lan()->joinState() == State::connected; }, 20000))
+            << lan()->joinStatusText().toStdString();
+        settle();
+        EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::joined);
+        EXPECT_FALSE(view->hostIpField()->isEnabled());
+        EXPECT_FALSE(view->pairingField()->isEnabled());
+        EXPECT_TRUE(view->joinBanner()->isVisible());
+        EXPECT_EQ(view->joinBanner()->label()->text(), QStringLiteral("已连接"));
+        EXPECT_EQ(LanConfigService().loadClientConfig(QStringLiteral("sp"))->hostIp, QStringLiteral("127.0.0.1"));
+        EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_joined_") + theme(dark)));
+
+        // The host tab hears the client that came online.
+        view->tabs()->setCurrentIndex(1);
+        ASSERT_TRUE(waitUntil([&] { return view->clientList()->lines().size() == 1; }, 10000));
+        settle();
+        EXPECT_EQ(view->clientsTitle()->title(), QStringLiteral("在线客户端 (1)"));
+        EXPECT_EQ(view->clientList()->lines().first(),
+                  LanClientList::lineOf(agent::LanHostServiceImpl::instance().clients().front()));
+        EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_host_client_") + theme(dark)));
+
+        // The device list of the settings' device pane names the joined space.
+        DeviceManagerService &devices = DeviceManagerService::instance();
+        base::test::wait(devices.setCurrentSpace(QStringLiteral("sp")));
+        const auto online = base::test::wait(devices.getOnlineDevices());
+        EXPECT_TRUE(std::any_of(online.begin(), online.end(),
+                                [](const agent::LanDeviceInfo &d) { return d.id == QStringLiteral("sp"); }));
+
+        // Away, the pane hears nothing; back, the state is read again from the space's client.
+        agent::DeviceStateHolder &states = agent::DeviceStateHolder::getInstance(QStringLiteral("sp"));
+        select(QStringLiteral("关于"));
+        states.publishConnectionState(State::reconnecting); // delivered on the next turn of the loop
+        settle();
+        EXPECT_EQ(lan()->joinState(), State::connected);
+        select(QStringLiteral("局域网"));
+        view = pane<LanSettingsView>();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(lan()->joinState(), client().connectionState());
+        EXPECT_EQ(view->joinBanner()->label()->text(), QStringLiteral("已连接"));
+        states.publishConnectionState(State::reconnecting);
+        settle();
+        EXPECT_EQ(view->joinBanner()->label()->text(), QStringLiteral("正在重连..."));
+        EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::connecting);
+        EXPECT_FALSE(view->hostIpField()->isEnabled());
+        if (!dark)
+            EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_lan_reconnecting_light")));
+        states.publishConnectionState(State::connected);
+        settle();
+
+        QTest::mouseClick(view->joinBanner()->action(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([this] { return lan()->joinState() == State::disconnected; }, 10000));
+        settle();
+        EXPECT_FALSE(client().isConnected());
+        EXPECT_EQ(view->joinButton()->text(), LanSettingsView::Texts::join);
+        EXPECT_TRUE(view->hostIpField()->isEnabled());
+        EXPECT_FALSE(LanConfigService().loadClientConfig(QStringLiteral("sp"))->enabled);
+
+        base::test::wait(agent::LanHostServiceImpl::instance().stop());
+        openSettingsHost()->dismiss();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST(LanClientList, NamesClientsAndTagsThemByTopicElseDevice)
+{
+    struct Row
+    {
+        agent::LanClient client;
+        QString line;
+        QString tag;
+        bool topic;
+    };
+    const auto make = [](std::optional<QString> name, std::optional<QString> ip, std::optional<QString> device,
+                         std::optional<QString> topic) {
+        agent::LanClient c;
+        c.id = QStringLiteral("0123456789abcdef");
+        c.name = std::move(name);
+        c.ip = std::move(ip);
+        c.deviceId = std::move(device);
+        c.topic = std::move(topic);
+        return c;
+    };
+    const std::vector<Row> rows{
+        {make(QStringLiteral("书房"), QStringLiteral("10.0.0.2"), QStringLiteral("d1"), QStringLiteral("家")),
+         QStringLiteral("书房 · 10.0.0.2"), QStringLiteral("家"), true},
+        {make(std::nullopt, std::nullopt, QStringLiteral("d1"), QString()), QStringLiteral("01234567 · ..."),
+         QStringLiteral("d1"), false},
+        {make(QString(), QStringLiteral("10.0.0.3"), std::nullopt, std::nullopt), QStringLiteral("01234567 · 10.0.0.3"),
+         QString(), false},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(LanClientList::lineOf(row.client), row.line);
+        EXPECT_EQ(LanClientList::tagOf(row.client), std::pair(row.tag, row.topic)) << row.line.toStdString();
+    }
 }

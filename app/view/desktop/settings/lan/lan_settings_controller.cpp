@@ -1,6 +1,7 @@
 #include "app/view/desktop/settings/lan/lan_settings_controller.h"
 
 #include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/lan/impl/lan_host_service_impl.h"
 #include "agent/src/lan/lan_security.h"
 #include "app/service/config/config_service_impl.h"
@@ -31,6 +32,12 @@ std::optional<int> portOf(const QString &text)
     return port;
 }
 
+std::optional<QString> topicOf(const QString &text)
+{
+    const QString topic = text.trimmed();
+    return topic.isEmpty() ? std::nullopt : std::optional(topic);
+}
+
 QByteArray pairingSecret()
 {
     const QString lanDir = base::dataRoot() + QStringLiteral("/lan");
@@ -55,6 +62,46 @@ void LanSettingsController::onInit(QWidget *context, ui_kit::MvcViewBase *state)
     loadConfig();
 }
 
+void LanSettingsController::onDispose()
+{
+    QObject::disconnect(_connectionSubscription);
+    SettingsPaneController::onDispose();
+}
+
+QString LanSettingsController::joinStatusFor(agent::DeviceConnectionState state)
+{
+    switch (state) {
+    case agent::DeviceConnectionState::connecting:
+        return QStringLiteral("正在连接...");
+    case agent::DeviceConnectionState::connected:
+        return QStringLiteral("已连接");
+    case agent::DeviceConnectionState::reconnecting:
+        return QStringLiteral("正在重连...");
+    case agent::DeviceConnectionState::disconnected:
+        break;
+    }
+    return QStringLiteral("未连接");
+}
+
+void LanSettingsController::setJoinState(agent::DeviceConnectionState state)
+{
+    _joinState = state;
+    _joinStatus = joinStatusFor(state);
+    updateView();
+}
+
+// One subscription at a time, to the client of the space shown now.
+void LanSettingsController::subscribeConnectionState()
+{
+    QObject::disconnect(_connectionSubscription);
+    const QString space = SpaceUtil::getCurrentSpaceId();
+    _joinState = agent::DeviceClient::getInstance(space).connectionState();
+    _joinStatus = joinStatusFor(_joinState);
+    _connectionSubscription = QObject::connect(&agent::DeviceStateHolder::getInstance(space),
+                                               &agent::DeviceStateHolder::onConnectionStateChanged, this,
+                                               [this](agent::DeviceConnectionState state) { setJoinState(state); });
+}
+
 void LanSettingsController::onReplace(QWidget *, ui_kit::MvcController *old)
 {
     auto *previous = qobject_cast<LanSettingsController *>(old);
@@ -66,6 +113,8 @@ void LanSettingsController::onReplace(QWidget *, ui_kit::MvcController *old)
     joinPortText = previous->joinPortText;
     topicText = previous->topicText;
     pairingText = previous->pairingText;
+    _joinState = previous->_joinState;
+    _joinStatus = previous->_joinStatus;
 }
 
 void LanSettingsController::loadConfig()
@@ -81,6 +130,7 @@ void LanSettingsController::loadConfig()
         topicText = client->topic.value_or(QString());
     }
     syncHostState();
+    subscribeConnectionState();
     updateView();
 }
 
@@ -164,26 +214,47 @@ QCoro::Task<bool> LanSettingsController::joinLan()
     }
     const QString space = SpaceUtil::getCurrentSpaceId();
     const int port = portOf(joinPortText).value_or(LanConfigService::kDefaultPort);
-    const QString topic = topicText.trimmed();
-    LanConfigService().saveClientConfig(space, true, ip, port,
-                                        topic.isEmpty() ? std::nullopt : std::optional<QString>(topic));
+    LanConfigService().saveClientConfig(space, true, ip, port, topicOf(topicText));
     // The secret is a credential: kept only in protected form.
     ConfigServiceImpl::instance().writeConfig(pairingKey(space),
                                               base::ProtectedStore::instance().protect(code->toText()));
+    QPointer<LanSettingsController> self(this);
     try {
         auto &client = agent::DeviceClient::getInstance(space);
         agent::LanClientSettings settings;
         settings.pairingSecret = code->secret;
         settings.pinnedFingerprint = code->fingerprint;
         client.setClientSettings(std::move(settings));
+        subscribeConnectionState();
+        updateView();
         co_await client.reconnect(ip, port);
         qDebug().noquote() << QStringLiteral("[LanSettingsController] DeviceClient reconnected to ") + ip + u':'
                                   + QString::number(port);
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("[LanSettingsController] DeviceClient reconnect failed: ")
                                   + base::errorMessage(e);
+        if (self)
+            setJoinState(agent::DeviceConnectionState::disconnected);
     }
     co_return true;
+}
+
+QCoro::Task<void> LanSettingsController::leaveLan()
+{
+    QPointer<LanSettingsController> self(this);
+    const QString space = SpaceUtil::getCurrentSpaceId();
+    LanConfigService().saveClientConfig(space, false, hostIpText.trimmed(),
+                                        portOf(joinPortText).value_or(LanConfigService::kDefaultPort),
+                                        topicOf(topicText));
+    try {
+        co_await agent::DeviceClient::getInstance(space).disconnect();
+        qDebug().noquote() << QStringLiteral("[LanSettingsController] DeviceClient disconnected");
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("[LanSettingsController] DeviceClient disconnect failed: ")
+                                  + base::errorMessage(e);
+    }
+    if (self)
+        setJoinState(agent::DeviceConnectionState::disconnected);
 }
 
 } // namespace tavrio

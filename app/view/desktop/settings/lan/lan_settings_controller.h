@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/src/device/impl/device_events.h"
 #include "agent/src/entity/lan_client.h"
 #include "app/view/desktop/settings/pane/settings_pane_controller.h"
 
@@ -34,6 +35,9 @@ public:
     const QString &pairingCode() const { return _pairingCode; }
     bool canCreate() const { return !_storageDir.isEmpty() && !_hostRunning; }
     bool isBusy() const { return _busy; }
+    agent::DeviceConnectionState joinState() const { return _joinState; }
+    const QString &joinStatusText() const { return _joinStatus; }
+    static QString joinStatusFor(agent::DeviceConnectionState state);
 
     // Field texts, kept with the window.
     QString hostPortText = QStringLiteral("9090");
@@ -44,6 +48,7 @@ public:
 
     void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
     void onReplace(QWidget *context, ui_kit::MvcController *old) override;
+    void onDispose() override;
 
     void setStorageDir(QString dir);
     QCoro::Task<void> pickStorageDir();
@@ -51,10 +56,13 @@ public:
     QCoro::Task<void> stopLan();
     // Stores the join settings and the pairing code; false with a toast when refused.
     QCoro::Task<bool> joinLan();
+    QCoro::Task<void> leaveLan();
 
 private:
     void loadConfig();
     void syncHostState();
+    void subscribeConnectionState();
+    void setJoinState(agent::DeviceConnectionState state);
 
     bool _hostRunning = false;
     bool _busy = false;
@@ -63,6 +71,9 @@ private:
     std::vector<agent::LanClient> _clients;
     QString _hostStatus = kNotCreated;
     QString _pairingCode;
+    agent::DeviceConnectionState _joinState = agent::DeviceConnectionState::disconnected;
+    QString _joinStatus = joinStatusFor(agent::DeviceConnectionState::disconnected);
+    QMetaObject::Connection _connectionSubscription;
 };
 
 } // namespace tavrio

@@ -2,15 +2,19 @@
 
 #include "app/view/desktop/settings/blocks/settings_block_paint.h"
 #include "app/view/desktop/settings/blocks/settings_panel.h"
+#include "app/view/desktop/settings/blocks/settings_scroll_area.h"
 #include "app/view/desktop/settings/blocks/settings_tabs.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
+#include "app/view/desktop/settings/lan/lan_client_list.h"
 #include "app/view/desktop/settings/lan/lan_settings_controller.h"
+#include "app/view/desktop/settings/lan/lan_state_banner.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -44,6 +48,21 @@ QVBoxLayout *column(QWidget *box)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Space::lg);
     return layout;
+}
+
+// A tab page scrolls on its own when the window is short.
+QWidget *scrolling(QWidget *page)
+{
+    QScrollArea *scroll = settingsScrollArea();
+    setScrollContent(scroll, page);
+    return scroll;
+}
+
+void tint(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
 }
 
 } // namespace
@@ -84,16 +103,41 @@ void LanSettingsView::build()
     _topic = field(Texts::topic, &c->topicText, this);
     joinForm->addWidget(_topic);
     _pairingField = field(Texts::pairing, &c->pairingText, this);
+    // The code holds the space's secret: shown only while it is typed.
+    _pairingField->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     joinForm->addWidget(_pairingField);
     _join = button(Texts::join, "filled");
     connect(_join, &QPushButton::clicked, this, [this] { controller()->joinLan(); });
     joinForm->addWidget(_join, 0, Qt::AlignRight);
     joinColumn->addWidget(new SettingsPanel(joinBox));
+    _joinBanner = new LanStateBanner(Texts::leave);
+    connect(_joinBanner, &LanStateBanner::triggered, this, [this] { controller()->leaveLan(); });
+    joinColumn->addWidget(new SettingsPanel(_joinBanner, {16, 10, 16, 10}, true));
     joinColumn->addStretch(1);
-    _pages->addWidget(joinPage);
+    _pages->addWidget(scrolling(joinPage));
 
     auto *hostPage = new QWidget;
     auto *hostColumn = column(hostPage);
+    auto *ipBox = new QWidget;
+    auto *ipRow = new QHBoxLayout(ipBox);
+    ipRow->setContentsMargins(0, 0, 0, 0);
+    auto *ipTitle = new QVBoxLayout;
+    auto *ipCaption = new QLabel(Texts::localIp);
+    QFont bold = ipCaption->font();
+    bold.setBold(true);
+    ipCaption->setFont(bold);
+    ipTitle->addWidget(ipCaption);
+    _localIpCaption = new QLabel;
+    ipTitle->addWidget(_localIpCaption);
+    ipRow->addLayout(ipTitle, 1);
+    _localIp = new QLabel;
+    _localIp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    _localIp->setFocusPolicy(Qt::StrongFocus);
+    _localIp->setFont(bold);
+    ipRow->addWidget(_localIp);
+    _localIpPanel = new SettingsPanel(ipBox);
+    hostColumn->addWidget(_localIpPanel);
+
     auto *hostBox = new QWidget;
     auto *hostForm = column(hostBox);
     hostForm->addWidget(new SettingsTextPair({Texts::hostTab, Texts::hostHint}));
@@ -101,6 +145,8 @@ void LanSettingsView::build()
     _storage = new QLabel;
     _storage->setWordWrap(true);
     storageRow->addWidget(new QLabel(Texts::storage));
+    _required = new QLabel(Texts::required);
+    storageRow->addWidget(_required);
     storageRow->addWidget(_storage, 1);
     _choose = button(Texts::choose, "outlined");
     connect(_choose, &QPushButton::clicked, this, [this] { controller()->pickStorageDir(); });
@@ -119,23 +165,31 @@ void LanSettingsView::build()
 
     _banner = new QWidget;
     auto *bannerColumn = column(_banner);
-    auto *statusRow = new QHBoxLayout;
-    _status = new QLabel;
-    statusRow->addWidget(_status, 1);
-    _stop = button(Texts::stop, "danger");
-    connect(_stop, &QPushButton::clicked, this, [this] { controller()->stopLan(); });
-    statusRow->addWidget(_stop);
-    bannerColumn->addLayout(statusRow);
+    _hostBanner = new LanStateBanner(Texts::stop);
+    connect(_hostBanner, &LanStateBanner::triggered, this, [this] { controller()->stopLan(); });
+    bannerColumn->addWidget(_hostBanner);
     bannerColumn->addWidget(new SettingsTextPair({Texts::pairing, Texts::pairingHint}));
-    _pairing = new QLabel;
-    _pairing->setWordWrap(true);
-    _pairing->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // One read-only line: the code has no break points, and a label would
+    // widen the pane past the window.
+    _pairing = new QLineEdit;
+    _pairing->setReadOnly(true);
+    _pairing->setProperty("tavrioVariant", "field");
     _pairing->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     _pairing->setAccessibleName(Texts::pairing);
     bannerColumn->addWidget(_pairing);
     hostColumn->addWidget(new SettingsPanel(_banner, {16, 14, 16, 14}, true));
+
+    auto *clientsBox = new QWidget;
+    auto *clientsRow = new QHBoxLayout(clientsBox);
+    clientsRow->setContentsMargins(0, 0, 0, 0);
+    _clientsTitle = new SettingsTextPair({QString(), Texts::clientsHint});
+    clientsRow->addWidget(_clientsTitle, 1, Qt::AlignTop);
+    _clientList = new LanClientList;
+    clientsRow->addWidget(_clientList, 1, Qt::AlignTop);
+    _clientsPanel = new SettingsPanel(clientsBox);
+    hostColumn->addWidget(_clientsPanel);
     hostColumn->addStretch(1);
-    _pages->addWidget(hostPage);
+    _pages->addWidget(scrolling(hostPage));
     refresh();
 }
 
@@ -144,21 +198,57 @@ void LanSettingsView::refresh()
     LanSettingsController *c = controller();
     const auto &t = settings_paint::tokens();
     const bool running = c->hostRunning();
-    _storage->setText(c->hostStorageDir().isEmpty() ? Texts::noStorage + QStringLiteral("  ") + Texts::required
-                                                    : c->hostStorageDir());
-    QPalette palette = _storage->palette();
-    palette.setColor(QPalette::WindowText, c->hostStorageDir().isEmpty() ? t.errorColor() : t.textColor());
-    _storage->setPalette(palette);
+    const bool noFolder = c->hostStorageDir().isEmpty();
+    _storage->setText(noFolder ? Texts::noStorage : c->hostStorageDir());
+    tint(_storage, noFolder ? t.faintColor() : t.textColor());
+    _required->setVisible(noFolder);
+    tint(_required, t.errorColor());
     _choose->setEnabled(!running);
     _hostPort->setEnabled(!running);
     if (_hostPort->text() != c->hostPortText)
         _hostPort->setText(c->hostPortText);
     _create->setEnabled(c->canCreate() && !c->isBusy());
+    _create->setText(running ? Texts::created : Texts::create);
+    _create->setAccessibleName(_create->text());
     _banner->parentWidget()->setVisible(running);
-    _status->setText(c->hostStatusText());
+    _hostBanner->setText(c->hostStatusText());
+    _localIpPanel->setVisible(!c->localIp().isEmpty());
+    _localIp->setText(c->localIp());
+    _localIp->setAccessibleName(Texts::localIp + u' ' + c->localIp());
+    tint(_localIp, t.primaryColor());
+    _localIpCaption->setText(c->localIp());
+    tint(_localIpCaption, t.mutedColor());
+    _clientsPanel->setVisible(running);
+    _clientsTitle->setTitle(QStringLiteral("在线客户端 (") + QString::number(c->clients().size()) + u')');
+    _clientList->setClients(c->clients());
+
+    using State = agent::DeviceConnectionState;
+    const State join = c->joinState();
+    const bool idle = join == State::disconnected;
+    for (QWidget *w : {static_cast<QWidget *>(_hostIp), static_cast<QWidget *>(_joinPort),
+                       static_cast<QWidget *>(_topic), static_cast<QWidget *>(_pairingField),
+                       static_cast<QWidget *>(_join)})
+        w->setEnabled(idle);
+    _join->setText(idle ? Texts::join : join == State::connected ? Texts::joined : Texts::connecting);
+    _join->setAccessibleName(_join->text());
+    _joinBanner->parentWidget()->setVisible(!idle);
+    _joinBanner->setText(c->joinStatusText());
     _pairing->setText(c->pairingCode());
-    if (_hostIp->text() != c->hostIpText)
-        _hostIp->setText(c->hostIpText);
+    _pairing->setCursorPosition(0);
+    for (auto [edit, text] : {std::pair{_hostIp, &c->hostIpText}, std::pair{_joinPort, &c->joinPortText},
+                              std::pair{_topic, &c->topicText}})
+        if (edit->text() != *text)
+            edit->setText(*text);
+}
+
+QPushButton *LanSettingsView::stopButton() const
+{
+    return _hostBanner->action();
+}
+
+QLabel *LanSettingsView::statusLabel() const
+{
+    return _hostBanner->label();
 }
 
 } // namespace tavrio

@@ -9,7 +9,10 @@ class QStackedWidget;
 
 namespace tavrio {
 
+class LanClientList;
 class LanSettingsController;
+class LanStateBanner;
+class SettingsTextPair;
 class SettingsTabs;
 
 class LanSettingsView final : public SettingsPaneView
@@ -34,6 +37,12 @@ public:
         static inline const QString noStorage = QStringLiteral("请选择文件存储目录");
         static inline const QString create = QStringLiteral("创建");
         static inline const QString stop = QStringLiteral("停止");
+        static inline const QString connecting = QStringLiteral("连接中...");
+        static inline const QString joined = QStringLiteral("已加入");
+        static inline const QString leave = QStringLiteral("离开");
+        static inline const QString created = QStringLiteral("已创建");
+        static inline const QString localIp = QStringLiteral("本机 IP");
+        static inline const QString clientsHint = QStringLiteral("已连接到本局域网的设备");
         static inline const QString pairingHint = QStringLiteral("在其他设备的\"加入局域网\"中填入此配对码");
     };
 
@@ -42,10 +51,16 @@ public:
     SettingsTabs *tabs() const { return _tabs; }
     QLineEdit *hostPortField() const { return _hostPort; }
     QPushButton *createButton() const { return _create; }
-    QPushButton *stopButton() const { return _stop; }
-    QLabel *statusLabel() const { return _status; }
-    QLabel *pairingLabel() const { return _pairing; }
+    QPushButton *stopButton() const;
+    QLabel *statusLabel() const;
+    LanStateBanner *joinBanner() const { return _joinBanner; }
+    QWidget *localIpPanel() const { return _localIpPanel; }
+    QLabel *localIpLabel() const { return _localIp; }
+    SettingsTextPair *clientsTitle() const { return _clientsTitle; }
+    LanClientList *clientList() const { return _clientList; }
+    QLineEdit *pairingLabel() const { return _pairing; }
     QLineEdit *hostIpField() const { return _hostIp; }
+    QLineEdit *joinPortField() const { return _joinPort; }
     QLineEdit *pairingField() const { return _pairingField; }
     QPushButton *joinButton() const { return _join; }
 
@@ -60,11 +75,18 @@ private:
     QStackedWidget *_pages = nullptr;
     QLineEdit *_hostPort = nullptr;
     QLabel *_storage = nullptr;
+    QLabel *_required = nullptr;
     QPushButton *_choose = nullptr;
     QPushButton *_create = nullptr;
-    QPushButton *_stop = nullptr;
-    QLabel *_status = nullptr;
-    QLabel *_pairing = nullptr;
+    LanStateBanner *_hostBanner = nullptr;
+    QWidget *_localIpPanel = nullptr;
+    QLabel *_localIp = nullptr;
+    QLabel *_localIpCaption = nullptr;
+    QWidget *_clientsPanel = nullptr;
+    SettingsTextPair *_clientsTitle = nullptr;
+    LanClientList *_clientList = nullptr;
+    LanStateBanner *_joinBanner = nullptr;
+    QLineEdit *_pairing = nullptr;
     QWidget *_banner = nullptr;
     QLineEdit *_hostIp = nullptr;
     QLineEdit *_joinPort = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "base/record_error.h"
 
 namespace agent {
 
@@ -12,18 +13,9 @@ public:
     using base::Error::Error;
 };
 
-// A value of the wrong kind in a record map or a row.
-class TypeError : public base::Error
-{
-public:
-    using base::Error::Error;
-};
-
-// A text that should hold JSON (or ISO 8601) and does not.
-class FormatError : public base::Error
-{
-public:
-    using base::Error::Error;
-};
+// A value of the wrong kind in a record map or a row; a text that should hold
+// JSON (or ISO 8601) and does not.
+using base::FormatError;
+using base::TypeError;
 
 } // namespace agent

@@ -2,32 +2,19 @@
 
 #include "app/widgets/file_picker/file_item.h"
 
+#include "base/file_system_error.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
-#include <stdexcept>
 #include <vector>
 
 namespace tavrio {
 
 // A listing failure: the message the user reads and the path it concerns.
-class FileSystemError : public std::runtime_error
-{
-public:
-    FileSystemError(QString message, QString path)
-        : std::runtime_error(QString(message + QStringLiteral(": ") + path).toStdString()),
-          _message(std::move(message)), _path(std::move(path))
-    {
-    }
-    const QString &message() const { return _message; }
-    const QString &path() const { return _path; }
-
-private:
-    QString _message;
-    QString _path;
-};
+using base::FileSystemError;
 
 // A browsable file source; the empty path is the virtual root above everything.
 class FileSystemAdapter

@@ -163,301 +163,289 @@ QCoro::Task<void> DataSyncManager::_pushToAll(QString method, Json params, QStri
 
 // ---- Pulls ----
 
-QCoro::Task<bool> DataSyncManager::_mergeAndSaveEmployee(AiEmployeeEntity stored, AiEmployeeEntity received)
+namespace {
+
+QCoro::Task<bool> mergeAndSaveEmployee(QString deviceId, AiEmployeeEntity stored, AiEmployeeEntity received)
 {
     const auto next = mergedRecord<AiEmployeeEntity, &AiEmployeeEntity::deletedTime>(stored, received);
     if (!next)
         co_return false;
-    co_await EmployeeManagerImpl::getInstance(_deviceId).updateEmployee(*next);
+    co_await EmployeeManagerImpl::getInstance(deviceId).updateEmployee(*next);
     co_return true;
 }
 
-QCoro::Task<QSet<QString>> DataSyncManager::_doSyncEmployeesFromDevices()
+// What one pull gathers over the devices it asks.
+struct PullRun
 {
+    QString deviceId;
+    Logger log;
     QSet<QString> changed;
-    if (!_connected())
-        co_return changed;
-    QPointer<DataSyncManager> self(this);
-    const QStringList devices = co_await _otherDevices();
-    for (const QString &device : devices) {
-        if (!self)
-            co_return changed;
-        try {
-            const Json result = co_await _resultOf(device, QStringLiteral("hostGetEmployees"), Json{{"includeDeleted", true}});
-            auto &employees = EmployeeManagerImpl::getInstance(_deviceId);
-            for (const AiEmployeeEntity &employee : recordsOf<AiEmployeeEntity>(result, "employees")) {
-                const auto stored = co_await employees.getEmployeeIncludingDeleted(employee.uuid);
-                if (stored) {
-                    if (co_await _mergeAndSaveEmployee(*stored, employee))
-                        changed.insert(employee.uuid);
-                } else if (employee.deleted != 1) {
-                    co_await employees.saveEmployee(employee);
-                    changed.insert(employee.uuid);
-                }
-            }
-        } catch (const std::exception &e) {
-            _log.debug(QStringLiteral("syncEmployees from device ") + device + QStringLiteral(" failed: ") + describe(e));
+    // Sessions: the newest per employee over all devices, in the order first seen.
+    QStringList order;
+    QHash<QString, AiEmployeeSessionEntity> newest;
+};
+
+QCoro::Task<void> storeEmployees(const Json &result, PullRun &run)
+{
+    auto &employees = EmployeeManagerImpl::getInstance(run.deviceId);
+    for (const AiEmployeeEntity &employee : recordsOf<AiEmployeeEntity>(result, "employees")) {
+        const auto stored = co_await employees.getEmployeeIncludingDeleted(employee.uuid);
+        if (stored) {
+            if (co_await mergeAndSaveEmployee(run.deviceId, *stored, employee))
+                run.changed.insert(employee.uuid);
+        } else if (employee.deleted != 1) {
+            co_await employees.saveEmployee(employee);
+            run.changed.insert(employee.uuid);
         }
     }
-    co_return changed;
 }
 
-QCoro::Task<QSet<QString>> DataSyncManager::_doSyncSessionsFromDevices()
+QCoro::Task<void> gatherSessions(const Json &result, PullRun &run)
 {
-    QSet<QString> changed;
-    if (!_connected())
-        co_return changed;
-    QPointer<DataSyncManager> self(this);
-    const QStringList devices = co_await _otherDevices();
-    QStringList order;
-    QHash<QString, AiEmployeeSessionEntity> kept;
-    for (const QString &device : devices) {
-        if (!self)
-            co_return changed;
-        try {
-            const Json result = co_await _resultOf(device, QStringLiteral("hostGetSessions"), Json{{"includeDeleted", true}});
-            for (const AiEmployeeSessionEntity &session : recordsOf<AiEmployeeSessionEntity>(result, "sessions")) {
-                const auto it = kept.find(session.employeeId);
-                if (it == kept.end()) {
-                    order << session.employeeId;
-                    kept.insert(session.employeeId, session);
-                } else if (session.updateTime > it->updateTime) {
-                    *it = session;
-                }
-            }
-        } catch (const std::exception &e) {
-            _log.debug(QStringLiteral("syncSessions from device ") + device + QStringLiteral(" failed: ") + describe(e));
+    for (const AiEmployeeSessionEntity &session : recordsOf<AiEmployeeSessionEntity>(result, "sessions")) {
+        const auto it = run.newest.find(session.employeeId);
+        if (it == run.newest.end()) {
+            run.order << session.employeeId;
+            run.newest.insert(session.employeeId, session);
+        } else if (session.updateTime > it->updateTime) {
+            *it = session;
         }
     }
-    if (!self)
-        co_return changed;
-    // A store error here ends the pull: nothing is retried or published.
-    auto &sessions = SessionManagerImpl::getInstance(_deviceId);
-    for (const QString &employeeId : order) {
-        const AiEmployeeSessionEntity received = kept.value(employeeId);
+    co_return;
+}
+
+// A store error here ends the pull: nothing is retried or published.
+QCoro::Task<void> storeSessions(PullRun &run)
+{
+    auto &sessions = SessionManagerImpl::getInstance(run.deviceId);
+    for (const QString &employeeId : run.order) {
+        const AiEmployeeSessionEntity received = run.newest.value(employeeId);
         const auto stored = co_await sessions.getSession(employeeId);
         if (!stored) {
             if (received.deleted != 1) {
                 co_await sessions.save(received);
-                changed.insert(employeeId);
+                run.changed.insert(employeeId);
             }
         } else if (const auto next =
                        mergedRecord<AiEmployeeSessionEntity, &AiEmployeeSessionEntity::deleteTime>(*stored, received)) {
             co_await sessions.save(*next);
-            changed.insert(employeeId);
+            run.changed.insert(employeeId);
         }
     }
-    co_return changed;
 }
 
-QCoro::Task<void> DataSyncManager::_doSyncSessionSummariesFromDevices()
+QCoro::Task<void> storeSessionSummaries(const Json &result, PullRun &run)
 {
-    if (!_connected())
+    for (const SessionSummaryEntity &summary : recordsOf<SessionSummaryEntity>(result, "summaries"))
+        detached(SessionSummaryStore(DatabaseManager::getInstance(run.deviceId)).upsertFromRemote(summary), run.log,
+                 QStringLiteral("upsertFromRemote"));
+    co_return;
+}
+
+// Employee skills and global skills merge alike.
+template<typename Entity, typename Manager>
+QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result)
+{
+    for (const Entity &skill : recordsOf<Entity>(result, "skills")) {
+        const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
+        if (!stored) {
+            if (skill.deleted != 1)
+                co_await skills.createSkill(skill);
+        } else if (const auto next = mergedRecord<Entity, &Entity::deleteTime>(*stored, skill)) {
+            co_await skills.updateSkill(*next);
+        }
+    }
+}
+
+QCoro::Task<void> storeSkills(const Json &result, PullRun &run)
+{
+    co_await storeSkillsIn<AiEmployeeSkillEntity>(SkillManagerImpl::getInstance(run.deviceId), result);
+}
+
+QCoro::Task<void> storeGlobalSkills(const Json &result, PullRun &run)
+{
+    co_await storeSkillsIn<GlobalSkillEntity>(GlobalSkillManagerImpl::getInstance(run.deviceId), result);
+}
+
+QCoro::Task<void> storeProjects(const Json &result, PullRun &run)
+{
+    ProjectStore store(DatabaseManager::getInstance(run.deviceId));
+    for (const Json &entry : listOf(result, "projects")) {
+        if (!entry.is_object())
+            continue;
+        if (entry.contains("project")) {
+            const ProjectEntity project = ProjectEntity::fromMap(entry["project"]);
+            if (co_await store.upsertFromRemote(project))
+                run.changed.insert(project.uuid);
+        }
+        for (const auto &module : recordsOf<ProjectModuleEntity>(entry, "modules"))
+            co_await store.upsertModuleFromRemote(module);
+        for (const auto &skill : recordsOf<ProjectSkillEntity>(entry, "skills"))
+            co_await store.upsertSkillFromRemote(skill);
+        for (const auto &issue : recordsOf<ProjectIssueEntity>(entry, "issues"))
+            co_await store.upsertIssueFromRemote(issue);
+    }
+}
+
+QCoro::Task<void> storeTodos(const Json &result, PullRun &run)
+{
+    const auto topics = recordsOf<TodoTopicEntity>(result, "topics");
+    const auto items = recordsOf<TodoTaskItemEntity>(result, "taskItems");
+    if (topics.isEmpty() && items.isEmpty())
         co_return;
-    QPointer<DataSyncManager> self(this);
-    const QStringList devices = co_await _otherDevices();
-    for (const QString &device : devices) {
-        if (!self)
-            co_return;
-        try {
-            const Json result = co_await _resultOf(device, QStringLiteral("hostGetSessionSummaries"), Json::object());
-            for (const SessionSummaryEntity &summary : recordsOf<SessionSummaryEntity>(result, "summaries"))
-                detached(SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).upsertFromRemote(summary), _log,
-                         QStringLiteral("upsertFromRemote"));
-        } catch (const std::exception &e) {
-            _log.debug(QStringLiteral("syncSessionSummaries from device ") + device + QStringLiteral(" failed: ")
-                       + describe(e));
-        }
-    }
+    TodoStore store(DatabaseManager::getInstance(run.deviceId));
+    co_await store.upsertAllTopicsFromRemote(topics);
+    co_await store.upsertAllTaskItemsFromRemote(items);
 }
 
-QCoro::Task<void> DataSyncManager::_doSyncSkillsFromDevices()
+QCoro::Task<void> storeSpecs(const Json &result, PullRun &run)
 {
-    if (!_connected())
-        co_return;
-    QPointer<DataSyncManager> self(this);
-    const QStringList devices = co_await _otherDevices();
-    for (const QString &device : devices) {
-        if (!self)
-            co_return;
-        try {
-            const Json result = co_await _resultOf(device, QStringLiteral("hostGetAllSkills"), Json{{"includeDeleted", true}});
-            auto &skills = SkillManagerImpl::getInstance(_deviceId);
-            for (const AiEmployeeSkillEntity &skill : recordsOf<AiEmployeeSkillEntity>(result, "skills")) {
-                const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
-                if (!stored) {
-                    if (skill.deleted != 1)
-                        co_await skills.createSkill(skill);
-                } else if (const auto next =
-                               mergedRecord<AiEmployeeSkillEntity, &AiEmployeeSkillEntity::deleteTime>(*stored, skill)) {
-                    co_await skills.updateSkill(*next);
-                }
-            }
-        } catch (const std::exception &e) {
-            _log.debug(QStringLiteral("syncSkills from device ") + device + QStringLiteral(" failed: ") + describe(e));
-        }
-    }
+    const auto specs = recordsOf<SpecItemEntity>(result, "specs");
+    if (!specs.isEmpty())
+        co_await SpecStore(DatabaseManager::getInstance(run.deviceId)).upsertAllFromRemote(specs);
 }
 
-QCoro::Task<void> DataSyncManager::_doSyncGlobalSkillsFromDevices()
+enum class Ask
 {
-    if (!_connected())
-        co_return;
-    QPointer<DataSyncManager> self(this);
-    const QStringList devices = co_await _otherDevices();
-    for (const QString &device : devices) {
-        if (!self)
-            co_return;
-        try {
-            const Json result =
-                co_await _resultOf(device, QStringLiteral("hostGetGlobalSkills"), Json{{"includeDeleted", true}});
-            auto &skills = GlobalSkillManagerImpl::getInstance(_deviceId);
-            for (const GlobalSkillEntity &skill : recordsOf<GlobalSkillEntity>(result, "skills")) {
-                const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
-                if (!stored) {
-                    if (skill.deleted != 1)
-                        co_await skills.createSkill(skill);
-                } else if (const auto next = mergedRecord<GlobalSkillEntity, &GlobalSkillEntity::deleteTime>(*stored, skill)) {
-                    co_await skills.updateSkill(*next);
-                }
-            }
-            _log.debug(QStringLiteral("syncGlobalSkills from device ") + device + QStringLiteral(" success."));
-        } catch (const std::exception &e) {
-            _log.debug(QStringLiteral("syncGlobalSkills from device ") + device + QStringLiteral(" failed: ") + describe(e));
-        }
+    includeDeleted, // one call a device, deleted records too
+    plain,          // one call a device, no arguments
+    perEmployee,    // one call a device for each employee here
+};
+
+struct PullRow
+{
+    DataSyncManager::Pull kind;
+    const char *name; // in the log
+    const char *method;
+    Ask ask;
+    bool logsSuccess;
+    QCoro::Task<void> (*store)(const Json &result, PullRun &run);
+    QCoro::Task<void> (*finish)(PullRun &run); // after every device answered
+};
+
+constexpr PullRow pullRows[] = {
+    {DataSyncManager::Pull::employees, "syncEmployees", "hostGetEmployees", Ask::includeDeleted, false, storeEmployees,
+     nullptr},
+    {DataSyncManager::Pull::sessions, "syncSessions", "hostGetSessions", Ask::includeDeleted, false, gatherSessions,
+     storeSessions},
+    {DataSyncManager::Pull::sessionSummaries, "syncSessionSummaries", "hostGetSessionSummaries", Ask::plain, false,
+     storeSessionSummaries, nullptr},
+    {DataSyncManager::Pull::skills, "syncSkills", "hostGetAllSkills", Ask::includeDeleted, false, storeSkills, nullptr},
+    {DataSyncManager::Pull::globalSkills, "syncGlobalSkills", "hostGetGlobalSkills", Ask::includeDeleted, true,
+     storeGlobalSkills, nullptr},
+    {DataSyncManager::Pull::projects, "syncProjects", "hostGetAllProjects", Ask::includeDeleted, true, storeProjects,
+     nullptr},
+    {DataSyncManager::Pull::todos, "syncTodos", "hostGetTodos", Ask::perEmployee, false, storeTodos, nullptr},
+    {DataSyncManager::Pull::specs, "syncSpecs", "hostGetSpecs", Ask::perEmployee, false, storeSpecs, nullptr},
+};
+
+const PullRow &pullRow(DataSyncManager::Pull kind)
+{
+    for (const PullRow &row : pullRows) {
+        if (row.kind == kind)
+            return row;
     }
+    Q_UNREACHABLE();
 }
 
-QCoro::Task<QSet<QString>> DataSyncManager::_doSyncProjectsFromDevices()
+} // namespace
+
+QCoro::Task<bool> DataSyncManager::_mergeAndSaveEmployee(AiEmployeeEntity stored, AiEmployeeEntity received)
 {
-    QSet<QString> changed;
-    if (!_connected())
-        co_return changed;
-    QPointer<DataSyncManager> self(this);
-    const QStringList devices = co_await _otherDevices();
-    for (const QString &device : devices) {
-        if (!self)
-            co_return changed;
-        try {
-            const Json result =
-                co_await _resultOf(device, QStringLiteral("hostGetAllProjects"), Json{{"includeDeleted", true}});
-            ProjectStore store(DatabaseManager::getInstance(_deviceId));
-            for (const Json &entry : listOf(result, "projects")) {
-                if (!entry.is_object())
-                    continue;
-                if (entry.contains("project")) {
-                    const ProjectEntity project = ProjectEntity::fromMap(entry["project"]);
-                    if (co_await store.upsertFromRemote(project))
-                        changed.insert(project.uuid);
-                }
-                for (const auto &module : recordsOf<ProjectModuleEntity>(entry, "modules"))
-                    co_await store.upsertModuleFromRemote(module);
-                for (const auto &skill : recordsOf<ProjectSkillEntity>(entry, "skills"))
-                    co_await store.upsertSkillFromRemote(skill);
-                for (const auto &issue : recordsOf<ProjectIssueEntity>(entry, "issues"))
-                    co_await store.upsertIssueFromRemote(issue);
-            }
-            _log.debug(QStringLiteral("syncProjects from device ") + device + QStringLiteral(" success."));
-        } catch (const std::exception &e) {
-            _log.debug(QStringLiteral("syncProjects from device ") + device + QStringLiteral(" failed: ") + describe(e));
-        }
-    }
-    co_return changed;
+    co_return co_await mergeAndSaveEmployee(_deviceId, std::move(stored), std::move(received));
 }
 
-QCoro::Task<void> DataSyncManager::_doSyncTodosFromDevices()
+QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
 {
+    const PullRow &row = pullRow(kind);
+    PullRun run{_deviceId, _log, {}, {}, {}};
     if (!_connected())
-        co_return;
+        co_return run.changed;
     QPointer<DataSyncManager> self(this);
+    const QString name = QString::fromLatin1(row.name);
+    const QString method = QString::fromLatin1(row.method);
     const QStringList devices = co_await _otherDevices();
     for (const QString &device : devices) {
         if (!self)
-            co_return;
+            co_return run.changed;
         try {
-            const auto employees = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployees();
-            for (const AiEmployeeEntity &employee : employees) {
-                try {
-                    const Json result = co_await _resultOf(device, QStringLiteral("hostGetTodos"),
-                                                           Json{{"employeeId", base::toStd(employee.uuid)}});
-                    const auto topics = recordsOf<TodoTopicEntity>(result, "topics");
-                    const auto items = recordsOf<TodoTaskItemEntity>(result, "taskItems");
-                    if (topics.isEmpty() && items.isEmpty())
-                        continue;
-                    TodoStore store(DatabaseManager::getInstance(_deviceId));
-                    co_await store.upsertAllTopicsFromRemote(topics);
-                    co_await store.upsertAllTaskItemsFromRemote(items);
-                } catch (const std::exception &e) {
-                    _log.debug(QStringLiteral("syncTodos for employee ") + employee.uuid + QStringLiteral(" from device ")
-                               + device + QStringLiteral(" failed: ") + describe(e));
+            if (row.ask == Ask::perEmployee) {
+                const auto employees = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployees();
+                for (const AiEmployeeEntity &employee : employees) {
+                    try {
+                        const Json result =
+                            co_await _resultOf(device, method, Json{{"employeeId", base::toStd(employee.uuid)}});
+                        co_await row.store(result, run);
+                    } catch (const std::exception &e) {
+                        _log.debug(name + QStringLiteral(" for employee ") + employee.uuid + QStringLiteral(" from device ")
+                                   + device + QStringLiteral(" failed: ") + describe(e));
+                    }
                 }
+            } else {
+                const Json params = row.ask == Ask::includeDeleted ? Json{{"includeDeleted", true}} : Json::object();
+                const Json result = co_await _resultOf(device, method, params);
+                co_await row.store(result, run);
             }
+            if (row.logsSuccess)
+                _log.debug(name + QStringLiteral(" from device ") + device + QStringLiteral(" success."));
         } catch (const std::exception &e) {
-            _log.debug(QStringLiteral("syncTodos from device ") + device + QStringLiteral(" failed: ") + describe(e));
+            _log.debug(name + QStringLiteral(" from device ") + device + QStringLiteral(" failed: ") + describe(e));
         }
     }
+    if (row.finish) {
+        if (!self)
+            co_return run.changed;
+        co_await row.finish(run);
+    }
+    co_return run.changed;
 }
 
-QCoro::Task<void> DataSyncManager::_doSyncSpecsFromDevices()
+QCoro::Task<void> DataSyncManager::_pullOnly(Pull kind)
 {
-    if (!_connected())
-        co_return;
-    QPointer<DataSyncManager> self(this);
-    const QStringList devices = co_await _otherDevices();
-    for (const QString &device : devices) {
-        if (!self)
-            co_return;
-        try {
-            const auto employees = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployees();
-            for (const AiEmployeeEntity &employee : employees) {
-                try {
-                    const Json result = co_await _resultOf(device, QStringLiteral("hostGetSpecs"),
-                                                           Json{{"employeeId", base::toStd(employee.uuid)}});
-                    const auto specs = recordsOf<SpecItemEntity>(result, "specs");
-                    if (!specs.isEmpty())
-                        co_await SpecStore(DatabaseManager::getInstance(_deviceId)).upsertAllFromRemote(specs);
-                } catch (const std::exception &e) {
-                    _log.debug(QStringLiteral("syncSpecs for employee ") + employee.uuid + QStringLiteral(" from device ")
-                               + device + QStringLiteral(" failed: ") + describe(e));
-                }
-            }
-        } catch (const std::exception &e) {
-            _log.debug(QStringLiteral("syncSpecs from device ") + device + QStringLiteral(" failed: ") + describe(e));
-        }
-    }
+    co_await _pull(kind);
 }
 
 QCoro::Task<void> DataSyncManager::syncEmployeesFromDevices()
 {
     DataSyncEvent event;
-    event.employeeIds = co_await _doSyncEmployeesFromDevices();
+    event.employeeIds = co_await _pull(Pull::employees);
     _publish(std::move(event));
 }
 
 QCoro::Task<void> DataSyncManager::syncSessionsFromDevices()
 {
     DataSyncEvent event;
-    event.sessionIds = co_await _doSyncSessionsFromDevices();
+    event.sessionIds = co_await _pull(Pull::sessions);
     _publish(std::move(event));
 }
 
 QCoro::Task<void> DataSyncManager::syncSessionSummariesFromDevices()
 {
-    co_await _doSyncSessionSummariesFromDevices();
+    co_await _pull(Pull::sessionSummaries);
 }
 
 QCoro::Task<void> DataSyncManager::syncSkillsFromDevices()
 {
     QPointer<DataSyncManager> self(this);
-    co_await _doSyncSkillsFromDevices();
+    co_await _pull(Pull::skills);
     if (self)
-        co_await _doSyncGlobalSkillsFromDevices();
+        co_await _pull(Pull::globalSkills);
+}
+
+QCoro::Task<void> DataSyncManager::syncTodosFromDevices()
+{
+    return _pullOnly(Pull::todos);
+}
+
+QCoro::Task<void> DataSyncManager::syncSpecsFromDevices()
+{
+    return _pullOnly(Pull::specs);
 }
 
 QCoro::Task<void> DataSyncManager::syncProjectsFromDevices()
 {
     DataSyncEvent event;
-    event.projectIds = co_await _doSyncProjectsFromDevices();
+    event.projectIds = co_await _pull(Pull::projects);
     _publish(std::move(event));
 }
 
@@ -465,9 +453,9 @@ QCoro::Task<void> DataSyncManager::syncAllFromDevices()
 {
     QPointer<DataSyncManager> self(this);
     // The first three run together; a store error in the session pull ends the run.
-    auto employees = _doSyncEmployeesFromDevices();
-    auto sessions = _doSyncSessionsFromDevices();
-    auto summaries = _doSyncSessionSummariesFromDevices();
+    auto employees = _pull(Pull::employees);
+    auto sessions = _pull(Pull::sessions);
+    auto summaries = _pullOnly(Pull::sessionSummaries);
     std::exception_ptr failure;
     QSet<QString> employeeIds;
     QSet<QString> sessionIds;
@@ -492,16 +480,16 @@ QCoro::Task<void> DataSyncManager::syncAllFromDevices()
         std::rethrow_exception(failure);
     if (!self)
         co_return;
-    detached(_doSyncSpecsFromDevices(), _log, QStringLiteral("syncSpecs"));
-    detached(_doSyncTodosFromDevices(), _log, QStringLiteral("syncTodos"));
-    detached(_doSyncSkillsFromDevices(), _log, QStringLiteral("syncSkills"));
-    detached(_doSyncGlobalSkillsFromDevices(), _log, QStringLiteral("syncGlobalSkills"));
+    detached(_pullOnly(Pull::specs), _log, QStringLiteral("syncSpecs"));
+    detached(_pullOnly(Pull::todos), _log, QStringLiteral("syncTodos"));
+    detached(_pullOnly(Pull::skills), _log, QStringLiteral("syncSkills"));
+    detached(_pullOnly(Pull::globalSkills), _log, QStringLiteral("syncGlobalSkills"));
     detached(
         [](QPointer<DataSyncManager> self) -> QCoro::Task<void> {
             if (!self)
                 co_return;
             DataSyncEvent event;
-            event.projectIds = co_await self->_doSyncProjectsFromDevices();
+            event.projectIds = co_await self->_pull(Pull::projects);
             if (self)
                 self->_publish(std::move(event));
         }(self),

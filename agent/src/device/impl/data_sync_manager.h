@@ -30,6 +30,8 @@ class DataSyncManager final : public QObject, public DeviceDataSync
 {
 public:
     using EventSink = std::function<void(const DataSyncEvent &event)>;
+    // What a pull from the other devices brings.
+    enum class Pull { employees, sessions, sessionSummaries, skills, globalSkills, projects, todos, specs };
 
     explicit DataSyncManager(QString deviceId, QObject *parent = nullptr);
     Q_DISABLE_COPY_MOVE(DataSyncManager)
@@ -49,8 +51,8 @@ public:
     QCoro::Task<void> syncSessionSummariesFromDevices() override;
     QCoro::Task<void> syncSkillsFromDevices() override;
     QCoro::Task<void> syncProjectsFromDevices() override;
-    QCoro::Task<void> syncTodosFromDevices() { return _doSyncTodosFromDevices(); }
-    QCoro::Task<void> syncSpecsFromDevices() { return _doSyncSpecsFromDevices(); }
+    QCoro::Task<void> syncTodosFromDevices();
+    QCoro::Task<void> syncSpecsFromDevices();
     QCoro::Task<void> syncFolderSkillFiles();
     QCoro::Task<std::optional<QString>> syncSingleFolderSkill(QString skillId, QString skillName,
                                                               std::optional<QString> originName = std::nullopt) override;
@@ -72,14 +74,10 @@ private:
     QCoro::Task<void> _pushToAll(QString method, base::Json params, QString shortName);
     void _publish(DataSyncEvent event);
 
-    QCoro::Task<QSet<QString>> _doSyncEmployeesFromDevices();
-    QCoro::Task<QSet<QString>> _doSyncSessionsFromDevices();
-    QCoro::Task<QSet<QString>> _doSyncProjectsFromDevices();
-    QCoro::Task<void> _doSyncSessionSummariesFromDevices();
-    QCoro::Task<void> _doSyncSkillsFromDevices();
-    QCoro::Task<void> _doSyncGlobalSkillsFromDevices();
-    QCoro::Task<void> _doSyncTodosFromDevices();
-    QCoro::Task<void> _doSyncSpecsFromDevices();
+    // One pull from every other online device, as its row in the pull table says;
+    // the ids it changed.
+    QCoro::Task<QSet<QString>> _pull(Pull kind);
+    QCoro::Task<void> _pullOnly(Pull kind);
     QCoro::Task<bool> _mergeAndSaveEmployee(AiEmployeeEntity stored, AiEmployeeEntity received);
 
     QCoro::Task<void> _syncSessionDeleteToDevices(base::Json session);

@@ -5,6 +5,7 @@
 #include "agent/src/skill/skill_context.h"
 
 #include "base/error.h"
+#include "base/file_system_error.h"
 
 #include <optional>
 
@@ -42,15 +43,6 @@ private:
     QList<std::shared_ptr<FolderToolAdapter>> _tools;
 };
 
-// A file-system error with the path it concerns.
-class FileSystemError : public base::Error
-{
-public:
-    FileSystemError(const QString &message, QString path) : base::Error(message), _path(std::move(path)) {}
-    const QString &path() const { return _path; }
-
-private:
-    QString _path;
-};
+using base::FileSystemError;
 
 } // namespace agent

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agent/src/agent/tool/builtin/first_event.h"
-#include "agent/src/agent/tool/builtin/signal_within.h"
+#include "base/signal_within.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -43,7 +43,7 @@ QCoro::Task<std::optional<T>> awaitWithin(QCoro::Task<T> task, std::chrono::mill
     auto state = std::make_shared<detail::WithinState<T>>();
     detail::runWithin(std::move(task), state);
     if (!state->event.isSettled())
-        co_await signalWithin(&state->event, &FirstEvent::settled, limit);
+        co_await base::signalWithin(&state->event, &FirstEvent::settled, limit);
     if (!state->event.isSettled())
         co_return std::nullopt;
     if (state->error)

@@ -1,7 +1,7 @@
 #include "agent/src/agent/tool/builtin/command_session.h"
 
 #include "agent/src/agent/tool/builtin/child_process.h"
-#include "agent/src/agent/tool/builtin/signal_within.h"
+#include "base/signal_within.h"
 #include "agent/src/utils/logger.h"
 
 #include "base/clock.h"
@@ -151,7 +151,7 @@ QCoro::Task<bool> CommandSession::waitUntilDone(std::optional<std::chrono::milli
     if (!_started || _done)
         co_return true;
     const QPointer<CommandSession> self(this);
-    const bool signalled = co_await signalWithin(this, &CommandSession::done, limit);
+    const bool signalled = co_await base::signalWithin(this, &CommandSession::done, limit);
     co_return signalled || (self && self->_done);
 }
 

@@ -107,6 +107,8 @@ void DuvuZirTreeController::onReplace(DuvuZirTreeHost *host, DuvuZirTreeControll
     _treesByGroup = previous._treesByGroup;
     _treeOrder = previous._treeOrder;
     _countsByGroup = previous._countsByGroup;
+    _searchText = previous._searchText;
+    _searchResults = previous._searchResults;
     cacheExpandedDocGroupIds();
 }
 

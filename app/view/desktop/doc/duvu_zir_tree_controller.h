@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/desktop/doc/doc_search_helper.h"
 #include "app/view/desktop/doc/duvu_zir_tree.h"
 #include "app/view/desktop/doc/duvu_zir_tree_host.h"
 #include "app/widgets/drag/drag_position.h"
@@ -83,6 +84,13 @@ public:
     QCoro::Task<void> moveDocNodeByDrag(DuvuZirTreeNodePtr target, DuvuZirTreeNodePtr dragged, DragPosition position);
     QCoro::Task<void> moveDocNodeToGroup(DuvuZirTreeNodePtr node, QString groupUuid, std::optional<QString> repoUuid);
 
+    // Search: every change of the field's text starts a new search and supersedes the last.
+    const QString &searchText() const { return _searchText; }
+    void setSearchText(const QString &text) { _searchText = text; }
+    QCoro::Task<void> searchDoc();
+    void clearSearch();
+    const QList<SearchResult> &searchResults() const { return _searchResults; }
+
 signals:
     void updateView();
 
@@ -117,6 +125,10 @@ private:
     QHash<QString, qint64> _countsByGroup;
     QSet<QString> _loadingGroups;
     QStringList _expandedGroups;
+    QString _searchText;
+    QList<SearchResult> _searchResults;
+    std::shared_ptr<DocSearchHelper> _runningSearch;
+    quint64 _searchGeneration = 0;
 };
 
 } // namespace tavrio

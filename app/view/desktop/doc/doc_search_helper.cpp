@@ -26,8 +26,10 @@ QString snippetOf(const QString &line, const QString &lowerLine, const QString &
     if (position == 0)
         return line.left(atCharStart(line, DocSearchHelper::kMaxLine)) + kEllipsis;
     const qsizetype start = atCharStart(line, std::max<qsizetype>(0, position - DocSearchHelper::kContext));
-    const qsizetype end = atCharStart(line, std::min<qsizetype>(line.size(), position + lowerKeyword.size() + DocSearchHelper::kContext));
-    return (start > 0 ? kEllipsis : QString()) + line.mid(start, end - start) + (end < line.size() ? kEllipsis : QString());
+    const qsizetype end = atCharStart(
+        line, std::min<qsizetype>(line.size(), position + lowerKeyword.size() + DocSearchHelper::kContext));
+    return (start > 0 ? kEllipsis : QString()) + line.mid(start, end - start)
+           + (end < line.size() ? kEllipsis : QString());
 }
 
 } // namespace

@@ -214,7 +214,8 @@ void DuvuZirTree::moveDocNode(const cloud_client::DuvuZirNode &row, int directio
 
 DuvuZirTreeNodePtr sharedNodeOf(const DuvuZirTree &tree, const DuvuZirTreeNode &node)
 {
-    const QList<DuvuZirTreeNodePtr> *list = node.parent ? &node.parent->children : (tree.roots ? &*tree.roots : nullptr);
+    const QList<DuvuZirTreeNodePtr> *list = node.parent ? &node.parent->children
+                                                        : (tree.roots ? &*tree.roots : nullptr);
     if (!list)
         return {};
     const qsizetype index = indexByUuid(*list, node.uuid());

@@ -30,7 +30,7 @@ QHash<QString, TreeCaches> &cachesBySpace()
 bool isTrueValue(const base::Json &value)
 {
     return (value.is_boolean() && value.get<bool>()) || (value.is_string() && value.get<std::string>() == "true")
-        || (value.is_number() && value.get<double>() == 1.0);
+           || (value.is_number() && value.get<double>() == 1.0);
 }
 
 QStringList decodeGroupIds(const QString &text)

@@ -79,7 +79,7 @@ public:
     QCoro::Task<void> moveDocNode(DuvuZirNodePtr row, int direction);
     // The row's siblings renumbered 0..n-1 in display order; none when its parent is not in the tree.
     static std::optional<QList<DuvuZirNodePtr>> getBrotherNodeList(const cloud_client::DuvuZirNode &row,
-                                                                    const DuvuZirTree &tree);
+                                                                   const DuvuZirTree &tree);
     bool canMoveDocNode(const DuvuZirTreeNode &target, const DuvuZirTreeNode &dragged) const;
     QCoro::Task<void> moveDocNodeByDrag(DuvuZirTreeNodePtr target, DuvuZirTreeNodePtr dragged, DragPosition position);
     QCoro::Task<void> moveDocNodeToGroup(DuvuZirTreeNodePtr node, QString groupUuid, std::optional<QString> repoUuid);

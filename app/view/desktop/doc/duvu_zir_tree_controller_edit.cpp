@@ -131,7 +131,7 @@ QCoro::Task<void> DuvuZirTreeController::moveDocNode(DuvuZirNodePtr row, int dir
 }
 
 std::optional<QList<DuvuZirNodePtr>> DuvuZirTreeController::getBrotherNodeList(const cloud_client::DuvuZirNode &row,
-                                                                                const DuvuZirTree &tree)
+                                                                               const DuvuZirTree &tree)
 {
     const QList<DuvuZirTreeNodePtr> *siblings = nullptr;
     if (!row.puuid)
@@ -157,7 +157,7 @@ bool DuvuZirTreeController::canMoveDocNode(const DuvuZirTreeNode &target, const 
         const auto tree = getDocTreeForGroup(tg);
         return tree && DuvuZirTree::canDrag(target, dragged);
     }
-    return const_cast<DuvuZirTreeNode &>(dragged).findDocNode(target.uuid()) == nullptr;
+    return dragged.findDocNode(target.uuid()) == nullptr;
 }
 
 QCoro::Task<void> DuvuZirTreeController::moveDocNodeByDrag(DuvuZirTreeNodePtr target, DuvuZirTreeNodePtr dragged,
@@ -240,15 +240,17 @@ QCoro::Task<void> DuvuZirTreeController::moveDocNodeAcrossGroups(DuvuZirTreeNode
         co_return;
     RowSet set;
     removeNodeFromTree(*sourceTree, *dragged, set);
-    applyGroupToSubtree(dragged, destination, target->docNode->docRepoId ? target->docNode->docRepoId : docRepoId(), set);
+    applyGroupToSubtree(dragged, destination, target->docNode->docRepoId ? target->docNode->docRepoId : docRepoId(),
+                        set);
     auto &row = *dragged->docNode;
     if (position == DragPosition::center) {
         row.puuid = target->uuid();
         row.orderIndex = nextOrderIndex(target->children);
         target->expanded = true;
     } else if (position != DragPosition::none) {
-        const QList<DuvuZirTreeNodePtr> siblings = target->parent ? target->parent->children
-                                                                  : destinationTree->roots.value_or(QList<DuvuZirTreeNodePtr>());
+        const QList<DuvuZirTreeNodePtr> siblings = target->parent
+                                                       ? target->parent->children
+                                                       : destinationTree->roots.value_or(QList<DuvuZirTreeNodePtr>());
         qsizetype index = -1;
         for (qsizetype i = 0; i < siblings.size(); ++i)
             if (siblings[i]->uuid() == target->uuid())

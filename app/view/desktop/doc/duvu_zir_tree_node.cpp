@@ -42,6 +42,11 @@ DuvuZirTreeNode *DuvuZirTreeNode::findDocNode(const QString &id)
     return nullptr;
 }
 
+const DuvuZirTreeNode *DuvuZirTreeNode::findDocNode(const QString &id) const
+{
+    return const_cast<DuvuZirTreeNode *>(this)->findDocNode(id);
+}
+
 void DuvuZirTreeNode::setParent(DuvuZirTreeNode *node)
 {
     parent = node;

@@ -37,6 +37,7 @@ public:
     void getList(QList<DuvuZirTreeNodePtr> &out, const DuvuZirTreeNodePtr &self) const;
     // This node or a descendant with that uuid, in pre-order.
     DuvuZirTreeNode *findDocNode(const QString &uuid);
+    const DuvuZirTreeNode *findDocNode(const QString &uuid) const;
     void setParent(DuvuZirTreeNode *node);
     void insert(qsizetype index, const DuvuZirTreeNodePtr &node);
     int getChildDocNodeIndex(const cloud_client::DuvuZirNode &row) const;

@@ -8,7 +8,10 @@ using base::test::wait;
 using cloud_client::UuidValue;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << text.toStdString();
+}
 QT_END_NAMESPACE
 
 namespace tavrio {
@@ -39,15 +42,22 @@ TEST(DocSearchSnippets, LongLinesAreCutAroundTheKeyword)
     tail.replace(298, 2, QStringLiteral("目标"));
     QString nearStart = han;
     nearStart.replace(30, 2, QStringLiteral("目标"));
-    const struct { const char *name; QString line; QString expected; } cases[] = {
+    const struct
+    {
+        const char *name;
+        QString line;
+        QString expected;
+    } cases[] = {
         {"short line whole", QStringLiteral("  前面 目标 后面  "), QStringLiteral("前面 目标 后面")},
-        {"keyword first", QStringLiteral("目标") + han.left(298), QStringLiteral("目标") + han.left(198) + QStringLiteral("...")},
+        {"keyword first", QStringLiteral("目标") + han.left(298),
+         QStringLiteral("目标") + han.left(198) + QStringLiteral("...")},
         {"keyword at 120", middle, QStringLiteral("...") + middle.mid(70, 102) + QStringLiteral("...")},
         {"keyword last", tail, QStringLiteral("...") + tail.mid(248)},
         {"keyword within the first 50", nearStart, nearStart.left(82) + QStringLiteral("...")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(snippets(contentOf(c.line), QStringLiteral("目标")), QStringList{QStringLiteral("1:") + c.expected}) << c.name;
+        EXPECT_EQ(snippets(contentOf(c.line), QStringLiteral("目标")), QStringList{QStringLiteral("1:") + c.expected})
+            << c.name;
 }
 
 TEST(DocSearchSnippets, LinesCaseAndFallbackText)
@@ -59,7 +69,8 @@ TEST(DocSearchSnippets, LinesCaseAndFallbackText)
     EXPECT_TRUE(snippets(contentOf(QString(), QStringLiteral("key")), QStringLiteral("key")).isEmpty());
     EXPECT_TRUE(snippets(contentOf(QStringLiteral("key")), QString()).isEmpty());
     const bool cancelled = true;
-    EXPECT_TRUE(DocSearchHelper::extractSearchItems(contentOf(QStringLiteral("key")), QStringLiteral("key"), &cancelled).isEmpty());
+    EXPECT_TRUE(DocSearchHelper::extractSearchItems(contentOf(QStringLiteral("key")), QStringLiteral("key"), &cancelled)
+                    .isEmpty());
 }
 
 class SearchHost final : public DuvuZirTreeHost

@@ -14,7 +14,10 @@ using cloud_client::UuidValue;
 
 QT_BEGIN_NAMESPACE
 // Readable failures.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << text.toStdString();
+}
 QT_END_NAMESPACE
 
 namespace tavrio {
@@ -88,10 +91,12 @@ protected:
     QString stored(const char *group)
     {
         auto rows = wait(docs().queryDocNodeList(QString::fromLatin1(group)));
-        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.uuid.toString() < b.uuid.toString(); });
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto &a, const auto &b) { return a.uuid.toString() < b.uuid.toString(); });
         QStringList words;
         for (const auto &r : rows)
-            words << QStringLiteral("%1<%2:%3").arg(r.uuid.toString(), r.puuid.value_or(QStringLiteral("-")))
+            words << QStringLiteral("%1<%2:%3")
+                         .arg(r.uuid.toString(), r.puuid.value_or(QStringLiteral("-")))
                          .arg(r.orderIndex.value_or(-1));
         return words.join(u' ');
     }
@@ -132,7 +137,8 @@ TEST_F(DocTreeControllerTest, ExpandedGroupsPersistSortedAndDropUnknownIds)
     EXPECT_EQ(config(repoKey), QStringLiteral(R"(["g2","g3"])"));
 
     // A stored id of a vanished group is dropped on restore and not written back.
-    ConfigServiceImpl::instance().writeConfig(repoKey, QVariant(QStringLiteral(R"({"gone":true,"g2":"true","g3":1,"g1":false})")));
+    ConfigServiceImpl::instance().writeConfig(
+        repoKey, QVariant(QStringLiteral(R"({"gone":true,"g2":"true","g3":1,"g1":false})")));
     auto &again = make();
     again.bindDocGroupController(&host);
     waitIdle(again);
@@ -175,7 +181,8 @@ TEST_F(DocTreeControllerTest, NodeExpansionReadsTrueTextAndOneAndWritesAnObject)
     EXPECT_EQ(config(QStringLiteral("docGroup.expandStatus.g1")), QStringLiteral(R"({"a":true,"b":true,"d":true})"));
 
     // An unreadable value fails the load: no tree, no loading mark.
-    ConfigServiceImpl::instance().writeConfig(QStringLiteral("docGroup.expandStatus.g2"), QVariant(QStringLiteral("{oops")));
+    ConfigServiceImpl::instance().writeConfig(QStringLiteral("docGroup.expandStatus.g2"),
+                                              QVariant(QStringLiteral("{oops")));
     wait(c.fetchDocTree(QStringLiteral("g2")));
     EXPECT_EQ(c.getDocTreeForGroup(QStringLiteral("g2")), nullptr);
     EXPECT_FALSE(c.isDocGroupTreeLoading(QStringLiteral("g2")));

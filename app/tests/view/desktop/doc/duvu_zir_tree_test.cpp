@@ -85,7 +85,8 @@ TEST(DuvuZirTreeBuild, VisibleRowsFollowExpansion)
 {
     const auto rows = rowsOf({{"r"}, {"c", "r"}, {"g", "c"}, {"r2"}, {"c2", "r2"}});
     const QSet<QString> open = {QStringLiteral("c"), QStringLiteral("r2")};
-    auto tree = DuvuZirTree::build(rows, [&](const cloud_client::DuvuZirNode &n) { return open.contains(n.uuid.toString()); });
+    auto tree = DuvuZirTree::build(
+        rows, [&](const cloud_client::DuvuZirNode &n) { return open.contains(n.uuid.toString()); });
     // "c" is expanded but its parent is not: its child stays hidden.
     EXPECT_EQ(shape(tree, true), QStringLiteral("r@0 r2@0 c2@1"));
     EXPECT_EQ(tree.getExpandStatus().keys().size(), 2);
@@ -109,7 +110,11 @@ TEST(DuvuZirTreeDrag, CanDragRefusesSelfAndDescendants)
 {
     auto tree = DuvuZirTree::build(rowsOf({{"r"}, {"c", "r"}, {"g", "c"}, {"s"}}));
     const auto at = [&](const char *id) -> DuvuZirTreeNode & { return *tree.findDocNode(QString::fromLatin1(id)); };
-    const struct { const char *target, *dragged; bool allowed; } cases[] = {
+    const struct
+    {
+        const char *target, *dragged;
+        bool allowed;
+    } cases[] = {
         {"c", "c", false}, {"c", "r", false}, {"g", "r", false}, {"g", "c", false},
         {"r", "c", true},  {"s", "r", true},  {"r", "g", true},  {"c", "g", true},
     };
@@ -131,7 +136,8 @@ struct DragCase
 TEST(DuvuZirTreeDrag, ThreeMovesKeepSubtreesAndParents)
 {
     // a(a1, a2(x)), b, c
-    const QList<Row> rows = {{"a", nullptr, 0}, {"a1", "a", 0}, {"a2", "a", 1}, {"x", "a2", 0}, {"b", nullptr, 1}, {"c", nullptr, 2}};
+    const QList<Row> rows = {{"a", nullptr, 0}, {"a1", "a", 0},    {"a2", "a", 1},
+                             {"x", "a2", 0},    {"b", nullptr, 1}, {"c", nullptr, 2}};
     const QList<DragCase> cases = {
         {"before its own next sibling", Op::Top, "b", "a", "a@0 a1@1 a2@1 x@2 b@0 c@0"},
         {"root into root becomes last child", Op::Children, "a", "c", "a@0 a1@1 a2@1 x@2 c@1 b@0"},
@@ -159,8 +165,13 @@ TEST(DuvuZirTreeDrag, ThreeMovesKeepSubtreesAndParents)
 TEST(DuvuZirTreeMove, RootsMoveOnePlaceWithinBounds)
 {
     const QList<Row> rows = {{"a", nullptr, 0}, {"b", nullptr, 1}, {"c", nullptr, 2}, {"k", "b"}};
-    const struct { const char *row; int direction; const char *expected; } cases[] = {
-        {"a", -1, "a b c"}, {"c", 1, "a b c"}, {"k", 1, "a b c"}, {"k", -1, "a b c"},
+    const struct
+    {
+        const char *row;
+        int direction;
+        const char *expected;
+    } cases[] = {
+        {"a", -1, "a b c"}, {"c", 1, "a b c"},  {"k", 1, "a b c"}, {"k", -1, "a b c"},
         {"a", 1, "b a c"},  {"c", -1, "a c b"}, {"b", 7, "b a c"}, // any value but 1 is up
     };
     for (const auto &c : cases) {

@@ -1,3 +1,4 @@
+#include "app/view/desktop/doc/doc_last_opened_group.h"
 #include "app/view/desktop/doc/duvu_zir_tree_controller.h"
 
 #include "app/service/config/config_service_impl.h"
@@ -313,6 +314,19 @@ TEST_F(DocTreeControllerTest, DeletingASubtreeReloadsAndClosesItsTabs)
     EXPECT_EQ(host.closed, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(c.getExpandedDocNodeList(QStringLiteral("g1")).size(), 1);
     EXPECT_EQ(c.docCountOf(QStringLiteral("g1")), 1);
+}
+
+TEST_F(DocTreeControllerTest, LastOpenedGroupIsRememberedPerRepository)
+{
+    EXPECT_EQ(DocLastOpenedGroup::read(QStringLiteral("r1")), std::nullopt);
+    DocLastOpenedGroup::remember(QStringLiteral("r1"), QStringLiteral("g2"));
+    DocLastOpenedGroup::remember(QStringLiteral("r1"), QString()); // a repository without groups keeps the last one
+    DocLastOpenedGroup::remember(QString(), QStringLiteral("g3"));
+    EXPECT_EQ(config(QStringLiteral("doc_last_opened_group:r1")), QStringLiteral("g2"));
+    EXPECT_EQ(DocLastOpenedGroup::read(QStringLiteral("r1")), QStringLiteral("g2"));
+    EXPECT_EQ(DocLastOpenedGroup::read(QStringLiteral("r2")), std::nullopt);
+    EXPECT_EQ(DocLastOpenedGroup::read(QString()), std::nullopt);
+    EXPECT_TRUE(config(QStringLiteral("doc_last_opened_group:")).isEmpty());
 }
 
 } // namespace

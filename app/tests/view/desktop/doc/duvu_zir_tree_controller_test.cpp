@@ -316,6 +316,28 @@ TEST_F(DocTreeControllerTest, DeletingASubtreeReloadsAndClosesItsTabs)
     EXPECT_EQ(c.docCountOf(QStringLiteral("g1")), 1);
 }
 
+TEST_F(DocTreeControllerTest, ReopeningASectionReloadsAndKeepsNodeExpansion)
+{
+    addNode("a", "g1");
+    addNode("b", "g1", "a");
+    addNode("x", "g2");
+    auto &c = make();
+    c.bindDocGroupController(&host);
+    waitIdle(c);
+    wait(c.fetchDocGroupCounts());
+    EXPECT_EQ(c.repositoryDocCount(), 3); // every node of every group, not only roots
+    c.getDocTreeForGroup(QStringLiteral("g1"))->findDocNode(QStringLiteral("a"))->expanded = true;
+    addNode("c", "g1", "a");
+    c.toggleDocGroupExpanded(QStringLiteral("g1"));
+    c.toggleDocGroupExpanded(QStringLiteral("g1"));
+    waitIdle(c);
+    QStringList visible;
+    for (const auto &n : c.getExpandedDocNodeList(QStringLiteral("g1")))
+        visible << n->uuid();
+    EXPECT_EQ(visible.join(u' '), QStringLiteral("a b c"));
+    EXPECT_EQ(c.docCountOf(QStringLiteral("g1")), 3);
+}
+
 TEST_F(DocTreeControllerTest, LastOpenedGroupIsRememberedPerRepository)
 {
     EXPECT_EQ(DocLastOpenedGroup::read(QStringLiteral("r1")), std::nullopt);

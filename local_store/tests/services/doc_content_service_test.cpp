@@ -69,6 +69,23 @@ TEST_F(DocContentTest, NoNodeRowMeansNoVersionAndNoNodeIdMeansNoTags)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zolt_tag_relation WHERE targetId = ''"), 0);
 }
 
+TEST_F(DocContentTest, WildcardKeywordsFindOnlyTheLiteralText)
+{
+    exec(QStringLiteral("INSERT INTO zolt_doc_repository (uuid, deleted) VALUES ('r1', 0);"));
+    // Each row holds one special character literally; "plain" holds none and "ab" holds the pair without a backslash.
+    const struct { const char *uuid, *body; } rows[] = {
+        {"pct", "rate 5% off"}, {"und", "snake_case"}, {"bsl", "path a\\b"}, {"ab", "ab"}, {"plain", "nothing special"}};
+    for (const auto &r : rows)
+        wait(contents().updateDocNodeContent(content(QString::fromLatin1(r.uuid), QString::fromLatin1(r.uuid) + QStringLiteral("-n"), QString::fromLatin1(r.body))));
+    const struct { const char *keyword, *found; } cases[] = {{"%", "pct"}, {"_", "und"}, {"a\\b", "bsl"}, {"\\", "bsl"}};
+    for (const auto &c : cases) {
+        QStringList uuids;
+        for (const auto &hit : wait(contents().searchDocByKeyword(std::nullopt, std::nullopt, QString::fromLatin1(c.keyword))))
+            uuids << hit.uuid.toString();
+        EXPECT_EQ(uuids, QStringList{QString::fromLatin1(c.found)}) << c.keyword;
+    }
+}
+
 } // namespace
 } // namespace local_store::test
 

@@ -1,0 +1,100 @@
+#include "app/view/desktop/doc/doc_search_helper.h"
+
+#include "app/service/doc/doc_service_impl.h"
+
+#include <QHash>
+
+namespace tavrio {
+
+namespace {
+
+const QString kEllipsis = QStringLiteral("...");
+
+// Cut positions never split a surrogate pair.
+qsizetype atCharStart(const QString &text, qsizetype index)
+{
+    if (index > 0 && index < text.size() && text.at(index).isLowSurrogate())
+        return index - 1;
+    return index;
+}
+
+QString snippetOf(const QString &line, const QString &lowerLine, const QString &lowerKeyword)
+{
+    if (line.size() <= DocSearchHelper::kMaxLine)
+        return line;
+    const qsizetype position = lowerLine.indexOf(lowerKeyword);
+    if (position == 0)
+        return line.left(atCharStart(line, DocSearchHelper::kMaxLine)) + kEllipsis;
+    const qsizetype start = atCharStart(line, std::max<qsizetype>(0, position - DocSearchHelper::kContext));
+    const qsizetype end = atCharStart(
+        line, std::min<qsizetype>(line.size(), position + lowerKeyword.size() + DocSearchHelper::kContext));
+    return (start > 0 ? kEllipsis : QString()) + line.mid(start, end - start)
+           + (end < line.size() ? kEllipsis : QString());
+}
+
+} // namespace
+
+DocSearchHelper::DocSearchHelper(std::optional<QString> docGroupId, std::optional<QString> repoId,
+                                 DocServiceImpl &docService, QString keyword)
+    : _docGroupId(std::move(docGroupId)), _repoId(std::move(repoId)), _docService(docService),
+      _keyword(keyword.trimmed())
+{
+}
+
+QCoro::Task<void> DocSearchHelper::startSearch()
+{
+    if (_keyword.isEmpty())
+        co_return;
+    const auto cancelled = _cancelled;
+    const auto contents = co_await _docService.searchDocByKeyword(_repoId, _keyword, _docGroupId);
+    if (*cancelled || contents.isEmpty())
+        co_return;
+    // The hits' nodes in one query rather than one lookup per hit; deleted nodes are not in it.
+    const auto nodes = co_await _docService.queryDocNodeList(_docGroupId);
+    if (*cancelled)
+        co_return;
+    QHash<QString, cloud_client::DuvuZirNode> byUuid;
+    for (const auto &node : nodes)
+        byUuid.insert(node.uuid.toString(), node);
+    QList<SearchResult> results;
+    for (const auto &content : contents) {
+        const auto node = byUuid.find(content.docNodeId.value_or(QString()));
+        if (node == byUuid.end())
+            continue;
+        results << SearchResult{*node, extractSearchItems(content, _keyword, cancelled.get())};
+        if (*cancelled)
+            co_return;
+    }
+    _results = std::move(results);
+}
+
+QList<SearchItem> DocSearchHelper::extractSearchItems(const cloud_client::DuvuZirNodeContent &content,
+                                                      const QString &keyword, const bool *cancelled)
+{
+    QList<SearchItem> items;
+    if (keyword.isEmpty())
+        return items;
+    const QString text = content.textContent ? *content.textContent : content.docNodeContent.value_or(QString());
+    if (text.isEmpty())
+        return items;
+    const QString lowerKeyword = keyword.toLower();
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        if (cancelled && *cancelled)
+            return {};
+        const QString lowerLine = line.toLower();
+        if (!lowerLine.contains(lowerKeyword))
+            continue;
+        SearchItem item;
+        item.type = QStringLiteral("doc");
+        item.text = snippetOf(line, lowerLine, lowerKeyword);
+        item.extra["line"] = i + 1;
+        items << item;
+    }
+    return items;
+}
+
+} // namespace tavrio

@@ -1,0 +1,490 @@
+#include "app/view/desktop/doc/duvu_zir_tree_controller.h"
+
+#include "app/service/config/config_service_impl.h"
+#include "app/service/doc/doc_service_impl.h"
+#include "base/json_util.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace tavrio {
+
+namespace {
+
+// Kept when pages close, so a re-entered page shows its trees at once; keyed by space.
+struct TreeCaches
+{
+    QHash<QString, DuvuZirTreePtr> trees;
+    QHash<QString, QStringList> expandedGroups;
+    QHash<QString, qint64> counts;
+};
+
+QHash<QString, TreeCaches> &cachesBySpace()
+{
+    static QHash<QString, TreeCaches> caches;
+    return caches;
+}
+
+// true, "true" and 1 all mean expanded.
+bool isTrueValue(const base::Json &value)
+{
+    return (value.is_boolean() && value.get<bool>()) || (value.is_string() && value.get<std::string>() == "true")
+           || (value.is_number() && value.get<double>() == 1.0);
+}
+
+QStringList decodeGroupIds(const QString &text)
+{
+    QStringList ids;
+    if (text.isEmpty())
+        return ids;
+    const auto json = base::tryParseJson(text);
+    if (!json)
+        return ids;
+    if (json->is_array()) {
+        for (const auto &item : *json)
+            ids << (item.is_string() ? base::fromStd(item.get<std::string>()) : base::jsonToString(item));
+    } else if (json->is_object()) {
+        for (auto it = json->begin(); it != json->end(); ++it)
+            if (isTrueValue(it.value()))
+                ids << base::fromStd(it.key());
+    }
+    return ids;
+}
+
+void appendUnique(QStringList &list, const QStringList &more)
+{
+    for (const auto &id : more)
+        if (!list.contains(id))
+            list << id;
+}
+
+} // namespace
+
+DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
+    : QObject(parent), _spaceId(std::move(spaceId))
+{
+}
+
+DuvuZirTreeController::~DuvuZirTreeController() = default;
+
+DocServiceImpl &DuvuZirTreeController::docService() const
+{
+    return DocServiceImpl::getInstance(_spaceId);
+}
+
+void DuvuZirTreeController::startDetached(QCoro::Task<void> task)
+{
+    // Tasks run eagerly; the coroutine keeps itself alive, and each one checks a guard after its waits.
+    [](QCoro::Task<void> t) -> QCoro::Task<void> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "[DuvuZirTree]" << e.what();
+        }
+    }(std::move(task));
+}
+
+void DuvuZirTreeController::onInit(DuvuZirTreeHost *host)
+{
+    _host = host;
+    const TreeCaches &caches = cachesBySpace()[_spaceId];
+    for (auto it = caches.trees.begin(); it != caches.trees.end(); ++it)
+        if (!_treesByGroup.contains(it.key())) {
+            _treesByGroup.insert(it.key(), it.value());
+            _treeOrder << it.key();
+        }
+    for (auto it = caches.counts.begin(); it != caches.counts.end(); ++it)
+        _countsByGroup.insert(it.key(), it.value());
+    restoreExpandedDocGroupIds();
+    startDetached(refresh());
+}
+
+void DuvuZirTreeController::onReplace(DuvuZirTreeHost *host, DuvuZirTreeController &previous)
+{
+    _host = host;
+    _expandedGroups = previous._expandedGroups;
+    _treesByGroup = previous._treesByGroup;
+    _treeOrder = previous._treeOrder;
+    _countsByGroup = previous._countsByGroup;
+    _searchText = previous._searchText;
+    _searchResults = previous._searchResults;
+    cacheExpandedDocGroupIds();
+}
+
+void DuvuZirTreeController::bindDocGroupController(DuvuZirTreeHost *host)
+{
+    _host = host;
+    restoreExpandedDocGroupIds();
+    startDetached(refresh());
+    emit updateView();
+}
+
+void DuvuZirTreeController::clearCache()
+{
+    cachesBySpace().clear();
+}
+
+std::optional<QString> DuvuZirTreeController::docRepoId() const
+{
+    return _host ? _host->docRepoId() : std::nullopt;
+}
+
+std::optional<QString> DuvuZirTreeController::docGroupId() const
+{
+    return _host ? _host->activeDocGroupId() : std::nullopt;
+}
+
+std::optional<QString> DuvuZirTreeController::currentDocNodeUuid() const
+{
+    return _host ? _host->currentDocNodeUuid() : std::nullopt;
+}
+
+QList<cloud_client::DuvuZirGroup> DuvuZirTreeController::groupList() const
+{
+    return _host ? _host->docGroups() : QList<cloud_client::DuvuZirGroup>();
+}
+
+qint64 DuvuZirTreeController::repositoryDocCount() const
+{
+    qint64 sum = 0;
+    for (const auto &group : groupList())
+        sum += _countsByGroup.value(group.uuid.toString(), 0);
+    return sum;
+}
+
+// Expanded groups
+
+std::optional<QString> DuvuZirTreeController::repoKey() const
+{
+    const auto repo = docRepoId();
+    if (!repo || repo->isEmpty())
+        return std::nullopt;
+    return kRepoExpandedKeyPrefix + *repo;
+}
+
+QString DuvuZirTreeController::cacheKey() const
+{
+    if (const auto key = repoKey())
+        return *key;
+    const auto group = docGroupId();
+    return kGroupExpandedKeyPrefix + (group && !group->isEmpty() ? *group : QStringLiteral("default"));
+}
+
+void DuvuZirTreeController::restoreExpandedDocGroupIds()
+{
+    QStringList ids;
+    if (const auto key = repoKey())
+        ids = decodeGroupIds(ConfigServiceImpl::instance().readConfig<QString>(*key).value_or(QString()));
+    if (ids.isEmpty())
+        ids = cachesBySpace()[_spaceId].expandedGroups.value(cacheKey());
+    _expandedGroups.clear();
+    appendUnique(_expandedGroups, ids);
+    normalizeExpandedDocGroupIds();
+    if (_expandedGroups.isEmpty()) {
+        const auto active = docGroupId();
+        if (active && !active->isEmpty()) {
+            _expandedGroups << *active;
+            cacheExpandedDocGroupIds();
+        }
+    } else {
+        cacheExpandedDocGroupIds();
+    }
+}
+
+void DuvuZirTreeController::normalizeExpandedDocGroupIds()
+{
+    const auto groups = groupList();
+    if (groups.isEmpty())
+        return;
+    QSet<QString> known;
+    for (const auto &g : groups)
+        known.insert(g.uuid.toString());
+    _expandedGroups.removeIf([&](const QString &id) { return !known.contains(id); });
+}
+
+void DuvuZirTreeController::cacheExpandedDocGroupIds()
+{
+    cachesBySpace()[_spaceId].expandedGroups.insert(cacheKey(), _expandedGroups);
+}
+
+void DuvuZirTreeController::saveExpandedDocGroupIds()
+{
+    normalizeExpandedDocGroupIds();
+    cacheExpandedDocGroupIds();
+    const auto key = repoKey();
+    if (!key)
+        return;
+    QStringList sorted = _expandedGroups;
+    std::sort(sorted.begin(), sorted.end());
+    base::Json array = base::Json::array();
+    for (const auto &id : sorted)
+        array.push_back(base::toStd(id));
+    ConfigServiceImpl::instance().writeConfig(*key, QVariant(base::jsonToString(array)));
+}
+
+void DuvuZirTreeController::toggleDocGroupExpanded(const QString &groupUuid)
+{
+    if (groupUuid.isEmpty())
+        return;
+    if (_expandedGroups.contains(groupUuid)) {
+        _expandedGroups.removeAll(groupUuid);
+        saveExpandedDocGroupIds();
+    } else {
+        _expandedGroups << groupUuid;
+        saveExpandedDocGroupIds();
+        ensureDocGroupTreeLoaded(groupUuid, true);
+    }
+    emit updateView();
+}
+
+void DuvuZirTreeController::expandDocGroup(const std::optional<QString> &groupUuid)
+{
+    if (!groupUuid || groupUuid->isEmpty())
+        return;
+    const bool added = !_expandedGroups.contains(*groupUuid);
+    if (added)
+        _expandedGroups << *groupUuid;
+    saveExpandedDocGroupIds();
+    ensureDocGroupTreeLoaded(*groupUuid);
+    if (added)
+        emit updateView();
+}
+
+void DuvuZirTreeController::ensureDocGroupTreeLoaded(const QString &groupUuid, bool forceRefresh)
+{
+    if (_loadingGroups.contains(groupUuid) || (!forceRefresh && _treesByGroup.contains(groupUuid)))
+        return;
+    startDetached(fetchDocTree(groupUuid));
+}
+
+// Loading
+
+void DuvuZirTreeController::storeTree(const QString &groupUuid, DuvuZirTreePtr tree)
+{
+    if (!_treesByGroup.contains(groupUuid))
+        _treeOrder << groupUuid;
+    _treesByGroup.insert(groupUuid, tree);
+    cachesBySpace()[_spaceId].trees.insert(groupUuid, std::move(tree));
+}
+
+void DuvuZirTreeController::dropTree(const QString &groupUuid)
+{
+    _treesByGroup.remove(groupUuid);
+    _treeOrder.removeAll(groupUuid);
+    cachesBySpace()[_spaceId].trees.remove(groupUuid);
+}
+
+DuvuZirTreePtr DuvuZirTreeController::getDocTreeForGroup(const std::optional<QString> &groupUuid) const
+{
+    if (!groupUuid)
+        return {};
+    if (const auto tree = _treesByGroup.value(*groupUuid))
+        return tree;
+    return cachesBySpace().value(_spaceId).trees.value(*groupUuid);
+}
+
+QList<DuvuZirTreeNodePtr> DuvuZirTreeController::getExpandedDocNodeList(const QString &groupUuid) const
+{
+    const auto tree = getDocTreeForGroup(groupUuid);
+    return tree ? tree->getExpandedList() : QList<DuvuZirTreeNodePtr>();
+}
+
+QCoro::Task<void> DuvuZirTreeController::refresh()
+{
+    QPointer<DuvuZirTreeController> self(this);
+    co_await fetchExpandedDocGroupTrees();
+    if (self)
+        co_await fetchDocGroupCounts();
+}
+
+QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> groupArg)
+{
+    const auto group = groupArg ? groupArg : docGroupId();
+    if (!group || group->isEmpty())
+        co_return;
+    const QString groupUuid = *group;
+    if (_loadingGroups.contains(groupUuid))
+        co_return;
+    _loadingGroups.insert(groupUuid);
+    QPointer<DuvuZirTreeController> self(this);
+    try {
+        const auto old = getDocTreeForGroup(groupUuid);
+        const auto expansion = co_await readDocTreeExpandStatus(groupUuid);
+        if (!self)
+            co_return;
+        const auto rows = co_await docService().queryDocNodeList(groupUuid);
+        if (!self)
+            co_return;
+        _countsByGroup.insert(groupUuid, rows.size());
+        cachesBySpace()[_spaceId].counts.insert(groupUuid, rows.size());
+        QList<DuvuZirNodePtr> shared;
+        for (const auto &row : rows)
+            shared << std::make_shared<cloud_client::DuvuZirNode>(row);
+        auto tree = std::make_shared<DuvuZirTree>(DuvuZirTree::build(shared, [&](const cloud_client::DuvuZirNode &row) {
+            const QString id = row.uuid.toString();
+            if (old)
+                if (const auto *before = old->findDocNode(id); before && before->expanded)
+                    return true;
+            return expansion.value(id, false);
+        }));
+        storeTree(groupUuid, std::move(tree));
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qWarning().noquote() << "[DuvuZirTree] loading group" << groupUuid << "failed:" << e.what();
+        dropTree(groupUuid);
+    }
+    _loadingGroups.remove(groupUuid);
+    emit updateView();
+}
+
+QCoro::Task<void> DuvuZirTreeController::fetchExpandedDocGroupTrees()
+{
+    std::vector<QCoro::Task<void>> loads;
+    for (const auto &group : _expandedGroups)
+        if (!_treesByGroup.contains(group))
+            loads.push_back(fetchDocTree(group));
+    for (auto &load : loads)
+        co_await std::move(load);
+}
+
+QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCounts()
+{
+    const auto groups = groupList();
+    TreeCaches &caches = cachesBySpace()[_spaceId];
+    if (groups.isEmpty()) {
+        _countsByGroup.clear();
+        caches.counts.clear();
+        co_return;
+    }
+    QPointer<DuvuZirTreeController> self(this);
+    std::vector<std::pair<QString, QCoro::Task<QList<cloud_client::DuvuZirNode>>>> queries;
+    for (const auto &group : groups)
+        queries.emplace_back(group.uuid.toString(), docService().queryDocNodeList(group.uuid.toString()));
+    QHash<QString, qint64> counts;
+    for (auto &[uuid, query] : queries) {
+        try {
+            counts.insert(uuid, (co_await std::move(query)).size());
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "[DuvuZirTree] counting group" << uuid << "failed:" << e.what();
+            counts.insert(uuid, self ? _countsByGroup.value(uuid, 0) : 0);
+        }
+    }
+    if (!self)
+        co_return;
+    TreeCaches &after = cachesBySpace()[_spaceId];
+    _countsByGroup.removeIf([&](auto it) { return !counts.contains(it.key()); });
+    after.counts.removeIf([&](auto it) { return !counts.contains(it.key()); });
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        _countsByGroup.insert(it.key(), it.value());
+        after.counts.insert(it.key(), it.value());
+    }
+    emit updateView();
+}
+
+// Node expansion
+
+QCoro::Task<QHash<QString, bool>> DuvuZirTreeController::readDocTreeExpandStatus(QString groupUuid)
+{
+    QHash<QString, bool> status;
+    const QString text = co_await docService().readDocTreeExpandStatus(groupUuid);
+    if (text.isEmpty())
+        co_return status;
+    const base::Json json = base::parseJson(text); // unreadable text fails the load
+    if (!json.is_object())
+        throw std::runtime_error("node expansion is not a JSON object");
+    for (auto it = json.begin(); it != json.end(); ++it)
+        if (isTrueValue(it.value()))
+            status.insert(base::fromStd(it.key()), true);
+    co_return status;
+}
+
+QCoro::Task<void> DuvuZirTreeController::writeDocTreeExpandStatus(std::optional<QString> groupArg)
+{
+    const auto group = groupArg ? groupArg : docGroupId();
+    if (!group)
+        co_return;
+    base::Json object = base::Json::object();
+    if (const auto tree = getDocTreeForGroup(*group)) {
+        QStringList ids = tree->getExpandStatus().keys();
+        std::sort(ids.begin(), ids.end());
+        for (const auto &id : ids)
+            object[base::toStd(id)] = true;
+    }
+    co_await docService().writeDocTreeExpandStatus(*group, base::jsonToString(object));
+}
+
+// Revealing and opening
+
+DuvuZirTreeNode *DuvuZirTreeController::findLoadedDocNode(const QString &nodeUuid) const
+{
+    for (const auto &group : _treeOrder)
+        if (const auto tree = _treesByGroup.value(group))
+            if (auto *found = tree->findDocNode(nodeUuid))
+                return found;
+    return nullptr;
+}
+
+QCoro::Task<void> DuvuZirTreeController::revealDocNode(cloud_client::DuvuZirNode node)
+{
+    if (!node.docGroupId || node.docGroupId->isEmpty())
+        co_return;
+    const QString group = *node.docGroupId;
+    QPointer<DuvuZirTreeController> self(this);
+    const bool added = !_expandedGroups.contains(group);
+    if (added)
+        _expandedGroups << group;
+    saveExpandedDocGroupIds();
+    if (!getDocTreeForGroup(group))
+        co_await fetchDocTree(group);
+    else
+        ensureDocGroupTreeLoaded(group);
+    if (!self)
+        co_return;
+    DuvuZirTreeNode *found = nullptr;
+    if (const auto tree = getDocTreeForGroup(group))
+        found = tree->findDocNode(node.uuid.toString());
+    if (!found)
+        found = findLoadedDocNode(node.uuid.toString());
+    if (found) {
+        found->setParentExpand();
+        co_await writeDocTreeExpandStatus(group);
+        if (!self)
+            co_return;
+    }
+    if (added || found)
+        emit updateView();
+}
+
+QCoro::Task<void> DuvuZirTreeController::openDocNode(cloud_client::DuvuZirNode node, bool reveal,
+                                                     std::optional<SearchItem> searchItem)
+{
+    QPointer<DuvuZirTreeController> self(this);
+    if (reveal)
+        co_await revealDocNode(node);
+    if (!self || !_host)
+        co_return;
+    co_await _host->openDocNode(node, std::move(searchItem));
+    if (self)
+        emit updateView();
+}
+
+void DuvuZirTreeController::openRightDocNode(const cloud_client::DuvuZirNode &node)
+{
+    if (_host)
+        _host->openRightDocNode(node);
+    emit updateView();
+}
+
+void DuvuZirTreeController::onUpdateTitle(const cloud_client::DuvuZirNode &row)
+{
+    const auto tree = getDocTreeForGroup(row.docGroupId);
+    auto *found = tree ? tree->findDocNode(row.uuid.toString()) : nullptr;
+    if (!found)
+        return;
+    found->docNode->title = row.title;
+    emit updateView();
+}
+
+} // namespace tavrio

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/view/desktop/doc/doc_search_helper.h"
+#include "app/view/desktop/doc/duvu_zir_tree.h"
+#include "app/view/desktop/doc/duvu_zir_tree_host.h"
+#include "app/widgets/drag/drag_position.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+namespace tavrio {
+
+class DocServiceImpl;
+
+using DuvuZirTreePtr = std::shared_ptr<DuvuZirTree>;
+
+// Drives the document tree sidebar: one tree per group, loaded on demand, which group
+// sections and which nodes are expanded (persisted), node counts, and the edits the
+// rows and menus ask for. `updateView` asks the view to rebuild.
+class DuvuZirTreeController final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DuvuZirTreeController)
+
+public:
+    static inline const QString kRepoExpandedKeyPrefix = QStringLiteral("doc.repo.expandedDocGroupIds.");
+    static inline const QString kGroupExpandedKeyPrefix = QStringLiteral("doc.group.expandedDocGroupIds.");
+    static inline const QString kNewNodeTitle = QStringLiteral("新建节点");
+
+    explicit DuvuZirTreeController(QString spaceId, QObject *parent = nullptr);
+    ~DuvuZirTreeController() override;
+
+    // Fills from the process-wide caches and restores the expanded groups, then refreshes.
+    void onInit(DuvuZirTreeHost *host);
+    void onReplace(DuvuZirTreeHost *host, DuvuZirTreeController &previous);
+    void bindDocGroupController(DuvuZirTreeHost *host);
+    // Empties the process-wide caches of every space.
+    static void clearCache();
+
+    std::optional<QString> docRepoId() const;
+    std::optional<QString> docGroupId() const;
+    std::optional<QString> currentDocNodeUuid() const;
+    QList<cloud_client::DuvuZirGroup> groupList() const;
+    qint64 repositoryDocCount() const;
+    qint64 docCountOf(const QString &groupUuid) const { return _countsByGroup.value(groupUuid, 0); }
+    QStringList expandedDocGroupIds() const { return _expandedGroups; }
+
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> fetchDocTree(std::optional<QString> groupUuid = std::nullopt);
+    QCoro::Task<void> fetchExpandedDocGroupTrees();
+    QCoro::Task<void> fetchDocGroupCounts();
+    DuvuZirTreePtr getDocTreeForGroup(const std::optional<QString> &groupUuid) const;
+    QList<DuvuZirTreeNodePtr> getExpandedDocNodeList(const QString &groupUuid) const;
+    bool isDocGroupTreeLoading(const QString &groupUuid) const { return _loadingGroups.contains(groupUuid); }
+    bool isDocGroupExpanded(const QString &groupUuid) const { return _expandedGroups.contains(groupUuid); }
+    void toggleDocGroupExpanded(const QString &groupUuid);
+    void expandDocGroup(const std::optional<QString> &groupUuid);
+    void ensureDocGroupTreeLoaded(const QString &groupUuid, bool forceRefresh = false);
+    QCoro::Task<QHash<QString, bool>> readDocTreeExpandStatus(QString groupUuid);
+    QCoro::Task<void> writeDocTreeExpandStatus(std::optional<QString> groupUuid = std::nullopt);
+    QCoro::Task<void> revealDocNode(cloud_client::DuvuZirNode node);
+    DuvuZirTreeNode *findLoadedDocNode(const QString &nodeUuid) const;
+    QCoro::Task<void> openDocNode(cloud_client::DuvuZirNode node, bool reveal = false,
+                                  std::optional<SearchItem> searchItem = std::nullopt);
+    void openRightDocNode(const cloud_client::DuvuZirNode &node);
+    // A renamed node's title reaches the row its tree holds.
+    void onUpdateTitle(const cloud_client::DuvuZirNode &row);
+
+    // Editing and moving.
+    QCoro::Task<void> createDocNode(std::optional<cloud_client::DuvuZirNode> parent, std::optional<QString> nodeType,
+                                    std::optional<QString> groupUuid = std::nullopt,
+                                    std::optional<QString> repoUuid = std::nullopt);
+    QCoro::Task<void> renameDocNode(DuvuZirNodePtr row, QString title);
+    QCoro::Task<void> deleteDocNodeList(QList<DuvuZirNodePtr> rows);
+    QCoro::Task<void> moveDocNode(DuvuZirNodePtr row, int direction);
+    // The row's siblings renumbered 0..n-1 in display order; none when its parent is not in the tree.
+    static std::optional<QList<DuvuZirNodePtr>> getBrotherNodeList(const cloud_client::DuvuZirNode &row,
+                                                                   const DuvuZirTree &tree);
+    bool canMoveDocNode(const DuvuZirTreeNode &target, const DuvuZirTreeNode &dragged) const;
+    QCoro::Task<void> moveDocNodeByDrag(DuvuZirTreeNodePtr target, DuvuZirTreeNodePtr dragged, DragPosition position);
+    QCoro::Task<void> moveDocNodeToGroup(DuvuZirTreeNodePtr node, QString groupUuid, std::optional<QString> repoUuid);
+
+    // Search: every change of the field's text starts a new search and supersedes the last.
+    const QString &searchText() const { return _searchText; }
+    void setSearchText(const QString &text) { _searchText = text; }
+    QCoro::Task<void> searchDoc();
+    void clearSearch();
+    const QList<SearchResult> &searchResults() const { return _searchResults; }
+
+signals:
+    void updateView();
+
+private:
+    using RowSet = QList<DuvuZirNodePtr>;
+
+    DocServiceImpl &docService() const;
+    QString cacheKey() const;
+    std::optional<QString> repoKey() const;
+    void restoreExpandedDocGroupIds();
+    void normalizeExpandedDocGroupIds();
+    void cacheExpandedDocGroupIds();
+    void saveExpandedDocGroupIds();
+    void storeTree(const QString &groupUuid, DuvuZirTreePtr tree);
+    void dropTree(const QString &groupUuid);
+    void startDetached(QCoro::Task<void> task);
+
+    static void addUnique(RowSet &set, const DuvuZirNodePtr &row);
+    static void addSiblingOrderUpdates(QList<DuvuZirTreeNodePtr> &siblings, RowSet &set);
+    void removeNodeFromTree(DuvuZirTree &tree, const DuvuZirTreeNode &node, RowSet &set) const;
+    void applyGroupToSubtree(const DuvuZirTreeNodePtr &node, const QString &groupUuid,
+                             const std::optional<QString> &repoUuid, RowSet &set) const;
+    QCoro::Task<void> ensureTreeForMove(QString groupUuid);
+    QCoro::Task<void> moveDocNodeAcrossGroups(DuvuZirTreeNodePtr target, DuvuZirTreeNodePtr dragged,
+                                              DragPosition position);
+    QCoro::Task<void> refreshMovedGroups(QString source, QString destination);
+
+    QString _spaceId;
+    DuvuZirTreeHost *_host = nullptr;
+    QHash<QString, DuvuZirTreePtr> _treesByGroup;
+    QStringList _treeOrder;
+    QHash<QString, qint64> _countsByGroup;
+    QSet<QString> _loadingGroups;
+    QStringList _expandedGroups;
+    QString _searchText;
+    QList<SearchResult> _searchResults;
+    std::shared_ptr<DocSearchHelper> _runningSearch;
+    quint64 _searchGeneration = 0;
+};
+
+} // namespace tavrio

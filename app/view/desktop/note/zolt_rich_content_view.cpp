@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/image_viewer.h"
+#include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_global_search.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_metadata_row.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -34,15 +34,6 @@
 #include <QVBoxLayout>
 
 namespace tavrio {
-
-struct ZoltRichContentView::MenuEntry
-{
-    QString text;
-    QString icon;
-    std::function<void()> action;
-    bool enabled = true;
-    std::vector<MenuEntry> children;
-};
 
 namespace {
 
@@ -71,16 +62,6 @@ public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return QSize(QWidget::sizeHint().width(), 88); }
 };
-
-// A menu icon drawn from the icon font, as the desktop menus draw theirs.
-QIcon menuIcon(const QString &glyph)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    desktop_kit::drawGlyph(p, QRectF(pixmap.rect()), glyph, 32, DesktopLayoutTokens::current().neutralMutedColor());
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -340,7 +321,7 @@ void ZoltRichContentView::placeToolbar()
     _deletedBanner->raise();
 }
 
-std::vector<ZoltRichContentView::MenuEntry> ZoltRichContentView::menuEntries()
+std::vector<NoteMenuEntry> ZoltRichContentView::menuEntries()
 {
     QPointer<ZoltRichContentView> self(this);
     const auto run = [self](auto method) {
@@ -356,7 +337,7 @@ std::vector<ZoltRichContentView::MenuEntry> ZoltRichContentView::menuEntries()
         };
     };
     using C = ZoltRichContentController;
-    std::vector<MenuEntry> entries;
+    std::vector<NoteMenuEntry> entries;
     entries.push_back({QStringLiteral("保存"), QStringLiteral("upload"), runPlain(&C::saveNote),
                        _controller.isCache() && !_controller.isDeleted(), {}});
     entries.push_back({QStringLiteral("复制"), QStringLiteral("content_copy"), {}, true,
@@ -384,45 +365,12 @@ std::vector<ZoltRichContentView::MenuEntry> ZoltRichContentView::menuEntries()
 
 QStringList ZoltRichContentView::menuTexts() const
 {
-    QStringList texts;
-    for (const auto &entry : const_cast<ZoltRichContentView *>(this)->menuEntries()) {
-        texts << entry.text;
-        for (const auto &child : entry.children)
-            texts << entry.text + QLatin1Char('/') + child.text;
-    }
-    return texts;
+    return noteMenuTexts(const_cast<ZoltRichContentView *>(this)->menuEntries());
 }
 
 void ZoltRichContentView::showMenu()
 {
-    const std::function<ui_kit::DropMenu(const MenuEntry &, bool)> convert = [&convert](const MenuEntry &entry, bool top) {
-        ui_kit::DropMenu menu;
-        menu.text = entry.text;
-        if (top && !entry.icon.isEmpty())
-            menu.icon = menuIcon(entry.icon);
-        menu.enabled = entry.enabled;
-        if (entry.action) {
-            const auto action = entry.action;
-            menu.onTap = [action](QWidget *context) {
-                ui_kit::hideDropMenu(context);
-                action();
-            };
-        }
-        for (const auto &child : entry.children)
-            menu.children.push_back(convert(child, false));
-        if (!entry.children.empty())
-            menu.childrenWidth = 210;
-        return menu;
-    };
-    std::vector<ui_kit::DropMenu> menus;
-    for (const auto &entry : menuEntries())
-        menus.push_back(convert(entry, true));
-    ui_kit::DropMenuOptions options;
-    options.width = 180;
-    options.itemHeight = 36;
-    options.offset = QPointF(-152, 4);
-    options.alignment = ui_kit::Alignment::bottomLeft();
-    ui_kit::showDropMenu(_more, std::move(menus), options);
+    showNoteMenu(_more, menuEntries());
 }
 
 void ZoltRichContentView::showNoteInfo()

@@ -7,10 +7,11 @@
 #include "app/view/desktop/note/note_global_search.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_metadata_row.h"
+#include "app/view/desktop/note/note_tag_picker.h"
+#include "app/view/desktop/note/note_title_style.h"
 #include "app/view/desktop/note/outline_controller.h"
 #include "app/view/desktop/note/outline_tree.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
-#include "app/view/desktop/note/tag_popup_widget.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -19,8 +20,6 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/modal_container.h"
-#include "ui_kit/popup/drop_menu_widget.h"
-#include "ui_kit/popup/popup_window.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -174,22 +173,13 @@ void ZoltRichContentView::releaseEditor()
 
 QWidget *ZoltRichContentView::buildHeader()
 {
-    const auto &tokens = DesktopLayoutTokens::current();
     auto *header = new NoteHeader(_surface);
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto *title = new NoteTitleField(header);
-    title->setFrame(false);
+    styleNoteTitle(*title);
     title->setTextMargins(0, 3, 0, 3);
-    QFont font = title->font();
-    font.setPixelSize(28);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, tokens.textColor());
-    title->setPalette(palette);
     title->setAccessibleName(kTitleHint);
     title->setText(_controller.titleText());
     QPointer<ZoltRichContentView> self(this);
@@ -199,10 +189,7 @@ QWidget *ZoltRichContentView::buildHeader()
             self->_bound->requestFocus();
         }
     };
-    connect(title, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!_controller.isReadOnly())
-            content::startDetached(_controller.updateTitle(text), QStringLiteral("保存标题失败"));
-    });
+    saveNoteTitleOnEdit(*title, this, _controller);
     connect(title, &QLineEdit::returnPressed, this, [title] { title->toEditor(); });
     _title = title;
     column->addWidget(title);
@@ -380,17 +367,11 @@ void ZoltRichContentView::showNoteInfo()
 
 void ZoltRichContentView::showTagPicker(QWidget *anchor)
 {
-    auto &tags = _controller.tagPopupController();
-    tags.clearInputTag();
     QPointer<ZoltRichContentView> self(this);
-    ui_kit::showCustomDropMenu(
-        [&tags, self] {
-            return new TagPopupWidget(tags, [self] {
-                if (self)
-                    self->_controller.updateTags();
-            });
-        },
-        anchor, 300, 300);
+    showNoteTagPicker(_controller.tagPopupController(), anchor, [self] {
+        if (self)
+            self->_controller.updateTags();
+    });
 }
 
 bool ZoltRichContentView::openImagePreviewAt(const QPoint &point)

@@ -163,4 +163,29 @@ bool ZipEscapeFilter::eventFilter(QObject *, QEvent *event)
     return false;
 }
 
+QPushButton *addZipProgress(QVBoxLayout *column, int diameter, double progress, const QString &message,
+                            const QString &cancelText)
+{
+    column->addStretch(1);
+    column->addWidget(new ZipProgressCircle(diameter, progress), 0, Qt::AlignHCenter);
+    auto *text = importLabel(message, 14, QFont::Normal, DesktopLayoutTokens::current().neutralTextColor());
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    auto *cancel = zipButton(cancelText, false, true);
+    column->addWidget(cancel, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return cancel;
+}
+
+QLabel *addZipOutcome(QVBoxLayout *column, bool success, const QColor &state, bool round, const QString &message,
+                      QFont::Weight weight)
+{
+    column->addWidget(new ZipResultMark(success, state, round), 0, Qt::AlignHCenter);
+    auto *text = importLabel(message, 14, weight, state);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    return text;
+}
+
 } // namespace tavrio

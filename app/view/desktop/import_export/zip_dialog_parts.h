@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace tavrio {
 
+class DesktopDialogFrame;
+
 // The run's circle: the fraction as an arc and as "95%" in its middle.
 class ZipProgressCircle final : public QWidget
 {
@@ -77,6 +79,12 @@ QPushButton *addZipProgress(QVBoxLayout *column, int diameter, double progress, 
 // The outcome's mark and its message in the state colour, the label returned for more settings.
 QLabel *addZipOutcome(QVBoxLayout *column, bool success, const QColor &state, bool round, const QString &message,
                       QFont::Weight weight);
+
+// The zip dialog's frame filling `owner`: scrolling `body` over the `actions` row, its
+// close button named "关闭" with `closeTip`, `onClose` run instead of closing.
+DesktopDialogFrame *zipDialogFrame(QWidget *owner, QWidget *body, QWidget *actions, const QString &title,
+                                   const QString &icon, QSize size, const QString &closeTip,
+                                   std::function<void()> onClose);
 
 // Sends Escape to `onEscape` instead of the dialog's own closing.
 class ZipEscapeFilter final : public QObject

@@ -55,22 +55,8 @@ ZipExportDialog::ZipExportDialog(QWidget *parent)
     _actions->addStretch(1);
     actions->setMinimumWidth(600);
 
-    DesktopDialogFrameOptions options;
-    options.title = QStringLiteral("导出 ZIP");
-    options.icon = QStringLiteral("folder_zip");
-    options.width = 720;
-    options.height = 700;
-    options.scrollable = true;
-    options.actions = {actions};
-    options.onClose = [this] { Q_EMIT closeRequested(); };
-    _frame = new DesktopDialogFrame(body, options);
-    if (_frame->closeButton()) {
-        _frame->closeButton()->setToolTip(QStringLiteral("关闭"));
-        _frame->closeButton()->setAccessibleName(QStringLiteral("关闭"));
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_frame);
+    _frame = zipDialogFrame(this, body, actions, QStringLiteral("导出 ZIP"), QStringLiteral("folder_zip"), {720, 700},
+                            QStringLiteral("关闭"), [this] { Q_EMIT closeRequested(); });
     connect(_controller, &ZipExportController::changed, this, &ZipExportDialog::refresh);
     refresh();
     _controller->loadDataStats();

@@ -38,22 +38,8 @@ ZipImportDialog::ZipImportDialog(QWidget *parent)
     _actions->setSpacing(12);
     actions->setMinimumWidth(520);
 
-    DesktopDialogFrameOptions options;
-    options.title = QStringLiteral("导入ZIP");
-    options.icon = QStringLiteral("upload");
-    options.width = 600;
-    options.height = 640;
-    options.scrollable = true;
-    options.actions = {actions};
-    options.onClose = [this] { Q_EMIT closeRequested(); };
-    _frame = new DesktopDialogFrame(body, options);
-    if (closeButton()) {
-        closeButton()->setToolTip(QStringLiteral("关闭 (ESC)"));
-        closeButton()->setAccessibleName(QStringLiteral("关闭"));
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_frame);
+    _frame = zipDialogFrame(this, body, actions, QStringLiteral("导入ZIP"), QStringLiteral("upload"), {600, 640},
+                            QStringLiteral("关闭 (ESC)"), [this] { Q_EMIT closeRequested(); });
     _steps = new QWidget;
     new QVBoxLayout(_steps);
     _steps->layout()->setContentsMargins(0, 0, 0, 0);

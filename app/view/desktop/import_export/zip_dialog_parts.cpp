@@ -3,6 +3,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/import_export/import_box.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/styled_push_button.h"
 
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QToolButton>
 
 namespace tavrio {
 
@@ -161,6 +163,54 @@ bool ZipEscapeFilter::eventFilter(QObject *, QEvent *event)
         return true;
     }
     return false;
+}
+
+QPushButton *addZipProgress(QVBoxLayout *column, int diameter, double progress, const QString &message,
+                            const QString &cancelText)
+{
+    column->addStretch(1);
+    column->addWidget(new ZipProgressCircle(diameter, progress), 0, Qt::AlignHCenter);
+    auto *text = importLabel(message, 14, QFont::Normal, DesktopLayoutTokens::current().neutralTextColor());
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    auto *cancel = zipButton(cancelText, false, true);
+    column->addWidget(cancel, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return cancel;
+}
+
+QLabel *addZipOutcome(QVBoxLayout *column, bool success, const QColor &state, bool round, const QString &message,
+                      QFont::Weight weight)
+{
+    column->addWidget(new ZipResultMark(success, state, round), 0, Qt::AlignHCenter);
+    auto *text = importLabel(message, 14, weight, state);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    return text;
+}
+
+DesktopDialogFrame *zipDialogFrame(QWidget *owner, QWidget *body, QWidget *actions, const QString &title,
+                                   const QString &icon, QSize size, const QString &closeTip,
+                                   std::function<void()> onClose)
+{
+    DesktopDialogFrameOptions options;
+    options.title = title;
+    options.icon = icon;
+    options.width = size.width();
+    options.height = size.height();
+    options.scrollable = true;
+    options.actions = {actions};
+    options.onClose = std::move(onClose);
+    auto *frame = new DesktopDialogFrame(body, options);
+    if (frame->closeButton()) {
+        frame->closeButton()->setToolTip(closeTip);
+        frame->closeButton()->setAccessibleName(QStringLiteral("关闭"));
+    }
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    return frame;
 }
 
 } // namespace tavrio

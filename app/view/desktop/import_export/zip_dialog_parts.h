@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QWidget>
 
 #include <functional>
 
+class QLabel;
 class QLayout;
 class QPushButton;
 class QVBoxLayout;
 
 namespace tavrio {
+
+class DesktopDialogFrame;
 
 // The run's circle: the fraction as an arc and as "95%" in its middle.
 class ZipProgressCircle final : public QWidget
@@ -69,6 +73,18 @@ QWidget *zipPanel(const QString &glyph, const QString &title, const QStringList 
 // A dialog button named by its text.
 QPushButton *zipButton(const QString &text, bool primary, bool danger = false);
 void clearZipLayout(QLayout *layout);
+// The running page: the circle, the step's message and the cancel button, returned for its action.
+QPushButton *addZipProgress(QVBoxLayout *column, int diameter, double progress, const QString &message,
+                            const QString &cancelText);
+// The outcome's mark and its message in the state colour, the label returned for more settings.
+QLabel *addZipOutcome(QVBoxLayout *column, bool success, const QColor &state, bool round, const QString &message,
+                      QFont::Weight weight);
+
+// The zip dialog's frame filling `owner`: scrolling `body` over the `actions` row, its
+// close button named "关闭" with `closeTip`, `onClose` run instead of closing.
+DesktopDialogFrame *zipDialogFrame(QWidget *owner, QWidget *body, QWidget *actions, const QString &title,
+                                   const QString &icon, QSize size, const QString &closeTip,
+                                   std::function<void()> onClose);
 
 // Sends Escape to `onEscape` instead of the dialog's own closing.
 class ZipEscapeFilter final : public QObject

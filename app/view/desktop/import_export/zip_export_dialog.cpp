@@ -55,22 +55,8 @@ ZipExportDialog::ZipExportDialog(QWidget *parent)
     _actions->addStretch(1);
     actions->setMinimumWidth(600);
 
-    DesktopDialogFrameOptions options;
-    options.title = QStringLiteral("导出 ZIP");
-    options.icon = QStringLiteral("folder_zip");
-    options.width = 720;
-    options.height = 700;
-    options.scrollable = true;
-    options.actions = {actions};
-    options.onClose = [this] { Q_EMIT closeRequested(); };
-    _frame = new DesktopDialogFrame(body, options);
-    if (_frame->closeButton()) {
-        _frame->closeButton()->setToolTip(QStringLiteral("关闭"));
-        _frame->closeButton()->setAccessibleName(QStringLiteral("关闭"));
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_frame);
+    _frame = zipDialogFrame(this, body, actions, QStringLiteral("导出 ZIP"), QStringLiteral("folder_zip"), {720, 700},
+                            QStringLiteral("关闭"), [this] { Q_EMIT closeRequested(); });
     connect(_controller, &ZipExportController::changed, this, &ZipExportDialog::refresh);
     refresh();
     _controller->loadDataStats();
@@ -179,17 +165,8 @@ void ZipExportDialog::buildSelection(QVBoxLayout *column)
 
 void ZipExportDialog::buildProgress(QVBoxLayout *column)
 {
-    const auto &tokens = DesktopLayoutTokens::current();
-    const auto &c = *_controller;
-    column->addStretch(1);
-    column->addWidget(new ZipProgressCircle(88, c.progress), 0, Qt::AlignHCenter);
-    auto *text = importLabel(c.message, 14, QFont::Normal, tokens.neutralTextColor());
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
-    auto *cancel = zipButton(QStringLiteral("取消导出"), false, true);
+    auto *cancel = addZipProgress(column, 88, _controller->progress, _controller->message, QStringLiteral("取消导出"));
     connect(cancel, &QPushButton::clicked, this, [this] { _controller->cancelExport(); });
-    column->addWidget(cancel, 0, Qt::AlignHCenter);
-    column->addStretch(1);
 }
 
 void ZipExportDialog::buildResult(QVBoxLayout *column)
@@ -199,12 +176,8 @@ void ZipExportDialog::buildResult(QVBoxLayout *column)
     const bool good = c.result && c.result->isSuccess;
     const QColor state = good ? tokens.primaryStrongColor() : tokens.errorColor();
     column->addSpacing(40);
-    column->addWidget(new ZipResultMark(good, state, false), 0, Qt::AlignHCenter);
-    auto *text = importLabel(c.message, 14, QFont::Bold, state);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
+    auto *text = addZipOutcome(column, good, state, false, c.message, QFont::Bold);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(text);
     if (c.resultTooLargeToImport()) {
         auto *warning = importLabel(QStringLiteral("注意：文件超过100MB，无法再通过导入ZIP导入"), 13, QFont::Normal,
                                     tokens.errorColor());

@@ -38,22 +38,8 @@ ZipImportDialog::ZipImportDialog(QWidget *parent)
     _actions->setSpacing(12);
     actions->setMinimumWidth(520);
 
-    DesktopDialogFrameOptions options;
-    options.title = QStringLiteral("导入ZIP");
-    options.icon = QStringLiteral("upload");
-    options.width = 600;
-    options.height = 640;
-    options.scrollable = true;
-    options.actions = {actions};
-    options.onClose = [this] { Q_EMIT closeRequested(); };
-    _frame = new DesktopDialogFrame(body, options);
-    if (closeButton()) {
-        closeButton()->setToolTip(QStringLiteral("关闭 (ESC)"));
-        closeButton()->setAccessibleName(QStringLiteral("关闭"));
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_frame);
+    _frame = zipDialogFrame(this, body, actions, QStringLiteral("导入ZIP"), QStringLiteral("upload"), {600, 640},
+                            QStringLiteral("关闭 (ESC)"), [this] { Q_EMIT closeRequested(); });
     _steps = new QWidget;
     new QVBoxLayout(_steps);
     _steps->layout()->setContentsMargins(0, 0, 0, 0);
@@ -164,17 +150,8 @@ void ZipImportDialog::buildConfirm(QVBoxLayout *column)
 
 void ZipImportDialog::buildProgress(QVBoxLayout *column)
 {
-    const auto &tokens = DesktopLayoutTokens::current();
-    const auto &c = *_controller;
-    column->addStretch(1);
-    column->addWidget(new ZipProgressCircle(80, c.progress), 0, Qt::AlignHCenter);
-    auto *text = importLabel(c.message, 14, QFont::Normal, tokens.neutralTextColor());
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
-    auto *cancel = zipButton(QStringLiteral("取消导入"), false, true);
+    auto *cancel = addZipProgress(column, 80, _controller->progress, _controller->message, QStringLiteral("取消导入"));
     connect(cancel, &QPushButton::clicked, this, [this] { _controller->cancelImport(); });
-    column->addWidget(cancel, 0, Qt::AlignHCenter);
-    column->addStretch(1);
 }
 
 void ZipImportDialog::buildComplete(QVBoxLayout *column)
@@ -184,11 +161,7 @@ void ZipImportDialog::buildComplete(QVBoxLayout *column)
     const bool good = c.result && c.result->isSuccess;
     const QColor state = good ? tokens.primaryStrongColor() : tokens.errorColor();
     column->addSpacing(24);
-    column->addWidget(new ZipResultMark(good, state, true), 0, Qt::AlignHCenter);
-    auto *text = importLabel(c.message, 14, QFont::DemiBold, state);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    column->addWidget(text);
+    addZipOutcome(column, good, state, true, c.message, QFont::DemiBold);
     if (good && c.result->stats.isNotEmpty())
         column->addWidget(zipPanel(QString(), QStringLiteral("导入统计"), {c.getImportResultSummary()}, state));
     column->addStretch(1);

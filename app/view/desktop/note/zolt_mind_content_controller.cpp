@@ -7,6 +7,7 @@
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/mind_task_creation.h"
 #include "app/view/desktop/note/note_task_dialog.h"
+#include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
@@ -123,14 +124,10 @@ void ZoltMindContentController::onInit()
         return;
     _listening = true;
     QPointer<ZoltMindContentController> self(this);
-    EditServiceImpl::getInstance(_provider->spaceId())
-        .addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
-            // Only a boolean true reloads: the AI tools send it after replacing content.
-            const bool reload = event.type == EditEventType::docUpdated && event.extra && event.extra->is_object()
-                                && event.extra->value("refresh", base::Json()) == base::Json(true);
-            if (self && reload)
-                co_await self->refresh();
-        });
+    listenForNoteReload(_provider->spaceId(), this, [self]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->refresh();
+    });
 }
 
 QCoro::Task<void> ZoltMindContentController::refresh()
@@ -139,19 +136,15 @@ QCoro::Task<void> ZoltMindContentController::refresh()
     co_await flushPendingChange();
     if (!self)
         co_return;
-    try {
-        co_await _provider->fetchContent();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
+    const auto error = co_await fetchNoteContent(*_provider, kUnreadable, QStringLiteral("[思维导图]"));
+    if (!self)
+        co_return;
+    if (error) {
         // The cache entry stays as it is, so no change is thrown away.
-        _loadError = kUnreadable + base::errorMessage(e);
-        qWarning().noquote() << "[思维导图]" << _loadError;
+        _loadError = *error;
         Q_EMIT updateView();
         co_return;
     }
-    if (!self)
-        co_return;
     tagPopupController().setSelectTags(_provider->infoTags().value_or(QString()));
     Q_EMIT tagPopupController().updateView();
     co_await initMindMapEditor();
@@ -443,8 +436,7 @@ QWidget *ZoltMindContentController::mountedContext(QWidget *given) const
 
 void ZoltMindContentController::toast(QWidget *context, const QString &text) const
 {
-    if (context)
-        Toast::show(context, text);
+    toastIfShown(context, text);
 }
 
 } // namespace tavrio

@@ -5,6 +5,7 @@
 #include "app/view/desktop/note/mobile_note_info_panel.h"
 #include "app/view/desktop/note/note_global_search.h"
 #include "app/view/desktop/note/note_tag_picker.h"
+#include "app/view/desktop/note/note_title_style.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/widgets/app/progress_ring.h"
@@ -104,29 +105,17 @@ void ZoltMobileRichContentView::releaseEditor()
 
 QWidget *ZoltMobileRichContentView::buildHeader()
 {
-    const auto &tokens = DesktopLayoutTokens::current();
     auto *header = new MobileHeader(_surface);
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *title = new QLineEdit(header);
-    title->setFrame(false);
+    styleNoteTitle(*title);
     title->setFixedHeight(48);
-    QFont font = title->font();
-    font.setPixelSize(28);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, tokens.textColor());
-    title->setPalette(palette);
     title->setPlaceholderText(kTitleHint);
     title->setAccessibleName(kTitleHint);
     title->setText(_controller.titleText());
-    connect(title, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!_controller.isReadOnly())
-            content::startDetached(_controller.updateTitle(text), QStringLiteral("保存标题失败"));
-    });
+    saveNoteTitleOnEdit(*title, this, _controller);
     // Submitting hands the keyboard to the editor, which keeps it open.
     connect(title, &QLineEdit::returnPressed, this, [this] {
         if (_surface && _bound) {

@@ -6,6 +6,7 @@
 #include "app/view/desktop/note/export_dialogs.h"
 #include "app/view/desktop/note/note_editor.h"
 #include "app/view/desktop/note/note_task_dialog.h"
+#include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/outline_controller.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
@@ -78,10 +79,8 @@ void ZoltRichContentController::onInit()
     if (!_listening) {
         _listening = true;
         QPointer<ZoltRichContentController> self(this);
-        EditServiceImpl::getInstance(_provider->spaceId()).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
-            const bool reload = event.type == EditEventType::docUpdated && event.extra && event.extra->is_object()
-                                && event.extra->value("refresh", false) == true;
-            if (self && reload)
+        listenForNoteReload(_provider->spaceId(), this, [self]() -> QCoro::Task<void> {
+            if (self)
                 co_await self->refresh();
         });
     }
@@ -93,19 +92,15 @@ QCoro::Task<void> ZoltRichContentController::refresh()
     co_await flushPendingChange();
     if (!self)
         co_return;
-    try {
-        co_await _provider->fetchContent();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        // The cache entry stays as it is, so nothing typed is thrown away.
-        _loadError = kUnreadable + base::errorMessage(e);
-        qWarning().noquote() << "[笔记]" << _loadError;
+    const auto error = co_await fetchNoteContent(*_provider, kUnreadable, QStringLiteral("[笔记]"));
+    if (!self)
+        co_return;
+    if (error) {
+        // The cache entry stays as it is, so no change is thrown away.
+        _loadError = *error;
         Q_EMIT updateView();
         co_return;
     }
-    if (!self)
-        co_return;
     tagPopupController().setSelectTags(_provider->infoTags().value_or(QString()));
     buildEditor();
     // The view binds the editor first: its blocks exist once a surface holds it.
@@ -489,8 +484,7 @@ QWidget *ZoltRichContentController::mountedContext(QWidget *given) const
 
 void ZoltRichContentController::toast(QWidget *context, const QString &text) const
 {
-    if (context)
-        Toast::show(context, text);
+    toastIfShown(context, text);
 }
 
 } // namespace tavrio

@@ -3,13 +3,15 @@
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/image_viewer.h"
+#include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_global_search.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_metadata_row.h"
+#include "app/view/desktop/note/note_tag_picker.h"
+#include "app/view/desktop/note/note_title_style.h"
 #include "app/view/desktop/note/outline_controller.h"
 #include "app/view/desktop/note/outline_tree.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
-#include "app/view/desktop/note/tag_popup_widget.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -18,15 +20,12 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/modal_container.h"
-#include "ui_kit/popup/drop_menu_widget.h"
-#include "ui_kit/popup/popup_window.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -34,15 +33,6 @@
 #include <QVBoxLayout>
 
 namespace tavrio {
-
-struct ZoltRichContentView::MenuEntry
-{
-    QString text;
-    QString icon;
-    std::function<void()> action;
-    bool enabled = true;
-    std::vector<MenuEntry> children;
-};
 
 namespace {
 
@@ -71,16 +61,6 @@ public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return QSize(QWidget::sizeHint().width(), 88); }
 };
-
-// A menu icon drawn from the icon font, as the desktop menus draw theirs.
-QIcon menuIcon(const QString &glyph)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    desktop_kit::drawGlyph(p, QRectF(pixmap.rect()), glyph, 32, DesktopLayoutTokens::current().neutralMutedColor());
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -193,22 +173,13 @@ void ZoltRichContentView::releaseEditor()
 
 QWidget *ZoltRichContentView::buildHeader()
 {
-    const auto &tokens = DesktopLayoutTokens::current();
     auto *header = new NoteHeader(_surface);
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto *title = new NoteTitleField(header);
-    title->setFrame(false);
+    styleNoteTitle(*title);
     title->setTextMargins(0, 3, 0, 3);
-    QFont font = title->font();
-    font.setPixelSize(28);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, tokens.textColor());
-    title->setPalette(palette);
     title->setAccessibleName(kTitleHint);
     title->setText(_controller.titleText());
     QPointer<ZoltRichContentView> self(this);
@@ -218,10 +189,7 @@ QWidget *ZoltRichContentView::buildHeader()
             self->_bound->requestFocus();
         }
     };
-    connect(title, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!_controller.isReadOnly())
-            content::startDetached(_controller.updateTitle(text), QStringLiteral("保存标题失败"));
-    });
+    saveNoteTitleOnEdit(*title, this, _controller);
     connect(title, &QLineEdit::returnPressed, this, [title] { title->toEditor(); });
     _title = title;
     column->addWidget(title);
@@ -340,7 +308,7 @@ void ZoltRichContentView::placeToolbar()
     _deletedBanner->raise();
 }
 
-std::vector<ZoltRichContentView::MenuEntry> ZoltRichContentView::menuEntries()
+std::vector<NoteMenuEntry> ZoltRichContentView::menuEntries()
 {
     QPointer<ZoltRichContentView> self(this);
     const auto run = [self](auto method) {
@@ -356,7 +324,7 @@ std::vector<ZoltRichContentView::MenuEntry> ZoltRichContentView::menuEntries()
         };
     };
     using C = ZoltRichContentController;
-    std::vector<MenuEntry> entries;
+    std::vector<NoteMenuEntry> entries;
     entries.push_back({QStringLiteral("保存"), QStringLiteral("upload"), runPlain(&C::saveNote),
                        _controller.isCache() && !_controller.isDeleted(), {}});
     entries.push_back({QStringLiteral("复制"), QStringLiteral("content_copy"), {}, true,
@@ -384,45 +352,12 @@ std::vector<ZoltRichContentView::MenuEntry> ZoltRichContentView::menuEntries()
 
 QStringList ZoltRichContentView::menuTexts() const
 {
-    QStringList texts;
-    for (const auto &entry : const_cast<ZoltRichContentView *>(this)->menuEntries()) {
-        texts << entry.text;
-        for (const auto &child : entry.children)
-            texts << entry.text + QLatin1Char('/') + child.text;
-    }
-    return texts;
+    return noteMenuTexts(const_cast<ZoltRichContentView *>(this)->menuEntries());
 }
 
 void ZoltRichContentView::showMenu()
 {
-    const std::function<ui_kit::DropMenu(const MenuEntry &, bool)> convert = [&convert](const MenuEntry &entry, bool top) {
-        ui_kit::DropMenu menu;
-        menu.text = entry.text;
-        if (top && !entry.icon.isEmpty())
-            menu.icon = menuIcon(entry.icon);
-        menu.enabled = entry.enabled;
-        if (entry.action) {
-            const auto action = entry.action;
-            menu.onTap = [action](QWidget *context) {
-                ui_kit::hideDropMenu(context);
-                action();
-            };
-        }
-        for (const auto &child : entry.children)
-            menu.children.push_back(convert(child, false));
-        if (!entry.children.empty())
-            menu.childrenWidth = 210;
-        return menu;
-    };
-    std::vector<ui_kit::DropMenu> menus;
-    for (const auto &entry : menuEntries())
-        menus.push_back(convert(entry, true));
-    ui_kit::DropMenuOptions options;
-    options.width = 180;
-    options.itemHeight = 36;
-    options.offset = QPointF(-152, 4);
-    options.alignment = ui_kit::Alignment::bottomLeft();
-    ui_kit::showDropMenu(_more, std::move(menus), options);
+    showNoteMenu(_more, menuEntries());
 }
 
 void ZoltRichContentView::showNoteInfo()
@@ -432,17 +367,11 @@ void ZoltRichContentView::showNoteInfo()
 
 void ZoltRichContentView::showTagPicker(QWidget *anchor)
 {
-    auto &tags = _controller.tagPopupController();
-    tags.clearInputTag();
     QPointer<ZoltRichContentView> self(this);
-    ui_kit::showCustomDropMenu(
-        [&tags, self] {
-            return new TagPopupWidget(tags, [self] {
-                if (self)
-                    self->_controller.updateTags();
-            });
-        },
-        anchor, 300, 300);
+    showNoteTagPicker(_controller.tagPopupController(), anchor, [self] {
+        if (self)
+            self->_controller.updateTags();
+    });
 }
 
 bool ZoltRichContentView::openImagePreviewAt(const QPoint &point)

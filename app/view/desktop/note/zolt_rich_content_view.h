@@ -19,6 +19,7 @@ class YsEditController;
 namespace tavrio {
 
 class DesktopIconButton;
+struct NoteMenuEntry;
 class ProgressRing;
 class NoteMetadataRow;
 class OutlineTree;
@@ -61,8 +62,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct MenuEntry;
-    std::vector<MenuEntry> menuEntries();
+    std::vector<NoteMenuEntry> menuEntries();
     void rebuild();
     void bindEditor();
     editor::EditTheme editorTheme() const;

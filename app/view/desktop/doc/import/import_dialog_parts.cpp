@@ -168,6 +168,17 @@ QWidget *emptyState(const QString &glyph, const QStringList &lines)
     return centred(widgets, Space::md);
 }
 
+QWidget *column(const QList<QWidget *> &children, const QList<int> &stretch)
+{
+    auto *w = new QWidget;
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(Space::lg);
+    for (int i = 0; i < children.size(); ++i)
+        layout->addWidget(children[i], stretch.value(i, 0));
+    return w;
+}
+
 QWidget *centred(const QList<QWidget *> &widgets, int spacing)
 {
     auto *w = new QWidget;

@@ -41,6 +41,8 @@ QWidget *scrolling(QWidget *inner);
 QWidget *rowList(const QList<QWidget *> &rows);
 // An icon over muted lines, centred: the empty list.
 QWidget *emptyState(const QString &glyph, const QStringList &lines);
+// Widgets over one another at the large spacing, each with its stretch (0 where none is given).
+QWidget *column(const QList<QWidget *> &children, const QList<int> &stretch = {});
 // A centred column of widgets.
 QWidget *centred(const QList<QWidget *> &widgets, int spacing = 12);
 

@@ -77,17 +77,6 @@ void nodePreviewRows(const QList<DuvuzirNodeInfo> &nodes, int level, QList<QWidg
     }
 }
 
-QWidget *vertical(const QList<QWidget *> &children, const QList<int> &stretch = {})
-{
-    auto *w = new QWidget;
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Space::lg);
-    for (int i = 0; i < children.size(); ++i)
-        layout->addWidget(children[i], stretch.value(i, 0));
-    return w;
-}
-
 } // namespace
 
 ImportDuvuzirDialogContent::ImportDuvuzirDialogContent(ImportDuvuzirController *controller, QWidget *parent)
@@ -214,7 +203,7 @@ QWidget *ImportDuvuzirDialogContent::_buildConfirmImportStep()
     if (!c->scanResult())
         return parts::centred({parts::text(QStringLiteral("无扫描结果"), 14, tokens().neutralMutedColor())});
     const auto &scan = *c->scanResult();
-    auto *summary = vertical({iconRow(QStringLiteral("check_circle"), tokens().primaryColor(),
+    auto *summary = parts::column({iconRow(QStringLiteral("check_circle"), tokens().primaryColor(),
                                       parts::text(QStringLiteral("扫描完成，将创建新仓库"), 14, tokens().primaryColor(), true)),
                               summaryRow(QStringLiteral("新仓库名称"), scan.name),
                               summaryRow(QStringLiteral("文档分组"), QString::number(scan.groups.size()) + QStringLiteral(" 个")),
@@ -229,7 +218,7 @@ QWidget *ImportDuvuzirDialogContent::_buildConfirmImportStep()
         nodePreviewRows(group.nodes, 1, rows);
     }
     auto *preview = parts::titledPanel(QStringLiteral("文档分组预览"), parts::rowList(rows));
-    return vertical({parts::box(summary, tokens().primarySoft(0.06), tokens().primarySoft(0.24)), preview}, {0, 1});
+    return parts::column({parts::box(summary, tokens().primarySoft(0.06), tokens().primarySoft(0.24)), preview}, {0, 1});
 }
 
 QWidget *ImportDuvuzirDialogContent::_buildImportingStep()

@@ -28,17 +28,6 @@ const DesktopLayoutTokens &tokens()
     return DesktopLayoutTokens::current();
 }
 
-QWidget *column(const QList<QWidget *> &children, const QList<int> &stretch = {})
-{
-    auto *w = new QWidget;
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Space::lg);
-    for (int i = 0; i < children.size(); ++i)
-        layout->addWidget(children[i], stretch.value(i, 0));
-    return w;
-}
-
 QWidget *infoLine(const QString &content)
 {
     auto *label = parts::text(content, 12, tokens().neutralMutedColor());
@@ -194,13 +183,13 @@ QWidget *ImportMarkdownDialogContent::_buildSelectFiles()
     row->addWidget(parts::iconButton(QStringLiteral("insert_drive_file"), QStringLiteral("选择文件"), [c] { c->selectFiles(); }), 1);
     row->addWidget(parts::iconButton(QStringLiteral("folder_open"), QStringLiteral("选择文件夹"), [c] { c->selectFolder(); }), 1);
     if (c->fileTree().empty())
-        return column({pickers, parts::emptyState(QStringLiteral("inbox"), {QStringLiteral("暂无文件")})}, {0, 1});
+        return parts::column({pickers, parts::emptyState(QStringLiteral("inbox"), {QStringLiteral("暂无文件")})}, {0, 1});
 
     QList<QWidget *> rows;
     for (const auto &row : c->flatFileList())
         rows << fileRow(row);
     auto *files = parts::rowList(rows);
-    return column({pickers, files,
+    return parts::column({pickers, files,
                    infoLine(QStringLiteral("共 ") + QString::number(c->totalFileCount()) + QStringLiteral(" 个文件"))},
                   {0, 1, 0});
 }
@@ -234,9 +223,9 @@ QWidget *ImportMarkdownDialogContent::_buildSelectRepo()
         }
         body = cardList(cards);
     }
-    auto *panel = parts::box(column({panelHeader(QStringLiteral("inventory_2"), QStringLiteral("选择文档仓库")), body}, {0, 1}),
+    auto *panel = parts::box(parts::column({panelHeader(QStringLiteral("inventory_2"), QStringLiteral("选择文档仓库")), body}, {0, 1}),
                              tokens().neutralSurfaceColor(), tokens().neutralLineColor(0.16));
-    return column({panel, infoLine(QStringLiteral("已选择 ") + QString::number(c->totalFileCount()) + QStringLiteral(" 个文件"))},
+    return parts::column({panel, infoLine(QStringLiteral("已选择 ") + QString::number(c->totalFileCount()) + QStringLiteral(" 个文件"))},
                   {1, 0});
 }
 
@@ -261,10 +250,10 @@ QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
         body = cardList(cards);
     }
     auto *panel = parts::box(
-        column({panelHeader(QStringLiteral("folder"), QStringLiteral("选择文档分组 (") + repoTitle + QStringLiteral(")")), body},
+        parts::column({panelHeader(QStringLiteral("folder"), QStringLiteral("选择文档分组 (") + repoTitle + QStringLiteral(")")), body},
                {0, 1}),
         tokens().neutralSurfaceColor(), tokens().neutralLineColor(0.16));
-    return column({panel, infoLine(QStringLiteral("将 ") + QString::number(c->totalFileCount()) + QStringLiteral(" 个文件导入到 \"")
+    return parts::column({panel, infoLine(QStringLiteral("将 ") + QString::number(c->totalFileCount()) + QStringLiteral(" 个文件导入到 \"")
                                    + repoTitle + QStringLiteral("\" / \"") + groupTitle + QStringLiteral("\""))},
                   {1, 0});
 }

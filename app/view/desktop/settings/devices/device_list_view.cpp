@@ -86,7 +86,8 @@ void DeviceListView::build()
 {
     const auto &t = settings_paint::tokens();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Filling panes keep the margins the scrolling panes get from the frame.
+    column->setContentsMargins(Space::xxxl, Space::xl, Space::xxxl, Space::xl);
     column->setSpacing(Space::lg);
     auto *trailing = new QWidget;
     auto *row = new QHBoxLayout(trailing);

@@ -90,6 +90,7 @@ void LanSettingsView::build()
 
     auto *joinPage = new QWidget;
     auto *joinColumn = column(joinPage);
+    joinColumn->setContentsMargins(Space::xxxl, Space::xl, Space::xxxl, Space::xl);
     auto *joinBox = new QWidget;
     auto *joinForm = column(joinBox);
     joinForm->addWidget(new SettingsTextPair({Texts::joinTab, Texts::joinHint}));
@@ -118,6 +119,7 @@ void LanSettingsView::build()
 
     auto *hostPage = new QWidget;
     auto *hostColumn = column(hostPage);
+    hostColumn->setContentsMargins(Space::xxxl, Space::xl, Space::xxxl, Space::xl);
     auto *ipBox = new QWidget;
     auto *ipRow = new QHBoxLayout(ipBox);
     ipRow->setContentsMargins(0, 0, 0, 0);

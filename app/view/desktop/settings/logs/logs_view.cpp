@@ -77,7 +77,8 @@ void LogsView::build()
 {
     const auto &tokens = settings_paint::tokens();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Filling panes keep the margins the scrolling panes get from the frame.
+    column->setContentsMargins(Space::xxxl, Space::xl, Space::xxxl, Space::xl);
     column->setSpacing(Space::md);
 
     auto *toolbar = new QHBoxLayout;

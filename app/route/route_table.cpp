@@ -369,7 +369,9 @@ const QStringList &RouteTable::exemptPaths()
 {
     static const QStringList paths{
         s("/mobile/user/welcome"), s("/mobile/space/create"), s("/mobile/login"), s("/user/welcome"),
-        s("/space/create"),        s("/login"),               s("/desktop/user/welcome"), s("/desktop/space/create")};
+        s("/space/create"),        s("/login"),               s("/desktop/user/welcome"), s("/desktop/space/create"),
+        // A first-run user who picks official sync signs up before any space exists.
+        s("/sign"),                s("/verify"),              s("/forgotPassword"),       s("/resetPassword")};
     return paths;
 }
 

@@ -1,30 +1,23 @@
 #include "app/route/task_route_controller.h"
 
 #include "app/route/route_state.h"
+#include "app/utils/cache_utils.h"
 
 namespace tavrio {
 
-namespace {
-QPointer<TaskRouteController> &cache()
-{
-    static QPointer<TaskRouteController> instance;
-    return instance;
-}
-} // namespace
-
 TaskRouteController *TaskRouteController::cached()
 {
-    return cache().data();
+    return qobject_cast<TaskRouteController *>(CacheUtils::taskController());
 }
 
 void TaskRouteController::setCached(TaskRouteController *controller)
 {
-    cache() = controller;
+    CacheUtils::setTaskController(controller);
 }
 
 void TaskRouteController::clearCache()
 {
-    cache() = nullptr;
+    CacheUtils::clearTaskCache();
 }
 
 TaskRouteController *TaskRouteController::forVisit(const RouteState &state, QObject *owner, bool *hadCached)

@@ -1,6 +1,7 @@
 #include "app/service/space/space_config_service_impl.h"
 
 #include "app/service/config/config_service_impl.h"
+#include "app/utils/cache_utils.h"
 #include "base/app_paths.h"
 #include "base/error.h"
 #include "base/protected_store.h"
@@ -201,7 +202,11 @@ QCoro::Task<void> SpaceConfigServiceImpl::updateCurrentSpace(const QString &uuid
         throw base::InvalidArgumentError(kEmptyUuid);
     if (!findConfig(uuid))
         throw base::InvalidArgumentError(QStringLiteral("空间配置不存在，UUID: ") + uuid);
+    const bool switched = getCurrentSpaceId().value_or(QString()) != uuid;
     config().writeConfig(kCurrentSpaceKey, uuid);
+    // The cached task list shows the space that was current.
+    if (switched)
+        CacheUtils::clearTaskCache();
     if (_currentSpaceListener)
         _currentSpaceListener(uuid);
     co_return;

@@ -7,6 +7,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/version/app_version_service.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/utils/cache_utils.h"
 #include "app/view/desktop/import_export/zip_export_dialog.h"
 #include "app/view/desktop/import_export/zip_import_dialog.h"
 #include "app/view/desktop/settings/settings_view.h"
@@ -225,6 +226,8 @@ QCoro::Task<bool> DesktopMenuBar::performLogout()
         co_await users.clearCurrentLoginInfo();
         Toast::show(self, kLogoutFailed);
     }
+    // The cached page controllers belong to the account that just left.
+    CacheUtils::clearCache();
     if (self)
         NavigationHelper::navigateToLogin(self);
     co_return accepted;

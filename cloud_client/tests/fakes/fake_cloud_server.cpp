@@ -63,7 +63,7 @@ base::Json FakeCloudServer::userInfoJson(qint64 userId) const
             user["userName"] = account.email.toStdString();
             user["email"] = account.email.toStdString();
             user["created"] = "2024-05-01T08:00:00.000Z";
-            user["imageUrl"] = QStringLiteral("https://img.example/%1.png").arg(userId).toStdString();
+            user["imageUrl"] = QString(imageHost + QStringLiteral("%1.png").arg(userId)).toStdString();
             user["scopeNames"] = base::Json::array();
             user["blocked"] = false;
             return user;

@@ -70,6 +70,9 @@ public:
     bool failSignOut = false;
     // The code that the sign-up and password-reset calls "mail".
     QString verificationCode = QStringLiteral("246810");
+    // Where the accounts' image addresses point; tests that load the pictures
+    // point it at a loopback host.
+    QString imageHost = QStringLiteral("https://img.example/");
 
     QList<Call> calls;
 

@@ -4,6 +4,7 @@
 #include "app/route/placeholder_page.h"
 #include "app/route/shell_pages.h"
 #include "app/view/desktop/import_export/import_export_pages.h"
+#include "app/view/desktop/user/account_pages.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -159,6 +160,7 @@ AppRouter &Routes::webRouter()
     if (!slot) {
         registerShellPages();
         registerImportExportPages();
+        registerAccountPages();
         slot = std::make_unique<AppRouter>();
     }
     return *slot;

@@ -47,6 +47,9 @@ QCoro::Task<void> firstRun(QWidget *context)
         std::fprintf(stderr, "[Startup] theme service: %s\n", e.what());
     }
     cloud_client::UserServiceImpl::instance().setConfigStore(&CloudConfigStore::instance());
+    // A test deployment of the cloud server stands in for the official one.
+    if (const QString server = qEnvironmentVariable("TAVRIO_OFFICIAL_SERVER_URL"); !server.isEmpty())
+        cloud_client::UserServiceImpl::instance().setOfficialServerUrl(server);
     SpaceReceivers::install();
     SyncStateNotifier::connectBridge();
     NavigationHelper::initialize();

@@ -13,7 +13,7 @@
 #include "app/widgets/desktop/desktop_list_item.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
-#include "app/widgets/nav/account_popup.h"
+#include "app/view/desktop/user/user_popup_controller.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/desk_appbar.h"
 #include "app/widgets/nav/global_nav_buttons.h"
@@ -246,9 +246,9 @@ TEST(AccountButton, OpensTheAccountPopupWhoseCardLeadsToLogin)
     // The whole box and its shadow lie inside the window.
     const QRect inWindow(panel->mapTo(&w.window, QPoint(0, 0)), panel->size());
     EXPECT_TRUE(w.window.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y();
-    auto *card = popup->findChild<DesktopListItem *>(QStringLiteral("accountCard"));
+    auto *card = popup->findChild<QWidget *>(QStringLiteral("accountCard"));
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->accessibleName(), AccountPopup::kSignedOut);
+    EXPECT_EQ(card->accessibleName(), UserPopupController::kSignedOut);
     ui_kit::test::saveGallery(&w.window, QStringLiteral("account_popup_light"));
     QTest::mouseClick(card, Qt::LeftButton);
     settle();

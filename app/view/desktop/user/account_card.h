@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace tavrio {
+
+// A rounded card of the account views; clickable when given an action.
+class AccountCard final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AccountCard(QWidget *parent = nullptr);
+
+    QVBoxLayout *column() const { return _column; }
+    void setFill(const QColor &fill) { _fill = fill; update(); }
+    void setOnTap(std::function<void()> onTap);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QVBoxLayout *_column;
+    QColor _fill;
+    std::function<void()> _onTap;
+    bool _hovered = false;
+};
+
+} // namespace tavrio

@@ -29,7 +29,12 @@ void AccountCard::paintEvent(QPaintEvent *)
     const auto &tokens = DesktopLayoutTokens::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(hasFocus() ? tokens.primaryColor() : tokens.neutralLineColor(0.12), 1));
+    if (hasFocus())
+        p.setPen(QPen(tokens.primaryColor(), 1));
+    else if (_outlined)
+        p.setPen(QPen(tokens.neutralLineColor(0.12), 1));
+    else
+        p.setPen(Qt::NoPen);
     QColor fill = _fill;
     if (_onTap && _hovered)
         fill = tokens.neutralSurfaceHoverColor();

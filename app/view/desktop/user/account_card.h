@@ -19,6 +19,8 @@ public:
 
     QVBoxLayout *column() const { return _column; }
     void setFill(const QColor &fill) { _fill = fill; update(); }
+    // A row inside a list draws no outline of its own.
+    void setOutlined(bool outlined) { _outlined = outlined; update(); }
     void setOnTap(std::function<void()> onTap);
 
 protected:
@@ -33,6 +35,7 @@ private:
     QColor _fill;
     std::function<void()> _onTap;
     bool _hovered = false;
+    bool _outlined = true;
 };
 
 } // namespace tavrio

@@ -38,9 +38,11 @@ QPushButton *accountSecondaryButton(const QString &text)
     return button;
 }
 
-QWidget *accountButtonRow(QPushButton *secondary, QWidget *primary)
+QWidget *accountButtonRow(QPushButton *secondary, QWidget *primary, int width)
 {
     auto *row = new QWidget;
+    if (width > 0)
+        row->setMinimumWidth(width);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);

@@ -20,8 +20,9 @@ QCoro::Task<std::optional<QVariant>> runAccountDialog(QWidget *context, DesktopD
                                                       bool barrierDismissible = true);
 // The host of a dialog that runAccountDialog opened, to close it with a value.
 DesktopDialogHost *accountDialogHost(QWidget *dialog);
-// "取消" and a main button twice as wide, as the account dialogs' last row.
-QWidget *accountButtonRow(QPushButton *secondary, QWidget *primary);
+// "取消" and a main button twice as wide, as the account dialogs' last row;
+// `width` fills a dialog footer, which otherwise packs its actions to the end.
+QWidget *accountButtonRow(QPushButton *secondary, QWidget *primary, int width = 0);
 QPushButton *accountSecondaryButton(const QString &text);
 
 } // namespace tavrio

@@ -64,7 +64,7 @@ ChangePasswordDialog::ChangePasswordDialog(UserInfoController *controller, QWidg
 }
 
 ChangePasswordDialog::ChangePasswordDialog(UserInfoController *controller, Parts parts, QWidget *parent)
-    : DesktopDialogFrame(parts.content, options(accountButtonRow(parts.cancel, parts.send)), parent),
+    : DesktopDialogFrame(parts.content, options(accountButtonRow(parts.cancel, parts.send, 500 - 36)), parent),
       _controller(controller), _send(parts.send), _cancel(parts.cancel)
 {
     setObjectName(QStringLiteral("ChangePasswordDialog"));

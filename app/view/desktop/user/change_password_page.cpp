@@ -82,8 +82,6 @@ DesktopDialogFrameOptions pageOptions()
     o.title = QStringLiteral("修改密码");
     o.icon = QStringLiteral("lock_reset");
     o.width = 480;
-    o.maxContentHeight = 600;
-    o.scrollable = true;
     return o;
 }
 

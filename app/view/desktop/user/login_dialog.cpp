@@ -53,7 +53,7 @@ LoginDialog::LoginDialog(QWidget *parent) : LoginDialog([] {
 }
 
 LoginDialog::LoginDialog(Parts parts, QWidget *parent)
-    : DesktopDialogFrame(parts.form, loginOptions(accountButtonRow(parts.cancel, parts.login)), parent),
+    : DesktopDialogFrame(parts.form, loginOptions(accountButtonRow(parts.cancel, parts.login, 500 - 36)), parent),
       _email(parts.email), _password(parts.password), _login(parts.login), _cancel(parts.cancel)
 {
     setObjectName(QStringLiteral("LoginDialog"));

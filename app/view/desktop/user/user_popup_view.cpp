@@ -91,7 +91,7 @@ void UserPopupView::rebuild()
     auto *inner = new QWidget;
     auto *list = new QVBoxLayout(inner);
     list->setContentsMargins(12, 12, 12, 12);
-    list->setSpacing(10);
+    list->setSpacing(6);
 
     const bool signedIn = _controller->isSignedIn();
     auto *card = new AccountCard;
@@ -154,6 +154,8 @@ void UserPopupView::rebuild()
         auto *item = accountActionRow(icon, text, std::move(run));
         item->setObjectName(text);
         item->setFill(Qt::transparent);
+        item->setOutlined(false);
+        item->column()->setContentsMargins(8, 6, 8, 6);
         if (danger) {
             for (auto *label : item->findChildren<QLabel *>()) {
                 QPalette palette = label->palette();

@@ -8,6 +8,8 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
 
+#include "base/reset_registry.h"
+
 #include <QStackedWidget>
 
 namespace tavrio {
@@ -160,6 +162,7 @@ AppRouter &Routes::webRouter()
         registerShellPages();
         registerImportExportPages();
         slot = std::make_unique<AppRouter>();
+        [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }
     return *slot;
 }

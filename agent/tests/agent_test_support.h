@@ -4,6 +4,7 @@
 #include "agent/src/utils/logger.h"
 
 #include "base/clock.h"
+#include "base/reset_registry.h"
 #include "base/testing/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,14 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 namespace agent::test {
+
+// Resets every process-wide singleton when it is made. A fixture declares it
+// before members that take the device services at construction, which runs
+// before SetUp.
+struct FreshSingletons
+{
+    FreshSingletons() { base::resetAllForTesting(); }
+};
 
 bool haveSqliteShell();
 // Runs the sqlite3 shell on a file with the given commands; its standard output.

@@ -9,6 +9,8 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
 
+#include "base/reset_registry.h"
+
 #include <QStackedWidget>
 
 namespace tavrio {
@@ -162,6 +164,7 @@ AppRouter &Routes::webRouter()
         registerImportExportPages();
         registerAccountPages();
         slot = std::make_unique<AppRouter>();
+        [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }
     return *slot;
 }

@@ -6,6 +6,8 @@
 #include "app/theme/platform_brightness.h"
 #include "ui_kit/utils/app_color.h"
 
+#include "base/reset_registry.h"
+
 #include <QTimer>
 
 #include <cmath>
@@ -69,6 +71,7 @@ void AppTheme::refreshCurrent()
     };
     slot() = std::make_unique<AppTheme>(
         resolve(ThemeServiceImpl::instance(), PlatformBrightness::instance().isDark(), switchPrimary));
+    [[maybe_unused]] static const bool registered = base::registerReset(&AppTheme::resetForTesting);
 }
 
 void AppTheme::resetForTesting()

@@ -5,6 +5,8 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/platform_brightness.h"
 
+#include "base/reset_registry.h"
+
 #include <cmath>
 
 #include <memory>
@@ -111,6 +113,8 @@ const DesktopLayoutTokens &DesktopLayoutTokens::current()
                          &DesktopLayoutTokens::refreshCurrent);
         QObject::connect(&PlatformBrightness::instance(), &PlatformBrightness::changed, &PlatformBrightness::instance(),
                          &DesktopLayoutTokens::refreshCurrent);
+        // Reset before the services it follows, so a fresh pair is followed again.
+        [[maybe_unused]] static const bool registered = base::registerReset(&DesktopLayoutTokens::resetForTesting);
     }
     return *currentSlot();
 }

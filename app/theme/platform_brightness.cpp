@@ -1,5 +1,7 @@
 #include "app/theme/platform_brightness.h"
 
+#include "base/reset_registry.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -30,8 +32,10 @@ std::unique_ptr<PlatformBrightness> &slot()
 PlatformBrightness &PlatformBrightness::instance()
 {
     auto &s = slot();
-    if (!s)
+    if (!s) {
         s.reset(new PlatformBrightness);
+        [[maybe_unused]] static const bool registered = base::registerReset(&PlatformBrightness::resetForTesting);
+    }
     return *s;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/theme/theme_notifier.h"
 
+#include "base/reset_registry.h"
+
 #include <QApplication>
 #include <QEasingCurve>
 #include <QToolTip>
@@ -38,6 +40,7 @@ bool sameLook(const DesktopLayoutTokens &a, const DesktopLayoutTokens &b)
 ThemeTransition &ThemeTransition::instance()
 {
     static ThemeTransition transition;
+    [[maybe_unused]] static const bool registered = base::registerReset(&ThemeTransition::resetForTesting);
     return transition;
 }
 

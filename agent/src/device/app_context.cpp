@@ -11,11 +11,6 @@
 #include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
-#include "agent/src/service/employee_manager.h"
-#include "agent/src/service/global_skill_manager.h"
-#include "agent/src/service/message_store_service.h"
-#include "agent/src/service/session_manager.h"
-#include "agent/src/service/skill_manager.h"
 
 #include "base/reset_registry.h"
 
@@ -33,23 +28,21 @@ std::map<QString, std::unique_ptr<AppContext>> &registry()
 
 } // namespace
 
-AppContext::AppContext(const QString &deviceId, const QString &skillsDir)
-    : _deviceId(deviceId), _employees(EmployeeManagerImpl::getInstance(deviceId)),
-      _sessions(SessionManagerImpl::getInstance(deviceId)), _skills(SkillManagerImpl::getInstance(deviceId)),
-      _state(DeviceStateHolder::getInstance(deviceId)), _agents(std::make_unique<DeviceAgentManager>(deviceId)),
-      _rpc(std::make_unique<DeviceRpcHandler>(deviceId, *_agents, skillsDir)),
+// The state holder and the message handler exist before the context: the
+// application subscribes to a device's streams before it is initialised.
+AppContext::AppContext(const DeviceServices &services, const QString &skillsDir)
+    : _services(services), _state(DeviceStateHolder::getInstance(services.deviceId)),
+      _agents(std::make_unique<DeviceAgentManager>(services)),
+      _rpc(std::make_unique<DeviceRpcHandler>(services, *_agents, skillsDir)),
       _registry(std::make_unique<DeviceRegistry>()),
-      _connection(std::make_unique<DeviceConnectionManager>(deviceId, *_rpc)),
-      _config(std::make_unique<DeviceConfigManager>(deviceId)),
+      _connection(std::make_unique<DeviceConnectionManager>(services.deviceId, *_rpc)),
+      _config(std::make_unique<DeviceConfigManager>(services)),
       _files(std::make_unique<DeviceFileTransfer>(*_connection, skillsDir)),
-      _dataSync(std::make_unique<DataSyncManager>(deviceId)),
-      _tracker(std::make_unique<EmployeeOnlineTracker>(deviceId, *_registry)),
-      _notifications(std::make_unique<DeviceNotificationManager>(deviceId, _state.notificationHub())),
-      _messages(DeviceMessageHandler::getInstance(deviceId))
+      _dataSync(std::make_unique<DataSyncManager>(services)),
+      _tracker(std::make_unique<EmployeeOnlineTracker>(services, *_registry)),
+      _notifications(std::make_unique<DeviceNotificationManager>(services, _state.notificationHub())),
+      _messages(DeviceMessageHandler::getInstance(services.deviceId))
 {
-    // Created only so that they exist before anything reaches for them.
-    MessageStoreServiceImpl::getInstance(deviceId);
-    GlobalSkillManagerImpl::getInstance(deviceId);
     _wire();
 }
 
@@ -65,7 +58,7 @@ AppContext::~AppContext()
 void AppContext::_wire()
 {
     DeviceConnectionManager *connection = _connection.get();
-    _registry->bind(_deviceId, connection);
+    _registry->bind(_services.deviceId, connection);
     _connection->setRegistry(_registry.get());
     _connection->setOnlineTracker(_tracker.get());
     DeviceMessageHandler *messages = &_messages;
@@ -112,11 +105,11 @@ AppContext *AppContext::get(const QString &deviceId)
     return it == registry().end() ? nullptr : it->second.get();
 }
 
-AppContext &AppContext::create(const QString &deviceId, const QString &skillsDir)
+AppContext &AppContext::create(const DeviceServices &services, const QString &skillsDir)
 {
-    // Built before it is registered, so every manager comes from its own instance map.
-    std::unique_ptr<AppContext> context(new AppContext(deviceId, skillsDir));
-    auto &slot = registry()[deviceId];
+    // Built before it is registered, so what it made on the way is reset after it.
+    std::unique_ptr<AppContext> context(new AppContext(services, skillsDir));
+    auto &slot = registry()[services.deviceId];
     slot = std::move(context);
     [[maybe_unused]] static const bool registered = base::registerReset(&AppContext::resetForTesting);
     return *slot;

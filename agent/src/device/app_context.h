@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agent/src/device/device_services.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,13 +18,11 @@ class DeviceNotificationManager;
 class DeviceRegistry;
 class DeviceRpcHandler;
 class DeviceStateHolder;
-class EmployeeManagerImpl;
 class EmployeeOnlineTracker;
-class SessionManagerImpl;
-class SkillManagerImpl;
 
 // The device layer of one device id, built once its database is open and
-// wired together here; it lives as long as the process.
+// wired together here: every manager gets its collaborators from it at
+// construction. It lives as long as the process.
 class AppContext final
 {
 public:
@@ -32,13 +32,11 @@ public:
 
     static AppContext *get(const QString &deviceId);
     // Replaces an earlier context of the device id.
-    static AppContext &create(const QString &deviceId, const QString &skillsDir);
+    static AppContext &create(const DeviceServices &services, const QString &skillsDir);
     static void resetForTesting();
 
-    const QString &deviceId() const { return _deviceId; }
-    EmployeeManagerImpl &employeeManager() const { return _employees; }
-    SessionManagerImpl &sessionManager() const { return _sessions; }
-    SkillManagerImpl &skillManager() const { return _skills; }
+    const QString &deviceId() const { return _services.deviceId; }
+    const DeviceServices &services() const { return _services; }
     DeviceStateHolder &stateHolder() const { return _state; }
     DeviceConnectionManager &connectionManager() const { return *_connection; }
     DeviceRegistry &deviceRegistry() const { return *_registry; }
@@ -52,13 +50,10 @@ public:
     DeviceRpcHandler &rpcHandler() const { return *_rpc; }
 
 private:
-    AppContext(const QString &deviceId, const QString &skillsDir);
+    AppContext(const DeviceServices &services, const QString &skillsDir);
     void _wire();
 
-    QString _deviceId;
-    EmployeeManagerImpl &_employees;
-    SessionManagerImpl &_sessions;
-    SkillManagerImpl &_skills;
+    DeviceServices _services;
     DeviceStateHolder &_state;
     std::unique_ptr<DeviceAgentManager> _agents;
     std::unique_ptr<DeviceRpcHandler> _rpc;

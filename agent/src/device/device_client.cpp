@@ -53,7 +53,7 @@ std::optional<QString> textIn(const base::Json &map, const char *key)
 
 } // namespace
 
-DeviceClient::DeviceClient(QString id) : deviceId(std::move(id)) {}
+DeviceClient::DeviceClient(QString id) : deviceId(std::move(id)), _services(DeviceServices::of(deviceId)) {}
 
 DeviceClient::~DeviceClient() = default;
 
@@ -84,10 +84,10 @@ DeviceAgentManager &DeviceClient::_agentManager() const { return context().agent
 DeviceNotificationManager &DeviceClient::_notificationManager() const { return context().notificationManager(); }
 DeviceMessageHandler &DeviceClient::_messageHandler() const { return context().messageHandler(); }
 
-EmployeeManagerImpl &DeviceClient::employeeManager() const { return EmployeeManagerImpl::getInstance(deviceId); }
-SessionManagerImpl &DeviceClient::sessionManager() const { return SessionManagerImpl::getInstance(deviceId); }
-SkillManagerImpl &DeviceClient::skillManager() const { return SkillManagerImpl::getInstance(deviceId); }
-ProjectManagerImpl &DeviceClient::projectManager() const { return ProjectManagerImpl::getInstance(deviceId); }
+EmployeeManagerImpl &DeviceClient::employeeManager() const { return _services.employees; }
+SessionManagerImpl &DeviceClient::sessionManager() const { return _services.sessions; }
+SkillManagerImpl &DeviceClient::skillManager() const { return _services.skills; }
+ProjectManagerImpl &DeviceClient::projectManager() const { return _services.projects; }
 DeviceStateHolder &DeviceClient::stateHolder() const { return DeviceStateHolder::getInstance(deviceId); }
 AgentNotificationHub &DeviceClient::notificationHub() const { return stateHolder().notificationHub(); }
 
@@ -115,10 +115,10 @@ QCoro::Task<void> DeviceClient::_initializeLocked(DeviceClientConfig config)
     const QString skillsDir = QDir(config.storagePath).filePath(QStringLiteral("skills/folder"));
     _ensureDirExists(dbPath, QStringLiteral("dbPath"));
     _ensureDirExists(skillsDir, QStringLiteral("skillsDir"));
-    co_await DatabaseManager::getInstance(deviceId).initialize(dbPath);
+    co_await _services.database.initialize(dbPath);
     if (!self)
         co_return;
-    AppContext &context = AppContext::create(deviceId, skillsDir);
+    AppContext &context = AppContext::create(_services, skillsDir);
     context.rpcHandler().setDeviceSelf(this);
     if (_clientSettings)
         context.connectionManager().setClientSettings(*_clientSettings);

@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/entity/device_file_results.h"
 #include "agent/src/device/device_client_config.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_events.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/entity/lan_device_info.h"
@@ -174,6 +175,7 @@ private:
         qint64 fetchedAt = 0;
     };
 
+    DeviceServices _services;
     std::optional<QString> _deviceName;
     QString _host;
     int _port = 9090;

@@ -5,12 +5,13 @@
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/utils/logger.h"
 
+#include "base/instance_map.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <QDir>
 
 #include <algorithm>
-#include <map>
 
 namespace agent {
 
@@ -20,12 +21,6 @@ const Logger &log()
 {
     static const Logger logger(QStringLiteral("DatabaseManager"));
     return logger;
-}
-
-std::map<QString, std::unique_ptr<DatabaseManager>> &instances()
-{
-    static std::map<QString, std::unique_ptr<DatabaseManager>> map;
-    return map;
 }
 
 std::unique_ptr<SQLite::Database> openAgentFile(const QString &path)
@@ -45,16 +40,12 @@ DatabaseManager::~DatabaseManager() = default;
 
 DatabaseManager &DatabaseManager::getInstance(const QString &deviceId)
 {
-    auto &map = instances();
-    auto it = map.find(deviceId);
-    if (it == map.end())
-        it = map.emplace(deviceId, std::unique_ptr<DatabaseManager>(new DatabaseManager(deviceId))).first;
-    return *it->second;
+    return base::InstanceMap<DatabaseManager>::get(deviceId, [&] { return new DatabaseManager(deviceId); });
 }
 
 void DatabaseManager::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<DatabaseManager>::reset();
 }
 
 QString DatabaseManager::path() const

@@ -3,8 +3,8 @@
 #include "agent/src/utils/logger.h"
 
 #include "base/clock.h"
+#include "base/instance_map.h"
 
-#include <map>
 #include <memory>
 
 namespace agent {
@@ -15,12 +15,6 @@ const Logger &log()
 {
     static const Logger logger(QStringLiteral("EmployeeManager"));
     return logger;
-}
-
-std::map<QString, std::unique_ptr<EmployeeManagerImpl>> &instances()
-{
-    static std::map<QString, std::unique_ptr<EmployeeManagerImpl>> map;
-    return map;
 }
 
 QString orNull(const std::optional<QString> &v)
@@ -37,16 +31,12 @@ EmployeeManagerImpl::EmployeeManagerImpl(const QString &deviceId)
 
 EmployeeManagerImpl &EmployeeManagerImpl::getInstance(const QString &deviceId)
 {
-    auto &map = instances();
-    auto it = map.find(deviceId);
-    if (it == map.end())
-        it = map.emplace(deviceId, std::unique_ptr<EmployeeManagerImpl>(new EmployeeManagerImpl(deviceId))).first;
-    return *it->second;
+    return base::InstanceMap<EmployeeManagerImpl>::get(deviceId, [&] { return new EmployeeManagerImpl(deviceId); });
 }
 
 void EmployeeManagerImpl::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<EmployeeManagerImpl>::reset();
 }
 
 void EmployeeManagerImpl::_notifyChange(EmployeeChangeType type, const AiEmployeeEntity &employee)

@@ -1,19 +1,13 @@
 #include "agent/src/service/global_skill_manager.h"
 
 #include "base/clock.h"
+#include "base/instance_map.h"
 
-#include <map>
 #include <memory>
 
 namespace agent {
 
 namespace {
-
-std::map<QString, std::unique_ptr<GlobalSkillManagerImpl>> &instances()
-{
-    static std::map<QString, std::unique_ptr<GlobalSkillManagerImpl>> map;
-    return map;
-}
 
 qint64 now()
 {
@@ -26,16 +20,12 @@ GlobalSkillManagerImpl::GlobalSkillManagerImpl(const QString &deviceId) : _store
 
 GlobalSkillManagerImpl &GlobalSkillManagerImpl::getInstance(const QString &deviceId)
 {
-    auto &map = instances();
-    auto it = map.find(deviceId);
-    if (it == map.end())
-        it = map.emplace(deviceId, std::unique_ptr<GlobalSkillManagerImpl>(new GlobalSkillManagerImpl(deviceId))).first;
-    return *it->second;
+    return base::InstanceMap<GlobalSkillManagerImpl>::get(deviceId, [&] { return new GlobalSkillManagerImpl(deviceId); });
 }
 
 void GlobalSkillManagerImpl::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<GlobalSkillManagerImpl>::reset();
 }
 
 QCoro::Task<QList<GlobalSkillEntity>> GlobalSkillManagerImpl::getAllSkills()

@@ -1,17 +1,12 @@
 #include "agent/src/service/message_store_service.h"
 
-#include <map>
+#include "base/instance_map.h"
+
 #include <memory>
 
 namespace agent {
 
 namespace {
-
-std::map<QString, std::unique_ptr<MessageStoreServiceImpl>> &instances()
-{
-    static std::map<QString, std::unique_ptr<MessageStoreServiceImpl>> map;
-    return map;
-}
 
 // Summary updates run without waiting: their failure must not fail the message write.
 QCoro::Task<void> detached(QCoro::Task<void> task)
@@ -39,16 +34,12 @@ MessageStoreServiceImpl::MessageStoreServiceImpl(const QString &deviceId)
 
 MessageStoreServiceImpl &MessageStoreServiceImpl::getInstance(const QString &deviceId)
 {
-    auto &map = instances();
-    auto it = map.find(deviceId);
-    if (it == map.end())
-        it = map.emplace(deviceId, std::unique_ptr<MessageStoreServiceImpl>(new MessageStoreServiceImpl(deviceId))).first;
-    return *it->second;
+    return base::InstanceMap<MessageStoreServiceImpl>::get(deviceId, [&] { return new MessageStoreServiceImpl(deviceId); });
 }
 
 void MessageStoreServiceImpl::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<MessageStoreServiceImpl>::reset();
 }
 
 QCoro::Task<QList<ChatMessage>> MessageStoreServiceImpl::getMessagesWithDeviceId(QString deviceId, QString employeeId,

@@ -1,36 +1,22 @@
 #include "agent/src/service/project_manager.h"
 
 #include "base/clock.h"
+#include "base/instance_map.h"
 
-#include <map>
 #include <memory>
 
 namespace agent {
-
-namespace {
-
-std::map<QString, std::unique_ptr<ProjectManagerImpl>> &instances()
-{
-    static std::map<QString, std::unique_ptr<ProjectManagerImpl>> map;
-    return map;
-}
-
-} // namespace
 
 ProjectManagerImpl::ProjectManagerImpl(const QString &deviceId) : _store(DatabaseManager::getInstance(deviceId)) {}
 
 ProjectManagerImpl &ProjectManagerImpl::getInstance(const QString &deviceId)
 {
-    auto &map = instances();
-    auto it = map.find(deviceId);
-    if (it == map.end())
-        it = map.emplace(deviceId, std::unique_ptr<ProjectManagerImpl>(new ProjectManagerImpl(deviceId))).first;
-    return *it->second;
+    return base::InstanceMap<ProjectManagerImpl>::get(deviceId, [&] { return new ProjectManagerImpl(deviceId); });
 }
 
 void ProjectManagerImpl::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<ProjectManagerImpl>::reset();
 }
 
 QCoro::Task<QList<ProjectEntity>> ProjectManagerImpl::getAllProjects()

@@ -1,36 +1,22 @@
 #include "agent/src/service/session_manager.h"
 
 #include "base/clock.h"
+#include "base/instance_map.h"
 
-#include <map>
 #include <memory>
 
 namespace agent {
-
-namespace {
-
-std::map<QString, std::unique_ptr<SessionManagerImpl>> &instances()
-{
-    static std::map<QString, std::unique_ptr<SessionManagerImpl>> map;
-    return map;
-}
-
-} // namespace
 
 SessionManagerImpl::SessionManagerImpl(const QString &deviceId) : _store(DatabaseManager::getInstance(deviceId)) {}
 
 SessionManagerImpl &SessionManagerImpl::getInstance(const QString &deviceId)
 {
-    auto &map = instances();
-    auto it = map.find(deviceId);
-    if (it == map.end())
-        it = map.emplace(deviceId, std::unique_ptr<SessionManagerImpl>(new SessionManagerImpl(deviceId))).first;
-    return *it->second;
+    return base::InstanceMap<SessionManagerImpl>::get(deviceId, [&] { return new SessionManagerImpl(deviceId); });
 }
 
 void SessionManagerImpl::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<SessionManagerImpl>::reset();
 }
 
 QCoro::Task<std::optional<AiEmployeeSessionEntity>> SessionManagerImpl::getSession(QString employeeId)

@@ -4,8 +4,8 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "base/instance_map.h"
 
-#include <map>
 #include <memory>
 
 namespace agent {
@@ -16,12 +16,6 @@ const Logger &log()
 {
     static const Logger logger(QStringLiteral("SkillManager"));
     return logger;
-}
-
-std::map<QString, std::unique_ptr<SkillManagerImpl>> &instances()
-{
-    static std::map<QString, std::unique_ptr<SkillManagerImpl>> map;
-    return map;
 }
 
 qint64 now()
@@ -35,16 +29,12 @@ SkillManagerImpl::SkillManagerImpl(const QString &deviceId) : _store(DatabaseMan
 
 SkillManagerImpl &SkillManagerImpl::getInstance(const QString &deviceId)
 {
-    auto &map = instances();
-    auto it = map.find(deviceId);
-    if (it == map.end())
-        it = map.emplace(deviceId, std::unique_ptr<SkillManagerImpl>(new SkillManagerImpl(deviceId))).first;
-    return *it->second;
+    return base::InstanceMap<SkillManagerImpl>::get(deviceId, [&] { return new SkillManagerImpl(deviceId); });
 }
 
 void SkillManagerImpl::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<SkillManagerImpl>::reset();
 }
 
 QCoro::Task<QList<AiEmployeeSkillEntity>> SkillManagerImpl::getSkills(QString employeeId)

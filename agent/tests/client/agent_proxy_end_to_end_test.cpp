@@ -4,6 +4,7 @@
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
 #include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/database_manager.h"
@@ -86,7 +87,7 @@ protected:
         QObject::connect(agent.get(), &IAgent::onEvent, &events, &AgentEventSource::onAgentEvent);
 
         agents.agent = agent.get();
-        handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), agents, _home->file(QStringLiteral("skills")));
+        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents, _home->file(QStringLiteral("skills")));
         AgentProxy::InvokeFunction invoke;
         if (GetParam() == Transport::inProcess) {
             invoke = inProcessInvoker(handler->agentMethods());

@@ -2,6 +2,7 @@
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/agent/rpc/agent_rpc_methods.h"
 #include "agent/src/device/device_data_sync.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/service/employee_manager.h"
@@ -98,7 +99,7 @@ protected:
         agent = std::make_unique<AgentImpl>(adapter, QStringLiteral("dev-b"), QStringLiteral("emp-1"));
         base::test::wait(agent->initialize(QStringLiteral("emp-1")));
         agents.agent = agent.get();
-        handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), agents, home.file(QStringLiteral("skills")));
+        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents, home.file(QStringLiteral("skills")));
         for (auto &[name, h] : handler->agentMethods())
             methods[name] = h;
     }

@@ -1,3 +1,4 @@
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
@@ -33,8 +34,8 @@ using base::Json;
 struct Device
 {
     Device(const QString &id, const QString &skills)
-        : agents(id), handler(id, agents, skills), connection(id, handler), tracker(id, registry),
-          transfer(connection, skills), sync(id), messages(id)
+        : services(DeviceServices::of(id)), agents(services), handler(services, agents, skills), connection(id, handler),
+          tracker(services, registry), transfer(connection, skills), sync(services), messages(services)
     {
         connection.setOnlineTracker(&tracker);
         messages.bind({nullptr, &connection, &connection, nullptr, &agents, &registry, &tracker});
@@ -56,6 +57,7 @@ struct Device
         channel = std::make_unique<LanBinaryChannel>(*connection.lanClient());
         handler.setBinaryChannel(channel.get());
     }
+    DeviceServices services;
     DeviceAgentManager agents;
     DeviceRpcHandler handler;
     DeviceRegistry registry;

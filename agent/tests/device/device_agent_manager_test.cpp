@@ -1,18 +1,20 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/impl/agent_impl.h"
-#include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/agent/tool/tool_registry.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
-#include "agent/src/service/scheduled_task_manager.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/rpc/remote_call_manager.h"
 #include "agent/src/rpc/remote_call_server.h"
 #include "agent/src/rpc/rpc_protocol.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/message_store_service.h"
+#include "agent/src/service/scheduled_task_manager.h"
 #include "agent/src/service/session_manager.h"
+#include "agent/tests/agent_test_support.h"
 #include "agent/tests/core/gated_chat_client.h"
 #include "agent/tests/lan/lan_test_support.h"
 
@@ -35,10 +37,6 @@ protected:
     void SetUp() override
     {
         test::LanLoopbackTest::SetUp();
-        DatabaseManager::resetForTesting();
-        EmployeeManagerImpl::resetForTesting();
-        SessionManagerImpl::resetForTesting();
-        MessageStoreServiceImpl::resetForTesting();
         for (const char *device : {"dev-a", "dev-b"}) {
             const QString dbFolder = _home->file(QStringLiteral("db-") + QLatin1String(device));
             QDir().mkpath(dbFolder);
@@ -87,10 +85,11 @@ protected:
     }
 
     std::shared_ptr<test::GatedChatClient> model;
+    test::FreshSingletons fresh;
     AgentNotificationHub hubB;
-    DeviceNotificationManager notificationsB{QStringLiteral("dev-b"), hubB};
-    DeviceAgentManager a{QStringLiteral("dev-a")};
-    DeviceAgentManager b{QStringLiteral("dev-b")};
+    DeviceNotificationManager notificationsB{DeviceServices::of(QStringLiteral("dev-b")), hubB};
+    DeviceAgentManager a{DeviceServices::of(QStringLiteral("dev-a"))};
+    DeviceAgentManager b{DeviceServices::of(QStringLiteral("dev-b"))};
     std::unique_ptr<DeviceRpcHandler> handler;
     std::unique_ptr<RemoteCallManager> calls;
     std::unique_ptr<RemoteCallServer> server;
@@ -203,7 +202,7 @@ TEST_F(DeviceAgentManagerTest, AnRpcForAnUnknownEmployeeMakesADefaultOneOnThisDe
 
 TEST_F(DeviceAgentManagerTest, AFilePostedByTheAgentBecomesReadableToOtherDevicesAndNothingElse)
 {
-    handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), b, _home->file(QStringLiteral("skills")));
+    handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), b, _home->file(QStringLiteral("skills")));
     b.setFileRoots(&handler->fileRoots());
     const QString folder = _home->file(QStringLiteral("outside"));
     QDir().mkpath(folder);
@@ -235,7 +234,7 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
     test::MessageLog &logA = watch(lanA);
     calls = std::make_unique<RemoteCallManager>(lanA, QStringLiteral("dev-a"));
     server = std::make_unique<RemoteCallServer>(lanB, QStringLiteral("dev-b"));
-    handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), b, _home->file(QStringLiteral("skills")));
+    handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), b, _home->file(QStringLiteral("skills")));
     handler->registerAll(*server);
     b.setLanClient(&lanB);
     b.setNotifications(&notificationsB);

@@ -5,20 +5,16 @@
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
-#include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/device_config_store.h"
 #include "agent/src/service/employee_manager.h"
-#include "agent/src/service/global_skill_manager.h"
-#include "agent/src/service/message_store_service.h"
-#include "agent/src/service/project_manager.h"
-#include "agent/src/service/session_manager.h"
-#include "agent/src/service/skill_manager.h"
 #include "agent/tests/core/gated_chat_client.h"
 #include "agent/tests/lan/lan_test_support.h"
 
 #include "base/error.h"
+#include "base/reset_registry.h"
 #include "base/testing/wait.h"
 
 #include <gtest/gtest.h>
@@ -26,25 +22,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace agent {
 namespace {
 
 using base::Json;
-
-void resetDeviceLayer()
-{
-    AppContext::resetForTesting();
-    DeviceMessageHandler::resetForTesting();
-    DeviceStateHolder::resetForTesting();
-    DeviceClient::resetForTesting();
-    SessionManagerImpl::resetForTesting();
-    EmployeeManagerImpl::resetForTesting();
-    MessageStoreServiceImpl::resetForTesting();
-    SkillManagerImpl::resetForTesting();
-    GlobalSkillManagerImpl::resetForTesting();
-    ProjectManagerImpl::resetForTesting();
-    DatabaseManager::resetForTesting();
-}
 
 // Device clients of one process on a real loopback host, each with its own
 // storage folder and an agent that answers from a fake model.
@@ -53,8 +36,8 @@ class DeviceClientTest : public test::LanLoopbackTest
 protected:
     void SetUp() override
     {
+        base::resetAllForTesting();
         test::LanLoopbackTest::SetUp();
-        resetDeviceLayer();
         model = std::make_shared<test::GatedChatClient>();
     }
 
@@ -68,7 +51,10 @@ protected:
         }
         test::settle(30);
         clients.clear();
-        resetDeviceLayer();
+        // The host goes down with the fixture; the device layer is reset while it is still stopped cleanly.
+        if (host().isRunning())
+            base::test::wait(host().stop());
+        base::resetAllForTesting();
         test::LanLoopbackTest::TearDown();
     }
 
@@ -239,6 +225,48 @@ TEST_F(DeviceClientTest, AClientWithoutTheSpacesSecretIsRefusedEverywhere)
     const Json reply = base::test::wait(a.context().connectionManager().invokeRemote(
         QStringLiteral("dev-b"), QStringLiteral("hostGetEmployee"), Json{{"uuid", "emp-1"}}));
     EXPECT_EQ(reply["result"]["employee"]["uuid"], "emp-1");
+}
+
+// Connected means the host took the pairing proof: so it is the moment connect
+// returns, and a refused code ends disconnected with the refusal as the error,
+// never passing through connected on the way.
+TEST_F(DeviceClientTest, ConnectedMeansTheHostAcceptedThePairingCode)
+{
+    startHost(hostSettings());
+    struct Case
+    {
+        const char *id;
+        std::optional<QByteArray> secret;
+        bool accepted;
+    };
+    const Case cases[] = {{"dev-a", std::nullopt, true}, {"dev-c", QByteArray("not the space's secret"), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString id = QString::fromLatin1(c.id);
+        DeviceClient &client = device(id, c.secret);
+        DeviceConnectionManager &link = client.context().connectionManager();
+        std::vector<DeviceConnectionState> states;
+        QObject scope;
+        QObject::connect(&link, &DeviceConnectionManager::connectionStateChanged, &scope,
+                         [&states](DeviceConnectionState s) { states.push_back(s); });
+        QString error;
+        try {
+            base::test::wait(client.connect());
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(client.isConnected(), c.accepted);
+        EXPECT_EQ(registered(id), c.accepted);
+        EXPECT_EQ(std::count(states.begin(), states.end(), DeviceConnectionState::connected), c.accepted ? 1 : 0);
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states.back(), c.accepted ? DeviceConnectionState::connected : DeviceConnectionState::disconnected);
+        EXPECT_EQ(error, c.accepted ? QString() : QStringLiteral("配对密钥不匹配，主机拒绝了连接"));
+        // Nothing comes back up on its own: the refused client does not retry, the monitor agrees.
+        test::settle(150);
+        link.checkConnection();
+        EXPECT_EQ(client.isConnected(), c.accepted);
+        EXPECT_FALSE(link.lanClient() && link.lanClient()->hasReconnectPending());
+    }
 }
 
 TEST_F(DeviceClientTest, ModelConfigsOfAnotherDeviceAreCachedAndABroadcastMakesPeersRefetch)

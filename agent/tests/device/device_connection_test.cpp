@@ -1,7 +1,8 @@
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
-#include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/device_message_handler.h"
+#include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/service/employee_manager.h"
@@ -24,7 +25,8 @@ using base::Json;
 struct Device
 {
     Device(const QString &id, const QString &skills)
-        : agents(id), handler(id, agents, skills), connection(id, handler), tracker(id, registry), messages(id)
+        : services(DeviceServices::of(id)), agents(services), handler(services, agents, skills), connection(id, handler),
+          tracker(services, registry), messages(services)
     {
         connection.setOnlineTracker(&tracker);
         messages.bind({nullptr, &connection, &connection, nullptr, &agents, &registry, &tracker});
@@ -37,6 +39,7 @@ struct Device
         QObject::connect(&tracker, &EmployeeOnlineTracker::employeeOnlineChanged, &tracker,
                          [this](const QString &id, bool online) { onlineEvents.emplace_back(id, online); });
     }
+    DeviceServices services;
     DeviceAgentManager agents;
     DeviceRpcHandler handler;
     DeviceRegistry registry;

@@ -1,5 +1,6 @@
 #include "agent/src/agent/rpc/agent_rpc_methods.h"
 #include "agent/src/agent/tool/builtin/read_size_limit.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/file_transfer_token_manager.h"
 #include "agent/src/entity/binary_chunk_frame.h"
@@ -71,7 +72,7 @@ protected:
         secret = home.file(QStringLiteral("private"));
         for (const QString &dir : {skills, shared, secret})
             QDir().mkpath(dir);
-        handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), agents, skills);
+        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents, skills);
         handler->fileRoots().addFolder(shared);
         handler->setBinaryChannel(&channel);
         for (auto &[name, h] : handler->fileMethods())

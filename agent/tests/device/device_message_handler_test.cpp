@@ -1,4 +1,5 @@
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_state_holder.h"
@@ -8,6 +9,7 @@
 #include "agent/src/service/message_store_service.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/shared/chat_message.h"
+#include "agent/tests/agent_test_support.h"
 #include "agent/tests/lan/lan_test_support.h"
 
 #include "base/testing/temp_home.h"
@@ -64,13 +66,11 @@ class DeviceMessageHandlerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DatabaseManager::resetForTesting();
-        MessageStoreServiceImpl::resetForTesting();
         const QString folder = home.file(QStringLiteral("db"));
         QDir().mkpath(folder);
         base::test::wait(DatabaseManager::getInstance(QStringLiteral("dev-x")).initialize(folder));
-        state = std::make_unique<DeviceStateHolder>(QStringLiteral("dev-x"));
-        notifications = std::make_unique<DeviceNotificationManager>(QStringLiteral("dev-x"), state->notificationHub());
+        state = std::make_unique<DeviceStateHolder>(DeviceServices::of(QStringLiteral("dev-x")));
+        notifications = std::make_unique<DeviceNotificationManager>(DeviceServices::of(QStringLiteral("dev-x")), state->notificationHub());
         handler.bind({state.get(), nullptr, &rpc, notifications.get(), nullptr, nullptr, nullptr});
         QObject::connect(state.get(), &DeviceStateHolder::onLanMessage, &context, [this](const LanMessage &m) { lan.push_back(m); });
         QObject::connect(state.get(), &DeviceStateHolder::onAgentEvent, &context, [this](const AgentEvent &e) { events.push_back(e); });
@@ -91,12 +91,13 @@ protected:
 
     AgentNotificationHub &hub() { return state->notificationHub(); }
 
+    test::FreshSingletons fresh;
     base::test::TempHome home;
     QObject context;
     FakeRpc rpc;
     std::unique_ptr<DeviceStateHolder> state;
     std::unique_ptr<DeviceNotificationManager> notifications;
-    DeviceMessageHandler handler{QStringLiteral("dev-x")};
+    DeviceMessageHandler handler{DeviceServices::of(QStringLiteral("dev-x"))};
     std::vector<LanMessage> lan;
     std::vector<AgentEvent> events;
     std::vector<DeviceConnectionState> states;

@@ -1,8 +1,10 @@
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
 #include "agent/src/service/message_store_service.h"
+#include "agent/tests/agent_test_support.h"
 #include "agent/tests/lan/lan_test_support.h"
 
 #include "base/testing/temp_home.h"
@@ -32,8 +34,6 @@ class DeviceNotificationManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DatabaseManager::resetForTesting();
-        MessageStoreServiceImpl::resetForTesting();
         QDir().mkpath(home.file(QStringLiteral("db")));
         base::test::wait(DatabaseManager::getInstance(QStringLiteral("dev-a")).initialize(home.file(QStringLiteral("db"))));
         subscription = hub.subscribe([this](const AgentNotificationEvent &event) { events.push_back(event); });
@@ -74,9 +74,10 @@ protected:
                                     .getSummary(QStringLiteral("emp-1"), QStringLiteral("dev-a")));
     }
 
+    test::FreshSingletons fresh;
     base::test::TempHome home;
     AgentNotificationHub hub;
-    DeviceNotificationManager manager{QStringLiteral("dev-a"), hub};
+    DeviceNotificationManager manager{DeviceServices::of(QStringLiteral("dev-a")), hub};
     AgentNotificationSubscription subscription;
     std::vector<AgentNotificationEvent> events;
 };
@@ -142,7 +143,7 @@ TEST_F(DeviceNotificationManagerTest, APendingPermissionSurvivesARestartUntilAns
     AgentNotificationHub hub2;
     std::vector<AgentNotificationEvent> restored;
     auto sub = hub2.subscribe([&](const AgentNotificationEvent &e) { restored.push_back(e); });
-    DeviceNotificationManager again(QStringLiteral("dev-a"), hub2);
+    DeviceNotificationManager again(DeviceServices::of(QStringLiteral("dev-a")), hub2);
     base::test::wait(again.restorePendingRequests());
     ASSERT_TRUE(test::waitUntil([&] { return restored.size() == 2; }));
     EXPECT_TRUE(std::holds_alternative<AgentPermissionPendingEvent>(restored[0]));
@@ -185,7 +186,7 @@ TEST_F(DeviceNotificationManagerTest, UnreadStateIsRestoredAndReadingClearsItWhi
 
 TEST_F(DeviceNotificationManagerTest, MarkingFailsAsMinusOneWithoutADatabase)
 {
-    DeviceNotificationManager other(QStringLiteral("dev-none"), hub);
+    DeviceNotificationManager other(DeviceServices::of(QStringLiteral("dev-none")), hub);
     EXPECT_EQ(base::test::wait(other.markMessagesAsReadInDb(QStringLiteral("emp-1"), QStringLiteral("dev-none"))), -1);
 }
 

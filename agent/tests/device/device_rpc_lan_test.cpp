@@ -1,7 +1,7 @@
 #include "agent/src/agent/rpc/agent_rpc_methods.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/lan_binary_channel.h"
-#include "agent/src/rpc/rpc_stream.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/spec_store.h"
 #include "agent/src/persistence/stores/sync_watermark_store.h"
@@ -9,6 +9,7 @@
 #include "agent/src/rpc/remote_call_manager.h"
 #include "agent/src/rpc/remote_call_server.h"
 #include "agent/src/rpc/rpc_protocol.h"
+#include "agent/src/rpc/rpc_stream.h"
 #include "agent/tests/lan/lan_test_support.h"
 
 #include "base/testing/wait.h"
@@ -57,7 +58,7 @@ protected:
         startHost(hostSettings());
         LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
         LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
-        handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), agents, _home->file(QStringLiteral("skills")));
+        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents, _home->file(QStringLiteral("skills")));
         server = std::make_unique<RemoteCallServer>(b, QStringLiteral("dev-b"));
         channel = std::make_unique<LanBinaryChannel>(b);
         handler->setBinaryChannel(channel.get());

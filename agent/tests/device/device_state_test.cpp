@@ -1,3 +1,4 @@
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/async_lock.h"
 #include "agent/src/device/impl/device_config_manager.h"
 #include "agent/src/device/impl/device_state_holder.h"
@@ -51,7 +52,7 @@ TEST(AsyncLock, ActionsRunOneAtATimeInCallOrderAlsoAfterAFailure)
 
 TEST(DeviceStateHolder, ListenersRunAfterThePublisherAndEmptySyncEventsAreDropped)
 {
-    DeviceStateHolder holder(QStringLiteral("dev-s"));
+    DeviceStateHolder holder(DeviceServices::of(QStringLiteral("dev-s")));
     QObject context;
     std::vector<DataSyncEvent> synced;
     std::vector<DeviceConnectionState> states;

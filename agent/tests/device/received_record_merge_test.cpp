@@ -1,12 +1,13 @@
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/device/impl/received_record_merge.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/entities/project_entities.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/message_store_service.h"
-#include "agent/src/shared/chat_message.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
+#include "agent/src/shared/chat_message.h"
 
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -86,7 +87,7 @@ protected:
         MessageStoreServiceImpl::resetForTesting();
         QDir().mkpath(home.file(QStringLiteral("db")));
         base::test::wait(DatabaseManager::getInstance(QStringLiteral("dev-b")).initialize(home.file(QStringLiteral("db"))));
-        handler = std::make_unique<DeviceRpcHandler>(QStringLiteral("dev-b"), agents, home.file(QStringLiteral("skills")));
+        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents, home.file(QStringLiteral("skills")));
         for (auto &[name, h] : handler->hostMethods())
             methods[name] = h;
     }

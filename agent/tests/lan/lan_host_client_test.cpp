@@ -98,6 +98,38 @@ TEST_F(LanLoopbackTest, RegistrationWithoutTheSecretIsRefusedAndNothingIsRelayed
     EXPECT_EQ(host().clients().size(), 1u);
 }
 
+// An open socket is not a registration: the wait ends with the host's answer.
+TEST_F(LanLoopbackTest, TheRegistrationWaitEndsWithTheHostsAnswer)
+{
+    startHost(hostSettings());
+    struct Case
+    {
+        const char *id;
+        bool rightSecret;
+        const char *error;
+    };
+    const Case cases[] = {{"dev-a", true, ""}, {"dev-x", false, "配对密钥不匹配，主机拒绝了连接"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        LanClientServiceImpl &client = LanClientServiceImpl::getInstance(QString::fromLatin1(c.id), QStringLiteral("t"));
+        LanClientSettings settings = clientSettings();
+        if (!c.rightSecret)
+            settings.pairingSecret = QByteArray(32, 'x');
+        client.configure(settings);
+        base::test::wait(client.connect(QStringLiteral("127.0.0.1"), host().hostPort()));
+        EXPECT_FALSE(client.isRegistered());
+        QString error;
+        try {
+            base::test::wait(client.waitForRegistration());
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        EXPECT_EQ(client.isRegistered(), c.rightSecret);
+        EXPECT_EQ(registered(QString::fromLatin1(c.id)), c.rightSecret);
+    }
+}
+
 TEST_F(LanLoopbackTest, AnImpostorOfAnIdDoesNotKickItButTheRealDeviceAgainDoes)
 {
     startHost(hostSettings());

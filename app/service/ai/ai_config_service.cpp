@@ -5,6 +5,7 @@
 #include "base/console.h"
 #include "base/error.h"
 #include "base/protected_store.h"
+#include "base/reset_registry.h"
 #include "app/service/config/config_service_impl.h"
 #include "local_store/src/dao/ai_provider_config_dao.h"
 #include "local_store/src/database/local_database.h"
@@ -31,6 +32,7 @@ AIConfigService &AIConfigService::instance(const QString &spaceId)
     if (!map.contains(spaceId)) {
         auto *service = new AIConfigService(spaceId.isEmpty() ? SpaceUtil::getCurrentSpaceId() : spaceId);
         map.insert(spaceId, service);
+        [[maybe_unused]] static const bool registered = base::registerReset(&AIConfigService::resetForTesting);
         service->_init();
     }
     return *map.value(spaceId);

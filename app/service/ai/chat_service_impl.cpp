@@ -14,6 +14,7 @@
 #include "base/console.h"
 #include "base/error.h"
 #include "base/platform/stack_trace.h"
+#include "base/reset_registry.h"
 #include "local_store/src/services/local_ai_chat_service.h"
 
 #include <QRegularExpression>
@@ -123,8 +124,10 @@ ChatService &ChatService::instance()
         ChatFunctions::install();
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
     auto &map = services();
-    if (!map.contains(spaceId))
+    if (!map.contains(spaceId)) {
         map.insert(spaceId, new ChatServiceImpl(spaceId));
+        [[maybe_unused]] static const bool registered = base::registerReset(&ChatService::resetForTesting);
+    }
     return *map.value(spaceId);
 }
 

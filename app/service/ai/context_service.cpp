@@ -2,6 +2,7 @@
 
 #include "base/console.h"
 #include "base/error.h"
+#include "base/reset_registry.h"
 
 namespace tavrio {
 
@@ -15,8 +16,10 @@ std::unique_ptr<ContextService> &holder()
 
 ContextService &ContextService::instance()
 {
-    if (!holder())
+    if (!holder()) {
         holder() = std::make_unique<ContextService>();
+        [[maybe_unused]] static const bool registered = base::registerReset(&ContextService::resetForTesting);
+    }
     return *holder();
 }
 

@@ -9,6 +9,8 @@
 #include "agent/src/agent/tool/command_analysis.h"
 #include "agent/src/agent/tool/tool_path_scope.h"
 
+#include "base/reset_registry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
@@ -34,6 +36,7 @@ PermissionService &PermissionService::instance()
         slot().reset(new PermissionService());
         FunctionExecutor::setChecker(slot().get());
         ChatServiceImpl::setDefaultPendingRequests(slot().get());
+        [[maybe_unused]] static const bool registered = base::registerReset(&PermissionService::resetForTesting);
     }
     return *slot();
 }

@@ -6,6 +6,7 @@
 #include "app/service/mcp/mcp_server.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
+#include "base/reset_registry.h"
 
 #include <QHostAddress>
 
@@ -36,8 +37,10 @@ MCPManager::~MCPManager() = default;
 MCPManager &MCPManager::instance()
 {
     auto &manager = slot();
-    if (!manager)
+    if (!manager) {
         manager.reset(new MCPManager());
+        [[maybe_unused]] static const bool registered = base::registerReset(&MCPManager::resetForTesting);
+    }
     return *manager;
 }
 

@@ -5,6 +5,7 @@
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 
+#include "base/reset_registry.h"
 #include "base/signal_within.h"
 
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@ struct Limits
 Limits &limits()
 {
     static Limits value;
+    [[maybe_unused]] static const bool registered = base::registerReset(&McpTestService::resetForTesting);
     return value;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/service/nav/route_navigator.h"
 
+#include "base/reset_registry.h"
+
 #include <memory>
 
 namespace tavrio {
@@ -17,8 +19,10 @@ std::unique_ptr<GlobalRouteHistoryService> &slot()
 GlobalRouteHistoryService &GlobalRouteHistoryService::instance()
 {
     auto &s = slot();
-    if (!s)
+    if (!s) {
         s.reset(new GlobalRouteHistoryService);
+        [[maybe_unused]] static const bool registered = base::registerReset(&GlobalRouteHistoryService::resetForTesting);
+    }
     return *s;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/service/sync/data_change_notifier.h"
 
+#include "base/reset_registry.h"
+
 #include <memory>
 
 namespace tavrio {
@@ -37,8 +39,10 @@ QCoro::Task<void> done()
 DataChangeHub &DataChangeHub::instance()
 {
     auto &s = storage();
-    if (!s)
+    if (!s) {
         s.reset(new DataChangeHub());
+        [[maybe_unused]] static const bool registered = base::registerReset(&DataChangeHub::resetForTesting);
+    }
     return *s;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/utils/space_util.h"
 
+#include "base/reset_registry.h"
+
 #include <map>
 #include <memory>
 
@@ -23,8 +25,10 @@ TerminalLinkStateManager &TerminalLinkStateManager::instance()
 TerminalLinkStateManager &TerminalLinkStateManager::forSpace(const QString &spaceId)
 {
     auto &slot = managers()[spaceId];
-    if (!slot)
+    if (!slot) {
         slot.reset(new TerminalLinkStateManager(spaceId));
+        [[maybe_unused]] static const bool registered = base::registerReset(&TerminalLinkStateManager::resetForTesting);
+    }
     return *slot;
 }
 

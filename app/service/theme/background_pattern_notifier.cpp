@@ -2,6 +2,8 @@
 
 #include "app/service/config/config_service_impl.h"
 
+#include "base/reset_registry.h"
+
 #include <memory>
 
 namespace tavrio {
@@ -17,8 +19,10 @@ std::unique_ptr<BackgroundPatternNotifier> &slot()
 BackgroundPatternNotifier &BackgroundPatternNotifier::instance()
 {
     auto &s = slot();
-    if (!s)
+    if (!s) {
         s.reset(new BackgroundPatternNotifier);
+        [[maybe_unused]] static const bool registered = base::registerReset(&BackgroundPatternNotifier::resetForTesting);
+    }
     return *s;
 }
 

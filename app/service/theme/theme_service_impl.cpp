@@ -4,6 +4,7 @@
 #include "base/app_paths.h"
 #include "base/error.h"
 #include "base/json_util.h"
+#include "base/reset_registry.h"
 #include "base/safe_path.h"
 
 #include <QDir>
@@ -50,8 +51,10 @@ double readDouble(const char *key, double fallback)
 ThemeServiceImpl &ThemeServiceImpl::instance()
 {
     auto &s = slot();
-    if (!s)
+    if (!s) {
         s.reset(new ThemeServiceImpl);
+        [[maybe_unused]] static const bool registered = base::registerReset(&ThemeServiceImpl::resetForTesting);
+    }
     return *s;
 }
 

@@ -3,6 +3,7 @@
 #include "app/service/upgrade/v21_tag_migration.h"
 #include "app/service/upgrade/v23_data_reload_migration.h"
 #include "base/console.h"
+#include "base/reset_registry.h"
 
 #include <QStringList>
 
@@ -22,6 +23,7 @@ UpgradeMigrationRunner::Migrations defaults()
 std::optional<UpgradeMigrationRunner::Migrations> &overridden()
 {
     static std::optional<UpgradeMigrationRunner::Migrations> list;
+    [[maybe_unused]] static const bool registered = base::registerReset(&UpgradeMigrationRunner::resetForTesting);
     return list;
 }
 

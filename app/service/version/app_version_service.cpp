@@ -3,6 +3,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/reset_registry.h"
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -34,8 +35,10 @@ QString normalised(QString code)
 AppVersionService &AppVersionService::instance()
 {
     auto &s = slot();
-    if (!s)
+    if (!s) {
         s.reset(new AppVersionService);
+        [[maybe_unused]] static const bool registered = base::registerReset(&AppVersionService::resetForTesting);
+    }
     return *s;
 }
 

@@ -5,6 +5,7 @@
 #include "base/console.h"
 #include "base/error.h"
 #include "base/platform/stack_trace.h"
+#include "base/reset_registry.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -42,6 +43,7 @@ struct State
 State &state()
 {
     static State s;
+    [[maybe_unused]] static const bool registered = base::registerReset(&AutoScreenshotRunner::resetForTesting);
     return s;
 }
 

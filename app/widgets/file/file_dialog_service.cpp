@@ -2,6 +2,8 @@
 
 #include "app/widgets/file_picker/file_picker_dialog.h"
 
+#include "base/reset_registry.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -64,6 +66,7 @@ private:
 std::shared_ptr<FileDialogBackend> &backend()
 {
     static std::shared_ptr<FileDialogBackend> instance = std::make_shared<QtFileDialogBackend>();
+    [[maybe_unused]] static const bool registered = base::registerReset(&FileDialogService::resetForTesting);
     return instance;
 }
 

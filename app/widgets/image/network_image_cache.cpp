@@ -1,6 +1,7 @@
 #include "app/widgets/image/network_image_cache.h"
 
 #include "base/background.h"
+#include "base/reset_registry.h"
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -42,8 +43,10 @@ struct Transfer
 
 NetworkImageCache &NetworkImageCache::instance()
 {
-    if (!slot())
+    if (!slot()) {
         slot() = new NetworkImageCache(qApp);
+        [[maybe_unused]] static const bool registered = base::registerReset(&NetworkImageCache::resetForTesting);
+    }
     return *slot();
 }
 

@@ -11,6 +11,8 @@
 #include "ui_kit/utils/split_layout/split_layout.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include "base/reset_registry.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +26,7 @@ namespace {
 std::optional<double> &panelSize()
 {
     static std::optional<double> value;
+    [[maybe_unused]] static const bool registered = base::registerReset(&DesktopPageWrapper::resetForTesting);
     return value;
 }
 

@@ -92,7 +92,10 @@ std::optional<QString> resolveDynamicFolderPath(const QString &skillsDir, const 
     return QDir::cleanPath(QFileInfo(QDir(skillsDir).filePath(skillName)).absoluteFilePath());
 }
 
-DataSyncManager::DataSyncManager(QString deviceId, QObject *parent) : QObject(parent), _deviceId(std::move(deviceId)) {}
+DataSyncManager::DataSyncManager(DeviceServices services, QObject *parent)
+    : QObject(parent), _deviceId(services.deviceId), _services(services)
+{
+}
 
 void DataSyncManager::setConnectionManager(DeviceConnectionManager *connection)
 {
@@ -165,19 +168,19 @@ QCoro::Task<void> DataSyncManager::_pushToAll(QString method, Json params, QStri
 
 namespace {
 
-QCoro::Task<bool> mergeAndSaveEmployee(QString deviceId, AiEmployeeEntity stored, AiEmployeeEntity received)
+QCoro::Task<bool> mergeAndSaveEmployee(EmployeeManagerImpl &employees, AiEmployeeEntity stored, AiEmployeeEntity received)
 {
     const auto next = mergedRecord<AiEmployeeEntity, &AiEmployeeEntity::deletedTime>(stored, received);
     if (!next)
         co_return false;
-    co_await EmployeeManagerImpl::getInstance(deviceId).updateEmployee(*next);
+    co_await employees.updateEmployee(*next);
     co_return true;
 }
 
 // What one pull gathers over the devices it asks.
 struct PullRun
 {
-    QString deviceId;
+    DeviceServices services;
     Logger log;
     QSet<QString> changed;
     // Sessions: the newest per employee over all devices, in the order first seen.
@@ -187,11 +190,11 @@ struct PullRun
 
 QCoro::Task<void> storeEmployees(const Json &result, PullRun &run)
 {
-    auto &employees = EmployeeManagerImpl::getInstance(run.deviceId);
+    auto &employees = run.services.employees;
     for (const AiEmployeeEntity &employee : recordsOf<AiEmployeeEntity>(result, "employees")) {
         const auto stored = co_await employees.getEmployeeIncludingDeleted(employee.uuid);
         if (stored) {
-            if (co_await mergeAndSaveEmployee(run.deviceId, *stored, employee))
+            if (co_await mergeAndSaveEmployee(employees, *stored, employee))
                 run.changed.insert(employee.uuid);
         } else if (employee.deleted != 1) {
             co_await employees.saveEmployee(employee);
@@ -217,7 +220,7 @@ QCoro::Task<void> gatherSessions(const Json &result, PullRun &run)
 // A store error here ends the pull: nothing is retried or published.
 QCoro::Task<void> storeSessions(PullRun &run)
 {
-    auto &sessions = SessionManagerImpl::getInstance(run.deviceId);
+    auto &sessions = run.services.sessions;
     for (const QString &employeeId : run.order) {
         const AiEmployeeSessionEntity received = run.newest.value(employeeId);
         const auto stored = co_await sessions.getSession(employeeId);
@@ -237,7 +240,7 @@ QCoro::Task<void> storeSessions(PullRun &run)
 QCoro::Task<void> storeSessionSummaries(const Json &result, PullRun &run)
 {
     for (const SessionSummaryEntity &summary : recordsOf<SessionSummaryEntity>(result, "summaries"))
-        detached(SessionSummaryStore(DatabaseManager::getInstance(run.deviceId)).upsertFromRemote(summary), run.log,
+        detached(SessionSummaryStore(run.services.database).upsertFromRemote(summary), run.log,
                  QStringLiteral("upsertFromRemote"));
     co_return;
 }
@@ -259,17 +262,17 @@ QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result)
 
 QCoro::Task<void> storeSkills(const Json &result, PullRun &run)
 {
-    co_await storeSkillsIn<AiEmployeeSkillEntity>(SkillManagerImpl::getInstance(run.deviceId), result);
+    co_await storeSkillsIn<AiEmployeeSkillEntity>(run.services.skills, result);
 }
 
 QCoro::Task<void> storeGlobalSkills(const Json &result, PullRun &run)
 {
-    co_await storeSkillsIn<GlobalSkillEntity>(GlobalSkillManagerImpl::getInstance(run.deviceId), result);
+    co_await storeSkillsIn<GlobalSkillEntity>(run.services.globalSkills, result);
 }
 
 QCoro::Task<void> storeProjects(const Json &result, PullRun &run)
 {
-    ProjectStore store(DatabaseManager::getInstance(run.deviceId));
+    ProjectStore store(run.services.database);
     for (const Json &entry : listOf(result, "projects")) {
         if (!entry.is_object())
             continue;
@@ -293,7 +296,7 @@ QCoro::Task<void> storeTodos(const Json &result, PullRun &run)
     const auto items = recordsOf<TodoTaskItemEntity>(result, "taskItems");
     if (topics.isEmpty() && items.isEmpty())
         co_return;
-    TodoStore store(DatabaseManager::getInstance(run.deviceId));
+    TodoStore store(run.services.database);
     co_await store.upsertAllTopicsFromRemote(topics);
     co_await store.upsertAllTaskItemsFromRemote(items);
 }
@@ -302,7 +305,7 @@ QCoro::Task<void> storeSpecs(const Json &result, PullRun &run)
 {
     const auto specs = recordsOf<SpecItemEntity>(result, "specs");
     if (!specs.isEmpty())
-        co_await SpecStore(DatabaseManager::getInstance(run.deviceId)).upsertAllFromRemote(specs);
+        co_await SpecStore(run.services.database).upsertAllFromRemote(specs);
 }
 
 enum class Ask
@@ -352,13 +355,13 @@ const PullRow &pullRow(DataSyncManager::Pull kind)
 
 QCoro::Task<bool> DataSyncManager::_mergeAndSaveEmployee(AiEmployeeEntity stored, AiEmployeeEntity received)
 {
-    co_return co_await mergeAndSaveEmployee(_deviceId, std::move(stored), std::move(received));
+    co_return co_await mergeAndSaveEmployee(_services.employees, std::move(stored), std::move(received));
 }
 
 QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
 {
     const PullRow &row = pullRow(kind);
-    PullRun run{_deviceId, _log, {}, {}, {}};
+    PullRun run{_services, _log, {}, {}, {}};
     if (!_connected())
         co_return run.changed;
     QPointer<DataSyncManager> self(this);
@@ -370,7 +373,7 @@ QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
             co_return run.changed;
         try {
             if (row.ask == Ask::perEmployee) {
-                const auto employees = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployees();
+                const auto employees = co_await _services.employees.getEmployees();
                 for (const AiEmployeeEntity &employee : employees) {
                     try {
                         const Json result =
@@ -530,9 +533,9 @@ QCoro::Task<void> DataSyncManager::syncFolderSkillFiles()
         if (folder && !QFileInfo::exists(*folder))
             missing.push_back({uuid, *folder, name});
     };
-    for (const AiEmployeeSkillEntity &skill : co_await SkillManagerImpl::getInstance(_deviceId).getAllSkills())
+    for (const AiEmployeeSkillEntity &skill : co_await _services.skills.getAllSkills())
         consider(skill.uuid, skill.name, skill.skillType, skill.deleted);
-    for (const GlobalSkillEntity &skill : co_await GlobalSkillManagerImpl::getInstance(_deviceId).getAllSkills())
+    for (const GlobalSkillEntity &skill : co_await _services.globalSkills.getAllSkills())
         consider(skill.uuid, skill.name, skill.skillType, skill.deleted);
     if (!self)
         co_return;
@@ -613,7 +616,7 @@ QCoro::Task<bool> DataSyncManager::syncEmployeeToDevice(QString employeeId, QStr
     if (!_connected() || targetDeviceId == _deviceId)
         co_return false;
     try {
-        const auto employee = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployee(employeeId);
+        const auto employee = co_await _services.employees.getEmployee(employeeId);
         if (!employee)
             co_return false;
         const Json result = co_await _resultOf(targetDeviceId, QStringLiteral("hostSyncEmployees"),
@@ -651,7 +654,7 @@ QCoro::Task<std::optional<AiEmployeeEntity>> DataSyncManager::syncEmployeeFromDe
                                + describe(e));
                 continue;
             }
-            auto &employees = EmployeeManagerImpl::getInstance(_deviceId);
+            auto &employees = _services.employees;
             const auto stored = co_await employees.getEmployeeIncludingDeleted(received->uuid);
             if (!stored) {
                 co_await employees.saveEmployee(*received);
@@ -674,7 +677,7 @@ QCoro::Task<void> DataSyncManager::broadcastEmployeeToAllDevices(QString employe
     if (!_connected())
         co_return;
     try {
-        const auto employee = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployee(employeeId);
+        const auto employee = co_await _services.employees.getEmployee(employeeId);
         if (!employee)
             co_return;
         co_await _pushToAll(QStringLiteral("hostSyncEmployees"), Json{{"employees", Json::array({employee->toMap()})}},
@@ -690,7 +693,7 @@ QCoro::Task<void> DataSyncManager::broadcastSkillToAllDevices(QString employeeId
         co_return;
     try {
         QList<AiEmployeeSkillEntity> mine;
-        for (const AiEmployeeSkillEntity &skill : co_await SkillManagerImpl::getInstance(_deviceId).getAllSkills()) {
+        for (const AiEmployeeSkillEntity &skill : co_await _services.skills.getAllSkills()) {
             if (skill.employeeId == employeeId)
                 mine << skill;
         }
@@ -708,7 +711,7 @@ QCoro::Task<void> DataSyncManager::broadcastGlobalSkillsToAllDevices()
     if (!_connected())
         co_return;
     try {
-        const auto skills = co_await GlobalSkillManagerImpl::getInstance(_deviceId).getAllSkills();
+        const auto skills = co_await _services.globalSkills.getAllSkills();
         if (skills.isEmpty())
             co_return;
         co_await _pushToAll(QStringLiteral("hostSyncGlobalSkills"), Json{{"skills", mapsOf(skills)}},
@@ -723,10 +726,10 @@ QCoro::Task<void> DataSyncManager::broadcastProjectToAllDevices(QString projectU
     if (!_connected())
         co_return;
     try {
-        const auto project = co_await ProjectManagerImpl::getInstance(_deviceId).getProject(projectUuid);
+        const auto project = co_await _services.projects.getProject(projectUuid);
         if (!project)
             co_return;
-        ProjectStore store(DatabaseManager::getInstance(_deviceId));
+        ProjectStore store(_services.database);
         const Json entry{{"project", project->toMap()},
                          {"modules", mapsOf(co_await store.findModules(projectUuid))},
                          {"skills", mapsOf(co_await store.findSkills(projectUuid))},
@@ -742,7 +745,7 @@ QCoro::Task<void> DataSyncManager::broadcastProjectToAllDevices(QString projectU
 
 QCoro::Task<void> DataSyncManager::deleteSessionWithSync(QString employeeId)
 {
-    auto &sessions = SessionManagerImpl::getInstance(_deviceId);
+    auto &sessions = _services.sessions;
     const auto stored = co_await sessions.getSession(employeeId);
     co_await sessions.deleteSession(employeeId);
     if (_agentManager)
@@ -759,7 +762,7 @@ QCoro::Task<void> DataSyncManager::deleteSessionWithSync(QString employeeId)
 
 QCoro::Task<void> DataSyncManager::deleteProjectWithSync(QString projectUuid)
 {
-    auto &projects = ProjectManagerImpl::getInstance(_deviceId);
+    auto &projects = _services.projects;
     const auto stored = co_await projects.getProject(projectUuid);
     co_await projects.deleteProject(projectUuid);
     if (stored) {
@@ -774,7 +777,7 @@ QCoro::Task<void> DataSyncManager::deleteProjectWithSync(QString projectUuid)
 
 QCoro::Task<void> DataSyncManager::deleteEmployeeWithSync(QString employeeId)
 {
-    auto &employees = EmployeeManagerImpl::getInstance(_deviceId);
+    auto &employees = _services.employees;
     const auto stored = co_await employees.getEmployee(employeeId);
     co_await employees.deleteEmployee(employeeId);
     if (stored) {
@@ -812,7 +815,7 @@ QCoro::Task<void> DataSyncManager::_syncProjectDeleteToDevices(Json project, QSt
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!self || !_connected())
         co_return;
-    ProjectStore store(DatabaseManager::getInstance(_deviceId));
+    ProjectStore store(_services.database);
     const Json entry{{"project", project},
                      {"modules", mapsOf(ofProject(co_await store.findAllModulesIncludingDeleted(), projectUuid))},
                      {"skills", mapsOf(ofProject(co_await store.findAllSkillsIncludingDeleted(), projectUuid))},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/device/device_data_sync.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_events.h"
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/utils/logger.h"
@@ -33,7 +34,7 @@ public:
     // What a pull from the other devices brings.
     enum class Pull { employees, sessions, sessionSummaries, skills, globalSkills, projects, todos, specs };
 
-    explicit DataSyncManager(QString deviceId, QObject *parent = nullptr);
+    explicit DataSyncManager(DeviceServices services, QObject *parent = nullptr);
     Q_DISABLE_COPY_MOVE(DataSyncManager)
 
     const QString &deviceId() const { return _deviceId; }
@@ -85,6 +86,7 @@ private:
     QCoro::Task<void> _syncEmployeeDeleteToDevices(base::Json employee);
 
     QString _deviceId;
+    DeviceServices _services;
     QPointer<DeviceConnectionManager> _connectionManager;
     QPointer<DeviceRegistry> _deviceRegistry;
     DeviceFileTransfer *_fileTransfer = nullptr;

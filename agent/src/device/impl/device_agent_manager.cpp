@@ -44,8 +44,8 @@ bool nonEmpty(const std::optional<QString> &text)
 
 } // namespace
 
-DeviceAgentManager::DeviceAgentManager(QString deviceId, QObject *parent)
-    : QObject(parent), _deviceId(std::move(deviceId)), _scheduledTasks(std::make_unique<ScheduledTaskManagerImpl>(_deviceId))
+DeviceAgentManager::DeviceAgentManager(DeviceServices services, QObject *parent)
+    : QObject(parent), _deviceId(services.deviceId), _services(services), _scheduledTasks(std::make_unique<ScheduledTaskManagerImpl>(_deviceId))
 {
     // Scheduled tasks run on this device's own agents only.
     QPointer<DeviceAgentManager> self(this);
@@ -95,7 +95,7 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
     QPointer<DeviceAgentManager> self(this);
     QElapsedTimer watch;
     watch.start();
-    SessionManagerImpl &sessions = SessionManagerImpl::getInstance(_deviceId);
+    SessionManagerImpl &sessions = _services.sessions;
     const auto existing = co_await sessions.getSession(employeeId);
     if (!self)
         throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
@@ -106,7 +106,7 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
             throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
     }
     if (!employee) {
-        employee = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployee(employeeId);
+        employee = co_await _services.employees.getEmployee(employeeId);
         if (!self)
             throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
     }
@@ -121,7 +121,7 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
         target = *deviceId;
     } else {
         target = _deviceId;
-        co_await EmployeeManagerImpl::getInstance(_deviceId).updateCurrentDeviceId(employeeId, _deviceId);
+        co_await _services.employees.updateCurrentDeviceId(employeeId, _deviceId);
         if (!self)
             throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
         employee->currentDeviceId = _deviceId;
@@ -139,7 +139,7 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
             co_return it->second.get(); // an overlapping call finished first
         std::shared_ptr<AgentProxy> proxy(AgentProxy::local(target, employeeId, agent).release());
         auto cached = std::make_unique<CachedAgentProxy>(
-            target, employeeId, MessageStoreServiceImpl::getInstance(_deviceId),
+            target, employeeId, _services.messages,
             [self](const QString &id, const base::Json &summary) {
                 if (self)
                     self->_onSessionSummarySynced(id, summary);
@@ -173,7 +173,7 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
     std::shared_ptr<AgentProxy> proxy(AgentProxy::remote(target, employeeId, &_agentEvents, std::move(invoke)).release());
     _log.debug(QStringLiteral("AgentProxy.remote created: ") + QString::number(watch.elapsed()) + QStringLiteral("ms"));
     auto cached = std::make_unique<CachedAgentProxy>(
-        target, employeeId, MessageStoreServiceImpl::getInstance(_deviceId),
+        target, employeeId, _services.messages,
         [self](const QString &id, const base::Json &summary) {
             if (self)
                 self->_onSessionSummarySynced(id, summary);
@@ -205,7 +205,7 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
     _injectScheduleTaskCallbacks(agent.get(), employeeId);
     // This device's own settings of the conversation come before the employee's.
     std::optional<DeviceSessionConfig> sessionConfig;
-    if (const auto session = co_await SessionManagerImpl::getInstance(_deviceId).getSession(employeeId))
+    if (const auto session = co_await _services.sessions.getSession(employeeId))
         if (const auto it = session->config.find(_deviceId); it != session->config.end())
             sessionConfig = *it;
     if (sessionConfig && sessionConfig->providerConfig) {
@@ -266,7 +266,7 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::ensureLocalAgentForRpc(QString empl
     if (AgentImpl *agent = getLocalAgent(employeeId))
         co_return agent;
     QPointer<DeviceAgentManager> self(this);
-    EmployeeManagerImpl &employees = EmployeeManagerImpl::getInstance(_deviceId);
+    EmployeeManagerImpl &employees = _services.employees;
     std::optional<AiEmployeeEntity> employee = co_await employees.getEmployee(employeeId);
     if (!self)
         throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
@@ -323,7 +323,7 @@ QCoro::Task<std::optional<AiEmployeeEntity>> DeviceAgentManager::_fetchEmployeeF
                 || !(*result)["employee"].is_object())
                 continue;
             AiEmployeeEntity employee = AiEmployeeEntity::fromMap((*result)["employee"]);
-            co_await EmployeeManagerImpl::getInstance(_deviceId).saveEmployee(employee);
+            co_await _services.employees.saveEmployee(employee);
             co_return employee;
         } catch (const std::exception &e) {
             if (self)
@@ -511,7 +511,7 @@ QCoro::Task<void> DeviceAgentManager::broadcastAgentEvent(QString employeeId, Ag
     base::Json data = event.data;
     if (event.type == AgentEventType::sessionSummaryChanged && data.is_object()) {
         const auto summary =
-            co_await SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).getSummary(employeeId, _deviceId);
+            co_await SessionSummaryStore(_services.database).getSummary(employeeId, _deviceId);
         if (!self || !self->_lanConnected())
             co_return;
         if (summary)
@@ -545,7 +545,7 @@ void DeviceAgentManager::_injectPermissionConfig(AgentImpl *agent, const AiEmplo
         const QString text = config.toJsonString();
         [](QPointer<DeviceAgentManager> self, QString employeeId, QString text) -> QCoro::Task<void> {
             try {
-                EmployeeManagerImpl &employees = EmployeeManagerImpl::getInstance(self->_deviceId);
+                EmployeeManagerImpl &employees = self->_services.employees;
                 auto stored = co_await employees.getEmployee(employeeId);
                 if (!self || !stored)
                     co_return;
@@ -691,7 +691,7 @@ QCoro::Task<void> DeviceAgentManager::_broadcastSessionSummary(QString employeeI
         co_return;
     QPointer<DeviceAgentManager> self(this);
     const auto summary =
-        co_await SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).getSummary(employeeId, _deviceId);
+        co_await SessionSummaryStore(_services.database).getSummary(employeeId, _deviceId);
     if (!self || !_lanConnected())
         co_return;
     LanMessage message = LanMessage::make(LanMessageType::agentSessionSummaryChanged);
@@ -710,14 +710,14 @@ void DeviceAgentManager::initialize(std::optional<QString> topic)
 
 void DeviceAgentManager::_setupAdapter(LlmChatAdapter &adapter, const QString &employeeId)
 {
-    adapter.configurePersistence(_deviceId, &MessageStoreServiceImpl::getInstance(_deviceId));
+    adapter.configurePersistence(_deviceId, &_services.messages);
     QPointer<DeviceAgentManager> self(this);
     adapter.onSessionCleared = [self](QString employee, qint64 maxSeq) -> QCoro::Task<void> {
         if (!self)
             co_return;
         const QString device = self->_deviceId;
         if (maxSeq > 0) {
-            const SyncWatermarkStore watermarks(DatabaseManager::getInstance(device));
+            const SyncWatermarkStore watermarks(self->_services.database);
             co_await watermarks.setClearSeq(employee, maxSeq, device);
             co_await watermarks.resetLastSeq(employee, maxSeq, device);
         }

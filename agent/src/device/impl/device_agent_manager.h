@@ -3,6 +3,7 @@
 #include "agent/src/agent/client/agent_event_source.h"
 #include "agent/src/agent/client/agent_proxy.h"
 #include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/utils/logger.h"
@@ -40,7 +41,7 @@ public:
     using RemoteInvoker = std::function<QCoro::Task<base::Json>(QString deviceId, QString method, base::Json params)>;
     using AdapterFactory = std::function<std::shared_ptr<LlmChatAdapter>(const AiEmployeeEntity &employee)>;
 
-    explicit DeviceAgentManager(QString deviceId, QObject *parent = nullptr);
+    explicit DeviceAgentManager(DeviceServices services, QObject *parent = nullptr);
     ~DeviceAgentManager() override;
 
     const QString &deviceId() const { return _deviceId; }
@@ -102,6 +103,7 @@ private:
                                                  QPointer<CachedAgentProxy> proxy);
 
     QString _deviceId;
+    DeviceServices _services;
     std::optional<QString> _topic;
     std::map<QString, std::unique_ptr<AgentImpl>> _localAgents;
     std::map<QString, std::unique_ptr<CachedAgentProxy>> _localProxies;

@@ -5,11 +5,11 @@
 
 namespace agent {
 
-DeviceConfigManager::DeviceConfigManager(QString deviceId) : _deviceId(std::move(deviceId)) {}
+DeviceConfigManager::DeviceConfigManager(DeviceServices services) : _deviceId(services.deviceId), _services(services) {}
 
 QCoro::Task<DeviceConfigEntity> DeviceConfigManager::getDeviceConfig()
 {
-    co_return co_await DeviceConfigStore(DatabaseManager::getInstance(_deviceId)).getOrCreate(_deviceId);
+    co_return co_await DeviceConfigStore(_services.database).getOrCreate(_deviceId);
 }
 
 DeviceInfoConfig DeviceConfigManager::merged(DeviceInfoConfig stored, const DeviceInfoConfig &update)
@@ -29,7 +29,7 @@ DeviceInfoConfig DeviceConfigManager::merged(DeviceInfoConfig stored, const Devi
 
 QCoro::Task<void> DeviceConfigManager::updateDeviceInfo(DeviceInfoConfig info)
 {
-    const DeviceConfigStore store(DatabaseManager::getInstance(_deviceId));
+    const DeviceConfigStore store(_services.database);
     const QString deviceId = _deviceId;
     try {
         const std::optional<DeviceConfigEntity> row = co_await store.find(deviceId);

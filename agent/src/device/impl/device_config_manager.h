@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/src/device/device_services.h"
 #include "agent/src/persistence/entities/device_config_entity.h"
 #include "agent/src/utils/logger.h"
 
@@ -11,7 +12,7 @@ namespace agent {
 class DeviceConfigManager final
 {
 public:
-    explicit DeviceConfigManager(QString deviceId);
+    explicit DeviceConfigManager(DeviceServices services);
 
     const QString &deviceId() const { return _deviceId; }
     QCoro::Task<DeviceConfigEntity> getDeviceConfig();
@@ -22,6 +23,7 @@ public:
 
 private:
     QString _deviceId;
+    DeviceServices _services;
     Logger _log{QStringLiteral("DeviceConfigManager")};
 };
 

@@ -265,6 +265,8 @@ QCoro::Task<void> DeviceConnectionManager::_connectInternal()
         co_return;
     QPointer<DeviceConnectionManager> self(this);
     _updateState(DeviceConnectionState::connecting);
+    std::exception_ptr failure;
+    bool opened = false;
     try {
         LanClientServiceImpl &client = LanClientServiceImpl::getInstance(_deviceId, _topic);
         _lan = &client;
@@ -273,6 +275,7 @@ QCoro::Task<void> DeviceConnectionManager::_connectInternal()
         co_await client.connect(_host, quint16(_port));
         if (!self)
             co_return;
+        opened = true;
         // A link that fell without disconnect leaves its caller and server: replace them.
         QObject::disconnect(_subscription);
         if (_calls)
@@ -288,11 +291,23 @@ QCoro::Task<void> DeviceConnectionManager::_connectInternal()
         _chunkSubscription = QObject::connect(&client, &LanClientServiceImpl::binaryChunkReceived, this,
                                               &DeviceConnectionManager::binaryChunkReceived);
         _localIp = findLocalIp();
+        // Connected means the host accepted the pairing proof, not just that the socket opened.
+        co_await client.waitForRegistration();
     } catch (...) {
-        if (self)
-            _updateState(DeviceConnectionState::disconnected);
-        throw;
+        failure = std::current_exception();
     }
+    if (failure) {
+        if (!self)
+            std::rethrow_exception(failure);
+        // A link the host did not accept is not left open half-way.
+        if (opened)
+            co_await _disconnectInternal();
+        else
+            _updateState(DeviceConnectionState::disconnected);
+        std::rethrow_exception(failure);
+    }
+    if (!self)
+        co_return;
     _updateState(DeviceConnectionState::connected);
     _monitor.start();
 }

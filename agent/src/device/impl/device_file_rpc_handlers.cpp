@@ -94,14 +94,14 @@ struct SkillSource
     std::optional<QString> config;
 };
 
-QCoro::Task<std::optional<SkillSource>> skillSourceOf(QString deviceId, QString skillId)
+QCoro::Task<std::optional<SkillSource>> skillSourceOf(DeviceServices services, QString skillId)
 {
-    if (const auto global = co_await GlobalSkillManagerImpl::getInstance(deviceId).getSkill(skillId);
+    if (const auto global = co_await services.globalSkills.getSkill(skillId);
         global && global->deleted != 1) {
         fileLog().info(QStringLiteral("通过 skillId 从 GlobalSkill 找到: name=") + global->name);
         co_return SkillSource{global->name, global->config};
     }
-    if (const auto skill = co_await SkillManagerImpl::getInstance(deviceId).getSkillIncludingDeleted(skillId);
+    if (const auto skill = co_await services.skills.getSkillIncludingDeleted(skillId);
         skill && skill->deleted != 1) {
         fileLog().info(QStringLiteral("通过 skillId 从员工 Skill 找到: name=") + skill->name);
         co_return SkillSource{skill->name, skill->config};
@@ -167,7 +167,7 @@ QCoro::Task<void> DeviceRpcHandler::refreshWorkFolders()
 {
     QList<AiEmployeeEntity> employees;
     try {
-        employees = co_await EmployeeManagerImpl::getInstance(deviceId).getEmployees();
+        employees = co_await _services.employees.getEmployees();
     } catch (const std::exception &e) {
         // Keep the last reading: a store hiccup must not open or close folders by itself.
         qWarning().noquote() << "DeviceRpcHandler: reading work folders failed:" << base::errorMessage(e);
@@ -384,7 +384,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
         }
         std::optional<SkillSource> source;
         if (folder.isEmpty() && !skillId.isEmpty()) {
-            source = co_await skillSourceOf(deviceId, skillId);
+            source = co_await skillSourceOf(_services, skillId);
             if (source && !source->name.isEmpty()) {
                 const QString joined = QDir(_skillsDir).filePath(source->name);
                 fileLog().info(QStringLiteral("通过 skillId 解析路径: skillsDir/") + source->name + QStringLiteral(" → ")

@@ -99,27 +99,27 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
 {
     MethodTable t;
     t.emplace_back(QStringLiteral("hostGetEmployees"), [this](Json params) -> QCoro::Task<Json> {
-        const auto employees = co_await EmployeeManagerImpl::getInstance(deviceId).getEmployees(
+        const auto employees = co_await _services.employees.getEmployees(
             false, flag(params, "includeDeleted"), base::stringMember(params, "keyword"),
             base::stringMember(params, "status"));
         co_return Json{{"employees", mapsOf(employees)}};
     });
     t.emplace_back(QStringLiteral("hostGetEmployee"), [this](Json params) -> QCoro::Task<Json> {
         const QString uuid = requiredText(params, "uuid");
-        const auto employee = co_await EmployeeManagerImpl::getInstance(deviceId).getEmployee(uuid);
+        const auto employee = co_await _services.employees.getEmployee(uuid);
         if (!employee)
             throw base::Error(QStringLiteral("Employee not found: ") + uuid);
         co_return Json{{"employee", employee->toMap()}};
     });
     t.emplace_back(QStringLiteral("hostGetSessions"), [this](Json params) -> QCoro::Task<Json> {
-        const auto sessions = co_await SessionManagerImpl::getInstance(deviceId).getAllSessions(
+        const auto sessions = co_await _services.sessions.getAllSessions(
             flag(params, "includeArchived"), flag(params, "includeDeleted"));
         co_return Json{{"sessions", mapsOf(sessions)}};
     });
     t.emplace_back(QStringLiteral("hostGetSkills"), [this](Json params) -> QCoro::Task<Json> {
         const QString employeeId = requiredEmployee(params);
         Json skills = Json::array();
-        for (const AiEmployeeSkillEntity &skill : co_await SkillManagerImpl::getInstance(deviceId).getSkills(employeeId)) {
+        for (const AiEmployeeSkillEntity &skill : co_await _services.skills.getSkills(employeeId)) {
             Json map = skill.toMap();
             if (skill.skillType == u"folder")
                 map["resolvedPath"] =
@@ -130,7 +130,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
     });
     t.emplace_back(QStringLiteral("hostSyncEmployees"), [this](Json params) -> QCoro::Task<Json> {
         const auto received = recordsOf<AiEmployeeEntity>(params, "employees");
-        auto &employees = EmployeeManagerImpl::getInstance(deviceId);
+        auto &employees = _services.employees;
         for (const AiEmployeeEntity &employee : received) {
             const auto stored = co_await employees.getEmployeeIncludingDeleted(employee.uuid);
             if (!stored) {
@@ -147,7 +147,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
     });
     t.emplace_back(QStringLiteral("hostSyncSessions"), [this](Json params) -> QCoro::Task<Json> {
         const auto received = recordsOf<AiEmployeeSessionEntity>(params, "sessions");
-        auto &sessions = SessionManagerImpl::getInstance(deviceId);
+        auto &sessions = _services.sessions;
         for (const AiEmployeeSessionEntity &session : received) {
             const auto stored = co_await sessions.getSession(session.employeeId);
             if (!stored) {
@@ -173,7 +173,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
                 order << device;
             groups[device] << std::move(message);
         }
-        auto &store = MessageStoreServiceImpl::getInstance(deviceId);
+        auto &store = _services.messages;
         for (const QString &device : order) {
             // The message store files every row under a real device; rows without one
             // would fail the whole call after the groups before them were stored.
@@ -187,13 +187,13 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         co_return Json{{"count", it->size()}};
     });
     t.emplace_back(QStringLiteral("hostGetSessionSummaries"), [this](Json) -> QCoro::Task<Json> {
-        const auto summaries = co_await SessionSummaryStore(DatabaseManager::getInstance(deviceId)).getAllSummaries(deviceId);
+        const auto summaries = co_await SessionSummaryStore(_services.database).getAllSummaries(deviceId);
         co_return Json{{"summaries", mapsOf(summaries)}};
     });
     t.emplace_back(QStringLiteral("hostGetAllSkills"), [this](Json params) -> QCoro::Task<Json> {
         const bool includeDeleted = flag(params, "includeDeleted");
         QList<AiEmployeeSkillEntity> skills;
-        for (const AiEmployeeSkillEntity &skill : co_await SkillManagerImpl::getInstance(deviceId).getAllSkills()) {
+        for (const AiEmployeeSkillEntity &skill : co_await _services.skills.getAllSkills()) {
             if (includeDeleted || skill.deleted != 1)
                 skills << skill;
         }
@@ -201,7 +201,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
     });
     t.emplace_back(QStringLiteral("hostSyncSkills"), [this](Json params) -> QCoro::Task<Json> {
         const auto received = recordsOf<AiEmployeeSkillEntity>(params, "skills");
-        auto &skills = SkillManagerImpl::getInstance(deviceId);
+        auto &skills = _services.skills;
         for (const AiEmployeeSkillEntity &skill : received) {
             const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
             if (!stored)
@@ -212,14 +212,14 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         co_return Json{{"count", received.size()}};
     });
     t.emplace_back(QStringLiteral("hostGetGlobalSkills"), [this](Json params) -> QCoro::Task<Json> {
-        auto &skills = GlobalSkillManagerImpl::getInstance(deviceId);
+        auto &skills = _services.globalSkills;
         const auto list = flag(params, "includeDeleted") ? co_await skills.getAllSkillsIncludingDeleted()
                                                          : co_await skills.getAllSkills();
         co_return Json{{"skills", mapsOf(list)}};
     });
     t.emplace_back(QStringLiteral("hostSyncGlobalSkills"), [this](Json params) -> QCoro::Task<Json> {
         const auto received = recordsOf<GlobalSkillEntity>(params, "skills");
-        auto &skills = GlobalSkillManagerImpl::getInstance(deviceId);
+        auto &skills = _services.globalSkills;
         for (const GlobalSkillEntity &skill : received) {
             const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
             if (!stored)
@@ -234,7 +234,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
                    [](Json) -> QCoro::Task<Json> { co_return Json{{"devices", Json::array()}}; });
     t.emplace_back(QStringLiteral("hostGetTodos"), [this](Json params) -> QCoro::Task<Json> {
         const QString employeeId = requiredEmployee(params);
-        TodoStore store(DatabaseManager::getInstance(deviceId));
+        TodoStore store(_services.database);
         Json topics = Json::array();
         Json items = Json::array();
         for (const TodoTopicEntity &topic : co_await store.findAllTopics(employeeId)) {
@@ -246,7 +246,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
     });
     t.emplace_back(QStringLiteral("hostGetSpecs"), [this](Json params) -> QCoro::Task<Json> {
         const QString employeeId = requiredEmployee(params);
-        SpecStore store(DatabaseManager::getInstance(deviceId));
+        SpecStore store(_services.database);
         Json specs = Json::array();
         for (const SpecItemEntity &spec : co_await store.findActiveByEmployee(employeeId))
             specs.push_back(spec.toMap());
@@ -257,7 +257,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
     });
     t.emplace_back(QStringLiteral("hostGetAllProjects"), [this](Json params) -> QCoro::Task<Json> {
         const bool includeDeleted = flag(params, "includeDeleted");
-        ProjectStore store(DatabaseManager::getInstance(deviceId));
+        ProjectStore store(_services.database);
         const auto projects = includeDeleted ? co_await store.findAllProjectsIncludingDeleted()
                                              : co_await store.findAllProjects();
         QList<ProjectModuleEntity> allModules;
@@ -285,7 +285,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         const auto it = params.find("projects");
         if (it == params.end() || !it->is_array())
             throw base::Error(QStringLiteral("projects is required"));
-        ProjectStore store(DatabaseManager::getInstance(deviceId));
+        ProjectStore store(_services.database);
         int changed = 0;
         for (const Json &entry : *it) {
             if (!entry.is_object())

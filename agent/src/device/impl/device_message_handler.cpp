@@ -3,7 +3,6 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/entity/device_file_results.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
-#include "agent/src/device/app_context.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
@@ -71,15 +70,17 @@ bool isAgentEventType(LanMessageType type)
 
 } // namespace
 
-DeviceMessageHandler::DeviceMessageHandler(QString deviceId, QObject *parent) : QObject(parent), _deviceId(std::move(deviceId)) {}
+DeviceMessageHandler::DeviceMessageHandler(DeviceServices services, QObject *parent)
+    : QObject(parent), _deviceId(services.deviceId), _services(services)
+{
+}
 
 DeviceMessageHandler::~DeviceMessageHandler() = default;
 
 DeviceMessageHandler &DeviceMessageHandler::getInstance(const QString &deviceId)
 {
-    if (AppContext *context = AppContext::get(deviceId))
-        return context->messageHandler();
-    return base::InstanceMap<DeviceMessageHandler>::get(deviceId, [&] { return new DeviceMessageHandler(deviceId); });
+    return base::InstanceMap<DeviceMessageHandler>::get(deviceId,
+                                                        [&] { return new DeviceMessageHandler(DeviceServices::of(deviceId)); });
 }
 
 void DeviceMessageHandler::resetForTesting()
@@ -314,7 +315,7 @@ QCoro::Task<void> DeviceMessageHandler::_storeSessionSummary(QString employeeId,
     QPointer<DeviceMessageHandler> self(this);
     try {
         const SessionSummaryEntity summary = SessionSummaryEntity::fromMap(map);
-        co_await SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).upsertFromRemote(summary);
+        co_await SessionSummaryStore(_services.database).upsertFromRemote(summary);
         if (!self)
             co_return;
         AgentNotificationHub *hub = _hub();
@@ -474,9 +475,9 @@ QCoro::Task<void> DeviceMessageHandler::_onReadStatusChanged(QString employeeId,
         }
         const qint64 readSeq = seq->get<qint64>();
         const QString device = _deviceId;
-        MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(device);
+        MessageStoreServiceImpl &messages = _services.messages;
         co_await messages.markAsReadBySeqInDb(device, employeeId, readSeq);
-        co_await SessionSummaryStore(DatabaseManager::getInstance(device)).markAsReadBySeq(employeeId, readSeq, device);
+        co_await SessionSummaryStore(_services.database).markAsReadBySeq(employeeId, readSeq, device);
         const qint64 count = co_await messages.getUnreadCount(device, employeeId);
         if (!self)
             co_return;
@@ -504,7 +505,7 @@ QCoro::Task<void> DeviceMessageHandler::_onRemoteSummary(QString employeeId, bas
         mine.lastMsgTime = received.lastMsgTime;
         mine.lastMsgSeq = received.lastMsgSeq;
         mine.updateTime = received.updateTime;
-        co_await SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).upsertFromRemote(mine);
+        co_await SessionSummaryStore(_services.database).upsertFromRemote(mine);
         if (!self)
             co_return;
         if (AgentNotificationHub *hub = _hub()) {
@@ -525,11 +526,11 @@ QCoro::Task<void> DeviceMessageHandler::_syncAfterSessionCleared(QString employe
     QPointer<DeviceMessageHandler> self(this);
     const QString device = _deviceId;
     try {
-        MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(device);
+        MessageStoreServiceImpl &messages = _services.messages;
         const qint64 maxSeq = co_await messages.getMaxSeq(device, employeeId);
         co_await messages.deleteMessages(device, employeeId);
         if (maxSeq > 0)
-            co_await SyncWatermarkStore(DatabaseManager::getInstance(device)).resetLastSeq(employeeId, maxSeq, device);
+            co_await SyncWatermarkStore(_services.database).resetLastSeq(employeeId, maxSeq, device);
         if (!self)
             co_return;
         _log.info(QStringLiteral("会话清空后本地消息已清除，水位线已重置为 ") + QString::number(maxSeq)
@@ -556,7 +557,7 @@ QCoro::Task<void> DeviceMessageHandler::_handleConfigChangedEvent(QString employ
         if (configType == QLatin1String("provider")) {
             const auto provider = data.find("providerConfig");
             if (provider != data.end() && provider->is_object()) {
-                co_await SessionManagerImpl::getInstance(_deviceId)
+                co_await _services.sessions
                     .updateDeviceConfig(employeeId, from, QString::fromStdString(provider->dump()));
                 if (self)
                     _log.info(QStringLiteral("远程 Provider 配置已写入本地 SessionStore: employeeId=") + employeeId);
@@ -598,7 +599,7 @@ QCoro::Task<void> DeviceMessageHandler::_handleRecordChangedEvent(AgentEventType
                        + QStringLiteral(" 数据: action=") + action);
             co_return;
         }
-        DatabaseManager &db = DatabaseManager::getInstance(_deviceId);
+        DatabaseManager &db = _services.database;
         QString id;
         if (type == AgentEventType::todoTopicChanged) {
             const TodoTopicEntity topic = TodoTopicEntity::fromMap(*record);
@@ -656,7 +657,7 @@ QCoro::Task<void> DeviceMessageHandler::_handleFileMessage(LanMessage message)
         facts.mimeType = meta.mimeType;
         facts.deviceId = _deviceId;
         const QString id = message.id.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        co_await MessageStoreServiceImpl::getInstance(_deviceId)
+        co_await _services.messages
             .addMessage(_deviceId, ChatMessage::file(id, *meta.employeeId, messageRoleFromString(*meta.role), facts));
         if (self)
             _log.debug(QStringLiteral("文件消息已持久化: ") + meta.fileName);

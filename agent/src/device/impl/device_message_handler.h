@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/entity/agent_event.h"
 #include "agent/src/agent/entity/agent_message.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/entity/lan_message.h"
 #include "agent/src/utils/logger.h"
 
@@ -55,7 +56,7 @@ public:
         EmployeeOnlineTracker *tracker = nullptr;
     };
 
-    explicit DeviceMessageHandler(QString deviceId, QObject *parent = nullptr);
+    explicit DeviceMessageHandler(DeviceServices services, QObject *parent = nullptr);
     ~DeviceMessageHandler() override;
 
     static DeviceMessageHandler &getInstance(const QString &deviceId);
@@ -90,6 +91,7 @@ private:
     AgentNotificationHub *_hub() const;
 
     QString _deviceId;
+    DeviceServices _services;
     std::optional<QString> _deviceName;
     std::optional<QString> _topic;
     Collaborators _parts;

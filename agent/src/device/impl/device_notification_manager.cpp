@@ -28,8 +28,8 @@ QString errorText(const std::exception &e)
 
 } // namespace
 
-DeviceNotificationManager::DeviceNotificationManager(QString deviceId, AgentNotificationHub &hub, QObject *parent)
-    : QObject(parent), _deviceId(std::move(deviceId)), _hub(hub)
+DeviceNotificationManager::DeviceNotificationManager(DeviceServices services, AgentNotificationHub &hub, QObject *parent)
+    : QObject(parent), _deviceId(services.deviceId), _services(services), _hub(hub)
 {
 }
 
@@ -106,7 +106,7 @@ QCoro::Task<void> DeviceNotificationManager::markAllMessagesAsRead(QString emplo
 {
     QPointer<DeviceNotificationManager> self(this);
     try {
-        co_await MessageStoreServiceImpl::getInstance(_deviceId).markAsReadInDb(fromDeviceId.value_or(_deviceId),
+        co_await _services.messages.markAsReadInDb(fromDeviceId.value_or(_deviceId),
                                                                                 employeeId);
     } catch (const std::exception &e) {
         if (self)
@@ -128,7 +128,7 @@ QCoro::Task<void> DeviceNotificationManager::_broadcastReadStatus(QString employ
     QPointer<DeviceNotificationManager> self(this);
     std::optional<SessionSummaryEntity> summary;
     try {
-        summary = co_await MessageStoreServiceImpl::getInstance(_deviceId).getLatestMessageSummary(
+        summary = co_await _services.messages.getLatestMessageSummary(
             fromDeviceId.value_or(_deviceId), employeeId);
     } catch (const std::exception &e) {
         if (self)
@@ -177,7 +177,7 @@ QCoro::Task<void> DeviceNotificationManager::_notifyAgentReadStatus(QString empl
 QCoro::Task<int> DeviceNotificationManager::markMessagesAsReadInDb(QString employeeId, QString deviceId)
 {
     QPointer<DeviceNotificationManager> self(this);
-    MessageStoreServiceImpl &store = MessageStoreServiceImpl::getInstance(_deviceId);
+    MessageStoreServiceImpl &store = _services.messages;
     try {
         co_await store.markAsReadInDb(deviceId, employeeId);
         const qint64 count = co_await store.getUnreadCount(deviceId, employeeId);
@@ -212,7 +212,7 @@ QCoro::Task<void> DeviceNotificationManager::onConfirmResponded(QString employee
 QCoro::Task<void> DeviceNotificationManager::_pending(Pending kind, QString employeeId, QString deviceId, QString value)
 {
     QPointer<DeviceNotificationManager> self(this);
-    const SessionSummaryStore store(DatabaseManager::getInstance(_deviceId));
+    const SessionSummaryStore store(_services.database);
     const char *failure = "";
     // Kept by the frame: the guard may outlive this manager.
     const std::shared_ptr<base::AsyncMutex> lock = _pendingLock;
@@ -268,7 +268,7 @@ QCoro::Task<void> DeviceNotificationManager::_broadcastSessionSummaryWithPending
     QPointer<DeviceNotificationManager> self(this);
     std::optional<SessionSummaryEntity> summary;
     try {
-        summary = co_await SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).getSummary(employeeId, deviceId);
+        summary = co_await SessionSummaryStore(_services.database).getSummary(employeeId, deviceId);
     } catch (const std::exception &e) {
         if (self)
             _log.debug(QStringLiteral("broadcastSessionSummaryWithPending failed: ") + errorText(e));
@@ -291,7 +291,7 @@ QCoro::Task<void> DeviceNotificationManager::restoreUnreadStatus()
     QPointer<DeviceNotificationManager> self(this);
     try {
         const QList<SessionSummaryEntity> summaries =
-            co_await SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).getAllSummaries(_deviceId);
+            co_await SessionSummaryStore(_services.database).getAllSummaries(_deviceId);
         if (!self)
             co_return;
         for (const SessionSummaryEntity &summary : summaries) {
@@ -317,7 +317,7 @@ QCoro::Task<void> DeviceNotificationManager::restorePendingRequests()
     QPointer<DeviceNotificationManager> self(this);
     try {
         const QList<SessionSummaryEntity> summaries =
-            co_await SessionSummaryStore(DatabaseManager::getInstance(_deviceId)).getPendingSummaries();
+            co_await SessionSummaryStore(_services.database).getPendingSummaries();
         if (!self)
             co_return;
         for (const SessionSummaryEntity &summary : summaries) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/agent/entity/agent_message.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/persistence/entities/session_summary_entity.h"
 #include "agent/src/utils/logger.h"
 
@@ -30,7 +31,7 @@ class DeviceNotificationManager final : public QObject
     Q_OBJECT
 
 public:
-    DeviceNotificationManager(QString deviceId, AgentNotificationHub &hub, QObject *parent = nullptr);
+    DeviceNotificationManager(DeviceServices services, AgentNotificationHub &hub, QObject *parent = nullptr);
 
     void updateConfig(std::optional<QString> topic);
     AgentNotificationHub &notificationHub() const { return _hub; }
@@ -64,6 +65,7 @@ private:
     bool _lanConnected() const;
 
     QString _deviceId;
+    DeviceServices _services;
     AgentNotificationHub &_hub;
     std::optional<QString> _topic;
     // "<employee>:<device>" -> latest message.

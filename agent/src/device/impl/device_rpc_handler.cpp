@@ -63,8 +63,8 @@ QCoro::Task<void> LocalAgentSource::reloadPermissionConfig(QString, AiEmployeeEn
     co_return;
 }
 
-DeviceRpcHandler::DeviceRpcHandler(QString id, LocalAgentSource &agents, QString skillsDir)
-    : deviceId(std::move(id)), _agents(agents), _skillsDir(std::move(skillsDir))
+DeviceRpcHandler::DeviceRpcHandler(DeviceServices services, LocalAgentSource &agents, QString skillsDir)
+    : deviceId(services.deviceId), _services(services), _agents(agents), _skillsDir(std::move(skillsDir))
 {
     _fileRoots.addFolder(_skillsDir);
 }
@@ -158,25 +158,25 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
     // Store reads and writes that need no agent.
     t.emplace_back(m::getClearSeq, [this](Json params) -> QCoro::Task<Json> {
         const auto request = GetClearSeqRequest::fromMap(params);
-        SyncWatermarkStore store(DatabaseManager::getInstance(deviceId));
+        SyncWatermarkStore store(_services.database);
         const auto seq = co_await store.getClearSeq(request.employeeId, deviceId);
         co_return Json{{"clearSeq", seq ? Json(*seq) : Json(nullptr)}};
     });
     t.emplace_back(m::clearClearSeq, [this](Json params) -> QCoro::Task<Json> {
         const auto request = ClearClearSeqRequest::fromMap(params);
         // Answered before the update ends; the caller does not wait on it.
-        [](QString device, QString employee) -> QCoro::Task<void> {
+        [](DatabaseManager *database, QString device, QString employee) -> QCoro::Task<void> {
             try {
-                co_await SyncWatermarkStore(DatabaseManager::getInstance(device)).clearClearSeq(employee, device);
+                co_await SyncWatermarkStore(*database).clearClearSeq(employee, device);
             } catch (const std::exception &e) {
                 log().warn(QStringLiteral("clearClearSeq failed: ") + base::errorMessage(e));
             }
-        }(deviceId, request.employeeId);
+        }(&_services.database, deviceId, request.employeeId);
         co_return success;
     });
     t.emplace_back(m::getSessionSummary, [this](Json params) -> QCoro::Task<Json> {
         const auto request = GetSessionSummaryRequest::fromMap(params);
-        SessionSummaryStore store(DatabaseManager::getInstance(deviceId));
+        SessionSummaryStore store(_services.database);
         const auto summary = co_await store.getSummary(request.employeeId, deviceId);
         co_return summary ? summary->toMap() : Json::object();
     });
@@ -188,26 +188,26 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
     onAgent(m::markAllMessagesAsRead, static_cast<MarkAllMessagesAsReadRequest *>(nullptr),
             [this](AgentImpl &a, MarkAllMessagesAsReadRequest r) -> QCoro::Task<Json> {
                 co_await a.readState().markMessagesAsRead(r.readerDeviceId, r.employeeId);
-                [](QString device, QString employee) -> QCoro::Task<void> {
+                // This device's store holds the reader's rows under the reader's device id.
+                [](MessageStoreServiceImpl *store, QString device, QString employee) -> QCoro::Task<void> {
                     try {
-                        co_await MessageStoreServiceImpl::getInstance(device).markAsReadInDb(device, employee);
+                        co_await store->markAsReadInDb(device, employee);
                     } catch (const std::exception &e) {
                         log().warn(QStringLiteral("markAsReadInDb failed: ") + base::errorMessage(e));
                     }
-                }(r.fromDeviceId.value_or(deviceId), r.employeeId);
+                }(&_services.messages, r.fromDeviceId.value_or(deviceId), r.employeeId);
                 co_return success;
             });
     onAgent(m::markMessagesAsReadBySeq, static_cast<MarkMessagesAsReadBySeqRequest *>(nullptr),
             [this](AgentImpl &a, MarkMessagesAsReadBySeqRequest r) -> QCoro::Task<Json> {
                 co_await a.readState().markMessagesAsReadBySeq(r.employeeId, r.readSeq, r.readerDeviceId);
-                [](QString device, QString employee, qint64 seq) -> QCoro::Task<void> {
+                [](MessageStoreServiceImpl *store, QString device, QString employee, qint64 seq) -> QCoro::Task<void> {
                     try {
-                        co_await MessageStoreServiceImpl::getInstance(device).markAsReadBySeqInDb(device, employee,
-                                                                                                 seq);
+                        co_await store->markAsReadBySeqInDb(device, employee, seq);
                     } catch (const std::exception &e) {
                         log().warn(QStringLiteral("markAsReadBySeqInDb failed: ") + base::errorMessage(e));
                     }
-                }(deviceId, r.employeeId, r.readSeq);
+                }(&_services.messages, deviceId, r.employeeId, r.readSeq);
                 co_return success;
             });
     TAVRIO_ON_AGENT(m::getMessagesReadStatus, GetMessagesReadStatusRequest, {
@@ -266,7 +266,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
             [this](AgentImpl &a, SetProviderRequest r) -> QCoro::Task<Json> {
                 const ProviderConfig config = ProviderConfig::fromMap(r.providerConfig);
                 co_await a.setProvider(config);
-                auto &employees = EmployeeManagerImpl::getInstance(deviceId);
+                auto &employees = _services.employees;
                 auto record = co_await employees.getEmployee(r.employeeId);
                 if (record) {
                     std::optional<QString> modelConfig;
@@ -301,7 +301,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
     });
     t.emplace_back(m::getSkills, [this](Json params) -> QCoro::Task<Json> {
         const auto request = AgentGetSkillsRequest::fromMap(params);
-        SkillStore store(DatabaseManager::getInstance(deviceId));
+        SkillStore store(_services.database);
         Json skills = Json::array();
         for (const AiEmployeeSkillEntity &skill : co_await store.findByEmployee(request.employeeId)) {
             Json map = skill.toMap();
@@ -335,7 +335,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                 if (r.projectData && !r.projectData->is_null())
                     project = ProjectData::fromMap(*r.projectData);
                 co_await a.setProject(project);
-                auto &employees = EmployeeManagerImpl::getInstance(deviceId);
+                auto &employees = _services.employees;
                 auto record = co_await employees.getEmployee(r.employeeId);
                 const ProjectData none;
                 const ProjectData &p = project ? *project : none;
@@ -361,7 +361,7 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
             [this](AgentImpl &a, GetProjectUuidRequest r) -> QCoro::Task<Json> {
                 auto uuid = a.getCurrentProjectUuid();
                 if (!uuid) {
-                    if (auto record = co_await EmployeeManagerImpl::getInstance(deviceId).getEmployee(r.employeeId))
+                    if (auto record = co_await _services.employees.getEmployee(r.employeeId))
                         uuid = record->projectUuid;
                 }
                 co_return Json{{"projectUuid", optionalText(uuid)}};

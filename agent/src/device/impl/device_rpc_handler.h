@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/device/impl/file_access_roots.h"
 #include "agent/src/rpc/remote_call_server.h"
@@ -67,7 +68,7 @@ public:
     using Handler = RemoteCallServer::Handler;
     using MethodTable = std::vector<std::pair<QString, Handler>>;
 
-    DeviceRpcHandler(QString deviceId, LocalAgentSource &agents, QString skillsDir);
+    DeviceRpcHandler(DeviceServices services, LocalAgentSource &agents, QString skillsDir);
     ~DeviceRpcHandler();
     Q_DISABLE_COPY_MOVE(DeviceRpcHandler)
 
@@ -103,6 +104,7 @@ private:
     QCoro::Task<AgentImpl *> _agent(QString employeeId);
     MethodTable _fileMethodTable();
 
+    DeviceServices _services;
     LocalAgentSource &_agents;
     QString _skillsDir;
     FileAccessRoots _fileRoots;

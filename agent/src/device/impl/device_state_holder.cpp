@@ -1,39 +1,28 @@
 #include "agent/src/device/impl/device_state_holder.h"
 
-#include "agent/src/device/app_context.h"
 #include "agent/src/service/global_skill_manager.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
 
-#include <map>
-#include <memory>
+#include "base/instance_map.h"
 
 namespace agent {
 
-namespace {
-
-std::map<QString, std::unique_ptr<DeviceStateHolder>> &instances()
-{
-    static std::map<QString, std::unique_ptr<DeviceStateHolder>> map;
-    return map;
-}
-
-} // namespace
-
-DeviceStateHolder::DeviceStateHolder(QString deviceId, QObject *parent) : QObject(parent), _deviceId(std::move(deviceId))
+DeviceStateHolder::DeviceStateHolder(DeviceServices services, QObject *parent)
+    : QObject(parent), _deviceId(services.deviceId)
 {
     qRegisterMetaType<agent::DeviceConnectionState>();
     qRegisterMetaType<agent::DeviceEvent>();
     qRegisterMetaType<agent::EmployeeOnlineEvent>();
     qRegisterMetaType<agent::DataSyncEvent>();
     // The managers' own change streams are republished unchanged.
-    QObject::connect(&EmployeeManagerImpl::getInstance(_deviceId), &EmployeeManagerImpl::employeeEvent, this,
+    QObject::connect(&services.employees, &EmployeeManagerImpl::employeeEvent, this,
                      [this](const EmployeeChangeEvent &event) { _later([event](DeviceStateHolder *h) { emit h->onEmployeeEvent(event); }); });
-    QObject::connect(&SessionManagerImpl::getInstance(_deviceId), &SessionManagerImpl::sessionEvent, this,
+    QObject::connect(&services.sessions, &SessionManagerImpl::sessionEvent, this,
                      [this](const SessionChangeEvent &event) { _later([event](DeviceStateHolder *h) { emit h->onSessionEvent(event); }); });
-    QObject::connect(&SkillManagerImpl::getInstance(_deviceId), &SkillManagerImpl::skillChanged, this,
+    QObject::connect(&services.skills, &SkillManagerImpl::skillChanged, this,
                      [this](const SkillChangeEvent &event) { _later([event](DeviceStateHolder *h) { emit h->onSkillEvent(event); }); });
-    QObject::connect(&GlobalSkillManagerImpl::getInstance(_deviceId), &GlobalSkillManagerImpl::skillChanged, this,
+    QObject::connect(&services.globalSkills, &GlobalSkillManagerImpl::skillChanged, this,
                      [this](const GlobalSkillChangeEvent &event) {
                          _later([event](DeviceStateHolder *h) { emit h->onGlobalSkillEvent(event); });
                      });
@@ -43,17 +32,13 @@ DeviceStateHolder::~DeviceStateHolder() = default;
 
 DeviceStateHolder &DeviceStateHolder::getInstance(const QString &deviceId)
 {
-    if (AppContext *context = AppContext::get(deviceId))
-        return context->stateHolder();
-    auto &holder = instances()[deviceId];
-    if (!holder)
-        holder = std::make_unique<DeviceStateHolder>(deviceId);
-    return *holder;
+    return base::InstanceMap<DeviceStateHolder>::get(deviceId,
+                                                     [&] { return new DeviceStateHolder(DeviceServices::of(deviceId)); });
 }
 
 void DeviceStateHolder::resetForTesting()
 {
-    instances().clear();
+    base::InstanceMap<DeviceStateHolder>::reset();
 }
 
 template<typename F>

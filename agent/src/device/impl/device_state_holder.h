@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/entity/agent_event.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_events.h"
 #include "agent/src/entity/lan_message.h"
 #include "agent/src/service/change_events.h"
@@ -19,7 +20,7 @@ class DeviceStateHolder final : public QObject
     Q_DISABLE_COPY_MOVE(DeviceStateHolder)
 
 public:
-    explicit DeviceStateHolder(QString deviceId, QObject *parent = nullptr);
+    explicit DeviceStateHolder(DeviceServices services, QObject *parent = nullptr);
     ~DeviceStateHolder() override;
 
     // The holder of the device's context, else one kept per device id.

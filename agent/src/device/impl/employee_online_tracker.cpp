@@ -18,8 +18,8 @@ QString deviceOf(const AiEmployeeEntity &employee)
 
 } // namespace
 
-EmployeeOnlineTracker::EmployeeOnlineTracker(QString deviceId, const DeviceRegistry &registry, QObject *parent)
-    : QObject(parent), _deviceId(std::move(deviceId)), _registry(registry)
+EmployeeOnlineTracker::EmployeeOnlineTracker(DeviceServices services, const DeviceRegistry &registry, QObject *parent)
+    : QObject(parent), _deviceId(services.deviceId), _services(services), _registry(registry)
 {
 }
 
@@ -52,7 +52,7 @@ QCoro::Task<void> EmployeeOnlineTracker::refreshEmployeeOnlineStates()
 {
     QPointer<EmployeeOnlineTracker> self(this);
     try {
-        const QList<AiEmployeeEntity> employees = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployees(true);
+        const QList<AiEmployeeEntity> employees = co_await _services.employees.getEmployees(true);
         if (!self)
             co_return;
         for (const AiEmployeeEntity &employee : employees) {
@@ -84,7 +84,7 @@ QCoro::Task<void> EmployeeOnlineTracker::markAllRemoteEmployeesOffline()
 {
     QPointer<EmployeeOnlineTracker> self(this);
     try {
-        const QList<AiEmployeeEntity> employees = co_await EmployeeManagerImpl::getInstance(_deviceId).getEmployees(true);
+        const QList<AiEmployeeEntity> employees = co_await _services.employees.getEmployees(true);
         if (!self)
             co_return;
         for (const AiEmployeeEntity &employee : employees) {
@@ -105,7 +105,7 @@ void EmployeeOnlineTracker::startListening()
     }
     _listening = true;
     _log.info(QStringLiteral("[startListening] 启动事件监听, deviceId=") + _deviceId);
-    QObject::connect(&EmployeeManagerImpl::getInstance(_deviceId), &EmployeeManagerImpl::employeeEvent, this,
+    QObject::connect(&_services.employees, &EmployeeManagerImpl::employeeEvent, this,
                      &EmployeeOnlineTracker::_onEmployeeChanged);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/src/device/device_services.h"
 #include "agent/src/utils/logger.h"
 
 #include <qcoro/qcorotask.h>
@@ -23,7 +24,7 @@ class EmployeeOnlineTracker final : public QObject
     Q_OBJECT
 
 public:
-    EmployeeOnlineTracker(QString deviceId, const DeviceRegistry &registry, QObject *parent = nullptr);
+    EmployeeOnlineTracker(DeviceServices services, const DeviceRegistry &registry, QObject *parent = nullptr);
 
     std::optional<bool> isEmployeeOnline(const QString &employeeId) const;
     QCoro::Task<void> refreshEmployeeOnlineStates();
@@ -42,6 +43,7 @@ private:
     void _setSingleEmployeeOnlineState(const AiEmployeeEntity &employee);
 
     QString _deviceId;
+    DeviceServices _services;
     const DeviceRegistry &_registry;
     // Kept in the order employees were first decided.
     std::vector<std::pair<QString, bool>> _online;

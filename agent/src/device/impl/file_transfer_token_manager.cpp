@@ -3,6 +3,7 @@
 #include "agent/src/entity/lan_message.h"
 
 #include "base/clock.h"
+#include "base/reset_registry.h"
 
 #include <QTimer>
 
@@ -22,6 +23,7 @@ struct Table
 Table &table()
 {
     static Table t;
+    [[maybe_unused]] static const bool registered = base::registerReset(&FileTransferTokenManager::resetForTesting);
     return t;
 }
 

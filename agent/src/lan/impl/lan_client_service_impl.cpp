@@ -1,5 +1,6 @@
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 
+#include "agent/src/entity/lan_device_info.h"
 #include "agent/src/lan/impl/lan_host_service_impl.h"
 #include "agent/src/lan/lan_local_address.h"
 #include "agent/src/lan/lan_security.h"
@@ -7,6 +8,7 @@
 #include "agent/src/utils/logger.h"
 
 #include "base/console.h"
+#include "base/instance_map.h"
 #include "base/safe_path.h"
 
 #include <QDir>
@@ -20,23 +22,19 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include <map>
 #include <memory>
 
 namespace agent {
 
 namespace {
 
+const QString kRefusedText = QStringLiteral("配对密钥不匹配，主机拒绝了连接");
+const QString kClosedText = QStringLiteral("连接已关闭");
+
 const Logger &log()
 {
     static const Logger logger(QStringLiteral("LanClientService"));
     return logger;
-}
-
-std::map<QString, std::unique_ptr<LanClientServiceImpl>> &registry()
-{
-    static std::map<QString, std::unique_ptr<LanClientServiceImpl>> map;
-    return map;
 }
 
 // Settles one wait: the connection attempt, a ticket answer.
@@ -93,17 +91,13 @@ QString lanDownloadPath(const QString &fileId, const std::optional<QString> &fil
 
 LanClientServiceImpl &LanClientServiceImpl::getInstance(const QString &deviceId, std::optional<QString> topic)
 {
-    auto &map = registry();
-    auto it = map.find(deviceId);
-    if (it == map.end())
-        it = map.emplace(deviceId, std::unique_ptr<LanClientServiceImpl>(new LanClientServiceImpl(deviceId, std::move(topic))))
-                 .first;
-    return *it->second;
+    return base::InstanceMap<LanClientServiceImpl>::get(deviceId,
+                                                        [&] { return new LanClientServiceImpl(deviceId, std::move(topic)); });
 }
 
 void LanClientServiceImpl::resetForTesting()
 {
-    registry().clear();
+    base::InstanceMap<LanClientServiceImpl>::reset();
 }
 
 std::unique_ptr<LanClientServiceImpl> LanClientServiceImpl::createDetachedForTesting(const QString &deviceId,
@@ -160,6 +154,7 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
     if (_isConnected || _isConnecting)
         co_return;
     _isConnecting = true;
+    _registered = false;
     _host = host;
     _port = port;
     if (!_clientId)
@@ -207,7 +202,7 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
         out->settle(false, socket->errorString());
     });
     QObject::connect(socket, &QWebSocket::disconnected, out, [socket, out] {
-        out->settle(false, socket->errorString().isEmpty() ? QStringLiteral("连接已关闭") : socket->errorString());
+        out->settle(false, socket->errorString().isEmpty() ? kClosedText : socket->errorString());
     });
 
     QUrl url;
@@ -234,6 +229,7 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
             socket->deleteLater();
         }
         status(QStringLiteral("连接失败: ") + out->error);
+        emit registrationSettled();
         throw base::Error(out->error);
     }
 
@@ -253,6 +249,30 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
     sendRegistration();
     startPing();
     flushPending();
+}
+
+QCoro::Task<void> LanClientServiceImpl::waitForRegistration()
+{
+    QPointer<LanClientServiceImpl> self(this);
+    if (!_registered && !_authRefused && (_isConnected || _isConnecting)) {
+        Outcome answered;
+        QObject::connect(this, &LanClientServiceImpl::registrationSettled, &answered, [&answered] { answered.settle(true); });
+        co_await waitFor(answered, _settings.handshakeTimeoutMs, QStringLiteral("连接超时"));
+        if (!self)
+            throw base::Error(kClosedText);
+        if (!answered.ok)
+            throw base::Error(answered.error);
+    }
+    if (_authRefused)
+        throw base::Error(kRefusedText);
+    if (!_registered)
+        throw base::Error(kClosedText);
+}
+
+void LanClientServiceImpl::settleRegistration(bool accepted)
+{
+    _registered = accepted;
+    emit registrationSettled();
 }
 
 QCoro::Task<std::pair<int, QByteArray>> LanClientServiceImpl::httpGet(QUrl url, int timeoutMs)
@@ -373,7 +393,16 @@ void LanClientServiceImpl::onText(const QString &text)
         status(QStringLiteral("已被踢下线：相同 deviceId 在其他位置登录"));
     } else if (m.type == LanMessageType::system && m.content == QStringLiteral("auth:failed")) {
         _authRefused = true;
-        status(QStringLiteral("配对密钥不匹配，主机拒绝了连接"));
+        status(kRefusedText);
+        settleRegistration(false);
+    } else if (m.type == LanMessageType::deviceOnline && !_registered && m.fromId == _hostId && m.content) {
+        // The host announces a device only once its proof passed; its own announcement is the acceptance.
+        try {
+            if (LanDeviceInfo::fromMap(base::parseJson(*m.content)).id == _deviceId)
+                settleRegistration(true);
+        } catch (const std::exception &e) {
+            log().debug(QStringLiteral("parse device announcement failed: ") + base::errorMessage(e));
+        }
     }
     if ((m.type == LanMessageType::rpcResponse || m.type == LanMessageType::rpcError) && m.fromId == _hostId) {
         try {
@@ -418,6 +447,7 @@ void LanClientServiceImpl::onClosed(QWebSocket *socket)
         return;
     _isConnected = false;
     _isConnecting = false;
+    settleRegistration(false);
     if (_disconnectRequested)
         return;
     if (_wasKicked) {
@@ -438,6 +468,7 @@ void LanClientServiceImpl::onError(QWebSocket *socket)
         return;
     _isConnected = false;
     _isConnecting = false;
+    settleRegistration(false);
     if (_disconnectRequested || _wasKicked || _authRefused)
         return;
     status(QStringLiteral("连接出错"));
@@ -457,6 +488,10 @@ void LanClientServiceImpl::scheduleReconnect()
             QPointer<LanClientServiceImpl> self(this);
             try {
                 co_await connect(*_host, _port);
+                if (!self)
+                    co_return;
+                // The device layer takes this line as connected again: only once the host accepted the link.
+                co_await waitForRegistration();
                 if (self)
                     status(QStringLiteral("重连成功"));
             } catch (const std::exception &e) {
@@ -496,6 +531,7 @@ QCoro::Task<void> LanClientServiceImpl::disconnect()
     }
     _isConnected = false;
     _isConnecting = false;
+    settleRegistration(false);
     status(QStringLiteral("已离开局域网"));
 }
 

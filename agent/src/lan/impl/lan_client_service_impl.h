@@ -42,6 +42,9 @@ public:
 
     // Fails with the connection error (also a certificate that is not the pinned one).
     QCoro::Task<void> connect(QString host, quint16 port);
+    // Waits for the host's answer to this link's registration; fails with the
+    // refusal, the close or the timeout. The open socket alone proves nothing.
+    QCoro::Task<void> waitForRegistration();
     QCoro::Task<void> disconnect();
     QCoro::Task<bool> sendLanMessage(LanMessage message) override;
     void sendBinaryMessage(const QByteArray &bytes);
@@ -57,6 +60,8 @@ public:
     quint16 port() const { return _port; }
 
     bool isConnected() const { return _isConnected; }
+    // The host accepted the pairing proof of the current link.
+    bool isRegistered() const { return _registered; }
     const QString &deviceId() const { return _deviceId; }
     std::optional<QString> topic() const { return _topic; }
     QString hostId() const { return _hostId; }
@@ -66,6 +71,7 @@ public:
 signals:
     void messageReceived(const agent::LanMessage &message);
     void binaryChunkReceived(const agent::BinaryChunkEvent &event);
+    void registrationSettled();
 
 private:
     LanClientServiceImpl(QString deviceId, std::optional<QString> topic);
@@ -74,6 +80,7 @@ private:
 
     void status(const QString &text);
     void onText(const QString &text);
+    void settleRegistration(bool accepted);
     void onBinary(const QByteArray &bytes);
     void onClosed(QWebSocket *socket);
     void onError(QWebSocket *socket);
@@ -94,6 +101,7 @@ private:
     bool _disconnectRequested = false;
     bool _wasKicked = false;
     bool _authRefused = false;
+    bool _registered = false;
     std::optional<QString> _host;
     quint16 _port = 9090;
     std::optional<QString> _clientId;

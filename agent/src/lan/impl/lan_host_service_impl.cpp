@@ -12,6 +12,7 @@
 #include "base/app_paths.h"
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/reset_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,8 +82,10 @@ std::unique_ptr<LanHostServiceImpl> &holder()
 LanHostServiceImpl &LanHostServiceImpl::instance()
 {
     auto &h = holder();
-    if (!h)
+    if (!h) {
         h.reset(new LanHostServiceImpl());
+        [[maybe_unused]] static const bool registered = base::registerReset(&LanHostServiceImpl::resetForTesting);
+    }
     return *h;
 }
 

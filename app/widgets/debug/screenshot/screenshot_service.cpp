@@ -6,6 +6,7 @@
 #include "base/app_paths.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/reset_registry.h"
 #include "base/safe_path.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@ struct State
 State &state()
 {
     static State s;
+    [[maybe_unused]] static const bool registered = base::registerReset(&ScreenshotService::resetForTesting);
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "agent/src/agent/tool/builtin/web_address_guard.h"
 
 #include "base/background.h"
+#include "base/reset_registry.h"
 
 #include <QHostInfo>
 #include <QStringList>
@@ -17,6 +18,7 @@ struct GuardState
 GuardState &state()
 {
     static GuardState s;
+    [[maybe_unused]] static const bool registered = base::registerReset(&WebAddressGuard::resetForTesting);
     return s;
 }
 

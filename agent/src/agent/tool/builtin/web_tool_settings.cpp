@@ -1,11 +1,14 @@
 #include "agent/src/agent/tool/builtin/web_tool_settings.h"
 
+#include "base/reset_registry.h"
+
 namespace agent {
 namespace {
 
 QString &current()
 {
     static QString url = WebToolSettings::kDefaultSearchPageUrl;
+    [[maybe_unused]] static const bool registered = base::registerReset(&WebToolSettings::resetForTesting);
     return url;
 }
 

@@ -10,16 +10,9 @@
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_agent_manager.h"
-#include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/lan/lan_security.h"
-#include "agent/src/persistence/database_manager.h"
 #include "agent/src/service/employee_manager.h"
-#include "agent/src/service/global_skill_manager.h"
-#include "agent/src/service/message_store_service.h"
-#include "agent/src/service/project_manager.h"
-#include "agent/src/service/session_manager.h"
-#include "agent/src/service/skill_manager.h"
 #include "agent/tests/lan/lan_test_support.h"
 
 #include "base/app_paths.h"
@@ -32,24 +25,6 @@ using namespace tavrio;
 using base::test::wait;
 
 namespace {
-
-void resetDeviceLayer()
-{
-    DeviceClientAdapter::resetForTesting();
-    DeviceLanClient::resetForTesting();
-    DeviceManagerService::resetForTesting();
-    agent::AppContext::resetForTesting();
-    agent::DeviceMessageHandler::resetForTesting();
-    agent::DeviceStateHolder::resetForTesting();
-    agent::DeviceClient::resetForTesting();
-    agent::SessionManagerImpl::resetForTesting();
-    agent::EmployeeManagerImpl::resetForTesting();
-    agent::MessageStoreServiceImpl::resetForTesting();
-    agent::SkillManagerImpl::resetForTesting();
-    agent::GlobalSkillManagerImpl::resetForTesting();
-    agent::ProjectManagerImpl::resetForTesting();
-    agent::DatabaseManager::resetForTesting();
-}
 
 bool lists(const QList<agent::LanDeviceInfo> &devices, const QString &id)
 {
@@ -65,7 +40,6 @@ protected:
     {
         test::resetAppSingletonsForTesting();
         agent::test::LanLoopbackTest::SetUp();
-        resetDeviceLayer();
         wait(ConfigServiceImpl::instance().init(_home->file(QStringLiteral("config"))));
         for (const QString &id : {a, b}) {
             SpaceConfig space;
@@ -95,9 +69,10 @@ protected:
             wait(client.context().agentManager().disposeAll());
         }
         agent::test::settle(50);
-        resetDeviceLayer();
-        agent::test::LanLoopbackTest::TearDown();
+        if (host().isRunning())
+            wait(host().stop());
         test::resetAppSingletonsForTesting();
+        agent::test::LanLoopbackTest::TearDown();
     }
 
     const QString a = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");

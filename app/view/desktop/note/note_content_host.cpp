@@ -1,7 +1,5 @@
-#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/note/note_content_host.h"
 
-#include "app/route/page_registry.h"
-#include "app/route/placeholder_page.h"
 #include "app/service/content/content_support.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/utils/space_util.h"
@@ -21,7 +19,7 @@
 
 namespace tavrio {
 
-NoteDetailPage::NoteDetailPage(QString noteId, QWidget *parent) : QWidget(parent), _noteId(std::move(noteId))
+NoteContentHost::NoteContentHost(QString noteId, QWidget *parent) : QWidget(parent), _noteId(std::move(noteId))
 {
     setAccessibleName(QStringLiteral("笔记详情"));
     _layout = new QVBoxLayout(this);
@@ -33,22 +31,22 @@ NoteDetailPage::NoteDetailPage(QString noteId, QWidget *parent) : QWidget(parent
     content::startDetached(load(), QStringLiteral("打开笔记失败"));
 }
 
-ZoltRichContentView *NoteDetailPage::view() const
+ZoltRichContentView *NoteContentHost::view() const
 {
     return _view;
 }
 
-ZoltMindContentView *NoteDetailPage::mindView() const
+ZoltMindContentView *NoteContentHost::mindView() const
 {
     return _mindView;
 }
 
-NoteDetailPage::~NoteDetailPage()
+NoteContentHost::~NoteContentHost()
 {
     release();
 }
 
-void NoteDetailPage::release()
+void NoteContentHost::release()
 {
     delete _view;
     delete _mindView;
@@ -73,7 +71,7 @@ void NoteDetailPage::release()
     }(leaving), QStringLiteral("保存笔记失败"));
 }
 
-void NoteDetailPage::setNoteId(const QString &noteId)
+void NoteContentHost::setNoteId(const QString &noteId)
 {
     if (noteId == _noteId)
         return;
@@ -81,9 +79,9 @@ void NoteDetailPage::setNoteId(const QString &noteId)
     content::startDetached(load(), QStringLiteral("打开笔记失败"));
 }
 
-QCoro::Task<void> NoteDetailPage::load()
+QCoro::Task<void> NoteContentHost::load()
 {
-    QPointer<NoteDetailPage> self(this);
+    QPointer<NoteContentHost> self(this);
     const int run = ++_loads;
     const QString space = SpaceUtil::getCurrentSpaceId();
     std::optional<cloud_client::ZoltNote> info;
@@ -103,7 +101,14 @@ QCoro::Task<void> NoteDetailPage::load()
         info->uuid = cloud_client::UuidValue(_noteId);
     }
     _message->hide();
-    if (NoteTypes::isMindMap(info->noteType)) {
+    _kind = kindOf(info->noteType);
+    if (_kind == Kind::unsupported) {
+        _message->setText(kUnsupported);
+        _message->show();
+        Q_EMIT loaded();
+        co_return;
+    }
+    if (_kind == Kind::mind) {
         _mindController = std::make_unique<ZoltMindContentController>(std::make_unique<ZoltNoteProvider>(info, space));
         // The phone layout's view until the mobile note pages have their own route.
         QWidget *shown = ui_kit::platformIsMobile() ? static_cast<QWidget *>(new ZoltMobileMindContentView(*_mindController, this))
@@ -112,7 +117,9 @@ QCoro::Task<void> NoteDetailPage::load()
         _layout->addWidget(shown);
         connect(_mindController.get(), &ZoltMindContentController::noteTypeChanged, this,
                 [this] { content::startDetached(load(), QStringLiteral("打开笔记失败")); });
+        connect(_mindController.get(), &ZoltMindContentController::titleUpdated, this, &NoteContentHost::titleUpdated);
         _mindController->onInit();
+        Q_EMIT loaded();
         co_return;
     }
     _controller = std::make_unique<ZoltRichContentController>(std::make_unique<ZoltNoteProvider>(info, space));
@@ -125,26 +132,28 @@ QCoro::Task<void> NoteDetailPage::load()
     }
     connect(_controller.get(), &ZoltRichContentController::noteTypeChanged, this,
             [this] { content::startDetached(load(), QStringLiteral("打开笔记失败")); });
+    connect(_controller.get(), &ZoltRichContentController::titleUpdated, this, &NoteContentHost::titleUpdated);
     _controller->onInit();
+    Q_EMIT loaded();
 }
 
-void NoteDetailPage::registerPage()
+QString NoteContentHost::noteTitle() const
 {
-    PageRegistry::registerPage(
-        QStringLiteral("NoteDetailPage"),
-        [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {
-            const QString noteId = inputs.inputs.value(QStringLiteral("noteId")).toString();
-            // "/note" without a note waits for the note workspace.
-            if (noteId.isEmpty())
-                return new PlaceholderPage(state, inputs, entry);
-            return new NoteDetailPage(noteId);
-        },
-        [](QWidget *page, const RouteState &state, const RouteInputs &inputs, const RouteEntry &) {
-            if (auto *notePage = qobject_cast<NoteDetailPage *>(page))
-                notePage->setNoteId(inputs.inputs.value(QStringLiteral("noteId")).toString());
-            else if (auto *placeholder = qobject_cast<PlaceholderPage *>(page))
-                placeholder->update(state, inputs);
-        });
+    if (_controller)
+        return _controller->noteTitle();
+    if (_mindController)
+        return _mindController->noteTitle();
+    return {};
+}
+
+NoteContentHost::Kind NoteContentHost::kindOf(const std::optional<QString> &noteType)
+{
+    const QString type = noteType.value_or(NoteTypes::kRichText).toLower();
+    if (type.contains(QLatin1String("rich")) || type.contains(QLatin1String("text")))
+        return Kind::rich;
+    if (type.contains(QLatin1String("mind")))
+        return Kind::mind;
+    return Kind::unsupported;
 }
 
 } // namespace tavrio

@@ -17,15 +17,16 @@ class ZoltMindContentView;
 class ZoltRichContentController;
 class ZoltRichContentView;
 
-// The note page of "/note/detail/:noteId" until the note workspace exists:
-// a frame holding the note's content view.
-class NoteDetailPage final : public QWidget
+// The content of one open note on the note page's stage: the rich-text or
+// mind-map view over its own content controller, saved when the host goes.
+// A type that names neither kind shows a notice instead.
+class NoteContentHost final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit NoteDetailPage(QString noteId, QWidget *parent = nullptr);
-    ~NoteDetailPage() override;
+    explicit NoteContentHost(QString noteId, QWidget *parent = nullptr);
+    ~NoteContentHost() override;
 
     const QString &noteId() const { return _noteId; }
     ZoltRichContentController *controller() const { return _controller.get(); }
@@ -39,7 +40,19 @@ public:
     // Completes once the note is loaded into the view.
     QCoro::Task<void> load();
 
-    static void registerPage();
+    static inline const QString kUnsupported = QStringLiteral("暂不支持此笔记类型");
+    enum class Kind { rich, mind, unsupported };
+    // Missing types are rich text; "rich"/"text" before "mind".
+    static Kind kindOf(const std::optional<QString> &noteType);
+    Kind kind() const { return _kind; }
+    // The shown note's title as its content controller has it.
+    QString noteTitle() const;
+
+Q_SIGNALS:
+    // The content controller asked for a tab rename (title or tags changed).
+    void titleUpdated();
+    // Loaded: the provider's title is known.
+    void loaded();
 
 private:
     void release();
@@ -53,6 +66,7 @@ private:
     QPointer<QWidget> _mobileView;
     QLabel *_message;
     int _loads = 0;
+    Kind _kind = Kind::rich;
 };
 
 } // namespace tavrio

@@ -204,7 +204,7 @@ QList<QWidget *> MoveToDocumentDialog::rows() const
 {
     QList<QWidget *> found;
     for (QWidget *w : _body->findChildren<QWidget *>()) {
-        if (dynamic_cast<SelectableRow *>(w))
+        if (dynamic_cast<SelectableRow *>(w) && w->isVisibleTo(this))
             found << w;
     }
     std::sort(found.begin(), found.end(), [](QWidget *a, QWidget *b) { return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y(); });
@@ -259,8 +259,10 @@ void MoveToDocumentDialog::rebuild()
     if (!_bodyLayout)
         return;
     while (QLayoutItem *item = _bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     const auto &t = DesktopLayoutTokens::current();

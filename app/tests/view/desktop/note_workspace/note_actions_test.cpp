@@ -1,3 +1,4 @@
+#include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
@@ -53,8 +54,7 @@ protected:
 
 TEST_F(NoteActionsTest, ExportNamesUnderAFixedClock)
 {
-    base::FixedClock clock(QDateTime(QDate(2025, 3, 7), QTime(9, 15)).toMSecsSinceEpoch() * 1000);
-    base::Clock::setCurrentForTesting(&clock);
+    const base::FixedClock clock(QDateTime(QDate(2025, 3, 7), QTime(9, 15)).toMSecsSinceEpoch() * 1000);
     const QDateTime now = clock.nowLocal();
     struct Case
     {
@@ -100,6 +100,7 @@ TEST_F(NoteActionsTest, PdfAndMarkdownExportsReadBackWithTheirTools)
     EXPECT_EQ(Toast::lastMessage(), NoteMixin::kExported + out(QStringLiteral("n.md")));
     EXPECT_EQ(dialogs->asks.back().suggestedName, QStringLiteral("季度总结.md"));
 
+    EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 5000)) << "after markdown";
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
     dialogs->answers.push_back({out(QStringLiteral("n.pdf"))});
@@ -119,6 +120,7 @@ TEST_F(NoteActionsTest, PdfAndMarkdownExportsReadBackWithTheirTools)
     for (QWidget *w = dialog; w; w = w->parentWidget())
         if (auto *dialogHost = qobject_cast<DesktopDialogHost *>(w))
             dialogHost->dismiss();
+    EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 5000)) << "after pdf";
 }
 
 TEST_F(NoteActionsTest, AMindMapPngIsOnlyReportedOnceAFileWasWritten)

@@ -1,5 +1,6 @@
 #include "app/view/desktop/note/move_to_document_controller.h"
 
+#include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/utils/space_util.h"
 #include "base/error.h"
@@ -15,8 +16,7 @@ MoveToDocumentController::MoveToDocumentController(QObject *parent) : ui_kit::Mv
 void MoveToDocumentController::onInitState(QWidget *context, ui_kit::MvcViewBase *state)
 {
     ui_kit::MvcContextController::onInitState(context, state);
-    auto load = loadRepositories();
-    Q_UNUSED(load);
+    content::startDetached(loadRepositories(), QStringLiteral("加载文档仓库失败"));
 }
 
 std::vector<base::Json> MoveToDocumentController::listOf(const cloud_client::ZoltResponse &response)

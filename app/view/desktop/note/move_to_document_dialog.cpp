@@ -1,5 +1,6 @@
 #include "app/view/desktop/note/move_to_document_dialog.h"
 
+#include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/note/move_to_document_controller.h"
@@ -308,10 +309,8 @@ void MoveToDocumentDialog::rebuild()
                 const QString title = repo.title && !repo.title->isEmpty() ? *repo.title : kUntitledRepository;
                 column->addWidget(new SelectableRow(false, QStringLiteral("folder"), title, repo.description.value_or(QString()),
                                                     QStringLiteral("chevron_right"), [self, repo] {
-                    if (self) {
-                        auto load = self->selectRepository(repo);
-                        Q_UNUSED(load);
-                    }
+                    if (self)
+                        content::startDetached(self->selectRepository(repo), QStringLiteral("加载文档组失败"));
                 }, list));
             }
         } else {

@@ -266,10 +266,17 @@ QCoro::Task<void> NoteDetailController::scanAndUpdateTabs(QString id)
     auto entry = std::find_if(snapshot.begin(), snapshot.end(), [&](const NoteTab &t) { return active && t.noteId == *active; });
     if (active && entry == snapshot.end())
         co_return;
-    if (active && !entry->isDeleted && !marked.contains(*active)) {
+    if (active && !entry->isDeleted) {
+        // A gone note's load drops its tab and opens the one left active.
         co_await loadNote(*active);
-        if (self && context())
+        if (!self)
+            co_return;
+        if (_tabs->tabs().isEmpty()) {
+            if (context() && navigateToEntry)
+                navigateToEntry();
+        } else if (context()) {
             co_await DesktopConfirmDialog::show(context(), kNoticeTitle, kDeletedNotice, QStringLiteral("确定"));
+        }
     } else if (self && context() && navigateToEntry) {
         navigateToEntry();
     }

@@ -1,5 +1,6 @@
 #include "app/view/desktop/note/note_sidebar_controller.h"
 
+#include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/note/note_sidebar_service_impl.h"
@@ -28,8 +29,8 @@ void NoteSidebarController::onInit()
         return;
     _initialised = true;
     connect(&sidebarService(), &NoteSidebarService::changed, this, &ui_kit::MvcController::updateView);
-    auto load = refresh();
-    Q_UNUSED(load);
+    // Tracked, so nothing outlives the services it reads.
+    content::startDetached(refresh(), QStringLiteral("刷新笔记列表失败"));
 }
 
 QCoro::Task<void> NoteSidebarController::refresh()

@@ -269,10 +269,13 @@ TEST_F(NotePageTest, TheFileMenusNewNoteOpensTheNotePage)
                                     [](const auto &m) { return m.text == QStringLiteral("新建笔记"); });
     ASSERT_NE(entry, file->children.end());
     entry->onTap(&bar);
-    ASSERT_TRUE(waitUntil([] { return qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage()) != nullptr; }));
-    auto *page = qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage());
-    ASSERT_TRUE(waitUntil([&] { return page->currentHost() && page->currentHost()->controller()
-                                       && page->currentHost()->controller()->editController(); }));
+    // "/note" is a note page too: wait for the one the new note opened on.
+    NoteDetailPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage());
+        return page && page->currentHost() && page->currentHost()->controller()
+               && page->currentHost()->controller()->editController();
+    }));
     EXPECT_EQ(page->currentHost()->controller()->titleText(), QStringLiteral("新建笔记"));
     EXPECT_FALSE(page->currentHost()->controller()->isDeleted());
     EXPECT_TRUE(stored(page->currentHost()->noteId()));

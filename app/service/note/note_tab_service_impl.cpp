@@ -164,6 +164,15 @@ QCoro::Task<void> NoteTabServiceImpl::reorderTabs(int oldIndex, int newIndex)
     save();
 }
 
+bool NoteTabServiceImpl::markDeleted(const QString &noteId)
+{
+    const auto index = indexOf(noteId);
+    if (!index || _tabs[*index].isDeleted)
+        return false;
+    _tabs[*index].isDeleted = true;
+    return true;
+}
+
 QCoro::Task<QStringList> NoteTabServiceImpl::removeDeletedNotes(const QStringList &noteIds)
 {
     QStringList closed;

@@ -28,6 +28,10 @@ public:
     QCoro::Task<void> updateTabTitle(const QString &noteId, const QString &title);
     QCoro::Task<void> reorderTabs(int oldIndex, int newIndex);
     QCoro::Task<QStringList> removeDeletedNotes(const QStringList &noteIds);
+    // Marks the tab of a note that no longer exists; kept in memory and
+    // written with the list's next save. False when there is no such tab or
+    // it was marked already.
+    bool markDeleted(const QString &noteId);
 
     QList<NoteTab> tabs() const { return _tabs; }
     std::optional<int> indexOf(const QString &noteId) const;

@@ -1,3 +1,4 @@
+#include "app/view/desktop/note/note_detail_page.h"
 #include "app/route/app_router.h"
 #include "app/route/placeholder_page.h"
 #include "app/service/ai/mcp_config.h"
@@ -103,7 +104,7 @@ struct PageCase
     const char *name;
     const char *location;
     bool accountRoute;
-    const char *trail; // the status bar's breadcrumb; empty: no status bar
+    const char *trail; // the status bar's breadcrumb, parts joined by "/"; empty: no status bar
 };
 
 class EveryPageKeepsTheFrame : public ::testing::TestWithParam<PageCase>
@@ -133,7 +134,7 @@ TEST_P(EveryPageKeepsTheFrame, TitleBarWindowButtonsAndAWayBack)
         ASSERT_TRUE(bar->navButtons()) << c.location;
     if (*c.trail) {
         ASSERT_TRUE(frame->statusBar());
-        EXPECT_EQ(frame->statusBar()->breadcrumbs()->trail(), QStringList{QString::fromUtf8(c.trail)});
+        EXPECT_EQ(frame->statusBar()->breadcrumbs()->trail(), QString::fromUtf8(c.trail).split(QLatin1Char('/')));
     } else {
         EXPECT_FALSE(frame->statusBar());
     }
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"tags", "/tags/manage", false, "标签管理"},
                       PageCase{"terminal", "/desktop/terminal", false, "终端"},
                       PageCase{"terminal_list", "/terminal/list", false, "终端"},
-                      PageCase{"note", "/note", false, "笔记"}),
+                      PageCase{"note", "/note", false, "笔记/详情"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EveryPageKeepsTheFrame, TheUnknownPageSaysSoAndItsBackButtonLeaves)
@@ -323,7 +324,8 @@ TEST(ChromeAccessibility, TitleAndStatusBarControlsAreNamedPressableAndTabbable)
     RoutedWindow w;
     ZoltAppBar *bar = w.frame()->appBar();
     const std::vector<std::pair<QAbstractButton *, QString>> named = {
-        {bar->sidebarButton(), ZoltAppBar::kCollapseTip},
+        // The window opens on the note page, whose toggle folds its note list.
+        {bar->sidebarButton(), NoteDetailPage::kCollapseTip},
         {bar->navButtons()->backButton(), GlobalNavButtons::kBackName},
         {bar->navButtons()->forwardButton(), GlobalNavButtons::kForwardName},
         {bar->avatarButton(), UserAvatarButton::kTip},
@@ -361,7 +363,7 @@ TEST(ChromeAccessibility, TitleAndStatusBarControlsAreNamedPressableAndTabbable)
             reached << QAccessible::queryAccessibleInterface(f)->text(QAccessible::Name);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    for (const QString &name : {ZoltAppBar::kCollapseTip, QStringLiteral("笔记"), UserAvatarButton::kTip,
+    for (const QString &name : {NoteDetailPage::kCollapseTip, QStringLiteral("笔记"), UserAvatarButton::kTip,
                                 DeskAppbar::kCloseText})
         EXPECT_TRUE(reached.contains(name)) << qPrintable(name) << " not in " << qPrintable(reached.join(u','));
     // Enter presses the focused chrome button.

@@ -1,3 +1,4 @@
+#include "app/view/desktop/note/note_detail_page.h"
 #include "app/route/app_router.h"
 #include "app/route/placeholder_page.h"
 #include "app/route/route_table.h"
@@ -87,8 +88,8 @@ TEST_F(RouteTest, RouterResolvesRedirectsAndShowsThePlaceholder)
 {
     router().goTo(QStringLiteral("/"));
     EXPECT_EQ(router().currentState().path, QStringLiteral("/note"));
-    ASSERT_TRUE(page());
-    EXPECT_EQ(page()->inputs().viewKey, QStringLiteral("desktop-note-detail-entry"));
+    // "/note" has its own page now: the note workspace.
+    ASSERT_TRUE(qobject_cast<NoteDetailPage *>(router().currentPage()));
 
     router().goTo(QStringLiteral("/mobile/task"));
     EXPECT_EQ(router().currentState().path, QStringLiteral("/mobile"));

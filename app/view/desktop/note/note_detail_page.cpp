@@ -1,149 +1,260 @@
 #include "app/view/desktop/note/note_detail_page.h"
 
 #include "app/route/page_registry.h"
-#include "app/route/placeholder_page.h"
-#include "app/service/content/content_support.h"
-#include "app/service/note/note_service_impl.h"
-#include "app/utils/space_util.h"
-#include "app/view/desktop/note/note_types.h"
-#include "app/view/desktop/note/zolt_note_provider.h"
-#include "app/view/desktop/note/zolt_rich_content_controller.h"
-#include "app/view/desktop/note/zolt_rich_content_view.h"
-#include "app/view/desktop/note/zolt_mind_content_controller.h"
-#include "app/view/desktop/note/zolt_mind_content_view.h"
-#include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
-#include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
-#include "ui_kit/utils/platform.h"
-#include "base/error.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/service/note/note_tab_service_impl.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_detail_controller.h"
+#include "app/view/desktop/note/note_left_panel_state.h"
+#include "app/view/desktop/note/note_sidebar_controller.h"
+#include "app/view/desktop/note/note_sidebar_view.h"
+#include "app/view/desktop/note/note_tab_controller.h"
+#include "app/view/desktop/note/note_tab_view.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_kit_style.h"
+#include "app/widgets/layout/desktop_page_wrapper.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/nav/zolt_app_bar.h"
+#include "ui_kit/utils/split_layout/split_layout.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace tavrio {
 
-NoteDetailPage::NoteDetailPage(QString noteId, QWidget *parent) : QWidget(parent), _noteId(std::move(noteId))
+namespace {
+
+// A surface painted in one token colour, for the stage and the main column.
+class Surface final : public QWidget
 {
-    setAccessibleName(QStringLiteral("笔记详情"));
-    _layout = new QVBoxLayout(this);
-    _layout->setContentsMargins(0, 0, 0, 0);
-    _message = new QLabel(this);
-    _message->setAlignment(Qt::AlignCenter);
-    _message->hide();
-    _layout->addWidget(_message);
-    content::startDetached(load(), QStringLiteral("打开笔记失败"));
+public:
+    Surface(std::function<QColor()> colour, QWidget *parent = nullptr) : QWidget(parent), _colour(std::move(colour))
+    {
+        followTheme(this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), _colour()); }
+
+private:
+    std::function<QColor()> _colour;
+};
+
+void colour(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
 }
 
-ZoltRichContentView *NoteDetailPage::view() const
+QColor withAlpha(QColor c, double alpha)
 {
-    return _view;
+    c.setAlphaF(alpha);
+    return c;
 }
 
-ZoltMindContentView *NoteDetailPage::mindView() const
+} // namespace
+
+NoteDetailPage::NoteDetailPage(QString noteId, QWidget *parent)
+    : QWidget(parent), _controller(new NoteDetailController(std::move(noteId), this))
 {
-    return _mindView;
+    setAccessibleName(QStringLiteral("笔记"));
+    setFocusPolicy(Qt::StrongFocus);
+    const auto &t = DesktopLayoutTokens::current();
+    NoteLeftPanelState &panel = _controller->leftPanelState();
+
+    _split = new ui_kit::SplitLayoutController(this);
+    _split->size = panel.size;
+    _split->rememberedSize = panel.rememberedSize;
+    _split->defaultSize = NoteLeftPanelState::kDefaultSize;
+    _split->isClosed = panel.size <= 0;
+
+    _sidebar = new NoteSidebarView(&_controller->noteListSidebarController());
+    ui_kit::SplitLayoutConfig config;
+    config.primary = _sidebar;
+    config.secondary = buildMainContent();
+    config.initialSize = panel.size;
+    config.defaultSize = NoteLeftPanelState::kDefaultSize;
+    config.secondaryMinSize = 400;
+    config.dividerColor = t.splitLayoutDividerColor();
+    config.drawerGesture = false;
+    config.keepRatio = false;
+    config.onChanged = [this] { updateSplitPosition(); };
+    _splitLayout = new ui_kit::SplitLayout(_split, config);
+
+    ZoltAppBar::Options bar;
+    bar.path = _controller->noteId.isEmpty() ? QStringLiteral("/note") : QStringLiteral("/note/detail/") + _controller->noteId;
+    bar.onSidebarToggle = [this] { toggleNoteListSidebar(); };
+    bar.isSidebarExpanded = _split->size > 0;
+    bar.sidebarTooltip = _split->size > 0 ? kCollapseTip : kExpandTip;
+    auto *search = new DesktopIconButton(QStringLiteral("search"), 18, t.titlebarIconButtonStyle(), QStringLiteral("全局搜索"));
+    connect(search, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSearch(this); });
+    auto *settings = new DesktopIconButton(QStringLiteral("settings"), 18, t.titlebarIconButtonStyle(), QStringLiteral("设置"));
+    connect(settings, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSettings(this); });
+    bar.actions = {search, ZoltAppBar::spacer(8), settings};
+    _appBar = new ZoltAppBar(bar);
+
+    DesktopPageWrapper::Options frame;
+    frame.appBar = _appBar;
+    frame.body = _splitLayout;
+    // Each note gets its own page, so the trail is fixed here: the tab's title
+    // when the note already has one.
+    _controller->tabController().onInit();
+    QString crumb = QStringLiteral("详情");
+    for (const auto &tab : _controller->tabController().tabs()) {
+        if (!_controller->noteId.isEmpty() && tab.noteId == _controller->noteId)
+            crumb = tab.title;
+    }
+    frame.breadcrumbTrail = QStringList{QStringLiteral("笔记"), crumb};
+    _frame = new DesktopPageWrapper(frame, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_frame);
+
+    _controller->setStage(_stage);
+    connect(_controller, &NoteDetailController::stageChanged, this, &NoteDetailPage::refreshStage);
+    connect(_controller, &ui_kit::MvcController::changed, this, &NoteDetailPage::refreshStage);
+    connect(&_controller->tabController(), &ui_kit::MvcController::changed, this, &NoteDetailPage::refreshStage);
+    _controller->onInit(this);
+    refreshStage();
 }
 
 NoteDetailPage::~NoteDetailPage()
 {
-    release();
+    // The views go before the controllers they draw.
+    delete _frame;
 }
 
-void NoteDetailPage::release()
+QWidget *NoteDetailPage::buildMainContent()
 {
-    delete _view;
-    delete _mindView;
-    delete _mobileView;
-    if (_mindController) {
-        // The save on the way out outlives the page.
-        ZoltMindContentController *leaving = _mindController.release();
-        leaving->setParent(nullptr);
-        content::startDetached([](ZoltMindContentController *c) -> QCoro::Task<void> {
-            std::unique_ptr<ZoltMindContentController> owned(c);
-            co_await owned->onDispose();
-        }(leaving), QStringLiteral("保存笔记失败"));
+    auto *main = new Surface([] { return DesktopLayoutTokens::current().neutralBackgroundColor(); });
+    auto *column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _tabs = new NoteTabView(&_controller->tabController(), main);
+    column->addWidget(_tabs);
+    auto *stageBack = new Surface([] { return DesktopLayoutTokens::current().neutralSurfaceColor(); }, main);
+    auto *stageLayout = new QVBoxLayout(stageBack);
+    stageLayout->setContentsMargins(0, 0, 0, 0);
+    _stage = new QStackedWidget(stageBack);
+    stageLayout->addWidget(_stage);
+    column->addWidget(stageBack, 1);
+    _deleted = buildPlaceholder(QStringLiteral("error_outline"), 64, kDeletedTitle, kDeletedHint, true);
+    _noOpen = buildPlaceholder(QStringLiteral("edit_note"), 48, kChooseTitle, kChooseHint, false);
+    _loading = new QLabel(QStringLiteral("加载中..."));
+    static_cast<QLabel *>(_loading)->setAlignment(Qt::AlignCenter);
+    _stage->addWidget(_deleted);
+    _stage->addWidget(_noOpen);
+    _stage->addWidget(_loading);
+    return main;
+}
+
+QWidget *NoteDetailPage::buildPlaceholder(const QString &icon, int iconSize, const QString &title, const QString &hint,
+                                          bool error)
+{
+    const auto &t = DesktopLayoutTokens::current();
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->addStretch(1);
+    auto *glyph = new QLabel(icon, box);
+    QFont font(desktop_kit::kIconFamily);
+    font.setPixelSize(iconSize);
+    glyph->setFont(font);
+    glyph->setAlignment(Qt::AlignCenter);
+    colour(glyph, error ? t.errorColor() : withAlpha(t.textColor(), 0.28));
+    column->addWidget(glyph);
+    column->addSpacing(error ? 16 : 12);
+    auto *heading = new QLabel(title, box);
+    heading->setObjectName(QStringLiteral("placeholderTitle"));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setFont(t.font(error ? 22 : 16, error ? QFont::Normal : QFont::DemiBold));
+    colour(heading, error ? t.errorColor() : withAlpha(t.textColor(), 0.72));
+    column->addWidget(heading);
+    column->addSpacing(error ? 8 : 6);
+    auto *sub = new QLabel(hint, box);
+    sub->setAlignment(Qt::AlignCenter);
+    sub->setFont(t.font(error ? 14 : 12));
+    colour(sub, withAlpha(t.textColor(), error ? 0.6 : 0.48));
+    column->addWidget(sub);
+    column->addStretch(1);
+    return box;
+}
+
+NoteContentHost *NoteDetailPage::currentHost() const
+{
+    return _controller->currentNoteController();
+}
+
+void NoteDetailPage::refreshStage()
+{
+    // The entry without a note to open shows the list even when it was collapsed.
+    const NoteLeftPanelState &panel = _controller->leftPanelState();
+    if (panel.size > 0 && _split->isClosed)
+        _split->openPrimary();
+    NoteTabController &tabs = _controller->tabController();
+    const auto active = tabs.activeNoteId();
+    bool activeDeleted = false;
+    if (active) {
+        for (const auto &tab : tabs.tabs()) {
+            if (tab.noteId == *active)
+                activeDeleted = tab.isDeleted;
+        }
     }
-    if (!_controller)
+    if (activeDeleted)
+        _stage->setCurrentWidget(_deleted);
+    else if (NoteContentHost *host = currentHost())
+        _stage->setCurrentWidget(host);
+    else if (active && tabs.containsNote(*active))
+        _stage->setCurrentWidget(_loading);
+    else
+        _stage->setCurrentWidget(_noOpen);
+}
+
+double NoteDetailPage::splitPosition() const
+{
+    return _split->size;
+}
+
+void NoteDetailPage::toggleNoteListSidebar()
+{
+    _split->togglePrimary();
+    updateSplitPosition();
+    if (auto *button = _appBar->sidebarButton())
+        button->setToolTip(_split->size > 0 ? kCollapseTip : kExpandTip);
+}
+
+void NoteDetailPage::updateSplitPosition()
+{
+    _controller->leftPanelState().saveSplitPosition(_split->size, _split->rememberedSize);
+}
+
+void NoteDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_F || event->key() == Qt::Key_Left)) {
+        toggleNoteListSidebar();
+        event->accept();
         return;
-    // The save on the way out outlives the page.
-    ZoltRichContentController *leaving = _controller.release();
-    leaving->setParent(nullptr);
-    content::startDetached([](ZoltRichContentController *c) -> QCoro::Task<void> {
-        std::unique_ptr<ZoltRichContentController> owned(c);
-        co_await owned->onDispose();
-    }(leaving), QStringLiteral("保存笔记失败"));
-}
-
-void NoteDetailPage::setNoteId(const QString &noteId)
-{
-    if (noteId == _noteId)
-        return;
-    _noteId = noteId;
-    content::startDetached(load(), QStringLiteral("打开笔记失败"));
-}
-
-QCoro::Task<void> NoteDetailPage::load()
-{
-    QPointer<NoteDetailPage> self(this);
-    const int run = ++_loads;
-    const QString space = SpaceUtil::getCurrentSpaceId();
-    std::optional<cloud_client::ZoltNote> info;
-    try {
-        info = co_await NoteServiceImpl::getInstance(space).queryNoteByUuid(_noteId);
-    } catch (const std::exception &e) {
-        if (self)
-            _message->setText(QStringLiteral("打开笔记失败：") + base::errorMessage(e)), _message->show();
-        co_return;
     }
-    if (!self || run != _loads)
-        co_return;
-    release();
-    if (!info) {
-        // The note is gone: its provider opens it read-only and never saves.
-        info = cloud_client::ZoltNote{};
-        info->uuid = cloud_client::UuidValue(_noteId);
-    }
-    _message->hide();
-    if (NoteTypes::isMindMap(info->noteType)) {
-        _mindController = std::make_unique<ZoltMindContentController>(std::make_unique<ZoltNoteProvider>(info, space));
-        // The phone layout's view until the mobile note pages have their own route.
-        QWidget *shown = ui_kit::platformIsMobile() ? static_cast<QWidget *>(new ZoltMobileMindContentView(*_mindController, this))
-                                                    : (_mindView = new ZoltMindContentView(*_mindController, this));
-        _mobileView = shown == _mindView.data() ? nullptr : shown;
-        _layout->addWidget(shown);
-        connect(_mindController.get(), &ZoltMindContentController::noteTypeChanged, this,
-                [this] { content::startDetached(load(), QStringLiteral("打开笔记失败")); });
-        _mindController->onInit();
-        co_return;
-    }
-    _controller = std::make_unique<ZoltRichContentController>(std::make_unique<ZoltNoteProvider>(info, space));
-    if (ui_kit::platformIsMobile()) {
-        _mobileView = new ZoltMobileRichContentView(*_controller, this);
-        _layout->addWidget(_mobileView);
-    } else {
-        _view = new ZoltRichContentView(*_controller, this);
-        _layout->addWidget(_view);
-    }
-    connect(_controller.get(), &ZoltRichContentController::noteTypeChanged, this,
-            [this] { content::startDetached(load(), QStringLiteral("打开笔记失败")); });
-    _controller->onInit();
+    QWidget::keyPressEvent(event);
 }
 
 void NoteDetailPage::registerPage()
 {
     PageRegistry::registerPage(
         QStringLiteral("NoteDetailPage"),
-        [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {
-            const QString noteId = inputs.inputs.value(QStringLiteral("noteId")).toString();
-            // "/note" without a note waits for the note workspace.
-            if (noteId.isEmpty())
-                return new PlaceholderPage(state, inputs, entry);
-            return new NoteDetailPage(noteId);
+        [](const RouteState &, const RouteInputs &inputs, const RouteEntry &) -> QWidget * {
+            return new NoteDetailPage(inputs.inputs.value(QStringLiteral("noteId")).toString());
         },
-        [](QWidget *page, const RouteState &state, const RouteInputs &inputs, const RouteEntry &) {
+        [](QWidget *page, const RouteState &, const RouteInputs &, const RouteEntry &) {
+            // The same key: the same note, kept with its tabs and editor state.
             if (auto *notePage = qobject_cast<NoteDetailPage *>(page))
-                notePage->setNoteId(inputs.inputs.value(QStringLiteral("noteId")).toString());
-            else if (auto *placeholder = qobject_cast<PlaceholderPage *>(page))
-                placeholder->update(state, inputs);
+                notePage->controller().onReplace();
         });
 }
 

@@ -3,56 +3,76 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
-#include <memory>
+namespace ui_kit {
+class SplitLayout;
+class SplitLayoutController;
+} // namespace ui_kit
 
 class QLabel;
-class QVBoxLayout;
+class QStackedWidget;
 
 namespace tavrio {
 
-class ZoltMindContentController;
-class ZoltMindContentView;
-class ZoltRichContentController;
-class ZoltRichContentView;
+class DesktopPageWrapper;
+class NoteContentHost;
+class NoteDetailController;
+class NoteSidebarView;
+class NoteTabView;
+class ZoltAppBar;
 
-// The note page of "/note/detail/:noteId" until the note workspace exists:
-// a frame holding the note's content view.
+// The desktop note workspace of "/note" and "/note/detail/:noteId": the note
+// list on the left, the open-note tabs above the stage with the note's view.
 class NoteDetailPage final : public QWidget
 {
     Q_OBJECT
 
 public:
+    static inline const QString kCollapseTip = QStringLiteral("折叠笔记列表");
+    static inline const QString kExpandTip = QStringLiteral("展开笔记列表");
+    static inline const QString kDeletedTitle = QStringLiteral("该笔记已被删除");
+    static inline const QString kDeletedHint = QStringLiteral("请关闭此页签或打开其它笔记");
+    static inline const QString kChooseTitle = QStringLiteral("选择一篇笔记");
+    static inline const QString kChooseHint = QStringLiteral("从左侧列表打开笔记后会在这里编辑");
+
     explicit NoteDetailPage(QString noteId, QWidget *parent = nullptr);
     ~NoteDetailPage() override;
 
-    const QString &noteId() const { return _noteId; }
-    ZoltRichContentController *controller() const { return _controller.get(); }
-    ZoltRichContentView *view() const;
-    ZoltMindContentController *mindController() const { return _mindController.get(); }
-    ZoltMindContentView *mindView() const;
-    // The phone layout's view of either kind, under TAVRIO_PLATFORM=mobile.
-    QWidget *mobileView() const { return _mobileView; }
-    // Another note on the same page: the shown one is saved first.
-    void setNoteId(const QString &noteId);
-    // Completes once the note is loaded into the view.
-    QCoro::Task<void> load();
+    NoteDetailController &controller() const { return *_controller; }
+    NoteTabView *tabView() const { return _tabs; }
+    NoteSidebarView *sidebarView() const { return _sidebar; }
+    ui_kit::SplitLayoutController *splitController() const { return _split; }
+    NoteContentHost *currentHost() const;
+    QStackedWidget *stage() const { return _stage; }
+    // What the stage shows when no note view is on it.
+    QWidget *deletedPlaceholder() const { return _deleted; }
+    QWidget *noOpenPlaceholder() const { return _noOpen; }
+    QWidget *loadingPlaceholder() const { return _loading; }
+    double splitPosition() const;
+
+    void toggleNoteListSidebar();
+    void updateSplitPosition();
 
     static void registerPage();
 
-private:
-    void release();
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
-    QString _noteId;
-    QVBoxLayout *_layout;
-    std::unique_ptr<ZoltRichContentController> _controller;
-    QPointer<ZoltRichContentView> _view;
-    std::unique_ptr<ZoltMindContentController> _mindController;
-    QPointer<ZoltMindContentView> _mindView;
-    QPointer<QWidget> _mobileView;
-    QLabel *_message;
-    int _loads = 0;
+private:
+    QWidget *buildMainContent();
+    QWidget *buildPlaceholder(const QString &icon, int iconSize, const QString &title, const QString &hint, bool error);
+    void refreshStage();
+
+    NoteDetailController *_controller;
+    ui_kit::SplitLayoutController *_split = nullptr;
+    ui_kit::SplitLayout *_splitLayout = nullptr;
+    NoteSidebarView *_sidebar = nullptr;
+    NoteTabView *_tabs = nullptr;
+    QStackedWidget *_stage = nullptr;
+    QWidget *_deleted = nullptr;
+    QWidget *_noOpen = nullptr;
+    QWidget *_loading = nullptr;
+    ZoltAppBar *_appBar = nullptr;
+    DesktopPageWrapper *_frame = nullptr;
 };
 
 } // namespace tavrio

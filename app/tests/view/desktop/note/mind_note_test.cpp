@@ -5,7 +5,7 @@
 #include "app/tests/widgets/note/scripted_file_dialogs.h"
 #include "app/view/desktop/note/config_mind_map_state_holder.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
-#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
@@ -90,7 +90,7 @@ TEST_F(MindNoteTest, AChildAddedWithTabAndNamedIsStoredAndUndoRestoresTheText)
     const auto note = makeMindNote(QStringLiteral("中心"), original);
     const QString id = note.uuid.toString();
     {
-        NoteDetailPage page(id);
+        NoteContentHost page(id);
         page.resize(900, 640);
         page.show();
         ASSERT_TRUE(waitUntil([&] { return page.mindController() && page.mindController()->mindMapController(); }));
@@ -126,7 +126,7 @@ TEST_F(MindNoteTest, AChildAddedWithTabAndNamedIsStoredAndUndoRestoresTheText)
     EXPECT_EQ(saved->previewContent, saved->noteContent);
 
     // Undo in a fresh page takes the map back to the text it was stored with before.
-    NoteDetailPage again(id);
+    NoteContentHost again(id);
     again.resize(900, 640);
     again.show();
     ASSERT_TRUE(waitUntil([&] { return again.mindController() && again.mindController()->mindMapController(); }));

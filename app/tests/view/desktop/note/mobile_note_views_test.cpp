@@ -1,7 +1,7 @@
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
-#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
 #include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
@@ -83,7 +83,7 @@ TEST_F(MobileNoteViewsTest, TheNotePageShowsThePhoneViewsOfBothKinds)
     for (bool dark : {false, true}) {
         useTheme(dark);
         {
-            NoteDetailPage page(rich.uuid.toString());
+            NoteContentHost page(rich.uuid.toString());
             page.resize(390, 760);
             ASSERT_TRUE(waitUntil([&] { return page.controller() && page.controller()->editController(); }));
             auto *view = qobject_cast<ZoltMobileRichContentView *>(page.mobileView());
@@ -95,7 +95,7 @@ TEST_F(MobileNoteViewsTest, TheNotePageShowsThePhoneViewsOfBothKinds)
             savePicture(page, dark ? QStringLiteral("mobile-rich-dark") : QStringLiteral("mobile-rich-light"));
         }
         {
-            NoteDetailPage page(mind.uuid.toString());
+            NoteContentHost page(mind.uuid.toString());
             page.resize(390, 760);
             ASSERT_TRUE(waitUntil([&] { return page.mindController() && page.mindController()->mindMapController(); }));
             auto *view = qobject_cast<ZoltMobileMindContentView *>(page.mobileView());

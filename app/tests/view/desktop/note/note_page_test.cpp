@@ -12,6 +12,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
+#include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/outline_controller.h"
@@ -66,7 +67,7 @@ TEST_F(NotePageTest, TextTypedIntoTheDetailPageIsThereAfterReopening)
     const auto note = makeNote(QStringLiteral("新建笔记"), QStringLiteral("[]"));
     const QString id = note.uuid.toString();
     {
-        NoteDetailPage page(id);
+        NoteContentHost page(id);
         page.resize(900, 640);
         page.show();
         ASSERT_TRUE(waitUntil([&] { return page.controller() && page.controller()->editController(); }));
@@ -89,7 +90,7 @@ TEST_F(NotePageTest, TextTypedIntoTheDetailPageIsThereAfterReopening)
     EXPECT_TRUE(saved->noteContent->contains(QStringLiteral("hello world"))) << saved->noteContent->toStdString();
     EXPECT_TRUE(ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + id).isNull());
 
-    NoteDetailPage reopened(id);
+    NoteContentHost reopened(id);
     ASSERT_TRUE(waitUntil([&] { return reopened.controller() && reopened.controller()->editController(); }));
     EXPECT_FALSE(reopened.controller()->isCache());
     EXPECT_TRUE(reopened.controller()->noteContent()->contains(QStringLiteral("hello world")));
@@ -268,12 +269,16 @@ TEST_F(NotePageTest, TheFileMenusNewNoteOpensTheNotePage)
                                     [](const auto &m) { return m.text == QStringLiteral("新建笔记"); });
     ASSERT_NE(entry, file->children.end());
     entry->onTap(&bar);
-    ASSERT_TRUE(waitUntil([] { return qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage()) != nullptr; }));
-    auto *page = qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage());
-    ASSERT_TRUE(waitUntil([&] { return page->controller() && page->controller()->editController(); }));
-    EXPECT_EQ(page->controller()->titleText(), QStringLiteral("新建笔记"));
-    EXPECT_FALSE(page->controller()->isDeleted());
-    EXPECT_TRUE(stored(page->noteId()));
+    // "/note" is a note page too: wait for the one the new note opened on.
+    NoteDetailPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage());
+        return page && page->currentHost() && page->currentHost()->controller()
+               && page->currentHost()->controller()->editController();
+    }));
+    EXPECT_EQ(page->currentHost()->controller()->titleText(), QStringLiteral("新建笔记"));
+    EXPECT_FALSE(page->currentHost()->controller()->isDeleted());
+    EXPECT_TRUE(stored(page->currentHost()->noteId()));
     history.setNavigator(nullptr);
     Routes::resetForTesting();
 }

@@ -1,0 +1,256 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
+#include "app/view/desktop/note/note_card.h"
+#include "app/view/desktop/note/note_card_controller.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_detail_controller.h"
+#include "app/view/desktop/note/note_left_panel_state.h"
+#include "app/view/desktop/note/note_sidebar_controller.h"
+#include "app/view/desktop/note/note_sidebar_view.h"
+#include "app/view/desktop/note/note_tab_controller.h"
+#include "app/view/desktop/note/note_tab_view.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "editor/widget/edit_surface.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
+
+#include <QStackedWidget>
+#include <QTest>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+TEST_F(NoteWorkspaceTest, AUserCreatesTwoNotesSwitchesAndClosesATab)
+{
+    go(QStringLiteral("/note"));
+    ASSERT_TRUE(page());
+    EXPECT_EQ(page()->stage()->currentWidget(), page()->noOpenPlaceholder());
+    EXPECT_TRUE(showsText(page()->sidebarView(), NoteSidebarController::kEmpty));
+
+    // "图文笔记" of the create button's menu.
+    NoteSidebarView *sidebar = page()->sidebarView();
+    wait(sidebar->controller().createRichTextNote(sidebar));
+    ASSERT_TRUE(waitUntil([&] { return tabIds().size() == 1; }));
+    const QString first = tabIds().first();
+    NoteDetailPage *shown = pageShowing(first);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->view() && shown->currentHost()->view()->surface(); }));
+    editor::EditSurface *surface = shown->currentHost()->view()->surface();
+    surface->setFocus();
+    QTest::keyClicks(surface, QStringLiteral("first note"));
+    ASSERT_TRUE(waitUntil([&] { return shown->currentHost()->controller()->isCache(); }));
+
+    sidebar = shown->sidebarView();
+    wait(sidebar->controller().createRichTextNote(sidebar));
+    ASSERT_TRUE(waitUntil([&] { return tabIds().size() == 2; }));
+    const QString second = tabIds().last();
+    shown = pageShowing(second);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(activeTab(), second);
+    // The first page saved its note on the way out.
+    ASSERT_TRUE(waitUntil([&] { auto n = stored(first); return n && n->textContent && n->textContent->contains(QStringLiteral("first note")); }));
+
+    // Back to the first one from its card in the list.
+    NoteCard *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (NoteCard *c : page()->sidebarView()->cards())
+            if (c->controller().note->uuid.toString() == first && c->isVisible())
+                card = c;
+        return card != nullptr;
+    }));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, 20));
+    shown = pageShowing(first);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(activeTab(), first);
+    EXPECT_EQ(tabIds(), (QStringList{first, second}));
+    EXPECT_TRUE(wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(second)).has_value());
+
+    // The close button of the first tab: its right-hand neighbour opens.
+    NoteTabView *strip = shown->tabView();
+    QWidget *frame = strip->tabFrame(first);
+    ASSERT_TRUE(frame);
+    const QPoint close = strip->closeButtonRect(first).center();
+    QTest::mouseClick(frame, Qt::LeftButton, {}, close);
+    ASSERT_TRUE(pageShowing(second));
+    EXPECT_EQ(tabIds(), QStringList{second});
+    EXPECT_EQ(activeTab(), second);
+    // Both notes are still stored; the tab list is what the next start reads.
+    EXPECT_TRUE(stored(first));
+    const QString saved = ConfigServiceImpl::instance().readValue(NoteTabServiceImpl::getInstance(spaceId).tabListKey()).toString();
+    EXPECT_TRUE(saved.contains(second));
+    EXPECT_FALSE(saved.contains(first));
+}
+
+TEST_F(NoteWorkspaceTest, ClosingATabOpensTheRightNeighbourElseTheLeftElseTheEntry)
+{
+    struct Case
+    {
+        int tabs;
+        int active;
+        int closed;
+        int expected; // index of the tab navigated to; -1: the "/note" entry
+    };
+    const Case cases[] = {
+        {3, 1, 1, 2}, // the middle one: right
+        {3, 2, 2, 1}, // the last: left
+        {1, 0, 0, -1}, // the only one: the entry
+        {3, 0, 2, 1}, // not the active one: still its neighbour
+    };
+    for (const Case &c : cases) {
+        NoteTabServiceImpl::resetForTesting();
+        QStringList ids;
+        for (int i = 0; i < c.tabs; ++i)
+            ids << makeNote(QStringLiteral("笔记") + QString::number(i), doc({para(QStringLiteral("x"))})).uuid.toString();
+        openTabs(ids, ids[c.active]);
+        NoteDetailPage page(ids[c.active]);
+        ASSERT_TRUE(waitUntil([&] { return page.currentHost() && page.controller().runningSteps() == 0; }));
+        QString navigated = QStringLiteral("none");
+        page.controller().navigateToDetail = [&](const QString &id) { navigated = id; };
+        page.controller().navigateToEntry = [&] { navigated = QStringLiteral("/note"); };
+        wait(page.controller().closeTab(&page, ids[c.closed]));
+        EXPECT_EQ(navigated, c.expected < 0 ? QStringLiteral("/note") : ids[c.expected]) << c.tabs << c.closed;
+        EXPECT_FALSE(tabIds().contains(ids[c.closed]));
+    }
+}
+
+TEST_F(NoteWorkspaceTest, TheFourCloseEntriesOfTheTabMenu)
+{
+    using Entries = QList<std::pair<QString, QString>>;
+    auto labels = [](const Entries &entries) {
+        QStringList list;
+        for (const auto &e : entries)
+            list << e.first;
+        return list;
+    };
+    EXPECT_EQ(labels(NoteTabController::menuEntries(0, 1)), QStringList{NoteTabController::kCloseCurrent});
+    EXPECT_EQ(labels(NoteTabController::menuEntries(0, 3)),
+              (QStringList{NoteTabController::kCloseCurrent, NoteTabController::kCloseRight, NoteTabController::kCloseOthers}));
+    EXPECT_EQ(labels(NoteTabController::menuEntries(2, 3)),
+              (QStringList{NoteTabController::kCloseCurrent, NoteTabController::kCloseLeft, NoteTabController::kCloseOthers}));
+
+    struct Case
+    {
+        QString value;
+        QStringList closedOrder;
+        QStringList left;
+    };
+    const QStringList all{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")};
+    const Case cases[] = {
+        {QStringLiteral("close_left"), {QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}},
+        {QStringLiteral("close_right"), {QStringLiteral("d"), QStringLiteral("e")}, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {QStringLiteral("close_others"), {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("e")}, {QStringLiteral("c")}},
+        {QStringLiteral("close"), {QStringLiteral("c")}, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e")}},
+    };
+    for (const Case &c : cases) {
+        NoteTabServiceImpl::resetForTesting();
+        openTabs(all, QStringLiteral("e"));
+        NoteTabController tabs;
+        tabs.onInit();
+        QStringList handed;
+        tabs.onCloseTab = [&](QWidget *, const QString &id) {
+            handed << id;
+            // The page's own close of one tab.
+            wait(NoteTabServiceImpl::getInstance(spaceId).closeTab(id));
+        };
+        QWidget context;
+        wait(tabs.runMenuChoice(&context, c.value, 2));
+        EXPECT_EQ(handed, c.closedOrder) << c.value.toStdString();
+        EXPECT_EQ(tabIds(), c.left) << c.value.toStdString();
+        if (c.value == QLatin1String("close_others"))
+            EXPECT_EQ(activeTab(), QStringLiteral("c"));
+    }
+}
+
+TEST_F(NoteWorkspaceTest, ADeletedActiveNoteSaysSoAndOpensTheRemainingTab)
+{
+    const QString kept = makeNote(QStringLiteral("留下"), doc({para(QStringLiteral("x"))})).uuid.toString();
+    const QString gone = makeNote(QStringLiteral("删掉"), doc({para(QStringLiteral("y"))})).uuid.toString();
+    openTabs({kept, gone}, gone);
+    wait(NoteServiceImpl::getInstance(spaceId).deleteNote({gone}));
+
+    go(QStringLiteral("/note/detail/") + gone);
+    DesktopConfirmDialog *question = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (question = visibleQuestion()) != nullptr; }));
+    EXPECT_TRUE(showsText(question, NoteDetailController::kDeletedNotice));
+    question->confirmButton()->click();
+    ASSERT_TRUE(pageShowing(kept));
+    EXPECT_EQ(tabIds(), QStringList{kept});
+    EXPECT_EQ(activeTab(), kept);
+}
+
+TEST_F(NoteWorkspaceTest, TheListWidthIsStoredPerSpaceAndRestored)
+{
+    const QString key = NoteLeftPanelState::kPositionKey + spaceId;
+    const QString record = NoteLeftPanelState::kRecordKey + spaceId;
+    {
+        NoteDetailPage page{QString()};
+        page.resize(1000, 700);
+        page.show();
+        EXPECT_EQ(page.splitPosition(), 320);
+        page.splitController()->updatePosition(410);
+        page.updateSplitPosition();
+        EXPECT_EQ(ConfigServiceImpl::instance().readValue(key).toDouble(), 410);
+        // Ctrl+F collapses; F alone does nothing here.
+        QTest::keyClick(&page, Qt::Key_F);
+        EXPECT_EQ(ConfigServiceImpl::instance().readValue(key).toDouble(), 410);
+        QTest::keyClick(&page, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(ConfigServiceImpl::instance().readValue(key).toDouble(), 0);
+        EXPECT_EQ(ConfigServiceImpl::instance().readValue(record).toDouble(), 410);
+        QTest::keyClick(&page, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(ConfigServiceImpl::instance().readValue(key).toDouble(), 410);
+    }
+    // A later run reads the stored width.
+    ConfigServiceImpl::instance().writeConfig(key, QVariant(288.0));
+    NoteLeftPanelState::resetForTesting();
+    NoteDetailPage again{QString()};
+    EXPECT_EQ(again.splitPosition(), 288);
+}
+
+TEST_F(NoteWorkspaceTest, ANoteOfAnUnknownTypeSaysItIsNotSupported)
+{
+    cloud_client::ZoltNote note;
+    note.title = QStringLiteral("表格");
+    note.noteType = QStringLiteral("table");
+    note.noteContent = QStringLiteral("{}");
+    const QString id = wait(NoteServiceImpl::getInstance(spaceId).createNote(note))->uuid.toString();
+    go(QStringLiteral("/note/detail/") + id);
+    NoteDetailPage *shown = pageShowing(id);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitUntil([&] { return showsText(shown->currentHost(), NoteContentHost::kUnsupported); }));
+    EXPECT_FALSE(shown->currentHost()->controller());
+    EXPECT_FALSE(shown->currentHost()->mindController());
+
+    struct Case
+    {
+        std::optional<QString> type;
+        NoteContentHost::Kind kind;
+    };
+    const Case kinds[] = {{std::nullopt, NoteContentHost::Kind::rich}, {QStringLiteral("richtext"), NoteContentHost::Kind::rich},
+                          {QStringLiteral("text"), NoteContentHost::Kind::rich}, {QStringLiteral("MindMap"), NoteContentHost::Kind::mind},
+                          {QStringLiteral("mind"), NoteContentHost::Kind::mind}, {QStringLiteral("table"), NoteContentHost::Kind::unsupported}};
+    for (const Case &c : kinds)
+        EXPECT_EQ(NoteContentHost::kindOf(c.type), c.kind) << c.type.value_or(QStringLiteral("(none)")).toStdString();
+}
+
+TEST_F(NoteWorkspaceTest, ThePageWithTwoTabsAndTheListInLightAndDark)
+{
+    const QString a = makeNote(QStringLiteral("周会纪要"), doc({para(QStringLiteral("周会纪要"), 1), para(QStringLiteral("本周完成了笔记页签和列表。"))})).uuid.toString();
+    const QString b = makeNote(QStringLiteral("读书笔记：设计模式"), doc({para(QStringLiteral("观察者模式让对象之间松耦合。"))})).uuid.toString();
+    openTabs({a, b}, b);
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        go(QStringLiteral("/note/detail/") + b);
+        NoteDetailPage *shown = pageShowing(b);
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(waitUntil([&] { return shown->sidebarView()->cards().size() == 2; }));
+        savePicture(*window, dark ? QStringLiteral("note-page-dark") : QStringLiteral("note-page-light"));
+        go(QStringLiteral("/note"));
+        ASSERT_TRUE(waitUntil([&] { return page() && page()->controller().runningSteps() == 0; }));
+    }
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -1,0 +1,177 @@
+#include "app/service/edit/edit_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/note/note_sidebar_service_impl.h"
+#include "app/tests/view/desktop/note_workspace/note_workspace_fixture.h"
+#include "app/view/desktop/note/note_card.h"
+#include "app/view/desktop/note/note_card_controller.h"
+#include "app/view/desktop/note/note_menu_entries.h"
+#include "app/view/desktop/note/note_sidebar_controller.h"
+#include "app/view/desktop/note/note_sidebar_tool_button.h"
+#include "app/view/desktop/note/note_sidebar_view.h"
+#include "app/view/desktop/note/tag_filter_panel.h"
+
+#include <QTest>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+class NoteListTest : public NoteWorkspaceTest
+{
+protected:
+    void TearDown() override
+    {
+        controller.reset();
+        NoteWorkspaceTest::TearDown();
+    }
+    cloud_client::ZoltNote note(const QString &title, const QString &tags = {}, const QString &type = NoteTypes::kRichText)
+    {
+        cloud_client::ZoltNote n;
+        n.title = title;
+        n.noteType = type;
+        n.noteContent = type == NoteTypes::kRichText ? doc({para(title)}) : QString();
+        n.textContent = title;
+        n.previewContent = title + QStringLiteral(" 的预览");
+        if (!tags.isEmpty())
+            n.tags = tags;
+        return *wait(NoteServiceImpl::getInstance(spaceId).createNote(n));
+    }
+    std::unique_ptr<NoteSidebarController> controller = std::make_unique<NoteSidebarController>(QStringLiteral("sp"));
+    std::unique_ptr<NoteSidebarView> openList()
+    {
+        auto view = std::make_unique<NoteSidebarView>(controller.get());
+        view->resize(320, 700);
+        view->show();
+        wait(controller->refresh());
+        QCoreApplication::processEvents();
+        return view;
+    }
+};
+
+TEST_F(NoteListTest, ShowsTwentyNotesAtMostAndSaysWhyTheListIsEmpty)
+{
+    {
+        auto view = openList();
+        EXPECT_TRUE(view->emptyLabel()->isVisible());
+        EXPECT_EQ(view->emptyLabel()->text(), NoteSidebarController::kEmpty);
+    }
+    for (int i = 0; i < 23; ++i)
+        note(QStringLiteral("笔记 %1").arg(i, 2, 10, QLatin1Char('0')));
+    auto view = openList();
+    ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 20; }));
+    EXPECT_FALSE(view->emptyLabel()->isVisible());
+
+    // A search that matches nothing is told apart from an empty space.
+    wait(controller->searchNotes(QStringLiteral("不存在的词")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->cards().isEmpty());
+    EXPECT_EQ(view->emptyLabel()->text(), NoteSidebarController::kNoMatch);
+    // A keyword alone shows no clear-filters button.
+    EXPECT_EQ(view->clearFiltersButton(), nullptr);
+    wait(controller->searchNotes(QString()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->cards().size(), 20);
+}
+
+TEST_F(NoteListTest, TheDateAndTagFiltersNarrowTheListAndShowOnTheirButtons)
+{
+    note(QStringLiteral("工作周报"), QStringLiteral("work"));
+    note(QStringLiteral("单词本"), QStringLiteral("Word"));
+    note(QStringLiteral("随手记"), QStringLiteral("ow"));
+    auto view = openList();
+    ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 3; }));
+    EXPECT_EQ(TagFilterPanel::matching(controller->tagList(), QStringLiteral(" Wo ")),
+              (QStringList{QStringLiteral("Word"), QStringLiteral("work")}));
+
+    wait(controller->setTagFilters({QStringLiteral("work"), QStringLiteral("Word")}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->cards().size(), 2);
+    auto *tag = static_cast<NoteSidebarToolButton *>(view->tagButton());
+    EXPECT_EQ(tag->label(), QStringLiteral("2"));
+    EXPECT_TRUE(tag->selected());
+    ASSERT_NE(view->clearFiltersButton(), nullptr);
+    QTest::mouseClick(view->clearFiltersButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 3; }));
+
+    // Every note here was made today: yesterday's filter shows none of them.
+    const QDateTime yesterday = QDateTime::currentDateTime().addSecs(-86400);
+    wait(controller->setDateFilter(yesterday));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->cards().isEmpty());
+    EXPECT_EQ(view->emptyLabel()->text(), NoteSidebarController::kNoMatch);
+    EXPECT_EQ(controller->selectedDateLabel(),
+              QString::number(yesterday.date().month()) + QLatin1Char('/') + QString::number(yesterday.date().day()));
+    wait(controller->setDateFilter(QDateTime::currentDateTime()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->cards().size(), 3);
+}
+
+TEST_F(NoteListTest, TheCardReadsTheNoteTypeAndOffersTheMatchingActions)
+{
+    struct Case
+    {
+        QString type;
+        QString label;
+        bool copies;
+    };
+    const Case cases[] = {
+        {QStringLiteral("richtext"), NoteCardController::kRichLabel, true},
+        {QStringLiteral("rich"), NoteCardController::kRichLabel, true},
+        {QStringLiteral("mind"), NoteCardController::kMindLabel, false},
+        {QStringLiteral("mindmap"), NoteCardController::kMindLabel, false},
+        // Capitals: a mind map for the card, but the copy guard is exact.
+        {QStringLiteral("MindMap"), NoteCardController::kMindLabel, false},
+    };
+    for (const Case &c : cases) {
+        cloud_client::ZoltNote n;
+        n.title = QStringLiteral("类型");
+        n.noteType = c.type;
+        NoteCardController controller(n);
+        NoteCard card(&controller, std::nullopt, false, {});
+        EXPECT_EQ(controller.noteTypeLabel(), c.label) << c.type.toStdString();
+        const QStringList texts = noteMenuTexts(card.menuEntries());
+        EXPECT_EQ(texts.contains(QStringLiteral("复制/复制纯文本")), c.copies) << c.type.toStdString();
+        EXPECT_EQ(texts.contains(QStringLiteral("导出/导出为 PDF")), c.copies) << c.type.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("导出/导出为图片")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("移动到文档")));
+        EXPECT_EQ(texts.last(), QStringLiteral("删除笔记"));
+    }
+}
+
+TEST_F(NoteListTest, ACardFollowsAnEditOfItsNoteOnly)
+{
+    const auto mine = note(QStringLiteral("旧标题"));
+    const auto other = note(QStringLiteral("别的"));
+    NoteCardController controller(mine);
+    NoteCard card(&controller, std::nullopt, false, {});
+    card.resize(300, 120);
+    card.show();
+    auto patched = [](cloud_client::ZoltNote n, const QString &title) {
+        n.title = title;
+        return base::Json{{"note", n.toJson()}};
+    };
+    wait(EditServiceImpl::getInstance(spaceId).notifyNoteUpdated(other.uuid.toString(), patched(other, QStringLiteral("不相干"))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.note->title, QStringLiteral("旧标题"));
+    wait(EditServiceImpl::getInstance(spaceId).notifyNoteUpdated(mine.uuid.toString(), patched(mine, QStringLiteral("新标题"))));
+    ASSERT_TRUE(waitUntil([&] { return card.titleLabel() && card.titleLabel()->text() == QStringLiteral("新标题"); }));
+}
+
+TEST_F(NoteListTest, TheListOfCardsInLightAndDark)
+{
+    note(QStringLiteral("周会纪要"), QStringLiteral("work"));
+    note(QStringLiteral("一个很长很长的标题，用来看省略号是否在卡片的右侧正确出现"));
+    note(QStringLiteral("思维导图"), {}, NoteTypes::kMindMap);
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        auto view = openList();
+        ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 3; }));
+        savePicture(*view, dark ? QStringLiteral("note-list-dark") : QStringLiteral("note-list-light"));
+        TagFilterPanel panel({QStringLiteral("work"), QStringLiteral("Word"), QStringLiteral("生活")}, {QStringLiteral("work")});
+        savePicture(panel, dark ? QStringLiteral("tag-filter-dark") : QStringLiteral("tag-filter-light"));
+    }
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -1,0 +1,418 @@
+#include "app/view/desktop/note/note_card.h"
+
+#include "app/service/content/content_support.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
+#include "app/utils/zolt_date_utils.h"
+#include "app/view/desktop/note/desktop_note_colors.h"
+#include "app/view/desktop/note/note_card_controller.h"
+#include "app/view/desktop/note/note_info_dialog.h"
+#include "app/view/desktop/note/note_menu_entries.h"
+#include "app/view/desktop/note/note_share_entries.h"
+#include "app/view/desktop/note/note_tag_picker.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/search_text_highlight_widget.h"
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
+
+#include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+namespace {
+
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
+                            a.blueF() * (1 - t) + b.blueF() * t, a.alphaF() * (1 - t) + b.alphaF() * t);
+}
+
+void colour(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+// The first level of a mind map as the card's small preview: the root, then
+// its children as a column of chips.
+class MindPreview final : public QWidget
+{
+public:
+    MindPreview(QString root, QStringList children, QWidget *parent)
+        : QWidget(parent), _root(std::move(root)), _children(std::move(children))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        const int rows = std::max(1, int(std::min<qsizetype>(_children.size(), 4)));
+        setFixedHeight(std::clamp(rows * 24 + 24, 96, 150));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto &t = DesktopLayoutTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.neutralSurfaceColor());
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        const QFont font = t.font(11, QFont::DemiBold);
+        p.setFont(font);
+        const QFontMetrics fm(font);
+        const int rootWidth = std::min(fm.horizontalAdvance(_root) + 16, width() / 2 - 12);
+        const QRect root(12, height() / 2 - 12, rootWidth, 24);
+        p.setBrush(t.primaryColor());
+        p.drawRoundedRect(root, 6, 6);
+        p.setPen(t.onPrimaryColor());
+        p.drawText(root, Qt::AlignCenter, fm.elidedText(_root, Qt::ElideRight, root.width() - 8));
+        const int shown = int(std::min<qsizetype>(_children.size(), 4));
+        const int left = root.right() + 28;
+        for (int i = 0; i < shown; ++i) {
+            const int y = height() / 2 - shown * 12 + i * 24 + 2;
+            const QRect chip(left, y, width() - left - 12, 20);
+            p.setPen(QPen(t.neutralLineColor(0.2), 1));
+            p.drawLine(QPoint(root.right(), root.center().y()), QPoint(chip.left(), chip.center().y()));
+            p.setBrush(t.neutralSurfaceRaisedColor());
+            p.drawRoundedRect(chip, 5, 5);
+            p.setPen(t.textColor());
+            p.drawText(chip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       fm.elidedText(_children[i], Qt::ElideRight, chip.width() - 12));
+        }
+    }
+
+private:
+    QString _root;
+    QStringList _children;
+};
+
+// The root title and first-level titles of a stored map; the fallback title
+// alone when the content cannot be read.
+std::pair<QString, QStringList> mindOutline(const QString &content, const QString &fallback)
+{
+    QStringList children;
+    try {
+        const base::Json json = base::parseJson(content);
+        if (json.is_object() && json.contains("nodes") && json["nodes"].is_array()) {
+            const auto &nodes = json["nodes"];
+            QString primary = json.contains("primaryRootId") && json["primaryRootId"].is_string()
+                                  ? QString::fromStdString(json["primaryRootId"].get<std::string>())
+                                  : QString();
+            for (const auto &node : nodes) {
+                if (!node.is_object())
+                    continue;
+                const QString uuid = node.contains("uuid") && node["uuid"].is_string()
+                                         ? QString::fromStdString(node["uuid"].get<std::string>()) : QString();
+                if (!primary.isEmpty() && uuid != primary)
+                    continue;
+                const QString text = node.contains("content") && node["content"].is_string()
+                                         ? QString::fromStdString(node["content"].get<std::string>()) : fallback;
+                if (node.contains("children") && node["children"].is_array()) {
+                    for (const auto &child : node["children"]) {
+                        if (child.is_object() && child.contains("content") && child["content"].is_string())
+                            children << QString::fromStdString(child["content"].get<std::string>());
+                    }
+                }
+                return {text.isEmpty() ? fallback : text, children};
+            }
+        }
+    } catch (const std::exception &) {
+    }
+    return {fallback, children};
+}
+
+} // namespace
+
+NoteCard::NoteCard(NoteCardController *controller, std::optional<QString> searchKeyword, bool isSelected,
+                   std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), _controller(controller), _keyword(std::move(searchKeyword)), _selected(isSelected),
+      _onTap(std::move(onTap))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    _controller->setView(this);
+    _controller->onInit();
+    connect(_controller, &ui_kit::MvcController::changed, this, &NoteCard::rebuild);
+    followTheme(this, [this] { rebuild(); });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    rebuild();
+}
+
+void NoteCard::rebuild()
+{
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    const auto &t = DesktopLayoutTokens::current();
+    const auto &note = _controller->note;
+    const QString title = note && note->title ? *note->title : QString();
+    setAccessibleName(title.isEmpty() ? NoteMixin::kUntitled : title);
+
+    auto *row = new QWidget(this);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(2);
+    _title = new QLabel(row);
+    _title->setFont(t.font(13, QFont::Bold));
+    colour(_title, t.textColor());
+    _fullTitle = title;
+    _title->setMinimumWidth(20);
+    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    rowLayout->addWidget(_title, 1);
+    _tag = nullptr;
+    if (!isSearchMode()) {
+        _tag = new DesktopIconButton(QStringLiteral("sell"), 15, t.iconButtonStyle(), kEditTags, row);
+        _tag->setFixedSize(24, 24);
+        connect(_tag, &QAbstractButton::clicked, this, [this] {
+            showNoteTagPicker(_controller->tagPopupController(), _tag, [this] { _controller->updateTags(); });
+        });
+        rowLayout->addWidget(_tag);
+    }
+    _more = new DesktopIconButton(QStringLiteral("more_horiz"), 16, t.iconButtonStyle(), kMore, row);
+    _more->setFixedSize(24, 24);
+    connect(_more, &QAbstractButton::clicked, this, &NoteCard::showMenu);
+    rowLayout->addWidget(_more);
+    layout->addWidget(row);
+    setHovering(_hovering);
+
+    _preview = nullptr;
+    _previewLabel = nullptr;
+    if (_controller->isMindMap()) {
+        const auto [root, children] = mindOutline(_controller->mindMapPreviewContent(),
+                                                   title.isEmpty() ? _controller->noteTypeLabel() : title);
+        _preview = new MindPreview(root, children, this);
+    } else if (!isSearchMode()) {
+        const QString preview = note ? note->previewContent.value_or(QString()).trimmed() : QString();
+        if (!preview.isEmpty()) {
+            auto *label = new QLabel(this);
+            label->setFont(t.font(12));
+            colour(label, t.mutedColor());
+            label->setWordWrap(true);
+            const QFontMetrics fm(label->font());
+            _previewText = preview;
+            _previewText.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            label->setMaximumHeight(fm.lineSpacing() * 2 + 2);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            _preview = label;
+            _previewLabel = label;
+        }
+    } else {
+        SearchTextHighlightWidget::Options options;
+        options.keyword = *_keyword;
+        options.text = _controller->noteTextContent();
+        options.highlightColor = t.primarySoft(0.35);
+        options.normalColor = t.textColor();
+        options.fontSize = 14;
+        options.maxLines = 6;
+        options.leadIn = 20;
+        _preview = new SearchTextHighlightWidget(options, this);
+    }
+    if (_preview) {
+        _preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(_preview);
+    }
+    _footer = nullptr;
+    if (note && note->createTime) {
+        auto *foot = new QWidget(this);
+        auto *footLayout = new QHBoxLayout(foot);
+        footLayout->setContentsMargins(0, 0, 0, 0);
+        footLayout->setSpacing(10);
+        _footer = new QLabel(ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(note->createTime->ms())), foot);
+        auto *type = new QLabel(_controller->noteTypeLabel(), foot);
+        for (QLabel *label : {_footer, type}) {
+            label->setFont(t.font(11));
+            colour(label, t.faintColor());
+            footLayout->addWidget(label);
+        }
+        footLayout->addStretch(1);
+        foot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(foot);
+    }
+    elide();
+    update();
+}
+
+void NoteCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    elide();
+}
+
+void NoteCard::elide()
+{
+    const int inner = std::max(80, width() - 24);
+    if (_title)
+        _title->setText(QFontMetrics(_title->font()).elidedText(_fullTitle, Qt::ElideRight, inner - (_tag ? 52 : 26)));
+    if (_previewLabel) {
+        // Two lines at most: the text is cut to what two lines hold, less an ellipsis.
+        const QFontMetrics fm(_previewLabel->font());
+        _previewLabel->setText(fm.elidedText(_previewText, Qt::ElideRight, inner * 2 - fm.averageCharWidth() * 4));
+    }
+}
+
+void NoteCard::setHovering(bool hovering)
+{
+    _hovering = hovering;
+    // Faded buttons still take clicks; hidden ones would not.
+    const double opacity = hovering || hasFocus() ? 1.0 : 0.0;
+    for (DesktopIconButton *button : {_tag, _more}) {
+        if (!button)
+            continue;
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(button->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(button);
+            button->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacity);
+    }
+    update();
+}
+
+void NoteCard::paintEvent(QPaintEvent *)
+{
+    const auto &t = DesktopLayoutTokens::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor line = DesktopNoteColors::line();
+    if (_selected) {
+        p.setBrush(t.primarySoft());
+        p.setPen(QPen(mix(line, t.primaryColor(), 0.46), 1));
+    } else {
+        p.setBrush(DesktopNoteColors::surfaceMix());
+        p.setPen(QPen(line, 1));
+    }
+    if (hasFocus())
+        p.setPen(QPen(t.primaryColor(), 1.5));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+void NoteCard::enterEvent(QEnterEvent *)
+{
+    setHovering(true);
+}
+
+void NoteCard::leaveEvent(QEvent *)
+{
+    setHovering(false);
+}
+
+void NoteCard::open()
+{
+    _controller->openNote(this);
+    if (_onTap)
+        _onTap();
+}
+
+void NoteCard::mousePressEvent(QMouseEvent *event)
+{
+    // Taken so the release comes back here and opens the note.
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void NoteCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        open();
+}
+
+void NoteCard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        open();
+    else if (event->key() == Qt::Key_Menu)
+        showMenu();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+std::vector<NoteMenuEntry> NoteCard::menuEntries()
+{
+    QPointer<NoteCard> self(this);
+    NoteCardController *c = _controller;
+    auto run = [self](std::function<QCoro::Task<void>(NoteCard &)> action) {
+        return [self, action] {
+            if (self)
+                content::startDetached(action(*self), QStringLiteral("笔记操作失败"));
+        };
+    };
+    std::vector<NoteMenuEntry> entries;
+    entries.push_back({QStringLiteral("编辑笔记"), QStringLiteral("edit"), [self] {
+        if (self)
+            self->open();
+    }});
+    if (c->isTextNote()) {
+        entries.push_back({QStringLiteral("复制"), QStringLiteral("content_copy"), {}, true,
+                           {{QStringLiteral("复制纯文本"), {}, run([](NoteCard &card) { return card._controller->copyAsText(&card); })},
+                            {QStringLiteral("复制富文本"), {}, run([](NoteCard &card) { return card._controller->copyAsRichText(&card); })},
+                            {QStringLiteral("复制 Markdown"), {}, run([](NoteCard &card) { return card._controller->copyAsMarkdown(&card); })},
+                            {QStringLiteral("复制链接"), {}, [self] {
+                                 if (self)
+                                     self->_controller->copyAsInternalLink();
+                             }}}});
+    }
+    NoteMenuEntry exports{QStringLiteral("导出"), QStringLiteral("download"), {}, true, {}};
+    exports.children.push_back({QStringLiteral("导出为图片"), {}, run([](NoteCard &card) { return card._controller->exportAsPng(&card); })});
+    if (c->isTextNote()) {
+        exports.children.push_back({QStringLiteral("导出为 Markdown"), {}, run([](NoteCard &card) { return card._controller->exportAsMarkdown(&card); })});
+        exports.children.push_back({QStringLiteral("导出为 PDF"), {}, run([](NoteCard &card) { return card._controller->exportAsPdf(&card); })});
+    }
+    entries.push_back(exports);
+    entries.push_back({QStringLiteral("详情"), QStringLiteral("info"), [self] {
+        if (self)
+            self->showInfo();
+    }});
+    entries.push_back({QStringLiteral("分享笔记"), QStringLiteral("share"), [self] {
+        if (self && self->_controller->note)
+            openShareDialog(self, *self->_controller->note);
+    }});
+    entries.push_back({QStringLiteral("移动到文档"), QStringLiteral("folder"),
+                       run([](NoteCard &card) { return card._controller->moveNoteToDocument(&card); })});
+    entries.push_back({QStringLiteral("发送到AI员工"), QStringLiteral("smart_toy"), [self] {
+        if (self && self->_controller->note)
+            openSendToEmployeeDialog(self, *self->_controller->note);
+    }});
+    entries.push_back({QStringLiteral("删除笔记"), QStringLiteral("delete"), run([](NoteCard &card) { return card.confirmDelete(); })});
+    return entries;
+}
+
+void NoteCard::showMenu()
+{
+    showNoteMenu(_more, menuEntries());
+}
+
+void NoteCard::showInfo()
+{
+    const auto &note = _controller->note;
+    if (!note)
+        return;
+    NoteInfoDialog::Values values;
+    values.title = note->title.value_or(QString());
+    values.uuid = note->uuid.toString();
+    values.contentLength = note->noteContent ? note->noteContent->size() : 0;
+    values.createTime = note->createTime;
+    values.updateTime = note->updateTime;
+    NoteInfoDialog::show(this, values);
+}
+
+QCoro::Task<void> NoteCard::confirmDelete()
+{
+    QPointer<NoteCard> self(this);
+    QPointer<NoteCardController> controller(_controller);
+    const auto answer = co_await DesktopConfirmDialog::show(this, kConfirmDeleteTitle, kConfirmDelete, QStringLiteral("删除"),
+                                                            QStringLiteral("取消"), true, QStringLiteral("delete"));
+    if (answer.value_or(false) && controller)
+        co_await controller->deleteNote();
+}
+
+} // namespace tavrio

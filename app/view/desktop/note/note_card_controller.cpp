@@ -1,0 +1,163 @@
+#include "app/view/desktop/note/note_card_controller.h"
+
+#include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
+#include "app/service/edit/edit_service_impl.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/utils/space_util.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
+#include "base/json_util.h"
+
+namespace tavrio {
+
+NoteCardController::NoteCardController(cloud_client::ZoltNote n, QObject *parent)
+    : ui_kit::MvcContextController(parent), note(std::move(n)), _spaceId(SpaceUtil::getCurrentSpaceId())
+{
+}
+
+NoteCardController::~NoteCardController()
+{
+    if (_listening)
+        EditServiceImpl::getInstance(_spaceId).removeListener(this);
+}
+
+QString NoteCardController::spaceId() const
+{
+    return _spaceId;
+}
+
+bool NoteCardController::isRichText() const
+{
+    const QString type = noteType();
+    return type == QLatin1String("richtext") || type == QLatin1String("rich");
+}
+
+bool NoteCardController::isMindMap() const
+{
+    const QString type = noteType().toLower();
+    return type == QLatin1String("mindmap") || type == QLatin1String("mind") || type.contains(QLatin1String("mind"));
+}
+
+QString NoteCardController::noteTypeLabel() const
+{
+    return isMindMap() ? kMindLabel : kRichLabel;
+}
+
+QString NoteCardController::noteTextContent() const
+{
+    if (!note)
+        return {};
+    return (isRichText() ? note->textContent : note->previewContent).value_or(QString());
+}
+
+QString NoteCardController::mindMapPreviewContent() const
+{
+    if (!note)
+        return {};
+    const QString content = note->noteContent.value_or(QString()).trimmed();
+    if (!content.isEmpty())
+        return content;
+    const QString preview = note->previewContent.value_or(QString()).trimmed();
+    if (preview.startsWith(QLatin1Char('{')) || preview.startsWith(QLatin1Char('[')))
+        return preview;
+    return {};
+}
+
+void NoteCardController::onInit()
+{
+    if (_listening)
+        return;
+    _listening = true;
+    QPointer<NoteCardController> self(this);
+    EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
+        if (self)
+            co_await self->onEditEvent(event);
+    });
+}
+
+void NoteCardController::openNote(QWidget *context)
+{
+    NavigationHelper::navigateToNoteDetail(context, note ? note->uuid.toString() : QString());
+}
+
+QCoro::Task<void> NoteCardController::deleteNote()
+{
+    co_await NoteServiceImpl::getInstance(_spaceId).deleteNote({note ? note->uuid.toString() : QString()});
+}
+
+TagPopupController &NoteCardController::tagPopupController()
+{
+    if (!_tagPopup) {
+        _tagPopup = new TagPopupController(TagPopupController::kNoteType, _spaceId, this);
+        _tagPopup->setSelectTags(note ? note->tags.value_or(QString()) : QString());
+        connect(_tagPopup, &TagPopupController::ownerUpdateRequested, this, &NoteCardController::updateTags);
+    }
+    return *_tagPopup;
+}
+
+void NoteCardController::updateTags()
+{
+    if (!note)
+        return;
+    note->tags = tagPopupController().selectTags.join(QLatin1Char(','));
+    content::startDetached([](QString space, cloud_client::ZoltNote saved) -> QCoro::Task<void> {
+        co_await NoteServiceImpl::getInstance(space).updateNote(saved);
+    }(_spaceId, *note), QStringLiteral("保存标签失败"));
+    updateView();
+}
+
+void NoteCardController::applySnapshot(const cloud_client::ZoltNote &snapshot)
+{
+    if (!note) {
+        note = snapshot;
+        return;
+    }
+    note->title = snapshot.title;
+    note->noteType = snapshot.noteType;
+    note->noteContent = snapshot.noteContent;
+    note->textContent = snapshot.textContent;
+    note->previewContent = snapshot.previewContent;
+    note->tags = snapshot.tags;
+    note->images = snapshot.images;
+    note->updateTime = snapshot.updateTime;
+}
+
+QCoro::Task<void> NoteCardController::onEditEvent(EditEvent event)
+{
+    if (!note || event.id != note->uuid.toString())
+        co_return;
+    if (event.type == EditEventType::noteDeleted) {
+        refresh();
+        co_return;
+    }
+    if (event.type != EditEventType::noteUpdated)
+        co_return;
+    if (event.extra && event.extra->is_object()) {
+        if (auto it = event.extra->find("note"); it != event.extra->end() && it->is_object()) {
+            try {
+                applySnapshot(cloud_client::ZoltNote::fromJson(*it));
+                refresh();
+                co_return;
+            } catch (const std::exception &) {
+            }
+        }
+    }
+    const auto cached = ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + event.id).toString();
+    if (!cached.isEmpty()) {
+        try {
+            applySnapshot(cloud_client::ZoltNote::fromJson(base::parseJson(cached)));
+            refresh();
+            co_return;
+        } catch (const std::exception &) {
+        }
+    }
+    QPointer<NoteCardController> self(this);
+    const auto fresh = co_await NoteServiceImpl::getInstance(_spaceId).queryNoteByUuid(event.id);
+    if (!self || !fresh)
+        co_return;
+    note = fresh;
+    refresh();
+}
+
+} // namespace tavrio

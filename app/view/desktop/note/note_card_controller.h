@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/view/desktop/note/note_mixin.h"
+#include "ui_kit/utils/mvc/mvc_controller.h"
+
+#include <QPointer>
+
+#include <optional>
+
+namespace tavrio {
+
+struct EditEvent;
+class TagPopupController;
+
+// One note of the desktop note list: keeps its note current from the
+// space's edit events and carries the note actions.
+class NoteCardController final : public ui_kit::MvcContextController, public NoteMixin
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kRichLabel = QStringLiteral("图文笔记");
+    static inline const QString kMindLabel = QStringLiteral("思维导图");
+
+    explicit NoteCardController(cloud_client::ZoltNote note, QObject *parent = nullptr);
+    ~NoteCardController() override;
+
+    std::optional<cloud_client::ZoltNote> note;
+    const std::optional<cloud_client::ZoltNote> &hostNote() const override { return note; }
+    QWidget *hostContext() const override { return _view.data(); }
+    void setView(QWidget *view) { _view = view; }
+
+    bool isRichText() const;
+    bool isMindMap() const;
+    QString noteTypeLabel() const;
+    QString noteTextContent() const;
+    QString mindMapPreviewContent() const;
+
+    // Registers on the space's edit-event bus, once.
+    void onInit();
+    void refresh() { updateView(); }
+    void openNote(QWidget *context);
+    QCoro::Task<void> deleteNote();
+    TagPopupController &tagPopupController();
+    void updateTags();
+    // Applies a newer copy of the note (title, type, content, tags, times).
+    void applySnapshot(const cloud_client::ZoltNote &snapshot);
+    QCoro::Task<void> onEditEvent(EditEvent event);
+
+private:
+    QString spaceId() const;
+
+    QPointer<QWidget> _view;
+    TagPopupController *_tagPopup = nullptr;
+    QString _spaceId;
+    bool _listening = false;
+};
+
+} // namespace tavrio

@@ -1,0 +1,193 @@
+#include "app/view/desktop/note/tag_filter_panel.h"
+
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/desktop/desktop_kit_style.h"
+#include "app/widgets/dialog/styled_push_button.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace tavrio {
+
+namespace {
+
+class TagRow final : public QWidget
+{
+public:
+    TagRow(QString name, bool ticked, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), _name(std::move(name)), _ticked(ticked), _onTap(std::move(onTap))
+    {
+        setFixedHeight(34);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(_name);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->setAccepted(event->button() == Qt::LeftButton); }
+    void mouseReleaseEvent(QMouseEvent *) override { _onTap(); }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)
+            _onTap();
+        else
+            QWidget::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto &t = DesktopLayoutTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (_ticked || hasFocus()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(t.primarySoft(0.12));
+            p.drawRoundedRect(QRectF(rect()), 8, 8);
+        }
+        const QRectF box(10, 8, 18, 18);
+        if (_ticked) {
+            p.setPen(QPen(t.primaryColor(), 1.6));
+            p.setBrush(t.primaryColor());
+        } else {
+            p.setPen(QPen(t.neutralLineColor(0.36), 1.6));
+            p.setBrush(t.neutralSurfaceRaisedColor());
+        }
+        p.drawRoundedRect(box, 5, 5);
+        if (_ticked)
+            desktop_kit::drawGlyph(p, box.adjusted(2.5, 2.5, -2.5, -2.5), QStringLiteral("check"), 13, Qt::white);
+        const QFont font = t.font(13, _ticked ? QFont::Bold : QFont::Medium);
+        p.setFont(font);
+        p.setPen(_ticked ? t.primaryStrongColor() : t.neutralTextColor());
+        const QRect text(38, 0, width() - 48, height());
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(font).elidedText(_name, Qt::ElideRight, text.width()));
+    }
+
+private:
+    QString _name;
+    bool _ticked;
+    std::function<void()> _onTap;
+};
+
+} // namespace
+
+TagFilterPanel::TagFilterPanel(QStringList tags, QStringList selected, QWidget *parent)
+    : QWidget(parent), _tags(std::move(tags)), _working(std::move(selected))
+{
+    setAccessibleName(kTitle);
+    const auto &t = DesktopLayoutTokens::current();
+    setFixedSize(330, kHeight - 12);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *title = new QHBoxLayout;
+    title->setContentsMargins(14, 12, 14, 8);
+    auto *label = new QLabel(kTitle, this);
+    label->setFont(t.font(14, QFont::Bold));
+    title->addWidget(label, 1);
+    _badge = new QLabel(this);
+    _badge->setFont(t.font(12, QFont::Bold));
+    title->addWidget(_badge);
+    column->addLayout(title);
+    _search = new QLineEdit(this);
+    _search->setPlaceholderText(QStringLiteral("搜索标签..."));
+    _search->setAccessibleName(QStringLiteral("搜索标签..."));
+    _search->setFixedHeight(30);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(10, 10, 10, 6);
+    searchRow->addWidget(_search);
+    column->addLayout(searchRow);
+    connect(_search, &QLineEdit::textChanged, this, &TagFilterPanel::rebuild);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    _list = new QWidget;
+    _listLayout = new QVBoxLayout(_list);
+    _listLayout->setContentsMargins(8, 2, 8, 6);
+    _listLayout->setSpacing(4);
+    scroll->setWidget(_list);
+    column->addWidget(scroll, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(10, 8, 10, 10);
+    buttons->setSpacing(4);
+    buttons->addStretch(1);
+    auto *clearButton = new StyledPushButton(QStringLiteral("清空"), t.secondaryButtonStyle(), this);
+    auto *cancelButton = new StyledPushButton(QStringLiteral("取消"), t.secondaryButtonStyle(), this);
+    auto *applyButton = new StyledPushButton(QStringLiteral("应用"), t.primaryButtonStyle(), this);
+    connect(clearButton, &QAbstractButton::clicked, this, &TagFilterPanel::clear);
+    connect(cancelButton, &QAbstractButton::clicked, this, &TagFilterPanel::cancel);
+    connect(applyButton, &QAbstractButton::clicked, this, &TagFilterPanel::apply);
+    buttons->addWidget(clearButton);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(applyButton);
+    column->addLayout(buttons);
+    rebuild();
+}
+
+QStringList TagFilterPanel::matching(const QStringList &tags, const QString &text)
+{
+    const QString needle = text.trimmed().toLower();
+    QStringList found;
+    for (const QString &tag : tags) {
+        if (needle.isEmpty() || tag.toLower().contains(needle))
+            found << tag;
+    }
+    return found;
+}
+
+void TagFilterPanel::toggle(const QString &tag)
+{
+    if (_working.contains(tag))
+        _working.removeAll(tag);
+    else
+        _working << tag;
+    rebuild();
+}
+
+void TagFilterPanel::apply()
+{
+    Q_EMIT finished(_working);
+}
+
+void TagFilterPanel::clear()
+{
+    Q_EMIT finished(QStringList());
+}
+
+void TagFilterPanel::cancel()
+{
+    Q_EMIT finished(std::nullopt);
+}
+
+void TagFilterPanel::rebuild()
+{
+    const auto &t = DesktopLayoutTokens::current();
+    while (QLayoutItem *item = _listLayout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    _badge->setText(QString::number(_working.size()) + QStringLiteral(" 个"));
+    _badge->setVisible(!_working.isEmpty());
+    _shown = matching(_tags, _search->text());
+    if (_tags.isEmpty() || _shown.isEmpty()) {
+        auto *empty = new QLabel(_tags.isEmpty() ? kNoTags : kNoMatch, _list);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setFont(t.font(12));
+        empty->setContentsMargins(0, 24, 0, 24);
+        _listLayout->addWidget(empty);
+    } else {
+        for (const QString &tag : _shown)
+            _listLayout->addWidget(new TagRow(tag, _working.contains(tag), [this, tag] { toggle(tag); }, _list));
+    }
+    _listLayout->addStretch(1);
+}
+
+} // namespace tavrio

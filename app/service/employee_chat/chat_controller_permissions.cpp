@@ -157,7 +157,7 @@ bool ChatControllerBase::_shouldAutoApprovePermission(const agent::AgentPermissi
     try {
         const QString function = request.functionName;
         const QString type = request.permissionType.value_or(QString());
-        const Json args = request.data && request.data->is_object() ? *request.data : Json::object();
+        const Json args = permissionRequestArguments(request.data);
         const std::optional<QString> project = getCurrentProjectUuid();
         PermissionService &permissions = PermissionService::instance();
         // Session rules are stored under the camelCase name, the agent asks in
@@ -230,7 +230,7 @@ QCoro::Task<void> ChatControllerBase::handlePermissionDecision(QString requestId
                 for (const ChatMessage &m : std::as_const(messages)) {
                     if (m.type == ChatMessageType::permissionRequest && m.metadata
                         && base::stringMember(*m.metadata, "requestId") == requestId && m.metadata->contains("args"))
-                        command = base::stringMember((*m.metadata)["args"], "command");
+                        command = base::stringMember(permissionRequestArguments((*m.metadata)["args"]), "command");
                 }
                 if (command && !command->trimmed().isEmpty())
                     pattern = CommandPermissionPatternBuilder::buildPattern(CommandParser::parse(*command), *commandMode);

@@ -23,6 +23,16 @@ QString scoped(const base::Json &args, const char *key, const QString &prefix)
 
 } // namespace
 
+base::Json permissionRequestArguments(const std::optional<base::Json> &data)
+{
+    if (!data || !data->is_object())
+        return base::Json::object();
+    const auto it = data->find("arguments");
+    if (it != data->end() && it->is_object() && data->contains("toolName"))
+        return *it;
+    return *data;
+}
+
 std::optional<QString> permissionKeyForCheck(const QString &name, const base::Json &args)
 {
     static const QSet<QString> pathTools{"read_file",      "write_file", "delete_file",  "file_exists",

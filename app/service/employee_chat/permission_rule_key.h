@@ -10,6 +10,10 @@
 
 namespace tavrio {
 
+// The tool's arguments in a permission request's data: the agent wraps them as
+// {"toolName", "arguments", ...}, the direct chat hands the map itself.
+base::Json permissionRequestArguments(const std::optional<base::Json> &data);
+
 // The text remembered permission rules are matched against for one tool call.
 std::optional<QString> permissionKeyForCheck(const QString &functionName, const base::Json &args);
 

@@ -583,6 +583,9 @@ TEST_F(ChatPermissionTest, AutoApprovalRows)
     const QString exec = QStringLiteral("command_execute");
     const Row rows[] = {
         {"simple", bash, exec, {{"command", "git log"}}, true},
+        // The agent wraps the tool's arguments in its request data.
+        {"agentWrapped", bash, exec, {{"toolName", "bash"}, {"arguments", {{"command", "git log"}}}}, true},
+        {"agentWrappedRedirect", bash, exec, {{"toolName", "bash"}, {"arguments", {{"command", "git log > out"}}}}, false},
         {"everyPartCovered", bash, exec, {{"command", "git log && cat README.md"}}, true},
         {"onePartUncovered", bash, exec, {{"command", "git log && rm -rf build"}}, false},
         {"substitution", bash, exec, {{"command", "git log $(rm -rf ~)"}}, false},

@@ -59,6 +59,8 @@ TEST(ChatOneTurnTest, SendAskApproveAndEndAsOneGroupedReply)
     const agent::ProviderConfig config = agent::ProviderConfig::fromMap(
         Json{{"provider", "openai"}, {"model", "gpt-4o"}, {"apiKey", "sk-test"}, {"baseUrl", server.baseUrl().toStdString()}});
     auto adapter = std::make_shared<agent::LlmChatAdapter>();
+    // As the device layer sets up a local agent: its turns land in this device's store.
+    adapter->configurePersistence(QStringLiteral("dev-a"), &agent::MessageStoreServiceImpl::getInstance("dev-a"));
     auto agentImpl = std::make_unique<agent::AgentImpl>(adapter, QStringLiteral("dev-a"), QStringLiteral("emp-1"));
     base::test::wait(agentImpl->initialize(QStringLiteral("emp-1")));
     // With its own key the agent keeps this provider: the chat never replaces it.
@@ -107,7 +109,7 @@ TEST(ChatOneTurnTest, SendAskApproveAndEndAsOneGroupedReply)
     ASSERT_TRUE(waitUntil([&] { return controller.groupedMessages.pendingPermissionMessage.has_value(); }, 20000));
     const ChatMessage ask = *controller.groupedMessages.pendingPermissionMessage;
     EXPECT_EQ((*ask.metadata)["functionName"], "run_check");
-    EXPECT_EQ((*ask.metadata)["args"]["command"], "make check");
+    EXPECT_EQ((*ask.metadata)["args"]["arguments"]["command"], "make check");
     EXPECT_EQ(controller.chatWindowStatus(), ChatWindowStatus::waitingPermission);
     EXPECT_TRUE(ran.isEmpty());
 
@@ -119,7 +121,14 @@ TEST(ChatOneTurnTest, SendAskApproveAndEndAsOneGroupedReply)
             && !g.groups.isEmpty() && g.groups.last().type == MessageGroupType::assistant
             && g.groups.last().message.content == QStringLiteral("检查通过");
     };
-    ASSERT_TRUE(waitUntil(done, 20000)) << controller.groupedMessages.groups.size();
+    if (!waitUntil(done, 20000)) {
+        for (const ChatMessage &m : controller.messages)
+            ADD_FAILURE() << m.id.toStdString() << " " << int(m.type) << " " << m.content.toStdString() << " "
+                          << int(m.processingStatus);
+        ADD_FAILURE() << "status " << int(controller.chatWindowStatus()) << " pending "
+                      << controller.groupedMessages.pendingPermissionMessage.has_value();
+        FAIL();
+    }
     EXPECT_EQ(ran, QStringList({"make check"}));
     const QList<MessageGroup> &groups = controller.groupedMessages.groups;
     ASSERT_EQ(groups.size(), 3);

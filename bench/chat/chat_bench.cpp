@@ -82,7 +82,15 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    base::setConsoleSinkForTesting([](const QString &) {});
+    // The controller's step timings of the last reload are kept for the report.
+    static QStringList perfLines;
+    base::setConsoleSinkForTesting([](const QString &line) {
+        if (line.contains(QLatin1String("ChatPerf:Bench"))) {
+            if (line.contains(QLatin1String("getSessionMessages")))
+                perfLines.clear();
+            perfLines << line;
+        }
+    });
     QTemporaryDir home;
     qputenv("TAVRIO_HOME", home.path().toLocal8Bit());
     const QString db = home.filePath(QStringLiteral("db"));
@@ -150,6 +158,9 @@ int main(int argc, char **argv)
     std::printf("convert alone:          %8.2f ms\n", convert);
     std::printf("reload, unchanged:      %8.2f ms  (%.2fx convert)\n", unchanged, unchanged / convert);
     std::printf("reload, one new message:%8.2f ms  (%.2fx convert)\n", added, added / convert);
+    std::printf("steps of the last reload:\n");
+    for (const QString &line : perfLines)
+        std::printf("  %s\n", qPrintable(line));
     controller.onDispose();
     base::test::wait(proxy.dispose());
     agent::MessageStoreServiceImpl::resetForTesting();

@@ -870,3 +870,66 @@ TEST_F(ChatControllerTest, SortKeepsTheOrderOfEqualTimes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChatControllerTest, ModelSyncFillsOnlyAnAgentWithoutKey)
+{
+    struct Row
+    {
+        const char *provider;
+        const char *expected;
+        bool stream;
+    };
+    const Row rows[] = {{"Anthropic", "anthropic", true}, {"somecloud", "openai", true}, {"deepseek", "deepseek", false}};
+    for (const Row &r : rows) {
+        // A fresh agent each row: once it has a key, the sync leaves it alone.
+        auto fresh = makeRemoteProxy(QStringLiteral("dev-b"));
+        auto c = makeController();
+        c->agentProxy = fresh.get();
+        wait(c->syncProxyConfig());
+        EXPECT_EQ(remote.count("agentSetProvider"), int(&r - rows)) << "an employee without key sends nothing";
+        agent::AiEmployeeEntity e = device.employees["emp-1"];
+        e.provider = QString::fromUtf8(r.provider);
+        e.model = QStringLiteral("m-1");
+        e.apiKey = QStringLiteral("sk-employee");
+        c->employee = e;
+        const int before = remote.count("agentSetProvider");
+        wait(c->syncProxyConfig());
+        ASSERT_EQ(remote.count("agentSetProvider"), before + 1) << r.provider;
+        const std::string sent = remote.lastParams("agentSetProvider").dump();
+        EXPECT_NE(sent.find(std::string("\"provider\":\"") + r.expected + "\""), std::string::npos) << sent;
+        EXPECT_NE(sent.find(r.stream ? "\"streamEnabled\":true" : "\"streamEnabled\":false"), std::string::npos) << sent;
+        wait(c->syncProxyConfig());
+        EXPECT_EQ(remote.count("agentSetProvider"), before + 1) << "the agent has a key now";
+        c->onDispose();
+        wait(fresh->dispose());
+    }
+}
+
+TEST_F(ChatControllerTest, ProjectChangeOnlyEditsTheEmployeeCopy)
+{
+    auto c = makeController();
+    c->agentProxy = cached.get();
+    agent::AiEmployeeEntity e = device.employees["emp-1"];
+    e.projectUuid = QStringLiteral("p1");
+    e.projectName = QStringLiteral("旧项目");
+    e.workPath = QStringLiteral("/w");
+    c->employee = e;
+    remote.calls.clear();
+    wait(c->onProjectChanged(std::nullopt));
+    EXPECT_FALSE(c->employee->projectUuid);
+    EXPECT_FALSE(c->employee->projectName);
+    EXPECT_FALSE(c->employee->workPath);
+    agent::ProjectEntity project;
+    project.uuid = QStringLiteral("p2");
+    project.title = QStringLiteral("新项目");
+    project.description = QStringLiteral("说明");
+    project.workPath = QStringLiteral("/x");
+    wait(c->onProjectChanged(project));
+    EXPECT_EQ(c->employee->projectName, QStringLiteral("新项目"));
+    EXPECT_EQ(c->employee->projectContext, QStringLiteral("说明"));
+    EXPECT_TRUE(remote.calls.isEmpty());
+}
+
+} // namespace

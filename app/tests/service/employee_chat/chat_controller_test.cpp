@@ -472,6 +472,10 @@ TEST_F(ChatControllerTest, StopPollsRunningToolsEvery200MsAndGivesUpAfter5s)
     // Polls at 0, 200, ..., 5000 ms; the round at 5200 ms gives up.
     EXPECT_EQ(remote.count("agentGetCallingToolIds"), 26);
     EXPECT_TRUE(c->callingToolIds.isEmpty());
+    // The poll's last act queued a reload with sync; it runs to its end before the agent goes.
+    EXPECT_TRUE(Access::pendingForce(*c) || Access::isReloading(*c) || remote.count("agentGetState") > 0);
+    ASSERT_TRUE(waitFor([&] { return !Access::isReloading(*c) && remote.count("agentGetState") > 0; }));
+    settle();
 }
 
 TEST_F(ChatControllerTest, StopPollEndsWhenNoToolRuns)
@@ -489,6 +493,7 @@ TEST_F(ChatControllerTest, StopPollEndsWhenNoToolRuns)
     }
     EXPECT_EQ(round, 3);
     EXPECT_TRUE(c->callingToolIds.isEmpty());
+    settle();
 }
 
 TEST_F(ChatControllerTest, ClearEmptiesTheChatAndFetchesUsageAgain)

@@ -19,4 +19,30 @@ AIDeviceClient *AIDeviceClient::forCurrentSpace()
     return factory() ? factory()(SpaceUtil::getCurrentSpaceId()) : nullptr;
 }
 
+QCoro::Task<std::optional<agent::AiEmployeeEntity>> AIDeviceClient::getEmployee(QString)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AIDeviceClient::updateEmployee(agent::AiEmployeeEntity) { co_return; }
+
+QCoro::Task<std::optional<agent::AiEmployeeEntity>> AIDeviceClient::syncEmployeeFromDevice(QString)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<agent::CachedAgentProxy *> AIDeviceClient::getOrCreateAgentProxy(QString, std::optional<QString>,
+                                                                              std::optional<agent::AiEmployeeEntity>)
+{
+    co_return nullptr;
+}
+
+QCoro::Task<void> AIDeviceClient::destroyAgentProxy(QString, std::optional<QString>, bool) { co_return; }
+
+QCoro::Task<void> AIDeviceClient::setCurrentOpenSession(QString, std::optional<QString>) { co_return; }
+
+int AIDeviceClient::addRemoteModelConfigUpdatedCallback(std::function<void()>) { return 0; }
+
+void AIDeviceClient::removeRemoteModelConfigUpdatedCallback(int) {}
+
 } // namespace tavrio

@@ -201,4 +201,51 @@ QCoro::Task<void> DeviceClientAdapter::markAllMessagesAsRead(QString employeeId,
     co_await _client.markAllMessagesAsRead(std::move(employeeId), std::move(deviceId));
 }
 
+QCoro::Task<std::optional<agent::AiEmployeeEntity>> DeviceClientAdapter::getEmployee(QString employeeId)
+{
+    co_return co_await _client.employeeManager().getEmployee(std::move(employeeId));
+}
+
+QCoro::Task<void> DeviceClientAdapter::updateEmployee(agent::AiEmployeeEntity employee)
+{
+    co_await _client.employeeManager().updateEmployee(std::move(employee));
+}
+
+QCoro::Task<std::optional<agent::AiEmployeeEntity>> DeviceClientAdapter::syncEmployeeFromDevice(QString employeeId)
+{
+    if (!_client.isInitialized())
+        co_return std::nullopt;
+    co_return co_await _client.syncEmployeeFromDevice(std::move(employeeId));
+}
+
+QCoro::Task<agent::CachedAgentProxy *>
+DeviceClientAdapter::getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
+                                           std::optional<agent::AiEmployeeEntity> employee)
+{
+    co_return co_await _client.getOrCreateAgentProxy(std::move(employeeId), std::move(employee), std::move(deviceId));
+}
+
+QCoro::Task<void> DeviceClientAdapter::destroyAgentProxy(QString employeeId, std::optional<QString> targetDeviceId,
+                                                         bool keepLocalAgent)
+{
+    co_await _client.destroyAgentProxy(std::move(employeeId), std::move(targetDeviceId), keepLocalAgent);
+}
+
+QCoro::Task<void> DeviceClientAdapter::setCurrentOpenSession(QString employeeId, std::optional<QString> deviceId)
+{
+    co_await _client.setCurrentOpenSession(std::move(employeeId), std::move(deviceId));
+}
+
+void DeviceClientAdapter::clearCurrentOpenSession() { _client.clearCurrentOpenSession(); }
+
+int DeviceClientAdapter::addRemoteModelConfigUpdatedCallback(std::function<void()> callback)
+{
+    return _client.addRemoteModelConfigUpdatedCallback(std::move(callback));
+}
+
+void DeviceClientAdapter::removeRemoteModelConfigUpdatedCallback(int token)
+{
+    _client.removeRemoteModelConfigUpdatedCallback(token);
+}
+
 } // namespace tavrio

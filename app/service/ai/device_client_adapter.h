@@ -52,6 +52,18 @@ public:
     QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() override;
     QCoro::Task<void> markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId) override;
 
+    QCoro::Task<std::optional<agent::AiEmployeeEntity>> getEmployee(QString employeeId) override;
+    QCoro::Task<void> updateEmployee(agent::AiEmployeeEntity employee) override;
+    QCoro::Task<std::optional<agent::AiEmployeeEntity>> syncEmployeeFromDevice(QString employeeId) override;
+    QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
+                                                                 std::optional<agent::AiEmployeeEntity> employee) override;
+    QCoro::Task<void> destroyAgentProxy(QString employeeId, std::optional<QString> targetDeviceId,
+                                        bool keepLocalAgent) override;
+    QCoro::Task<void> setCurrentOpenSession(QString employeeId, std::optional<QString> deviceId) override;
+    void clearCurrentOpenSession() override;
+    int addRemoteModelConfigUpdatedCallback(std::function<void()> callback) override;
+    void removeRemoteModelConfigUpdatedCallback(int token) override;
+
 private:
     agent::DeviceClient &_client;
 };

@@ -242,7 +242,11 @@ QCoro::Task<QList<AgentMessage>> CachedAgentProxy::getMessagesForceRefresh()
 {
     if (_isLocal())
         co_return co_await _proxy->getSessionMessages();
+    QPointer<CachedAgentProxy> self(this);
     co_await syncWithRemote();
+    // A device switch can destroy the proxy while its pull is still running.
+    if (!self)
+        co_return QList<AgentMessage>();
     co_return co_await getMessages();
 }
 

@@ -1,0 +1,477 @@
+#include "app/service/employee_chat/chat_controller_base.h"
+
+#include "app/service/ai/ai_logger.h"
+#include "app/service/ai/permission_service.h"
+#include "app/service/employee_chat/agent_message_converter.h"
+#include "app/service/employee_chat/loose_values.h"
+#include "app/service/sync/sync_timers.h"
+
+#include "agent/src/agent/client/cached_agent_proxy.h"
+
+#include "base/async_mutex.h"
+#include "base/clock.h"
+#include "base/console.h"
+#include "base/platform/stack_trace.h"
+
+#include <QElapsedTimer>
+
+namespace tavrio {
+
+namespace {
+
+using base::Json;
+
+QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+std::optional<QString> requestIdOf(const ChatMessage &m)
+{
+    return m.metadata ? base::stringMember(*m.metadata, "requestId") : std::nullopt;
+}
+
+Json idList(const QList<ChatMessage> &list)
+{
+    Json ids = Json::array();
+    for (const ChatMessage &m : list)
+        ids.push_back(base::toStd(m.id));
+    return ids;
+}
+
+int countFiles(const QList<ChatMessage> &list)
+{
+    return int(std::count_if(list.begin(), list.end(), [](const ChatMessage &m) { return m.type == ChatMessageType::file; }));
+}
+
+} // namespace
+
+QCoro::Task<void> ChatControllerBase::loadMessages()
+{
+    QPointer<ChatControllerBase> self(this);
+    std::shared_ptr<base::AsyncMutex> lock = _loadLock;
+    auto guard = co_await lock->scopedLock();
+    if (!self)
+        co_return;
+    co_await _loadMessagesLocked();
+}
+
+QCoro::Task<void> ChatControllerBase::_loadMessagesLocked()
+{
+    QPointer<ChatControllerBase> self(this);
+    QPointer<agent::CachedAgentProxy> proxy = agentProxy;
+    if (!proxy) {
+        AILogger::warning(QStringLiteral("AgentProxy 未初始化，无法加载消息"),
+                          Json{{"employeeId", base::toStd(employeeId)}});
+        co_return;
+    }
+    const QString tag = QStringLiteral("[") + perfLogTag();
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer step;
+    step.start();
+    try {
+        const QList<agent::AgentMessage> stored = co_await proxy->getMessages();
+        if (!self || !proxy)
+            co_return;
+        base::printLine(tag + QStringLiteral("]   getSessionMessages: ") + QString::number(step.restart())
+                        + QStringLiteral("ms (") + QString::number(stored.size()) + QStringLiteral("条)"));
+
+        QList<ChatMessage> keptFiles;
+        QSet<QString> keptFileIds;
+        QList<ChatMessage> openPermissions, openConfirms;
+        for (const ChatMessage &m : std::as_const(messages)) {
+            if (m.type == ChatMessageType::file && !keptFileIds.contains(m.id)) {
+                keptFileIds.insert(m.id);
+                keptFiles << m;
+            } else if (m.type == ChatMessageType::permissionRequest) {
+                const auto id = requestIdOf(m);
+                if (!id || !permissionDecisions.contains(*id))
+                    openPermissions << m;
+            } else if (m.type == ChatMessageType::confirmRequest) {
+                const auto id = requestIdOf(m);
+                if (!id || !confirmDecisions.contains(*id))
+                    openConfirms << m;
+            }
+        }
+        if (!keptFiles.isEmpty() || !messages.isEmpty())
+            AILogger::info(QStringLiteral("[文件消息保护] loadMessages开始"),
+                           Json{{"totalMessages", messages.size()},
+                                {"inMemoryFileCount", keptFiles.size()},
+                                {"mergedFileCount", keptFiles.size()},
+                                {"fileIds", idList(keptFiles)}});
+
+        QList<ChatMessage> previousList = std::move(messages);
+        QHash<QString, const ChatMessage *> previous;
+        previous.reserve(previousList.size());
+        for (const ChatMessage &m : std::as_const(previousList))
+            previous.insert(m.id, &m);
+
+        ConvertResult converted = AgentMessageConverter::convert(stored, callingToolIds);
+        messages.clear();
+        messages.reserve(converted.messages.size() + keptFiles.size() + 2);
+        QSet<QString> convertedIds;
+        for (const ChatMessage &m : std::as_const(converted.messages)) {
+            convertedIds.insert(m.id);
+            messages << _mergeRuntimeMessageState(m, previous);
+        }
+        if (!keptFiles.isEmpty()) {
+            int merged = 0;
+            for (const ChatMessage &m : std::as_const(keptFiles)) {
+                if (!convertedIds.contains(m.id)) {
+                    messages << m;
+                    ++merged;
+                }
+            }
+            AILogger::info(QStringLiteral("[文件消息保护] 文件消息合并完成（排序前）"),
+                           Json{{"saved", keptFiles.size()},
+                                {"merged", merged},
+                                {"skipped", keptFiles.size() - merged},
+                                {"totalMessages", messages.size()}});
+        }
+        const auto carries = [this](ChatMessageType type, const QString &requestId) {
+            return std::any_of(messages.begin(), messages.end(),
+                               [&](const ChatMessage &m) { return m.type == type && requestIdOf(m) == requestId; });
+        };
+        for (const ChatMessage &m : std::as_const(openPermissions)) {
+            const auto id = requestIdOf(m);
+            if (id && !carries(ChatMessageType::permissionRequest, *id))
+                messages << m;
+        }
+        for (const ChatMessage &m : std::as_const(openConfirms)) {
+            const auto id = requestIdOf(m);
+            if (id && !carries(ChatMessageType::confirmRequest, *id))
+                messages << m;
+        }
+        base::printLine(tag + QStringLiteral("]   convert (") + QString::number(messages.size()) + QStringLiteral(" msgs): ")
+                        + QString::number(step.restart()) + QStringLiteral("ms"));
+
+        const agent::AgentStateSnapshot snapshot = co_await proxy->getStateSnapshotAsync();
+        if (!self || !proxy)
+            co_return;
+        agentStateSnapshot = snapshot;
+        base::printLine(tag + QStringLiteral("]   getStateSnapshotAsync: ") + QString::number(step.restart())
+                        + QStringLiteral("ms"));
+
+        std::optional<agent::AgentPermissionRequest> permission = proxy->getPendingPermissionRequest();
+        if (!permission || !openPermissions.isEmpty()) {
+            if (!permission)
+                permission = co_await proxy->getPendingPermissionRequestAsync();
+            if (!self || !proxy)
+                co_return;
+        }
+        if (permission && !carries(ChatMessageType::permissionRequest, permission->requestId))
+            messages << buildPermissionMessage(*permission);
+
+        std::optional<agent::AgentConfirmRequest> confirm = proxy->getPendingConfirmRequest();
+        if (!confirm) {
+            confirm = co_await proxy->getPendingConfirmRequestAsync();
+            if (!self || !proxy)
+                co_return;
+        }
+        if (confirm && !carries(ChatMessageType::confirmRequest, confirm->requestId))
+            messages << buildConfirmMessage(*confirm);
+
+        _sortMessagesForGrouping();
+        base::printLine(tag + QStringLiteral("]   sort (") + QString::number(messages.size()) + QStringLiteral(" msgs): ")
+                        + QString::number(step.restart()) + QStringLiteral("ms"));
+        const bool regrouped = _regroupMessagesIfNeeded();
+        base::printLine(tag + QStringLiteral("]   groupMessages") + (regrouped ? QString() : QStringLiteral(" skipped"))
+                        + QStringLiteral(": ") + QString::number(step.restart()) + QStringLiteral("ms"));
+        if (const int files = countFiles(messages)) {
+            int fileGroups = 0, inUserGroups = 0;
+            for (const MessageGroup &g : std::as_const(groupedMessages.groups)) {
+                if (g.type == MessageGroupType::file)
+                    ++fileGroups;
+                else if (g.type == MessageGroupType::user)
+                    inUserGroups += int(g.attachments.size());
+            }
+            AILogger::info(QStringLiteral("[文件消息保护] 分组后验证"),
+                           Json{{"fileMsgCount", files},
+                                {"fileGroups", fileGroups},
+                                {"fileInUserGroups", inUserGroups},
+                                {"totalGroups", groupedMessages.groups.size()}});
+        }
+        _detectAndInsertGroupCreatedCards();
+        _detectAndInsertSpecAndTodoCards();
+
+        if (sessionUsage.isEmpty()) {
+            try {
+                const agent::TokenUsageRecord usage = co_await proxy->getSessionTokenUsageAsync();
+                if (!self)
+                    co_return;
+                if (usage.isNotEmpty())
+                    sessionUsage = usage;
+            } catch (const std::exception &) {
+                // The badge stays empty until the next reload asks again.
+            }
+        }
+        base::printLine(tag + QStringLiteral("] loadMessages END total=") + QString::number(total.elapsed())
+                        + QStringLiteral("ms"));
+        AILogger::debug(QStringLiteral("【消息加载-完成】加载消息完成"));
+    } catch (const std::exception &e) {
+        if (self)
+            AILogger::error(QStringLiteral("加载消息失败"), errorText(e), base::currentStackTrace());
+    }
+}
+
+QCoro::Task<void> ChatControllerBase::syncMessages()
+{
+    QPointer<ChatControllerBase> self(this);
+    std::shared_ptr<base::AsyncMutex> lock = _syncLock;
+    auto guard = co_await lock->scopedLock();
+    if (!self)
+        co_return;
+    QPointer<agent::CachedAgentProxy> proxy = agentProxy;
+    if (!proxy)
+        co_return;
+    try {
+        co_await proxy->getMessagesForceRefresh();
+    } catch (const std::exception &e) {
+        AILogger::error(QStringLiteral("同步消息失败"), errorText(e));
+    }
+}
+
+// ---- reload throttle ----
+
+void ChatControllerBase::loadMessagesDebounced(bool forceRefresh) { _queueThrottledMessageReload(forceRefresh); }
+
+void ChatControllerBase::_queueThrottledMessageReload(bool force)
+{
+    if (_disposed)
+        return;
+    _pendingForceRefresh = _pendingForceRefresh || force;
+    if (_isReloading) {
+        _reloadPending = true;
+        return;
+    }
+    const qint64 now = base::Clock::current().nowMs();
+    if (_lastReloadStartedAt && now - *_lastReloadStartedAt < kReloadThrottleMs) {
+        _reloadPending = true;
+        if (_reloadTimer && _timers.isActive(_reloadTimer))
+            return;
+        QPointer<ChatControllerBase> self(this);
+        _reloadTimer = _timers.startSingleShot(kReloadThrottleMs - (now - *_lastReloadStartedAt), [self] {
+            if (!self)
+                return;
+            self->_reloadTimer = 0;
+            const bool pendingForce = self->_pendingForceRefresh;
+            self->_reloadPending = false;
+            self->_pendingForceRefresh = false;
+            self->_startDetached(self->_runThrottledMessageReload(pendingForce));
+        });
+        return;
+    }
+    const bool pendingForce = _pendingForceRefresh;
+    _reloadPending = false;
+    _pendingForceRefresh = false;
+    _startDetached(_runThrottledMessageReload(pendingForce));
+}
+
+QCoro::Task<void> ChatControllerBase::_runThrottledMessageReload(bool force)
+{
+    QPointer<ChatControllerBase> self(this);
+    if (_isReloading) {
+        _reloadPending = true;
+        _pendingForceRefresh = _pendingForceRefresh || force;
+        co_return;
+    }
+    _isReloading = true;
+    _lastReloadStartedAt = base::Clock::current().nowMs();
+    const auto followUp = [self] {
+        if (!self)
+            return;
+        self->_isReloading = false;
+        if (self->_reloadPending) {
+            const bool pendingForce = self->_pendingForceRefresh;
+            self->_reloadPending = false;
+            self->_pendingForceRefresh = false;
+            self->_queueThrottledMessageReload(pendingForce);
+        }
+    };
+    try {
+        co_await _reloadMessagesNow(force);
+    } catch (...) {
+        followUp();
+        throw;
+    }
+    followUp();
+}
+
+QCoro::Task<void> ChatControllerBase::_reloadMessagesNow(bool force)
+{
+    QPointer<ChatControllerBase> self(this);
+    if (force) {
+        co_await syncMessages();
+        if (!self)
+            co_return;
+    }
+    co_await loadMessages();
+    if (self)
+        scheduleUpdateView();
+}
+
+void ChatControllerBase::_cancelQueuedMessageReload()
+{
+    if (_reloadTimer)
+        _timers.cancel(_reloadTimer);
+    _reloadTimer = 0;
+    _reloadPending = false;
+    _pendingForceRefresh = false;
+}
+
+void ChatControllerBase::scheduleUpdateView()
+{
+    if (_disposed)
+        return;
+    if (updatesViewImmediately()) {
+        updateView();
+        return;
+    }
+    _cancelViewUpdateTimer();
+    QPointer<ChatControllerBase> self(this);
+    _viewUpdateTimer = _timers.startSingleShot(kViewDebounceMs, [self] {
+        if (!self)
+            return;
+        self->_viewUpdateTimer = 0;
+        self->updateView();
+    });
+}
+
+// ---- runtime state merge and retry texts ----
+
+ChatMessage ChatControllerBase::_mergeRuntimeMessageState(const ChatMessage &message,
+                                                          const QHash<QString, const ChatMessage *> &previousById) const
+{
+    const ChatMessage *previous = previousById.value(message.id);
+    if (!previous)
+        return message;
+    const MessageProcessingStatus s = message.processingStatus;
+    const bool carries = s == MessageProcessingStatus::retrying || s == MessageProcessingStatus::failed
+        || s == MessageProcessingStatus::exhausted
+        || (s == MessageProcessingStatus::processing && previous->processingStatus == MessageProcessingStatus::retrying);
+    if (!carries)
+        return message;
+    const auto progressOf = [](const ChatMessage &m) {
+        return m.metadata ? loose::retryProgressFromValue(loose::member(*m.metadata, "retryProgress")) : std::nullopt;
+    };
+    std::optional<agent::AgentRetryProgress> progress = progressOf(message);
+    if (!progress)
+        progress = progressOf(*previous);
+    std::optional<QString> error = message.processingError ? message.processingError : previous->processingError;
+    if (!error)
+        error = loose::lastRetryError(progress);
+    Json extra = Json::object();
+    if (progress) {
+        extra["retryProgress"] = progress->toMap();
+        if (!progress->errors.isEmpty()) {
+            Json list = Json::array();
+            for (const QString &e : progress->errors)
+                list.push_back(base::toStd(e));
+            extra["errors"] = list;
+        }
+        if (progress->contextOverflow)
+            extra["contextOverflow"] = true;
+        if (progress->contextCompressed)
+            extra["contextCompressed"] = true;
+    }
+    if (!error && extra.empty())
+        return message;
+    ChatMessage out = message;
+    if (!extra.empty()) {
+        Json meta = message.metadata && message.metadata->is_object() ? *message.metadata : Json::object();
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            meta[it.key()] = it.value();
+        out.metadata = std::move(meta);
+    }
+    out.processingError = error;
+    if (progress) {
+        out.retryCount = progress->attempt;
+        out.maxRetryCount = progress->maxRetries;
+    }
+    return out;
+}
+
+std::optional<agent::AgentRetryProgress> ChatControllerBase::_retryProgressForMessage(const ChatMessage &message) const
+{
+    const auto state = stateSnapshot();
+    if (state && state->retryProgress
+        && ((state->currentProcessingMessageId && *state->currentProcessingMessageId == message.id)
+            || (!state->currentProcessingMessageId && message.processingStatus == MessageProcessingStatus::retrying)))
+        return state->retryProgress;
+    return message.metadata ? loose::retryProgressFromValue(loose::member(*message.metadata, "retryProgress"))
+                            : std::nullopt;
+}
+
+QStringList ChatControllerBase::_retryErrorsFromMetadata(const ChatMessage &message) const
+{
+    if (!message.metadata)
+        return {};
+    if (const auto progress = loose::retryProgressFromValue(loose::member(*message.metadata, "retryProgress")))
+        if (!progress->errors.isEmpty())
+            return progress->errors;
+    return loose::stringList(loose::member(*message.metadata, "errors"));
+}
+
+std::optional<QString> ChatControllerBase::statusErrorTextForMessage(const ChatMessage &message) const
+{
+    if (message.processingError)
+        return message.processingError;
+    return loose::lastRetryError(_retryProgressForMessage(message));
+}
+
+QString ChatControllerBase::_formatRetryStatusText(const std::optional<agent::AgentRetryProgress> &progress,
+                                                   const ChatMessage *message) const
+{
+    const int attempt = progress ? progress->attempt : message ? message->retryCount : 0;
+    const int maximum = progress ? progress->maxRetries : message ? message->maxRetryCount : 0;
+    const QString counter = attempt >= 1 && maximum >= 1
+        ? QString::number(attempt) + QStringLiteral("/") + QString::number(maximum)
+        : QString();
+    QString prefix = QStringLiteral("正在重试");
+    if (progress && progress->contextCompressed)
+        prefix = QStringLiteral("上下文已压缩，正在重试");
+    else if (progress && progress->contextOverflow)
+        prefix = QStringLiteral("上下文过长，压缩后正在重试");
+    return prefix + counter + QStringLiteral("...");
+}
+
+QString ChatControllerBase::retryStatusTextForMessage(const ChatMessage &message) const
+{
+    return _formatRetryStatusText(_retryProgressForMessage(message), &message);
+}
+
+QString ChatControllerBase::retryStatusText() const { return _formatRetryStatusText(retryProgress(), nullptr); }
+
+std::optional<QString> ChatControllerBase::currentRetryError() const { return loose::lastRetryError(retryProgress()); }
+
+std::optional<QString> ChatControllerBase::retryDetailTextForMessage(const ChatMessage &message) const
+{
+    const auto progress = _retryProgressForMessage(message);
+    QStringList errors = progress ? progress->errors : QStringList();
+    if (errors.isEmpty())
+        errors = _retryErrorsFromMetadata(message);
+    const std::optional<QString> last = statusErrorTextForMessage(message);
+    QStringList notes;
+    if (progress && progress->contextOverflow)
+        notes << QStringLiteral("检测到上下文过长");
+    if (progress && progress->contextCompressed)
+        notes << QStringLiteral("已触发上下文压缩");
+    if (errors.isEmpty() && notes.isEmpty())
+        return last;
+    if (errors.isEmpty()) {
+        if (last && !last->isEmpty())
+            notes << QStringLiteral("最后一次错误: ") + *last;
+        return notes.join(u'\n');
+    }
+    QString text = notes.isEmpty() ? QString() : notes.join(u'\n') + u'\n';
+    text += QStringLiteral("重试错误:");
+    for (int i = 0; i < errors.size(); ++i)
+        text += u'\n' + QString::number(i + 1) + QStringLiteral(". ") + errors[i];
+    return text;
+}
+
+std::optional<agent::TokenUsageRecord> ChatControllerBase::getMessageTokenUsage(const QString &messageId) const
+{
+    const auto it = _messageTokenUsage.constFind(messageId);
+    return it == _messageTokenUsage.constEnd() ? std::nullopt : std::optional<agent::TokenUsageRecord>(*it);
+}
+
+} // namespace tavrio

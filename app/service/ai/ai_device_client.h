@@ -17,6 +17,7 @@
 
 namespace agent {
 class AgentNotificationHub;
+class CachedAgentProxy;
 }
 
 namespace tavrio {
@@ -71,6 +72,10 @@ public:
     virtual QCoro::Task<void> syncEmployeeToDevice(QString employeeId, QString deviceId) = 0;
     virtual QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() = 0;
     virtual QCoro::Task<void> markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId) = 0;
+    // The employee's agent proxy: on its current device, else on `deviceId`,
+    // else on this one. Fails for an employee the manager does not have.
+    virtual QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
+                                                                         std::optional<agent::AiEmployeeEntity> employee) = 0;
 
 Q_SIGNALS:
     void sessionChanged(const agent::SessionChangeEvent &event);

@@ -201,4 +201,10 @@ QCoro::Task<void> DeviceClientAdapter::markAllMessagesAsRead(QString employeeId,
     co_await _client.markAllMessagesAsRead(std::move(employeeId), std::move(deviceId));
 }
 
+QCoro::Task<agent::CachedAgentProxy *> DeviceClientAdapter::getOrCreateAgentProxy(
+    QString employeeId, std::optional<QString> deviceId, std::optional<agent::AiEmployeeEntity> employee)
+{
+    co_return co_await _client.getOrCreateAgentProxy(std::move(employeeId), std::move(employee), std::move(deviceId));
+}
+
 } // namespace tavrio

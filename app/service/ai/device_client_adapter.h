@@ -51,6 +51,8 @@ public:
     QCoro::Task<void> syncEmployeeToDevice(QString employeeId, QString deviceId) override;
     QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() override;
     QCoro::Task<void> markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId) override;
+    QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
+                                                                 std::optional<agent::AiEmployeeEntity> employee) override;
 
 private:
     agent::DeviceClient &_client;

@@ -250,7 +250,8 @@ TEST_F(SendNoteToEmployeeTest, ASendReachesTheEmployeesAgentOnTheOtherDeviceOnce
 
     QTest::mouseClick(row(QStringLiteral("emp-2")), Qt::LeftButton);
     EXPECT_EQ(d.titleLabel()->text(), SendNoteToEmployeeDialog::kConfirmTitle);
-    QTest::keyClicks(d.extraField(), QStringLiteral("请总结"));
+    // Chinese text cannot be typed key by key; it goes in as an input method would put it.
+    d.extraField()->insertPlainText(QStringLiteral("请总结"));
     // Back and another employee: the extra note stays.
     QTest::mouseClick(d.backButton(), Qt::LeftButton);
     EXPECT_EQ(d.titleLabel()->text(), SendNoteToEmployeeDialog::kTitle);

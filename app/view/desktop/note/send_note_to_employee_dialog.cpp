@@ -80,6 +80,13 @@ QWidget *onlineBadge()
     return new DesktopPanel(inner, QMargins(8, 2, 8, 2), style);
 }
 
+// A framed card; the kit's default panel fill is a light grey whatever the theme.
+QWidget *card(QWidget *child)
+{
+    return new DesktopPanel(child, QMargins(12, 12, 12, 12),
+                            DesktopPanelStyle::dialogPanel(tokens(), tokens().neutralSurfaceMixColor(0.82)));
+}
+
 } // namespace
 
 SendNoteToEmployeeDialog::SendNoteToEmployeeDialog(SendToEmployeeController *controller, QWidget *parent)
@@ -201,7 +208,7 @@ QWidget *SendNoteToEmployeeDialog::_buildStep2()
     _preview = label(QString(), smallFont(), tokens().neutralMutedColor());
     _preview->setWordWrap(true);
     noteLayout->addWidget(_preview);
-    column->addWidget(new DesktopDialogPanel(noteBox, tokens()));
+    column->addWidget(card(noteBox));
 
     auto *targetBox = new QWidget;
     auto *targetLayout = new QHBoxLayout(targetBox);
@@ -215,7 +222,7 @@ QWidget *SendNoteToEmployeeDialog::_buildStep2()
     targetTexts->addWidget(_employee);
     targetLayout->addLayout(targetTexts, 1);
     targetLayout->addWidget(onlineBadge(), 0, Qt::AlignVCenter);
-    column->addWidget(new DesktopDialogPanel(targetBox, tokens()));
+    column->addWidget(card(targetBox));
 
     column->addWidget(label(kExtraLabel, tokens().dialogBodyStyle().font, tokens().neutralTextColor()));
     _extra = new QPlainTextEdit;

@@ -48,7 +48,8 @@ QLabel *label(const QString &text, const TextStyle &style, QWidget *parent = nul
 // The soft card of the dialog's body: the mixed surface with a thin outline.
 DesktopPanel *softCard(QWidget *child, QMargins padding)
 {
-    return new DesktopPanel(child, padding, DesktopPanelStyle::dialogPanel(tokens()));
+    // The kit's default panel fill is a light grey whatever the theme.
+    return new DesktopPanel(child, padding, DesktopPanelStyle::dialogPanel(tokens(), tokens().neutralSurfaceMixColor(0.82)));
 }
 
 QWidget *horizontalLine()

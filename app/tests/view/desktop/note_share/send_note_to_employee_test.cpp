@@ -291,10 +291,8 @@ TEST_F(SendNoteToEmployeeTest, NoConnectionADisposedProxyAndNobodyOnlineEachSayS
     QTest::mouseClick(row(QStringLiteral("emp-1")), Qt::LeftButton);
     QTest::mouseClick(d.sendButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !d.controller()->isSending; }, 15000));
-    if (Toast::lastMessage() == SendToEmployeeController::kProxyDisposed)
-        EXPECT_EQ(d.controller()->currentStep, 1);
-    else
-        std::printf("[ note     ] the device made a fresh proxy: %s\n", qPrintable(Toast::lastMessage()));
+    EXPECT_EQ(Toast::lastMessage(), SendToEmployeeController::kProxyDisposed);
+    EXPECT_EQ(d.controller()->currentStep, 1);
 
     // Off the LAN nothing goes out and the dialog stays on step 2.
     userContents.clear();

@@ -101,7 +101,10 @@ std::vector<RouteEntry> desktopHead()
         in.history = QVariantMap{{s("noteId"), in.viewKey}};
     })));
     r.push_back(page("/note/share/:shareId", "NoteShareView", pathInputs({s("shareId")}, [](const RouteState &st, RouteInputs &in) {
-        in.inputs.insert(s("p"), st.query(s("p")));
+        // Another share is another page; the same share with another "p" keeps it.
+        in.viewKey = st.pathParam(s("shareId"));
+        if (st.hasQuery(s("p")))
+            in.inputs.insert(s("p"), st.query(s("p")));
     })));
     r.push_back(page("/doc", "DesktopWorkspaceEntryPage", withInputs([](const RouteState &, RouteInputs &in) {
         in.viewKey = s("desktop-doc-workspace-entry");

@@ -5,6 +5,7 @@
 #include "app/route/placeholder_page.h"
 #include "app/route/task_route_controller.h"
 #include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/note/note_share_view.h"
 #include "app/view/desktop/task/task_terminal_pages.h"
 
 #include <QPointer>
@@ -39,6 +40,7 @@ void registerShellPages()
 {
     NoteDetailPage::registerPage();
     registerTaskTerminalPages();
+    NoteShareView::registerPage();
     PageRegistry::registerPage(
         QStringLiteral("TaskPage"),
         [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {

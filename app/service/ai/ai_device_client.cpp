@@ -31,12 +31,6 @@ QCoro::Task<std::optional<agent::AiEmployeeEntity>> AIDeviceClient::syncEmployee
     co_return std::nullopt;
 }
 
-QCoro::Task<agent::CachedAgentProxy *> AIDeviceClient::getOrCreateAgentProxy(QString, std::optional<QString>,
-                                                                              std::optional<agent::AiEmployeeEntity>)
-{
-    co_return nullptr;
-}
-
 QCoro::Task<void> AIDeviceClient::destroyAgentProxy(QString, std::optional<QString>, bool) { co_return; }
 
 QCoro::Task<void> AIDeviceClient::setCurrentOpenSession(QString, std::optional<QString>) { co_return; }

@@ -72,16 +72,17 @@ public:
     virtual QCoro::Task<void> syncEmployeeToDevice(QString employeeId, QString deviceId) = 0;
     virtual QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() = 0;
     virtual QCoro::Task<void> markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId) = 0;
+    // The employee's agent proxy: on its current device, else on `deviceId`,
+    // else on this one. Fails for an employee the manager does not have. The
+    // proxy stays owned by the device client, cached per device and employee.
+    virtual QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
+                                                                         std::optional<agent::AiEmployeeEntity> employee) = 0;
 
     // What an open employee chat needs besides the lists. The defaults answer as
     // a device that knows no employee and runs no agent.
     virtual QCoro::Task<std::optional<agent::AiEmployeeEntity>> getEmployee(QString employeeId);
     virtual QCoro::Task<void> updateEmployee(agent::AiEmployeeEntity employee);
     virtual QCoro::Task<std::optional<agent::AiEmployeeEntity>> syncEmployeeFromDevice(QString employeeId);
-    // The proxy stays owned by the device client, cached per device and employee.
-    virtual QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId,
-                                                                         std::optional<QString> deviceId,
-                                                                         std::optional<agent::AiEmployeeEntity> employee);
     virtual QCoro::Task<void> destroyAgentProxy(QString employeeId, std::optional<QString> targetDeviceId,
                                                 bool keepLocalAgent);
     virtual QCoro::Task<void> setCurrentOpenSession(QString employeeId, std::optional<QString> deviceId);

@@ -51,12 +51,12 @@ public:
     QCoro::Task<void> syncEmployeeToDevice(QString employeeId, QString deviceId) override;
     QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() override;
     QCoro::Task<void> markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId) override;
+    QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
+                                                                 std::optional<agent::AiEmployeeEntity> employee) override;
 
     QCoro::Task<std::optional<agent::AiEmployeeEntity>> getEmployee(QString employeeId) override;
     QCoro::Task<void> updateEmployee(agent::AiEmployeeEntity employee) override;
     QCoro::Task<std::optional<agent::AiEmployeeEntity>> syncEmployeeFromDevice(QString employeeId) override;
-    QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
-                                                                 std::optional<agent::AiEmployeeEntity> employee) override;
     QCoro::Task<void> destroyAgentProxy(QString employeeId, std::optional<QString> targetDeviceId,
                                         bool keepLocalAgent) override;
     QCoro::Task<void> setCurrentOpenSession(QString employeeId, std::optional<QString> deviceId) override;

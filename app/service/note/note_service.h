@@ -40,8 +40,9 @@ public:
 
     virtual QCoro::Task<std::optional<cloud_client::ZoltNoteShare>> queryShare(QString noteUuid) = 0;
     virtual QCoro::Task<std::optional<cloud_client::ZoltNoteShare>> createShare(cloud_client::ZoltNoteShare share) = 0;
-    virtual QCoro::Task<void> updateShare(cloud_client::ZoltNoteShare share) = 0;
-    virtual QCoro::Task<void> deleteShare(QStringList shareUuids) = 0;
+    // The server's answer; without a signed-in client a failure (code 0) that says so.
+    virtual QCoro::Task<cloud_client::ZoltResponse> updateShare(cloud_client::ZoltNoteShare share) = 0;
+    virtual QCoro::Task<cloud_client::ZoltResponse> deleteShare(QStringList shareUuids) = 0;
     virtual QCoro::Task<std::optional<cloud_client::ZoltNote>> queryShareNote(QString shareUuid, QString password) = 0;
     virtual QCoro::Task<bool> checkPassword(QString shareUuid, QString password) = 0;
     virtual QCoro::Task<bool> isPublic(QString shareUuid) = 0;

@@ -35,6 +35,14 @@ std::shared_ptr<cloud_client::Client> currentClient()
     return cloud_client::UserServiceImpl::instance().getCurrentClient();
 }
 
+// Without a client nothing was stored: a failure, so no caller reports success.
+ZoltResponse notSignedIn()
+{
+    ZoltResponse answer;
+    answer.message = NoteServiceImpl::kNotSignedInMessage;
+    return answer;
+}
+
 } // namespace
 
 NoteServiceImpl::NoteServiceImpl(QString spaceId)
@@ -215,20 +223,20 @@ QCoro::Task<std::optional<ZoltNoteShare>> NoteServiceImpl::createShare(ZoltNoteS
     co_return co_await client->zoltNoteShare.createShare(share);
 }
 
-QCoro::Task<void> NoteServiceImpl::updateShare(ZoltNoteShare share)
+QCoro::Task<ZoltResponse> NoteServiceImpl::updateShare(ZoltNoteShare share)
 {
     const auto client = currentClient();
     if (!client)
-        co_return;
-    co_await client->zoltNoteShare.updateShare(share);
+        co_return notSignedIn();
+    co_return co_await client->zoltNoteShare.updateShare(share);
 }
 
-QCoro::Task<void> NoteServiceImpl::deleteShare(QStringList shareUuids)
+QCoro::Task<ZoltResponse> NoteServiceImpl::deleteShare(QStringList shareUuids)
 {
     const auto client = currentClient();
     if (!client)
-        co_return;
-    co_await client->zoltNoteShare.deleteShare(shareUuids);
+        co_return notSignedIn();
+    co_return co_await client->zoltNoteShare.deleteShare(shareUuids);
 }
 
 QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::queryShareNote(QString shareUuid, QString password)

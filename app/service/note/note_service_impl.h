@@ -14,7 +14,7 @@ class NoteServiceImpl final : public NoteService
 public:
     // The setting that holds the public page of shared notes, and its default.
     static inline const QString kShareBaseUrlKey = QStringLiteral("tavrio.note.shareBaseUrl");
-    static inline const QString kDefaultShareBaseUrl = QStringLiteral("https://share.tavrio.app/note/");
+    static inline const QString kDefaultShareBaseUrl = QStringLiteral("https://share.tavrio.app");
 
     static NoteServiceImpl &getInstance(const QString &spaceId);
     static void resetForTesting();
@@ -38,8 +38,10 @@ public:
 
     QCoro::Task<std::optional<cloud_client::ZoltNoteShare>> queryShare(QString noteUuid) override;
     QCoro::Task<std::optional<cloud_client::ZoltNoteShare>> createShare(cloud_client::ZoltNoteShare share) override;
-    QCoro::Task<void> updateShare(cloud_client::ZoltNoteShare share) override;
-    QCoro::Task<void> deleteShare(QStringList shareUuids) override;
+    QCoro::Task<cloud_client::ZoltResponse> updateShare(cloud_client::ZoltNoteShare share) override;
+    QCoro::Task<cloud_client::ZoltResponse> deleteShare(QStringList shareUuids) override;
+    // The message of the answer given when nobody is signed in.
+    static inline const QString kNotSignedInMessage = QStringLiteral("未登录云端账号");
     QCoro::Task<std::optional<cloud_client::ZoltNote>> queryShareNote(QString shareUuid, QString password) override;
     QCoro::Task<bool> checkPassword(QString shareUuid, QString password) override;
     QCoro::Task<bool> isPublic(QString shareUuid) override;

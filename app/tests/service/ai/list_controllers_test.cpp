@@ -128,6 +128,11 @@ public:
         calls.append(QStringLiteral("read:") + id + u'@' + device.value_or(QString()));
         co_return;
     }
+    QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString, std::optional<QString>,
+                                                                 std::optional<agent::AiEmployeeEntity>) override
+    {
+        co_return nullptr;
+    }
 
     int count(const QString &call) const { return int(calls.count(call)); }
 

@@ -8,7 +8,8 @@
 #include "app/view/desktop/note/note_card_controller.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
-#include "app/view/desktop/note/note_share_entries.h"
+#include "app/view/desktop/note/send_note_to_employee_dialog.h"
+#include "app/view/desktop/note/share_note_dialog.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/search_text_highlight_widget.h"
@@ -374,13 +375,13 @@ std::vector<NoteMenuEntry> NoteCard::menuEntries()
     }});
     entries.push_back({QStringLiteral("分享笔记"), QStringLiteral("share"), [self] {
         if (self && self->_controller->note)
-            openShareDialog(self, *self->_controller->note);
+            ShareNoteDialog::open(self, *self->_controller->note);
     }});
     entries.push_back({QStringLiteral("移动到文档"), QStringLiteral("folder"),
                        run([](NoteCard &card) { return card._controller->moveNoteToDocument(&card); })});
     entries.push_back({QStringLiteral("发送到AI员工"), QStringLiteral("smart_toy"), [self] {
         if (self && self->_controller->note)
-            openSendToEmployeeDialog(self, *self->_controller->note);
+            SendNoteToEmployeeDialog::open(self, *self->_controller->note);
     }});
     entries.push_back({QStringLiteral("删除笔记"), QStringLiteral("delete"), run([](NoteCard &card) { return card.confirmDelete(); })});
     return entries;

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "cloud_client/src/protocol/note_records.h"
+#include "app/view/desktop/note/note_menu_entries.h"
+
+#include <vector>
 
 class QWidget;
 
 namespace tavrio {
 
-// The share and send-to-employee dialogs a note's menu opens.
-void openShareDialog(QWidget *parent, const cloud_client::ZoltNote &note);
-void openSendToEmployeeDialog(QWidget *parent, const cloud_client::ZoltNote &note);
+class NoteItemProvider;
+
+// "分享笔记" and "发送到AI员工" of a note view's menu: only for a note the page
+// opened (a document node has neither).
+std::vector<NoteMenuEntry> noteShareEntries(const QWidget *view, const NoteItemProvider &provider);
 
 } // namespace tavrio

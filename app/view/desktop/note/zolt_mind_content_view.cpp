@@ -9,6 +9,7 @@
 #include "app/view/desktop/note/note_global_search.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
+#include "app/view/desktop/note/note_share_entries.h"
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/note_mind_doc_host.h"
 #include "app/view/desktop/note/note_tag_picker.h"
@@ -255,7 +256,8 @@ std::vector<ZoltMindContentView::MenuEntry> ZoltMindContentView::menuEntries() c
            true,
            {{QStringLiteral("转换为富文本笔记"), {}, run(&C::convertToRichText), !_controller.isDeleted(), {}},
             {QStringLiteral("创建任务"), {}, run(&C::createTaskFromContent), true, {}}}});
-    // Sharing and sending to an AI employee stay out until their dialogs exist.
+    for (auto &e : noteShareEntries(this, _controller.noteProvider()))
+        entry(std::move(e));
     entry({QStringLiteral("导出"),
            QStringLiteral("download"),
            {},

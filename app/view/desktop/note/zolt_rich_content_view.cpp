@@ -4,6 +4,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/note/note_menu_entries.h"
+#include "app/view/desktop/note/note_share_entries.h"
 #include "app/view/desktop/note/note_global_search.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_metadata_row.h"
@@ -341,7 +342,8 @@ std::vector<NoteMenuEntry> ZoltRichContentView::menuEntries()
     entries.push_back({QStringLiteral("转换"), QStringLiteral("swap_horiz"), {}, true,
                        {{QStringLiteral("转换为思维导图"), {}, run(&C::convertToMindMap), !_controller.isDeleted(), {}},
                         {QStringLiteral("创建任务"), {}, run(&C::createTaskFromContent), true, {}}}});
-    // Sharing and sending to an AI employee stay out until their dialogs exist.
+    for (auto &entry : noteShareEntries(this, _controller.noteProvider()))
+        entries.push_back(std::move(entry));
     entries.push_back({QStringLiteral("导出"), QStringLiteral("download"), {}, true,
                        {{QStringLiteral("导出为图片"), {}, run(&C::exportAsPng), true, {}},
                         {QStringLiteral("导出为 Markdown"), {}, run(&C::exportAsMarkdown), true, {}},

@@ -276,8 +276,12 @@ TEST_F(NoteServiceTest, SharesWithNobodyLoggedInAnswerQuietly)
     EXPECT_FALSE(wait(notes().queryShare(QStringLiteral("n"))));
     EXPECT_FALSE(wait(notes().queryShareNote(QStringLiteral("s"), QStringLiteral("pwd"))));
     EXPECT_FALSE(wait(notes().createShare(cloud_client::ZoltNoteShare{})));
-    wait(notes().updateShare(cloud_client::ZoltNoteShare{}));
-    wait(notes().deleteShare({QStringLiteral("s")}));
+    // Nothing was stored, so the answers are failures.
+    for (const auto &answer : {wait(notes().updateShare(cloud_client::ZoltNoteShare{})),
+                               wait(notes().deleteShare({QStringLiteral("s")}))}) {
+        EXPECT_NE(answer.code, 200);
+        EXPECT_EQ(answer.message, NoteServiceImpl::kNotSignedInMessage);
+    }
     EXPECT_EQ(wait(notes().getSharePublicUrl()), NoteServiceImpl::kDefaultShareBaseUrl);
     ConfigServiceImpl::instance().writeConfig(NoteServiceImpl::kShareBaseUrlKey, QStringLiteral("https://notes.example/s/"));
     EXPECT_EQ(wait(notes().getSharePublicUrl()), QStringLiteral("https://notes.example/s/"));
@@ -318,8 +322,9 @@ TEST_F(NoteShareTest, SignedInCallsReachTheShareGroupAndOnlyTrueCountsAsTrue)
     EXPECT_EQ(wait(notes().createShare(share))->uuid, share.uuid);
     EXPECT_EQ(wait(notes().queryShare(share.noteId.toString()))->password, QStringLiteral("p1"));
     EXPECT_FALSE(wait(notes().queryShareNote(QStringLiteral("s"), QStringLiteral("p"))));
-    wait(notes().updateShare(share));
-    wait(notes().deleteShare({share.uuid.toString()}));
+    // The server's answers are passed on.
+    EXPECT_EQ(wait(notes().updateShare(share)).code, 500);
+    EXPECT_EQ(wait(notes().deleteShare({share.uuid.toString()})).code, 200);
     // No address from the server: the configured default.
     EXPECT_EQ(wait(notes().getSharePublicUrl()), NoteServiceImpl::kDefaultShareBaseUrl);
     server.on("getSharePublicUrl", [](const base::Json &) { return base::Json("https://share.example/"); });

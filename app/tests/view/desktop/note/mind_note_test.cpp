@@ -328,7 +328,8 @@ TEST_F(MindNoteTest, TheFloatingToolbarAndInfoPanelFollowTheWidth)
     auto opened = open(note);
     EXPECT_EQ(opened.view->menuTexts(),
               QStringList({QStringLiteral("保存"), QStringLiteral("转换"), QStringLiteral("转换/转换为富文本笔记"),
-                           QStringLiteral("转换/创建任务"), QStringLiteral("导出"), QStringLiteral("导出/导出为图片"),
+                           QStringLiteral("转换/创建任务"), QStringLiteral("分享笔记"), QStringLiteral("发送到AI员工"),
+                           QStringLiteral("导出"), QStringLiteral("导出/导出为图片"),
                            QStringLiteral("详情")}));
     EXPECT_FALSE(opened.view->saveButton()->isEnabled());
     EXPECT_TRUE(opened.view->infoPanel()->dateButton()->toolTip().startsWith(QStringLiteral("创建时间：")));

@@ -181,7 +181,12 @@ TEST_F(NotePageTest, MenuEntriesAndTheMetadataBreakpoint)
                                QStringLiteral("转换/创建任务"), QStringLiteral("导出"), QStringLiteral("导出/导出为图片"),
                                QStringLiteral("导出/导出为 Markdown"), QStringLiteral("导出/导出为 PDF"),
                                QStringLiteral("详情")};
-    EXPECT_EQ(noteView.menuTexts(), expected);
+    // A note offers sharing and sending to an AI employee; a document node does not.
+    QStringList noteEntries = expected;
+    const qsizetype exportAt = noteEntries.indexOf(QStringLiteral("导出"));
+    noteEntries.insert(exportAt, QStringLiteral("发送到AI员工"));
+    noteEntries.insert(exportAt, QStringLiteral("分享笔记"));
+    EXPECT_EQ(noteView.menuTexts(), noteEntries);
 
     cloud_client::DuvuZirNode node;
     node.title = QStringLiteral("节点");

@@ -14,10 +14,11 @@
 #include "base/box/box.h"
 #include "base/console.h"
 #include "base/json_util.h"
+#include "base/sql/sql.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/services/instance_map.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,6 @@
 #include <cstdio>
 
 using namespace tavrio;
-using local_store::RowMap;
 
 namespace {
 
@@ -113,7 +113,7 @@ QString richText(const QString &source, int seed, int bytes, const QString &imag
     return base::jsonToString(elements);
 }
 
-RowMap audited(RowMap row, int n)
+base::RowMap audited(base::RowMap row, int n)
 {
     row.append(QStringLiteral("userId"), qint64(0));
     row.append(QStringLiteral("deleted"), qint64(0));
@@ -134,11 +134,11 @@ Seeded seed(const QString &path)
     QElapsedTimer timer;
     timer.start();
     const QString text = readTraceText();
-    local_store::sql::Batch batch;
+    local_store::SqlBatch batch;
     Seeded seeded;
     for (int f = 0; f < kFiles; ++f) {
         batch.insert(QStringLiteral("zolt_file_info"),
-                     RowMap{{QStringLiteral("uuid"), uuidOf('f', f)},
+                     base::RowMap{{QStringLiteral("uuid"), uuidOf('f', f)},
                             {QStringLiteral("userId"), qint64(0)},
                             {QStringLiteral("name"), QString(uuidOf('f', f) + QStringLiteral(".png"))},
                             {QStringLiteral("path"), QStringLiteral("/nowhere/a.png")},
@@ -155,19 +155,19 @@ Seeded seed(const QString &path)
         seeded.noteBytes += content.toUtf8().size();
         seeded.contentBytes += content.toUtf8().size();
         batch.insert(QStringLiteral("zolt_note"),
-                     audited(RowMap{{QStringLiteral("uuid"), uuidOf('a', n)},
+                     audited(base::RowMap{{QStringLiteral("uuid"), uuidOf('a', n)},
                                     {QStringLiteral("title"), QStringLiteral("笔记 %1").arg(n)},
                                     {QStringLiteral("noteType"), QStringLiteral("richtext")},
                                     {QStringLiteral("noteContent"), content}},
                              n));
     }
     batch.insert(QStringLiteral("zolt_doc_repository"),
-                 audited(RowMap{{QStringLiteral("uuid"), QStringLiteral("repo")}, {QStringLiteral("title"), QStringLiteral("仓库")}}, 0));
+                 audited(base::RowMap{{QStringLiteral("uuid"), QStringLiteral("repo")}, {QStringLiteral("title"), QStringLiteral("仓库")}}, 0));
     for (int d = 0; d < kDocuments; ++d) {
         const QString content = richText(text, d + 7, 3000, d % 4 == 0 ? uuidOf('f', 2000 + (d / 4) % 500) : QString());
         seeded.contentBytes += content.toUtf8().size();
         batch.insert(QStringLiteral("zolt_doc_node_content"),
-                     audited(RowMap{{QStringLiteral("uuid"), uuidOf('c', d)},
+                     audited(base::RowMap{{QStringLiteral("uuid"), uuidOf('c', d)},
                                     {QStringLiteral("docNodeId"), uuidOf('d', d)},
                                     {QStringLiteral("docRepoId"), QStringLiteral("repo")},
                                     {QStringLiteral("title"), QStringLiteral("文档 %1").arg(d)},
@@ -178,18 +178,18 @@ Seeded seed(const QString &path)
     int fileRow = 0;
     for (int t = 0; t < kTasks; ++t) {
         batch.insert(QStringLiteral("zolt_task"),
-                     audited(RowMap{{QStringLiteral("uuid"), uuidOf('b', t)}, {QStringLiteral("name"), QStringLiteral("任务 %1").arg(t)}}, t));
+                     audited(base::RowMap{{QStringLiteral("uuid"), uuidOf('b', t)}, {QStringLiteral("name"), QStringLiteral("任务 %1").arg(t)}}, t));
         for (int i = 0; i < kItemsPerTask; ++i) {
             const int item = t * kItemsPerTask + i;
             const QString itemUuid = uuidOf('e', item);
             batch.insert(QStringLiteral("zolt_task_node"),
-                         audited(RowMap{{QStringLiteral("uuid"), itemUuid},
+                         audited(base::RowMap{{QStringLiteral("uuid"), itemUuid},
                                         {QStringLiteral("taskId"), uuidOf('b', t)},
                                         {QStringLiteral("name"), QStringLiteral("事项 %1").arg(item)}},
                                  item));
             for (int k = 0; k < kFilesPerItem; ++k, ++fileRow)
                 batch.insert(QStringLiteral("zolt_task_node_file"),
-                             audited(RowMap{{QStringLiteral("uuid"), uuidOf('9', fileRow)},
+                             audited(base::RowMap{{QStringLiteral("uuid"), uuidOf('9', fileRow)},
                                             {QStringLiteral("taskNodeId"), itemUuid},
                                             {QStringLiteral("fileId"), uuidOf('f', 2500 + fileRow % 300)}},
                                      fileRow));
@@ -198,13 +198,13 @@ Seeded seed(const QString &path)
                 const QString content = richText(text, item, 400, QString());
                 seeded.contentBytes += content.toUtf8().size();
                 batch.insert(QStringLiteral("zolt_task_node_note_record"),
-                             audited(RowMap{{QStringLiteral("uuid"), uuidOf('8', item)},
+                             audited(base::RowMap{{QStringLiteral("uuid"), uuidOf('8', item)},
                                             {QStringLiteral("type"), QStringLiteral("content")},
                                             {QStringLiteral("taskNodeId"), itemUuid},
                                             {QStringLiteral("content"), content}},
                                      item));
                 batch.insert(QStringLiteral("zolt_task_node_note"),
-                             audited(RowMap{{QStringLiteral("uuid"), uuidOf('7', item)},
+                             audited(base::RowMap{{QStringLiteral("uuid"), uuidOf('7', item)},
                                             {QStringLiteral("taskNodeId"), itemUuid},
                                             {QStringLiteral("recordId"), uuidOf('8', item)}},
                                      item));
@@ -228,9 +228,9 @@ QCoro::Task<qint64> readAndParseAll(QString path)
     qint64 parsed = 0;
     for (const QString &query : queries) {
         for (int page = 0;; ++page) {
-            const QList<local_store::SqlValue> args{qint64(500), qint64(page) * 500};
+            const QList<base::SqlValue> args{qint64(500), qint64(page) * 500};
             const auto rows = co_await local_store::queryRows(path, query, args);
-            for (const RowMap &row : rows) {
+            for (const base::RowMap &row : rows) {
                 const auto *text = std::get_if<QString>(&row.values().first());
                 if (!text)
                     continue;

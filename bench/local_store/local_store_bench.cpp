@@ -4,10 +4,11 @@
 // Prints both times (best and median of the rounds) and their ratio; the DAO
 // path must stay within 1.5x.
 
+#include "base/sql/sql.h"
 #include "base/testing/wait.h"
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
+#include "local_store/src/database/sql_batch.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -59,14 +60,14 @@ double daoRound(const std::shared_ptr<DatabaseHandle> &db, const std::vector<clo
 {
     QElapsedTimer timer;
     timer.start();
-    sql::Batch batch;
+    SqlBatch batch;
     for (const auto &n : notes)
         batch.insert(QStringLiteral("zolt_note"), ModelConverter::noteToMap(n));
     const double encoded = timer.nsecsElapsed() / 1e6;
     base::test::wait(db->run([batch = std::move(batch)](SQLite::Database &raw) { batch.commit(raw); }));
     const double committed = timer.nsecsElapsed() / 1e6;
     const auto page = base::test::wait(db->run([](SQLite::Database &raw) {
-        return sql::queryAs(raw, QString::fromLatin1(kPage), {}, &ModelConverter::noteFromMap, kRows);
+        return base::sql::queryAs(raw, QString::fromLatin1(kPage), {}, &ModelConverter::noteFromMap, kRows);
     }));
     const double ms = timer.nsecsElapsed() / 1e6;
     if (qEnvironmentVariableIsSet("LOCAL_STORE_BENCH_PHASES"))
@@ -90,8 +91,8 @@ double rawRound(SQLite::Database &db, const std::vector<cloud_client::ZoltNote> 
     QElapsedTimer timer;
     timer.start();
     db.exec("BEGIN");
-    SQLite::Statement insert(db, sql::insertSql(QStringLiteral("zolt_note"),
-                                                ModelConverter::noteToMap(notes.front()).keys(), sql::Conflict::None)
+    SQLite::Statement insert(db, base::sql::insertSql(QStringLiteral("zolt_note"),
+                                                ModelConverter::noteToMap(notes.front()).keys(), base::sql::Conflict::None)
                                      .toStdString());
     const auto text = [](const std::optional<QString> &v) { return v ? v->toStdString() : std::string(); };
     for (const auto &n : notes) {

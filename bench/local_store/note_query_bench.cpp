@@ -2,8 +2,8 @@
 // page, each against a plain "SELECT * FROM zolt_note LIMIT 20" over the same
 // table in the same run, all through the repository's path (executor thread,
 // converters). Prints best and median of several rounds.
+#include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < kRounds; ++round) {
         plain.rounds.push_back(timeMs([&] {
             const QString text = QStringLiteral("SELECT * FROM zolt_note LIMIT 20");
-            QList<SqlValue> args;
+            QList<base::SqlValue> args;
             sizes[0] = base::test::wait(queryRows(path, text, args)).size();
         }));
         keyword.rounds.push_back(timeMs([&] {

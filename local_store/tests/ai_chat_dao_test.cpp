@@ -1,7 +1,7 @@
 #include "local_store/src/dao/ai_provider_config_dao.h"
+#include "base/sql/sql.h"
 #include "local_store/src/dao/chat_message_dao.h"
 #include "local_store/src/dao/chat_session_dao.h"
-#include "local_store/src/database/sql.h"
 #include "local_store/tests/dao_test_fixture.h"
 
 #include "base/protected_store.h"
@@ -17,7 +17,7 @@ protected:
     QString storedKey(const QString &uuid)
     {
         return wait(db()->run([uuid](SQLite::Database &raw) {
-            return *sql::queryFirst(raw, QStringLiteral("SELECT apiKey FROM ai_provider_config WHERE uuid = ?"), {uuid})
+            return *base::sql::queryFirst(raw, QStringLiteral("SELECT apiKey FROM ai_provider_config WHERE uuid = ?"), {uuid})
                         ->optText(QStringLiteral("apiKey"));
         }));
     }
@@ -46,7 +46,7 @@ TEST_F(AiChatDaoTest, ApiKeysAreStoredProtectedAndReadBack)
 
     // A clear key written by an earlier version reads as it is and is protected by the next update.
     wait(db()->run([](SQLite::Database &raw) {
-        sql::execute(raw, QStringLiteral("INSERT INTO ai_provider_config (uuid, providerType, apiKey, createdOn, modifiedOn) "
+        base::sql::execute(raw, QStringLiteral("INSERT INTO ai_provider_config (uuid, providerType, apiKey, createdOn, modifiedOn) "
                                          "VALUES ('legacy', 'openai', 'sk-clear', 1, 1)"));
     }));
     auto legacy = *wait(dao.queryByUuid(QStringLiteral("legacy")));
@@ -82,7 +82,7 @@ TEST_F(AiChatDaoTest, ConfigurationsDefaultsOrderAndSelection)
     EXPECT_EQ(wait(dao.deleteByUuid(QStringLiteral("A"))), 1);
     EXPECT_FALSE(wait(dao.queryByUuid(QStringLiteral("A"))).has_value());
 
-    const auto defaults = AIProviderConfigInfo::fromMap(RowMap{{QStringLiteral("uuid"), QStringLiteral("x")}});
+    const auto defaults = AIProviderConfigInfo::fromMap(base::RowMap{{QStringLiteral("uuid"), QStringLiteral("x")}});
     EXPECT_EQ(defaults.name, QStringLiteral("未命名配置"));
     EXPECT_EQ(defaults.providerType, QStringLiteral("openai"));
     EXPECT_EQ(defaults.apiKey, QString());
@@ -139,21 +139,21 @@ TEST_F(AiChatDaoTest, SessionsMessagesAndFiles)
     broken.append(bad);
     broken.last().uuid = QString(); // still unique? no: NOT NULL holds, so force a failure another way
     wait(db()->run([](SQLite::Database &raw) {
-        sql::execute(raw, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ai_chat_message WHEN NEW.uuid = 'm3' "
+        base::sql::execute(raw, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ai_chat_message WHEN NEW.uuid = 'm3' "
                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }));
     EXPECT_ANY_THROW(wait(messages.insertBatch(broken)));
     EXPECT_EQ(wait(messages.queryBySessionUuid(QStringLiteral("s1"))).size(), 2);
 
-    const auto read = ChatMessageInfo::fromMap(RowMap{{QStringLiteral("uuid"), QStringLiteral("u")},
+    const auto read = ChatMessageInfo::fromMap(base::RowMap{{QStringLiteral("uuid"), QStringLiteral("u")},
                                                       {QStringLiteral("sessionUuid"), QStringLiteral("s")}});
     EXPECT_EQ(read.role, QStringLiteral("user"));
     EXPECT_EQ(read.type, QStringLiteral("text"));
     EXPECT_EQ(read.content, QString());
-    EXPECT_THROW(ChatMessageInfo::fromMap(RowMap{{QStringLiteral("uuid"), QStringLiteral("u")}}), RowTypeError);
+    EXPECT_THROW(ChatMessageInfo::fromMap(base::RowMap{{QStringLiteral("uuid"), QStringLiteral("u")}}), base::RowTypeError);
 
     wait(db()->run([](SQLite::Database &raw) {
-        sql::execute(raw, QStringLiteral("INSERT INTO ai_generated_file (uuid, sessionUuid, fileName, createdOn) "
+        base::sql::execute(raw, QStringLiteral("INSERT INTO ai_generated_file (uuid, sessionUuid, fileName, createdOn) "
                                          "VALUES ('f', 's1', 'a.md', 1)"));
     }));
     EXPECT_EQ(wait(GeneratedFileDao::getInstance(db()).deleteBySessionUuid(QStringLiteral("s1"))), 1);

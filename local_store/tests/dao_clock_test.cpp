@@ -29,7 +29,7 @@ protected:
 
 TEST_F(DaoClockTest, SyncTaskStampsAndDefaultsUseTheClock)
 {
-    const SyncTask read = SyncTask::fromMap(RowMap{{QStringLiteral("taskId"), QStringLiteral("t")}});
+    const SyncTask read = SyncTask::fromMap(base::RowMap{{QStringLiteral("taskId"), QStringLiteral("t")}});
     EXPECT_EQ(read.createdAt, kNow);
     EXPECT_EQ(read.updatedAt, kNow);
 

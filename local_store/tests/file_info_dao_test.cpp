@@ -41,8 +41,8 @@ TEST(ZoltFileInfoModel, ReadsRowsAndJsonMaps)
         EXPECT_EQ(ZoltFileInfo::fromJson({{"createdOn", value}}).createdOn, when.ms()) << value.dump();
     EXPECT_FALSE(ZoltFileInfo::fromJson({{"createdOn", "soon"}}).createdOn.has_value());
     EXPECT_EQ(ZoltFileInfo::fromJson({{"id", "42"}, {"size", 10.9}, {"deleted", 1}}).id, 42);
-    EXPECT_THROW(ZoltFileInfo::fromJson({{"name", 3}}), RowTypeError);
-    EXPECT_THROW(ZoltFileInfo::fromJson({{"userId", "3"}}), RowTypeError);
+    EXPECT_THROW(ZoltFileInfo::fromJson({{"name", 3}}), base::RowTypeError);
+    EXPECT_THROW(ZoltFileInfo::fromJson({{"userId", "3"}}), base::RowTypeError);
 
     ZoltFileInfo f;
     f.uuid = QStringLiteral("u");

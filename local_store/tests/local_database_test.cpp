@@ -1,5 +1,5 @@
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
+#include "base/sql/sql.h"
 #include "local_store/tests/test_support.h"
 
 #include "base/testing/temp_home.h"

@@ -1,8 +1,8 @@
 #include "local_store/src/database/local_database.h"
+#include "base/sql/sql.h"
 #include "local_store/src/database/migrations/index_definitions.h"
 #include "local_store/src/database/migrations/migrations_v24_v30.h"
 #include "local_store/src/database/schemas/all_schemas.h"
-#include "local_store/src/database/sql.h"
 #include "local_store/tests/test_support.h"
 
 #include "base/json_util.h"
@@ -149,8 +149,8 @@ TEST_F(MigrationTest, TaskItemsSurviveTheRebuildAndTaskIdMayBeNull)
     const QString path = makeFile(23, statements);
     auto db = wait(LocalDatabase::getInstance(path));
     const auto rows = wait(db->run([](SQLite::Database &raw) {
-        sql::execute(raw, QStringLiteral("INSERT INTO zolt_task_node (uuid, taskId) VALUES ('c', NULL)"));
-        return sql::query(raw, QStringLiteral("SELECT id, uuid, taskId FROM zolt_task_node ORDER BY id"));
+        base::sql::execute(raw, QStringLiteral("INSERT INTO zolt_task_node (uuid, taskId) VALUES ('c', NULL)"));
+        return base::sql::query(raw, QStringLiteral("SELECT id, uuid, taskId FROM zolt_task_node ORDER BY id"));
     }));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].optInt(QStringLiteral("id")), 5);
@@ -213,7 +213,7 @@ TEST_F(MigrationTest, SessionsGetTheirEmployeesProviderConfig)
     auto db = wait(LocalDatabase::getInstance(path));
     const auto configs = wait(db->run([](SQLite::Database &raw) {
         QMap<QString, std::optional<QString>> out;
-        for (const auto &row : sql::query(raw, QStringLiteral("SELECT uuid, provider_config FROM ai_employee_session")))
+        for (const auto &row : base::sql::query(raw, QStringLiteral("SELECT uuid, provider_config FROM ai_employee_session")))
             out.insert(*row.optText(QStringLiteral("uuid")), row.optText(QStringLiteral("provider_config")));
         return out;
     }));

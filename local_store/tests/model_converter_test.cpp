@@ -1,6 +1,6 @@
 #include "local_store/src/database/local_database.h"
+#include "base/sql/sql.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
 #include "local_store/tests/test_support.h"
 
 #include "base/testing/temp_home.h"
@@ -38,7 +38,7 @@ QStringList tableColumns(const QString &table)
     auto db = wait(LocalDatabase::getInstance(home.file(QStringLiteral("cols.db"))));
     auto names = wait(db->run([table](SQLite::Database &raw) {
         QStringList out;
-        for (const auto &row : sql::query(raw, QString(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'))))
+        for (const auto &row : base::sql::query(raw, QString(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'))))
             out.append(*row.optText(QStringLiteral("name")));
         return out;
     }));
@@ -91,11 +91,11 @@ TEST(ModelConverter, NoteValueRules)
     note.uuid = UuidValue(QStringLiteral("ABCDEF00-1111-4222-8333-444455556666"));
     note.top = true;
     note.serverMergeTime = 99;
-    const RowMap row = ModelConverter::noteToMap(note);
-    EXPECT_EQ(row.value(QStringLiteral("top")), SqlValue(qint64(1)));
-    EXPECT_EQ(row.value(QStringLiteral("favorite")), SqlValue(qint64(0)));
-    EXPECT_EQ(row.value(QStringLiteral("uuid")), SqlValue(QStringLiteral("ABCDEF00-1111-4222-8333-444455556666")));
-    EXPECT_TRUE(isNull(row.value(QStringLiteral("deleteTime"))));
+    const base::RowMap row = ModelConverter::noteToMap(note);
+    EXPECT_EQ(row.value(QStringLiteral("top")), base::SqlValue(qint64(1)));
+    EXPECT_EQ(row.value(QStringLiteral("favorite")), base::SqlValue(qint64(0)));
+    EXPECT_EQ(row.value(QStringLiteral("uuid")), base::SqlValue(QStringLiteral("ABCDEF00-1111-4222-8333-444455556666")));
+    EXPECT_TRUE(base::isNull(row.value(QStringLiteral("deleteTime"))));
 
     const ZoltNote back = ModelConverter::noteFromMap(row);
     EXPECT_EQ(back.uuid.toString(), QStringLiteral("abcdef00-1111-4222-8333-444455556666"));
@@ -103,7 +103,7 @@ TEST(ModelConverter, NoteValueRules)
     EXPECT_EQ(back.serverMergeTime, 99);
     EXPECT_FALSE(back.id.has_value());
 
-    RowMap withId = row;
+    base::RowMap withId = row;
     withId.set(QStringLiteral("id"), qint64(12));
     withId.set(QStringLiteral("top"), qint64(2));
     withId.set(QStringLiteral("favorite"), QStringLiteral("1"));
@@ -115,55 +115,55 @@ TEST(ModelConverter, NoteValueRules)
 
 TEST(ModelConverter, MissingUuidsBecomeFreshOnes)
 {
-    const RowMap empty;
+    const base::RowMap empty;
     const auto a = ModelConverter::noteFromMap(empty);
     const auto b = ModelConverter::noteFromMap(empty);
     EXPECT_TRUE(UuidValue::isValid(a.uuid.toString()));
     EXPECT_NE(a.uuid.toString(), b.uuid.toString());
-    const auto r = ModelConverter::noteRecordFromMap(RowMap{{QStringLiteral("noteId"), SqlValue{}}});
+    const auto r = ModelConverter::noteRecordFromMap(base::RowMap{{QStringLiteral("noteId"), base::SqlValue{}}});
     EXPECT_TRUE(UuidValue::isValid(r.noteId.toString()));
-    const auto keep = ModelConverter::noteRecordFromMap(RowMap{{QStringLiteral("noteId"), QStringLiteral("N-1")}});
+    const auto keep = ModelConverter::noteRecordFromMap(base::RowMap{{QStringLiteral("noteId"), QStringLiteral("N-1")}});
     EXPECT_EQ(keep.noteId.toString(), QStringLiteral("n-1"));
 }
 
 TEST(ModelConverter, TimesAreMillisecondsWithARangeCheck)
 {
-    RowMap row{{QStringLiteral("createTime"), qint64(1'700'000'000'123)}};
+    base::RowMap row{{QStringLiteral("createTime"), qint64(1'700'000'000'123)}};
     const auto note = ModelConverter::noteFromMap(row);
     ASSERT_TRUE(note.createTime.has_value());
     EXPECT_EQ(note.createTime->toUtc().toIso8601(), QStringLiteral("2023-11-14T22:13:20.123Z"));
     EXPECT_FALSE(note.createTime->isUtc());
-    EXPECT_EQ(ModelConverter::noteToMap(note).value(QStringLiteral("createTime")), SqlValue(qint64(1'700'000'000'123)));
+    EXPECT_EQ(ModelConverter::noteToMap(note).value(QStringLiteral("createTime")), base::SqlValue(qint64(1'700'000'000'123)));
 
     ZoltNote half;
     half.createTime = base::DateTime::fromMicros(500);
     half.updateTime = base::DateTime::fromMicros(-500);
-    const RowMap encoded = ModelConverter::noteToMap(half);
-    EXPECT_EQ(encoded.value(QStringLiteral("createTime")), SqlValue(qint64(0)));
-    EXPECT_EQ(encoded.value(QStringLiteral("updateTime")), SqlValue(qint64(-1)));
+    const base::RowMap encoded = ModelConverter::noteToMap(half);
+    EXPECT_EQ(encoded.value(QStringLiteral("createTime")), base::SqlValue(qint64(0)));
+    EXPECT_EQ(encoded.value(QStringLiteral("updateTime")), base::SqlValue(qint64(-1)));
 
-    EXPECT_NO_THROW(ModelConverter::noteFromMap(RowMap{{QStringLiteral("createTime"), qint64(8'640'000'000'000'000)}}));
-    EXPECT_THROW(ModelConverter::noteFromMap(RowMap{{QStringLiteral("createTime"), qint64(8'640'000'000'000'001)}}),
-                 RowRangeError);
+    EXPECT_NO_THROW(ModelConverter::noteFromMap(base::RowMap{{QStringLiteral("createTime"), qint64(8'640'000'000'000'000)}}));
+    EXPECT_THROW(ModelConverter::noteFromMap(base::RowMap{{QStringLiteral("createTime"), qint64(8'640'000'000'000'001)}}),
+                 base::RowRangeError);
 }
 
 TEST(ModelConverter, WrongKindsFailWithATypeError)
 {
     const std::vector<std::pair<std::function<void()>, const char *>> cases = {
-        {[] { ModelConverter::noteFromMap(RowMap{{QStringLiteral("title"), qint64(3)}}); }, "integer title"},
-        {[] { ModelConverter::noteFromMap(RowMap{{QStringLiteral("createTime"), QStringLiteral("x")}}); }, "text time"},
-        {[] { ModelConverter::noteFromMap(RowMap{{QStringLiteral("uuid"), qint64(1)}}); }, "integer uuid"},
-        {[] { ModelConverter::taskFromMap(RowMap{{QStringLiteral("difficulty"), QStringLiteral("hard")}}); }, "text difficulty"},
-        {[] { ModelConverter::fileFromMap(RowMap{{QStringLiteral("name"), QStringLiteral("a")},
+        {[] { ModelConverter::noteFromMap(base::RowMap{{QStringLiteral("title"), qint64(3)}}); }, "integer title"},
+        {[] { ModelConverter::noteFromMap(base::RowMap{{QStringLiteral("createTime"), QStringLiteral("x")}}); }, "text time"},
+        {[] { ModelConverter::noteFromMap(base::RowMap{{QStringLiteral("uuid"), qint64(1)}}); }, "integer uuid"},
+        {[] { ModelConverter::taskFromMap(base::RowMap{{QStringLiteral("difficulty"), QStringLiteral("hard")}}); }, "text difficulty"},
+        {[] { ModelConverter::fileFromMap(base::RowMap{{QStringLiteral("name"), QStringLiteral("a")},
                                                  {QStringLiteral("path"), QStringLiteral("/a")},
-                                                 {QStringLiteral("size"), SqlValue{}}}); },
+                                                 {QStringLiteral("size"), base::SqlValue{}}}); },
          "null file size"},
-        {[] { ModelConverter::fileFromMap(RowMap{{QStringLiteral("path"), QStringLiteral("/a")},
+        {[] { ModelConverter::fileFromMap(base::RowMap{{QStringLiteral("path"), QStringLiteral("/a")},
                                                  {QStringLiteral("size"), qint64(1)}}); },
          "missing file name"},
     };
     for (const auto &[fn, what] : cases)
-        EXPECT_THROW(fn(), RowTypeError) << what;
+        EXPECT_THROW(fn(), base::RowTypeError) << what;
 }
 
 TEST(ModelConverter, TaskFlagsAndTheItemMapThatLeavesOutUnsetColumns)
@@ -171,9 +171,9 @@ TEST(ModelConverter, TaskFlagsAndTheItemMapThatLeavesOutUnsetColumns)
     ZoltTask task;
     task.importance = true;
     task.serverMergeTime = 5;
-    const RowMap row = ModelConverter::taskToMap(task);
-    EXPECT_EQ(row.value(QStringLiteral("urgency")), SqlValue(qint64(0)));
-    EXPECT_EQ(row.value(QStringLiteral("importance")), SqlValue(qint64(1)));
+    const base::RowMap row = ModelConverter::taskToMap(task);
+    EXPECT_EQ(row.value(QStringLiteral("urgency")), base::SqlValue(qint64(0)));
+    EXPECT_EQ(row.value(QStringLiteral("importance")), base::SqlValue(qint64(1)));
     EXPECT_FALSE(row.contains(QStringLiteral("serverMergeTime")));
     const ZoltTask back = ModelConverter::taskFromMap(row);
     EXPECT_EQ(back.urgency, false);
@@ -181,41 +181,41 @@ TEST(ModelConverter, TaskFlagsAndTheItemMapThatLeavesOutUnsetColumns)
     EXPECT_FALSE(back.serverMergeTime.has_value());
 
     ZoltTaskNode node;
-    const RowMap nodeRow = ModelConverter::taskNodeToMap(node);
+    const base::RowMap nodeRow = ModelConverter::taskNodeToMap(node);
     EXPECT_FALSE(nodeRow.contains(QStringLiteral("completeDate")));
     EXPECT_FALSE(nodeRow.contains(QStringLiteral("createTime")));
-    EXPECT_EQ(nodeRow.value(QStringLiteral("isCompleted")), SqlValue(qint64(0)));
+    EXPECT_EQ(nodeRow.value(QStringLiteral("isCompleted")), base::SqlValue(qint64(0)));
     EXPECT_EQ(ModelConverter::taskNodeFromMap(nodeRow).isCompleted, false);
 
     const auto record = ModelConverter::taskNodeRecordFromMap(
-        RowMap{{QStringLiteral("eventTime"), qint64(1'700'000'000'000)}});
+        base::RowMap{{QStringLiteral("eventTime"), qint64(1'700'000'000'000)}});
     EXPECT_EQ(record.eventTime->toUtc().toIso8601(), QStringLiteral("2023-11-14T22:13:20.000Z"));
 }
 
 TEST(ModelConverter, LinkSetCountsFileAndUserRows)
 {
-    const auto set = ModelConverter::linkSetFromMap(RowMap{{QStringLiteral("noteCount"), SqlValue{}},
+    const auto set = ModelConverter::linkSetFromMap(base::RowMap{{QStringLiteral("noteCount"), base::SqlValue{}},
                                                            {QStringLiteral("top"), qint64(1)}});
     EXPECT_EQ(set.noteCount, 0);
-    const RowMap setRow = ModelConverter::linkSetToMap(set);
-    EXPECT_EQ(setRow.value(QStringLiteral("noteCount")), SqlValue(qint64(0)));
-    EXPECT_EQ(setRow.value(QStringLiteral("top")), SqlValue(qint64(1)));
+    const base::RowMap setRow = ModelConverter::linkSetToMap(set);
+    EXPECT_EQ(setRow.value(QStringLiteral("noteCount")), base::SqlValue(qint64(0)));
+    EXPECT_EQ(setRow.value(QStringLiteral("top")), base::SqlValue(qint64(1)));
 
     const qint64 before = base::DateTime::now().ms();
-    const auto file = ModelConverter::fileFromMap(RowMap{{QStringLiteral("name"), QStringLiteral("a.png")},
+    const auto file = ModelConverter::fileFromMap(base::RowMap{{QStringLiteral("name"), QStringLiteral("a.png")},
                                                          {QStringLiteral("path"), QStringLiteral("/x/a.png")},
                                                          {QStringLiteral("size"), qint64(10)}});
     EXPECT_GE(file.createdOn.ms(), before);
     EXPECT_EQ(file.size, 10);
 
-    const auto local = ModelConverter::userFromMap(RowMap{{QStringLiteral("id"), qint64(4)},
+    const auto local = ModelConverter::userFromMap(base::RowMap{{QStringLiteral("id"), qint64(4)},
                                                           {QStringLiteral("isLocal"), qint64(1)},
                                                           {QStringLiteral("createTime"), qint64(0)}});
     EXPECT_EQ(local.id, 4);
     EXPECT_TRUE(local.isLocal);
     ASSERT_TRUE(local.createTime.has_value());
     EXPECT_EQ(local.createTime->ms(), 0);
-    EXPECT_FALSE(ModelConverter::userFromMap(RowMap{{QStringLiteral("isLocal"), SqlValue{}}}).isLocal);
+    EXPECT_FALSE(ModelConverter::userFromMap(base::RowMap{{QStringLiteral("isLocal"), base::SqlValue{}}}).isLocal);
 }
 
 // Records written through the converters come back equal from a real file.
@@ -236,11 +236,11 @@ TEST(ModelConverter, RowsRoundTripThroughTheFile)
     item.isCompleted = true;
     item.createTime = at(1234);
     auto back = wait(db->run([note, item](SQLite::Database &raw) {
-        sql::insert(raw, QStringLiteral("zolt_note"), ModelConverter::noteToMap(note));
-        sql::insert(raw, QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(item));
+        base::sql::insert(raw, QStringLiteral("zolt_note"), ModelConverter::noteToMap(note));
+        base::sql::insert(raw, QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(item));
         return std::make_pair(
-            ModelConverter::noteFromMap(*sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_note"))),
-            ModelConverter::taskNodeFromMap(*sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_task_node"))));
+            ModelConverter::noteFromMap(*base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_note"))),
+            ModelConverter::taskNodeFromMap(*base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_task_node"))));
     }));
     EXPECT_EQ(back.first.toJson(), note.toJson());
     EXPECT_EQ(back.second.toJson(), item.toJson());

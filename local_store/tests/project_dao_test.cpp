@@ -1,5 +1,5 @@
 #include "local_store/src/dao/project_dao.h"
-#include "local_store/src/database/sql.h"
+#include "base/sql/sql.h"
 #include "local_store/tests/dao_test_fixture.h"
 
 #include <SQLiteCpp/Database.h>
@@ -12,7 +12,7 @@ class ProjectDaoTest : public test::DaoTest
 
 TEST_F(ProjectDaoTest, RecordsReadTheirValueRules)
 {
-    const RowMap row{{QStringLiteral("uuid"), QStringLiteral("ABC-Def")},
+    const base::RowMap row{{QStringLiteral("uuid"), QStringLiteral("ABC-Def")},
                      {QStringLiteral("createTime"), qint64(0)},
                      {QStringLiteral("updateTime"), qint64(1'700'000'000'000)},
                      {QStringLiteral("deleted"), qint64(2)}};
@@ -21,25 +21,25 @@ TEST_F(ProjectDaoTest, RecordsReadTheirValueRules)
     EXPECT_FALSE(p.createTime.has_value());
     EXPECT_EQ(p.updateTime->ms(), 1'700'000'000'000);
     EXPECT_FALSE(p.deleted);
-    const RowMap back = p.toJson();
+    const base::RowMap back = p.toJson();
     EXPECT_EQ(back.keys().join(','), QStringLiteral("id,uuid,userId,spaceId,title,description,workPath,gitUrl,deleted,"
                                                     "deleteBy,deleteTime,createBy,createTime,updateBy,updateTime"));
-    EXPECT_EQ(back.value(QStringLiteral("uuid")), SqlValue(QStringLiteral("abc-def")));
-    EXPECT_TRUE(isNull(back.value(QStringLiteral("createTime"))));
-    EXPECT_EQ(back.value(QStringLiteral("deleted")), SqlValue(qint64(0)));
+    EXPECT_EQ(back.value(QStringLiteral("uuid")), base::SqlValue(QStringLiteral("abc-def")));
+    EXPECT_TRUE(base::isNull(back.value(QStringLiteral("createTime"))));
+    EXPECT_EQ(back.value(QStringLiteral("deleted")), base::SqlValue(qint64(0)));
 
-    EXPECT_TRUE(LocalZoltProject::fromJson(RowMap{{QStringLiteral("deleted"), qint64(1)}}).deleted);
-    const auto a = LocalZoltProject::fromJson(RowMap{{QStringLiteral("uuid"), QString()}});
-    const auto b = LocalZoltProject::fromJson(RowMap{});
+    EXPECT_TRUE(LocalZoltProject::fromJson(base::RowMap{{QStringLiteral("deleted"), qint64(1)}}).deleted);
+    const auto a = LocalZoltProject::fromJson(base::RowMap{{QStringLiteral("uuid"), QString()}});
+    const auto b = LocalZoltProject::fromJson(base::RowMap{});
     EXPECT_NE(a.uuid, b.uuid);
     EXPECT_FALSE(a.uuid.isEmpty());
 
-    const auto issue = LocalZoltProjectIssue::fromJson(RowMap{{QStringLiteral("status"), SqlValue{}}});
+    const auto issue = LocalZoltProjectIssue::fromJson(base::RowMap{{QStringLiteral("status"), base::SqlValue{}}});
     EXPECT_EQ(issue.status, QStringLiteral("open"));
     EXPECT_EQ(issue.priority, QStringLiteral("medium"));
-    EXPECT_EQ(LocalZoltProjectModule::fromJson(RowMap{}).sortOrder, 0);
-    EXPECT_THROW(LocalZoltProject::fromJson(RowMap{{QStringLiteral("title"), qint64(1)}}), RowTypeError);
-    EXPECT_THROW(LocalZoltProject::fromJson(RowMap{{QStringLiteral("deleted"), QStringLiteral("1")}}), RowTypeError);
+    EXPECT_EQ(LocalZoltProjectModule::fromJson(base::RowMap{}).sortOrder, 0);
+    EXPECT_THROW(LocalZoltProject::fromJson(base::RowMap{{QStringLiteral("title"), qint64(1)}}), base::RowTypeError);
+    EXPECT_THROW(LocalZoltProject::fromJson(base::RowMap{{QStringLiteral("deleted"), QStringLiteral("1")}}), base::RowTypeError);
 }
 
 TEST_F(ProjectDaoTest, ProjectsRoundTripAndListsAreBounded)
@@ -114,6 +114,6 @@ TEST_F(ProjectDaoTest, ChildListsAndTheirOrder)
 
     // Link rows need no project and outlive it: the foreign keys are declarations only.
     wait(db()->run([](SQLite::Database &raw) {
-        sql::execute(raw, QStringLiteral("INSERT INTO zolt_project_note (uuid, projectUuid, noteUuid) VALUES ('l', 'none', 'n')"));
+        base::sql::execute(raw, QStringLiteral("INSERT INTO zolt_project_note (uuid, projectUuid, noteUuid) VALUES ('l', 'none', 'n')"));
     }));
 }

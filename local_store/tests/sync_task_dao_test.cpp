@@ -1,5 +1,5 @@
 #include "local_store/src/dao/sync_task_dao.h"
-#include "local_store/src/database/sql.h"
+#include "base/sql/sql.h"
 #include "local_store/tests/dao_test_fixture.h"
 
 #include <SQLiteCpp/Database.h>
@@ -31,7 +31,7 @@ TEST(SyncTaskModel, ReadsEnumerationsLeniently)
         {"Message", nullptr, nullptr, SyncTaskType::message, SyncOperation::sync, SyncTaskStatus::pending},
     };
     for (const auto &[type, op, status, t, o, s] : cases) {
-        RowMap row{{QStringLiteral("taskId"), QStringLiteral("x")}};
+        base::RowMap row{{QStringLiteral("taskId"), QStringLiteral("x")}};
         if (type)
             row.set(QStringLiteral("type"), QString::fromLatin1(type));
         if (op)
@@ -46,7 +46,7 @@ TEST(SyncTaskModel, ReadsEnumerationsLeniently)
         EXPECT_FALSE(read.deletable.has_value());
     }
     EXPECT_EQ(toText(SyncOperation::syncImport), QStringLiteral("syncImport"));
-    EXPECT_THROW(SyncTask::fromMap(RowMap{}), RowTypeError);
+    EXPECT_THROW(SyncTask::fromMap(base::RowMap{}), base::RowTypeError);
 }
 
 TEST(SyncTaskModel, TargetUuidListAndCopyWith)
@@ -131,7 +131,7 @@ TEST_F(SyncTaskDaoTest, StoresAndQueriesRows)
     const qint64 oldId = *updated.id;
     EXPECT_GT(wait(dao.insert(task(QStringLiteral("a"), SyncTaskStatus::completed, 500))), oldId);
     wait(db()->run([](SQLite::Database &raw) {
-        sql::execute(raw, QStringLiteral("INSERT INTO sync_task (taskId, type, operation, status, createdAt, updatedAt) "
+        base::sql::execute(raw, QStringLiteral("INSERT INTO sync_task (taskId, type, operation, status, createdAt, updatedAt) "
                                          "VALUES ('p', 'data', 'sync', 'paused', 1, 1)"));
     }));
     const auto counts = wait(dao.getStatusCount());

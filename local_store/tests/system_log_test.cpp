@@ -12,10 +12,10 @@ TEST(SystemLog, LevelsReadAndWrite)
     };
     for (const auto &[text, level] : cases)
         EXPECT_EQ(LogLevelExtension::fromString(QString::fromLatin1(text)), level) << text;
-    EXPECT_EQ(SystemLog::fromMap(RowMap{{QStringLiteral("uuid"), QStringLiteral("u")}}).level, LogLevel::info);
+    EXPECT_EQ(SystemLog::fromMap(base::RowMap{{QStringLiteral("uuid"), QStringLiteral("u")}}).level, LogLevel::info);
     SystemLog log;
     log.level = LogLevel::warning;
-    EXPECT_EQ(log.toMap().value(QStringLiteral("level")), SqlValue(QStringLiteral("WARNING")));
+    EXPECT_EQ(log.toMap().value(QStringLiteral("level")), base::SqlValue(QStringLiteral("WARNING")));
 }
 
 TEST(SystemLog, ExtraIsWrittenAsTextsAndReadLeniently)
@@ -24,29 +24,29 @@ TEST(SystemLog, ExtraIsWrittenAsTextsAndReadLeniently)
     log.uuid = QStringLiteral("u");
     log.timestamp = base::DateTime::fromMs(42);
     log.extra = base::Json{{"n", 3}, {"ok", true}, {"list", {1, 2}}, {"名", "值"}, {"none", nullptr}};
-    const RowMap row = log.toMap();
+    const base::RowMap row = log.toMap();
     EXPECT_EQ(row.size(), 16);
     EXPECT_EQ(row.value(QStringLiteral("extra")),
-              SqlValue(QStringLiteral(R"({"n":"3","ok":"true","list":"[1,2]","名":"值","none":"null"})")));
-    EXPECT_EQ(row.value(QStringLiteral("deleted")), SqlValue(qint64(0)));
-    EXPECT_EQ(row.value(QStringLiteral("timestamp")), SqlValue(qint64(42)));
+              base::SqlValue(QStringLiteral(R"({"n":"3","ok":"true","list":"[1,2]","名":"值","none":"null"})")));
+    EXPECT_EQ(row.value(QStringLiteral("deleted")), base::SqlValue(qint64(0)));
+    EXPECT_EQ(row.value(QStringLiteral("timestamp")), base::SqlValue(qint64(42)));
 
     const SystemLog back = SystemLog::fromMap(row);
     EXPECT_EQ((*back.extra)["ok"], "true");
     EXPECT_EQ(back.timestamp.ms(), 42);
-    for (const SqlValue &bad : {SqlValue(QString()), SqlValue(QStringLiteral("not json")), SqlValue(QStringLiteral("[1]")),
-                                SqlValue(qint64(5))}) {
-        RowMap r = row;
+    for (const base::SqlValue &bad : {base::SqlValue(QString()), base::SqlValue(QStringLiteral("not json")), base::SqlValue(QStringLiteral("[1]")),
+                                base::SqlValue(qint64(5))}) {
+        base::RowMap r = row;
         r.set(QStringLiteral("extra"), bad);
         EXPECT_FALSE(SystemLog::fromMap(r).extra.has_value());
     }
     const qint64 before = base::DateTime::now().ms();
-    const SystemLog empty = SystemLog::fromMap(RowMap{{QStringLiteral("uuid"), QStringLiteral("u")}});
+    const SystemLog empty = SystemLog::fromMap(base::RowMap{{QStringLiteral("uuid"), QStringLiteral("u")}});
     EXPECT_EQ(empty.spaceId, QString());
     EXPECT_EQ(empty.message, QString());
     EXPECT_FALSE(empty.deleted.has_value());
     EXPECT_GE(empty.timestamp.ms(), before);
-    EXPECT_THROW(SystemLog::fromMap(RowMap{{QStringLiteral("uuid"), QStringLiteral("u")},
+    EXPECT_THROW(SystemLog::fromMap(base::RowMap{{QStringLiteral("uuid"), QStringLiteral("u")},
                                            {QStringLiteral("createTime"), QStringLiteral("x")}}),
-                 RowTypeError);
+                 base::RowTypeError);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,10 +19,10 @@ struct BinaryChunkEvent
     QString toString() const;
 };
 
-class FrameError : public std::runtime_error
+class FrameError : public base::Error
 {
 public:
-    using std::runtime_error::runtime_error;
+    using base::Error::Error;
 };
 
 // Frame: 0x01 0x02, u32 N, target id, u32 M, request id, flag byte, payload (big-endian lengths).

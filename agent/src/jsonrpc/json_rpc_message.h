@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/error.h"
 #include "base/outside_json.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace agent::jsonrpc {
 
@@ -21,18 +21,16 @@ using base::jsonNestingWithin;
 using base::kMaxJsonNesting;
 
 // An error answer from the other side, or one we send back.
-class JsonRpcError : public std::runtime_error
+class JsonRpcError : public base::Error
 {
 public:
     JsonRpcError(int code, const QString &message, base::Json data = nullptr)
-        : std::runtime_error(message.toStdString()), _code(code), _message(message), _data(std::move(data)) {}
+        : base::Error(message), _code(code), _data(std::move(data)) {}
     int code() const { return _code; }
-    const QString &message() const { return _message; }
     const base::Json &data() const { return _data; }
 
 private:
     int _code;
-    QString _message;
     base::Json _data;
 };
 

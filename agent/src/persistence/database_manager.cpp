@@ -1,9 +1,10 @@
 #include "agent/src/persistence/database_manager.h"
 
 #include "agent/src/persistence/migrations/all_migrations.h"
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/utils/logger.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/sql.h"
 
 #include "base/instance_map.h"
 
@@ -75,8 +76,8 @@ QCoro::Task<void> DatabaseManager::initialize(QString folder)
 QCoro::Task<void> DatabaseManager::_readDatabaseVersion()
 {
     auto job = [](SQLite::Database &db) -> int {
-        const auto row = sql::queryFirst(db, QStringLiteral("PRAGMA user_version"));
-        return row ? int(sql::intOr(*row, QStringLiteral("user_version"), 0)) : 0;
+        const auto row = base::sql::queryFirst(db, QStringLiteral("PRAGMA user_version"));
+        return row ? int(base::sql::intOr(*row, QStringLiteral("user_version"), 0)) : 0;
     };
     _currentVersion = co_await _executor->run(std::move(job));
 }
@@ -98,7 +99,7 @@ QCoro::Task<void> DatabaseManager::_runMigrations()
         log().info(label % QStringLiteral(" ..."));
         try {
             auto job = [m](SQLite::Database &db) {
-                sql::transaction(db, [&] {
+                base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
                     m->onUpgrade(db);
                     db.exec("PRAGMA user_version = " + std::to_string(m->version()));
                 });

@@ -2,6 +2,8 @@
 
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/utils/logger.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/sql.h"
 
 #include <QJsonDocument>
 
@@ -39,12 +41,13 @@ std::optional<base::Json> metadataForRecord(const ChatMessage &m)
     return meta;
 }
 
-QString requireRowText(const sql::Row &row, const QString &column)
+QString requireRowText(const base::RowMap &row, const QString &column)
 {
-    const QVariant v = row.value(column);
-    if (v.typeId() != QMetaType::QString)
+    const base::SqlValue v = row.value(column);
+    const auto *text = std::get_if<QString>(&v);
+    if (!text)
         throw TypeError(column % QStringLiteral(": expected text"));
-    return v.toString();
+    return *text;
 }
 
 base::Json variantToJson(const QVariant &v)
@@ -100,14 +103,14 @@ MessageRecord MessageMapper::toRecord(const ChatMessage &m)
     return r;
 }
 
-sql::Args MessageMapper::toSqlParams(const ChatMessage &message, const QString &deviceId)
+base::sql::Args MessageMapper::toSqlParams(const ChatMessage &message, const QString &deviceId)
 {
     const MessageRecord r = toRecord(message);
-    return {r.uuid,          r.employeeId,       deviceId,          r.role,         r.type,
+    return base::sql::fromVariants({r.uuid,          r.employeeId,       deviceId,          r.role,         r.type,
             r.content,       r.toolCallId,       r.toolName,        r.toolArguments, r.toolResult,
             r.toolCalls,     r.processingStatus, r.processingError, r.inputTokens,  r.outputTokens,
             r.isRead,        r.metadata,         r.deleted,         r.createTime,   r.updateTime,
-            r.seq};
+            r.seq});
 }
 
 std::optional<base::Json> MessageMapper::_parseJsonMap(const QVariant &value)
@@ -129,10 +132,10 @@ std::optional<base::Json> MessageMapper::_parseJsonMap(const QVariant &value)
     }
 }
 
-ChatMessage MessageMapper::fromRow(const sql::Row &row)
+ChatMessage MessageMapper::fromRow(const base::RowMap &row)
 {
     ChatMessage m;
-    const auto meta = _parseJsonMap(row.value(QStringLiteral("metadata")));
+    const auto meta = _parseJsonMap(base::sql::toVariant(row.value(QStringLiteral("metadata"))));
     if (meta && meta->contains("toolResults")) {
         auto results = ToolResult::parseList((*meta)["toolResults"]);
         if (!results.isEmpty())
@@ -146,28 +149,28 @@ ChatMessage MessageMapper::fromRow(const sql::Row &row)
     }
     m.id = requireRowText(row, QStringLiteral("uuid"));
     m.employeeId = requireRowText(row, QStringLiteral("employee_id"));
-    m.role = messageRoleFromString(sql::textOr(row, QStringLiteral("role"), QStringLiteral("user")));
-    m.type = sql::textOr(row, QStringLiteral("type"), QStringLiteral("text"));
-    m.content = sql::optText(row, QStringLiteral("content"));
-    m.createdAt = base::DateTime::fromMs(sql::intOr(row, QStringLiteral("create_time"), 0));
-    if (auto update = sql::optInt(row, QStringLiteral("update_time")))
+    m.role = messageRoleFromString(base::sql::textOr(row, QStringLiteral("role"), QStringLiteral("user")));
+    m.type = base::sql::textOr(row, QStringLiteral("type"), QStringLiteral("text"));
+    m.content = base::sql::looseText(row, QStringLiteral("content"));
+    m.createdAt = base::DateTime::fromMs(base::sql::intOr(row, QStringLiteral("create_time"), 0));
+    if (auto update = base::sql::looseInt(row, QStringLiteral("update_time")))
         m.updatedAt = base::DateTime::fromMs(*update);
-    m.toolCallId = sql::optText(row, QStringLiteral("tool_call_id"));
-    m.toolName = sql::optText(row, QStringLiteral("tool_name"));
-    m.toolArguments = _parseJsonMap(row.value(QStringLiteral("tool_arguments")));
-    m.toolResult = sql::optText(row, QStringLiteral("tool_result"));
-    if (auto calls = sql::optText(row, QStringLiteral("tool_calls"))) {
+    m.toolCallId = base::sql::looseText(row, QStringLiteral("tool_call_id"));
+    m.toolName = base::sql::looseText(row, QStringLiteral("tool_name"));
+    m.toolArguments = _parseJsonMap(base::sql::toVariant(row.value(QStringLiteral("tool_arguments"))));
+    m.toolResult = base::sql::looseText(row, QStringLiteral("tool_result"));
+    if (auto calls = base::sql::looseText(row, QStringLiteral("tool_calls"))) {
         auto list = ToolCall::parseList(base::Json(base::toStd(*calls)));
         if (!list.isEmpty())
             m.toolCalls = std::move(list);
     }
-    m.status = messageStatusFromString(sql::textOr(row, QStringLiteral("processing_status"), QStringLiteral("none")));
-    m.processingError = sql::optText(row, QStringLiteral("processing_error"));
-    m.seq = sql::intOr(row, QStringLiteral("seq"), 0);
-    m.deleted = sql::intOr(row, QStringLiteral("deleted"), 0) != 0;
-    m.isRead = sql::intOr(row, QStringLiteral("is_read"), 0) != 0;
-    m.inputTokens = sql::optInt(row, QStringLiteral("input_tokens"));
-    m.outputTokens = sql::optInt(row, QStringLiteral("output_tokens"));
+    m.status = messageStatusFromString(base::sql::textOr(row, QStringLiteral("processing_status"), QStringLiteral("none")));
+    m.processingError = base::sql::looseText(row, QStringLiteral("processing_error"));
+    m.seq = base::sql::intOr(row, QStringLiteral("seq"), 0);
+    m.deleted = base::sql::intOr(row, QStringLiteral("deleted"), 0) != 0;
+    m.isRead = base::sql::intOr(row, QStringLiteral("is_read"), 0) != 0;
+    m.inputTokens = base::sql::looseInt(row, QStringLiteral("input_tokens"));
+    m.outputTokens = base::sql::looseInt(row, QStringLiteral("output_tokens"));
     return m;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/shared/chat_message.h"
+#include "base/sql/sql.h"
 
 #include <QVariant>
 
@@ -40,10 +40,10 @@ struct MessageMapper final
     static const QStringList &columns();
 
     static MessageRecord toRecord(const ChatMessage &message);
-    static sql::Args toSqlParams(const ChatMessage &message, const QString &deviceId);
+    static base::sql::Args toSqlParams(const ChatMessage &message, const QString &deviceId);
     // Reads by column name; throws on a uuid/employee_id that is not text or
     // a tool_calls text that is not a JSON array of objects.
-    static ChatMessage fromRow(const sql::Row &row);
+    static ChatMessage fromRow(const base::RowMap &row);
 
     static std::optional<base::Json> _parseJsonMap(const QVariant &value);
 };

@@ -1,6 +1,7 @@
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/tests/agent_test_support.h"
+#include "base/sql/sql.h"
 
 #include "base/protected_store.h"
 #include "base/testing/wait.h"
@@ -110,7 +111,8 @@ TEST_F(EmployeeStoreTest, LegacyClearKeyReadsAndIsProtectedByTheNextSave)
     EXPECT_EQ(old->apiKey, "sk-legacy");
     wait(manager().updateEmployee(*old));
     auto read = [](SQLite::Database &db) {
-        return sql::queryFirst(db, "SELECT api_key FROM employees WHERE uuid = 'old'")->value("api_key").toString();
+        const auto row = base::sql::queryFirst(db, "SELECT api_key FROM employees WHERE uuid = 'old'");
+        return base::sql::toVariant(row->value("api_key")).toString();
     };
     const QString stored = wait(_db->db().run(std::move(read)));
     EXPECT_TRUE(base::ProtectedStore::isProtected(stored));

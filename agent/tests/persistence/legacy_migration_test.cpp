@@ -1,8 +1,9 @@
 #include "agent/src/persistence/database_manager.h"
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/persistence/stores/sync_watermark_store.h"
 #include "agent/tests/agent_test_support.h"
+#include "base/sql/schema.h"
+#include "base/sql/sql.h"
 
 #include "base/testing/wait.h"
 
@@ -13,16 +14,16 @@ namespace {
 
 using LegacyMigrationTest = AgentDbTest;
 
-QList<sql::Row> rows(const QString &file, const QString &sqlText)
+QList<QVariantMap> rows(const QString &file, const QString &sqlText)
 {
     SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
-    return sql::query(db, sqlText);
+    return base::sql::toVariantMaps(base::sql::query(db, sqlText));
 }
 
 QStringList columns(const QString &file, const QString &table)
 {
     SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
-    return sql::columnNames(db, table);
+    return base::sql::columnNames(db, table);
 }
 
 // The employees and messages of a file from before the chain: employees keyed

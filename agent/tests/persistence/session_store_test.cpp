@@ -1,5 +1,6 @@
 #include "agent/src/service/session_manager.h"
 #include "agent/tests/agent_test_support.h"
+#include "base/sql/sql.h"
 
 #include "base/testing/wait.h"
 
@@ -27,9 +28,9 @@ protected:
         AgentDbTest::TearDown();
     }
     SessionManagerImpl &manager() { return SessionManagerImpl::getInstance("D"); }
-    QList<sql::Row> rows(const QString &text)
+    QList<QVariantMap> rows(const QString &text)
     {
-        auto job = [text](SQLite::Database &db) { return sql::query(db, text); };
+        auto job = [text](SQLite::Database &db) { return base::sql::toVariantMaps(base::sql::query(db, text)); };
         return wait(_db->db().run(std::move(job)));
     }
     DatabaseManager *_db = nullptr;

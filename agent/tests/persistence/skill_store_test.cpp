@@ -2,6 +2,7 @@
 #include "agent/src/service/global_skill_manager.h"
 #include "agent/src/service/skill_manager.h"
 #include "agent/tests/agent_test_support.h"
+#include "base/sql/sql.h"
 
 #include "base/testing/wait.h"
 
@@ -121,7 +122,9 @@ TEST_F(SkillStoreTest, McpSkillSecretsProtectedAndABadRowLogsOnlyItsUuid)
         {McpServerConfig::stdio("srv", "node", std::nullopt, QMap<QString, QString>{{"API_TOKEN", "tok-9911"}})});
     SkillStore store(*_db);
     wait(store.save(s));
-    auto raw = [](SQLite::Database &db) { return sql::queryFirst(db, "SELECT config FROM skills")->value("config").toString(); };
+    auto raw = [](SQLite::Database &db) {
+        return base::sql::toVariant(base::sql::queryFirst(db, "SELECT config FROM skills")->value("config")).toString();
+    };
     EXPECT_FALSE(wait(_db->db().run(raw)).contains("tok-9911"));
     EXPECT_EQ(wait(store.find("a"))->config, s.config);
 

@@ -2,6 +2,7 @@
 #include "agent/src/persistence/stores/file_operation_store.h"
 #include "agent/src/persistence/stores/scheduled_task_store.h"
 #include "agent/tests/agent_test_support.h"
+#include "base/sql/sql.h"
 
 #include "base/date_time.h"
 #include "base/testing/wait.h"
@@ -26,9 +27,9 @@ protected:
         auto job = [text](SQLite::Database &db) { db.exec(text); };
         wait(_db->db().run(std::move(job)));
     }
-    QList<sql::Row> rows(const char *text)
+    QList<QVariantMap> rows(const char *text)
     {
-        auto job = [text](SQLite::Database &db) { return sql::query(db, text); };
+        auto job = [text](SQLite::Database &db) { return base::sql::toVariantMaps(base::sql::query(db, text)); };
         return wait(_db->db().run(std::move(job)));
     }
     DatabaseManager *_db = nullptr;

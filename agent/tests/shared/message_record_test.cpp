@@ -1,6 +1,7 @@
 #include "agent/src/shared/message_record.h"
-#include "agent/tests/agent_test_support.h"
 
+#include "agent/tests/agent_test_support.h"
+#include "base/sql/sql.h"
 #include "base/testing/wait.h"
 
 #include <SQLiteCpp/Database.h>
@@ -9,6 +10,14 @@ namespace agent::test {
 namespace {
 
 using base::Json;
+
+QVariantList variants(const base::sql::Args &args)
+{
+    QVariantList out;
+    for (const base::SqlValue &v : args)
+        out.append(base::sql::toVariant(v));
+    return out;
+}
 
 using MessageRecordTest = AgentDbTest;
 
@@ -26,7 +35,8 @@ TEST_F(MessageRecordTest, AllColumnsWrittenAndReadBackByName)
 {
     DatabaseManager &m = initManager();
     const ChatMessage msg = fullGroup();
-    const sql::Args params = MessageMapper::toSqlParams(msg, "store-device");
+    const base::sql::Args args = MessageMapper::toSqlParams(msg, "store-device");
+    const QVariantList params = variants(args);
     ASSERT_EQ(params.size(), 21);
     ASSERT_EQ(MessageMapper::columns().size(), 21);
     EXPECT_EQ(params[2].toString(), "store-device");
@@ -36,12 +46,12 @@ TEST_F(MessageRecordTest, AllColumnsWrittenAndReadBackByName)
     EXPECT_EQ(meta["fileId"], "f1");
     EXPECT_EQ(meta["toolResults"].size(), 2u);
 
-    auto job = [params](SQLite::Database &db) {
-        sql::execute(db, sql::insertSql("messages", MessageMapper::columns()), params);
-        return *sql::queryFirst(db, "SELECT * FROM messages WHERE uuid = 'g1'");
+    auto job = [args](SQLite::Database &db) {
+        base::sql::execute(db, base::sql::insertSql("messages", MessageMapper::columns(), base::sql::Conflict::Replace), args);
+        return *base::sql::queryFirst(db, "SELECT * FROM messages WHERE uuid = 'g1'");
     };
-    const sql::Row row = base::test::wait(m.db().run(std::move(job)));
-    EXPECT_EQ(row.value("device_id").toString(), "store-device");
+    const base::RowMap row = base::test::wait(m.db().run(std::move(job)));
+    EXPECT_EQ(base::sql::toVariant(row.value("device_id")).toString(), "store-device");
     const ChatMessage back = MessageMapper::fromRow(row);
     EXPECT_EQ(back, msg);
     EXPECT_EQ(*back.toolResults, *msg.toolResults);
@@ -56,8 +66,14 @@ TEST_F(MessageRecordTest, AllColumnsWrittenAndReadBackByName)
 
 TEST(MessageMapperTest, RowEdgeCases)
 {
-    sql::Row row{{"uuid", "u"}, {"employee_id", "e"}, {"tool_calls", "[]"}, {"is_read", 2}, {"deleted", QVariant()},
-                 {"metadata", R"({"toolResults":[]})"}, {"create_time", 10}, {"update_time", QVariant()}};
+    base::RowMap row{{"uuid", QStringLiteral("u")},
+                     {"employee_id", QStringLiteral("e")},
+                     {"tool_calls", QStringLiteral("[]")},
+                     {"is_read", 2},
+                     {"deleted", base::SqlValue()},
+                     {"metadata", QStringLiteral(R"({"toolResults":[]})")},
+                     {"create_time", 10},
+                     {"update_time", base::SqlValue()}};
     ChatMessage m = MessageMapper::fromRow(row);
     EXPECT_FALSE(m.toolCalls);
     EXPECT_TRUE(m.isRead);
@@ -68,16 +84,16 @@ TEST(MessageMapperTest, RowEdgeCases)
     EXPECT_EQ(m.role, MessageRole::user);
     EXPECT_EQ(m.status, MessageStatus::none);
 
-    row["metadata"] = "not json";
-    row["tool_arguments"] = "[1]";
+    row.set("metadata", QStringLiteral("not json"));
+    row.set("tool_arguments", QStringLiteral("[1]"));
     m = MessageMapper::fromRow(row);
     EXPECT_FALSE(m.metadata);
     EXPECT_FALSE(m.toolArguments);
 
-    row["uuid"] = 5;
+    row.set("uuid", 5);
     EXPECT_ANY_THROW(MessageMapper::fromRow(row));
-    row["uuid"] = "u";
-    row["tool_calls"] = "{bad";
+    row.set("uuid", QStringLiteral("u"));
+    row.set("tool_calls", QStringLiteral("{bad"));
     EXPECT_ANY_THROW(MessageMapper::fromRow(row));
 }
 
@@ -85,7 +101,7 @@ TEST(MessageMapperTest, EmptyListsWriteNullMetadata)
 {
     ChatMessage m = ChatMessage::user("u", "e", "x");
     m.toolResults = QList<ToolResult>{};
-    const auto params = MessageMapper::toSqlParams(m, "d");
+    const QVariantList params = variants(MessageMapper::toSqlParams(m, "d"));
     EXPECT_TRUE(params[16].isNull());
     EXPECT_TRUE(params[10].isNull());
     EXPECT_TRUE(params[8].isNull());

@@ -1,10 +1,10 @@
 #include "app/service/ai/chat_service_impl.h"
 
 #include "app/service/ai/ai_config_service.h"
-#include "app/service/ai/chat_functions.h"
 #include "app/service/ai/ai_error.h"
 #include "app/service/ai/ai_logger.h"
 #include "app/service/ai/anthropic_provider.h"
+#include "app/service/ai/chat_functions.h"
 #include "app/service/ai/context_service.h"
 #include "app/service/ai/openai_provider.h"
 #include "app/service/config/config_service_impl.h"
@@ -23,8 +23,6 @@
 
 namespace tavrio {
 
-using local_store::RowMap;
-using local_store::SqlValue;
 
 namespace {
 
@@ -48,7 +46,7 @@ ChatPendingRequests *&defaultPending()
 
 QString currentSessionKey(const QString &spaceId) { return QStringLiteral("current_session_id_") + spaceId; }
 
-std::optional<QString> textOf(const SqlValue &v)
+std::optional<QString> textOf(const base::SqlValue &v)
 {
     if (const auto *s = std::get_if<QString>(&v))
         return *s;
@@ -56,7 +54,7 @@ std::optional<QString> textOf(const SqlValue &v)
         return QString::number(*i);
     return std::nullopt;
 }
-qint64 msOf(const SqlValue &v)
+qint64 msOf(const base::SqlValue &v)
 {
     if (const auto *i = std::get_if<qint64>(&v))
         return *i;
@@ -66,7 +64,7 @@ qint64 msOf(const SqlValue &v)
         return s->toLongLong();
     return 0;
 }
-SqlValue optionalText(const std::optional<QString> &text) { return text ? SqlValue(*text) : SqlValue(); }
+base::SqlValue optionalText(const std::optional<QString> &text) { return text ? base::SqlValue(*text) : base::SqlValue(); }
 std::string localTimeText(qint64 ms)
 {
     return base::toStd(chatTimeText(QDateTime::fromMSecsSinceEpoch(ms, base::Clock::current().zone())));
@@ -442,9 +440,9 @@ QCoro::Task<void> ChatServiceImpl::setCurrentSession(QString sessionId)
     }
 }
 
-RowMap ChatServiceImpl::sessionRow(const ChatSession &session)
+base::RowMap ChatServiceImpl::sessionRow(const ChatSession &session)
 {
-    return RowMap{{QStringLiteral("uuid"), session.id},
+    return base::RowMap{{QStringLiteral("uuid"), session.id},
                   {QStringLiteral("title"), session.title},
                   {QStringLiteral("model"), QStringLiteral("mock")},
                   {QStringLiteral("createdOn"), qint64(session.createdAt.toMSecsSinceEpoch())},
@@ -452,14 +450,14 @@ RowMap ChatServiceImpl::sessionRow(const ChatSession &session)
                   {QStringLiteral("deleted"), qint64(0)}};
 }
 
-RowMap ChatServiceImpl::messageRow(const ChatMessage &m, const QString &sessionId)
+base::RowMap ChatServiceImpl::messageRow(const ChatMessage &m, const QString &sessionId)
 {
     if (m.functionName)
         base::printLine(QStringLiteral("保存函数消息: ") + *m.functionName + QStringLiteral(", 结果: ")
                         + (m.functionResult ? (m.functionResult->size() > 100 ? m.functionResult->left(100) + QStringLiteral("...")
                                                                                : *m.functionResult)
                                             : QStringLiteral("null")));
-    return RowMap{{QStringLiteral("uuid"), m.id},
+    return base::RowMap{{QStringLiteral("uuid"), m.id},
                   {QStringLiteral("sessionUuid"), sessionId},
                   {QStringLiteral("role"), chatMessageRoleName(m.role)},
                   {QStringLiteral("type"), chatMessageTypeName(m.type)},
@@ -467,12 +465,12 @@ RowMap ChatServiceImpl::messageRow(const ChatMessage &m, const QString &sessionI
                   {QStringLiteral("functionName"), optionalText(m.functionName)},
                   {QStringLiteral("functionArguments"), optionalText(m.functionArguments)},
                   {QStringLiteral("functionResult"), optionalText(m.functionResult)},
-                  {QStringLiteral("metadata"), m.metadata ? SqlValue(base::jsonToString(*m.metadata)) : SqlValue()},
+                  {QStringLiteral("metadata"), m.metadata ? base::SqlValue(base::jsonToString(*m.metadata)) : base::SqlValue()},
                   {QStringLiteral("createdOn"), qint64(m.createdAt.toMSecsSinceEpoch())},
                   {QStringLiteral("deleted"), qint64(0)}};
 }
 
-ChatSession ChatServiceImpl::sessionFromRow(const RowMap &row) const
+ChatSession ChatServiceImpl::sessionFromRow(const base::RowMap &row) const
 {
     const auto title = textOf(row.value(QStringLiteral("title")));
     return ChatSession::fromJson(base::Json{{"id", base::toStd(textOf(row.value(QStringLiteral("uuid"))).value_or(QString()))},
@@ -485,7 +483,7 @@ ChatSession ChatServiceImpl::sessionFromRow(const RowMap &row) const
                                             {"metadata", base::Json::object()}});
 }
 
-ChatMessage ChatServiceImpl::messageFromRow(const RowMap &row)
+ChatMessage ChatServiceImpl::messageFromRow(const base::RowMap &row)
 {
     const auto text = [&](const char *key) { return textOf(row.value(QString::fromLatin1(key))); };
     const auto orNull = [&](const char *key) {
@@ -526,8 +524,8 @@ QCoro::Task<void> ChatServiceImpl::saveSessionHistory(std::shared_ptr<ChatSessio
     const QString id = session->id;
     const qsizetype count = session->messages.size();
     try {
-        RowMap row = sessionRow(*session);
-        QList<RowMap> rows;
+        base::RowMap row = sessionRow(*session);
+        QList<base::RowMap> rows;
         for (const ChatMessage &m : session->messages)
             if (m.type != ChatMessageType::permissionRequest)
                 rows.append(messageRow(m, id));
@@ -551,14 +549,14 @@ QCoro::Task<QList<std::shared_ptr<ChatSession>>> ChatServiceImpl::loadSessionHis
     if (!_store)
         co_return result;
     local_store::LocalAIChatService *store = _store;
-    QList<RowMap> rows;
+    QList<base::RowMap> rows;
     try {
         rows = co_await store->getSessions();
     } catch (const std::exception &e) {
         AILogger::error(QStringLiteral("加载会话历史失败"), base::errorMessage(e));
         co_return QList<std::shared_ptr<ChatSession>>{};
     }
-    for (const RowMap &row : rows) {
+    for (const base::RowMap &row : rows) {
         const auto uuid = textOf(row.value(QStringLiteral("uuid")));
         try {
             auto session = std::make_shared<ChatSession>(sessionFromRow(row));
@@ -566,8 +564,8 @@ QCoro::Task<QList<std::shared_ptr<ChatSession>>> ChatServiceImpl::loadSessionHis
             result.append(session);
             if (const auto context = session->context())
                 ContextService::instance().setContextForSession(session->id, *context);
-            const QList<RowMap> messages = co_await store->getMessages(session->id);
-            for (const RowMap &m : messages)
+            const QList<base::RowMap> messages = co_await store->getMessages(session->id);
+            for (const base::RowMap &m : messages)
                 session->messages.append(messageFromRow(m));
         } catch (const std::exception &e) {
             AILogger::error(QStringLiteral("加载会话失败"), base::errorMessage(e), base::currentStackTrace(),

@@ -3,7 +3,7 @@
 #include "app/service/ai/chat_service.h"
 
 #include "base/async_mutex.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <QMap>
 
@@ -50,10 +50,10 @@ public:
     BaseAIProvider *provider() const { return _provider.get(); }
 
     // Row forms of the chat store.
-    static local_store::RowMap sessionRow(const ChatSession &session);
-    static local_store::RowMap messageRow(const ChatMessage &message, const QString &sessionId);
-    ChatSession sessionFromRow(const local_store::RowMap &row) const;
-    static ChatMessage messageFromRow(const local_store::RowMap &row);
+    static base::RowMap sessionRow(const ChatSession &session);
+    static base::RowMap messageRow(const ChatMessage &message, const QString &sessionId);
+    ChatSession sessionFromRow(const base::RowMap &row) const;
+    static ChatMessage messageFromRow(const base::RowMap &row);
 
 private:
     QCoro::Task<void> _ensureInitialized();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +19,7 @@ class SpaceRowPages final
 public:
     SpaceRowPages(QString databasePath, QString table, bool liveOnly);
     // The next page; empty once every row was read.
-    QCoro::Task<QList<local_store::RowMap>> next();
+    QCoro::Task<QList<base::RowMap>> next();
 
     static constexpr int kPageSize = 500;
 

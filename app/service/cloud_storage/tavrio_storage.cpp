@@ -213,7 +213,7 @@ QCoro::Task<void> TavrioStorage::downloadFile(QString remotePath, QString localP
     backup::FileUtils::createParentDir(localPath);
     auto sink = std::make_unique<QSaveFile>(localPath);
     if (!sink->open(QIODevice::WriteOnly))
-        throw backup::FileSystemError(sink->errorString(), localPath);
+        throw backup::fileSystemError(sink->errorString(), localPath);
     bool withAuthorization = false;
     backup::StorageHttpRequest request(readUrl(remotePath, &withAuthorization));
     if (withAuthorization)
@@ -231,7 +231,7 @@ QCoro::Task<void> TavrioStorage::downloadFile(QString remotePath, QString localP
         throw backup::HttpStatusError(statusFailure("下载文件失败, statusCode: ", *response), response->status);
     }
     if (!sink->commit())
-        throw backup::FileSystemError(sink->errorString(), localPath);
+        throw backup::fileSystemError(sink->errorString(), localPath);
 }
 
 std::shared_ptr<base::AsyncMutex> TavrioStorage::uploadLock(const QString &remotePath)
@@ -246,7 +246,7 @@ QCoro::Task<void> TavrioStorage::uploadFile(QString remotePath, QString localPat
 {
     const QFileInfo local(localPath);
     if (!local.exists())
-        throw backup::FileSystemError(QStringLiteral("文件不存在: ") + localPath, localPath);
+        throw backup::fileSystemError(QStringLiteral("文件不存在: ") + localPath, localPath);
     base::printLine(QStringLiteral("upload file:") + remotePath + QStringLiteral(" length: ")
                     + QString::number(local.size()));
     // An upload of the same path already running: wait for it, then send

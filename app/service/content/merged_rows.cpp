@@ -8,6 +8,7 @@
 #include "app/service/tag/row_map_json.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
+#include "base/sql/sql.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_zolt_note_service.h"
 
@@ -58,12 +59,12 @@ QCoro::Task<QHash<QString, qint64>> tableTimes(QString spaceId, ZoltbakDataType 
     constexpr qsizetype kChunk = 500;
     for (qsizetype start = 0; start < uuids.size(); start += kChunk) {
         const QStringList chunk = uuids.mid(start, kChunk);
-        QList<local_store::SqlValue> args;
+        QList<base::SqlValue> args;
         for (const QString &uuid : chunk)
-            args << local_store::SqlValue(uuid);
+            args << base::SqlValue(uuid);
         // The table name comes from the kinds' registry, never from outside.
         const auto rows = co_await local_store::queryRows(
-            path, QStringLiteral("SELECT * FROM %1 WHERE uuid IN (%2)").arg(table, local_store::placeholders(chunk.size())),
+            path, QStringLiteral("SELECT * FROM %1 WHERE uuid IN (%2)").arg(table, base::sql::placeholders(chunk.size())),
             std::move(args));
         for (const auto &row : rows) {
             const base::Json json = rowMapToJson(row);

@@ -8,12 +8,11 @@
 #include "base/background.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/sql/sql.h"
 #include "local_store/src/services/instance_map.h"
 
 namespace tavrio {
 
-using local_store::RowMap;
-using local_store::SqlValue;
 using local_store::ZoltFileInfo;
 using scan_rows::textOf;
 
@@ -30,15 +29,15 @@ const QString kDocumentsSql = QStringLiteral(
     "SELECT uuid, title, docNodeContent AS content FROM zolt_doc_node_content WHERE deleted = 0 AND docRepoId IN "
     "(SELECT uuid FROM zolt_doc_repository WHERE deleted = 0) ORDER BY id LIMIT ? OFFSET ?");
 
-QCoro::Task<QList<RowMap>> readPage(QString path, QString sqlText, int page)
+QCoro::Task<QList<base::RowMap>> readPage(QString path, QString sqlText, int page)
 {
-    const QList<SqlValue> args{qint64(kPageSize), qint64(page) * kPageSize};
+    const QList<base::SqlValue> args{qint64(kPageSize), qint64(page) * kPageSize};
     co_return co_await local_store::queryRows(path, sqlText, args);
 }
 
 QString inList(qsizetype n)
 {
-    return QString(u'(' + local_store::placeholders(n) + u')');
+    return QString(u'(' + base::sql::placeholders(n) + u')');
 }
 
 void report(const QString &source, const std::exception &error)
@@ -103,7 +102,7 @@ QCoro::Task<void> FileDirectScan::readTaskItems()
     try {
         for (int page = 0;; ++page) {
             const auto rows = co_await readPage(_path, kTaskItemsSql, page);
-            for (const RowMap &row : rows)
+            for (const base::RowMap &row : rows)
                 _taskItems.append(TaskItem{textOf(row, QStringLiteral("uuid")),
                                            scan_rows::optTextOf(row, QStringLiteral("name")),
                                            textOf(row, QStringLiteral("taskId"))});
@@ -150,7 +149,7 @@ QCoro::Task<void> FileDirectScan::scanTaskNotes()
         const QList<TaskItem> page = _taskItems.mid(from, kPageSize);
         try {
             // The item's note is its first live note row and that row's live record.
-            QList<SqlValue> itemIds;
+            QList<base::SqlValue> itemIds;
             for (const TaskItem &item : page)
                 itemIds.append(item.uuid);
             const auto notes = co_await local_store::queryRows(
@@ -160,8 +159,8 @@ QCoro::Task<void> FileDirectScan::scanTaskNotes()
                         + inList(itemIds.size()) + QStringLiteral(" ORDER BY id")),
                 itemIds);
             QHash<QString, QString> recordOfItem;
-            QList<SqlValue> recordIds;
-            for (const RowMap &note : notes) {
+            QList<base::SqlValue> recordIds;
+            for (const base::RowMap &note : notes) {
                 const QString item = textOf(note, QStringLiteral("taskNodeId"));
                 if (recordOfItem.contains(item))
                     continue;
@@ -179,7 +178,7 @@ QCoro::Task<void> FileDirectScan::scanTaskNotes()
                         + inList(recordIds.size())),
                 recordIds);
             QHash<QString, QString> contentOfRecord;
-            for (const RowMap &record : records)
+            for (const base::RowMap &record : records)
                 contentOfRecord.insert(textOf(record, QStringLiteral("uuid")), textOf(record, QStringLiteral("content")));
             const auto items = co_await base::runInBackground([page, recordOfItem, contentOfRecord] {
                 QList<Item> found;
@@ -205,14 +204,14 @@ QCoro::Task<void> FileDirectScan::scanContents(ReferenceType type, QString sqlTe
     try {
         auto reading = readPage(_path, sqlText, 0);
         for (int page = 0;; ++page) {
-            QList<RowMap> rows = co_await std::move(reading);
+            QList<base::RowMap> rows = co_await std::move(reading);
             const bool last = rows.size() < kPageSize;
             // The next page is read while this one is searched.
             if (!last)
                 reading = readPage(_path, sqlText, page + 1);
             const auto items = co_await base::runInBackground([rows = std::move(rows)] {
                 QList<Item> found;
-                for (const RowMap &row : rows)
+                for (const base::RowMap &row : rows)
                     found.append(Item{textOf(row, QStringLiteral("uuid")),
                                       scan_rows::optTextOf(row, QStringLiteral("title")),
                                       ContentFileUuidExtractor::extractDirectScanUuids(

@@ -10,12 +10,11 @@
 #include "base/console.h"
 #include "base/error.h"
 #include "base/instance_map.h"
+#include "base/sql/sql.h"
 #include "local_store/src/services/instance_map.h"
 
 namespace tavrio {
 
-using local_store::RowMap;
-using local_store::SqlValue;
 using local_store::ZoltFileInfo;
 using scan_rows::textOf;
 
@@ -64,7 +63,7 @@ ZoltbakDataType cachedTypeOf(const QString &name)
     return ZoltbakDataType::note;
 }
 
-QStringList uuidsOfRow(ZoltbakDataType type, const RowMap &row, const QHash<QString, QString> &recordContents)
+QStringList uuidsOfRow(ZoltbakDataType type, const base::RowMap &row, const QHash<QString, QString> &recordContents)
 {
     switch (type) {
     case ZoltbakDataType::note:
@@ -91,11 +90,11 @@ QStringList uuidsOfRow(ZoltbakDataType type, const RowMap &row, const QHash<QStr
 }
 
 // Runs off the UI thread: values in, values out.
-FileReferenceMap referencesOfPage(ZoltbakDataType type, const QString &sourceColumn, const QList<RowMap> &rows,
+FileReferenceMap referencesOfPage(ZoltbakDataType type, const QString &sourceColumn, const QList<base::RowMap> &rows,
                                   const QHash<QString, QString> &recordContents)
 {
     FileReferenceMap found;
-    for (const RowMap &row : rows) {
+    for (const base::RowMap &row : rows) {
         const QString sourceUuid = textOf(row, sourceColumn);
         if (sourceUuid.isEmpty())
             continue;
@@ -112,10 +111,10 @@ FileReferenceMap referencesOfPage(ZoltbakDataType type, const QString &sourceCol
 }
 
 // The contents of the note records the task-note rows of one page point at.
-QCoro::Task<QHash<QString, QString>> recordContentsOf(QString path, QList<RowMap> rows)
+QCoro::Task<QHash<QString, QString>> recordContentsOf(QString path, QList<base::RowMap> rows)
 {
-    QList<SqlValue> ids;
-    for (const RowMap &row : rows) {
+    QList<base::SqlValue> ids;
+    for (const base::RowMap &row : rows) {
         const QString id = textOf(row, QStringLiteral("recordId"));
         if (!id.isEmpty())
             ids.append(id);
@@ -124,9 +123,9 @@ QCoro::Task<QHash<QString, QString>> recordContentsOf(QString path, QList<RowMap
     if (ids.isEmpty())
         co_return contents;
     const QString text = QString(QStringLiteral("SELECT uuid, content FROM zolt_task_node_note_record WHERE uuid IN (")
-                                 + local_store::placeholders(ids.size()) + u')');
+                                 + base::sql::placeholders(ids.size()) + u')');
     const auto records = co_await local_store::queryRows(path, text, ids);
-    for (const RowMap &record : records) {
+    for (const base::RowMap &record : records) {
         const QString uuid = textOf(record, QStringLiteral("uuid"));
         if (!contents.contains(uuid))
             contents.insert(uuid, textOf(record, QStringLiteral("content")));
@@ -134,7 +133,7 @@ QCoro::Task<QHash<QString, QString>> recordContentsOf(QString path, QList<RowMap
     co_return contents;
 }
 
-QCoro::Task<qint64> countRows(QString path, QString sqlText, QList<SqlValue> args)
+QCoro::Task<qint64> countRows(QString path, QString sqlText, QList<base::SqlValue> args)
 {
     const auto rows = co_await local_store::queryRows(path, sqlText, args);
     co_return rows.isEmpty() ? 0 : scan_rows::optIntOf(rows.first(), QStringLiteral("count")).value_or(0);
@@ -249,10 +248,10 @@ QCoro::Task<void> FileReferenceScanHelper::scanFilesToCache(RowProgress progress
     base::Json uuids = base::Json::array();
     qint64 read = 0;
     for (int page = 0; page < pageCount(count); ++page) {
-        const QList<SqlValue> args{qint64(0), qint64(kPageSize), qint64(page) * kPageSize};
+        const QList<base::SqlValue> args{qint64(0), qint64(kPageSize), qint64(page) * kPageSize};
         const auto rows = co_await local_store::queryRows(
             path, QStringLiteral("SELECT * FROM zolt_file_info WHERE deleted = ? LIMIT ? OFFSET ?"), args);
-        for (const RowMap &row : rows) {
+        for (const base::RowMap &row : rows) {
             uuids.push_back(base::toStd(scan_rows::fileRecordOf(row).uuid));
             ++read;
             if (progress)
@@ -289,7 +288,7 @@ QCoro::Task<FileReferenceMap> FileReferenceScanHelper::scanSource(ZoltbakDataTyp
     try {
         auto reading = readPage(0);
         for (int page = 0; page < pages; ++page) {
-            QList<RowMap> rows = co_await std::move(reading);
+            QList<base::RowMap> rows = co_await std::move(reading);
             // The next page is read while this one is searched.
             if (page + 1 < pages)
                 reading = readPage(page + 1);
@@ -341,14 +340,14 @@ QCoro::Task<QList<ZoltFileInfo>> FileReferenceScanHelper::queryFilesByUuids(QStr
         const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
         for (qsizetype from = 0; from < uuids.size(); from += kPageSize) {
             const QStringList chunk = uuids.mid(from, kPageSize);
-            QList<SqlValue> args;
+            QList<base::SqlValue> args;
             for (const QString &uuid : chunk)
                 args.append(uuid);
             args.append(qint64(0));
             const QString text = QString(QStringLiteral("SELECT * FROM zolt_file_info WHERE uuid IN (")
-                                         + local_store::placeholders(chunk.size()) + QStringLiteral(") AND deleted = ?"));
+                                         + base::sql::placeholders(chunk.size()) + QStringLiteral(") AND deleted = ?"));
             const auto rows = co_await local_store::queryRows(path, text, args);
-            for (const RowMap &row : rows)
+            for (const base::RowMap &row : rows)
                 records.append(scan_rows::fileRecordOf(row));
         }
     } catch (const std::exception &) {

@@ -2,25 +2,23 @@
 
 namespace tavrio::scan_rows {
 
-using local_store::RowMap;
-using local_store::SqlValue;
 
-std::optional<QString> optTextOf(const RowMap &row, const QString &key)
+std::optional<QString> optTextOf(const base::RowMap &row, const QString &key)
 {
-    const SqlValue value = row.value(key);
+    const base::SqlValue value = row.value(key);
     if (const auto *text = std::get_if<QString>(&value))
         return *text;
     return std::nullopt;
 }
 
-QString textOf(const RowMap &row, const QString &key)
+QString textOf(const base::RowMap &row, const QString &key)
 {
     return optTextOf(row, key).value_or(QString());
 }
 
-std::optional<qint64> optIntOf(const RowMap &row, const QString &key)
+std::optional<qint64> optIntOf(const base::RowMap &row, const QString &key)
 {
-    const SqlValue value = row.value(key);
+    const base::SqlValue value = row.value(key);
     if (const auto *number = std::get_if<qint64>(&value))
         return *number;
     if (const auto *real = std::get_if<double>(&value))
@@ -28,7 +26,7 @@ std::optional<qint64> optIntOf(const RowMap &row, const QString &key)
     return std::nullopt;
 }
 
-base::Json jsonOf(const RowMap &row)
+base::Json jsonOf(const base::RowMap &row)
 {
     base::Json object = base::Json::object();
     const auto &keys = row.keys();
@@ -38,7 +36,7 @@ base::Json jsonOf(const RowMap &row)
     return object;
 }
 
-local_store::ZoltFileInfo fileRecordOf(const RowMap &row)
+local_store::ZoltFileInfo fileRecordOf(const base::RowMap &row)
 {
     local_store::ZoltFileInfo info;
     info.uuid = textOf(row, QStringLiteral("uuid"));

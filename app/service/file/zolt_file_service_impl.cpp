@@ -43,7 +43,7 @@ qint64 ZoltFileServiceImpl::localUserId()
 
 base::Json ZoltFileServiceImpl::rowOf(const ZoltFileInfo &info)
 {
-    const local_store::RowMap map = info.toMap();
+    const base::RowMap map = info.toMap();
     base::Json row = base::Json::object();
     const auto &keys = map.keys();
     const auto &values = map.values();

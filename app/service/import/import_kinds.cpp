@@ -7,17 +7,16 @@ namespace tavrio {
 namespace {
 
 using local_store::ModelConverter;
-using local_store::RowMap;
 using T = ZoltbakDataType;
 
 template<auto Reader>
-base::Json convertWith(const RowMap &row)
+base::Json convertWith(const base::RowMap &row)
 {
     return Reader(row).toJson();
 }
 
 ImportKind kind(T type, const char *label, const char *table, const char *noun, bool scans,
-                base::Json (*convert)(const RowMap &))
+                base::Json (*convert)(const base::RowMap &))
 {
     return ImportKind{type, QString::fromUtf8(label), QString::fromLatin1(table), QString::fromUtf8(noun), scans, convert};
 }

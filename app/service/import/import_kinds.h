@@ -2,7 +2,7 @@
 
 #include "app/service/import/data_stats.h"
 #include "app/service/sync/zoltbak_data_type.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <QMap>
 #include <QString>
@@ -24,7 +24,7 @@ struct ImportKind
     // Kinds with rich content name the images they show.
     bool scansImages = false;
     // A source row in the entity's JSON form.
-    base::Json (*convert)(const local_store::RowMap &row) = nullptr;
+    base::Json (*convert)(const base::RowMap &row) = nullptr;
 
     QString name() const { return zoltbakDataTypeName(type); }
     QString successText(qint64 n) const;

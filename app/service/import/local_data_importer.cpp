@@ -9,7 +9,7 @@
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
-#include "local_store/src/database/sql.h"
+#include "base/sql/sql.h"
 #include "local_store/src/models/zolt_file_info.h"
 #include "local_store/src/utils/tavrio_path_utils.h"
 
@@ -89,7 +89,7 @@ QCoro::Task<ImportResult> LocalDataImporter::run()
     updateProgress(QStringLiteral("验证用户数据"), 0.02);
     const qint64 userId = _source.localUserId();
     auto findUser = [userId](SQLite::Database &raw) {
-        return local_store::sql::queryFirst(raw, QStringLiteral("SELECT id FROM zolt_user WHERE id = ? LIMIT 1"), {userId})
+        return base::sql::queryFirst(raw, QStringLiteral("SELECT id FROM zolt_user WHERE id = ? LIMIT 1"), {userId})
             .has_value();
     };
     bool userFound = false;

@@ -5,7 +5,7 @@
 #include "base/app_paths.h"
 #include "base/console.h"
 #include "base/error.h"
-#include "local_store/src/database/sql.h"
+#include "base/sql/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -32,7 +32,7 @@ QCoro::Task<QList<LocalImportSource>> LocalDataServiceImpl::getLocalUsers()
         co_return {};
     auto db = co_await SourceDatabase::open(path);
     auto job = [](SQLite::Database &raw) {
-        return local_store::sql::query(raw, QStringLiteral("SELECT * FROM zolt_user ORDER BY createTime DESC"));
+        return base::sql::query(raw, QStringLiteral("SELECT * FROM zolt_user ORDER BY createTime DESC"));
     };
     const auto rows = co_await db->run(job);
     QList<LocalImportSource> sources;

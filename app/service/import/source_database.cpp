@@ -2,9 +2,10 @@
 
 #include "app/service/import/import_kinds.h"
 #include "base/error.h"
+#include "base/sql/schema.h"
+#include "base/sql/sql.h"
 #include "local_store/src/database/database_handle.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -12,8 +13,6 @@
 #include <QUrl>
 
 namespace tavrio {
-
-namespace sql = local_store::sql;
 
 SourceDatabase::SourceDatabase(QString path) : _path(std::move(path)) {}
 
@@ -62,21 +61,17 @@ QCoro::Task<std::shared_ptr<SourceDatabase>> SourceDatabase::open(QString path)
 
 QCoro::Task<bool> SourceDatabase::hasTable(QString table)
 {
-    auto job = [table](SQLite::Database &db) {
-        return sql::queryFirst(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                               {table})
-            .has_value();
-    };
+    auto job = [table](SQLite::Database &db) { return base::sql::tableExists(db, table); };
     co_return co_await run(job);
 }
 
-QCoro::Task<qint64> SourceDatabase::count(QString table, QString where, local_store::SqlValue arg)
+QCoro::Task<qint64> SourceDatabase::count(QString table, QString where, base::SqlValue arg)
 {
     auto job = [table, where, arg](SQLite::Database &db) -> qint64 {
-        QString text = QStringLiteral("SELECT COUNT(*) as count FROM ") + sql::quoted(table);
+        QString text = QStringLiteral("SELECT COUNT(*) as count FROM ") + base::sql::quoted(table);
         if (!where.isEmpty())
             text += QStringLiteral(" WHERE ") + where;
-        const auto row = sql::queryFirst(db, text, local_store::isNull(arg) ? sql::Args{} : sql::Args{arg});
+        const auto row = base::sql::queryFirst(db, text, base::isNull(arg) ? base::sql::Args{} : base::sql::Args{arg});
         return row ? row->optInt(QStringLiteral("count")).value_or(0) : 0;
     };
     try {
@@ -86,15 +81,15 @@ QCoro::Task<qint64> SourceDatabase::count(QString table, QString where, local_st
     }
 }
 
-QCoro::Task<QList<local_store::RowMap>> SourceDatabase::rows(QString table, std::optional<qint64> userId)
+QCoro::Task<QList<base::RowMap>> SourceDatabase::rows(QString table, std::optional<qint64> userId)
 {
     if (!co_await hasTable(table))
         co_return {};
     auto job = [table, userId](SQLite::Database &db) {
-        QString text = QStringLiteral("SELECT * FROM ") + sql::quoted(table);
+        QString text = QStringLiteral("SELECT * FROM ") + base::sql::quoted(table);
         if (userId)
-            return sql::query(db, text + QStringLiteral(" WHERE userId = ?"), {*userId});
-        return sql::query(db, text);
+            return base::sql::query(db, text + QStringLiteral(" WHERE userId = ?"), {*userId});
+        return base::sql::query(db, text);
     };
     co_return co_await run(job);
 }
@@ -108,7 +103,7 @@ QCoro::Task<QMap<ZoltbakDataType, qint64>> SourceDatabase::countKinds(std::optio
     std::vector<std::pair<ZoltbakDataType, QCoro::Task<qint64>>> started;
     for (const auto &kind : importKinds()) {
         QString where;
-        local_store::SqlValue arg;
+        base::SqlValue arg;
         if (userId) {
             where = QStringLiteral("userId = ?");
             arg = *userId;

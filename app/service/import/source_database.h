@@ -2,7 +2,7 @@
 
 #include "app/service/sync/zoltbak_data_type.h"
 #include "base/db_executor.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <QList>
 #include <QMap>
@@ -28,9 +28,9 @@ public:
     const QString &path() const { return _path; }
 
     // COUNT(*) of a table, optionally filtered; 0 for a missing table or column.
-    QCoro::Task<qint64> count(QString table, QString where = {}, local_store::SqlValue arg = {});
+    QCoro::Task<qint64> count(QString table, QString where = {}, base::SqlValue arg = {});
     // Every row of a table, optionally filtered by userId; empty for a missing table.
-    QCoro::Task<QList<local_store::RowMap>> rows(QString table, std::optional<qint64> userId = std::nullopt);
+    QCoro::Task<QList<base::RowMap>> rows(QString table, std::optional<qint64> userId = std::nullopt);
     QCoro::Task<bool> hasTable(QString table);
     // The rows of every imported kind, of one user or of all; soft-deleted
     // notes only count when liveNotesOnly is false. The counts run together.

@@ -36,7 +36,7 @@ QCoro::Task<local_store::LocalSystemLogService *> repository(QString spaceId)
     co_return &local_store::LocalSystemLogService::getInstance(path);
 }
 
-base::Json rowToJson(const local_store::RowMap &row)
+base::Json rowToJson(const base::RowMap &row)
 {
     base::Json json = base::Json::object();
     for (const auto &[name, value] : row.entries()) {

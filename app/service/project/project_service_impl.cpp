@@ -15,18 +15,16 @@ namespace tavrio {
 namespace {
 
 using local_store::LocalZoltProject;
-using local_store::RowMap;
-using local_store::SqlValue;
 
 local_store::LocalProjectService &projects(const QString &path)
 {
     return local_store::LocalProjectService::getInstance(path);
 }
 
-SqlValue sqlValueOf(const base::Json &value)
+base::SqlValue sqlValueOf(const base::Json &value)
 {
     if (value.is_null())
-        return SqlValue{};
+        return base::SqlValue{};
     if (value.is_boolean())
         return qint64(value.get<bool>() ? 1 : 0);
     if (value.is_number_integer())
@@ -38,15 +36,15 @@ SqlValue sqlValueOf(const base::Json &value)
     return base::jsonToString(value);
 }
 
-RowMap rowMapOf(const base::Json &json)
+base::RowMap rowMapOf(const base::Json &json)
 {
-    RowMap row;
+    base::RowMap row;
     for (auto it = json.begin(); it != json.end(); ++it)
         row.append(base::fromStd(it.key()), sqlValueOf(it.value()));
     return row;
 }
 
-base::Json jsonOf(const RowMap &row)
+base::Json jsonOf(const base::RowMap &row)
 {
     base::Json json = base::Json::object();
     const auto &keys = row.keys();

@@ -3,9 +3,9 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/tag/row_map_json.h"
 #include "app/utils/space_util.h"
+#include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -16,13 +16,12 @@ namespace tavrio {
 namespace {
 
 using local_store::ModelConverter;
-using local_store::RowMap;
 
 // A stored row in the shape its service pushes it.
-using RowToJson = base::Json (*)(const RowMap &row);
+using RowToJson = base::Json (*)(const base::RowMap &row);
 
 template<auto FromMap>
-base::Json entityJson(const RowMap &row)
+base::Json entityJson(const base::RowMap &row)
 {
     return FromMap(row).toJson();
 }
@@ -80,7 +79,7 @@ QString uuidText(const base::Json &row)
     return it->is_string() ? base::fromStd(it->get<std::string>()) : base::fromStd(it->dump());
 }
 
-QString uuidText(const RowMap &row)
+QString uuidText(const base::RowMap &row)
 {
     const auto value = row.value(QStringLiteral("uuid"));
     return std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString();
@@ -127,27 +126,27 @@ QCoro::Task<void> PendingPushes::settle(QString spaceId, ZoltbakDataType type, V
         const QString table = QString::fromLatin1(kind->table);
         for (qsizetype start = 0; start < versions.size(); start += kChunk) {
             QHash<QString, qint64> pushed;
-            local_store::sql::Args ids;
+            base::sql::Args ids;
             for (const auto &[uuid, time] : versions.mid(start, kChunk)) {
                 pushed[uuid] = std::max(pushed.value(uuid), time);
                 ids << uuid;
             }
-            const auto stored = local_store::sql::query(
+            const auto stored = base::sql::query(
                 raw, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE uuid IN (") + marks(ids.size())
                          + u')',
                 ids);
             QStringList newer;
-            for (const RowMap &row : stored) {
+            for (const base::RowMap &row : stored) {
                 if (ZoltbakRowMergeHelper::rowTime(kind->toJson(row)) > pushed.value(uuidText(row)))
                     newer << uuidText(row);
             }
-            local_store::sql::Args done{table};
+            base::sql::Args done{table};
             for (auto it = pushed.constBegin(); it != pushed.constEnd(); ++it) {
                 if (!newer.contains(it.key()))
                     done << it.key();
             }
             if (done.size() > 1)
-                local_store::sql::execute(raw,
+                base::sql::execute(raw,
                                           QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ? AND uuid IN (")
                                               + marks(done.size() - 1) + u')',
                                           done);
@@ -162,7 +161,7 @@ QCoro::Task<std::optional<PendingPushes::Owed>> PendingPushes::nextOwed(QString 
     auto job = [limit](SQLite::Database &raw) -> std::optional<Owed> {
         for (;;) {
             // Only what earlier runs left: this run's rows have their pushes on the way.
-            const auto first = local_store::sql::queryFirst(
+            const auto first = base::sql::queryFirst(
                 raw, QStringLiteral("SELECT tableName FROM zolt_pending_push WHERE seq <= (SELECT startSeq FROM "
                                     "temp.pending_push_mode) ORDER BY seq LIMIT 1"));
             if (!first)
@@ -171,30 +170,30 @@ QCoro::Task<std::optional<PendingPushes::Owed>> PendingPushes::nextOwed(QString 
             const QString table = std::holds_alternative<QString>(tableValue) ? std::get<QString>(tableValue) : QString();
             const Kind *kind = kindOf(table);
             if (!kind) {
-                local_store::sql::execute(raw, QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ?"),
+                base::sql::execute(raw, QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ?"),
                                           {table});
                 continue;
             }
             Owed owed{kind->type, table, {}, 0, {}};
-            const auto entries = local_store::sql::query(
+            const auto entries = base::sql::query(
                 raw,
                 QStringLiteral("SELECT uuid, max(seq) AS last FROM zolt_pending_push WHERE tableName = ? AND seq <= "
                                "(SELECT startSeq FROM temp.pending_push_mode) GROUP BY uuid ORDER BY min(seq) LIMIT ?"),
                 {table, qint64(limit)});
-            for (const RowMap &entry : entries) {
+            for (const base::RowMap &entry : entries) {
                 owed.uuids << uuidText(entry);
                 const auto last = entry.value(QStringLiteral("last"));
                 if (std::holds_alternative<qint64>(last))
                     owed.upToSeq = std::max(owed.upToSeq, std::get<qint64>(last));
             }
-            local_store::sql::Args ids;
+            base::sql::Args ids;
             for (const QString &uuid : std::as_const(owed.uuids))
                 ids << uuid;
-            const auto stored = local_store::sql::query(
+            const auto stored = base::sql::query(
                 raw, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE uuid IN (") + marks(ids.size())
                          + u')',
                 ids);
-            for (const RowMap &row : stored)
+            for (const base::RowMap &row : stored)
                 owed.rows.push_back(kind->toJson(row));
             return owed;
         }
@@ -208,10 +207,10 @@ QCoro::Task<void> PendingPushes::forget(QString spaceId, Owed owed)
         co_return;
     auto db = co_await databaseOf(spaceId);
     auto job = [owed = std::move(owed)](SQLite::Database &raw) {
-        local_store::sql::Args args{owed.table, owed.upToSeq};
+        base::sql::Args args{owed.table, owed.upToSeq};
         for (const QString &uuid : owed.uuids)
             args << uuid;
-        local_store::sql::execute(raw,
+        base::sql::execute(raw,
                                   QStringLiteral("DELETE FROM zolt_pending_push WHERE tableName = ? AND seq <= ? "
                                                  "AND uuid IN (")
                                       + marks(owed.uuids.size()) + u')',

@@ -2,12 +2,10 @@
 
 namespace tavrio {
 
-using local_store::RowMap;
-using local_store::SqlValue;
 
 namespace {
 
-base::Json valueToJson(const SqlValue &value)
+base::Json valueToJson(const base::SqlValue &value)
 {
     if (const auto *i = std::get_if<qint64>(&value))
         return *i;
@@ -20,10 +18,10 @@ base::Json valueToJson(const SqlValue &value)
     return nullptr;
 }
 
-SqlValue jsonToValue(const std::string &key, const base::Json &value)
+base::SqlValue jsonToValue(const std::string &key, const base::Json &value)
 {
     if (value.is_null())
-        return SqlValue{};
+        return base::SqlValue{};
     if (value.is_boolean())
         return qint64(value.get<bool>() ? 1 : 0);
     if (value.is_number_integer())
@@ -32,12 +30,12 @@ SqlValue jsonToValue(const std::string &key, const base::Json &value)
         return value.get<double>();
     if (value.is_string())
         return base::fromStd(value.get<std::string>());
-    throw local_store::RowTypeError("column " + key + " holds no single value");
+    throw base::RowTypeError(QStringLiteral("column ") + base::fromStd(key) + QStringLiteral(" holds no single value"));
 }
 
 } // namespace
 
-base::Json rowMapToJson(const RowMap &row)
+base::Json rowMapToJson(const base::RowMap &row)
 {
     base::Json json = base::Json::object();
     const auto &keys = row.keys();
@@ -47,20 +45,20 @@ base::Json rowMapToJson(const RowMap &row)
     return json;
 }
 
-std::vector<base::Json> rowMapsToJson(const QList<RowMap> &rows)
+std::vector<base::Json> rowMapsToJson(const QList<base::RowMap> &rows)
 {
     std::vector<base::Json> out;
     out.reserve(size_t(rows.size()));
-    for (const RowMap &row : rows)
+    for (const base::RowMap &row : rows)
         out.push_back(rowMapToJson(row));
     return out;
 }
 
-RowMap jsonToRowMap(const base::Json &row)
+base::RowMap jsonToRowMap(const base::Json &row)
 {
     if (!row.is_object())
-        throw local_store::RowTypeError("a row must be an object");
-    RowMap map;
+        throw base::RowTypeError("a row must be an object");
+    base::RowMap map;
     map.reserve(qsizetype(row.size()));
     for (auto it = row.begin(); it != row.end(); ++it)
         map.append(base::fromStd(it.key()), jsonToValue(it.key(), it.value()));

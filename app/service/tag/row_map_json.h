@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/json_util.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <QList>
 
@@ -11,11 +11,11 @@ namespace tavrio {
 
 // Stored rows as the bridge takes them: integers, reals, texts and nulls as
 // they are, blobs as base64 text (the form sqlRowToJson reads a statement in).
-base::Json rowMapToJson(const local_store::RowMap &row);
-std::vector<base::Json> rowMapsToJson(const QList<local_store::RowMap> &rows);
+base::Json rowMapToJson(const base::RowMap &row);
+std::vector<base::Json> rowMapsToJson(const QList<base::RowMap> &rows);
 
 // A received row as a stored row: booleans become 0 or 1; objects and lists
-// are refused with RowTypeError, no table column holds them.
-local_store::RowMap jsonToRowMap(const base::Json &row);
+// are refused with base::RowTypeError, no table column holds them.
+base::RowMap jsonToRowMap(const base::Json &row);
 
 } // namespace tavrio

@@ -4,7 +4,7 @@
 #include "app/service/tag/tag_service.h"
 #include "base/async_mutex.h"
 #include "base/json_util.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <vector>
 
@@ -50,10 +50,10 @@ private:
     QCoro::Task<int> removeTagFromAssociatedData(QString name);
     struct ChangedRows
     {
-        QList<local_store::RowMap> notes;
-        QList<local_store::RowMap> tasks;
-        QList<local_store::RowMap> docRepositories;
-        QList<local_store::RowMap> docNodes;
+        QList<base::RowMap> notes;
+        QList<base::RowMap> tasks;
+        QList<base::RowMap> docRepositories;
+        QList<base::RowMap> docNodes;
         qsizetype total() const { return notes.size() + tasks.size() + docRepositories.size() + docNodes.size(); }
     };
     QCoro::Task<void> syncUpdatedRecords(ChangedRows rows);

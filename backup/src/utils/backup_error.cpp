@@ -2,9 +2,9 @@
 
 namespace backup {
 
-FileSystemError::FileSystemError(const QString &message, const QString &path)
-    : BackupError(QString(message + QStringLiteral(", path = '") + path + u'\'')), _path(path)
+FileSystemError fileSystemError(const QString &message, const QString &path)
 {
+    return FileSystemError(QString(message + QStringLiteral(", path = '") + path + u'\''), path);
 }
 
 QString errorText(const std::exception &error)

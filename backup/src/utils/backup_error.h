@@ -1,18 +1,19 @@
 #pragma once
 
+#include "base/error.h"
+#include "base/file_system_error.h"
+
 #include <QString>
 
 #include <exception>
-#include <stdexcept>
 
 namespace backup {
 
 // Failures of the engine carry their text (mostly Chinese) as UTF-8.
-class BackupError : public std::runtime_error
+class BackupError : public base::Error
 {
 public:
-    explicit BackupError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using base::Error::Error;
 };
 
 // A bad argument or a malformed input format.
@@ -23,15 +24,9 @@ public:
 };
 
 // A file that is missing or cannot be read or written; keeps the path apart.
-class FileSystemError final : public BackupError
-{
-public:
-    FileSystemError(const QString &message, const QString &path);
-    QString path() const { return _path; }
-
-private:
-    QString _path;
-};
+using base::FileSystemError;
+// The engine's file errors name the path in their text as well, for its log lines.
+FileSystemError fileSystemError(const QString &message, const QString &path);
 
 // A storage request answered with an unexpected HTTP status.
 class HttpStatusError final : public BackupError

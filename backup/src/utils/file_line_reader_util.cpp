@@ -144,14 +144,14 @@ QCoro::Task<void> FileLineReaderUtil::readLines(QString path, LineCallback onLin
 {
     QFile file(path);
     if (!file.exists())
-        throw FileSystemError(QStringLiteral("文件不存在"), path);
+        throw fileSystemError(QStringLiteral("文件不存在"), path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
     LineCutter cutter(options.maxLineLength, options.checkLine);
     for (;;) {
         const QByteArray chunk = file.read(filePiece);
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            throw FileSystemError(file.errorString(), path);
+            throw fileSystemError(file.errorString(), path);
         QList<CutLine> lines;
         if (chunk.isEmpty())
             cutter.finish(lines);
@@ -175,7 +175,7 @@ QCoro::Task<void> FileLineReaderUtil::readGzipLines(QString path, qint64 maxText
                                                     Options options)
 {
     if (!QFile::exists(path))
-        throw FileSystemError(QStringLiteral("文件不存在"), path);
+        throw fileSystemError(QStringLiteral("文件不存在"), path);
     // Touched by one worker job at a time; the jobs hand back values only.
     struct Source
     {

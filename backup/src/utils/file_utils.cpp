@@ -23,9 +23,9 @@ void appendBytes(const QString &path, const QByteArray &bytes, const QByteArray 
     QFile file(path);
     const bool existed = file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
     if ((existed && file.write(separator) != separator.size()) || file.write(bytes) != bytes.size() || !file.flush())
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
 }
 
 } // namespace
@@ -38,7 +38,7 @@ void FileUtils::createParentDir(const QString &path)
     if (parent.isEmpty() || QDir(parent).exists())
         return;
     if (!QDir().mkpath(parent))
-        throw FileSystemError(QStringLiteral("无法创建文件夹"), parent);
+        throw fileSystemError(QStringLiteral("无法创建文件夹"), parent);
 }
 
 QString FileUtils::getFileName(const QString &path)
@@ -71,12 +71,12 @@ void FileUtils::appendLines(const QString &path, const QStringList &lines)
     QFile file(path);
     const bool existed = file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
     QByteArray buffer;
     buffer.reserve(1 << 16);
     auto flush = [&] {
         if (file.write(buffer) != buffer.size())
-            throw FileSystemError(file.errorString(), path);
+            throw fileSystemError(file.errorString(), path);
         buffer.resize(0);
     };
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -88,7 +88,7 @@ void FileUtils::appendLines(const QString &path, const QStringList &lines)
     }
     flush();
     if (!file.flush())
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
 }
 
 void FileUtils::appendFile(const QString &targetPath, const QString &sourcePath)
@@ -96,21 +96,21 @@ void FileUtils::appendFile(const QString &targetPath, const QString &sourcePath)
     createParentDir(targetPath);
     QFile source(sourcePath);
     if (!source.exists())
-        throw FileSystemError(QStringLiteral("源文件不存在"), sourcePath);
+        throw fileSystemError(QStringLiteral("源文件不存在"), sourcePath);
     if (!source.open(QIODevice::ReadOnly))
-        throw FileSystemError(source.errorString(), sourcePath);
+        throw fileSystemError(source.errorString(), sourcePath);
     QFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw FileSystemError(target.errorString(), targetPath);
+        throw fileSystemError(target.errorString(), targetPath);
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 n = source.read(buffer.data(), buffer.size());
         if (n < 0)
-            throw FileSystemError(source.errorString(), sourcePath);
+            throw fileSystemError(source.errorString(), sourcePath);
         if (n == 0)
             break;
         if (target.write(buffer.constData(), n) != n)
-            throw FileSystemError(target.errorString(), targetPath);
+            throw fileSystemError(target.errorString(), targetPath);
     }
 }
 
@@ -119,7 +119,7 @@ void FileUtils::appendString(const QString &path)
     createParentDir(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write("\n") != 1)
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
 }
 
 QStringList FileUtils::readLines(const QString &path)
@@ -128,7 +128,7 @@ QStringList FileUtils::readLines(const QString &path)
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
     QString text = QString::fromUtf8(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
@@ -150,14 +150,14 @@ void FileUtils::writeText(const QString &path, const QString &text)
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
 }
 
 QString FileUtils::readText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
     return QString::fromUtf8(file.readAll());
 }
 
@@ -170,7 +170,7 @@ qint64 FileUtils::getFileLength(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw FileSystemError(QStringLiteral("文件不存在"), path);
+        throw fileSystemError(QStringLiteral("文件不存在"), path);
     return info.size();
 }
 

@@ -57,9 +57,9 @@ void GZipReader::open()
     if (!_device) {
         auto file = std::make_unique<QFile>(_path);
         if (!file->exists())
-            throw FileSystemError(QStringLiteral("压缩文件不存在"), _path);
+            throw fileSystemError(QStringLiteral("压缩文件不存在"), _path);
         if (!file->open(QIODevice::ReadOnly))
-            throw FileSystemError(file->errorString(), _path);
+            throw fileSystemError(file->errorString(), _path);
         _device = std::move(file);
     }
     if (_device->atEnd()) {
@@ -90,7 +90,7 @@ QByteArray GZipReader::read(qsizetype maxPiece)
         if (z.avail_in == 0) {
             const qint64 n = _device->read(_in.data(), _in.size());
             if (n < 0)
-                throw FileSystemError(_device->errorString(), _path);
+                throw fileSystemError(_device->errorString(), _path);
             if (n == 0)
                 throw BackupError(QStringLiteral("gzip: truncated or invalid stream"));
             z.next_in = reinterpret_cast<Bytef *>(_in.data());

@@ -28,7 +28,7 @@ void writeWhole(const QString &path, const QByteArray &bytes)
     FileUtils::createParentDir(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
 }
 
 } // namespace
@@ -72,9 +72,9 @@ qint64 GZipUtil::compressFile(const QString &sourcePath, const QString &targetPa
 {
     QFile source(sourcePath);
     if (!source.exists())
-        throw FileSystemError(QStringLiteral("原始文件不存在"), sourcePath);
+        throw fileSystemError(QStringLiteral("原始文件不存在"), sourcePath);
     if (!source.open(QIODevice::ReadOnly))
-        throw FileSystemError(source.errorString(), sourcePath);
+        throw fileSystemError(source.errorString(), sourcePath);
     if (source.size() == 0) {
         writeWhole(targetPath, {});
         return -1;
@@ -82,7 +82,7 @@ qint64 GZipUtil::compressFile(const QString &sourcePath, const QString &targetPa
     FileUtils::createParentDir(targetPath);
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly))
-        throw FileSystemError(target.errorString(), targetPath);
+        throw fileSystemError(target.errorString(), targetPath);
     z_stream stream{};
     int code = deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
     if (code != Z_OK)
@@ -95,7 +95,7 @@ qint64 GZipUtil::compressFile(const QString &sourcePath, const QString &targetPa
         while (flush != Z_FINISH) {
             const qint64 n = source.read(in.data(), in.size());
             if (n < 0)
-                throw FileSystemError(source.errorString(), sourcePath);
+                throw fileSystemError(source.errorString(), sourcePath);
             flush = source.atEnd() || n == 0 ? Z_FINISH : Z_NO_FLUSH;
             stream.next_in = reinterpret_cast<Bytef *>(in.data());
             stream.avail_in = uInt(n);
@@ -107,7 +107,7 @@ qint64 GZipUtil::compressFile(const QString &sourcePath, const QString &targetPa
                     throw BackupError(zlibError(stream, code));
                 const qint64 produced = out.size() - qint64(stream.avail_out);
                 if (target.write(out.constData(), produced) != produced)
-                    throw FileSystemError(target.errorString(), targetPath);
+                    throw fileSystemError(target.errorString(), targetPath);
                 written += produced;
             } while (stream.avail_out == 0);
         }
@@ -117,7 +117,7 @@ qint64 GZipUtil::compressFile(const QString &sourcePath, const QString &targetPa
     }
     deflateEnd(&stream);
     if (!target.commit())
-        throw FileSystemError(target.errorString(), targetPath);
+        throw fileSystemError(target.errorString(), targetPath);
     return written;
 }
 
@@ -127,14 +127,14 @@ void GZipUtil::decompressFile(const QString &sourcePath, const QString &targetPa
     FileUtils::createParentDir(targetPath);
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly))
-        throw FileSystemError(target.errorString(), targetPath);
+        throw fileSystemError(target.errorString(), targetPath);
     // Nothing is committed before the whole stream has inflated within the cap.
     for (QByteArray piece = reader.read(); !piece.isEmpty(); piece = reader.read()) {
         if (target.write(piece) != piece.size())
-            throw FileSystemError(target.errorString(), targetPath);
+            throw fileSystemError(target.errorString(), targetPath);
     }
     if (!target.commit())
-        throw FileSystemError(target.errorString(), targetPath);
+        throw fileSystemError(target.errorString(), targetPath);
 }
 
 } // namespace backup

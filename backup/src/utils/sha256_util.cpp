@@ -48,9 +48,9 @@ QByteArray Sha256Util::sha256FileDigest(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        throw FileSystemError(QStringLiteral("文件不存在"), path);
+        throw fileSystemError(QStringLiteral("文件不存在"), path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString(), path);
+        throw fileSystemError(file.errorString(), path);
     std::unique_ptr<EVP_MD_CTX, MdDeleter> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
         throw BackupError(QStringLiteral("sha256 failed"));
@@ -58,7 +58,7 @@ QByteArray Sha256Util::sha256FileDigest(const QString &path)
     for (;;) {
         const qint64 n = file.read(buffer.data(), buffer.size());
         if (n < 0)
-            throw FileSystemError(file.errorString(), path);
+            throw fileSystemError(file.errorString(), path);
         if (n == 0)
             break;
         EVP_DigestUpdate(ctx.get(), buffer.constData(), size_t(n));

@@ -132,7 +132,7 @@ QByteArray ZoltbakCryptUtil::decrypt(const QByteArray &data) const
 void ZoltbakCryptUtil::encryptFile(const QString &inputPath, const QString &outputPath) const
 {
     if (!QFile::exists(inputPath))
-        throw FileSystemError(QString(QStringLiteral("输入文件不存在: ") + inputPath), inputPath);
+        throw fileSystemError(QString(QStringLiteral("输入文件不存在: ") + inputPath), inputPath);
     QFile input(inputPath);
     QFile output(outputPath);
     try {
@@ -169,7 +169,7 @@ void ZoltbakCryptUtil::encryptFile(const QString &inputPath, const QString &outp
 void ZoltbakCryptUtil::decryptFile(const QString &inputPath, const QString &outputPath) const
 {
     if (!QFile::exists(inputPath))
-        throw FileSystemError(QString(QStringLiteral("输入文件不存在: ") + inputPath), inputPath);
+        throw fileSystemError(QString(QStringLiteral("输入文件不存在: ") + inputPath), inputPath);
     QFile input(inputPath);
     QFile output(outputPath);
     auto cleanUp = [&] {
@@ -180,9 +180,9 @@ void ZoltbakCryptUtil::decryptFile(const QString &inputPath, const QString &outp
     try {
         FileUtils::createParentDir(outputPath);
         if (!input.open(QIODevice::ReadOnly))
-            throw FileSystemError(input.errorString(), inputPath);
+            throw fileSystemError(input.errorString(), inputPath);
         if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw FileSystemError(output.errorString(), outputPath);
+            throw fileSystemError(output.errorString(), outputPath);
         const qint64 size = input.size();
         qint64 position = 0;
         while (position < size) {
@@ -202,11 +202,11 @@ void ZoltbakCryptUtil::decryptFile(const QString &inputPath, const QString &outp
                 throw InvalidArgumentError(QStringLiteral("文件格式错误：无法读取完整的数据块"));
             const QByteArray plain = decrypt(record);
             if (output.write(plain) != plain.size())
-                throw FileSystemError(output.errorString(), outputPath);
+                throw fileSystemError(output.errorString(), outputPath);
         }
         input.close();
         if (!output.flush())
-            throw FileSystemError(output.errorString(), outputPath);
+            throw fileSystemError(output.errorString(), outputPath);
         output.close();
     } catch (const InvalidArgumentError &) {
         cleanUp();

@@ -1,6 +1,6 @@
 #include "local_store/src/dao/ai_provider_config_dao.h"
 
-#include "local_store/src/database/sql.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 
@@ -11,14 +11,14 @@ namespace local_store {
 namespace {
 const QString kLive = QStringLiteral("(deleted IS NULL OR deleted = 0)");
 
-QList<AIProviderConfigInfo> decode(const QList<RowMap> &rows)
+QList<AIProviderConfigInfo> decode(const QList<base::RowMap> &rows)
 {
     QList<AIProviderConfigInfo> out;
-    for (const RowMap &row : rows)
+    for (const base::RowMap &row : rows)
         out.append(AIProviderConfigInfo::fromMap(row));
     return out;
 }
-std::optional<AIProviderConfigInfo> firstOf(const QList<RowMap> &rows)
+std::optional<AIProviderConfigInfo> firstOf(const QList<base::RowMap> &rows)
 {
     if (rows.isEmpty())
         return std::nullopt;
@@ -41,7 +41,7 @@ void AIProviderConfigDao::resetForTesting()
 QCoro::Task<QList<AIProviderConfigInfo>> AIProviderConfigDao::getAllConfigs()
 {
     auto job = [](SQLite::Database &db) {
-        return sql::query(db, QString(QStringLiteral("SELECT * FROM ai_provider_config WHERE ") + kLive
+        return base::sql::query(db, QString(QStringLiteral("SELECT * FROM ai_provider_config WHERE ") + kLive
                                       + QStringLiteral(" ORDER BY isSelected DESC, modifiedOn DESC")));
     };
     const auto rows = co_await _db->run(std::move(job));
@@ -51,7 +51,7 @@ QCoro::Task<QList<AIProviderConfigInfo>> AIProviderConfigDao::getAllConfigs()
 QCoro::Task<std::optional<AIProviderConfigInfo>> AIProviderConfigDao::getSelectedConfig()
 {
     auto job = [](SQLite::Database &db) {
-        return sql::query(db, QString(QStringLiteral("SELECT * FROM ai_provider_config WHERE isSelected = 1 AND ") + kLive
+        return base::sql::query(db, QString(QStringLiteral("SELECT * FROM ai_provider_config WHERE isSelected = 1 AND ") + kLive
                                       + QStringLiteral(" LIMIT 1")));
     };
     const auto rows = co_await _db->run(std::move(job));
@@ -62,11 +62,11 @@ QCoro::Task<int> AIProviderConfigDao::setSelectedConfig(QString uuid)
 {
     const qint64 now = base::Clock::current().nowMs();
     auto job = [uuid, now](SQLite::Database &db) {
-        return sql::transaction(db, [&] {
-            sql::execute(db, QString(QStringLiteral("UPDATE ai_provider_config SET isSelected = 0, modifiedOn = ? WHERE ")
+        return base::sql::transaction(db, [&] {
+            base::sql::execute(db, QString(QStringLiteral("UPDATE ai_provider_config SET isSelected = 0, modifiedOn = ? WHERE ")
                                      + kLive),
                          {now});
-            return sql::execute(db, QStringLiteral("UPDATE ai_provider_config SET isSelected = 1, modifiedOn = ? WHERE uuid = ?"),
+            return base::sql::execute(db, QStringLiteral("UPDATE ai_provider_config SET isSelected = 1, modifiedOn = ? WHERE uuid = ?"),
                                 {now, uuid});
         });
     };
@@ -75,9 +75,9 @@ QCoro::Task<int> AIProviderConfigDao::setSelectedConfig(QString uuid)
 
 QCoro::Task<qint64> AIProviderConfigDao::insert(AIProviderConfigInfo info)
 {
-    const RowMap row = info.toMap();
+    const base::RowMap row = info.toMap();
     auto job = [row](SQLite::Database &db) {
-        return sql::insert(db, QStringLiteral("ai_provider_config"), row, sql::Conflict::Replace);
+        return base::sql::insert(db, QStringLiteral("ai_provider_config"), row, base::sql::Conflict::Replace);
     };
     co_return co_await _db->run(std::move(job));
 }
@@ -85,10 +85,10 @@ QCoro::Task<qint64> AIProviderConfigDao::insert(AIProviderConfigInfo info)
 QCoro::Task<int> AIProviderConfigDao::update(AIProviderConfigInfo &info)
 {
     info.modifiedOn = base::Clock::current().nowMs();
-    const RowMap row = info.toMap();
+    const base::RowMap row = info.toMap();
     const QString uuid = info.uuid;
     auto job = [row, uuid](SQLite::Database &db) {
-        return sql::update(db, QStringLiteral("ai_provider_config"), row, QStringLiteral("uuid = ?"), {uuid});
+        return base::sql::update(db, QStringLiteral("ai_provider_config"), row, QStringLiteral("uuid = ?"), {uuid});
     };
     co_return co_await _db->run(std::move(job));
 }
@@ -96,7 +96,7 @@ QCoro::Task<int> AIProviderConfigDao::update(AIProviderConfigInfo &info)
 QCoro::Task<std::optional<AIProviderConfigInfo>> AIProviderConfigDao::queryByUuid(QString uuid)
 {
     auto job = [uuid](SQLite::Database &db) {
-        return sql::query(db, QString(QStringLiteral("SELECT * FROM ai_provider_config WHERE uuid = ? AND ") + kLive),
+        return base::sql::query(db, QString(QStringLiteral("SELECT * FROM ai_provider_config WHERE uuid = ? AND ") + kLive),
                           {uuid});
     };
     const auto rows = co_await _db->run(std::move(job));
@@ -107,7 +107,7 @@ QCoro::Task<int> AIProviderConfigDao::deleteByUuid(QString uuid)
 {
     const qint64 now = base::Clock::current().nowMs();
     auto job = [uuid, now](SQLite::Database &db) {
-        return sql::execute(db, QStringLiteral("UPDATE ai_provider_config SET deleted = 1, modifiedOn = ? WHERE uuid = ?"),
+        return base::sql::execute(db, QStringLiteral("UPDATE ai_provider_config SET deleted = 1, modifiedOn = ? WHERE uuid = ?"),
                             {now, uuid});
     };
     co_return co_await _db->run(std::move(job));

@@ -1,6 +1,7 @@
 #include "local_store/src/dao/chat_message_dao.h"
 
-#include "local_store/src/database/sql.h"
+#include "base/sql/sql.h"
+#include "local_store/src/database/sql_batch.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -20,7 +21,7 @@ QCoro::Task<QList<ChatMessageInfo>> ChatMessageDao::queryBySessionUuid(QString s
 {
     auto job = [sessionUuid](SQLite::Database &db) {
         QList<ChatMessageInfo> out;
-        for (const RowMap &row : sql::query(db, QStringLiteral("SELECT * FROM ai_chat_message WHERE sessionUuid = ? AND "
+        for (const base::RowMap &row : base::sql::query(db, QStringLiteral("SELECT * FROM ai_chat_message WHERE sessionUuid = ? AND "
                                                                "(deleted IS NULL OR deleted = 0) ORDER BY createdOn ASC"),
                                             {sessionUuid}))
             out.append(ChatMessageInfo::fromMap(row));
@@ -31,9 +32,9 @@ QCoro::Task<QList<ChatMessageInfo>> ChatMessageDao::queryBySessionUuid(QString s
 
 QCoro::Task<void> ChatMessageDao::insertBatch(QList<ChatMessageInfo> messages)
 {
-    sql::Batch batch;
+    SqlBatch batch;
     for (const auto &m : messages)
-        batch.insert(QStringLiteral("ai_chat_message"), m.toMap(), sql::Conflict::Replace);
+        batch.insert(QStringLiteral("ai_chat_message"), m.toMap(), base::sql::Conflict::Replace);
     auto job = [batch = std::move(batch)](SQLite::Database &db) { batch.commit(db); };
     co_await _db->run(std::move(job));
 }
@@ -41,7 +42,7 @@ QCoro::Task<void> ChatMessageDao::insertBatch(QList<ChatMessageInfo> messages)
 QCoro::Task<int> ChatMessageDao::deleteBySessionUuid(QString sessionUuid)
 {
     auto job = [sessionUuid](SQLite::Database &db) {
-        return sql::execute(db, QStringLiteral("UPDATE ai_chat_message SET deleted = 1 WHERE sessionUuid = ?"),
+        return base::sql::execute(db, QStringLiteral("UPDATE ai_chat_message SET deleted = 1 WHERE sessionUuid = ?"),
                             {sessionUuid});
     };
     co_return co_await _db->run(std::move(job));
@@ -60,7 +61,7 @@ void GeneratedFileDao::resetForTesting()
 QCoro::Task<int> GeneratedFileDao::deleteBySessionUuid(QString sessionUuid)
 {
     auto job = [sessionUuid](SQLite::Database &db) {
-        return sql::execute(db, QStringLiteral("UPDATE ai_generated_file SET deleted = 1 WHERE sessionUuid = ?"),
+        return base::sql::execute(db, QStringLiteral("UPDATE ai_generated_file SET deleted = 1 WHERE sessionUuid = ?"),
                             {sessionUuid});
     };
     co_return co_await _db->run(std::move(job));

@@ -1,7 +1,8 @@
 #include "local_store/src/dao/project_dao.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/converters/project_converter.h"
-#include "local_store/src/database/sql.h"
+#include "local_store/src/database/sql_batch.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -10,10 +11,10 @@ namespace local_store {
 namespace {
 
 template<typename Record, typename Decode>
-QList<Record> queryAs(SQLite::Database &db, const QString &text, const sql::Args &args, Decode decode)
+QList<Record> queryAs(SQLite::Database &db, const QString &text, const base::sql::Args &args, Decode decode)
 {
     QList<Record> out;
-    for (const RowMap &row : sql::query(db, text, args))
+    for (const base::RowMap &row : base::sql::query(db, text, args))
         out.append(decode(row));
     return out;
 }
@@ -41,7 +42,7 @@ QCoro::Task<QList<LocalZoltProject>> ProjectDao::queryByUuidList(QStringList uui
         return readyTask(QList<LocalZoltProject>{});
     return _db->run([uuids](SQLite::Database &db) {
         QStringList marks;
-        sql::Args args;
+        base::sql::Args args;
         for (const QString &u : uuids) {
             marks.append(QStringLiteral("?"));
             args.append(u);
@@ -56,9 +57,9 @@ QCoro::Task<QList<LocalZoltProject>> ProjectDao::queryByUuidList(QStringList uui
 QCoro::Task<void> ProjectDao::batchInsert(QList<LocalZoltProject> projects)
 {
     auto job = [projects](SQLite::Database &db) {
-        sql::Batch batch;
+        SqlBatch batch;
         for (const auto &p : projects)
-            batch.insert(QStringLiteral("zolt_project"), p.toJson(), sql::Conflict::Replace);
+            batch.insert(QStringLiteral("zolt_project"), p.toJson(), base::sql::Conflict::Replace);
         batch.commit(db);
     };
     co_await _db->run(std::move(job));
@@ -67,7 +68,7 @@ QCoro::Task<void> ProjectDao::batchInsert(QList<LocalZoltProject> projects)
 QCoro::Task<void> ProjectDao::batchUpdate(QList<LocalZoltProject> projects)
 {
     auto job = [projects](SQLite::Database &db) {
-        sql::Batch batch;
+        SqlBatch batch;
         for (const auto &p : projects)
             batch.update(QStringLiteral("zolt_project"), p.toJson(), QStringLiteral("uuid = ?"), {p.uuid});
         batch.commit(db);
@@ -115,10 +116,10 @@ QCoro::Task<QList<LocalZoltProjectPermission>> ProjectDao::queryPermissions(QStr
     co_return co_await _db->run(std::move(job));
 }
 
-static QCoro::Task<qint64> insertRow(DatabaseHandle &handle, QString table, RowMap row)
+static QCoro::Task<qint64> insertRow(DatabaseHandle &handle, QString table, base::RowMap row)
 {
     auto job = [table, row](SQLite::Database &db) {
-        return sql::insert(db, table, row, sql::Conflict::Replace);
+        return base::sql::insert(db, table, row, base::sql::Conflict::Replace);
     };
     co_return co_await handle.run(std::move(job));
 }

@@ -1,7 +1,7 @@
 #include "local_store/src/dao/sync_task_dao.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
 
 #include "base/clock.h"
 #include "base/reset_registry.h"
@@ -47,10 +47,10 @@ void SyncTaskDao::resetForTesting()
 QCoro::Task<qint64> SyncTaskDao::insert(SyncTask task)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
-    RowMap row = task.toMap();
+    base::RowMap row = task.toMap();
     row.remove(QStringLiteral("id"));
     auto job = [row](SQLite::Database &raw) {
-        return sql::insert(raw, QStringLiteral("sync_task"), row, sql::Conflict::Replace);
+        return base::sql::insert(raw, QStringLiteral("sync_task"), row, base::sql::Conflict::Replace);
     };
     co_return co_await db->run(std::move(job));
 }
@@ -65,11 +65,11 @@ QCoro::Task<int> SyncTaskDao::update(SyncTask task)
 QCoro::Task<int> SyncTaskDao::updateStored(SyncTask task)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
-    RowMap row = task.copyWith(base::Clock::current().nowMs()).toMap();
+    base::RowMap row = task.copyWith(base::Clock::current().nowMs()).toMap();
     row.remove(QStringLiteral("id"));
     const qint64 id = *task.id;
     auto job = [row, id](SQLite::Database &raw) {
-        return sql::update(raw, QStringLiteral("sync_task"), row, QStringLiteral("id = ?"), {id});
+        return base::sql::update(raw, QStringLiteral("sync_task"), row, QStringLiteral("id = ?"), {id});
     };
     co_return co_await db->run(std::move(job));
 }
@@ -78,7 +78,7 @@ QCoro::Task<std::optional<SyncTask>> SyncTaskDao::queryByTaskId(QString taskId)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [taskId](SQLite::Database &raw) -> std::optional<SyncTask> {
-        auto row = sql::queryFirst(raw, QStringLiteral("SELECT * FROM sync_task WHERE taskId = ? LIMIT 1"), {taskId});
+        auto row = base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM sync_task WHERE taskId = ? LIMIT 1"), {taskId});
         if (!row)
             return std::nullopt;
         return SyncTask::fromMap(*row);
@@ -90,17 +90,17 @@ QCoro::Task<int> SyncTaskDao::deleteByTaskId(QString taskId)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [taskId](SQLite::Database &raw) {
-        return sql::execute(raw, QStringLiteral("DELETE FROM sync_task WHERE taskId = ?"), {taskId});
+        return base::sql::execute(raw, QStringLiteral("DELETE FROM sync_task WHERE taskId = ?"), {taskId});
     };
     co_return co_await db->run(std::move(job));
 }
 
-QCoro::Task<QList<SyncTask>> SyncTaskDao::queryList(QString sqlText, QList<SqlValue> args)
+QCoro::Task<QList<SyncTask>> SyncTaskDao::queryList(QString sqlText, QList<base::SqlValue> args)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [sqlText, args](SQLite::Database &raw) {
         QList<SyncTask> out;
-        for (const RowMap &row : sql::query(raw, sqlText, args))
+        for (const base::RowMap &row : base::sql::query(raw, sqlText, args))
             out.append(SyncTask::fromMap(row));
         return out;
     };
@@ -121,7 +121,7 @@ QCoro::Task<QList<SyncTask>> SyncTaskDao::queryByStatus(SyncTaskStatus status, Q
         return failedTask<QList<SyncTask>>(
             std::make_exception_ptr(std::invalid_argument("invalid order: " + orderBy.toStdString())));
     QString text = QString(QStringLiteral("SELECT * FROM sync_task WHERE status = ? ORDER BY ") + orderBy);
-    QList<SqlValue> args{toText(status)};
+    QList<base::SqlValue> args{toText(status)};
     if (limit) {
         text += QStringLiteral(" LIMIT ?");
         args.append(qint64(*limit));
@@ -158,8 +158,8 @@ QCoro::Task<QList<QPair<QString, qint64>>> SyncTaskDao::getStatusCount()
         for (auto s : {SyncTaskStatus::pending, SyncTaskStatus::running, SyncTaskStatus::completed,
                        SyncTaskStatus::failed, SyncTaskStatus::cancelled})
             counts.append({toText(s), 0});
-        for (const RowMap &row :
-             sql::query(raw, QStringLiteral("SELECT status, COUNT(*) AS count FROM sync_task GROUP BY status"))) {
+        for (const base::RowMap &row :
+             base::sql::query(raw, QStringLiteral("SELECT status, COUNT(*) AS count FROM sync_task GROUP BY status"))) {
             const QString status = row.optText(QStringLiteral("status")).value_or(QString());
             const qint64 count = row.optInt(QStringLiteral("count")).value_or(0);
             bool found = false;

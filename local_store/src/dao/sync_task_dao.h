@@ -36,7 +36,7 @@ public:
 
 private:
     explicit SyncTaskDao(QString path);
-    QCoro::Task<QList<SyncTask>> queryList(QString sqlText, QList<SqlValue> args);
+    QCoro::Task<QList<SyncTask>> queryList(QString sqlText, QList<base::SqlValue> args);
     QCoro::Task<int> updateStored(SyncTask task);
 
     QString _path;

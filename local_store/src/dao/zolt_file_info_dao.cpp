@@ -1,7 +1,7 @@
 #include "local_store/src/dao/zolt_file_info_dao.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
 
 #include "base/clock.h"
 #include "base/reset_registry.h"
@@ -46,11 +46,11 @@ QCoro::Task<qint64> ZoltFileInfoDao::insert(ZoltFileInfo &info)
 {
     if (!info.createdOn)
         info.createdOn = base::Clock::current().nowMs();
-    RowMap row = info.toMap();
+    base::RowMap row = info.toMap();
     row.remove(QStringLiteral("id"));
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [row](SQLite::Database &raw) {
-        return sql::insert(raw, QStringLiteral("zolt_file_info"), row, sql::Conflict::Replace);
+        return base::sql::insert(raw, QStringLiteral("zolt_file_info"), row, base::sql::Conflict::Replace);
     };
     co_return co_await db->run(std::move(job));
 }
@@ -64,12 +64,12 @@ QCoro::Task<int> ZoltFileInfoDao::update(ZoltFileInfo info)
 
 QCoro::Task<int> ZoltFileInfoDao::updateStored(ZoltFileInfo info)
 {
-    RowMap row = info.toMap();
+    base::RowMap row = info.toMap();
     row.remove(QStringLiteral("id"));
     const qint64 id = *info.id;
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [row, id](SQLite::Database &raw) {
-        return sql::update(raw, QStringLiteral("zolt_file_info"), row, QStringLiteral("id = ?"), {id});
+        return base::sql::update(raw, QStringLiteral("zolt_file_info"), row, QStringLiteral("id = ?"), {id});
     };
     co_return co_await db->run(std::move(job));
 }
@@ -78,7 +78,7 @@ QCoro::Task<std::optional<ZoltFileInfo>> ZoltFileInfoDao::queryOne(QString sqlTe
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [sqlText, uuid](SQLite::Database &raw) -> std::optional<ZoltFileInfo> {
-        auto row = sql::queryFirst(raw, sqlText, {uuid});
+        auto row = base::sql::queryFirst(raw, sqlText, {uuid});
         if (!row)
             return std::nullopt;
         return ZoltFileInfo::fromMap(*row);
@@ -101,7 +101,7 @@ QCoro::Task<QList<ZoltFileInfo>> ZoltFileInfoDao::queryAll()
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [](SQLite::Database &raw) {
         QList<ZoltFileInfo> out;
-        for (const RowMap &row : sql::query(raw, QStringLiteral("SELECT * FROM zolt_file_info ORDER BY createdOn DESC")))
+        for (const base::RowMap &row : base::sql::query(raw, QStringLiteral("SELECT * FROM zolt_file_info ORDER BY createdOn DESC")))
             out.append(ZoltFileInfo::fromMap(row));
         return out;
     };
@@ -113,7 +113,7 @@ QCoro::Task<int> ZoltFileInfoDao::softDelete(QString uuid)
     const qint64 now = base::Clock::current().nowMs();
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [uuid, now](SQLite::Database &raw) {
-        return sql::execute(raw,
+        return base::sql::execute(raw,
                             QStringLiteral("UPDATE zolt_file_info SET deleted = 1, deletedBy = NULL, deletedTime = ?, "
                                            "modifiedOn = ? WHERE uuid = ?"),
                             {now, now, uuid});

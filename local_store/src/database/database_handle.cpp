@@ -1,9 +1,9 @@
 #include "local_store/src/database/database_handle.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/console.h"
 #include "local_store/src/database/migrations/migration_runner.h"
 #include "local_store/src/database/pending_push_journal.h"
-#include "local_store/src/database/sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -53,16 +53,16 @@ std::unique_ptr<SQLite::Database> DatabaseHandle::openVersioned(const QString &p
         const int stored = db->execAndGet("PRAGMA user_version").getInt();
         // A file written by a newer version keeps its version and schema.
         if (stored < target) {
-            sql::begin(*db, true);
+            base::sql::begin(*db, base::sql::Begin::Exclusive);
             try {
                 if (stored == 0)
                     onCreate(*db, target);
                 else
                     onUpgrade(*db, stored, target);
                 db->exec("PRAGMA user_version = " + std::to_string(target));
-                sql::commit(*db);
+                base::sql::commit(*db);
             } catch (...) {
-                sql::rollback(*db);
+                base::sql::rollback(*db);
                 throw;
             }
         } else if (stored > target) {

@@ -5,12 +5,12 @@
 namespace local_store {
 
 namespace {
-SqlValue opt(const std::optional<qint64> &v) { return v ? SqlValue(*v) : SqlValue{}; }
-SqlValue opt(const std::optional<QString> &v) { return v ? SqlValue(*v) : SqlValue{}; }
+base::SqlValue opt(const std::optional<qint64> &v) { return v ? base::SqlValue(*v) : base::SqlValue{}; }
+base::SqlValue opt(const std::optional<QString> &v) { return v ? base::SqlValue(*v) : base::SqlValue{}; }
 #define K(name) QStringLiteral(#name)
 } // namespace
 
-AIProviderConfigInfo AIProviderConfigInfo::fromMap(const RowMap &row)
+AIProviderConfigInfo AIProviderConfigInfo::fromMap(const base::RowMap &row)
 {
     AIProviderConfigInfo c;
     c.id = row.optInt(K(id));
@@ -29,9 +29,9 @@ AIProviderConfigInfo AIProviderConfigInfo::fromMap(const RowMap &row)
     return c;
 }
 
-RowMap AIProviderConfigInfo::toMap() const
+base::RowMap AIProviderConfigInfo::toMap() const
 {
-    RowMap m;
+    base::RowMap m;
     if (id)
         m.append(K(id), *id);
     m.append(K(uuid), uuid);
@@ -76,7 +76,7 @@ std::optional<QString> AIProviderConfigInfo::encodeExtraConfig(const std::option
     }
 }
 
-ChatSessionInfo ChatSessionInfo::fromMap(const RowMap &row)
+ChatSessionInfo ChatSessionInfo::fromMap(const base::RowMap &row)
 {
     ChatSessionInfo s;
     s.id = row.optInt(K(id));
@@ -96,9 +96,9 @@ ChatSessionInfo ChatSessionInfo::fromMap(const RowMap &row)
     return s;
 }
 
-RowMap ChatSessionInfo::toMap() const
+base::RowMap ChatSessionInfo::toMap() const
 {
-    RowMap m;
+    base::RowMap m;
     if (id)
         m.append(K(id), *id);
     m.append(K(uuid), uuid);
@@ -123,7 +123,7 @@ QString ChatSessionInfo::toString() const
                    + QStringLiteral(", model: ") + model + QStringLiteral(")"));
 }
 
-ChatMessageInfo ChatMessageInfo::fromMap(const RowMap &row)
+ChatMessageInfo ChatMessageInfo::fromMap(const base::RowMap &row)
 {
     ChatMessageInfo msg;
     msg.id = row.optInt(K(id));
@@ -142,9 +142,9 @@ ChatMessageInfo ChatMessageInfo::fromMap(const RowMap &row)
     return msg;
 }
 
-RowMap ChatMessageInfo::toMap() const
+base::RowMap ChatMessageInfo::toMap() const
 {
-    RowMap m;
+    base::RowMap m;
     if (id)
         m.append(K(id), *id);
     m.append(K(uuid), uuid);

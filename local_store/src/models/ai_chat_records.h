@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/json_util.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <optional>
 
@@ -25,9 +25,9 @@ struct AIProviderConfigInfo
     std::optional<qint64> deleted;
 
     // Protected keys are opened, legacy clear keys are taken as they are.
-    static AIProviderConfigInfo fromMap(const RowMap &row);
+    static AIProviderConfigInfo fromMap(const base::RowMap &row);
     // Writes the key protected; the empty key stays empty.
-    RowMap toMap() const;
+    base::RowMap toMap() const;
     // Never shows the key.
     QString toString() const;
 
@@ -52,8 +52,8 @@ struct ChatSessionInfo
     std::optional<QString> updateBy;
     std::optional<qint64> updateTime;
 
-    static ChatSessionInfo fromMap(const RowMap &row);
-    RowMap toMap() const;
+    static ChatSessionInfo fromMap(const base::RowMap &row);
+    base::RowMap toMap() const;
     QString toString() const;
 };
 
@@ -73,8 +73,8 @@ struct ChatMessageInfo
     qint64 createdOn = 0;
     std::optional<qint64> deleted;
 
-    static ChatMessageInfo fromMap(const RowMap &row);
-    RowMap toMap() const;
+    static ChatMessageInfo fromMap(const base::RowMap &row);
+    base::RowMap toMap() const;
     QString toString() const;
 };
 

@@ -6,8 +6,8 @@ namespace local_store {
 
 namespace {
 
-SqlValue opt(const std::optional<qint64> &v) { return v ? SqlValue(*v) : SqlValue{}; }
-SqlValue opt(const std::optional<QString> &v) { return v ? SqlValue(*v) : SqlValue{}; }
+base::SqlValue opt(const std::optional<qint64> &v) { return v ? base::SqlValue(*v) : base::SqlValue{}; }
+base::SqlValue opt(const std::optional<QString> &v) { return v ? base::SqlValue(*v) : base::SqlValue{}; }
 
 } // namespace
 
@@ -36,15 +36,15 @@ SqlValue opt(const std::optional<QString> &v) { return v ? SqlValue(*v) : SqlVal
 #define LS_READ(kind, name) LS_READ_##kind(name)
 
 #define LS_DEFINE_PROJECT_RECORD(Name, FIELDS) \
-    Name Name::fromJson(const RowMap &map) \
+    Name Name::fromJson(const base::RowMap &map) \
     { \
         Name r; \
         FIELDS(LS_READ) \
         return r; \
     } \
-    RowMap Name::toJson() const \
+    base::RowMap Name::toJson() const \
     { \
-        RowMap m; \
+        base::RowMap m; \
         FIELDS(LS_WRITE) \
         return m; \
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/date_time.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <QUuid>
 
@@ -61,8 +61,8 @@ inline QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBra
     struct Name \
     { \
         FIELDS(LS_PROJECT_FIELD) \
-        static Name fromJson(const RowMap &map); \
-        RowMap toJson() const; \
+        static Name fromJson(const base::RowMap &map); \
+        base::RowMap toJson() const; \
     };
 
 LS_PROJECT_RECORD(LocalZoltProject, LS_PROJECT_FIELDS)

@@ -47,7 +47,7 @@ SyncTaskStatus syncTaskStatusFrom(const std::optional<QString> &text)
     return parseEnum(kStatuses, text, SyncTaskStatus::pending);
 }
 
-SyncTask SyncTask::fromMap(const RowMap &row)
+SyncTask SyncTask::fromMap(const base::RowMap &row)
 {
     const qint64 now = base::Clock::current().nowMs();
     SyncTask t;
@@ -69,12 +69,12 @@ SyncTask SyncTask::fromMap(const RowMap &row)
     return t;
 }
 
-static SqlValue opt(const std::optional<qint64> &v) { return v ? SqlValue(*v) : SqlValue{}; }
-static SqlValue opt(const std::optional<QString> &v) { return v ? SqlValue(*v) : SqlValue{}; }
+static base::SqlValue opt(const std::optional<qint64> &v) { return v ? base::SqlValue(*v) : base::SqlValue{}; }
+static base::SqlValue opt(const std::optional<QString> &v) { return v ? base::SqlValue(*v) : base::SqlValue{}; }
 
-RowMap SyncTask::toMap() const
+base::RowMap SyncTask::toMap() const
 {
-    RowMap m;
+    base::RowMap m;
     m.append(QStringLiteral("id"), opt(id));
     m.append(QStringLiteral("taskId"), taskId);
     m.append(QStringLiteral("type"), toText(type));

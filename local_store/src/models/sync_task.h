@@ -1,6 +1,6 @@
 #pragma once
 
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <QStringList>
 
@@ -49,8 +49,8 @@ struct SyncTask
     qint64 updatedAt = 0;
     std::optional<qint64> completedAt;
 
-    static SyncTask fromMap(const RowMap &row);
-    RowMap toMap() const;
+    static SyncTask fromMap(const base::RowMap &row);
+    base::RowMap toMap() const;
 
     using Changes = SyncTaskChanges;
     // A field given replaces its own; none leaves it, so errorMessage and

@@ -26,9 +26,9 @@ LogLevel LogLevelExtension::fromString(const QString &text)
 
 namespace {
 
-SqlValue opt(const std::optional<qint64> &v) { return v ? SqlValue(*v) : SqlValue{}; }
-SqlValue opt(const std::optional<QString> &v) { return v ? SqlValue(*v) : SqlValue{}; }
-SqlValue opt(const std::optional<base::DateTime> &v) { return v ? SqlValue(v->ms()) : SqlValue{}; }
+base::SqlValue opt(const std::optional<qint64> &v) { return v ? base::SqlValue(*v) : base::SqlValue{}; }
+base::SqlValue opt(const std::optional<QString> &v) { return v ? base::SqlValue(*v) : base::SqlValue{}; }
+base::SqlValue opt(const std::optional<base::DateTime> &v) { return v ? base::SqlValue(v->ms()) : base::SqlValue{}; }
 
 std::string textForm(const base::Json &value)
 {
@@ -39,7 +39,7 @@ std::string textForm(const base::Json &value)
     return value.dump();
 }
 
-std::optional<base::DateTime> localTime(const RowMap &row, const QString &key)
+std::optional<base::DateTime> localTime(const base::RowMap &row, const QString &key)
 {
     const auto ms = row.optInt(key);
     if (!ms)
@@ -49,9 +49,9 @@ std::optional<base::DateTime> localTime(const RowMap &row, const QString &key)
 
 } // namespace
 
-RowMap SystemLog::toMap() const
+base::RowMap SystemLog::toMap() const
 {
-    RowMap m;
+    base::RowMap m;
     m.append(QStringLiteral("id"), opt(id));
     m.append(QStringLiteral("uuid"), uuid);
     m.append(QStringLiteral("spaceId"), spaceId);
@@ -66,7 +66,7 @@ RowMap SystemLog::toMap() const
             texts[key] = textForm(value);
         m.append(QStringLiteral("extra"), base::jsonToString(texts));
     } else {
-        m.append(QStringLiteral("extra"), SqlValue{});
+        m.append(QStringLiteral("extra"), base::SqlValue{});
     }
     m.append(QStringLiteral("userId"), opt(userId));
     m.append(QStringLiteral("deleted"), deleted.value_or(0));
@@ -78,7 +78,7 @@ RowMap SystemLog::toMap() const
     return m;
 }
 
-SystemLog SystemLog::fromMap(const RowMap &row)
+SystemLog SystemLog::fromMap(const base::RowMap &row)
 {
     SystemLog log;
     log.id = row.optInt(QStringLiteral("id"));
@@ -92,7 +92,7 @@ SystemLog SystemLog::fromMap(const RowMap &row)
     const auto stamp = localTime(row, QStringLiteral("timestamp"));
     log.timestamp = stamp ? *stamp : base::DateTime::now();
     // A damaged extra column never fails the entry.
-    const SqlValue extra = row.value(QStringLiteral("extra"));
+    const base::SqlValue extra = row.value(QStringLiteral("extra"));
     if (const auto *text = std::get_if<QString>(&extra); text && !text->isEmpty()) {
         auto parsed = base::tryParseJson(*text);
         if (parsed && parsed->is_object())

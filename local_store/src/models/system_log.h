@@ -2,7 +2,7 @@
 
 #include "base/date_time.h"
 #include "base/json_util.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <optional>
 
@@ -38,8 +38,8 @@ struct SystemLog
     std::optional<QString> updateBy;
     std::optional<base::DateTime> updateTime;
 
-    RowMap toMap() const;
-    static SystemLog fromMap(const RowMap &row);
+    base::RowMap toMap() const;
+    static SystemLog fromMap(const base::RowMap &row);
 };
 
 } // namespace local_store

@@ -7,7 +7,7 @@
 
 namespace local_store {
 
-base::Json toJsonValue(const SqlValue &value)
+base::Json toJsonValue(const base::SqlValue &value)
 {
     switch (value.index()) {
     case 1: return std::get<qint64>(value);
@@ -33,7 +33,7 @@ std::optional<QString> text(const base::Json &map, const char *key)
     if (v.is_null())
         return std::nullopt;
     if (!v.is_string())
-        throw RowTypeError(std::string("column ") + key + ": expected text");
+        throw base::RowTypeError(QStringLiteral("column ") + QLatin1String(key) + QStringLiteral(": expected text"));
     return base::fromStd(v.get<std::string>());
 }
 
@@ -49,8 +49,8 @@ std::optional<qint64> date(const base::Json &v)
     return std::nullopt;
 }
 
-SqlValue opt(const std::optional<qint64> &v) { return v ? SqlValue(*v) : SqlValue{}; }
-SqlValue opt(const std::optional<QString> &v) { return v ? SqlValue(*v) : SqlValue{}; }
+base::SqlValue opt(const std::optional<qint64> &v) { return v ? base::SqlValue(*v) : base::SqlValue{}; }
+base::SqlValue opt(const std::optional<QString> &v) { return v ? base::SqlValue(*v) : base::SqlValue{}; }
 QString show(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("null"); }
 QString show(const std::optional<QString> &v) { return v ? *v : QStringLiteral("null"); }
 
@@ -64,7 +64,7 @@ ZoltFileInfo ZoltFileInfo::fromJson(const base::Json &map)
     const base::Json &userId = member(map, "userId");
     if (!userId.is_null()) {
         if (!userId.is_number_integer())
-            throw RowTypeError("column userId: expected integer");
+            throw base::RowTypeError("column userId: expected integer");
         f.userId = userId.get<qint64>();
     }
     f.name = text(map, "name");
@@ -86,7 +86,7 @@ ZoltFileInfo ZoltFileInfo::fromJson(const base::Json &map)
     return f;
 }
 
-ZoltFileInfo ZoltFileInfo::fromMap(const RowMap &row)
+ZoltFileInfo ZoltFileInfo::fromMap(const base::RowMap &row)
 {
     base::Json map = base::Json::object();
     for (const auto &e : row.entries())
@@ -94,9 +94,9 @@ ZoltFileInfo ZoltFileInfo::fromMap(const RowMap &row)
     return fromJson(map);
 }
 
-RowMap ZoltFileInfo::toMap() const
+base::RowMap ZoltFileInfo::toMap() const
 {
-    RowMap m;
+    base::RowMap m;
     if (id)
         m.append(QStringLiteral("id"), *id);
     m.append(QStringLiteral("uuid"), uuid);

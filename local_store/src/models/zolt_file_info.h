@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/json_util.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <optional>
 
@@ -31,14 +31,14 @@ struct ZoltFileInfo
     std::optional<QString> modifiedBy;
 
     // A JSON map or a row map with the same keys; texts must be texts and
-    // userId an integer (RowTypeError), the other values are read leniently.
+    // userId an integer (base::RowTypeError), the other values are read leniently.
     static ZoltFileInfo fromJson(const base::Json &map);
-    static ZoltFileInfo fromMap(const RowMap &row);
+    static ZoltFileInfo fromMap(const base::RowMap &row);
     // id and userId only when set; every other key always.
-    RowMap toMap() const;
+    base::RowMap toMap() const;
     QString toString() const;
 };
 
-base::Json toJsonValue(const SqlValue &value);
+base::Json toJsonValue(const base::SqlValue &value);
 
 } // namespace local_store

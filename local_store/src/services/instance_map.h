@@ -3,7 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "base/instance_map.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <QString>
 
@@ -25,15 +25,11 @@ inline QCoro::Task<void> doneTask()
     co_return;
 }
 
-namespace sql {
-class Batch;
-}
+class SqlBatch;
 // Commits a batch on the space file of path as one job.
-QCoro::Task<void> commitBatch(QString path, sql::Batch batch);
+QCoro::Task<void> commitBatch(QString path, SqlBatch batch);
 // One statement with bound arguments on the space file of path.
-QCoro::Task<QList<RowMap>> queryRows(QString path, QString sqlText, QList<SqlValue> args);
-QCoro::Task<int> executeSql(QString path, QString sqlText, QList<SqlValue> args);
-// "?,?,?" for n bound values.
-QString placeholders(qsizetype n);
+QCoro::Task<QList<base::RowMap>> queryRows(QString path, QString sqlText, QList<base::SqlValue> args);
+QCoro::Task<int> executeSql(QString path, QString sqlText, QList<base::SqlValue> args);
 
 } // namespace local_store

@@ -40,17 +40,17 @@ QCoro::Task<std::shared_ptr<DatabaseHandle>> LocalAIChatService::initDaos()
     co_return copy;
 }
 
-QCoro::Task<QList<RowMap>> LocalAIChatService::getSessions()
+QCoro::Task<QList<base::RowMap>> LocalAIChatService::getSessions()
 {
     auto db = co_await initDaos();
     const auto sessions = co_await ChatSessionDao::getInstance(db).queryAll();
-    QList<RowMap> out;
+    QList<base::RowMap> out;
     for (const auto &s : sessions)
         out << s.toMap();
     co_return out;
 }
 
-QCoro::Task<std::optional<RowMap>> LocalAIChatService::getSession(QString uuid)
+QCoro::Task<std::optional<base::RowMap>> LocalAIChatService::getSession(QString uuid)
 {
     auto db = co_await initDaos();
     const auto session = co_await ChatSessionDao::getInstance(db).queryByUuid(uuid);
@@ -59,14 +59,14 @@ QCoro::Task<std::optional<RowMap>> LocalAIChatService::getSession(QString uuid)
     co_return session->toMap();
 }
 
-QCoro::Task<void> LocalAIChatService::createSession(RowMap session)
+QCoro::Task<void> LocalAIChatService::createSession(base::RowMap session)
 {
     auto db = co_await initDaos();
     ChatSessionInfo info = ChatSessionInfo::fromMap(session);
     co_await ChatSessionDao::getInstance(db).insert(std::move(info));
 }
 
-QCoro::Task<void> LocalAIChatService::updateSession(RowMap session)
+QCoro::Task<void> LocalAIChatService::updateSession(base::RowMap session)
 {
     auto db = co_await initDaos();
     ChatSessionInfo info = ChatSessionInfo::fromMap(session);
@@ -81,21 +81,21 @@ QCoro::Task<void> LocalAIChatService::deleteSession(QString uuid)
     co_await GeneratedFileDao::getInstance(db).deleteBySessionUuid(uuid);
 }
 
-QCoro::Task<QList<RowMap>> LocalAIChatService::getMessages(QString sessionUuid)
+QCoro::Task<QList<base::RowMap>> LocalAIChatService::getMessages(QString sessionUuid)
 {
     auto db = co_await initDaos();
     const auto messages = co_await ChatMessageDao::getInstance(db).queryBySessionUuid(sessionUuid);
-    QList<RowMap> out;
+    QList<base::RowMap> out;
     for (const auto &m : messages)
         out << m.toMap();
     co_return out;
 }
 
-QCoro::Task<void> LocalAIChatService::addMessages(QList<RowMap> messages)
+QCoro::Task<void> LocalAIChatService::addMessages(QList<base::RowMap> messages)
 {
     auto db = co_await initDaos();
     QList<ChatMessageInfo> infos;
-    for (const RowMap &m : messages)
+    for (const base::RowMap &m : messages)
         infos << ChatMessageInfo::fromMap(m);
     co_await ChatMessageDao::getInstance(db).insertBatch(std::move(infos));
 }

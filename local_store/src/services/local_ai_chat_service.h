@@ -1,6 +1,6 @@
 #pragma once
 
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,13 +20,13 @@ public:
     static LocalAIChatService &getInstance(std::optional<QString> databasePath = std::nullopt);
     static void resetForTesting();
 
-    QCoro::Task<QList<RowMap>> getSessions();
-    QCoro::Task<std::optional<RowMap>> getSession(QString uuid);
-    QCoro::Task<void> createSession(RowMap session);
-    QCoro::Task<void> updateSession(RowMap session);
+    QCoro::Task<QList<base::RowMap>> getSessions();
+    QCoro::Task<std::optional<base::RowMap>> getSession(QString uuid);
+    QCoro::Task<void> createSession(base::RowMap session);
+    QCoro::Task<void> updateSession(base::RowMap session);
     QCoro::Task<void> deleteSession(QString uuid);
-    QCoro::Task<QList<RowMap>> getMessages(QString sessionUuid);
-    QCoro::Task<void> addMessages(QList<RowMap> messages);
+    QCoro::Task<QList<base::RowMap>> getMessages(QString sessionUuid);
+    QCoro::Task<void> addMessages(QList<base::RowMap> messages);
     QCoro::Task<void> deleteMessages(QString sessionUuid);
 
 private:

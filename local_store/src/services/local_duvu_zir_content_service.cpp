@@ -1,10 +1,11 @@
 #include "local_store/src/services/local_duvu_zir_content_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
-#include "local_store/src/services/like_pattern.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/services/local_tag_service.h"
 
 #include "base/clock.h"
@@ -16,7 +17,7 @@ namespace local_store {
 namespace {
 const QString kContent = QStringLiteral("zolt_doc_node_content");
 
-QCoro::Task<std::optional<RowMap>> firstRow(QString path, QString text, QList<SqlValue> args)
+QCoro::Task<std::optional<base::RowMap>> firstRow(QString path, QString text, QList<base::SqlValue> args)
 {
     const auto rows = co_await queryRows(path, text, std::move(args));
     if (rows.isEmpty())
@@ -27,7 +28,7 @@ QCoro::Task<std::optional<RowMap>> firstRow(QString path, QString text, QList<Sq
 QCoro::Task<std::optional<LocalDuvuZirContentService::Node>> nodeByUuid(QString path, QString uuid)
 {
     const QString text = QStringLiteral("SELECT * FROM zolt_doc_node WHERE uuid = ? AND deleted = 0 LIMIT 1");
-    QList<SqlValue> argsrow{uuid};
+    QList<base::SqlValue> argsrow{uuid};
     const auto row = co_await firstRow(path, text, std::move(argsrow));
     if (!row)
         co_return std::nullopt;
@@ -37,7 +38,7 @@ QCoro::Task<std::optional<LocalDuvuZirContentService::Node>> nodeByUuid(QString 
 QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> contentByNode(QString path, QString uuid)
 {
     const QString text = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId = ? AND deleted = 0 LIMIT 1");
-    QList<SqlValue> argsrow{uuid};
+    QList<base::SqlValue> argsrow{uuid};
     const auto row = co_await firstRow(path, text, std::move(argsrow));
     if (!row)
         co_return std::nullopt;
@@ -83,10 +84,10 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
         content.userId = 0;
     const QString nodeId = content.docNodeId.value_or(QString());
     const QString findText = QStringLiteral("SELECT id, uuid FROM zolt_doc_node_content WHERE docNodeId = ? LIMIT 1");
-    QList<SqlValue> argsstored{nodeId};
+    QList<base::SqlValue> argsstored{nodeId};
     const auto stored = co_await firstRow(_path, findText, std::move(argsstored));
     bool overwritten = false;
-    sql::Batch batch;
+    SqlBatch batch;
     if (!stored) {
         content.userId = 0;
         if (!content.createTime)
@@ -94,11 +95,11 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
         if (!content.updateTime)
             content.updateTime = now;
         content.deleted = false;
-        batch.insert(kContent, ModelConverter::docNodeContentFullToMap(content), sql::Conflict::Replace);
+        batch.insert(kContent, ModelConverter::docNodeContentFullToMap(content), base::sql::Conflict::Replace);
     } else {
         content.updateTime = now;
-        RowMap row = ModelConverter::docNodeContentFullToMap(content);
-        const SqlValue id = stored->value(QStringLiteral("id"));
+        base::RowMap row = ModelConverter::docNodeContentFullToMap(content);
+        const base::SqlValue id = stored->value(QStringLiteral("id"));
         row.set(QStringLiteral("id"), id);
         row.set(QStringLiteral("uuid"), stored->value(QStringLiteral("uuid")));
         batch.update(kContent, row, QStringLiteral("id = ? AND docNodeId = ?"), {id, nodeId});
@@ -114,7 +115,7 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
     }
     if (overwritten && !nodeId.isEmpty()) {
         const QString nodeText = QStringLiteral("SELECT uuid FROM zolt_doc_node WHERE uuid = ? LIMIT 1");
-        QList<SqlValue> argsnode{nodeId};
+        QList<base::SqlValue> argsnode{nodeId};
         const auto node = co_await firstRow(_path, nodeText, std::move(argsnode));
         if (node) {
             cloud_client::DuvuZirNodeContentRecord record;
@@ -130,9 +131,9 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
             record.version = QString::number(savedMs);
             record.createTime = now;
             record.userId = std::nullopt;
-            sql::Batch versions;
+            SqlBatch versions;
             versions.insert(QStringLiteral("zolt_doc_node_content_record"), ModelConverter::docNodeContentRecordToMap(record),
-                            sql::Conflict::Replace);
+                            base::sql::Conflict::Replace);
             co_await commitBatch(_path, std::move(versions));
         }
     }
@@ -155,16 +156,16 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
 {
     QList<Content> out;
     const QString reposText = QStringLiteral("SELECT uuid FROM zolt_doc_repository WHERE deleted = 0");
-    QList<SqlValue> noArgs;
+    QList<base::SqlValue> noArgs;
     const auto repoRows = co_await queryRows(_path, reposText, std::move(noArgs));
-    QList<SqlValue> args;
-    for (const RowMap &r : repoRows)
+    QList<base::SqlValue> args;
+    for (const base::RowMap &r : repoRows)
         if (auto u = r.optText(QStringLiteral("uuid")))
             args << *u;
     if (args.isEmpty())
         co_return out;
     QString text = QString(QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE deleted = 0 AND docRepoId IN (")
-                           + placeholders(args.size()) + QStringLiteral(")"));
+                           + base::sql::placeholders(args.size()) + QStringLiteral(")"));
     if (repoUuid && !repoUuid->isEmpty()) {
         text += QStringLiteral(" AND docRepoId = ?");
         args << *repoUuid;
@@ -182,7 +183,7 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
         args << qint64(*limit);
     }
     const auto rows = co_await queryRows(_path, text, std::move(args));
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << ModelConverter::docNodeContentFullFromMap(r);
     co_return out;
 }

@@ -1,10 +1,11 @@
 #include "local_store/src/services/local_duvu_zir_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
-#include "local_store/src/services/like_pattern.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/services/local_tag_service.h"
 
 #include "base/clock.h"
@@ -49,18 +50,18 @@ void stampNew(Record &r)
 template<typename Record, typename Encode>
 QCoro::Task<void> updateOne(QString path, QString table, Record r, Encode encode)
 {
-    sql::Batch batch;
+    SqlBatch batch;
     batch.update(table, encode(r), QStringLiteral("uuid = ? AND userId = ?"), {r.uuid.toString(), qint64(0)});
     co_await commitBatch(path, std::move(batch));
 }
 template<typename Record, typename Encode>
 QCoro::Task<void> insertOne(QString path, QString table, Record r, Encode encode)
 {
-    sql::Batch batch;
-    batch.insert(table, encode(r), sql::Conflict::Replace);
+    SqlBatch batch;
+    batch.insert(table, encode(r), base::sql::Conflict::Replace);
     co_await commitBatch(path, std::move(batch));
 }
-QCoro::Task<int> softDelete(QString path, QString table, QString where, QList<SqlValue> args, qint64 now)
+QCoro::Task<int> softDelete(QString path, QString table, QString where, QList<base::SqlValue> args, qint64 now)
 {
     args.prepend(now);
     const QString text = QString(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET deleted = 1, deleteTime = ? WHERE ") + where);
@@ -83,26 +84,26 @@ base::Json wrap(const char *key, base::Json value)
 QCoro::Task<QStringList> liveRepoUuids(QString path)
 {
     const QString textrows = QStringLiteral("SELECT uuid FROM zolt_doc_repository WHERE deleted = 0");
-    QList<SqlValue> argsrows{};
+    QList<base::SqlValue> argsrows{};
     const auto rows = co_await queryRows(path, textrows, std::move(argsrows));
     QStringList out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         if (auto u = r.optText(QStringLiteral("uuid")))
             out << *u;
     co_return out;
 }
 QCoro::Task<QStringList> taggedTargets(QString path, QString type, QStringList names)
 {
-    QList<SqlValue> args{type};
+    QList<base::SqlValue> args{type};
     for (const QString &n : names)
         args << n;
     const QString text = QString(QStringLiteral("SELECT DISTINCT r.targetId AS targetId FROM zolt_tag_relation r INNER JOIN zolt_tag t "
                                                 "ON r.tagUuid = t.uuid WHERE r.targetType = ? AND r.deleted = 0 AND t.deleted = 0 "
                                                 "AND t.name IN (")
-                                 + placeholders(names.size()) + QStringLiteral(")"));
+                                 + base::sql::placeholders(names.size()) + QStringLiteral(")"));
     const auto rows = co_await queryRows(path, text, std::move(args));
     QStringList out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         if (auto id = r.optText(QStringLiteral("targetId")))
             out << *id;
     co_return out;
@@ -156,17 +157,17 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::deleteDocRepository(Repo repo)
     const QString uuid = repo.uuid.toString();
     {
         const QString where = QStringLiteral("uuid = ? AND userId = ?");
-        QList<SqlValue> args{uuid, qint64(0)};
+        QList<base::SqlValue> args{uuid, qint64(0)};
         co_await softDelete(_path, kRepo, where, std::move(args), now);
     }
     {
         const QString where = QStringLiteral("docRepoId = ? AND userId = ?");
-        QList<SqlValue> args{uuid, qint64(0)};
+        QList<base::SqlValue> args{uuid, qint64(0)};
         co_await softDelete(_path, kGroup, where, std::move(args), now);
     }
     {
         const QString where = QStringLiteral("docRepoId = ? AND userId = ?");
-        QList<SqlValue> args{uuid, qint64(0)};
+        QList<base::SqlValue> args{uuid, qint64(0)};
         co_await softDelete(_path, kNode, where, std::move(args), now);
     }
     co_return ok();
@@ -178,7 +179,7 @@ QCoro::Task<std::optional<LocalDuvuZirService::Repo>> LocalDuvuZirService::query
         return readyTask(std::optional<Repo>{});
     return [](QString path, QString uuid) -> QCoro::Task<std::optional<Repo>> {
         const QString textrows = QStringLiteral("SELECT * FROM zolt_doc_repository WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
-        QList<SqlValue> argsrows{uuid, qint64(0)};
+        QList<base::SqlValue> argsrows{uuid, qint64(0)};
         const auto rows = co_await queryRows(path, textrows, std::move(argsrows));
         if (rows.isEmpty())
             co_return std::nullopt;
@@ -199,13 +200,13 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryDocRepositoryList(std::optio
     QList<Repo> repos;
     if (!byTags || !ids.isEmpty()) {
         QString where = QStringLiteral("deleted = 0 AND userId = ?");
-        QList<SqlValue> args{qint64(0)};
+        QList<base::SqlValue> args{qint64(0)};
         if (beforeTime) {
             where += QStringLiteral(" AND createTime < ?");
             args << *beforeTime;
         }
         if (byTags) {
-            where += QString(QStringLiteral(" AND uuid IN (") + placeholders(ids.size()) + QStringLiteral(")"));
+            where += QString(QStringLiteral(" AND uuid IN (") + base::sql::placeholders(ids.size()) + QStringLiteral(")"));
             for (const QString &id : ids)
                 args << id;
         }
@@ -213,7 +214,7 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryDocRepositoryList(std::optio
         const QString text = QString(QStringLiteral("SELECT * FROM zolt_doc_repository WHERE ") + where
                                      + QStringLiteral(" ORDER BY createTime DESC LIMIT ?"));
         const auto rows = co_await queryRows(_path, text, std::move(args));
-        for (const RowMap &r : rows)
+        for (const base::RowMap &r : rows)
             repos << ModelConverter::docRepositoryFromMap(r);
     }
     co_return ok(wrap("data", jsonList(repos)));
@@ -223,10 +224,10 @@ QCoro::Task<QStringList> LocalDuvuZirService::queryDocRepoTagList()
 {
     const QString textrows = QStringLiteral("SELECT DISTINCT t.name FROM zolt_tag t INNER JOIN zolt_tag_relation r ON t.uuid = r.tagUuid "
                        "WHERE r.targetType = 'doc_repo' AND r.deleted = 0 AND t.deleted = 0 ORDER BY t.name ASC");
-    QList<SqlValue> argsrows{};
+    QList<base::SqlValue> argsrows{};
     const auto rows = co_await queryRows(_path, textrows, std::move(argsrows));
     QStringList out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         if (auto n = r.optText(QStringLiteral("name")); n && !n->isEmpty())
             out << *n;
     co_return out;
@@ -250,7 +251,7 @@ QCoro::Task<void> LocalDuvuZirService::updateDocGroup(Group group, Group *stored
 
 QCoro::Task<void> LocalDuvuZirService::updateDocGroupList(QList<Group> groups, QList<Group> *stored)
 {
-    sql::Batch batch;
+    SqlBatch batch;
     for (Group &g : groups) {
         g.updateTime = nowTime();
         batch.update(kGroup, ModelConverter::docGroupToMap(g), QStringLiteral("uuid = ? AND userId = ?"), {g.uuid.toString(), qint64(0)});
@@ -264,7 +265,7 @@ QCoro::Task<void> LocalDuvuZirService::deleteDocGroup(Group group)
 {
     {
         const QString where = QStringLiteral("uuid = ? AND userId = ?");
-        QList<SqlValue> args{group.uuid.toString(), qint64(0)};
+        QList<base::SqlValue> args{group.uuid.toString(), qint64(0)};
         co_await softDelete(_path, kGroup, where, std::move(args), nowMs());
     }
 }
@@ -275,7 +276,7 @@ QCoro::Task<std::optional<LocalDuvuZirService::Group>> LocalDuvuZirService::quer
         return readyTask(std::optional<Group>{});
     return [](QString path, QString uuid) -> QCoro::Task<std::optional<Group>> {
         const QString textrows = QStringLiteral("SELECT * FROM zolt_doc_group WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
-        QList<SqlValue> argsrows{uuid, qint64(0)};
+        QList<base::SqlValue> argsrows{uuid, qint64(0)};
         const auto rows = co_await queryRows(path, textrows, std::move(argsrows));
         if (rows.isEmpty())
             co_return std::nullopt;
@@ -286,7 +287,7 @@ QCoro::Task<std::optional<LocalDuvuZirService::Group>> LocalDuvuZirService::quer
 QCoro::Task<ZoltResponse> LocalDuvuZirService::queryDocGroupList(std::optional<QString> repoUuid, std::optional<int> limit)
 {
     QString text = QStringLiteral("SELECT * FROM zolt_doc_group WHERE deleted = 0 AND userId = ?");
-    QList<SqlValue> args{qint64(0)};
+    QList<base::SqlValue> args{qint64(0)};
     if (repoUuid && !repoUuid->isEmpty()) {
         text += QStringLiteral(" AND docRepoId = ?");
         args << *repoUuid;
@@ -298,7 +299,7 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryDocGroupList(std::optional<Q
     }
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QList<Group> groups;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         groups << ModelConverter::docGroupFromMap(r);
     co_return ok(wrap("data", jsonList(groups)));
 }
@@ -332,7 +333,7 @@ QCoro::Task<void> LocalDuvuZirService::updateDocNode(Node node, Node *stored)
 
 QCoro::Task<void> LocalDuvuZirService::updateDocNodeList(QList<Node> nodes, QList<Node> *stored)
 {
-    sql::Batch batch;
+    SqlBatch batch;
     for (Node &n : nodes) {
         n.updateTime = nowTime();
         batch.update(kNode, ModelConverter::docNodeToMap(n), QStringLiteral("uuid = ? AND userId = ?"), {n.uuid.toString(), qint64(0)});
@@ -346,7 +347,7 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::deleteDocNode(Node node)
 {
     {
         const QString where = QStringLiteral("uuid = ? AND userId = ?");
-        QList<SqlValue> args{node.uuid.toString(), qint64(0)};
+        QList<base::SqlValue> args{node.uuid.toString(), qint64(0)};
         co_await softDelete(_path, kNode, where, std::move(args), nowMs());
     }
     co_return ok();
@@ -354,14 +355,14 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::deleteDocNode(Node node)
 
 QCoro::Task<ZoltResponse> LocalDuvuZirService::deleteDocNodeList(QList<Node> nodes)
 {
-    QList<SqlValue> args;
+    QList<base::SqlValue> args;
     for (const Node &n : nodes)
         if (!n.uuid.isEmpty())
             args << n.uuid.toString();
     if (!args.isEmpty()) {
         const qsizetype count = args.size();
         args << qint64(0);
-        const QString where = QString(QStringLiteral("uuid IN (") + placeholders(count) + QStringLiteral(") AND userId = ?"));
+        const QString where = QString(QStringLiteral("uuid IN (") + base::sql::placeholders(count) + QStringLiteral(") AND userId = ?"));
         co_await softDelete(_path, kNode, where, std::move(args), nowMs());
     }
     co_return ok();
@@ -370,7 +371,7 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::deleteDocNodeList(QList<Node> nod
 QCoro::Task<QList<LocalDuvuZirService::Node>> LocalDuvuZirService::queryDocNodeList(std::optional<QString> groupUuid)
 {
     QString text = QStringLiteral("SELECT * FROM zolt_doc_node WHERE deleted = 0 AND userId = ?");
-    QList<SqlValue> args{qint64(0)};
+    QList<base::SqlValue> args{qint64(0)};
     if (groupUuid && !groupUuid->isEmpty()) {
         text += QStringLiteral(" AND docGroupId = ?");
         args << *groupUuid;
@@ -378,7 +379,7 @@ QCoro::Task<QList<LocalDuvuZirService::Node>> LocalDuvuZirService::queryDocNodeL
     text += QStringLiteral(" ORDER BY createTime ASC");
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QList<Node> out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << ModelConverter::docNodeFromMap(r);
     co_return out;
 }
@@ -422,8 +423,8 @@ QCoro::Task<QList<LocalDuvuZirService::Content>> LocalDuvuZirService::queryDocLi
         if (nodeIds.isEmpty())
             co_return out;
     }
-    QString where = QString(QStringLiteral("deleted = 0  AND docRepoId IN (") + placeholders(repos.size()) + QStringLiteral(")"));
-    QList<SqlValue> args;
+    QString where = QString(QStringLiteral("deleted = 0  AND docRepoId IN (") + base::sql::placeholders(repos.size()) + QStringLiteral(")"));
+    QList<base::SqlValue> args;
     for (const QString &r : repos)
         args << r;
     if (!keyword.isEmpty()) {
@@ -443,14 +444,14 @@ QCoro::Task<QList<LocalDuvuZirService::Content>> LocalDuvuZirService::queryDocLi
         args << *beforeTime;
     }
     if (byTags) {
-        where += QString(QStringLiteral(" AND docNodeId IN (") + placeholders(nodeIds.size()) + QStringLiteral(")"));
+        where += QString(QStringLiteral(" AND docNodeId IN (") + base::sql::placeholders(nodeIds.size()) + QStringLiteral(")"));
         for (const QString &id : nodeIds)
             args << id;
     }
     const QString text = QString(QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE ") + where
                                  + QStringLiteral(" ORDER BY createTime DESC LIMIT 500"));
     const auto rows = co_await queryRows(_path, text, std::move(args));
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << ModelConverter::docNodeContentFullFromMap(r);
     co_return out;
 }
@@ -459,10 +460,10 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryCount()
 {
     const qint64 weekStart = nowMs() - qint64(604800) * 1000;
     const QString textall = QStringLiteral("SELECT COUNT(*) AS c FROM zolt_doc_node_content WHERE deleted = 0 AND userId = ?");
-    QList<SqlValue> argsall{qint64(0)};
+    QList<base::SqlValue> argsall{qint64(0)};
     const auto all = co_await queryRows(_path, textall, std::move(argsall));
     const QString textweek = QStringLiteral("SELECT COUNT(*) AS c FROM zolt_doc_node_content WHERE deleted = 0 AND userId = ? AND createTime >= ?");
-    QList<SqlValue> argsweek{qint64(0), weekStart};
+    QList<base::SqlValue> argsweek{qint64(0), weekStart};
     const auto week = co_await queryRows(_path, textweek, std::move(argsweek));
     base::Json data = base::Json::object();
     data["allTotal"] = all.isEmpty() ? 0 : all.first().optInt(QStringLiteral("c")).value_or(0);
@@ -475,10 +476,10 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryHeartMap()
     const QString textrows = QStringLiteral("SELECT date(createTime/1000, 'unixepoch') as date, COUNT(*) as count FROM zolt_doc_node_content "
                        "WHERE deleted = 0 AND userId = ? AND createTime >= (strftime('%s', 'now', '-365 days') * 1000) "
                        "GROUP BY date ORDER BY date");
-    QList<SqlValue> argsrows{qint64(0)};
+    QList<base::SqlValue> argsrows{qint64(0)};
     const auto rows = co_await queryRows(_path, textrows, std::move(argsrows));
     base::Json list = base::Json::array();
-    for (const RowMap &r : rows) {
+    for (const base::RowMap &r : rows) {
         base::Json item = base::Json::object();
         const auto date = r.optText(QStringLiteral("date"));
         item["date"] = date ? base::Json(base::toStd(*date)) : base::Json();
@@ -488,22 +489,22 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryHeartMap()
     co_return ok(wrap("data", std::move(list)));
 }
 
-QCoro::Task<QList<RowMap>> LocalDuvuZirService::removeTagFromAllDocRepos(QString tagName)
+QCoro::Task<QList<base::RowMap>> LocalDuvuZirService::removeTagFromAllDocRepos(QString tagName)
 {
     return LocalTagService::getInstance(_path).batchUpdateEntityTags(kRepo, true, std::move(tagName));
 }
 
-QCoro::Task<QList<RowMap>> LocalDuvuZirService::removeTagFromAllDocNodes(QString tagName)
+QCoro::Task<QList<base::RowMap>> LocalDuvuZirService::removeTagFromAllDocNodes(QString tagName)
 {
     return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNode, true, std::move(tagName));
 }
 
-QCoro::Task<QList<RowMap>> LocalDuvuZirService::renameTagInAllDocRepos(QString oldName, QString newName)
+QCoro::Task<QList<base::RowMap>> LocalDuvuZirService::renameTagInAllDocRepos(QString oldName, QString newName)
 {
     return LocalTagService::getInstance(_path).batchUpdateEntityTags(kRepo, false, std::move(oldName), std::move(newName));
 }
 
-QCoro::Task<QList<RowMap>> LocalDuvuZirService::renameTagInAllDocNodes(QString oldName, QString newName)
+QCoro::Task<QList<base::RowMap>> LocalDuvuZirService::renameTagInAllDocNodes(QString oldName, QString newName)
 {
     return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNode, false, std::move(oldName), std::move(newName));
 }
@@ -514,11 +515,11 @@ QCoro::Task<void> insertBatch(const QString &path, const QString &table, QList<R
 {
     if (records.isEmpty())
         return doneTask();
-    sql::Batch batch;
+    SqlBatch batch;
     batch.markReceived();
     for (Record &r : records) {
         r.userId = 0;
-        batch.insert(table, encode(r), sql::Conflict::Replace);
+        batch.insert(table, encode(r), base::sql::Conflict::Replace);
     }
     return commitBatch(path, std::move(batch));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/sql/row_map.h"
 #include "cloud_client/shared/zolt_response.h"
 #include "cloud_client/src/protocol/entity_records.h"
-#include "local_store/src/database/row_map.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -54,10 +54,10 @@ public:
     QCoro::Task<cloud_client::ZoltResponse> queryCount();
     QCoro::Task<cloud_client::ZoltResponse> queryHeartMap();
 
-    QCoro::Task<QList<RowMap>> removeTagFromAllDocRepos(QString tagName);
-    QCoro::Task<QList<RowMap>> removeTagFromAllDocNodes(QString tagName);
-    QCoro::Task<QList<RowMap>> renameTagInAllDocRepos(QString oldName, QString newName);
-    QCoro::Task<QList<RowMap>> renameTagInAllDocNodes(QString oldName, QString newName);
+    QCoro::Task<QList<base::RowMap>> removeTagFromAllDocRepos(QString tagName);
+    QCoro::Task<QList<base::RowMap>> removeTagFromAllDocNodes(QString tagName);
+    QCoro::Task<QList<base::RowMap>> renameTagInAllDocRepos(QString oldName, QString newName);
+    QCoro::Task<QList<base::RowMap>> renameTagInAllDocNodes(QString oldName, QString newName);
 
     QCoro::Task<void> batchInsertDocRepos(QList<Repo> repos);
     QCoro::Task<void> batchInsertDocGroups(QList<Group> groups);

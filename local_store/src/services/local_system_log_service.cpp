@@ -1,7 +1,7 @@
 #include "local_store/src/services/local_system_log_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
 #include "local_store/src/services/instance_map.h"
 
 #include <SQLiteCpp/Database.h>
@@ -25,12 +25,12 @@ void LocalSystemLogService::resetForTesting()
 
 QCoro::Task<void> LocalSystemLogService::insertLog(SystemLog log)
 {
-    RowMap row = log.toMap();
+    base::RowMap row = log.toMap();
     if (!row.contains(QStringLiteral("id")))
         row.setNull(QStringLiteral("id"));
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [row](SQLite::Database &raw) {
-        sql::insert(raw, QStringLiteral("system_log"), row, sql::Conflict::Replace);
+        base::sql::insert(raw, QStringLiteral("system_log"), row, base::sql::Conflict::Replace);
     };
     co_await db->run(std::move(job));
 }
@@ -39,7 +39,7 @@ QCoro::Task<QList<SystemLog>> LocalSystemLogService::queryLogs(std::optional<Log
                                                                QString spaceId)
 {
     QStringList where;
-    sql::Args args;
+    base::sql::Args args;
     if (level) {
         where << QStringLiteral("level = ?");
         args << LogLevelExtension::toText(*level);
@@ -52,7 +52,7 @@ QCoro::Task<QList<SystemLog>> LocalSystemLogService::queryLogs(std::optional<Log
                                  + QStringLiteral(" ORDER BY timestamp DESC LIMIT ? OFFSET ?"));
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [text, args](SQLite::Database &raw) {
-        return sql::queryAs(raw, text, args, [](const RowMap &r) { return SystemLog::fromMap(r); });
+        return base::sql::queryAs(raw, text, args, [](const base::RowMap &r) { return SystemLog::fromMap(r); });
     };
     co_return co_await db->run(std::move(job));
 }
@@ -62,7 +62,7 @@ QCoro::Task<int> LocalSystemLogService::deleteOldLogs(base::DateTime before, QSt
     const qint64 ms = before.ms();
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [ms, spaceId](SQLite::Database &raw) {
-        return sql::execute(raw, QStringLiteral("DELETE FROM system_log WHERE timestamp < ? AND spaceId = ?"),
+        return base::sql::execute(raw, QStringLiteral("DELETE FROM system_log WHERE timestamp < ? AND spaceId = ?"),
                             {ms, spaceId});
     };
     co_return co_await db->run(std::move(job));
@@ -72,7 +72,7 @@ QCoro::Task<void> LocalSystemLogService::clearAllLogs(QString spaceId)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [spaceId](SQLite::Database &raw) {
-        sql::execute(raw, QStringLiteral("DELETE FROM system_log WHERE spaceId = ?"), {spaceId});
+        base::sql::execute(raw, QStringLiteral("DELETE FROM system_log WHERE spaceId = ?"), {spaceId});
     };
     co_await db->run(std::move(job));
 }

@@ -1,9 +1,9 @@
 #include "local_store/src/services/local_tag_scan_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/console.h"
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/pending_push_journal.h"
-#include "local_store/src/database/sql.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_tag_service.h"
 
@@ -39,8 +39,8 @@ int forEachTagged(SQLite::Database &db, const TaggedTable &kind, qint64 now, Fn 
                                  + QStringLiteral(" WHERE deleted = 0 AND tags IS NOT NULL AND tags != '' LIMIT ? OFFSET ?"));
     int read = 0;
     for (qint64 offset = 0;; offset += kPageSize) {
-        const auto rows = sql::query(db, text, {qint64(kPageSize), offset});
-        for (const RowMap &row : rows) {
+        const auto rows = base::sql::query(db, text, {qint64(kPageSize), offset});
+        for (const base::RowMap &row : rows) {
             const qint64 time = row.optInt(QStringLiteral("updateTime")).value_or(now);
             fn(row.requireText(QStringLiteral("uuid")), LocalTagScanService::parseTags(row.optText(QStringLiteral("tags")).value_or(QString())), time);
         }
@@ -110,7 +110,7 @@ QCoro::Task<TagScanResult> LocalTagScanService::scanTags(QList<TaggedTable> tabl
         print(QStringLiteral("开始扫描标签..."));
         QList<TagData> tags;
         QHash<QString, qsizetype> byName;
-        for (const RowMap &row : sql::query(raw, QStringLiteral("SELECT uuid, name, updateTime FROM zolt_tag WHERE deleted = 0"))) {
+        for (const base::RowMap &row : base::sql::query(raw, QStringLiteral("SELECT uuid, name, updateTime FROM zolt_tag WHERE deleted = 0"))) {
             TagData t;
             t.uuid = row.requireText(QStringLiteral("uuid"));
             t.name = row.requireText(QStringLiteral("name"));
@@ -140,18 +140,18 @@ QCoro::Task<TagScanResult> LocalTagScanService::scanTags(QList<TaggedTable> tabl
         // Tags the scan makes or touches are derived from rows every device
         // holds; each device derives its own, so they never enter the change log.
         PendingPushJournal::ReceivedWrites derived(raw);
-        sql::transaction(raw, [&] {
+        base::sql::transaction(raw, [&] {
             for (const TagData &t : tags) {
                 if (t.isNew) {
-                    const int stored = sql::execute(
+                    const int stored = base::sql::execute(
                         raw, QStringLiteral("INSERT OR IGNORE INTO zolt_tag (uuid, name, useCount, deleted, createTime, updateTime) "
                                             "VALUES (?, ?, 0, 0, ?, ?)"),
                         {t.uuid, t.name, t.updateTime, t.updateTime});
                     if (stored == 0)
-                        sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET updateTime = ?, deleted = 0 WHERE name = ?"),
+                        base::sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET updateTime = ?, deleted = 0 WHERE name = ?"),
                                      {t.updateTime, t.name});
                 } else if (t.updated) {
-                    sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET updateTime = ?, deleted = 0, name = ? WHERE uuid = ?"),
+                    base::sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET updateTime = ?, deleted = 0, name = ? WHERE uuid = ?"),
                                  {t.updateTime, t.name, t.uuid});
                 }
             }
@@ -177,7 +177,7 @@ QCoro::Task<TagScanResult> LocalTagScanService::scanTagRelations(QList<TaggedTab
         TagScanResult result;
         print(QStringLiteral("开始扫描标签关联..."));
         QHash<QString, QString> uuidByName;
-        for (const RowMap &row : sql::query(raw, QStringLiteral("SELECT uuid, name FROM zolt_tag WHERE deleted = 0")))
+        for (const base::RowMap &row : base::sql::query(raw, QStringLiteral("SELECT uuid, name FROM zolt_tag WHERE deleted = 0")))
             uuidByName.insert(row.requireText(QStringLiteral("name")), row.requireText(QStringLiteral("uuid")));
         print(QString(QStringLiteral("已加载 ") + QString::number(uuidByName.size()) + QStringLiteral(" 个标签")));
         QList<Relation> relations;
@@ -194,11 +194,11 @@ QCoro::Task<TagScanResult> LocalTagScanService::scanTagRelations(QList<TaggedTab
         }
         if (!relations.isEmpty()) {
             result.relationsCreated = relations.size();
-            sql::transaction(raw, [&] {
+            base::sql::transaction(raw, [&] {
                 for (const Relation &r : relations) {
-                    sql::execute(raw, QStringLiteral("DELETE FROM zolt_tag_relation WHERE tagUuid = ? AND targetType = ? AND targetId = ?"),
+                    base::sql::execute(raw, QStringLiteral("DELETE FROM zolt_tag_relation WHERE tagUuid = ? AND targetType = ? AND targetId = ?"),
                                  {r.tagUuid, r.targetType, r.targetId});
-                    sql::execute(raw, QStringLiteral("INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, deleted, createTime) "
+                    base::sql::execute(raw, QStringLiteral("INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, deleted, createTime) "
                                                      "VALUES (?, ?, ?, ?, 0, ?)"),
                                  {r.uuid, r.tagUuid, r.targetType, r.targetId, r.createTime});
                 }
@@ -216,7 +216,7 @@ QCoro::Task<void> LocalTagScanService::refreshUseCount()
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [](SQLite::Database &raw) {
         PendingPushJournal::ReceivedWrites derived(raw);
-        sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET useCount = (SELECT COUNT(*) FROM zolt_tag_relation r "
+        base::sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET useCount = (SELECT COUNT(*) FROM zolt_tag_relation r "
                                          "WHERE r.deleted = 0 AND r.tagUuid = zolt_tag.uuid) WHERE deleted = 0"));
     };
     co_await db->run(std::move(job));
@@ -257,7 +257,7 @@ QCoro::Task<int> LocalTagScanService::scanByIds(QString targetType, QStringList 
 QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringList ids, QString table)
 {
     QStringList marks;
-    sql::Args args;
+    base::sql::Args args;
     for (const QString &id : ids) {
         marks << QStringLiteral("?");
         args << id;
@@ -265,11 +265,11 @@ QCoro::Task<int> LocalTagScanService::scanByIdsFrom(QString targetType, QStringL
     const QString text = QString(QStringLiteral("SELECT uuid, tags, updateTime FROM ") + table + QStringLiteral(" WHERE uuid IN (")
                                  + marks.join(QLatin1Char(',')) + QStringLiteral(") AND deleted = 0 AND tags IS NOT NULL AND tags != ''"));
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [text, args](SQLite::Database &raw) { return sql::query(raw, text, args); };
-    const QList<RowMap> rows = co_await db->run(std::move(job));
+    auto job = [text, args](SQLite::Database &raw) { return base::sql::query(raw, text, args); };
+    const QList<base::RowMap> rows = co_await db->run(std::move(job));
     auto &tags = LocalTagService::getInstance(_path);
     int count = 0;
-    for (const RowMap &row : rows) {
+    for (const base::RowMap &row : rows) {
         const QString text = row.optText(QStringLiteral("tags")).value_or(QString());
         if (text.isEmpty())
             continue;

@@ -1,9 +1,10 @@
 #include "local_store/src/services/local_tag_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
-#include "local_store/src/services/like_pattern.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/like_pattern.h"
 
 #include "base/clock.h"
 #include "base/json_util.h"
@@ -27,7 +28,7 @@ QString newUuid()
 
 std::optional<ZoltTag> liveTagByName(SQLite::Database &db, const QString &name)
 {
-    auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM zolt_tag WHERE name = ? AND deleted = 0 LIMIT 1"), {name});
+    auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM zolt_tag WHERE name = ? AND deleted = 0 LIMIT 1"), {name});
     if (!row)
         return std::nullopt;
     return ZoltTag::fromMap(*row);
@@ -67,7 +68,7 @@ QCoro::Task<std::optional<ZoltTag>> LocalTagService::getTagByNameIncludingDelete
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [name](SQLite::Database &raw) -> std::optional<ZoltTag> {
-        auto row = sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_tag WHERE name = ? ORDER BY deleted ASC LIMIT 1"),
+        auto row = base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_tag WHERE name = ? ORDER BY deleted ASC LIMIT 1"),
                                    {name});
         if (!row)
             return std::nullopt;
@@ -92,14 +93,14 @@ QCoro::Task<ZoltTag> LocalTagService::saveTagLocked(ZoltTag tag)
             ZoltTag stored = tag;
             stored.uuid = found->uuid;
             stored.updateTime = now;
-            sql::update(raw, kTag, stored.toMap(), QStringLiteral("uuid = ?"), {stored.uuid});
+            base::sql::update(raw, kTag, stored.toMap(), QStringLiteral("uuid = ?"), {stored.uuid});
             return stored;
         }
         ZoltTag fresh = tag;
         fresh.createTime = now;
         fresh.updateTime = now;
-        const RowMap row = fresh.toMap();
-        if (sql::execute(raw, sql::insertSql(kTag, row.keys(), sql::Conflict::Ignore), row.values()) > 0)
+        const base::RowMap row = fresh.toMap();
+        if (base::sql::execute(raw, base::sql::insertSql(kTag, row.keys(), base::sql::Conflict::Ignore), row.values()) > 0)
             return fresh;
         if (auto found = liveTagByName(raw, tag.name)) {
             ZoltTag stored = tag;
@@ -109,7 +110,7 @@ QCoro::Task<ZoltTag> LocalTagService::saveTagLocked(ZoltTag tag)
         }
         // Only a deleted row holds the name: bring it back under its own uuid,
         // so relations made with the returned tag point at a stored row.
-        auto dead = sql::queryFirst(raw, QStringLiteral("SELECT uuid, createTime FROM zolt_tag WHERE name = ? LIMIT 1"),
+        auto dead = base::sql::queryFirst(raw, QStringLiteral("SELECT uuid, createTime FROM zolt_tag WHERE name = ? LIMIT 1"),
                                     {tag.name});
         if (!dead)
             throw std::runtime_error("tag insert ignored without a row holding the name");
@@ -118,7 +119,7 @@ QCoro::Task<ZoltTag> LocalTagService::saveTagLocked(ZoltTag tag)
         revived.deleted = false;
         revived.createTime = tag.createTime ? tag.createTime : std::optional<base::DateTime>(now);
         revived.updateTime = now;
-        sql::update(raw, kTag, revived.toMap(), QStringLiteral("uuid = ?"), {revived.uuid});
+        base::sql::update(raw, kTag, revived.toMap(), QStringLiteral("uuid = ?"), {revived.uuid});
         return revived;
     };
     co_return co_await db->run(std::move(job));
@@ -131,18 +132,18 @@ QCoro::Task<void> LocalTagService::addTagRelation(QString tagUuid, QString targe
     const QString uuid = newUuid();
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [tagUuid, targetType, targetId, now, uuid](SQLite::Database &raw) {
-        auto row = sql::queryFirst(
+        auto row = base::sql::queryFirst(
             raw, QStringLiteral("SELECT uuid, deleted FROM zolt_tag_relation WHERE tagUuid = ? AND targetType = ? AND targetId = ?"),
             {tagUuid, targetType, targetId});
         if (!row) {
-            const RowMap insert{{QStringLiteral("uuid"), uuid},           {QStringLiteral("tagUuid"), tagUuid},
+            const base::RowMap insert{{QStringLiteral("uuid"), uuid},           {QStringLiteral("tagUuid"), tagUuid},
                                 {QStringLiteral("targetType"), targetType}, {QStringLiteral("targetId"), targetId},
                                 {QStringLiteral("deleted"), qint64(0)},    {QStringLiteral("createTime"), now}};
-            sql::execute(raw, sql::insertSql(kRelation, insert.keys(), sql::Conflict::Ignore), insert.values());
+            base::sql::execute(raw, base::sql::insertSql(kRelation, insert.keys(), base::sql::Conflict::Ignore), insert.values());
             return;
         }
         if (row->optInt(QStringLiteral("deleted")).value_or(1) != 0)
-            sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 0 WHERE uuid = ?"),
+            base::sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 0 WHERE uuid = ?"),
                          {row->requireText(QStringLiteral("uuid"))});
     };
     co_await db->run(std::move(job));
@@ -153,7 +154,7 @@ QCoro::Task<void> LocalTagService::removeAllTagsByTarget(QString targetType, QSt
     auto guard = co_await _relationLock.scopedLock();
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [targetType, targetId](SQLite::Database &raw) {
-        sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 1 WHERE targetType = ? AND targetId = ?"),
+        base::sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 1 WHERE targetType = ? AND targetId = ?"),
                      {targetType, targetId});
     };
     co_await db->run(std::move(job));
@@ -182,7 +183,7 @@ QCoro::Task<void> LocalTagService::removeAllRelationsByTagUuid(QString tagUuid)
     auto guard = co_await _relationLock.scopedLock();
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [tagUuid](SQLite::Database &raw) {
-        sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 1 WHERE tagUuid = ? AND deleted = 0"),
+        base::sql::execute(raw, QStringLiteral("UPDATE zolt_tag_relation SET deleted = 1 WHERE tagUuid = ? AND deleted = 0"),
                      {tagUuid});
     };
     co_await db->run(std::move(job));
@@ -194,7 +195,7 @@ QCoro::Task<int> LocalTagService::deleteTag(QString name)
     const qint64 now = base::Clock::current().nowMs();
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [name, now](SQLite::Database &raw) {
-        return sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET deleted = 1, deleteTime = ? WHERE name = ?"), {now, name});
+        return base::sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET deleted = 1, deleteTime = ? WHERE name = ?"), {now, name});
     };
     co_return co_await db->run(std::move(job));
 }
@@ -205,7 +206,7 @@ QCoro::Task<TagOperationResult> LocalTagService::renameTag(QString oldName, QStr
     const qint64 now = base::Clock::current().nowMs();
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [oldName, newName, now](SQLite::Database &raw) {
-        return sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET name = ?, updateTime = ? WHERE name = ? AND deleted = 0"),
+        return base::sql::execute(raw, QStringLiteral("UPDATE zolt_tag SET name = ?, updateTime = ? WHERE name = ? AND deleted = 0"),
                             {newName, now, oldName});
     };
     const int changed = co_await db->run(std::move(job));
@@ -215,27 +216,27 @@ QCoro::Task<TagOperationResult> LocalTagService::renameTag(QString oldName, QStr
     co_return result;
 }
 
-QCoro::Task<QList<RowMap>> LocalTagService::batchUpdateEntityTags(QString table, bool isRemove, QString tagName,
+QCoro::Task<QList<base::RowMap>> LocalTagService::batchUpdateEntityTags(QString table, bool isRemove, QString tagName,
                                                                   std::optional<QString> newTagName)
 {
     // The table name goes into the statement text, so only the tagged tables pass.
     const bool allowed = isTaggedTable(table);
     const qint64 now = base::Clock::current().nowMs();
-    const QString select = QString(QStringLiteral("SELECT * FROM ") + sql::quoted(table)
+    const QString select = QString(QStringLiteral("SELECT * FROM ") + base::sql::quoted(table)
                                    + QStringLiteral(" WHERE deleted = 0 AND (tags LIKE ? ESCAPE '\\' OR tags LIKE ? ESCAPE '\\' OR tags LIKE ? ESCAPE '\\' OR tags = ?)"));
-    const QString update = QString(QStringLiteral("UPDATE ") + sql::quoted(table)
+    const QString update = QString(QStringLiteral("UPDATE ") + base::sql::quoted(table)
                                    + QStringLiteral(" SET tags = ?, updateTime = ? WHERE uuid = ?"));
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [allowed, select, update, isRemove, tagName, newTagName, now](SQLite::Database &raw) {
         if (!allowed)
             throw std::invalid_argument("not a tagged table");
-        const auto rows = sql::query(raw, select,
+        const auto rows = base::sql::query(raw, select,
                                      {likePattern(tagName, {}, QStringLiteral(",%")),
                                       likePattern(tagName, QStringLiteral("%,"), QStringLiteral(",%")),
                                       likePattern(tagName, QStringLiteral("%,"), {}), tagName});
-        QList<RowMap> changed;
-        sql::Batch batch;
-        for (const RowMap &row : rows) {
+        QList<base::RowMap> changed;
+        SqlBatch batch;
+        for (const base::RowMap &row : rows) {
             const auto tags = row.optText(QStringLiteral("tags"));
             if (!parseTags(tags.value_or(QString())).contains(tagName))
                 continue;
@@ -243,7 +244,7 @@ QCoro::Task<QList<RowMap>> LocalTagService::batchUpdateEntityTags(QString table,
                                        : updateTagsField(tags, newTagName, tagName, std::nullopt);
             if (!next)
                 continue;
-            RowMap copy = row;
+            base::RowMap copy = row;
             copy.set(QStringLiteral("tags"), *next);
             copy.set(QStringLiteral("updateTime"), now);
             changed.append(copy);
@@ -260,8 +261,8 @@ QCoro::Task<QList<ZoltTag>> LocalTagService::queryAllTags()
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [](SQLite::Database &raw) {
-        return sql::queryAs(raw, QStringLiteral("SELECT * FROM zolt_tag WHERE deleted = 0 ORDER BY sortOrder ASC, name ASC"), {},
-                            [](const RowMap &r) { return ZoltTag::fromMap(r); });
+        return base::sql::queryAs(raw, QStringLiteral("SELECT * FROM zolt_tag WHERE deleted = 0 ORDER BY sortOrder ASC, name ASC"), {},
+                            [](const base::RowMap &r) { return ZoltTag::fromMap(r); });
     };
     co_return co_await db->run(std::move(job));
 }
@@ -281,7 +282,7 @@ QCoro::Task<QList<TagStatistics>> LocalTagService::getAllTagStatistics(bool sort
         + (sortByUsage ? QStringLiteral("totalCount DESC") : QStringLiteral("name ASC")));
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [text](SQLite::Database &raw) {
-        return sql::queryAs(raw, text, {}, [](const RowMap &r) {
+        return base::sql::queryAs(raw, text, {}, [](const base::RowMap &r) {
             TagStatistics s;
             s.name = r.optText(QStringLiteral("name")).value_or(QString());
             s.taskCount = r.optInt(QStringLiteral("taskCount")).value_or(0);
@@ -296,10 +297,10 @@ QCoro::Task<void> LocalTagService::batchInsertTags(QList<ZoltTag> tags)
 {
     if (tags.isEmpty())
         return doneTask();
-    sql::Batch batch;
+    SqlBatch batch;
     batch.markReceived();
     for (const ZoltTag &tag : tags)
-        batch.insert(kTag, tag.toMap(), sql::Conflict::Replace);
+        batch.insert(kTag, tag.toMap(), base::sql::Conflict::Replace);
     return commitBatch(_path, std::move(batch));
 }
 

@@ -34,7 +34,7 @@ public:
     QCoro::Task<TagOperationResult> renameTag(QString oldName, QString newName);
     // table: one of zolt_note, zolt_task, zolt_doc_repository, zolt_doc_node;
     // any other name is refused with std::invalid_argument.
-    QCoro::Task<QList<RowMap>> batchUpdateEntityTags(QString table, bool isRemove, QString tagName,
+    QCoro::Task<QList<base::RowMap>> batchUpdateEntityTags(QString table, bool isRemove, QString tagName,
                                                      std::optional<QString> newTagName = std::nullopt);
     QCoro::Task<QList<ZoltTag>> queryAllTags();
     QCoro::Task<QList<TagStatistics>> getAllTagStatistics(bool sortByUsage);

@@ -1,7 +1,7 @@
 #include "local_store/src/services/local_user_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
 #include "local_store/src/services/instance_map.h"
 
 #include <SQLiteCpp/Database.h>
@@ -27,8 +27,8 @@ QCoro::Task<QList<UserRow>> LocalUserService::queryAllUsers()
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [](SQLite::Database &raw) {
-        return sql::queryAs(raw, QStringLiteral("SELECT * FROM zolt_user ORDER BY createTime DESC"), {},
-                            [](const RowMap &r) { return ModelConverter::userFromMap(r); });
+        return base::sql::queryAs(raw, QStringLiteral("SELECT * FROM zolt_user ORDER BY createTime DESC"), {},
+                            [](const base::RowMap &r) { return ModelConverter::userFromMap(r); });
     };
     co_return co_await db->run(std::move(job));
 }
@@ -37,7 +37,7 @@ QCoro::Task<std::optional<UserRow>> LocalUserService::queryUserById(qint64 id)
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [id](SQLite::Database &raw) -> std::optional<UserRow> {
-        auto row = sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_user WHERE id = ? LIMIT 1"), {id});
+        auto row = base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_user WHERE id = ? LIMIT 1"), {id});
         if (!row)
             return std::nullopt;
         return ModelConverter::userFromMap(*row);

@@ -1,8 +1,9 @@
 #include "local_store/src/services/local_zolt_file_info_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/dao/zolt_file_info_dao.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/services/instance_map.h"
 
 #include "base/clock.h"
@@ -74,12 +75,12 @@ QCoro::Task<void> LocalZoltFileInfoService::deleteFileInfo(QString uuid)
 QCoro::Task<void> LocalZoltFileInfoService::updateFileInfoFromMerge(ZoltFileInfo info)
 {
     info.userId = _localUserId;
-    const RowMap row = info.toMap();
+    const base::RowMap row = info.toMap();
     const QString uuid = info.uuid;
     const qint64 user = _localUserId;
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [row, uuid, user](SQLite::Database &raw) {
-        sql::update(raw, QStringLiteral("zolt_file_info"), row, QStringLiteral("uuid = ? AND userId = ?"), {uuid, user});
+        base::sql::update(raw, QStringLiteral("zolt_file_info"), row, QStringLiteral("uuid = ? AND userId = ?"), {uuid, user});
     };
     co_await db->run(std::move(job));
 }
@@ -93,11 +94,11 @@ QCoro::Task<void> LocalZoltFileInfoService::batchInsertFiles(QList<ZoltFileInfo>
 
 QCoro::Task<void> LocalZoltFileInfoService::insertAll(QList<ZoltFileInfo> infos)
 {
-    sql::Batch batch;
+    SqlBatch batch;
     batch.markReceived();
     for (ZoltFileInfo &info : infos) {
         info.userId = _localUserId;
-        batch.insert(QStringLiteral("zolt_file_info"), info.toMap(), sql::Conflict::Replace);
+        batch.insert(QStringLiteral("zolt_file_info"), info.toMap(), base::sql::Conflict::Replace);
     }
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [batch](SQLite::Database &raw) { batch.commit(raw); };

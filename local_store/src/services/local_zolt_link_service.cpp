@@ -1,10 +1,11 @@
 #include "local_store/src/services/local_zolt_link_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
-#include "local_store/src/services/like_pattern.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/like_pattern.h"
 
 #include "base/clock.h"
 
@@ -25,11 +26,11 @@ void stampNew(Record &r)
         r.updateTime = now;
 }
 
-QCoro::Task<std::optional<RowMap>> liveRow(QString path, QString table, QString uuid)
+QCoro::Task<std::optional<base::RowMap>> liveRow(QString path, QString table, QString uuid)
 {
     const QString text = QString(QStringLiteral("SELECT * FROM ") + table
                                  + QStringLiteral(" WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1"));
-    QList<SqlValue> args{uuid, qint64(0)};
+    QList<base::SqlValue> args{uuid, qint64(0)};
     const auto rows = co_await queryRows(path, text, std::move(args));
     if (rows.isEmpty())
         co_return std::nullopt;
@@ -41,11 +42,11 @@ QCoro::Task<void> insertBatch(const QString &path, const QString &table, QList<R
 {
     if (records.isEmpty())
         return doneTask();
-    sql::Batch batch;
+    SqlBatch batch;
     batch.markReceived();
     for (Record &r : records) {
         r.userId = 0;
-        batch.insert(table, encode(r), sql::Conflict::Replace);
+        batch.insert(table, encode(r), base::sql::Conflict::Replace);
     }
     return commitBatch(path, std::move(batch));
 }
@@ -69,8 +70,8 @@ void LocalZoltLinkService::resetForTesting()
 QCoro::Task<LocalZoltLinkService::LinkSet> LocalZoltLinkService::createLinkSet(LinkSet set)
 {
     stampNew(set);
-    sql::Batch batch;
-    batch.insert(kSet, ModelConverter::linkSetToMap(set), sql::Conflict::Replace);
+    SqlBatch batch;
+    batch.insert(kSet, ModelConverter::linkSetToMap(set), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
     co_return set;
 }
@@ -79,7 +80,7 @@ QCoro::Task<void> LocalZoltLinkService::updateLinkSet(LinkSet set)
 {
     set.userId = 0;
     set.updateTime = base::DateTime::fromMs(base::Clock::current().nowMs());
-    sql::Batch batch;
+    SqlBatch batch;
     batch.update(kSet, ModelConverter::linkSetToMap(set), QStringLiteral("uuid = ? AND userId = ?"), {set.uuid.toString(), qint64(0)});
     return commitBatch(_path, std::move(batch));
 }
@@ -88,10 +89,10 @@ QCoro::Task<void> LocalZoltLinkService::deleteLinkSet(QString uuid)
 {
     const qint64 now = base::Clock::current().nowMs();
     const QString links = QStringLiteral("UPDATE zolt_link SET deleted = 1, deleteTime = ? WHERE linkSetId = ? AND deleted = 0 AND userId = ?");
-    QList<SqlValue> linkArgs{now, uuid, qint64(0)};
+    QList<base::SqlValue> linkArgs{now, uuid, qint64(0)};
     co_await executeSql(_path, links, std::move(linkArgs));
     const QString set = QStringLiteral("UPDATE zolt_link_set SET deleted = 1, deleteTime = ? WHERE uuid = ? AND userId = ?");
-    QList<SqlValue> setArgs{now, uuid, qint64(0)};
+    QList<base::SqlValue> setArgs{now, uuid, qint64(0)};
     co_await executeSql(_path, set, std::move(setArgs));
 }
 
@@ -107,7 +108,7 @@ QCoro::Task<QList<LocalZoltLinkService::LinkSet>> LocalZoltLinkService::queryLin
                                                                                         std::optional<qint64> beforeTime)
 {
     QString text = QStringLiteral("SELECT * FROM zolt_link_set WHERE deleted = 0 AND userId = ?");
-    QList<SqlValue> args{qint64(0)};
+    QList<base::SqlValue> args{qint64(0)};
     if (!keyword.isEmpty()) {
         text += QStringLiteral(" AND (title LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\')");
         const QString pattern = likePattern(keyword);
@@ -128,7 +129,7 @@ QCoro::Task<QList<LocalZoltLinkService::LinkSet>> LocalZoltLinkService::queryLin
     text += QStringLiteral(" ORDER BY top DESC, createTime DESC LIMIT 500");
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QList<LinkSet> out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << ModelConverter::linkSetFromMap(r);
     co_return out;
 }
@@ -136,8 +137,8 @@ QCoro::Task<QList<LocalZoltLinkService::LinkSet>> LocalZoltLinkService::queryLin
 QCoro::Task<LocalZoltLinkService::Link> LocalZoltLinkService::createLink(Link link)
 {
     stampNew(link);
-    sql::Batch batch;
-    batch.insert(kLink, ModelConverter::linkToMap(link), sql::Conflict::Replace);
+    SqlBatch batch;
+    batch.insert(kLink, ModelConverter::linkToMap(link), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
     co_return link;
 }
@@ -145,7 +146,7 @@ QCoro::Task<LocalZoltLinkService::Link> LocalZoltLinkService::createLink(Link li
 QCoro::Task<void> LocalZoltLinkService::deleteLink(QString uuid)
 {
     const QString text = QStringLiteral("UPDATE zolt_link SET deleted = 1, deleteTime = ? WHERE uuid = ? AND userId = ?");
-    QList<SqlValue> args{base::Clock::current().nowMs(), uuid, qint64(0)};
+    QList<base::SqlValue> args{base::Clock::current().nowMs(), uuid, qint64(0)};
     co_await executeSql(_path, text, std::move(args));
 }
 
@@ -160,7 +161,7 @@ QCoro::Task<std::optional<LocalZoltLinkService::Link>> LocalZoltLinkService::que
 QCoro::Task<QList<LocalZoltLinkService::Link>> LocalZoltLinkService::queryLinkList(QString linkSetUuid, QString keyword)
 {
     QString text = QStringLiteral("SELECT * FROM zolt_link WHERE linkSetId = ? AND deleted = 0 AND userId = ?");
-    QList<SqlValue> args{linkSetUuid, qint64(0)};
+    QList<base::SqlValue> args{linkSetUuid, qint64(0)};
     if (!keyword.isEmpty()) {
         text += QStringLiteral(" AND (title LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\')");
         const QString pattern = likePattern(keyword);
@@ -169,7 +170,7 @@ QCoro::Task<QList<LocalZoltLinkService::Link>> LocalZoltLinkService::queryLinkLi
     text += QStringLiteral(" ORDER BY orderIndex ASC, createTime DESC");
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QList<Link> out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << ModelConverter::linkFromMap(r);
     co_return out;
 }

@@ -1,10 +1,11 @@
 #include "local_store/src/services/local_zolt_note_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
-#include "local_store/src/services/like_pattern.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/services/local_tag_service.h"
 
 #include "base/clock.h"
@@ -92,9 +93,9 @@ QCoro::Task<ZoltNote> LocalZoltNoteService::createNote(ZoltNote note)
         note.createTime = now;
     if (!note.updateTime)
         note.updateTime = now;
-    sql::Batch batch;
-    batch.insert(kNote, ModelConverter::noteToMap(note), sql::Conflict::Replace);
-    batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);
+    SqlBatch batch;
+    batch.insert(kNote, ModelConverter::noteToMap(note), base::sql::Conflict::Replace);
+    batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
     const QStringList names = LocalTagService::splitTagsText(note.tags);
     const QString target = note.uuid.toString();
@@ -107,9 +108,9 @@ QCoro::Task<ZoltResponse> LocalZoltNoteService::updateNote(ZoltNote note)
 {
     note.userId = _localUserId;
     note.updateTime = nowTime();
-    sql::Batch batch;
+    SqlBatch batch;
     batch.update(kNote, ModelConverter::noteToMap(note), QStringLiteral("uuid = ?"), {note.uuid.toString()});
-    batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);
+    batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
     const QStringList names = LocalTagService::splitTagsText(note.tags);
     const QString target = note.uuid.toString();
@@ -120,14 +121,14 @@ QCoro::Task<ZoltResponse> LocalZoltNoteService::updateNote(ZoltNote note)
 QCoro::Task<void> LocalZoltNoteService::deleteNote(QStringList uuids)
 {
     const qint64 now = base::Clock::current().nowMs();
-    sql::Args args{now};
+    base::sql::Args args{now};
     for (const QString &u : uuids)
         args << u;
     args << _localUserId;
     const QString text = QString(QStringLiteral("UPDATE zolt_note SET deleted = 1, deleteTime = ? WHERE uuid IN (")
                                  + marks(uuids.size()) + QStringLiteral(") AND userId = ?"));
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [text, args](SQLite::Database &raw) { sql::execute(raw, text, args); };
+    auto job = [text, args](SQLite::Database &raw) { base::sql::execute(raw, text, args); };
     co_await db->run(std::move(job));
     auto &tags = LocalTagService::getInstance(_path);
     for (const QString &u : uuids)
@@ -138,7 +139,7 @@ QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::queryNoteByUuid(QStri
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [uuid](SQLite::Database &raw) -> std::optional<ZoltNote> {
-        auto row = sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_note WHERE uuid = ? AND deleted = 0 LIMIT 1"), {uuid});
+        auto row = base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_note WHERE uuid = ? AND deleted = 0 LIMIT 1"), {uuid});
         if (!row)
             return std::nullopt;
         return ModelConverter::noteFromMap(*row);
@@ -155,14 +156,14 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteByUuidList(QStringLi
 
 QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryByUuids(QStringList uuids)
 {
-    sql::Args args;
+    base::sql::Args args;
     for (const QString &u : uuids)
         args << u;
     const QString text = QString(QStringLiteral("SELECT * FROM zolt_note WHERE uuid IN (") + marks(uuids.size())
                                  + QStringLiteral(") AND deleted = 0"));
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [text, args](SQLite::Database &raw) {
-        return sql::queryAs(raw, text, args, [](const RowMap &r) { return ModelConverter::noteFromMap(r); });
+        return base::sql::queryAs(raw, text, args, [](const base::RowMap &r) { return ModelConverter::noteFromMap(r); });
     };
     co_return co_await db->run(std::move(job));
 }
@@ -171,7 +172,7 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword
                                                                  std::optional<qint64> beforeTime)
 {
     QString text;
-    sql::Args args;
+    base::sql::Args args;
     if (!tagNames.isEmpty()) {
         text = QString(QStringLiteral("SELECT DISTINCT n.* FROM zolt_note n INNER JOIN zolt_tag_relation r ON n.uuid = r.targetId "
                                       "INNER JOIN zolt_tag t ON r.tagUuid = t.uuid WHERE r.targetType = 'note' AND r.deleted = 0 "
@@ -198,7 +199,7 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword
     text += QStringLiteral(" ORDER BY n.createTime DESC LIMIT 20");
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [text, args](SQLite::Database &raw) {
-        return sql::queryAs(raw, text, args, [](const RowMap &r) { return ModelConverter::noteFromMap(r); }, 20);
+        return base::sql::queryAs(raw, text, args, [](const base::RowMap &r) { return ModelConverter::noteFromMap(r); }, 20);
     };
     co_return co_await db->run(std::move(job));
 }
@@ -208,7 +209,7 @@ QCoro::Task<QStringList> LocalZoltNoteService::queryNoteTagList()
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [](SQLite::Database &raw) {
         QStringList out;
-        for (const RowMap &r : sql::query(raw, QStringLiteral(
+        for (const base::RowMap &r : base::sql::query(raw, QStringLiteral(
                  "SELECT DISTINCT t.name FROM zolt_tag t INNER JOIN zolt_tag_relation r ON t.uuid = r.tagUuid "
                  "WHERE r.targetType = 'note' AND r.deleted = 0 AND t.deleted = 0 ORDER BY t.name ASC")))
             out << r.requireText(QStringLiteral("name"));
@@ -222,7 +223,7 @@ QCoro::Task<ZoltResponse> LocalZoltNoteService::queryHeartMap()
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [](SQLite::Database &raw) {
         base::Json list = base::Json::array();
-        for (const RowMap &r : sql::query(raw, QStringLiteral(
+        for (const base::RowMap &r : base::sql::query(raw, QStringLiteral(
                  "SELECT date(createTime/1000, 'unixepoch') as date, COUNT(*) as count FROM zolt_note WHERE deleted = 0 "
                  "AND createTime >= (strftime('%s', 'now', '-365 days') * 1000) "
                  "GROUP BY date(createTime/1000, 'unixepoch') ORDER BY date"))) {
@@ -245,8 +246,8 @@ QCoro::Task<ZoltResponse> LocalZoltNoteService::queryCount()
     const qint64 weekStart = base::Clock::current().nowMs() - qint64(604800) * 1000;
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [weekStart](SQLite::Database &raw) {
-        auto count = [&](const QString &text, const sql::Args &args) -> qint64 {
-            auto row = sql::queryFirst(raw, text, args);
+        auto count = [&](const QString &text, const base::sql::Args &args) -> qint64 {
+            auto row = base::sql::queryFirst(raw, text, args);
             return row ? row->optInt(QStringLiteral("c")).value_or(0) : 0;
         };
         return std::make_pair(count(QStringLiteral("SELECT COUNT(*) AS c FROM zolt_note WHERE deleted = 0"), {}),
@@ -265,10 +266,10 @@ QCoro::Task<QList<ZoltNoteRecord>> LocalZoltNoteService::queryNoteRecords(QStrin
     const qint64 user = _localUserId;
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [noteUuid, user](SQLite::Database &raw) {
-        return sql::queryAs(raw,
+        return base::sql::queryAs(raw,
                             QStringLiteral("SELECT * FROM zolt_note_record WHERE noteId = ? AND userId = ? AND deleted = 0 "
                                            "ORDER BY updateTime DESC"),
-                            {noteUuid, user}, [](const RowMap &r) { return ModelConverter::noteRecordFromMap(r); });
+                            {noteUuid, user}, [](const base::RowMap &r) { return ModelConverter::noteRecordFromMap(r); });
     };
     co_return co_await db->run(std::move(job));
 }
@@ -280,12 +281,12 @@ QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::restoreFromRecord(QSt
     auto db = co_await LocalDatabase::getInstance(_path);
     // Read and write in one job, so the note cannot change between them.
     auto job = [recordUuid, noteUuid, user, now](SQLite::Database &raw) -> std::optional<ZoltNote> {
-        auto recordRow = sql::queryFirst(
+        auto recordRow = base::sql::queryFirst(
             raw, QStringLiteral("SELECT * FROM zolt_note_record WHERE uuid = ? AND userId = ? AND deleted = 0 LIMIT 1"),
             {recordUuid, user});
         if (!recordRow)
             return std::nullopt;
-        auto noteRow = sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_note WHERE uuid = ? AND userId = ? LIMIT 1"),
+        auto noteRow = base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_note WHERE uuid = ? AND userId = ? LIMIT 1"),
                                        {noteUuid, user});
         if (!noteRow)
             return std::nullopt;
@@ -297,9 +298,9 @@ QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::restoreFromRecord(QSt
         note.textContent = record.textContent;
         note.images = record.images;
         note.updateTime = now;
-        sql::Batch batch;
+        SqlBatch batch;
         batch.update(kNote, ModelConverter::noteToMap(note), QStringLiteral("uuid = ? AND userId = ?"), {noteUuid, user});
-        batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);
+        batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), base::sql::Conflict::Replace);
         batch.commit(raw);
         return note;
     };
@@ -315,14 +316,14 @@ QCoro::Task<void> LocalZoltNoteService::batchInsertNotes(QList<ZoltNote> notes)
 
 QCoro::Task<void> LocalZoltNoteService::insertAll(QList<ZoltNote> notes)
 {
-    sql::Batch batch;
+    SqlBatch batch;
     batch.markReceived();
     for (ZoltNote &note : notes) {
         note.userId = _localUserId;
         batch.insertUnlessNewer(kNote, ModelConverter::noteToMap(note));
     }
     for (const ZoltNote &note : notes)
-        batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), sql::Conflict::Replace);
+        batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
     auto &tags = LocalTagService::getInstance(_path);
     for (const ZoltNote &note : notes) {
@@ -337,22 +338,22 @@ QCoro::Task<void> LocalZoltNoteService::keepConflictVersions(QList<ZoltNote> not
 {
     if (notes.isEmpty())
         co_return;
-    sql::Batch batch;
+    SqlBatch batch;
     for (ZoltNote &note : notes) {
         note.userId = _localUserId;
         ZoltNoteRecord record = recordOf(note);
         record.createBy = QString::fromLatin1(kConflictMark);
-        batch.insert(kRecord, ModelConverter::noteRecordToMap(record), sql::Conflict::Replace);
+        batch.insert(kRecord, ModelConverter::noteRecordToMap(record), base::sql::Conflict::Replace);
     }
     co_await commitBatch(_path, std::move(batch));
 }
 
-QCoro::Task<QList<RowMap>> LocalZoltNoteService::removeTagFromAllNotes(QString tagName)
+QCoro::Task<QList<base::RowMap>> LocalZoltNoteService::removeTagFromAllNotes(QString tagName)
 {
     return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNote, true, std::move(tagName));
 }
 
-QCoro::Task<QList<RowMap>> LocalZoltNoteService::renameTagInAllNotes(QString oldName, QString newName)
+QCoro::Task<QList<base::RowMap>> LocalZoltNoteService::renameTagInAllNotes(QString oldName, QString newName)
 {
     return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNote, false, std::move(oldName), std::move(newName));
 }

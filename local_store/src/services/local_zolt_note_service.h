@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/sql/row_map.h"
 #include "cloud_client/shared/zolt_response.h"
 #include "cloud_client/src/protocol/entity_records.h"
-#include "local_store/src/database/row_map.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -37,8 +37,8 @@ public:
     // get them back from the note's history.
     QCoro::Task<void> keepConflictVersions(QList<cloud_client::ZoltNote> notes);
     static constexpr auto kConflictMark = "sync-conflict";
-    QCoro::Task<QList<RowMap>> removeTagFromAllNotes(QString tagName);
-    QCoro::Task<QList<RowMap>> renameTagInAllNotes(QString oldName, QString newName);
+    QCoro::Task<QList<base::RowMap>> removeTagFromAllNotes(QString tagName);
+    QCoro::Task<QList<base::RowMap>> renameTagInAllNotes(QString oldName, QString newName);
 
     static cloud_client::ZoltNoteRecord recordOf(const cloud_client::ZoltNote &note);
 

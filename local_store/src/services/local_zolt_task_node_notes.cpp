@@ -1,7 +1,8 @@
 #include "local_store/src/services/local_zolt_task_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
@@ -27,7 +28,7 @@ base::DateTime nowTime()
 {
     return base::DateTime::fromMs(nowMs());
 }
-QCoro::Task<std::optional<RowMap>> firstOf(QString path, QString text, QList<SqlValue> args)
+QCoro::Task<std::optional<base::RowMap>> firstOf(QString path, QString text, QList<base::SqlValue> args)
 {
     const auto rows = co_await queryRows(path, text, std::move(args));
     if (rows.isEmpty())
@@ -39,7 +40,7 @@ QCoro::Task<std::optional<RowMap>> firstOf(QString path, QString text, QList<Sql
 QCoro::Task<std::optional<LocalZoltTaskService::NoteRecord>> LocalZoltTaskService::queryTaskNodeNote(QString nodeUuid)
 {
     const QString noteText = QStringLiteral("SELECT * FROM zolt_task_node_note WHERE taskNodeId = ? AND deleted = 0 AND userId = ? LIMIT 1");
-    QList<SqlValue> noteArgs{nodeUuid, qint64(0)};
+    QList<base::SqlValue> noteArgs{nodeUuid, qint64(0)};
     const auto note = co_await firstOf(_path, noteText, std::move(noteArgs));
     if (!note)
         co_return std::nullopt;
@@ -47,7 +48,7 @@ QCoro::Task<std::optional<LocalZoltTaskService::NoteRecord>> LocalZoltTaskServic
     if (recordId.isEmpty())
         co_return std::nullopt;
     const QString text = QStringLiteral("SELECT * FROM zolt_task_node_note_record WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
-    QList<SqlValue> args{recordId, qint64(0)};
+    QList<base::SqlValue> args{recordId, qint64(0)};
     const auto row = co_await firstOf(_path, text, std::move(args));
     if (!row)
         co_return std::nullopt;
@@ -58,7 +59,7 @@ QCoro::Task<std::optional<LocalZoltTaskService::NoteRecord>> LocalZoltTaskServic
 {
     const auto now = nowTime();
     const QString nodeText = QStringLiteral("SELECT userId FROM zolt_task_node WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
-    QList<SqlValue> nodeArgs{nodeUuid, qint64(0)};
+    QList<base::SqlValue> nodeArgs{nodeUuid, qint64(0)};
     const auto node = co_await firstOf(_path, nodeText, std::move(nodeArgs));
     if (!node)
         co_return std::nullopt;
@@ -73,15 +74,15 @@ QCoro::Task<std::optional<LocalZoltTaskService::NoteRecord>> LocalZoltTaskServic
     entry.updateBy = QStringLiteral("0");
     entry.createTime = now;
     entry.updateTime = now;
-    sql::Batch entryBatch;
+    SqlBatch entryBatch;
     entryBatch.insert(QStringLiteral("zolt_task_node_note_record"), ModelConverter::taskNodeNoteRecordToMap(entry),
-                      sql::Conflict::Replace);
+                      base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(entryBatch));
 
     const QString noteText = QStringLiteral("SELECT uuid FROM zolt_task_node_note WHERE taskNodeId = ? AND userId = ? LIMIT 1");
-    QList<SqlValue> noteArgs{nodeUuid, qint64(0)};
+    QList<base::SqlValue> noteArgs{nodeUuid, qint64(0)};
     const auto note = co_await firstOf(_path, noteText, std::move(noteArgs));
-    sql::Batch noteBatch;
+    SqlBatch noteBatch;
     if (!note) {
         cloud_client::ZoltTaskNodeNote fresh;
         fresh.uuid = cloud_client::UuidValue::generate();
@@ -93,7 +94,7 @@ QCoro::Task<std::optional<LocalZoltTaskService::NoteRecord>> LocalZoltTaskServic
         fresh.updateBy = QStringLiteral("0");
         fresh.createTime = now;
         fresh.updateTime = now;
-        noteBatch.insert(QStringLiteral("zolt_task_node_note"), ModelConverter::taskNodeNoteToMap(fresh), sql::Conflict::Replace);
+        noteBatch.insert(QStringLiteral("zolt_task_node_note"), ModelConverter::taskNodeNoteToMap(fresh), base::sql::Conflict::Replace);
     } else {
         noteBatch.execute(QStringLiteral("UPDATE zolt_task_node_note SET recordId = ?, updateTime = ?, updateBy = ? "
                                          "WHERE taskNodeId = ? AND userId = ?"),
@@ -107,20 +108,20 @@ QCoro::Task<std::optional<LocalZoltTaskService::NoteRecord>> LocalZoltTaskServic
 {
     const qint64 now = nowMs();
     const QString noteText = QStringLiteral("SELECT recordId FROM zolt_task_node_note WHERE taskNodeId = ? AND userId = ? LIMIT 1");
-    QList<SqlValue> noteArgs{nodeUuid, qint64(0)};
+    QList<base::SqlValue> noteArgs{nodeUuid, qint64(0)};
     const auto note = co_await firstOf(_path, noteText, std::move(noteArgs));
     const QString recordId = note ? note->optText(QStringLiteral("recordId")).value_or(QString()) : QString();
     if (recordId.isEmpty())
         co_return co_await createTaskNodeNote(nodeUuid, text);
     const QString entryText = QStringLiteral("UPDATE zolt_task_node_note_record SET content = ?, updateTime = ?, updateBy = ? "
                                              "WHERE uuid = ? AND userId = ?");
-    QList<SqlValue> entryArgs{text, now, QStringLiteral("0"), recordId, qint64(0)};
+    QList<base::SqlValue> entryArgs{text, now, QStringLiteral("0"), recordId, qint64(0)};
     co_await executeSql(_path, entryText, std::move(entryArgs));
     const QString touchText = QStringLiteral("UPDATE zolt_task_node_note SET updateTime = ?, updateBy = ? WHERE taskNodeId = ? AND userId = ?");
-    QList<SqlValue> touchArgs{now, QStringLiteral("0"), nodeUuid, qint64(0)};
+    QList<base::SqlValue> touchArgs{now, QStringLiteral("0"), nodeUuid, qint64(0)};
     co_await executeSql(_path, touchText, std::move(touchArgs));
     const QString readText = QStringLiteral("SELECT * FROM zolt_task_node_note_record WHERE uuid = ? AND userId = ? LIMIT 1");
-    QList<SqlValue> readArgs{recordId, qint64(0)};
+    QList<base::SqlValue> readArgs{recordId, qint64(0)};
     const auto row = co_await firstOf(_path, readText, std::move(readArgs));
     if (!row)
         co_return std::nullopt;
@@ -131,7 +132,7 @@ QCoro::Task<void> LocalZoltTaskService::mergeTaskNodeNoteList(QList<NoteRecord> 
 {
     const auto now = nowTime();
     auto ms = [](const std::optional<base::DateTime> &t) { return t ? t->ms() : qint64(0); };
-    sql::Batch batch;
+    SqlBatch batch;
     for (NoteRecord incoming : entries) {
         incoming.userId = 0;
         if (!incoming.createTime)
@@ -139,7 +140,7 @@ QCoro::Task<void> LocalZoltTaskService::mergeTaskNodeNoteList(QList<NoteRecord> 
         if (!incoming.updateTime)
             incoming.updateTime = now;
         const QString text = QStringLiteral("SELECT * FROM zolt_task_node_note_record WHERE uuid = ? AND userId = ? LIMIT 1");
-        QList<SqlValue> args{incoming.uuid.toString(), qint64(0)};
+        QList<base::SqlValue> args{incoming.uuid.toString(), qint64(0)};
         const auto storedRow = co_await firstOf(_path, text, std::move(args));
         NoteRecord chosen = incoming;
         if (storedRow) {
@@ -163,10 +164,10 @@ QCoro::Task<void> LocalZoltTaskService::mergeTaskNodeNoteList(QList<NoteRecord> 
                 chosen.deleteTime = stored.deleteTime;
             }
         }
-        RowMap row = ModelConverter::taskNodeNoteRecordToMap(chosen);
-        if (storedRow && !isNull(storedRow->value(QStringLiteral("id"))))
+        base::RowMap row = ModelConverter::taskNodeNoteRecordToMap(chosen);
+        if (storedRow && !base::isNull(storedRow->value(QStringLiteral("id"))))
             row.set(QStringLiteral("id"), storedRow->value(QStringLiteral("id")));
-        batch.insert(QStringLiteral("zolt_task_node_note_record"), row, sql::Conflict::Replace);
+        batch.insert(QStringLiteral("zolt_task_node_note_record"), row, base::sql::Conflict::Replace);
     }
     co_await commitBatch(_path, std::move(batch));
 }

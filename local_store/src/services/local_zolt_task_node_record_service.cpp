@@ -1,7 +1,8 @@
 #include "local_store/src/services/local_zolt_task_node_record_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
 
@@ -56,14 +57,14 @@ QCoro::Task<LocalZoltTaskNodeRecordService::Record> LocalZoltTaskNodeRecordServi
     if (!record.actualTime) {
         // One time log across all tasks: the gap since the latest earlier event.
         const QString text = QStringLiteral("SELECT eventTime FROM zolt_task_node_record WHERE eventTime <= ? ORDER BY eventTime DESC LIMIT 1");
-        QList<SqlValue> args{record.eventTime->ms()};
+        QList<base::SqlValue> args{record.eventTime->ms()};
         const auto rows = co_await queryRows(_path, text, std::move(args));
         if (!rows.isEmpty())
             if (const auto previous = rows.first().optInt(QStringLiteral("eventTime")))
                 record.actualTime = record.eventTime->ms() - *previous;
     }
-    sql::Batch batch;
-    batch.insert(kRecord, ModelConverter::taskNodeRecordToMap(record), sql::Conflict::Replace);
+    SqlBatch batch;
+    batch.insert(kRecord, ModelConverter::taskNodeRecordToMap(record), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
     co_return record;
 }
@@ -71,7 +72,7 @@ QCoro::Task<LocalZoltTaskNodeRecordService::Record> LocalZoltTaskNodeRecordServi
 QCoro::Task<LocalZoltTaskNodeRecordService::Record> LocalZoltTaskNodeRecordService::updateTaskNodeRecord(Record record)
 {
     record.updateTime = nowTime();
-    sql::Batch batch;
+    SqlBatch batch;
     batch.update(kRecord, ModelConverter::taskNodeRecordToMap(record), QStringLiteral("uuid = ? AND userId = ?"),
                  {record.uuid.toString(), qint64(0)});
     co_await commitBatch(_path, std::move(batch));
@@ -88,7 +89,7 @@ QCoro::Task<bool> LocalZoltTaskNodeRecordService::deleteTaskNodeRecord(QString u
 QCoro::Task<bool> LocalZoltTaskNodeRecordService::removeRow(QString uuid)
 {
     const QString text = QStringLiteral("DELETE FROM zolt_task_node_record WHERE uuid = ? AND userId = ?");
-    QList<SqlValue> args{uuid, qint64(0)};
+    QList<base::SqlValue> args{uuid, qint64(0)};
     co_await executeSql(_path, text, std::move(args));
     co_return true;
 }
@@ -103,10 +104,10 @@ QCoro::Task<QList<LocalZoltTaskNodeRecordService::Record>> LocalZoltTaskNodeReco
 QCoro::Task<QList<LocalZoltTaskNodeRecordService::Record>> LocalZoltTaskNodeRecordService::listOf(QString taskUuid)
 {
     const QString text = QStringLiteral("SELECT * FROM zolt_task_node_record WHERE taskId = ? AND userId = ? ORDER BY eventTime ASC");
-    QList<SqlValue> args{taskUuid, qint64(0)};
+    QList<base::SqlValue> args{taskUuid, qint64(0)};
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QList<Record> out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << ModelConverter::taskNodeRecordFromMap(r);
     co_return out;
 }
@@ -121,14 +122,14 @@ QCoro::Task<std::optional<LocalZoltTaskNodeRecordService::Record>> LocalZoltTask
 QCoro::Task<std::optional<LocalZoltTaskNodeRecordService::Record>> LocalZoltTaskNodeRecordService::recordOf(QString uuid)
 {
     const QString text = QStringLiteral("SELECT * FROM zolt_task_node_record WHERE uuid = ? AND userId = ? LIMIT 1");
-    QList<SqlValue> args{uuid, qint64(0)};
+    QList<base::SqlValue> args{uuid, qint64(0)};
     const auto rows = co_await queryRows(_path, text, std::move(args));
     if (rows.isEmpty())
         co_return std::nullopt;
     co_return ModelConverter::taskNodeRecordFromMap(rows.first());
 }
 
-QCoro::Task<std::optional<qint64>> LocalZoltTaskNodeRecordService::sum(QString where, QList<SqlValue> args)
+QCoro::Task<std::optional<qint64>> LocalZoltTaskNodeRecordService::sum(QString where, QList<base::SqlValue> args)
 {
     const QString text = QString(QStringLiteral("SELECT COALESCE(SUM(actualTime), 0) AS total FROM zolt_task_node_record WHERE ") + where);
     const auto rows = co_await queryRows(_path, text, std::move(args));
@@ -170,7 +171,7 @@ QCoro::Task<void> LocalZoltTaskNodeRecordService::batchInsertTaskNodeRecords(QLi
 QCoro::Task<void> LocalZoltTaskNodeRecordService::insertAll(QList<Record> records)
 {
     const auto now = nowTime();
-    sql::Batch batch;
+    SqlBatch batch;
     batch.markReceived();
     for (Record &r : records) {
         r.userId = 0;
@@ -180,7 +181,7 @@ QCoro::Task<void> LocalZoltTaskNodeRecordService::insertAll(QList<Record> record
             r.createTime = now;
         if (!r.updateTime)
             r.updateTime = now;
-        batch.insert(kRecord, ModelConverter::taskNodeRecordToMap(r), sql::Conflict::Replace);
+        batch.insert(kRecord, ModelConverter::taskNodeRecordToMap(r), base::sql::Conflict::Replace);
     }
     co_await commitBatch(_path, std::move(batch));
 }

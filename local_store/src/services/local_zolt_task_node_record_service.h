@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/sql/row_map.h"
 #include "cloud_client/src/protocol/entity_records.h"
-#include "local_store/src/database/row_map.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -35,7 +35,7 @@ public:
 
 private:
     explicit LocalZoltTaskNodeRecordService(QString path);
-    QCoro::Task<std::optional<qint64>> sum(QString where, QList<SqlValue> args);
+    QCoro::Task<std::optional<qint64>> sum(QString where, QList<base::SqlValue> args);
     QCoro::Task<bool> removeRow(QString uuid);
     QCoro::Task<QList<Record>> listOf(QString taskUuid);
     QCoro::Task<std::optional<Record>> recordOf(QString uuid);

@@ -1,10 +1,11 @@
 #include "local_store/src/services/local_zolt_task_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
-#include "local_store/src/services/like_pattern.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
 #include "local_store/src/services/local_tag_service.h"
 
@@ -38,8 +39,8 @@ QCoro::Task<void> LocalZoltTaskService::createTaskNode(Node node)
         node.createTime = now;
     if (!node.updateTime)
         node.updateTime = now;
-    sql::Batch batch;
-    batch.insert(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(node), sql::Conflict::Replace);
+    SqlBatch batch;
+    batch.insert(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(node), base::sql::Conflict::Replace);
     return commitBatch(_path, std::move(batch));
 }
 
@@ -63,7 +64,7 @@ QCoro::Task<void> LocalZoltTaskService::updateTaskNodeStatus(Node node)
 
 QCoro::Task<void> LocalZoltTaskService::writeNodeUpdate(Node node)
 {
-    sql::Batch batch;
+    SqlBatch batch;
     batch.update(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(node), QStringLiteral("uuid = ? AND userId = ?"),
                  {node.uuid.toString(), qint64(0)});
     return commitBatch(_path, std::move(batch));
@@ -78,19 +79,19 @@ QCoro::Task<void> LocalZoltTaskService::deleteTaskNodeList(QStringList uuids)
 
 QCoro::Task<void> LocalZoltTaskService::deleteNodes(QStringList uuids)
 {
-    QList<SqlValue> args{nowMs()};
+    QList<base::SqlValue> args{nowMs()};
     for (const QString &u : uuids)
         args << u;
     args << qint64(0);
     const QString text = QString(QStringLiteral("UPDATE zolt_task_node SET deleted = 1, deleteTime = ? WHERE uuid IN (")
-                                 + placeholders(uuids.size()) + QStringLiteral(") AND userId = ?"));
+                                 + base::sql::placeholders(uuids.size()) + QStringLiteral(") AND userId = ?"));
     co_await executeSql(_path, text, std::move(args));
 }
 
 QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNodeList(QString keyword, QString dayText)
 {
     QString text = QStringLiteral("SELECT * FROM zolt_task_node WHERE deleted = 0 AND userId = ?");
-    QList<SqlValue> args{qint64(0)};
+    QList<base::SqlValue> args{qint64(0)};
     if (!keyword.isEmpty()) {
         text += QStringLiteral(" AND (name LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\')");
         const QString pattern = likePattern(keyword);
@@ -103,7 +104,7 @@ QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNo
     text += QStringLiteral(" ORDER BY isCompleted ASC, createTime DESC LIMIT 500");
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QList<Node> out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << ModelConverter::taskNodeFromMap(r);
     co_return out;
 }
@@ -111,10 +112,10 @@ QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNo
 QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNodeListByTaskId(QString taskUuid)
 {
     const QString text = QStringLiteral("SELECT * FROM zolt_task_node WHERE taskId = ? AND deleted = 0 AND userId = ? ORDER BY createTime ASC");
-    QList<SqlValue> args{taskUuid, qint64(0)};
+    QList<base::SqlValue> args{taskUuid, qint64(0)};
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QList<Node> out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << ModelConverter::taskNodeFromMap(r);
     co_return out;
 }
@@ -134,14 +135,14 @@ QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::nodesByUuid
     constexpr qsizetype kChunk = 500;
     for (qsizetype at = 0; at < uuids.size(); at += kChunk) {
         const QStringList chunk = uuids.mid(at, kChunk);
-        QList<SqlValue> args;
+        QList<base::SqlValue> args;
         for (const QString &u : chunk)
             args << u;
         args << qint64(0);
-        const QString text = QString(QStringLiteral("SELECT * FROM zolt_task_node WHERE uuid IN (") + placeholders(chunk.size())
+        const QString text = QString(QStringLiteral("SELECT * FROM zolt_task_node WHERE uuid IN (") + base::sql::placeholders(chunk.size())
                                      + QStringLiteral(") AND deleted = 0 AND userId = ?"));
         const auto rows = co_await queryRows(_path, text, std::move(args));
-        for (const RowMap &r : rows)
+        for (const base::RowMap &r : rows)
             out << ModelConverter::taskNodeFromMap(r);
     }
     co_return out;
@@ -157,7 +158,7 @@ QCoro::Task<void> LocalZoltTaskService::batchInsertTaskNodes(QList<Node> nodes)
 QCoro::Task<void> LocalZoltTaskService::insertNodes(QList<Node> nodes)
 {
     const auto now = nowTime();
-    sql::Batch batch;
+    SqlBatch batch;
     batch.markReceived();
     for (Node &n : nodes) {
         n.userId = 0;
@@ -165,7 +166,7 @@ QCoro::Task<void> LocalZoltTaskService::insertNodes(QList<Node> nodes)
             n.createTime = now;
         if (!n.updateTime)
             n.updateTime = now;
-        batch.insert(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(n), sql::Conflict::Replace);
+        batch.insert(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(n), base::sql::Conflict::Replace);
     }
     co_await commitBatch(_path, std::move(batch));
 }

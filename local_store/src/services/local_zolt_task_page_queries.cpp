@@ -1,10 +1,10 @@
 #include "local_store/src/services/local_zolt_task_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
-#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
 #include "local_store/src/services/local_tag_service.h"
 
@@ -39,7 +39,7 @@ QString jsonText(const base::Json &v)
         return QString();
     return base::fromStd(v.dump());
 }
-SqlValue jsonValue(const base::Json &v)
+base::SqlValue jsonValue(const base::Json &v)
 {
     if (v.is_boolean())
         return qint64(v.get<bool>() ? 1 : 0);
@@ -50,7 +50,7 @@ SqlValue jsonValue(const base::Json &v)
     if (v.is_string())
         return base::fromStd(v.get<std::string>());
     if (v.is_null())
-        return SqlValue();
+        return base::SqlValue();
     return base::fromStd(v.dump());
 }
 qint64 completedFlag(const base::Json &v)
@@ -80,11 +80,11 @@ const cloud_client::ZoltPageFilter *firstFilter(const std::optional<QList<cloud_
             return &f;
     return nullptr;
 }
-qint64 countOf(const QList<RowMap> &rows)
+qint64 countOf(const QList<base::RowMap> &rows)
 {
     if (rows.isEmpty() || rows.first().values().isEmpty())
         return 0;
-    const SqlValue v = rows.first().values().first();
+    const base::SqlValue v = rows.first().values().first();
     return std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
 }
 } // namespace
@@ -102,12 +102,12 @@ QCoro::Task<ZoltResponse> LocalZoltTaskService::queryPage(ZoltPageRequest reques
     const bool joined = !tagNames.isEmpty();
 
     QString from;
-    QList<SqlValue> args;
+    QList<base::SqlValue> args;
     if (joined) {
         from = QString(QStringLiteral("FROM zolt_task n INNER JOIN zolt_tag_relation r ON n.uuid = r.targetId INNER JOIN zolt_tag t "
                                       "ON r.tagUuid = t.uuid WHERE r.targetType = 'task' AND r.deleted = 0 AND t.deleted = 0 "
                                       "AND t.name IN (")
-                       + placeholders(tagNames.size()) + QStringLiteral(") AND n."));
+                       + base::sql::placeholders(tagNames.size()) + QStringLiteral(") AND n."));
         for (const QString &n : tagNames)
             args << n;
     } else {
@@ -142,7 +142,7 @@ QCoro::Task<ZoltResponse> LocalZoltTaskService::queryPage(ZoltPageRequest reques
             // The name becomes SQL text: only columns of the task table pass.
             if (!isTaskColumn(fn))
                 continue;
-            QList<SqlValue> values;
+            QList<base::SqlValue> values;
             if (fn == QStringLiteral("isCompleted")) {
                 QList<qint64> flags;
                 for (const auto &v : *f.fvList)
@@ -154,7 +154,7 @@ QCoro::Task<ZoltResponse> LocalZoltTaskService::queryPage(ZoltPageRequest reques
                 for (const auto &v : *f.fvList)
                     values << jsonValue(v);
             }
-            cond += QString(QStringLiteral(" AND n.") + sql::quoted(fn) + QStringLiteral(" IN (") + placeholders(values.size())
+            cond += QString(QStringLiteral(" AND n.") + base::sql::quoted(fn) + QStringLiteral(" IN (") + base::sql::placeholders(values.size())
                             + QStringLiteral(")"));
             args << values;
         }
@@ -164,7 +164,7 @@ QCoro::Task<ZoltResponse> LocalZoltTaskService::queryPage(ZoltPageRequest reques
     QStringList order;
     if (request.orderKey && !request.orderKey->isEmpty() && isTaskColumn(*request.orderKey)) {
         const bool desc = request.orderType && request.orderType->toLower() == QStringLiteral("desc");
-        order << QString(prefix + sql::quoted(*request.orderKey) + (desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+        order << QString(prefix + base::sql::quoted(*request.orderKey) + (desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
     }
     for (const char *o : {"isCompleted ASC", "importance DESC", "urgency DESC", "difficulty ASC", "estimatedTime ASC",
                           "createTime DESC", "completeDate DESC"})
@@ -175,14 +175,14 @@ QCoro::Task<ZoltResponse> LocalZoltTaskService::queryPage(ZoltPageRequest reques
     const QString rowsText = QString((joined ? QStringLiteral("SELECT DISTINCT n.* ") : QStringLiteral("SELECT n.* ")) + from + cond
                                      + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "))
                                      + QStringLiteral(" LIMIT ? OFFSET ?"));
-    QList<SqlValue> countArgs = args;
+    QList<base::SqlValue> countArgs = args;
     const auto countRows = co_await queryRows(_path, countText, std::move(countArgs));
     const qint64 total = countOf(countRows);
     args << pageSize << pageSize * (page - 1);
     const auto rows = co_await queryRows(_path, rowsText, std::move(args));
 
     base::Json list = base::Json::array();
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         list.push_back(ModelConverter::taskFromMap(r).toJson());
     base::Json data = base::Json::object();
     data["list"] = std::move(list);
@@ -203,10 +203,10 @@ QCoro::Task<QStringList> LocalZoltTaskService::queryTaskTagList()
 {
     const QString text = QStringLiteral("SELECT DISTINCT t.name FROM zolt_tag t INNER JOIN zolt_tag_relation r ON t.uuid = r.tagUuid "
                                         "WHERE r.targetType = 'task' AND r.deleted = 0 AND t.deleted = 0 ORDER BY t.name ASC");
-    QList<SqlValue> args;
+    QList<base::SqlValue> args;
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QStringList out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         if (auto n = r.optText(QStringLiteral("name")))
             out << *n;
     co_return out;
@@ -228,10 +228,10 @@ QCoro::Task<ZoltResponse> LocalZoltTaskService::queryTaskStatistics()
         + week + QStringLiteral(" AND isCompleted = 1), (SELECT COUNT(*) ") + day
         + QStringLiteral(" AND isCompleted = 1), (SELECT COALESCE(SUM(actualTime), 0) FROM zolt_task_node_record WHERE userId = ? "
                          "AND eventType != ? AND createTime >= ? AND createTime < ?)"));
-    QList<SqlValue> args{qint64(0), weekStart, qint64(0), today, qint64(0), qint64(0), weekStart, qint64(0), today,
+    QList<base::SqlValue> args{qint64(0), weekStart, qint64(0), today, qint64(0), qint64(0), weekStart, qint64(0), today,
                          qint64(0), QStringLiteral("startTimer"), today, todayEnd};
     const auto rows = co_await queryRows(_path, text, std::move(args));
-    const QList<SqlValue> v = rows.isEmpty() ? QList<SqlValue>() : rows.first().values();
+    const QList<base::SqlValue> v = rows.isEmpty() ? QList<base::SqlValue>() : rows.first().values();
     auto at = [&](int i) -> qint64 {
         if (i >= v.size())
             return 0;
@@ -257,10 +257,10 @@ QCoro::Task<ZoltResponse> LocalZoltTaskService::queryHeartMap()
         "SELECT date(COALESCE(completeDate, createTime) / 1000, 'unixepoch') AS date, COUNT(*) AS count FROM zolt_task "
         "WHERE deleted = 0 AND userId = ? AND COALESCE(completeDate, createTime) >= (strftime('%s', 'now', '-365 days') * 1000) "
         "GROUP BY date ORDER BY date");
-    QList<SqlValue> args{qint64(0)};
+    QList<base::SqlValue> args{qint64(0)};
     const auto rows = co_await queryRows(_path, text, std::move(args));
     base::Json list = base::Json::array();
-    for (const RowMap &r : rows) {
+    for (const base::RowMap &r : rows) {
         base::Json item = base::Json::object();
         const auto date = r.optText(QStringLiteral("date"));
         item["date"] = date ? base::Json(base::toStd(*date)) : base::Json();

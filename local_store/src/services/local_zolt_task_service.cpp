@@ -1,10 +1,11 @@
 #include "local_store/src/services/local_zolt_task_service.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
-#include "local_store/src/services/like_pattern.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
+#include "local_store/src/services/like_pattern.h"
 #include "local_store/src/services/local_duvu_zir_service.h"
 #include "local_store/src/services/local_tag_service.h"
 
@@ -68,8 +69,8 @@ QCoro::Task<void> LocalZoltTaskService::createTask(Task task)
         task.createTime = now;
     if (!task.updateTime)
         task.updateTime = now;
-    sql::Batch batch;
-    batch.insert(kTask, ModelConverter::taskToMap(task), sql::Conflict::Replace);
+    SqlBatch batch;
+    batch.insert(kTask, ModelConverter::taskToMap(task), base::sql::Conflict::Replace);
     return commitBatch(_path, std::move(batch));
 }
 
@@ -91,7 +92,7 @@ QCoro::Task<void> LocalZoltTaskService::updateTaskStatus(Task task)
 
 QCoro::Task<void> LocalZoltTaskService::writeUpdate(Task task)
 {
-    sql::Batch batch;
+    SqlBatch batch;
     batch.update(kTask, ModelConverter::taskToMap(task), QStringLiteral("uuid = ? AND userId = ?"), {task.uuid.toString(), qint64(0)});
     return commitBatch(_path, std::move(batch));
 }
@@ -105,19 +106,19 @@ QCoro::Task<void> LocalZoltTaskService::deleteTask(QStringList uuids)
 
 QCoro::Task<void> LocalZoltTaskService::deleteAll(QStringList uuids)
 {
-    QList<SqlValue> args{nowMs()};
+    QList<base::SqlValue> args{nowMs()};
     for (const QString &u : uuids)
         args << u;
     args << qint64(0);
     const QString text = QString(QStringLiteral("UPDATE zolt_task SET deleted = 1, deleteTime = ? WHERE uuid IN (")
-                                 + placeholders(uuids.size()) + QStringLiteral(") AND userId = ?"));
+                                 + base::sql::placeholders(uuids.size()) + QStringLiteral(") AND userId = ?"));
     co_await executeSql(_path, text, std::move(args));
 }
 
 QCoro::Task<std::optional<LocalZoltTaskService::Task>> LocalZoltTaskService::queryTask(QString uuid)
 {
     const QString text = QStringLiteral("SELECT * FROM zolt_task WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
-    QList<SqlValue> args{uuid, qint64(0)};
+    QList<base::SqlValue> args{uuid, qint64(0)};
     const auto rows = co_await queryRows(_path, text, std::move(args));
     if (rows.isEmpty())
         co_return std::nullopt;
@@ -141,8 +142,8 @@ QCoro::Task<void> LocalZoltTaskService::copyTask(QString uuid)
     copy.isCompleted = false;
     copy.completeDate = std::nullopt;
     copy.serverMergeTime = std::nullopt;
-    sql::Batch batch;
-    batch.insert(kTask, ModelConverter::taskToMap(copy), sql::Conflict::Replace);
+    SqlBatch batch;
+    batch.insert(kTask, ModelConverter::taskToMap(copy), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
 }
 
@@ -150,12 +151,12 @@ QCoro::Task<QList<LocalZoltTaskService::Task>> LocalZoltTaskService::queryTaskLi
                                                                                   QString dayText)
 {
     QString text;
-    QList<SqlValue> args;
+    QList<base::SqlValue> args;
     if (!tagNames.isEmpty()) {
         text = QString(QStringLiteral("SELECT DISTINCT n.* FROM zolt_task n INNER JOIN zolt_tag_relation r ON n.uuid = r.targetId "
                                       "INNER JOIN zolt_tag t ON r.tagUuid = t.uuid WHERE r.targetType = 'task' AND r.deleted = 0 "
                                       "AND t.deleted = 0 AND t.name IN (")
-                       + placeholders(tagNames.size()) + QStringLiteral(") AND n.deleted = 0 AND n.userId = ?"));
+                       + base::sql::placeholders(tagNames.size()) + QStringLiteral(") AND n.deleted = 0 AND n.userId = ?"));
         for (const QString &n : tagNames)
             args << n;
     } else {
@@ -174,7 +175,7 @@ QCoro::Task<QList<LocalZoltTaskService::Task>> LocalZoltTaskService::queryTaskLi
     text += QStringLiteral(" ORDER BY n.isCompleted ASC, n.createTime DESC LIMIT 500");
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QList<Task> out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << ModelConverter::taskFromMap(r);
     co_return out;
 }
@@ -189,7 +190,7 @@ QCoro::Task<void> LocalZoltTaskService::batchInsertTasks(QList<Task> tasks)
 QCoro::Task<void> LocalZoltTaskService::insertAll(QList<Task> tasks)
 {
     const auto now = nowTime();
-    sql::Batch batch;
+    SqlBatch batch;
     batch.markReceived();
     for (Task &t : tasks) {
         t.userId = 0;
@@ -197,17 +198,17 @@ QCoro::Task<void> LocalZoltTaskService::insertAll(QList<Task> tasks)
             t.createTime = now;
         if (!t.updateTime)
             t.updateTime = now;
-        batch.insert(kTask, ModelConverter::taskToMap(t), sql::Conflict::Replace);
+        batch.insert(kTask, ModelConverter::taskToMap(t), base::sql::Conflict::Replace);
     }
     co_await commitBatch(_path, std::move(batch));
 }
 
-QCoro::Task<QList<RowMap>> LocalZoltTaskService::removeTagFromAllTasks(QString tagName)
+QCoro::Task<QList<base::RowMap>> LocalZoltTaskService::removeTagFromAllTasks(QString tagName)
 {
     return LocalTagService::getInstance(_path).batchUpdateEntityTags(kTask, true, std::move(tagName));
 }
 
-QCoro::Task<QList<RowMap>> LocalZoltTaskService::renameTagInAllTasks(QString oldName, QString newName)
+QCoro::Task<QList<base::RowMap>> LocalZoltTaskService::renameTagInAllTasks(QString oldName, QString newName)
 {
     return LocalTagService::getInstance(_path).batchUpdateEntityTags(kTask, false, std::move(oldName), std::move(newName));
 }

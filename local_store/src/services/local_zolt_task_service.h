@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/sql/row_map.h"
 #include "cloud_client/shared/zolt_page_request.h"
 #include "cloud_client/shared/zolt_response.h"
 #include "cloud_client/src/protocol/entity_records.h"
-#include "local_store/src/database/row_map.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -35,8 +35,8 @@ public:
     QCoro::Task<cloud_client::ZoltResponse> queryTaskStatistics();
     QCoro::Task<cloud_client::ZoltResponse> queryHeartMap();
     QCoro::Task<void> batchInsertTasks(QList<Task> tasks);
-    QCoro::Task<QList<RowMap>> removeTagFromAllTasks(QString tagName);
-    QCoro::Task<QList<RowMap>> renameTagInAllTasks(QString oldName, QString newName);
+    QCoro::Task<QList<base::RowMap>> removeTagFromAllTasks(QString tagName);
+    QCoro::Task<QList<base::RowMap>> renameTagInAllTasks(QString oldName, QString newName);
 
     using Node = cloud_client::ZoltTaskNode;
     using NoteRecord = cloud_client::ZoltTaskNodeNoteRecord;

@@ -88,14 +88,14 @@ void LocalZoltTaskStatisticService::resetForTesting()
 
 QCoro::Task<ZoltResponse> LocalZoltTaskStatisticService::totals(QString sqlText, bool withUser, int users, int year)
 {
-    QList<SqlValue> args;
+    QList<base::SqlValue> args;
     if (withUser)
         for (int i = 0; i < users; ++i)
             args << qint64(0);
     args << QString::number(year);
     const auto rows = co_await queryRows(_path, sqlText, std::move(args));
     base::Json list = base::Json::array();
-    for (const RowMap &r : rows) {
+    for (const base::RowMap &r : rows) {
         base::Json item = base::Json::object();
         for (qsizetype i = 0; i < r.size(); ++i)
             item[base::toStd(r.keys()[i])] = toJsonValue(r.values()[i]);

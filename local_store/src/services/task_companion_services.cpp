@@ -1,7 +1,8 @@
 #include "local_store/src/services/task_companion_services.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/model_converter.h"
-#include "local_store/src/database/sql.h"
+#include "local_store/src/database/sql_batch.h"
 #include "local_store/src/database/task_util.h"
 #include "local_store/src/services/instance_map.h"
 
@@ -12,17 +13,17 @@ using cloud_client::ZoltResponse;
 namespace local_store {
 
 namespace {
-RowMap encode(const cloud_client::ZoltTaskNodeFile &r) { return ModelConverter::taskNodeFileToMap(r); }
-RowMap encode(const cloud_client::ZoltTaskNodeIssue &r) { return ModelConverter::taskNodeIssueToMap(r); }
-RowMap encode(const cloud_client::ZoltTaskNodeLink &r) { return ModelConverter::taskNodeLinkToMap(r); }
+base::RowMap encode(const cloud_client::ZoltTaskNodeFile &r) { return ModelConverter::taskNodeFileToMap(r); }
+base::RowMap encode(const cloud_client::ZoltTaskNodeIssue &r) { return ModelConverter::taskNodeIssueToMap(r); }
+base::RowMap encode(const cloud_client::ZoltTaskNodeLink &r) { return ModelConverter::taskNodeLinkToMap(r); }
 template<typename Record>
-Record decode(const RowMap &row);
+Record decode(const base::RowMap &row);
 template<>
-cloud_client::ZoltTaskNodeFile decode(const RowMap &row) { return ModelConverter::taskNodeFileFromMap(row); }
+cloud_client::ZoltTaskNodeFile decode(const base::RowMap &row) { return ModelConverter::taskNodeFileFromMap(row); }
 template<>
-cloud_client::ZoltTaskNodeIssue decode(const RowMap &row) { return ModelConverter::taskNodeIssueFromMap(row); }
+cloud_client::ZoltTaskNodeIssue decode(const base::RowMap &row) { return ModelConverter::taskNodeIssueFromMap(row); }
 template<>
-cloud_client::ZoltTaskNodeLink decode(const RowMap &row) { return ModelConverter::taskNodeLinkFromMap(row); }
+cloud_client::ZoltTaskNodeLink decode(const base::RowMap &row) { return ModelConverter::taskNodeLinkFromMap(row); }
 
 base::DateTime nowTime()
 {
@@ -52,8 +53,8 @@ QCoro::Task<Record> TaskCompanionStore<Record>::create(Record record)
         record.createTime = now;
     if (!record.updateTime)
         record.updateTime = now;
-    sql::Batch batch;
-    batch.insert(_table, encode(record), sql::Conflict::Replace);
+    SqlBatch batch;
+    batch.insert(_table, encode(record), base::sql::Conflict::Replace);
     co_await commitBatch(_path, std::move(batch));
     co_return record;
 }
@@ -63,7 +64,7 @@ QCoro::Task<Record> TaskCompanionStore<Record>::update(Record record)
 {
     record.userId = 0;
     record.updateTime = nowTime();
-    sql::Batch batch;
+    SqlBatch batch;
     batch.update(_table, encode(record), QStringLiteral("uuid = ? AND userId = ?"), {record.uuid.toString(), qint64(0)});
     co_await commitBatch(_path, std::move(batch));
     co_return record;
@@ -73,7 +74,7 @@ template<typename Record>
 QCoro::Task<ZoltResponse> TaskCompanionStore<Record>::remove(QString uuid)
 {
     const QString text = QString(QStringLiteral("UPDATE ") + _table + QStringLiteral(" SET deleted = 1, deleteTime = ? WHERE uuid = ? AND userId = ?"));
-    QList<SqlValue> args{base::Clock::current().nowMs(), uuid, qint64(0)};
+    QList<base::SqlValue> args{base::Clock::current().nowMs(), uuid, qint64(0)};
     co_await executeSql(_path, text, std::move(args));
     co_return response(200);
 }
@@ -91,10 +92,10 @@ QCoro::Task<QList<Record>> TaskCompanionStore<Record>::queryNode(QString nodeUui
 {
     const QString text = QString(QStringLiteral("SELECT * FROM ") + _table
                                  + QStringLiteral(" WHERE taskNodeId = ? AND deleted = 0 AND userId = ? ORDER BY createTime DESC"));
-    QList<SqlValue> args{nodeUuid, qint64(0)};
+    QList<base::SqlValue> args{nodeUuid, qint64(0)};
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QList<Record> out;
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << decode<Record>(r);
     co_return out;
 }
@@ -112,7 +113,7 @@ QCoro::Task<std::optional<Record>> TaskCompanionStore<Record>::queryUuid(QString
 {
     const QString text = QString(QStringLiteral("SELECT * FROM ") + _table
                                  + QStringLiteral(" WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1"));
-    QList<SqlValue> args{uuid, qint64(0)};
+    QList<base::SqlValue> args{uuid, qint64(0)};
     const auto rows = co_await queryRows(_path, text, std::move(args));
     if (rows.isEmpty())
         co_return std::nullopt;
@@ -131,7 +132,7 @@ template<typename Record>
 QCoro::Task<void> TaskCompanionStore<Record>::insertAll(QList<Record> records)
 {
     const auto now = nowTime();
-    sql::Batch batch;
+    SqlBatch batch;
     batch.markReceived();
     for (Record &r : records) {
         r.userId = 0;
@@ -139,7 +140,7 @@ QCoro::Task<void> TaskCompanionStore<Record>::insertAll(QList<Record> records)
             r.createTime = now;
         if (!r.updateTime)
             r.updateTime = now;
-        batch.insert(_table, encode(r), sql::Conflict::Replace);
+        batch.insert(_table, encode(r), base::sql::Conflict::Replace);
     }
     co_await commitBatch(_path, std::move(batch));
 }
@@ -178,24 +179,24 @@ QCoro::Task<QList<LocalZoltTaskNodeFileService::Record>> LocalZoltTaskNodeFileSe
     QList<Record> out;
     const QString path = _store.path();
     const QString taskText = QStringLiteral("SELECT taskId FROM zolt_task_node WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
-    QList<SqlValue> taskArgs{nodeUuid, qint64(0)};
+    QList<base::SqlValue> taskArgs{nodeUuid, qint64(0)};
     const auto taskRows = co_await queryRows(path, taskText, std::move(taskArgs));
     const QString taskId = taskRows.isEmpty() ? QString() : taskRows.first().optText(QStringLiteral("taskId")).value_or(QString());
     if (taskId.isEmpty())
         co_return out;
     const QString nodesText = QStringLiteral("SELECT uuid FROM zolt_task_node WHERE taskId = ? AND deleted = 0 AND userId = ?");
-    QList<SqlValue> nodesArgs{taskId, qint64(0)};
+    QList<base::SqlValue> nodesArgs{taskId, qint64(0)};
     const auto nodeRows = co_await queryRows(path, nodesText, std::move(nodesArgs));
-    QList<SqlValue> args;
-    for (const RowMap &r : nodeRows)
+    QList<base::SqlValue> args;
+    for (const base::RowMap &r : nodeRows)
         args << r.value(QStringLiteral("uuid"));
     if (args.isEmpty())
         co_return out;
     const QString text = QString(QStringLiteral("SELECT * FROM zolt_task_node_file WHERE deleted = 0 AND taskNodeId IN (")
-                                 + placeholders(args.size()) + QStringLiteral(") AND userId = ? ORDER BY createTime DESC"));
+                                 + base::sql::placeholders(args.size()) + QStringLiteral(") AND userId = ? ORDER BY createTime DESC"));
     args << qint64(0);
     const auto rows = co_await queryRows(path, text, std::move(args));
-    for (const RowMap &r : rows)
+    for (const base::RowMap &r : rows)
         out << ModelConverter::taskNodeFileFromMap(r);
     co_return out;
 }

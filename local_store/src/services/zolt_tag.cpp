@@ -5,15 +5,15 @@
 namespace local_store {
 
 namespace {
-SqlValue text(const std::optional<QString> &v)
+base::SqlValue text(const std::optional<QString> &v)
 {
-    return v ? SqlValue(*v) : SqlValue();
+    return v ? base::SqlValue(*v) : base::SqlValue();
 }
-SqlValue time(const std::optional<base::DateTime> &v)
+base::SqlValue time(const std::optional<base::DateTime> &v)
 {
-    return v ? SqlValue(v->ms()) : SqlValue();
+    return v ? base::SqlValue(v->ms()) : base::SqlValue();
 }
-std::optional<base::DateTime> timeOf(const RowMap &row, const QString &key)
+std::optional<base::DateTime> timeOf(const base::RowMap &row, const QString &key)
 {
     if (auto ms = row.optInt(key))
         return base::DateTime::fromMs(*ms);
@@ -21,9 +21,9 @@ std::optional<base::DateTime> timeOf(const RowMap &row, const QString &key)
 }
 } // namespace
 
-RowMap ZoltTag::toMap() const
+base::RowMap ZoltTag::toMap() const
 {
-    RowMap m;
+    base::RowMap m;
     m.reserve(16);
     m.append(QStringLiteral("uuid"), uuid);
     m.append(QStringLiteral("name"), name);
@@ -43,7 +43,7 @@ RowMap ZoltTag::toMap() const
     return m;
 }
 
-ZoltTag ZoltTag::fromMap(const RowMap &row)
+ZoltTag ZoltTag::fromMap(const base::RowMap &row)
 {
     ZoltTag t;
     t.uuid = row.requireText(QStringLiteral("uuid"));

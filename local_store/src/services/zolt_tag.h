@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/date_time.h"
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
 #include <QStringList>
 
@@ -46,9 +46,9 @@ struct ZoltTag
     // A tag of that name under a new uuid, every other field at its default.
     static ZoltTag withName(const QString &name);
 
-    RowMap toMap() const;
-    // Throws RowTypeError for a value of the wrong kind (uuid and name must be texts).
-    static ZoltTag fromMap(const RowMap &row);
+    base::RowMap toMap() const;
+    // Throws base::RowTypeError for a value of the wrong kind (uuid and name must be texts).
+    static ZoltTag fromMap(const base::RowMap &row);
     // parentId, sortOrder, useCount and the audit names are always kept.
     ZoltTag copyWith(const Patch &patch) const;
 };

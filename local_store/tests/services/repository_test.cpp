@@ -1,7 +1,7 @@
 #include "local_store/tests/services/repository_test.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/local_database.h"
-#include "local_store/src/database/sql.h"
 
 #include "base/reset_registry.h"
 

@@ -139,17 +139,17 @@ TEST(ZoltTagTest, CopyWithReplacesOnlyItsFieldsAndFromMapIsStrict)
     EXPECT_EQ(ZoltTag::fromMap(copy.toMap()).toMap(), copy.toMap());
     EXPECT_EQ(copy.toMap().keys().size(), 15);
 
-    RowMap row = tag.toMap();
+    base::RowMap row = tag.toMap();
     row.set(QStringLiteral("deleted"), qint64(2));
     EXPECT_FALSE(ZoltTag::fromMap(row).deleted);
     for (const char *key : {"uuid", "name", "sortOrder", "deleteTime"}) {
-        RowMap wrong = tag.toMap();
+        base::RowMap wrong = tag.toMap();
         wrong.set(QString::fromLatin1(key), 1.5);
-        EXPECT_THROW(ZoltTag::fromMap(wrong), RowTypeError) << key;
+        EXPECT_THROW(ZoltTag::fromMap(wrong), base::RowTypeError) << key;
     }
-    RowMap nameless = tag.toMap();
+    base::RowMap nameless = tag.toMap();
     nameless.setNull(QStringLiteral("name"));
-    EXPECT_THROW(ZoltTag::fromMap(nameless), RowTypeError);
+    EXPECT_THROW(ZoltTag::fromMap(nameless), base::RowTypeError);
 }
 
 TEST_F(TagServiceTest, SaveTagUpdatesTheLiveRowUnderItsUuid)
@@ -219,7 +219,7 @@ TEST_P(TagCascadeTest, RewritesOnlyExactNames)
     const auto rows = c.remove ? wait(notes.removeTagFromAllNotes(QString::fromUtf8(c.tag)))
                                : wait(notes.renameTagInAllNotes(QString::fromUtf8(c.tag), QString::fromUtf8(c.newName)));
     EXPECT_EQ(rows.size(), c.changed);
-    for (const RowMap &row : rows)
+    for (const base::RowMap &row : rows)
         EXPECT_EQ(row.optInt(QStringLiteral("updateTime")), clock.nowMs());
     auto db = base::test::wait(LocalDatabase::getInstance(path()));
     auto job = [](SQLite::Database &raw) {

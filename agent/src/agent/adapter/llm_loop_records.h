@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "base/error.h"
 
 #include <stdexcept>
 
@@ -57,10 +58,10 @@ struct LlmChatAdapter::CallState
     bool rebuildFailed = false;
 };
 
-class RetryCancelledException final : public std::runtime_error
+class RetryCancelledException final : public base::Error
 {
 public:
-    RetryCancelledException() : std::runtime_error("Retry cancelled by user") {}
+    RetryCancelledException() : base::Error(QStringLiteral("Retry cancelled by user")) {}
 };
 
 } // namespace agent

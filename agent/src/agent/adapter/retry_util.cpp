@@ -68,7 +68,7 @@ int RetryUtil::retryDelay(const RetryConfig &config, int n, std::exception_ptr l
 }
 
 AggregateException::AggregateException(QList<std::exception_ptr> errors)
-    : std::runtime_error(aggregateText(errors).toStdString()), _errors(std::move(errors))
+    : base::Error(aggregateText(errors)), _errors(std::move(errors))
 {
 }
 

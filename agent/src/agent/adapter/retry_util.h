@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/agent/adapter/retry_config.h"
+#include "base/error.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -10,12 +11,11 @@
 
 #include <exception>
 #include <functional>
-#include <stdexcept>
 
 namespace agent {
 
 // Every attempt's error of a retry sequence that gave up, in order.
-class AggregateException : public std::runtime_error
+class AggregateException : public base::Error
 {
 public:
     explicit AggregateException(QList<std::exception_ptr> errors);

@@ -1,8 +1,27 @@
 #include "agent/src/agent/entity/pending_message.h"
 
 #include "agent/src/agent/entity/message_input.h"
+#include "agent/src/persistence/entities/map_fields.h"
 
 namespace agent {
+
+namespace {
+
+struct PendingStatusCodec
+{
+    static void write(base::Json &m, const char *k, PendingMessageStatus v) { m[k] = base::toStd(pendingMessageStatusName(v)); }
+};
+
+using namespace map_fields;
+using PendingRow = PendingMessage;
+
+// Written after the fields every message has; a pending message is not read back.
+constexpr auto kPendingFields = base::fields::table<PendingRow>(
+    base::fields::codec<RecordDateTimeCodec>("sentAt", &PendingRow::sentAt),
+    base::fields::codec<PendingStatusCodec>("status", &PendingRow::pendingStatus), text("deviceId", &PendingRow::deviceId),
+    text("employeeId", &PendingRow::employeeId));
+
+} // namespace
 
 PendingMessage PendingMessage::fromInput(const MessageInput &input, const QString &messageId,
                                          const QString &deviceId, const QString &employeeId)
@@ -25,12 +44,9 @@ PendingMessage PendingMessage::fromInput(const MessageInput &input, const QStrin
 
 base::Json PendingMessage::toMap() const
 {
-    base::Json map = AgentMessage::toMap();
-    map.erase("status");
-    map["sentAt"] = base::toStd(sentAt.toIso8601());
-    map["status"] = base::toStd(pendingMessageStatusName(pendingStatus));
-    map["deviceId"] = base::toStd(deviceId);
-    map["employeeId"] = base::toStd(employeeId);
+    base::Json map = base::Json::object();
+    _writeCommon(map);
+    kPendingFields.writeInto(map, *this);
     return map;
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 
 #include "agent/src/agent/tool/agent_tool.h"
+#include "base/error.h"
 
 #include <QPointer>
 
 #include <memory>
-#include <stdexcept>
 
 namespace agent {
 
 class CancellationToken;
 
-class ToolCancelledException final : public std::runtime_error
+class ToolCancelledException final : public base::Error
 {
 public:
-    ToolCancelledException() : std::runtime_error("Tool execution cancelled") {}
+    ToolCancelledException() : base::Error(QStringLiteral("Tool execution cancelled")) {}
 };
 
 // Races one tool run against the turn's token; a cancelled run's late result is dropped.

@@ -1,6 +1,7 @@
 #include "agent/src/persistence/entities/session_summary_entity.h"
 
 #include "agent/src/persistence/entities/map_fields.h"
+#include "base/sql/loose_values.h"
 
 namespace agent {
 
@@ -32,22 +33,22 @@ SessionSummaryEntity SessionSummaryEntity::fromMap(const base::Json &map)
     return kSummaryFields.read(map);
 }
 
-SessionSummaryEntity SessionSummaryEntity::fromRow(const sql::Row &row)
+SessionSummaryEntity SessionSummaryEntity::fromRow(const base::RowMap &row)
 {
     SessionSummaryEntity e;
-    e.employeeId = sql::textOr(row, QStringLiteral("employee_id"), QString());
-    e.deviceId = sql::textOr(row, QStringLiteral("device_id"), QString());
-    e.unreadCount = sql::intOr(row, QStringLiteral("unread_count"), 0);
-    e.lastMsgId = sql::optText(row, QStringLiteral("last_msg_id"));
-    e.lastMsgRole = sql::optText(row, QStringLiteral("last_msg_role"));
-    e.lastMsgContent = sql::optText(row, QStringLiteral("last_msg_content"));
-    e.lastMsgTime = sql::optInt(row, QStringLiteral("last_msg_time"));
-    e.lastMsgSeq = sql::optInt(row, QStringLiteral("last_msg_seq"));
-    e.pendingPermission = sql::optText(row, QStringLiteral("pending_permission"));
-    e.pendingConfirm = sql::optText(row, QStringLiteral("pending_confirm"));
-    e.pendingPermissionTime = sql::optInt(row, QStringLiteral("pending_permission_time"));
-    e.pendingConfirmTime = sql::optInt(row, QStringLiteral("pending_confirm_time"));
-    e.updateTime = sql::intOr(row, QStringLiteral("update_time"), 0);
+    e.employeeId = base::sql::textOr(row, QStringLiteral("employee_id"), QString());
+    e.deviceId = base::sql::textOr(row, QStringLiteral("device_id"), QString());
+    e.unreadCount = base::sql::intOr(row, QStringLiteral("unread_count"), 0);
+    e.lastMsgId = base::sql::looseText(row, QStringLiteral("last_msg_id"));
+    e.lastMsgRole = base::sql::looseText(row, QStringLiteral("last_msg_role"));
+    e.lastMsgContent = base::sql::looseText(row, QStringLiteral("last_msg_content"));
+    e.lastMsgTime = base::sql::looseInt(row, QStringLiteral("last_msg_time"));
+    e.lastMsgSeq = base::sql::looseInt(row, QStringLiteral("last_msg_seq"));
+    e.pendingPermission = base::sql::looseText(row, QStringLiteral("pending_permission"));
+    e.pendingConfirm = base::sql::looseText(row, QStringLiteral("pending_confirm"));
+    e.pendingPermissionTime = base::sql::looseInt(row, QStringLiteral("pending_permission_time"));
+    e.pendingConfirmTime = base::sql::looseInt(row, QStringLiteral("pending_confirm_time"));
+    e.updateTime = base::sql::intOr(row, QStringLiteral("update_time"), 0);
     return e;
 }
 

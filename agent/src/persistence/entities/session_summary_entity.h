@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/src/persistence/sql/sql.h"
+#include "base/sql/row_map.h"
 
 #include "base/json_util.h"
 
@@ -35,7 +35,7 @@ struct SessionSummaryEntity
     // employee_id/device_id must be texts and the counts integers; wrongly
     // typed optional values are dropped.
     static SessionSummaryEntity fromMap(const base::Json &map);
-    static SessionSummaryEntity fromRow(const sql::Row &row);
+    static SessionSummaryEntity fromRow(const base::RowMap &row);
 
     friend bool operator==(const SessionSummaryEntity &, const SessionSummaryEntity &) = default;
 };

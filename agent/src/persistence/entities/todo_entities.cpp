@@ -1,6 +1,7 @@
 #include "agent/src/persistence/entities/todo_entities.h"
 
 #include "agent/src/persistence/entities/map_fields.h"
+#include "base/sql/row_map.h"
 
 namespace agent {
 
@@ -53,10 +54,12 @@ QString textForm(const char *kind, const QString &id, const QString &title, cons
 
 } // namespace
 
-base::Json rowToCamelMap(const sql::Row &row)
+base::Json rowToCamelMap(const base::RowMap &row)
 {
     base::Json map = base::Json::object();
-    for (auto it = row.begin(); it != row.end(); ++it) {
+    // Keys in name order, as the records have always been written.
+    const QVariantMap columns = base::sql::toVariantMap(row);
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
         QString key;
         bool upper = false;
         for (QChar c : it.key()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/src/persistence/sql/sql.h"
+#include "base/sql/row_map.h"
 
 #include "base/json_util.h"
 
@@ -74,6 +74,6 @@ struct SpecItemEntity
 };
 
 // A row as the camelCase map its record reads (employee_id -> employeeId).
-base::Json rowToCamelMap(const sql::Row &row);
+base::Json rowToCamelMap(const base::RowMap &row);
 
 } // namespace agent

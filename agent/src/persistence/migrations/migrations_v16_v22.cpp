@@ -1,7 +1,8 @@
 #include "agent/src/persistence/migrations/migration.h"
 
 #include "agent/src/persistence/schemas/schemas.h"
-#include "agent/src/persistence/sql/sql.h"
+#include "base/sql/schema.h"
+#include "base/sql/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -19,30 +20,30 @@ void V17Migration::onUpgrade(SQLite::Database &db) const
 
 void V18Migration::onUpgrade(SQLite::Database &db) const
 {
-    sql::addColumnIfNotExists(db, QStringLiteral("skills"), QStringLiteral("delete_time"), QStringLiteral("INTEGER"));
-    sql::addColumnIfNotExists(db, QStringLiteral("global_skills"), QStringLiteral("delete_time"), QStringLiteral("INTEGER"));
+    base::sql::addColumnIfNotExists(db, QStringLiteral("skills"), QStringLiteral("delete_time"), QStringLiteral("INTEGER"));
+    base::sql::addColumnIfNotExists(db, QStringLiteral("global_skills"), QStringLiteral("delete_time"), QStringLiteral("INTEGER"));
 }
 
 void V19Migration::onUpgrade(SQLite::Database &db) const
 {
     try {
-        if (sql::queryFirst(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?"),
+        if (base::sql::queryFirst(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?"),
                             {QStringLiteral("idx_skills_employee")}))
-            sql::execute(db, QStringLiteral("DROP INDEX idx_skills_employee"));
+            base::sql::execute(db, QStringLiteral("DROP INDEX idx_skills_employee"));
     } catch (const std::exception &) {
         // The index is made again below either way.
     }
-    sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_skills_employee ON skills (employee_id)"));
+    base::sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_skills_employee ON skills (employee_id)"));
 }
 
 void V20Migration::onUpgrade(SQLite::Database &db) const
 {
-    sql::addColumnIfNotExists(db, QStringLiteral("skills"), QStringLiteral("global_skill_id"), QStringLiteral("TEXT"));
+    base::sql::addColumnIfNotExists(db, QStringLiteral("skills"), QStringLiteral("global_skill_id"), QStringLiteral("TEXT"));
 }
 
 void V21Migration::onUpgrade(SQLite::Database &db) const
 {
-    sql::addColumnIfNotExists(db, QStringLiteral("skills"), QStringLiteral("origin_name"), QStringLiteral("TEXT"));
+    base::sql::addColumnIfNotExists(db, QStringLiteral("skills"), QStringLiteral("origin_name"), QStringLiteral("TEXT"));
 }
 
 void V22Migration::onUpgrade(SQLite::Database &db) const

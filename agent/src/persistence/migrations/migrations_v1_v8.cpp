@@ -1,7 +1,8 @@
 #include "agent/src/persistence/migrations/migration.h"
 
 #include "agent/src/persistence/schemas/schemas.h"
-#include "agent/src/persistence/sql/sql.h"
+#include "base/sql/schema.h"
+#include "base/sql/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -43,7 +44,7 @@ const QList<QPair<QString, QString>> &legacyMessageColumns()
 // than dropped.
 void rebuildMessages(SQLite::Database &db, bool withJsonData)
 {
-    const QStringList old = sql::columnNames(db, QStringLiteral("messages"));
+    const QStringList old = base::sql::columnNames(db, QStringLiteral("messages"));
     QStringList defs;
     QStringList copied;
     for (const auto &[name, def] : legacyMessageColumns()) {
@@ -65,21 +66,21 @@ void rebuildMessages(SQLite::Database &db, bool withJsonData)
         }
     }
     const bool hasSeq = old.contains(QStringLiteral("seq"));
-    sql::execute(db, QStringLiteral("CREATE TABLE messages_new (") % defs.join(QStringLiteral(", ")) % u')');
+    base::sql::execute(db, QStringLiteral("CREATE TABLE messages_new (") % defs.join(QStringLiteral(", ")) % u')');
     const QString cols = copied.join(QStringLiteral(", "));
     const QString seqSource = hasSeq ? QStringLiteral("seq")
                                      : QStringLiteral("ROW_NUMBER() OVER (ORDER BY create_time ASC, uuid ASC)");
-    sql::execute(db, QStringLiteral("INSERT INTO messages_new (") % cols % QStringLiteral(", seq) SELECT ") % cols
+    base::sql::execute(db, QStringLiteral("INSERT INTO messages_new (") % cols % QStringLiteral(", seq) SELECT ") % cols
                          % QStringLiteral(", ") % seqSource % QStringLiteral(" FROM messages"));
-    sql::execute(db, QStringLiteral("DROP TABLE messages"));
-    sql::execute(db, QStringLiteral("ALTER TABLE messages_new RENAME TO messages"));
+    base::sql::execute(db, QStringLiteral("DROP TABLE messages"));
+    base::sql::execute(db, QStringLiteral("ALTER TABLE messages_new RENAME TO messages"));
 }
 
 void createMessageIndexesOnTwoColumns(SQLite::Database &db)
 {
-    sql::dropIndexIfExists(db, QStringLiteral("idx_messages_employee"));
-    sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_messages_employee ON messages (employee_id, create_time)"));
-    sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_messages_seq ON messages (seq)"));
+    base::sql::dropIndexIfExists(db, QStringLiteral("idx_messages_employee"));
+    base::sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_messages_employee ON messages (employee_id, create_time)"));
+    base::sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_messages_seq ON messages (seq)"));
 }
 
 } // namespace
@@ -96,16 +97,16 @@ void V1Migration::onUpgrade(SQLite::Database &db) const
 
 void V2Migration::onUpgrade(SQLite::Database &db) const
 {
-    const QStringList old = sql::columnNames(db, QStringLiteral("employees"));
+    const QStringList old = base::sql::columnNames(db, QStringLiteral("employees"));
     if (!old.contains(QStringLiteral("space_id")))
         return;
     if (old.contains(QStringLiteral("device_id")))
-        sql::execute(db, QStringLiteral("UPDATE employees SET device_id = space_id "
+        base::sql::execute(db, QStringLiteral("UPDATE employees SET device_id = space_id "
                                         "WHERE (device_id IS NULL OR device_id = '') AND space_id IS NOT NULL"));
-    sql::dropIndexIfExists(db, QStringLiteral("idx_employees_space"));
-    sql::execute(db, QStringLiteral("CREATE TABLE employees_new (") % QString::fromUtf8(schema_sql::kEmployeesColumns) % u')');
+    base::sql::dropIndexIfExists(db, QStringLiteral("idx_employees_space"));
+    base::sql::execute(db, QStringLiteral("CREATE TABLE employees_new (") % QString::fromUtf8(schema_sql::kEmployeesColumns) % u')');
     QStringList copied;
-    for (const QString &c : sql::columnNames(db, QStringLiteral("employees_new")))
+    for (const QString &c : base::sql::columnNames(db, QStringLiteral("employees_new")))
         if (old.contains(c))
             copied.append(c);
     if (!old.contains(QStringLiteral("device_id")))
@@ -116,34 +117,34 @@ void V2Migration::onUpgrade(SQLite::Database &db) const
         insertCols += QStringLiteral(", device_id");
         select += QStringLiteral(", space_id");
     }
-    sql::execute(db, QStringLiteral("INSERT INTO employees_new (") % insertCols % QStringLiteral(") SELECT ") % select
+    base::sql::execute(db, QStringLiteral("INSERT INTO employees_new (") % insertCols % QStringLiteral(") SELECT ") % select
                          % QStringLiteral(" FROM employees"));
-    sql::execute(db, QStringLiteral("DROP TABLE employees"));
-    sql::execute(db, QStringLiteral("ALTER TABLE employees_new RENAME TO employees"));
-    sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employees_device ON employees (device_id)"));
+    base::sql::execute(db, QStringLiteral("DROP TABLE employees"));
+    base::sql::execute(db, QStringLiteral("ALTER TABLE employees_new RENAME TO employees"));
+    base::sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employees_device ON employees (device_id)"));
 }
 
 void V3Migration::onUpgrade(SQLite::Database &db) const
 {
-    if (!sql::columnExists(db, QStringLiteral("messages"), QStringLiteral("seq")))
+    if (!base::sql::columnExists(db, QStringLiteral("messages"), QStringLiteral("seq")))
         rebuildMessages(db, true);
     createMessageIndexesOnTwoColumns(db);
-    if (!sql::tableExists(db, QStringLiteral("sync_watermark")))
+    if (!base::sql::tableExists(db, QStringLiteral("sync_watermark")))
         SyncWatermarkSchema::create(db);
 }
 
 void V4Migration::onUpgrade(SQLite::Database &db) const
 {
-    if (!sql::columnExists(db, QStringLiteral("messages"), QStringLiteral("json_data")))
+    if (!base::sql::columnExists(db, QStringLiteral("messages"), QStringLiteral("json_data")))
         return;
     rebuildMessages(db, false);
-    sql::dropIndexIfExists(db, QStringLiteral("idx_messages_seq"));
+    base::sql::dropIndexIfExists(db, QStringLiteral("idx_messages_seq"));
     createMessageIndexesOnTwoColumns(db);
 }
 
 void V5Migration::onUpgrade(SQLite::Database &db) const
 {
-    sql::addColumnIfNotExists(db, QStringLiteral("sync_watermark"), QStringLiteral("clear_seq"),
+    base::sql::addColumnIfNotExists(db, QStringLiteral("sync_watermark"), QStringLiteral("clear_seq"),
                               QStringLiteral("INTEGER DEFAULT NULL"));
 }
 
@@ -159,26 +160,26 @@ void V6Migration::onUpgrade(SQLite::Database &db) const
 
 void V7Migration::onUpgrade(SQLite::Database &db) const
 {
-    sql::addColumnIfNotExists(db, QStringLiteral("messages"), QStringLiteral("device_id"), QStringLiteral("TEXT DEFAULT ''"));
-    sql::dropIndexIfExists(db, QStringLiteral("idx_messages_employee"));
-    sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_messages_employee ON messages (employee_id, create_time)"));
-    sql::execute(db, QStringLiteral(
+    base::sql::addColumnIfNotExists(db, QStringLiteral("messages"), QStringLiteral("device_id"), QStringLiteral("TEXT DEFAULT ''"));
+    base::sql::dropIndexIfExists(db, QStringLiteral("idx_messages_employee"));
+    base::sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_messages_employee ON messages (employee_id, create_time)"));
+    base::sql::execute(db, QStringLiteral(
                          "CREATE INDEX IF NOT EXISTS idx_messages_device ON messages (employee_id, device_id, create_time)"));
 }
 
 void V8Migration::onUpgrade(SQLite::Database &db) const
 {
-    if (!sql::columnExists(db, QStringLiteral("sync_watermark"), QStringLiteral("device_id"))) {
-        sql::execute(db, QStringLiteral("ALTER TABLE sync_watermark RENAME TO sync_watermark_old"));
+    if (!base::sql::columnExists(db, QStringLiteral("sync_watermark"), QStringLiteral("device_id"))) {
+        base::sql::execute(db, QStringLiteral("ALTER TABLE sync_watermark RENAME TO sync_watermark_old"));
         SyncWatermarkSchema::create(db);
-        const bool hasClear = sql::columnExists(db, QStringLiteral("sync_watermark_old"), QStringLiteral("clear_seq"));
-        sql::execute(db, QStringLiteral("INSERT INTO sync_watermark (employee_id, device_id, last_seq, clear_seq, update_time) "
+        const bool hasClear = base::sql::columnExists(db, QStringLiteral("sync_watermark_old"), QStringLiteral("clear_seq"));
+        base::sql::execute(db, QStringLiteral("INSERT INTO sync_watermark (employee_id, device_id, last_seq, clear_seq, update_time) "
                                         "SELECT employee_id, '', last_seq, ")
                              % (hasClear ? QStringLiteral("clear_seq") : QStringLiteral("NULL"))
                              % QStringLiteral(", update_time FROM sync_watermark_old"));
-        sql::execute(db, QStringLiteral("DROP TABLE sync_watermark_old"));
+        base::sql::execute(db, QStringLiteral("DROP TABLE sync_watermark_old"));
     }
-    sql::addColumnIfNotExists(db, QStringLiteral("skills"), QStringLiteral("device_id"),
+    base::sql::addColumnIfNotExists(db, QStringLiteral("skills"), QStringLiteral("device_id"),
                               QStringLiteral("TEXT NOT NULL DEFAULT ''"));
 }
 

@@ -1,7 +1,8 @@
 #include "agent/src/persistence/migrations/migration.h"
 
 #include "agent/src/persistence/schemas/schemas.h"
-#include "agent/src/persistence/sql/sql.h"
+#include "base/sql/schema.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 
@@ -17,7 +18,7 @@ void V9Migration::onUpgrade(SQLite::Database &db) const
     SessionSummarySchema::create(db);
     // One row per (employee, device) pair; the latest live message by
     // create_time, ties going to the row inserted first.
-    sql::execute(db, QStringLiteral(R"(
+    base::sql::execute(db, QStringLiteral(R"(
 INSERT OR IGNORE INTO session_summary
   (employee_id, device_id, unread_count, last_msg_id, last_msg_role, last_msg_content, last_msg_time, last_msg_seq, update_time)
 SELECT p.employee_id, p.device_id,
@@ -97,51 +98,51 @@ void V13Migration::onUpgrade(SQLite::Database &db) const
     const qint64 now = base::Clock::current().nowMs();
     // 1. spec_items without group_id. A leftover spec_items_new fails the
     // migration instead of being mixed into.
-    if (sql::tableExists(db, QStringLiteral("spec_items"))) {
-        sql::execute(db, QStringLiteral("CREATE TABLE spec_items_new (") % QString::fromUtf8(schema_sql::kSpecItemsV13Columns) % u')');
-        sql::execute(db, QStringLiteral(
+    if (base::sql::tableExists(db, QStringLiteral("spec_items"))) {
+        base::sql::execute(db, QStringLiteral("CREATE TABLE spec_items_new (") % QString::fromUtf8(schema_sql::kSpecItemsV13Columns) % u')');
+        base::sql::execute(db, QStringLiteral(
             "INSERT OR IGNORE INTO spec_items_new (id, employee_id, title, content, status, priority, tags, sort_order, "
             "deleted, create_time, update_time) SELECT id, employee_id, title, content, status, priority, tags, "
             "sort_order, deleted, create_time, update_time FROM spec_items"));
-        sql::execute(db, QStringLiteral("DROP TABLE spec_items"));
-        sql::execute(db, QStringLiteral("ALTER TABLE spec_items_new RENAME TO spec_items"));
+        base::sql::execute(db, QStringLiteral("DROP TABLE spec_items"));
+        base::sql::execute(db, QStringLiteral("ALTER TABLE spec_items_new RENAME TO spec_items"));
     } else {
-        sql::execute(db, QStringLiteral("CREATE TABLE IF NOT EXISTS spec_items (") % QString::fromUtf8(schema_sql::kSpecItemsV13Columns) % u')');
+        base::sql::execute(db, QStringLiteral("CREATE TABLE IF NOT EXISTS spec_items (") % QString::fromUtf8(schema_sql::kSpecItemsV13Columns) % u')');
     }
-    sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_spec_items_employee ON spec_items (employee_id)"));
-    sql::dropIndexIfExists(db, QStringLiteral("idx_spec_groups_employee"));
-    sql::execute(db, QStringLiteral("DROP TABLE IF EXISTS spec_groups"));
+    base::sql::execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_spec_items_employee ON spec_items (employee_id)"));
+    base::sql::dropIndexIfExists(db, QStringLiteral("idx_spec_groups_employee"));
+    base::sql::execute(db, QStringLiteral("DROP TABLE IF EXISTS spec_groups"));
 
     // 2. todo_groups -> todo_topics (live rows only).
     TodoTopicSchema::create(db);
-    if (sql::tableExists(db, QStringLiteral("todo_groups"))) {
-        sql::execute(db, QStringLiteral(
+    if (base::sql::tableExists(db, QStringLiteral("todo_groups"))) {
+        base::sql::execute(db, QStringLiteral(
             "INSERT OR IGNORE INTO todo_topics (id, employee_id, title, description, status, sort_order, deleted, "
             "create_time, update_time, completed_at) SELECT id, employee_id, name, '', 'pending', sort_order, deleted, "
             "create_time, update_time, NULL FROM todo_groups WHERE IFNULL(deleted, 0) != 1"));
     }
-    sql::dropIndexIfExists(db, QStringLiteral("idx_todo_groups_employee"));
-    sql::execute(db, QStringLiteral("DROP TABLE IF EXISTS todo_groups"));
+    base::sql::dropIndexIfExists(db, QStringLiteral("idx_todo_groups_employee"));
+    base::sql::execute(db, QStringLiteral("DROP TABLE IF EXISTS todo_groups"));
 
     // 3. todo_items -> todo_task_items; an item without a group fails NOT NULL and is skipped.
     TodoTaskItemSchema::create(db);
-    if (sql::tableExists(db, QStringLiteral("todo_items"))) {
-        sql::execute(db, QStringLiteral(
+    if (base::sql::tableExists(db, QStringLiteral("todo_items"))) {
+        base::sql::execute(db, QStringLiteral(
             "INSERT OR IGNORE INTO todo_task_items (id, employee_id, topic_id, title, content, status, sort_order, "
             "deleted, create_time, update_time, completed_at) SELECT id, employee_id, group_id, content, '', "
             "IFNULL(status, 'pending'), sort_order, deleted, create_time, update_time, completed_at FROM todo_items "
             "WHERE IFNULL(deleted, 0) != 1"));
     }
-    sql::dropIndexIfExists(db, QStringLiteral("idx_todo_items_employee"));
-    sql::dropIndexIfExists(db, QStringLiteral("idx_todo_items_group"));
-    sql::execute(db, QStringLiteral("DROP TABLE IF EXISTS todo_items"));
+    base::sql::dropIndexIfExists(db, QStringLiteral("idx_todo_items_employee"));
+    base::sql::dropIndexIfExists(db, QStringLiteral("idx_todo_items_group"));
+    base::sql::execute(db, QStringLiteral("DROP TABLE IF EXISTS todo_items"));
 
     // 4. Topic statuses from their live items.
-    sql::execute(db, QStringLiteral(
+    base::sql::execute(db, QStringLiteral(
         "UPDATE todo_topics SET status = 'in_progress' WHERE IFNULL(deleted, 0) != 1 AND EXISTS ("
         "SELECT 1 FROM todo_task_items i WHERE i.topic_id = todo_topics.id AND IFNULL(i.deleted, 0) != 1 "
         "AND i.status = 'in_progress')"));
-    sql::execute(db, QStringLiteral(
+    base::sql::execute(db, QStringLiteral(
         "UPDATE todo_topics SET status = 'completed', completed_at = ? WHERE IFNULL(deleted, 0) != 1 "
         "AND IFNULL(status, '') != 'completed' "
         "AND EXISTS (SELECT 1 FROM todo_task_items i WHERE i.topic_id = todo_topics.id AND IFNULL(i.deleted, 0) != 1) "
@@ -158,7 +159,7 @@ void V14Migration::onUpgrade(SQLite::Database &db) const
 
 void V15Migration::onUpgrade(SQLite::Database &db) const
 {
-    sql::addColumnIfNotExists(db, QStringLiteral("messages"), QStringLiteral("metadata"), QStringLiteral("TEXT"));
+    base::sql::addColumnIfNotExists(db, QStringLiteral("messages"), QStringLiteral("metadata"), QStringLiteral("TEXT"));
 }
 
 } // namespace agent::agentdb

@@ -1,6 +1,7 @@
 #include "agent/src/persistence/schemas/schemas.h"
 
-#include "agent/src/persistence/sql/sql.h"
+#include "base/sql/schema.h"
+#include "base/sql/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -85,14 +86,14 @@ void MessageSchema::create(SQLite::Database &db)
   seq INTEGER NOT NULL))");
     // An older layout without device_id or seq passes through here before V3
     // and V7 bring those columns; its indexes are made by those migrations.
-    const QStringList columns = sql::columnNames(db, QStringLiteral("messages"));
+    const QStringList columns = base::sql::columnNames(db, QStringLiteral("messages"));
     if (columns.contains(QStringLiteral("device_id")))
         db.exec("CREATE INDEX IF NOT EXISTS idx_messages_employee ON messages (employee_id, device_id, create_time)");
     else
         db.exec("CREATE INDEX IF NOT EXISTS idx_messages_employee ON messages (employee_id, create_time)");
     if (columns.contains(QStringLiteral("seq")))
         db.exec("CREATE INDEX IF NOT EXISTS idx_messages_seq ON messages (seq)");
-    sql::tryExecute(db, QStringLiteral("ALTER TABLE messages ADD COLUMN metadata TEXT"));
+    base::sql::tryExecute(db, QStringLiteral("ALTER TABLE messages ADD COLUMN metadata TEXT"));
 }
 
 void SkillSchema::create(SQLite::Database &db)

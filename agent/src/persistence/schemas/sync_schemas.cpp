@@ -1,6 +1,7 @@
 #include "agent/src/persistence/schemas/schemas.h"
 
-#include "agent/src/persistence/sql/sql.h"
+#include "base/sql/schema.h"
+#include "base/sql/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -40,14 +41,14 @@ void SessionSummarySchema::create(SQLite::Database &db)
 
 void SessionSummarySchema::ensurePendingColumns(SQLite::Database &db)
 {
-    const QStringList columns = sql::columnNames(db, QStringLiteral("session_summary"));
+    const QStringList columns = base::sql::columnNames(db, QStringLiteral("session_summary"));
     const QList<QPair<QString, QString>> added{{QStringLiteral("pending_permission"), QStringLiteral("TEXT")},
                                                {QStringLiteral("pending_confirm"), QStringLiteral("TEXT")},
                                                {QStringLiteral("pending_permission_time"), QStringLiteral("INTEGER")},
                                                {QStringLiteral("pending_confirm_time"), QStringLiteral("INTEGER")}};
     for (const auto &[name, type] : added)
         if (!columns.contains(name))
-            sql::execute(db, QStringLiteral("ALTER TABLE session_summary ADD COLUMN ") % name % u' ' % type);
+            base::sql::execute(db, QStringLiteral("ALTER TABLE session_summary ADD COLUMN ") % name % u' ' % type);
     db.exec("CREATE INDEX IF NOT EXISTS idx_summary_pending_permission ON session_summary (pending_permission) "
             "WHERE pending_permission IS NOT NULL");
     db.exec("CREATE INDEX IF NOT EXISTS idx_summary_pending_confirm ON session_summary (pending_confirm) "

@@ -1,6 +1,6 @@
 #include "agent/src/persistence/schemas/schemas.h"
 
-#include "agent/src/persistence/sql/sql.h"
+#include "base/sql/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -23,7 +23,7 @@ const char *const kSpecItemsV13Columns = R"(
 
 void TodoTopicSchema::_ensureColumn(SQLite::Database &db, const char *table, const char *column, const char *definition)
 {
-    sql::tryExecute(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+    base::sql::tryExecute(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                             .arg(QLatin1String(table), QLatin1String(column), QLatin1String(definition)));
 }
 

@@ -1,6 +1,8 @@
 #include "agent/src/persistence/stores/device_config_store.h"
 
 #include "agent/src/persistence/state_error.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 
@@ -8,17 +10,17 @@
 
 namespace agent {
 
-DeviceConfigEntity DeviceConfigStore::_rowToEntity(const sql::Row &row)
+DeviceConfigEntity DeviceConfigStore::_rowToEntity(const base::RowMap &row)
 {
     DeviceConfigEntity e;
-    e.deviceId = sql::textOr(row, QStringLiteral("device_id"), QString());
-    if (auto info = sql::optText(row, QStringLiteral("device_info")); info && !info->isEmpty()) {
+    e.deviceId = base::sql::textOr(row, QStringLiteral("device_id"), QString());
+    if (auto info = base::sql::looseText(row, QStringLiteral("device_info")); info && !info->isEmpty()) {
         const base::Json decoded = base::parseJson(*info);
         if (!decoded.is_object())
             throw TypeError(QStringLiteral("device_info is not a JSON object"));
         e.deviceInfo = DeviceInfoConfig::fromMap(decoded);
     }
-    if (auto env = sql::optText(row, QStringLiteral("env_vars")); env && !env->isEmpty()) {
+    if (auto env = base::sql::looseText(row, QStringLiteral("env_vars")); env && !env->isEmpty()) {
         const base::Json decoded = base::parseJson(*env);
         if (!decoded.is_object())
             throw TypeError(QStringLiteral("env_vars is not a JSON object"));
@@ -26,15 +28,15 @@ DeviceConfigEntity DeviceConfigStore::_rowToEntity(const sql::Row &row)
             e.environmentVariables.insert(base::fromStd(it.key()), it->is_string() ? base::fromStd(it->get<std::string>())
                                                                                    : base::fromStd(it->dump()));
     }
-    e.createTime = sql::intOr(row, QStringLiteral("create_time"), 0);
-    e.updateTime = sql::intOr(row, QStringLiteral("update_time"), 0);
+    e.createTime = base::sql::intOr(row, QStringLiteral("create_time"), 0);
+    e.updateTime = base::sql::intOr(row, QStringLiteral("update_time"), 0);
     return e;
 }
 
 QCoro::Task<std::optional<DeviceConfigEntity>> DeviceConfigStore::find(QString deviceId) const
 {
     auto job = [deviceId](SQLite::Database &db) -> std::optional<DeviceConfigEntity> {
-        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM device_configs WHERE device_id = ?"), {deviceId});
+        auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM device_configs WHERE device_id = ?"), {deviceId});
         if (!row)
             return std::nullopt;
         return _rowToEntity(*row);
@@ -62,10 +64,10 @@ QCoro::Task<void> DeviceConfigStore::save(DeviceConfigEntity e) const
         env[base::toStd(it.key())] = base::toStd(*it);
     // A device without any facts stores "{}", as the column's default.
     const base::Json info = e.deviceInfo == DeviceInfoConfig{} ? base::Json::object() : e.deviceInfo.toMap();
-    const sql::Args args{e.deviceId, base::fromStd(info.dump()), base::fromStd(env.dump()), e.createTime, e.updateTime};
+    const base::sql::Args args{e.deviceId, base::fromStd(info.dump()), base::fromStd(env.dump()), e.createTime, e.updateTime};
     auto job = [args](SQLite::Database &db) {
-        sql::execute(db, sql::insertSql(QStringLiteral("device_configs"),
-                                        {"device_id", "device_info", "env_vars", "create_time", "update_time"}),
+        base::sql::execute(db, base::sql::insertSql(QStringLiteral("device_configs"),
+                                        {"device_id", "device_info", "env_vars", "create_time", "update_time"}, base::sql::Conflict::Replace),
                      args);
     };
     co_await run(std::move(job));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agent/src/persistence/entities/device_config_entity.h"
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/persistence/stores/store_base.h"
+#include "base/sql/row_map.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -21,7 +21,7 @@ public:
     // Replaces the stored record whole.
     QCoro::Task<void> updateDeviceInfo(QString deviceId, DeviceInfoConfig info) const;
 
-    static DeviceConfigEntity _rowToEntity(const sql::Row &row);
+    static DeviceConfigEntity _rowToEntity(const base::RowMap &row);
 };
 
 } // namespace agent

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/like_pattern.h"
 #include "base/protected_store.h"
+#include "base/sql/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -51,10 +52,10 @@ base::Json jsonOf(const QVariant &v)
     }
 }
 
-QList<AiEmployeeEntity> toEntities(const QList<sql::Row> &rows)
+QList<AiEmployeeEntity> toEntities(const QList<base::RowMap> &rows)
 {
     QList<AiEmployeeEntity> out;
-    for (const sql::Row &row : rows)
+    for (const base::RowMap &row : rows)
         out.append(EmployeeStore::_rowToEntity(row));
     return out;
 }
@@ -70,11 +71,11 @@ QVariant protectedText(const std::optional<QString> &plain)
 
 } // namespace
 
-AiEmployeeEntity EmployeeStore::_rowToEntity(const sql::Row &row)
+AiEmployeeEntity EmployeeStore::_rowToEntity(const base::RowMap &row)
 {
     base::Json map = base::Json::object();
     for (const QString &column : columns())
-        map[base::toStd(camel(column))] = jsonOf(row.value(column));
+        map[base::toStd(camel(column))] = jsonOf(base::sql::toVariant(row.value(column)));
     // Legacy clear values read as they are and are protected by the next save.
     if (map["apiKey"].is_string())
         map["apiKey"] = base::toStd(base::ProtectedStore::instance().unprotect(base::fromStd(map["apiKey"].get<std::string>())));
@@ -86,18 +87,18 @@ AiEmployeeEntity EmployeeStore::_rowToEntity(const sql::Row &row)
 QCoro::Task<void> EmployeeStore::save(AiEmployeeEntity e) const
 {
     // Encrypted here, on the caller's thread, so the job carries no plain key.
-    const QVariant key = protectedText(e.apiKey);
-    const QVariant mcp = e.mcpConfig ? QVariant(protectMcpSecrets(*e.mcpConfig)) : QVariant();
-    const sql::Args args{e.uuid, e.name, sql::nullable(e.avatar), e.role, e.status, sql::nullable(e.description),
-                         sql::nullable(e.systemPrompt), sql::nullable(e.provider), sql::nullable(e.model), key,
-                         sql::nullable(e.apiBaseUrl), sql::nullable(e.modelConfig), sql::nullable(e.projectUuid),
-                         sql::nullable(e.projectName), sql::nullable(e.projectContext), sql::nullable(e.workPath),
-                         e.enableTools, e.enableMcp, mcp, sql::nullable(e.permissionConfig), sql::nullable(e.deviceId),
-                         sql::nullable(e.currentDeviceId), e.autoApprove, e.sortOrder, e.isPinned, e.deleted,
-                         sql::nullable(e.deletedTime), e.createTime, e.updateTime};
+    const base::SqlValue key = base::sql::fromVariant(protectedText(e.apiKey));
+    const base::SqlValue mcp = e.mcpConfig ? base::SqlValue(protectMcpSecrets(*e.mcpConfig)) : base::SqlValue();
+    const base::sql::Args args{e.uuid, e.name, base::sql::nullable(e.avatar), e.role, e.status, base::sql::nullable(e.description),
+                         base::sql::nullable(e.systemPrompt), base::sql::nullable(e.provider), base::sql::nullable(e.model), key,
+                         base::sql::nullable(e.apiBaseUrl), base::sql::nullable(e.modelConfig), base::sql::nullable(e.projectUuid),
+                         base::sql::nullable(e.projectName), base::sql::nullable(e.projectContext), base::sql::nullable(e.workPath),
+                         e.enableTools, e.enableMcp, mcp, base::sql::nullable(e.permissionConfig), base::sql::nullable(e.deviceId),
+                         base::sql::nullable(e.currentDeviceId), e.autoApprove, e.sortOrder, e.isPinned, e.deleted,
+                         base::sql::nullable(e.deletedTime), e.createTime, e.updateTime};
     auto job = [args](SQLite::Database &db) {
-        static const QString statement = sql::insertSql(QStringLiteral("employees"), columns());
-        sql::execute(db, statement, args);
+        static const QString statement = base::sql::insertSql(QStringLiteral("employees"), columns(), base::sql::Conflict::Replace);
+        base::sql::execute(db, statement, args);
     };
     co_await run(std::move(job));
 }
@@ -105,7 +106,7 @@ QCoro::Task<void> EmployeeStore::save(AiEmployeeEntity e) const
 QCoro::Task<std::optional<AiEmployeeEntity>> EmployeeStore::find(QString uuid) const
 {
     auto job = [uuid](SQLite::Database &db) -> std::optional<AiEmployeeEntity> {
-        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM employees WHERE uuid = ? AND IFNULL(deleted, 0) != 1"), {uuid});
+        auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM employees WHERE uuid = ? AND IFNULL(deleted, 0) != 1"), {uuid});
         if (!row)
             return std::nullopt;
         return _rowToEntity(*row);
@@ -116,7 +117,7 @@ QCoro::Task<std::optional<AiEmployeeEntity>> EmployeeStore::find(QString uuid) c
 QCoro::Task<std::optional<AiEmployeeEntity>> EmployeeStore::findIncludingDeleted(QString uuid) const
 {
     auto job = [uuid](SQLite::Database &db) -> std::optional<AiEmployeeEntity> {
-        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM employees WHERE uuid = ? LIMIT 1"), {uuid});
+        auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM employees WHERE uuid = ? LIMIT 1"), {uuid});
         if (!row)
             return std::nullopt;
         return _rowToEntity(*row);
@@ -129,7 +130,7 @@ QCoro::Task<QList<AiEmployeeEntity>> EmployeeStore::findAll(std::optional<QStrin
                                                             std::optional<QString> status) const
 {
     QStringList conditions;
-    sql::Args args;
+    base::sql::Args args;
     if (!includeDeleted)
         conditions.append(QStringLiteral("IFNULL(deleted, 0) != 1"));
     if (deviceId) {
@@ -148,7 +149,7 @@ QCoro::Task<QList<AiEmployeeEntity>> EmployeeStore::findAll(std::optional<QStrin
     const QString text = QStringLiteral("SELECT * FROM employees WHERE ")
         % (conditions.isEmpty() ? QStringLiteral("1=1") : conditions.join(QStringLiteral(" AND ")))
         % QStringLiteral(" ORDER BY is_pinned DESC, sort_order ASC");
-    auto job = [text, args](SQLite::Database &db) { return toEntities(sql::query(db, text, args)); };
+    auto job = [text, args](SQLite::Database &db) { return toEntities(base::sql::query(db, text, args)); };
     co_return co_await run(std::move(job));
 }
 
@@ -156,7 +157,7 @@ QCoro::Task<void> EmployeeStore::remove(QString uuid) const
 {
     const qint64 now = base::Clock::current().nowMs();
     auto job = [uuid, now](SQLite::Database &db) {
-        sql::execute(db, QStringLiteral("UPDATE employees SET deleted = 1, deleted_time = ?, update_time = ? WHERE uuid = ?"),
+        base::sql::execute(db, QStringLiteral("UPDATE employees SET deleted = 1, deleted_time = ?, update_time = ? WHERE uuid = ?"),
                      {now, now, uuid});
     };
     co_await run(std::move(job));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agent/src/persistence/entities/employee_entity.h"
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/persistence/stores/store_base.h"
+#include "base/sql/row_map.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -27,7 +27,7 @@ public:
                                                  std::optional<QString> status = std::nullopt) const;
     QCoro::Task<void> remove(QString uuid) const;
 
-    static AiEmployeeEntity _rowToEntity(const sql::Row &row);
+    static AiEmployeeEntity _rowToEntity(const base::RowMap &row);
 };
 
 } // namespace agent

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agent/src/persistence/entities/file_operation_entity.h"
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/persistence/stores/store_base.h"
+#include "base/sql/sql.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,10 +20,10 @@ public:
     QCoro::Task<QList<FileOperationEntity>> findByMessageId(QString messageId) const;
     QCoro::Task<void> deleteByEmployee(QString employeeId) const;
 
-    static FileOperationEntity _rowToEntity(const sql::Row &row);
+    static FileOperationEntity _rowToEntity(const base::RowMap &row);
 
 private:
-    QCoro::Task<QList<FileOperationEntity>> _query(QString text, sql::Args args) const;
+    QCoro::Task<QList<FileOperationEntity>> _query(QString text, base::sql::Args args) const;
 };
 
 } // namespace agent

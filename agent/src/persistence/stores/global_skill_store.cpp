@@ -1,6 +1,8 @@
 #include "agent/src/persistence/stores/global_skill_store.h"
 
 #include "agent/src/persistence/entities/mcp_server_config.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -15,19 +17,19 @@ bool isMcp(const QString &skillType)
 
 } // namespace
 
-GlobalSkillEntity GlobalSkillStore::_rowToEntity(const sql::Row &row)
+GlobalSkillEntity GlobalSkillStore::_rowToEntity(const base::RowMap &row)
 {
     base::Json map = base::Json::object();
     for (const auto &[key, column] : std::initializer_list<std::pair<const char *, const char *>>{
              {"uuid", "uuid"}, {"name", "name"}, {"description", "description"}, {"skillType", "skill_type"},
              {"config", "config"}}) {
-        if (auto v = sql::optText(row, QString::fromLatin1(column)))
+        if (auto v = base::sql::looseText(row, QString::fromLatin1(column)))
             map[key] = base::toStd(*v);
     }
     for (const auto &[key, column] : std::initializer_list<std::pair<const char *, const char *>>{
              {"enabled", "enabled"}, {"sortOrder", "sort_order"}, {"deleted", "deleted"}, {"deleteTime", "delete_time"},
              {"createTime", "create_time"}, {"updateTime", "update_time"}}) {
-        if (auto v = sql::optInt(row, QString::fromLatin1(column)))
+        if (auto v = base::sql::looseInt(row, QString::fromLatin1(column)))
             map[key] = *v;
     }
     GlobalSkillEntity skill = GlobalSkillEntity::fromMap(map);
@@ -38,24 +40,25 @@ GlobalSkillEntity GlobalSkillStore::_rowToEntity(const sql::Row &row)
 
 QCoro::Task<void> GlobalSkillStore::save(GlobalSkillEntity s) const
 {
-    const QVariant config = s.config ? QVariant(isMcp(s.skillType) ? protectMcpSecrets(*s.config) : *s.config) : QVariant();
-    const sql::Args args{s.uuid, s.name, sql::nullable(s.description), s.skillType, config, s.enabled, s.sortOrder,
-                         s.deleted, sql::nullable(s.deleteTime), s.createTime, s.updateTime};
+    const base::SqlValue config =
+        s.config ? base::SqlValue(isMcp(s.skillType) ? protectMcpSecrets(*s.config) : *s.config) : base::SqlValue();
+    const base::sql::Args args{s.uuid, s.name, base::sql::nullable(s.description), s.skillType, config, s.enabled, s.sortOrder,
+                         s.deleted, base::sql::nullable(s.deleteTime), s.createTime, s.updateTime};
     auto job = [args](SQLite::Database &db) {
-        sql::execute(db,
-                     sql::insertSql(QStringLiteral("global_skills"),
+        base::sql::execute(db,
+                     base::sql::insertSql(QStringLiteral("global_skills"),
                                     {"uuid", "name", "description", "skill_type", "config", "enabled", "sort_order",
-                                     "deleted", "delete_time", "create_time", "update_time"}),
+                                     "deleted", "delete_time", "create_time", "update_time"}, base::sql::Conflict::Replace),
                      args);
     };
     co_await run(std::move(job));
 }
 
-QCoro::Task<QList<GlobalSkillEntity>> GlobalSkillStore::_query(QString text, sql::Args args) const
+QCoro::Task<QList<GlobalSkillEntity>> GlobalSkillStore::_query(QString text, base::sql::Args args) const
 {
     auto job = [text, args](SQLite::Database &db) {
         QList<GlobalSkillEntity> out;
-        for (const sql::Row &row : sql::query(db, text, args))
+        for (const base::RowMap &row : base::sql::query(db, text, args))
             out.append(_rowToEntity(row));
         return out;
     };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agent/src/persistence/entities/skill_entity.h"
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/persistence/stores/store_base.h"
+#include "base/sql/sql.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -24,10 +24,10 @@ public:
     QCoro::Task<QList<GlobalSkillEntity>> findAll() const;
     QCoro::Task<QList<GlobalSkillEntity>> findAllIncludingDeleted() const;
 
-    static GlobalSkillEntity _rowToEntity(const sql::Row &row);
+    static GlobalSkillEntity _rowToEntity(const base::RowMap &row);
 
 private:
-    QCoro::Task<QList<GlobalSkillEntity>> _query(QString text, sql::Args args) const;
+    QCoro::Task<QList<GlobalSkillEntity>> _query(QString text, base::sql::Args args) const;
 };
 
 } // namespace agent

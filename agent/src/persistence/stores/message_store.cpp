@@ -4,6 +4,8 @@
 #include "agent/src/persistence/stores/sync_watermark_store.h"
 #include "agent/src/shared/message_record.h"
 #include "agent/src/utils/logger.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 
@@ -22,23 +24,23 @@ const Logger &log()
 // Rows whose flag was never written count as live.
 const QString kLive = QStringLiteral("IFNULL(deleted, 0) != 1");
 
-QList<ChatMessage> toMessages(const QList<sql::Row> &rows)
+QList<ChatMessage> toMessages(const QList<base::RowMap> &rows)
 {
     QList<ChatMessage> out;
     out.reserve(rows.size());
-    for (const sql::Row &row : rows)
+    for (const base::RowMap &row : rows)
         out.append(MessageMapper::fromRow(row));
     return out;
 }
 
 void insertRow(SQLite::Database &db, const ChatMessage &message, const QString &deviceId)
 {
-    static const QString statement = sql::insertSql(QStringLiteral("messages"), MessageMapper::columns());
-    sql::execute(db, statement, MessageMapper::toSqlParams(message, deviceId));
+    static const QString statement = base::sql::insertSql(QStringLiteral("messages"), MessageMapper::columns(), base::sql::Conflict::Replace);
+    base::sql::execute(db, statement, MessageMapper::toSqlParams(message, deviceId));
 }
 
 // "WHERE employee_id = ?" plus the device filter when one is given.
-QString employeeAndDevice(const QString &deviceId, sql::Args &args, const QString &employeeId)
+QString employeeAndDevice(const QString &deviceId, base::sql::Args &args, const QString &employeeId)
 {
     args.append(employeeId);
     if (deviceId.isEmpty())
@@ -64,14 +66,14 @@ void MessageStore::_validateDeviceId(const QString &deviceId, const QString &cal
 
 qint64 MessageStore::nextSeqInJob(SQLite::Database &db, const QString &deviceId)
 {
-    const auto a = sql::queryFirst(db, QStringLiteral("SELECT COALESCE(MAX(seq), 0) AS m FROM messages WHERE device_id = ?"),
+    const auto a = base::sql::queryFirst(db, QStringLiteral("SELECT COALESCE(MAX(seq), 0) AS m FROM messages WHERE device_id = ?"),
                                    {deviceId});
-    const auto b = sql::queryFirst(
+    const auto b = base::sql::queryFirst(
         db, QStringLiteral("SELECT COALESCE(MAX(last_seq), 0) AS m FROM sync_watermark WHERE device_id = ?"), {deviceId});
-    const auto c = sql::queryFirst(
+    const auto c = base::sql::queryFirst(
         db, QStringLiteral("SELECT COALESCE(MAX(clear_seq), 0) AS m FROM sync_watermark WHERE device_id = ?"), {deviceId});
     const QString m = QStringLiteral("m");
-    return std::max({sql::intOr(*a, m, 0), sql::intOr(*b, m, 0), sql::intOr(*c, m, 0)}) + 1;
+    return std::max({base::sql::intOr(*a, m, 0), base::sql::intOr(*b, m, 0), base::sql::intOr(*c, m, 0)}) + 1;
 }
 
 QCoro::Task<QList<ChatMessage>> MessageStore::getMessages(QString deviceId, QString employeeId, std::optional<int> limit,
@@ -79,7 +81,7 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getMessages(QString deviceId, QStr
 {
     QString text = QStringLiteral("SELECT * FROM messages WHERE employee_id = ? AND device_id = ? AND ") % kLive
         % QStringLiteral(" ORDER BY create_time ASC, seq ASC, uuid ASC");
-    sql::Args args{employeeId, deviceId};
+    base::sql::Args args{employeeId, deviceId};
     const bool hasLimit = limit && *limit > 0;
     const bool hasOffset = offset && *offset > 0;
     if (hasLimit) {
@@ -93,14 +95,14 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getMessages(QString deviceId, QStr
         text += QStringLiteral(" OFFSET ?");
         args.append(*offset);
     }
-    auto job = [text, args](SQLite::Database &db) { return toMessages(sql::query(db, text, args)); };
+    auto job = [text, args](SQLite::Database &db) { return toMessages(base::sql::query(db, text, args)); };
     co_return co_await run(std::move(job));
 }
 
 QCoro::Task<std::optional<ChatMessage>> MessageStore::find(QString uuid) const
 {
     auto job = [uuid](SQLite::Database &db) -> std::optional<ChatMessage> {
-        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE uuid = ?"), {uuid});
+        auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE uuid = ?"), {uuid});
         if (!row)
             return std::nullopt;
         return MessageMapper::fromRow(*row);
@@ -112,10 +114,10 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getMessagesAfterSeq(QString employ
                                                                   int limit) const
 {
     auto job = [=](SQLite::Database &db) {
-        sql::Args args;
+        base::sql::Args args;
         const QString where = employeeAndDevice(deviceId, args, employeeId);
         args << seq << limit;
-        return toMessages(sql::query(
+        return toMessages(base::sql::query(
             db, QStringLiteral("SELECT * FROM messages WHERE ") % where % QStringLiteral(" AND seq > ? ORDER BY seq ASC LIMIT ?"),
             args));
     };
@@ -125,10 +127,10 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getMessagesAfterSeq(QString employ
 QCoro::Task<qint64> MessageStore::getMaxSeqForEmployeeAll(QString employeeId, QString deviceId) const
 {
     auto job = [=](SQLite::Database &db) {
-        sql::Args args;
+        base::sql::Args args;
         const QString where = employeeAndDevice(deviceId, args, employeeId);
-        const auto row = sql::queryFirst(db, QStringLiteral("SELECT COALESCE(MAX(seq), 0) AS m FROM messages WHERE ") % where, args);
-        return sql::intOr(*row, QStringLiteral("m"), 0);
+        const auto row = base::sql::queryFirst(db, QStringLiteral("SELECT COALESCE(MAX(seq), 0) AS m FROM messages WHERE ") % where, args);
+        return base::sql::intOr(*row, QStringLiteral("m"), 0);
     };
     co_return co_await run(std::move(job));
 }
@@ -145,11 +147,11 @@ QCoro::Task<qint64> MessageStore::_write(QString deviceId, ChatMessage message, 
 {
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        return sql::transaction(db, [&] {
+        return base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
             ChatMessage m = message;
             if (keepStoredSeq && m.seq == 0) {
-                if (auto row = sql::queryFirst(db, QStringLiteral("SELECT seq FROM messages WHERE uuid = ?"), {m.id}))
-                    m.seq = sql::intOr(*row, QStringLiteral("seq"), 0);
+                if (auto row = base::sql::queryFirst(db, QStringLiteral("SELECT seq FROM messages WHERE uuid = ?"), {m.id}))
+                    m.seq = base::sql::intOr(*row, QStringLiteral("seq"), 0);
             }
             if (m.seq < 1) {
                 _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
@@ -183,8 +185,8 @@ QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, Mes
     _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        sql::transaction(db, [&] {
-            auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE uuid = ?"), {uuid});
+        base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
+            auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE uuid = ?"), {uuid});
             if (!row)
                 return;
             ChatMessage m = MessageMapper::fromRow(*row);
@@ -201,14 +203,14 @@ QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, Mes
 
 QCoro::Task<void> MessageStore::remove(QString uuid) const
 {
-    auto job = [uuid](SQLite::Database &db) { sql::execute(db, QStringLiteral("DELETE FROM messages WHERE uuid = ?"), {uuid}); };
+    auto job = [uuid](SQLite::Database &db) { base::sql::execute(db, QStringLiteral("DELETE FROM messages WHERE uuid = ?"), {uuid}); };
     co_await run(std::move(job));
 }
 
 QCoro::Task<void> MessageStore::deleteBySession(QString deviceId, QString employeeId) const
 {
     auto job = [=](SQLite::Database &db) {
-        sql::execute(db, QStringLiteral("DELETE FROM messages WHERE employee_id = ? AND device_id = ?"), {employeeId, deviceId});
+        base::sql::execute(db, QStringLiteral("DELETE FROM messages WHERE employee_id = ? AND device_id = ?"), {employeeId, deviceId});
     };
     co_await run(std::move(job));
 }
@@ -216,10 +218,10 @@ QCoro::Task<void> MessageStore::deleteBySession(QString deviceId, QString employ
 QCoro::Task<int> MessageStore::deleteBeforeSeq(QString employeeId, qint64 seq, QString deviceId) const
 {
     auto job = [=](SQLite::Database &db) {
-        sql::Args args;
+        base::sql::Args args;
         const QString where = employeeAndDevice(deviceId, args, employeeId);
         args << seq;
-        return sql::execute(db, QStringLiteral("DELETE FROM messages WHERE ") % where % QStringLiteral(" AND seq < ?"), args);
+        return base::sql::execute(db, QStringLiteral("DELETE FROM messages WHERE ") % where % QStringLiteral(" AND seq < ?"), args);
     };
     co_return co_await run(std::move(job));
 }
@@ -228,9 +230,9 @@ QCoro::Task<int> MessageStore::markAsReadByEmployee(QString employeeId, QString 
 {
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        sql::Args args{t};
+        base::sql::Args args{t};
         const QString where = employeeAndDevice(deviceId, args, employeeId);
-        return sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE ") % where
+        return base::sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE ") % where
                                     % QStringLiteral(" AND role = 'assistant' AND IFNULL(is_read, 0) = 0 AND ") % kLive,
                             args);
     };
@@ -241,10 +243,10 @@ QCoro::Task<int> MessageStore::markAsReadBySeq(QString employeeId, qint64 seq, Q
 {
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        sql::Args args{t};
+        base::sql::Args args{t};
         const QString where = employeeAndDevice(deviceId, args, employeeId);
         args << seq;
-        return sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE ") % where
+        return base::sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE ") % where
                                     % QStringLiteral(" AND seq <= ? AND role = 'assistant' AND IFNULL(is_read, 0) = 0 AND ")
                                     % kLive,
                             args);
@@ -256,16 +258,16 @@ QCoro::Task<QStringList> MessageStore::getStaleLocalToolCallMessages(QString emp
 {
     auto query = [](QString employee, QString device) {
         return [employee, device](SQLite::Database &db) {
-            sql::Args args;
+            base::sql::Args args;
             const QString where = employeeAndDevice(device, args, employee);
             QStringList ids;
             // The underscores are literal, not LIKE wildcards.
-            for (const sql::Row &row : sql::query(db, QStringLiteral("SELECT uuid FROM messages WHERE ") % where
+            for (const base::RowMap &row : base::sql::query(db, QStringLiteral("SELECT uuid FROM messages WHERE ") % where
                                                           % QStringLiteral(" AND ") % kLive
                                                           % QStringLiteral(" AND uuid LIKE 'local\\_toolcall\\_%' ESCAPE '\\' "
                                                                            "AND processing_status = 'processing'"),
                                                   args))
-                ids.append(row.value(QStringLiteral("uuid")).toString());
+                ids.append(base::sql::toVariant(row.value(QStringLiteral("uuid"))).toString());
             return ids;
         };
     };
@@ -288,7 +290,7 @@ QCoro::Task<void> MessageStore::markAsReadByUuid(QString uuid) const
 {
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE uuid = ? "
+        base::sql::execute(db, QStringLiteral("UPDATE messages SET is_read = 1, update_time = ? WHERE uuid = ? "
                                         "AND IFNULL(is_read, 0) = 0 AND ") % kLive,
                      {t, uuid});
     };
@@ -298,7 +300,7 @@ QCoro::Task<void> MessageStore::markAsReadByUuid(QString uuid) const
 QCoro::Task<std::optional<ChatMessage>> MessageStore::getLastMessage(QString deviceId, QString employeeId) const
 {
     auto job = [=](SQLite::Database &db) -> std::optional<ChatMessage> {
-        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE employee_id = ? AND device_id = ? AND ")
+        auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE employee_id = ? AND device_id = ? AND ")
                                            % kLive % QStringLiteral(" ORDER BY create_time DESC, seq DESC LIMIT 1"),
                                    {employeeId, deviceId});
         if (!row)
@@ -313,16 +315,16 @@ QCoro::Task<std::optional<qint64>> MessageStore::softDeleteForSync(QString uuid,
     _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        return sql::transaction(db, [&]() -> std::optional<qint64> {
+        return base::sql::transaction(db, base::sql::Begin::Immediate, [&]() -> std::optional<qint64> {
             const qint64 seq = nextSeqInJob(db, deviceId);
-            if (sql::execute(db, QStringLiteral("UPDATE messages SET deleted = 1, seq = ?, update_time = ? WHERE uuid = ?"),
+            if (base::sql::execute(db, QStringLiteral("UPDATE messages SET deleted = 1, seq = ?, update_time = ? WHERE uuid = ?"),
                              {seq, t, uuid})
                 == 0)
                 return std::nullopt;
-            const auto row = sql::queryFirst(
+            const auto row = base::sql::queryFirst(
                 db, QStringLiteral("SELECT employee_id, IFNULL(device_id, '') AS device_id FROM messages WHERE uuid = ?"), {uuid});
-            SyncWatermarkStore::upsertLastSeq(db, sql::textOr(*row, QStringLiteral("employee_id"), QString()), seq,
-                                              sql::textOr(*row, QStringLiteral("device_id"), QString()), true, t);
+            SyncWatermarkStore::upsertLastSeq(db, base::sql::textOr(*row, QStringLiteral("employee_id"), QString()), seq,
+                                              base::sql::textOr(*row, QStringLiteral("device_id"), QString()), true, t);
             return seq;
         });
     };
@@ -332,13 +334,13 @@ QCoro::Task<std::optional<qint64>> MessageStore::softDeleteForSync(QString uuid,
 QCoro::Task<QHash<QString, bool>> MessageStore::getReadStatusMap(QString employeeId, QString deviceId) const
 {
     auto job = [=](SQLite::Database &db) {
-        sql::Args args;
+        base::sql::Args args;
         const QString where = employeeAndDevice(deviceId, args, employeeId);
         QHash<QString, bool> out;
-        for (const sql::Row &row : sql::query(db, QStringLiteral("SELECT uuid, is_read FROM messages WHERE ") % where
+        for (const base::RowMap &row : base::sql::query(db, QStringLiteral("SELECT uuid, is_read FROM messages WHERE ") % where
                                                       % QStringLiteral(" AND role = 'assistant' AND ") % kLive,
                                               args))
-            out.insert(row.value(QStringLiteral("uuid")).toString(), sql::intOr(row, QStringLiteral("is_read"), 0) == 1);
+            out.insert(base::sql::toVariant(row.value(QStringLiteral("uuid"))).toString(), base::sql::intOr(row, QStringLiteral("is_read"), 0) == 1);
         return out;
     };
     co_return co_await run(std::move(job));
@@ -347,12 +349,12 @@ QCoro::Task<QHash<QString, bool>> MessageStore::getReadStatusMap(QString employe
 QCoro::Task<qint64> MessageStore::getMinSeqForEmployee(QString employeeId, QString deviceId) const
 {
     auto job = [=](SQLite::Database &db) {
-        sql::Args args;
+        base::sql::Args args;
         const QString where = employeeAndDevice(deviceId, args, employeeId);
-        const auto row = sql::queryFirst(
+        const auto row = base::sql::queryFirst(
             db, QStringLiteral("SELECT COALESCE(MIN(seq), 0) AS m FROM messages WHERE ") % where % QStringLiteral(" AND ") % kLive,
             args);
-        return sql::intOr(*row, QStringLiteral("m"), 0);
+        return base::sql::intOr(*row, QStringLiteral("m"), 0);
     };
     co_return co_await run(std::move(job));
 }

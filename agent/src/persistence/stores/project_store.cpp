@@ -2,6 +2,7 @@
 
 #include "agent/src/persistence/entities/todo_entities.h"
 #include "agent/src/persistence/store_merge_util.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 #include "base/like_pattern.h"
@@ -32,10 +33,10 @@ QString snake(const std::string &key)
     return out;
 }
 
-QVariant variantOf(const base::Json &v)
+base::SqlValue sqlValueOf(const base::Json &v)
 {
     if (v.is_null())
-        return QVariant();
+        return {};
     if (v.is_number_integer())
         return qint64(v.get<qint64>());
     if (v.is_string())
@@ -52,21 +53,21 @@ QCoro::Task<void> ProjectStore::_save(QString table, E record) const
 {
     const base::Json map = record.toMap();
     QStringList columns;
-    sql::Args args;
+    base::sql::Args args;
     for (auto it = map.begin(); it != map.end(); ++it) {
         columns.append(snake(it.key()));
-        args.append(variantOf(it.value()));
+        args.append(sqlValueOf(it.value()));
     }
-    auto job = [table, columns, args](SQLite::Database &db) { sql::execute(db, sql::insertSql(table, columns), args); };
+    auto job = [table, columns, args](SQLite::Database &db) { base::sql::execute(db, base::sql::insertSql(table, columns, base::sql::Conflict::Replace), args); };
     co_await run(std::move(job));
 }
 
 template<typename E>
-QCoro::Task<QList<E>> ProjectStore::_query(QString text, sql::Args args) const
+QCoro::Task<QList<E>> ProjectStore::_query(QString text, base::sql::Args args) const
 {
     auto job = [text, args](SQLite::Database &db) {
         QList<E> out;
-        for (const sql::Row &row : sql::query(db, text, args))
+        for (const base::RowMap &row : base::sql::query(db, text, args))
             out.append(E::fromMap(rowToCamelMap(row)));
         return out;
     };
@@ -176,7 +177,7 @@ QCoro::Task<void> ProjectStore::deleteProject(QString uuid) const
 {
     const qint64 now = base::Clock::current().nowMs();
     auto job = [uuid, now](SQLite::Database &db) {
-        sql::execute(db, QStringLiteral("UPDATE zolt_projects SET deleted = 1, delete_time = ? WHERE uuid = ?"), {now, uuid});
+        base::sql::execute(db, QStringLiteral("UPDATE zolt_projects SET deleted = 1, delete_time = ? WHERE uuid = ?"), {now, uuid});
     };
     co_await run(std::move(job));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agent/src/persistence/entities/project_entities.h"
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/persistence/stores/store_base.h"
+#include "base/sql/sql.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -44,7 +44,7 @@ public:
 
 private:
     template<typename E>
-    QCoro::Task<QList<E>> _query(QString text, sql::Args args) const;
+    QCoro::Task<QList<E>> _query(QString text, base::sql::Args args) const;
     template<typename E>
     QCoro::Task<void> _save(QString table, E record) const;
     template<typename E>

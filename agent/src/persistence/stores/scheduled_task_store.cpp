@@ -1,6 +1,7 @@
 #include "agent/src/persistence/stores/scheduled_task_store.h"
 
 #include "agent/src/persistence/entities/todo_entities.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 
@@ -26,7 +27,7 @@ QString snake(const std::string &key)
 
 } // namespace
 
-AiScheduledTaskEntity ScheduledTaskStore::_rowToEntity(const sql::Row &row)
+AiScheduledTaskEntity ScheduledTaskStore::_rowToEntity(const base::RowMap &row)
 {
     base::Json map = rowToCamelMap(row);
     // NULL columns are absent, so the record's defaults apply.
@@ -39,27 +40,27 @@ QCoro::Task<void> ScheduledTaskStore::save(AiScheduledTaskEntity task) const
 {
     const base::Json map = task.toMap();
     QStringList columns;
-    sql::Args args;
+    base::sql::Args args;
     for (auto it = map.begin(); it != map.end(); ++it) {
         columns.append(snake(it.key()));
         if (it->is_null())
-            args.append(QVariant());
+            args.append(base::SqlValue());
         else if (it->is_number_integer())
             args.append(qint64(it->get<qint64>()));
         else
             args.append(base::fromStd(it->get<std::string>()));
     }
     auto job = [columns, args](SQLite::Database &db) {
-        sql::execute(db, sql::insertSql(QStringLiteral("scheduled_tasks"), columns), args);
+        base::sql::execute(db, base::sql::insertSql(QStringLiteral("scheduled_tasks"), columns, base::sql::Conflict::Replace), args);
     };
     co_await run(std::move(job));
 }
 
-QCoro::Task<QList<AiScheduledTaskEntity>> ScheduledTaskStore::_query(QString text, sql::Args args) const
+QCoro::Task<QList<AiScheduledTaskEntity>> ScheduledTaskStore::_query(QString text, base::sql::Args args) const
 {
     auto job = [text, args](SQLite::Database &db) {
         QList<AiScheduledTaskEntity> out;
-        for (const sql::Row &row : sql::query(db, text, args))
+        for (const base::RowMap &row : base::sql::query(db, text, args))
             out.append(_rowToEntity(row));
         return out;
     };
@@ -89,7 +90,7 @@ QCoro::Task<void> ScheduledTaskStore::remove(QString uuid) const
 {
     const qint64 now = base::Clock::current().nowMs();
     auto job = [uuid, now](SQLite::Database &db) {
-        sql::execute(db, QStringLiteral("UPDATE scheduled_tasks SET deleted = 1, enabled = 0, update_time = ? WHERE uuid = ?"),
+        base::sql::execute(db, QStringLiteral("UPDATE scheduled_tasks SET deleted = 1, enabled = 0, update_time = ? WHERE uuid = ?"),
                      {now, uuid});
     };
     co_await run(std::move(job));

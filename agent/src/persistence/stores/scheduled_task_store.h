@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agent/src/persistence/entities/scheduled_task_entity.h"
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/persistence/stores/store_base.h"
+#include "base/sql/sql.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -24,10 +24,10 @@ public:
     QCoro::Task<QList<AiScheduledTaskEntity>> findAll() const;
     QCoro::Task<void> remove(QString uuid) const;
 
-    static AiScheduledTaskEntity _rowToEntity(const sql::Row &row);
+    static AiScheduledTaskEntity _rowToEntity(const base::RowMap &row);
 
 private:
-    QCoro::Task<QList<AiScheduledTaskEntity>> _query(QString text, sql::Args args) const;
+    QCoro::Task<QList<AiScheduledTaskEntity>> _query(QString text, base::sql::Args args) const;
 };
 
 } // namespace agent

@@ -1,6 +1,8 @@
 #include "agent/src/persistence/stores/session_store.h"
 
 #include "agent/src/persistence/state_error.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 
@@ -8,27 +10,27 @@
 
 namespace agent {
 
-AiEmployeeSessionEntity SessionStore::_rowToEntity(const sql::Row &row)
+AiEmployeeSessionEntity SessionStore::_rowToEntity(const base::RowMap &row)
 {
     AiEmployeeSessionEntity s;
-    const auto employee = sql::optText(row, QStringLiteral("employee_id"));
-    const auto create = sql::optInt(row, QStringLiteral("create_time"));
-    const auto update = sql::optInt(row, QStringLiteral("update_time"));
+    const auto employee = base::sql::looseText(row, QStringLiteral("employee_id"));
+    const auto create = base::sql::looseInt(row, QStringLiteral("create_time"));
+    const auto update = base::sql::looseInt(row, QStringLiteral("update_time"));
     if (!employee || !create || !update)
         throw TypeError(QStringLiteral("sessions row lacks employee_id, create_time or update_time"));
     s.employeeId = *employee;
-    if (auto config = sql::optText(row, QStringLiteral("config")); config && !config->isEmpty()) {
+    if (auto config = base::sql::looseText(row, QStringLiteral("config")); config && !config->isEmpty()) {
         const base::Json decoded = base::parseJson(*config);
         if (!decoded.is_object())
             throw TypeError(QStringLiteral("sessions.config is not a JSON object"));
         for (auto it = decoded.begin(); it != decoded.end(); ++it)
             s.config.insert(base::fromStd(it.key()), DeviceSessionConfig::fromMap(it.value()));
     }
-    s.title = sql::textOr(row, QStringLiteral("title"), QStringLiteral("新对话"));
-    s.isArchived = int(sql::intOr(row, QStringLiteral("is_archived"), 0));
-    s.isPinned = int(sql::intOr(row, QStringLiteral("is_pinned"), 0));
-    s.deleted = int(sql::intOr(row, QStringLiteral("deleted"), 0));
-    s.deleteTime = sql::optInt(row, QStringLiteral("delete_time"));
+    s.title = base::sql::textOr(row, QStringLiteral("title"), QStringLiteral("新对话"));
+    s.isArchived = int(base::sql::intOr(row, QStringLiteral("is_archived"), 0));
+    s.isPinned = int(base::sql::intOr(row, QStringLiteral("is_pinned"), 0));
+    s.deleted = int(base::sql::intOr(row, QStringLiteral("deleted"), 0));
+    s.deleteTime = base::sql::looseInt(row, QStringLiteral("delete_time"));
     s.createTime = *create;
     s.updateTime = *update;
     return s;
@@ -37,7 +39,7 @@ AiEmployeeSessionEntity SessionStore::_rowToEntity(const sql::Row &row)
 QCoro::Task<std::optional<AiEmployeeSessionEntity>> SessionStore::find(QString employeeId) const
 {
     auto job = [employeeId](SQLite::Database &db) -> std::optional<AiEmployeeSessionEntity> {
-        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM sessions WHERE employee_id = ?"), {employeeId});
+        auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM sessions WHERE employee_id = ?"), {employeeId});
         if (!row)
             return std::nullopt;
         return _rowToEntity(*row);
@@ -73,7 +75,7 @@ QCoro::Task<QList<AiEmployeeSessionEntity>> SessionStore::findAll(bool includeAr
     const QString text = QStringLiteral("SELECT * FROM sessions ") % where % QStringLiteral(" ORDER BY is_pinned DESC, update_time DESC");
     auto job = [text](SQLite::Database &db) {
         QList<AiEmployeeSessionEntity> out;
-        for (const sql::Row &row : sql::query(db, text))
+        for (const base::RowMap &row : base::sql::query(db, text))
             out.append(_rowToEntity(row));
         return out;
     };
@@ -92,13 +94,13 @@ QCoro::Task<void> SessionStore::remove(QString employeeId) const
 QCoro::Task<void> SessionStore::save(AiEmployeeSessionEntity s) const
 {
     auto job = [s](SQLite::Database &db) {
-        sql::execute(db,
-                     sql::insertSql(QStringLiteral("sessions"),
+        base::sql::execute(db,
+                     base::sql::insertSql(QStringLiteral("sessions"),
                                     {QStringLiteral("employee_id"), QStringLiteral("config"), QStringLiteral("title"),
                                      QStringLiteral("is_archived"), QStringLiteral("is_pinned"), QStringLiteral("deleted"),
-                                     QStringLiteral("delete_time"), QStringLiteral("create_time"), QStringLiteral("update_time")}),
+                                     QStringLiteral("delete_time"), QStringLiteral("create_time"), QStringLiteral("update_time")}, base::sql::Conflict::Replace),
                      {s.employeeId, base::fromStd(s.configJson().dump()), s.title, s.isArchived, s.isPinned, s.deleted,
-                      sql::nullable(s.deleteTime), s.createTime, s.updateTime});
+                      base::sql::nullable(s.deleteTime), s.createTime, s.updateTime});
     };
     co_await run(std::move(job));
 }

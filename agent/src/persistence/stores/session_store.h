@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agent/src/persistence/entities/session_entity.h"
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/persistence/stores/store_base.h"
+#include "base/sql/row_map.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,7 +23,7 @@ public:
     QCoro::Task<void> remove(QString employeeId) const;
     QCoro::Task<void> save(AiEmployeeSessionEntity session) const;
 
-    static AiEmployeeSessionEntity _rowToEntity(const sql::Row &row);
+    static AiEmployeeSessionEntity _rowToEntity(const base::RowMap &row);
 };
 
 } // namespace agent

@@ -3,6 +3,8 @@
 #include "agent/src/persistence/schemas/schemas.h"
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/utils/logger.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 
@@ -18,10 +20,10 @@ const Logger &log()
     return logger;
 }
 
-QVariant preview(const std::optional<QString> &content)
+base::SqlValue preview(const std::optional<QString> &content)
 {
     if (!content)
-        return QVariant();
+        return {};
     return content->left(SessionSummaryStore::kPreviewLength);
 }
 
@@ -30,10 +32,10 @@ qint64 now()
     return base::Clock::current().nowMs();
 }
 
-QList<SessionSummaryEntity> toEntities(const QList<sql::Row> &rows)
+QList<SessionSummaryEntity> toEntities(const QList<base::RowMap> &rows)
 {
     QList<SessionSummaryEntity> out;
-    for (const sql::Row &row : rows)
+    for (const base::RowMap &row : rows)
         out.append(SessionSummaryEntity::fromRow(row));
     return out;
 }
@@ -60,7 +62,7 @@ QString pendingMerge(const QString &column)
 void SessionSummaryStore::applyAdded(SQLite::Database &db, const SummaryInput &in, qint64 nowMs)
 {
     const int increment = in.role == QLatin1String("assistant") && !in.isRead ? 1 : 0;
-    sql::execute(db,
+    base::sql::execute(db,
                  QStringLiteral("INSERT INTO session_summary (employee_id, device_id, unread_count, last_msg_id, "
                                 "last_msg_role, last_msg_content, last_msg_time, last_msg_seq, update_time) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (employee_id, device_id) DO UPDATE SET "
@@ -83,7 +85,7 @@ QCoro::Task<void> SessionSummaryStore::onMessagesAdded(QList<SummaryInput> input
         co_return;
     const qint64 t = now();
     auto job = [inputs, t](SQLite::Database &db) {
-        sql::transaction(db, [&] {
+        base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
             for (const SummaryInput &in : inputs)
                 applyAdded(db, in, t);
         });
@@ -97,22 +99,22 @@ QCoro::Task<void> SessionSummaryStore::onMessageSoftDeleted(QString deviceId, QS
 {
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        sql::transaction(db, [&] {
+        base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
             if (wasUnread)
-                sql::execute(db, QStringLiteral("UPDATE session_summary SET unread_count = MAX(IFNULL(unread_count, 0) - 1, 0), "
+                base::sql::execute(db, QStringLiteral("UPDATE session_summary SET unread_count = MAX(IFNULL(unread_count, 0) - 1, 0), "
                                                 "update_time = ? WHERE employee_id = ? AND device_id = ?"),
                              {t, employeeId, deviceId});
             if (!wasLatest)
                 return;
             if (newLatest) {
-                sql::execute(db, QStringLiteral("UPDATE session_summary SET last_msg_id = ?, last_msg_role = ?, "
+                base::sql::execute(db, QStringLiteral("UPDATE session_summary SET last_msg_id = ?, last_msg_role = ?, "
                                                 "last_msg_content = ?, last_msg_time = ?, last_msg_seq = ?, update_time = ? "
                                                 "WHERE employee_id = ? AND device_id = ? AND last_msg_id = ?"),
                              {newLatest->id, newLatest->role, preview(newLatest->content), newLatest->createTime,
                               newLatest->seq, t, employeeId, deviceId, deletedId});
             } else {
                 // No live message left: the preview must not keep showing the deleted one.
-                sql::execute(db, QStringLiteral("UPDATE session_summary SET last_msg_id = NULL, last_msg_role = NULL, "
+                base::sql::execute(db, QStringLiteral("UPDATE session_summary SET last_msg_id = NULL, last_msg_role = NULL, "
                                                 "last_msg_content = NULL, last_msg_time = NULL, last_msg_seq = NULL, "
                                                 "update_time = ? WHERE employee_id = ? AND device_id = ? AND last_msg_id = ?"),
                              {t, employeeId, deviceId, deletedId});
@@ -126,7 +128,7 @@ QCoro::Task<void> SessionSummaryStore::markAsRead(QString employeeId, QString de
 {
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        sql::execute(db, QStringLiteral("INSERT INTO session_summary (employee_id, device_id, unread_count, update_time) "
+        base::sql::execute(db, QStringLiteral("INSERT INTO session_summary (employee_id, device_id, unread_count, update_time) "
                                         "VALUES (?, ?, 0, ?) ON CONFLICT (employee_id, device_id) DO UPDATE SET "
                                         "unread_count = 0, update_time = excluded.update_time"),
                      {employeeId, deviceId, t});
@@ -140,7 +142,7 @@ QCoro::Task<void> SessionSummaryStore::decrementUnreadCount(QString employeeId, 
         co_return;
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        sql::execute(db, QStringLiteral("UPDATE session_summary SET unread_count = MAX(IFNULL(unread_count, 0) - ?, 0), "
+        base::sql::execute(db, QStringLiteral("UPDATE session_summary SET unread_count = MAX(IFNULL(unread_count, 0) - ?, 0), "
                                         "update_time = ? WHERE employee_id = ? AND device_id = ?"),
                      {count, t, employeeId, deviceId});
     };
@@ -150,7 +152,7 @@ QCoro::Task<void> SessionSummaryStore::decrementUnreadCount(QString employeeId, 
 QCoro::Task<void> SessionSummaryStore::deleteSummary(QString employeeId, QString deviceId) const
 {
     auto job = [=](SQLite::Database &db) {
-        sql::execute(db, QStringLiteral("DELETE FROM session_summary WHERE employee_id = ? AND device_id = ?"),
+        base::sql::execute(db, QStringLiteral("DELETE FROM session_summary WHERE employee_id = ? AND device_id = ?"),
                      {employeeId, deviceId});
     };
     co_await run(std::move(job));
@@ -160,18 +162,18 @@ QCoro::Task<void> SessionSummaryStore::rebuildSummary(QString employeeId, QStrin
 {
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        sql::transaction(db, [&] {
-            const auto latest = sql::queryFirst(
+        base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
+            const auto latest = base::sql::queryFirst(
                 db, QStringLiteral("SELECT uuid, role, content, create_time, seq FROM messages WHERE employee_id = ? "
                                    "AND device_id = ? AND IFNULL(deleted, 0) != 1 ORDER BY create_time DESC LIMIT 1"),
                 {employeeId, deviceId});
             if (!latest)
                 return;
-            const auto unread = sql::queryFirst(
+            const auto unread = base::sql::queryFirst(
                 db, QStringLiteral("SELECT COUNT(*) AS n FROM messages WHERE employee_id = ? AND device_id = ? "
                                    "AND IFNULL(deleted, 0) != 1 AND role = 'assistant' AND IFNULL(is_read, 0) = 0"),
                 {employeeId, deviceId});
-            sql::execute(db,
+            base::sql::execute(db,
                          QStringLiteral("INSERT INTO session_summary (employee_id, device_id, unread_count, last_msg_id, "
                                         "last_msg_role, last_msg_content, last_msg_time, last_msg_seq, update_time) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (employee_id, device_id) DO UPDATE SET "
@@ -179,9 +181,9 @@ QCoro::Task<void> SessionSummaryStore::rebuildSummary(QString employeeId, QStrin
                                         "last_msg_role = excluded.last_msg_role, last_msg_content = excluded.last_msg_content, "
                                         "last_msg_time = excluded.last_msg_time, last_msg_seq = excluded.last_msg_seq, "
                                         "update_time = excluded.update_time"),
-                         {employeeId, deviceId, sql::intOr(*unread, QStringLiteral("n"), 0),
+                         {employeeId, deviceId, base::sql::intOr(*unread, QStringLiteral("n"), 0),
                           latest->value(QStringLiteral("uuid")), latest->value(QStringLiteral("role")),
-                          preview(sql::optText(*latest, QStringLiteral("content"))),
+                          preview(base::sql::looseText(*latest, QStringLiteral("content"))),
                           latest->value(QStringLiteral("create_time")), latest->value(QStringLiteral("seq")), t});
         });
     };
@@ -191,7 +193,7 @@ QCoro::Task<void> SessionSummaryStore::rebuildSummary(QString employeeId, QStrin
 QCoro::Task<std::optional<SessionSummaryEntity>> SessionSummaryStore::getSummary(QString employeeId, QString deviceId) const
 {
     auto job = [=](SQLite::Database &db) -> std::optional<SessionSummaryEntity> {
-        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM session_summary WHERE employee_id = ? AND device_id = ?"),
+        auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM session_summary WHERE employee_id = ? AND device_id = ?"),
                                    {employeeId, deviceId});
         if (!row)
             return std::nullopt;
@@ -204,8 +206,8 @@ QCoro::Task<QList<SessionSummaryEntity>> SessionSummaryStore::getAllSummaries(QS
 {
     auto job = [=](SQLite::Database &db) {
         if (deviceId.isEmpty())
-            return toEntities(sql::query(db, QStringLiteral("SELECT * FROM session_summary ORDER BY last_msg_time DESC")));
-        return toEntities(sql::query(
+            return toEntities(base::sql::query(db, QStringLiteral("SELECT * FROM session_summary ORDER BY last_msg_time DESC")));
+        return toEntities(base::sql::query(
             db, QStringLiteral("SELECT * FROM session_summary WHERE device_id = ? ORDER BY last_msg_time DESC"), {deviceId}));
     };
     co_return co_await run(std::move(job));
@@ -214,7 +216,7 @@ QCoro::Task<QList<SessionSummaryEntity>> SessionSummaryStore::getAllSummaries(QS
 QCoro::Task<QList<SessionSummaryEntity>> SessionSummaryStore::getPendingSummaries() const
 {
     auto job = [](SQLite::Database &db) {
-        return toEntities(sql::query(db, QStringLiteral("SELECT * FROM session_summary WHERE pending_permission IS NOT NULL "
+        return toEntities(base::sql::query(db, QStringLiteral("SELECT * FROM session_summary WHERE pending_permission IS NOT NULL "
                                                         "OR pending_confirm IS NOT NULL ORDER BY update_time DESC")));
     };
     co_return co_await run(std::move(job));
@@ -230,23 +232,23 @@ QCoro::Task<void> SessionSummaryStore::markAsReadBySeq(QString employeeId, qint6
 {
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        const auto row = sql::queryFirst(
+        const auto row = base::sql::queryFirst(
             db, QStringLiteral("SELECT COUNT(*) AS n FROM messages WHERE employee_id = ? AND device_id = ? "
                                "AND role = 'assistant' AND IFNULL(is_read, 0) = 0 AND IFNULL(deleted, 0) != 1 AND seq <= ?"),
             {employeeId, deviceId, seq});
-        const qint64 count = sql::intOr(*row, QStringLiteral("n"), 0);
+        const qint64 count = base::sql::intOr(*row, QStringLiteral("n"), 0);
         if (count == 0)
             return;
-        sql::execute(db, QStringLiteral("UPDATE session_summary SET unread_count = MAX(IFNULL(unread_count, 0) - ?, 0), "
+        base::sql::execute(db, QStringLiteral("UPDATE session_summary SET unread_count = MAX(IFNULL(unread_count, 0) - ?, 0), "
                                         "update_time = ? WHERE employee_id = ? AND device_id = ?"),
                      {count, t, employeeId, deviceId});
     };
     co_await run(std::move(job));
 }
 
-QCoro::Task<void> SessionSummaryStore::_updatePending(QString operation, QString sqlText, sql::Args args) const
+QCoro::Task<void> SessionSummaryStore::_updatePending(QString operation, QString sqlText, base::sql::Args args) const
 {
-    auto job = [sqlText, args](SQLite::Database &db) { sql::execute(db, sqlText, args); };
+    auto job = [sqlText, args](SQLite::Database &db) { base::sql::execute(db, sqlText, args); };
     try {
         co_await run(job);
         co_return;
@@ -302,7 +304,7 @@ QCoro::Task<void> SessionSummaryStore::upsertFromRemote(SessionSummaryEntity s) 
 {
     const qint64 t = now();
     auto job = [s, t](SQLite::Database &db) {
-        sql::execute(db,
+        base::sql::execute(db,
                      QStringLiteral("INSERT INTO session_summary (employee_id, device_id, unread_count, last_msg_id, "
                                     "last_msg_role, last_msg_content, last_msg_time, last_msg_seq, pending_permission, "
                                     "pending_confirm, pending_permission_time, pending_confirm_time, update_time) "
@@ -311,10 +313,10 @@ QCoro::Task<void> SessionSummaryStore::upsertFromRemote(SessionSummaryEntity s) 
                                     "unread_count = MAX(IFNULL(unread_count, 0), excluded.unread_count), ")
                          % kLatestFromExcluded % pendingMerge(QStringLiteral("pending_permission"))
                          % pendingMerge(QStringLiteral("pending_confirm")) % QStringLiteral("update_time = excluded.update_time"),
-                     {s.employeeId, s.deviceId, s.unreadCount, sql::nullable(s.lastMsgId), sql::nullable(s.lastMsgRole),
-                      sql::nullable(s.lastMsgContent), sql::nullable(s.lastMsgTime), sql::nullable(s.lastMsgSeq),
-                      sql::nullable(s.pendingPermission), sql::nullable(s.pendingConfirm),
-                      sql::nullable(s.pendingPermissionTime), sql::nullable(s.pendingConfirmTime), t});
+                     {s.employeeId, s.deviceId, s.unreadCount, base::sql::nullable(s.lastMsgId), base::sql::nullable(s.lastMsgRole),
+                      base::sql::nullable(s.lastMsgContent), base::sql::nullable(s.lastMsgTime), base::sql::nullable(s.lastMsgSeq),
+                      base::sql::nullable(s.pendingPermission), base::sql::nullable(s.pendingConfirm),
+                      base::sql::nullable(s.pendingPermissionTime), base::sql::nullable(s.pendingConfirmTime), t});
     };
     co_await run(std::move(job));
 }

@@ -2,6 +2,7 @@
 
 #include "agent/src/persistence/entities/session_summary_entity.h"
 #include "agent/src/persistence/stores/store_base.h"
+#include "base/sql/sql.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -66,7 +67,7 @@ public:
     static void applyAdded(SQLite::Database &db, const SummaryInput &input, qint64 nowMs);
 
 private:
-    QCoro::Task<void> _updatePending(QString operation, QString sqlText, sql::Args args) const;
+    QCoro::Task<void> _updatePending(QString operation, QString sqlText, base::sql::Args args) const;
 };
 
 } // namespace agent

@@ -3,6 +3,9 @@
 #include "agent/src/persistence/entities/mcp_server_config.h"
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/utils/logger.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/schema.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 
@@ -27,20 +30,19 @@ bool isMcp(const QString &skillType)
 
 bool SkillStore::_hasColumn(SQLite::Database &db, const QString &column)
 {
-    return sql::queryFirst(db, QStringLiteral("SELECT name FROM pragma_table_info('skills') WHERE name = ?"), {column})
-        .has_value();
+    return base::sql::columnExists(db, QStringLiteral("skills"), column);
 }
 
-AiEmployeeSkillEntity SkillStore::_rowToEntity(const sql::Row &row)
+AiEmployeeSkillEntity SkillStore::_rowToEntity(const base::RowMap &row)
 {
     try {
         base::Json map = base::Json::object();
         auto text = [&](const char *key, const char *column) {
-            if (auto v = sql::optText(row, QString::fromLatin1(column)))
+            if (auto v = base::sql::looseText(row, QString::fromLatin1(column)))
                 map[key] = base::toStd(*v);
         };
         auto integer = [&](const char *key, const char *column) {
-            if (auto v = sql::optInt(row, QString::fromLatin1(column)))
+            if (auto v = base::sql::looseInt(row, QString::fromLatin1(column)))
                 map[key] = *v;
         };
         text("uuid", "uuid");
@@ -64,7 +66,7 @@ AiEmployeeSkillEntity SkillStore::_rowToEntity(const sql::Row &row)
         return skill;
     } catch (const std::exception &e) {
         // The settings can hold an MCP server's credentials: name the row by its uuid only.
-        log().error(QStringLiteral("_rowToEntity 失败: row=") % sql::textOr(row, QStringLiteral("uuid"), QString()),
+        log().error(QStringLiteral("_rowToEntity 失败: row=") % base::sql::textOr(row, QStringLiteral("uuid"), QString()),
                     base::errorMessage(e));
         throw;
     }
@@ -76,7 +78,8 @@ QCoro::Task<void> SkillStore::save(AiEmployeeSkillEntity s) const
                 % s.skillType % QStringLiteral(", employeeId=") % s.employeeId % QStringLiteral(", globalSkillId=")
                 % s.globalSkillId.value_or(QStringLiteral("null")) % QStringLiteral(", enabled=")
                 % QString::number(s.enabled) % QStringLiteral(", deleted=") % QString::number(s.deleted));
-    const QVariant config = s.config ? QVariant(isMcp(s.skillType) ? protectMcpSecrets(*s.config) : *s.config) : QVariant();
+    const base::SqlValue config =
+        s.config ? base::SqlValue(isMcp(s.skillType) ? protectMcpSecrets(*s.config) : *s.config) : base::SqlValue();
     try {
         auto probe = [](SQLite::Database &db) {
             return _hasColumn(db, QStringLiteral("global_skill_id")) && _hasColumn(db, QStringLiteral("origin_name"));
@@ -85,17 +88,17 @@ QCoro::Task<void> SkillStore::save(AiEmployeeSkillEntity s) const
             *_complete = co_await run(std::move(probe));
         const bool complete = **_complete;
         QStringList columns{"uuid", "employee_id", "device_id", "name", "description", "skill_type", "config"};
-        sql::Args args{s.uuid, s.employeeId, s.deviceId, s.name, sql::nullable(s.description), s.skillType, config};
+        base::sql::Args args{s.uuid, s.employeeId, s.deviceId, s.name, base::sql::nullable(s.description), s.skillType, config};
         if (complete) {
             columns << "global_skill_id" << "origin_name";
-            args << sql::nullable(s.globalSkillId) << sql::nullable(s.originName);
+            args << base::sql::nullable(s.globalSkillId) << base::sql::nullable(s.originName);
         } else {
             log().warn(QStringLiteral("save: skills 表缺少新列，使用兼容模式写入"));
         }
         columns << "enabled" << "sort_order" << "deleted" << "delete_time" << "create_time" << "update_time";
-        args << s.enabled << s.sortOrder << s.deleted << sql::nullable(s.deleteTime) << s.createTime << s.updateTime;
+        args << s.enabled << s.sortOrder << s.deleted << base::sql::nullable(s.deleteTime) << s.createTime << s.updateTime;
         auto job = [columns, args](SQLite::Database &db) {
-            sql::execute(db, sql::insertSql(QStringLiteral("skills"), columns), args);
+            base::sql::execute(db, base::sql::insertSql(QStringLiteral("skills"), columns, base::sql::Conflict::Replace), args);
         };
         co_await run(std::move(job));
     } catch (const std::exception &e) {
@@ -104,11 +107,11 @@ QCoro::Task<void> SkillStore::save(AiEmployeeSkillEntity s) const
     }
 }
 
-QCoro::Task<QList<AiEmployeeSkillEntity>> SkillStore::_query(QString text, sql::Args args) const
+QCoro::Task<QList<AiEmployeeSkillEntity>> SkillStore::_query(QString text, base::sql::Args args) const
 {
     auto job = [text, args](SQLite::Database &db) {
         QList<AiEmployeeSkillEntity> out;
-        for (const sql::Row &row : sql::query(db, text, args))
+        for (const base::RowMap &row : base::sql::query(db, text, args))
             out.append(_rowToEntity(row));
         return out;
     };
@@ -145,7 +148,7 @@ QCoro::Task<void> SkillStore::remove(QString uuid) const
     const qint64 now = base::Clock::current().nowMs();
     try {
         auto job = [uuid, now](SQLite::Database &db) {
-            sql::execute(db, QStringLiteral("UPDATE skills SET deleted = 1, delete_time = ? WHERE uuid = ?"), {now, uuid});
+            base::sql::execute(db, QStringLiteral("UPDATE skills SET deleted = 1, delete_time = ? WHERE uuid = ?"), {now, uuid});
         };
         co_await run(std::move(job));
     } catch (const std::exception &e) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "agent/src/persistence/entities/skill_entity.h"
-#include "agent/src/persistence/sql/sql.h"
 #include "agent/src/persistence/stores/store_base.h"
+#include "base/sql/sql.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -27,11 +27,11 @@ public:
     QCoro::Task<QList<AiEmployeeSkillEntity>> findAll() const;
     QCoro::Task<void> remove(QString uuid) const;
 
-    static AiEmployeeSkillEntity _rowToEntity(const sql::Row &row);
+    static AiEmployeeSkillEntity _rowToEntity(const base::RowMap &row);
     static bool _hasColumn(SQLite::Database &db, const QString &column);
 
 private:
-    QCoro::Task<QList<AiEmployeeSkillEntity>> _query(QString text, sql::Args args) const;
+    QCoro::Task<QList<AiEmployeeSkillEntity>> _query(QString text, base::sql::Args args) const;
     // Whether the table has global_skill_id and origin_name; probed by the first save.
     std::shared_ptr<std::optional<bool>> _complete = std::make_shared<std::optional<bool>>();
 };

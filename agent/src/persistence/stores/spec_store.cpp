@@ -1,6 +1,7 @@
 #include "agent/src/persistence/stores/spec_store.h"
 
 #include "agent/src/persistence/record_id.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 
@@ -24,28 +25,28 @@ QString SpecStore::newId()
     return makeRecordId(QStringLiteral("spec"));
 }
 
-QCoro::Task<QList<SpecItemEntity>> SpecStore::_items(QString text, sql::Args args) const
+QCoro::Task<QList<SpecItemEntity>> SpecStore::_items(QString text, base::sql::Args args) const
 {
     auto job = [text, args](SQLite::Database &db) {
         QList<SpecItemEntity> out;
-        for (const sql::Row &row : sql::query(db, text, args))
+        for (const base::RowMap &row : base::sql::query(db, text, args))
             out.append(SpecItemEntity::fromMap(rowToCamelMap(row)));
         return out;
     };
     co_return co_await run(std::move(job));
 }
 
-QCoro::Task<void> SpecStore::_exec(QString text, sql::Args args) const
+QCoro::Task<void> SpecStore::_exec(QString text, base::sql::Args args) const
 {
-    auto job = [text, args](SQLite::Database &db) { sql::execute(db, text, args); };
+    auto job = [text, args](SQLite::Database &db) { base::sql::execute(db, text, args); };
     co_await run(std::move(job));
 }
 
 QCoro::Task<void> SpecStore::save(SpecItemEntity s) const
 {
-    co_await _exec(sql::insertSql(QStringLiteral("spec_items"),
+    co_await _exec(base::sql::insertSql(QStringLiteral("spec_items"),
                                   {"id", "employee_id", "title", "content", "status", "priority", "tags", "sort_order",
-                                   "deleted", "create_time", "update_time"}),
+                                   "deleted", "create_time", "update_time"}, base::sql::Conflict::Replace),
                    {s.id, s.employeeId, s.title, s.content, s.status, s.priority, s.tags, s.sortOrder, s.deleted,
                     s.createTime, s.updateTime});
 }
@@ -79,7 +80,7 @@ QCoro::Task<void> SpecStore::updateStatus(QString id, QString status) const
 QCoro::Task<void> SpecStore::updateContent(QString id, std::optional<QString> content, std::optional<QString> title) const
 {
     QStringList sets;
-    sql::Args args;
+    base::sql::Args args;
     if (content) {
         sets << QStringLiteral("content = ?");
         args << *content;

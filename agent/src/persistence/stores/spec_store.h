@@ -3,6 +3,7 @@
 #include "agent/src/persistence/entities/todo_entities.h"
 #include "agent/src/persistence/stores/store_base.h"
 #include "agent/src/persistence/stores/store_helpers.h"
+#include "base/sql/sql.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -35,8 +36,8 @@ public:
     QCoro::Task<int> upsertAllFromRemote(QList<SpecItemEntity> items) const;
 
 private:
-    QCoro::Task<QList<SpecItemEntity>> _items(QString text, sql::Args args) const;
-    QCoro::Task<void> _exec(QString text, sql::Args args) const;
+    QCoro::Task<QList<SpecItemEntity>> _items(QString text, base::sql::Args args) const;
+    QCoro::Task<void> _exec(QString text, base::sql::Args args) const;
 };
 
 } // namespace agent

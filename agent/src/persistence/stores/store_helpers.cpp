@@ -1,6 +1,8 @@
 #include "agent/src/persistence/stores/store_helpers.h"
 
 #include "agent/src/persistence/state_error.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -12,13 +14,13 @@ StatusCounts countByStatus(SQLite::Database &db, const QString &table, const QSt
     StatusCounts counts;
     for (const QString &s : knownStatuses)
         counts.append({s, 0});
-    for (const sql::Row &row : sql::query(db, QStringLiteral("SELECT status, COUNT(*) AS cnt FROM ") % table
+    for (const base::RowMap &row : base::sql::query(db, QStringLiteral("SELECT status, COUNT(*) AS cnt FROM ") % table
                                                   % QStringLiteral(" WHERE employee_id = ? AND IFNULL(deleted, 0) != 1 GROUP BY status"),
                                           {employeeId})) {
-        const QVariant status = row.value(QStringLiteral("status"));
+        const QVariant status = base::sql::toVariant(row.value(QStringLiteral("status")));
         if (status.typeId() != QMetaType::QString)
             throw TypeError(table % QStringLiteral(".status is not text"));
-        const qint64 n = sql::intOr(row, QStringLiteral("cnt"), 0);
+        const qint64 n = base::sql::intOr(row, QStringLiteral("cnt"), 0);
         auto it = std::find_if(counts.begin(), counts.end(), [&](const auto &p) { return p.first == status.toString(); });
         if (it != counts.end())
             it->second = n;
@@ -30,10 +32,10 @@ StatusCounts countByStatus(SQLite::Database &db, const QString &table, const QSt
 
 void reorder(SQLite::Database &db, const QString &table, const QStringList &ids, qint64 nowMs)
 {
-    sql::transaction(db, [&] {
+    base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
         const QString text = QStringLiteral("UPDATE ") % table % QStringLiteral(" SET sort_order = ?, update_time = ? WHERE id = ?");
         for (qsizetype i = 0; i < ids.size(); ++i)
-            sql::execute(db, text, {qint64(i), nowMs, ids[i]});
+            base::sql::execute(db, text, {qint64(i), nowMs, ids[i]});
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/src/persistence/sql/sql.h"
+
 
 #include <QList>
 #include <QPair>

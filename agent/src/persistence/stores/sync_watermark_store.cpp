@@ -1,6 +1,7 @@
 #include "agent/src/persistence/stores/sync_watermark_store.h"
 
-#include "agent/src/persistence/sql/sql.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/sql.h"
 
 #include "base/clock.h"
 
@@ -8,14 +9,14 @@ namespace agent {
 
 namespace {
 
-SyncWatermarkEntity rowToEntity(const sql::Row &row)
+SyncWatermarkEntity rowToEntity(const base::RowMap &row)
 {
     SyncWatermarkEntity e;
-    e.employeeId = sql::textOr(row, QStringLiteral("employee_id"), QString());
-    e.deviceId = sql::textOr(row, QStringLiteral("device_id"), QString());
-    e.lastSeq = sql::intOr(row, QStringLiteral("last_seq"), 0);
-    e.clearSeq = sql::optInt(row, QStringLiteral("clear_seq"));
-    e.updateTime = sql::intOr(row, QStringLiteral("update_time"), 0);
+    e.employeeId = base::sql::textOr(row, QStringLiteral("employee_id"), QString());
+    e.deviceId = base::sql::textOr(row, QStringLiteral("device_id"), QString());
+    e.lastSeq = base::sql::intOr(row, QStringLiteral("last_seq"), 0);
+    e.clearSeq = base::sql::looseInt(row, QStringLiteral("clear_seq"));
+    e.updateTime = base::sql::intOr(row, QStringLiteral("update_time"), 0);
     return e;
 }
 
@@ -26,7 +27,7 @@ void SyncWatermarkStore::upsertLastSeq(SQLite::Database &db, const QString &empl
 {
     const QString onConflict = enforceMax ? QStringLiteral("MAX(last_seq, excluded.last_seq)")
                                           : QStringLiteral("excluded.last_seq");
-    sql::execute(db,
+    base::sql::execute(db,
                  QStringLiteral("INSERT INTO sync_watermark (employee_id, device_id, last_seq, update_time) "
                                 "VALUES (?, ?, ?, ?) ON CONFLICT (employee_id, device_id) DO UPDATE SET last_seq = ")
                      % onConflict % QStringLiteral(", update_time = excluded.update_time"),
@@ -37,7 +38,7 @@ QCoro::Task<std::optional<SyncWatermarkEntity>> SyncWatermarkStore::getWatermark
                                                                                    QString deviceId) const
 {
     auto job = [employeeId, deviceId](SQLite::Database &db) -> std::optional<SyncWatermarkEntity> {
-        auto row = sql::queryFirst(db, QStringLiteral("SELECT * FROM sync_watermark WHERE employee_id = ? AND device_id = ?"),
+        auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM sync_watermark WHERE employee_id = ? AND device_id = ?"),
                                    {employeeId, deviceId});
         if (!row)
             return std::nullopt;
@@ -63,7 +64,7 @@ QCoro::Task<void> SyncWatermarkStore::setClearSeq(QString employeeId, qint64 cle
 {
     const qint64 now = base::Clock::current().nowMs();
     auto job = [=](SQLite::Database &db) {
-        sql::execute(db,
+        base::sql::execute(db,
                      QStringLiteral("INSERT INTO sync_watermark (employee_id, device_id, last_seq, clear_seq, update_time) "
                                     "VALUES (?, ?, 0, ?, ?) ON CONFLICT (employee_id, device_id) DO UPDATE SET "
                                     "clear_seq = MAX(IFNULL(clear_seq, 0), excluded.clear_seq), "
@@ -83,7 +84,7 @@ QCoro::Task<void> SyncWatermarkStore::clearClearSeq(QString employeeId, QString 
 {
     const qint64 now = base::Clock::current().nowMs();
     auto job = [=](SQLite::Database &db) {
-        sql::execute(db, QStringLiteral("UPDATE sync_watermark SET clear_seq = NULL, update_time = ? "
+        base::sql::execute(db, QStringLiteral("UPDATE sync_watermark SET clear_seq = NULL, update_time = ? "
                                         "WHERE employee_id = ? AND device_id = ?"),
                      {now, employeeId, deviceId});
     };

@@ -1,6 +1,8 @@
 #include "agent/src/persistence/stores/todo_store.h"
 
 #include "base/clock.h"
+#include "base/sql/loose_values.h"
+#include "base/sql/sql.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -23,56 +25,56 @@ std::optional<T> firstOf(const QList<T> &list)
 
 } // namespace
 
-QCoro::Task<QList<TodoTopicEntity>> TodoStore::_topics(QString text, sql::Args args) const
+QCoro::Task<QList<TodoTopicEntity>> TodoStore::_topics(QString text, base::sql::Args args) const
 {
     auto job = [text, args](SQLite::Database &db) {
         QList<TodoTopicEntity> out;
-        for (const sql::Row &row : sql::query(db, text, args))
+        for (const base::RowMap &row : base::sql::query(db, text, args))
             out.append(TodoTopicEntity::fromMap(rowToCamelMap(row)));
         return out;
     };
     co_return co_await run(std::move(job));
 }
 
-QCoro::Task<QList<TodoTaskItemEntity>> TodoStore::_items(QString text, sql::Args args) const
+QCoro::Task<QList<TodoTaskItemEntity>> TodoStore::_items(QString text, base::sql::Args args) const
 {
     auto job = [text, args](SQLite::Database &db) {
         QList<TodoTaskItemEntity> out;
-        for (const sql::Row &row : sql::query(db, text, args))
+        for (const base::RowMap &row : base::sql::query(db, text, args))
             out.append(TodoTaskItemEntity::fromMap(rowToCamelMap(row)));
         return out;
     };
     co_return co_await run(std::move(job));
 }
 
-QCoro::Task<void> TodoStore::_exec(QString text, sql::Args args) const
+QCoro::Task<void> TodoStore::_exec(QString text, base::sql::Args args) const
 {
-    auto job = [text, args](SQLite::Database &db) { sql::execute(db, text, args); };
+    auto job = [text, args](SQLite::Database &db) { base::sql::execute(db, text, args); };
     co_await run(std::move(job));
 }
 
 QCoro::Task<void> TodoStore::saveTopic(TodoTopicEntity t) const
 {
-    co_await _exec(sql::insertSql(QStringLiteral("todo_topics"),
+    co_await _exec(base::sql::insertSql(QStringLiteral("todo_topics"),
                                   {"id", "employee_id", "title", "description", "status", "sort_order", "deleted",
-                                   "create_time", "update_time", "completed_at"}),
+                                   "create_time", "update_time", "completed_at"}, base::sql::Conflict::Replace),
                    {t.id, t.employeeId, t.title, t.description, t.status, t.sortOrder, t.deleted, t.createTime,
-                    t.updateTime, sql::nullable(t.completedAt)});
+                    t.updateTime, base::sql::nullable(t.completedAt)});
 }
 
 QCoro::Task<void> TodoStore::saveTaskItem(TodoTaskItemEntity t) const
 {
-    co_await _exec(sql::insertSql(QStringLiteral("todo_task_items"),
+    co_await _exec(base::sql::insertSql(QStringLiteral("todo_task_items"),
                                   {"id", "employee_id", "topic_id", "title", "content", "status", "sort_order", "deleted",
-                                   "create_time", "update_time", "completed_at"}),
+                                   "create_time", "update_time", "completed_at"}, base::sql::Conflict::Replace),
                    {t.id, t.employeeId, t.topicId, t.title, t.content, t.status, t.sortOrder, t.deleted, t.createTime,
-                    t.updateTime, sql::nullable(t.completedAt)});
+                    t.updateTime, base::sql::nullable(t.completedAt)});
 }
 
 QCoro::Task<void> TodoStore::updateTopicStatus(QString topicId, QString status) const
 {
     const qint64 t = now();
-    const QVariant completed = status == QLatin1String("completed") ? QVariant(t) : QVariant();
+    const base::SqlValue completed = status == QLatin1String("completed") ? base::SqlValue(t) : base::SqlValue();
     co_await _exec(QStringLiteral("UPDATE todo_topics SET status = ?, completed_at = ?, update_time = ? WHERE id = ?"),
                    {status, completed, t, topicId});
 }
@@ -80,7 +82,7 @@ QCoro::Task<void> TodoStore::updateTopicStatus(QString topicId, QString status) 
 QCoro::Task<void> TodoStore::updateTaskItemStatus(QString itemId, QString status) const
 {
     const qint64 t = now();
-    const QVariant completed = status == QLatin1String("completed") ? QVariant(t) : QVariant();
+    const base::SqlValue completed = status == QLatin1String("completed") ? base::SqlValue(t) : base::SqlValue();
     co_await _exec(QStringLiteral("UPDATE todo_task_items SET status = ?, completed_at = ?, update_time = ? WHERE id = ?"),
                    {status, completed, t, itemId});
 }
@@ -89,7 +91,7 @@ QCoro::Task<void> TodoStore::updateTopicContent(QString topicId, std::optional<Q
                                                 std::optional<QString> description) const
 {
     QStringList sets;
-    sql::Args args;
+    base::sql::Args args;
     if (title) {
         sets << QStringLiteral("title = ?");
         args << *title;
@@ -110,7 +112,7 @@ QCoro::Task<void> TodoStore::updateTaskItemContent(QString itemId, std::optional
                                                    std::optional<QString> title) const
 {
     QStringList sets;
-    sql::Args args;
+    base::sql::Args args;
     if (title) {
         sets << QStringLiteral("title = ?");
         args << *title;
@@ -131,24 +133,24 @@ QCoro::Task<void> TodoStore::recalculateTopicStatus(QString topicId) const
 {
     const qint64 t = now();
     auto job = [topicId, t](SQLite::Database &db) {
-        const auto row = sql::queryFirst(
+        const auto row = base::sql::queryFirst(
             db, QStringLiteral("SELECT COUNT(*) AS total, "
                                "IFNULL(SUM(CASE WHEN status = 'in_progress' THEN 1 ELSE 0 END), 0) AS running, "
                                "IFNULL(SUM(CASE WHEN status = 'completed' THEN 1 ELSE 0 END), 0) AS done "
                                "FROM todo_task_items WHERE topic_id = ? AND ") % kLive,
             {topicId});
-        const qint64 total = sql::intOr(*row, QStringLiteral("total"), 0);
-        const qint64 running = sql::intOr(*row, QStringLiteral("running"), 0);
-        const qint64 done = sql::intOr(*row, QStringLiteral("done"), 0);
+        const qint64 total = base::sql::intOr(*row, QStringLiteral("total"), 0);
+        const qint64 running = base::sql::intOr(*row, QStringLiteral("running"), 0);
+        const qint64 done = base::sql::intOr(*row, QStringLiteral("done"), 0);
         if (total > 0 && running > 0)
-            sql::execute(db, QStringLiteral("UPDATE todo_topics SET status = 'in_progress', update_time = ? WHERE id = ?"),
+            base::sql::execute(db, QStringLiteral("UPDATE todo_topics SET status = 'in_progress', update_time = ? WHERE id = ?"),
                          {t, topicId});
         else if (total > 0 && done == total)
-            sql::execute(db, QStringLiteral("UPDATE todo_topics SET status = 'completed', completed_at = ?, update_time = ? "
+            base::sql::execute(db, QStringLiteral("UPDATE todo_topics SET status = 'completed', completed_at = ?, update_time = ? "
                                             "WHERE id = ?"),
                          {t, t, topicId});
         else
-            sql::execute(db, QStringLiteral("UPDATE todo_topics SET status = 'pending', completed_at = NULL, update_time = ? "
+            base::sql::execute(db, QStringLiteral("UPDATE todo_topics SET status = 'pending', completed_at = NULL, update_time = ? "
                                             "WHERE id = ?"),
                          {t, topicId});
     };
@@ -159,10 +161,10 @@ QCoro::Task<void> TodoStore::softDeleteTopic(QString topicId) const
 {
     const qint64 t = now();
     auto job = [topicId, t](SQLite::Database &db) {
-        sql::transaction(db, [&] {
-            sql::execute(db, QStringLiteral("UPDATE todo_task_items SET deleted = 1, update_time = ? WHERE topic_id = ?"),
+        base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
+            base::sql::execute(db, QStringLiteral("UPDATE todo_task_items SET deleted = 1, update_time = ? WHERE topic_id = ?"),
                          {t, topicId});
-            sql::execute(db, QStringLiteral("UPDATE todo_topics SET deleted = 1, update_time = ? WHERE id = ?"), {t, topicId});
+            base::sql::execute(db, QStringLiteral("UPDATE todo_topics SET deleted = 1, update_time = ? WHERE id = ?"), {t, topicId});
         });
     };
     co_await run(std::move(job));
@@ -176,11 +178,11 @@ QCoro::Task<void> TodoStore::softDeleteTaskItem(QString itemId) const
 QCoro::Task<void> TodoStore::deleteCompletedTopics(QString employeeId) const
 {
     auto job = [employeeId](SQLite::Database &db) {
-        sql::transaction(db, [&] {
-            sql::execute(db, QStringLiteral("DELETE FROM todo_task_items WHERE topic_id IN (SELECT id FROM todo_topics "
+        base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
+            base::sql::execute(db, QStringLiteral("DELETE FROM todo_task_items WHERE topic_id IN (SELECT id FROM todo_topics "
                                             "WHERE employee_id = ? AND status = 'completed')"),
                          {employeeId});
-            sql::execute(db, QStringLiteral("DELETE FROM todo_topics WHERE employee_id = ? AND status = 'completed'"),
+            base::sql::execute(db, QStringLiteral("DELETE FROM todo_topics WHERE employee_id = ? AND status = 'completed'"),
                          {employeeId});
         });
     };

@@ -3,6 +3,7 @@
 #include "agent/src/persistence/entities/todo_entities.h"
 #include "agent/src/persistence/stores/store_base.h"
 #include "agent/src/persistence/stores/store_helpers.h"
+#include "base/sql/sql.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -49,9 +50,9 @@ public:
     QCoro::Task<int> upsertAllTaskItemsFromRemote(QList<TodoTaskItemEntity> items) const;
 
 private:
-    QCoro::Task<QList<TodoTopicEntity>> _topics(QString text, sql::Args args) const;
-    QCoro::Task<QList<TodoTaskItemEntity>> _items(QString text, sql::Args args) const;
-    QCoro::Task<void> _exec(QString text, sql::Args args) const;
+    QCoro::Task<QList<TodoTopicEntity>> _topics(QString text, base::sql::Args args) const;
+    QCoro::Task<QList<TodoTaskItemEntity>> _items(QString text, base::sql::Args args) const;
+    QCoro::Task<void> _exec(QString text, base::sql::Args args) const;
 };
 
 } // namespace agent

@@ -428,16 +428,15 @@ TEST_F(ChatServiceTest, SessionsAreTheirOwnChangeKindAndNeverReachNoteSubscriber
 
 TEST_F(ChatServiceTest, StoredRowsReadBackLeniently)
 {
-    using local_store::RowMap;
     start();
     struct Case { const char *role, *type; QString metadata; QString role_, type_; std::optional<base::Json> meta; };
     for (const Case &c : {Case{"tool", "bogus", QStringLiteral("not json"), "user", "text", std::nullopt},
                           Case{"assistant", "functionResult", QStringLiteral(R"({"isError":false})"), "assistant",
                                "functionResult", base::Json{{"isError", false}}},
                           Case{"user", "text", QStringLiteral("[1]"), "user", "text", std::nullopt}}) {
-        RowMap row{{"uuid", QStringLiteral("m1")}, {"sessionUuid", QStringLiteral("s1")},
+        base::RowMap row{{"uuid", QStringLiteral("m1")}, {"sessionUuid", QStringLiteral("s1")},
                    {"role", QString::fromLatin1(c.role)}, {"type", QString::fromLatin1(c.type)},
-                   {"content", local_store::SqlValue()}, {"metadata", c.metadata}, {"createdOn", qint64(1000)}};
+                   {"content", base::SqlValue()}, {"metadata", c.metadata}, {"createdOn", qint64(1000)}};
         const ChatMessage m = ChatServiceImpl::messageFromRow(row);
         EXPECT_EQ(chatMessageRoleName(m.role), c.role_) << c.role;
         EXPECT_EQ(chatMessageTypeName(m.type), c.type_) << c.type;
@@ -446,9 +445,9 @@ TEST_F(ChatServiceTest, StoredRowsReadBackLeniently)
         EXPECT_EQ(m.createdAt.toMSecsSinceEpoch(), 1000);
         // Written back, the metadata is the object's JSON text.
         if (c.meta)
-            EXPECT_EQ(ChatServiceImpl::messageRow(m, "s1").value("metadata"), local_store::SqlValue(c.metadata));
+            EXPECT_EQ(ChatServiceImpl::messageRow(m, "s1").value("metadata"), base::SqlValue(c.metadata));
     }
-    const ChatSession s = service->sessionFromRow(RowMap{{"uuid", QStringLiteral("s1")}, {"title", local_store::SqlValue()},
+    const ChatSession s = service->sessionFromRow(base::RowMap{{"uuid", QStringLiteral("s1")}, {"title", base::SqlValue()},
                                                         {"createdOn", qint64(5)}, {"modifiedOn", qint64(9)}});
     EXPECT_EQ(s.title, "新对话");
     EXPECT_EQ(s.spaceId, "sp");

@@ -40,7 +40,7 @@ QString ZoltbakBlockDataServiceImpl::_tempPath(const QString &suffix) const
 {
     const QString dir = _config.getLocalBlockSaveDir();
     if (!QDir(dir).exists() && !QDir().mkpath(dir))
-        throw FileSystemError(QStringLiteral("无法创建文件夹"), dir);
+        throw fileSystemError(QStringLiteral("无法创建文件夹"), dir);
     return QString(dir + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix);
 }
 
@@ -48,7 +48,7 @@ QString ZoltbakBlockDataServiceImpl::_localCopyPath(const QString &remotePath) c
 {
     const QString dir = _config.getLocalBlockSaveDir();
     if (!QDir(dir).exists() && !QDir().mkpath(dir))
-        throw FileSystemError(QStringLiteral("无法创建文件夹"), dir);
+        throw fileSystemError(QStringLiteral("无法创建文件夹"), dir);
     return QString(dir + u'/' + Sha256Util::sha256(remotePath));
 }
 

@@ -105,7 +105,7 @@ QCoro::Task<QString> ZoltbakBlockFileUploadCacheImpl::getCurrentCacheFile(std::o
         } else {
             const QString dir = _config.getLocalPublicBlockDir();
             if (!QDir(dir).exists() && !QDir().mkpath(dir))
-                throw FileSystemError(QStringLiteral("无法创建文件夹"), dir);
+                throw fileSystemError(QStringLiteral("无法创建文件夹"), dir);
             result = QString(dir + u'/' + key + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces)
                              + QStringLiteral(".txt"));
             _cache.append({key, result});
@@ -151,7 +151,7 @@ QCoro::Task<void> ZoltbakBlockFileUploadCacheImpl::removeFile(QString path)
         auto guard = co_await _lock.scopedLock();
         _cache.removeIf([&](const QPair<QString, QString> &entry) { return entry.second == path; });
         if (QFile::exists(path) && !QFile::remove(path))
-            throw FileSystemError(QStringLiteral("无法删除文件"), path);
+            throw fileSystemError(QStringLiteral("无法删除文件"), path);
     }
     co_await writeCache();
 }

@@ -59,7 +59,7 @@ QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath)
         if (uploadEncrypted()) {
             const QString dir = _config.getLocalSecretAssetPath();
             if (!QDir(dir).exists() && !QDir().mkpath(dir))
-                throw FileSystemError(QStringLiteral("无法创建文件夹"), dir);
+                throw fileSystemError(QStringLiteral("无法创建文件夹"), dir);
             encryptedCopy = QString(dir + u'/' + name + QStringLiteral(".enc"));
             const QString secretKey = *_config.secretKey;
             const QString secret = *_config.secret;

@@ -200,7 +200,7 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
     }
     const QString folder = base::requireInside(_config.getLocalMessageRootPath(), deviceId);
     if (!QDir(folder).exists() && !QDir().mkpath(folder))
-        throw FileSystemError(QStringLiteral("无法创建文件夹"), folder);
+        throw fileSystemError(QStringLiteral("无法创建文件夹"), folder);
     const QString name = FileUtils::getFileName(path);
     const QString target = base::requireInside(folder, name);
     co_await storage->downloadFile(path, target);

@@ -20,25 +20,25 @@ void copyReplacing(const QString &source, const QString &target)
 {
     QFile in(source);
     if (!in.exists())
-        throw FileSystemError(QStringLiteral("文件不存在"), source);
+        throw fileSystemError(QStringLiteral("文件不存在"), source);
     if (!in.open(QIODevice::ReadOnly))
-        throw FileSystemError(in.errorString(), source);
+        throw fileSystemError(in.errorString(), source);
     FileUtils::createParentDir(target);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        throw FileSystemError(out.errorString(), target);
+        throw fileSystemError(out.errorString(), target);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0)
-            throw FileSystemError(in.errorString(), source);
+            throw fileSystemError(in.errorString(), source);
         if (n == 0)
             break;
         if (out.write(buffer.constData(), n) != n)
-            throw FileSystemError(out.errorString(), target);
+            throw fileSystemError(out.errorString(), target);
     }
     if (!out.commit())
-        throw FileSystemError(out.errorString(), target);
+        throw fileSystemError(out.errorString(), target);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ QCoro::Task<void> FileStorageClient::createFolder(QString path)
 {
     const QString full = _getFullPath(path);
     if (!QDir(full).exists() && !QDir().mkpath(full))
-        throw FileSystemError(QStringLiteral("无法创建文件夹"), full);
+        throw fileSystemError(QStringLiteral("无法创建文件夹"), full);
     co_return;
 }
 
@@ -68,7 +68,7 @@ QCoro::Task<void> FileStorageClient::deleteFile(QString path)
     const QString full = _getFullPath(path);
     QFile file(full);
     if (QFileInfo(full).isFile() && !file.remove())
-        throw FileSystemError(file.errorString(), full);
+        throw fileSystemError(file.errorString(), full);
     co_return;
 }
 
@@ -77,7 +77,7 @@ QCoro::Task<void> FileStorageClient::deleteFolder(QString path)
     const QString full = _getFullPath(path);
     QDir dir(full);
     if (dir.exists() && !dir.removeRecursively())
-        throw FileSystemError(QStringLiteral("无法删除文件夹"), full);
+        throw fileSystemError(QStringLiteral("无法删除文件夹"), full);
     co_return;
 }
 
@@ -117,7 +117,7 @@ QCoro::Task<std::optional<QByteArray>> FileStorageClient::readFile(QString path)
     if (!QFileInfo(full).isFile())
         co_return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString(), full);
+        throw fileSystemError(file.errorString(), full);
     co_return file.readAll();
 }
 
@@ -134,7 +134,7 @@ QCoro::Task<void> FileStorageClient::writeFile(QString path, QByteArray bytes)
     FileUtils::createParentDir(full);
     QSaveFile file(full);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileSystemError(file.errorString(), full);
+        throw fileSystemError(file.errorString(), full);
     co_return;
 }
 

@@ -250,14 +250,14 @@ QCoro::Task<void> MinioStorageClient::downloadFile(QString remotePath, QString l
     FileUtils::createParentDir(localPath);
     QSaveFile out(localPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
-        throw FileSystemError(out.errorString(), localPath);
+        throw fileSystemError(out.errorString(), localPath);
 }
 
 QCoro::Task<void> MinioStorageClient::uploadFile(QString remotePath, QString localPath)
 {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString(), localPath);
+        throw fileSystemError(file.errorString(), localPath);
     QByteArray bytes = file.readAll();
     file.close();
     co_await writeFile(std::move(remotePath), std::move(bytes));

@@ -93,7 +93,7 @@ QCoro::Task<StorageHttpResponse> StorageHttp::sendToFile(const StorageHttpReques
     out.headers = exchange->headers();
     if (out.status == okStatus) {
         if (state->writeFailed)
-            throw FileSystemError(sink->errorString(), sink->fileName());
+            throw fileSystemError(sink->errorString(), sink->fileName());
     } else {
         out.body = state->errorBody;
     }

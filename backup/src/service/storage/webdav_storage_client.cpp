@@ -309,7 +309,7 @@ QCoro::Task<void> WebDAVStorageClient::downloadFile(QString remotePath, QString 
     // The old file stays until the whole body has arrived.
     auto sink = std::make_unique<QSaveFile>(localPath);
     if (!sink->open(QIODevice::WriteOnly))
-        throw FileSystemError(sink->errorString(), localPath);
+        throw fileSystemError(sink->errorString(), localPath);
     const StorageHttpRequest request = _request(fullUrl(remotePath));
     const auto response = co_await StorageHttp::sendToFile(request, "GET", 200, sink.get(),
                                                            _transferTimeoutMs);
@@ -319,7 +319,7 @@ QCoro::Task<void> WebDAVStorageClient::downloadFile(QString remotePath, QString 
                               response.status);
     }
     if (!sink->commit())
-        throw FileSystemError(sink->errorString(), localPath);
+        throw fileSystemError(sink->errorString(), localPath);
 }
 
 QCoro::Task<bool> WebDAVStorageClient::_ensureParentDirsExist(QString path)
@@ -369,7 +369,7 @@ QCoro::Task<void> WebDAVStorageClient::uploadFile(QString remotePath, QString lo
 {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString(), localPath);
+        throw fileSystemError(file.errorString(), localPath);
     QByteArray bytes = file.readAll();
     file.close();
     QString failure = QStringLiteral("上传文件失败: ");

@@ -8,29 +8,29 @@ using namespace cloud_client;
 #define LINK_SET_COUNTS(C) \
     C(linkCount) C(noteCount) C(docCount) C(docNodeCount) C(taskCount) C(taskNodeCount) C(fileCount) C(urlCount)
 
-RowMap ModelConverter::linkSetToMap(const ZoltLinkSet &r)
+base::RowMap ModelConverter::linkSetToMap(const ZoltLinkSet &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(title) W_TEXT(description) W_TEXT(tags) W_FLAG(top) W_FLAG(favorite) LINK_SET_COUNTS(W_COUNT) W_AUDIT
     return m;
 }
 
-ZoltLinkSet ModelConverter::linkSetFromMap(const RowMap &row)
+ZoltLinkSet ModelConverter::linkSetFromMap(const base::RowMap &row)
 {
     ZoltLinkSet r = blankRecord<ZoltLinkSet>();
     R_HEAD R_TEXT(title) R_TEXT(description) R_TEXT(tags) R_FLAG(top) R_FLAG(favorite) LINK_SET_COUNTS(R_COUNT) R_AUDIT
     return r;
 }
 
-RowMap ModelConverter::linkToMap(const ZoltLink &r)
+base::RowMap ModelConverter::linkToMap(const ZoltLink &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(linkSetId) W_TEXT(targetUuid) W_TEXT(type) W_TEXT(title) W_TEXT(description) W_INT(orderIndex)
         W_AUDIT
     return m;
 }
 
-ZoltLink ModelConverter::linkFromMap(const RowMap &row)
+ZoltLink ModelConverter::linkFromMap(const base::RowMap &row)
 {
     ZoltLink r = blankRecord<ZoltLink>();
     R_HEAD R_TEXT(linkSetId) R_TEXT(targetUuid) R_TEXT(type) R_TEXT(title) R_TEXT(description) R_INT(orderIndex)
@@ -38,7 +38,7 @@ ZoltLink ModelConverter::linkFromMap(const RowMap &row)
     return r;
 }
 
-ZoltFile ModelConverter::fileFromMap(const RowMap &row)
+ZoltFile ModelConverter::fileFromMap(const base::RowMap &row)
 {
     ZoltFile r = blankRecord<ZoltFile>();
     R_HEAD
@@ -55,7 +55,7 @@ ZoltFile ModelConverter::fileFromMap(const RowMap &row)
     return r;
 }
 
-UserRow ModelConverter::userFromMap(const RowMap &row)
+UserRow ModelConverter::userFromMap(const base::RowMap &row)
 {
     UserRow r;
     R_INT(id) R_TEXT(email) R_TEXT(session) R_INT(userId) R_TEXT(serverUrl) R_FLAG(isLocal) R_TIME(createTime)

@@ -8,30 +8,30 @@ using namespace cloud_client;
 #define NOTE_COLUMNS(T, I, FL, TM) \
     T(title) T(tags) T(noteType) T(noteContent) T(textContent) T(previewContent) FL(top) FL(favorite) T(images)
 
-RowMap ModelConverter::noteToMap(const ZoltNote &r)
+base::RowMap ModelConverter::noteToMap(const ZoltNote &r)
 {
-    RowMap m;
+    base::RowMap m;
     m.reserve(20);
     W_HEAD NOTE_COLUMNS(W_TEXT, W_INT, W_FLAG, W_TIME) W_AUDIT W_INT(serverMergeTime)
     return m;
 }
 
-ZoltNote ModelConverter::noteFromMap(const RowMap &row)
+ZoltNote ModelConverter::noteFromMap(const base::RowMap &row)
 {
     ZoltNote r = blankRecord<ZoltNote>();
     R_HEAD NOTE_COLUMNS(R_TEXT, R_INT, R_FLAG, R_TIME) R_AUDIT R_INT(serverMergeTime)
     return r;
 }
 
-RowMap ModelConverter::noteRecordToMap(const ZoltNoteRecord &r)
+base::RowMap ModelConverter::noteRecordToMap(const ZoltNoteRecord &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_UUID(noteId) W_TEXT(title) W_TEXT(tags) W_TEXT(noteType) W_TEXT(noteContent) W_TEXT(textContent)
         W_TEXT(images) W_AUDIT
     return m;
 }
 
-ZoltNoteRecord ModelConverter::noteRecordFromMap(const RowMap &row)
+ZoltNoteRecord ModelConverter::noteRecordFromMap(const base::RowMap &row)
 {
     ZoltNoteRecord r = blankRecord<ZoltNoteRecord>();
     // A version without its note still gets an id of its own kind.
@@ -44,28 +44,28 @@ ZoltNoteRecord ModelConverter::noteRecordFromMap(const RowMap &row)
     T(title) T(tags) T(author) T(cover) T(docId) T(docType) T(description) T(category) FL(top) FL(favorite) \
     T(gitUrl) T(gitWebUrl)
 
-RowMap ModelConverter::docRepositoryToMap(const DuvuZirRepository &r)
+base::RowMap ModelConverter::docRepositoryToMap(const DuvuZirRepository &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD REPO_COLUMNS(W_TEXT, W_FLAG) W_AUDIT
     return m;
 }
 
-DuvuZirRepository ModelConverter::docRepositoryFromMap(const RowMap &row)
+DuvuZirRepository ModelConverter::docRepositoryFromMap(const base::RowMap &row)
 {
     DuvuZirRepository r = blankRecord<DuvuZirRepository>();
     R_HEAD REPO_COLUMNS(R_TEXT, R_FLAG) R_AUDIT
     return r;
 }
 
-RowMap ModelConverter::docGroupToMap(const DuvuZirGroup &r)
+base::RowMap ModelConverter::docGroupToMap(const DuvuZirGroup &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(title) W_TEXT(docRepoId) W_INT(orderIndex) W_TEXT(description) W_AUDIT
     return m;
 }
 
-DuvuZirGroup ModelConverter::docGroupFromMap(const RowMap &row)
+DuvuZirGroup ModelConverter::docGroupFromMap(const base::RowMap &row)
 {
     DuvuZirGroup r = blankRecord<DuvuZirGroup>();
     R_HEAD R_TEXT(title) R_TEXT(docRepoId) R_INT(orderIndex) R_TEXT(description) R_AUDIT
@@ -76,37 +76,37 @@ DuvuZirGroup ModelConverter::docGroupFromMap(const RowMap &row)
     T(title) T(tags) T(docType) T(fileName) T(filePath) T(docNodeType) T(docNodeContent) T(textContent) \
     T(previewContent) FL(top) FL(favorite) T(images)
 
-RowMap ModelConverter::docNodeToMap(const DuvuZirNode &r)
+base::RowMap ModelConverter::docNodeToMap(const DuvuZirNode &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(docRepoId) W_TEXT(docGroupId) W_INT(orderIndex) W_TEXT(puuid) CONTENT_COLUMNS(W_TEXT, W_FLAG) W_AUDIT
     return m;
 }
 
-DuvuZirNode ModelConverter::docNodeFromMap(const RowMap &row)
+DuvuZirNode ModelConverter::docNodeFromMap(const base::RowMap &row)
 {
     DuvuZirNode r = blankRecord<DuvuZirNode>();
     R_HEAD R_TEXT(docRepoId) R_TEXT(docGroupId) R_INT(orderIndex) R_TEXT(puuid) CONTENT_COLUMNS(R_TEXT, R_FLAG) R_AUDIT
     return r;
 }
 
-RowMap ModelConverter::docNodeContentFullToMap(const DuvuZirNodeContent &r)
+base::RowMap ModelConverter::docNodeContentFullToMap(const DuvuZirNodeContent &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(docNodeId) W_TEXT(docRepoId) W_TEXT(docGroupId) CONTENT_COLUMNS(W_TEXT, W_FLAG) W_AUDIT
     return m;
 }
 
-DuvuZirNodeContent ModelConverter::docNodeContentFullFromMap(const RowMap &row)
+DuvuZirNodeContent ModelConverter::docNodeContentFullFromMap(const base::RowMap &row)
 {
     DuvuZirNodeContent r = blankRecord<DuvuZirNodeContent>();
     R_HEAD R_TEXT(docNodeId) R_TEXT(docRepoId) R_TEXT(docGroupId) CONTENT_COLUMNS(R_TEXT, R_FLAG) R_AUDIT
     return r;
 }
 
-RowMap ModelConverter::docNodeContentRecordToMap(const DuvuZirNodeContentRecord &r)
+base::RowMap ModelConverter::docNodeContentRecordToMap(const DuvuZirNodeContentRecord &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(docNodeId) W_TEXT(docRepoId) W_TEXT(docGroupId) W_TEXT(docContentId) W_TEXT(version)
         CONTENT_COLUMNS(W_TEXT, W_FLAG) W_AUDIT
     return m;

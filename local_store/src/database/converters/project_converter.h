@@ -8,17 +8,17 @@ namespace local_store {
 class ProjectConverter final
 {
 public:
-    static LocalZoltProject projectFromMap(const RowMap &row) { return LocalZoltProject::fromJson(row); }
-    static LocalZoltProjectModule moduleFromMap(const RowMap &row) { return LocalZoltProjectModule::fromJson(row); }
-    static LocalZoltProjectSkill skillFromMap(const RowMap &row) { return LocalZoltProjectSkill::fromJson(row); }
-    static RowMap skillToMap(const LocalZoltProjectSkill &skill) { return skill.toJson(); }
-    static LocalZoltProjectIssue issueFromMap(const RowMap &row) { return LocalZoltProjectIssue::fromJson(row); }
-    static RowMap issueToMap(const LocalZoltProjectIssue &issue) { return issue.toJson(); }
-    static LocalZoltProjectPermission permissionFromMap(const RowMap &row)
+    static LocalZoltProject projectFromMap(const base::RowMap &row) { return LocalZoltProject::fromJson(row); }
+    static LocalZoltProjectModule moduleFromMap(const base::RowMap &row) { return LocalZoltProjectModule::fromJson(row); }
+    static LocalZoltProjectSkill skillFromMap(const base::RowMap &row) { return LocalZoltProjectSkill::fromJson(row); }
+    static base::RowMap skillToMap(const LocalZoltProjectSkill &skill) { return skill.toJson(); }
+    static LocalZoltProjectIssue issueFromMap(const base::RowMap &row) { return LocalZoltProjectIssue::fromJson(row); }
+    static base::RowMap issueToMap(const LocalZoltProjectIssue &issue) { return issue.toJson(); }
+    static LocalZoltProjectPermission permissionFromMap(const base::RowMap &row)
     {
         return LocalZoltProjectPermission::fromJson(row);
     }
-    static RowMap permissionToMap(const LocalZoltProjectPermission &p) { return p.toJson(); }
+    static base::RowMap permissionToMap(const LocalZoltProjectPermission &p) { return p.toJson(); }
 };
 
 } // namespace local_store

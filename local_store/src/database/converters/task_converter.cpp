@@ -5,16 +5,16 @@ namespace local_store {
 
 using namespace cloud_client;
 
-RowMap ModelConverter::taskToMap(const ZoltTask &r)
+base::RowMap ModelConverter::taskToMap(const ZoltTask &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(name) W_TEXT(description) W_TEXT(tags) W_INT(difficulty) W_OPTFLAG(urgency) W_OPTFLAG(importance)
         W_INT(estimatedTime) W_INT(actualTime) W_TEXT(relationTask) W_TEXT(relationPlan) W_FLAG(isCompleted)
             W_TIME(completeDate) W_AUDIT
     return m;
 }
 
-ZoltTask ModelConverter::taskFromMap(const RowMap &row)
+ZoltTask ModelConverter::taskFromMap(const base::RowMap &row)
 {
     ZoltTask r = blankRecord<ZoltTask>();
     R_HEAD R_TEXT(name) R_TEXT(description) R_TEXT(tags) R_INT(difficulty) R_FLAG(urgency) R_FLAG(importance)
@@ -23,9 +23,9 @@ ZoltTask ModelConverter::taskFromMap(const RowMap &row)
     return r;
 }
 
-RowMap ModelConverter::taskNodeToMap(const ZoltTaskNode &r)
+base::RowMap ModelConverter::taskNodeToMap(const ZoltTaskNode &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(taskId) W_TEXT(puuid) W_INT(orderIndex) W_TEXT(name) W_TEXT(description) W_INT(difficulty)
         W_INT(estimatedTime) W_INT(actualTime) W_OPTFLAG(isCompleted) W_FLAG(deleted)
     // An item update must not clear what the caller did not set.
@@ -46,7 +46,7 @@ RowMap ModelConverter::taskNodeToMap(const ZoltTaskNode &r)
     return m;
 }
 
-ZoltTaskNode ModelConverter::taskNodeFromMap(const RowMap &row)
+ZoltTaskNode ModelConverter::taskNodeFromMap(const base::RowMap &row)
 {
     ZoltTaskNode r = blankRecord<ZoltTaskNode>();
     R_HEAD R_TEXT(taskId) R_TEXT(puuid) R_INT(orderIndex) R_TEXT(name) R_TEXT(description) R_INT(difficulty)
@@ -54,85 +54,85 @@ ZoltTaskNode ModelConverter::taskNodeFromMap(const RowMap &row)
     return r;
 }
 
-RowMap ModelConverter::taskNodeNoteToMap(const ZoltTaskNodeNote &r)
+base::RowMap ModelConverter::taskNodeNoteToMap(const ZoltTaskNodeNote &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(taskNodeId) W_TEXT(recordId) W_TEXT(textContent) W_AUDIT
     return m;
 }
 
-ZoltTaskNodeNote ModelConverter::taskNodeNoteFromMap(const RowMap &row)
+ZoltTaskNodeNote ModelConverter::taskNodeNoteFromMap(const base::RowMap &row)
 {
     ZoltTaskNodeNote r = blankRecord<ZoltTaskNodeNote>();
     R_HEAD R_TEXT(taskNodeId) R_TEXT(recordId) R_TEXT(textContent) R_AUDIT
     return r;
 }
 
-RowMap ModelConverter::taskNodeNoteRecordToMap(const ZoltTaskNodeNoteRecord &r)
+base::RowMap ModelConverter::taskNodeNoteRecordToMap(const ZoltTaskNodeNoteRecord &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(type) W_TEXT(fileId) W_TEXT(taskNodeId) W_TEXT(content) W_AUDIT
     return m;
 }
 
-ZoltTaskNodeNoteRecord ModelConverter::taskNodeNoteRecordFromMap(const RowMap &row)
+ZoltTaskNodeNoteRecord ModelConverter::taskNodeNoteRecordFromMap(const base::RowMap &row)
 {
     ZoltTaskNodeNoteRecord r = blankRecord<ZoltTaskNodeNoteRecord>();
     R_HEAD R_TEXT(type) R_TEXT(fileId) R_TEXT(taskNodeId) R_TEXT(content) R_AUDIT
     return r;
 }
 
-RowMap ModelConverter::taskNodeFileToMap(const ZoltTaskNodeFile &r)
+base::RowMap ModelConverter::taskNodeFileToMap(const ZoltTaskNodeFile &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(taskNodeId) W_TEXT(fileId) W_TEXT(fileName) W_TEXT(filePath) W_TEXT(fileUrl) W_AUDIT
     return m;
 }
 
-ZoltTaskNodeFile ModelConverter::taskNodeFileFromMap(const RowMap &row)
+ZoltTaskNodeFile ModelConverter::taskNodeFileFromMap(const base::RowMap &row)
 {
     ZoltTaskNodeFile r = blankRecord<ZoltTaskNodeFile>();
     R_HEAD R_TEXT(taskNodeId) R_TEXT(fileId) R_TEXT(fileName) R_TEXT(filePath) R_TEXT(fileUrl) R_AUDIT
     return r;
 }
 
-RowMap ModelConverter::taskNodeIssueToMap(const ZoltTaskNodeIssue &r)
+base::RowMap ModelConverter::taskNodeIssueToMap(const ZoltTaskNodeIssue &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(taskNodeId) W_TEXT(title) W_TEXT(answer) W_AUDIT
     return m;
 }
 
-ZoltTaskNodeIssue ModelConverter::taskNodeIssueFromMap(const RowMap &row)
+ZoltTaskNodeIssue ModelConverter::taskNodeIssueFromMap(const base::RowMap &row)
 {
     ZoltTaskNodeIssue r = blankRecord<ZoltTaskNodeIssue>();
     R_HEAD R_TEXT(taskNodeId) R_TEXT(title) R_TEXT(answer) R_AUDIT
     return r;
 }
 
-RowMap ModelConverter::taskNodeLinkToMap(const ZoltTaskNodeLink &r)
+base::RowMap ModelConverter::taskNodeLinkToMap(const ZoltTaskNodeLink &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(taskNodeId) W_TEXT(title) W_TEXT(type) W_TEXT(link) W_AUDIT
     return m;
 }
 
-ZoltTaskNodeLink ModelConverter::taskNodeLinkFromMap(const RowMap &row)
+ZoltTaskNodeLink ModelConverter::taskNodeLinkFromMap(const base::RowMap &row)
 {
     ZoltTaskNodeLink r = blankRecord<ZoltTaskNodeLink>();
     R_HEAD R_TEXT(taskNodeId) R_TEXT(title) R_TEXT(type) R_TEXT(link) R_AUDIT
     return r;
 }
 
-RowMap ModelConverter::taskNodeRecordToMap(const ZoltTaskNodeRecord &r)
+base::RowMap ModelConverter::taskNodeRecordToMap(const ZoltTaskNodeRecord &r)
 {
-    RowMap m;
+    base::RowMap m;
     W_HEAD W_TEXT(taskId) W_TEXT(taskNodeId) W_TEXT(eventType) W_TIME(eventTime) W_TEXT(eventData)
         W_TEXT(eventSource) W_INT(actualTime) W_AUDIT
     return m;
 }
 
-ZoltTaskNodeRecord ModelConverter::taskNodeRecordFromMap(const RowMap &row)
+ZoltTaskNodeRecord ModelConverter::taskNodeRecordFromMap(const base::RowMap &row)
 {
     ZoltTaskNodeRecord r = blankRecord<ZoltTaskNodeRecord>();
     R_HEAD R_TEXT(taskId) R_TEXT(taskNodeId) R_TEXT(eventType) R_TIME(eventTime) R_TEXT(eventData)

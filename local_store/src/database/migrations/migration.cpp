@@ -1,7 +1,7 @@
 #include "local_store/src/database/migrations/migration.h"
 
+#include "base/sql/schema.h"
 #include "local_store/src/database/console.h"
-#include "local_store/src/database/sql.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -29,24 +29,16 @@ void Migration::execute(SQLite::Database &db, const QString &sqlText)
 
 bool Migration::tableExists(SQLite::Database &db, const QString &table)
 {
-    return sql::queryFirst(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"),
-                           {table})
-        .has_value();
+    return base::sql::tableExists(db, table);
 }
 
 bool Migration::columnExists(SQLite::Database &db, const QString &table, const QString &column)
 {
-    if (!tableExists(db, table))
-        return false;
     try {
-        const auto rows = sql::query(db, QString(QStringLiteral("PRAGMA table_info(") + table + QStringLiteral(")")));
-        for (const auto &row : rows) {
-            if (row.optText(QStringLiteral("name")) == column)
-                return true;
-        }
+        return base::sql::columnExists(db, table, column);
     } catch (const std::exception &) {
+        return false;
     }
-    return false;
 }
 
 } // namespace local_store

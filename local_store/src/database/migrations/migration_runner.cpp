@@ -1,11 +1,11 @@
 #include "local_store/src/database/migrations/migration_runner.h"
 
+#include "base/sql/sql.h"
 #include "local_store/src/database/console.h"
 #include "local_store/src/database/migrations/migrations_v13_v23.h"
 #include "local_store/src/database/migrations/migrations_v24_v30.h"
 #include "local_store/src/database/migrations/migrations_v2_v8.h"
 #include "local_store/src/database/migrations/v1_initial_migration.h"
-#include "local_store/src/database/sql.h"
 
 #include <QStringList>
 
@@ -57,7 +57,7 @@ int MigrationRunner::currentVersion() const
 
 void MigrationRunner::runAll(SQLite::Database &db) const
 {
-    sql::transaction(db, [&] {
+    base::sql::transaction(db, [&] {
         for (const auto &m : _migrations) {
             if (m->version() == 1) {
                 m->up(db);

@@ -1,10 +1,10 @@
 #include "local_store/src/database/migrations/migrations_v24_v30.h"
 
 #include "base/json_util.h"
+#include "base/sql/sql.h"
 #include "local_store/src/database/console.h"
 #include "local_store/src/database/migrations/index_definitions.h"
 #include "local_store/src/database/schemas/all_schemas.h"
-#include "local_store/src/database/sql.h"
 
 namespace local_store {
 
@@ -29,9 +29,9 @@ void V24TaskNodeNullableTaskIdMigration::up(SQLite::Database &db)
 
 void V25SyncTaskDeletableMigration::up(SQLite::Database &db)
 {
-    sql::transaction(db, [&] {
+    base::sql::transaction(db, [&] {
         bool found = false;
-        for (const auto &row : sql::query(db, QStringLiteral("PRAGMA table_info(sync_task)"))) {
+        for (const auto &row : base::sql::query(db, QStringLiteral("PRAGMA table_info(sync_task)"))) {
             if (row.optText(QStringLiteral("name")) == QStringLiteral("deletable"))
                 found = true;
         }
@@ -46,7 +46,7 @@ void V25SyncTaskDeletableMigration::up(SQLite::Database &db)
 
 static void createAiEmployeeSchema(SQLite::Database &db)
 {
-    sql::transaction(db, [&] {
+    base::sql::transaction(db, [&] {
         for (const QString &t : AllSchemas::aiEmployeeTables()) {
             QString statement = AllSchemas::createSql(t);
             statement.replace(0, 13, QStringLiteral("CREATE TABLE IF NOT EXISTS "));
@@ -103,7 +103,7 @@ void V28SessionProviderConfigMigration::up(SQLite::Database &db)
         printLine(QStringLiteral("[V28Migration] Added provider_config column to ai_employee_session"));
     }
     printLine(QStringLiteral("[V28Migration] Starting data migration for existing sessions..."));
-    const auto rows = sql::query(
+    const auto rows = base::sql::query(
         db, QStringLiteral("SELECT s.uuid AS uuid, s.employeeUuid AS employeeUuid, e.provider AS provider, "
                            "e.model AS model, e.apiKey AS apiKey, e.apiBaseUrl AS apiBaseUrl "
                            "FROM ai_employee_session s LEFT JOIN ai_employee e ON s.employeeUuid = e.uuid "
@@ -120,7 +120,7 @@ void V28SessionProviderConfigMigration::up(SQLite::Database &db)
         }
         const QString config = sessionProviderConfigJson(*provider, *model, *apiKey,
                                                          row.optText(QStringLiteral("apiBaseUrl")));
-        sql::execute(db, QStringLiteral("UPDATE ai_employee_session SET provider_config = ? WHERE uuid = ?"),
+        base::sql::execute(db, QStringLiteral("UPDATE ai_employee_session SET provider_config = ? WHERE uuid = ?"),
                      {config, row.value(QStringLiteral("uuid"))});
         ++migrated;
     }

@@ -6,22 +6,20 @@
 #include "agent/src/persistence/entities/map_read.h"
 
 #include "base/background.h"
+#include "base/error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
-#include <stdexcept>
-
 namespace agent {
 namespace {
 
-class CopyError : public std::runtime_error
+class CopyError : public base::Error
 {
 public:
-    explicit CopyError(const QString &message) : std::runtime_error(message.toStdString()), text(message) {}
-    QString text;
+    using base::Error::Error;
 };
 
 void copyOneFile(const QString &source, const QString &target)
@@ -115,7 +113,7 @@ tool::ToolResult copyPath(const QString &source, const QString &destination, boo
                                              .arg(tree.files)
                                              .arg(tree.folders));
     } catch (const CopyError &e) {
-        return tool::ToolResult::error(QStringLiteral("复制失败: ") + e.text);
+        return tool::ToolResult::error(QStringLiteral("复制失败: ") + e.message());
     }
 }
 

@@ -2,8 +2,7 @@
 
 #include "agent/src/agent/tool/builtin/process_output.h"
 #include "agent/src/persistence/entities/map_read.h"
-
-#include <stdexcept>
+#include "base/error.h"
 
 namespace agent {
 namespace {
@@ -11,10 +10,10 @@ namespace {
 constexpr int kOutputCap = 30720;
 
 // Ends the action with its own error text.
-struct GitFailure : std::runtime_error
+class GitFailure : public base::Error
 {
-    explicit GitFailure(QString text) : std::runtime_error(text.toStdString()), message(std::move(text)) {}
-    QString message;
+public:
+    using base::Error::Error;
 };
 
 QString capped(const QString &text)
@@ -233,7 +232,7 @@ QCoro::Task<tool::ToolResult> GitOperationsTool::execute(base::Json arguments)
             co_return co_await _executeGit({QStringLiteral("show"), QStringLiteral("--stat"), trimmed}, QStringLiteral("show"), run);
         }
     } catch (const GitFailure &failure) {
-        co_return tool::ToolResult::error(failure.message);
+        co_return tool::ToolResult::error(failure.message());
     }
     co_return tool::ToolResult::error(QStringLiteral("Unknown action: %1. Supported: status, diff, log, commit, add, "
                                                      "branch, checkout, stash, show.")

@@ -109,7 +109,7 @@ QCoro::Task<ToolResult> WebFetchTool::execute(base::Json arguments)
         }
         co_return ToolResult::success(text);
     } catch (const WebAddressRefused &refused) {
-        co_return ToolResult::error(refused.text());
+        co_return ToolResult::error(refused.message());
     } catch (const HttpClientError &error) {
         co_return ToolResult::error(QStringLiteral("Request failed: ") + _formatHttpError(error));
     } catch (...) {

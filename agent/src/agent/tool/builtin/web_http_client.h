@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/error.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
@@ -16,14 +18,10 @@ class QNetworkAccessManager;
 namespace agent {
 
 // A refused target (the first URL or a redirect); its text goes to the model as is.
-class WebAddressRefused final : public std::runtime_error
+class WebAddressRefused final : public base::Error
 {
 public:
-    explicit WebAddressRefused(const QString &text) : std::runtime_error(text.toStdString()), _text(text) {}
-    const QString &text() const { return _text; }
-
-private:
-    QString _text;
+    using base::Error::Error;
 };
 
 struct WebHttpResponse

@@ -48,7 +48,7 @@ protected:
         base::setConsoleSinkForTesting({});
         ContentTest::TearDown();
     }
-    qint64 count(const QString &sql, QList<local_store::SqlValue> args = {})
+    qint64 count(const QString &sql, QList<base::SqlValue> args = {})
     {
         const auto rows = wait(local_store::queryRows(databasePath(), sql, std::move(args)));
         return std::get<qint64>(rows[0].entries().first().second);
@@ -190,9 +190,9 @@ TEST_F(ReceivedRowsTest, AnEditNotYetHandedOverIsNotOverwrittenByAnOlderReceived
         const auto rows = wait(local_store::queryRows(databasePath(), "SELECT updateTime FROM zolt_note WHERE uuid = ?", {id}));
         ASSERT_EQ(rows.size(), 1);
         // The same form of time as the table holds.
-        const local_store::SqlValue time = std::holds_alternative<qint64>(rows[0].entries().first().second)
-                                               ? local_store::SqlValue(ms)
-                                               : local_store::SqlValue(base::DateTime::fromMs(ms).toIso8601());
+        const base::SqlValue time = std::holds_alternative<qint64>(rows[0].entries().first().second)
+                                               ? base::SqlValue(ms)
+                                               : base::SqlValue(base::DateTime::fromMs(ms).toIso8601());
         wait(local_store::executeSql(databasePath(), "UPDATE zolt_note SET title = ?, updateTime = ? WHERE uuid = ?",
                                      {QString::fromUtf8(text), time, id}));
     };

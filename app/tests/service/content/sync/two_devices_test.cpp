@@ -126,7 +126,7 @@ protected:
         return false;
     }
 
-    QList<local_store::RowMap> rows(const QString &space, const QString &sql, QList<local_store::SqlValue> args)
+    QList<base::RowMap> rows(const QString &space, const QString &sql, QList<base::SqlValue> args)
     {
         const QString path = wait(SpaceUtil::getDatabasePath(space));
         return wait(local_store::queryRows(path, sql, std::move(args)));

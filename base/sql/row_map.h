@@ -1,34 +1,26 @@
 #pragma once
 
-#include <QByteArray>
+#include "base/record_error.h"
+#include "base/sql/sql_value.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
-#include <stdexcept>
-#include <variant>
 
-namespace local_store {
-
-// One SQLite value as a row carries it. REAL and BLOB only appear in a few
-// columns, but a row read back must never lose them.
-using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
-
-inline bool isNull(const SqlValue &v) { return std::holds_alternative<std::monostate>(v); }
+namespace base {
 
 // A value of the wrong kind in a column.
-class RowTypeError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+using RowTypeError = TypeError;
 
 // A time column outside the range a date-time can hold.
-class RowRangeError : public std::runtime_error
+class RowRangeError : public RecordError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using RecordError::RecordError;
 };
 
 // Column name -> value, in insertion order: encoders write the columns in the
@@ -88,6 +80,13 @@ private:
     mutable qsizetype _hint = 0;
 };
 
-QString describe(const SqlValue &value);
+namespace sql {
 
-} // namespace local_store
+// Column name -> QVariant (see toVariant), sorted by name; of a repeated
+// column name the last value stays.
+QVariantMap toVariantMap(const RowMap &row);
+QList<QVariantMap> toVariantMaps(const QList<RowMap> &rows);
+
+} // namespace sql
+
+} // namespace base

@@ -1,21 +1,24 @@
 #pragma once
 
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
-#include <memory>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace SQLite {
 class Database;
 }
 
-// Helpers that run inside one executor job on the file's own thread.
-namespace local_store::sql {
+// Helpers that run inside one executor job on the file's own thread. Rows are
+// read by column name: files upgraded from older layouts order their columns
+// differently.
+namespace base::sql {
 
 using Args = QList<SqlValue>;
 
@@ -41,7 +44,11 @@ auto queryAs(SQLite::Database &db, const QString &sqlText, const Args &args, Dec
 std::optional<RowMap> queryFirst(SQLite::Database &db, const QString &sqlText, const Args &args = {});
 // Runs one statement with its arguments; returns the number of rows it changed.
 int execute(SQLite::Database &db, const QString &sqlText, const Args &args = {});
+// Runs a statement whose failure is expected in some files (a column that exists).
+bool tryExecute(SQLite::Database &db, const QString &sqlText);
 
+// "?,?,?" for n bound values.
+QString placeholders(qsizetype n);
 QString insertSql(const QString &table, const QStringList &columns, Conflict conflict);
 QString updateSql(const QString &table, const QStringList &columns, const QString &where);
 
@@ -52,19 +59,24 @@ qint64 insert(SQLite::Database &db, const QString &table, const RowMap &row,
 int update(SQLite::Database &db, const QString &table, const RowMap &values, const QString &where,
            const Args &whereArgs);
 
-// Runs fn inside a transaction. When one is already open on the handle (the
-// versioned open's exclusive transaction), fn joins it instead of nesting.
+// Immediate takes the write lock at once, so a second writer waits at the
+// start rather than failing at its first write.
+enum class Begin { Deferred, Immediate, Exclusive };
+
 bool inTransaction(SQLite::Database &db);
-void begin(SQLite::Database &db, bool exclusive = false);
+void begin(SQLite::Database &db, Begin mode = Begin::Deferred);
 void commit(SQLite::Database &db);
 void rollback(SQLite::Database &db);
 
+// Runs fn inside a transaction; rolls back and rethrows when fn throws. When
+// one is already open on the handle (the versioned open's exclusive
+// transaction), fn joins it instead of nesting.
 template<typename F>
-auto transaction(SQLite::Database &db, F fn) -> decltype(fn())
+auto transaction(SQLite::Database &db, Begin mode, F fn) -> decltype(fn())
 {
     if (inTransaction(db))
         return fn();
-    begin(db);
+    begin(db, mode);
     try {
         if constexpr (std::is_void_v<decltype(fn())>) {
             fn();
@@ -80,49 +92,10 @@ auto transaction(SQLite::Database &db, F fn) -> decltype(fn())
     }
 }
 
-// Statements collected and committed together in one transaction; the same
-// statement text is prepared once and bound again for each row.
-class Batch final
+template<typename F>
+auto transaction(SQLite::Database &db, F fn) -> decltype(fn())
 {
-public:
-    Batch();
-    ~Batch();
-    Batch(const Batch &);
-    Batch &operator=(const Batch &);
-    Batch(Batch &&) noexcept;
-    Batch &operator=(Batch &&) noexcept;
+    return transaction(db, Begin::Deferred, std::move(fn));
+}
 
-    void insert(const QString &table, const RowMap &row, Conflict conflict = Conflict::None);
-    // A row received from another device: replaces the stored row of its
-    // uuid unless that one is newer by updateTime, an edit made here after
-    // the merge decided. Checked in the statement itself, so no edit can
-    // slip in between.
-    void insertUnlessNewer(const QString &table, const RowMap &row);
-    void update(const QString &table, const RowMap &values, const QString &where, const Args &whereArgs);
-    void execute(const QString &sqlText, const Args &args = {});
-    qsizetype size() const { return _ops.size(); }
-
-    // All or nothing: the first failing statement rolls back the whole batch.
-    void commit(SQLite::Database &db) const;
-    // The batch writes rows received from another device: they are not
-    // journaled as owed to this device's change log.
-    void markReceived() { _received = true; }
-
-private:
-    struct Op
-    {
-        std::shared_ptr<const std::string> sql; // shared by the ops of one statement
-        Args args;
-    };
-    void append(const QString &sqlText, Args args);
-
-    QList<Op> _ops;
-    QString _lastSql;
-    // The statement of the last insert, so rows of one shape skip rebuilding it.
-    QString _lastTable;
-    QStringList _lastKeys;
-    Conflict _lastConflict = Conflict::None;
-    bool _received = false;
-};
-
-} // namespace local_store::sql
+} // namespace base::sql

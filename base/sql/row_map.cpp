@@ -1,6 +1,6 @@
-#include "local_store/src/database/row_map.h"
+#include "base/sql/row_map.h"
 
-namespace local_store {
+namespace base {
 
 RowMap::RowMap(std::initializer_list<Entry> entries)
 {
@@ -69,22 +69,10 @@ void RowMap::resetForColumns(const QStringList &names)
     _hint = 0;
 }
 
-QString describe(const SqlValue &value)
-{
-    switch (value.index()) {
-    case 0: return QStringLiteral("null");
-    case 1: return QStringLiteral("integer");
-    case 2: return QStringLiteral("real");
-    case 3: return QStringLiteral("text");
-    default: return QStringLiteral("blob");
-    }
-}
-
 static RowTypeError typeError(const QString &key, const char *wanted, const SqlValue &got)
 {
     return RowTypeError(QStringLiteral("column %1: expected %2, got %3")
-                            .arg(key, QLatin1String(wanted), describe(got))
-                            .toStdString());
+                            .arg(key, QLatin1String(wanted), describe(got)));
 }
 
 std::optional<qint64> RowMap::optInt(const QString &key) const
@@ -135,4 +123,21 @@ QString RowMap::requireText(const QString &key) const
     return *v;
 }
 
-} // namespace local_store
+QVariantMap sql::toVariantMap(const RowMap &row)
+{
+    QVariantMap out;
+    for (qsizetype i = 0; i < row.size(); ++i)
+        out.insert(row.keys()[i], toVariant(row.values()[i]));
+    return out;
+}
+
+QList<QVariantMap> sql::toVariantMaps(const QList<RowMap> &rows)
+{
+    QList<QVariantMap> out;
+    out.reserve(rows.size());
+    for (const RowMap &row : rows)
+        out.append(toVariantMap(row));
+    return out;
+}
+
+} // namespace base

@@ -14,7 +14,7 @@ constexpr int kIcon = 15;
 constexpr int kIconGap = 7;
 constexpr int kCloseGap = 4;
 constexpr int kClose = 14;
-constexpr int kSidePadding = 10;
+constexpr int kSidePadding = 8;
 
 } // namespace
 

@@ -89,7 +89,8 @@ void DuvuZirContentLayoutController::appendTab(OpenPosition pane, const ZoltCont
 {
     auto tab = ui_kit::TabItem::create(item.builder, QVariant::fromValue(item), item.id, item.title,
                                        _titleFactory ? _titleFactory(pane) : ui_kit::TabItem::Builder());
-    tab->titleStyle = DesktopLayoutTokens::current().font(12, QFont::Bold);
+    // Measured a size up from the 12 px it is drawn at: the strip's padding leaves no room for the icon and close button.
+    tab->titleStyle = DesktopLayoutTokens::current().font(13, QFont::Bold);
     tabs(pane)->addTab(tab);
 }
 

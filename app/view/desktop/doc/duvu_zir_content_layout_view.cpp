@@ -160,7 +160,12 @@ ui_kit::ReorderableTabView *DuvuZirContentLayoutView::makeTabView(ui_kit::Reorde
     style.accent = tokens.primaryColor();
     style.unfocused = tokens.line(0.24);
     style.tabHeight = kStripHeight;
-    const QColor barColour = DesktopLayoutTokens::surfaceMix(0.96);
+    // The page background taken 96 % of the way to the surface.
+    const QColor page = tokens.neutralBackgroundColor();
+    const QColor surface = tokens.surfaceColor();
+    const auto mix = [](int from, int to) { return int(from + (to - from) * 0.96 + 0.5); };
+    const QColor barColour(mix(page.red(), surface.red()), mix(page.green(), surface.green()),
+                           mix(page.blue(), surface.blue()));
     auto wrapper = [barColour](QWidget *context, ui_kit::ReorderableTabBar *bar) -> QWidget * {
         auto *holder = new Fill(barColour, context);
         holder->setFixedHeight(kStripHeight);
@@ -226,6 +231,9 @@ void DuvuZirContentLayoutView::syncSplit()
     style.line = DesktopLayoutTokens::current().splitLayoutDividerColor();
     style.activeLine = DesktopLayoutTokens::current().primaryColor();
     _split = new ui_kit::SplitLayout(c->split(), config, style, _area);
+    // Laid out at the area's size from the start: the kept share scales from the last width,
+    // never from a new widget's default size.
+    _split->setGeometry(_area->rect());
     _area->layout()->addWidget(_split);
     _primaryView->show();
     _secondaryView->show();

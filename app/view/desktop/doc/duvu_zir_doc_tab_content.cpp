@@ -8,6 +8,7 @@
 #include "app/view/desktop/note/zolt_mind_content_view.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 
+#include <QCoro/QCoroSignal>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -73,6 +74,9 @@ void DuvuZirDocTabContent::build(std::optional<SearchItem> searchItem)
         auto *view = new ZoltRichContentView(*_rich, this);
         _view = view;
         connect(_rich.get(), &ZoltRichContentController::titleUpdated, this, titleChanged);
+        connect(_rich.get(), &ZoltRichContentController::updateView, this, [this] {
+            _loaded = _loaded || (_rich && _rich->noteProvider().hasContent());
+        });
         connect(_rich.get(), &ZoltRichContentController::noteTypeChanged, this, typeChanged);
         _layout->addWidget(view);
         _rich->onInit();
@@ -81,32 +85,44 @@ void DuvuZirDocTabContent::build(std::optional<SearchItem> searchItem)
         auto *view = new ZoltMindContentView(*_mind, this);
         _view = view;
         connect(_mind.get(), &ZoltMindContentController::titleUpdated, this, titleChanged);
+        connect(_mind.get(), &ZoltMindContentController::updateView, this, [this] {
+            _loaded = _loaded || (_mind && _mind->noteProvider().hasContent());
+        });
         connect(_mind.get(), &ZoltMindContentController::noteTypeChanged, this, typeChanged);
         _layout->addWidget(view);
         _mind->onInit();
     }
 }
 
+namespace {
+
+// The save on the way out outlives the tab. A tab closed while its editor still loads
+// keeps the controller until that load is over: the load runs on the controller's provider.
+template<typename Controller>
+QCoro::Task<void> disposeLater(Controller *c, bool loaded)
+{
+    std::unique_ptr<Controller> owned(c);
+    if (!loaded)
+        co_await qCoro(owned.get(), &Controller::updateView, std::chrono::milliseconds(5000));
+    co_await owned->onDispose();
+}
+
+} // namespace
+
 void DuvuZirDocTabContent::release()
 {
     delete _view;
-    // The save on the way out outlives the tab.
     if (_rich) {
         ZoltRichContentController *leaving = _rich.release();
         leaving->disconnect(this);
-        content::startDetached([](ZoltRichContentController *c) -> QCoro::Task<void> {
-            std::unique_ptr<ZoltRichContentController> owned(c);
-            co_await owned->onDispose();
-        }(leaving), QStringLiteral("保存文档失败"));
+        content::startDetached(disposeLater(leaving, _loaded), QStringLiteral("保存文档失败"));
     }
     if (_mind) {
         ZoltMindContentController *leaving = _mind.release();
         leaving->disconnect(this);
-        content::startDetached([](ZoltMindContentController *c) -> QCoro::Task<void> {
-            std::unique_ptr<ZoltMindContentController> owned(c);
-            co_await owned->onDispose();
-        }(leaving), QStringLiteral("保存文档失败"));
+        content::startDetached(disposeLater(leaving, _loaded), QStringLiteral("保存文档失败"));
     }
+    _loaded = false;
 }
 
 DuvuZirNoteProvider *DuvuZirDocTabContent::provider() const

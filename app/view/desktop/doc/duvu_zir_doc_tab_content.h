@@ -62,6 +62,8 @@ private:
     std::unique_ptr<ZoltRichContentController> _rich;
     std::unique_ptr<ZoltMindContentController> _mind;
     QPointer<QWidget> _view;
+    // The editor's first load has ended.
+    bool _loaded = false;
 };
 
 } // namespace tavrio

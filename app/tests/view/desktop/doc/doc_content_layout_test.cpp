@@ -290,6 +290,7 @@ TEST_F(DocContentLayoutTest, ViewRestoresAThirtyPercentShareAsThreeHundredOfATho
         controller->saveLayoutState();
         EXPECT_NEAR(*DocLayoutState::fromJsonText(config(DocLayoutState::kRepoKeyPrefix + repo))->splitPosition, 0.3, 1e-9);
         content.reset();
+        view.hide();
     }
     settle(50);
 }

@@ -11,6 +11,7 @@
 #include "app/startup/window_options.h"
 #include "app/theme/theme_installer.h"
 #include "app/theme/theme_transition.h"
+#include "app/view/desktop/doc/doc_workspace_pages.h"
 #include "app/view/desktop/settings/settings_view.h"
 #include "app/widgets/ai/editor_markdown_converter.h"
 #include "app/widgets/app/app_locales.h"
@@ -68,8 +69,11 @@ int main(int argc, char *argv[])
     // opened the store and the current space; a space switch brings up that space's client.
     tavrio::LanAutoStarter::instance().setClientSource(
         [](const QString &spaceId) -> tavrio::LanDeviceClient & { return tavrio::DeviceLanClient::forSpace(spaceId); });
-    tavrio::SpaceConfigService::instance().setCurrentSpaceListener(
-        [](const QString &spaceId) { tavrio::LanAutoStarter::instance().switchSpace(spaceId); });
+    // The document pages' caches belong to the space that was current.
+    tavrio::SpaceConfigService::instance().setCurrentSpaceListener([](const QString &spaceId) {
+        tavrio::clearDocWorkspaceCaches();
+        tavrio::LanAutoStarter::instance().switchSpace(spaceId);
+    });
     const bool composited = tavrio::windowSystemComposites();
     auto *root = new tavrio::AppWidget(&tavrio::firstRun);
     root->setRouter(&tavrio::Routes::webRouter(), composited);

@@ -4,6 +4,7 @@
 #include "app/route/page_registry.h"
 #include "app/route/placeholder_page.h"
 #include "app/route/task_route_controller.h"
+#include "app/view/desktop/doc/doc_workspace_pages.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_share_view.h"
 #include "app/view/desktop/task/task_terminal_pages.h"
@@ -39,6 +40,7 @@ void attachTaskController(QWidget *page, const RouteState &state)
 void registerShellPages()
 {
     NoteDetailPage::registerPage();
+    registerDocWorkspacePages();
     registerTaskTerminalPages();
     NoteShareView::registerPage();
     PageRegistry::registerPage(

@@ -55,6 +55,9 @@ void ReorderableTabView::build()
     }
     layout->addWidget(_pages, 1);
     connect(qApp, &QApplication::focusChanged, this, [this] {
+        // A window going away moves the focus while it tears its children down.
+        if (!isVisible() || window()->isHidden())
+            return;
         const bool focused = controller()->hasFocus();
         if (focused != _hadFocus) {
             _hadFocus = focused;

@@ -1,6 +1,7 @@
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 
 #include "app/route/app_router.h"
+#include "app/service/content/content_support.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
@@ -11,6 +12,7 @@
 #include "app/view/desktop/import_export/zip_export_dialog.h"
 #include "app/view/desktop/import_export/zip_import_dialog.h"
 #include "app/view/desktop/settings/settings_view.h"
+#include "app/view/desktop/doc/create_doc_dialog.h"
 #include "app/view/desktop/doc/import/import_duvuzir_dialog.h"
 #include "app/view/desktop/doc/import/import_markdown_dialog.h"
 #include "app/view/desktop/note/import/import_markdown_dialog.h"
@@ -147,7 +149,11 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
             self->createNote();
     }));
     file.push_back(entry(QStringLiteral("新建任务"), QStringLiteral("task_alt"), notReady));
-    file.push_back(entry(QStringLiteral("新建文档仓库"), QStringLiteral("folder_open"), notReady));
+    file.push_back(entry(QStringLiteral("新建文档仓库"), QStringLiteral("folder_open"), [](QWidget *c) {
+        content::startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+            co_await CreateDocDialog::show(context);
+        }(c), QStringLiteral("[DesktopMenuBar] new repository"));
+    }));
     file.push_back(divider());
     file.push_back(submenu(QStringLiteral("导入"), QStringLiteral("upload_file"), std::move(importMenus)));
     file.push_back(entry(QStringLiteral("导出ZIP..."), QStringLiteral("folder_zip"), [](QWidget *c) { ZipExportDialog::show(c); }));

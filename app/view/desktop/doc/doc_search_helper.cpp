@@ -2,7 +2,12 @@
 
 #include "app/service/doc/doc_service_impl.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
 
 namespace tavrio {
 
@@ -57,7 +62,16 @@ QCoro::Task<void> DocSearchHelper::startSearch()
     for (const auto &node : nodes)
         byUuid.insert(node.uuid.toString(), node);
     QList<SearchResult> results;
+    // Cutting thousands of texts is long work for the UI loop: it yields between slices.
+    QElapsedTimer slice;
+    slice.start();
     for (const auto &content : contents) {
+        if (slice.elapsed() >= kSliceMs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            slice.restart();
+        }
+        if (*cancelled)
+            co_return;
         const auto node = byUuid.find(content.docNodeId.value_or(QString()));
         if (node == byUuid.end())
             continue;

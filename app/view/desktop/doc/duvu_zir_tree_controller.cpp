@@ -109,6 +109,7 @@ void DuvuZirTreeController::onReplace(DuvuZirTreeHost *host, DuvuZirTreeControll
     _countsByGroup = previous._countsByGroup;
     _searchText = previous._searchText;
     _searchResults = previous._searchResults;
+    dragPointer = previous.dragPointer;
     cacheExpandedDocGroupIds();
 }
 

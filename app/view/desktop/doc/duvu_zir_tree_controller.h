@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -41,6 +42,8 @@ public:
     // Empties the process-wide caches of every space.
     static void clearCache();
 
+    DuvuZirTreeHost *host() const { return _host; }
+    DocServiceImpl &docService() const;
     std::optional<QString> docRepoId() const;
     std::optional<QString> docGroupId() const;
     std::optional<QString> currentDocNodeUuid() const;
@@ -91,13 +94,17 @@ public:
     void clearSearch();
     const QList<SearchResult> &searchResults() const { return _searchResults; }
 
+    // Global pointer position of the tree row drag in progress; the row under it reads it.
+    QPointF dragPointer;
+
 signals:
     void updateView();
+    // A row was renamed: the page renames the node's tab (the tree already shows it).
+    void docNodeRenamed(const cloud_client::DuvuZirNode &row);
 
 private:
     using RowSet = QList<DuvuZirNodePtr>;
 
-    DocServiceImpl &docService() const;
     QString cacheKey() const;
     std::optional<QString> repoKey() const;
     void restoreExpandedDocGroupIds();

@@ -2,6 +2,7 @@
 
 #include "app/service/doc/doc_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/view/desktop/doc/doc_tree_host_stub.h"
 #include "base/testing/wait.h"
 
 using base::test::wait;
@@ -73,17 +74,8 @@ TEST(DocSearchSnippets, LinesCaseAndFallbackText)
                     .isEmpty());
 }
 
-class SearchHost final : public DuvuZirTreeHost
+class SearchHost final : public test::DocTreeHostStub
 {
-public:
-    std::optional<QString> docRepoId() const override { return QStringLiteral("r1"); }
-    std::optional<QString> activeDocGroupId() const override { return QStringLiteral("g1"); }
-    QList<cloud_client::DuvuZirGroup> docGroups() const override { return {}; }
-    std::optional<QString> currentDocNodeUuid() const override { return std::nullopt; }
-    QCoro::Task<void> openDocNode(cloud_client::DuvuZirNode, std::optional<SearchItem>) override { co_return; }
-    void openRightDocNode(const cloud_client::DuvuZirNode &) override {}
-    void selectDocGroup(const QString &) override {}
-    void closeTab(const QString &) override {}
 };
 
 class DocSearchTest : public test::ContentTest

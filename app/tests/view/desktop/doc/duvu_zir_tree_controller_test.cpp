@@ -4,6 +4,7 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/view/desktop/doc/doc_tree_host_stub.h"
 #include "base/testing/wait.h"
 
 #include <QCoreApplication>
@@ -24,26 +25,8 @@ QT_END_NAMESPACE
 namespace tavrio {
 namespace {
 
-class FakeHost final : public DuvuZirTreeHost
+class FakeHost final : public test::DocTreeHostStub
 {
-public:
-    std::optional<QString> repo = QStringLiteral("r1");
-    std::optional<QString> active = QStringLiteral("g1");
-    QList<cloud_client::DuvuZirGroup> groups;
-    QStringList opened, selected, closed;
-
-    std::optional<QString> docRepoId() const override { return repo; }
-    std::optional<QString> activeDocGroupId() const override { return active; }
-    QList<cloud_client::DuvuZirGroup> docGroups() const override { return groups; }
-    std::optional<QString> currentDocNodeUuid() const override { return std::nullopt; }
-    QCoro::Task<void> openDocNode(DuvuZirNode node, std::optional<SearchItem>) override
-    {
-        opened << node.uuid.toString();
-        co_return;
-    }
-    void openRightDocNode(const DuvuZirNode &) override {}
-    void selectDocGroup(const QString &g) override { selected << g; }
-    void closeTab(const QString &uuid) override { closed << uuid; }
 };
 
 class DocTreeControllerTest : public test::ContentTest

@@ -1,0 +1,223 @@
+#include "app/route/app_router.h"
+#include "app/service/content/content_support.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/tests/view/desktop/doc/doc_workspace_fixture.h"
+#include "app/view/desktop/doc/desktop_workspace_entry_page.h"
+#include "app/view/desktop/doc/doc_group_tab_controller.h"
+#include "app/view/desktop/doc/doc_layout_state.h"
+#include "app/view/desktop/doc/doc_tab_title.h"
+#include "app/view/desktop/doc/duvu_zir_content_layout_controller.h"
+#include "app/view/desktop/doc/duvu_zir_content_layout_view.h"
+#include "app/view/desktop/doc/duvu_zir_content_view.h"
+#include "app/view/desktop/doc/duvu_zir_doc_tab_content.h"
+#include "app/view/desktop/doc/duvu_zir_group_page.h"
+#include "app/view/desktop/doc/duvu_zir_page_controller.h"
+#include "app/view/desktop/doc/duvu_zir_page_view.h"
+#include "app/widgets/layout/desktop_page_wrapper.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/nav/zolt_app_bar.h"
+#include "app/widgets/status_bar/breadcrumb_trail.h"
+#include "app/widgets/status_bar/global_status_bar.h"
+#include "ui_kit/tab/reorderable_tab_bar.h"
+#include "ui_kit/tab/reorderable_tab_controller.h"
+#include "ui_kit/tab/reorderable_tab_view.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+using base::test::wait;
+
+namespace tavrio {
+namespace {
+
+using test::waitUntil;
+
+QString tabIds(const ui_kit::ReorderableTabController *tabs)
+{
+    QStringList list;
+    for (const auto &tab : tabs->tabs)
+        list << tab->title;
+    return list.join(u' ');
+}
+
+class DocPagesTest : public test::DocWorkspaceTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        DocWorkspaceTest::SetUp();
+        test::useTheme(GetParam());
+        startRouter();
+    }
+    void TearDown() override
+    {
+        stopRouter();
+        test::useTheme(false);
+        DocWorkspaceTest::TearDown();
+    }
+    // A fresh router in a fresh window, as after a restart of the app.
+    void startRouter()
+    {
+        Routes::resetForTesting();
+        GlobalRouteHistoryService::resetForTesting();
+        NavigationHelper::initialize();
+        GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/doc"));
+        Routes::webRouter().setSpaceProvider([this] { return spaceId; });
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(Routes::webRouter().view());
+        window->show();
+    }
+    void stopRouter()
+    {
+        if (window)
+            window->hide();
+        window.reset();
+        Routes::resetForTesting();
+        // The editors save as they go.
+        waitUntil([] { return content::runningDetached() == 0; }, 5000);
+        settle(30);
+    }
+    void restart()
+    {
+        stopRouter();
+        clearDocWorkspaceCaches();
+        startRouter();
+    }
+    QString theme() const { return GetParam() ? QStringLiteral("dark") : QStringLiteral("light"); }
+    QWidget *current() const { return Routes::webRouter().currentPage(); }
+    DuvuZirGroupPage *docPage() const { return qobject_cast<DuvuZirGroupPage *>(current()); }
+    DesktopWorkspaceEntryPage *entryPage() const { return qobject_cast<DesktopWorkspaceEntryPage *>(current()); }
+    DuvuZirContentLayoutController *layout() const
+    {
+        return docPage() ? docPage()->controller()->pageController()->layoutController() : nullptr;
+    }
+    void go(const QString &location, const QVariantMap &extra = {})
+    {
+        Routes::webRouter().go(location, extra);
+        QCoreApplication::processEvents();
+    }
+    bool waitForTabs(const QString &left, const QString &right)
+    {
+        return waitUntil([&] {
+            return layout() && layout()->restored() && tabIds(layout()->primaryTabs()) == left
+                   && tabIds(layout()->secondaryTabs()) == right;
+        });
+    }
+    QStringList trail() const
+    {
+        auto *frame = docPage() ? docPage()->frame() : nullptr;
+        return frame && frame->statusBar() ? frame->statusBar()->breadcrumbs()->trail() : QStringList();
+    }
+
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_P(DocPagesTest, EmptyEntryCreatesAWorkspaceAndOpensItsFirstDocument)
+{
+    go(QStringLiteral("/doc"));
+    ASSERT_TRUE(waitUntil([&] { return entryPage() && !entryPage()->isLoading(); }));
+    EXPECT_EQ(entryPage()->breadcrumbTrail(),
+              (QStringList{QStringLiteral("文档"), QStringLiteral("新建工作区")}));
+    test::savePicture(*window, QStringLiteral("doc-entry-empty-") + theme());
+
+    QTest::mouseClick(entryPage()->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return docPage() && layout() && layout()->primaryTabs()->tabs.size() == 1; }));
+    EXPECT_EQ(tabIds(layout()->primaryTabs()), QStringLiteral("新文档"));
+    const QString repo = *docPage()->controller()->docRepoId();
+    EXPECT_EQ(Routes::currentPath(), QStringLiteral("/doc/repo/") + repo);
+    ASSERT_TRUE(waitUntil([&] { return trail().size() == 3; }));
+    EXPECT_EQ(trail(), (QStringList{QStringLiteral("文档"), QStringLiteral("新文档仓库"), QStringLiteral("默认分组")}));
+    auto *content = qobject_cast<DuvuZirDocTabContent *>(
+        layout()->primaryTabs()->contentCache.value(layout()->primaryTabs()->tabs[0]->id).data());
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->kind(), DuvuZirDocTabContent::Kind::rich);
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("docNodeId")).toString(),
+              layout()->primaryTabs()->tabs[0]->id);
+}
+
+TEST_P(DocPagesTest, DeletedRepositoryLeadsToTheEntryPage)
+{
+    const QString repo = addRepo(QStringLiteral("将删除"));
+    cloud_client::DuvuZirRepository gone;
+    gone.uuid = cloud_client::UuidValue(repo);
+    wait(docs().deleteDocRepository(gone));
+    go(QStringLiteral("/doc/repo/") + repo);
+    ASSERT_TRUE(waitUntil([&] { return entryPage() != nullptr; }));
+    EXPECT_EQ(Routes::currentPath(), QStringLiteral("/doc"));
+}
+
+TEST_P(DocPagesTest, TwoPanesComeBackAfterARestartWithoutTheNodeDeletedMeanwhile)
+{
+    const QString repo = addRepo(QStringLiteral("产品文档"));
+    const QString other = addGroup(repo, QStringLiteral("草稿"), 1);
+    const QString group = addGroup(repo, QStringLiteral("设计"), 0);
+    const auto a = addNode(repo, group, QStringLiteral("需求说明"), 0);
+    const auto b = addNode(repo, group, QStringLiteral("接口约定"), 1);
+    const auto c = addNode(repo, other, QStringLiteral("会议记录"), 0);
+
+    go(QStringLiteral("/doc/repo/") + repo, {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), a.uuid.toString()}});
+    ASSERT_TRUE(waitForTabs(QStringLiteral("需求说明"), QString()));
+    auto *groupController = docPage()->controller();
+    ASSERT_TRUE(waitUntil([&] { return groupController->isLoadFinished(); }));
+    groupController->openRightDocNode(b);
+    // A node of the other group makes that group current.
+    groupController->openDocNode(c, std::nullopt);
+    ASSERT_TRUE(waitForTabs(QStringLiteral("需求说明 会议记录"), QStringLiteral("接口约定")));
+    EXPECT_EQ(groupController->tabController()->selectedGroup()->uuid.toString(), other);
+    ASSERT_TRUE(waitUntil([&] { return trail().value(2) == QStringLiteral("草稿"); }));
+
+    // Toggling the tree twice gives it its width back.
+    auto *split = docPage()->controller()->pageController()->split();
+    const double treeWidth = split->size;
+    groupController->toggleDocTree();
+    EXPECT_EQ(split->size, 0);
+    groupController->toggleDocTree();
+    EXPECT_EQ(split->size, treeWidth);
+    QTest::qWait(400);
+    test::savePicture(*window, QStringLiteral("doc-page-two-panes-") + theme());
+
+    // A navigation inside the repository keeps the page and its tabs.
+    QPointer<DuvuZirGroupPage> page(docPage());
+    go(QStringLiteral("/doc/repo/") + repo, {{QStringLiteral("docGroupId"), group}});
+    EXPECT_EQ(docPage(), page.data());
+    EXPECT_NE(docPage()->controller(), groupController);
+    EXPECT_TRUE(waitForTabs(QStringLiteral("需求说明 会议记录"), QStringLiteral("接口约定")));
+
+    restart();
+    go(QStringLiteral("/doc/repo/") + repo);
+    EXPECT_TRUE(waitForTabs(QStringLiteral("需求说明 会议记录"), QStringLiteral("接口约定")));
+
+    // The tab's close button, clicked as a user would.
+    auto *bar = docPage()->findChildren<ui_kit::ReorderableTabBar *>().value(0);
+    ASSERT_TRUE(bar);
+    QList<DocTabTitle *> titles;
+    for (auto *title : docPage()->findChildren<DocTabTitle *>())
+        if (title->shownTitle() == QStringLiteral("需求说明"))
+            titles << title;
+    ASSERT_FALSE(titles.isEmpty());
+    QWidget *slot = titles[0]->parentWidget();
+    QTest::mouseClick(slot, Qt::LeftButton, {}, titles[0]->closeRect().center());
+    EXPECT_TRUE(waitForTabs(QStringLiteral("会议记录"), QStringLiteral("接口约定")));
+
+    wait(docs().deleteDocNode(c));
+    restart();
+    go(QStringLiteral("/doc/repo/") + repo);
+    EXPECT_TRUE(waitForTabs(QString(), QStringLiteral("接口约定")));
+    const auto saved = DocLayoutState::fromJsonText(config(DocLayoutState::kRepoKeyPrefix + repo));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->primaryOpenItems.isEmpty());
+    EXPECT_EQ(saved->secondaryOpenItems.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, DocPagesTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "dark" : "light"; });
+
+} // namespace
+} // namespace tavrio

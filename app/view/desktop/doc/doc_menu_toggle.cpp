@@ -1,0 +1,46 @@
+#include "app/view/desktop/doc/doc_menu_toggle.h"
+
+#include "ui_kit/popup/popup_window_widget.h"
+
+namespace tavrio {
+
+namespace {
+
+// A click's press and release lie closer together than this.
+constexpr qint64 kSamePressMs = 400;
+
+} // namespace
+
+bool DocMenuToggle::isOpen() const
+{
+    return _popup && !_popup->isClosed();
+}
+
+void DocMenuToggle::close()
+{
+    if (isOpen())
+        _popup->close();
+}
+
+void DocMenuToggle::track(ui_kit::PopupWindowWidget *popup)
+{
+    _popup = popup;
+    if (!popup)
+        return;
+    const std::weak_ptr<QElapsedTimer> closedAt = _closedAt;
+    QObject::connect(popup, &ui_kit::PopupWindowWidget::closed, popup, [closedAt] {
+        if (auto t = closedAt.lock())
+            t->start();
+    });
+}
+
+bool DocMenuToggle::clickOpens()
+{
+    if (isOpen()) {
+        close();
+        return false;
+    }
+    return !(_closedAt->isValid() && _closedAt->elapsed() < kSamePressMs);
+}
+
+} // namespace tavrio

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "cloud_client/src/protocol/doc_records.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace tavrio {
+
+class DuvuZirNoteProvider;
+class ZoltMindContentController;
+class ZoltMindContentView;
+class ZoltRichContentView;
+
+// The editor of one document tab: a rich-text or mind-map view over the node,
+// chosen by its type. Going away saves the open edit.
+class DuvuZirDocTabContent final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kUnsupported = QStringLiteral("暂不支持此文档类型");
+
+    enum class Kind { rich, mind, unsupported };
+    // Absent counts as rich text; "rich" or "text" in it rich text, "mind" a mind map.
+    static Kind kindOf(const std::optional<QString> &docNodeType);
+
+    DuvuZirDocTabContent(cloud_client::DuvuZirNode node, std::optional<SearchItem> searchItem, QString spaceId,
+                         QWidget *parent = nullptr);
+    ~DuvuZirDocTabContent() override;
+
+    Kind kind() const { return _kind; }
+    ZoltRichContentController *richController() const { return _rich.get(); }
+    ZoltMindContentController *mindController() const { return _mind.get(); }
+    QWidget *editorView() const { return _view; }
+    // The node as its editor holds it now (title and tags follow the editor).
+    std::optional<cloud_client::DuvuZirNode> currentNode() const;
+
+    void jumpToSearchItem(const SearchItem &item);
+    // A title changed elsewhere (the tree): the editor saves with it from now on.
+    void takeNode(const cloud_client::DuvuZirNode &node);
+
+    // Told after the editor changed the node's title or tags.
+    std::function<void(const cloud_client::DuvuZirNode &)> onTitleUpdated;
+
+private:
+    void build(std::optional<SearchItem> searchItem);
+    void release();
+    DuvuZirNoteProvider *provider() const;
+
+    cloud_client::DuvuZirNode _node;
+    QString _spaceId;
+    Kind _kind = Kind::rich;
+    QVBoxLayout *_layout;
+    std::unique_ptr<ZoltRichContentController> _rich;
+    std::unique_ptr<ZoltMindContentController> _mind;
+    QPointer<QWidget> _view;
+    // The editor's first load has ended.
+    bool _loaded = false;
+};
+
+} // namespace tavrio

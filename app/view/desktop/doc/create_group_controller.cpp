@@ -38,8 +38,14 @@ QCoro::Task<bool> CreateGroupController::createGroup()
             const auto response = co_await docService().queryDocGroupList(_repoUuid, std::nullopt);
             if (response.data && response.data->is_object() && response.data->contains("data")
                 && (*response.data)["data"].is_array()) {
-                for (const auto &item : (*response.data)["data"])
-                    _groups << cloud_client::DuvuZirGroup::fromJson(item);
+                for (const auto &item : (*response.data)["data"]) {
+                    // An unreadable row only loses its say in the order.
+                    try {
+                        _groups << cloud_client::DuvuZirGroup::fromJson(item);
+                    } catch (const std::exception &e) {
+                        qWarning().noquote() << "[CreateGroup] group row:" << e.what();
+                    }
+                }
             }
         }
         cloud_client::DuvuZirGroup group;

@@ -31,6 +31,9 @@ public:
     int hitIndex() const { return _hitIndex; }
     DesktopIconButton *toggleButton() const { return _toggle; }
     QString countText() const;
+    // One line each: the list asks the fixed height, not the text's height for a width.
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return {240, height()}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

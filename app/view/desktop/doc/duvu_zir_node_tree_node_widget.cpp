@@ -73,6 +73,8 @@ void DuvuZirNodeTreeNodeWidget::setNode(DuvuZirTreeNodePtr node, int sectionInde
                                     _node->expanded ? kCollapse : kExpand, this);
     connect(_toggle, &QAbstractButton::clicked, this, &DuvuZirNodeTreeNodeWidget::toggleExpanded);
     _toggle->setVisible(hasChildren);
+    _create->show();
+    _more->show();
     _create->setTarget(_node, std::nullopt, std::nullopt);
     setAccessibleName(_node->docNode->title.value_or(QString()));
     layoutChildren();
@@ -352,14 +354,25 @@ void DuvuZirNodeTreeNodeWidget::dragMoveAt(const QPointF &)
     const DragPosition position = dragZonePositionAt(global, _controller->dragPointer, kCenterZone);
     if (position != _position) {
         _position = position;
+        showButtons();
         update();
     }
+}
+
+void DuvuZirNodeTreeNodeWidget::showButtons()
+{
+    // The drop overlay lies over the whole row, buttons included.
+    const bool plain = _position == DragPosition::none;
+    _toggle->setVisible(plain && _node && !_node->children.isEmpty());
+    _create->setVisible(plain);
+    _more->setVisible(plain);
 }
 
 void DuvuZirNodeTreeNodeWidget::dragLeave()
 {
     _position = DragPosition::none;
     _accept = false;
+    showButtons();
     update();
 }
 
@@ -369,6 +382,7 @@ void DuvuZirNodeTreeNodeWidget::dragAccept(const DuvuZirTreeNodePtr &dragged)
     const DuvuZirTreeNodePtr target = _node;
     _position = DragPosition::none;
     _accept = false;
+    showButtons();
     update();
     // The list rebuilds once the move is written.
     content::startDetached(_controller->moveDocNodeByDrag(target, dragged, position),

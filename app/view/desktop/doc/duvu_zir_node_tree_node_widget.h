@@ -76,6 +76,7 @@ protected:
 
 private:
     void layoutChildren();
+    void showButtons();
     int contentLeft() const;
     void toggleExpanded();
     void openDocNode();

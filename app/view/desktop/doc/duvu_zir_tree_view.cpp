@@ -107,7 +107,7 @@ DuvuZirTreeView::DuvuZirTreeView(DuvuZirTreeController *controller, QWidget *par
             [this] { content::startDetached(showCreateGroupDialog(), QStringLiteral("[DocTree] create group")); });
 
     _list = ui_kit::IndexedListView::builder(
-        _scroll, [this](QWidget *, int index, QWidget *reuse) { return buildItem(index, reuse); }, 0, this);
+        _scroll, [this](QWidget *, int index, QWidget *reuse) { return buildOrReuse(index, reuse); }, 0, this);
     _list->setAutoFillBackground(false);
     _list->viewport()->setAutoFillBackground(false);
     _list->setAccessibleName(QStringLiteral("文档列表"));
@@ -141,7 +141,7 @@ void DuvuZirTreeView::rebuild()
     }
     _header->refresh();
     collectBody();
-    _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildItem(index, reuse); },
+    _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildOrReuse(index, reuse); },
                         int(_items.size()));
     update();
 }
@@ -216,6 +216,15 @@ void DuvuZirTreeView::collectBody()
         }
     }
     _items.push_back(BodyItem{});
+}
+
+QWidget *DuvuZirTreeView::buildOrReuse(int index, QWidget *reuse)
+{
+    QWidget *built = buildItem(index, reuse);
+    // A replaced row is deleted later; until then it must neither show nor take input.
+    if (reuse && built != reuse)
+        reuse->hide();
+    return built;
 }
 
 QWidget *DuvuZirTreeView::buildItem(int index, QWidget *reuse)

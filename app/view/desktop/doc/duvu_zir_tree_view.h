@@ -74,6 +74,7 @@ protected:
 private:
     void scheduleRebuild();
     void collectBody();
+    QWidget *buildOrReuse(int index, QWidget *reuse);
     QWidget *buildItem(int index, QWidget *reuse);
 
     DuvuZirTreeController *_controller;

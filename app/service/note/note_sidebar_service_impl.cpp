@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/instance_map.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -111,11 +112,18 @@ bool NoteSidebarServiceImpl::isCurrentNote(const QString &noteUuid) const
 
 QCoro::Task<void> NoteSidebarServiceImpl::refreshTags()
 {
+    // The space's services can be dropped while a query runs.
+    QPointer<NoteSidebarServiceImpl> self(this);
     try {
-        _allNoteTags = co_await _noteService.queryNoteTagList();
+        QStringList tags = co_await _noteService.queryNoteTagList();
+        if (!self)
+            co_return;
+        _allNoteTags = std::move(tags);
         const QSet<QString> known(_allNoteTags.cbegin(), _allNoteTags.cend());
         _selectedTags.removeIf([&known](const QString &name) { return !known.contains(name); });
     } catch (const std::exception &) {
+        if (!self)
+            co_return;
         _allNoteTags.clear();
         _selectedTags.clear();
     }
@@ -129,14 +137,23 @@ QCoro::Task<QList<ZoltNote>> NoteSidebarServiceImpl::query()
 
 QCoro::Task<void> NoteSidebarServiceImpl::loadList()
 {
+    QPointer<NoteSidebarServiceImpl> self(this);
     co_await refreshTags();
-    _notes = co_await query();
+    if (!self)
+        co_return;
+    QList<ZoltNote> notes = co_await query();
+    if (!self)
+        co_return;
+    _notes = std::move(notes);
     sortNoteList();
 }
 
 QCoro::Task<void> NoteSidebarServiceImpl::reloadList()
 {
+    QPointer<NoteSidebarServiceImpl> self(this);
     co_await loadList();
+    if (!self)
+        co_return;
     notifyListeners();
 }
 
@@ -198,8 +215,14 @@ QCoro::Task<void> NoteSidebarServiceImpl::clearFilters()
 QCoro::Task<void> NoteSidebarServiceImpl::refreshInBackground()
 {
     base::printLine(QStringLiteral("NoteSidebarServiceImpl: 后台刷新数据"));
+    QPointer<NoteSidebarServiceImpl> self(this);
     co_await refreshTags();
-    diffAndUpdateNoteList(co_await query());
+    if (!self)
+        co_return;
+    QList<ZoltNote> fresh = co_await query();
+    if (!self)
+        co_return;
+    diffAndUpdateNoteList(std::move(fresh));
     try {
         notifyListeners();
     } catch (const std::exception &error) {
@@ -344,7 +367,10 @@ QCoro::Task<void> NoteSidebarServiceImpl::onDataChanged(DataKindChange change)
     // knows, or what this list shows, may change the list.
     if (change.ids.isEmpty())
         co_return;
+    QPointer<NoteSidebarServiceImpl> self(this);
     const QList<ZoltNote> found = co_await lookUp(change.ids);
+    if (!self)
+        co_return;
     const bool listed = std::any_of(change.ids.cbegin(), change.ids.cend(),
                                     [this](const QString &id) { return indexOf(_notes, id) >= 0; });
     if (found.isEmpty() && !listed)

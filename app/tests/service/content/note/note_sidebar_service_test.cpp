@@ -293,4 +293,16 @@ TEST_F(NoteSidebarTest, ANoteOfAnotherSpaceNeverEntersTheList)
     EXPECT_EQ(theirs.notes().size(), 2);
 }
 
+// A space's services are dropped (sign-out, space switch) while a refresh still
+// queries: the refresh ends without touching the dropped list.
+TEST_F(NoteSidebarTest, ARefreshOutlivingItsListEndsQuietly)
+{
+    createNotes(ids({"a", "b"}));
+    loaded();
+    QCoro::Task<void> refresh = sidebar().refreshInBackground();
+    NoteSidebarServiceImpl::resetForTesting();
+    wait(std::move(refresh));
+    EXPECT_EQ(sidebar().notes().size(), 0);
+}
+
 } // namespace

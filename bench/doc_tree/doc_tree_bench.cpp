@@ -8,6 +8,7 @@
 //    the shown results and the longest stretch the UI loop was blocked. Goal: no
 //    block over 16 ms.
 #include "app/entity/space_config.h"
+#include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -140,6 +141,12 @@ int main(int argc, char **argv)
     qputenv("TAVRIO_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     const QString space = QStringLiteral("bench");
+    // A space exists only once the configuration holds it.
+    await(ConfigServiceImpl::instance().init(home.filePath(QStringLiteral("config"))));
+    SpaceConfig spaceConfig;
+    spaceConfig.uuid = space;
+    spaceConfig.storagePath = home.filePath(QStringLiteral("space"));
+    await(SpaceConfigService::instance().addConfig(spaceConfig));
     await(SpaceConfigService::instance().updateCurrentSpace(space));
     auto &docs = DocServiceImpl::getInstance(space);
 

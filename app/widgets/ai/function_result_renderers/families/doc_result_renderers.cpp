@@ -1,0 +1,10 @@
+#include "app/widgets/ai/function_result_renderers/function_result_render_model.h"
+
+namespace tavrio {
+
+QList<FunctionResultRendererEntry> docResultRenderers()
+{
+    return {};
+}
+
+} // namespace tavrio

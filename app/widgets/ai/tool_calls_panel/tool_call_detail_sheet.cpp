@@ -8,6 +8,7 @@
 #include "app/widgets/ai/tool_calls_panel/tool_call_function_icon.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_json_section.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_state.h"
+#include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "ui_kit/utils/platform.h"
@@ -167,11 +168,11 @@ QWidget *ToolCallDetailSheet::buildHeader()
     iconBox->setObjectName(QStringLiteral("detailIcon"));
     iconBox->setFixedSize(40, 40);
     iconBox->setAlignment(Qt::AlignCenter);
-    iconBox->setAutoFillBackground(true);
-    QPalette boxPalette = iconBox->palette();
-    boxPalette.setColor(QPalette::Window, c.surfaceSoft);
-    iconBox->setPalette(boxPalette);
-    row->addWidget(iconBox);
+    DesktopPanelStyle boxStyle;
+    boxStyle.fill = c.surfaceSoft;
+    boxStyle.outline = QColor(Qt::transparent);
+    boxStyle.radius = 10;
+    row->addWidget(new DesktopPanel(iconBox, QMargins(), boxStyle, header));
 
     auto *names = new QVBoxLayout;
     names->setSpacing(4);

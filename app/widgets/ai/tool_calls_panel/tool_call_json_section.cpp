@@ -143,7 +143,11 @@ ToolCallJsonSection::ToolCallJsonSection(const QString &icon, const QString &tex
         content->addWidget(colouredLabel(QStringLiteral("完整 JSON"), labelFont, c.muted, this));
     }
     QFont textFont = mono(13);
-    auto *textLabel = selectable(_displayText, textFont, c.text, nullptr);
+    // Rich text only for the 1.6 line height; the text itself stays verbatim.
+    auto *textLabel = selectable(QStringLiteral("<div style=\"white-space:pre-wrap; line-height:160%\">")
+                                     + _displayText.toHtmlEscaped() + QStringLiteral("</div>"),
+                                 textFont, c.text, nullptr);
+    textLabel->setTextFormat(Qt::RichText);
     textLabel->setObjectName(QStringLiteral("jsonSectionText"));
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("jsonSectionScroll"));

@@ -159,6 +159,15 @@ TEST_P(ToolCallViews, FullCardExpandsToItsTimeline)
     EXPECT_EQ(previewed, (QStringList{"文件已读取", "任务不存在: t-9", "搜索完成"}));
     EXPECT_EQ(findNamed<QLabel>(panel, "previewMore")->text(), "...等 5 个结果");
 
+    {
+        // Collapsed with one call still running: its line names the tool under the results.
+        Page runningPage;
+        auto *runningPanel = new ToolCallsPanel({succeeded(kCreate, R"({"id":"n-1"})"), running(kSearch)}, {}, false);
+        runningPage.set(runningPanel);
+        savePng(runningPage, QStringLiteral("tool_calls_full_running"), GetParam());
+        EXPECT_EQ(findNamed<AnimatedStatusText>(runningPanel, "previewRunning")->text(), "正在搜索任务...");
+        EXPECT_TRUE(findNamed<QWidget>(runningPanel, "runningBadge"));
+    }
     QTest::keyClick(panel->trigger(), Qt::Key_Space);
     EXPECT_TRUE(panel->isExpanded());
     EXPECT_TRUE(waitUntil([&] { return panel->expansion() >= 1.0; }, 3000));

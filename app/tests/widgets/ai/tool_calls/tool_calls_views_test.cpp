@@ -434,6 +434,52 @@ TEST_F(ToolCallBehaviour, CompactEntryOpensTheSheetOfTheSameCalls)
     EXPECT_EQ(findNamed<QLabel>(&empty, "sheetEmpty")->text(), "暂无工具调用");
 }
 
+// The visible modal host over the window, once it opened.
+DesktopDialogHost *openHost()
+{
+    DesktopDialogHost *found = nullptr;
+    waitUntil(
+        [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible())
+                found = host;
+        return found != nullptr;
+        },
+        3000);
+    return found;
+}
+
+TEST_F(ToolCallBehaviour, PressingOpensTheSheetAndTheDetailView)
+{
+    ScopedKitTheme theme(false);
+    QWidget window;
+    window.resize(390, 760);
+    auto *panel = new ToolCallsPanel({succeeded(kCreate), failed(kSearch)}, {}, true, false, &window);
+    panel->resize(358, panel->sizeHint().height());
+    window.show();
+    QTest::keyClick(panel->trigger(), Qt::Key_Return);
+    DesktopDialogHost *sheetHost = openHost();
+    ASSERT_TRUE(qobject_cast<BottomSheetHost *>(sheetHost));
+    auto rows = sheetHost->dialog()->findChildren<ToolCallTimelineItem *>();
+    ASSERT_EQ(rows.size(), 2);
+    QPointer<DesktopDialogHost> sheetGuard(sheetHost);
+    findNamed<QAbstractButton>(sheetHost->dialog(), "sheetClose")->click();
+    EXPECT_TRUE(waitUntil([&] { return !sheetGuard || !sheetGuard->isVisible(); }, 3000));
+
+    // A row's card opens the detail view of its call.
+    ToolCallTimelineItem row(failed(kSearch, QStringLiteral("超时")), true, &window);
+    row.show();
+    QTest::keyClick(row.card(), Qt::Key_Space);
+    DesktopDialogHost *detailHost = openHost();
+    ASSERT_TRUE(detailHost);
+    auto *detail = qobject_cast<ToolCallDetailSheet *>(detailHost->dialog());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->entry().errorMessage().value_or(QString()), "超时");
+    QPointer<DesktopDialogHost> detailGuard(detailHost);
+    QTest::keyClick(detailHost, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !detailGuard || !detailGuard->isVisible(); }, 3000));
+}
+
 TEST_F(ToolCallBehaviour, DetailViewSectionsFollowTheCallsState)
 {
     ScopedKitTheme theme(false);

@@ -18,8 +18,8 @@ struct Opening
     Target target = Target::DocumentGroup;
     QString label;
     const char *idKey = nullptr;
-    const char *nodeKey = nullptr;  // the node to open inside the group, when the record names one
-    bool needsNode = false;         // no button without the node
+    const char *nodeKey = nullptr; // the node to open inside the group, when the record names one
+    bool needsNode = false;        // no button without the node
 };
 
 std::optional<ResultOpenAction> openingFor(const base::Json &object, const std::optional<Opening> &opening)
@@ -33,8 +33,14 @@ std::optional<ResultOpenAction> openingFor(const base::Json &object, const std::
     return openButton(opening->target, opening->label, *id, node.value_or(QString()));
 }
 
-Opening toRepository(const QString &label) { return {Target::DocumentRepository, label, "repositoryId"}; }
-Opening toGroup(const QString &label) { return {Target::DocumentGroup, label, "groupId"}; }
+Opening toRepository(const QString &label)
+{
+    return {Target::DocumentRepository, label, "repositoryId"};
+}
+Opening toGroup(const QString &label)
+{
+    return {Target::DocumentGroup, label, "groupId"};
+}
 Opening toNode(const QString &label, const char *nodeKey, bool needsNode)
 {
     return {Target::DocumentGroup, label, "groupId", nodeKey, needsNode};
@@ -109,7 +115,7 @@ struct ListShape
     const char *listKey = nullptr;
     QString countSuffix;
     QString emptyText;
-    const char *detailKey = nullptr;  // the faded lines under an entry's title
+    const char *detailKey = nullptr; // the faded lines under an entry's title
     std::optional<Opening> opening;
 };
 
@@ -145,7 +151,8 @@ void buildContentMatches(const FunctionResultContext &context, FunctionResultRen
     const int count = arrayLength(context.record, "matches");
     model.body << line(Kind::Small, countText(count, QStringLiteral(" 处匹配"), QStringLiteral("未找到匹配内容")));
     for (int i = 0; i < count && i < kListedMatches; ++i) {
-        ResultBodyItem preview = line(Kind::Small, shown((*matches)[i], "preview").value_or(QStringLiteral("匹配内容")));
+        ResultBodyItem preview = line(Kind::Small,
+                                      shown((*matches)[i], "preview").value_or(QStringLiteral("匹配内容")));
         preview.monospace = true;
         preview.maxLines = 2;
         model.body << block({preview});
@@ -190,11 +197,11 @@ QList<FunctionResultRendererEntry> docResultRenderers()
         entry("update_doc_node", "更新文档节点", "更新文档节点成功", "更新文档节点失败", "edit", titled()),
         entry("current_doc_repository", "获取当前文档仓库", "当前文档仓库", "获取失败", "folder_special",
               titled(toRepository(openRepo))),
-        entry("current_doc_group", "获取当前文档分组", "当前文档分组", "获取失败", "folder", titled(toGroup(openGroup))),
+        entry("current_doc_group", "获取当前文档分组", "当前文档分组", "获取失败", "folder",
+              titled(toGroup(openGroup))),
         entry("current_doc_node", "获取当前文档节点", "当前文档节点", "获取失败", "description",
               titled(toNode(openNode, "nodeId", true))),
-        entry("current_doc_node_content", "获取当前文档节点内容", "当前节点内容", "获取失败", "article",
-              buildContent),
+        entry("current_doc_node_content", "获取当前文档节点内容", "当前节点内容", "获取失败", "article", buildContent),
         entry("search_doc_node_content", "搜索文档节点内容", "搜索节点内容完成", "搜索节点内容失败", "search",
               buildContentMatches),
     };

@@ -11,7 +11,10 @@ using namespace result_fields;
 
 constexpr int kListedNotes = 10;
 
-std::optional<QString> noteId(const std::optional<base::Json> &record) { return firstText(record, {"noteId", "id"}); }
+std::optional<QString> noteId(const std::optional<base::Json> &record)
+{
+    return firstText(record, {"noteId", "id"});
+}
 
 void openNoteWhenKnown(const FunctionResultContext &context, FunctionResultRenderModel &model, const QString &label)
 {

@@ -61,7 +61,8 @@ ResultOpenAction openButton(Target target, const QString &label, const QString &
 FunctionResultRendererEntry entry(const QString &toolName, const QString &chineseTitle, const QString &successTitle,
                                   const QString &failureTitle, const QString &icon, Build build)
 {
-    return FunctionResultRendererEntry{toolName, chineseTitle, successTitle, failureTitle, icon, icon, std::move(build)};
+    return FunctionResultRendererEntry{toolName, chineseTitle, successTitle,    failureTitle,
+                                       icon,     icon,         std::move(build)};
 }
 
 QString countText(int count, const QString &suffix, const QString &emptyText)

@@ -85,6 +85,9 @@ bool isTrue(const base::Json &object, const char *key)
     return found && found->is_boolean() && found->get<bool>();
 }
 
-bool isTrue(const std::optional<base::Json> &record, const char *key) { return record && isTrue(*record, key); }
+bool isTrue(const std::optional<base::Json> &record, const char *key)
+{
+    return record && isTrue(*record, key);
+}
 
 } // namespace tavrio::result_fields

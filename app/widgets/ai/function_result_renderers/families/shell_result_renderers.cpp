@@ -53,8 +53,8 @@ void buildCommand(const FunctionResultContext &context, FunctionResultRenderMode
     model.failed = context.failed;
     model.icon = kIcon;
     model.title = success ? kSuccessTitle : context.error.value_or(kFailureTitle);
-    model.headerTone =
-        success ? FunctionResultRenderModel::HeaderTone::Primary : FunctionResultRenderModel::HeaderTone::Error;
+    model.headerTone = success ? FunctionResultRenderModel::HeaderTone::Primary
+                               : FunctionResultRenderModel::HeaderTone::Error;
     if (!record)
         return;
 

@@ -129,8 +129,8 @@ ResultBodyItem taskItemItem(const base::Json &element)
     std::optional<ResultOpenAction> action;
     if (const auto id = text(element, "taskId"))
         action = openButton(Target::Task, kOpenTask, *id, text(element, "taskItemId").value_or(QString()));
-    ResultBodyItem item =
-        block({titleInItem(shown(element, "title").value_or(QStringLiteral("无标题")), done)}, action);
+    ResultBodyItem item = block({titleInItem(shown(element, "title").value_or(QStringLiteral("无标题")), done)},
+                                action);
     item.icon = done ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank");
     item.iconTone = done ? Tone::Primary : Tone::Muted;
     return item;
@@ -168,7 +168,8 @@ QList<FunctionResultRendererEntry> taskResultRenderers()
         entry("current_task", "获取当前任务", "当前任务", "获取失败", "task", buildCurrentTask),
         entry("current_task_item", "获取当前任务项", "当前任务项", "获取失败", "check_box",
               titled(kOpenTask, TaskIdKeys::TaskIdOrId, "taskItemId")),
-        entry("update_task", "更新任务", "更新任务成功", "更新任务失败", "edit", titled(kViewTask, TaskIdKeys::TaskIdOrId)),
+        entry("update_task", "更新任务", "更新任务成功", "更新任务失败", "edit",
+              titled(kViewTask, TaskIdKeys::TaskIdOrId)),
         entry("open_task", "打开任务", "已打开任务", "打开任务失败", "open_in_new",
               titled(kViewTask, TaskIdKeys::TaskIdOrId)),
         entry("create_task_item", "创建任务项", "创建任务项成功", "创建任务项失败", "add_task",

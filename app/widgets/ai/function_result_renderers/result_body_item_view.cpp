@@ -1,0 +1,278 @@
+#include "app/widgets/ai/function_result_renderers/result_body_item_view.h"
+
+#include "app/widgets/ai/function_result_renderers/clipboard_copy.h"
+#include "app/widgets/ai/function_result_renderers/elided_text_label.h"
+#include "app/widgets/ai/function_result_renderers/glyph_chip_button.h"
+#include "app/widgets/ai/function_result_renderers/material_glyph.h"
+#include "app/widgets/ai/function_result_renderers/result_chips_row.h"
+#include "app/widgets/ai/function_result_renderers/result_text_dialog.h"
+#include "app/widgets/desktop/desktop_panel.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+namespace {
+
+using Kind = ResultBodyItem::Kind;
+
+QFont textFont(const QWidget *widget, int px, QFont::Weight weight = QFont::Normal)
+{
+    QFont f = widget->font();
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
+}
+
+QFont monoFont(int px, QFont::Weight weight = QFont::Normal)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
+}
+
+ElidedTextLabel *textLine(const QString &text, const QFont &font, const QColor &color, int maxLines, QWidget *parent)
+{
+    auto *label = new ElidedTextLabel(text, parent);
+    label->setTextFont(font);
+    label->setColor(color);
+    label->setMaxLines(maxLines);
+    return label;
+}
+
+QLabel *glyphLabel(const QString &glyph, int px, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(materialGlyph(glyph), parent);
+    label->setFont(materialIconFont(px));
+    label->setFixedSize(px, px);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget *withLeadingIcon(QWidget *content, const QString &icon, const QColor &color, QWidget *parent)
+{
+    if (icon.isEmpty())
+        return content;
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(glyphLabel(icon, 14, color, row), 0, Qt::AlignTop);
+    content->setParent(row);
+    layout->addWidget(content, 1);
+    return row;
+}
+
+GlyphChipButton *copyIcon(const QString &tooltip, int size, const QColor &color, QWidget *parent)
+{
+    GlyphChipButton::Style style;
+    style.glyphSize = size;
+    style.padding = QMargins(2, 2, 2, 2);
+    style.foreground = color;
+    style.radius = 4;
+    style.hoverBackground = ToolCallColors::withOpacity(color, 0.12);
+    auto *button = new GlyphChipButton(QStringLiteral("content_copy_outlined"), QString(), style, parent);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    return button;
+}
+
+GlyphChipButton *fullViewLink(const QString &text, const ToolCallColors &colors, QWidget *parent)
+{
+    GlyphChipButton::Style style;
+    style.glyphSize = 12;
+    style.fontPx = 11;
+    style.weight = 400;
+    style.gap = 4;
+    style.padding = QMargins(0, 2, 0, 2);
+    style.foreground = colors.primary;
+    return new GlyphChipButton(QStringLiteral("open_in_full"), text, style, parent);
+}
+
+QWidget *copyableRow(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent)
+{
+    const QColor faded = ToolCallColors::withOpacity(colors.onSurface, 0.6);
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    if (!item.icon.isEmpty())
+        layout->addWidget(glyphLabel(item.icon, 14, faded, row), 0, Qt::AlignTop);
+    auto *label = new QLabel(item.label + QStringLiteral(":"), row);
+    label->setFont(textFont(row, 11));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, faded);
+    label->setPalette(palette);
+    layout->addWidget(label, 0, Qt::AlignTop);
+    auto *value = textLine(item.text, monoFont(12, QFont::Medium), colors.onSurface, 2, row);
+    value->setObjectName(QStringLiteral("copyableValue"));
+    layout->addWidget(value, 1);
+    auto *copy = copyIcon(QStringLiteral("复制"), 14, faded, row);
+    copy->setObjectName(QStringLiteral("copyableCopy"));
+    const QString whole = item.text;
+    QObject::connect(copy, &QAbstractButton::clicked, row,
+                     [row, whole] { copyWithToast(row, whole, QStringLiteral("已复制")); });
+    layout->addWidget(copy, 0, Qt::AlignTop);
+    return row;
+}
+
+DesktopPanelStyle boxStyle(const QColor &fill, const QColor &outline, int radius)
+{
+    DesktopPanelStyle style;
+    style.fill = fill;
+    style.outline = outline.isValid() ? outline : QColor(Qt::transparent);
+    style.outlineWidth = 1;
+    style.radius = radius;
+    return style;
+}
+
+QWidget *commandBlock(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *inner = new QWidget;
+    auto *row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto *prompt = new QLabel(QStringLiteral("$"), inner);
+    prompt->setFont(monoFont(12, QFont::Bold));
+    QPalette palette = prompt->palette();
+    palette.setColor(QPalette::WindowText, colors.primary);
+    prompt->setPalette(palette);
+    row->addWidget(prompt, 0, Qt::AlignTop);
+    auto *command = textLine(item.text, monoFont(12), colors.onSurface, item.maxLines, inner);
+    command->setObjectName(QStringLiteral("commandText"));
+    row->addWidget(command, 1);
+    auto *copy = copyIcon(QStringLiteral("复制命令"), 16, colors.onSurfaceVariant, inner);
+    copy->setObjectName(QStringLiteral("commandCopy"));
+    const QString whole = item.text;
+    QObject::connect(copy, &QAbstractButton::clicked, column,
+                     [column, whole] { copyWithToast(column, whole, QStringLiteral("已复制命令")); });
+    row->addWidget(copy, 0, Qt::AlignTop);
+    layout->addWidget(new DesktopPanel(
+        inner, QMargins(8, 6, 8, 6), boxStyle(ToolCallColors::withOpacity(colors.primaryContainer, 0.3), QColor(), 4),
+        column));
+    if (item.isLong) {
+        auto *link = fullViewLink(QStringLiteral("查看完整命令"), colors, column);
+        link->setObjectName(QStringLiteral("fullViewLink"));
+        ResultTextDialog::Options options;
+        options.title = item.fullViewTitle.isEmpty() ? QStringLiteral("命令详情") : item.fullViewTitle;
+        options.text = whole;
+        options.iconColor = colors.primary;
+        options.monospace = true;
+        options.fontPx = 14;
+        options.copiedToast = QStringLiteral("已复制命令");
+        options.maxHeightShare = 0.6;
+        QObject::connect(link, &QAbstractButton::clicked, column,
+                         [column, options] { ResultTextDialog::open(column, options); });
+        layout->addWidget(link, 0, Qt::AlignLeft);
+    }
+    return column;
+}
+
+QWidget *outputBlock(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent)
+{
+    const bool errorKind = item.icon == QLatin1String("error_outline");
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    auto *title = new QLabel(item.label + QStringLiteral(":"), column);
+    title->setFont(textFont(column, 12, QFont::Medium));
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, errorKind ? colors.error : colors.onSurface);
+    title->setPalette(palette);
+    titleRow->addWidget(title);
+    titleRow->addStretch(1);
+    GlyphChipButton::Style chipStyle;
+    chipStyle.glyphSize = 12;
+    chipStyle.fontPx = 10;
+    chipStyle.weight = 400;
+    chipStyle.gap = 3;
+    chipStyle.padding = QMargins(4, 1, 4, 1);
+    chipStyle.foreground = ToolCallColors::withOpacity(colors.onSurface, 0.5);
+    chipStyle.hoverBackground = ToolCallColors::withOpacity(colors.onSurface, 0.08);
+    auto *copy = new GlyphChipButton(QStringLiteral("content_copy_outlined"), QStringLiteral("复制"), chipStyle, column);
+    copy->setObjectName(QStringLiteral("outputCopy"));
+    const QString whole = item.text;
+    QObject::connect(copy, &QAbstractButton::clicked, column,
+                     [column, whole] { copyWithToast(column, whole, QStringLiteral("已复制")); });
+    titleRow->addWidget(copy);
+    layout->addLayout(titleRow);
+
+    auto *text = new QLabel(item.text);
+    text->setObjectName(QStringLiteral("outputText"));
+    text->setFont(monoFont(11));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    QPalette textPalette = text->palette();
+    textPalette.setColor(QPalette::WindowText, errorKind ? colors.error : colors.onSurface);
+    text->setPalette(textPalette);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(text);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    scroll->setMaximumHeight(200 - 16);
+    const QColor fill = errorKind ? ToolCallColors::withOpacity(colors.errorContainer, 0.3) : colors.surfaceHighest;
+    auto *box = new DesktopPanel(scroll, QMargins(8, 8, 8, 8),
+                                 boxStyle(fill, ToolCallColors::withOpacity(colors.outlineVariant, 0.3), 4), column);
+    layout->addWidget(box);
+    if (item.isLong) {
+        auto *link = fullViewLink(QStringLiteral("查看完整输出"), colors, column);
+        link->setObjectName(QStringLiteral("fullViewLink"));
+        ResultTextDialog::Options options;
+        options.icon = errorKind ? QStringLiteral("error_outline") : QStringLiteral("terminal");
+        options.iconColor = errorKind ? colors.error : colors.primary;
+        options.title = item.fullViewTitle.isEmpty() ? item.label : item.fullViewTitle;
+        options.titleColor = errorKind ? colors.error : QColor();
+        options.textColor = errorKind ? colors.error : QColor();
+        options.text = whole;
+        QObject::connect(link, &QAbstractButton::clicked, column,
+                         [column, options] { ResultTextDialog::open(column, options); });
+        layout->addWidget(link, 0, Qt::AlignLeft);
+    }
+    return column;
+}
+
+} // namespace
+
+QWidget *buildResultBodyItemView(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent)
+{
+    const QColor faded = ToolCallColors::withOpacity(colors.onSurface, 0.6);
+    switch (item.kind) {
+    case Kind::Title:
+        return withLeadingIcon(textLine(item.text, textFont(parent, 13, QFont::DemiBold), colors.onSurface,
+                                        item.maxLines, parent),
+                               item.icon, colors.onSurfaceVariant, parent);
+    case Kind::Text:
+        return withLeadingIcon(textLine(item.text, textFont(parent, 12), colors.onSurface, item.maxLines, parent),
+                               item.icon, faded, parent);
+    case Kind::Faded:
+        return withLeadingIcon(textLine(item.text, textFont(parent, 12), faded, item.maxLines, parent), item.icon,
+                               faded, parent);
+    case Kind::Copyable: return copyableRow(item, colors, parent);
+    case Kind::Code: return item.label.isEmpty() ? commandBlock(item, colors, parent) : outputBlock(item, colors, parent);
+    case Kind::Chips:
+        return withLeadingIcon(new ResultChipsRow(item.chips, colors.primary,
+                                                  ToolCallColors::withOpacity(colors.primaryContainer, 0.5), parent),
+                               item.icon, faded, parent);
+    }
+    return new QWidget(parent);
+}
+
+} // namespace tavrio

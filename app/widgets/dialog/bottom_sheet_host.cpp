@@ -1,0 +1,33 @@
+#include "app/widgets/dialog/bottom_sheet_host.h"
+
+#include <QGridLayout>
+
+#include <algorithm>
+
+namespace tavrio {
+
+BottomSheetHost::BottomSheetHost(QWidget *context, QWidget *sheet, double heightShare, double minShare, double maxShare)
+    : DesktopDialogHost(context, sheet), _share(heightShare), _minShare(minShare > 0 ? minShare : heightShare),
+      _maxShare(maxShare > 0 ? maxShare : heightShare)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setAlignment(sheet, Qt::AlignBottom | Qt::AlignHCenter);
+    applyHeight();
+}
+
+void BottomSheetHost::dragBy(int dy)
+{
+    if (height() <= 0)
+        return;
+    _share = std::clamp(_share - double(dy) / height(), _minShare, _maxShare);
+    applyHeight();
+}
+
+void BottomSheetHost::applyHeight()
+{
+    const QSize area = parentWidget() ? parentWidget()->size() : size();
+    dialog()->setFixedSize(area.width(), int(area.height() * _share));
+}
+
+} // namespace tavrio

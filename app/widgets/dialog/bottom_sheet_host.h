@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/widgets/dialog/desktop_dialog_host.h"
+
+namespace tavrio {
+
+// The mobile layout's modal bottom sheet: the sheet spans the window's width
+// at the bottom edge, a share of the window's height high; a tap above it,
+// Escape or back dismisses it. A draggable sheet keeps its height between two shares.
+class BottomSheetHost : public DesktopDialogHost
+{
+    Q_OBJECT
+
+public:
+    BottomSheetHost(QWidget *context, QWidget *sheet, double heightShare, double minShare = 0, double maxShare = 0);
+
+    double heightShare() const { return _share; }
+    // Moves the top edge by dy pixels (up is negative), kept between the shares.
+    void dragBy(int dy);
+
+private:
+    void applyHeight();
+
+    double _share;
+    double _minShare;
+    double _maxShare;
+};
+
+} // namespace tavrio

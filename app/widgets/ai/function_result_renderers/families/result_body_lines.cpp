@@ -25,8 +25,7 @@ ResultBodyItem copyable(const QString &icon, const QString &label, const QString
 
 ResultBodyItem keywordChip(const QString &keyword, bool monospace)
 {
-    ResultBodyItem item = line(Kind::Chips, QStringLiteral("关键字: ") + keyword);
-    item.tone = Tone::Primary;
+    ResultBodyItem item = chips({QString(QStringLiteral("关键字: ") + keyword)}, Tone::Primary);
     item.monospace = monospace;
     return item;
 }

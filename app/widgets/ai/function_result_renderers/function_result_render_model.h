@@ -21,8 +21,8 @@ struct ResultBodyItem
 {
     // Item: a block on the surface colour holding `children` and, below them, its own `openAction` button;
     // `icon` leads the block in `iconTone`. Chips: each chip painted in `tone` (Default: the primary look).
-    // Code without a label is a shell command block.
-    enum class Kind { Title, Text, Faded, Copyable, Code, Chips, Item };
+    // Code without a label is a shell command block. The rows write Small as Text and Command as such a Code.
+    enum class Kind { Title, Text, Faded, Copyable, Code, Chips, Small, Item, Command };
     Kind kind = Kind::Text;
     QString icon;          // Material Icons glyph name, may be empty
     QString label;         // Copyable: label before ":"; Code: block heading

@@ -25,6 +25,8 @@ QString kindName(ResultBodyItem::Kind kind)
     case Kind::Code: return QStringLiteral("Code");
     case Kind::Chips: return QStringLiteral("Chips");
     case Kind::Item: return QStringLiteral("Item");
+    case Kind::Small: return QStringLiteral("Small");
+    case Kind::Command: return QStringLiteral("Command");
     }
     return {};
 }

@@ -44,6 +44,7 @@ FunctionCallCard::FunctionCallCard(const ChatMessage &message, QWidget *parent)
     icon->setFont(materialIconFont(16));
     QPalette palette = icon->palette();
     palette.setColor(QPalette::WindowText, accent);
+    palette.setColor(QPalette::ButtonText, accent);
     icon->setPalette(palette);
     row->addWidget(icon);
     auto *title = new QLabel(headline, this);

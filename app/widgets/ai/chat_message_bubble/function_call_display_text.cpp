@@ -163,7 +163,8 @@ std::optional<QString> FunctionCallDisplayText::getFunctionCallDisplayText(const
 QString FunctionCallDisplayText::headline(const ChatMessage &message)
 {
     return QStringLiteral("正在")
-           + FunctionResultRendererFactory::getFunctionChineseName(message.functionName.value_or(QStringLiteral("未知")))
+           + FunctionResultRendererFactory::getFunctionChineseName(
+               message.functionName.value_or(QStringLiteral("未知")))
            + QStringLiteral("...");
 }
 

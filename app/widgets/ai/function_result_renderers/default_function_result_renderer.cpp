@@ -15,18 +15,18 @@ const FunctionResultRendererEntry &defaultFunctionResultRenderer()
         QStringLiteral("check_circle_outline"),
         QStringLiteral("error_outline"),
         [](const FunctionResultContext &context, FunctionResultRenderModel &model) {
-            const QString name = context.message.functionName.value_or(QString());
-            base::printLine(QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionName: ") + name);
-            base::printLine(QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionResult: ")
-                            + context.message.functionResult.value_or(QStringLiteral("null")));
-            if (name.isEmpty())
-                return;
-            ResultBodyItem title;
-            title.kind = ResultBodyItem::Kind::Faded;
-            title.text = FunctionResultRendererFactory::getFunctionChineseName(name);
-            model.body.append(title);
+        const QString name = context.message.functionName.value_or(QString());
+        base::printLine(QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionName: ") + name);
+        base::printLine(QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionResult: ")
+                        + context.message.functionResult.value_or(QStringLiteral("null")));
+        if (name.isEmpty())
+            return;
+        ResultBodyItem title;
+        title.kind = ResultBodyItem::Kind::Faded;
+        title.text = FunctionResultRendererFactory::getFunctionChineseName(name);
+        model.body.append(title);
         },
-    };
+        };
     return entry;
 }
 

@@ -54,6 +54,7 @@ void FunctionResultCard::build()
     icon->setFixedSize(18, 18);
     QPalette iconPalette = icon->palette();
     iconPalette.setColor(QPalette::WindowText, accent);
+    iconPalette.setColor(QPalette::ButtonText, accent);
     icon->setPalette(iconPalette);
     header->addWidget(icon, 0, Qt::AlignVCenter);
     auto *title = new ElidedTextLabel(_model.title, this);

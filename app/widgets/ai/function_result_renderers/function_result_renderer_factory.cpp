@@ -100,7 +100,8 @@ FunctionResultRenderModel FunctionResultRendererFactory::buildModel(const ChatMe
 {
     const FunctionResultRendererEntry &row = getRenderer(message.functionName.value_or(QString()));
     FunctionResultContext context{message, FunctionResultParser::isFailed(message),
-                                  FunctionResultParser::parseResult(message), FunctionResultParser::parseError(message)};
+                                  FunctionResultParser::parseResult(message),
+                                  FunctionResultParser::parseError(message)};
     FunctionResultRenderModel model;
     model.failed = context.failed;
     model.icon = context.failed ? row.failureIcon : row.successIcon;

@@ -4,7 +4,8 @@ namespace tavrio {
 
 QString materialGlyph(const QString &name)
 {
-    for (const QLatin1String suffix : {QLatin1String("_outlined"), QLatin1String("_rounded"), QLatin1String("_sharp")}) {
+    for (const QLatin1String suffix :
+         {QLatin1String("_outlined"), QLatin1String("_rounded"), QLatin1String("_sharp")}) {
         if (name.endsWith(suffix))
             return name.left(name.size() - suffix.size());
     }

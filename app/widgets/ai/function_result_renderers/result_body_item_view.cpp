@@ -52,6 +52,7 @@ QLabel *glyphLabel(const QString &glyph, int px, const QColor &color, QWidget *p
     label->setFixedSize(px, px);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
     label->setPalette(palette);
     return label;
 }
@@ -109,6 +110,7 @@ QWidget *copyableRow(const ResultBodyItem &item, const ToolCallColors &colors, Q
     label->setFont(textFont(row, 11));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, faded);
+    palette.setColor(QPalette::ButtonText, faded);
     label->setPalette(palette);
     layout->addWidget(label, 0, Qt::AlignTop);
     auto *value = textLine(item.text, monoFont(12, QFont::Medium), colors.onSurface, 2, row);
@@ -147,6 +149,7 @@ QWidget *commandBlock(const ResultBodyItem &item, const ToolCallColors &colors, 
     prompt->setFont(monoFont(12, QFont::Bold));
     QPalette palette = prompt->palette();
     palette.setColor(QPalette::WindowText, colors.primary);
+    palette.setColor(QPalette::ButtonText, colors.primary);
     prompt->setPalette(palette);
     row->addWidget(prompt, 0, Qt::AlignTop);
     auto *command = textLine(item.text, monoFont(12), colors.onSurface, item.maxLines, inner);
@@ -158,9 +161,9 @@ QWidget *commandBlock(const ResultBodyItem &item, const ToolCallColors &colors, 
     QObject::connect(copy, &QAbstractButton::clicked, column,
                      [column, whole] { copyWithToast(column, whole, QStringLiteral("已复制命令")); });
     row->addWidget(copy, 0, Qt::AlignTop);
-    layout->addWidget(new DesktopPanel(
-        inner, QMargins(8, 6, 8, 6), boxStyle(ToolCallColors::withOpacity(colors.primaryContainer, 0.3), QColor(), 4),
-        column));
+    layout->addWidget(new DesktopPanel(inner, QMargins(8, 6, 8, 6),
+                                       boxStyle(ToolCallColors::withOpacity(colors.primaryContainer, 0.3), QColor(), 4),
+                                       column));
     if (item.isLong) {
         auto *link = fullViewLink(QStringLiteral("查看完整命令"), colors, column);
         link->setObjectName(QStringLiteral("fullViewLink"));
@@ -192,6 +195,7 @@ QWidget *outputBlock(const ResultBodyItem &item, const ToolCallColors &colors, Q
     title->setFont(textFont(column, 12, QFont::Medium));
     QPalette palette = title->palette();
     palette.setColor(QPalette::WindowText, errorKind ? colors.error : colors.onSurface);
+    palette.setColor(QPalette::ButtonText, errorKind ? colors.error : colors.onSurface);
     title->setPalette(palette);
     titleRow->addWidget(title);
     titleRow->addStretch(1);
@@ -203,7 +207,8 @@ QWidget *outputBlock(const ResultBodyItem &item, const ToolCallColors &colors, Q
     chipStyle.padding = QMargins(4, 1, 4, 1);
     chipStyle.foreground = ToolCallColors::withOpacity(colors.onSurface, 0.5);
     chipStyle.hoverBackground = ToolCallColors::withOpacity(colors.onSurface, 0.08);
-    auto *copy = new GlyphChipButton(QStringLiteral("content_copy_outlined"), QStringLiteral("复制"), chipStyle, column);
+    auto *copy = new GlyphChipButton(QStringLiteral("content_copy_outlined"), QStringLiteral("复制"), chipStyle,
+                                     column);
     copy->setObjectName(QStringLiteral("outputCopy"));
     const QString whole = item.text;
     QObject::connect(copy, &QAbstractButton::clicked, column,
@@ -219,11 +224,13 @@ QWidget *outputBlock(const ResultBodyItem &item, const ToolCallColors &colors, Q
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     QPalette textPalette = text->palette();
     textPalette.setColor(QPalette::WindowText, errorKind ? colors.error : colors.onSurface);
+    textPalette.setColor(QPalette::ButtonText, errorKind ? colors.error : colors.onSurface);
     text->setPalette(textPalette);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(text);
+    text->setAutoFillBackground(false);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
@@ -256,9 +263,9 @@ QWidget *buildResultBodyItemView(const ResultBodyItem &item, const ToolCallColor
     const QColor faded = ToolCallColors::withOpacity(colors.onSurface, 0.6);
     switch (item.kind) {
     case Kind::Title:
-        return withLeadingIcon(textLine(item.text, textFont(parent, 13, QFont::DemiBold), colors.onSurface,
-                                        item.maxLines, parent),
-                               item.icon, colors.onSurfaceVariant, parent);
+        return withLeadingIcon(
+            textLine(item.text, textFont(parent, 13, QFont::DemiBold), colors.onSurface, item.maxLines, parent),
+            item.icon, colors.onSurfaceVariant, parent);
     case Kind::Text:
         return withLeadingIcon(textLine(item.text, textFont(parent, 12), colors.onSurface, item.maxLines, parent),
                                item.icon, faded, parent);
@@ -266,7 +273,8 @@ QWidget *buildResultBodyItemView(const ResultBodyItem &item, const ToolCallColor
         return withLeadingIcon(textLine(item.text, textFont(parent, 12), faded, item.maxLines, parent), item.icon,
                                faded, parent);
     case Kind::Copyable: return copyableRow(item, colors, parent);
-    case Kind::Code: return item.label.isEmpty() ? commandBlock(item, colors, parent) : outputBlock(item, colors, parent);
+    case Kind::Code:
+        return item.label.isEmpty() ? commandBlock(item, colors, parent) : outputBlock(item, colors, parent);
     case Kind::Chips:
         return withLeadingIcon(new ResultChipsRow(item.chips, colors.primary,
                                                   ToolCallColors::withOpacity(colors.primaryContainer, 0.5), parent),

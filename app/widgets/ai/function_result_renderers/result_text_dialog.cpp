@@ -33,6 +33,7 @@ ResultTextDialog::ResultTextDialog(Options options, QSize window, QWidget *paren
     icon->setFont(materialIconFont(18));
     QPalette iconPalette = icon->palette();
     iconPalette.setColor(QPalette::WindowText, _options.iconColor.isValid() ? _options.iconColor : tokens.mutedColor());
+    iconPalette.setColor(QPalette::ButtonText, _options.iconColor.isValid() ? _options.iconColor : tokens.mutedColor());
     icon->setPalette(iconPalette);
     row->addWidget(icon);
     auto *title = new QLabel(_options.title, header);

@@ -39,6 +39,7 @@ QLabel *colouredLabel(const QString &text, const QFont &font, const QColor &colo
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
     label->setPalette(palette);
     return label;
 }
@@ -115,6 +116,7 @@ ToolCallDetailSheet::ToolCallDetailSheet(ToolCallEntry entry, bool asSheet, QWid
     column->addWidget(_header);
 
     auto *list = new QWidget;
+    _list = list;
     auto *sections = new QVBoxLayout(list);
     sections->setContentsMargins(16, 16, 16, _asSheet ? 24 : 16);
     sections->setSpacing(16);
@@ -142,6 +144,13 @@ ToolCallDetailSheet::ToolCallDetailSheet(ToolCallEntry entry, bool asSheet, QWid
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
+}
+
+int ToolCallDetailSheet::contentHeight(int width) const
+{
+    const int listHeight = _list->layout()->hasHeightForWidth() ? _list->layout()->totalHeightForWidth(width)
+                                                                : _list->layout()->totalSizeHint().height();
+    return contentsMargins().top() + _header->sizeHint().height() + listHeight + 2;
 }
 
 QWidget *ToolCallDetailSheet::buildHeader()
@@ -282,8 +291,8 @@ DesktopDialogHost *ToolCallDetailSheet::createHost(QWidget *context, const ToolC
     } else {
         const QWidget *window = context ? context->window() : nullptr;
         const QSize area = window ? window->size() - QSize(64, 48) : QSize(kDialogMaxWidth, kDialogMaxHeight);
-        sheet->setFixedSize(std::min(kDialogMaxWidth, area.width()),
-                            std::min({kDialogMaxHeight, area.height(), sheet->sizeHint().height() + 40}));
+        const int width = std::min(kDialogMaxWidth, area.width());
+        sheet->setFixedSize(width, std::min({kDialogMaxHeight, area.height(), sheet->contentHeight(width)}));
         host = new DesktopDialogHost(context, sheet);
     }
     connect(sheet, &ToolCallDetailSheet::closeRequested, host, &DesktopDialogHost::dismiss);

@@ -32,6 +32,8 @@ public:
     static DesktopDialogHost *createHost(QWidget *context, const ToolCallEntry &entry);
 
     const ToolCallEntry &entry() const { return _entry; }
+    // The height that shows every section at this width without scrolling.
+    int contentHeight(int width) const;
     bool isSheet() const { return _asSheet; }
 
 Q_SIGNALS:
@@ -51,6 +53,7 @@ private:
     ToolCallEntry _entry;
     bool _asSheet;
     QWidget *_header = nullptr;
+    QWidget *_list = nullptr;
     std::optional<int> _dragY;
 };
 

@@ -26,6 +26,7 @@ ToolCallErrorsPanel::ToolCallErrorsPanel(const QList<ChatMessage> &errors, QWidg
     icon->setFont(materialIconFont(16));
     QPalette palette = icon->palette();
     palette.setColor(QPalette::WindowText, c.error);
+    palette.setColor(QPalette::ButtonText, c.error);
     icon->setPalette(palette);
     titleRow->addWidget(icon);
     auto *title = new QLabel(QStringLiteral("执行错误"), this);

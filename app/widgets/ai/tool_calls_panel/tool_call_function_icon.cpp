@@ -12,11 +12,13 @@ QString toolCallFunctionIcon(const QString &functionName)
         const char *icon;
     };
     static constexpr std::initializer_list<Rule> rules{
-        {"read", "read_more"},   {"search", "search"},       {"grep", "search"},      {"create", "add_circle"},
-        {"add", "add_circle"},   {"update", "edit"},         {"edit", "edit"},        {"delete", "delete"},
-        {"remove", "delete"},    {"list", "list"},           {"get", "list"},         {"glob", "folder_open"},
-        {"find", "folder_open"}, {"bash", "terminal"},       {"execute", "terminal"}, {"note", "note"},
-        {"task", "task"},        {"document", "description"}, {"web", "language"},     {"http", "language"},
+        {"read", "read_more"},    {"search", "search"},  {"grep", "search"},
+        {"create", "add_circle"}, {"add", "add_circle"}, {"update", "edit"},
+        {"edit", "edit"},         {"delete", "delete"},  {"remove", "delete"},
+        {"list", "list"},         {"get", "list"},       {"glob", "folder_open"},
+        {"find", "folder_open"},  {"bash", "terminal"},  {"execute", "terminal"},
+        {"note", "note"},         {"task", "task"},      {"document", "description"},
+        {"web", "language"},      {"http", "language"},
     };
     for (const Rule &rule : rules) {
         if (functionName.contains(QLatin1String(rule.keyword)))

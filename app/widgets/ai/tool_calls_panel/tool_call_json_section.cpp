@@ -35,6 +35,7 @@ QLabel *colouredLabel(const QString &text, const QFont &font, const QColor &colo
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
     label->setPalette(palette);
     return label;
 }
@@ -130,7 +131,8 @@ ToolCallJsonSection::ToolCallJsonSection(const QString &icon, const QString &tex
     if (_hasArgumentList) {
         content->addWidget(colouredLabel(QStringLiteral("参数列表"), labelFont, c.muted, this));
         for (auto it = map->begin(); it != map->end(); ++it)
-            content->addWidget(argItem(base::fromStd(it.key()), ToolCallDetailTexts::formatValue(&it.value()), c, this));
+            content->addWidget(
+                argItem(base::fromStd(it.key()), ToolCallDetailTexts::formatValue(&it.value()), c, this));
         auto *divider = new QWidget(this);
         divider->setFixedHeight(1);
         divider->setAutoFillBackground(true);
@@ -148,6 +150,7 @@ ToolCallJsonSection::ToolCallJsonSection(const QString &icon, const QString &tex
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(textLabel);
+    textLabel->setAutoFillBackground(false);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setMaximumHeight(_textBoxMaxHeight);

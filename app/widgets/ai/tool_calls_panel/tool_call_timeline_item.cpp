@@ -33,6 +33,7 @@ QLabel *glyph(const QString &name, int px, const QColor &color, QWidget *parent)
     label->setAlignment(Qt::AlignCenter);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
     label->setPalette(palette);
     return label;
 }
@@ -54,11 +55,11 @@ StateLook lookOf(ToolCallState state, const ToolCallColors &c)
         return {QStringLiteral("pending"), c.blue, c.surfaceSoft, QStringLiteral("执行中"), c.blue, c.surfaceHover};
     case ToolCallState::succeeded:
         return {QStringLiteral("check_circle"), c.success(), ToolCallColors::withOpacity(c.success(), 0.1),
-                QStringLiteral("成功"), c.success(), ToolCallColors::withOpacity(c.success(), 0.1)};
+                QStringLiteral("成功"),         c.success(), ToolCallColors::withOpacity(c.success(), 0.1)};
     case ToolCallState::failed: break;
     }
-    return {QStringLiteral("error"), c.error, ToolCallColors::withOpacity(c.error, 0.1), QStringLiteral("失败"), c.error,
-            c.errorContainer.isValid() ? c.errorContainer : c.error};
+    return {QStringLiteral("error"), c.error, ToolCallColors::withOpacity(c.error, 0.1),
+            QStringLiteral("失败"),  c.error, c.errorContainer.isValid() ? c.errorContainer : c.error};
 }
 
 // The state circle and, below it unless last, the line to the next row.
@@ -138,6 +139,7 @@ ToolCallTimelineCard::ToolCallTimelineCard(const ToolCallEntry &entry, QWidget *
         label->setFont(small);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, c.muted);
+        palette.setColor(QPalette::ButtonText, c.muted);
         label->setPalette(palette);
         argsRow->addWidget(label, 0, Qt::AlignTop);
         _arguments = new ElidedTextLabel(ToolCallTimelineTexts::argumentsSummary(arguments), this);
@@ -184,6 +186,7 @@ ToolCallTimelineCard::ToolCallTimelineCard(const ToolCallEntry &entry, QWidget *
     hint->setFont(hintFont);
     QPalette hintPalette = hint->palette();
     hintPalette.setColor(QPalette::WindowText, c.muted);
+    hintPalette.setColor(QPalette::ButtonText, c.muted);
     hint->setPalette(hintPalette);
     footer->addWidget(hint);
     footer->addStretch(1);

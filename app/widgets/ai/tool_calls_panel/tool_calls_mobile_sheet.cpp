@@ -24,8 +24,8 @@ constexpr int kHandleTop = 10;
 constexpr QSize kHandle{36, 4};
 } // namespace
 
-ToolCallsMobileSheet::ToolCallsMobileSheet(QList<ToolCallEntry> toolCalls, QList<ChatMessage> errors,
-                                           int bottomInset, QWidget *parent)
+ToolCallsMobileSheet::ToolCallsMobileSheet(QList<ToolCallEntry> toolCalls, QList<ChatMessage> errors, int bottomInset,
+                                           QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("toolCallsMobileSheet"));
@@ -45,6 +45,7 @@ ToolCallsMobileSheet::ToolCallsMobileSheet(QList<ToolCallEntry> toolCalls, QList
     title->setFont(titleFont);
     QPalette titlePalette = title->palette();
     titlePalette.setColor(QPalette::WindowText, c.text);
+    titlePalette.setColor(QPalette::ButtonText, c.text);
     title->setPalette(titlePalette);
     titleRow->addWidget(title);
     auto *entryText = new ElidedTextLabel(ToolCallsPanelTexts::mobileEntryText(toolCalls, errors), this);
@@ -79,6 +80,7 @@ ToolCallsMobileSheet::ToolCallsMobileSheet(QList<ToolCallEntry> toolCalls, QList
         empty->setAlignment(Qt::AlignCenter);
         QPalette palette = empty->palette();
         palette.setColor(QPalette::WindowText, c.muted);
+        palette.setColor(QPalette::ButtonText, c.muted);
         empty->setPalette(palette);
         column->addWidget(empty, 1);
         return;

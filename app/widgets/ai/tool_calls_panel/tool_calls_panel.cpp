@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -70,6 +70,7 @@ QLabel *glyphLabel(const QString &glyph, int px, const QColor &color, QWidget *p
     label->setAlignment(Qt::AlignCenter);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
     label->setPalette(palette);
     return label;
 }
@@ -244,6 +245,7 @@ QWidget *ToolCallsPanel::buildHeader()
     text->setFont(sized(font(), 13, QFont::Medium));
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, c.text);
+    palette.setColor(QPalette::ButtonText, c.text);
     text->setPalette(palette);
     row->addWidget(text);
     row->addStretch(1);
@@ -312,6 +314,7 @@ QWidget *ToolCallsPanel::buildResultPreview()
         line->setFont(small);
         QPalette palette = line->palette();
         palette.setColor(QPalette::WindowText, c.faint);
+        palette.setColor(QPalette::ButtonText, c.faint);
         line->setPalette(palette);
         column->addWidget(line);
     }

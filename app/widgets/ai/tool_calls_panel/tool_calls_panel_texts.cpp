@@ -23,8 +23,7 @@ QString ToolCallsPanelTexts::headerText(const QList<ToolCallEntry> &toolCalls)
 {
     const Counts c = count(toolCalls);
     if (c.running > 0)
-        return c.total == 1 ? QStringLiteral("正在处理...")
-                            : QStringLiteral("正在处理 (%1 个操作)...").arg(c.total);
+        return c.total == 1 ? QStringLiteral("正在处理...") : QStringLiteral("正在处理 (%1 个操作)...").arg(c.total);
     return QStringLiteral("已完成%1个操作").arg(c.total);
 }
 

@@ -121,8 +121,8 @@ TEST_P(StandardHeader, StateFromMetadataTitleFromTheErrorText)
 {
     ConsoleLines console;
     const HeaderCase &c = GetParam();
-    const FunctionResultRenderModel model =
-        FunctionResultRendererFactory::buildModel(result("no_such_tool", c.text, c.metadata));
+    const FunctionResultRenderModel model = FunctionResultRendererFactory::buildModel(
+        result("no_such_tool", c.text, c.metadata));
     EXPECT_EQ(model.failed, c.failed) << c.what;
     EXPECT_EQ(model.title, QString::fromUtf8(c.title)) << c.what;
     EXPECT_EQ(model.icon, QString::fromUtf8(c.icon)) << c.what;
@@ -130,18 +130,18 @@ TEST_P(StandardHeader, StateFromMetadataTitleFromTheErrorText)
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, StandardHeader,
-    ::testing::Values(
-        HeaderCase{"no metadata", R"({"id":1})", std::nullopt, false, "操作成功", "check_circle_outline"},
-        HeaderCase{"isError as text counts as success", R"({})", base::Json{{"isError", "true"}}, false, "操作成功",
-                   "check_circle_outline"},
-        HeaderCase{"success keeps its title beside an error key", R"({"error":"ignored"})",
-                   base::Json{{"isError", false}}, false, "操作成功", "check_circle_outline"},
-        HeaderCase{"errorMessage is the title", R"({"error":"second"})",
-                   base::Json{{"isError", true}, {"errorMessage", "权限不足"}}, true, "权限不足", "error_outline"},
-        HeaderCase{"the result's error", R"({"error":"未找到笔记"})", base::Json{{"isError", true}}, true,
-                   "未找到笔记", "error_outline"},
-        HeaderCase{"no error text anywhere", "oops", base::Json{{"isError", true}}, true, "操作失败",
-                   "error_outline"}));
+    ::testing::Values(HeaderCase{"no metadata", R"({"id":1})", std::nullopt, false, "操作成功", "check_circle_outline"},
+                      HeaderCase{"isError as text counts as success", R"({})", base::Json{{"isError", "true"}}, false,
+                                 "操作成功", "check_circle_outline"},
+                      HeaderCase{"success keeps its title beside an error key", R"({"error":"ignored"})",
+                                 base::Json{{"isError", false}}, false, "操作成功", "check_circle_outline"},
+                      HeaderCase{"errorMessage is the title", R"({"error":"second"})",
+                                 base::Json{{"isError", true}, {"errorMessage", "权限不足"}}, true, "权限不足",
+                                 "error_outline"},
+                      HeaderCase{"the result's error", R"({"error":"未找到笔记"})", base::Json{{"isError", true}}, true,
+                                 "未找到笔记", "error_outline"},
+                      HeaderCase{"no error text anywhere", "oops", base::Json{{"isError", true}}, true, "操作失败",
+                                 "error_outline"}));
 
 TEST(DefaultRenderer, ShowsTheToolsTitleUnderTheHeader)
 {
@@ -153,8 +153,8 @@ TEST(DefaultRenderer, ShowsTheToolsTitleUnderTheHeader)
     EXPECT_FALSE(model.openAction.has_value());
     EXPECT_TRUE(console.lines.contains("【DEBUG】getRenderer - functionName: spec_manage"));
     EXPECT_TRUE(console.lines.contains("【DEBUG】DefaultFunctionResultRenderer - functionName: spec_manage"));
-    EXPECT_TRUE(
-        console.lines.contains(QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionResult: {\"ok\":true}")));
+    EXPECT_TRUE(console.lines.contains(
+        QStringLiteral("【DEBUG】DefaultFunctionResultRenderer - functionResult: {\"ok\":true}")));
 
     EXPECT_TRUE(FunctionResultRendererFactory::buildModel(result(nullptr, "{}")).body.isEmpty());
 }

@@ -54,10 +54,12 @@ protected:
         const auto before = GlobalRouteHistoryService::instance().current();
         card.openButton()->setFocus();
         QTest::keyClick(card.openButton(), Qt::Key_Return);
-        test::waitUntil([&] {
+        test::waitUntil(
+            [&] {
             const auto now = GlobalRouteHistoryService::instance().current();
             return now && (!before || now->key != before->key);
-        }, 5000);
+            },
+            5000);
         return GlobalRouteHistoryService::instance().current();
     }
 };
@@ -82,8 +84,9 @@ TEST_F(ResultOpenActions, NotesTasksAndDocumentGroups)
     page = open(ResultOpenAction::Target::DocumentGroup, QStringLiteral("g1"), QStringLiteral("d1"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->key, "/doc/repo/r1");
-    EXPECT_EQ(*page->params, (QVariantMap{{"docGroupId", "g1"}, {"docNodeId", "d1"}, {"docNodeContentId", "d1"},
-                                          {"docRepoId", "r1"}}));
+    EXPECT_EQ(
+        *page->params,
+        (QVariantMap{{"docGroupId", "g1"}, {"docNodeId", "d1"}, {"docNodeContentId", "d1"}, {"docRepoId", "r1"}}));
 
     // A group the space does not hold opens its own page.
     page = open(ResultOpenAction::Target::DocumentGroup, QStringLiteral("gone"));

@@ -13,7 +13,7 @@ struct CallSpec
 {
     QString name;
     std::optional<QString> arguments;
-    std::optional<QString> result;      // the result message's text
+    std::optional<QString> result; // the result message's text
     bool hasResult = true;
     bool isError = false;
     std::optional<QString> errorMessage;

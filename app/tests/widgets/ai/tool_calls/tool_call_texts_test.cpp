@@ -14,7 +14,7 @@ using namespace tavrio::test;
 namespace {
 
 // Three tools whose Chinese labels the chat's tool-name table knows.
-const QString A = QStringLiteral("create_note"); // 创建笔记
+const QString A = QStringLiteral("create_note");  // 创建笔记
 const QString B = QStringLiteral("search_tasks"); // 搜索任务
 const QString C = QStringLiteral("delete_task");  // 删除任务
 
@@ -47,8 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"empty, one error", {}, {errorMessage("x")}, "处理完成", nullptr, "执行错误"},
         ListCase{"empty, two errors", {}, {errorMessage("x"), errorMessage("y")}, "处理完成", nullptr, "2 个执行错误"},
         ListCase{"one running", {running(A)}, {}, "正在执行操作...", "正在处理...", "正在执行操作"},
-        ListCase{"processing counts as running", {call({A, {}, QStringLiteral("{}"), true, false, {}, true})}, {},
-                 "正在执行操作...", "正在处理...", "正在执行操作"},
+        ListCase{"processing counts as running",
+                 {call({A, {}, QStringLiteral("{}"), true, false, {}, true})},
+                 {},
+                 "正在执行操作...",
+                 "正在处理...",
+                 "正在执行操作"},
         ListCase{"three, one running",
                  {succeeded(A), running(B), failed(C)},
                  {},
@@ -56,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "正在处理 (3 个操作)...",
                  "正在执行 3 个操作"},
         ListCase{"one succeeded", {succeeded(A)}, {}, "已完成操作：创建笔记", "已完成1个操作", "已完成1个操作"},
-        ListCase{"same tool twice", {succeeded(A), succeeded(A)}, {}, "已完成 创建笔记", "已完成2个操作",
-                 "已完成2个操作"},
+        ListCase{
+            "same tool twice", {succeeded(A), succeeded(A)}, {}, "已完成 创建笔记", "已完成2个操作", "已完成2个操作"},
         ListCase{"three tools and A again",
                  {succeeded(A), succeeded(B), succeeded(C), succeeded(A)},
                  {},
@@ -70,12 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "已完成 创建笔记和搜索任务，1 个操作失败",
                  "已完成3个操作",
                  "已完成3个操作，1个失败"},
-        ListCase{"one failure with a message", {failed(A, QStringLiteral("磁盘已满"))}, {}, "操作失败：磁盘已满",
-                 "已完成1个操作", "操作失败1个"},
-        ListCase{"one failure without a message", {failed(A)}, {}, "操作失败：创建笔记", "已完成1个操作",
+        ListCase{"one failure with a message",
+                 {failed(A, QStringLiteral("磁盘已满"))},
+                 {},
+                 "操作失败：磁盘已满",
+                 "已完成1个操作",
                  "操作失败1个"},
-        ListCase{"two failures", {failed(A), failed(B)}, {}, "操作失败：2 个操作未成功", "已完成2个操作",
-                 "操作失败2个"},
+        ListCase{
+            "one failure without a message", {failed(A)}, {}, "操作失败：创建笔记", "已完成1个操作", "操作失败1个"},
+        ListCase{
+            "two failures", {failed(A), failed(B)}, {}, "操作失败：2 个操作未成功", "已完成2个操作", "操作失败2个"},
         ListCase{"five, one failed",
                  {succeeded(A), succeeded(B), succeeded(C), succeeded(A), failed(B)},
                  {},
@@ -92,8 +100,8 @@ TEST(ToolCallsSummary, NamesWithoutLabelsFallBackToCounts)
 
 TEST(ToolCallsPanelPreview, DocumentSearchesStayOutOfThePreviewOnly)
 {
-    for (const char *name : {"search_docs", "search_doc_content", "mcp__tavrio__search_docs",
-                             "x__search_doc_content", "a__search_doc_nodes", "search_doc_repositories"})
+    for (const char *name : {"search_docs", "search_doc_content", "mcp__tavrio__search_docs", "x__search_doc_content",
+                             "a__search_doc_nodes", "search_doc_repositories"})
         EXPECT_TRUE(ToolCallsPanelTexts::isDocumentSearchCall(succeeded(QString::fromUtf8(name)))) << name;
     for (const char *name : {"search_notes", "docs_search", "", "Search_docs"})
         EXPECT_FALSE(ToolCallsPanelTexts::isDocumentSearchCall(succeeded(QString::fromUtf8(name)))) << name;
@@ -103,8 +111,9 @@ TEST(ToolCallsPanelPreview, DocumentSearchesStayOutOfThePreviewOnly)
     EXPECT_EQ(ToolCallsPanelTexts::headerText(only), "已完成1个操作");
     EXPECT_EQ(ToolCallsPanelTexts::count(only).succeeded, 1);
 
-    const QList<ToolCallEntry> five{succeeded(A), succeeded(B), succeeded(C), succeeded(A), failed(B),
-                                    succeeded(QStringLiteral("search_docs")), running(C)};
+    const QList<ToolCallEntry> five{succeeded(A), succeeded(B), succeeded(C),
+                                    succeeded(A), failed(B),    succeeded(QStringLiteral("search_docs")),
+                                    running(C)};
     EXPECT_EQ(ToolCallsPanelTexts::previewedEntries(five).size(), 5);
     EXPECT_EQ(ToolCallsPanelTexts::previewMoreText(5), "...等 5 个结果");
     EXPECT_EQ(ToolCallsPanelTexts::previewMoreText(3), "");
@@ -169,8 +178,8 @@ TEST(TimelineBash, CommandIsCutAtFiftyAndNeverSummarised)
 
 TEST(TimelineArguments, FirstThreeKeysOrTheCutText)
 {
-    const QString args = QString(R"({"zeta":"%1","alpha":12,"mid":{"a":1},"last":"never shown"})")
-                             .arg(QString(40, 'v'));
+    const QString args =
+        QString(R"({"zeta":"%1","alpha":12,"mid":{"a":1},"last":"never shown"})").arg(QString(40, 'v'));
     EXPECT_EQ(ToolCallTimelineTexts::argumentsSummary(args),
               QStringLiteral("zeta: ") + QString(30, 'v') + "..., alpha: 12, mid: {\"a\":1}");
     const QString notJson = QString(130, 'n');
@@ -220,10 +229,18 @@ TEST(TimelineResultText, LongTextIsCutAtAHundred)
 TEST(ToolCallIcon, FirstKeywordInTheName)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"search_notes", "search"},   {"file_read", "read_more"},    {"get_doc_node_content", "list"},
-        {"web_search_prime", "search"}, {"Bash", "build"},           {"bash", "terminal"},
-        {"create_task", "add_circle"}, {"remove_tag", "delete"},      {"glob", "folder_open"},
-        {"mcp__x__http_call", "language"}, {"", "build"},            {"document_info", "description"},
+        {"search_notes", "search"},
+        {"file_read", "read_more"},
+        {"get_doc_node_content", "list"},
+        {"web_search_prime", "search"},
+        {"Bash", "build"},
+        {"bash", "terminal"},
+        {"create_task", "add_circle"},
+        {"remove_tag", "delete"},
+        {"glob", "folder_open"},
+        {"mcp__x__http_call", "language"},
+        {"", "build"},
+        {"document_info", "description"},
     };
     for (const auto &[name, icon] : cases)
         EXPECT_EQ(toolCallFunctionIcon(QString::fromUtf8(name)), QString::fromUtf8(icon)) << name;
@@ -295,10 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"spec_manage", R"({"action":"0123456789012345678901234567890123456789"})",
                     "012345678901234567890123456789..."},
         DisplayCase{"spec_manage", R"({"count":3,"name":"x"})", nullptr},
-        DisplayCase{"spec_manage", R"({"name":""})", nullptr},
-        DisplayCase{"spec_manage", R"({})", nullptr},
-        DisplayCase{"bash", "not json", nullptr},
-        DisplayCase{"bash", R"(["ls"])", nullptr},
+        DisplayCase{"spec_manage", R"({"name":""})", nullptr}, DisplayCase{"spec_manage", R"({})", nullptr},
+        DisplayCase{"bash", "not json", nullptr}, DisplayCase{"bash", R"(["ls"])", nullptr},
         DisplayCase{nullptr, R"({"path":"/a"})", nullptr}));
 
 TEST(FunctionCallHeadline, UsesTheResultTitles)

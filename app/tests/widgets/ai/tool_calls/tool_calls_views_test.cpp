@@ -1,5 +1,5 @@
-#include "app/tests/widgets/ai/tool_calls/tool_call_fixtures.h"
 #include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/ai/tool_calls/tool_call_fixtures.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
 #include "app/widgets/ai/chat_message_bubble/function_call_card.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
@@ -39,7 +39,7 @@ const QString kSearch = QStringLiteral("search_tasks");
 class Page : public QWidget
 {
 public:
-    explicit Page(int width = 520)
+    explicit Page(int width = 520) : _width(width)
     {
         resize(width, 200);
         auto *column = new QVBoxLayout(this);
@@ -49,7 +49,14 @@ public:
     {
         layout()->addWidget(sample);
         static_cast<QVBoxLayout *>(layout())->addStretch(1);
-        adjustSize();
+        fit();
+    }
+    void fit()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(_width)
+                                                         : layout()->totalSizeHint().height();
+        resize(_width, height);
     }
 
 protected:
@@ -57,6 +64,9 @@ protected:
     {
         QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().neutralBackgroundColor());
     }
+
+private:
+    int _width;
 };
 
 void savePng(QWidget &widget, const QString &name, bool dark)
@@ -66,7 +76,8 @@ void savePng(QWidget &widget, const QString &name, bool dark)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
     const QString file = name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
-    ASSERT_TRUE(widget.grab().save(galleryFolder() + QLatin1Char('/') + file + QStringLiteral(".png"))) << file.toStdString();
+    ASSERT_TRUE(widget.grab().save(galleryFolder() + QLatin1Char('/') + file + QStringLiteral(".png")))
+        << file.toStdString();
 }
 
 template <class T>
@@ -77,8 +88,7 @@ T *findNamed(QWidget *root, const char *name)
 
 QList<ToolCallEntry> fiveCalls()
 {
-    return {succeeded(kCreate, R"({"id":"n-1024"})", R"({"title":"周会纪要"})"),
-            succeeded(kSearch, R"({"count":3})"),
+    return {succeeded(kCreate, R"({"id":"n-1024"})", R"({"title":"周会纪要"})"), succeeded(kSearch, R"({"count":3})"),
             succeeded(QStringLiteral("Read"), R"({"total":12})", R"({"path":"/home/me/notes/plan.md"})"),
             failed(QStringLiteral("delete_task"), QStringLiteral("任务不存在: t-9")),
             succeeded(QStringLiteral("Grep"), R"({"success":true})", R"({"pattern":"TODO","path":"src"})")};
@@ -87,7 +97,10 @@ QList<ToolCallEntry> fiveCalls()
 class ToolCallViews : public ::testing::TestWithParam<bool>
 {
 protected:
-    void SetUp() override { base::setConsoleSinkForTesting([](const QString &) {}); }
+    void SetUp() override
+    {
+        base::setConsoleSinkForTesting([](const QString &) {});
+    }
     void TearDown() override { base::setConsoleSinkForTesting({}); }
 };
 
@@ -103,10 +116,16 @@ TEST_P(ToolCallViews, CompactPanelsInTheirThreeStates)
         bool animated;
     };
     const Sample samples[] = {
-        {"tool_calls_compact_running", {succeeded(kCreate), running(kSearch), running(QStringLiteral("Read"))}, {},
-         "正在执行 3 个操作", true},
+        {"tool_calls_compact_running",
+         {succeeded(kCreate), running(kSearch), running(QStringLiteral("Read"))},
+         {},
+         "正在执行 3 个操作",
+         true},
         {"tool_calls_compact_completed", {succeeded(kCreate), succeeded(kSearch)}, {}, "已完成2个操作", false},
-        {"tool_calls_compact_failures", fiveCalls(), {errorMessage("模型返回了无效的工具参数")}, "已完成5个操作，1个失败",
+        {"tool_calls_compact_failures",
+         fiveCalls(),
+         {errorMessage("模型返回了无效的工具参数")},
+         "已完成5个操作，1个失败",
          false},
     };
     for (const Sample &s : samples) {
@@ -143,7 +162,7 @@ TEST_P(ToolCallViews, FullCardExpandsToItsTimeline)
     QTest::keyClick(panel->trigger(), Qt::Key_Space);
     EXPECT_TRUE(panel->isExpanded());
     EXPECT_TRUE(waitUntil([&] { return panel->expansion() >= 1.0; }, 3000));
-    page.adjustSize();
+    page.fit();
     savePng(page, QStringLiteral("tool_calls_full_expanded"), GetParam());
     EXPECT_EQ(panel->findChildren<ToolCallTimelineItem *>().size(), 5);
 
@@ -170,10 +189,13 @@ TEST_P(ToolCallViews, TimelineRowsAndTheDetailDialog)
     auto *rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
     const QString longArgs =
-        R"({"title":"季度复盘：把三个项目的风险列出来","content":"# 复盘\n- 进度\n- 风险\n- 下一步","tags":["工作","复盘"],"notebook":"默认"})";
-    rows->addWidget(new ToolCallTimelineItem(succeeded(kCreate, R"({"id":"n-1024","title":"季度复盘"})", longArgs), false));
-    rows->addWidget(new ToolCallTimelineItem(failed(QStringLiteral("delete_task"), QStringLiteral("任务不存在: t-9")), false));
-    auto *runningRow = new ToolCallTimelineItem(running(QStringLiteral("Bash"), R"({"command":"ctest --output-on-failure"})"), true);
+        R"({"title":"季度复盘：把三个项目的风险和下一步计划都列出来","content":"# 复盘\n- 进度：按期\n- 风险：人手不足\n- 下一步：补招","tags":["工作","复盘"],"notebook":"默认"})";
+    rows->addWidget(
+        new ToolCallTimelineItem(succeeded(kCreate, R"({"id":"n-1024","title":"季度复盘"})", longArgs), false));
+    rows->addWidget(
+        new ToolCallTimelineItem(failed(QStringLiteral("delete_task"), QStringLiteral("任务不存在: t-9")), false));
+    auto *runningRow = new ToolCallTimelineItem(
+        running(QStringLiteral("Bash"), R"({"command":"ctest --output-on-failure"})"), true);
     rows->addWidget(runningRow);
     page.set(column);
     savePng(page, QStringLiteral("tool_call_timeline_items"), GetParam());
@@ -184,7 +206,9 @@ TEST_P(ToolCallViews, TimelineRowsAndTheDetailDialog)
 
     // The detail dialog of the first row, within 600 by 700.
     auto entry = succeeded(kCreate, R"({"id":"n-1024","title":"季度复盘"})", longArgs);
-    QPointer<DesktopDialogHost> host = ToolCallDetailSheet::createHost(&page, entry);
+    QWidget window;
+    window.resize(1200, 800);
+    QPointer<DesktopDialogHost> host = ToolCallDetailSheet::createHost(&window, entry);
     auto *sheet = static_cast<ToolCallDetailSheet *>(host->dialog());
     EXPECT_FALSE(qobject_cast<BottomSheetHost *>(host.data()));
     EXPECT_LE(sheet->width(), 600);
@@ -291,12 +315,14 @@ TEST_P(ToolCallViews, RenderModelKindsAndTheirControls)
     EXPECT_EQ(links[1]->accessibleName(), "查看完整输出");
     links[1]->click();
     QDialog *dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntil(
+        [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<DesktopDialogHost *>(w); d && d->isVisible())
                 dialog = d;
         return dialog != nullptr;
-    }, 3000));
+        },
+        3000));
     auto *host = static_cast<DesktopDialogHost *>(dialog);
     savePng(*host->dialog(), QStringLiteral("function_result_full_view"), GetParam());
     EXPECT_EQ(findNamed<QLabel>(host, "resultTextDialogBody")->text(), output);
@@ -312,7 +338,10 @@ INSTANTIATE_TEST_SUITE_P(Brightness, ToolCallViews, ::testing::Bool(),
 class ToolCallBehaviour : public ::testing::Test
 {
 protected:
-    void SetUp() override { base::setConsoleSinkForTesting([](const QString &) {}); }
+    void SetUp() override
+    {
+        base::setConsoleSinkForTesting([](const QString &) {});
+    }
     void TearDown() override
     {
         base::setConsoleSinkForTesting({});
@@ -361,7 +390,8 @@ TEST_F(ToolCallBehaviour, CompactEntryOpensTheSheetOfTheSameCalls)
         panel->move(16, 80);
         panel->resize(358, panel->sizeHint().height());
         window.show();
-        QPointer<DesktopDialogHost> host = ToolCallsMobileSheet::createHost(&window, fiveCalls(), {errorMessage("上下文过长")});
+        QPointer<DesktopDialogHost> host = ToolCallsMobileSheet::createHost(&window, fiveCalls(),
+                                                                            {errorMessage("上下文过长")});
         auto *sheetHost = qobject_cast<BottomSheetHost *>(host.data());
         ASSERT_TRUE(sheetHost);
         EXPECT_DOUBLE_EQ(sheetHost->heightShare(), 0.68);

@@ -9,7 +9,9 @@
 #include "app/widgets/ai/function_result_renderers/tool_call_colors.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -19,8 +21,6 @@ namespace tavrio {
 namespace {
 constexpr int kPadding = 12;
 constexpr int kBelowHeader = 8;
-constexpr int kBelowTitle = 4;
-constexpr int kBetweenItems = 6;
 constexpr int kAboveOpenButton = 12;
 } // namespace
 
@@ -40,7 +40,11 @@ FunctionResultCard::FunctionResultCard(FunctionResultRenderModel model, QString 
 void FunctionResultCard::build()
 {
     const ToolCallColors colors = ToolCallColors::current();
-    const QColor accent = _model.failed ? colors.error : colors.primary;
+    QColor accent = colors.primary;
+    if (_model.headerTone == FunctionResultRenderModel::HeaderTone::Error)
+        accent = colors.error;
+    else if (_model.headerTone == FunctionResultRenderModel::HeaderTone::Muted)
+        accent = ToolCallColors::withOpacity(colors.onSurface, 0.6);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(0);
@@ -54,7 +58,6 @@ void FunctionResultCard::build()
     icon->setFixedSize(18, 18);
     QPalette iconPalette = icon->palette();
     iconPalette.setColor(QPalette::WindowText, accent);
-    iconPalette.setColor(QPalette::ButtonText, accent);
     icon->setPalette(iconPalette);
     header->addWidget(icon, 0, Qt::AlignVCenter);
     auto *title = new ElidedTextLabel(_model.title, this);
@@ -68,33 +71,59 @@ void FunctionResultCard::build()
     header->addWidget(title, 1);
     column->addLayout(header);
 
-    for (int i = 0; i < _model.body.size(); ++i) {
-        const ResultBodyItem &item = _model.body[i];
-        if (i == 0)
-            column->addSpacing(kBelowHeader);
-        else
-            column->addSpacing(_model.body[i - 1].kind == ResultBodyItem::Kind::Title ? kBelowTitle : kBetweenItems);
-        column->addWidget(buildResultBodyItemView(item, colors, this));
-    }
+    addResultBodyItems(column, _model.body, kBelowHeader, colors, this);
 
     if (_model.openAction && !_model.failed) {
         column->addSpacing(kAboveOpenButton);
-        GlyphChipButton::Style style;
-        style.glyphSize = 14;
-        style.fontPx = 12;
-        style.foreground = colors.primary;
-        style.background = colors.primaryContainer;
-        style.hoverBackground = colors.primaryContainer.darker(108);
-        style.padding = QMargins(10, 5, 10, 5);
-        _openButton = new GlyphChipButton(QStringLiteral("open_in_new"), _model.openAction->label, style, this);
-        _openButton->setObjectName(QStringLiteral("resultOpenButton"));
-        const ResultOpenAction action = *_model.openAction;
-        connect(_openButton, &QAbstractButton::clicked, this, [this, action] {
-            // Not awaited: the button stays usable while the page opens.
-            FunctionResultNavigation::open(this, action);
-        });
+        _openButton = buildResultOpenButton(*_model.openAction, colors, this);
         column->addWidget(_openButton, 0, Qt::AlignLeft);
     }
+    if (isTappable()) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+}
+
+bool FunctionResultCard::isTappable() const
+{
+    return _model.tappable && _model.openAction && !_model.failed;
+}
+
+void FunctionResultCard::activate()
+{
+    if (isTappable())
+        FunctionResultNavigation::open(this, *_model.openAction);
+}
+
+void FunctionResultCard::mousePressEvent(QMouseEvent *event)
+{
+    // Taken, so that the release comes back here.
+    if (isTappable() && event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FunctionResultCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (isTappable() && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        activate();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void FunctionResultCard::keyPressEvent(QKeyEvent *event)
+{
+    if (isTappable()
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        activate();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FunctionResultCard::paintEvent(QPaintEvent *)
@@ -109,7 +138,7 @@ void FunctionResultCard::paintEvent(QPaintEvent *)
     const QColor outline = _model.failed ? ToolCallColors::withOpacity(colors.error, 0.3)
                                          : ToolCallColors::withOpacity(colors.outlineVariant, 0.3);
     p.fillPath(path, fill);
-    p.setPen(QPen(outline, 1));
+    p.setPen(QPen(hasFocus() ? colors.primary : outline, 1));
     p.drawPath(path);
 }
 

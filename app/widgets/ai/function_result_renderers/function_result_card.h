@@ -23,9 +23,15 @@ public:
     const FunctionResultRenderModel &model() const { return _model; }
     const QString &messageId() const { return _messageId; }
     GlyphChipButton *openButton() const { return _openButton; }
+    // A tap anywhere on a tappable card opens what its button opens.
+    bool isTappable() const;
+    void activate();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void build();

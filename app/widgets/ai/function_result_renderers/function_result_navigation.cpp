@@ -59,6 +59,16 @@ QCoro::Task<void> FunctionResultNavigation::openDocument(QWidget *context, QStri
     }
 }
 
+QCoro::Task<void> FunctionResultNavigation::openRepository(QWidget *context, QString docRepoId)
+{
+    QPointer<QWidget> guard(context);
+    try {
+        co_await NavigationHelper::navigateToDocRepo(context, docRepoId);
+    } catch (const std::exception &error) {
+        toastFailure(guard, QStringLiteral("打开文档失败: "), error);
+    }
+}
+
 QCoro::Task<void> FunctionResultNavigation::open(QWidget *context, ResultOpenAction action)
 {
     switch (action.target) {
@@ -67,6 +77,7 @@ QCoro::Task<void> FunctionResultNavigation::open(QWidget *context, ResultOpenAct
     case ResultOpenAction::Target::DocumentGroup:
         co_await openDocument(context, action.id, nonEmpty(action.subId));
         break;
+    case ResultOpenAction::Target::DocumentRepository: co_await openRepository(context, action.id); break;
     }
 }
 

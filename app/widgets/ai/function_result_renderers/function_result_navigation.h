@@ -19,6 +19,7 @@ public:
     // The desktop route in every layout.
     static QCoro::Task<void> openTask(QWidget *context, QString taskId, std::optional<QString> taskItemId = {});
     static QCoro::Task<void> openDocument(QWidget *context, QString docGroupId, std::optional<QString> docNodeId = {});
+    static QCoro::Task<void> openRepository(QWidget *context, QString docRepoId);
     static QCoro::Task<void> open(QWidget *context, ResultOpenAction action);
 };
 

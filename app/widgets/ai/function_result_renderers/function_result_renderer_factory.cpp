@@ -106,10 +106,12 @@ FunctionResultRenderModel FunctionResultRendererFactory::buildModel(const ChatMe
     model.failed = context.failed;
     model.icon = context.failed ? row.failureIcon : row.successIcon;
     model.title = context.failed ? context.error.value_or(row.failureTitle) : row.successTitle;
+    model.headerTone = context.failed ? FunctionResultRenderModel::HeaderTone::Error
+                                      : FunctionResultRenderModel::HeaderTone::Primary;
     if (row.build)
         row.build(context, model);
     // The open button belongs to a call that did what it was asked.
-    if (model.failed)
+    if (model.failed && !model.ownHeader)
         model.openAction.reset();
     return model;
 }

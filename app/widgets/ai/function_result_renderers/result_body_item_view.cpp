@@ -2,6 +2,7 @@
 
 #include "app/widgets/ai/function_result_renderers/clipboard_copy.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
+#include "app/widgets/ai/function_result_renderers/function_result_navigation.h"
 #include "app/widgets/ai/function_result_renderers/glyph_chip_button.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
 #include "app/widgets/ai/function_result_renderers/result_chips_row.h"
@@ -19,6 +20,39 @@ namespace tavrio {
 namespace {
 
 using Kind = ResultBodyItem::Kind;
+
+constexpr int kBelowTitle = 4;
+constexpr int kBetweenItems = 6;
+
+QWidget *chipsRow(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent);
+
+// A scroll box as tall as its text up to a limit.
+class FittedScroll : public QScrollArea
+{
+public:
+    FittedScroll(QLabel *text, int maxHeight) : _text(text), _maxHeight(maxHeight)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(text);
+        text->setAutoFillBackground(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return std::min(_maxHeight, _text->heightForWidth(width) + 2); }
+    QSize sizeHint() const override { return {240, heightForWidth(240)}; }
+    QSize minimumSizeHint() const override { return {40, std::min(_maxHeight, _text->fontMetrics().height())}; }
+
+private:
+    QLabel *_text;
+    int _maxHeight;
+};
+QWidget *itemBlock(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent);
 
 QFont textFont(const QWidget *widget, int px, QFont::Weight weight = QFont::Normal)
 {
@@ -184,7 +218,7 @@ QWidget *commandBlock(const ResultBodyItem &item, const ToolCallColors &colors, 
 
 QWidget *outputBlock(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent)
 {
-    const bool errorKind = item.icon == QLatin1String("error_outline");
+    const bool errorKind = item.tone == ResultBodyItem::Tone::Error || item.icon == QLatin1String("error_outline");
     auto *column = new QWidget(parent);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -226,15 +260,8 @@ QWidget *outputBlock(const ResultBodyItem &item, const ToolCallColors &colors, Q
     textPalette.setColor(QPalette::WindowText, errorKind ? colors.error : colors.onSurface);
     textPalette.setColor(QPalette::ButtonText, errorKind ? colors.error : colors.onSurface);
     text->setPalette(textPalette);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(text);
-    text->setAutoFillBackground(false);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setAutoFillBackground(false);
-    scroll->setMaximumHeight(200 - 16);
+    // The box is at most 200 high with its margins.
+    auto *scroll = new FittedScroll(text, 200 - 16);
     const QColor fill = errorKind ? ToolCallColors::withOpacity(colors.errorContainer, 0.3) : colors.surfaceHighest;
     auto *box = new DesktopPanel(scroll, QMargins(8, 8, 8, 8),
                                  boxStyle(fill, ToolCallColors::withOpacity(colors.outlineVariant, 0.3), 4), column);
@@ -256,29 +283,103 @@ QWidget *outputBlock(const ResultBodyItem &item, const ToolCallColors &colors, Q
     return column;
 }
 
+QWidget *chipsRow(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent)
+{
+    QList<ResultChipsRow::Chip> chips;
+    if (!item.text.isEmpty())
+        chips << ResultChipsRow::Chip{item.text, colors.primary, ToolCallColors::withOpacity(colors.primary, 0.1), {}};
+    const QColor fg = resultToneColor(item.tone, colors, colors.onSurfaceVariant);
+    const QColor bg = item.tone == ResultBodyItem::Tone::Default
+                          ? ToolCallColors::withOpacity(colors.surfaceHighest, 0.9)
+                          : ToolCallColors::withOpacity(fg, 0.1);
+    for (const QString &chip : item.chips)
+        chips << ResultChipsRow::Chip{chip, fg, bg, item.icon};
+    return new ResultChipsRow(chips, item.monospace, parent);
+}
+
+QWidget *itemBlock(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent)
+{
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    addResultBodyItems(column, item.children, 0, colors, inner);
+    if (item.openAction) {
+        column->addSpacing(8);
+        column->addWidget(buildResultOpenButton(*item.openAction, colors, inner), 0, Qt::AlignLeft);
+    }
+    return new DesktopPanel(inner, QMargins(10, 8, 10, 8), boxStyle(colors.surface, colors.line(0.08), 6), parent);
+}
+
 } // namespace
+
+QColor resultToneColor(ResultBodyItem::Tone tone, const ToolCallColors &colors, const QColor &fallback)
+{
+    using Tone = ResultBodyItem::Tone;
+    switch (tone) {
+    case Tone::Default: return fallback;
+    case Tone::Primary: return colors.primary;
+    case Tone::Secondary: return colors.secondary;
+    case Tone::Error: return colors.error;
+    case Tone::Muted: return ToolCallColors::withOpacity(colors.onSurface, 0.5);
+    }
+    return fallback;
+}
+
+GlyphChipButton *buildResultOpenButton(const ResultOpenAction &action, const ToolCallColors &colors, QWidget *parent)
+{
+    GlyphChipButton::Style style;
+    style.glyphSize = 14;
+    style.fontPx = 12;
+    style.foreground = colors.primary;
+    style.background = colors.primaryContainer;
+    style.hoverBackground = colors.primaryContainer.darker(108);
+    style.padding = QMargins(10, 5, 10, 5);
+    auto *button = new GlyphChipButton(QStringLiteral("open_in_new"), action.label, style, parent);
+    button->setObjectName(QStringLiteral("resultOpenButton"));
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, action] {
+        // Not awaited: the button stays usable while the page opens.
+        FunctionResultNavigation::open(button, action);
+    });
+    return button;
+}
+
+void addResultBodyItems(QVBoxLayout *column, const QList<ResultBodyItem> &items, int firstGap,
+                        const ToolCallColors &colors, QWidget *parent)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const ResultBodyItem &item = items[i];
+        int gap = firstGap;
+        if (i > 0)
+            gap = items[i - 1].kind == Kind::Title ? kBelowTitle : kBetweenItems;
+        if (item.gapAbove >= 0)
+            gap = item.gapAbove;
+        column->addSpacing(gap);
+        column->addWidget(buildResultBodyItemView(item, colors, parent));
+    }
+}
 
 QWidget *buildResultBodyItemView(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent)
 {
     const QColor faded = ToolCallColors::withOpacity(colors.onSurface, 0.6);
-    switch (item.kind) {
-    case Kind::Title:
+    const auto styled = [&](int px, QFont::Weight weight, const QColor &fallback, const QColor &iconFallback) {
+        QFont font = item.monospace ? monoFont(px, weight) : textFont(parent, px, weight);
+        font.setItalic(item.italic);
+        font.setStrikeOut(item.strikeOut);
         return withLeadingIcon(
-            textLine(item.text, textFont(parent, 13, QFont::DemiBold), colors.onSurface, item.maxLines, parent),
-            item.icon, colors.onSurfaceVariant, parent);
-    case Kind::Text:
-        return withLeadingIcon(textLine(item.text, textFont(parent, 12), colors.onSurface, item.maxLines, parent),
-                               item.icon, faded, parent);
-    case Kind::Faded:
-        return withLeadingIcon(textLine(item.text, textFont(parent, 12), faded, item.maxLines, parent), item.icon,
-                               faded, parent);
+            textLine(item.text, font, resultToneColor(item.tone, colors, fallback), item.maxLines, parent), item.icon,
+            resultToneColor(item.iconTone, colors, iconFallback), parent);
+    };
+    switch (item.kind) {
+    case Kind::Title: return styled(13, QFont::DemiBold, colors.onSurface, colors.onSurfaceVariant);
+    case Kind::Text: return styled(12, QFont::Normal, colors.onSurface, faded);
+    case Kind::Faded: return styled(12, QFont::Normal, faded, faded);
+    case Kind::Small: return styled(11, QFont::Normal, colors.onSurface, faded);
     case Kind::Copyable: return copyableRow(item, colors, parent);
-    case Kind::Code:
-        return item.label.isEmpty() ? commandBlock(item, colors, parent) : outputBlock(item, colors, parent);
-    case Kind::Chips:
-        return withLeadingIcon(new ResultChipsRow(item.chips, colors.primary,
-                                                  ToolCallColors::withOpacity(colors.primaryContainer, 0.5), parent),
-                               item.icon, faded, parent);
+    case Kind::Command: return commandBlock(item, colors, parent);
+    case Kind::Code: return outputBlock(item, colors, parent);
+    case Kind::Chips: return chipsRow(item, colors, parent);
+    case Kind::Item: return itemBlock(item, colors, parent);
     }
     return new QWidget(parent);
 }

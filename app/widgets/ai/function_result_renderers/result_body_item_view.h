@@ -3,16 +3,24 @@
 #include "app/widgets/ai/function_result_renderers/function_result_render_model.h"
 #include "app/widgets/ai/function_result_renderers/tool_call_colors.h"
 
+#include <QList>
+
+class QVBoxLayout;
 class QWidget;
 
 namespace tavrio {
 
-// The view of one body line or block of a result card.
-//
-// Code items: without a label the text is a command, shown after a "$" prompt
-// with a "复制命令" button; with a label it is an output block under "label:",
-// in the error colours when the item's icon is "error_outline". isLong adds the
-// link that opens the whole text in a dialog ("查看完整命令" / "查看完整输出").
+class GlyphChipButton;
+
+// The view of one body line or block of a result card; Code blocks show in
+// the error colours when their tone is Error or their icon "error_outline".
 QWidget *buildResultBodyItemView(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent);
+// The items in order with their gaps: `firstGap` above the first, then each
+// item's own gap, else 4 below a title line and 6 between the others.
+void addResultBodyItems(QVBoxLayout *column, const QList<ResultBodyItem> &items, int firstGap,
+                        const ToolCallColors &colors, QWidget *parent);
+// The compact open chip; pressing it pushes the action's page.
+GlyphChipButton *buildResultOpenButton(const ResultOpenAction &action, const ToolCallColors &colors, QWidget *parent);
+QColor resultToneColor(ResultBodyItem::Tone tone, const ToolCallColors &colors, const QColor &fallback);
 
 } // namespace tavrio

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QStringList>
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 namespace tavrio {
@@ -12,9 +13,17 @@ class ResultChipsRow : public QWidget
     Q_OBJECT
 
 public:
-    ResultChipsRow(QStringList chips, QColor foreground, QColor background, QWidget *parent = nullptr);
+    struct Chip
+    {
+        QString text;
+        QColor foreground;
+        QColor background;
+        QString glyph; // may be empty
+    };
 
-    const QStringList &chips() const { return _chips; }
+    ResultChipsRow(QList<Chip> chips, bool monospace = false, QWidget *parent = nullptr);
+
+    const QList<Chip> &chips() const { return _chips; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -24,11 +33,11 @@ protected:
 
 private:
     QList<QRect> layoutChips(int width) const;
+    int chipWidth(const Chip &chip) const;
     QFont chipFont() const;
 
-    QStringList _chips;
-    QColor _foreground;
-    QColor _background;
+    QList<Chip> _chips;
+    bool _monospace;
 };
 
 } // namespace tavrio

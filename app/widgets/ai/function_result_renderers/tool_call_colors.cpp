@@ -24,6 +24,7 @@ ToolCallColors ToolCallColors::current()
     c.dark = tokens.isDark();
     c.primary = toQColor(scheme.primary);
     c.primaryContainer = toQColor(scheme.primaryContainer);
+    c.secondary = toQColor(scheme.secondary);
     c.error = tokens.errorColor();
     c.errorContainer = toQColor(scheme.errorContainer);
     c.surfaceHighest = toQColor(scheme.surfaceContainerHighest);

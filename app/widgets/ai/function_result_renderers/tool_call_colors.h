@@ -14,6 +14,7 @@ struct ToolCallColors
     bool dark = false;
     QColor primary;
     QColor primaryContainer;
+    QColor secondary;
     QColor error;
     QColor errorContainer;
     QColor surfaceHighest;

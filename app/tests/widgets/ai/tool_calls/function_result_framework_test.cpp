@@ -126,6 +126,8 @@ TEST_P(StandardHeader, StateFromMetadataTitleFromTheErrorText)
     EXPECT_EQ(model.failed, c.failed) << c.what;
     EXPECT_EQ(model.title, QString::fromUtf8(c.title)) << c.what;
     EXPECT_EQ(model.icon, QString::fromUtf8(c.icon)) << c.what;
+    EXPECT_EQ(model.headerTone,
+              c.failed ? FunctionResultRenderModel::HeaderTone::Error : FunctionResultRenderModel::HeaderTone::Primary);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -88,11 +88,36 @@ TEST_F(ResultOpenActions, NotesTasksAndDocumentGroups)
         *page->params,
         (QVariantMap{{"docGroupId", "g1"}, {"docNodeId", "d1"}, {"docNodeContentId", "d1"}, {"docRepoId", "r1"}}));
 
+    page = open(ResultOpenAction::Target::DocumentRepository, QStringLiteral("r1"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->key, "/doc/repo/r1");
+    EXPECT_EQ(*page->params, (QVariantMap{{"docRepoId", "r1"}}));
+
     // A group the space does not hold opens its own page.
     page = open(ResultOpenAction::Target::DocumentGroup, QStringLiteral("gone"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->key, "/doc/group/gone");
     EXPECT_EQ(*page->params, (QVariantMap{{"docGroupId", "gone"}}));
+}
+
+TEST_F(ResultOpenActions, ATappableCardOpensFromAnywhere)
+{
+    FunctionResultRenderModel model;
+    model.title = QStringLiteral("当前笔记");
+    model.tappable = true;
+    model.openAction = ResultOpenAction{ResultOpenAction::Target::Note, QStringLiteral("打开笔记"), "n9", {}};
+    FunctionResultCard card(model);
+    card.resize(300, 80);
+    card.show();
+    EXPECT_TRUE(card.isTappable());
+    QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(250, 10));
+    ASSERT_TRUE(GlobalRouteHistoryService::instance().current());
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->key, "/note/detail/n9");
+    // A failed call opens nothing, by tap or button.
+    model.failed = true;
+    FunctionResultCard failedCard(model);
+    EXPECT_FALSE(failedCard.isTappable());
+    EXPECT_EQ(failedCard.openButton(), nullptr);
 }
 
 TEST_F(ResultOpenActions, AFailedCallHasNoOpenButton)

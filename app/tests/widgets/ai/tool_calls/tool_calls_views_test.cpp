@@ -279,7 +279,7 @@ TEST_P(ToolCallViews, RenderModelKindsAndTheirControls)
     ResultBodyItem copyable = item(ResultBodyItem::Kind::Copyable, id);
     copyable.label = QStringLiteral("ID");
     copyable.icon = QStringLiteral("fingerprint");
-    ResultBodyItem commandItem = item(ResultBodyItem::Kind::Code, command);
+    ResultBodyItem commandItem = item(ResultBodyItem::Kind::Command, command);
     commandItem.maxLines = 3;
     commandItem.isLong = true;
     ResultBodyItem outputItem = item(ResultBodyItem::Kind::Code, output);
@@ -288,7 +288,18 @@ TEST_P(ToolCallViews, RenderModelKindsAndTheirControls)
     outputItem.fullViewTitle = QStringLiteral("输出");
     ResultBodyItem chips = item(ResultBodyItem::Kind::Chips, QString());
     chips.chips = QStringList{"工作", "复盘", "Q1"};
-    model.body << copyable << commandItem << outputItem << chips;
+    chips.icon = QStringLiteral("label");
+    ResultBodyItem errorOutput = item(ResultBodyItem::Kind::Code, QStringLiteral("fatal: not a git repository"));
+    errorOutput.label = QStringLiteral("错误");
+    errorOutput.tone = ResultBodyItem::Tone::Error;
+    ResultBodyItem block = item(ResultBodyItem::Kind::Item, QString());
+    ResultBodyItem blockTitle = item(ResultBodyItem::Kind::Title, QStringLiteral("子任务：写测试"));
+    ResultBodyItem blockLine = item(ResultBodyItem::Kind::Small, QStringLiteral("已完成"));
+    blockLine.tone = ResultBodyItem::Tone::Muted;
+    blockLine.strikeOut = true;
+    block.children << blockTitle << blockLine;
+    block.openAction = ResultOpenAction{ResultOpenAction::Target::Task, QStringLiteral("查看任务"), "t1", "i1"};
+    model.body << copyable << commandItem << outputItem << errorOutput << chips << block;
     model.openAction = ResultOpenAction{ResultOpenAction::Target::Note, QStringLiteral("打开笔记"), id, {}};
 
     Page page(420);
@@ -297,6 +308,12 @@ TEST_P(ToolCallViews, RenderModelKindsAndTheirControls)
     savePng(page, QStringLiteral("function_result_card_kinds"), GetParam());
     ASSERT_TRUE(card->openButton());
     EXPECT_EQ(card->openButton()->accessibleName(), "打开笔记");
+    // The block's own button beside the card's.
+    QStringList buttons;
+    for (auto *b : card->findChildren<QAbstractButton *>(QStringLiteral("resultOpenButton")))
+        buttons << b->accessibleName();
+    EXPECT_EQ(buttons.size(), 2);
+    EXPECT_TRUE(buttons.contains("查看任务"));
 
     // The copy control copies the whole value though the row shows two lines.
     auto *value = findNamed<ElidedTextLabel>(card, "copyableValue");

@@ -19,9 +19,13 @@ struct ResultOpenAction
 // One line or block of a result card below its header, painted in order.
 struct ResultBodyItem
 {
-    // Item: a block on the surface colour holding `children` and, below them, its own `openAction` button;
-    // `icon` leads the block in `iconTone`. Chips: each chip painted in `tone` (Default: the primary look).
-    // Code without a label is a shell command block. The rows write Small as Text and Command as such a Code.
+    // Title: body text, medium weight. Text: body text. Faded: small text at 60 % opacity. Small: small text.
+    // Item: a block on the surface colour holding `children` and, below them, its own `openAction` button.
+    // Command: a shell command block ("$" prompt, copy button "复制命令"; isLong: cut to maxLines and a
+    // "查看完整命令" link to the full-view dialog). Code: an output section titled label + ":" with a copy chip
+    // "复制"; isLong: a "查看完整输出" link to the full-view dialog.
+    // Chips: `text`, when not empty, leads as a wrapping keyword chip in the primary look; then one chip per
+    // entry of `chips`, each with `icon` before it, in `tone`.
     enum class Kind { Title, Text, Faded, Copyable, Code, Chips, Small, Item, Command };
     Kind kind = Kind::Text;
     QString icon;          // Material Icons glyph name, may be empty

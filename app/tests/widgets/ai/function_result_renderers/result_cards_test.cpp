@@ -87,18 +87,18 @@ const CardCase kNoteCards[] = {
      R"({"notes":[],"keyword":"会议","tags":["读书"]})",
      false,
      nullptr,
-     {"header: 搜索完成", "Chips: 关键字: 会议", "Chips: 读书", "Text: 未找到相关笔记"}},
+     {"header: 搜索完成", "Chips: [关键字: 会议] 读书", "Small: 未找到相关笔记"}},
     {"search_notes",
      R"({"notes":[{"noteId":"n1","title":"甲"},{}],"tags":[]})",
      false,
      nullptr,
-     {"header: 搜索完成", "Text: 找到 2 条笔记", "Item[Title: 甲; Faded: ID: n1] -> 打开笔记 Note n1",
+     {"header: 搜索完成", "Small: 找到 2 条笔记", "Item[Title: 甲; Faded: ID: n1] -> 打开笔记 Note n1",
       "Item[Title: 无标题]"}},
     {"search_notes",
      R"({"functionName":"search_notes","isSuccess":false,"data":null,"error":"超时"})",
      true,
      "网络错误",
-     {"header: 网络错误 (failed)", "Text: 未找到相关笔记"}},
+     {"header: 网络错误 (failed)", "Small: 未找到相关笔记"}},
 };
 INSTANTIATE_TEST_SUITE_P(Notes, ResultCard, testing::ValuesIn(kNoteCards));
 
@@ -117,13 +117,13 @@ const CardCase kTaskCards[] = {
      R"({"keyword":"","tasks":[{"taskId":"t1","name":"甲","status":"completed","description":"细节"},{"status":"open"}]})",
      false,
      nullptr,
-     {"header: 搜索任务完成", "Chips: 关键字: ", "Text: 找到 2 个任务",
+     {"header: 搜索任务完成", "Chips: [关键字: ] ", "Small: 找到 2 个任务",
       "Item[Title: 甲; Faded: 细节] -> 打开任务 Task t1", "Item[Title: 无标题]"}},
     {"search_task_items",
      R"({"items":[{"taskId":"t1","taskItemId":"i1","title":"甲"},{"taskItemId":"i2"}]})",
      true,
      nullptr,
-     {"header: 搜索任务项失败 (failed)", "Text: 找到 2 个任务项", "Item[Title: 甲] -> 打开任务 Task t1/i1",
+     {"header: 搜索任务项失败 (failed)", "Small: 找到 2 个任务项", "Item[Title: 甲] -> 打开任务 Task t1/i1",
       "Item[Title: 无标题]"}},
     {"update_task_item",
      R"({"taskId":"t1","taskItemId":"i1","title":"甲"})",
@@ -181,8 +181,8 @@ const CardCase kNavigationCards[] = {
      R"({"skills":[{"title":"甲"},{},{"title":3}]})",
      false,
      nullptr,
-     {"header: 获取项目技能成功", "Text: 共有 3 个技能", "Text: 甲", "Text: 未知技能", "Text: 3"}},
-    {"get_project_skills", nullptr, true, nullptr, {"header: 获取项目技能失败 (failed)", "Text: 暂无技能"}},
+     {"header: 获取项目技能成功", "Small: 共有 3 个技能", "Small: 甲", "Small: 未知技能", "Small: 3"}},
+    {"get_project_skills", nullptr, true, nullptr, {"header: 获取项目技能失败 (failed)", "Small: 暂无技能"}},
     {"get_project_skill_detail",
      R"({"title":"评审","description":"一\n二\n三\n四","type":"agent"})",
      false,
@@ -196,14 +196,14 @@ const CardCase kDocCards[] = {
      R"({"keyword":"接口"})",
      false,
      nullptr,
-     {"header: 搜索文档完成", "Chips: 关键字: 接口", "Text: 未找到相关文档"}},
+     {"header: 搜索文档完成", "Chips: [关键字: 接口] ", "Small: 未找到相关文档"}},
     {"search_docs",
      R"({"docs":[{"documentId":"d1","groupId":"g1","title":"甲","preview":"摘要"},{"documentId":"d2","title":"乙"}]})",
      false,
      nullptr,
-     {"header: 搜索文档完成", "Text: 找到 2 个文档", "Item[Title: 甲; Faded: 摘要] -> 打开文档 Group g1/d1",
+     {"header: 搜索文档完成", "Small: 找到 2 个文档", "Item[Title: 甲; Faded: 摘要] -> 打开文档 Group g1/d1",
       "Item[Title: 乙]"}},
-    {"search_docs", nullptr, false, nullptr, {"header: 搜索文档完成", "Text: 未找到相关文档"}},
+    {"search_docs", nullptr, false, nullptr, {"header: 搜索文档完成", "Small: 未找到相关文档"}},
     {"get_doc_tree",
      R"({"groupId":"g1","nodeCount":4})",
      false,
@@ -244,22 +244,22 @@ const CardCase kDocCards[] = {
      R"({"matches":[{"preview":"命中"},{}]})",
      false,
      nullptr,
-     {"header: 搜索节点内容完成", "Text: 找到 2 处匹配", "Item[Text: 命中]", "Item[Text: 匹配内容]"}},
+     {"header: 搜索节点内容完成", "Small: 找到 2 处匹配", "Item[Small: 命中]", "Item[Small: 匹配内容]"}},
     {"search_doc_repositories",
      R"({"repositories":[{"repositoryId":"r1","title":"仓库","description":"说明"}]})",
      false,
      nullptr,
-     {"header: 搜索文档仓库完成", "Text: 找到 1 个文档仓库", "Item[Title: 仓库; Faded: 说明] -> 打开仓库 Repo r1"}},
+     {"header: 搜索文档仓库完成", "Small: 找到 1 个文档仓库", "Item[Title: 仓库; Faded: 说明] -> 打开仓库 Repo r1"}},
     {"search_doc_groups",
      R"({"groups":[{"groupId":"g1"}]})",
      true,
      nullptr,
-     {"header: 搜索文档分组失败 (failed)", "Text: 找到 1 个文档分组", "Item[Title: 无标题] -> 打开分组 Group g1"}},
+     {"header: 搜索文档分组失败 (failed)", "Small: 找到 1 个文档分组", "Item[Title: 无标题] -> 打开分组 Group g1"}},
     {"search_doc_nodes",
      R"({"nodes":[{"nodeId":"d1","groupId":"g1","title":"节点"},{"nodeId":"d2","title":"孤"}]})",
      false,
      nullptr,
-     {"header: 搜索文档节点完成", "Text: 找到 2 个文档节点", "Item[Title: 节点] -> 打开节点 Group g1/d1",
+     {"header: 搜索文档节点完成", "Small: 找到 2 个文档节点", "Item[Title: 节点] -> 打开节点 Group g1/d1",
       "Item[Title: 孤]"}},
     {"get_doc_node_content",
      R"({"title":"节点","contentLength":120})",
@@ -293,36 +293,36 @@ const CardCase kFileCards[] = {
      R"({"path":"/p","count":12,"directories":3,"files":9,"items":[{"name":"src","type":"directory"},{"name":"a.txt","type":"file"},{}]})",
      false,
      nullptr,
-     {"header: 列出文件成功", "Faded: /p", "Text: 共 12 个项目（3 个文件夹，9 个文件）", "Text: src", "Text: a.txt",
-      "Text: "}},
+     {"header: 列出文件成功", "Faded: /p", "Small: 共 12 个项目（3 个文件夹，9 个文件）", "Small: src", "Small: a.txt",
+      "Small: "}},
     {"list_files",
      R"({"count":3,"directories":3,"files":0})",
      false,
      nullptr,
-     {"header: 列出文件成功", "Text: 共 3 个文件夹"}},
-    {"list_files", R"({"count":4,"files":4})", false, nullptr, {"header: 列出文件成功", "Text: 共 4 个文件"}},
+     {"header: 列出文件成功", "Small: 共 3 个文件夹"}},
+    {"list_files", R"({"count":4,"files":4})", false, nullptr, {"header: 列出文件成功", "Small: 共 4 个文件"}},
     {"list_files",
      R"({"count":5,"directories":0,"files":0})",
      false,
      nullptr,
-     {"header: 列出文件成功", "Text: 目录为空"}},
+     {"header: 列出文件成功", "Small: 目录为空"}},
     {"list_files",
      R"({"files":[{"name":"a"}]})",
      false,
      nullptr,
-     {"header: 列出文件成功", "Text: 目录为空", "Text: a"}},
+     {"header: 列出文件成功", "Small: 目录为空", "Small: a"}},
     {"list_files",
      R"({"truncated":true,"message":"条目太多","count":2,"files":[{"name":"a"}]})",
      false,
      nullptr,
-     {"header: 列出文件成功", "Text: 共 2 个项目", "Text: 条目太多"}},
+     {"header: 列出文件成功", "Small: 共 2 个项目", "Small: 条目太多"}},
     {"list_files",
      R"({"truncated":true,"count":2,"files":[{"name":"a"}]})",
      false,
      nullptr,
-     {"header: 列出文件成功", "Text: 共 2 个项目"}},
-    {"list_files", nullptr, false, nullptr, {"header: 列出文件成功", "Text: 目录为空"}},
-    {"delete_file", R"({"path":"/x"})", true, nullptr, {"header: 删除文件失败 (failed)", "Text: /x", "Faded: 已删除"}},
+     {"header: 列出文件成功", "Small: 共 2 个项目"}},
+    {"list_files", nullptr, false, nullptr, {"header: 列出文件成功", "Small: 目录为空"}},
+    {"delete_file", R"({"path":"/x"})", true, nullptr, {"header: 删除文件失败 (failed)", "Small: /x", "Faded: 已删除"}},
     {"file_exists", R"({"exists":true,"path":"/x"})", true, nullptr, {"header: 文件存在", "Faded: /x"}},
     {"file_exists", R"({"exists":"true","path":"/x"})", false, nullptr, {"header: 文件不存在", "Faded: /x"}},
     {"get_file_info",
@@ -340,15 +340,15 @@ const CardCase kFileCards[] = {
      R"(","matches":[{"line":"x"},{"file":"a.cpp","line":"y","lineNumber":3}]})",
      false,
      nullptr,
-     {"header: 搜索内容完成", "Chips: 关键字: TODO", "Faded: /home/user/projects/tavri...ts/ai/reslt.cpp",
-      "Text: 找到 2 处匹配", "Item[Text: x]", "Item[Faded: a.cpp; Text: y]"}},
+     {"header: 搜索内容完成", "Chips: [关键字: TODO] ", "Faded: /home/user/projects/tavri...ts/ai/reslt.cpp",
+      "Small: 找到 2 处匹配", "Item[Small: x]", "Item[Faded: a.cpp; Small: y]"}},
     {"grep",
      R"({"path":")" PATH_50 R"("})",
      false,
      nullptr,
-     {"header: 搜索内容完成", "Faded: " PATH_50, "Text: 未找到匹配内容"}},
-    {"grep", R"({"path":""})", false, nullptr, {"header: 搜索内容完成", "Text: 未找到匹配内容"}},
-    {"grep", nullptr, false, nullptr, {"header: 搜索内容完成", "Text: 未找到匹配内容"}},
+     {"header: 搜索内容完成", "Faded: " PATH_50, "Small: 未找到匹配内容"}},
+    {"grep", R"({"path":""})", false, nullptr, {"header: 搜索内容完成", "Small: 未找到匹配内容"}},
+    {"grep", nullptr, false, nullptr, {"header: 搜索内容完成", "Small: 未找到匹配内容"}},
 };
 INSTANTIATE_TEST_SUITE_P(Files, ResultCard, testing::ValuesIn(kFileCards));
 
@@ -368,7 +368,7 @@ const CardCase kShellCards[] = {
      R"({"exitCode":2,"success":false,"stderr":"boom"})",
      false,
      nullptr,
-     {"header: 命令执行失败", "Text: 退出码: 2", "Code 错误: boom"}},
+     {"header: 命令执行失败", "Small: 退出码: 2", "Code 错误: boom"}},
     {"bash",
      R"({"success":false,"error":"bash: nope: command not found"})",
      false,
@@ -378,7 +378,7 @@ const CardCase kShellCards[] = {
      R"({"exitCode":1,"stdout":"o","stderr":"e","error":{"code":5}})",
      false,
      nullptr,
-     {"header: 命令执行失败", "Text: 退出码: 1", "Code 输出: o", "Code 错误: e", R"(Code 错误: {"code":5})"}},
+     {"header: 命令执行失败", "Small: 退出码: 1", "Code 输出: o", "Code 错误: e", R"(Code 错误: {"code":5})"}},
     {"bash",
      R"({"command":"","exitCode":0,"stdout":"x"})",
      false,
@@ -402,6 +402,11 @@ struct LongListCase
     const char *countLine;
     int shownRows;
 };
+
+void PrintTo(const LongListCase &list, std::ostream *os)
+{
+    *os << list.tool << " " << list.entries;
+}
 
 class LongList : public testing::TestWithParam<LongListCase>
 {
@@ -448,6 +453,11 @@ struct LengthCase
     bool isLong;
 };
 
+void PrintTo(const LengthCase &length, std::ostream *os)
+{
+    *os << length.key << " of " << length.text.size() << " characters";
+}
+
 class ShellLength : public testing::TestWithParam<LengthCase>
 {
 };
@@ -460,10 +470,10 @@ TEST_P(ShellLength, MarksLongCommandsAndOutputs)
     const QByteArray json = QByteArray::fromStdString(record.dump());
     const FunctionResultRenderModel model = build("bash", json.constData());
     const bool command = QByteArray(length.key) == "command";
+    const Kind kind = command ? Kind::Command : Kind::Code;
     const auto section = std::find_if(model.body.begin(), model.body.end(),
-                                      [](const ResultBodyItem &item) { return item.kind == Kind::Code; });
+                                      [kind](const ResultBodyItem &item) { return item.kind == kind; });
     ASSERT_NE(section, model.body.end()) << test::shownModel(model);
-    EXPECT_EQ(section->label.isEmpty(), command);
     EXPECT_EQ(section->text, length.text);
     EXPECT_EQ(section->isLong, length.isLong);
     if (command) {

@@ -24,8 +24,8 @@ QString kindName(ResultBodyItem::Kind kind)
     case Kind::Copyable: return QStringLiteral("Copyable");
     case Kind::Code: return QStringLiteral("Code");
     case Kind::Chips: return QStringLiteral("Chips");
-    case Kind::Item: return QStringLiteral("Item");
     case Kind::Small: return QStringLiteral("Small");
+    case Kind::Item: return QStringLiteral("Item");
     case Kind::Command: return QStringLiteral("Command");
     }
     return {};
@@ -49,13 +49,14 @@ QString dumpItem(const ResultBodyItem &item)
     QString line = kindName(item.kind);
     switch (item.kind) {
     case Kind::Copyable: line += QStringLiteral(": ") + item.label + QStringLiteral("=") + item.text; break;
-    case Kind::Chips: line += QStringLiteral(": ") + item.chips.join(QStringLiteral(", ")); break;
-    case Kind::Code:
-        if (item.label.isEmpty())
-            line = QStringLiteral("Command: ") + item.text;
-        else
-            line += QStringLiteral(" ") + item.label + QStringLiteral(": ") + item.text;
+    case Kind::Chips:
+        // The lead chip, when there is one, in brackets.
+        line += QStringLiteral(": ");
+        if (!item.text.isEmpty())
+            line += QStringLiteral("[") + item.text + QStringLiteral("] ");
+        line += item.chips.join(QStringLiteral(", "));
         break;
+    case Kind::Code: line += QStringLiteral(" ") + item.label + QStringLiteral(": ") + item.text; break;
     case Kind::Item: {
         QStringList children;
         for (const ResultBodyItem &child : item.children)

@@ -139,7 +139,7 @@ Build listed(ListShape shape, bool withKeyword = false)
             model.body << keywordChip(*keyword);
         const base::Json *entries = array(context.record, shape.listKey);
         const int count = arrayLength(context.record, shape.listKey);
-        model.body << line(Kind::Text, countText(count, shape.countSuffix, shape.emptyText));
+        model.body << line(Kind::Small, countText(count, shape.countSuffix, shape.emptyText));
         for (int i = 0; i < count && i < kListedEntries; ++i)
             model.body << entryBlock((*entries)[i], shape);
     };
@@ -149,9 +149,10 @@ void buildContentMatches(const FunctionResultContext &context, FunctionResultRen
 {
     const base::Json *matches = array(context.record, "matches");
     const int count = arrayLength(context.record, "matches");
-    model.body << line(Kind::Text, countText(count, QStringLiteral(" 处匹配"), QStringLiteral("未找到匹配内容")));
+    model.body << line(Kind::Small, countText(count, QStringLiteral(" 处匹配"), QStringLiteral("未找到匹配内容")));
     for (int i = 0; i < count && i < kListedMatches; ++i) {
-        ResultBodyItem preview = line(Kind::Text, shown((*matches)[i], "preview").value_or(QStringLiteral("匹配内容")));
+        ResultBodyItem preview = line(Kind::Small,
+                                      shown((*matches)[i], "preview").value_or(QStringLiteral("匹配内容")));
         preview.monospace = true;
         preview.maxLines = 2;
         model.body << block({preview});

@@ -37,7 +37,7 @@ void buildDeleted(const FunctionResultContext &context, FunctionResultRenderMode
     if (!context.record)
         return;
     if (const auto path = shown(context.record, "path"))
-        model.body << pathLine(Kind::Text, *path, 2, 8);
+        model.body << pathLine(Kind::Small, *path, 2, 8);
     model.body << line(Kind::Faded, QStringLiteral("已删除"), 4);
 }
 
@@ -97,9 +97,9 @@ void buildListing(const FunctionResultContext &context, FunctionResultRenderMode
 
     if (const auto path = shown(context.record, "path"))
         model.body << pathLine(Kind::Faded, *path, 0, 8);
-    model.body << line(Kind::Text, listCountText(context.record, listForm), 4);
+    model.body << line(Kind::Small, listCountText(context.record, listForm), 4);
     if (const auto message = shown(context.record, "message"); truncated && message) {
-        ResultBodyItem note = line(Kind::Text, *message, 4);
+        ResultBodyItem note = line(Kind::Small, *message, 4);
         note.tone = Tone::Secondary;
         model.body << note;
     }
@@ -108,7 +108,7 @@ void buildListing(const FunctionResultContext &context, FunctionResultRenderMode
     for (int i = 0; i < static_cast<int>(entries->size()) && i < kListedEntries; ++i) {
         const base::Json &element = (*entries)[i];
         const bool directory = text(element, "type") == QStringLiteral("directory");
-        ResultBodyItem row = pathLine(Kind::Text, shown(element, "name").value_or(QString()), 1, i == 0 ? 8 : 2);
+        ResultBodyItem row = pathLine(Kind::Small, shown(element, "name").value_or(QString()), 1, i == 0 ? 8 : 2);
         row.icon = directory ? QStringLiteral("folder") : QStringLiteral("insert_drive_file");
         row.iconTone = Tone::Muted;
         model.body << row;
@@ -145,14 +145,14 @@ void buildGrep(const FunctionResultContext &context, FunctionResultRenderModel &
         pathRow.iconTone = Tone::Muted;
         model.body << pathRow;
     }
-    model.body << line(Kind::Text, countText(count, QStringLiteral(" 处匹配"), QStringLiteral("未找到匹配内容")), 8);
+    model.body << line(Kind::Small, countText(count, QStringLiteral(" 处匹配"), QStringLiteral("未找到匹配内容")), 8);
     for (int i = 0; i < count && i < kListedMatches; ++i) {
         const base::Json &match = (*matches)[i];
         QList<ResultBodyItem> lines;
         if (const auto file = shown(match, "file"))
             lines << pathLine(Kind::Faded, *file, 1);
         if (const auto lineText = shown(match, "line"))
-            lines << pathLine(Kind::Text, *lineText, 2, 2);
+            lines << pathLine(Kind::Small, *lineText, 2, 2);
         model.body << block(lines);
     }
 }

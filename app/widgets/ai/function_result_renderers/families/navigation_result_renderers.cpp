@@ -39,10 +39,10 @@ void buildSkills(const FunctionResultContext &context, FunctionResultRenderModel
 {
     const base::Json *skills = array(context.record, "skills");
     const int count = arrayLength(context.record, "skills");
-    model.body << line(Kind::Text, count < 1 ? QStringLiteral("暂无技能") : QStringLiteral("共有 %1 个技能").arg(count),
-                       8);
+    model.body << line(Kind::Small,
+                       count < 1 ? QStringLiteral("暂无技能") : QStringLiteral("共有 %1 个技能").arg(count), 8);
     for (int i = 0; i < count && i < kListedSkills; ++i) {
-        ResultBodyItem row = line(Kind::Text, shown((*skills)[i], "title").value_or(QStringLiteral("未知技能")),
+        ResultBodyItem row = line(Kind::Small, shown((*skills)[i], "title").value_or(QStringLiteral("未知技能")),
                                   i == 0 ? 8 : 4);
         row.icon = QStringLiteral("circle");
         row.iconTone = Tone::Primary;

@@ -106,11 +106,14 @@ void buildSearch(const FunctionResultContext &context, FunctionResultRenderModel
                                          << ", keyword: " << keyword.value_or(QStringLiteral("null"))
                                          << ", tags: " << tags.join(QStringLiteral(", "));
 
-    if (keyword)
-        model.body << keywordChip(*keyword);
-    if (!tags.isEmpty())
-        model.body << chips(tags, Tone::Secondary, QStringLiteral("tag"));
-    model.body << line(Kind::Text, countText(count, QStringLiteral(" 条笔记"), QStringLiteral("未找到相关笔记")));
+    // The keyword leads the tags in one wrapping row.
+    if (keyword || !tags.isEmpty()) {
+        ResultBodyItem row = chips(tags, Tone::Secondary, QStringLiteral("tag"));
+        if (keyword)
+            row.text = QStringLiteral("关键字: ") + *keyword;
+        model.body << row;
+    }
+    model.body << line(Kind::Small, countText(count, QStringLiteral(" 条笔记"), QStringLiteral("未找到相关笔记")));
     for (int i = 0; i < count && i < kListedNotes; ++i)
         model.body << noteItem((*notes)[i]);
 }

@@ -25,7 +25,8 @@ ResultBodyItem copyable(const QString &icon, const QString &label, const QString
 
 ResultBodyItem keywordChip(const QString &keyword, bool monospace)
 {
-    ResultBodyItem item = chips({QString(QStringLiteral("关键字: ") + keyword)}, Tone::Primary);
+    ResultBodyItem item = line(Kind::Chips, QStringLiteral("关键字: ") + keyword);
+    item.tone = Tone::Primary;
     item.monospace = monospace;
     return item;
 }

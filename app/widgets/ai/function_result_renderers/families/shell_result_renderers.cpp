@@ -17,10 +17,9 @@ constexpr int kShortCommandLines = 3;
 constexpr int kShortCommandLength = 200;
 constexpr int kShortOutputLines = 10;
 
-// A code block without a heading is the command.
 ResultBodyItem commandBlock(const QString &command)
 {
-    ResultBodyItem item = line(Kind::Code, command);
+    ResultBodyItem item = line(Kind::Command, command);
     item.isLong = command.count(QLatin1Char('\n')) + 1 > kShortCommandLines || command.size() > kShortCommandLength;
     item.maxLines = item.isLong ? kShortCommandLines : 0;
     item.monospace = true;
@@ -64,7 +63,7 @@ void buildCommand(const FunctionResultContext &context, FunctionResultRenderMode
     if (const auto shownCode = shown(record, "exitCode")) {
         ResultBodyItem exitLine = line(Kind::Faded, QStringLiteral("退出码: ") + *shownCode, 6);
         if (exitCode != 0) {
-            exitLine.kind = Kind::Text;
+            exitLine.kind = Kind::Small;
             exitLine.tone = Tone::Error;
         }
         model.body << exitLine;

@@ -142,7 +142,7 @@ void buildSearchTasks(const FunctionResultContext &context, FunctionResultRender
     const int count = arrayLength(context.record, "tasks");
     if (const auto keyword = shown(context.record, "keyword"))
         model.body << keywordChip(*keyword);
-    model.body << line(Kind::Text, countText(count, QStringLiteral(" 个任务"), QStringLiteral("未找到相关任务")));
+    model.body << line(Kind::Small, countText(count, QStringLiteral(" 个任务"), QStringLiteral("未找到相关任务")));
     for (int i = 0; i < count && i < kListedTasks; ++i)
         model.body << taskItem((*tasks)[i]);
 }
@@ -151,7 +151,7 @@ void buildSearchItems(const FunctionResultContext &context, FunctionResultRender
 {
     const base::Json *items = array(context.record, "items");
     const int count = arrayLength(context.record, "items");
-    model.body << line(Kind::Text, countText(count, QStringLiteral(" 个任务项"), QStringLiteral("未找到相关任务项")));
+    model.body << line(Kind::Small, countText(count, QStringLiteral(" 个任务项"), QStringLiteral("未找到相关任务项")));
     for (int i = 0; i < count && i < kListedTasks; ++i)
         model.body << taskItemItem((*items)[i]);
 }

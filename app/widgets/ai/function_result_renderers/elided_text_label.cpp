@@ -110,12 +110,26 @@ QSize ElidedTextLabel::minimumSizeHint() const
 void ElidedTextLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setFont(font());
-    p.setPen(_color.isValid() ? _color : palette().color(QPalette::WindowText));
-    const QFontMetrics metrics(font());
+    // The strike line is drawn by hand: fallback fonts for Chinese text leave it out.
+    QFont plain = font();
+    const bool strike = plain.strikeOut();
+    plain.setStrikeOut(false);
+    p.setFont(plain);
+    const QColor colour = _color.isValid() ? _color : palette().color(QPalette::WindowText);
+    p.setPen(colour);
+    const QFontMetrics metrics(plain);
     int y = 0;
     for (const QString &line : visibleLines(width())) {
-        p.drawText(QRect(0, y, width(), metrics.lineSpacing()), int(_alignment | Qt::AlignVCenter), line);
+        const QRect box(0, y, width(), metrics.lineSpacing());
+        p.drawText(box, int(_alignment | Qt::AlignVCenter), line);
+        if (strike) {
+            const int textWidth = std::min(width(), metrics.horizontalAdvance(line));
+            const int x = _alignment & Qt::AlignRight     ? width() - textWidth
+                          : _alignment & Qt::AlignHCenter ? (width() - textWidth) / 2
+                                                          : 0;
+            const double mid = box.center().y() + 0.5;
+            p.drawLine(QPointF(x, mid), QPointF(x + textWidth, mid));
+        }
         y += metrics.lineSpacing();
     }
 }

@@ -377,7 +377,9 @@ QWidget *buildResultBodyItemView(const ResultBodyItem &item, const ToolCallColor
     case Kind::Small: return styled(11, QFont::Normal, colors.onSurface, faded);
     case Kind::Copyable: return copyableRow(item, colors, parent);
     case Kind::Command: return commandBlock(item, colors, parent);
-    case Kind::Code: return outputBlock(item, colors, parent);
+    // A code block without a heading is a command too.
+    case Kind::Code:
+        return item.label.isEmpty() ? commandBlock(item, colors, parent) : outputBlock(item, colors, parent);
     case Kind::Chips: return chipsRow(item, colors, parent);
     case Kind::Item: return itemBlock(item, colors, parent);
     }

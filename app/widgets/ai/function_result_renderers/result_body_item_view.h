@@ -12,8 +12,9 @@ namespace tavrio {
 
 class GlyphChipButton;
 
-// The view of one body line or block of a result card; Code blocks show in
-// the error colours when their tone is Error or their icon "error_outline".
+// The view of one body line or block of a result card. A Code block without a
+// label is a command block; with one, an output block, in the error colours
+// when its tone is Error or its icon "error_outline".
 QWidget *buildResultBodyItemView(const ResultBodyItem &item, const ToolCallColors &colors, QWidget *parent);
 // The items in order with their gaps: `firstGap` above the first, then each
 // item's own gap, else 4 below a title line and 6 between the others.

@@ -38,7 +38,8 @@ QFont ResultChipsRow::chipFont() const
 
 int ResultChipsRow::chipWidth(const Chip &chip) const
 {
-    return QFontMetrics(chipFont()).horizontalAdvance(chip.text) + 2 * kChipPadX
+    // One spare pixel: the painted text must not round into an ellipsis.
+    return QFontMetrics(chipFont()).horizontalAdvance(chip.text) + 2 * kChipPadX + 1
            + (chip.glyph.isEmpty() ? 0 : kChipGlyph + kChipGlyphGap);
 }
 

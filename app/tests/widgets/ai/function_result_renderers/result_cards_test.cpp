@@ -542,6 +542,19 @@ TEST(ResultCardLook, MarksStateByIconToneAndStroke)
     EXPECT_TRUE(tagged.body[0].text.isEmpty());
     EXPECT_EQ(build("search_notes", R"({"tags":[]})").body.size(), 1);
 
+    // Long texts are cut to the lines their cards allow.
+    const std::pair<const char *, const char *> cut[] = {
+        {"get_project_skill_detail", R"({"description":"一\n二\n三\n四"})"},
+        {"current_task", R"({"description":"一\n二\n三"})"},
+        {"delete_file", R"({"path":"/a/b"})"},
+    };
+    const int allowed[] = {3, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        const FunctionResultRenderModel model = build(cut[i].first, cut[i].second);
+        ASSERT_FALSE(model.body.isEmpty()) << cut[i].first;
+        EXPECT_EQ(model.body[0].maxLines, allowed[i]) << cut[i].first;
+    }
+
     const FunctionResultRenderModel copied = build("update_note", R"({"noteId":"n1"})");
     ASSERT_EQ(copied.body.size(), 1);
     EXPECT_EQ(copied.body[0].icon, QStringLiteral("edit"));

@@ -308,7 +308,9 @@ QWidget *itemBlock(const ResultBodyItem &item, const ToolCallColors &colors, QWi
         column->addSpacing(8);
         column->addWidget(buildResultOpenButton(*item.openAction, colors, inner), 0, Qt::AlignLeft);
     }
-    return new DesktopPanel(inner, QMargins(10, 8, 10, 8), boxStyle(colors.surface, colors.line(0.08), 6), parent);
+    QWidget *content = withLeadingIcon(inner, item.icon,
+                                       resultToneColor(item.iconTone, colors, colors.onSurfaceVariant), nullptr);
+    return new DesktopPanel(content, QMargins(10, 8, 10, 8), boxStyle(colors.surface, colors.line(0.08), 6), parent);
 }
 
 } // namespace

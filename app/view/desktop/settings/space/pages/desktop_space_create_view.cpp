@@ -8,11 +8,11 @@
 #include "app/view/desktop/settings/space/wizard/key_dialogs.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_steps.h"
+#include "app/view/desktop/settings/space/wizard/wizard_button.h"
 #include "app/view/desktop/settings/space/wizard/wizard_step_indicator.h"
 #include "app/widgets/container/background_container.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/desktop/desktop_panel_style.h"
-#include "app/widgets/dialog/styled_push_button.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/zolt_app_bar.h"
 
@@ -68,13 +68,10 @@ void DesktopSpaceCreateView::build()
     auto *footer = new QHBoxLayout;
     footer->setSpacing(Space::md);
     footer->addStretch(1);
-    _back = new StyledPushButton(kBack, tokens.secondaryButtonStyle());
-    _back->setAccessibleName(kBack);
-    _back->setCursor(Qt::PointingHandCursor);
+    _back = new WizardButton(kBack, QString(), WizardButton::Kind::outlined);
     connect(_back, &QPushButton::clicked, this, [this] { controller()->goToPreviousStep(); });
     footer->addWidget(_back);
-    _next = new StyledPushButton(kNext, tokens.primaryButtonStyle());
-    _next->setCursor(Qt::PointingHandCursor);
+    _next = new WizardButton(kNext, QString(), WizardButton::Kind::filled);
     _next->setDefault(true);
     connect(_next, &QPushButton::clicked, this, [this] {
         // Read at the press: the fields may have changed since the last refresh.

@@ -1,9 +1,8 @@
 #include "app/view/desktop/settings/space/wizard/connection_test_box.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/settings/space/wizard/wizard_button.h"
 #include "app/view/desktop/settings/space/wizard/wizard_glyph.h"
-#include "app/view/desktop/user/account_form.h"
-#include "app/widgets/dialog/styled_push_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,11 +44,7 @@ ConnectionTestBox::ConnectionTestBox(ConnectionTestStatus status, const std::opt
     colour(caption, status == ConnectionTestStatus::idle ? _style.text : statusColour);
     header->addWidget(caption, 1);
     if (status != ConnectionTestStatus::testing) {
-        const auto &tokens = DesktopLayoutTokens::current();
-        _test = new StyledPushButton(kTestButton, tokens.secondaryButtonStyle());
-        _test->setIcon(AccountForm::glyphIcon(QStringLiteral("wifi"), tokens.primaryColor()));
-        _test->setAccessibleName(kTestButton);
-        _test->setCursor(Qt::PointingHandCursor);
+        _test = new WizardButton(kTestButton, QStringLiteral("wifi"), WizardButton::Kind::outlined);
         _test->setEnabled(canTest);
         connect(_test, &QPushButton::clicked, this, &ConnectionTestBox::testRequested);
         header->addWidget(_test);

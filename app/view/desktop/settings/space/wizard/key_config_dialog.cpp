@@ -179,6 +179,9 @@ QWidget *KeyConfigDialogBody::buildLoaded()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(inner);
+    // The dialog frame paints the background from the tokens.
+    scroll->viewport()->setAutoFillBackground(false);
+    inner->setAutoFillBackground(false);
     return scroll;
 }
 

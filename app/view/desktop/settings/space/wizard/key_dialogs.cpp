@@ -2,11 +2,11 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_style.h"
+#include "app/view/desktop/settings/space/wizard/wizard_button.h"
 #include "app/view/desktop/settings/space/wizard/wizard_glyph.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
-#include "app/widgets/dialog/styled_push_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,11 +35,7 @@ QLabel *paragraph(const QString &text, const QFont &font, const QColor &colour)
 
 QPushButton *dialogButton(const QString &text, bool primary)
 {
-    const auto &tokens = DesktopLayoutTokens::current();
-    auto *b = new StyledPushButton(text, primary ? tokens.primaryButtonStyle() : tokens.secondaryButtonStyle());
-    b->setAccessibleName(text);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
+    return new WizardButton(text, QString(), primary ? WizardButton::Kind::filled : WizardButton::Kind::outlined);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/view/desktop/settings/space/wizard/server_option_card.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_style.h"
+#include "app/view/desktop/settings/space/wizard/wizard_button.h"
 #include "app/view/desktop/settings/space/wizard/wizard_glyph.h"
 #include "app/view/desktop/settings/space/wizard/wizard_segmented_choice.h"
 #include "app/view/desktop/settings/space/wizard/wizard_text_field.h"
@@ -71,11 +72,7 @@ QWidget *heading(const QString &title, const QString &line, QWidget *trailing = 
 
 QPushButton *button(const QString &label, const QString &glyph, bool primary, const std::function<void()> &onClick)
 {
-    const auto &t = tokens();
-    auto *b = new StyledPushButton(label, primary ? t.primaryButtonStyle() : t.secondaryButtonStyle());
-    b->setIcon(AccountForm::glyphIcon(glyph, primary ? t.onPrimaryColor() : t.primaryColor()));
-    b->setAccessibleName(label);
-    b->setCursor(Qt::PointingHandCursor);
+    auto *b = new WizardButton(label, glyph, primary ? WizardButton::Kind::filled : WizardButton::Kind::outlined);
     if (onClick)
         QObject::connect(b, &QPushButton::clicked, b, [onClick] { onClick(); });
     return b;

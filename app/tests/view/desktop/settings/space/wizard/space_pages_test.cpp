@@ -5,6 +5,7 @@
 #include "app/service/user/cloud_config_store.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/theme/app_theme.h"
 #include "app/view/desktop/settings/space/pages/desktop_space_create_view.h"
 #include "app/view/desktop/settings/space/pages/desktop_user_welcome_view.h"
 #include "app/view/desktop/settings/space/wizard/connection_test_box.h"
@@ -89,6 +90,8 @@ protected:
         base::resetAllForTesting();
         base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
         tavrio::test::useTheme(dark());
+        // The page background reads the resolved theme, built lazily once.
+        AppTheme::refreshCurrent();
         auto &users = cloud_client::UserServiceImpl::instance();
         users.setConfigStore(&CloudConfigStore::instance());
         users.setOfficialServerUrl(server.baseUrl());

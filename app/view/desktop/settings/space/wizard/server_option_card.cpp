@@ -15,6 +15,8 @@ ServerOptionCard::ServerOptionCard(const QString &title, const QString &line, co
     setAccessibleName(title);
     setAccessibleDescription(line);
     setCheckable(false);
+    // Hover tints the card.
+    setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);

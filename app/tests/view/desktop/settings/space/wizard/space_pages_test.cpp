@@ -467,5 +467,63 @@ TEST_P(SpacePagesTest, AFreshControllerTakesEverythingOver)
     EXPECT_EQ(fresh->core()->folderPath(), folder);
 }
 
+TEST_P(SpacePagesTest, RefusedCreationsKeepThePageAndStoreNothing)
+{
+    if (dark())
+        GTEST_SKIP() << "behaviour only; the light run covers it";
+    auto *view = openCreatePage();
+    ASSERT_TRUE(view);
+    auto *c = view->controller();
+    SpaceWizardCore &core = *c->core();
+    const QString first = *core.folderPath();
+    SpaceConfig other;
+    other.uuid = QStringLiteral("other");
+    other.storagePath = first;
+    base::test::wait(SpaceConfigService::instance().addConfig(other));
+
+    c->goToNextStep();
+    base::test::wait(c->createSpace());
+    EXPECT_EQ(Toast::lastMessage(), "创建失败: 相同存储路径的配置已存在: " + first);
+    EXPECT_EQ(c->currentStep(), 1);
+    EXPECT_EQ(base::test::wait(SpaceConfigService::instance().queryAllConfigs()).size(), 1);
+
+    // Each new folder is made at once; the last one counts.
+    QTest::mouseClick(view->backButton(), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(named<QPushButton>(view->stepContent(), "重新自动生成"), Qt::LeftButton);
+    QTest::mouseClick(named<QPushButton>(view->stepContent(), "重新自动生成"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(QDir(base::documentsDir() + "/tavrio_spaces").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+    EXPECT_NE(core.folderPath(), first);
+
+    c->goToNextStep();
+    c->selectServerType(SpaceServerType::webdav);
+    c->goToNextStep();
+    base::test::wait(c->createSpace());
+    EXPECT_EQ(Toast::lastMessage(), "请完成服务器配置");
+    core.editFields([](SpaceServerFields &f) {
+        f.webdavUrl = "http://127.0.0.1:9/dav";
+        f.webdavUsername = "u";
+        f.webdavPassword = " p ";
+    });
+    c->goToNextStep();
+    ASSERT_EQ(c->currentStep(), 3);
+    core.setPublic(false);
+    core.setSecretKey("key_1");
+    base::test::wait(c->createSpace());
+    EXPECT_EQ(Toast::lastMessage(), "请完成密钥配置");
+    EXPECT_EQ(base::test::wait(SpaceConfigService::instance().queryAllConfigs()).size(), 1);
+
+    // Public after all: the filled key fields are not stored.
+    core.setSecret("s");
+    core.setPublic(true);
+    base::test::wait(c->createSpace());
+    ASSERT_TRUE(waitUntil([] { return Routes::currentPath() == "/note"; }, 5000));
+    const auto spaces = base::test::wait(SpaceConfigService::instance().queryAllConfigs());
+    ASSERT_EQ(spaces.size(), 2);
+    EXPECT_EQ(spaces[1].serverConfig, R"({"url":"http://127.0.0.1:9/dav","username":"u","password":" p "})");
+    EXPECT_EQ(spaces[1].keyConfig, std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, SpacePagesTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "dark" : "light"; });

@@ -350,6 +350,22 @@ TEST_P(SpacePagesTest, TheOfficialServerWaitsForALoginAndKeepsWhatWasEntered)
     EXPECT_TRUE(view->stepContent()->findChild<ConnectionTestBox *>());
     savePng(page(), "create_step3_official_account");
 
+    // Signed out meanwhile: only the hint and the way to the login page, no test.
+    base::test::wait(cloud_client::UserServiceImpl::instance().logout());
+    view->controller()->updateView();
+    settle();
+    EXPECT_FALSE(view->stepContent()->findChild<ConnectionTestBox *>());
+    EXPECT_FALSE(view->nextButton()->isEnabled());
+    savePng(page(), "create_step3_official_signed_out");
+    QTest::mouseClick(named<QPushButton>(view->stepContent(), "前往登录"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return Routes::currentPath() == "/login"; }, 5000));
+    ASSERT_TRUE(base::test::wait(cloud_client::UserServiceImpl::instance().login("a@example.com", "secret-pw")));
+    GlobalRouteHistoryService::instance().goBack(page());
+    ASSERT_TRUE(waitUntil([&] { return pageAs<DesktopSpaceCreateView>() != nullptr; }, 5000));
+    settle();
+    view = pageAs<DesktopSpaceCreateView>();
+    ASSERT_EQ(view->controller()->currentStep(), 2);
+
     // The other forms, as they first show.
     for (const auto &[title, name] : {std::pair{"S3同步", "create_step3_s3"}, {"私有化部署", "create_step3_private"}}) {
         QTest::mouseClick(view->backButton(), Qt::LeftButton);

@@ -1,4 +1,5 @@
 #include "app/service/config/config_service_impl.h"
+#include "app/service/user/cloud_config_store.h"
 #include "app/utils/zoltbak_util.h"
 #include "app/view/desktop/settings/space/wizard/space_storage_records.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
@@ -7,6 +8,7 @@
 #include "base/reset_registry.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "cloud_client/src/user_service.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -250,6 +252,41 @@ TEST(SpaceStorageRecords, TheStorageReaderAppliesItsDefaults)
         EXPECT_EQ(base::fromStd(storage.value("region", "?")), c.region) << c.name;
         EXPECT_EQ(config->storageType, c.storageType) << c.name;
         EXPECT_EQ(config->isPrivate, c.isPrivate) << c.name;
+    }
+    base::resetAllForTesting();
+}
+
+TEST(SpaceStorageRecords, ThePrivateAddressComesFromTheSelectedServerOnlyIntoAnEmptyField)
+{
+    base::resetAllForTesting();
+    base::test::TempHome home;
+    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
+    cloud_client::UserServiceImpl::instance().setConfigStore(&CloudConfigStore::instance());
+    auto &config = ConfigServiceImpl::instance();
+    const auto select = [&](const char *type) {
+        const base::Json entry = {{"uuid", "s1"}, {"address", "https://saved.example/"}, {"type", type}};
+        config.writeConfig(cloud_client::UserServiceImpl::kServerListKey,
+                           base::jsonToString(base::Json::array({entry})));
+        config.writeConfig(cloud_client::UserServiceImpl::kSelectedServerKey, base::jsonToString(entry));
+    };
+    struct Case
+    {
+        const char *name;
+        const char *serverType;
+        QString typed;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"a server", "server", QString(), "https://saved.example/"},
+        {"a local entry", "local", QString(), QString()},
+        {"an address already typed", "server", "https://mine.example", "https://mine.example"},
+    };
+    for (const Case &c : cases) {
+        select(c.serverType);
+        SpaceWizardCore core;
+        core.editFields([&](SpaceServerFields &f) { f.privateUrl = c.typed; });
+        core.selectServerType(SpaceServerType::privateServer);
+        EXPECT_EQ(core.fields().privateUrl, c.expected) << c.name;
     }
     base::resetAllForTesting();
 }

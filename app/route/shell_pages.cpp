@@ -53,9 +53,9 @@ void registerShellPages()
             return page;
         },
         [](QWidget *page, const RouteState &state, const RouteInputs &inputs, const RouteEntry &) {
-            if (auto *placeholder = qobject_cast<PlaceholderPage *>(page))
-                placeholder->update(state, inputs);
-            attachTaskController(page, state);
+        if (auto *placeholder = qobject_cast<PlaceholderPage *>(page))
+            placeholder->update(state, inputs);
+        attachTaskController(page, state);
         });
 }
 

@@ -507,12 +507,15 @@ QCoro::Task<std::optional<PickerResult>> FilePickerDialog::showModal(std::vector
                                                                      PickerConfig config, QWidget *context)
 {
     QPointer<FilePickerDialog> dialog = new FilePickerDialog(std::move(adapters), std::move(config), context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted here, not on close: a close deletes the dialog before the
+    // queued "finished" reaches this coroutine, which then never resumed.
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
     if (!dialog)
         co_return std::nullopt;
-    co_return dialog->pickerResult();
+    const std::optional<PickerResult> result = dialog->pickerResult();
+    dialog->deleteLater();
+    co_return result;
 }
 
 QCoro::Task<std::optional<QString>> FilePickerService::pickDirectory(QWidget *context, QString title,

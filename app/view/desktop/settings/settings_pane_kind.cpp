@@ -20,6 +20,8 @@
 #include "app/view/desktop/settings/privacy/privacy_settings_controller.h"
 #include "app/view/desktop/settings/privacy/privacy_settings_view.h"
 #include "app/view/desktop/settings/settings_categories.h"
+#include "app/view/desktop/settings/space/pane/space_settings_controller.h"
+#include "app/view/desktop/settings/space/pane/space_settings_view.h"
 #include "app/view/desktop/settings/sync/sync_settings_controller.h"
 #include "app/view/desktop/settings/sync/sync_settings_view.h"
 
@@ -72,6 +74,13 @@ SettingsPaneKind settingsPaneKind(const QString &category)
         SettingsPaneKind kind = paneOf<AISettingsController, AISettingsView>(true);
         kind.create = [](SettingsPaneController *pane, QWidget *context) -> QCoro::Task<void> {
             co_await static_cast<AISettingsController *>(pane)->showCreateAIConfigDialog(context);
+        };
+        return kind;
+    }
+    if (category == QStringLiteral("空间")) {
+        SettingsPaneKind kind = paneOf<SpaceSettingsController, SpaceSettingsView>();
+        kind.create = [](SettingsPaneController *pane, QWidget *context) -> QCoro::Task<void> {
+            co_await static_cast<SpaceSettingsController *>(pane)->showCreateSpaceDialog(context);
         };
         return kind;
     }

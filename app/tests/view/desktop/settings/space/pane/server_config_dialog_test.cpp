@@ -1,0 +1,278 @@
+#include "app/tests/view/desktop/settings/space/pane/space_pane_fixture.h"
+
+#include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/sync_bridge.h"
+#include "app/utils/space_util.h"
+#include "app/view/desktop/settings/space/dialogs/read_only_config_card.h"
+#include "app/view/desktop/settings/space/dialogs/server_config_dialog.h"
+#include "app/view/desktop/settings/space/wizard/connection_test_box.h"
+#include "app/view/desktop/settings/space/wizard/server_option_card.h"
+#include "app/view/desktop/settings/space/wizard/wizard_segmented_choice.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "backup/tests/remote_peers.h"
+#include "base/json_util.h"
+#include "base/testing/wait.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavrio;
+using namespace tavrio::test;
+
+namespace {
+
+// What the space's sync queue hands its backup bridge.
+class RecordingBridge final : public SyncBridge
+{
+public:
+    QCoro::Task<void> uploadAllData(bool) override { co_return; }
+    QCoro::Task<void> downloadAllData() override { co_return; }
+    QCoro::Task<void> reloadAllData() override { co_return; }
+    QCoro::Task<void> uploadFile(QString) override { co_return; }
+    QCoro::Task<void> uploadFiles() override { co_return; }
+    QCoro::Task<void> downloadFiles(QStringList) override { co_return; }
+    QCoro::Task<bool> sendMessage(ZoltbakSyncMessage) override { co_return true; }
+    QCoro::Task<bool> addBackupDataList(QList<BackupDataRow> list, bool) override
+    {
+        rows << list;
+        co_return true;
+    }
+    QList<BackupDataRow> rows;
+};
+
+// A WebDAV folder whose password has blanks at both ends: only a password
+// stored as typed reaches it.
+constexpr auto kUser = "u";
+const QString kPassword = QStringLiteral(" pa ss ");
+
+class ServerConfigDialogTest : public SpacePaneTest
+{
+protected:
+    void SetUp() override
+    {
+        SpacePaneTest::SetUp();
+        port = backup::test::freeLoopbackPort();
+        dav = backup::test::PeerServer::start(
+            QStringLiteral("rclone"),
+            {QStringLiteral("serve"), QStringLiteral("webdav"), root.path(), QStringLiteral("--addr"),
+             QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"), QString::fromLatin1(kUser),
+             QStringLiteral("--pass"), kPassword},
+            port);
+        if (!dav)
+            GTEST_SKIP() << "rclone is not installed";
+        SyncBridge::setFactoryForTesting([this](const QString &) { return bridge; });
+    }
+    void TearDown() override
+    {
+        SpacePaneTest::TearDown();
+        SyncBridge::setFactoryForTesting({});
+    }
+
+    SpaceConfig localSpaceWithANote(const QString &name)
+    {
+        const SpaceConfig space = addSpace(name, generatedFolder());
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("随手记");
+        note.noteType = QStringLiteral("rich");
+        note.noteContent = QStringLiteral("[]");
+        EXPECT_TRUE(base::test::wait(NoteServiceImpl::getInstance(*space.uuid).createNote(note)));
+        return space;
+    }
+
+    ServerConfigDialog *open(const QString &uuid)
+    {
+        host = ServerConfigDialog::createHost(page.get(), uuid);
+        host->open();
+        auto *dialog = host->findChild<ServerConfigDialog *>();
+        EXPECT_TRUE(waitUntil([&] { return !dialog->controller()->isLoading() && dialog->shownBody() == 2; }, 3000));
+        settle();
+        return dialog;
+    }
+
+    // Fills the WebDAV form and runs the test to its end.
+    void configureWebdav(ServerConfigDialog *dialog)
+    {
+        dialog->options()[4]->click();
+        settle();
+        const QList<QLineEdit *> edits = dialog->settingsForm()->findChildren<QLineEdit *>();
+        ASSERT_EQ(edits.size(), 3);
+        QTest::keyClicks(edits[0], QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        QTest::keyClicks(edits[1], QString::fromLatin1(kUser));
+        QTest::keyClicks(edits[2], kPassword);
+        settle();
+        ASSERT_TRUE(dialog->testBox());
+        EXPECT_FALSE(dialog->primaryButton()->isEnabled());
+        QPushButton *test = dialog->testBox()->testButton();
+        ASSERT_TRUE(test->isEnabled());
+        test->click();
+        ASSERT_TRUE(waitUntil(
+            [&] { return dialog->controller()->core().connectionTestStatus() != ConnectionTestStatus::testing; },
+            20000));
+        ASSERT_EQ(dialog->controller()->core().connectionTestStatus(), ConnectionTestStatus::success)
+            << dialog->controller()->core().connectionTestMessage().value_or(QString()).toStdString();
+        settle();
+        EXPECT_TRUE(dialog->primaryButton()->isEnabled());
+    }
+
+    QTemporaryDir root;
+    int port = 0;
+    std::unique_ptr<backup::test::PeerServer> dav;
+    std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
+    QPointer<DesktopDialogHost> host;
+};
+
+} // namespace
+
+TEST_F(ServerConfigDialogTest, SavingPacksTheLocalRowsAndQueuesTheirUpload)
+{
+    const SpaceConfig space = localSpaceWithANote(QStringLiteral("本地空间"));
+    ServerConfigDialog *dialog = open(*space.uuid);
+    ASSERT_FALSE(dialog->controller()->isReadOnly());
+    EXPECT_TRUE(dialog->options()[0]->isSelected());
+    ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("server_config_dialog_local")));
+    configureWebdav(dialog);
+    ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("server_config_dialog_tested")));
+    dialog->primaryButton()->click();
+    settle();
+    EXPECT_EQ(dialog->controller()->currentStep(), 1);
+    dialog->keySegments()[1]->click();
+    settle();
+    EXPECT_FALSE(dialog->primaryButton()->isEnabled());
+    dialog->generateKeyButton()->click();
+    settle();
+    EXPECT_TRUE(dialog->primaryButton()->isEnabled());
+    ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("server_config_dialog_key")));
+    const QString key = dialog->controller()->core().secret();
+
+    QSignalSpy closed(host.data(), &QDialog::finished);
+    dialog->primaryButton()->click();
+    ASSERT_TRUE(closed.wait(10000));
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("配置保存成功"));
+    const auto stored = base::test::wait(SpaceConfigService::instance().queryConfig(*space.uuid));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->serverType, QStringLiteral("webdav"));
+    const base::Json server = base::parseJson(stored->serverConfig.value_or(QString()));
+    EXPECT_EQ(server.dump(), base::Json({{"url", QStringLiteral("http://127.0.0.1:%1/").arg(port).toStdString()},
+                                         {"username", "u"},
+                                         {"password", kPassword.toStdString()}})
+                                 .dump());
+    const base::Json keyRecord = base::parseJson(stored->keyConfig.value_or(QString()));
+    EXPECT_EQ(keyRecord.value("secret", std::string()), key.toStdString());
+    EXPECT_FALSE(keyRecord.value("isPublic", true));
+
+    // The uploadCached task hands the packed note to the bridge.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const BackupDataRow &row : bridge->rows)
+                if (row.content.contains(QStringLiteral("随手记")))
+                    return true;
+            return false;
+        },
+        15000));
+
+    // Now read-only: eight bullets, and copying gives the password itself.
+    ServerConfigDialog *shown = open(*space.uuid);
+    ASSERT_TRUE(shown->controller()->isReadOnly());
+    ASSERT_TRUE(shown->readOnlyCard());
+    EXPECT_EQ(shown->testBox(), nullptr);
+    EXPECT_EQ(shown->primaryButton()->text(), QStringLiteral("关闭"));
+    ReadOnlyConfigRow *password = shown->readOnlyCard()->rows().value(2);
+    ASSERT_TRUE(password);
+    EXPECT_EQ(password->shown(), QStringLiteral("••••••••"));
+    password->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kPassword);
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("已复制: ••••••••"));
+    // The options do not react.
+    shown->options()[0]->click();
+    EXPECT_EQ(shown->controller()->core().selectedServerType(), QStringLiteral("webdav"));
+    ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("server_config_dialog_read_only")));
+    host->dismiss();
+}
+
+TEST_F(ServerConfigDialogTest, AFailedFollowUpKeepsTheRecordAndOffersToStay)
+{
+    const SpaceConfig space = localSpaceWithANote(QStringLiteral("坏队列"));
+    {
+        // The space's database refuses new sync tasks.
+        SQLite::Database db(base::test::wait(SpaceUtil::getDatabasePath(*space.uuid)).toStdString(),
+                            SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER refuse_tasks BEFORE INSERT ON sync_task BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
+    ServerConfigDialog *dialog = open(*space.uuid);
+    configureWebdav(dialog);
+    dialog->primaryButton()->click();
+    settle();
+    QSignalSpy saved(dialog->controller(), &ServerConfigDialogController::saveFinished);
+    dialog->primaryButton()->click();
+    ASSERT_TRUE(saved.wait(10000));
+    settle();
+    EXPECT_TRUE(Toast::lastMessage().startsWith(QStringLiteral("操作失败: "))) << Toast::lastMessage().toStdString();
+    DesktopDialogHost *alert = topHost();
+    ASSERT_TRUE(alert && alert != host);
+    bool found = false;
+    for (const QString &text : labelsIn(alert))
+        found = found || (text.startsWith(QStringLiteral("配置已保存成功，但数据打包或同步任务创建失败："))
+                          && text.contains(QStringLiteral("disk full"))
+                          && text.endsWith(QStringLiteral("\n\n您可以稍后在同步面板手动同步数据。")));
+    EXPECT_TRUE(found) << labelsIn(alert).join(u'|').toStdString();
+    ASSERT_TRUE(savePng(alert->dialog(), QStringLiteral("server_config_follow_up_alert")));
+    buttonIn(alert, QStringLiteral("留在当前页面"))->click();
+    settle();
+    ASSERT_TRUE(host && host->isVisible());
+    EXPECT_TRUE(dialog->controller()->isReadOnly());
+    EXPECT_EQ(base::test::wait(SpaceConfigService::instance().queryConfig(*space.uuid))->serverType,
+              QStringLiteral("webdav"));
+    host->dismiss();
+}
+
+// The S3 form writes the sub-type it shows; passwords are kept as typed and a
+// blank one is refused.
+TEST_F(ServerConfigDialogTest, TheS3FormWritesItsSubTypeAndBlankPasswordsAreRefused)
+{
+    const SpaceConfig space = addSpace(QStringLiteral("对象存储"), generatedFolder());
+    ServerConfigDialog *dialog = open(*space.uuid);
+    dialog->options()[3]->click();
+    settle();
+    QList<QLineEdit *> edits = dialog->settingsForm()->findChildren<QLineEdit *>();
+    ASSERT_EQ(edits.size(), 5);
+    const QStringList typed{QStringLiteral(" minio.local:9000 "), QStringLiteral("ak"), QStringLiteral(" sk "),
+                            QStringLiteral("notes"), QString()};
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClicks(edits[i], typed[i]);
+    auto *choice = dialog->settingsForm()->findChild<WizardSegmentedChoice *>();
+    ASSERT_TRUE(choice);
+    choice->segment(1)->click();
+    settle();
+    EXPECT_EQ(dialog->controller()->core().fields().s3SubType, QStringLiteral("minio"));
+    EXPECT_TRUE(dialog->controller()->canSave());
+    ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("server_config_dialog_s3")));
+    dialog->controller()->core().saveServerConfig();
+    EXPECT_EQ(dialog->controller()->core().serverConfigJson().value_or(QString()),
+              QStringLiteral(R"({"endpoint":"minio.local:9000","accessKey":"ak","secretKey":"sk","bucket":"notes","region":"","s3SubType":"minio"})"));
+
+    dialog->options()[2]->click();
+    settle();
+    edits = dialog->settingsForm()->findChildren<QLineEdit *>();
+    ASSERT_EQ(edits.size(), 3);
+    QTest::keyClicks(edits[0], QStringLiteral("https://notes.example.com"));
+    QTest::keyClicks(edits[1], QStringLiteral("me@example.com"));
+    QTest::keyClicks(edits[2], QStringLiteral("   "));
+    settle();
+    EXPECT_FALSE(dialog->controller()->canSave());
+    QTest::keyClicks(edits[2], QStringLiteral("x "));
+    EXPECT_TRUE(dialog->controller()->canSave());
+    dialog->controller()->core().saveServerConfig();
+    EXPECT_TRUE(dialog->controller()->core().serverConfigJson()->contains(QStringLiteral(R"("password":"   x ")")));
+    // Another kind sends the test back to idle.
+    EXPECT_EQ(dialog->controller()->core().connectionTestStatus(), ConnectionTestStatus::idle);
+    host->dismiss();
+}

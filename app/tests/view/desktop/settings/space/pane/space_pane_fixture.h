@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/entity/space_config.h"
+#include "app/service/nav/route_navigator.h"
+#include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/kit/kit_test_support.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavrio {
+class DesktopDialogHost;
+class SpaceSettingsView;
+} // namespace tavrio
+
+namespace tavrio::test {
+
+// Where the page history sends the router.
+class RecordingNavigator final : public RouteNavigator
+{
+public:
+    void go(const QString &location, const QVariantMap &) override { locations << location; }
+    QStringList locations;
+};
+
+// A main window over a fresh home and store, spaces added through the
+// space service, the settings window opened over it on 空间.
+class SpacePaneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void start(bool dark);
+
+    SpaceConfig addSpace(const QString &name, const QString &path, const std::optional<QString> &serverType = {},
+                         const std::optional<QString> &serverConfig = {});
+    void makeCurrent(const QString &uuid);
+    // A folder as the app generates it, under <Documents>/tavrio_spaces.
+    QString generatedFolder();
+    QList<SpaceConfig> storedSpaces() const;
+    QString currentSpaceId() const;
+
+    // The settings window on 空间 and its pane, its list loaded.
+    SpaceSettingsView *openPane();
+    static void settle();
+    // Visible dialog hosts, bottom first.
+    static QList<DesktopDialogHost *> openHosts();
+    static DesktopDialogHost *topHost();
+    // The button with this text in the top host.
+    static QAbstractButton *buttonIn(QWidget *root, const QString &text);
+    static QStringList labelsIn(QWidget *root);
+    bool savePng(QWidget *widget, const QString &name);
+
+    std::unique_ptr<ScopedKitTheme> theme;
+    std::unique_ptr<QWidget> page;
+    RecordingNavigator navigator;
+    bool dark = false;
+};
+
+} // namespace tavrio::test

@@ -7,6 +7,7 @@
 #include "app/view/desktop/doc/doc_workspace_pages.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_share_view.h"
+#include "app/view/desktop/settings/space/pages/space_pages.h"
 #include "app/view/desktop/task/task_terminal_pages.h"
 
 #include <QPointer>
@@ -43,6 +44,7 @@ void registerShellPages()
     registerDocWorkspacePages();
     registerTaskTerminalPages();
     NoteShareView::registerPage();
+    registerSpacePages();
     PageRegistry::registerPage(
         QStringLiteral("TaskPage"),
         [](const RouteState &state, const RouteInputs &inputs, const RouteEntry &entry) -> QWidget * {

@@ -2,8 +2,8 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/settings/blocks/settings_scroll_area.h"
-#include "app/view/desktop/settings/space/dialogs/key_import_dialog.h"
 #include "app/view/desktop/settings/space/wizard/connection_test_box.h"
+#include "app/view/desktop/settings/space/wizard/key_dialogs.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_steps.h"
 #include "app/view/desktop/settings/space/wizard/wizard_step_indicator.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
@@ -125,7 +125,7 @@ void CreateSpaceDialog::buildStep()
     };
     actions.importKey = [this] {
         [](QPointer<CreateSpaceDialog> view) -> QCoro::Task<void> {
-            const std::optional<QString> text = co_await KeyImportDialog::ask(view);
+            const std::optional<QString> text = co_await ImportKeyDialog::show(view);
             if (view && text)
                 view->controller()->core().importKeyFromInput(*text);
         }(this);

@@ -2,12 +2,12 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/settings/blocks/settings_scroll_area.h"
-#include "app/view/desktop/settings/space/dialogs/key_import_dialog.h"
 #include "app/view/desktop/settings/space/dialogs/read_only_config_card.h"
 #include "app/view/desktop/settings/space/dialogs/server_config_forms.h"
 #include "app/view/desktop/settings/space/dialogs/server_config_texts.h"
 #include "app/view/desktop/settings/space/dialogs/server_step_indicator.h"
 #include "app/view/desktop/settings/space/wizard/connection_test_box.h"
+#include "app/view/desktop/settings/space/wizard/key_dialogs.h"
 #include "app/view/desktop/settings/space/wizard/server_option_card.h"
 #include "app/view/desktop/settings/space/wizard/wizard_glyph.h"
 #include "app/view/desktop/settings/space/wizard/wizard_segmented_choice.h"
@@ -390,7 +390,7 @@ QWidget *ServerConfigDialog::keyStep()
     connect(_generate, &QPushButton::clicked, this, [this] { controller()->generateKey(); });
     connect(_import, &QPushButton::clicked, this, [this] {
         [](QPointer<ServerConfigDialog> view) -> QCoro::Task<void> {
-            const std::optional<QString> text = co_await KeyImportDialog::ask(view);
+            const std::optional<QString> text = co_await ImportKeyDialog::show(view);
             if (view && text)
                 view->controller()->importKeyFromInput(*text);
         }(this);

@@ -67,9 +67,6 @@ inline const QString kHideKey = QStringLiteral("隐藏密钥");
 inline const QString kGenerateKey = QStringLiteral("自动生成密钥");
 inline const QString kImportKey = QStringLiteral("导入密钥");
 inline const QString kPublicInfo = QStringLiteral("公开模式无需配置密钥，可直接保存");
-inline const QString kImportLabel = QStringLiteral("请输入密钥");
-inline const QString kImportHint = QStringLiteral("粘贴或输入密钥");
-inline const QString kOk = QStringLiteral("确定");
 
 inline const QString kClose = QStringLiteral("关闭");
 inline const QString kCancel = QStringLiteral("取消");

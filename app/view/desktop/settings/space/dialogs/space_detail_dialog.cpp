@@ -2,10 +2,10 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/settings/blocks/settings_scroll_area.h"
-#include "app/view/desktop/settings/space/dialogs/key_config_entry.h"
 #include "app/view/desktop/settings/space/dialogs/server_config_dialog.h"
 #include "app/view/desktop/settings/space/dialogs/space_detail_texts.h"
 #include "app/view/desktop/settings/space/dialogs/space_info_card.h"
+#include "app/view/desktop/settings/space/wizard/key_config_dialog.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -263,7 +263,7 @@ void SpaceDetailDialog::buildContent()
         column->addSpacing(12);
         _keyCard = new SpaceInfoCard({QStringLiteral("key"), texts::kKeyTypeLabel, c->getKeyTypeLabel(), 1, 14, false,
                                       true, QStringLiteral("arrow_forward_ios")});
-        connect(_keyCard, &QAbstractButton::clicked, this, [this, uuid] { showKeyConfigDialog(this, uuid); });
+        connect(_keyCard, &QAbstractButton::clicked, this, [this, uuid] { KeyConfigDialog::show(this, uuid); });
         column->addWidget(_keyCard);
     }
 

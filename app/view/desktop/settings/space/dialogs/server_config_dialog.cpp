@@ -34,7 +34,7 @@
 
 namespace tavrio {
 
-namespace texts = server_config_texts;
+namespace serverTexts = server_config_texts;
 
 namespace {
 
@@ -104,7 +104,7 @@ public:
         column->addStretch(1);
         column->addWidget(new ProgressRing(this), 0, Qt::AlignCenter);
         const auto &t = DesktopLayoutTokens::current();
-        column->addWidget(tinted(texts::kBusy, t.font(13), t.textColor()), 0, Qt::AlignCenter);
+        column->addWidget(tinted(serverTexts::kBusy, t.font(13), t.textColor()), 0, Qt::AlignCenter);
         column->addStretch(1);
     }
 
@@ -147,7 +147,7 @@ DesktopDialogHost *ServerConfigDialog::createHost(QWidget *context, const QStrin
 {
     auto *body = new ServerConfigDialog(new ServerConfigDialogController(spaceUuid));
     DesktopDialogFrameOptions options;
-    options.title = texts::kTitle;
+    options.title = serverTexts::kTitle;
     options.width = kWidth;
     options.height = kHeight;
     options.contentPadding = QMargins(0, 0, 0, 0);
@@ -195,7 +195,7 @@ void ServerConfigDialog::build()
     missingColumn->addStretch(1);
     missingColumn->addWidget(WizardGlyph::label(QStringLiteral("error_outline"), 64, t.errorColor()), 0,
                              Qt::AlignCenter);
-    missingColumn->addWidget(tinted(texts::kMissing, t.font(14), t.mutedColor()), 0, Qt::AlignCenter);
+    missingColumn->addWidget(tinted(serverTexts::kMissing, t.font(14), t.mutedColor()), 0, Qt::AlignCenter);
     missingColumn->addStretch(1);
     _stack->addWidget(missing);
 
@@ -286,9 +286,9 @@ QWidget *ServerConfigDialog::typeSelector()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(tinted(texts::kSelectorTitle, t.font(16, QFont::DemiBold), t.textColor()));
+    column->addWidget(tinted(serverTexts::kSelectorTitle, t.font(16, QFont::DemiBold), t.textColor()));
     column->addWidget(
-        tinted(readOnly ? texts::kSelectorReadOnly : texts::kSelectorHint, t.font(13), t.mutedColor()));
+        tinted(readOnly ? serverTexts::kSelectorReadOnly : serverTexts::kSelectorHint, t.font(13), t.mutedColor()));
     auto *grid = new QGridLayout;
     grid->setSpacing(8);
     const std::optional<QString> selected = c->core().selectedServerType();
@@ -324,7 +324,7 @@ QWidget *ServerConfigDialog::serverStep()
     if (c->isReadOnly()) {
         _readOnly = ServerConfigForms::readOnly(core, [this](const QString &copyText, const QString &shown) {
             QGuiApplication::clipboard()->setText(copyText);
-            Toast::show(this, texts::kCopied + shown);
+            Toast::show(this, serverTexts::kCopied + shown);
         });
         if (_readOnly)
             column->addWidget(_readOnly);
@@ -351,11 +351,11 @@ QWidget *ServerConfigDialog::keyStep()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(tinted(texts::kKeyTitle, t.font(18, QFont::DemiBold), t.textColor()));
-    column->addWidget(tinted(texts::kKeySubtitle, t.font(13), t.mutedColor()));
-    column->addWidget(tinted(texts::kKeyType, t.font(13, QFont::DemiBold), t.textColor()));
+    column->addWidget(tinted(serverTexts::kKeyTitle, t.font(18, QFont::DemiBold), t.textColor()));
+    column->addWidget(tinted(serverTexts::kKeySubtitle, t.font(13), t.mutedColor()));
+    column->addWidget(tinted(serverTexts::kKeyType, t.font(13, QFont::DemiBold), t.textColor()));
     auto *choice = new WizardSegmentedChoice(
-        {{texts::kPublic, QStringLiteral("public")}, {texts::kPrivate, QStringLiteral("lock")}}, core.isPublic() ? 0 : 1);
+        {{serverTexts::kPublic, QStringLiteral("public")}, {serverTexts::kPrivate, QStringLiteral("lock")}}, core.isPublic() ? 0 : 1);
     connect(choice, &WizardSegmentedChoice::chosen, this, [this](int index) { controller()->setPublic(index == 0); });
     _keyChoice = choice;
     column->addWidget(choice);
@@ -364,29 +364,29 @@ QWidget *ServerConfigDialog::keyStep()
         auto *row = new QHBoxLayout(info);
         row->setContentsMargins(14, 12, 14, 12);
         row->addWidget(WizardGlyph::label(QStringLiteral("info"), 20, t.primaryColor()));
-        row->addWidget(tinted(texts::kPublicInfo, t.font(13), t.textColor()), 1);
+        row->addWidget(tinted(serverTexts::kPublicInfo, t.font(13), t.textColor()), 1);
         column->addWidget(info);
         return box;
     }
-    auto *keyId = new WizardTextField({texts::kKeyId, texts::kKeyIdHint, QStringLiteral("key"), false}, core.secretKey());
+    auto *keyId = new WizardTextField({serverTexts::kKeyId, serverTexts::kKeyIdHint, QStringLiteral("key"), false}, core.secretKey());
     connect(keyId, &WizardTextField::textEdited, this, [this](const QString &text) {
         controller()->core().setSecretKey(text);
     });
     column->addWidget(keyId);
     auto *keyRow = new QHBoxLayout;
-    auto *key = new WizardTextField({texts::kKey, texts::kKeyHint, QStringLiteral("lock"), !c->showSecret()},
+    auto *key = new WizardTextField({serverTexts::kKey, serverTexts::kKeyHint, QStringLiteral("lock"), !c->showSecret()},
                                     core.secret());
     connect(key, &WizardTextField::textEdited, this, [this](const QString &text) { controller()->core().setSecret(text); });
     keyRow->addWidget(key, 1);
     auto *eye = new DesktopIconButton(c->showSecret() ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                                      20, t.iconButtonStyle(), c->showSecret() ? texts::kHideKey : texts::kShowKey);
+                                      20, t.iconButtonStyle(), c->showSecret() ? serverTexts::kHideKey : serverTexts::kShowKey);
     connect(eye, &QAbstractButton::clicked, this, [this] { controller()->toggleShowSecret(); });
     keyRow->addWidget(eye, 0, Qt::AlignBottom);
     column->addLayout(keyRow);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    _generate = button(texts::kGenerateKey, "outlined");
-    _import = button(texts::kImportKey, "outlined");
+    _generate = button(serverTexts::kGenerateKey, "outlined");
+    _import = button(serverTexts::kImportKey, "outlined");
     connect(_generate, &QPushButton::clicked, this, [this] { controller()->generateKey(); });
     connect(_import, &QPushButton::clicked, this, [this] {
         [](QPointer<ServerConfigDialog> view) -> QCoro::Task<void> {
@@ -410,14 +410,14 @@ void ServerConfigDialog::buildFooter()
     row->setSpacing(8);
     _primary = _secondary = nullptr;
     if (c->isReadOnly()) {
-        _primary = button(texts::kClose, "filled");
+        _primary = button(serverTexts::kClose, "filled");
         connect(_primary, &QPushButton::clicked, this, [this] { Q_EMIT controller()->closeRequested(); });
         row->addStretch(1);
         row->addWidget(_primary);
         row->addStretch(1);
     } else if (c->currentStep() == ServerConfigDialogController::kServerStep) {
-        _secondary = button(texts::kCancel, "text");
-        _primary = button(texts::kNext, "filled");
+        _secondary = button(serverTexts::kCancel, "text");
+        _primary = button(serverTexts::kNext, "filled");
         connect(_secondary, &QPushButton::clicked, this, [this] {
             if (auto *host = qobject_cast<DesktopDialogHost *>(window()))
                 host->dismiss();
@@ -427,8 +427,8 @@ void ServerConfigDialog::buildFooter()
         row->addWidget(_secondary);
         row->addWidget(_primary);
     } else {
-        _secondary = button(texts::kPrevious, "outlined");
-        _primary = button(texts::kSave, "filled");
+        _secondary = button(serverTexts::kPrevious, "outlined");
+        _primary = button(serverTexts::kSave, "filled");
         connect(_secondary, &QPushButton::clicked, this, [this] { controller()->goToPreviousStep(); });
         connect(_primary, &QPushButton::clicked, this, [this] { controller()->saveConfig(); });
         row->addStretch(1);
@@ -451,14 +451,14 @@ void ServerConfigDialog::refreshEnabling()
 
 void ServerConfigDialog::showFollowUpAlert(const QString &error)
 {
-    QPushButton *stay = button(texts::kStay, "text");
-    QPushButton *close = button(texts::kClose, "filled");
+    QPushButton *stay = button(serverTexts::kStay, "text");
+    QPushButton *close = button(serverTexts::kClose, "filled");
     const auto &t = DesktopLayoutTokens::current();
-    auto *message = tinted(texts::kFollowUpText + error + QStringLiteral("\n\n") + texts::kFollowUpLater, t.font(14),
+    auto *message = tinted(serverTexts::kFollowUpText + error + QStringLiteral("\n\n") + serverTexts::kFollowUpLater, t.font(14),
                            t.textColor());
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     DesktopDialogFrameOptions options;
-    options.title = texts::kFollowUpTitle;
+    options.title = serverTexts::kFollowUpTitle;
     options.width = 440;
     options.actions = {stay, close};
     auto *frame = new DesktopDialogFrame(message, options);

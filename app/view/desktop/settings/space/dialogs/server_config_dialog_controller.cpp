@@ -15,7 +15,7 @@
 
 namespace tavrio {
 
-namespace texts = server_config_texts;
+namespace serverTexts = server_config_texts;
 
 SpaceWizardCore::Options ServerConfigDialogController::coreOptions()
 {
@@ -91,7 +91,7 @@ QCoro::Task<void> ServerConfigDialogController::loadSpace()
         if (!self)
             co_return;
         if (!loaded) {
-            toast(texts::kMissing);
+            toast(serverTexts::kMissing);
         } else {
             _space = loaded;
             const QString name = loaded->name.value_or(QString());
@@ -103,7 +103,7 @@ QCoro::Task<void> ServerConfigDialogController::loadSpace()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        toast(texts::kLoadFailed + base::errorMessage(e));
+        toast(serverTexts::kLoadFailed + base::errorMessage(e));
     }
     setLoading(false);
     updateView();
@@ -153,7 +153,7 @@ void ServerConfigDialogController::goToPreviousStep()
 QCoro::Task<void> ServerConfigDialogController::testConnection()
 {
     if (!canSave()) {
-        toast(texts::kNeedServerForm);
+        toast(serverTexts::kNeedServerForm);
         co_return;
     }
     co_await _core->testConnection();
@@ -180,19 +180,19 @@ QCoro::Task<void> ServerConfigDialogController::saveConfig()
     QPointer<ServerConfigDialogController> self(this);
     const std::optional<QString> type = _core->selectedServerType();
     if (!_space || !type) {
-        toast(texts::kMissing);
+        toast(serverTexts::kMissing);
         co_return;
     }
     if (!canSave()) {
-        toast(texts::kIncomplete);
+        toast(serverTexts::kIncomplete);
         co_return;
     }
     if (*type != SpaceServerType::official && _core->connectionTestStatus() != ConnectionTestStatus::success) {
-        toast(texts::kNeedTest);
+        toast(serverTexts::kNeedTest);
         co_return;
     }
     if (!canSaveKeyConfig()) {
-        toast(texts::kNeedKey);
+        toast(serverTexts::kNeedKey);
         co_return;
     }
     const SpaceConfig before = *_space;
@@ -210,7 +210,7 @@ QCoro::Task<void> ServerConfigDialogController::saveConfig()
             co_return;
         // Still configurable: the stored record has no server.
         _space = before;
-        toast(texts::kSaveFailed + base::errorMessage(e));
+        toast(serverTexts::kSaveFailed + base::errorMessage(e));
         updateView();
         Q_EMIT saveFinished();
         co_return;
@@ -230,18 +230,18 @@ QCoro::Task<void> ServerConfigDialogController::packAndCreateSyncTask()
     updateView();
     try {
         const bool packed = co_await DataCacheServiceImpl(uuid).packLocalData();
-        base::printLine(packed ? texts::kPacked : texts::kNothingPacked);
+        base::printLine(packed ? serverTexts::kPacked : serverTexts::kNothingPacked);
         SyncServiceImpl &queue = SyncServiceImpl::getInstance(uuid);
         ZoltbakServiceImpl &bridge = ZoltbakServiceImpl::getInstance(uuid);
         const QString taskId = co_await queue.syncCachedData();
         if (!taskId.isEmpty()) {
-            base::printLine(texts::kUploadTask + taskId);
+            base::printLine(serverTexts::kUploadTask + taskId);
         } else {
             co_await queue.startSyncTimer();
-            base::printLine(texts::kTimerStarted);
+            base::printLine(serverTexts::kTimerStarted);
         }
         const bool started = co_await bridge.initializeClient();
-        base::printLine(started ? texts::kClientStarted : texts::kClientFailed);
+        base::printLine(started ? serverTexts::kClientStarted : serverTexts::kClientFailed);
         co_await QCoro::sleepFor(std::chrono::milliseconds(kPauseAfterStartMs));
     } catch (const std::exception &e) {
         if (!self)
@@ -249,7 +249,7 @@ QCoro::Task<void> ServerConfigDialogController::packAndCreateSyncTask()
         const QString error = base::errorMessage(e);
         _busy = false;
         updateView();
-        toast(texts::kFollowUpFailed + error);
+        toast(serverTexts::kFollowUpFailed + error);
         Q_EMIT followUpFailed(error);
         co_return;
     }
@@ -257,7 +257,7 @@ QCoro::Task<void> ServerConfigDialogController::packAndCreateSyncTask()
         co_return;
     _busy = false;
     updateView();
-    toast(texts::kSaved);
+    toast(serverTexts::kSaved);
     Q_EMIT closeRequested();
 }
 

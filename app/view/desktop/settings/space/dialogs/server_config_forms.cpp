@@ -17,7 +17,7 @@
 
 namespace tavrio::ServerConfigForms {
 
-namespace texts = server_config_texts;
+namespace serverTexts = server_config_texts;
 
 namespace {
 
@@ -88,7 +88,7 @@ QWidget *officialForm(const SpaceWizardCore &core)
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(14, 12, 14, 12);
         row->addWidget(WizardGlyph::label(QStringLiteral("info"), 20, t.amberColor()));
-        row->addWidget(tinted(texts::kOfficialNeedsLogin, t.font(13), t.amberColor()), 1);
+        row->addWidget(tinted(serverTexts::kOfficialNeedsLogin, t.font(13), t.amberColor()), 1);
         return box;
     }
     auto *box = new TintBox(t.primarySoft(0.08), t.primarySoft(0.25));
@@ -98,10 +98,10 @@ QWidget *officialForm(const SpaceWizardCore &core)
     row->addWidget(WizardGlyph::label(QStringLiteral("account_circle"), 28, t.primaryColor()));
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(tinted(texts::kCurrentAccount, t.font(12), t.mutedColor()));
+    column->addWidget(tinted(serverTexts::kCurrentAccount, t.font(12), t.mutedColor()));
     const QString email = account.email.value_or(QString());
     const QString name = account.userName.value_or(QString());
-    column->addWidget(tinted(!name.isEmpty() ? name : !email.isEmpty() ? email : texts::kUnknown,
+    column->addWidget(tinted(!name.isEmpty() ? name : !email.isEmpty() ? email : serverTexts::kUnknown,
                              t.font(15, QFont::DemiBold), t.textColor()));
     if (!email.isEmpty())
         column->addWidget(tinted(email, t.font(12), t.mutedColor()));
@@ -114,7 +114,7 @@ QWidget *officialForm(const SpaceWizardCore &core)
 
 QString mask(const QString &secret)
 {
-    return secret.isEmpty() ? QString() : texts::kMask;
+    return secret.isEmpty() ? QString() : serverTexts::kMask;
 }
 
 QWidget *configurable(SpaceWizardCore &core)
@@ -125,11 +125,11 @@ QWidget *configurable(SpaceWizardCore &core)
         return officialForm(core);
     if (type == SpaceServerType::privateServer) {
         return columnOf({
-            field(core, texts::kServerAddress, texts::kPrivateHint, QStringLiteral("dns"), f.privateUrl,
+            field(core, serverTexts::kServerAddress, serverTexts::kPrivateHint, QStringLiteral("dns"), f.privateUrl,
                   [](SpaceServerFields &x, const QString &v) { x.privateUrl = v; }, false, Qt::ImhUrlCharactersOnly),
-            field(core, texts::kEmail, texts::kEmailHint, QStringLiteral("email"), f.privateEmail,
+            field(core, serverTexts::kEmail, serverTexts::kEmailHint, QStringLiteral("email"), f.privateEmail,
                   [](SpaceServerFields &x, const QString &v) { x.privateEmail = v; }, false, Qt::ImhEmailCharactersOnly),
-            field(core, texts::kPassword, texts::kPasswordHint, QStringLiteral("lock"), f.privatePassword,
+            field(core, serverTexts::kPassword, serverTexts::kPasswordHint, QStringLiteral("lock"), f.privatePassword,
                   [](SpaceServerFields &x, const QString &v) { x.privatePassword = v; }, true),
         });
     }
@@ -139,9 +139,9 @@ QWidget *configurable(SpaceWizardCore &core)
         auto *kindColumn = new QVBoxLayout(kind);
         kindColumn->setContentsMargins(0, 0, 0, 0);
         kindColumn->setSpacing(8);
-        kindColumn->addWidget(tinted(texts::kStorageKind, t.font(13, QFont::DemiBold), t.textColor()));
+        kindColumn->addWidget(tinted(serverTexts::kStorageKind, t.font(13, QFont::DemiBold), t.textColor()));
         auto *choice = new WizardSegmentedChoice(
-            {{texts::kS3Segment, QStringLiteral("cloud")}, {texts::kMinioSegment, QStringLiteral("storage")}},
+            {{serverTexts::kS3Segment, QStringLiteral("cloud")}, {serverTexts::kMinioSegment, QStringLiteral("storage")}},
             f.s3SubType == SpaceServerType::minio ? 1 : 0);
         QObject::connect(choice, &WizardSegmentedChoice::chosen, choice, [&core](int index) {
             core.setS3SubType(index == 1 ? SpaceServerType::minio : SpaceServerType::s3);
@@ -149,25 +149,25 @@ QWidget *configurable(SpaceWizardCore &core)
         kindColumn->addWidget(choice);
         return columnOf({
             kind,
-            field(core, texts::kEndpoint, texts::kEndpointHint, QStringLiteral("link"), f.s3Endpoint,
+            field(core, serverTexts::kEndpoint, serverTexts::kEndpointHint, QStringLiteral("link"), f.s3Endpoint,
                   [](SpaceServerFields &x, const QString &v) { x.s3Endpoint = v; }, false, Qt::ImhUrlCharactersOnly),
-            field(core, texts::kAccessKey, texts::kAccessKeyHint, QStringLiteral("vpn_key"), f.s3AccessKey,
+            field(core, serverTexts::kAccessKey, serverTexts::kAccessKeyHint, QStringLiteral("vpn_key"), f.s3AccessKey,
                   [](SpaceServerFields &x, const QString &v) { x.s3AccessKey = v; }),
-            field(core, texts::kSecretKey, texts::kSecretKeyHint, QStringLiteral("lock"), f.s3SecretKey,
+            field(core, serverTexts::kSecretKey, serverTexts::kSecretKeyHint, QStringLiteral("lock"), f.s3SecretKey,
                   [](SpaceServerFields &x, const QString &v) { x.s3SecretKey = v; }, true),
-            field(core, texts::kBucket, texts::kBucketHint, QStringLiteral("folder"), f.s3Bucket,
+            field(core, serverTexts::kBucket, serverTexts::kBucketHint, QStringLiteral("folder"), f.s3Bucket,
                   [](SpaceServerFields &x, const QString &v) { x.s3Bucket = v; }),
-            field(core, texts::kRegion, texts::kRegionHint, QStringLiteral("location_on"), f.s3Region,
+            field(core, serverTexts::kRegion, serverTexts::kRegionHint, QStringLiteral("location_on"), f.s3Region,
                   [](SpaceServerFields &x, const QString &v) { x.s3Region = v; }),
         });
     }
     if (type == SpaceServerType::webdav) {
         return columnOf({
-            field(core, texts::kServerAddress, texts::kWebdavHint, QStringLiteral("link"), f.webdavUrl,
+            field(core, serverTexts::kServerAddress, serverTexts::kWebdavHint, QStringLiteral("link"), f.webdavUrl,
                   [](SpaceServerFields &x, const QString &v) { x.webdavUrl = v; }, false, Qt::ImhUrlCharactersOnly),
-            field(core, texts::kUsername, texts::kUsernameHint, QStringLiteral("person"), f.webdavUsername,
+            field(core, serverTexts::kUsername, serverTexts::kUsernameHint, QStringLiteral("person"), f.webdavUsername,
                   [](SpaceServerFields &x, const QString &v) { x.webdavUsername = v; }),
-            field(core, texts::kPassword, texts::kPasswordHint, QStringLiteral("lock"), f.webdavPassword,
+            field(core, serverTexts::kPassword, serverTexts::kPasswordHint, QStringLiteral("lock"), f.webdavPassword,
                   [](SpaceServerFields &x, const QString &v) { x.webdavPassword = v; }, true),
         });
     }
@@ -185,25 +185,25 @@ ReadOnlyConfigCard *readOnly(const SpaceWizardCore &core, const CopyHandler &onC
         QObject::connect(r, &ReadOnlyConfigRow::copyRequested, r, onCopy);
     };
     if (type == SpaceServerType::official) {
-        card = new ReadOnlyConfigCard(QStringLiteral("cloud"), texts::kOfficialCard);
-        row(QStringLiteral("check_circle"), texts::kStatusLabel, texts::kOfficialEnabled);
+        card = new ReadOnlyConfigCard(QStringLiteral("cloud"), serverTexts::kOfficialCard);
+        row(QStringLiteral("check_circle"), serverTexts::kStatusLabel, serverTexts::kOfficialEnabled);
     } else if (type == SpaceServerType::privateServer) {
-        card = new ReadOnlyConfigCard(QStringLiteral("business"), texts::kPrivateCard);
-        row(QStringLiteral("dns"), texts::kServerAddress, f.privateUrl);
-        row(QStringLiteral("email"), texts::kEmail, f.privateEmail);
-        row(QStringLiteral("lock"), texts::kPassword, f.privatePassword, true);
+        card = new ReadOnlyConfigCard(QStringLiteral("business"), serverTexts::kPrivateCard);
+        row(QStringLiteral("dns"), serverTexts::kServerAddress, f.privateUrl);
+        row(QStringLiteral("email"), serverTexts::kEmail, f.privateEmail);
+        row(QStringLiteral("lock"), serverTexts::kPassword, f.privatePassword, true);
     } else if (type == SpaceServerType::s3) {
-        card = new ReadOnlyConfigCard(QStringLiteral("cloud_queue"), texts::kS3Card);
-        row(QStringLiteral("link"), texts::kEndpoint, f.s3Endpoint);
-        row(QStringLiteral("vpn_key"), texts::kAccessKey, f.s3AccessKey);
-        row(QStringLiteral("lock"), texts::kSecretKey, f.s3SecretKey, true);
-        row(QStringLiteral("folder"), texts::kBucket, f.s3Bucket);
-        row(QStringLiteral("location_on"), texts::kRegionRow, f.s3Region);
+        card = new ReadOnlyConfigCard(QStringLiteral("cloud_queue"), serverTexts::kS3Card);
+        row(QStringLiteral("link"), serverTexts::kEndpoint, f.s3Endpoint);
+        row(QStringLiteral("vpn_key"), serverTexts::kAccessKey, f.s3AccessKey);
+        row(QStringLiteral("lock"), serverTexts::kSecretKey, f.s3SecretKey, true);
+        row(QStringLiteral("folder"), serverTexts::kBucket, f.s3Bucket);
+        row(QStringLiteral("location_on"), serverTexts::kRegionRow, f.s3Region);
     } else if (type == SpaceServerType::webdav) {
-        card = new ReadOnlyConfigCard(QStringLiteral("cloud_sync"), texts::kWebdavCard);
-        row(QStringLiteral("link"), texts::kServerAddress, f.webdavUrl);
-        row(QStringLiteral("person"), texts::kUsername, f.webdavUsername);
-        row(QStringLiteral("lock"), texts::kPassword, f.webdavPassword, true);
+        card = new ReadOnlyConfigCard(QStringLiteral("cloud_sync"), serverTexts::kWebdavCard);
+        row(QStringLiteral("link"), serverTexts::kServerAddress, f.webdavUrl);
+        row(QStringLiteral("person"), serverTexts::kUsername, f.webdavUsername);
+        row(QStringLiteral("lock"), serverTexts::kPassword, f.webdavPassword, true);
     }
     return card;
 }

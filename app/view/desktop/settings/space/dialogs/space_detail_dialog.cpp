@@ -28,7 +28,7 @@
 
 namespace tavrio {
 
-namespace texts = space_detail_texts;
+namespace detailTexts = space_detail_texts;
 
 namespace {
 
@@ -87,7 +87,7 @@ DesktopDialogHost *SpaceDetailDialog::createHost(QWidget *context, const QString
     auto *body = new SpaceDetailDialog(new SpaceDetailDialogController(spaceUuid));
     const auto &t = DesktopLayoutTokens::current();
     DesktopDialogFrameOptions options;
-    options.title = texts::kTitle;
+    options.title = detailTexts::kTitle;
     options.width = kWidth;
     options.height = kHeight;
     options.contentPadding = QMargins(0, 0, 0, 0);
@@ -127,7 +127,7 @@ void SpaceDetailDialog::build()
     glyph.setPixelSize(64);
     missingColumn->addWidget(tinted(QStringLiteral("error_outline"), glyph, desktop_kit::withAlpha(t.errorColor(), 0.5)),
                              0, Qt::AlignCenter);
-    missingColumn->addWidget(tinted(texts::kMissing, t.font(14), t.neutralMutedColor()), 0, Qt::AlignCenter);
+    missingColumn->addWidget(tinted(detailTexts::kMissing, t.font(14), t.neutralMutedColor()), 0, Qt::AlignCenter);
     missingColumn->addStretch(1);
     _stack->addWidget(missing);
 
@@ -163,9 +163,9 @@ QWidget *SpaceDetailDialog::nameSection()
     if (!c->isEditingName()) {
         _nameEdit = nullptr;
         _saveName = _cancelName = nullptr;
-        _nameCard = new SpaceInfoCard({QStringLiteral("folder"), texts::kNameLabel, c->shownName(), 2, 18, true, true,
+        _nameCard = new SpaceInfoCard({QStringLiteral("folder"), detailTexts::kNameLabel, c->shownName(), 2, 18, true, true,
                                        QStringLiteral("edit")});
-        _nameCard->setToolTip(texts::kEditName);
+        _nameCard->setToolTip(detailTexts::kEditName);
         connect(_nameCard, &QAbstractButton::clicked, this, [this] { controller()->startEditingName(); });
         return _nameCard;
     }
@@ -175,10 +175,10 @@ QWidget *SpaceDetailDialog::nameSection()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(12);
-    column->addWidget(tinted(texts::kNameLabel, t.font(12), t.neutralMutedColor()));
+    column->addWidget(tinted(detailTexts::kNameLabel, t.font(12), t.neutralMutedColor()));
     _nameEdit = new QLineEdit(c->nameText());
-    _nameEdit->setPlaceholderText(texts::kNameHint);
-    _nameEdit->setAccessibleName(texts::kNameLabel);
+    _nameEdit->setPlaceholderText(detailTexts::kNameHint);
+    _nameEdit->setAccessibleName(detailTexts::kNameLabel);
     _nameEdit->setProperty("tavrioVariant", QStringLiteral("field"));
     _nameEdit->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
     connect(_nameEdit, &QLineEdit::textEdited, this, [this](const QString &text) { controller()->setNameText(text); });
@@ -186,8 +186,8 @@ QWidget *SpaceDetailDialog::nameSection()
     column->addWidget(_nameEdit);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    _cancelName = button(texts::kCancel, "text");
-    _saveName = button(texts::kSave, "filled");
+    _cancelName = button(detailTexts::kCancel, "text");
+    _saveName = button(detailTexts::kSave, "filled");
     connect(_cancelName, &QPushButton::clicked, this, [this] { controller()->cancelEditingName(); });
     connect(_saveName, &QPushButton::clicked, this, [this] { controller()->saveName(); });
     row->addWidget(_cancelName);
@@ -221,17 +221,17 @@ void SpaceDetailDialog::buildContent()
     column->addWidget(nameSection());
     column->addSpacing(16);
 
-    column->addWidget(sectionTitle(texts::kInfoTitle));
+    column->addWidget(sectionTitle(detailTexts::kInfoTitle));
     column->addSpacing(12);
     const QString path = space.storagePath.value_or(QString());
     _pathCard = new SpaceInfoCard(
-        {QStringLiteral("folder_open"), texts::kPathLabel, path.isEmpty() ? texts::kNotSet : path, 3, 14, false});
+        {QStringLiteral("folder_open"), detailTexts::kPathLabel, path.isEmpty() ? detailTexts::kNotSet : path, 3, 14, false});
     const auto &t = DesktopLayoutTokens::current();
-    _copyPath = new DesktopIconButton(QStringLiteral("content_copy"), 18, t.iconButtonStyle(), texts::kCopyPath);
+    _copyPath = new DesktopIconButton(QStringLiteral("content_copy"), 18, t.iconButtonStyle(), detailTexts::kCopyPath);
     _copyPath->setEnabled(!path.isEmpty());
     connect(_copyPath, &QAbstractButton::clicked, this, [this, path] {
         QGuiApplication::clipboard()->setText(path);
-        Toast::show(this, texts::kCopied);
+        Toast::show(this, detailTexts::kCopied);
     });
     _pathCard->setTrailing(_copyPath);
     column->addWidget(_pathCard);
@@ -241,7 +241,7 @@ void SpaceDetailDialog::buildContent()
     const QString trailing = !space.serverConfig.value_or(QString()).isEmpty() ? QStringLiteral("settings")
                              : type.isEmpty()                                 ? QStringLiteral("edit")
                                                                               : QString();
-    _serverCard = new SpaceInfoCard({QStringLiteral("cloud"), texts::kServerLabel, texts::serverKindName(type), 2, 14,
+    _serverCard = new SpaceInfoCard({QStringLiteral("cloud"), detailTexts::kServerLabel, detailTexts::serverKindName(type), 2, 14,
                                      false, true, trailing});
     const QString uuid = c->spaceUuid();
     // Not awaited, and no reload after it: 刷新 shows a server saved there.
@@ -252,16 +252,16 @@ void SpaceDetailDialog::buildContent()
     if (space.createTime) {
         column->addSpacing(12);
         _timeCard = new SpaceInfoCard(
-            {QStringLiteral("calendar_today"), texts::kCreateTimeLabel, createTimeText(*space.createTime), 1, 14, false});
+            {QStringLiteral("calendar_today"), detailTexts::kCreateTimeLabel, createTimeText(*space.createTime), 1, 14, false});
         column->addWidget(_timeCard);
     }
 
     _keyCard = nullptr;
     if (c->getKeyConfig()) {
         column->addSpacing(16);
-        column->addWidget(sectionTitle(texts::kKeyTitle));
+        column->addWidget(sectionTitle(detailTexts::kKeyTitle));
         column->addSpacing(12);
-        _keyCard = new SpaceInfoCard({QStringLiteral("key"), texts::kKeyTypeLabel, c->getKeyTypeLabel(), 1, 14, false,
+        _keyCard = new SpaceInfoCard({QStringLiteral("key"), detailTexts::kKeyTypeLabel, c->getKeyTypeLabel(), 1, 14, false,
                                       true, QStringLiteral("arrow_forward_ios")});
         connect(_keyCard, &QAbstractButton::clicked, this, [this, uuid] { KeyConfigDialog::show(this, uuid); });
         column->addWidget(_keyCard);
@@ -270,7 +270,7 @@ void SpaceDetailDialog::buildContent()
     column->addSpacing(24);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
-    _refresh = button(texts::kRefresh, "outlined");
+    _refresh = button(detailTexts::kRefresh, "outlined");
     connect(_refresh, &QPushButton::clicked, this, [this] { controller()->refresh(); });
     actions->addWidget(_refresh);
     column->addLayout(actions);

@@ -7,7 +7,7 @@
 
 namespace tavrio {
 
-namespace texts = space_detail_texts;
+namespace detailTexts = space_detail_texts;
 
 SpaceDetailDialogController::SpaceDetailDialogController(QString spaceUuid, QObject *parent)
     : MvcController(parent), _spaceUuid(std::move(spaceUuid))
@@ -26,7 +26,7 @@ void SpaceDetailDialogController::onInitState(QWidget *context, ui_kit::MvcViewB
 QString SpaceDetailDialogController::shownName() const
 {
     const QString name = _space ? _space->name.value_or(QString()) : QString();
-    return name.isEmpty() ? texts::kUnnamed : name;
+    return name.isEmpty() ? detailTexts::kUnnamed : name;
 }
 
 QCoro::Task<void> SpaceDetailDialogController::refresh()
@@ -48,9 +48,9 @@ QCoro::Task<void> SpaceDetailDialogController::refresh()
     if (!self)
         co_return;
     if (failed) {
-        Toast::show(_toastContext, texts::kLoadFailed + error);
+        Toast::show(_toastContext, detailTexts::kLoadFailed + error);
     } else if (!loaded) {
-        Toast::show(_toastContext, texts::kMissing);
+        Toast::show(_toastContext, detailTexts::kMissing);
         _space.reset();
     } else {
         _space = loaded;
@@ -82,7 +82,7 @@ QCoro::Task<void> SpaceDetailDialogController::saveName()
     QPointer<SpaceDetailDialogController> self(this);
     const QString name = _nameText.trimmed();
     if (name.isEmpty()) {
-        Toast::show(_toastContext, texts::kNameEmpty);
+        Toast::show(_toastContext, detailTexts::kNameEmpty);
         co_return;
     }
     const std::optional<QString> previous = _space->name;
@@ -94,13 +94,13 @@ QCoro::Task<void> SpaceDetailDialogController::saveName()
             co_return;
         // The record shows what is stored, not the name that failed to go in.
         _space->name = previous;
-        Toast::show(_toastContext, texts::kSaveFailed + base::errorMessage(e));
+        Toast::show(_toastContext, detailTexts::kSaveFailed + base::errorMessage(e));
         updateView();
         co_return;
     }
     if (!self)
         co_return;
-    Toast::show(_toastContext, texts::kSaved);
+    Toast::show(_toastContext, detailTexts::kSaved);
     _isEditingName = false;
     co_await refresh();
 }
@@ -123,11 +123,11 @@ QString SpaceDetailDialogController::getKeyTypeLabel() const
 {
     const auto key = getKeyConfig();
     if (!key)
-        return texts::kKeyNone;
+        return detailTexts::kKeyNone;
     const auto it = key->find("isPublic");
     if (it == key->end() || !it->is_boolean() || it->get<bool>())
-        return texts::kKeyPublic;
-    return texts::kKeyPrivate;
+        return detailTexts::kKeyPublic;
+    return detailTexts::kKeyPrivate;
 }
 
 } // namespace tavrio

@@ -15,7 +15,7 @@
 
 namespace tavrio {
 
-namespace texts = space_settings_texts;
+namespace paneTexts = space_settings_texts;
 
 namespace {
 
@@ -78,7 +78,7 @@ protected:
 DesktopDialogHost *alertHost(QWidget *context, const QString &title, QWidget *content, const QString &confirmText,
                              const char *confirmVariant)
 {
-    QPushButton *cancel = button(texts::kCancel, "text");
+    QPushButton *cancel = button(paneTexts::kCancel, "text");
     QPushButton *confirm = button(confirmText, confirmVariant);
     DesktopDialogFrameOptions options;
     options.title = title;
@@ -109,9 +109,9 @@ DesktopDialogHost *SpaceAlerts::createSwitchHost(QWidget *context, const SpaceCo
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(label(texts::kNameLabel + spaceDisplayName(space), 14, t.textColor()));
-    column->addWidget(label(texts::kPathLabel + (path.isEmpty() ? texts::kNotSet : path), 12, t.mutedColor()));
-    return alertHost(context, texts::kSwitchTitle, content, texts::kSwitch, "filled");
+    column->addWidget(label(paneTexts::kNameLabel + spaceDisplayName(space), 14, t.textColor()));
+    column->addWidget(label(paneTexts::kPathLabel + (path.isEmpty() ? paneTexts::kNotSet : path), 12, t.mutedColor()));
+    return alertHost(context, paneTexts::kSwitchTitle, content, paneTexts::kSwitch, "filled");
 }
 
 DesktopDialogHost *SpaceAlerts::createDeleteHost(QWidget *context, const SpaceConfig &space)
@@ -122,13 +122,13 @@ DesktopDialogHost *SpaceAlerts::createDeleteHost(QWidget *context, const SpaceCo
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(label(texts::kDeleteQuestionStart + u'"' + spaceDisplayName(space) + u'"'
-                                + texts::kDeleteQuestionEnd,
+    column->addWidget(label(paneTexts::kDeleteQuestionStart + u'"' + spaceDisplayName(space) + u'"'
+                                + paneTexts::kDeleteQuestionEnd,
                             14, t.textColor()));
-    column->addWidget(new WarningBox(texts::kDeleteWarning));
+    column->addWidget(new WarningBox(paneTexts::kDeleteWarning));
     if (!path.isEmpty())
-        column->addWidget(label(texts::kFolderLabel + path, 12, t.mutedColor()));
-    return alertHost(context, texts::kDeleteTitle, content, texts::kConfirmDelete, "danger");
+        column->addWidget(label(paneTexts::kFolderLabel + path, 12, t.mutedColor()));
+    return alertHost(context, paneTexts::kDeleteTitle, content, paneTexts::kConfirmDelete, "danger");
 }
 
 QCoro::Task<bool> SpaceAlerts::confirmSwitch(QWidget *context, SpaceConfig space)

@@ -9,12 +9,12 @@
 
 namespace tavrio {
 
-namespace texts = space_settings_texts;
+namespace paneTexts = space_settings_texts;
 
 QString spaceDisplayName(const SpaceConfig &space)
 {
     const QString name = space.name.value_or(QString());
-    return name.isEmpty() ? texts::kUnnamed : name;
+    return name.isEmpty() ? paneTexts::kUnnamed : name;
 }
 
 namespace {
@@ -43,21 +43,21 @@ SpaceCard::SpaceCard(const SpaceConfig &space, bool current, bool hasSync, QWidg
     row->setSpacing(10);
     using Look = SpaceCardButton::Look;
     if (hasSync) {
-        _first = new SpaceCardButton(texts::kImport, QStringLiteral("upload"), Look::outlined, child());
+        _first = new SpaceCardButton(paneTexts::kImport, QStringLiteral("upload"), Look::outlined, child());
         // The import page always fills the current space.
         _first->setEnabled(current);
         if (!current)
-            _first->setToolTip(texts::kImportCurrentOnly);
+            _first->setToolTip(paneTexts::kImportCurrentOnly);
         connect(_first, &QAbstractButton::clicked, this, &SpaceCard::importRequested);
     } else {
-        _first = new SpaceCardButton(texts::kConfigureSync, QStringLiteral("cloud_sync"), Look::accentOutlined, child());
+        _first = new SpaceCardButton(paneTexts::kConfigureSync, QStringLiteral("cloud_sync"), Look::accentOutlined, child());
         connect(_first, &QAbstractButton::clicked, this, &SpaceCard::configureSyncRequested);
     }
-    _switch = new SpaceCardButton(current ? texts::kCurrentSpace : texts::kSwitch, QStringLiteral("swap_horiz"),
+    _switch = new SpaceCardButton(current ? paneTexts::kCurrentSpace : paneTexts::kSwitch, QStringLiteral("swap_horiz"),
                                   current ? Look::mutedFilled : Look::accentFilled, child());
     _switch->setEnabled(!current);
     connect(_switch, &QAbstractButton::clicked, this, &SpaceCard::switchRequested);
-    _delete = new SpaceCardButton(texts::kDelete, QStringLiteral("delete"), Look::errorOutlined, child());
+    _delete = new SpaceCardButton(paneTexts::kDelete, QStringLiteral("delete"), Look::errorOutlined, child());
     _delete->setEnabled(!current);
     connect(_delete, &QAbstractButton::clicked, this, &SpaceCard::deleteRequested);
     for (SpaceCardButton *button : {_first, _switch, _delete})

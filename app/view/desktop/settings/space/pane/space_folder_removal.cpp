@@ -14,7 +14,7 @@
 
 namespace tavrio {
 
-namespace texts = space_settings_texts;
+namespace paneTexts = space_settings_texts;
 
 namespace {
 
@@ -91,16 +91,16 @@ SpaceFolderRemoval SpaceFolderRemoval::plan(const QString &storagePath, const QS
         return removal;
     };
     if (QDir(folder).isRoot())
-        return refuse(texts::kProtectedFolder);
+        return refuse(paneTexts::kProtectedFolder);
     for (const QString &guarded : protectedFolders()) {
         if (folder == guarded || base::isInside(folder, guarded))
-            return refuse(texts::kProtectedFolder);
+            return refuse(paneTexts::kProtectedFolder);
     }
     for (const QString &other : otherSpacePaths) {
         if (other.trimmed().isEmpty())
             continue;
         if (canonical(other) == folder || base::isInside(folder, other))
-            return refuse(texts::kFolderHoldsSpace);
+            return refuse(paneTexts::kFolderHoldsSpace);
     }
     const QString parent = QFileInfo(folder).absolutePath();
     removal.kind = parent == canonical(generatedBase()) ? Kind::wholeFolder : Kind::ownFiles;
@@ -131,7 +131,7 @@ QCoro::Task<void> SpaceFolderRemoval::run() const
         return QString();
     });
     if (!failed.isEmpty())
-        throw base::Error(texts::kRemoveFailed + failed);
+        throw base::Error(paneTexts::kRemoveFailed + failed);
 }
 
 } // namespace tavrio

@@ -16,7 +16,7 @@
 
 namespace tavrio {
 
-namespace texts = space_settings_texts;
+namespace paneTexts = space_settings_texts;
 
 SpaceSettingsController::SpaceSettingsController(QObject *owner) : SettingsPaneController(owner) {}
 
@@ -91,7 +91,7 @@ QCoro::Task<void> SpaceSettingsController::deleteSpace(SpaceConfig space)
     QPointer<QWidget> toastContext = context();
     const QString uuid = space.uuid.value_or(QString());
     if (uuid.isEmpty()) {
-        Toast::show(toastContext, texts::kMissing);
+        Toast::show(toastContext, paneTexts::kMissing);
         Q_EMIT deleteFinished();
         co_return;
     }
@@ -105,11 +105,11 @@ QCoro::Task<void> SpaceSettingsController::deleteSpace(SpaceConfig space)
         }
         co_await SpaceFolderRemoval::plan(space.storagePath.value_or(QString()), others).run();
         co_await service.deleteConfig(uuid);
-        Toast::show(toastContext, texts::kDeleted);
+        Toast::show(toastContext, paneTexts::kDeleted);
         if (self)
             co_await self->loadSpaces();
     } catch (const std::exception &e) {
-        Toast::show(toastContext, texts::kDeleteFailed + base::errorMessage(e));
+        Toast::show(toastContext, paneTexts::kDeleteFailed + base::errorMessage(e));
     }
     if (self)
         Q_EMIT self->deleteFinished();

@@ -14,7 +14,7 @@
 
 namespace tavrio {
 
-namespace texts = space_settings_texts;
+namespace paneTexts = space_settings_texts;
 
 SpaceSettingsView::SpaceSettingsView(SpaceSettingsController *controller, QWidget *parent)
     : SettingsPaneView(controller, parent)
@@ -32,7 +32,7 @@ void SpaceSettingsView::build()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(new SettingsSectionTitle(texts::kTitle, texts::kSubtitle, QStringLiteral("folder"), nullptr, this));
+    column->addWidget(new SettingsSectionTitle(paneTexts::kTitle, paneTexts::kSubtitle, QStringLiteral("folder"), nullptr, this));
     _list = new QVBoxLayout;
     _list->setContentsMargins(0, 0, 0, 0);
     _list->setSpacing(16);
@@ -56,7 +56,7 @@ void SpaceSettingsView::refresh()
     _empty = nullptr;
     const SpaceSettingsController *c = controller();
     if (c->spaces().isEmpty()) {
-        _empty = new SettingsEmptyState(QStringLiteral("folder_open"), texts::kEmpty, {}, nullptr, this);
+        _empty = new SettingsEmptyState(QStringLiteral("folder_open"), paneTexts::kEmpty, {}, nullptr, this);
         _list->addWidget(_empty);
         return;
     }

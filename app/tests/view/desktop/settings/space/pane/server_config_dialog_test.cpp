@@ -3,6 +3,7 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/sync_bridge.h"
+#include "app/service/sync/sync_service_impl.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/settings/space/dialogs/read_only_config_card.h"
 #include "app/view/desktop/settings/space/dialogs/server_config_dialog.h"
@@ -155,7 +156,7 @@ TEST_F(ServerConfigDialogTest, SavingPacksTheLocalRowsAndQueuesTheirUpload)
 
     QSignalSpy closed(host.data(), &QDialog::finished);
     dialog->primaryButton()->click();
-    ASSERT_TRUE(closed.wait(10000));
+    ASSERT_TRUE(!closed.isEmpty() || closed.wait(10000));
     EXPECT_EQ(Toast::lastMessage(), QStringLiteral("配置保存成功"));
     const auto stored = base::test::wait(SpaceConfigService::instance().queryConfig(*space.uuid));
     ASSERT_TRUE(stored);
@@ -178,6 +179,8 @@ TEST_F(ServerConfigDialogTest, SavingPacksTheLocalRowsAndQueuesTheirUpload)
             return false;
         },
         15000));
+    // The queue's run ends before the next test resets the services.
+    ASSERT_TRUE(waitUntil([&] { return !SyncServiceImpl::getInstance(*space.uuid).isRunning(); }, 15000));
 
     // Now read-only: eight bullets, and copying gives the password itself.
     ServerConfigDialog *shown = open(*space.uuid);
@@ -213,7 +216,7 @@ TEST_F(ServerConfigDialogTest, AFailedFollowUpKeepsTheRecordAndOffersToStay)
     settle();
     QSignalSpy saved(dialog->controller(), &ServerConfigDialogController::saveFinished);
     dialog->primaryButton()->click();
-    ASSERT_TRUE(saved.wait(10000));
+    ASSERT_TRUE(!saved.isEmpty() || saved.wait(10000));
     settle();
     EXPECT_TRUE(Toast::lastMessage().startsWith(QStringLiteral("操作失败: "))) << Toast::lastMessage().toStdString();
     DesktopDialogHost *alert = topHost();

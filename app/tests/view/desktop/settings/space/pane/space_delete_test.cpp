@@ -171,7 +171,7 @@ TEST_F(SpaceDeletePane, DeletingFromTheCardsFollowsTheFolderRules)
         EXPECT_TRUE(texts.contains(QStringLiteral("此操作将同时删除本地文件夹，不可恢复！")));
         QSignalSpy finished(pane->controller(), &SpaceSettingsController::deleteFinished);
         buttonIn(topHost(), QStringLiteral("确认删除"))->click();
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(!finished.isEmpty() || finished.wait(5000));
         EXPECT_TRUE(Toast::lastMessage().startsWith(row.toastStart)) << Toast::lastMessage().toStdString();
         bool listed = false;
         for (const SpaceConfig &s : storedSpaces())

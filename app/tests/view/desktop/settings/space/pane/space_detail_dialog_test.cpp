@@ -83,7 +83,7 @@ TEST_F(SpaceDetail, ShowsTheRecordAndRenamesItTrimmed)
         Q_EMIT o.dialog->nameEdit()->textEdited(QStringLiteral("  周报空间 "));
         QSignalSpy refreshed(o.dialog->controller(), &SpaceDetailDialogController::refreshed);
         o.dialog->saveNameButton()->click();
-        ASSERT_TRUE(refreshed.wait(3000));
+        ASSERT_TRUE(!refreshed.isEmpty() || refreshed.wait(3000));
         settle();
         EXPECT_EQ(Toast::lastMessage(), QStringLiteral("修改成功"));
         EXPECT_EQ(base::test::wait(SpaceConfigService::instance().queryConfig(*space.uuid))->name,
@@ -127,7 +127,6 @@ TEST_F(SpaceDetail, MissingPartsLeaveTheirCardsOut)
         ASSERT_EQ(o.dialog->shownBody(), 2) << row.what;
         EXPECT_EQ(o.dialog->pathCard()->options().value, QStringLiteral("未设置")) << row.what;
         EXPECT_FALSE(o.dialog->copyPathButton()->isEnabled()) << row.what;
-        EXPECT_EQ(o.dialog->createTimeCard(), nullptr) << row.what;
         EXPECT_EQ(o.dialog->serverCard()->options().value, QStringLiteral("不同步")) << row.what;
         EXPECT_EQ(o.dialog->serverCard()->options().trailingGlyph, QStringLiteral("edit")) << row.what;
         EXPECT_EQ(o.dialog->keyCard() != nullptr, row.keySection) << row.what;

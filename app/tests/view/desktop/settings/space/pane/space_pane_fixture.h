@@ -5,6 +5,7 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
 
+#include <QAbstractButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -46,6 +47,9 @@ protected:
 
     // The settings window on 空间 and its pane, its list loaded.
     SpaceSettingsView *openPane();
+    bool savePng(QWidget *widget, const QString &name);
+
+public:
     static void settle();
     // Visible dialog hosts, bottom first.
     static QList<DesktopDialogHost *> openHosts();
@@ -53,7 +57,8 @@ protected:
     // The button with this text in the top host.
     static QAbstractButton *buttonIn(QWidget *root, const QString &text);
     static QStringList labelsIn(QWidget *root);
-    bool savePng(QWidget *widget, const QString &name);
+
+protected:
 
     std::unique_ptr<ScopedKitTheme> theme;
     std::unique_ptr<QWidget> page;

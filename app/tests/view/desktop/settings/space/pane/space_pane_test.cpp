@@ -3,6 +3,7 @@
 #include "app/route/route_table.h"
 #include "app/utils/cache_utils.h"
 #include "app/view/desktop/settings/blocks/settings_empty_state.h"
+#include "app/view/desktop/settings/blocks/settings_text_pair.h"
 #include "app/view/desktop/settings/settings_dialog.h"
 #include "app/view/desktop/settings/settings_dialog_host.h"
 #include "app/view/desktop/settings/settings_view.h"
@@ -114,8 +115,12 @@ TEST_F(SpacePane, AnEmptyListShowsOnlyTheHeadingAndThePlaceholder)
     ASSERT_TRUE(pane);
     ASSERT_TRUE(pane->emptyState());
     EXPECT_TRUE(pane->cards().isEmpty());
-    EXPECT_TRUE(labelsIn(pane).contains(QStringLiteral("暂无空间配置")));
-    EXPECT_TRUE(labelsIn(pane).contains(QStringLiteral("空间配置")));
+    EXPECT_EQ(pane->emptyState()->texts()->title(), QStringLiteral("暂无空间配置"));
+    QStringList titles;
+    for (auto *pair : pane->findChildren<SettingsTextPair *>())
+        titles << pair->title() + u'|' + pair->description();
+    EXPECT_TRUE(titles.contains(QStringLiteral("空间配置|管理本地空间、同步服务和当前工作空间。")));
+    ASSERT_TRUE(savePng(openHosts().first(), QStringLiteral("space_pane_empty")));
 }
 
 // Switching closes at most five routes above the main window and lands on "/".
@@ -141,7 +146,7 @@ TEST_F(SpacePane, SwitchingClosesFiveRoutesAndLandsOnTheStartPage)
     EXPECT_TRUE(labelsIn(topHost()).contains(QStringLiteral("空间名称：二")));
     QSignalSpy finished(controller.data(), &SpaceSettingsController::switchFinished);
     buttonIn(topHost(), QStringLiteral("切换"))->click();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(5000));
     EXPECT_EQ(currentSpaceId(), *second.uuid);
     EXPECT_EQ(CacheUtils::taskController(), nullptr);
     EXPECT_EQ(navigator.locations.value(navigator.locations.size() - 1), QStringLiteral("/"));

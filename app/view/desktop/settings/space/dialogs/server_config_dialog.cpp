@@ -6,6 +6,7 @@
 #include "app/view/desktop/settings/space/dialogs/server_config_forms.h"
 #include "app/view/desktop/settings/space/dialogs/server_config_texts.h"
 #include "app/view/desktop/settings/space/dialogs/server_step_indicator.h"
+#include "app/view/desktop/settings/space/pane/space_card_button.h"
 #include "app/view/desktop/settings/space/wizard/connection_test_box.h"
 #include "app/view/desktop/settings/space/wizard/key_dialogs.h"
 #include "app/view/desktop/settings/space/wizard/server_option_card.h"
@@ -265,6 +266,7 @@ void ServerConfigDialog::buildSteps()
     _form = nullptr;
     _keyChoice = nullptr;
     _generate = _import = nullptr;
+    _keyIdEdit = _keyEdit = nullptr;
     if (QWidget *old = _scroll->takeWidget())
         old->deleteLater();
     auto *content = new QWidget;
@@ -372,11 +374,13 @@ QWidget *ServerConfigDialog::keyStep()
     connect(keyId, &WizardTextField::textEdited, this, [this](const QString &text) {
         controller()->core().setSecretKey(text);
     });
+    _keyIdEdit = keyId->edit();
     column->addWidget(keyId);
     auto *keyRow = new QHBoxLayout;
     auto *key = new WizardTextField({serverTexts::kKey, serverTexts::kKeyHint, QStringLiteral("lock"), !c->showSecret()},
                                     core.secret());
     connect(key, &WizardTextField::textEdited, this, [this](const QString &text) { controller()->core().setSecret(text); });
+    _keyEdit = key->edit();
     keyRow->addWidget(key, 1);
     auto *eye = new DesktopIconButton(c->showSecret() ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
                                       20, t.iconButtonStyle(), c->showSecret() ? serverTexts::kHideKey : serverTexts::kShowKey);
@@ -385,10 +389,11 @@ QWidget *ServerConfigDialog::keyStep()
     column->addLayout(keyRow);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    _generate = button(serverTexts::kGenerateKey, "outlined");
-    _import = button(serverTexts::kImportKey, "outlined");
-    connect(_generate, &QPushButton::clicked, this, [this] { controller()->generateKey(); });
-    connect(_import, &QPushButton::clicked, this, [this] {
+    using Look = SpaceCardButton::Look;
+    _generate = new SpaceCardButton(serverTexts::kGenerateKey, QStringLiteral("autorenew"), Look::outlined);
+    _import = new SpaceCardButton(serverTexts::kImportKey, QStringLiteral("upload"), Look::outlined);
+    connect(_generate, &QAbstractButton::clicked, this, [this] { controller()->generateKey(); });
+    connect(_import, &QAbstractButton::clicked, this, [this] {
         [](QPointer<ServerConfigDialog> view) -> QCoro::Task<void> {
             const std::optional<QString> text = co_await ImportKeyDialog::show(view);
             if (view && text)
@@ -443,6 +448,11 @@ void ServerConfigDialog::refreshEnabling()
     auto *c = controller();
     if (_testBox)
         _testBox->setCanTest(c->canSave());
+    // A generated or imported key reaches the fields without a rebuild.
+    if (_keyIdEdit && _keyIdEdit->text() != c->core().secretKey())
+        _keyIdEdit->setText(c->core().secretKey());
+    if (_keyEdit && _keyEdit->text() != c->core().secret())
+        _keyEdit->setText(c->core().secret());
     if (!_primary || c->isReadOnly())
         return;
     _primary->setEnabled(c->currentStep() == ServerConfigDialogController::kServerStep ? c->canGoToNextStep()

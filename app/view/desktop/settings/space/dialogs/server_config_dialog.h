@@ -8,6 +8,7 @@
 #include <QList>
 
 class QAbstractButton;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedLayout;
@@ -44,8 +45,8 @@ public:
     QPushButton *primaryButton() const { return _primary; }
     QPushButton *secondaryButton() const { return _secondary; }
     QList<QAbstractButton *> keySegments() const;
-    QPushButton *generateKeyButton() const { return _generate; }
-    QPushButton *importKeyButton() const { return _import; }
+    QAbstractButton *generateKeyButton() const { return _generate; }
+    QAbstractButton *importKeyButton() const { return _import; }
     // 0 loading, 1 missing, 2 the steps.
     int shownBody() const;
 
@@ -78,8 +79,10 @@ private:
     QWidget *_keyChoice = nullptr;
     QPushButton *_primary = nullptr;
     QPushButton *_secondary = nullptr;
-    QPushButton *_generate = nullptr;
-    QPushButton *_import = nullptr;
+    QAbstractButton *_generate = nullptr;
+    QAbstractButton *_import = nullptr;
+    QLineEdit *_keyIdEdit = nullptr;
+    QLineEdit *_keyEdit = nullptr;
 };
 
 } // namespace tavrio

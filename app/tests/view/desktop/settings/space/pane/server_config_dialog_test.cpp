@@ -279,3 +279,44 @@ TEST_F(ServerConfigDialogTest, TheS3FormWritesItsSubTypeAndBlankPasswordsAreRefu
     EXPECT_EQ(dialog->controller()->core().connectionTestStatus(), ConnectionTestStatus::idle);
     host->dismiss();
 }
+
+using ServerConfigLook = SpacePaneTest;
+
+// Both themes: the form of a local space, and a stored S3 server read-only
+// with its secret masked and its empty region as "-".
+TEST_F(ServerConfigLook, TheFormAndTheStoredSettingsInBothThemes)
+{
+    for (bool darkTheme : {false, true}) {
+        start(darkTheme);
+        const SpaceConfig local = addSpace(QStringLiteral("本地"), generatedFolder());
+        QPointer<DesktopDialogHost> form = ServerConfigDialog::createHost(page.get(), *local.uuid);
+        form->open();
+        auto *dialog = form->findChild<ServerConfigDialog *>();
+        ASSERT_TRUE(waitUntil([&] { return dialog->shownBody() == 2; }, 3000));
+        dialog->options()[3]->click();
+        settle();
+        ASSERT_TRUE(savePng(form->dialog(), QStringLiteral("server_config_dialog_s3_form")));
+        form->dismiss();
+
+        const SpaceConfig stored = addSpace(
+            QStringLiteral("对象存储"), generatedFolder(), QStringLiteral("s3"),
+            QStringLiteral(R"({"endpoint":"s3.example.com","accessKey":"AK1","secretKey":"a-much-longer-secret","bucket":"notes","region":""})"));
+        QPointer<DesktopDialogHost> shown = ServerConfigDialog::createHost(page.get(), *stored.uuid);
+        shown->open();
+        dialog = shown->findChild<ServerConfigDialog *>();
+        ASSERT_TRUE(waitUntil([&] { return dialog->shownBody() == 2; }, 3000));
+        settle();
+        ASSERT_TRUE(dialog->readOnlyCard());
+        QStringList rows;
+        for (ReadOnlyConfigRow *row : dialog->readOnlyCard()->rows())
+            rows << row->shown();
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("s3.example.com"), QStringLiteral("AK1"),
+                                     QStringLiteral("••••••••"), QStringLiteral("notes"), QStringLiteral("-")}));
+        EXPECT_FALSE(dialog->readOnlyCard()->rows()[4]->copies());
+        dialog->readOnlyCard()->rows()[2]->click();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a-much-longer-secret"));
+        ASSERT_TRUE(savePng(shown->dialog(), QStringLiteral("server_config_dialog_read_only_s3")));
+        shown->dismiss();
+        settle();
+    }
+}

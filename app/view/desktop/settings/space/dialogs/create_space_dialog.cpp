@@ -148,7 +148,8 @@ void CreateSpaceDialog::buildStep()
 void CreateSpaceDialog::rebuild()
 {
     auto *c = controller();
-    const QString shape = QString::number(c->currentStep()) + u'#' + SpaceWizardSteps::shapeOf(c->currentStep(), c->core());
+    const QString shape = QString::number(c->currentStep()) + u'#'
+                          + SpaceWizardSteps::shapeOf(c->currentStep(), c->core());
     if (shape != _shape) {
         _shape = shape;
         buildStep();

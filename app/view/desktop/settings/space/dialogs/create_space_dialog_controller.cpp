@@ -58,11 +58,8 @@ void CreateSpaceDialogController::goToNextStep()
         }
         _currentStep = kConfigStep;
         break;
-    case kConfigStep:
-        _currentStep = kKeyStep;
-        break;
-    default:
-        return;
+    case kConfigStep: _currentStep = kKeyStep; break;
+    default: return;
     }
     updateView();
 }
@@ -115,16 +112,11 @@ QString CreateSpaceDialogController::nextLabel() const
 bool CreateSpaceDialogController::nextEnabled() const
 {
     switch (_currentStep) {
-    case kFolderStep:
-        return _core->canGoToNextStep();
-    case kServerStep:
-        return true;
-    case kConfigStep:
-        return _core->canGoToStep3() && _core->connectionTestStatus() == ConnectionTestStatus::success;
-    case kKeyStep:
-        return _core->canGoToStep4();
-    default:
-        return false;
+    case kFolderStep: return _core->canGoToNextStep();
+    case kServerStep: return true;
+    case kConfigStep: return _core->canGoToStep3() && _core->connectionTestStatus() == ConnectionTestStatus::success;
+    case kKeyStep: return _core->canGoToStep4();
+    default: return false;
     }
 }
 

@@ -215,11 +215,14 @@ QString ServerConfigDialog::shape() const
 {
     const auto *c = controller();
     const SpaceWizardCore &core = c->core();
-    QStringList parts{QString::number(c->currentStep()), core.selectedServerType().value_or(QStringLiteral("-")),
+    QStringList parts{QString::number(c->currentStep()),
+                      core.selectedServerType().value_or(QStringLiteral("-")),
                       c->isReadOnly() ? QStringLiteral("r") : QStringLiteral("w"),
                       core.isPublic() ? QStringLiteral("p") : QStringLiteral("k"),
-                      c->showSecret() ? QStringLiteral("s") : QStringLiteral("h"), core.fields().s3SubType,
-                      QString::number(int(core.connectionTestStatus())), core.connectionTestMessage().value_or(QString()),
+                      c->showSecret() ? QStringLiteral("s") : QStringLiteral("h"),
+                      core.fields().s3SubType,
+                      QString::number(int(core.connectionTestStatus())),
+                      core.connectionTestMessage().value_or(QString()),
                       core.isOfficialLoggedIn() ? QStringLiteral("a") : QStringLiteral("n")};
     return parts.join(u'|');
 }
@@ -357,7 +360,8 @@ QWidget *ServerConfigDialog::keyStep()
     column->addWidget(tinted(serverTexts::kKeySubtitle, t.font(13), t.mutedColor()));
     column->addWidget(tinted(serverTexts::kKeyType, t.font(13, QFont::DemiBold), t.textColor()));
     auto *choice = new WizardSegmentedChoice(
-        {{serverTexts::kPublic, QStringLiteral("public")}, {serverTexts::kPrivate, QStringLiteral("lock")}}, core.isPublic() ? 0 : 1);
+        {{serverTexts::kPublic, QStringLiteral("public")}, {serverTexts::kPrivate, QStringLiteral("lock")}},
+        core.isPublic() ? 0 : 1);
     connect(choice, &WizardSegmentedChoice::chosen, this, [this](int index) { controller()->setPublic(index == 0); });
     _keyChoice = choice;
     column->addWidget(choice);
@@ -370,20 +374,22 @@ QWidget *ServerConfigDialog::keyStep()
         column->addWidget(info);
         return box;
     }
-    auto *keyId = new WizardTextField({serverTexts::kKeyId, serverTexts::kKeyIdHint, QStringLiteral("key"), false}, core.secretKey());
-    connect(keyId, &WizardTextField::textEdited, this, [this](const QString &text) {
-        controller()->core().setSecretKey(text);
-    });
+    auto *keyId = new WizardTextField({serverTexts::kKeyId, serverTexts::kKeyIdHint, QStringLiteral("key"), false},
+                                      core.secretKey());
+    connect(keyId, &WizardTextField::textEdited, this,
+            [this](const QString &text) { controller()->core().setSecretKey(text); });
     _keyIdEdit = keyId->edit();
     column->addWidget(keyId);
     auto *keyRow = new QHBoxLayout;
-    auto *key = new WizardTextField({serverTexts::kKey, serverTexts::kKeyHint, QStringLiteral("lock"), !c->showSecret()},
-                                    core.secret());
-    connect(key, &WizardTextField::textEdited, this, [this](const QString &text) { controller()->core().setSecret(text); });
+    auto *key = new WizardTextField(
+        {serverTexts::kKey, serverTexts::kKeyHint, QStringLiteral("lock"), !c->showSecret()}, core.secret());
+    connect(key, &WizardTextField::textEdited, this,
+            [this](const QString &text) { controller()->core().setSecret(text); });
     _keyEdit = key->edit();
     keyRow->addWidget(key, 1);
     auto *eye = new DesktopIconButton(c->showSecret() ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                                      20, t.iconButtonStyle(), c->showSecret() ? serverTexts::kHideKey : serverTexts::kShowKey);
+                                      20, t.iconButtonStyle(),
+                                      c->showSecret() ? serverTexts::kHideKey : serverTexts::kShowKey);
     connect(eye, &QAbstractButton::clicked, this, [this] { controller()->toggleShowSecret(); });
     keyRow->addWidget(eye, 0, Qt::AlignBottom);
     column->addLayout(keyRow);
@@ -456,7 +462,7 @@ void ServerConfigDialog::refreshEnabling()
     if (!_primary || c->isReadOnly())
         return;
     _primary->setEnabled(c->currentStep() == ServerConfigDialogController::kServerStep ? c->canGoToNextStep()
-                                                                                        : c->canSaveKeyConfig());
+                                                                                       : c->canSaveKeyConfig());
 }
 
 void ServerConfigDialog::showFollowUpAlert(const QString &error)
@@ -464,8 +470,8 @@ void ServerConfigDialog::showFollowUpAlert(const QString &error)
     QPushButton *stay = button(serverTexts::kStay, "text");
     QPushButton *close = button(serverTexts::kClose, "filled");
     const auto &t = DesktopLayoutTokens::current();
-    auto *message = tinted(serverTexts::kFollowUpText + error + QStringLiteral("\n\n") + serverTexts::kFollowUpLater, t.font(14),
-                           t.textColor());
+    auto *message = tinted(serverTexts::kFollowUpText + error + QStringLiteral("\n\n") + serverTexts::kFollowUpLater,
+                           t.font(14), t.textColor());
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     DesktopDialogFrameOptions options;
     options.title = serverTexts::kFollowUpTitle;

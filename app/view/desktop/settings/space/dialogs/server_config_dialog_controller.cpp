@@ -67,8 +67,8 @@ bool ServerConfigDialogController::canSaveKeyConfig() const
 bool ServerConfigDialogController::canGoToNextStep() const
 {
     return _currentStep == kServerStep && canSave()
-        && (_core->selectedServerType() == SpaceServerType::official
-            || _core->connectionTestStatus() == ConnectionTestStatus::success);
+           && (_core->selectedServerType() == SpaceServerType::official
+               || _core->connectionTestStatus() == ConnectionTestStatus::success);
 }
 
 void ServerConfigDialogController::onInitState(QWidget *context, ui_kit::MvcViewBase *state)

@@ -101,7 +101,9 @@ QWidget *officialForm(const SpaceWizardCore &core)
     column->addWidget(tinted(serverTexts::kCurrentAccount, t.font(12), t.mutedColor()));
     const QString email = account.email.value_or(QString());
     const QString name = account.userName.value_or(QString());
-    column->addWidget(tinted(!name.isEmpty() ? name : !email.isEmpty() ? email : serverTexts::kUnknown,
+    column->addWidget(tinted(!name.isEmpty()    ? name
+                             : !email.isEmpty() ? email
+                                                : serverTexts::kUnknown,
                              t.font(15, QFont::DemiBold), t.textColor()));
     if (!email.isEmpty())
         column->addWidget(tinted(email, t.font(12), t.mutedColor()));
@@ -125,12 +127,15 @@ QWidget *configurable(SpaceWizardCore &core)
         return officialForm(core);
     if (type == SpaceServerType::privateServer) {
         return columnOf({
-            field(core, serverTexts::kServerAddress, serverTexts::kPrivateHint, QStringLiteral("dns"), f.privateUrl,
-                  [](SpaceServerFields &x, const QString &v) { x.privateUrl = v; }, false, Qt::ImhUrlCharactersOnly),
-            field(core, serverTexts::kEmail, serverTexts::kEmailHint, QStringLiteral("email"), f.privateEmail,
-                  [](SpaceServerFields &x, const QString &v) { x.privateEmail = v; }, false, Qt::ImhEmailCharactersOnly),
-            field(core, serverTexts::kPassword, serverTexts::kPasswordHint, QStringLiteral("lock"), f.privatePassword,
-                  [](SpaceServerFields &x, const QString &v) { x.privatePassword = v; }, true),
+            field(
+                core, serverTexts::kServerAddress, serverTexts::kPrivateHint, QStringLiteral("dns"), f.privateUrl,
+                [](SpaceServerFields &x, const QString &v) { x.privateUrl = v; }, false, Qt::ImhUrlCharactersOnly),
+            field(
+                core, serverTexts::kEmail, serverTexts::kEmailHint, QStringLiteral("email"), f.privateEmail,
+                [](SpaceServerFields &x, const QString &v) { x.privateEmail = v; }, false, Qt::ImhEmailCharactersOnly),
+            field(
+                core, serverTexts::kPassword, serverTexts::kPasswordHint, QStringLiteral("lock"), f.privatePassword,
+                [](SpaceServerFields &x, const QString &v) { x.privatePassword = v; }, true),
         });
     }
     if (type == SpaceServerType::s3) {
@@ -140,21 +145,23 @@ QWidget *configurable(SpaceWizardCore &core)
         kindColumn->setContentsMargins(0, 0, 0, 0);
         kindColumn->setSpacing(8);
         kindColumn->addWidget(tinted(serverTexts::kStorageKind, t.font(13, QFont::DemiBold), t.textColor()));
-        auto *choice = new WizardSegmentedChoice(
-            {{serverTexts::kS3Segment, QStringLiteral("cloud")}, {serverTexts::kMinioSegment, QStringLiteral("storage")}},
-            f.s3SubType == SpaceServerType::minio ? 1 : 0);
+        auto *choice = new WizardSegmentedChoice({{serverTexts::kS3Segment, QStringLiteral("cloud")},
+                                                  {serverTexts::kMinioSegment, QStringLiteral("storage")}},
+                                                 f.s3SubType == SpaceServerType::minio ? 1 : 0);
         QObject::connect(choice, &WizardSegmentedChoice::chosen, choice, [&core](int index) {
             core.setS3SubType(index == 1 ? SpaceServerType::minio : SpaceServerType::s3);
         });
         kindColumn->addWidget(choice);
         return columnOf({
             kind,
-            field(core, serverTexts::kEndpoint, serverTexts::kEndpointHint, QStringLiteral("link"), f.s3Endpoint,
-                  [](SpaceServerFields &x, const QString &v) { x.s3Endpoint = v; }, false, Qt::ImhUrlCharactersOnly),
+            field(
+                core, serverTexts::kEndpoint, serverTexts::kEndpointHint, QStringLiteral("link"), f.s3Endpoint,
+                [](SpaceServerFields &x, const QString &v) { x.s3Endpoint = v; }, false, Qt::ImhUrlCharactersOnly),
             field(core, serverTexts::kAccessKey, serverTexts::kAccessKeyHint, QStringLiteral("vpn_key"), f.s3AccessKey,
                   [](SpaceServerFields &x, const QString &v) { x.s3AccessKey = v; }),
-            field(core, serverTexts::kSecretKey, serverTexts::kSecretKeyHint, QStringLiteral("lock"), f.s3SecretKey,
-                  [](SpaceServerFields &x, const QString &v) { x.s3SecretKey = v; }, true),
+            field(
+                core, serverTexts::kSecretKey, serverTexts::kSecretKeyHint, QStringLiteral("lock"), f.s3SecretKey,
+                [](SpaceServerFields &x, const QString &v) { x.s3SecretKey = v; }, true),
             field(core, serverTexts::kBucket, serverTexts::kBucketHint, QStringLiteral("folder"), f.s3Bucket,
                   [](SpaceServerFields &x, const QString &v) { x.s3Bucket = v; }),
             field(core, serverTexts::kRegion, serverTexts::kRegionHint, QStringLiteral("location_on"), f.s3Region,
@@ -163,12 +170,14 @@ QWidget *configurable(SpaceWizardCore &core)
     }
     if (type == SpaceServerType::webdav) {
         return columnOf({
-            field(core, serverTexts::kServerAddress, serverTexts::kWebdavHint, QStringLiteral("link"), f.webdavUrl,
-                  [](SpaceServerFields &x, const QString &v) { x.webdavUrl = v; }, false, Qt::ImhUrlCharactersOnly),
+            field(
+                core, serverTexts::kServerAddress, serverTexts::kWebdavHint, QStringLiteral("link"), f.webdavUrl,
+                [](SpaceServerFields &x, const QString &v) { x.webdavUrl = v; }, false, Qt::ImhUrlCharactersOnly),
             field(core, serverTexts::kUsername, serverTexts::kUsernameHint, QStringLiteral("person"), f.webdavUsername,
                   [](SpaceServerFields &x, const QString &v) { x.webdavUsername = v; }),
-            field(core, serverTexts::kPassword, serverTexts::kPasswordHint, QStringLiteral("lock"), f.webdavPassword,
-                  [](SpaceServerFields &x, const QString &v) { x.webdavPassword = v; }, true),
+            field(
+                core, serverTexts::kPassword, serverTexts::kPasswordHint, QStringLiteral("lock"), f.webdavPassword,
+                [](SpaceServerFields &x, const QString &v) { x.webdavPassword = v; }, true),
         });
     }
     return nullptr;

@@ -125,8 +125,9 @@ void SpaceDetailDialog::build()
     missingColumn->addStretch(1);
     QFont glyph(desktop_kit::kIconFamily);
     glyph.setPixelSize(64);
-    missingColumn->addWidget(tinted(QStringLiteral("error_outline"), glyph, desktop_kit::withAlpha(t.errorColor(), 0.5)),
-                             0, Qt::AlignCenter);
+    missingColumn->addWidget(
+        tinted(QStringLiteral("error_outline"), glyph, desktop_kit::withAlpha(t.errorColor(), 0.5)), 0,
+        Qt::AlignCenter);
     missingColumn->addWidget(tinted(detailTexts::kMissing, t.font(14), t.neutralMutedColor()), 0, Qt::AlignCenter);
     missingColumn->addStretch(1);
     _stack->addWidget(missing);
@@ -163,8 +164,8 @@ QWidget *SpaceDetailDialog::nameSection()
     if (!c->isEditingName()) {
         _nameEdit = nullptr;
         _saveName = _cancelName = nullptr;
-        _nameCard = new SpaceInfoCard({QStringLiteral("folder"), detailTexts::kNameLabel, c->shownName(), 2, 18, true, true,
-                                       QStringLiteral("edit")});
+        _nameCard = new SpaceInfoCard({QStringLiteral("folder"), detailTexts::kNameLabel, c->shownName(), 2, 18, true,
+                                       true, QStringLiteral("edit")});
         _nameCard->setToolTip(detailTexts::kEditName);
         connect(_nameCard, &QAbstractButton::clicked, this, [this] { controller()->startEditingName(); });
         return _nameCard;
@@ -224,8 +225,8 @@ void SpaceDetailDialog::buildContent()
     column->addWidget(sectionTitle(detailTexts::kInfoTitle));
     column->addSpacing(12);
     const QString path = space.storagePath.value_or(QString());
-    _pathCard = new SpaceInfoCard(
-        {QStringLiteral("folder_open"), detailTexts::kPathLabel, path.isEmpty() ? detailTexts::kNotSet : path, 3, 14, false});
+    _pathCard = new SpaceInfoCard({QStringLiteral("folder_open"), detailTexts::kPathLabel,
+                                   path.isEmpty() ? detailTexts::kNotSet : path, 3, 14, false});
     const auto &t = DesktopLayoutTokens::current();
     _copyPath = new DesktopIconButton(QStringLiteral("content_copy"), 18, t.iconButtonStyle(), detailTexts::kCopyPath);
     _copyPath->setEnabled(!path.isEmpty());
@@ -239,10 +240,10 @@ void SpaceDetailDialog::buildContent()
 
     const QString type = space.serverType.value_or(QString());
     const QString trailing = !space.serverConfig.value_or(QString()).isEmpty() ? QStringLiteral("settings")
-                             : type.isEmpty()                                 ? QStringLiteral("edit")
-                                                                              : QString();
-    _serverCard = new SpaceInfoCard({QStringLiteral("cloud"), detailTexts::kServerLabel, detailTexts::serverKindName(type), 2, 14,
-                                     false, true, trailing});
+                             : type.isEmpty()                                  ? QStringLiteral("edit")
+                                                                               : QString();
+    _serverCard = new SpaceInfoCard({QStringLiteral("cloud"), detailTexts::kServerLabel,
+                                     detailTexts::serverKindName(type), 2, 14, false, true, trailing});
     const QString uuid = c->spaceUuid();
     // Not awaited, and no reload after it: 刷新 shows a server saved there.
     connect(_serverCard, &QAbstractButton::clicked, this, [this, uuid] { ServerConfigDialog::show(this, uuid); });
@@ -251,8 +252,8 @@ void SpaceDetailDialog::buildContent()
     _timeCard = nullptr;
     if (space.createTime) {
         column->addSpacing(12);
-        _timeCard = new SpaceInfoCard(
-            {QStringLiteral("calendar_today"), detailTexts::kCreateTimeLabel, createTimeText(*space.createTime), 1, 14, false});
+        _timeCard = new SpaceInfoCard({QStringLiteral("calendar_today"), detailTexts::kCreateTimeLabel,
+                                       createTimeText(*space.createTime), 1, 14, false});
         column->addWidget(_timeCard);
     }
 
@@ -261,8 +262,8 @@ void SpaceDetailDialog::buildContent()
         column->addSpacing(16);
         column->addWidget(sectionTitle(detailTexts::kKeyTitle));
         column->addSpacing(12);
-        _keyCard = new SpaceInfoCard({QStringLiteral("key"), detailTexts::kKeyTypeLabel, c->getKeyTypeLabel(), 1, 14, false,
-                                      true, QStringLiteral("arrow_forward_ios")});
+        _keyCard = new SpaceInfoCard({QStringLiteral("key"), detailTexts::kKeyTypeLabel, c->getKeyTypeLabel(), 1, 14,
+                                      false, true, QStringLiteral("arrow_forward_ios")});
         connect(_keyCard, &QAbstractButton::clicked, this, [this, uuid] { KeyConfigDialog::show(this, uuid); });
         column->addWidget(_keyCard);
     }

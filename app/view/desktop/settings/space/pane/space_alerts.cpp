@@ -122,9 +122,9 @@ DesktopDialogHost *SpaceAlerts::createDeleteHost(QWidget *context, const SpaceCo
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(label(paneTexts::kDeleteQuestionStart + u'"' + spaceDisplayName(space) + u'"'
-                                + paneTexts::kDeleteQuestionEnd,
-                            14, t.textColor()));
+    column->addWidget(
+        label(paneTexts::kDeleteQuestionStart + u'"' + spaceDisplayName(space) + u'"' + paneTexts::kDeleteQuestionEnd,
+              14, t.textColor()));
     column->addWidget(new WarningBox(paneTexts::kDeleteWarning));
     if (!path.isEmpty())
         column->addWidget(label(paneTexts::kFolderLabel + path, 12, t.mutedColor()));

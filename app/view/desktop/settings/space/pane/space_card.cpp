@@ -50,7 +50,8 @@ SpaceCard::SpaceCard(const SpaceConfig &space, bool current, bool hasSync, QWidg
             _first->setToolTip(paneTexts::kImportCurrentOnly);
         connect(_first, &QAbstractButton::clicked, this, &SpaceCard::importRequested);
     } else {
-        _first = new SpaceCardButton(paneTexts::kConfigureSync, QStringLiteral("cloud_sync"), Look::accentOutlined, child());
+        _first = new SpaceCardButton(paneTexts::kConfigureSync, QStringLiteral("cloud_sync"), Look::accentOutlined,
+                                     child());
         connect(_first, &QAbstractButton::clicked, this, &SpaceCard::configureSyncRequested);
     }
     _switch = new SpaceCardButton(current ? paneTexts::kCurrentSpace : paneTexts::kSwitch, QStringLiteral("swap_horiz"),

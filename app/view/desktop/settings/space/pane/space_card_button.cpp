@@ -40,8 +40,7 @@ void SpaceCardButton::paintEvent(QPaintEvent *)
     QColor border = t.line(0.3);
     QColor fg = t.textColor();
     switch (_look) {
-    case Look::outlined:
-        break;
+    case Look::outlined: break;
     case Look::accentOutlined:
         border = t.primaryColor();
         fg = t.primaryColor();

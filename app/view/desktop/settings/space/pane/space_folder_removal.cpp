@@ -28,8 +28,7 @@ QString canonical(const QString &path)
 // Folders that hold more than one space's files, or the user's own.
 QStringList protectedFolders()
 {
-    QStringList folders{base::dataRoot(), QDir::homePath(), base::documentsDir(),
-                        SpaceFolderRemoval::generatedBase()};
+    QStringList folders{base::dataRoot(), QDir::homePath(), base::documentsDir(), SpaceFolderRemoval::generatedBase()};
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty())
         folders << documents;
@@ -110,13 +109,10 @@ SpaceFolderRemoval SpaceFolderRemoval::plan(const QString &storagePath, const QS
 QCoro::Task<void> SpaceFolderRemoval::run() const
 {
     switch (kind) {
-    case Kind::nothing:
-        co_return;
-    case Kind::refused:
-        throw base::Error(reason);
+    case Kind::nothing: co_return;
+    case Kind::refused: throw base::Error(reason);
     case Kind::wholeFolder:
-    case Kind::ownFiles:
-        break;
+    case Kind::ownFiles: break;
     }
     const bool whole = kind == Kind::wholeFolder;
     const QString target = folder;

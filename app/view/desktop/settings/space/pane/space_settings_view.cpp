@@ -32,7 +32,8 @@ void SpaceSettingsView::build()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(new SettingsSectionTitle(paneTexts::kTitle, paneTexts::kSubtitle, QStringLiteral("folder"), nullptr, this));
+    column->addWidget(
+        new SettingsSectionTitle(paneTexts::kTitle, paneTexts::kSubtitle, QStringLiteral("folder"), nullptr, this));
     _list = new QVBoxLayout;
     _list->setContentsMargins(0, 0, 0, 0);
     _list->setSpacing(16);
@@ -75,8 +76,7 @@ void SpaceSettingsView::wire(SpaceCard *card)
     // The dialogs are not awaited: the cards show their changes on the next visit.
     connect(card, &SpaceCard::detailRequested, this, [this, uuid] { SpaceDetailDialog::show(this, uuid); });
     connect(card, &SpaceCard::configureSyncRequested, this, [this, uuid] { ServerConfigDialog::show(this, uuid); });
-    connect(card, &SpaceCard::importRequested, this,
-            [this, space] { controller()->navigateToImport(this, space); });
+    connect(card, &SpaceCard::importRequested, this, [this, space] { controller()->navigateToImport(this, space); });
     connect(card, &SpaceCard::switchRequested, this, [this, space] {
         [](QPointer<SpaceSettingsView> view, SpaceConfig chosen) -> QCoro::Task<void> {
             const bool confirmed = co_await SpaceAlerts::confirmSwitch(view, chosen);

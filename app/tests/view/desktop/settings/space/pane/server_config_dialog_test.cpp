@@ -62,12 +62,12 @@ protected:
     {
         SpacePaneTest::SetUp();
         port = backup::test::freeLoopbackPort();
-        dav = backup::test::PeerServer::start(
-            QStringLiteral("rclone"),
-            {QStringLiteral("serve"), QStringLiteral("webdav"), root.path(), QStringLiteral("--addr"),
-             QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--user"), QString::fromLatin1(kUser),
-             QStringLiteral("--pass"), kPassword},
-            port);
+        dav = backup::test::PeerServer::start(QStringLiteral("rclone"),
+                                              {QStringLiteral("serve"), QStringLiteral("webdav"), root.path(),
+                                               QStringLiteral("--addr"), QStringLiteral("127.0.0.1:%1").arg(port),
+                                               QStringLiteral("--user"), QString::fromLatin1(kUser),
+                                               QStringLiteral("--pass"), kPassword},
+                                              port);
         if (!dav)
             GTEST_SKIP() << "rclone is not installed";
         SyncBridge::setFactoryForTesting([this](const QString &) { return bridge; });
@@ -173,10 +173,10 @@ TEST_F(ServerConfigDialogTest, SavingPacksTheLocalRowsAndQueuesTheirUpload)
     // The uploadCached task hands the packed note to the bridge.
     ASSERT_TRUE(waitUntil(
         [&] {
-            for (const BackupDataRow &row : bridge->rows)
-                if (row.content.contains(QStringLiteral("随手记")))
-                    return true;
-            return false;
+        for (const BackupDataRow &row : bridge->rows)
+            if (row.content.contains(QStringLiteral("随手记")))
+                return true;
+        return false;
         },
         15000));
     // The queue's run ends before the next test resets the services.
@@ -223,9 +223,10 @@ TEST_F(ServerConfigDialogTest, AFailedFollowUpKeepsTheRecordAndOffersToStay)
     ASSERT_TRUE(alert && alert != host);
     bool found = false;
     for (const QString &text : labelsIn(alert))
-        found = found || (text.startsWith(QStringLiteral("配置已保存成功，但数据打包或同步任务创建失败："))
-                          && text.contains(QStringLiteral("disk full"))
-                          && text.endsWith(QStringLiteral("\n\n您可以稍后在同步面板手动同步数据。")));
+        found = found
+                || (text.startsWith(QStringLiteral("配置已保存成功，但数据打包或同步任务创建失败："))
+                    && text.contains(QStringLiteral("disk full"))
+                    && text.endsWith(QStringLiteral("\n\n您可以稍后在同步面板手动同步数据。")));
     EXPECT_TRUE(found) << labelsIn(alert).join(u'|').toStdString();
     ASSERT_TRUE(savePng(alert->dialog(), QStringLiteral("server_config_follow_up_alert")));
     buttonIn(alert, QStringLiteral("留在当前页面"))->click();
@@ -259,8 +260,10 @@ TEST_F(ServerConfigDialogTest, TheS3FormWritesItsSubTypeAndBlankPasswordsAreRefu
     EXPECT_TRUE(dialog->controller()->canSave());
     ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("server_config_dialog_s3")));
     dialog->controller()->core().saveServerConfig();
-    EXPECT_EQ(dialog->controller()->core().serverConfigJson().value_or(QString()),
-              QStringLiteral(R"({"endpoint":"minio.local:9000","accessKey":"ak","secretKey":"sk","bucket":"notes","region":"","s3SubType":"minio"})"));
+    EXPECT_EQ(
+        dialog->controller()->core().serverConfigJson().value_or(QString()),
+        QStringLiteral(
+            R"({"endpoint":"minio.local:9000","accessKey":"ak","secretKey":"sk","bucket":"notes","region":"","s3SubType":"minio"})"));
 
     dialog->options()[2]->click();
     settle();
@@ -300,7 +303,8 @@ TEST_F(ServerConfigLook, TheFormAndTheStoredSettingsInBothThemes)
 
         const SpaceConfig stored = addSpace(
             QStringLiteral("对象存储"), generatedFolder(), QStringLiteral("s3"),
-            QStringLiteral(R"({"endpoint":"s3.example.com","accessKey":"AK1","secretKey":"a-much-longer-secret","bucket":"notes","region":""})"));
+            QStringLiteral(
+                R"({"endpoint":"s3.example.com","accessKey":"AK1","secretKey":"a-much-longer-secret","bucket":"notes","region":""})"));
         QPointer<DesktopDialogHost> shown = ServerConfigDialog::createHost(page.get(), *stored.uuid);
         shown->open();
         dialog = shown->findChild<ServerConfigDialog *>();

@@ -138,14 +138,16 @@ TEST_F(SpaceDeletePane, DeletingFromTheCardsFollowsTheFolderRules)
     };
     const std::vector<Row> rows = {
         {addSpace(QStringLiteral("生成的"), generated), QStringLiteral("删除成功"), false, QString()},
-        {addSpace(QStringLiteral("选的"), picked), QStringLiteral("删除成功"), false, picked + QStringLiteral("/my notes.txt")},
+        {addSpace(QStringLiteral("选的"), picked), QStringLiteral("删除成功"), false,
+         picked + QStringLiteral("/my notes.txt")},
         {addSpace(QStringLiteral("文档"), base::documentsDir()), QStringLiteral("删除失败: 该文件夹受保护"), true,
          base::documentsDir()},
         {addSpace(QStringLiteral("家"), QDir::homePath()), QStringLiteral("删除失败: 该文件夹受保护"), true,
          QDir::homePath()},
         {addSpace(QStringLiteral("根"), QStringLiteral("/")), QStringLiteral("删除失败: 该文件夹受保护"), true,
          QStringLiteral("/")},
-        {addSpace(QStringLiteral("外层"), holder), QStringLiteral("删除失败: 该文件夹包含其他空间的数据"), true, holder},
+        {addSpace(QStringLiteral("外层"), holder), QStringLiteral("删除失败: 该文件夹包含其他空间的数据"), true,
+         holder},
         {addSpace(QString(), outside.filePath(QStringLiteral("gone"))), QStringLiteral("删除成功"), false, QString()},
         {addSpace(QStringLiteral("无路径"), QString()), QStringLiteral("删除成功"), false, QString()},
     };
@@ -155,10 +157,10 @@ TEST_F(SpaceDeletePane, DeletingFromTheCardsFollowsTheFolderRules)
         SpaceCard *card = nullptr;
         ASSERT_TRUE(waitUntil(
             [&] {
-                for (SpaceCard *c : pane->cards())
-                    if (c->space().uuid == row.space.uuid)
-                        card = c;
-                return card != nullptr;
+            for (SpaceCard *c : pane->cards())
+                if (c->space().uuid == row.space.uuid)
+                    card = c;
+            return card != nullptr;
             },
             3000))
             << row.space.name.value_or(QString()).toStdString();

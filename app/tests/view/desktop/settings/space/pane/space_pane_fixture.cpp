@@ -92,7 +92,7 @@ void SpacePaneTest::makeCurrent(const QString &uuid)
 QString SpacePaneTest::generatedFolder()
 {
     const QString folder = base::documentsDir() + QStringLiteral("/tavrio_spaces/")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces);
+                           + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(folder);
     return folder;
 }
@@ -113,11 +113,11 @@ SpaceSettingsView *SpacePaneTest::openPane()
     SpaceSettingsView *pane = nullptr;
     const bool shown = waitUntil(
         [&] {
-            for (DesktopDialogHost *host : openHosts()) {
-                if (auto *settings = qobject_cast<SettingsDialogHost *>(host))
-                    pane = qobject_cast<SpaceSettingsView *>(settings->settingsDialog()->body()->pane());
-            }
-            return pane != nullptr;
+        for (DesktopDialogHost *host : openHosts()) {
+            if (auto *settings = qobject_cast<SettingsDialogHost *>(host))
+                pane = qobject_cast<SpaceSettingsView *>(settings->settingsDialog()->body()->pane());
+        }
+        return pane != nullptr;
         },
         5000);
     EXPECT_TRUE(shown);
@@ -174,8 +174,8 @@ QStringList SpacePaneTest::labelsIn(QWidget *root)
 bool SpacePaneTest::savePng(QWidget *widget, const QString &name)
 {
     settle();
-    return widget->grab().save(galleryFolder() + u'/' + name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))
-                               + QStringLiteral(".png"));
+    return widget->grab().save(galleryFolder() + u'/' + name
+                               + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) + QStringLiteral(".png"));
 }
 
 } // namespace tavrio::test

@@ -59,7 +59,6 @@ public:
     static QStringList labelsIn(QWidget *root);
 
 protected:
-
     std::unique_ptr<ScopedKitTheme> theme;
     std::unique_ptr<QWidget> page;
     RecordingNavigator navigator;

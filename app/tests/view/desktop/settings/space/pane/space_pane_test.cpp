@@ -57,8 +57,9 @@ TEST_F(SpacePane, CardsShowTheCurrentSpaceAndOfferWhatEachSpaceCan)
     for (bool darkTheme : {false, true}) {
         start(darkTheme);
         const SpaceConfig work = addSpace(QStringLiteral("工作空间"), generatedFolder());
-        const SpaceConfig synced = addSpace(QStringLiteral("同步的空间"), generatedFolder(), QStringLiteral("webdav"),
-                                            QStringLiteral(R"({"url":"http://127.0.0.1:1/","username":"u","password":"p"})"));
+        const SpaceConfig synced = addSpace(
+            QStringLiteral("同步的空间"), generatedFolder(), QStringLiteral("webdav"),
+            QStringLiteral(R"({"url":"http://127.0.0.1:1/","username":"u","password":"p"})"));
         const SpaceConfig unnamed = addSpace(QString(), QString());
         makeCurrent(*work.uuid);
         SpaceSettingsView *pane = openPane();
@@ -188,7 +189,9 @@ TEST_F(SpacePane, ASpaceMadeInTheDialogIsListedAndCanBeSwitchedToAndBack)
     QPushButton *create = settings->settingsDialog()->body()->createButton();
     ASSERT_TRUE(create && create->isVisible());
     create->click();
-    ASSERT_TRUE(waitUntil([] { return topHost() && qobject_cast<CreateSpaceDialog *>(topHost()->findChild<CreateSpaceDialog *>()); }, 3000));
+    ASSERT_TRUE(waitUntil(
+        [] { return topHost() && qobject_cast<CreateSpaceDialog *>(topHost()->findChild<CreateSpaceDialog *>()); },
+        3000));
     auto *dialog = topHost()->findChild<CreateSpaceDialog *>();
     ASSERT_TRUE(waitUntil([&] { return dialog->controller()->core().folderPath().has_value(); }, 3000));
     const QString folder = *dialog->controller()->core().folderPath();

@@ -31,25 +31,6 @@ using namespace tavrio::test;
 
 namespace {
 
-// What the space's sync queue hands its backup bridge.
-class RecordingBridge final : public SyncBridge
-{
-public:
-    QCoro::Task<void> uploadAllData(bool) override { co_return; }
-    QCoro::Task<void> downloadAllData() override { co_return; }
-    QCoro::Task<void> reloadAllData() override { co_return; }
-    QCoro::Task<void> uploadFile(QString) override { co_return; }
-    QCoro::Task<void> uploadFiles() override { co_return; }
-    QCoro::Task<void> downloadFiles(QStringList) override { co_return; }
-    QCoro::Task<bool> sendMessage(ZoltbakSyncMessage) override { co_return true; }
-    QCoro::Task<bool> addBackupDataList(QList<BackupDataRow> list, bool) override
-    {
-        rows << list;
-        co_return true;
-    }
-    QList<BackupDataRow> rows;
-};
-
 // A WebDAV folder whose password has blanks at both ends: only a password
 // stored as typed reaches it.
 constexpr auto kUser = "u";

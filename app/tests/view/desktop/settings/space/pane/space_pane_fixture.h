@@ -2,6 +2,7 @@
 
 #include "app/entity/space_config.h"
 #include "app/service/nav/route_navigator.h"
+#include "app/service/sync/sync_bridge.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
 
@@ -26,6 +27,34 @@ class RecordingNavigator final : public RouteNavigator
 public:
     void go(const QString &location, const QVariantMap &) override { locations << location; }
     QStringList locations;
+};
+
+// What the space's sync queue hands its backup bridge.
+class RecordingBridge final : public SyncBridge
+{
+public:
+    QCoro::Task<void> uploadAllData(bool) override
+    {
+        calls << QStringLiteral("upload");
+        co_return;
+    }
+    QCoro::Task<void> downloadAllData() override
+    {
+        calls << QStringLiteral("download");
+        co_return;
+    }
+    QCoro::Task<void> reloadAllData() override { co_return; }
+    QCoro::Task<void> uploadFile(QString) override { co_return; }
+    QCoro::Task<void> uploadFiles() override { co_return; }
+    QCoro::Task<void> downloadFiles(QStringList) override { co_return; }
+    QCoro::Task<bool> sendMessage(ZoltbakSyncMessage) override { co_return true; }
+    QCoro::Task<bool> addBackupDataList(QList<BackupDataRow> list, bool) override
+    {
+        rows << list;
+        co_return true;
+    }
+    QList<BackupDataRow> rows;
+    QStringList calls;
 };
 
 // A main window over a fresh home and store, spaces added through the

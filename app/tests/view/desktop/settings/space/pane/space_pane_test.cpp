@@ -1,6 +1,8 @@
 #include "app/tests/view/desktop/settings/space/pane/space_pane_fixture.h"
 
 #include "app/route/route_table.h"
+#include "app/service/sync/sync_service_impl.h"
+#include "app/service/upgrade/app_upgrade_service_impl.h"
 #include "app/utils/cache_utils.h"
 #include "app/view/desktop/settings/blocks/settings_empty_state.h"
 #include "app/view/desktop/settings/blocks/settings_text_pair.h"
@@ -249,4 +251,53 @@ TEST_F(SpacePane, TheCreateDialogLooksLikeThePageInItsOwnFrame)
         host->dismiss();
         settle();
     }
+}
+
+// A space with sync gets its upgrades, then an upload and a download task;
+// one without gets none.
+TEST_F(SpacePane, SwitchingToASynchronisedSpaceQueuesItsUploadThenDownload)
+{
+    auto bridge = std::make_shared<RecordingBridge>();
+    SyncBridge::setFactoryForTesting([bridge](const QString &) { return bridge; });
+    const SpaceConfig local = addSpace(QStringLiteral("本地"), generatedFolder());
+    const SpaceConfig synced = addSpace(
+        QStringLiteral("同步"), generatedFolder(), QStringLiteral("webdav"),
+        QStringLiteral(R"({"url":"http://127.0.0.1:9/","username":"u","password":"p"})"));
+    makeCurrent(*local.uuid);
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    base::test::wait(pane->controller()->switchSpace(pane, synced));
+    EXPECT_EQ(currentSpaceId(), *synced.uuid);
+    ASSERT_TRUE(waitUntil([&] { return bridge->calls.size() >= 2; }, 15000)) << bridge->calls.join(u',').toStdString();
+    EXPECT_EQ(bridge->calls, (QStringList{QStringLiteral("upload"), QStringLiteral("download")}));
+    EXPECT_GT(AppUpgradeServiceImpl::getInstance(*synced.uuid).getCurrentVersion(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !SyncServiceImpl::getInstance(*synced.uuid).isRunning(); }, 15000));
+
+    pane = openPane();
+    ASSERT_TRUE(pane);
+    bridge->calls.clear();
+    base::test::wait(pane->controller()->switchSpace(pane, local));
+    settle();
+    EXPECT_TRUE(base::test::wait(SyncServiceImpl::getInstance(*local.uuid).getAllTasks()).isEmpty());
+    EXPECT_TRUE(bridge->calls.isEmpty());
+    SyncBridge::setFactoryForTesting({});
+}
+
+TEST_F(SpacePane, ImportOpensTheImportPageOverTheMainWindow)
+{
+    const SpaceConfig synced = addSpace(
+        QStringLiteral("同步"), generatedFolder(), QStringLiteral("webdav"),
+        QStringLiteral(R"({"url":"http://127.0.0.1:9/","username":"u","password":"p"})"));
+    makeCurrent(*synced.uuid);
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitUntil([&] { return pane->cards().size() == 1; }, 3000));
+    SpaceCard *card = pane->cards().first();
+    ASSERT_EQ(card->firstAction()->text(), QStringLiteral("导入数据"));
+    ASSERT_TRUE(card->firstAction()->isEnabled());
+    card->firstAction()->click();
+    settle();
+    EXPECT_TRUE(openHosts().isEmpty());
+    EXPECT_EQ(navigator.locations.value(navigator.locations.size() - 1),
+              QStringLiteral("/desktop/import?space=") + *synced.uuid);
 }

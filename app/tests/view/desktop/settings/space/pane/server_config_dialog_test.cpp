@@ -132,6 +132,7 @@ TEST_F(ServerConfigDialogTest, SavingPacksTheLocalRowsAndQueuesTheirUpload)
     dialog->generateKeyButton()->click();
     settle();
     EXPECT_TRUE(dialog->primaryButton()->isEnabled());
+    EXPECT_EQ(unnamedButtons(host->dialog()), QStringList());
     ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("server_config_dialog_key")));
     const QString key = dialog->controller()->core().secret();
 
@@ -279,6 +280,7 @@ TEST_F(ServerConfigLook, TheFormAndTheStoredSettingsInBothThemes)
         ASSERT_TRUE(waitUntil([&] { return dialog->shownBody() == 2; }, 3000));
         dialog->options()[3]->click();
         settle();
+        EXPECT_EQ(unnamedButtons(form->dialog()), QStringList());
         ASSERT_TRUE(savePng(form->dialog(), QStringLiteral("server_config_dialog_s3_form")));
         form->dismiss();
 
@@ -300,6 +302,7 @@ TEST_F(ServerConfigLook, TheFormAndTheStoredSettingsInBothThemes)
         EXPECT_FALSE(dialog->readOnlyCard()->rows()[4]->copies());
         dialog->readOnlyCard()->rows()[2]->click();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a-much-longer-secret"));
+        EXPECT_EQ(unnamedButtons(shown->dialog()), QStringList());
         ASSERT_TRUE(savePng(shown->dialog(), QStringLiteral("server_config_dialog_read_only_s3")));
         shown->dismiss();
         settle();

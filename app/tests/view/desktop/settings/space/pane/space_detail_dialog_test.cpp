@@ -62,6 +62,7 @@ TEST_F(SpaceDetail, ShowsTheRecordAndRenamesItTrimmed)
         EXPECT_EQ(o.dialog->createTimeCard()->options().value.size(), 19);
         ASSERT_TRUE(o.dialog->keyCard());
         EXPECT_EQ(o.dialog->keyCard()->options().value, QStringLiteral("非公开"));
+        EXPECT_EQ(unnamedButtons(o.host->dialog()), QStringList());
         ASSERT_TRUE(savePng(o.host->dialog(), QStringLiteral("space_detail_dialog")));
 
         o.dialog->copyPathButton()->click();

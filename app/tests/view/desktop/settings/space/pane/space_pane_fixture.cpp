@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QUuid>
 
@@ -169,6 +170,20 @@ QStringList SpacePaneTest::labelsIn(QWidget *root)
             texts << label->text();
     }
     return texts;
+}
+
+QStringList SpacePaneTest::unnamedButtons(QWidget *root)
+{
+    QStringList unnamed;
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        // Qt's own line-edit action buttons are named by their actions, not by us.
+        if (qobject_cast<QLineEdit *>(button->parentWidget()))
+            continue;
+        if (button->isVisible() && button->accessibleName().isEmpty() && button->text().isEmpty()
+            && button->toolTip().isEmpty())
+            unnamed << QString::fromLatin1(button->metaObject()->className());
+    }
+    return unnamed;
 }
 
 bool SpacePaneTest::savePng(QWidget *widget, const QString &name)

@@ -86,6 +86,8 @@ public:
     // The button with this text in the top host.
     static QAbstractButton *buttonIn(QWidget *root, const QString &text);
     static QStringList labelsIn(QWidget *root);
+    // Buttons under `root` that assistive tools could not name.
+    static QStringList unnamedButtons(QWidget *root);
 
 protected:
     std::unique_ptr<ScopedKitTheme> theme;

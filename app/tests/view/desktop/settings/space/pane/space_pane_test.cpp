@@ -90,6 +90,7 @@ TEST_F(SpacePane, CardsShowTheCurrentSpaceAndOfferWhatEachSpaceCan)
         EXPECT_TRUE(bare->header()->path().isEmpty());
         EXPECT_EQ(bare->header()->accessibleName(), QStringLiteral("未命名空间"));
 
+        EXPECT_EQ(unnamedButtons(pane), QStringList());
         ASSERT_TRUE(savePng(openHosts().first(), QStringLiteral("space_pane")));
         // The two questions, for a space without a name or a path.
         QPointer<DesktopDialogHost> ask = SpaceAlerts::createSwitchHost(pane, unnamed);

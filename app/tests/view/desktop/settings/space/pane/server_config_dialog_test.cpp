@@ -5,6 +5,8 @@
 #include "app/service/sync/sync_bridge.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/settings/space/dialogs/create_space_dialog.h"
+#include "app/view/desktop/settings/space/dialogs/create_space_dialog_controller.h"
 #include "app/view/desktop/settings/space/dialogs/read_only_config_card.h"
 #include "app/view/desktop/settings/space/dialogs/server_config_dialog.h"
 #include "app/view/desktop/settings/space/wizard/connection_test_box.h"
@@ -181,6 +183,70 @@ TEST_F(ServerConfigDialogTest, SavingPacksTheLocalRowsAndQueuesTheirUpload)
     EXPECT_EQ(shown->controller()->core().selectedServerType(), QStringLiteral("webdav"));
     ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("server_config_dialog_read_only")));
     host->dismiss();
+}
+
+// The create dialog on the same core: the password is stored as typed with a
+// private key, the new space stays aside, and its sync starts on its own.
+TEST_F(ServerConfigDialogTest, ASpaceCreatedWithAServerKeepsItsPasswordAndStartsItsSync)
+{
+    const SpaceConfig home = addSpace(QStringLiteral("原来的空间"), generatedFolder());
+    makeCurrent(*home.uuid);
+    host = CreateSpaceDialog::createHost(page.get());
+    host->open();
+    auto *dialog = host->findChild<CreateSpaceDialog *>();
+    CreateSpaceDialogController *controller = dialog->controller();
+    ASSERT_TRUE(waitUntil([&] { return controller->core().folderPath().has_value(); }, 3000));
+    const QString folder = *controller->core().folderPath();
+    dialog->nextButton()->click();
+    settle();
+    controller->selectServerType(QStringLiteral("webdav"));
+    settle();
+    dialog->nextButton()->click();
+    settle();
+    ASSERT_EQ(controller->currentStep(), CreateSpaceDialogController::kConfigStep);
+    const QList<QLineEdit *> edits = dialog->stepContent()->findChildren<QLineEdit *>();
+    ASSERT_EQ(edits.size(), 3);
+    QTest::keyClicks(edits[0], QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    QTest::keyClicks(edits[1], QString::fromLatin1(kUser));
+    QTest::keyClicks(edits[2], kPassword);
+    settle();
+    EXPECT_FALSE(dialog->nextButton()->isEnabled());
+    base::test::wait(controller->testConnection(), std::chrono::seconds(20));
+    ASSERT_EQ(controller->core().connectionTestStatus(), ConnectionTestStatus::success)
+        << controller->core().connectionTestMessage().value_or(QString()).toStdString();
+    settle();
+    ASSERT_TRUE(dialog->nextButton()->isEnabled());
+    dialog->nextButton()->click();
+    settle();
+    ASSERT_EQ(controller->currentStep(), CreateSpaceDialogController::kKeyStep);
+    controller->core().setPublic(false);
+    controller->core().generateKey();
+    settle();
+    const QString key = controller->core().secret();
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(dialog->nextButton()->text(), QStringLiteral("创建"));
+
+    QSignalSpy closed(host.data(), &QDialog::finished);
+    dialog->nextButton()->click();
+    ASSERT_TRUE(!closed.isEmpty() || closed.wait(10000));
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("创建成功"));
+    EXPECT_EQ(currentSpaceId(), *home.uuid);
+    std::optional<SpaceConfig> made;
+    for (const SpaceConfig &space : storedSpaces())
+        if (space.uuid != home.uuid)
+            made = space;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->storagePath, folder);
+    EXPECT_EQ(made->serverType, QStringLiteral("webdav"));
+    const base::Json server = base::parseJson(made->serverConfig.value_or(QString()));
+    EXPECT_EQ(server.value("password", std::string()), kPassword.toStdString());
+    const base::Json keyRecord = base::parseJson(made->keyConfig.value_or(QString()));
+    EXPECT_EQ(keyRecord.value("secret", std::string()), key.toStdString());
+    EXPECT_FALSE(keyRecord.value("isPublic", true));
+
+    ASSERT_TRUE(waitUntil([&] { return bridge->calls.size() >= 2; }, 15000)) << bridge->calls.join(u',').toStdString();
+    EXPECT_EQ(bridge->calls, (QStringList{QStringLiteral("upload"), QStringLiteral("download")}));
+    ASSERT_TRUE(waitUntil([&] { return !SyncServiceImpl::getInstance(*made->uuid).isRunning(); }, 15000));
 }
 
 TEST_F(ServerConfigDialogTest, AFailedFollowUpKeepsTheRecordAndOffersToStay)

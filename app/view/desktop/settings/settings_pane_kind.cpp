@@ -6,12 +6,12 @@
 #include "app/view/desktop/settings/ai/ai_settings_view.h"
 #include "app/view/desktop/settings/appearance/appearance_settings_controller.h"
 #include "app/view/desktop/settings/appearance/appearance_settings_view.h"
-#include "app/view/desktop/settings/general/general_settings_controller.h"
-#include "app/view/desktop/settings/general/general_settings_view.h"
 #include "app/view/desktop/settings/devices/device_list_controller.h"
 #include "app/view/desktop/settings/devices/device_list_view.h"
 #include "app/view/desktop/settings/files/file_settings_controller.h"
 #include "app/view/desktop/settings/files/file_settings_view.h"
+#include "app/view/desktop/settings/general/general_settings_controller.h"
+#include "app/view/desktop/settings/general/general_settings_view.h"
 #include "app/view/desktop/settings/lan/lan_settings_controller.h"
 #include "app/view/desktop/settings/lan/lan_settings_view.h"
 #include "app/view/desktop/settings/logs/logs_controller.h"
@@ -20,6 +20,8 @@
 #include "app/view/desktop/settings/privacy/privacy_settings_controller.h"
 #include "app/view/desktop/settings/privacy/privacy_settings_view.h"
 #include "app/view/desktop/settings/settings_categories.h"
+#include "app/view/desktop/settings/space/pane/space_settings_controller.h"
+#include "app/view/desktop/settings/space/pane/space_settings_view.h"
 #include "app/view/desktop/settings/sync/sync_settings_controller.h"
 #include "app/view/desktop/settings/sync/sync_settings_view.h"
 
@@ -72,6 +74,13 @@ SettingsPaneKind settingsPaneKind(const QString &category)
         SettingsPaneKind kind = paneOf<AISettingsController, AISettingsView>(true);
         kind.create = [](SettingsPaneController *pane, QWidget *context) -> QCoro::Task<void> {
             co_await static_cast<AISettingsController *>(pane)->showCreateAIConfigDialog(context);
+        };
+        return kind;
+    }
+    if (category == QStringLiteral("空间")) {
+        SettingsPaneKind kind = paneOf<SpaceSettingsController, SpaceSettingsView>();
+        kind.create = [](SettingsPaneController *pane, QWidget *context) -> QCoro::Task<void> {
+            co_await static_cast<SpaceSettingsController *>(pane)->showCreateSpaceDialog(context);
         };
         return kind;
     }

@@ -1,0 +1,304 @@
+#include "app/tests/view/desktop/settings/space/pane/space_pane_fixture.h"
+
+#include "app/route/route_table.h"
+#include "app/service/sync/sync_service_impl.h"
+#include "app/service/upgrade/app_upgrade_service_impl.h"
+#include "app/utils/cache_utils.h"
+#include "app/view/desktop/settings/blocks/settings_empty_state.h"
+#include "app/view/desktop/settings/blocks/settings_text_pair.h"
+#include "app/view/desktop/settings/settings_dialog.h"
+#include "app/view/desktop/settings/settings_dialog_host.h"
+#include "app/view/desktop/settings/settings_view.h"
+#include "app/view/desktop/settings/space/dialogs/create_space_dialog.h"
+#include "app/view/desktop/settings/space/pane/space_alerts.h"
+#include "app/view/desktop/settings/space/pane/space_card.h"
+#include "app/view/desktop/settings/space/pane/space_card_button.h"
+#include "app/view/desktop/settings/space/pane/space_card_header.h"
+#include "app/view/desktop/settings/space/pane/space_settings_controller.h"
+#include "app/view/desktop/settings/space/pane/space_settings_view.h"
+#include "app/view/desktop/settings/space/wizard/wizard_step_indicator.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/desktop_dialog_frame.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "base/app_paths.h"
+#include "base/testing/wait.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace tavrio;
+using namespace tavrio::test;
+
+namespace {
+
+SpaceCard *cardOf(SpaceSettingsView *pane, const SpaceConfig &space)
+{
+    for (SpaceCard *card : pane->cards())
+        if (card->space().uuid == space.uuid)
+            return card;
+    return nullptr;
+}
+
+// A plain modal window over the one below, standing for a dialog route.
+DesktopDialogHost *openExtraRoute(QWidget *context, int n)
+{
+    auto *frame = new DesktopDialogFrame(new QLabel(QStringLiteral("层 %1").arg(n)), {});
+    auto *host = new DesktopDialogHost(context, frame, true);
+    host->open();
+    return host;
+}
+
+} // namespace
+
+using SpacePane = SpacePaneTest;
+
+TEST_F(SpacePane, CardsShowTheCurrentSpaceAndOfferWhatEachSpaceCan)
+{
+    for (bool darkTheme : {false, true}) {
+        start(darkTheme);
+        const SpaceConfig work = addSpace(QStringLiteral("工作空间"), generatedFolder());
+        const SpaceConfig synced = addSpace(
+            QStringLiteral("同步的空间"), generatedFolder(), QStringLiteral("webdav"),
+            QStringLiteral(R"({"url":"http://127.0.0.1:1/","username":"u","password":"p"})"));
+        const SpaceConfig unnamed = addSpace(QString(), QString());
+        makeCurrent(*work.uuid);
+        SpaceSettingsView *pane = openPane();
+        ASSERT_TRUE(pane);
+        ASSERT_TRUE(waitUntil([&] { return pane->cards().size() == 3; }, 3000));
+
+        SpaceCard *current = cardOf(pane, work);
+        EXPECT_TRUE(current->highlighted());
+        EXPECT_TRUE(current->header()->isCurrent());
+        EXPECT_EQ(current->switchButton()->text(), QStringLiteral("当前空间"));
+        EXPECT_FALSE(current->switchButton()->isEnabled());
+        EXPECT_FALSE(current->deleteButton()->isEnabled());
+        EXPECT_EQ(current->firstAction()->text(), QStringLiteral("配置同步"));
+
+        SpaceCard *other = cardOf(pane, synced);
+        EXPECT_FALSE(other->highlighted());
+        EXPECT_EQ(other->switchButton()->text(), QStringLiteral("切换"));
+        EXPECT_TRUE(other->switchButton()->isEnabled());
+        EXPECT_TRUE(other->deleteButton()->isEnabled());
+        // The import page fills the current space only.
+        EXPECT_EQ(other->firstAction()->text(), QStringLiteral("导入数据"));
+        EXPECT_FALSE(other->firstAction()->isEnabled());
+
+        SpaceCard *bare = cardOf(pane, unnamed);
+        EXPECT_EQ(bare->header()->name(), QStringLiteral("未命名空间"));
+        EXPECT_TRUE(bare->header()->path().isEmpty());
+        EXPECT_EQ(bare->header()->accessibleName(), QStringLiteral("未命名空间"));
+
+        EXPECT_EQ(unnamedButtons(pane), QStringList());
+        ASSERT_TRUE(savePng(openHosts().first(), QStringLiteral("space_pane")));
+        // The two questions, for a space without a name or a path.
+        QPointer<DesktopDialogHost> ask = SpaceAlerts::createSwitchHost(pane, unnamed);
+        ask->open();
+        const QStringList texts = labelsIn(ask);
+        EXPECT_TRUE(texts.contains(QStringLiteral("空间名称：未命名空间")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("存储路径：未设置")));
+        ASSERT_TRUE(savePng(ask->dialog(), QStringLiteral("space_switch_alert")));
+        ask->dismiss();
+        QPointer<DesktopDialogHost> del = SpaceAlerts::createDeleteHost(pane, synced);
+        del->open();
+        EXPECT_TRUE(labelsIn(del).contains(QStringLiteral("文件夹路径：") + *synced.storagePath));
+        ASSERT_TRUE(savePng(del->dialog(), QStringLiteral("space_delete_alert")));
+        del->dismiss();
+        QPointer<DesktopDialogHost> bareDelete = SpaceAlerts::createDeleteHost(pane, unnamed);
+        bareDelete->open();
+        for (const QString &text : labelsIn(bareDelete))
+            EXPECT_FALSE(text.startsWith(QStringLiteral("文件夹路径："))) << text.toStdString();
+        bareDelete->dismiss();
+    }
+}
+
+TEST_F(SpacePane, AnEmptyListShowsOnlyTheHeadingAndThePlaceholder)
+{
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(pane->emptyState());
+    EXPECT_TRUE(pane->cards().isEmpty());
+    EXPECT_EQ(pane->emptyState()->texts()->title(), QStringLiteral("暂无空间配置"));
+    QStringList titles;
+    for (auto *pair : pane->findChildren<SettingsTextPair *>())
+        titles << pair->title() + u'|' + pair->description();
+    EXPECT_TRUE(titles.contains(QStringLiteral("空间配置|管理本地空间、同步服务和当前工作空间。")));
+    ASSERT_TRUE(savePng(openHosts().first(), QStringLiteral("space_pane_empty")));
+}
+
+// Switching closes at most five routes above the main window and lands on "/".
+TEST_F(SpacePane, SwitchingClosesFiveRoutesAndLandsOnTheStartPage)
+{
+    const SpaceConfig first = addSpace(QStringLiteral("一"), generatedFolder());
+    const SpaceConfig second = addSpace(QStringLiteral("二"), generatedFolder());
+    makeCurrent(*first.uuid);
+    QObject cachedTasks;
+    CacheUtils::setTaskController(&cachedTasks);
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitUntil([&] { return pane->cards().size() == 2; }, 3000));
+    QPointer<SpaceSettingsController> controller = pane->controller();
+    SpaceCard *card = cardOf(pane, second);
+    // Six routes over the settings window; the confirmation closes itself first.
+    QList<QPointer<DesktopDialogHost>> extra;
+    for (int i = 1; i <= 6; ++i)
+        extra << openExtraRoute(topHost(), i);
+    ASSERT_EQ(openHosts().size(), 7);
+    card->switchButton()->click();
+    ASSERT_TRUE(waitUntil([] { return buttonIn(topHost(), QStringLiteral("切换")) != nullptr; }, 3000));
+    EXPECT_TRUE(labelsIn(topHost()).contains(QStringLiteral("空间名称：二")));
+    QSignalSpy finished(controller.data(), &SpaceSettingsController::switchFinished);
+    buttonIn(topHost(), QStringLiteral("切换"))->click();
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(5000));
+    EXPECT_EQ(currentSpaceId(), *second.uuid);
+    EXPECT_EQ(CacheUtils::taskController(), nullptr);
+    EXPECT_EQ(navigator.locations.value(navigator.locations.size() - 1), QStringLiteral("/"));
+    EXPECT_EQ(RouteTable::globalRedirect(QStringLiteral("/"), currentSpaceId()), QStringLiteral("/note"));
+    // The settings window and the first extra route are left.
+    settle();
+    EXPECT_EQ(openHosts().size(), 2);
+    EXPECT_TRUE(extra[0] && extra[0]->isVisible());
+    EXPECT_FALSE(extra[1] && extra[1]->isVisible());
+
+    // And back: with only the settings window open, switching closes it.
+    for (int i = 0; i < 2 && topHost(); ++i)
+        if (!qobject_cast<SettingsDialogHost *>(topHost()))
+            topHost()->dismiss();
+    settle();
+    ASSERT_EQ(openHosts().size(), 1);
+    pane = qobject_cast<SpaceSettingsView *>(
+        qobject_cast<SettingsDialogHost *>(openHosts().first())->settingsDialog()->body()->pane());
+    ASSERT_TRUE(pane);
+    base::test::wait(pane->controller()->loadSpaces());
+    settle();
+    SpaceCard *back = cardOf(pane, first);
+    ASSERT_TRUE(back);
+    back->switchButton()->click();
+    ASSERT_TRUE(waitUntil([] { return buttonIn(topHost(), QStringLiteral("切换")) != nullptr; }, 3000));
+    buttonIn(topHost(), QStringLiteral("切换"))->click();
+    ASSERT_TRUE(waitUntil([&] { return currentSpaceId() == *first.uuid && openHosts().isEmpty(); }, 5000));
+}
+
+// 创建配置 opens the dialog; a local space made there is listed, not current,
+// and the pane switches to it and back.
+TEST_F(SpacePane, ASpaceMadeInTheDialogIsListedAndCanBeSwitchedToAndBack)
+{
+    const SpaceConfig home = addSpace(QStringLiteral("原来的空间"), generatedFolder());
+    makeCurrent(*home.uuid);
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    auto *settings = qobject_cast<SettingsDialogHost *>(openHosts().first());
+    QPushButton *create = settings->settingsDialog()->body()->createButton();
+    ASSERT_TRUE(create && create->isVisible());
+    create->click();
+    ASSERT_TRUE(waitUntil(
+        [] { return topHost() && qobject_cast<CreateSpaceDialog *>(topHost()->findChild<CreateSpaceDialog *>()); },
+        3000));
+    auto *dialog = topHost()->findChild<CreateSpaceDialog *>();
+    ASSERT_TRUE(waitUntil([&] { return dialog->controller()->core().folderPath().has_value(); }, 3000));
+    const QString folder = *dialog->controller()->core().folderPath();
+    EXPECT_TRUE(folder.startsWith(QDir::cleanPath(base::documentsDir() + QStringLiteral("/tavrio_spaces/"))));
+    EXPECT_TRUE(dialog->nextButton()->isEnabled());
+    dialog->nextButton()->click();
+    settle();
+    EXPECT_EQ(dialog->controller()->currentStep(), 1);
+    EXPECT_EQ(dialog->nextButton()->text(), QStringLiteral("创建"));
+    dialog->nextButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return pane->cards().size() == 2; }, 5000));
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("创建成功"));
+    EXPECT_EQ(currentSpaceId(), *home.uuid);
+    SpaceConfig made;
+    for (const SpaceConfig &space : storedSpaces())
+        if (space.uuid != home.uuid)
+            made = space;
+    EXPECT_EQ(made.storagePath, folder);
+    EXPECT_EQ(made.name, QStringLiteral("未命名空间"));
+    EXPECT_FALSE(made.serverType || made.serverConfig || made.keyConfig);
+    SpaceCard *card = cardOf(pane, made);
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->highlighted());
+
+    base::test::wait(pane->controller()->switchSpace(pane, made));
+    EXPECT_EQ(currentSpaceId(), *made.uuid);
+    EXPECT_TRUE(openHosts().isEmpty());
+    pane = openPane();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitUntil([&] { return pane->cards().size() == 2 && cardOf(pane, made)->highlighted(); }, 3000));
+    base::test::wait(pane->controller()->switchSpace(pane, home));
+    EXPECT_EQ(currentSpaceId(), *home.uuid);
+    EXPECT_EQ(storedSpaces().size(), 2);
+}
+
+TEST_F(SpacePane, TheCreateDialogLooksLikeThePageInItsOwnFrame)
+{
+    for (bool darkTheme : {false, true}) {
+        start(darkTheme);
+        QPointer<DesktopDialogHost> host = CreateSpaceDialog::createHost(page.get());
+        host->open();
+        auto *dialog = host->findChild<CreateSpaceDialog *>();
+        ASSERT_TRUE(waitUntil([&] { return dialog->controller()->core().folderPath().has_value(); }, 3000));
+        ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("create_space_dialog_step1")));
+        dialog->nextButton()->click();
+        settle();
+        dialog->controller()->selectServerType(QStringLiteral("s3"));
+        settle();
+        ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("create_space_dialog_step2")));
+        dialog->nextButton()->click();
+        settle();
+        EXPECT_EQ(dialog->controller()->currentStep(), 2);
+        EXPECT_FALSE(dialog->nextButton()->isEnabled());
+        ASSERT_TRUE(savePng(host->dialog(), QStringLiteral("create_space_dialog_step3")));
+        host->dismiss();
+        settle();
+    }
+}
+
+// A space with sync gets its upgrades, then an upload and a download task;
+// one without gets none.
+TEST_F(SpacePane, SwitchingToASynchronisedSpaceQueuesItsUploadThenDownload)
+{
+    auto bridge = std::make_shared<RecordingBridge>();
+    SyncBridge::setFactoryForTesting([bridge](const QString &) { return bridge; });
+    const SpaceConfig local = addSpace(QStringLiteral("本地"), generatedFolder());
+    const SpaceConfig synced = addSpace(
+        QStringLiteral("同步"), generatedFolder(), QStringLiteral("webdav"),
+        QStringLiteral(R"({"url":"http://127.0.0.1:9/","username":"u","password":"p"})"));
+    makeCurrent(*local.uuid);
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    base::test::wait(pane->controller()->switchSpace(pane, synced));
+    EXPECT_EQ(currentSpaceId(), *synced.uuid);
+    ASSERT_TRUE(waitUntil([&] { return bridge->calls.size() >= 2; }, 15000)) << bridge->calls.join(u',').toStdString();
+    EXPECT_EQ(bridge->calls, (QStringList{QStringLiteral("upload"), QStringLiteral("download")}));
+    EXPECT_GT(AppUpgradeServiceImpl::getInstance(*synced.uuid).getCurrentVersion(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !SyncServiceImpl::getInstance(*synced.uuid).isRunning(); }, 15000));
+
+    pane = openPane();
+    ASSERT_TRUE(pane);
+    bridge->calls.clear();
+    base::test::wait(pane->controller()->switchSpace(pane, local));
+    settle();
+    EXPECT_TRUE(base::test::wait(SyncServiceImpl::getInstance(*local.uuid).getAllTasks()).isEmpty());
+    EXPECT_TRUE(bridge->calls.isEmpty());
+    SyncBridge::setFactoryForTesting({});
+}
+
+TEST_F(SpacePane, ImportOpensTheImportPageOverTheMainWindow)
+{
+    const SpaceConfig synced = addSpace(
+        QStringLiteral("同步"), generatedFolder(), QStringLiteral("webdav"),
+        QStringLiteral(R"({"url":"http://127.0.0.1:9/","username":"u","password":"p"})"));
+    makeCurrent(*synced.uuid);
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitUntil([&] { return pane->cards().size() == 1; }, 3000));
+    SpaceCard *card = pane->cards().first();
+    ASSERT_EQ(card->firstAction()->text(), QStringLiteral("导入数据"));
+    ASSERT_TRUE(card->firstAction()->isEnabled());
+    card->firstAction()->click();
+    settle();
+    EXPECT_TRUE(openHosts().isEmpty());
+    EXPECT_EQ(navigator.locations.value(navigator.locations.size() - 1),
+              QStringLiteral("/desktop/import?space=") + *synced.uuid);
+}

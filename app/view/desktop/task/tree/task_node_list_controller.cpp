@@ -90,13 +90,13 @@ QCoro::Task<bool> TaskNodeListController::reload()
     }
     QPointer<TaskNodeListController> self(this);
     const QString taskUuid = task->uuid.toString();
-    const auto items = co_await _taskService->queryTaskNodeListByTaskId(taskUuid);
+    auto items = co_await _taskService->queryTaskNodeListByTaskId(taskUuid);
     if (!self || mine != self->_generation)
         co_return false;
     QList<TaskItemPtr> list;
     list.reserve(items.size());
-    for (const auto &item : items)
-        list << std::make_shared<Item>(item);
+    for (auto &item : items)
+        list << std::make_shared<Item>(std::move(item));
     buildNodeTree(std::move(list));
     co_return true;
 }

@@ -5,6 +5,7 @@
 #include "app/view/desktop/doc/doc_tree_styles.h"
 #include "app/view/desktop/task/tree/task_node_check_box.h"
 #include "app/view/desktop/task/tree/task_node_drag_feedback.h"
+#include "app/view/desktop/task/tree/task_node_expander.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
 #include "app/view/desktop/task/tree/task_node_name_dialog.h"
 #include "app/view/desktop/task/tree/task_node_texts.h"
@@ -27,7 +28,6 @@ namespace text = task_node_text;
 
 namespace {
 
-constexpr int kExpanderSide = 20;
 constexpr int kSlot = 24;
 constexpr int kButtonSide = 24;
 constexpr int kGap = 6;
@@ -44,24 +44,17 @@ TaskNodeWidget::TaskNodeWidget(TaskNodeListController *controller, TreeDragLayer
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    _expander = new DesktopIconButton(
-        QStringLiteral("keyboard_arrow_right"), 18,
-        doc_tree_style::roundIconButton(tokens, kExpanderSide, tokens.neutralMutedColor()), text::kExpand, this);
+    _expander = new TaskNodeExpander(this);
+    connect(_expander, &QAbstractButton::clicked, this, [this] {
+        if (_node)
+            _controller->toggleExpand(_node);
+    });
     _check = new TaskNodeCheckBox(this);
     connect(_check, &QAbstractButton::clicked, this, [this] {
         // The box shows the stored state until the change is written and the row repaints.
         refreshChildren();
         if (_node && _node->checkboxEnabled())
             content::startDetached(_controller->changeTaskCompleted(_node), QStringLiteral("[TaskNodeRow] complete"));
-    });
-    _terminal = new DesktopIconButton(QStringLiteral("terminal"), 16,
-                                      doc_tree_style::roundIconButton(tokens, kButtonSide, tokens.primaryColor()),
-                                      text::kTerminal, this);
-    connect(_terminal, &QAbstractButton::clicked, this, [this] {
-        if (!_node)
-            return;
-        _controller->setSelectedNode(_node);
-        _controller->openTerminal();
     });
     _more = new DesktopIconButton(
         QStringLiteral("more_vert"), 16,
@@ -97,27 +90,36 @@ void TaskNodeWidget::refreshChildren()
 {
     if (!_node)
         return;
-    const auto &tokens = DesktopLayoutTokens::current();
     const bool plain = _position == DragPosition::none;
-    // A rebuilt expander shows the node's direction; the old one may be inside its own click.
-    _expander->hide();
-    _expander->deleteLater();
-    _expander = new DesktopIconButton(
-        _node->isExpanded ? QStringLiteral("keyboard_arrow_down") : QStringLiteral("keyboard_arrow_right"), 18,
-        doc_tree_style::roundIconButton(tokens, kExpanderSide, tokens.neutralMutedColor()),
-        _node->isExpanded ? text::kCollapse : text::kExpand, this);
-    connect(_expander, &QAbstractButton::clicked, this, [this] {
-        if (_node)
-            _controller->toggleExpand(_node);
-    });
+    _expander->setExpanded(_node->isExpanded);
     _expander->setVisible(plain && _node->hasChildren());
     _check->setState(_node->checkboxValue(), _node->checkboxEnabled(), _node->shouldShowAsGray());
     _check->setAccessibleName(text::displayName(*_node->taskNode));
     _check->setVisible(plain);
-    _terminal->setVisible(plain && _controller->isTerminalConnected(_node->uuid()));
+    const bool live = plain && _controller->isTerminalConnected(_node->uuid());
+    // Few items have a terminal: the button is made the first time one shows.
+    if (live && !_terminal)
+        makeTerminalButton();
+    if (_terminal)
+        _terminal->setVisible(live);
     _more->setVisible(plain);
     setAccessibleName(text::displayName(*_node->taskNode));
     layoutChildren();
+}
+
+void TaskNodeWidget::makeTerminalButton()
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    _terminal = new DesktopIconButton(QStringLiteral("terminal"), 16,
+                                      doc_tree_style::roundIconButton(tokens, kButtonSide, tokens.primaryColor()),
+                                      text::kTerminal, this);
+    connect(_terminal, &QAbstractButton::clicked, this, [this] {
+        if (!_node)
+            return;
+        _controller->setSelectedNode(_node);
+        _controller->openTerminal();
+    });
+    _terminal->show();
 }
 
 bool TaskNodeWidget::selected() const
@@ -133,17 +135,18 @@ int TaskNodeWidget::contentLeft() const
 QRect TaskNodeWidget::nameRect() const
 {
     const int left = contentLeft() + kSlot + _check->width() + kGap;
-    const int right = (_terminal->isVisible() ? _terminal->x() : _more->x()) - kGap;
+    const int right = (_terminal && _terminal->isVisible() ? _terminal->x() : _more->x()) - kGap;
     return QRect(left, 0, std::max(0, right - left), height());
 }
 
 void TaskNodeWidget::layoutChildren()
 {
     const int left = contentLeft();
-    _expander->move(left + (kSlot - kExpanderSide) / 2, (height() - kExpanderSide) / 2);
+    _expander->move(left + (kSlot - TaskNodeExpander::kSide) / 2, (height() - TaskNodeExpander::kSide) / 2);
     _check->move(left + kSlot, (height() - _check->height()) / 2);
     _more->move(width() - kInset - kGap - kButtonSide, (height() - kButtonSide) / 2);
-    _terminal->move(_more->x() - 2 - kButtonSide, (height() - kButtonSide) / 2);
+    if (_terminal)
+        _terminal->move(_more->x() - 2 - kButtonSide, (height() - kButtonSide) / 2);
 }
 
 void TaskNodeWidget::resizeEvent(QResizeEvent *)

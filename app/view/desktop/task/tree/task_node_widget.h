@@ -12,6 +12,7 @@ namespace tavrio {
 
 class DesktopIconButton;
 class TaskNodeCheckBox;
+class TaskNodeExpander;
 class TaskNodeListController;
 class TreeDragLayer;
 
@@ -37,7 +38,7 @@ public:
     DragPosition dropPosition() const { return _position; }
     bool willAccept() const { return _willAccept; }
     TaskNodeCheckBox *checkBox() const { return _check; }
-    DesktopIconButton *expander() const { return _expander; }
+    TaskNodeExpander *expander() const { return _expander; }
     DesktopIconButton *terminalButton() const { return _terminal; }
     DesktopIconButton *moreButton() const { return _more; }
     QRect nameRect() const;
@@ -72,6 +73,7 @@ protected:
 
 private:
     void layoutChildren();
+    void makeTerminalButton();
     void refreshChildren();
     int contentLeft() const;
     void paintOverlay(QPainter &p);
@@ -85,9 +87,9 @@ private:
     bool _hovered = false;
     bool _pressed = false;
     QMetaObject::Connection _nodeChanged;
-    DesktopIconButton *_expander;
+    TaskNodeExpander *_expander;
     TaskNodeCheckBox *_check;
-    DesktopIconButton *_terminal;
+    DesktopIconButton *_terminal = nullptr;
     DesktopIconButton *_more;
     DocMenuToggle _menu;
 };

@@ -51,8 +51,9 @@ bool TaskTreeNode::visit(const std::function<bool(const TaskTreeNodePtr &)> &cal
 {
     if (!callback(shared_from_this()))
         return false;
-    for (const auto &child : QList<TaskTreeNodePtr>(children))
-        child->visit(callback);
+    // By index: a callback that appends children still sees them walked.
+    for (qsizetype i = 0; i < children.size(); ++i)
+        children.at(i)->visit(callback);
     return true;
 }
 

@@ -16,6 +16,17 @@ namespace {
 
 using C = TaskNodeListController;
 
+// The tree's questions, asked through the pane's real dialogs, in both brightnesses.
+class TaskTreeDialogTest : public TaskTreeTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        dark = GetParam();
+        TaskTreeTest::SetUp();
+    }
+};
+
 TEST_F(TaskTreeTest, BuildSortsStablyKeepsOrphansAtTheTopAndChoosesTheFirstOpenLeaf)
 {
     // Equal keys keep their creation order; an unnumbered item sorts as 0.
@@ -224,7 +235,7 @@ TEST_F(TaskTreeTest, DeletingASubtreeClosesItsConnectedTerminals)
     TerminalController::setShellForTesting(std::nullopt);
 }
 
-TEST_F(TaskTreeTest, TickingTheLastOpenItemOffersToCompleteTheTask)
+TEST_P(TaskTreeDialogTest, TickingTheLastOpenItemOffersToCompleteTheTask)
 {
     addItem(QStringLiteral("a"), {}, 0, true);
     addItem(QStringLiteral("b"), {}, 1);
@@ -253,7 +264,7 @@ TEST_F(TaskTreeTest, TickingTheLastOpenItemOffersToCompleteTheTask)
     EXPECT_FALSE(shownDialog(300));
 }
 
-TEST_F(TaskTreeTest, CompletingATimedTaskAsksAboutItsTimer)
+TEST_P(TaskTreeDialogTest, CompletingATimedTaskAsksAboutItsTimer)
 {
     const struct
     {
@@ -298,6 +309,9 @@ TEST_F(TaskTreeTest, CompletingATimedTaskAsksAboutItsTimer)
             base::test::wait(service().deleteTaskNodeRecord(records[0].uuid.toString()));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, TaskTreeDialogTest, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "dark" : "light"; });
 
 } // namespace
 } // namespace tavrio::test

@@ -110,11 +110,12 @@ TEST_P(TaskTreePageTest, RowsShowStateMenusAndTheTerminalButton)
         EXPECT_EQ(entries[3].enabled, r.down) << r.name;
     }
 
-    EXPECT_FALSE(row(QStringLiteral("a2"))->terminalButton()->isVisible());
+    const auto *none = row(QStringLiteral("a2"))->terminalButton();
+    EXPECT_TRUE(!none || !none->isVisible());
     TerminalLinkStateManager::instance().updateState(idOf(QStringLiteral("a2")), TerminalLinkStatus::connected);
     idle();
     auto *terminal = row(QStringLiteral("a2"))->terminalButton();
-    ASSERT_TRUE(terminal->isVisible());
+    ASSERT_TRUE(terminal && terminal->isVisible());
     terminal->click();
     idle();
     EXPECT_EQ(nameOf(controller->selectedNode->uuid()), QStringLiteral("a2"));

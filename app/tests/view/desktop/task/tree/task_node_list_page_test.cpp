@@ -9,11 +9,14 @@
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/drag/tree_drag_layer.h"
 #include "ui_kit/popup/popup_window_widget.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 
 namespace tavrio::test {
 namespace {
@@ -234,6 +237,21 @@ TEST_P(TaskTreePageTest, HeaderTogglesTheTaskAndThePopupLeavesOutRefresh)
     QPointer<TaskNodeListPage> gone(popup);
     popup->headerButton(text::kClose)->click();
     EXPECT_TRUE(waitUntil([&] { return !gone || !gone->isVisible(); }, 3000));
+}
+
+TEST_P(TaskTreePageTest, SelectingARowBringsItToTheMiddle)
+{
+    for (int i = 0; i < 60; ++i)
+        addItem(QStringLiteral("n%1").arg(i), {}, i);
+    open();
+    auto *scroll = page->list()->controller();
+    const double viewport = page->list()->viewport()->height();
+    controller->setSelectedNode(node(QStringLiteral("n50")));
+    const double middle = 50 * 36 - viewport / 2 + 18;
+    EXPECT_TRUE(waitUntil([&] { return std::abs(scroll->offset() - middle) < 0.5; }, 3000)) << scroll->offset();
+    // Near the top the offset stops at 0.
+    controller->setSelectedNode(node(QStringLiteral("n1")));
+    EXPECT_TRUE(waitUntil([&] { return scroll->offset() == 0; }, 3000)) << scroll->offset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TaskTreePageTest, ::testing::Values(false, true),

@@ -34,9 +34,6 @@ cloud_client::ZoltTaskNodeRecord makeRecord(const QString &taskId, std::optional
 QCoro::Task<void> TaskNodeListController::writeCompletion(TaskItemPtr item, bool completed)
 {
     item->isCompleted = completed;
-    // The service completes an unset date; a reopened item keeps none.
-    if (!completed)
-        item->completeDate = std::nullopt;
     QPointer<TaskNodeListController> self(this);
     co_await _taskService->updateTaskNodeStatus(*item);
     if (!self)

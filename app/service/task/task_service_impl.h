@@ -40,6 +40,7 @@ public:
     QCoro::Task<void> updateTaskNode(Node node) override;
     QCoro::Task<void> updateTaskNodeStatus(Node node) override;
     QCoro::Task<void> deleteTaskNodeList(QStringList uuids) override;
+    QCoro::Task<void> updateTaskNodeList(QList<Node> nodes) override;
     QCoro::Task<QList<Node>> queryTaskNodeList(QString keyword, QString dayText) override;
     QCoro::Task<QList<Node>> queryTaskNodeListByTaskId(QString taskUuid) override;
     QCoro::Task<std::optional<NoteEntry>> queryTaskNodeNote(QString nodeUuid) override;
@@ -85,7 +86,7 @@ public:
     // Synchronisation
     QCoro::Task<void> mergeRows(ZoltbakDataType type, std::vector<base::Json> rows) override;
     QCoro::Task<void> sendToZoltbak(ZoltbakDataType type, std::vector<base::Json> rows,
-                                            std::optional<DataChangeType> changeType = std::nullopt) override;
+                                    std::optional<DataChangeType> changeType = std::nullopt) override;
     void onUpdateRows(ZoltbakDataType type, std::vector<base::Json> rows) override;
 
 private:
@@ -98,11 +99,11 @@ private:
     void publishWrite(ZoltbakDataType type, std::vector<base::Json> rows);
     // One repository write of a progress record, file, issue or link, then the
     // publish of the row it stored.
-    template<typename Repo, typename Item>
+    template <typename Repo, typename Item>
     QCoro::Task<Item> writeStored(ZoltbakDataType type, QCoro::Task<Item> (Repo::*write)(Item), Item item);
     // The row of uuid read, removed, then published stamped as deleted; a
     // uuid that no row has publishes nothing.
-    template<typename Repo, typename Item, typename Removed>
+    template <typename Repo, typename Item, typename Removed>
     QCoro::Task<void> deleteStored(ZoltbakDataType type, QCoro::Task<std::optional<Item>> (Repo::*lookup)(QString),
                                    QCoro::Task<Removed> (Repo::*remove)(QString), QString uuid);
     QCoro::Task<void> applyTags(QString databasePath, Task task);

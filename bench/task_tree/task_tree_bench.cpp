@@ -1,0 +1,176 @@
+// The item tree of one task with 2,000 items up to six deep (roots carrying
+// chains of 0 to 5 descendants), every item expanded.
+// 1. The first painted frame of the expanded tree (load, build, lay out, paint),
+//    against reading the task's 2,000 rows in the same run. Goal: within 2x the read.
+// 2. An Enter with a root in the middle selected: create, reload, renumber the
+//    roots after it, store them, repaint. Goal: within 100 ms.
+#include "app/entity/space_config.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/task/task_service_impl.h"
+#include "app/utils/space_util.h"
+#include "app/view/desktop/task/tree/task_node_list_controller.h"
+#include "app/view/desktop/task/tree/task_node_list_page.h"
+#include "local_store/src/services/local_zolt_task_service.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace tavrio;
+
+namespace {
+
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
+    bool done = false;
+    QEventLoop loop;
+    auto runner = [&]() -> QCoro::Task<void> {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            result.emplace(0);
+        } else {
+            result.emplace(co_await std::move(task));
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done)
+        loop.exec();
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
+constexpr int kItems = 2000;
+const QString kTask = QStringLiteral("7a5c0000-0000-4000-8000-000000000001");
+
+QString uuidOf(int i)
+{
+    return QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+}
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void settle()
+{
+    while (content::runningDetached() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("TAVRIO_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    const QString space = QStringLiteral("bench");
+    await(ConfigServiceImpl::instance().init(home.filePath(QStringLiteral("config"))));
+    SpaceConfig spaceConfig;
+    spaceConfig.uuid = space;
+    spaceConfig.storagePath = home.filePath(QStringLiteral("space"));
+    await(SpaceConfigService::instance().addConfig(spaceConfig));
+    await(SpaceConfigService::instance().updateCurrentSpace(space));
+    auto &tasks = TaskServiceImpl::getInstance(space);
+
+    cloud_client::ZoltTask task;
+    task.uuid = cloud_client::UuidValue(kTask);
+    task.name = QStringLiteral("基准任务");
+    task.isCompleted = false;
+    await(tasks.createTask(task));
+
+    QList<cloud_client::ZoltTaskNode> rows;
+    QSet<QString> expanded;
+    int roots = 0;
+    for (int i = 0; i < kItems;) {
+        const int chain = roots % 6;
+        QString parent;
+        for (int level = 0; level <= chain && i < kItems; ++level, ++i) {
+            cloud_client::ZoltTaskNode n;
+            n.uuid = cloud_client::UuidValue(uuidOf(i));
+            n.taskId = kTask;
+            n.name = QStringLiteral("任务项 %1").arg(i);
+            n.orderIndex = level == 0 ? roots : 0;
+            if (!parent.isEmpty())
+                n.puuid = parent;
+            n.isCompleted = false;
+            n.createTime = base::DateTime::fromMs(1700000000000 + i);
+            rows << n;
+            expanded.insert(uuidOf(i));
+            parent = uuidOf(i);
+        }
+        ++roots;
+    }
+    const QString path = await(SpaceUtil::getDatabasePath(space));
+    await(local_store::LocalZoltTaskService::getInstance(path).batchInsertTaskNodes(rows));
+    std::printf("task of %d items, %d roots, up to 6 deep\n", kItems, roots);
+    std::fflush(stdout);
+
+    std::vector<double> reads, paints, enters;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        t.start();
+        const auto all = await(tasks.queryTaskNodeListByTaskId(kTask));
+        reads.push_back(msSince(t));
+
+        auto controller = std::make_unique<TaskNodeListController>();
+        controller->expandedIds = expanded;
+        auto window = std::make_unique<QWidget>();
+        window->resize(400, 900);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        t.restart();
+        auto *page = new TaskNodeListPage(controller.get(), {}, nullptr, window.get());
+        layout->addWidget(page);
+        window->show();
+        await(controller->setTask(task));
+        page->rebuild();
+        page->list()->layoutNow();
+        window->repaint();
+        paints.push_back(msSince(t));
+        if (controller->visibleNodes.size() != all.size())
+            std::printf("visible rows %lld of %lld\n", qlonglong(controller->visibleNodes.size()),
+                        qlonglong(all.size()));
+
+        const auto middle = controller->rootNodes[controller->rootNodes.size() / 2];
+        controller->setSelectedNode(middle);
+        settle();
+        t.restart();
+        await(controller->createTaskNodeFromInput(QStringLiteral("新任务项 %1").arg(round)));
+        page->rebuild();
+        page->list()->layoutNow();
+        window->repaint();
+        enters.push_back(msSince(t));
+        settle();
+        window.reset();
+    }
+    const double read = median(reads), paint = median(paints), enter = median(enters);
+    std::printf("read %d rows               %8.1f ms (median of 5)\n", kItems, read);
+    std::printf("first paint, all expanded   %8.1f ms  goal <= %.1f ms  %s\n", paint, 2 * read,
+                paint <= 2 * read ? "ok" : "MISSED");
+    std::printf("Enter in the middle         %8.1f ms  goal <= 100 ms  %s\n", enter, enter <= 100 ? "ok" : "MISSED");
+    return 0;
+}

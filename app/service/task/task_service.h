@@ -57,6 +57,10 @@ public:
     virtual QCoro::Task<void> updateTaskNode(Node node) = 0;
     virtual QCoro::Task<void> updateTaskNodeStatus(Node node) = 0;
     virtual QCoro::Task<void> deleteTaskNodeList(QStringList uuids) = 0;
+    // A renumbering of a task's items: of the given items only those whose
+    // orderIndex or puuid differ from the stored row are written, in one
+    // transaction, one push and one change event.
+    virtual QCoro::Task<void> updateTaskNodeList(QList<Node> nodes) = 0;
     virtual QCoro::Task<QList<Node>> queryTaskNodeList(QString keyword, QString dayText) = 0;
     virtual QCoro::Task<QList<Node>> queryTaskNodeListByTaskId(QString taskUuid) = 0;
     virtual QCoro::Task<std::optional<NoteEntry>> queryTaskNodeNote(QString nodeUuid) = 0;

@@ -40,6 +40,7 @@ public:
     QCoro::Task<void> updateTaskNode(Node node) override;
     QCoro::Task<void> updateTaskNodeStatus(Node node) override;
     QCoro::Task<void> deleteTaskNodeList(QStringList uuids) override;
+    QCoro::Task<void> updateTaskNodeList(QList<Node> nodes) override;
     QCoro::Task<QList<Node>> queryTaskNodeList(QString keyword, QString dayText) override;
     QCoro::Task<QList<Node>> queryTaskNodeListByTaskId(QString taskUuid) override;
     QCoro::Task<std::optional<NoteEntry>> queryTaskNodeNote(QString nodeUuid) override;

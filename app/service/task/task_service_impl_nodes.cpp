@@ -83,6 +83,37 @@ QCoro::Task<void> TaskServiceImpl::deleteTaskNodeList(QStringList uuids)
     publishWrite(ZoltbakDataType::taskNode, content::rowsOf(deleted));
 }
 
+QCoro::Task<void> TaskServiceImpl::updateTaskNodeList(QList<Node> nodes)
+{
+    if (nodes.isEmpty())
+        co_return;
+    const QString path = co_await databasePath();
+    auto &repository = LocalZoltTaskService::getInstance(path);
+    QStringList uuids;
+    for (const auto &node : nodes)
+        uuids << node.uuid.toString();
+    const auto live = co_await repository.queryTaskNodesByUuids(uuids);
+    QHash<QString, Node> stored;
+    for (const auto &node : live)
+        stored.insert(node.uuid.toString().toLower(), node);
+    // An empty parent is the top level, as a missing one.
+    const auto parentOf = [](const Node &n) { return n.puuid.value_or(QString()); };
+    QList<Node> changed;
+    for (Node &node : nodes) {
+        const auto it = stored.constFind(node.uuid.toString().toLower());
+        // Gone meanwhile (deleted here or by a merge): nothing to renumber.
+        if (it == stored.constEnd())
+            continue;
+        if (it->orderIndex == node.orderIndex && parentOf(*it) == parentOf(node))
+            continue;
+        changed << std::move(node);
+    }
+    if (changed.isEmpty())
+        co_return;
+    const auto written = co_await repository.updateTaskNodeList(std::move(changed));
+    publishWrite(ZoltbakDataType::taskNode, content::rowsOf(written));
+}
+
 QCoro::Task<QList<TaskService::Node>> TaskServiceImpl::queryTaskNodeList(QString keyword, QString dayText)
 {
     const QString path = co_await databasePath();
@@ -123,7 +154,7 @@ QCoro::Task<std::optional<TaskService::NoteEntry>> TaskServiceImpl::updateTaskNo
 
 // ---- progress records, files, issues and links
 
-template<typename Repo, typename Item>
+template <typename Repo, typename Item>
 QCoro::Task<Item> TaskServiceImpl::writeStored(ZoltbakDataType type, QCoro::Task<Item> (Repo::*write)(Item), Item item)
 {
     const QString path = co_await databasePath();
@@ -132,7 +163,7 @@ QCoro::Task<Item> TaskServiceImpl::writeStored(ZoltbakDataType type, QCoro::Task
     co_return stored;
 }
 
-template<typename Repo, typename Item, typename Removed>
+template <typename Repo, typename Item, typename Removed>
 QCoro::Task<void> TaskServiceImpl::deleteStored(ZoltbakDataType type,
                                                 QCoro::Task<std::optional<Item>> (Repo::*lookup)(QString),
                                                 QCoro::Task<Removed> (Repo::*remove)(QString), QString uuid)
@@ -220,13 +251,14 @@ QCoro::Task<QList<TaskService::File>> TaskServiceImpl::queryTaskFile(QString nod
 
 QCoro::Task<void> TaskServiceImpl::createTaskIssue(Issue issue)
 {
-    co_await writeStored(ZoltbakDataType::taskNodeIssue, &LocalZoltTaskNodeIssueService::createTaskIssue, std::move(issue));
+    co_await writeStored(ZoltbakDataType::taskNodeIssue, &LocalZoltTaskNodeIssueService::createTaskIssue,
+                         std::move(issue));
 }
 
 QCoro::Task<std::optional<TaskService::Issue>> TaskServiceImpl::updateTaskIssue(Issue issue)
 {
-    std::optional<Issue> stored = co_await writeStored(ZoltbakDataType::taskNodeIssue,
-                                                       &LocalZoltTaskNodeIssueService::updateTaskIssue, std::move(issue));
+    std::optional<Issue> stored = co_await writeStored(
+        ZoltbakDataType::taskNodeIssue, &LocalZoltTaskNodeIssueService::updateTaskIssue, std::move(issue));
     co_return stored;
 }
 

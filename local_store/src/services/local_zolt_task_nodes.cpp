@@ -65,9 +65,30 @@ QCoro::Task<void> LocalZoltTaskService::updateTaskNodeStatus(Node node)
 QCoro::Task<void> LocalZoltTaskService::writeNodeUpdate(Node node)
 {
     SqlBatch batch;
-    batch.update(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(node), QStringLiteral("uuid = ? AND userId = ?"),
-                 {node.uuid.toString(), qint64(0)});
+    batch.update(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(node),
+                 QStringLiteral("uuid = ? AND userId = ?"), {node.uuid.toString(), qint64(0)});
     return commitBatch(_path, std::move(batch));
+}
+
+QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::updateTaskNodeList(QList<Node> nodes)
+{
+    if (nodes.isEmpty())
+        return readyTask(QList<Node>{});
+    return writeNodeUpdates(std::move(nodes));
+}
+
+QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::writeNodeUpdates(QList<Node> nodes)
+{
+    const auto now = nowTime();
+    SqlBatch batch;
+    for (Node &n : nodes) {
+        n.userId = 0;
+        n.updateTime = now;
+        batch.update(QStringLiteral("zolt_task_node"), ModelConverter::taskNodeToMap(n),
+                     QStringLiteral("uuid = ? AND userId = ?"), {n.uuid.toString(), qint64(0)});
+    }
+    co_await commitBatch(_path, std::move(batch));
+    co_return nodes;
 }
 
 QCoro::Task<void> LocalZoltTaskService::deleteTaskNodeList(QStringList uuids)
@@ -111,7 +132,8 @@ QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNo
 
 QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::queryTaskNodeListByTaskId(QString taskUuid)
 {
-    const QString text = QStringLiteral("SELECT * FROM zolt_task_node WHERE taskId = ? AND deleted = 0 AND userId = ? ORDER BY createTime ASC");
+    const QString text = QStringLiteral(
+        "SELECT * FROM zolt_task_node WHERE taskId = ? AND deleted = 0 AND userId = ? ORDER BY createTime ASC");
     QList<base::SqlValue> args{taskUuid, qint64(0)};
     const auto rows = co_await queryRows(_path, text, std::move(args));
     QList<Node> out;
@@ -139,7 +161,8 @@ QCoro::Task<QList<LocalZoltTaskService::Node>> LocalZoltTaskService::nodesByUuid
         for (const QString &u : chunk)
             args << u;
         args << qint64(0);
-        const QString text = QString(QStringLiteral("SELECT * FROM zolt_task_node WHERE uuid IN (") + base::sql::placeholders(chunk.size())
+        const QString text = QString(QStringLiteral("SELECT * FROM zolt_task_node WHERE uuid IN (")
+                                     + base::sql::placeholders(chunk.size())
                                      + QStringLiteral(") AND deleted = 0 AND userId = ?"));
         const auto rows = co_await queryRows(_path, text, std::move(args));
         for (const base::RowMap &r : rows)

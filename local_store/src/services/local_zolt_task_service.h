@@ -45,6 +45,8 @@ public:
     QCoro::Task<void> updateTaskNode(Node node);
     QCoro::Task<void> updateTaskNodeStatus(Node node);
     QCoro::Task<void> deleteTaskNodeList(QStringList uuids);
+    // Writes every item as given in one transaction; each gets a fresh updateTime.
+    QCoro::Task<QList<Node>> updateTaskNodeList(QList<Node> nodes);
     QCoro::Task<QList<Node>> queryTaskNodeList(QString keyword, QString dayText);
     QCoro::Task<QList<Node>> queryTaskNodeListByTaskId(QString taskUuid);
     // The live items that carry exactly one of the uuids, in no set order.
@@ -64,6 +66,7 @@ private:
     QCoro::Task<void> deleteAll(QStringList uuids);
     QCoro::Task<void> insertAll(QList<Task> tasks);
     QCoro::Task<void> writeNodeUpdate(Node node);
+    QCoro::Task<QList<Node>> writeNodeUpdates(QList<Node> nodes);
     QCoro::Task<void> deleteNodes(QStringList uuids);
     QCoro::Task<void> insertNodes(QList<Node> nodes);
     QCoro::Task<QList<Node>> nodesByUuids(QStringList uuids);

@@ -16,6 +16,7 @@
 #include "app/view/desktop/doc/import/import_duvuzir_dialog.h"
 #include "app/view/desktop/doc/import/import_markdown_dialog.h"
 #include "app/view/desktop/note/import/import_markdown_dialog.h"
+#include "app/view/desktop/task/dialog/zolt_task_create_view.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -92,11 +93,6 @@ std::function<QCoro::Task<bool>()> &signOutHook()
     return hook;
 }
 
-void notReady(QWidget *context)
-{
-    Toast::show(context, DesktopMenuBar::kNotReady);
-}
-
 } // namespace
 
 DesktopMenuBar::DesktopMenuBar(QWidget *parent)
@@ -148,7 +144,12 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
         if (self)
             self->createNote();
     }));
-    file.push_back(entry(QStringLiteral("新建任务"), QStringLiteral("task_alt"), notReady));
+    file.push_back(entry(QStringLiteral("新建任务"), QStringLiteral("task_alt"), [](QWidget *c) {
+        // The list is not reloaded here; it reloads on its next visit.
+        content::startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
+            co_await ZoltTaskCreateView::show(context);
+        }(c), QStringLiteral("[DesktopMenuBar] new task"));
+    }));
     file.push_back(entry(QStringLiteral("新建文档仓库"), QStringLiteral("folder_open"), [](QWidget *c) {
         content::startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
             co_await CreateDocDialog::show(context);

@@ -2,9 +2,9 @@
 #include "app/route/app_router.h"
 #include "app/route/placeholder_page.h"
 #include "app/route/route_table.h"
-#include "app/route/task_route_controller.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/task/list/task_controller.h"
 #include "base/testing/temp_home.h"
 
 #include <QPointer>
@@ -23,7 +23,7 @@ protected:
     {
         Routes::resetForTesting();
         GlobalRouteHistoryService::resetForTesting();
-        TaskRouteController::clearCache();
+        TaskController::clearCache();
         router().setSpaceProvider([this] { return space; });
     }
     void TearDown() override { Routes::resetForTesting(); }
@@ -140,23 +140,24 @@ TEST_F(RouteTest, BuildersHandOverInputsKeysAndHistory)
 TEST_F(RouteTest, TaskListKeepsItsControllerUntilAskedForAFreshOne)
 {
     auto controllerOf = [] {
-        return qobject_cast<TaskRouteController *>(
+        return qobject_cast<TaskController *>(
             Routes::webRouter().currentPage()->property("taskController").value<QObject *>());
     };
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("search"), QStringLiteral("周报")}});
-    TaskRouteController *first = controllerOf();
+    TaskController *first = controllerOf();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->searchText, QStringLiteral("周报"));
+    EXPECT_EQ(first->searchText(), QStringLiteral("周报"));
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("date"), QStringLiteral("not a date")}});
     EXPECT_EQ(controllerOf(), first);
-    EXPECT_EQ(first->searchText, QStringLiteral("周报"));
-    EXPECT_FALSE(first->date.isValid());
+    EXPECT_EQ(first->searchText(), QStringLiteral("周报"));
+    EXPECT_FALSE(first->selectedDate);
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("date"), QStringLiteral("2026-03-04")}});
-    EXPECT_EQ(first->date, QDate(2026, 3, 4));
+    EXPECT_EQ(first->selectedDate, QDate(2026, 3, 4));
+    EXPECT_EQ(first->pageController()->dateFilter, QStringLiteral("2026-03-04"));
 
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("refresh"), true}});
     EXPECT_NE(controllerOf(), first);
-    EXPECT_EQ(TaskRouteController::cached(), controllerOf());
+    EXPECT_EQ(TaskController::cached(), controllerOf());
 }
 
 TEST_F(RouteTest, PagesAreKeptWhileTheirKeysMatch)
@@ -203,14 +204,14 @@ TEST_F(RouteTest, TaskListKeepsItsPageAndHandsItTheFreshController)
 {
     router().goTo(QStringLiteral("/task"));
     QWidget *first = router().currentPage();
-    auto *cached = TaskRouteController::cached();
+    auto *cached = TaskController::cached();
     router().goTo(QStringLiteral("/task"));
     EXPECT_EQ(router().currentPage(), first);
-    EXPECT_EQ(TaskRouteController::cached(), cached);
+    EXPECT_EQ(TaskController::cached(), cached);
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("refresh"), true}});
     EXPECT_EQ(router().currentPage(), first);
-    EXPECT_NE(TaskRouteController::cached(), cached);
-    EXPECT_EQ(first->property("taskController").value<QObject *>(), TaskRouteController::cached());
+    EXPECT_NE(TaskController::cached(), cached);
+    EXPECT_EQ(first->property("taskController").value<QObject *>(), TaskController::cached());
 }
 
 } // namespace

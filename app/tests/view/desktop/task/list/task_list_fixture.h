@@ -12,6 +12,7 @@
 #include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 namespace tavrio::test {
 
@@ -30,7 +31,7 @@ protected:
     void TearDown() override
     {
         for (auto *w : QApplication::topLevelWidgets())
-            if (auto *h = qobject_cast<DesktopDialogHost *>(w))
+            if (auto *h = qobject_cast<DesktopDialogHost *>(w); h && h->isVisible())
                 h->dismiss();
         waitUntil([] { return content::runningDetached() == 0; }, 5000);
         settle();
@@ -86,6 +87,16 @@ protected:
             },
             3000);
         return found;
+    }
+    // Key by key, as an input method hands over characters QTest cannot name.
+    static void typeText(QWidget *to, const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(to, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(to, &release);
+        }
     }
     void snap(QWidget *widget, const QString &name)
     {

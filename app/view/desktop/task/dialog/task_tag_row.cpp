@@ -4,6 +4,7 @@
 #include "app/view/desktop/doc/doc_tag_chip.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/task/dialog/task_form_controller.h"
+#include "app/view/desktop/task/list/task_transparent_scroll.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@ TaskTagRow::TaskTagRow(TaskFormController *controller, bool bordered, QWidget *p
     _chipRow->setContentsMargins(0, 0, 0, 0);
     _chipRow->setSpacing(8);
     scroll->setWidget(_chips);
+    makeScrollTransparent(scroll);
     row->addWidget(scroll, 1);
     connect(_button, &QAbstractButton::clicked, this, &TaskTagRow::openPicker);
     connect(_controller, &ui_kit::MvcController::changed, this, &TaskTagRow::rebuild);

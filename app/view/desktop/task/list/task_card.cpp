@@ -1,6 +1,7 @@
 #include "app/view/desktop/task/list/task_card.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/task/list/task_transparent_scroll.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/service/content/content_support.h"
 #include "app/view/desktop/note/note_tag_picker.h"
@@ -169,6 +170,7 @@ void TaskCard::rebuild()
         }
         row->addStretch(1);
         scroll->setWidget(strip);
+        makeScrollTransparent(scroll);
         layout->addWidget(scroll);
     }
 

@@ -1,6 +1,7 @@
 #include "app/view/desktop/task/list/task_card_list.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/task/list/task_transparent_scroll.h"
 #include "app/view/desktop/task/list/task_card.h"
 #include "app/view/desktop/task/list/task_card_controller.h"
 #include "app/view/desktop/task/list/task_controller.h"
@@ -35,6 +36,7 @@ TaskCardList::TaskCardList(TaskController *controller, QList<QWidget *> head, QW
     _column->addWidget(_cards);
     _column->addStretch(1);
     setWidget(_content);
+    makeScrollTransparent(this);
     verticalScrollBar()->setValue(controller->listScrollPosition);
     QPointer<TaskController> c(controller);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [c](int value) {
@@ -52,7 +54,12 @@ void TaskCardList::setInsets(int left, int right)
 
 QList<TaskCard *> TaskCardList::cards() const
 {
-    return _cards->findChildren<TaskCard *>(QString(), Qt::FindDirectChildrenOnly);
+    QList<TaskCard *> shown;
+    // Cards of an earlier redraw wait hidden for their deletion.
+    for (auto *card : _cards->findChildren<TaskCard *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!card->isHidden())
+            shown << card;
+    return shown;
 }
 
 void TaskCardList::rebuildCards()

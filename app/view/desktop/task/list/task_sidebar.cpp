@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/task/list/task_transparent_scroll.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
@@ -186,6 +187,9 @@ TaskSidebar::TaskSidebar(TaskController *controller, QWidget *parent) : QWidget(
     titleRow->addWidget(icon(QStringLiteral("sell")));
     auto *titleText = new QLabel(kTags, title);
     titleText->setFont(t.font(13, QFont::Bold));
+    QPalette titlePal = titleText->palette();
+    titlePal.setColor(QPalette::WindowText, t.neutralTextColor());
+    titleText->setPalette(titlePal);
     titleText->setAttribute(Qt::WA_TransparentForMouseEvents);
     titleRow->addWidget(titleText);
     titleRow->addStretch(1);
@@ -202,6 +206,7 @@ TaskSidebar::TaskSidebar(TaskController *controller, QWidget *parent) : QWidget(
     _tags = new Wrap;
     _tags->setAutoFillBackground(false);
     scroll->setWidget(_tags);
+    makeScrollTransparent(scroll);
     tagColumn->addWidget(scroll, 1);
     column->addWidget(tagPanel, 1);
 

@@ -17,6 +17,7 @@
 #include "app/view/desktop/task/list/task_second_row.h"
 #include "app/view/desktop/task/list/task_sidebar.h"
 #include "app/view/desktop/task/list/task_table_view.h"
+#include "app/view/desktop/task/list/task_tag_filter_chip.h"
 #include "app/view/desktop/task/list/task_top_section.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
@@ -331,7 +332,9 @@ TEST_P(TaskListViewTest, CardShowsItsButtonsUnderThePointerAndFiltersByItsTags)
     idle(page);
     EXPECT_EQ(page->cardList()->cards().size(), 2);
     for (auto *c : page->cardList()->cards())
-        EXPECT_TRUE(c->tagChips().first()->property("checked").isValid());
+        for (auto *chip : c->tagChips())
+            EXPECT_EQ(static_cast<TaskTagFilterChip *>(chip)->selected(),
+                      static_cast<TaskTagFilterChip *>(chip)->text() == "工作");
     snap(window.get(), QStringLiteral("task_list_card_filtered"));
 }
 

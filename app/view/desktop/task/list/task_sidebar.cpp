@@ -181,6 +181,8 @@ TaskSidebar::TaskSidebar(TaskController *controller, QWidget *parent) : QWidget(
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, t.neutralMutedColor());
         label->setPalette(pal);
+        // Inside a button a label would take the button text colour.
+        label->setForegroundRole(QPalette::WindowText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     };
@@ -190,6 +192,7 @@ TaskSidebar::TaskSidebar(TaskController *controller, QWidget *parent) : QWidget(
     QPalette titlePal = titleText->palette();
     titlePal.setColor(QPalette::WindowText, t.neutralTextColor());
     titleText->setPalette(titlePal);
+    titleText->setForegroundRole(QPalette::WindowText);
     titleText->setAttribute(Qt::WA_TransparentForMouseEvents);
     titleRow->addWidget(titleText);
     titleRow->addStretch(1);

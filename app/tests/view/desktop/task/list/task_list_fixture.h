@@ -6,6 +6,8 @@
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/theme/theme_installer.h"
+#include "app/theme/theme_transition.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
@@ -27,6 +29,10 @@ protected:
         TaskController::clearCache();
         base::test::wait(SpaceConfigService::instance().updateCurrentSpace(spaceId));
         useTheme(dark);
+        // The palette fades to the new theme; pictures wait for its end.
+        // The standard controls take the theme's palette too, not only the tokens.
+        applyTheme();
+        waitUntil([] { return !ThemeTransition::instance().isRunning(); }, 2000);
     }
     void TearDown() override
     {

@@ -305,7 +305,8 @@ TEST_P(TaskListViewTest, CardShowsItsButtonsUnderThePointerAndFiltersByItsTags)
     QCoreApplication::sendEvent(card, &enter);
     EXPECT_TRUE(card->isHovered());
     EXPECT_TRUE(waitUntil([&] { return card->buttonsOpacity() >= 1.0; }, 2000)) << "fades in over 150 ms";
-    snap(card, QStringLiteral("task_card_hover"));
+    // The window's picture: a child's own grab leaves its faded buttons out.
+    snap(window.get(), QStringLiteral("task_card_hover"));
     EXPECT_EQ(card->menuButton()->toolTip(), "更多");
     EXPECT_EQ(card->tagButton()->toolTip(), "编辑标签");
 

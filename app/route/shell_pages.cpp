@@ -51,8 +51,8 @@ void registerShellPages()
             return page;
         },
         [](QWidget *widget, const RouteState &state, const RouteInputs &, const RouteEntry &) {
-            if (auto *page = qobject_cast<TaskPage *>(widget))
-                page->setController(taskControllerFor(page, state));
+        if (auto *page = qobject_cast<TaskPage *>(widget))
+            page->setController(taskControllerFor(page, state));
         });
 }
 

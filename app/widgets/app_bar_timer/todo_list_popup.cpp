@@ -1,15 +1,15 @@
 #include "app/widgets/app_bar_timer/todo_list_popup.h"
 
+#include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/task/task_service.h"
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
-#include "app/service/content/content_support.h"
 #include "app/view/desktop/task/dialog/zolt_task_edit_view.h"
 #include "app/view/desktop/task/list/task_difficulty_popup.h"
 #include "app/view/desktop/task/list/task_menu.h"
 #include "app/view/desktop/task/list/task_timer_toggle.h"
 #include "app/view/desktop/task/task_colors.h"
+#include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/desktop_popup_header.h"
@@ -318,8 +318,8 @@ void TodoListContent::openRowMenu(const cloud_client::ZoltTask &task, QWidget *a
     else
         entries.push_back({QStringLiteral("开始计时"), QStringLiteral("play_arrow"),
                            [controller, id] {
-                               if (controller && controller->taskService())
-                                   toggleTaskTimer(id, *controller->taskService());
+            if (controller && controller->taskService())
+                toggleTaskTimer(id, *controller->taskService());
                            },
                            !timer.otherTaskRuns});
     entries.push_back({QStringLiteral("复制任务"), QStringLiteral("content_copy"), [controller, id, reload] {
@@ -334,14 +334,14 @@ void TodoListContent::openRowMenu(const cloud_client::ZoltTask &task, QWidget *a
                        }});
     entries.push_back({QStringLiteral("删除任务"), QStringLiteral("delete"),
                        [controller, id, reload] {
-                           if (!controller || !controller->taskService())
-                               return;
-                           content::startDetached(
-                               [](TaskService *service, QString id, std::function<void()> reload) -> QCoro::Task<void> {
-                                   co_await service->deleteTask(QStringList{id});
-                                   reload();
-                               }(controller->taskService(), id, reload),
-                               QStringLiteral("[TodoListPopup] delete"));
+        if (!controller || !controller->taskService())
+            return;
+        content::startDetached(
+            [](TaskService *service, QString id, std::function<void()> reload) -> QCoro::Task<void> {
+                co_await service->deleteTask(QStringList{id});
+                reload();
+            }(controller->taskService(), id, reload),
+            QStringLiteral("[TodoListPopup] delete"));
                        },
                        true, true});
     showTaskMenu(anchor, entries, QPointF(-148, 4));

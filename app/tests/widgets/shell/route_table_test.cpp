@@ -1,9 +1,9 @@
-#include "app/view/desktop/note/note_detail_page.h"
 #include "app/route/app_router.h"
 #include "app/route/placeholder_page.h"
 #include "app/route/route_table.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "base/testing/temp_home.h"
 
@@ -103,7 +103,6 @@ TEST_F(RouteTest, RouterResolvesRedirectsAndShowsThePlaceholder)
     EXPECT_EQ(router().currentState().path, QStringLiteral("/desktop/user/welcome"));
     router().goTo(QStringLiteral("/login"));
     EXPECT_EQ(router().currentState().path, QStringLiteral("/login"));
-
 }
 
 TEST_F(RouteTest, BuildersHandOverInputsKeysAndHistory)
@@ -171,19 +170,19 @@ TEST_F(RouteTest, PagesAreKeptWhileTheirKeysMatch)
     // Each step against the page the step before it left on show.
     const Step steps[] = {
         {"/note/detail/a", false},
-        {"/note/detail/a", true},                // same view key
-        {"/note/detail/b", false},               // view key changed
-        {"/note", false},                        // same view, its entry key
+        {"/note/detail/a", true},  // same view key
+        {"/note/detail/b", false}, // view key changed
+        {"/note", false},          // same view, its entry key
         {"/note", true},
         {"/task/detail/t1?taskItemId=i1", false},
         {"/task/detail/t1?taskItemId=i2", true}, // same page key, new inputs
         {"/task/detail/t2", false},
-        {"/mobile/task/detail/t2", false},       // another page view with the same key
+        {"/mobile/task/detail/t2", false}, // another page view with the same key
         {"/login", false},
-        {"/login", true},                        // no keys: the same page takes the visit over
+        {"/login", true}, // no keys: the same page takes the visit over
         {"/sign", false},
         {"/nowhere", false},
-        {"/nowhere", false},                     // the not-found page is never kept
+        {"/nowhere", false}, // the not-found page is never kept
     };
     QPointer<QWidget> before;
     for (const Step &step : steps) {

@@ -51,10 +51,10 @@ TaskEstimateFields::TaskEstimateFields(TaskFormController *controller, const QSt
     _error->setPalette(pal);
     _error->hide();
     column->addWidget(_error);
-    connect(_number, &QLineEdit::textEdited, this, [this](const QString &text) { _controller->estimate.number = text; });
-    connect(_unit, &QComboBox::activated, this, [this](int index) {
-        _controller->updateUnit(TaskEstimate::units().value(index, TaskEstimate::kMinute));
-    });
+    connect(_number, &QLineEdit::textEdited, this,
+            [this](const QString &text) { _controller->estimate.number = text; });
+    connect(_unit, &QComboBox::activated, this,
+            [this](int index) { _controller->updateUnit(TaskEstimate::units().value(index, TaskEstimate::kMinute)); });
     connect(controller, &ui_kit::MvcController::changed, this, &TaskEstimateFields::sync);
     sync();
 }

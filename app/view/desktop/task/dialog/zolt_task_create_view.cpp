@@ -124,10 +124,12 @@ ZoltTaskCreateView::ZoltTaskCreateView(ZoltTaskCreateController *controller, QWi
             [this](const QString &text) { _controller->description = text; });
     connect(_create, &QPushButton::clicked, this, [guard] {
         if (guard)
-            content::startDetached([](QPointer<ZoltTaskCreateController> c) -> QCoro::Task<void> {
-                if (c)
-                    co_await c->submit();
-            }(guard), QStringLiteral("[ZoltTaskCreateView] create"));
+            content::startDetached(
+                [](QPointer<ZoltTaskCreateController> c) -> QCoro::Task<void> {
+                    if (c)
+                        co_await c->submit();
+                }(guard),
+                QStringLiteral("[ZoltTaskCreateView] create"));
     });
     connect(_controller, &ui_kit::MvcController::changed, this, &ZoltTaskCreateView::sync);
     _controller->onInitState(this, nullptr);

@@ -60,18 +60,20 @@ struct ZoltTaskEditView::Parts
         auto *flags = new QHBoxLayout;
         flags->setSpacing(12);
         QPointer<ZoltTaskEditController> guard(c);
-        parts.urgent = new TaskFlagTile(QStringLiteral("bolt"), tokens.amberColor(),
-                                        [guard](bool on) {
-                                            if (guard)
-                                                guard->updateUrgency(on);
-                                        },
-                                        parts.content);
-        parts.important = new TaskFlagTile(QStringLiteral("flag"), tokens.primaryColor(),
-                                           [guard](bool on) {
-                                               if (guard)
-                                                   guard->updateImportance(on);
-                                           },
-                                           parts.content);
+        parts.urgent = new TaskFlagTile(
+            QStringLiteral("bolt"), tokens.amberColor(),
+            [guard](bool on) {
+            if (guard)
+                guard->updateUrgency(on);
+            },
+            parts.content);
+        parts.important = new TaskFlagTile(
+            QStringLiteral("flag"), tokens.primaryColor(),
+            [guard](bool on) {
+            if (guard)
+                guard->updateImportance(on);
+            },
+            parts.content);
         flags->addWidget(parts.urgent, 1);
         flags->addWidget(parts.important, 1);
         column->addLayout(flags);
@@ -126,10 +128,12 @@ ZoltTaskEditView::ZoltTaskEditView(ZoltTaskEditController *controller, Parts par
     QPointer<ZoltTaskEditController> guard(_controller);
     connect(_submit, &QPushButton::clicked, this, [guard] {
         if (guard)
-            content::startDetached([](QPointer<ZoltTaskEditController> c) -> QCoro::Task<void> {
-                if (c)
-                    co_await c->submit();
-            }(guard), QStringLiteral("[ZoltTaskEditView] submit"));
+            content::startDetached(
+                [](QPointer<ZoltTaskEditController> c) -> QCoro::Task<void> {
+                    if (c)
+                        co_await c->submit();
+                }(guard),
+                QStringLiteral("[ZoltTaskEditView] submit"));
     });
     // The context is stored first, then the task's values are read in.
     _controller->onInitState(this, nullptr);

@@ -1,9 +1,8 @@
 #include "app/view/desktop/task/list/task_card.h"
 
-#include "app/theme/desktop_layout_tokens.h"
-#include "app/view/desktop/task/list/task_transparent_scroll.h"
-#include "app/utils/zolt_date_utils.h"
 #include "app/service/content/content_support.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/utils/zolt_date_utils.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/task/list/task_attribute_chip.h"
@@ -11,6 +10,7 @@
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_menu.h"
 #include "app/view/desktop/task/list/task_tag_filter_chip.h"
+#include "app/view/desktop/task/list/task_transparent_scroll.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 
@@ -23,8 +23,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace tavrio {
 
@@ -122,8 +122,8 @@ void TaskCard::build()
 void TaskCard::rebuild()
 {
     const auto &t = DesktopLayoutTokens::current();
-    _title->setText(QFontMetrics(_title->font()).elidedText(_controller->title(), Qt::ElideRight,
-                                                             std::max(40, _title->width())));
+    _title->setText(
+        QFontMetrics(_title->font()).elidedText(_controller->title(), Qt::ElideRight, std::max(40, _title->width())));
     _title->setToolTip(_controller->title());
     auto *layout = static_cast<QVBoxLayout *>(_body->layout());
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -176,8 +176,9 @@ void TaskCard::rebuild()
 
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
-    chips->addWidget(new TaskAttributeChip(_controller->isImportant() ? QStringLiteral("重要") : QStringLiteral("不重要"),
-                                           _controller->importanceColor(), _body));
+    chips->addWidget(
+        new TaskAttributeChip(_controller->isImportant() ? QStringLiteral("重要") : QStringLiteral("不重要"),
+                              _controller->importanceColor(), _body));
     chips->addWidget(new TaskAttributeChip(_controller->isUrgent() ? QStringLiteral("紧急") : QStringLiteral("不紧急"),
                                            _controller->urgencyColor(), _body));
     chips->addWidget(new TaskAttributeChip(QStringLiteral("难度") + QString::number(_controller->difficulty()),
@@ -205,7 +206,8 @@ void TaskCard::rebuild()
     bottom->addWidget(status);
     bottom->addStretch(1);
     if (const auto created = _controller->createTime()) {
-        auto *time = text(ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(created->ms())), muted, 12, _body);
+        auto *time = text(ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(created->ms())), muted, 12,
+                          _body);
         time->setObjectName(QStringLiteral("taskCardTime"));
         bottom->addWidget(time);
     }
@@ -308,15 +310,14 @@ void TaskCard::openMenu()
                        }});
     entries.push_back({done ? QStringLiteral("标记未完成") : QStringLiteral("标记完成"), QStringLiteral("check_circle"),
                        [c, done] {
-                           if (c && c->taskController)
-                               content::startDetached(c->taskController->updateTaskStaus(c->taskData, !done),
-                                                      QStringLiteral("[TaskCard] status"));
+        if (c && c->taskController)
+            content::startDetached(c->taskController->updateTaskStaus(c->taskData, !done),
+                                   QStringLiteral("[TaskCard] status"));
                        }});
     entries.push_back({QStringLiteral("删除任务"), QStringLiteral("delete"),
                        [c] {
-                           if (c && c->taskController)
-                               content::startDetached(c->taskController->deleteTask(c->taskData),
-                                                      QStringLiteral("[TaskCard] delete"));
+        if (c && c->taskController)
+            content::startDetached(c->taskController->deleteTask(c->taskData), QStringLiteral("[TaskCard] delete"));
                        },
                        true, true});
     showTaskMenu(_menuButton, entries, QPointF(-148, 4));

@@ -1,10 +1,10 @@
 #include "app/view/desktop/task/list/task_card_list.h"
 
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/view/desktop/task/list/task_transparent_scroll.h"
 #include "app/view/desktop/task/list/task_card.h"
 #include "app/view/desktop/task/list/task_card_controller.h"
 #include "app/view/desktop/task/list/task_controller.h"
+#include "app/view/desktop/task/list/task_transparent_scroll.h"
 #include "app/widgets/app/progress_ring.h"
 
 #include <QLabel>
@@ -99,12 +99,13 @@ void TaskCardList::rebuildCards()
     QPointer<TaskPageController> p(page);
     for (size_t i = 0; i < page->rows.size(); ++i) {
         const int index = int(i);
-        auto *card = new TaskCard(new TaskCardController(page->rows[i], _controller), index == page->selectedRow,
-                                  [p, index] {
-                                      if (p)
-                                          p->updateSelectedRow(index);
-                                  },
-                                  _cards);
+        auto *card = new TaskCard(
+            new TaskCardController(page->rows[i], _controller), index == page->selectedRow,
+            [p, index] {
+            if (p)
+                p->updateSelectedRow(index);
+            },
+            _cards);
         _cardColumn->addWidget(card);
     }
 }

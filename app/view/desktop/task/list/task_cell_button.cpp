@@ -32,7 +32,8 @@ void TaskCellButton::paintEvent(QPaintEvent *)
     p.setPen(_colour);
     p.setFont(font());
     const QRect box = rect().adjusted(8, 0, -8, 0);
-    p.drawText(box, _alignment | Qt::AlignVCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, box.width()));
+    p.drawText(box, _alignment | Qt::AlignVCenter,
+               QFontMetrics(font()).elidedText(text(), Qt::ElideRight, box.width()));
 }
 
 } // namespace tavrio

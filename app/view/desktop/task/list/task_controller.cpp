@@ -40,12 +40,9 @@ qint64 intMember(const base::Json &data, const char *key)
 
 TaskController::TaskController(TaskService *service, QObject *parent)
     : ui_kit::MvcController(parent), _service(service ? service : &TaskService::forSpace()),
-      _page(new TaskPageController(_service, this)), _sync(new SyncRefreshMixin(
-                                                         [this] {
-                                                             content::startDetached(refresh(),
-                                                                                    QStringLiteral("Failed to call refresh"));
-                                                         },
-                                                         this))
+      _page(new TaskPageController(_service, this)),
+      _sync(new SyncRefreshMixin(
+          [this] { content::startDetached(refresh(), QStringLiteral("Failed to call refresh")); }, this))
 {
     liveControllers().push_back(this);
 }
@@ -168,8 +165,8 @@ QCoro::Task<void> TaskController::fetchStatistic()
     _statsGen.shown = asked;
     const base::Json data = response.data.value_or(base::Json::object());
     weekCompleteText = QString::number(intMember(data, "weekCompleteCount"));
-    todayProgressText =
-        QString::number(intMember(data, "todayCompleteCount")) + u'/' + QString::number(intMember(data, "todayCount"));
+    todayProgressText = QString::number(intMember(data, "todayCompleteCount")) + u'/'
+                        + QString::number(intMember(data, "todayCount"));
     todayUseTimeText = ZoltDateUtils::formatDuration(intMember(data, "todayUseTime"), true);
     updateView();
 }
@@ -326,8 +323,7 @@ TaskController *TaskController::forVisit(const RouteState &state, QObject *owner
     }
     // Controllers left behind by a space switch, a sign-out or a fresh visit.
     auto &all = liveControllers();
-    all.erase(std::remove_if(all.begin(), all.end(), [](const QPointer<TaskController> &c) { return !c; }),
-              all.end());
+    all.erase(std::remove_if(all.begin(), all.end(), [](const QPointer<TaskController> &c) { return !c; }), all.end());
     for (const auto &c : all)
         if (c != controller && c != cached() && !c->mounted())
             c->deleteLater();

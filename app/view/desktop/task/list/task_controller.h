@@ -96,7 +96,6 @@ public:
     static inline const QString kStateDate = QStringLiteral("date");
 
 private:
-
     TaskService *_service;
     TaskPageController *_page;
     SyncRefreshMixin *_sync;

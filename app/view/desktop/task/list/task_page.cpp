@@ -45,8 +45,8 @@ TaskPage::TaskPage(TaskController *controller, QString path, QWidget *parent)
     ZoltAppBar::Options bar;
     bar.title = kTitle;
     bar.path = _path;
-    auto *search =
-        new DesktopIconButton(QStringLiteral("search"), 18, t.titlebarIconButtonStyle(), QStringLiteral("全局搜索"));
+    auto *search = new DesktopIconButton(QStringLiteral("search"), 18, t.titlebarIconButtonStyle(),
+                                         QStringLiteral("全局搜索"));
     connect(search, &QAbstractButton::clicked, this, [this] { openGlobalSearch(this, QString(), std::nullopt); });
     const bool update = AppVersionService::instance().hasUpdate();
     auto *settings = new DesktopIconButton(update ? QStringLiteral("settings_suggest") : QStringLiteral("settings"), 18,

@@ -88,7 +88,8 @@ QCoro::Task<void> TaskPageController::loadOnce()
         globals.push_back({QStringLiteral("tags"), std::nullopt, values});
     }
     if (dateFilter)
-        globals.push_back({QStringLiteral("completeDate"), std::nullopt, base::Json::array({dateFilter->toStdString()})});
+        globals.push_back(
+            {QStringLiteral("completeDate"), std::nullopt, base::Json::array({dateFilter->toStdString()})});
     QList<ZoltPageFilter> columns;
     if (statusIndex == 1 || statusIndex == 2)
         columns.push_back({QStringLiteral("isCompleted"), std::nullopt, base::Json::array({statusIndex == 2})});
@@ -103,8 +104,9 @@ QCoro::Task<void> TaskPageController::loadOnce()
         if (item.is_object())
             loaded.push_back(std::make_shared<QVariantMap>(base::jsonToVariant(item).toMap()));
     rows = std::move(loaded);
-    pageTotal = data.contains("pageTotal") && data["pageTotal"].is_number_integer() ? int(data["pageTotal"].get<qint64>())
-                                                                                      : 1;
+    pageTotal = data.contains("pageTotal") && data["pageTotal"].is_number_integer()
+                    ? int(data["pageTotal"].get<qint64>())
+                    : 1;
     selectedRow = -1;
     co_await fetchAllTaskProgress();
 }
@@ -123,8 +125,8 @@ QCoro::Task<void> TaskPageController::fetchAllTaskProgress()
             const auto items = co_await service->queryTaskNodeListByTaskId(uuid);
             row->insert(QStringLiteral("progress"), calculateTaskProgress(items));
         } catch (const std::exception &e) {
-            base::printLine(QStringLiteral("Error getting task progress for ") + uuid + QStringLiteral(": ") +
-                            base::errorMessage(e));
+            base::printLine(QStringLiteral("Error getting task progress for ") + uuid + QStringLiteral(": ")
+                            + base::errorMessage(e));
             row->insert(QStringLiteral("progress"), QStringLiteral("-"));
         }
     };

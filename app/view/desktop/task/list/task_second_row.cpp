@@ -25,7 +25,8 @@ constexpr QRgb kOtherStatus = 0xFF637083;
 class StatusOption final : public DesktopPressable
 {
 public:
-    StatusOption(const QString &label, bool current, QWidget *parent) : DesktopPressable(label, parent), _current(current)
+    StatusOption(const QString &label, bool current, QWidget *parent)
+        : DesktopPressable(label, parent), _current(current)
     {
         setCheckable(true);
         setChecked(current);
@@ -178,14 +179,14 @@ void TaskSecondRow::sync()
     std::vector<DesktopSegmentedNavItem::Options> items;
     items.push_back({QStringLiteral("表格"), QStringLiteral("table_chart"),
                      [c] {
-                         if (c)
-                             c->switchView(TaskViewType::table);
+        if (c)
+            c->switchView(TaskViewType::table);
                      },
                      _controller->viewType == TaskViewType::table, std::nullopt});
     items.push_back({QStringLiteral("卡片"), QStringLiteral("grid_view"),
                      [c] {
-                         if (c)
-                             c->switchView(TaskViewType::card);
+        if (c)
+            c->switchView(TaskViewType::card);
                      },
                      _controller->viewType == TaskViewType::card, std::nullopt});
     _views = new DesktopSegmentedNav(std::move(items), DesktopSegmentedNavStyle::fromTokens(t), _viewHost);

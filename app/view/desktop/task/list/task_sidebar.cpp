@@ -2,8 +2,8 @@
 
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/view/desktop/task/list/task_transparent_scroll.h"
 #include "app/view/desktop/task/list/task_controller.h"
+#include "app/view/desktop/task/list/task_transparent_scroll.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "app/widgets/desktop/desktop_pressable.h"
@@ -198,8 +198,7 @@ TaskSidebar::TaskSidebar(TaskController *controller, QWidget *parent) : QWidget(
     titleRow->addStretch(1);
     titleRow->addWidget(icon(QStringLiteral("chevron_right")));
     // No tag management dialog exists in the app yet.
-    connect(title, &QAbstractButton::clicked, this,
-            [this] { Toast::show(this, QStringLiteral("该功能尚未开放")); });
+    connect(title, &QAbstractButton::clicked, this, [this] { Toast::show(this, QStringLiteral("该功能尚未开放")); });
     tagColumn->addWidget(title);
     auto *scroll = new QScrollArea(tagPanel);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -84,8 +84,8 @@ QString TaskTableView::nameTooltip(const QVariantMap &row)
         lines << QStringLiteral("创建日期: ") + dayPart(created);
     if (row.value(QStringLiteral("isCompleted")).toBool()) {
         const QVariant done = row.value(QStringLiteral("completeDate"));
-        lines << QStringLiteral("完成日期: ") + (done.isNull() || done.toString().isEmpty() ? QStringLiteral("-")
-                                                                                           : dayPart(done));
+        lines << QStringLiteral("完成日期: ")
+                     + (done.isNull() || done.toString().isEmpty() ? QStringLiteral("-") : dayPart(done));
     }
     return lines.join(u'\n');
 }
@@ -153,9 +153,8 @@ std::vector<ZoltTableHeader> TaskTableView::headers()
         options.rowIndex = row;
         options.controller = page;
         options.border = border;
-        options.text = ZoltDateUtils::formatDuration(value.isNull() || !value.isValid()
-                                                         ? std::nullopt
-                                                         : std::optional<qint64>(value.toLongLong()));
+        options.text = ZoltDateUtils::formatDuration(
+            value.isNull() || !value.isValid() ? std::nullopt : std::optional<qint64>(value.toLongLong()));
         return new CellLabelWidget(options, parent);
     };
     out.push_back(estimate);
@@ -248,8 +247,8 @@ void TaskTableView::openRowMenu(int row, QWidget *anchor)
     entries.push_back({timer.thisTaskRuns ? QStringLiteral("停止计时") : QStringLiteral("开始计时"),
                        timer.thisTaskRuns ? QStringLiteral("stop") : QStringLiteral("play_arrow"),
                        [c, uuid] {
-                           if (c && !uuid.isEmpty())
-                               toggleTaskTimer(uuid, *c->taskService());
+        if (c && !uuid.isEmpty())
+            toggleTaskTimer(uuid, *c->taskService());
                        },
                        !timer.otherTaskRuns});
     entries.push_back({QStringLiteral("复制任务"), QStringLiteral("content_copy"), [c, data] {
@@ -258,8 +257,8 @@ void TaskTableView::openRowMenu(int row, QWidget *anchor)
                        }});
     entries.push_back({QStringLiteral("删除任务"), QStringLiteral("delete"),
                        [c, data] {
-                           if (c)
-                               content::startDetached(c->deleteTask(data), QStringLiteral("[TaskTableView] delete"));
+        if (c)
+            content::startDetached(c->deleteTask(data), QStringLiteral("[TaskTableView] delete"));
                        },
                        true, true});
     showTaskMenu(anchor, entries, QPointF(0, 4));
@@ -278,14 +277,13 @@ void TaskTableView::openDifficultyPopup(int row, QWidget *anchor)
     options.alignment = ui_kit::Alignment::bottomCenter();
     auto *popup = ui_kit::showCustomDropMenu(
         [c, data, level]() -> QWidget * {
-            auto *content = new TaskDifficultyPopup(
-                {level, 13,
-                 [c, data](int value) {
-                     if (c)
-                         content::startDetached(c->updateDifficulty(data, value),
-                                                QStringLiteral("[TaskTableView] difficulty"));
-                 },
-                 {}});
+            auto *content = new TaskDifficultyPopup({level,
+                                                     13,
+                                                     [c, data](int value) {
+            if (c)
+                content::startDetached(c->updateDifficulty(data, value), QStringLiteral("[TaskTableView] difficulty"));
+                                                     },
+                                                     {}});
             QPointer<TaskDifficultyPopup> guard(content);
             QObject::connect(content->confirmButton(), &QAbstractButton::clicked, content, [guard] {
                 if (guard)

@@ -38,7 +38,9 @@ void TaskTagFilterChip::paintEvent(QPaintEvent *)
         outline.setAlphaF(0.5);
     if (hasKeyboardFocus())
         outline = t.primaryColor();
-    const QColor fill = _selected ? t.primarySoft(0.12) : t.isDark() ? t.neutralSurfaceSoftColor() : QColor::fromRgba(kLightFill);
+    const QColor fill = _selected    ? t.primarySoft(0.12)
+                        : t.isDark() ? t.neutralSurfaceSoftColor()
+                                     : QColor::fromRgba(kLightFill);
     p.setPen(QPen(outline, 1));
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);

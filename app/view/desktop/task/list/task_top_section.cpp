@@ -47,9 +47,10 @@ TaskTopSection::TaskTopSection(TaskController *controller, QWidget *parent) : QW
     row->addWidget(_delete);
     row->addStretch(1);
     _sync = new DesktopIconButton(QStringLiteral("refresh"), 18, t.iconButtonStyle(), QStringLiteral("同步"), this);
-    _statistic =
-        new DesktopIconButton(QStringLiteral("show_chart"), 18, t.iconButtonStyle(), QStringLiteral("统计"), this);
-    _create = new DesktopIconButton(QStringLiteral("add"), 18, t.iconButtonStyle(true), QStringLiteral("创建任务"), this);
+    _statistic = new DesktopIconButton(QStringLiteral("show_chart"), 18, t.iconButtonStyle(), QStringLiteral("统计"),
+                                       this);
+    _create = new DesktopIconButton(QStringLiteral("add"), 18, t.iconButtonStyle(true), QStringLiteral("创建任务"),
+                                    this);
     row->addWidget(_sync);
     row->addWidget(_statistic);
     row->addWidget(_create);

@@ -86,10 +86,10 @@ protected:
         DesktopDialogHost *found = nullptr;
         waitUntil(
             [&] {
-                for (auto *w : QApplication::topLevelWidgets())
-                    if (auto *h = qobject_cast<DesktopDialogHost *>(w); h && h->isVisible())
-                        found = h;
-                return found != nullptr;
+            for (auto *w : QApplication::topLevelWidgets())
+                if (auto *h = qobject_cast<DesktopDialogHost *>(w); h && h->isVisible())
+                    found = h;
+            return found != nullptr;
             },
             3000);
         return found;

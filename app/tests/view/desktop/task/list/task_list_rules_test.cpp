@@ -10,7 +10,7 @@ namespace {
 TEST(TaskColors, DifficultyCyclesThroughFiveColoursBothWays)
 {
     const std::pair<qint64, QRgb> cases[] = {
-        {1, 0xFF43A047}, {2, 0xFF1E88E5}, {3, 0xFF9C27B0}, {4, 0xFFFB8C00}, {5, 0xFFEF5350},
+        {1, 0xFF43A047}, {2, 0xFF1E88E5}, {3, 0xFF9C27B0}, {4, 0xFFFB8C00},  {5, 0xFFEF5350},
         {6, 0xFF43A047}, {7, 0xFF1E88E5}, {0, 0xFFEF5350}, {-1, 0xFFFB8C00}, {-4, 0xFF43A047},
     };
     for (const auto &[level, colour] : cases)
@@ -35,9 +35,9 @@ TEST(TaskEstimate, OpensInTheLargestExactUnitAndSavesUnchangedBack)
         QString unit;
     };
     const Case cases[] = {
-        {5'400'000, "90", TaskEstimate::kMinute},  {7'200'000, "2", TaskEstimate::kHour},
-        {172'800'000, "2", TaskEstimate::kDay},    {0, "0", TaskEstimate::kMinute},
-        {std::nullopt, "", TaskEstimate::kMinute}, {-120'000, "-2", TaskEstimate::kMinute},
+        {5'400'000, "90", TaskEstimate::kMinute},   {7'200'000, "2", TaskEstimate::kHour},
+        {172'800'000, "2", TaskEstimate::kDay},     {0, "0", TaskEstimate::kMinute},
+        {std::nullopt, "", TaskEstimate::kMinute},  {-120'000, "-2", TaskEstimate::kMinute},
         {59'999, "0.99998", TaskEstimate::kMinute},
     };
     for (const auto &c : cases) {
@@ -60,9 +60,9 @@ TEST(TaskEstimate, TypedNumbersAcceptDecimalsAndRefuseText)
         std::optional<qint64> ms;
     };
     const Case cases[] = {
-        {"1.5", TaskEstimate::kHour, 5'400'000}, {"2", TaskEstimate::kHour, 7'200'000},
-        {"1", TaskEstimate::kDay, 86'400'000},   {"10", TaskEstimate::kMinute, 600'000},
-        {" 3 ", TaskEstimate::kMinute, 180'000}, {"-5", TaskEstimate::kMinute, -300'000},
+        {"1.5", TaskEstimate::kHour, 5'400'000},    {"2", TaskEstimate::kHour, 7'200'000},
+        {"1", TaskEstimate::kDay, 86'400'000},      {"10", TaskEstimate::kMinute, 600'000},
+        {" 3 ", TaskEstimate::kMinute, 180'000},    {"-5", TaskEstimate::kMinute, -300'000},
         {"abc", TaskEstimate::kHour, std::nullopt}, {"", TaskEstimate::kMinute, std::nullopt},
         {"1,5", TaskEstimate::kHour, std::nullopt},
     };

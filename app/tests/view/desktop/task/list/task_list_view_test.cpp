@@ -4,6 +4,7 @@
 #include "app/view/desktop/note/tag_popup_widget.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/desktop/task/dialog/task_estimate_fields.h"
+#include "app/view/desktop/task/dialog/task_flag_switch.h"
 #include "app/view/desktop/task/dialog/task_flag_tile.h"
 #include "app/view/desktop/task/dialog/task_tag_row.h"
 #include "app/view/desktop/task/dialog/task_text_field.h"
@@ -20,19 +21,18 @@
 #include "app/view/desktop/task/list/task_tag_filter_chip.h"
 #include "app/view/desktop/task/list/task_top_section.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "app/widgets/table/zolt_page_table.h"
 #include "ui_kit/popup/popup_window.h"
 #include "ui_kit/popup/toggle_item.h"
-#include "app/view/desktop/task/dialog/task_flag_switch.h"
-#include "app/widgets/desktop/desktop_sidebar_search_field.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -103,10 +103,10 @@ protected:
         ui_kit::ToggleItem *found = nullptr;
         waitUntil(
             [&] {
-                for (auto *item : window->findChildren<ui_kit::ToggleItem *>())
-                    if (item->accessibleName() == text && item->isVisible())
-                        found = item;
-                return found != nullptr;
+            for (auto *item : window->findChildren<ui_kit::ToggleItem *>())
+                if (item->accessibleName() == text && item->isVisible())
+                    found = item;
+            return found != nullptr;
             },
             3000);
         return found;

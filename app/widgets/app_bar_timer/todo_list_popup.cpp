@@ -1,9 +1,16 @@
 #include "app/widgets/app_bar_timer/todo_list_popup.h"
 
+#include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/task/task_service.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/task/dialog/zolt_task_edit_view.h"
+#include "app/view/desktop/task/list/task_difficulty_popup.h"
+#include "app/view/desktop/task/list/task_menu.h"
+#include "app/view/desktop/task/list/task_timer_toggle.h"
+#include "app/view/desktop/task/task_colors.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/dialog/desktop_popup_header.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -20,23 +27,6 @@
 namespace tavrio {
 
 namespace {
-
-QColor importanceUrgencyColor(bool important, bool urgent)
-{
-    if (important && urgent)
-        return QColor(0xFFE5484D);
-    if (important)
-        return QColor(0xFFF59E0B);
-    if (urgent)
-        return QColor(0xFF3B82F6);
-    return QColor(0xFF8A94A6);
-}
-
-QColor difficultyColor(int difficulty)
-{
-    static const QRgb colours[] = {0xFF22C55E, 0xFF84CC16, 0xFFF59E0B, 0xFFF97316, 0xFFEF4444};
-    return QColor::fromRgba(colours[std::clamp(difficulty, 1, 5) - 1]);
-}
 
 // A small rounded label tinted with its colour.
 class AttributeChip final : public QLabel
@@ -86,6 +76,13 @@ protected:
             return;
         }
         QLabel::mouseReleaseEvent(event);
+    }
+
+public:
+    void setOnTap(std::function<void()> onTap)
+    {
+        _onTap = std::move(onTap);
+        setCursor(Qt::PointingHandCursor);
     }
 
 private:
@@ -210,15 +207,23 @@ void TodoListContent::rebuildList()
         auto *rowColumn = new QVBoxLayout(row);
         rowColumn->setContentsMargins(14, 10, 14, 10);
         rowColumn->setSpacing(8);
+        auto *head = new QHBoxLayout;
+        head->setSpacing(4);
         auto *name = new QLabel(task.name && !task.name->isEmpty() ? *task.name : kUnnamed, row);
         QFont f = name->font();
         f.setPixelSize(13);
         f.setWeight(QFont::Bold);
         name->setFont(f);
-        rowColumn->addWidget(name);
+        head->addWidget(name, 1);
+        auto *more = new DesktopIconButton(QStringLiteral("more_horiz"), 16, tokens.iconButtonStyle(),
+                                           QStringLiteral("更多"), row);
+        more->setObjectName(QStringLiteral("todoRowMenu"));
+        connect(more, &QAbstractButton::clicked, this, [this, task, more] { openRowMenu(task, more); });
+        head->addWidget(more);
+        rowColumn->addLayout(head);
         const bool urgent = task.urgency.value_or(false), important = task.importance.value_or(false);
         const int difficulty = int(task.difficulty.value_or(1));
-        const QColor pair = importanceUrgencyColor(important, urgent);
+        const QColor pair = ZoltTaskUtils::importanceUrgencyColor(important, urgent);
         auto *chips = new QHBoxLayout;
         chips->setSpacing(12);
         TaskService *service = _controller->taskService();
@@ -241,8 +246,11 @@ void TodoListContent::rebuildList()
             new AttributeChip(urgent ? QStringLiteral("紧急") : QStringLiteral("不紧急"), pair, toggle(true), row));
         chips->addWidget(
             new AttributeChip(important ? QStringLiteral("重要") : QStringLiteral("不重要"), pair, toggle(false), row));
-        chips->addWidget(
-            new AttributeChip(QStringLiteral("难度 %1").arg(difficulty), difficultyColor(difficulty), {}, row));
+        auto *difficultyChip = new AttributeChip(QStringLiteral("难度 %1").arg(difficulty),
+                                                 ZoltTaskUtils::difficultyColor(difficulty), {}, row);
+        difficultyChip->setObjectName(QStringLiteral("todoDifficulty"));
+        difficultyChip->setOnTap([this, task, difficultyChip] { openDifficultyPopup(task, difficultyChip); });
+        chips->addWidget(difficultyChip);
         const QString progress = task.isCompleted ? QStringLiteral("已完成")
                                                   : _controller->taskProgress.value(id, QStringLiteral("-"));
         chips->addWidget(new AttributeChip(
@@ -280,6 +288,101 @@ QCoro::Task<void> TodoListContent::createTask()
     _creating = false;
     _field->setEnabled(true);
     _field->setFocus();
+}
+
+void TodoListContent::openRowMenu(const cloud_client::ZoltTask &task, QWidget *anchor)
+{
+    const QString id = task.uuid.toString();
+    const TaskTimerState timer = TaskTimerState::read(id);
+    QPointer<TodoListContent> self(this);
+    QPointer<AppBarTimerController> controller(_controller);
+    auto reload = [controller] {
+        if (controller)
+            controller->loadTodoTasks();
+    };
+    std::vector<TaskMenuEntry> entries;
+    entries.push_back({QStringLiteral("编辑任务"), QStringLiteral("edit"), [self, task, reload] {
+                           content::startDetached(
+                               [](QPointer<TodoListContent> self, cloud_client::ZoltTask task,
+                                  std::function<void()> reload) -> QCoro::Task<void> {
+                                   co_await ZoltTaskEditView::show(self, task);
+                                   reload();
+                               }(self, task, reload),
+                               QStringLiteral("[TodoListPopup] edit"));
+                       }});
+    if (timer.thisTaskRuns)
+        entries.push_back({QStringLiteral("停止计时"), QStringLiteral("stop"), [controller, id] {
+                               if (controller && controller->taskService())
+                                   toggleTaskTimer(id, *controller->taskService());
+                           }});
+    else
+        entries.push_back({QStringLiteral("开始计时"), QStringLiteral("play_arrow"),
+                           [controller, id] {
+            if (controller && controller->taskService())
+                toggleTaskTimer(id, *controller->taskService());
+                           },
+                           !timer.otherTaskRuns});
+    entries.push_back({QStringLiteral("复制任务"), QStringLiteral("content_copy"), [controller, id, reload] {
+                           if (!controller || !controller->taskService())
+                               return;
+                           content::startDetached(
+                               [](TaskService *service, QString id, std::function<void()> reload) -> QCoro::Task<void> {
+                                   co_await service->copyTask(id);
+                                   reload();
+                               }(controller->taskService(), id, reload),
+                               QStringLiteral("[TodoListPopup] copy"));
+                       }});
+    entries.push_back({QStringLiteral("删除任务"), QStringLiteral("delete"),
+                       [controller, id, reload] {
+        if (!controller || !controller->taskService())
+            return;
+        content::startDetached(
+            [](TaskService *service, QString id, std::function<void()> reload) -> QCoro::Task<void> {
+                co_await service->deleteTask(QStringList{id});
+                reload();
+            }(controller->taskService(), id, reload),
+            QStringLiteral("[TodoListPopup] delete"));
+                       },
+                       true, true});
+    showTaskMenu(anchor, entries, QPointF(-148, 4));
+}
+
+void TodoListContent::openDifficultyPopup(const cloud_client::ZoltTask &task, QWidget *anchor)
+{
+    const int difficulty = int(task.difficulty.value_or(1));
+    QPointer<AppBarTimerController> controller(_controller);
+    QPointer<QWidget> chip(anchor);
+    ui_kit::CustomDropMenuOptions options;
+    options.alignment = ui_kit::Alignment::bottomCenter();
+    const QSize box(320, 48);
+    options.contentInsets = DesktopPopupPanel::shadowInsets(DesktopLayoutTokens::current());
+    ui_kit::showCustomDropMenu(
+        [controller, task, difficulty, box]() -> QWidget * {
+            auto holder = std::make_shared<QPointer<QWidget>>();
+            TaskDifficultyPopup::Options o;
+            o.initial = difficulty;
+            o.valuePixels = 16;
+            o.onConfirm = [controller, task, difficulty, holder](int value) {
+                if (value != difficulty && controller && controller->taskService()) {
+                    auto changed = task;
+                    changed.difficulty = value;
+                    content::startDetached(
+                        [](TaskService *service, cloud_client::ZoltTask t,
+                           QPointer<AppBarTimerController> c) -> QCoro::Task<void> {
+                            co_await service->updateTask(t);
+                            if (c)
+                                co_await c->loadTodoTasks();
+                        }(controller->taskService(), changed, controller),
+                        QStringLiteral("[TodoListPopup] difficulty"));
+                }
+                if (*holder)
+                    ui_kit::hideDropMenu(*holder);
+            };
+            auto *content = new TaskDifficultyPopup(o);
+            *holder = content;
+            return new DesktopPopupPanel(content, box, DesktopLayoutTokens::current());
+        },
+        anchor, box.height(), box.width(), options);
 }
 
 void TodoListPopup::show(QWidget *context, AppBarTimerController *controller)

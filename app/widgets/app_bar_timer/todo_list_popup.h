@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "cloud_client/src/protocol/task_records.h"
+
 #include <qcoro/qcorotask.h>
 
 class QLineEdit;
@@ -30,6 +32,9 @@ public:
     static inline const QString kEmpty = QStringLiteral("暂无待办任务");
     static inline const QString kHint = QStringLiteral("快速创建任务...");
     static inline const QString kUnnamed = QStringLiteral("未命名任务");
+
+    void openRowMenu(const cloud_client::ZoltTask &task, QWidget *anchor);
+    void openDifficultyPopup(const cloud_client::ZoltTask &task, QWidget *anchor);
 
 private:
     void rebuildList();

@@ -9,13 +9,14 @@
 #include "app/service/version/app_version_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/utils/cache_utils.h"
-#include "app/view/desktop/import_export/zip_export_dialog.h"
-#include "app/view/desktop/import_export/zip_import_dialog.h"
-#include "app/view/desktop/settings/settings_view.h"
 #include "app/view/desktop/doc/create_doc_dialog.h"
 #include "app/view/desktop/doc/import/import_duvuzir_dialog.h"
 #include "app/view/desktop/doc/import/import_markdown_dialog.h"
+#include "app/view/desktop/import_export/zip_export_dialog.h"
+#include "app/view/desktop/import_export/zip_import_dialog.h"
 #include "app/view/desktop/note/import/import_markdown_dialog.h"
+#include "app/view/desktop/settings/settings_view.h"
+#include "app/view/desktop/task/dialog/zolt_task_create_view.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -92,17 +93,11 @@ std::function<QCoro::Task<bool>()> &signOutHook()
     return hook;
 }
 
-void notReady(QWidget *context)
-{
-    Toast::show(context, DesktopMenuBar::kNotReady);
-}
-
 } // namespace
 
 DesktopMenuBar::DesktopMenuBar(QWidget *parent)
-    : QWidget(parent),
-      _button(new ChromeIconButton(QStringLiteral("menu"), 15,
-                                   DesktopLayoutTokens::current().titlebarIconButtonStyle(), this))
+    : QWidget(parent), _button(new ChromeIconButton(QStringLiteral("menu"), 15,
+                                                    DesktopLayoutTokens::current().titlebarIconButtonStyle(), this))
 {
     _button->setToolTip(QStringLiteral("菜单"));
     auto *row = new QHBoxLayout(this);
@@ -132,9 +127,11 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
     QPointer<DesktopMenuBar> self(this);
     std::vector<ui_kit::DropMenu> importMenus;
     importMenus.push_back(entry(QStringLiteral("导入数据"), QStringLiteral("smartphone"), [](QWidget *c) {
-        NavigationHelper::navigateToDesktopImport(c, SpaceConfigService::instance().getCurrentSpaceId().value_or(QString()));
+        NavigationHelper::navigateToDesktopImport(
+            c, SpaceConfigService::instance().getCurrentSpaceId().value_or(QString()));
     }));
-    importMenus.push_back(entry(QStringLiteral("导入ZIP..."), QStringLiteral("folder_zip"), [](QWidget *c) { ZipImportDialog::show(c); }));
+    importMenus.push_back(entry(QStringLiteral("导入ZIP..."), QStringLiteral("folder_zip"),
+                                [](QWidget *c) { ZipImportDialog::show(c); }));
     importMenus.push_back(divider());
     importMenus.push_back(entry(QStringLiteral("导入Markdown到笔记"), QStringLiteral("note"),
                                 [](QWidget *c) { note_import::ImportMarkdownDialog::show(c); }));
@@ -148,20 +145,27 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
         if (self)
             self->createNote();
     }));
-    file.push_back(entry(QStringLiteral("新建任务"), QStringLiteral("task_alt"), notReady));
+    file.push_back(entry(QStringLiteral("新建任务"), QStringLiteral("task_alt"), [](QWidget *c) {
+        // The list is not reloaded here; it reloads on its next visit.
+        content::startDetached(
+            [](QPointer<QWidget> context) -> QCoro::Task<void> { co_await ZoltTaskCreateView::show(context); }(c),
+            QStringLiteral("[DesktopMenuBar] new task"));
+    }));
     file.push_back(entry(QStringLiteral("新建文档仓库"), QStringLiteral("folder_open"), [](QWidget *c) {
-        content::startDetached([](QPointer<QWidget> context) -> QCoro::Task<void> {
-            co_await CreateDocDialog::show(context);
-        }(c), QStringLiteral("[DesktopMenuBar] new repository"));
+        content::startDetached(
+            [](QPointer<QWidget> context) -> QCoro::Task<void> { co_await CreateDocDialog::show(context); }(c),
+            QStringLiteral("[DesktopMenuBar] new repository"));
     }));
     file.push_back(divider());
     file.push_back(submenu(QStringLiteral("导入"), QStringLiteral("upload_file"), std::move(importMenus)));
-    file.push_back(entry(QStringLiteral("导出ZIP..."), QStringLiteral("folder_zip"), [](QWidget *c) { ZipExportDialog::show(c); }));
+    file.push_back(entry(QStringLiteral("导出ZIP..."), QStringLiteral("folder_zip"),
+                         [](QWidget *c) { ZipExportDialog::show(c); }));
 
     std::vector<ui_kit::DropMenu> account;
     if (UserAvatarButton::isSignedIn()) {
         account.push_back(entry(QStringLiteral("个人信息"), QStringLiteral("person_outline"), [](QWidget *c) {
-            GlobalRouteHistoryService::instance().push(c, NavigationHelper::createPageItem(QStringLiteral("/user/info")));
+            GlobalRouteHistoryService::instance().push(c,
+                                                       NavigationHelper::createPageItem(QStringLiteral("/user/info")));
         }));
         account.push_back(divider());
         account.push_back(entry(QStringLiteral("退出登录"), QStringLiteral("logout"), [self](QWidget *) {
@@ -169,9 +173,8 @@ std::vector<ui_kit::DropMenu> DesktopMenuBar::buildMenus()
                 self->confirmLogout();
         }));
     } else {
-        account.push_back(entry(QStringLiteral("登录"), QStringLiteral("person_outline"), [](QWidget *c) {
-            NavigationHelper::navigateToLogin(c);
-        }));
+        account.push_back(entry(QStringLiteral("登录"), QStringLiteral("person_outline"),
+                                [](QWidget *c) { NavigationHelper::navigateToLogin(c); }));
     }
 
     std::vector<ui_kit::DropMenu> menus;
@@ -242,8 +245,8 @@ QCoro::Task<bool> DesktopMenuBar::performLogout()
 QCoro::Task<void> DesktopMenuBar::confirmLogout()
 {
     QPointer<DesktopMenuBar> self(this);
-    const auto answer = co_await DesktopConfirmDialog::show(this, QStringLiteral("退出登录"), QStringLiteral("确定要退出登录吗？"),
-                                                            QStringLiteral("确定"));
+    const auto answer = co_await DesktopConfirmDialog::show(
+        this, QStringLiteral("退出登录"), QStringLiteral("确定要退出登录吗？"), QStringLiteral("确定"));
     if (self && answer.value_or(false))
         co_await self->performLogout();
 }

@@ -1,10 +1,10 @@
-#include "app/view/desktop/note/note_detail_page.h"
 #include "app/route/app_router.h"
 #include "app/route/placeholder_page.h"
 #include "app/route/route_table.h"
-#include "app/route/task_route_controller.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/task/list/task_controller.h"
 #include "base/testing/temp_home.h"
 
 #include <QPointer>
@@ -23,7 +23,7 @@ protected:
     {
         Routes::resetForTesting();
         GlobalRouteHistoryService::resetForTesting();
-        TaskRouteController::clearCache();
+        TaskController::clearCache();
         router().setSpaceProvider([this] { return space; });
     }
     void TearDown() override { Routes::resetForTesting(); }
@@ -103,7 +103,6 @@ TEST_F(RouteTest, RouterResolvesRedirectsAndShowsThePlaceholder)
     EXPECT_EQ(router().currentState().path, QStringLiteral("/desktop/user/welcome"));
     router().goTo(QStringLiteral("/login"));
     EXPECT_EQ(router().currentState().path, QStringLiteral("/login"));
-
 }
 
 TEST_F(RouteTest, BuildersHandOverInputsKeysAndHistory)
@@ -140,23 +139,24 @@ TEST_F(RouteTest, BuildersHandOverInputsKeysAndHistory)
 TEST_F(RouteTest, TaskListKeepsItsControllerUntilAskedForAFreshOne)
 {
     auto controllerOf = [] {
-        return qobject_cast<TaskRouteController *>(
+        return qobject_cast<TaskController *>(
             Routes::webRouter().currentPage()->property("taskController").value<QObject *>());
     };
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("search"), QStringLiteral("周报")}});
-    TaskRouteController *first = controllerOf();
+    TaskController *first = controllerOf();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->searchText, QStringLiteral("周报"));
+    EXPECT_EQ(first->searchText(), QStringLiteral("周报"));
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("date"), QStringLiteral("not a date")}});
     EXPECT_EQ(controllerOf(), first);
-    EXPECT_EQ(first->searchText, QStringLiteral("周报"));
-    EXPECT_FALSE(first->date.isValid());
+    EXPECT_EQ(first->searchText(), QStringLiteral("周报"));
+    EXPECT_FALSE(first->selectedDate);
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("date"), QStringLiteral("2026-03-04")}});
-    EXPECT_EQ(first->date, QDate(2026, 3, 4));
+    EXPECT_EQ(first->selectedDate, QDate(2026, 3, 4));
+    EXPECT_EQ(first->pageController()->dateFilter, QStringLiteral("2026-03-04"));
 
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("refresh"), true}});
     EXPECT_NE(controllerOf(), first);
-    EXPECT_EQ(TaskRouteController::cached(), controllerOf());
+    EXPECT_EQ(TaskController::cached(), controllerOf());
 }
 
 TEST_F(RouteTest, PagesAreKeptWhileTheirKeysMatch)
@@ -170,19 +170,19 @@ TEST_F(RouteTest, PagesAreKeptWhileTheirKeysMatch)
     // Each step against the page the step before it left on show.
     const Step steps[] = {
         {"/note/detail/a", false},
-        {"/note/detail/a", true},                // same view key
-        {"/note/detail/b", false},               // view key changed
-        {"/note", false},                        // same view, its entry key
+        {"/note/detail/a", true},  // same view key
+        {"/note/detail/b", false}, // view key changed
+        {"/note", false},          // same view, its entry key
         {"/note", true},
         {"/task/detail/t1?taskItemId=i1", false},
         {"/task/detail/t1?taskItemId=i2", true}, // same page key, new inputs
         {"/task/detail/t2", false},
-        {"/mobile/task/detail/t2", false},       // another page view with the same key
+        {"/mobile/task/detail/t2", false}, // another page view with the same key
         {"/login", false},
-        {"/login", true},                        // no keys: the same page takes the visit over
+        {"/login", true}, // no keys: the same page takes the visit over
         {"/sign", false},
         {"/nowhere", false},
-        {"/nowhere", false},                     // the not-found page is never kept
+        {"/nowhere", false}, // the not-found page is never kept
     };
     QPointer<QWidget> before;
     for (const Step &step : steps) {
@@ -203,14 +203,14 @@ TEST_F(RouteTest, TaskListKeepsItsPageAndHandsItTheFreshController)
 {
     router().goTo(QStringLiteral("/task"));
     QWidget *first = router().currentPage();
-    auto *cached = TaskRouteController::cached();
+    auto *cached = TaskController::cached();
     router().goTo(QStringLiteral("/task"));
     EXPECT_EQ(router().currentPage(), first);
-    EXPECT_EQ(TaskRouteController::cached(), cached);
+    EXPECT_EQ(TaskController::cached(), cached);
     router().goTo(QStringLiteral("/task"), QVariantMap{{QStringLiteral("refresh"), true}});
     EXPECT_EQ(router().currentPage(), first);
-    EXPECT_NE(TaskRouteController::cached(), cached);
-    EXPECT_EQ(first->property("taskController").value<QObject *>(), TaskRouteController::cached());
+    EXPECT_NE(TaskController::cached(), cached);
+    EXPECT_EQ(first->property("taskController").value<QObject *>(), TaskController::cached());
 }
 
 } // namespace

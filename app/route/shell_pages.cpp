@@ -2,7 +2,6 @@
 
 #include "app/route/app_router.h"
 #include "app/route/page_registry.h"
-#include "app/route/placeholder_page.h"
 #include "app/service/content/content_support.h"
 #include "app/view/desktop/doc/doc_workspace_pages.h"
 #include "app/view/desktop/note/note_detail_page.h"

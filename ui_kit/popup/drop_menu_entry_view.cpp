@@ -1,8 +1,10 @@
 #include "ui_kit/popup/drop_menu_entry_view.h"
 
+#include "ui_kit/popup/drop_menu_panel.h"
 #include "ui_kit/popup/drop_menu_widget.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -64,6 +66,27 @@ QAccessible::Role DropMenuEntryView::accessibleRole() const
 QSize DropMenuEntryView::sizeHint() const
 {
     return QSize(int(_menu->config().width), int(_height));
+}
+
+void DropMenuEntryView::keyPressEvent(QKeyEvent *event)
+{
+    // From the keyboard a submenu is entered and left, not only shown.
+    if (event->key() == Qt::Key_Right && !_entry->children.empty() && _entry->enabled) {
+        event->accept();
+        _menu->showChildrenMenu(_level, _entry, this, true);
+        return;
+    }
+    if (event->key() == Qt::Key_Left && _level > 0) {
+        event->accept();
+        const DropMenu *parent = _menu->levelParent(_level);
+        _menu->closeLevelsBelow(_level - 1);
+        if (DropMenuPanel *panel = _menu->panel(_level - 1))
+            for (auto *view : panel->findChildren<DropMenuEntryView *>())
+                if (view->entry() == parent)
+                    view->setFocus(Qt::BacktabFocusReason);
+        return;
+    }
+    ToggleItem::keyPressEvent(event);
 }
 
 void DropMenuEntryView::paintEvent(QPaintEvent *)

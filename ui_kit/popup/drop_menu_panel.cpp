@@ -69,6 +69,15 @@ void DropMenuPanel::refreshHighlights()
         e->update();
 }
 
+void DropMenuPanel::focusFirstEntry()
+{
+    for (DropMenuEntryView *e : _entries)
+        if (e->focusPolicy() != Qt::NoFocus) {
+            e->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
 void DropMenuPanel::paintEvent(QPaintEvent *)
 {
     const DropMenuStyle &style = _menu->style();

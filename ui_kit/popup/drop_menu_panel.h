@@ -22,6 +22,7 @@ public:
     QList<DropMenuEntryView *> entries() const { return _entries; }
     QSize contentSize() const;
     void refreshHighlights();
+    void focusFirstEntry();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -81,16 +81,26 @@ void DropMenuWidget::truncateLevels(int count)
     }
 }
 
-void DropMenuWidget::showChildrenMenu(int k, const DropMenu *entry, QWidget *context)
+void DropMenuWidget::closeLevelsBelow(int k)
 {
-    if (int(_levels.size()) > k + 1 && _levelParents[k + 1] == entry)
+    truncateLevels(k + 1);
+    for (DropMenuPanel *panel : _panels)
+        panel->refreshHighlights();
+}
+
+void DropMenuWidget::showChildrenMenu(int k, const DropMenu *entry, QWidget *context, bool focusFirst)
+{
+    if (int(_levels.size()) > k + 1 && _levelParents[k + 1] == entry) {
+        if (focusFirst && _panels[k + 1])
+            _panels[k + 1]->focusFirstEntry();
         return;
+    }
     const QRectF rect(QPointF(context->mapTo(this, QPoint(0, 0))), QSizeF(context->size()));
     truncateLevels(k + 1);
     for (DropMenuPanel *panel : _panels)
         panel->refreshHighlights();
     QPointer<DropMenuWidget> guard(this);
-    QTimer::singleShot(0, this, [this, guard, k, entry, rect] {
+    QTimer::singleShot(0, this, [this, guard, k, entry, rect, focusFirst] {
         // Another entry may have been entered meanwhile; only one submenu per level.
         if (!guard || int(_levels.size()) != k + 1)
             return;
@@ -99,6 +109,8 @@ void DropMenuWidget::showChildrenMenu(int k, const DropMenu *entry, QWidget *con
             _levelRects.push_back(rect);
             _levelParents.push_back(entry);
             buildPopupWidgets(k + 1);
+            if (focusFirst && _panels[k + 1])
+                _panels[k + 1]->focusFirstEntry();
         }
         for (DropMenuPanel *panel : _panels)
             panel->refreshHighlights();

@@ -49,7 +49,10 @@ public:
     const DropMenuStyle &style() const { return _style; }
 
     // Opens `entry`'s submenu as level k + 1, closing deeper levels first.
-    void showChildrenMenu(int k, const DropMenu *entry, QWidget *context);
+    // focusFirst: opened from the keyboard, so its first entry takes the focus.
+    void showChildrenMenu(int k, const DropMenu *entry, QWidget *context, bool focusFirst = false);
+    // Closes the submenus below level k (Left from a submenu's entry).
+    void closeLevelsBelow(int k);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

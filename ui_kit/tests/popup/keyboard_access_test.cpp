@@ -134,7 +134,8 @@ TEST(MenuAccessibility, EntriesAreNamedPressableAndReachedByTheArrows)
     EXPECT_EQ(tapped, QStringList{"新建笔记"});
 
     // The arrows walk the entries that can act, past the divider and the
-    // disabled entry, and wrap; Enter taps; Right opens a submenu.
+    // disabled entry, and wrap; Enter taps; Right enters a submenu, Left
+    // leaves it for its entry again.
     tapped.clear();
     ASSERT_TRUE(popup->hasFocus());
     key(Qt::Key_Down);
@@ -143,7 +144,23 @@ TEST(MenuAccessibility, EntriesAreNamedPressableAndReachedByTheArrows)
     EXPECT_EQ(QApplication::focusWidget(), views[3]);
     key(Qt::Key_Right);
     settle();
-    EXPECT_EQ(popup->findChildren<DropMenuEntryView *>().size(), 6);
+    const auto opened = popup->findChildren<DropMenuEntryView *>();
+    ASSERT_EQ(opened.size(), 6);
+    auto *inSubmenu = qobject_cast<DropMenuEntryView *>(QApplication::focusWidget());
+    ASSERT_TRUE(inSubmenu);
+    EXPECT_EQ(inSubmenu->entry()->text, "导入ZIP...");
+    key(Qt::Key_Left);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), views[3]);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(popup->findChildren<DropMenuEntryView *>().size(), 5);
+    key(Qt::Key_Right);
+    settle();
+    key(Qt::Key_Return);
+    EXPECT_EQ(tapped, QStringList{"导入ZIP..."});
+    tapped.clear();
+    key(Qt::Key_Left);
+    settle();
     key(Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), views[4]);
     key(Qt::Key_Down);

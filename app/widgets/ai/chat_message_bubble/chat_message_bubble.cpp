@@ -377,6 +377,11 @@ void ChatMessageBubble::contextMenuEvent(QContextMenuEvent *event)
 
 bool ChatMessageBubble::eventFilter(QObject *watched, QEvent *event)
 {
+    // The card is placed by hand: a body that grew (a measured document) asks the bubble again.
+    if (watched == _card && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        resizeEvent(nullptr);
+    }
     if (watched == _card && _options.onLongPress) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

@@ -88,12 +88,14 @@ void MarkdownContentViewerView::rebuild()
             _surface = new editor::EditSurface(this);
             _surface->setObjectName(QStringLiteral("markdownEditSurface"));
             _surface->placeholder = QString();
+            _surface->background = QColor(Qt::transparent);
+            _surface->setAttribute(Qt::WA_OpaquePaintEvent, false);
         }
         if (_installed != edit) {
             _surface->setController(edit);
             _installed = edit;
         }
-        _surface->ownTheme = _controller->getEditTheme();
+        edit->setTheme(_controller->getEditTheme());
         _surface->show();
     } else if (_surface) {
         _surface->hide();

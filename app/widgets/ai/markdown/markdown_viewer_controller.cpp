@@ -24,6 +24,9 @@ MarkdownViewerController::MarkdownViewerController(QString markdown, std::option
     : QObject(parent), _markdown(std::move(markdown)), _textColor(std::move(textColor)), _fontSize(fontSize),
       _enableStreaming(enableStreaming)
 {
+    // An unset colour means the theme's text colour.
+    if (_textColor && !_textColor->isValid())
+        _textColor.reset();
 }
 
 MarkdownViewerController::~MarkdownViewerController() = default;
@@ -170,7 +173,6 @@ editor::EditTheme MarkdownViewerController::getEditTheme() const
     highlight.setAlphaF(0.4f);
     const double size = _fontSize.value_or(kDefaultFontSize);
     editor::EditTheme::Changes changes;
-    changes.codeBackground = std::nullopt;
     changes.caretColor = toQColor(theme.scheme.primary);
     changes.fontSize = size;
     changes.selectionColor = highlight;
@@ -178,7 +180,11 @@ editor::EditTheme MarkdownViewerController::getEditTheme() const
     body.color = _textColor.value_or(toQColor(theme.scheme.onSurface));
     body.fontSize = size;
     changes.textStyle = body;
-    return base.copyWith(changes);
+    editor::EditTheme edited = base.copyWith(changes);
+    // The blocks paint their runs and list numbers in these two.
+    edited.textColor = *body.color;
+    edited.listNumberColor = *body.color;
+    return edited;
 }
 
 QCoro::Task<bool> MarkdownViewerController::copyAsRichText(QWidget *context)

@@ -6,6 +6,7 @@
 #include "app/theme/app_theme.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_action_buttons.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/ai/chat_message_bubble/chat_page_actions.h"
 #include "app/widgets/ai/markdown/card_markdown_document.h"
 #include "app/widgets/ai/markdown/card_markdown_style.h"
@@ -236,4 +237,36 @@ TEST(CardMarkdownDocument, BlocksCarryTheirFormats)
     EXPECT_EQ(listed, 2);
     EXPECT_EQ(tables, 1);
     EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("链")));
+}
+
+TEST_F(MarkdownViewerTest, ContextActionsCopyWhatStreamedAndResendThroughThePage)
+{
+    RecordingPage page;
+    ChatMessage streaming = reply(QStringLiteral("旧的全文"));
+    streaming.isStreaming = true;
+    streaming.streamingContent = QStringLiteral("正在流入的文本");
+    ChatMessageBubble bubble(streaming, &page, {});
+    finishWithin(bubble.handleContextAction(ChatMessageBubble::MessageContextAction::copy));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("正在流入的文本"));
+    EXPECT_EQ(Toast::lastMessage(), ChatMessageBubble::kCopied);
+
+    ChatMessage mine(QStringLiteral("u1"), ChatMessageRole::user, ChatMessageType::text, QStringLiteral("再来一次"));
+    ChatMessageBubble own(mine, &page, {});
+    finishWithin(own.handleContextAction(ChatMessageBubble::MessageContextAction::resend));
+    EXPECT_EQ(page.sent, QStringList({QStringLiteral("再来一次")}));
+
+    // The flat row copies the rendered document when the full text's controller is ready.
+    ChatMessageBubble::Options flat;
+    flat.cardStyle = false;
+    ChatMessageBubble shown(reply(QStringLiteral("**富文本**回复")), &page, flat);
+    auto viewer = std::dynamic_pointer_cast<MarkdownViewerController>(page.getMarkdownController(QStringLiteral("r1")));
+    ASSERT_TRUE(viewer);
+    finishWithin(viewer->ensureEditor());
+    ASSERT_TRUE(shown.actionButtons());
+    QApplication::clipboard()->clear();
+    finishWithin(shown.actionButtons()->copyContent());
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_TRUE(mime->hasHtml());
+    EXPECT_TRUE(mime->text().contains(QStringLiteral("富文本回复")));
 }

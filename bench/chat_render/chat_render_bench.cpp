@@ -1,9 +1,11 @@
 // A 20,000-character Markdown reply (headings, lists, a table, code) streamed
 // in 400 steps into a card-style assistant bubble, laid out at each step, and
-// the same text laid out as a plain QTextDocument in the same run. Prints the
+// the same text laid out as a plain QTextDocument in the same run. The bubble
+// is built again at each step with the page's Markdown cache, as the chat views do. Prints the
 // p50 and p99 per step of both and their ratio. Goal: bubble p99 under 16 ms.
 #include "app/service/ai/chat_message.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
+#include "app/widgets/ai/chat_message_bubble/chat_page_actions.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 using namespace tavrio;
@@ -41,6 +44,37 @@ QString reply()
     return text.left(kLength);
 }
 
+// The chat page's side: only its Markdown cache matters here.
+class BenchPage final : public ChatPageActions
+{
+public:
+    QCoro::Task<void> sendMessage(QString) override { co_return; }
+    QCoro::Task<void> handleConfirmDecision(QString, QString) override { co_return; }
+    QCoro::Task<void> handlePermissionDecision(QString, PermissionDecision, std::optional<CommandApprovalMode>,
+                                               std::optional<QString>) override
+    {
+        co_return;
+    }
+    std::shared_ptr<MarkdownViewerHandle> getOrCreateMarkdownController(const QString &key,
+                                                                        const MarkdownFactory &factory) override
+    {
+        auto &slot = _cache[key];
+        if (!slot)
+            slot = factory();
+        return slot;
+    }
+    std::shared_ptr<MarkdownViewerHandle> getMarkdownController(const QString &key) const override
+    {
+        const auto it = _cache.find(key);
+        return it == _cache.end() ? nullptr : it->second;
+    }
+    void openSpecItem(const base::Json &) override {}
+    void openTodoItem(const base::Json &) override {}
+
+private:
+    std::map<QString, std::shared_ptr<MarkdownViewerHandle>> _cache;
+};
+
 double percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -60,6 +94,7 @@ int main(int argc, char **argv)
     bubble.reserve(kSteps);
     plain.reserve(kSteps);
     QElapsedTimer timer;
+    BenchPage page;
     for (int step = 1; step <= kSteps; ++step) {
         const QString shown = text.left(kLength * step / kSteps);
         ChatMessage message(QStringLiteral("m1"), ChatMessageRole::assistant, ChatMessageType::text, QString());
@@ -69,7 +104,8 @@ int main(int argc, char **argv)
         options.isGenerating = true;
         options.cardStyle = true;
         timer.start();
-        ChatMessageBubble view(message, nullptr, options);
+        // The page builds the bubble again for every streamed chunk, as the chat views do.
+        ChatMessageBubble view(message, &page, options);
         view.resize(kWidth, view.heightForWidth(kWidth));
         bubble.push_back(double(timer.nsecsElapsed()) / 1e6);
 

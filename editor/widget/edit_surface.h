@@ -108,7 +108,11 @@ public:
     ZoltAssetsFileManager *assetsFileManager() override { return assets; }
     void relayoutBlock(ZoltBlock &block) override;
     void requestRepaint() override { update(); }
-    void updateCursor(const CursorPosition &position) override { cursor.setCursorPosition(position); update(); }
+    void updateCursor(const CursorPosition &position) override
+    {
+        cursor.setCursorPosition(position);
+        update();
+    }
     // Without a document model behind it the surface applies the edit to
     // the block itself.
     void updateCodeLanguage(ZoltBlock &block, const QString &language) override;

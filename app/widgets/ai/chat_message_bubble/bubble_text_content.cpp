@@ -150,6 +150,7 @@ void BubbleTextContent::buildBody(const QString &text, const QString &key, QVBox
         if (_options.cardStyle) {
             _cardView = new CardMarkdownView;
             _cardView->setObjectName(QStringLiteral("bubbleCardMarkdown_") + key);
+            _cardView->setSharedDocument(_controller->cardDocument());
             _cardView->setMarkdown(_shown, CardMarkdownStyle::forBubble(theme, user, _textColor));
             _cardView->setContentMargins(QMargins(16, user ? 10 : 12, 14, user ? 10 : 12));
             connect(_cardView, &CardMarkdownView::linkActivated, this,

@@ -246,7 +246,8 @@ int ChatMessageBubble::heightForWidth(int width) const
 
 QSize ChatMessageBubble::sizeHint() const
 {
-    return {600, heightForWidth(600)};
+    const int w = width() > 0 ? width() : 600;
+    return {w, heightForWidth(w)};
 }
 
 void ChatMessageBubble::resizeEvent(QResizeEvent *)

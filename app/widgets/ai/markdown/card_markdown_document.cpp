@@ -52,11 +52,17 @@ void setPixelSize(QTextCharFormat &format, int px)
 class Writer
 {
 public:
-    Writer(QTextDocument &document, const CardMarkdownStyle &style) : _doc(document), _style(style), _cursor(&document)
+    // Fresh: the document is empty and takes the defaults; else the writer appends at its end.
+    Writer(QTextDocument &document, const CardMarkdownStyle &style, bool fresh)
+        : _doc(document), _style(style), _cursor(&document), _first(fresh)
     {
-        _doc.setDefaultFont(style.bodyFont);
-        _doc.setIndentWidth(CardMarkdownStyle::kListIndent);
-        _doc.setDocumentMargin(0);
+        if (fresh) {
+            _doc.setDefaultFont(style.bodyFont);
+            _doc.setIndentWidth(CardMarkdownStyle::kListIndent);
+            _doc.setDocumentMargin(0);
+        } else {
+            _cursor.movePosition(QTextCursor::End);
+        }
         _base.setForeground(style.textColor);
         _base.setFont(style.bodyFont);
     }
@@ -66,6 +72,10 @@ public:
         for (cmark_node *node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
             block(node);
     }
+
+    // Where the next top-level block begins: the end of the document so far.
+    int position() const { return _first ? 0 : _cursor.position(); }
+    void topLevel(cmark_node *node) { block(node); }
 
 private:
     struct ListState
@@ -358,25 +368,123 @@ private:
     int _quoteDepth = 0;
     int _itemIndent = 0;
     bool _pendingItem = false;
-    bool _first = true;
+    bool _first;
 };
+
+struct ParsedMarkdown
+{
+    std::unique_ptr<cmark_parser, ParserDeleter> parser;
+    std::unique_ptr<cmark_node, NodeDeleter> root;
+    QByteArray utf8;
+};
+
+ParsedMarkdown parse(const QString &markdown)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    ParsedMarkdown parsed;
+    parsed.parser.reset(cmark_parser_new(CMARK_OPT_DEFAULT));
+    for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
+        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parsed.parser.get(), extension);
+    }
+    parsed.utf8 = markdown.toUtf8();
+    cmark_parser_feed(parsed.parser.get(), parsed.utf8.constData(), size_t(parsed.utf8.size()));
+    parsed.root.reset(cmark_parser_finish(parsed.parser.get()));
+    return parsed;
+}
+
+// Byte offsets of line starts, for cutting a node's source out of the text.
+std::vector<qsizetype> lineStarts(const QByteArray &utf8)
+{
+    std::vector<qsizetype> starts{0};
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8.at(i) == '\n')
+            starts.push_back(i + 1);
+    }
+    return starts;
+}
+
+QByteArray sourceOf(cmark_node *node, const QByteArray &utf8, const std::vector<qsizetype> &starts)
+{
+    const auto line = [&](int n) { return starts[size_t(std::clamp(n, 0, int(starts.size()) - 1))]; };
+    const qsizetype from = line(cmark_node_get_start_line(node) - 1);
+    const int endLine = cmark_node_get_end_line(node);
+    const qsizetype to = endLine < int(starts.size()) ? line(endLine) : utf8.size();
+    return utf8.mid(from, std::max<qsizetype>(0, to - from));
+}
 
 } // namespace
 
 void CardMarkdownDocument::build(QTextDocument &document, const QString &markdown, const CardMarkdownStyle &style)
 {
     document.clear();
-    cmark_gfm_core_extensions_ensure_registered();
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
-    for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
-        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
-            cmark_parser_attach_syntax_extension(parser.get(), extension);
+    const ParsedMarkdown parsed = parse(markdown);
+    Writer writer(document, style, true);
+    writer.blocks(parsed.root.get());
+}
+
+CardMarkdownDocument::CardMarkdownDocument()
+{
+    _document.setUndoRedoEnabled(false);
+}
+
+CardMarkdownDocument::~CardMarkdownDocument() = default;
+
+bool CardMarkdownDocument::update(const QString &markdown, const CardMarkdownStyle &style)
+{
+    if (_built && markdown == _markdown && style == _style)
+        return false;
+    const ParsedMarkdown parsed = parse(markdown);
+    const auto starts = lineStarts(parsed.utf8);
+    std::vector<cmark_node *> nodes;
+    for (cmark_node *node = cmark_node_first_child(parsed.root.get()); node; node = cmark_node_next(node))
+        nodes.push_back(node);
+    std::vector<QByteArray> sources;
+    sources.reserve(nodes.size());
+    for (cmark_node *node : nodes)
+        sources.push_back(sourceOf(node, parsed.utf8, starts));
+
+    // Blocks before the last one of the previous text keep their rendering
+    // while their source is unchanged; a streamed reply only grows at its end.
+    size_t keep = 0;
+    if (_built && style == _style) {
+        const size_t stable = _blocks.empty() ? 0 : _blocks.size() - 1;
+        while (keep < stable && keep < sources.size() && _blocks[keep].source == sources[keep])
+            ++keep;
     }
-    const QByteArray utf8 = markdown.toUtf8();
-    cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
-    std::unique_ptr<cmark_node, NodeDeleter> root(cmark_parser_finish(parser.get()));
-    Writer writer(document, style);
-    writer.blocks(root.get());
+    _markdown = markdown;
+    _style = style;
+    _built = true;
+    if (keep == 0) {
+        _document.clear();
+        _blocks.clear();
+        ++_fullBuilds;
+    } else {
+        QTextCursor cut(&_document);
+        cut.setPosition(_blocks[keep].position);
+        // Removing the separator after the kept block merges the next block
+        // into it, which would hand it that block's format and list.
+        const QTextBlockFormat keptFormat = cut.blockFormat();
+        const QTextCharFormat keptChars = cut.blockCharFormat();
+        QTextList *keptList = cut.block().textList();
+        cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        if (QTextList *list = cut.block().textList(); list != keptList) {
+            list->remove(cut.block());
+            if (keptList)
+                keptList->add(cut.block());
+        }
+        cut.setBlockFormat(keptFormat);
+        cut.setBlockCharFormat(keptChars);
+        _blocks.resize(keep);
+        ++_partialBuilds;
+    }
+    Writer writer(_document, style, keep == 0);
+    for (size_t i = keep; i < nodes.size(); ++i) {
+        _blocks.push_back(Block{sources[i], writer.position()});
+        writer.topLevel(nodes[i]);
+    }
+    return true;
 }
 
 } // namespace tavrio

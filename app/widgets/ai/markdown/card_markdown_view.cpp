@@ -21,21 +21,34 @@ CardMarkdownView::CardMarkdownView(QWidget *parent) : QWidget(parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    _document.setUndoRedoEnabled(false);
+    _doc = std::make_shared<CardMarkdownDocument>();
+}
+
+CardMarkdownView::~CardMarkdownView() = default;
+
+void CardMarkdownView::setSharedDocument(std::shared_ptr<CardMarkdownDocument> document)
+{
+    if (document && document != _doc) {
+        _doc = std::move(document);
+        _anchor = _position = -1;
+        updateGeometry();
+        update();
+    }
+}
+
+QTextDocument &CardMarkdownView::document() const
+{
+    return _doc->document();
 }
 
 void CardMarkdownView::setMarkdown(const QString &markdown, const CardMarkdownStyle &style)
 {
-    if (_built && markdown == _markdown && style == _style)
-        return;
     _markdown = markdown;
     _style = style;
-    _built = true;
-    ++_builds;
+    if (!_doc->update(markdown, style))
+        return;
     _anchor = _position = -1;
-    CardMarkdownDocument::build(_document, markdown, style);
-    _laidOutWidth = -1;
-    setAccessibleName(_document.toPlainText().left(200));
+    setAccessibleName(markdown.left(200));
     updateGeometry();
     update();
 }
@@ -43,7 +56,6 @@ void CardMarkdownView::setMarkdown(const QString &markdown, const CardMarkdownSt
 void CardMarkdownView::setContentMargins(const QMargins &margins)
 {
     _margins = margins;
-    _laidOutWidth = -1;
     updateGeometry();
 }
 
@@ -58,21 +70,24 @@ void CardMarkdownView::setPreferredWidth(std::optional<int> width)
 void CardMarkdownView::layoutTo(int width) const
 {
     const int textWidth = std::max(1, width - _margins.left() - _margins.right());
-    if (_laidOutWidth == textWidth)
-        return;
-    _document.setTextWidth(textWidth);
-    _laidOutWidth = textWidth;
+    // Setting the same width again would lay the whole document out anew.
+    if (document().textWidth() != textWidth)
+        document().setTextWidth(textWidth);
 }
 
 int CardMarkdownView::heightForWidth(int width) const
 {
     layoutTo(width);
-    return int(std::ceil(_document.size().height())) + _margins.top() + _margins.bottom();
+    return int(std::ceil(document().size().height())) + _margins.top() + _margins.bottom();
 }
 
 QSize CardMarkdownView::sizeHint() const
 {
     const int width = _preferredWidth ? *_preferredWidth : 480;
+    // Asked often by layouts: the height at the width laid out last, since
+    // laying a long reply out at another width costs its whole length.
+    if (document().textWidth() > 0)
+        return {width, int(std::ceil(document().size().height())) + _margins.top() + _margins.bottom()};
     return {width, heightForWidth(width)};
 }
 
@@ -88,8 +103,8 @@ void CardMarkdownView::resizeEvent(QResizeEvent *)
 
 void CardMarkdownView::paintDecorations(QPainter &painter) const
 {
-    auto *layout = _document.documentLayout();
-    const double width = _document.textWidth();
+    auto *layout = document().documentLayout();
+    const double width = document().textWidth();
     painter.setRenderHint(QPainter::Antialiasing);
     std::optional<QRectF> frame;
     auto flushFrame = [&] {
@@ -103,7 +118,7 @@ void CardMarkdownView::paintDecorations(QPainter &painter) const
         painter.drawPath(path);
         frame.reset();
     };
-    for (QTextBlock block = _document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document().begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
         const QRectF rect = layout->blockBoundingRect(block);
         if (format.boolProperty(CardMarkdownDocument::CodeBlock)) {
@@ -149,35 +164,35 @@ void CardMarkdownView::paintEvent(QPaintEvent *event)
     context.clip = QRectF(event->rect().translated(-_margins.left(), -_margins.top()));
     if (_anchor >= 0 && _position >= 0 && _anchor != _position) {
         QAbstractTextDocumentLayout::Selection selection;
-        selection.cursor = QTextCursor(&_document);
+        selection.cursor = QTextCursor(&document());
         selection.cursor.setPosition(_anchor);
         selection.cursor.setPosition(_position, QTextCursor::KeepAnchor);
         selection.format.setBackground(palette().color(QPalette::Highlight));
         selection.format.setForeground(palette().color(QPalette::HighlightedText));
         context.selections.append(selection);
     }
-    _document.documentLayout()->draw(&painter, context);
+    document().documentLayout()->draw(&painter, context);
 }
 
 int CardMarkdownView::hitTest(const QPoint &point) const
 {
     layoutTo(width());
-    return _document.documentLayout()->hitTest(QPointF(point - QPoint(_margins.left(), _margins.top())), Qt::FuzzyHit);
+    return document().documentLayout()->hitTest(QPointF(point - QPoint(_margins.left(), _margins.top())), Qt::FuzzyHit);
 }
 
 void CardMarkdownView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    _pressedLink = _document.documentLayout()->anchorAt(event->position() - QPointF(_margins.left(), _margins.top()));
+    _pressedLink = document().documentLayout()->anchorAt(event->position() - QPointF(_margins.left(), _margins.top()));
     _anchor = _position = hitTest(event->position().toPoint());
     update();
 }
 
 void CardMarkdownView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QString link = _document.documentLayout()->anchorAt(event->position()
-                                                              - QPointF(_margins.left(), _margins.top()));
+    const QString link = document().documentLayout()->anchorAt(event->position()
+                                                               - QPointF(_margins.left(), _margins.top()));
     setCursor(link.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
     if (!(event->buttons() & Qt::LeftButton) || _anchor < 0)
         return;
@@ -188,8 +203,8 @@ void CardMarkdownView::mouseMoveEvent(QMouseEvent *event)
 void CardMarkdownView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && !_pressedLink.isEmpty() && _anchor == _position) {
-        const QString link = _document.documentLayout()->anchorAt(event->position()
-                                                                  - QPointF(_margins.left(), _margins.top()));
+        const QString link = document().documentLayout()->anchorAt(event->position()
+                                                                   - QPointF(_margins.left(), _margins.top()));
         if (link == _pressedLink)
             Q_EMIT linkActivated(link);
     }
@@ -199,7 +214,7 @@ void CardMarkdownView::mouseReleaseEvent(QMouseEvent *event)
 
 void CardMarkdownView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QTextCursor cursor(&_document);
+    QTextCursor cursor(&document());
     cursor.setPosition(hitTest(event->position().toPoint()));
     cursor.select(QTextCursor::WordUnderCursor);
     _anchor = cursor.anchor();
@@ -226,7 +241,7 @@ QString CardMarkdownView::selectedText() const
 {
     if (_anchor < 0 || _position < 0 || _anchor == _position)
         return {};
-    QTextCursor cursor(&_document);
+    QTextCursor cursor(&document());
     cursor.setPosition(_anchor);
     cursor.setPosition(_position, QTextCursor::KeepAnchor);
     return cursor.selection().toPlainText();
@@ -235,7 +250,7 @@ QString CardMarkdownView::selectedText() const
 void CardMarkdownView::selectAll()
 {
     _anchor = 0;
-    QTextCursor end(&_document);
+    QTextCursor end(&document());
     end.movePosition(QTextCursor::End);
     _position = end.position();
     update();

@@ -5,9 +5,12 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace tavrio {
+
+class CardMarkdownDocument;
 
 // Chat Markdown in the card style: the document of CardMarkdownDocument,
 // selectable by mouse and keyboard, with its code frames and quote bars
@@ -18,12 +21,17 @@ class CardMarkdownView : public QWidget
 
 public:
     explicit CardMarkdownView(QWidget *parent = nullptr);
+    ~CardMarkdownView() override;
+
+    // A document kept by the page's Markdown cache outlives this view, so a
+    // bubble built again during streaming extends it instead of starting over.
+    void setSharedDocument(std::shared_ptr<CardMarkdownDocument> document);
 
     // Rebuilds the document only when the text or the style changed.
     void setMarkdown(const QString &markdown, const CardMarkdownStyle &style);
     const QString &markdown() const { return _markdown; }
-    QTextDocument &document() { return _document; }
-    int buildCount() const { return _builds; }
+    QTextDocument &document() const;
+    CardMarkdownDocument &markdownDocument() const { return *_doc; }
     void setContentMargins(const QMargins &margins);
     // The width the body asks for (a short reply's bubble hugs its text); none fills.
     void setPreferredWidth(std::optional<int> width);
@@ -53,12 +61,9 @@ private:
     int hitTest(const QPoint &point) const;
     void paintDecorations(QPainter &painter) const;
 
-    mutable QTextDocument _document;
-    mutable int _laidOutWidth = -1;
+    std::shared_ptr<CardMarkdownDocument> _doc;
     CardMarkdownStyle _style;
     QString _markdown;
-    bool _built = false;
-    int _builds = 0;
     QMargins _margins;
     std::optional<int> _preferredWidth;
     int _anchor = -1;

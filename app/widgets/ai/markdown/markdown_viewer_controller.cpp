@@ -5,6 +5,7 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/note_editor.h"
+#include "app/widgets/ai/markdown/card_markdown_document.h"
 #include "app/widgets/note/note_utils.h"
 #include "base/error.h"
 
@@ -201,8 +202,16 @@ QCoro::Task<bool> MarkdownViewerController::copyAsRichText(QWidget *context)
     co_return true;
 }
 
+std::shared_ptr<CardMarkdownDocument> MarkdownViewerController::cardDocument()
+{
+    if (!_cardDocument)
+        _cardDocument = std::make_shared<CardMarkdownDocument>();
+    return _cardDocument;
+}
+
 void MarkdownViewerController::dispose()
 {
+    _cardDocument.reset();
     ++_generation;
     _editor.reset();
     _isReady = false;

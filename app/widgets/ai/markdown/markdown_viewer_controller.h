@@ -21,6 +21,7 @@ class YsEditController;
 
 namespace tavrio {
 
+class CardMarkdownDocument;
 class NoteEditor;
 class ZoltWebAssetsFileManager;
 
@@ -82,6 +83,10 @@ public:
 
     void dispose() override;
 
+    // The card style's document of this text, kept with the controller so a
+    // bubble built again extends it instead of building it anew.
+    std::shared_ptr<CardMarkdownDocument> cardDocument();
+
 Q_SIGNALS:
     void viewUpdated();
 
@@ -107,6 +112,7 @@ private:
     std::shared_ptr<NoteEditor> _editor;
     std::unique_ptr<ZoltWebAssetsFileManager> _assets;
     bool _measureQueued = false;
+    std::shared_ptr<CardMarkdownDocument> _cardDocument;
 };
 
 } // namespace tavrio

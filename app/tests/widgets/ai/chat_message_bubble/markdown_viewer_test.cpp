@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 
 #include <qcoro/qcorotimer.h>
@@ -269,4 +270,52 @@ TEST_F(MarkdownViewerTest, ContextActionsCopyWhatStreamedAndResendThroughThePage
     ASSERT_TRUE(mime);
     EXPECT_TRUE(mime->hasHtml());
     EXPECT_TRUE(mime->text().contains(QStringLiteral("富文本回复")));
+}
+
+namespace {
+
+// What a reader sees of a document: its text and each block's kind.
+QString shapeOf(QTextDocument &document)
+{
+    QStringList lines;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        lines << QStringLiteral("%1|h%2|q%3|c%4|l%5|t%6")
+                     .arg(b.text())
+                     .arg(f.headingLevel())
+                     .arg(f.intProperty(CardMarkdownDocument::QuoteDepth))
+                     .arg(f.boolProperty(CardMarkdownDocument::CodeBlock))
+                     .arg(b.textList() ? b.textList()->format().style() : 0)
+                     .arg(f.topMargin());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TEST(CardMarkdownDocument, AStreamedReplyEndsAsIfBuiltWhole)
+{
+    ScopedKitTheme theme(false);
+    const CardMarkdownStyle style = CardMarkdownStyle::forBubble(AppTheme::current(), false, QColor(Qt::black));
+    const QString text = QStringLiteral("# 标题\n\n第一段文字，\n接着一行。\n\n- 甲\n- 乙\n  - 丙\n\n> 引用一\n> "
+                                        "引用二\n\n```cpp\nint a;\n\nint b;\n```\n\n"
+                                        "| 列 | 值 |\n|---|---|\n| x | 1 |\n| y | 2 |\n\n1. 一\n2. "
+                                        "二\n\n最后一段\n===\n\n- 尾项\n\n结尾 `代码`\n\n> 末尾引用");
+    // Steps of every size, so cuts land inside fences, tables, lists and setext headings.
+    for (int step : {1, 3, 7, 16, 41}) {
+        CardMarkdownDocument streamed;
+        for (int end = step; end < text.size() + step; end += step)
+            streamed.update(text.left(std::min<int>(end, int(text.size()))), style);
+        QTextDocument whole;
+        CardMarkdownDocument::build(whole, text, style);
+        EXPECT_EQ(shapeOf(streamed.document()).toStdString(), shapeOf(whole).toStdString()) << "step " << step;
+        // Only while the reply is a single block does it start over.
+        EXPECT_GT(streamed.partialBuilds(), streamed.fullBuilds()) << "step " << step;
+    }
+    // A text that is not a continuation starts over.
+    CardMarkdownDocument changed;
+    changed.update(QStringLiteral("# 一\n\n二\n\n三"), style);
+    changed.update(QStringLiteral("# 甲\n\n二\n\n三"), style);
+    EXPECT_EQ(changed.fullBuilds(), 2);
+    EXPECT_FALSE(changed.update(QStringLiteral("# 甲\n\n二\n\n三"), style));
 }

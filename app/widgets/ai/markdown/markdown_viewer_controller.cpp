@@ -130,6 +130,9 @@ QCoro::Task<void> MarkdownViewerController::_initEditor()
     }
     ++_renderCount;
     Q_EMIT viewUpdated();
+    // The editor has its content: measure it once the view has taken it.
+    if (self && _editor)
+        layoutContentSize();
 }
 
 void MarkdownViewerController::layoutContentSize()

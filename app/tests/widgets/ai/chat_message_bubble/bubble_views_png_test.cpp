@@ -11,9 +11,13 @@
 #include "app/widgets/ai/typing_indicator/animated_sweep_mask.h"
 #include "app/widgets/ai/typing_indicator/typing_indicator.h"
 #include "base/console.h"
+#include "ui_kit/popup/popup_window.h"
+#include "ui_kit/popup/popup_window_widget.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
@@ -190,3 +194,42 @@ TEST_P(BubbleViews, FullTextDialogAndTokenDetail)
 
 INSTANTIATE_TEST_SUITE_P(Themes, BubbleViews, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Dark" : "Light"; });
+
+TEST(BubbleContextMenu, ARightClickOpensTheMenuOnlyWhenTheMessageHasActions)
+{
+    ScopedKitTheme theme(false);
+    for (const auto &[type, opens] :
+         {std::pair{ChatMessageType::text, true}, std::pair{ChatMessageType::functionCall, false}}) {
+        Page window;
+        ChatMessage message = make(QStringLiteral("m1"), ChatMessageRole::assistant, QStringLiteral("一条回复"));
+        message.type = type;
+        message.functionName = QStringLiteral("create_note");
+        auto *bubble = new ChatMessageBubble(message, nullptr, {});
+        window.add(bubble);
+        window.fit();
+        window.show();
+        QCoreApplication::processEvents();
+        const QPoint at = bubble->card()->geometry().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bubble->mapToGlobal(at));
+        QCoreApplication::sendEvent(bubble, &event);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.findChild<ui_kit::PopupWindowWidget *>() != nullptr, opens)
+            << chatMessageTypeName(type).toStdString();
+        if (opens) {
+            ASSERT_TRUE(saveGalleryPng(window, QStringLiteral("chat_bubble_context_menu_light")));
+            ui_kit::hideDropMenu(bubble);
+        }
+    }
+}
+
+TEST(BubbleSweep, RunsWhileShown)
+{
+    ScopedKitTheme theme(true);
+    auto *label = new QLabel(QStringLiteral("生成中..."));
+    AnimatedSweepMask mask(label, QColor(Qt::gray), QColor(Qt::white));
+    EXPECT_FALSE(mask.isSweeping());
+    mask.show();
+    EXPECT_TRUE(mask.isSweeping());
+    mask.hide();
+    EXPECT_FALSE(mask.isSweeping());
+}

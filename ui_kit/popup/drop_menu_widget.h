@@ -82,7 +82,8 @@ class PopupWindowWidget;
 // Opens a menu under `context`; the popup's `closed` tells when it is gone.
 PopupWindowWidget *showDropMenu(QWidget *context, std::vector<DropMenu> menus, const DropMenuOptions &options);
 // A 200-wide menu of 40-high entries at `anchorRect` (window coordinates), bottom-left.
-PopupWindowWidget *showMouseDropMenu(QWidget *context, const QRectF &anchorRect, std::vector<DropMenu> menus);
+PopupWindowWidget *showMouseDropMenu(QWidget *context, const QRectF &anchorRect, std::vector<DropMenu> menus,
+                                     double width = 200, double itemHeight = 40);
 
 // The editor kit's menus: nearest overlay, no autofocus, per-entry heights.
 struct EditorDropMenuOptions

@@ -34,6 +34,8 @@ constexpr int kCardNotch = 4;
 constexpr int kFlatRadius = 8;
 constexpr QRgb kMenuIcon = 0xFF637083;
 constexpr QRgb kMenuText = 0xFF17202B;
+constexpr double kMenuWidth = 150;
+constexpr double kMenuItemHeight = 34;
 
 QColor at(QColor colour, double alpha)
 {
@@ -365,7 +367,7 @@ void ChatMessageBubble::showContextMenu(const QPoint &globalPosition)
         entries.push_back(std::move(entry));
     }
     const QPointF at = overlay->mapFromGlobal(QPointF(globalPosition));
-    ui_kit::showMouseDropMenu(this, QRectF(at, QSizeF(0, 0)), std::move(entries));
+    ui_kit::showMouseDropMenu(this, QRectF(at, QSizeF(0, 0)), std::move(entries), kMenuWidth, kMenuItemHeight);
 }
 
 void ChatMessageBubble::contextMenuEvent(QContextMenuEvent *event)

@@ -87,6 +87,10 @@ public:
     void updateTableTool();
     TableToolBar *tableTool() const;
 
+    // What the surface is filled with; none: the theme's page colour. A
+    // transparent one lets the host's own card show through.
+    std::optional<QColor> background;
+
     // Shown while the document has no blocks; empty shows nothing.
     std::optional<QString> placeholder;
 
@@ -104,7 +108,11 @@ public:
     ZoltAssetsFileManager *assetsFileManager() override { return assets; }
     void relayoutBlock(ZoltBlock &block) override;
     void requestRepaint() override { update(); }
-    void updateCursor(const CursorPosition &position) override { cursor.setCursorPosition(position); update(); }
+    void updateCursor(const CursorPosition &position) override
+    {
+        cursor.setCursorPosition(position);
+        update();
+    }
     // Without a document model behind it the surface applies the edit to
     // the block itself.
     void updateCodeLanguage(ZoltBlock &block, const QString &language) override;

@@ -148,13 +148,14 @@ PopupWindowWidget *showDropMenu(QWidget *context, std::vector<DropMenu> menus, c
     return showMenu(context, std::move(config), options.modal, PopupKit::pages());
 }
 
-PopupWindowWidget *showMouseDropMenu(QWidget *context, const QRectF &anchorRect, std::vector<DropMenu> menus)
+PopupWindowWidget *showMouseDropMenu(QWidget *context, const QRectF &anchorRect, std::vector<DropMenu> menus,
+                                     double width, double itemHeight)
 {
     DropMenuConfig config;
     config.anchorRect = anchorRect;
     config.menus = std::move(menus);
-    config.width = 200;
-    config.itemHeight = 40;
+    config.width = width;
+    config.itemHeight = itemHeight;
     return showMenu(context, std::move(config), false, PopupKit::pages());
 }
 

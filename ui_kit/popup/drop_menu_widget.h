@@ -84,8 +84,9 @@ class PopupWindowWidget;
 
 // Opens a menu under `context`; the popup's `closed` tells when it is gone.
 PopupWindowWidget *showDropMenu(QWidget *context, std::vector<DropMenu> menus, const DropMenuOptions &options);
-// A 200-wide menu of 40-high entries at `anchorRect` (window coordinates), bottom-left.
-PopupWindowWidget *showMouseDropMenu(QWidget *context, const QRectF &anchorRect, std::vector<DropMenu> menus);
+// A menu (by default 200 wide, entries 40 high) at `anchorRect` (window coordinates), bottom-left.
+PopupWindowWidget *showMouseDropMenu(QWidget *context, const QRectF &anchorRect, std::vector<DropMenu> menus,
+                                     double width = 200, double itemHeight = 40);
 
 // The editor kit's menus: nearest overlay, no autofocus, per-entry heights.
 struct EditorDropMenuOptions
@@ -98,7 +99,6 @@ struct EditorDropMenuOptions
 };
 PopupWindowWidget *showEditorDropMenu(QWidget *context, std::vector<DropMenu> menus, double itemHeight,
                                       const EditorDropMenuOptions &options = {});
-PopupWindowWidget *showEditorMouseDropMenu(QWidget *context, const QRectF &anchorRect,
-                                           std::vector<DropMenu> menus);
+PopupWindowWidget *showEditorMouseDropMenu(QWidget *context, const QRectF &anchorRect, std::vector<DropMenu> menus);
 
 } // namespace ui_kit

@@ -1,0 +1,490 @@
+#include "app/widgets/ai/markdown/card_markdown_document.h"
+
+#include "app/widgets/ai/markdown/card_markdown_style.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+#include <memory>
+#include <vector>
+
+namespace tavrio {
+
+namespace {
+
+struct NodeDeleter
+{
+    void operator()(cmark_node *node) const { cmark_node_free(node); }
+};
+struct ParserDeleter
+{
+    void operator()(cmark_parser *parser) const { cmark_parser_free(parser); }
+};
+
+QString typeName(cmark_node *node)
+{
+    const char *name = cmark_node_get_type_string(node);
+    return name ? QString::fromLatin1(name) : QString();
+}
+
+QString literalOf(cmark_node *node)
+{
+    const char *text = cmark_node_get_literal(node);
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+constexpr int kHeadingPx[] = {20, 18, 17, 15, 15, 15};
+
+void setPixelSize(QTextCharFormat &format, int px)
+{
+    QFont font = format.font();
+    font.setPixelSize(px);
+    format.setFont(font);
+}
+
+class Writer
+{
+public:
+    // Fresh: the document is empty and takes the defaults; else the writer appends at its end.
+    Writer(QTextDocument &document, const CardMarkdownStyle &style, bool fresh)
+        : _doc(document), _style(style), _cursor(&document), _first(fresh)
+    {
+        if (fresh) {
+            _doc.setDefaultFont(style.bodyFont);
+            _doc.setIndentWidth(CardMarkdownStyle::kListIndent);
+            _doc.setDocumentMargin(0);
+        } else {
+            _cursor.movePosition(QTextCursor::End);
+        }
+        _base.setForeground(style.textColor);
+        _base.setFont(style.bodyFont);
+    }
+
+    void blocks(cmark_node *parent)
+    {
+        for (cmark_node *node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
+            block(node);
+    }
+
+    // Where the next top-level block begins: the end of the document so far.
+    int position() const { return _first ? 0 : _cursor.position(); }
+    void topLevel(cmark_node *node) { block(node); }
+
+private:
+    struct ListState
+    {
+        QTextListFormat format;
+        QTextList *list = nullptr;
+    };
+
+    QTextCharFormat baseFormat() const
+    {
+        QTextCharFormat format = _base;
+        if (_quoteDepth > 0)
+            format.setForeground(_style.quoteTextColor);
+        return format;
+    }
+
+    // Opens the next block (the document's first one is already there).
+    void openBlock(QTextBlockFormat format, const QTextCharFormat &chars)
+    {
+        const int quoteInset = _quoteDepth * (CardMarkdownStyle::kQuoteBar + CardMarkdownStyle::kQuotePadding);
+        format.setLeftMargin(format.leftMargin() + quoteInset + _itemIndent);
+        if (_quoteDepth > 0) {
+            format.setProperty(CardMarkdownDocument::QuoteDepth, _quoteDepth);
+            format.setProperty(CardMarkdownDocument::QuoteBase, _itemIndent);
+        }
+        if (_first) {
+            format.setTopMargin(format.topMargin() - CardMarkdownStyle::kBlockSpacing);
+            _cursor.setBlockFormat(format);
+            _cursor.setBlockCharFormat(chars);
+            _cursor.setCharFormat(chars);
+            _first = false;
+        } else {
+            _cursor.insertBlock(format, chars);
+        }
+        if (_pendingItem && !_lists.empty()) {
+            ListState &state = _lists.back();
+            if (!state.list)
+                state.list = _cursor.createList(state.format);
+            else
+                state.list->add(_cursor.block());
+            _pendingItem = false;
+        }
+    }
+
+    QTextBlockFormat textBlockFormat(double lineHeight) const
+    {
+        QTextBlockFormat format;
+        format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        format.setTopMargin(CardMarkdownStyle::kBlockSpacing);
+        return format;
+    }
+
+    void block(cmark_node *node)
+    {
+        const cmark_node_type type = cmark_node_get_type(node);
+        switch (type) {
+        case CMARK_NODE_PARAGRAPH:
+            openBlock(textBlockFormat(_style.lineHeight), baseFormat());
+            inlines(node, baseFormat());
+            break;
+        case CMARK_NODE_HEADING: {
+            const int level = std::clamp(cmark_node_get_heading_level(node), 1, 6);
+            QTextCharFormat chars = baseFormat();
+            setPixelSize(chars, kHeadingPx[level - 1]);
+            chars.setFontWeight(QFont::Bold);
+            QTextBlockFormat format = textBlockFormat(1.28);
+            format.setHeadingLevel(level);
+            openBlock(format, chars);
+            inlines(node, chars);
+            break;
+        }
+        case CMARK_NODE_BLOCK_QUOTE:
+            ++_quoteDepth;
+            blocks(node);
+            --_quoteDepth;
+            break;
+        case CMARK_NODE_LIST: {
+            ListState state;
+            const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+            state.format.setStyle(ordered
+                                      ? QTextListFormat::ListDecimal
+                                      : (_lists.size() % 2 ? QTextListFormat::ListCircle : QTextListFormat::ListDisc));
+            state.format.setIndent(int(_lists.size()) + 1 + _itemIndent / CardMarkdownStyle::kListIndent);
+            _lists.push_back(state);
+            const int savedIndent = _itemIndent;
+            _itemIndent = 0;
+            for (cmark_node *item = cmark_node_first_child(node); item; item = cmark_node_next(item))
+                listItem(item);
+            _itemIndent = savedIndent;
+            _lists.pop_back();
+            break;
+        }
+        case CMARK_NODE_CODE_BLOCK: codeBlock(node); break;
+        case CMARK_NODE_THEMATIC_BREAK: {
+            QTextBlockFormat format = textBlockFormat(1.0);
+            format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                               QTextLength(QTextLength::PercentageLength, 100));
+            openBlock(format, baseFormat());
+            break;
+        }
+        case CMARK_NODE_HTML_BLOCK:
+            openBlock(textBlockFormat(_style.lineHeight), baseFormat());
+            _cursor.insertText(literalOf(node).trimmed(), baseFormat());
+            break;
+        default:
+            if (typeName(node) == QLatin1String("table"))
+                table(node);
+            else
+                blocks(node);
+            break;
+        }
+    }
+
+    void listItem(cmark_node *item)
+    {
+        _pendingItem = true;
+        bool firstChild = true;
+        for (cmark_node *child = cmark_node_first_child(item); child; child = cmark_node_next(child)) {
+            if (!firstChild && !_pendingItem) {
+                // Later paragraphs of an item sit under its text, not on a new bullet.
+                const int saved = _itemIndent;
+                _itemIndent = (int(_lists.size())) * CardMarkdownStyle::kListIndent;
+                block(child);
+                _itemIndent = saved;
+            } else {
+                const bool isParagraph = cmark_node_get_type(child) == CMARK_NODE_PARAGRAPH;
+                if (isParagraph && typeName(item) == QLatin1String("tasklist")) {
+                    openBlock(textBlockFormat(_style.lineHeight), baseFormat());
+                    const bool checked = cmark_gfm_extensions_get_tasklist_item_checked(item);
+                    _cursor.insertText(checked ? QStringLiteral("☑ ") : QStringLiteral("☐ "), baseFormat());
+                    inlines(child, baseFormat());
+                } else {
+                    block(child);
+                }
+            }
+            firstChild = false;
+        }
+        if (_pendingItem) {
+            openBlock(textBlockFormat(_style.lineHeight), baseFormat());
+        }
+    }
+
+    void codeBlock(cmark_node *node)
+    {
+        QString code = literalOf(node);
+        if (code.endsWith(QLatin1Char('\n')))
+            code.chop(1);
+        const QStringList lines = code.split(QLatin1Char('\n'));
+        QTextCharFormat chars = baseFormat();
+        QFont mono = _style.monoFont;
+        mono.setPixelSize(CardMarkdownStyle::kCodeBlockPx);
+        chars.setFont(mono);
+        for (int i = 0; i < lines.size(); ++i) {
+            QTextBlockFormat format;
+            format.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
+            format.setProperty(CardMarkdownDocument::CodeBlock, true);
+            format.setLeftMargin(CardMarkdownStyle::kCodePaddingX);
+            format.setRightMargin(CardMarkdownStyle::kCodePaddingX);
+            format.setNonBreakableLines(false);
+            if (i == 0) {
+                format.setTopMargin(CardMarkdownStyle::kBlockSpacing + CardMarkdownStyle::kCodePaddingY);
+                format.setProperty(CardMarkdownDocument::CodeFrameTop, _first ? 0 : CardMarkdownStyle::kBlockSpacing);
+            }
+            if (i == lines.size() - 1)
+                format.setBottomMargin(CardMarkdownStyle::kCodePaddingY);
+            openBlock(format, chars);
+            _cursor.insertText(lines[i], chars);
+        }
+    }
+
+    void table(cmark_node *node)
+    {
+        std::vector<cmark_node *> rows;
+        for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row))
+            rows.push_back(row);
+        const int columns = int(cmark_gfm_extensions_get_table_columns(node));
+        if (rows.empty() || columns <= 0)
+            return;
+        openBlock(textBlockFormat(1.0), baseFormat());
+        QTextTableFormat format;
+        format.setBorder(0.8);
+        format.setBorderBrush(_style.tableBorderColor);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderCollapse(false);
+        format.setCellSpacing(0);
+        format.setCellPadding(4);
+        format.setLeftMargin(_quoteDepth * (CardMarkdownStyle::kQuoteBar + CardMarkdownStyle::kQuotePadding));
+        format.setTopMargin(CardMarkdownStyle::kBlockSpacing);
+        QTextTable *table = _cursor.insertTable(int(rows.size()), columns, format);
+        const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(node);
+        for (int r = 0; r < int(rows.size()); ++r) {
+            int c = 0;
+            for (cmark_node *cell = cmark_node_first_child(rows[size_t(r)]); cell && c < columns;
+                 cell = cmark_node_next(cell), ++c) {
+                QTextTableCell tableCell = table->cellAt(r, c);
+                QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
+                cellFormat.setLeftPadding(6);
+                cellFormat.setRightPadding(6);
+                cellFormat.setTopPadding(4);
+                cellFormat.setBottomPadding(4);
+                tableCell.setFormat(cellFormat);
+                QTextCursor cellCursor = tableCell.firstCursorPosition();
+                QTextBlockFormat blockFormat;
+                blockFormat.setLineHeight(130, QTextBlockFormat::ProportionalHeight);
+                const char align = aligns ? char(aligns[c]) : 0;
+                blockFormat.setAlignment(align == 'c'   ? Qt::AlignHCenter
+                                         : align == 'r' ? Qt::AlignRight
+                                                        : Qt::AlignLeft);
+                cellCursor.setBlockFormat(blockFormat);
+                QTextCharFormat chars = baseFormat();
+                if (r == 0)
+                    chars.setFontWeight(QFont::Bold);
+                std::swap(_cursor, cellCursor);
+                inlines(cell, chars);
+                std::swap(_cursor, cellCursor);
+            }
+        }
+        _cursor = table->lastCursorPosition();
+        _cursor.movePosition(QTextCursor::NextBlock);
+    }
+
+    void inlines(cmark_node *parent, const QTextCharFormat &format)
+    {
+        for (cmark_node *node = cmark_node_first_child(parent); node; node = cmark_node_next(node))
+            inlineNode(node, format);
+    }
+
+    void inlineNode(cmark_node *node, const QTextCharFormat &format)
+    {
+        switch (cmark_node_get_type(node)) {
+        case CMARK_NODE_TEXT: _cursor.insertText(literalOf(node), format); break;
+        case CMARK_NODE_SOFTBREAK: _cursor.insertText(QStringLiteral(" "), format); break;
+        case CMARK_NODE_LINEBREAK: _cursor.insertText(QString(QChar::LineSeparator), format); break;
+        case CMARK_NODE_CODE: {
+            QTextCharFormat code = format;
+            code.setFont(_style.monoFont);
+            setPixelSize(code, CardMarkdownStyle::kInlineCodePx);
+            code.setForeground(_style.textColor);
+            code.setBackground(_style.inlineCodeBackground);
+            _cursor.insertText(literalOf(node), code);
+            break;
+        }
+        case CMARK_NODE_HTML_INLINE: _cursor.insertText(literalOf(node), format); break;
+        case CMARK_NODE_EMPH: {
+            QTextCharFormat emph = format;
+            emph.setFontItalic(true);
+            inlines(node, emph);
+            break;
+        }
+        case CMARK_NODE_STRONG: {
+            QTextCharFormat strong = format;
+            strong.setFontWeight(QFont::Bold);
+            inlines(node, strong);
+            break;
+        }
+        case CMARK_NODE_LINK: {
+            QTextCharFormat link = format;
+            link.setAnchor(true);
+            link.setAnchorHref(QString::fromUtf8(cmark_node_get_url(node)));
+            link.setForeground(_style.linkColor);
+            link.setFontUnderline(true);
+            link.setUnderlineColor(_style.linkUnderlineColor);
+            inlines(node, link);
+            break;
+        }
+        case CMARK_NODE_IMAGE: {
+            QString alt;
+            for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
+                alt += literalOf(child);
+            _cursor.insertText(alt.isEmpty() ? QStringLiteral("[图片]") : alt, format);
+            break;
+        }
+        default:
+            if (typeName(node) == QLatin1String("strikethrough")) {
+                QTextCharFormat strike = format;
+                strike.setFontStrikeOut(true);
+                inlines(node, strike);
+            } else {
+                inlines(node, format);
+            }
+            break;
+        }
+    }
+
+    QTextDocument &_doc;
+    const CardMarkdownStyle &_style;
+    QTextCursor _cursor;
+    QTextCharFormat _base;
+    std::vector<ListState> _lists;
+    int _quoteDepth = 0;
+    int _itemIndent = 0;
+    bool _pendingItem = false;
+    bool _first;
+};
+
+struct ParsedMarkdown
+{
+    std::unique_ptr<cmark_parser, ParserDeleter> parser;
+    std::unique_ptr<cmark_node, NodeDeleter> root;
+    QByteArray utf8;
+};
+
+ParsedMarkdown parse(const QString &markdown)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    ParsedMarkdown parsed;
+    parsed.parser.reset(cmark_parser_new(CMARK_OPT_DEFAULT));
+    for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
+        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parsed.parser.get(), extension);
+    }
+    parsed.utf8 = markdown.toUtf8();
+    cmark_parser_feed(parsed.parser.get(), parsed.utf8.constData(), size_t(parsed.utf8.size()));
+    parsed.root.reset(cmark_parser_finish(parsed.parser.get()));
+    return parsed;
+}
+
+// Byte offsets of line starts, for cutting a node's source out of the text.
+std::vector<qsizetype> lineStarts(const QByteArray &utf8)
+{
+    std::vector<qsizetype> starts{0};
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8.at(i) == '\n')
+            starts.push_back(i + 1);
+    }
+    return starts;
+}
+
+QByteArray sourceOf(cmark_node *node, const QByteArray &utf8, const std::vector<qsizetype> &starts)
+{
+    const auto line = [&](int n) { return starts[size_t(std::clamp(n, 0, int(starts.size()) - 1))]; };
+    const qsizetype from = line(cmark_node_get_start_line(node) - 1);
+    const int endLine = cmark_node_get_end_line(node);
+    const qsizetype to = endLine < int(starts.size()) ? line(endLine) : utf8.size();
+    return utf8.mid(from, std::max<qsizetype>(0, to - from));
+}
+
+} // namespace
+
+void CardMarkdownDocument::build(QTextDocument &document, const QString &markdown, const CardMarkdownStyle &style)
+{
+    document.clear();
+    const ParsedMarkdown parsed = parse(markdown);
+    Writer writer(document, style, true);
+    writer.blocks(parsed.root.get());
+}
+
+CardMarkdownDocument::CardMarkdownDocument()
+{
+    _document.setUndoRedoEnabled(false);
+}
+
+CardMarkdownDocument::~CardMarkdownDocument() = default;
+
+bool CardMarkdownDocument::update(const QString &markdown, const CardMarkdownStyle &style)
+{
+    if (_built && markdown == _markdown && style == _style)
+        return false;
+    const ParsedMarkdown parsed = parse(markdown);
+    const auto starts = lineStarts(parsed.utf8);
+    std::vector<cmark_node *> nodes;
+    for (cmark_node *node = cmark_node_first_child(parsed.root.get()); node; node = cmark_node_next(node))
+        nodes.push_back(node);
+    std::vector<QByteArray> sources;
+    sources.reserve(nodes.size());
+    for (cmark_node *node : nodes)
+        sources.push_back(sourceOf(node, parsed.utf8, starts));
+
+    // Blocks before the last one of the previous text keep their rendering
+    // while their source is unchanged; a streamed reply only grows at its end.
+    size_t keep = 0;
+    if (_built && style == _style) {
+        const size_t stable = _blocks.empty() ? 0 : _blocks.size() - 1;
+        while (keep < stable && keep < sources.size() && _blocks[keep].source == sources[keep])
+            ++keep;
+    }
+    _markdown = markdown;
+    _style = style;
+    _built = true;
+    if (keep == 0) {
+        _document.clear();
+        _blocks.clear();
+        ++_fullBuilds;
+    } else {
+        QTextCursor cut(&_document);
+        cut.setPosition(_blocks[keep].position);
+        // Removing the separator after the kept block merges the next block
+        // into it, which would hand it that block's format and list.
+        const QTextBlockFormat keptFormat = cut.blockFormat();
+        const QTextCharFormat keptChars = cut.blockCharFormat();
+        QTextList *keptList = cut.block().textList();
+        cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        if (QTextList *list = cut.block().textList(); list != keptList) {
+            list->remove(cut.block());
+            if (keptList)
+                keptList->add(cut.block());
+        }
+        cut.setBlockFormat(keptFormat);
+        cut.setBlockCharFormat(keptChars);
+        _blocks.resize(keep);
+        ++_partialBuilds;
+    }
+    Writer writer(_document, style, keep == 0);
+    for (size_t i = keep; i < nodes.size(); ++i) {
+        _blocks.push_back(Block{sources[i], writer.position()});
+        writer.topLevel(nodes[i]);
+    }
+    return true;
+}
+
+} // namespace tavrio

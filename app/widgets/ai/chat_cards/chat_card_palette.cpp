@@ -18,6 +18,8 @@ ChatCardPalette ChatCardPalette::current()
     ChatCardPalette c;
     c.dark = tokens.isDark();
     c.primary = toQColor(scheme.primary);
+    c.onPrimary = tokens.onPrimaryColor();
+    c.onTertiary = toQColor(scheme.onTertiary);
     c.primaryContainer = toQColor(scheme.primaryContainer);
     c.secondary = toQColor(scheme.secondary);
     c.secondaryContainer = toQColor(scheme.secondaryContainer);

@@ -12,11 +12,13 @@ struct ChatCardPalette
 
     bool dark = false;
     QColor primary;
+    QColor onPrimary;
     QColor primaryContainer;
     QColor secondary;
     QColor secondaryContainer;
     QColor tertiary;
     QColor tertiaryContainer;
+    QColor onTertiary;
     QColor error;
     QColor errorContainer;
     QColor onSurface;

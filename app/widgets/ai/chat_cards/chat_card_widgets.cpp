@@ -37,6 +37,8 @@ QLabel *cardLabel(const QString &text, const QFont &font, const QColor &color, Q
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
+    // Inside a button a label paints with the button's text role.
+    palette.setColor(QPalette::ButtonText, color);
     label->setPalette(palette);
     return label;
 }

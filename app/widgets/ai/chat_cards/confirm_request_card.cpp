@@ -112,7 +112,7 @@ ConfirmRequestCard::ConfirmRequestCard(const ChatMessage &message, ChatPageActio
         buttons->addStretch(1);
         auto *cancel = new StyledPushButton(QStringLiteral("取消"), cardTextButtonStyle(c.tertiary), this);
         cancel->setObjectName(QStringLiteral("confirmCancel"));
-        auto *confirm = new StyledPushButton(QStringLiteral("确认"), cardFilledButtonStyle(c.tertiary, Qt::white), this);
+        auto *confirm = new StyledPushButton(QStringLiteral("确认"), cardFilledButtonStyle(c.tertiary, c.onTertiary), this);
         confirm->setObjectName(QStringLiteral("confirmAccept"));
         for (auto *button : {cancel, confirm}) {
             button->setAccessibleName(button->text());

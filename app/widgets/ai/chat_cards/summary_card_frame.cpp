@@ -4,6 +4,7 @@
 #include "app/widgets/ai/chat_cards/chat_card_widgets.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -110,7 +111,7 @@ void SummaryItemRow::keyPressEvent(QKeyEvent *event)
 
 void SummaryItemRow::paintEvent(QPaintEvent *)
 {
-    if (!_tappable || !(_hovered || hasFocus()))
+    if (!_tappable || !(_hovered || (_keyboardFocus && hasFocus())))
         return;
     QPainter p(this);
     p.fillRect(rect(), ChatCardPalette::current().line(0.05));
@@ -121,6 +122,21 @@ void SummaryItemRow::enterEvent(QEnterEvent *event)
     _hovered = true;
     update();
     QWidget::enterEvent(event);
+}
+
+void SummaryItemRow::focusInEvent(QFocusEvent *event)
+{
+    // Only focus that came from the keyboard is drawn.
+    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void SummaryItemRow::focusOutEvent(QFocusEvent *event)
+{
+    _keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void SummaryItemRow::leaveEvent(QEvent *event)

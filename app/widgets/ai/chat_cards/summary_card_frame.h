@@ -54,10 +54,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     bool _tappable;
     bool _hovered = false;
+    bool _keyboardFocus = false;
 };
 
 } // namespace tavrio

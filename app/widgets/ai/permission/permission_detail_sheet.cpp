@@ -462,6 +462,12 @@ void PermissionDetailSheet::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
+void PermissionDetailSheet::mouseReleaseEvent(QMouseEvent *event)
+{
+    _dragY.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
 BottomSheetHost *PermissionDetailSheet::createHost(QWidget *context, const ChatMessage &message)
 {
     auto *sheet = new PermissionDetailSheet(message);

@@ -66,12 +66,12 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const ChatCardPalette c = ChatCardPalette::current();
-        ButtonStyle style = cardFilledButtonStyle(c.primary, Qt::white);
+        ButtonStyle style = cardFilledButtonStyle(c.primary, c.onPrimary);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const ControlState state = controlState();
         paintButtonBox(p, QRectF(rect()), style, state);
-        const QColor fg = buttonForeground(style, state, Qt::white);
+        const QColor fg = buttonForeground(style, state, c.onPrimary);
         const QFontMetrics metrics(font());
         const int textWidth = metrics.horizontalAdvance(text());
         const int glyph = 18;
@@ -204,9 +204,17 @@ QWidget *PermissionRequestCard::_buildDescription()
 QWidget *PermissionRequestCard::_buildFunctionName()
 {
     const ChatCardPalette c = ChatCardPalette::current();
-    auto *label = elidedLabel(QStringLiteral("函数: ") + _functionName, cardMonoFont(12), c.muted, this);
-    label->setObjectName(QStringLiteral("permissionFunction"));
-    return label;
+    // The prefix keeps the text font: a Chinese fallback inside the monospace line would shift its baseline.
+    auto *line = new QWidget(this);
+    line->setObjectName(QStringLiteral("permissionFunction"));
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(cardLabel(QStringLiteral("函数: "), cardFont(12), c.muted, line));
+    auto *name = elidedLabel(_functionName, cardMonoFont(12), c.muted, line);
+    name->setObjectName(QStringLiteral("permissionFunctionName"));
+    row->addWidget(name, 1);
+    return line;
 }
 
 QWidget *PermissionRequestCard::_buildCommandInfo()

@@ -92,6 +92,7 @@ public:
         resize(width, 100);
     }
     void add(QWidget *sample) { static_cast<QVBoxLayout *>(layout())->addWidget(sample); }
+    void addStretch() { static_cast<QVBoxLayout *>(layout())->addStretch(1); }
     void fit()
     {
         for (int i = 0; i < 4; ++i)

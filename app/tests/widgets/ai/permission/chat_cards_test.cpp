@@ -6,9 +6,11 @@
 #include "app/widgets/ai/chat_cards/summary_card_frame.h"
 #include "app/widgets/ai/chat_cards/todo_summary_card.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
+#include "app/widgets/ai/function_result_renderers/material_glyph.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "base/console.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -217,5 +219,32 @@ TEST_P(ChatCardPictures, SummaryErrorAndConfirmCards)
 
 INSTANTIATE_TEST_SUITE_P(Themes, ChatCardPictures, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "dark" : "light"; });
+
+} // namespace
+
+namespace {
+
+// Every icon the cards name must be a glyph of the installed icon font; a
+// name it lacks would be painted as its letters.
+TEST(ChatCardGlyphs, EveryNamedIconIsInTheFont)
+{
+    const char *names[] = {"arrow_drop_down", "arrow_drop_up", "call_split", "cancel", "check",
+                           "check_box_outline_blank", "check_circle", "check_circle_outline", "checklist_rtl_outlined",
+                           "close", "code", "content_copy", "content_copy_outlined", "delete_outline",
+                           "description_outlined", "edit_note", "edit_outlined", "error_outline",
+                           "folder_copy_outlined", "folder_outlined", "format_align_left", "help_outline",
+                           "info_outline", "input", "insert_drive_file_outlined", "lightbulb_outline", "link",
+                           "radio_button_checked", "radio_button_off", "refresh", "settings", "shield",
+                           "shield_outlined", "sync", "terminal", "warning_amber", "read_more", "edit",
+                           "build_outlined", "create_new_folder_outlined", "note_outlined", "note_add",
+                           "assignment_outlined", "folder_open"};
+    const QFontMetrics metrics(materialIconFont(16));
+    QStringList missing;
+    for (const char *name : names) {
+        if (metrics.horizontalAdvance(materialGlyph(QString::fromLatin1(name))) > 24)
+            missing << QString::fromLatin1(name);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+}
 
 } // namespace

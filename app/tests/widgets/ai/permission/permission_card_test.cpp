@@ -436,6 +436,7 @@ TEST_P(PermissionPictures, CardsPerRiskAndState)
                                                              QStringLiteral("执行命令: ls -la && docker rm web")),
                                            &actions);
     page.add(card);
+    page.addStretch();
     page.fit();
     page.resize(page.width(), page.height() + 620);
     page.show();

@@ -112,7 +112,8 @@ ConfirmRequestCard::ConfirmRequestCard(const ChatMessage &message, ChatPageActio
         buttons->addStretch(1);
         auto *cancel = new StyledPushButton(QStringLiteral("取消"), cardTextButtonStyle(c.tertiary), this);
         cancel->setObjectName(QStringLiteral("confirmCancel"));
-        auto *confirm = new StyledPushButton(QStringLiteral("确认"), cardFilledButtonStyle(c.tertiary, c.onTertiary), this);
+        auto *confirm = new StyledPushButton(QStringLiteral("确认"), cardFilledButtonStyle(c.tertiary, c.onTertiary),
+                                             this);
         confirm->setObjectName(QStringLiteral("confirmAccept"));
         for (auto *button : {cancel, confirm}) {
             button->setAccessibleName(button->text());
@@ -153,13 +154,13 @@ QWidget *ConfirmRequestCard::_buildOptionItem(const Option &option, bool selecte
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
-    row->addWidget(glyphLabel(selected ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_off"), 18,
-                              selected ? c.tertiary : c.onSurfaceVariant, frame),
+    row->addWidget(glyphLabel(selected ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_off"),
+                              18, selected ? c.tertiary : c.onSurfaceVariant, frame),
                    0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(cardLabel(option.label, cardFont(14, isDefault ? QFont::DemiBold : QFont::Normal), c.onSurface,
-                               frame));
+    texts->addWidget(
+        cardLabel(option.label, cardFont(14, isDefault ? QFont::DemiBold : QFont::Normal), c.onSurface, frame));
     if (!option.description.isEmpty()) {
         auto *description = cardLabel(option.description, cardFont(12), c.onSurfaceVariant, frame);
         description->setWordWrap(true);

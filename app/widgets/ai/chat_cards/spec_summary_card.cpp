@@ -49,10 +49,9 @@ SpecSummaryCard::SpecSummaryCard(QList<SpecSummaryItem> items, ItemTap onItemTap
         row->setObjectName(QStringLiteral("specRow"));
         if (item.priority == u"high" || item.priority == u"low") {
             const bool high = item.priority == u"high";
-            auto *tag = new ToolCallBadge(high ? QStringLiteral("高") : QStringLiteral("低"),
-                                          high ? c.error : c.tertiary,
-                                          ChatCardPalette::alpha(high ? c.errorContainer : c.tertiaryContainer, 0.5),
-                                          9, 500, 4);
+            auto *tag = new ToolCallBadge(
+                high ? QStringLiteral("高") : QStringLiteral("低"), high ? c.error : c.tertiary,
+                ChatCardPalette::alpha(high ? c.errorContainer : c.tertiaryContainer, 0.5), 9, 500, 4);
             tag->setObjectName(QStringLiteral("priorityTag"));
             row->addTrailing(tag);
         }

@@ -61,8 +61,7 @@ void SummaryCardFrame::paintEvent(QPaintEvent *)
     p.setPen(QPen(ChatCardPalette::alpha(_family.accent, 0.2), 1));
     p.drawPath(path);
     const int y = _header->geometry().bottom() + 1;
-    p.fillRect(QRect(kDividerIndent, y, width() - 2 * kDividerIndent, 1),
-               ChatCardPalette::alpha(_family.accent, 0.2));
+    p.fillRect(QRect(kDividerIndent, y, width() - 2 * kDividerIndent, 1), ChatCardPalette::alpha(_family.accent, 0.2));
 }
 
 SummaryItemRow::SummaryItemRow(const QString &icon, const QColor &iconColor, const QString &title, bool tappable,
@@ -102,7 +101,8 @@ void SummaryItemRow::mouseReleaseEvent(QMouseEvent *event)
 
 void SummaryItemRow::keyPressEvent(QKeyEvent *event)
 {
-    if (_tappable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (_tappable
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         Q_EMIT tapped();
         return;
     }

@@ -30,7 +30,7 @@ TodoSummaryItem TodoSummaryItem::fromMap(const base::Json &map)
             base::stringMember(map, "description")};
 }
 
-template<class Item>
+template <class Item>
 QList<Item> summaryItemsOf(const ChatMessage &message)
 {
     QList<Item> items;

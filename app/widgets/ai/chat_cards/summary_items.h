@@ -37,7 +37,7 @@ struct TodoSummaryItem
 
 // The metadata "items" of a summary message, each turned by the item's fromMap;
 // empty when the list is absent.
-template<class Item>
+template <class Item>
 QList<Item> summaryItemsOf(const ChatMessage &message);
 
 } // namespace tavrio

@@ -31,7 +31,8 @@ QString CommandRiskDisplay::warning(CommandRiskLevel risk)
     switch (risk) {
     case CommandRiskLevel::medium: return QStringLiteral("⚡ 中等风险：建议检查命令参数");
     case CommandRiskLevel::high: return QStringLiteral("⚠️ 高风险操作：请仔细检查命令参数");
-    case CommandRiskLevel::critical: return QStringLiteral("⚠️ 极危操作：此命令可能造成系统损坏或数据丢失！");
+    case CommandRiskLevel::critical:
+        return QStringLiteral("⚠️ 极危操作：此命令可能造成系统损坏或数据丢失！");
     default: return {};
     }
 }

@@ -191,7 +191,8 @@ QWidget *CustomPermissionRuleDialog::_buildTypeInfo()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(glyphLabel(QStringLiteral("shield"), 16, c.muted, box));
-    auto *label = cardLabel(QStringLiteral("权限类型: ") + _typeDisplayName(_permissionType), cardFont(13), c.muted, box);
+    auto *label = cardLabel(QStringLiteral("权限类型: ") + _typeDisplayName(_permissionType), cardFont(13), c.muted,
+                            box);
     label->setObjectName(QStringLiteral("ruleTypeInfo"));
     row->addWidget(label, 1);
     return box;
@@ -222,8 +223,8 @@ QWidget *CustomPermissionRuleDialog::_buildPatternInput()
     column->setSpacing(6);
     auto *labelRow = new QHBoxLayout;
     labelRow->setSpacing(2);
-    labelRow->addWidget(cardLabel(QStringLiteral("匹配模式（正则表达式）"), cardFont(13, QFont::Medium), c.text, section),
-                        1);
+    labelRow->addWidget(
+        cardLabel(QStringLiteral("匹配模式（正则表达式）"), cardFont(13, QFont::Medium), c.text, section), 1);
     auto *copy = iconButton(QStringLiteral("content_copy"), QStringLiteral("复制"), section);
     copy->setObjectName(QStringLiteral("ruleCopy"));
     connect(copy, &QAbstractButton::clicked, this,
@@ -362,8 +363,8 @@ void CustomPermissionRuleDialog::refresh()
     _errorLine->setVisible(_errorText.has_value());
     if (_errorText) {
         _errorLabel->setToolTip(*_errorText);
-        _errorLabel->setText(_errorLabel->fontMetrics().elidedText(*_errorText, Qt::ElideRight,
-                                                                   std::max(40, kWidth - 60)));
+        _errorLabel->setText(
+            _errorLabel->fontMetrics().elidedText(*_errorText, Qt::ElideRight, std::max(40, kWidth - 60)));
     }
     _confirm->setEnabled(_valid);
 

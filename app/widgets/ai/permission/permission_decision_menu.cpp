@@ -67,12 +67,8 @@ PermissionDecisionMenu::PermissionDecisionMenu(QList<PermissionMenuEntry> entrie
             column->addSpacing(4);
             break;
         }
-        case PermissionMenuEntry::Kind::sectionHeader:
-            column->addWidget(buildSectionHeader(entry));
-            break;
-        case PermissionMenuEntry::Kind::item:
-            column->addWidget(buildItem(i));
-            break;
+        case PermissionMenuEntry::Kind::sectionHeader: column->addWidget(buildSectionHeader(entry)); break;
+        case PermissionMenuEntry::Kind::item: column->addWidget(buildItem(i)); break;
         }
     }
 }

@@ -272,8 +272,8 @@ QWidget *PermissionDetailSheet::_buildCommandSection()
     const ChatCardPalette c = ChatCardPalette::current();
     Section s = section(QStringLiteral("commandSection"), QStringLiteral("terminal"), QStringLiteral("命令信息"),
                         c.muted, this);
-    const bool risky = parsed && (parsed->riskLevel == CommandRiskLevel::high
-                                  || parsed->riskLevel == CommandRiskLevel::critical);
+    const bool risky =
+        parsed && (parsed->riskLevel == CommandRiskLevel::high || parsed->riskLevel == CommandRiskLevel::critical);
     s.box->setColors(s.box->fill(), risky ? ChatCardPalette::alpha(c.error, 0.3) : c.line(0.1));
     if (parsed) {
         const QColor colour = CommandRiskDisplay::detailColor(parsed->riskLevel).value_or(c.error);
@@ -282,8 +282,8 @@ QWidget *PermissionDetailSheet::_buildCommandSection()
                                         colour, ChatCardPalette::alpha(colour, 0.2), 11, 600, 4, s.box);
         badge->setObjectName(QStringLiteral("riskBadge"));
         s.head->addWidget(badge);
-        auto *category = new ToolCallBadge(CommandRiskDisplay::categoryLabel(parsed->category), c.muted,
-                                           c.line(0.08), 11, 400, 4, s.box);
+        auto *category = new ToolCallBadge(CommandRiskDisplay::categoryLabel(parsed->category), c.muted, c.line(0.08),
+                                           11, 400, 4, s.box);
         category->setObjectName(QStringLiteral("categoryChip"));
         s.head->addWidget(category);
     }
@@ -297,12 +297,13 @@ QWidget *PermissionDetailSheet::_buildCommandSection()
         auto *dirRow = new QHBoxLayout;
         dirRow->setSpacing(6);
         dirRow->addWidget(glyphLabel(QStringLiteral("folder_outlined"), 14, c.muted, s.box), 0, Qt::AlignTop);
-        dirRow->addWidget(selectable(cardLabel(QStringLiteral("工作目录: ") + workingDir, cardMonoFont(12), c.muted, s.box)),
-                          1);
+        dirRow->addWidget(
+            selectable(cardLabel(QStringLiteral("工作目录: ") + workingDir, cardMonoFont(12), c.muted, s.box)), 1);
         s.body->addLayout(dirRow);
     }
     if (parsed && !CommandRiskDisplay::warning(parsed->riskLevel).isEmpty()) {
-        auto *warning = new TintBox(ChatCardPalette::alpha(c.error, 0.08), ChatCardPalette::alpha(c.error, 0.2), 8, s.box);
+        auto *warning = new TintBox(ChatCardPalette::alpha(c.error, 0.08), ChatCardPalette::alpha(c.error, 0.2), 8,
+                                    s.box);
         warning->setObjectName(QStringLiteral("riskWarning"));
         auto *warningRow = new QHBoxLayout(warning);
         warningRow->setContentsMargins(10, 8, 10, 8);
@@ -325,8 +326,8 @@ QWidget *PermissionDetailSheet::_buildFilePathSection()
     const bool deleting = _permissionTypeStr == u"file_delete";
     Section s = section(QStringLiteral("filePathSection"),
                         deleting ? QStringLiteral("delete_outline") : QStringLiteral("folder_outlined"),
-                        deleting ? QStringLiteral("删除文件") : QStringLiteral("文件路径"), deleting ? c.error : c.muted,
-                        this);
+                        deleting ? QStringLiteral("删除文件") : QStringLiteral("文件路径"),
+                        deleting ? c.error : c.muted, this);
     if (deleting)
         s.box->setColors(s.box->fill(), ChatCardPalette::alpha(c.error, 0.3));
     s.body->addWidget(_buildInfoRow(QStringLiteral("insert_drive_file_outlined"), QStringLiteral("路径"), path, s.box));
@@ -368,8 +369,8 @@ QWidget *PermissionDetailSheet::_buildArgumentsSection()
 {
     const ChatCardPalette c = ChatCardPalette::current();
     const QString json = fullJson(_args);
-    Section s = section(QStringLiteral("argumentsSection"), QStringLiteral("input"), QStringLiteral("请求参数"), c.muted,
-                        this);
+    Section s = section(QStringLiteral("argumentsSection"), QStringLiteral("input"), QStringLiteral("请求参数"),
+                        c.muted, this);
     auto *copy = _buildCopyButton(json, s.box);
     copy->setObjectName(QStringLiteral("argumentsCopy"));
     s.head->addWidget(copy);

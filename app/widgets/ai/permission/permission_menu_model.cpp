@@ -117,9 +117,7 @@ QList<PermissionMenuEntry> PermissionMenuModel::_buildPermissionMenuItems() cons
 {
     QList<PermissionMenuEntry> items;
     switch (permissionFamilyOf(_permissionType)) {
-    case PermissionFamily::command:
-        items = _buildCommandMenuItems();
-        break;
+    case PermissionFamily::command: items = _buildCommandMenuItems(); break;
     case PermissionFamily::git: {
         const QString action = arg("action");
         items << onceItem()
@@ -142,9 +140,7 @@ QList<PermissionMenuEntry> PermissionMenuModel::_buildPermissionMenuItems() cons
               << plainItem(QStringLiteral("记住此文件夹"), QStringLiteral("folder_outlined"),
                            PermissionDecision::allowAndRememberPattern);
         break;
-    case PermissionFamily::other:
-        items << onceItem() << allowAllItem(QStringLiteral("本次会话全部允许"));
-        break;
+    case PermissionFamily::other: items << onceItem() << allowAllItem(QStringLiteral("本次会话全部允许")); break;
     }
     if (!_suggestedPattern.isEmpty()) {
         PermissionMenuEntry custom;

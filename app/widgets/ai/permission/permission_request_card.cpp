@@ -294,8 +294,8 @@ QWidget *PermissionRequestCard::_buildFilePathInfo()
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(6);
-    row->addWidget(glyphLabel(deleting ? QStringLiteral("delete_outline") : QStringLiteral("folder_outlined"), 14,
-                              colour, box));
+    row->addWidget(
+        glyphLabel(deleting ? QStringLiteral("delete_outline") : QStringLiteral("folder_outlined"), 14, colour, box));
     auto *text = monoElided(path, deleting ? c.error : c.text, box);
     text->setObjectName(QStringLiteral("filePath"));
     row->addWidget(text, 1);
@@ -343,8 +343,8 @@ QWidget *PermissionRequestCard::_buildRememberedRulesHint(int count)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(glyphLabel(QStringLiteral("shield"), 14, c.primary, box));
-    auto *text = cardLabel(QStringLiteral("已有 ") + QString::number(count) + QStringLiteral(" 条授权规则"), cardFont(11),
-                           c.primary, box);
+    auto *text = cardLabel(QStringLiteral("已有 ") + QString::number(count) + QStringLiteral(" 条授权规则"),
+                           cardFont(11), c.primary, box);
     text->setObjectName(QStringLiteral("rememberedRulesText"));
     row->addWidget(text, 1);
     return box;
@@ -354,8 +354,8 @@ QWidget *PermissionRequestCard::_buildDecisionResult()
 {
     const ChatCardPalette c = ChatCardPalette::current();
     const QColor colour = isDenied() ? c.error : c.green();
-    auto *box = new TintBox(ChatCardPalette::alpha(colour, 0.1), isDenied() ? QColor() : ChatCardPalette::alpha(colour, 0.4),
-                            8, this);
+    auto *box = new TintBox(ChatCardPalette::alpha(colour, 0.1),
+                            isDenied() ? QColor() : ChatCardPalette::alpha(colour, 0.4), 8, this);
     box->setObjectName(QStringLiteral("decisionResult"));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 8, 10, 8);
@@ -376,13 +376,15 @@ QWidget *PermissionRequestCard::_buildActionButtons()
     auto *row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 2, 0, 0);
     row->setSpacing(8);
-    auto *deny = new StyledPushButton(QStringLiteral("拒绝"), cardFilledButtonStyle(c.errorContainer, c.error), buttons);
+    auto *deny = new StyledPushButton(QStringLiteral("拒绝"), cardFilledButtonStyle(c.errorContainer, c.error),
+                                      buttons);
     deny->setObjectName(QStringLiteral("permissionDeny"));
     deny->setAccessibleName(deny->text());
     deny->setEnabled(enabled);
     deny->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(deny, &QPushButton::clicked, this,
-            [this] { _handlePermissionDecision({PermissionDecision::deny, std::nullopt, std::nullopt}); });
+    connect(deny, &QPushButton::clicked, this, [this] {
+        _handlePermissionDecision({PermissionDecision::deny, std::nullopt, std::nullopt});
+    });
     auto *allow = new DropDownButton(QStringLiteral("允许一次"), buttons);
     allow->setObjectName(QStringLiteral("permissionAllowMenu"));
     allow->setEnabled(enabled);
@@ -479,8 +481,7 @@ QCoro::Task<void> PermissionRequestCard::_handleCustomRule()
         this, _model.customRuleValue(), _model.permissionType(), _model.suggestedPattern());
     if (!self || !pattern || pattern->isEmpty())
         co_return;
-    co_await self->_handlePermissionDecision(
-        {PermissionDecision::allowAndRememberPattern, std::nullopt, *pattern});
+    co_await self->_handlePermissionDecision({PermissionDecision::allowAndRememberPattern, std::nullopt, *pattern});
 }
 
 } // namespace tavrio

@@ -41,8 +41,7 @@ ChatMessage confirmMessage(Json meta)
 }
 
 const Json kOptions = Json::array({Json{{"key", "keep"}, {"label", "保留原文件"}, {"description", "不覆盖已有内容"}},
-                                   Json{{"key", "overwrite"}, {"label", "覆盖"}},
-                                   Json{{"label", "另存为副本"}}});
+                                   Json{{"key", "overwrite"}, {"label", "覆盖"}}, Json{{"label", "另存为副本"}}});
 
 QString cardText(QWidget *root, const char *name)
 {
@@ -53,7 +52,10 @@ QString cardText(QWidget *root, const char *name)
 class ChatCardsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { base::setConsoleSinkForTesting([](const QString &) {}); }
+    void SetUp() override
+    {
+        base::setConsoleSinkForTesting([](const QString &) {});
+    }
     void TearDown() override { base::setConsoleSinkForTesting({}); }
     ScopedKitTheme theme{false};
 };
@@ -121,8 +123,10 @@ TEST_F(ChatCardsTest, ConfirmCardOptionsAndAnswers)
 
     {
         // Open: both buttons take the default; an option sends its own key (position when keyless).
-        ConfirmRequestCard card(confirmMessage(Json{{"requestId", "q1"}, {"confirmTitle", "文件已存在"},
-                                                    {"confirmOptions", kOptions}, {"confirmDefaultOption", "keep"}}),
+        ConfirmRequestCard card(confirmMessage(Json{{"requestId", "q1"},
+                                                    {"confirmTitle", "文件已存在"},
+                                                    {"confirmOptions", kOptions},
+                                                    {"confirmDefaultOption", "keep"}}),
                                 &actions);
         EXPECT_EQ(cardText(&card, "confirmState"), QStringLiteral("需要确认"));
         EXPECT_EQ(cardText(&card, "confirmTitle"), QStringLiteral("文件已存在"));
@@ -152,8 +156,10 @@ TEST_F(ChatCardsTest, ConfirmCardOptionsAndAnswers)
     }
     {
         // Answered: the choice is marked and inert, the others still answer, the buttons are gone.
-        ConfirmRequestCard card(confirmMessage(Json{{"requestId", "q1"}, {"confirmOptions", kOptions},
-                                                    {"confirmDecision", "overwrite"}, {"confirmMessage", "请选择"}}),
+        ConfirmRequestCard card(confirmMessage(Json{{"requestId", "q1"},
+                                                    {"confirmOptions", kOptions},
+                                                    {"confirmDecision", "overwrite"},
+                                                    {"confirmMessage", "请选择"}}),
                                 &actions);
         EXPECT_EQ(cardText(&card, "confirmState"), QStringLiteral("已确认"));
         EXPECT_EQ(cardText(&card, "confirmChosen"), QStringLiteral("已选择: 覆盖"));
@@ -181,18 +187,21 @@ TEST_P(ChatCardPictures, SummaryErrorAndConfirmCards)
     RecordingActions actions;
     {
         CardPage page(400);
-        page.add(new GroupCreatedCard({GroupCreatedItem{QStringLiteral("产品设计")}, GroupCreatedItem::fromMap(Json::object())}));
+        page.add(new GroupCreatedCard(
+            {GroupCreatedItem{QStringLiteral("产品设计")}, GroupCreatedItem::fromMap(Json::object())}));
         page.add(new SpecSummaryCard(
             {SpecSummaryItem::fromMap(Json{{"title", "登录流程规格"}, {"status", "draft"}, {"priority", "high"}}),
-             SpecSummaryItem::fromMap(Json{{"title", "同步冲突的处理"}, {"status", "in_progress"}, {"priority", "low"}}),
-             SpecSummaryItem::fromMap(Json{{"title", "一个很长很长的规格标题，会在卡片的宽度里被省略号截断显示"},
-                                           {"status", "completed"}}),
+             SpecSummaryItem::fromMap(
+                 Json{{"title", "同步冲突的处理"}, {"status", "in_progress"}, {"priority", "low"}}),
+             SpecSummaryItem::fromMap(
+                 Json{{"title", "一个很长很长的规格标题，会在卡片的宽度里被省略号截断显示"}, {"status", "completed"}}),
              SpecSummaryItem::fromMap(Json{{"title", "待定的规格"}})},
             {}));
-        page.add(new TodoSummaryCard({TodoSummaryItem::fromMap(Json{{"title", "写单元测试"}, {"status", "in_progress"}}),
-                                      TodoSummaryItem::fromMap(Json{{"title", "更新文档"}, {"status", "completed"}}),
-                                      TodoSummaryItem::fromMap(Json{{"title", "发布版本"}})},
-                                     {}));
+        page.add(
+            new TodoSummaryCard({TodoSummaryItem::fromMap(Json{{"title", "写单元测试"}, {"status", "in_progress"}}),
+                                 TodoSummaryItem::fromMap(Json{{"title", "更新文档"}, {"status", "completed"}}),
+                                 TodoSummaryItem::fromMap(Json{{"title", "发布版本"}})},
+                                {}));
         ChatMessage error(QStringLiteral("e1"), ChatMessageRole::assistant, ChatMessageType::error,
                           QStringLiteral("模型服务暂时不可用：请求超时（30 秒），请稍后重试。"));
         page.add(new ErrorContentCard(error, &actions));
@@ -201,12 +210,14 @@ TEST_P(ChatCardPictures, SummaryErrorAndConfirmCards)
     }
     {
         CardPage page(420);
-        page.add(new ConfirmRequestCard(confirmMessage(Json{{"requestId", "q1"}, {"confirmTitle", "目标文件已存在"},
+        page.add(new ConfirmRequestCard(confirmMessage(Json{{"requestId", "q1"},
+                                                            {"confirmTitle", "目标文件已存在"},
                                                             {"confirmMessage", "notes/plan.md 已经存在，要如何处理？"},
                                                             {"confirmOptions", kOptions},
                                                             {"confirmDefaultOption", "keep"}}),
                                         &actions));
-        page.add(new ConfirmRequestCard(confirmMessage(Json{{"requestId", "q1"}, {"confirmTitle", "目标文件已存在"},
+        page.add(new ConfirmRequestCard(confirmMessage(Json{{"requestId", "q1"},
+                                                            {"confirmTitle", "目标文件已存在"},
                                                             {"confirmOptions", kOptions},
                                                             {"confirmDefaultOption", "keep"},
                                                             {"confirmDecision", "overwrite"}}),
@@ -228,16 +239,50 @@ namespace {
 // name it lacks would be painted as its letters.
 TEST(ChatCardGlyphs, EveryNamedIconIsInTheFont)
 {
-    const char *names[] = {"arrow_drop_down", "arrow_drop_up", "call_split", "cancel", "check",
-                           "check_box_outline_blank", "check_circle", "check_circle_outline", "checklist_rtl_outlined",
-                           "close", "code", "content_copy", "content_copy_outlined", "delete_outline",
-                           "description_outlined", "edit_note", "edit_outlined", "error_outline",
-                           "folder_copy_outlined", "folder_outlined", "format_align_left", "help_outline",
-                           "info_outline", "input", "insert_drive_file_outlined", "lightbulb_outline", "link",
-                           "radio_button_checked", "radio_button_off", "refresh", "settings", "shield",
-                           "shield_outlined", "sync", "terminal", "warning_amber", "read_more", "edit",
-                           "build_outlined", "create_new_folder_outlined", "note_outlined", "note_add",
-                           "assignment_outlined", "folder_open"};
+    const char *names[] = {"arrow_drop_down",
+                           "arrow_drop_up",
+                           "call_split",
+                           "cancel",
+                           "check",
+                           "check_box_outline_blank",
+                           "check_circle",
+                           "check_circle_outline",
+                           "checklist_rtl_outlined",
+                           "close",
+                           "code",
+                           "content_copy",
+                           "content_copy_outlined",
+                           "delete_outline",
+                           "description_outlined",
+                           "edit_note",
+                           "edit_outlined",
+                           "error_outline",
+                           "folder_copy_outlined",
+                           "folder_outlined",
+                           "format_align_left",
+                           "help_outline",
+                           "info_outline",
+                           "input",
+                           "insert_drive_file_outlined",
+                           "lightbulb_outline",
+                           "link",
+                           "radio_button_checked",
+                           "radio_button_off",
+                           "refresh",
+                           "settings",
+                           "shield",
+                           "shield_outlined",
+                           "sync",
+                           "terminal",
+                           "warning_amber",
+                           "read_more",
+                           "edit",
+                           "build_outlined",
+                           "create_new_folder_outlined",
+                           "note_outlined",
+                           "note_add",
+                           "assignment_outlined",
+                           "folder_open"};
     const QFontMetrics metrics(materialIconFont(16));
     QStringList missing;
     for (const char *name : names) {

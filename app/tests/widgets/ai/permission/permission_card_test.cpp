@@ -53,7 +53,10 @@ QString labelText(QWidget *root, const char *name)
 class PermissionCardTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { base::setConsoleSinkForTesting([](const QString &) {}); }
+    void SetUp() override
+    {
+        base::setConsoleSinkForTesting([](const QString &) {});
+    }
     void TearDown() override { base::setConsoleSinkForTesting({}); }
     ScopedKitTheme theme{false};
 };
@@ -70,21 +73,47 @@ TEST_F(PermissionCardTest, MenuItemsFollowTheFamilyInEitherSpelling)
     };
     using D = PermissionDecision;
     const Row rows[] = {
-        {"git_operations", Json{{"action", "status"}}, {"允许一次", "记住此操作", "全部允许"},
-         {D::allowOnce, D::allowAndRememberExact, D::allowAll}, QStringLiteral("git status")},
-        {"git_operations", Json::object(), {"允许一次", "记住此操作", "全部允许"},
-         {D::allowOnce, D::allowAndRememberExact, D::allowAll}, QString()},
-        {"noteWrite", Json::object(), {"允许一次", "记住此笔记", "本次会话全部允许"},
-         {D::allowOnce, D::allowAndRememberExact, D::allowAll}, QString()},
-        {"taskRead", Json::object(), {"允许一次", "记住此任务", "本次会话全部允许"},
-         {D::allowOnce, D::allowAndRememberExact, D::allowAll}, QString()},
-        {"file_delete", Json{{"path", "/w/a.txt"}}, {"允许一次", "记住此路径", "记住此文件夹"},
-         {D::allowOnce, D::allowAndRememberExact, D::allowAndRememberPattern}, QString()},
-        {"file_read", Json{{"path", "/w/a.txt"}}, {"允许一次", "记住此路径", "记住此文件夹"},
-         {D::allowOnce, D::allowAndRememberExact, D::allowAndRememberPattern}, QString()},
+        {"git_operations",
+         Json{{"action", "status"}},
+         {"允许一次", "记住此操作", "全部允许"},
+         {D::allowOnce, D::allowAndRememberExact, D::allowAll},
+         QStringLiteral("git status")},
+        {"git_operations",
+         Json::object(),
+         {"允许一次", "记住此操作", "全部允许"},
+         {D::allowOnce, D::allowAndRememberExact, D::allowAll},
+         QString()},
+        {"noteWrite",
+         Json::object(),
+         {"允许一次", "记住此笔记", "本次会话全部允许"},
+         {D::allowOnce, D::allowAndRememberExact, D::allowAll},
+         QString()},
+        {"taskRead",
+         Json::object(),
+         {"允许一次", "记住此任务", "本次会话全部允许"},
+         {D::allowOnce, D::allowAndRememberExact, D::allowAll},
+         QString()},
+        {"file_delete",
+         Json{{"path", "/w/a.txt"}},
+         {"允许一次", "记住此路径", "记住此文件夹"},
+         {D::allowOnce, D::allowAndRememberExact, D::allowAndRememberPattern},
+         QString()},
+        {"file_read",
+         Json{{"path", "/w/a.txt"}},
+         {"允许一次", "记住此路径", "记住此文件夹"},
+         {D::allowOnce, D::allowAndRememberExact, D::allowAndRememberPattern},
+         QString()},
         // The direct chat path's camelCase names fall to the plain menu.
-        {"fileRead", Json{{"path", "/w/a.txt"}}, {"允许一次", "本次会话全部允许"}, {D::allowOnce, D::allowAll}, QString()},
-        {"bashCommand", Json{{"command", "ls"}}, {"允许一次", "本次会话全部允许"}, {D::allowOnce, D::allowAll}, QString()},
+        {"fileRead",
+         Json{{"path", "/w/a.txt"}},
+         {"允许一次", "本次会话全部允许"},
+         {D::allowOnce, D::allowAll},
+         QString()},
+        {"bashCommand",
+         Json{{"command", "ls"}},
+         {"允许一次", "本次会话全部允许"},
+         {D::allowOnce, D::allowAll},
+         QString()},
         {"", Json::object(), {"允许一次", "本次会话全部允许"}, {D::allowOnce, D::allowAll}, QString()},
         {"command_execute", Json::object(), {"允许一次"}, {D::allowOnce}, QString()},
     };
@@ -119,7 +148,8 @@ TEST_F(PermissionCardTest, CommandMenusFollowRiskAndSubCommands)
 {
     // A simple critical command offers only once, untinted modes never carry "推荐".
     {
-        const PermissionMenuModel model(permissionMessage(QStringLiteral("command_execute"), Json{{"command", "rm -rf /"}}));
+        const PermissionMenuModel model(
+            permissionMessage(QStringLiteral("command_execute"), Json{{"command", "rm -rf /"}}));
         const QList<Entry> entries = model._buildPermissionMenuItems();
         EXPECT_EQ(itemLabels(entries), QStringList{QStringLiteral("仅一次")});
         EXPECT_EQ(entries[0].tintRisk, CommandRiskLevel::critical);
@@ -129,7 +159,8 @@ TEST_F(PermissionCardTest, CommandMenusFollowRiskAndSubCommands)
     {
         const PermissionMenuModel model(permissionMessage(QStringLiteral("command_execute"), Json{{"command", "   "}}));
         const QList<Entry> entries = model._buildPermissionMenuItems();
-        EXPECT_EQ(itemLabels(entries), (QStringList{"仅一次", "记住此命令", "记住命令组合", "记住命令前缀", "全部允许"}));
+        EXPECT_EQ(itemLabels(entries),
+                  (QStringList{"仅一次", "记住此命令", "记住命令组合", "记住命令前缀", "全部允许"}));
         for (const Entry &e : entries) {
             EXPECT_TRUE(e.subtitle.isEmpty());
             EXPECT_FALSE(e.tintRisk);
@@ -142,11 +173,12 @@ TEST_F(PermissionCardTest, CommandMenusFollowRiskAndSubCommands)
     ASSERT_EQ(parsed.subCommands.size(), 2);
     ASSERT_EQ(parsed.subCommands[0].category, CommandCategory::readonly);
     ASSERT_EQ(parsed.subCommands[1].riskLevel, CommandRiskLevel::high);
-    const PermissionMenuModel model(permissionMessage(QStringLiteral("command_execute"), Json{{"command", line.toStdString()}}));
+    const PermissionMenuModel model(
+        permissionMessage(QStringLiteral("command_execute"), Json{{"command", line.toStdString()}}));
     const QList<Entry> entries = model._buildPermissionMenuItems();
-    EXPECT_EQ(itemLabels(entries),
-              (QStringList{"仅一次（全部执行）", "--", "[命令 1]", "仅一次", "记住此命令", "记住命令组合", "记住命令前缀",
-                           "全部允许", "--", "[命令 2]", "仅一次", "记住此命令", "记住命令组合", "记住命令前缀"}));
+    EXPECT_EQ(itemLabels(entries), (QStringList{"仅一次（全部执行）", "--", "[命令 1]", "仅一次", "记住此命令",
+                                                "记住命令组合", "记住命令前缀", "全部允许", "--", "[命令 2]", "仅一次",
+                                                "记住此命令", "记住命令组合", "记住命令前缀"}));
     EXPECT_EQ(entries[2].subtitle, QStringLiteral("ls -la"));
     EXPECT_EQ(entries[9].risk, CommandRiskLevel::high);
     QStringList recommended;
@@ -211,15 +243,17 @@ TEST_F(PermissionCardTest, StatesHintsAndInfoSections)
                                    &actions);
         EXPECT_EQ(labelText(&card, "permissionTitle"), QStringLiteral("🔒 权限请求"));
         EXPECT_EQ(card.findChild<ToolCallBadge *>(QStringLiteral("riskBadge"))->text(), QStringLiteral("⛔ 极危"));
-        EXPECT_EQ(labelText(&card, "riskWarningText"), QStringLiteral("⚠️ 极危操作：此命令可能造成系统损坏或数据丢失！"));
+        EXPECT_EQ(labelText(&card, "riskWarningText"),
+                  QStringLiteral("⚠️ 极危操作：此命令可能造成系统损坏或数据丢失！"));
         EXPECT_EQ(labelText(&card, "rememberedRulesText"), QStringLiteral("已有 3 条授权规则"));
         EXPECT_TRUE(labelText(&card, "permissionHintText").startsWith(u'"'));
         EXPECT_NE(card.findChild<QWidget *>(QStringLiteral("permissionDeny")), nullptr);
     }
     for (const char *decision : {"allowAlways", "allow"}) {
-        PermissionRequestCard card(permissionMessage(QStringLiteral("command_execute"), Json{{"command", "ls"}},
-                                                     Json{{"permissionDecision", decision}, {"rememberedRuleCount", 2}}),
-                                   &actions);
+        PermissionRequestCard card(
+            permissionMessage(QStringLiteral("command_execute"), Json{{"command", "ls"}},
+                              Json{{"permissionDecision", decision}, {"rememberedRuleCount", 2}}),
+            &actions);
         EXPECT_EQ(labelText(&card, "permissionTitle"), QStringLiteral("✅ 已允许"));
         EXPECT_EQ(labelText(&card, "decisionText"), QStringLiteral("✅ 已允许"));
         EXPECT_EQ(card.findChild<QWidget *>(QStringLiteral("permissionHint")), nullptr);
@@ -237,9 +271,9 @@ TEST_F(PermissionCardTest, StatesHintsAndInfoSections)
     }
     {
         // No function name: neither the function line nor the command info, whatever args hold.
-        PermissionRequestCard card(permissionMessage(QStringLiteral("command_execute"), Json{{"command", "ls"}},
-                                                     Json{{"functionName", ""}}),
-                                   &actions);
+        PermissionRequestCard card(
+            permissionMessage(QStringLiteral("command_execute"), Json{{"command", "ls"}}, Json{{"functionName", ""}}),
+            &actions);
         EXPECT_EQ(card.findChild<QWidget *>(QStringLiteral("commandInfo")), nullptr);
         EXPECT_EQ(card.findChild<QWidget *>(QStringLiteral("permissionFunction")), nullptr);
         EXPECT_EQ(card.findChild<QWidget *>(QStringLiteral("rememberedRules")), nullptr);
@@ -255,9 +289,8 @@ TEST_F(PermissionCardTest, StatesHintsAndInfoSections)
     }
     {
         // Without a request id nothing can be decided.
-        PermissionRequestCard card(permissionMessage(QStringLiteral("noteRead"), Json::object(),
-                                                     Json{{"requestId", nullptr}}),
-                                   &actions);
+        PermissionRequestCard card(
+            permissionMessage(QStringLiteral("noteRead"), Json::object(), Json{{"requestId", nullptr}}), &actions);
         EXPECT_FALSE(card.findChild<QAbstractButton *>(QStringLiteral("permissionDeny"))->isEnabled());
         EXPECT_FALSE(card.findChild<QAbstractButton *>(QStringLiteral("permissionAllowMenu"))->isEnabled());
     }
@@ -387,10 +420,47 @@ TEST_F(PermissionCardTest, CustomRuleSendsTheTrimmedPatternAndNothingForBlanks)
     EXPECT_EQ(actions.permissionCalls.size(), 1);
 }
 
+TEST_F(PermissionCardTest, DetailsLinkOpensTheSheetInEveryState)
+{
+    RecordingActions actions;
+    for (const char *decision : {"", "deny"}) {
+        CardPage page;
+        Json meta = Json::object();
+        if (*decision)
+            meta["permissionDecision"] = decision;
+        auto *card = new PermissionRequestCard(
+            permissionMessage(QStringLiteral("file_write"), Json{{"path", "/w/a.md"}}, meta), &actions);
+        page.add(card);
+        page.fit();
+        page.show();
+        card->findChild<QAbstractButton *>(QStringLiteral("permissionDetails"))->click();
+        PermissionDetailSheet *sheet = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if ((sheet = top->findChild<PermissionDetailSheet *>()) && sheet->isVisible())
+                    return true;
+            return false;
+            },
+            5000));
+        auto *host = qobject_cast<BottomSheetHost *>(sheet->parentWidget());
+        ASSERT_NE(host, nullptr);
+        EXPECT_DOUBLE_EQ(host->heightShare(), 0.65);
+        EXPECT_NE(sheet->findChild<QWidget *>(QStringLiteral("filePathSection")), nullptr);
+        sheet->findChild<QAbstractButton *>(QStringLiteral("detailClose"))->click();
+        ASSERT_TRUE(waitUntil([&] { return !host || !host->isVisible(); }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(actions.permissionCalls.isEmpty());
+}
+
 class PermissionPictures : public ::testing::TestWithParam<bool>
 {
 protected:
-    void SetUp() override { base::setConsoleSinkForTesting([](const QString &) {}); }
+    void SetUp() override
+    {
+        base::setConsoleSinkForTesting([](const QString &) {});
+    }
     void TearDown() override { base::setConsoleSinkForTesting({}); }
 };
 
@@ -420,21 +490,21 @@ TEST_P(PermissionPictures, CardsPerRiskAndState)
     for (const Sample &s : risks) {
         CardPage page(420);
         const QString command = base::stringMember(s.args, "command").value_or(QString());
-        page.add(new PermissionRequestCard(
-            permissionMessage(QString::fromLatin1(s.type), s.args, s.meta,
-                              command.isEmpty() ? QStringLiteral("AI 请求访问一个资源") : QStringLiteral("执行命令: ") + command),
-            &actions));
+        page.add(
+            new PermissionRequestCard(permissionMessage(QString::fromLatin1(s.type), s.args, s.meta,
+                                                        command.isEmpty() ? QStringLiteral("AI 请求访问一个资源")
+                                                                          : QStringLiteral("执行命令: ") + command),
+                                      &actions));
         page.fit();
         savePng(page, QString::fromLatin1(s.png), GetParam());
     }
 
     // The open menu of a compound command, drawn over its card.
     CardPage page(420);
-    auto *card = new PermissionRequestCard(permissionMessage(QStringLiteral("command_execute"),
-                                                             Json{{"command", "ls -la && docker rm web"}},
-                                                             Json{{"suggestedPattern", "^ls -la$"}},
-                                                             QStringLiteral("执行命令: ls -la && docker rm web")),
-                                           &actions);
+    auto *card = new PermissionRequestCard(
+        permissionMessage(QStringLiteral("command_execute"), Json{{"command", "ls -la && docker rm web"}},
+                          Json{{"suggestedPattern", "^ls -la$"}}, QStringLiteral("执行命令: ls -la && docker rm web")),
+        &actions);
     page.add(card);
     page.addStretch();
     page.fit();
@@ -454,10 +524,13 @@ TEST_P(PermissionPictures, DetailSheet)
     window.show();
     const ChatMessage message = permissionMessage(
         QStringLiteral("command_execute"),
-        Json{{"command", "docker rm web && rm -rf /tmp/build"}, {"workingDir", "/home/me/project"},
-             {"timeout", 30}, {"env", Json::array({"CI=1", "NODE_ENV=production", "LONG_VARIABLE_NAME=some-long-value"})},
+        Json{{"command", "docker rm web && rm -rf /tmp/build"},
+             {"workingDir", "/home/me/project"},
+             {"timeout", 30},
+             {"env", Json::array({"CI=1", "NODE_ENV=production", "LONG_VARIABLE_NAME=some-long-value"})},
              {"note", nullptr}},
-        Json{{"functionName", "command_execute"}}, QStringLiteral("AI 请求执行命令: docker rm web && rm -rf /tmp/build"));
+        Json{{"functionName", "command_execute"}},
+        QStringLiteral("AI 请求执行命令: docker rm web && rm -rf /tmp/build"));
     BottomSheetHost *host = PermissionDetailSheet::createHost(&window, message);
     host->open();
     auto *sheet = static_cast<PermissionDetailSheet *>(host->dialog());
@@ -480,18 +553,22 @@ TEST_F(PermissionCardTest, DetailSheetSections)
         PermissionDetailSheet sheet(bare);
         EXPECT_EQ(sheet.findChild<ToolCallBadge *>(QStringLiteral("typeChip"))->text(), QStringLiteral("权限请求"));
         EXPECT_NE(sheet.findChild<QWidget *>(QStringLiteral("descriptionSection")), nullptr);
-        for (const char *absent : {"functionSection", "commandSection", "filePathSection", "gitSection", "argumentsSection"})
+        for (const char *absent :
+             {"functionSection", "commandSection", "filePathSection", "gitSection", "argumentsSection"})
             EXPECT_EQ(sheet.findChild<QWidget *>(QString::fromLatin1(absent)), nullptr) << absent;
     }
     EXPECT_EQ(PermissionDetailSheet::_getPermissionTypeLabel(QStringLiteral("fileDelete")), QStringLiteral("删除权限"));
-    EXPECT_EQ(PermissionDetailSheet::_getPermissionTypeLabel(QStringLiteral("file_delete")), QStringLiteral("文件删除"));
-    EXPECT_EQ(PermissionDetailSheet::_getPermissionTypeLabel(QStringLiteral("git_operations")), QStringLiteral("Git操作"));
+    EXPECT_EQ(PermissionDetailSheet::_getPermissionTypeLabel(QStringLiteral("file_delete")),
+              QStringLiteral("文件删除"));
+    EXPECT_EQ(PermissionDetailSheet::_getPermissionTypeLabel(QStringLiteral("git_operations")),
+              QStringLiteral("Git操作"));
     EXPECT_EQ(PermissionDetailSheet::_getPermissionTypeLabel(QStringLiteral("mcp_call")), QStringLiteral("权限请求"));
     EXPECT_EQ(PermissionDetailSheet::_formatValue(std::nullopt), QStringLiteral("null"));
     EXPECT_EQ(PermissionDetailSheet::_formatValue(Json(nullptr)), QStringLiteral("null"));
     EXPECT_EQ(PermissionDetailSheet::_formatValue(Json::array({"a", "b", "c"})),
               QStringLiteral("[\n  \"a\",\n  \"b\",\n  \"c\"\n]"));
-    const QString cut = PermissionDetailSheet::_formatValue(Json::array({"alpha-beta-gamma", "delta-epsilon", "zeta-eta-theta"}));
+    const QString cut = PermissionDetailSheet::_formatValue(
+        Json::array({"alpha-beta-gamma", "delta-epsilon", "zeta-eta-theta"}));
     EXPECT_EQ(cut.size(), 63);
     EXPECT_TRUE(cut.endsWith(QStringLiteral("...")));
     EXPECT_EQ(PermissionDetailSheet::_formatValue(Json(30)), QStringLiteral("30"));
@@ -501,7 +578,8 @@ TEST_F(PermissionCardTest, DetailSheetSections)
         EXPECT_NE(blank.findChild<QWidget *>(QStringLiteral("commandSection")), nullptr);
         EXPECT_EQ(blank.findChild<QWidget *>(QStringLiteral("riskBadge")), nullptr);
         EXPECT_EQ(blank.findChild<QWidget *>(QStringLiteral("riskWarning")), nullptr);
-        PermissionDetailSheet low(permissionMessage(QStringLiteral("command_execute"), Json{{"command", "npm install"}}));
+        PermissionDetailSheet low(
+            permissionMessage(QStringLiteral("command_execute"), Json{{"command", "npm install"}}));
         EXPECT_EQ(low.findChild<ToolCallBadge *>(QStringLiteral("riskBadge"))->background(),
                   ChatCardPalette::alpha(QColor(0x8B, 0xC3, 0x4A), 0.2));
     }
@@ -509,7 +587,9 @@ TEST_F(PermissionCardTest, DetailSheetSections)
         PermissionDetailSheet sheet(permissionMessage(QStringLiteral("file_delete"), Json{{"path", "/w/a.txt"}}));
         EXPECT_EQ(labelText(&sheet, "filePathSectionTitle"), QStringLiteral("删除文件"));
         PermissionDetailSheet git(permissionMessage(QStringLiteral("git_operations"), Json{{"action", "status"}}));
-        EXPECT_EQ(git.findChild<QWidget *>(QStringLiteral("gitSection"))->findChildren<QWidget *>(QStringLiteral("infoRow")).size(),
+        EXPECT_EQ(git.findChild<QWidget *>(QStringLiteral("gitSection"))
+                      ->findChildren<QWidget *>(QStringLiteral("infoRow"))
+                      .size(),
                   1);
     }
     // The arguments' copy button takes the whole pretty JSON, not the cut values.

@@ -34,7 +34,10 @@ void typePattern(Dialog &dialog, const QString &value)
 class RuleDialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { base::setConsoleSinkForTesting([](const QString &) {}); }
+    void SetUp() override
+    {
+        base::setConsoleSinkForTesting([](const QString &) {});
+    }
     void TearDown() override { base::setConsoleSinkForTesting({}); }
     ScopedKitTheme theme{false};
 };
@@ -150,15 +153,18 @@ TEST_F(RuleDialogTest, ShowYieldsTheTrimmedPatternOrNone)
         auto task = Dialog::show(&window, QStringLiteral("npm test"), QStringLiteral("command_execute"),
                                  QStringLiteral(" ^npm test$ "));
         Dialog *dialog = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitUntil(
+            [&] {
             dialog = window.findChild<Dialog *>();
             if (!dialog)
                 for (QWidget *top : QApplication::topLevelWidgets())
                     if ((dialog = top->findChild<Dialog *>()))
                         break;
             return dialog && dialog->isVisible();
-        }, 5000));
-        dialog->findChild<QPushButton *>(confirm ? QStringLiteral("ruleConfirm") : QStringLiteral("ruleCancel"))->click();
+            },
+            5000));
+        dialog->findChild<QPushButton *>(confirm ? QStringLiteral("ruleConfirm") : QStringLiteral("ruleCancel"))
+            ->click();
         const std::optional<QString> result = finishWithin(std::move(task), 5000);
         if (confirm)
             EXPECT_EQ(result, QStringLiteral("^npm test$"));

@@ -1,8 +1,10 @@
 #include "app/widgets/ai/permission/permission_decision_menu.h"
 
+#include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/ai/chat_cards/chat_card_palette.h"
 #include "app/widgets/ai/chat_cards/chat_card_widgets.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_styles.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
 #include "app/widgets/ai/permission/command_risk_display.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
@@ -82,7 +84,7 @@ QWidget *PermissionDecisionMenu::buildSectionHeader(const PermissionMenuEntry &e
     row->setContentsMargins(10, 6, 10, 4);
     row->setSpacing(6);
     row->addWidget(cardLabel(entry.label, cardFont(12, QFont::DemiBold), c.text, header));
-    const auto tint = CommandRiskDisplay::modeIconTint(entry.risk).value_or(QColor(ChatCardPalette::kGreen));
+    const QColor tint = BubbleStyles::getRiskColor(entry.risk, AppTheme::current());
     auto *badge = new ToolCallBadge(CommandRiskDisplay::mark(entry.risk) + u' ' + CommandRiskDisplay::label(entry.risk),
                                     tint, ChatCardPalette::alpha(tint, 0.15), 10, 500, 4, header);
     badge->setObjectName(QStringLiteral("sectionRisk"));

@@ -109,8 +109,8 @@ PermissionRequestCard::PermissionRequestCard(const ChatMessage &message, ChatPag
     _functionName = base::stringMember(meta, "functionName").value_or(QString());
     _decision = base::stringMember(meta, "permissionDecision");
     int rememberedRules = 0;
-    if (const auto it = meta.find("rememberedRuleCount"); it != meta.end() && it->is_number_integer())
-        rememberedRules = it->get<int>();
+    if (const auto it = meta.find("rememberedRuleCount"); it != meta.end() && it->is_number())
+        rememberedRules = int(it->get<double>());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -241,10 +241,15 @@ QWidget *PermissionRequestCard::_buildCommandInfo()
         auto *badges = new QHBoxLayout;
         badges->setSpacing(6);
         const QColor risk = BubbleStyles::getRiskColor(parsed->riskLevel, AppTheme::current());
-        auto *badge = new ToolCallBadge(CommandRiskDisplay::mark(parsed->riskLevel) + u' '
-                                            + CommandRiskDisplay::label(parsed->riskLevel),
-                                        risk, ChatCardPalette::alpha(risk, 0.15), 11, 600, 4, info);
+        auto *badge = new TintBox(ChatCardPalette::alpha(risk, 0.15), ChatCardPalette::alpha(risk, 0.4), 4, info);
         badge->setObjectName(QStringLiteral("riskBadge"));
+        auto *badgeRow = new QHBoxLayout(badge);
+        badgeRow->setContentsMargins(6, 2, 6, 2);
+        auto *badgeText = cardLabel(CommandRiskDisplay::mark(parsed->riskLevel) + u' '
+                                        + CommandRiskDisplay::label(parsed->riskLevel),
+                                    cardFont(11, QFont::DemiBold), risk, badge);
+        badgeText->setObjectName(QStringLiteral("riskBadgeText"));
+        badgeRow->addWidget(badgeText);
         badges->addWidget(badge);
         auto *category = new ToolCallBadge(CommandRiskDisplay::categoryLabel(parsed->category), c.muted, c.line(0.08),
                                            11, 400, 4, info);

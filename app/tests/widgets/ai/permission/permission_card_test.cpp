@@ -242,7 +242,7 @@ TEST_F(PermissionCardTest, StatesHintsAndInfoSections)
                                                      Json{{"rememberedRuleCount", 3}}),
                                    &actions);
         EXPECT_EQ(labelText(&card, "permissionTitle"), QStringLiteral("🔒 权限请求"));
-        EXPECT_EQ(card.findChild<ToolCallBadge *>(QStringLiteral("riskBadge"))->text(), QStringLiteral("⛔ 极危"));
+        EXPECT_EQ(labelText(&card, "riskBadgeText"), QStringLiteral("⛔ 极危"));
         EXPECT_EQ(labelText(&card, "riskWarningText"),
                   QStringLiteral("⚠️ 极危操作：此命令可能造成系统损坏或数据丢失！"));
         EXPECT_EQ(labelText(&card, "rememberedRulesText"), QStringLiteral("已有 3 条授权规则"));

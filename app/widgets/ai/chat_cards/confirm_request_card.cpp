@@ -15,7 +15,7 @@ namespace tavrio {
 
 namespace {
 
-std::optional<QString> metaText(const ChatMessage &message, const char *key)
+std::optional<QString> confirmMetaText(const ChatMessage &message, const char *key)
 {
     if (!message.metadata || !message.metadata->is_object())
         return std::nullopt;
@@ -60,14 +60,14 @@ QString ConfirmRequestCard::_getOptionLabel(const ChatMessage &message, const QS
 }
 
 ConfirmRequestCard::ConfirmRequestCard(const ChatMessage &message, ChatPageActions *actions, QWidget *parent)
-    : QWidget(parent), _actions(actions), _requestId(metaText(message, "requestId"))
+    : QWidget(parent), _actions(actions), _requestId(confirmMetaText(message, "requestId"))
 {
     setObjectName(message.id);
     const ChatCardPalette c = ChatCardPalette::current();
-    const QString title = metaText(message, "confirmTitle").value_or(message.content);
-    const QString explanation = metaText(message, "confirmMessage").value_or(QString());
-    const std::optional<QString> defaultKey = metaText(message, "confirmDefaultOption");
-    const std::optional<QString> decision = metaText(message, "confirmDecision");
+    const QString title = confirmMetaText(message, "confirmTitle").value_or(message.content);
+    const QString explanation = confirmMetaText(message, "confirmMessage").value_or(QString());
+    const std::optional<QString> defaultKey = confirmMetaText(message, "confirmDefaultOption");
+    const std::optional<QString> decision = confirmMetaText(message, "confirmDecision");
     const bool answered = decision.has_value();
     const QList<Option> options = optionsOf(message);
 

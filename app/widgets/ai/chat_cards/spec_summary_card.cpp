@@ -11,7 +11,7 @@ namespace tavrio {
 
 namespace {
 
-QColor statusColor(const QString &status, const ChatCardPalette &c)
+QColor specStatusColor(const QString &status, const ChatCardPalette &c)
 {
     if (status == u"draft")
         return c.tertiary;
@@ -45,7 +45,7 @@ SpecSummaryCard::SpecSummaryCard(QList<SpecSummaryItem> items, ItemTap onItemTap
     auto *frame = new SummaryCardFrame({c.primaryContainer, c.primary}, QStringLiteral("description_outlined"), title,
                                        this);
     for (const SpecSummaryItem &item : _items) {
-        auto *row = new SummaryItemRow(statusIcon(item.status), statusColor(item.status, c), item.title, true);
+        auto *row = new SummaryItemRow(statusIcon(item.status), specStatusColor(item.status, c), item.title, true);
         row->setObjectName(QStringLiteral("specRow"));
         if (item.priority == u"high" || item.priority == u"low") {
             const bool high = item.priority == u"high";

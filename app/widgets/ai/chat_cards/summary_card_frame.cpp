@@ -17,8 +17,8 @@ namespace tavrio {
 
 namespace {
 
-constexpr int kRadius = 10;
-constexpr int kDividerIndent = 12;
+constexpr int kSummaryRadius = 10;
+constexpr int kSummaryDividerIndent = 12;
 
 } // namespace
 
@@ -56,12 +56,13 @@ void SummaryCardFrame::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSummaryRadius, kSummaryRadius);
     p.fillPath(path, ChatCardPalette::alpha(_family.background, 0.15));
     p.setPen(QPen(ChatCardPalette::alpha(_family.accent, 0.2), 1));
     p.drawPath(path);
     const int y = _header->geometry().bottom() + 1;
-    p.fillRect(QRect(kDividerIndent, y, width() - 2 * kDividerIndent, 1), ChatCardPalette::alpha(_family.accent, 0.2));
+    p.fillRect(QRect(kSummaryDividerIndent, y, width() - 2 * kSummaryDividerIndent, 1),
+               ChatCardPalette::alpha(_family.accent, 0.2));
 }
 
 SummaryItemRow::SummaryItemRow(const QString &icon, const QColor &iconColor, const QString &title, bool tappable,

@@ -6,7 +6,7 @@ namespace tavrio {
 
 namespace {
 
-QString textOr(const base::Json &map, const char *key, const QString &fallback)
+QString summaryTextOr(const base::Json &map, const char *key, const QString &fallback)
 {
     return base::stringMember(map, key).value_or(fallback);
 }
@@ -15,19 +15,20 @@ QString textOr(const base::Json &map, const char *key, const QString &fallback)
 
 GroupCreatedItem GroupCreatedItem::fromMap(const base::Json &map)
 {
-    return {textOr(map, "title", QStringLiteral("未命名分组"))};
+    return {summaryTextOr(map, "title", QStringLiteral("未命名分组"))};
 }
 
 SpecSummaryItem SpecSummaryItem::fromMap(const base::Json &map)
 {
-    return {textOr(map, "id", {}), textOr(map, "title", {}), textOr(map, "status", QStringLiteral("pending")),
-            textOr(map, "priority", QStringLiteral("medium"))};
+    return {summaryTextOr(map, "id", {}), summaryTextOr(map, "title", {}),
+            summaryTextOr(map, "status", QStringLiteral("pending")),
+            summaryTextOr(map, "priority", QStringLiteral("medium"))};
 }
 
 TodoSummaryItem TodoSummaryItem::fromMap(const base::Json &map)
 {
-    return {textOr(map, "id", {}), textOr(map, "title", {}), textOr(map, "status", QStringLiteral("pending")),
-            base::stringMember(map, "description")};
+    return {summaryTextOr(map, "id", {}), summaryTextOr(map, "title", {}),
+            summaryTextOr(map, "status", QStringLiteral("pending")), base::stringMember(map, "description")};
 }
 
 template <class Item>

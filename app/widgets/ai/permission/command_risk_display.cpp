@@ -1,6 +1,17 @@
 #include "app/widgets/ai/permission/command_risk_display.h"
 
+#include <stdexcept>
+
 namespace tavrio {
+
+std::optional<ParsedCommand> CommandRiskDisplay::tryParse(const QString &command)
+{
+    try {
+        return CommandParser::parse(command);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
 
 QString CommandRiskDisplay::mark(CommandRiskLevel risk)
 {

@@ -12,6 +12,9 @@ namespace tavrio {
 // How the permission views show a command's risk, category and approval modes.
 struct CommandRiskDisplay
 {
+    // The parsed command, none for a line the parser refuses.
+    static std::optional<ParsedCommand> tryParse(const QString &command);
+
     static QString mark(CommandRiskLevel risk);
     static QString label(CommandRiskLevel risk);
     // Empty for safe and low commands.

@@ -24,10 +24,10 @@ namespace tavrio {
 
 namespace {
 
-constexpr QRgb kTeal = 0xFF0F6D61;
-constexpr QRgb kTitleDark = 0xFF17202B;
+constexpr QRgb kRuleTitleTeal = 0xFF0F6D61;
+constexpr QRgb kRuleTitleDark = 0xFF17202B;
 
-QRegularExpression compiled(const QString &pattern)
+QRegularExpression compiledRulePattern(const QString &pattern)
 {
     return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption);
 }
@@ -43,7 +43,7 @@ QString ruleArgKey(const QString &permissionType)
     }
 }
 
-QLineEdit *monoField(const QString &placeholder, QWidget *parent)
+QLineEdit *ruleMonoField(const QString &placeholder, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setFrame(false);
@@ -57,7 +57,7 @@ QLineEdit *monoField(const QString &placeholder, QWidget *parent)
     return field;
 }
 
-void setTextColour(QWidget *widget, const QColor &colour)
+void setRuleTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Text, colour);
@@ -65,7 +65,7 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-ChromeIconButton *iconButton(const QString &glyph, const QString &label, QWidget *parent)
+ChromeIconButton *ruleIconButton(const QString &glyph, const QString &label, QWidget *parent)
 {
     auto *button = new ChromeIconButton(glyph, 16, DesktopLayoutTokens::current().iconButtonStyle(), parent);
     button->setToolTip(label);
@@ -116,7 +116,7 @@ QString CustomPermissionRuleDialog::_simplifyError(const QString &error)
 std::optional<bool> CustomPermissionRuleDialog::ruleAllows(const QString &permissionType, const QString &pattern,
                                                            const QString &value)
 {
-    if (!compiled(pattern).isValid())
+    if (!compiledRulePattern(pattern).isValid())
         return std::nullopt;
     // A remembered rule must cover the whole value (and every simple command of
     // a command line), so the test asks the rule itself rather than searching.
@@ -145,10 +145,10 @@ CustomPermissionRuleDialog::CustomPermissionRuleDialog(std::optional<QString> cu
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(glyphLabel(QStringLiteral("edit_note"), 20, QColor::fromRgba(kTeal), this));
+    titleRow->addWidget(glyphLabel(QStringLiteral("edit_note"), 20, QColor::fromRgba(kRuleTitleTeal), this));
     // The dark title text is for the light surface; the dark theme takes its own text colour.
     auto *title = cardLabel(QStringLiteral("自定义授权规则"), cardFont(16, QFont::Bold),
-                            c.dark ? c.text : QColor::fromRgba(kTitleDark), this);
+                            c.dark ? c.text : QColor::fromRgba(kRuleTitleDark), this);
     title->setObjectName(QStringLiteral("ruleDialogTitle"));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
@@ -225,12 +225,12 @@ QWidget *CustomPermissionRuleDialog::_buildPatternInput()
     labelRow->setSpacing(2);
     labelRow->addWidget(
         cardLabel(QStringLiteral("匹配模式（正则表达式）"), cardFont(13, QFont::Medium), c.text, section), 1);
-    auto *copy = iconButton(QStringLiteral("content_copy"), QStringLiteral("复制"), section);
+    auto *copy = ruleIconButton(QStringLiteral("content_copy"), QStringLiteral("复制"), section);
     copy->setObjectName(QStringLiteral("ruleCopy"));
     connect(copy, &QAbstractButton::clicked, this,
             [this] { copyWithToast(this, _patternField->text(), QStringLiteral("已复制到剪贴板")); });
     labelRow->addWidget(copy);
-    auto *reset = iconButton(QStringLiteral("refresh"), QStringLiteral("重置"), section);
+    auto *reset = ruleIconButton(QStringLiteral("refresh"), QStringLiteral("重置"), section);
     reset->setObjectName(QStringLiteral("ruleReset"));
     connect(reset, &QAbstractButton::clicked, this, [this] {
         _patternField->setText(_suggestedPattern);
@@ -242,7 +242,7 @@ QWidget *CustomPermissionRuleDialog::_buildPatternInput()
     _patternBox = new TintBox(c.surface, c.line(0.16), 8, section);
     auto *fieldRow = new QHBoxLayout(_patternBox);
     fieldRow->setContentsMargins(10, 7, 10, 7);
-    _patternField = monoField(QStringLiteral("输入正则表达式..."), _patternBox);
+    _patternField = ruleMonoField(QStringLiteral("输入正则表达式..."), _patternBox);
     _patternField->setObjectName(QStringLiteral("rulePattern"));
     _patternField->setText(_suggestedPattern);
     connect(_patternField, &QLineEdit::textEdited, this, &CustomPermissionRuleDialog::_validatePattern);
@@ -291,7 +291,7 @@ QWidget *CustomPermissionRuleDialog::_buildTestSection()
     auto *fieldBox = new TintBox(c.surface, c.line(0.16), 8, section);
     auto *fieldRow = new QHBoxLayout(fieldBox);
     fieldRow->setContentsMargins(10, 7, 10, 7);
-    _testField = monoField(QStringLiteral("输入测试值..."), fieldBox);
+    _testField = ruleMonoField(QStringLiteral("输入测试值..."), fieldBox);
     _testField->setObjectName(QStringLiteral("ruleTestValue"));
     connect(_testField, &QLineEdit::textChanged, this, [this] {
         _testResult.reset();
@@ -325,7 +325,7 @@ void CustomPermissionRuleDialog::_validatePattern(const QString &text)
         _valid = false;
         _errorText = QStringLiteral("模式不能为空");
     } else {
-        const QRegularExpression expression = compiled(text);
+        const QRegularExpression expression = compiledRulePattern(text);
         _valid = expression.isValid();
         if (_valid)
             _errorText.reset();
@@ -355,7 +355,7 @@ void CustomPermissionRuleDialog::_runTestMatch()
 void CustomPermissionRuleDialog::refresh()
 {
     const ChatCardPalette c = ChatCardPalette::current();
-    setTextColour(_patternField, _valid ? c.text : c.error);
+    setRuleTextColour(_patternField, _valid ? c.text : c.error);
     if (_valid)
         _patternBox->setColors(c.surface, c.line(0.16), 1);
     else
@@ -373,13 +373,13 @@ void CustomPermissionRuleDialog::refresh()
         _resultLabel->setText(*_testResult);
         if (_matched == true) {
             _resultBox->setColors(ChatCardPalette::alpha(c.green(), 0.1), c.green());
-            setTextColour(_resultLabel, c.green());
+            setRuleTextColour(_resultLabel, c.green());
         } else if (_matched == false) {
             _resultBox->setColors(ChatCardPalette::alpha(c.error, 0.08), c.error);
-            setTextColour(_resultLabel, c.error);
+            setRuleTextColour(_resultLabel, c.error);
         } else {
             _resultBox->setColors(c.surfaceSoft, QColor());
-            setTextColour(_resultLabel, c.text);
+            setRuleTextColour(_resultLabel, c.text);
         }
     }
 }

@@ -21,10 +21,10 @@ namespace tavrio {
 namespace {
 
 // A menu row: hover and keyboard focus tint it; its children only show.
-class MenuRow final : public DesktopPressable
+class PermissionMenuRow final : public DesktopPressable
 {
 public:
-    MenuRow(const QString &text, QWidget *parent) : DesktopPressable(text, parent)
+    PermissionMenuRow(const QString &text, QWidget *parent) : DesktopPressable(text, parent)
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -97,7 +97,7 @@ QWidget *PermissionDecisionMenu::buildItem(int index)
 {
     const PermissionMenuEntry &entry = _entries.at(index);
     const ChatCardPalette c = ChatCardPalette::current();
-    auto *item = new MenuRow(entry.label, this);
+    auto *item = new PermissionMenuRow(entry.label, this);
     item->setObjectName(QStringLiteral("menuItem_") + QString::number(index));
     item->setEnabled(_enabled);
     auto *row = new QHBoxLayout(item);

@@ -25,11 +25,11 @@ namespace tavrio {
 
 namespace {
 
-constexpr int kRadius = 20;
-constexpr int kHandleTop = 12;
-constexpr QSize kHandle{36, 4};
+constexpr int kPermissionSheetRadius = 20;
+constexpr int kPermissionHandleTop = 12;
+constexpr QSize kPermissionHandle{36, 4};
 
-struct TypeRow
+struct PermissionTypeRow
 {
     const char *type;
     const char *label;
@@ -37,7 +37,7 @@ struct TypeRow
 };
 
 // Both spellings: the agent's tool types and the direct chat path's names.
-constexpr TypeRow kTypes[] = {
+constexpr PermissionTypeRow kPermissionTypeRows[] = {
     {"file_read", "文件读取", "read_more"},
     {"file_write", "文件写入", "edit"},
     {"file_delete", "文件删除", "delete_outline"},
@@ -61,16 +61,16 @@ constexpr TypeRow kTypes[] = {
     {"taskDelete", "任务删除", "delete_outline"},
 };
 
-const TypeRow *typeRow(const QString &type)
+const PermissionTypeRow *permissionTypeRow(const QString &type)
 {
-    for (const TypeRow &row : kTypes) {
+    for (const PermissionTypeRow &row : kPermissionTypeRows) {
         if (type == QLatin1String(row.type))
             return &row;
     }
     return nullptr;
 }
 
-QLabel *selectable(QLabel *label)
+QLabel *selectableText(QLabel *label)
 {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setWordWrap(true);
@@ -78,14 +78,15 @@ QLabel *selectable(QLabel *label)
 }
 
 // A framed section: a head bar over a body column.
-struct Section
+struct SheetSection
 {
     TintBox *box;
     QHBoxLayout *head;
     QVBoxLayout *body;
 };
 
-Section section(const QString &name, const QString &icon, const QString &title, const QColor &accent, QWidget *parent)
+SheetSection sheetSection(const QString &name, const QString &icon, const QString &title, const QColor &accent,
+                          QWidget *parent)
 {
     const ChatCardPalette c = ChatCardPalette::current();
     auto *box = new TintBox(c.surfaceSoft, c.line(0.1), 12, parent);
@@ -112,13 +113,13 @@ Section section(const QString &name, const QString &icon, const QString &title, 
 
 QString PermissionDetailSheet::_getPermissionTypeLabel(const QString &permissionType)
 {
-    const TypeRow *row = typeRow(permissionType);
+    const PermissionTypeRow *row = permissionTypeRow(permissionType);
     return row ? QString::fromUtf8(row->label) : QStringLiteral("权限请求");
 }
 
 QString PermissionDetailSheet::_getPermissionTypeIcon(const QString &permissionType)
 {
-    const TypeRow *row = typeRow(permissionType);
+    const PermissionTypeRow *row = permissionTypeRow(permissionType);
     return row ? QString::fromLatin1(row->icon) : QStringLiteral("shield_outlined");
 }
 
@@ -156,7 +157,7 @@ PermissionDetailSheet::PermissionDetailSheet(ChatMessage message, QWidget *paren
     _args = args != meta.end() && args->is_object() ? *args : base::Json::object();
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, kHandleTop + kHandle.height() + 4, 0, 0);
+    column->setContentsMargins(0, kPermissionHandleTop + kPermissionHandle.height() + 4, 0, 0);
     column->setSpacing(0);
     _header = _buildHeader();
     column->addWidget(_header);
@@ -240,19 +241,19 @@ QWidget *PermissionDetailSheet::_buildHeader()
 QWidget *PermissionDetailSheet::_buildDescriptionSection()
 {
     const ChatCardPalette c = ChatCardPalette::current();
-    Section s = section(QStringLiteral("descriptionSection"), QStringLiteral("description_outlined"),
-                        QStringLiteral("请求描述"), c.muted, this);
-    s.body->addWidget(selectable(cardLabel(_message.content, cardFont(13), c.text, s.box)));
+    SheetSection s = sheetSection(QStringLiteral("descriptionSection"), QStringLiteral("description_outlined"),
+                                  QStringLiteral("请求描述"), c.muted, this);
+    s.body->addWidget(selectableText(cardLabel(_message.content, cardFont(13), c.text, s.box)));
     return s.box;
 }
 
 QWidget *PermissionDetailSheet::_buildFunctionInfoSection()
 {
     const ChatCardPalette c = ChatCardPalette::current();
-    Section s = section(QStringLiteral("functionSection"), QStringLiteral("code"), QStringLiteral("函数名称"), c.muted,
-                        this);
+    SheetSection s = sheetSection(QStringLiteral("functionSection"), QStringLiteral("code"), QStringLiteral("函数名称"),
+                                  c.muted, this);
     auto *row = new QHBoxLayout;
-    row->addWidget(selectable(cardLabel(_functionName, cardMonoFont(13, QFont::Medium), c.text, s.box)), 1);
+    row->addWidget(selectableText(cardLabel(_functionName, cardMonoFont(13, QFont::Medium), c.text, s.box)), 1);
     row->addWidget(_buildCopyButton(_functionName, s.box), 0, Qt::AlignTop);
     s.body->addLayout(row);
     return s.box;
@@ -264,14 +265,10 @@ QWidget *PermissionDetailSheet::_buildCommandSection()
     if (command.isEmpty())
         return nullptr;
     const QString workingDir = base::stringMember(_args, "workingDir").value_or(QString());
-    std::optional<ParsedCommand> parsed;
-    try {
-        parsed = CommandParser::parse(command);
-    } catch (const std::exception &) {
-    }
+    const std::optional<ParsedCommand> parsed = CommandRiskDisplay::tryParse(command);
     const ChatCardPalette c = ChatCardPalette::current();
-    Section s = section(QStringLiteral("commandSection"), QStringLiteral("terminal"), QStringLiteral("命令信息"),
-                        c.muted, this);
+    SheetSection s = sheetSection(QStringLiteral("commandSection"), QStringLiteral("terminal"),
+                                  QStringLiteral("命令信息"), c.muted, this);
     const bool risky =
         parsed && (parsed->riskLevel == CommandRiskLevel::high || parsed->riskLevel == CommandRiskLevel::critical);
     s.box->setColors(s.box->fill(), risky ? ChatCardPalette::alpha(c.error, 0.3) : c.line(0.1));
@@ -288,7 +285,7 @@ QWidget *PermissionDetailSheet::_buildCommandSection()
         s.head->addWidget(category);
     }
     auto *row = new QHBoxLayout;
-    auto *text = selectable(cardLabel(command, cardMonoFont(13), c.text, s.box));
+    auto *text = selectableText(cardLabel(command, cardMonoFont(13), c.text, s.box));
     text->setObjectName(QStringLiteral("commandText"));
     row->addWidget(text, 1);
     row->addWidget(_buildCopyButton(command, s.box), 0, Qt::AlignTop);
@@ -298,7 +295,7 @@ QWidget *PermissionDetailSheet::_buildCommandSection()
         dirRow->setSpacing(6);
         dirRow->addWidget(glyphLabel(QStringLiteral("folder_outlined"), 14, c.muted, s.box), 0, Qt::AlignTop);
         dirRow->addWidget(
-            selectable(cardLabel(QStringLiteral("工作目录: ") + workingDir, cardMonoFont(12), c.muted, s.box)), 1);
+            selectableText(cardLabel(QStringLiteral("工作目录: ") + workingDir, cardMonoFont(12), c.muted, s.box)), 1);
         s.body->addLayout(dirRow);
     }
     if (parsed && !CommandRiskDisplay::warning(parsed->riskLevel).isEmpty()) {
@@ -324,10 +321,10 @@ QWidget *PermissionDetailSheet::_buildFilePathSection()
         return nullptr;
     const ChatCardPalette c = ChatCardPalette::current();
     const bool deleting = _permissionTypeStr == u"file_delete";
-    Section s = section(QStringLiteral("filePathSection"),
-                        deleting ? QStringLiteral("delete_outline") : QStringLiteral("folder_outlined"),
-                        deleting ? QStringLiteral("删除文件") : QStringLiteral("文件路径"),
-                        deleting ? c.error : c.muted, this);
+    SheetSection s = sheetSection(QStringLiteral("filePathSection"),
+                                  deleting ? QStringLiteral("delete_outline") : QStringLiteral("folder_outlined"),
+                                  deleting ? QStringLiteral("删除文件") : QStringLiteral("文件路径"),
+                                  deleting ? c.error : c.muted, this);
     if (deleting)
         s.box->setColors(s.box->fill(), ChatCardPalette::alpha(c.error, 0.3));
     s.body->addWidget(_buildInfoRow(QStringLiteral("insert_drive_file_outlined"), QStringLiteral("路径"), path, s.box));
@@ -337,8 +334,8 @@ QWidget *PermissionDetailSheet::_buildFilePathSection()
 QWidget *PermissionDetailSheet::_buildGitOperationSection()
 {
     const ChatCardPalette c = ChatCardPalette::current();
-    Section s = section(QStringLiteral("gitSection"), QStringLiteral("call_split"), QStringLiteral("Git 操作"), c.muted,
-                        this);
+    SheetSection s = sheetSection(QStringLiteral("gitSection"), QStringLiteral("call_split"),
+                                  QStringLiteral("Git 操作"), c.muted, this);
     s.body->addWidget(_buildInfoRow(QStringLiteral("settings"), QStringLiteral("操作类型"),
                                     base::stringMember(_args, "action").value_or(QString()), s.box));
     const QString extra = base::stringMember(_args, "args").value_or(QString());
@@ -359,7 +356,7 @@ QWidget *PermissionDetailSheet::_buildInfoRow(const QString &icon, const QString
     layout->addWidget(glyphLabel(icon, 14, c.muted, row), 0, Qt::AlignTop);
     layout->addWidget(cardLabel(label + QStringLiteral(": "), cardFont(12, QFont::Medium), c.muted, row), 0,
                       Qt::AlignTop);
-    auto *text = selectable(cardLabel(value, cardMonoFont(12), c.text, row));
+    auto *text = selectableText(cardLabel(value, cardMonoFont(12), c.text, row));
     text->setObjectName(QStringLiteral("infoValue"));
     layout->addWidget(text, 1);
     return row;
@@ -369,8 +366,8 @@ QWidget *PermissionDetailSheet::_buildArgumentsSection()
 {
     const ChatCardPalette c = ChatCardPalette::current();
     const QString json = fullJson(_args);
-    Section s = section(QStringLiteral("argumentsSection"), QStringLiteral("input"), QStringLiteral("请求参数"),
-                        c.muted, this);
+    SheetSection s = sheetSection(QStringLiteral("argumentsSection"), QStringLiteral("input"),
+                                  QStringLiteral("请求参数"), c.muted, this);
     auto *copy = _buildCopyButton(json, s.box);
     copy->setObjectName(QStringLiteral("argumentsCopy"));
     s.head->addWidget(copy);
@@ -380,7 +377,7 @@ QWidget *PermissionDetailSheet::_buildArgumentsSection()
         auto *key = new ToolCallBadge(QString::fromStdString(it.key()), c.muted, c.line(0.08), 11, 500, 4, s.box);
         key->setFont(cardMonoFont(11));
         row->addWidget(key, 0, Qt::AlignTop);
-        auto *value = selectable(cardLabel(_formatValue(it.value()), cardMonoFont(12), c.text, s.box));
+        auto *value = selectableText(cardLabel(_formatValue(it.value()), cardMonoFont(12), c.text, s.box));
         value->setObjectName(QStringLiteral("argValue_") + QString::fromStdString(it.key()));
         row->addWidget(value, 1);
         s.body->addLayout(row);
@@ -435,10 +432,11 @@ void PermissionDetailSheet::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     // Rounded on top only: the sheet runs off the bottom edge.
-    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kRadius), kRadius, kRadius);
+    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kPermissionSheetRadius), kPermissionSheetRadius,
+                        kPermissionSheetRadius);
     p.fillPath(path, tokens.neutralSurfaceRaisedColor());
-    QRectF handle(QPointF(0, 0), QSizeF(kHandle));
-    handle.moveCenter(QPointF(width() / 2.0, kHandleTop + kHandle.height() / 2.0));
+    QRectF handle(QPointF(0, 0), QSizeF(kPermissionHandle));
+    handle.moveCenter(QPointF(width() / 2.0, kPermissionHandleTop + kPermissionHandle.height() / 2.0));
     QPainterPath bar;
     bar.addRoundedRect(handle, 2, 2);
     p.fillPath(bar, ChatCardPalette::alpha(tokens.neutralFaintColor(), 0.4));

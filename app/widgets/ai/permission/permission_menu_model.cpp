@@ -10,17 +10,8 @@ namespace tavrio {
 
 namespace {
 
-std::optional<ParsedCommand> tryParse(const QString &command)
-{
-    try {
-        return CommandParser::parse(command);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
-PermissionMenuEntry plainItem(const QString &label, const QString &icon, PermissionDecision decision,
-                              const QString &subtitle = {})
+PermissionMenuEntry plainMenuItem(const QString &label, const QString &icon, PermissionDecision decision,
+                                  const QString &subtitle = {})
 {
     PermissionMenuEntry entry;
     entry.label = label;
@@ -30,25 +21,25 @@ PermissionMenuEntry plainItem(const QString &label, const QString &icon, Permiss
     return entry;
 }
 
-PermissionMenuEntry onceItem(const QString &label = QStringLiteral("允许一次"))
+PermissionMenuEntry onceMenuItem(const QString &label = QStringLiteral("允许一次"))
 {
-    return plainItem(label, QStringLiteral("check_circle_outline"), PermissionDecision::allowOnce);
+    return plainMenuItem(label, QStringLiteral("check_circle_outline"), PermissionDecision::allowOnce);
 }
 
-PermissionMenuEntry allowAllItem(const QString &label)
+PermissionMenuEntry allowAllMenuItem(const QString &label)
 {
-    return plainItem(label, QStringLiteral("check_box_outline_blank"), PermissionDecision::allowAll);
+    return plainMenuItem(label, QStringLiteral("check_box_outline_blank"), PermissionDecision::allowAll);
 }
 
-PermissionMenuEntry divider()
+PermissionMenuEntry menuDivider()
 {
     PermissionMenuEntry entry;
     entry.kind = PermissionMenuEntry::Kind::divider;
     return entry;
 }
 
-PermissionMenuEntry modeItem(const std::optional<ParsedCommand> &command, CommandApprovalMode mode,
-                             std::optional<int> index, bool recommended)
+PermissionMenuEntry modeMenuItem(const std::optional<ParsedCommand> &command, CommandApprovalMode mode,
+                                 std::optional<int> index, bool recommended)
 {
     PermissionMenuEntry entry;
     entry.action = PermissionMenuEntry::Action::command;
@@ -120,27 +111,29 @@ QList<PermissionMenuEntry> PermissionMenuModel::_buildPermissionMenuItems() cons
     case PermissionFamily::command: items = _buildCommandMenuItems(); break;
     case PermissionFamily::git: {
         const QString action = arg("action");
-        items << onceItem()
-              << plainItem(QStringLiteral("记住此操作"), QStringLiteral("link"),
-                           PermissionDecision::allowAndRememberExact,
-                           action.isEmpty() ? QString() : QStringLiteral("git ") + action)
-              << allowAllItem(QStringLiteral("全部允许"));
+        items << onceMenuItem()
+              << plainMenuItem(QStringLiteral("记住此操作"), QStringLiteral("link"),
+                               PermissionDecision::allowAndRememberExact,
+                               action.isEmpty() ? QString() : QStringLiteral("git ") + action)
+              << allowAllMenuItem(QStringLiteral("全部允许"));
         break;
     }
     case PermissionFamily::resource:
-        items << onceItem()
-              << plainItem(QStringLiteral("记住此") + getResourceTypeName(_permissionType), QStringLiteral("link"),
-                           PermissionDecision::allowAndRememberExact)
-              << allowAllItem(QStringLiteral("本次会话全部允许"));
+        items << onceMenuItem()
+              << plainMenuItem(QStringLiteral("记住此") + getResourceTypeName(_permissionType), QStringLiteral("link"),
+                               PermissionDecision::allowAndRememberExact)
+              << allowAllMenuItem(QStringLiteral("本次会话全部允许"));
         break;
     case PermissionFamily::fileTool:
-        items << onceItem()
-              << plainItem(QStringLiteral("记住此路径"), QStringLiteral("link"),
-                           PermissionDecision::allowAndRememberExact)
-              << plainItem(QStringLiteral("记住此文件夹"), QStringLiteral("folder_outlined"),
-                           PermissionDecision::allowAndRememberPattern);
+        items << onceMenuItem()
+              << plainMenuItem(QStringLiteral("记住此路径"), QStringLiteral("link"),
+                               PermissionDecision::allowAndRememberExact)
+              << plainMenuItem(QStringLiteral("记住此文件夹"), QStringLiteral("folder_outlined"),
+                               PermissionDecision::allowAndRememberPattern);
         break;
-    case PermissionFamily::other: items << onceItem() << allowAllItem(QStringLiteral("本次会话全部允许")); break;
+    case PermissionFamily::other:
+        items << onceMenuItem() << allowAllMenuItem(QStringLiteral("本次会话全部允许"));
+        break;
     }
     if (!_suggestedPattern.isEmpty()) {
         PermissionMenuEntry custom;
@@ -159,15 +152,15 @@ QList<PermissionMenuEntry> PermissionMenuModel::_buildCommandMenuItems() const
 {
     const QString command = arg("command");
     if (command.isEmpty())
-        return {onceItem()};
-    const std::optional<ParsedCommand> parsed = tryParse(command);
+        return {onceMenuItem()};
+    const std::optional<ParsedCommand> parsed = CommandRiskDisplay::tryParse(command);
     QList<PermissionMenuEntry> items;
     if (parsed && parsed->isCompound()) {
-        items << onceItem(QStringLiteral("仅一次（全部执行）")) << divider();
+        items << onceMenuItem(QStringLiteral("仅一次（全部执行）")) << menuDivider();
         for (int i = 0; i < parsed->subCommands.size(); ++i) {
             const ParsedCommand &sub = parsed->subCommands.at(i);
             if (i > 0)
-                items << divider();
+                items << menuDivider();
             PermissionMenuEntry header;
             header.kind = PermissionMenuEntry::Kind::sectionHeader;
             header.number = i + 1;
@@ -178,7 +171,7 @@ QList<PermissionMenuEntry> PermissionMenuModel::_buildCommandMenuItems() const
             items << header;
             const CommandApprovalMode recommended = CommandRiskDisplay::recommendedMode(sub);
             for (const CommandApprovalMode mode : CommandPermissionPatternBuilder::getAvailableModes(sub))
-                items << modeItem(sub, mode, i, mode == recommended);
+                items << modeMenuItem(sub, mode, i, mode == recommended);
         }
         return items;
     }
@@ -188,7 +181,7 @@ QList<PermissionMenuEntry> PermissionMenuModel::_buildCommandMenuItems() const
                                             CommandApprovalMode::rememberBase, CommandApprovalMode::rememberPrefix,
                                             CommandApprovalMode::allowAllForSession};
     for (const CommandApprovalMode mode : modes)
-        items << modeItem(parsed, mode, std::nullopt, false);
+        items << modeMenuItem(parsed, mode, std::nullopt, false);
     return items;
 }
 
@@ -199,7 +192,7 @@ PermissionChoice PermissionMenuModel::choiceFor(const PermissionMenuEntry &entry
     PermissionChoice choice{PermissionDecision::allowAndRememberPattern, entry.mode, std::nullopt};
     if (entry.subCommandIndex && entry.mode) {
         // A section's rule covers its own sub-command only, not the whole line.
-        const std::optional<ParsedCommand> parsed = tryParse(arg("command"));
+        const std::optional<ParsedCommand> parsed = CommandRiskDisplay::tryParse(arg("command"));
         const int index = *entry.subCommandIndex;
         if (parsed && parsed->isCompound() && index >= 0 && index < parsed->subCommands.size()) {
             const QString pattern = CommandPermissionPatternBuilder::buildPattern(parsed->subCommands.at(index),

@@ -34,20 +34,11 @@ namespace tavrio {
 
 namespace {
 
-std::optional<ParsedCommand> tryParse(const QString &command)
-{
-    try {
-        return CommandParser::parse(command);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
 // "允许一次" with its drop-down arrow, which points up while the menu is open.
-class DropDownButton final : public DesktopPressable
+class PermissionAllowButton final : public DesktopPressable
 {
 public:
-    DropDownButton(const QString &text, QWidget *parent) : DesktopPressable(text, parent)
+    PermissionAllowButton(const QString &text, QWidget *parent) : DesktopPressable(text, parent)
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -88,7 +79,7 @@ private:
     bool _open = false;
 };
 
-QLabel *monoElided(const QString &text, const QColor &colour, QWidget *parent)
+QLabel *cardMonoElided(const QString &text, const QColor &colour, QWidget *parent)
 {
     auto *label = cardLabel(text, cardMonoFont(12), colour, parent);
     label->setMinimumWidth(10);
@@ -229,13 +220,13 @@ QWidget *PermissionRequestCard::_buildCommandInfo()
     auto *column = new QVBoxLayout(info);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    const std::optional<ParsedCommand> parsed = tryParse(command);
+    const std::optional<ParsedCommand> parsed = CommandRiskDisplay::tryParse(command);
     if (!parsed) {
         auto *raw = new TintBox(c.line(0.05), c.line(0.1), 6, info);
         raw->setObjectName(QStringLiteral("rawCommand"));
         auto *rawRow = new QHBoxLayout(raw);
         rawRow->setContentsMargins(8, 6, 8, 6);
-        rawRow->addWidget(monoElided(command, c.text, raw));
+        rawRow->addWidget(cardMonoElided(command, c.text, raw));
         column->addWidget(raw);
     } else {
         auto *badges = new QHBoxLayout;
@@ -277,7 +268,7 @@ QWidget *PermissionRequestCard::_buildCommandInfo()
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
         row->addWidget(glyphLabel(QStringLiteral("folder_outlined"), 14, c.muted, info));
-        auto *dir = monoElided(workingDir, c.muted, info);
+        auto *dir = cardMonoElided(workingDir, c.muted, info);
         dir->setObjectName(QStringLiteral("workingDir"));
         row->addWidget(dir, 1);
         column->addLayout(row);
@@ -301,7 +292,7 @@ QWidget *PermissionRequestCard::_buildFilePathInfo()
     row->setSpacing(6);
     row->addWidget(
         glyphLabel(deleting ? QStringLiteral("delete_outline") : QStringLiteral("folder_outlined"), 14, colour, box));
-    auto *text = monoElided(path, deleting ? c.error : c.text, box);
+    auto *text = cardMonoElided(path, deleting ? c.error : c.text, box);
     text->setObjectName(QStringLiteral("filePath"));
     row->addWidget(text, 1);
     return box;
@@ -319,7 +310,7 @@ QWidget *PermissionRequestCard::_buildGitOperationInfo()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(glyphLabel(QStringLiteral("call_split"), 14, c.muted, box));
-    row->addWidget(monoElided(action, c.text, box), 1);
+    row->addWidget(cardMonoElided(action, c.text, box), 1);
     return box;
 }
 
@@ -390,7 +381,7 @@ QWidget *PermissionRequestCard::_buildActionButtons()
     connect(deny, &QPushButton::clicked, this, [this] {
         _handlePermissionDecision({PermissionDecision::deny, std::nullopt, std::nullopt});
     });
-    auto *allow = new DropDownButton(QStringLiteral("允许一次"), buttons);
+    auto *allow = new PermissionAllowButton(QStringLiteral("允许一次"), buttons);
     allow->setObjectName(QStringLiteral("permissionAllowMenu"));
     allow->setEnabled(enabled);
     allow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -428,13 +419,13 @@ void PermissionRequestCard::openMenu()
     ui_kit::CustomDropMenuOptions options;
     options.offset = QPointF(0, 4);
     _popup = ui_kit::showCustomDropMenu([panel] { return panel; }, _menuButton, size.height(), size.width(), options);
-    static_cast<DropDownButton *>(_menuButton)->setOpen(true);
+    static_cast<PermissionAllowButton *>(_menuButton)->setOpen(true);
     QPointer<PermissionRequestCard> self(this);
     connect(_popup, &ui_kit::PopupWindowWidget::closed, this, [self] {
         if (!self)
             return;
         if (self->_menuButton)
-            static_cast<DropDownButton *>(self->_menuButton)->setOpen(false);
+            static_cast<PermissionAllowButton *>(self->_menuButton)->setOpen(false);
         Q_EMIT self->menuOpenChanged(false);
     });
     Q_EMIT menuOpenChanged(true);

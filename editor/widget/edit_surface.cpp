@@ -603,7 +603,7 @@ void EditSurface::paintController(QPainter &painter)
     BlockManager &blocks = c.blockManager();
     markSelection(blocks, c.selection());
     const EditTheme &theme = c.editTheme();
-    painter.fillRect(rect(), theme.isDark ? QColor(0xFF1E1E1E) : QColor(Qt::white));
+    painter.fillRect(rect(), background.value_or(theme.isDark ? QColor(0xFF1E1E1E) : QColor(Qt::white)));
     const QMarginsF pad = c.padding();
     const double scrollY = c.scrollOffset();
     painter.save();
@@ -754,7 +754,7 @@ void EditSurface::paintEvent(QPaintEvent *)
     markSelection(manager, selection);
     QPainter painter(this);
     const EditTheme &theme = editTheme();
-    painter.fillRect(rect(), theme.isDark ? QColor(0xFF1E1E1E) : QColor(Qt::white));
+    painter.fillRect(rect(), background.value_or(theme.isDark ? QColor(0xFF1E1E1E) : QColor(Qt::white)));
     const auto &visible = manager.visibleBlocks;
     for (const auto &block : visible)
         block->paintBackground(painter);

@@ -87,6 +87,10 @@ public:
     void updateTableTool();
     TableToolBar *tableTool() const;
 
+    // What the surface is filled with; none: the theme's page colour. A
+    // transparent one lets the host's own card show through.
+    std::optional<QColor> background;
+
     // Shown while the document has no blocks; empty shows nothing.
     std::optional<QString> placeholder;
 

@@ -17,7 +17,7 @@ std::unique_ptr<NoteEditor> NoteEditor::build(const std::optional<QString> &cont
     editor::EditControllerOptions controllerOptions;
     controllerOptions.editable = options.editable;
     controllerOptions.maxEditWidth = options.maxEditWidth;
-    controllerOptions.showTextLength = true;
+    controllerOptions.showTextLength = options.showTextLength;
     controllerOptions.onContentChanged = std::move(options.onContentChanged);
     editorHost->_controller = std::make_unique<editor::YsEditController>(
         &editor::CopyService::instance(), editorHost->_doc, options.assets, options.padding,

@@ -29,6 +29,7 @@ struct NoteEditorOptions
     std::function<void()> onContentChanged;
     editor::ZoltAssetsFileManager *assets = nullptr;
     editor::EditorClipboard *clipboard = nullptr;
+    bool showTextLength = true;
 };
 
 // A block editor over a note's stored content (its element JSON; absent or

@@ -1,0 +1,272 @@
+#include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/kit/kit_test_support.h"
+#include "app/theme/app_theme.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_action_buttons.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
+#include "app/widgets/ai/chat_message_bubble/chat_page_actions.h"
+#include "app/widgets/ai/markdown/card_markdown_document.h"
+#include "app/widgets/ai/markdown/card_markdown_style.h"
+#include "app/widgets/ai/markdown/markdown_content_viewer_view.h"
+#include "app/widgets/ai/markdown/markdown_viewer_controller.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/note/note_utils.h"
+
+#include "editor/crdt/ys_edit_controller.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <qcoro/qcorotimer.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace tavrio;
+using namespace tavrio::test;
+
+namespace {
+
+// The page's side as a test sees it: the Markdown cache and what was sent.
+class RecordingPage final : public ChatPageActions
+{
+public:
+    QStringList sent;
+    std::map<QString, std::shared_ptr<MarkdownViewerHandle>> cache;
+
+    QCoro::Task<void> sendMessage(QString text) override
+    {
+        sent << text;
+        co_return;
+    }
+    QCoro::Task<void> handleConfirmDecision(QString, QString) override { co_return; }
+    QCoro::Task<void> handlePermissionDecision(QString, PermissionDecision, std::optional<CommandApprovalMode>,
+                                               std::optional<QString>) override
+    {
+        co_return;
+    }
+    std::shared_ptr<MarkdownViewerHandle> getOrCreateMarkdownController(const QString &key,
+                                                                        const MarkdownFactory &factory) override
+    {
+        auto &slot = cache[key];
+        if (!slot)
+            slot = factory();
+        return slot;
+    }
+    std::shared_ptr<MarkdownViewerHandle> getMarkdownController(const QString &key) const override
+    {
+        const auto it = cache.find(key);
+        return it == cache.end() ? nullptr : it->second;
+    }
+    void openSpecItem(const base::Json &) override {}
+    void openTodoItem(const base::Json &) override {}
+};
+
+class MarkdownViewerTest : public ContentTest
+{
+protected:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        finishWithin(SpaceConfigService::instance().updateCurrentSpace(spaceId));
+    }
+};
+
+ChatMessage reply(const QString &text)
+{
+    return ChatMessage(QStringLiteral("r1"), ChatMessageRole::assistant, ChatMessageType::text, text,
+                       QDateTime::currentDateTime());
+}
+
+} // namespace
+
+TEST_F(MarkdownViewerTest, EqualValuesRenderOnceAndAnyChangeRebuilds)
+{
+    MarkdownViewerController controller(QStringLiteral("# 标题\n\n正文"), QColor(Qt::black), 14);
+    finishWithin(controller.ensureEditor());
+    ASSERT_TRUE(controller.isReady());
+    ASSERT_TRUE(controller.editController());
+    EXPECT_TRUE(controller.documentJson().contains(QStringLiteral("正文")));
+    EXPECT_EQ(controller.renderCount(), 1);
+    finishWithin(controller.updateContent(14, QStringLiteral("# 标题\n\n正文"), QColor(Qt::black)));
+    finishWithin(controller.updateContent(14, QStringLiteral("# 标题\n\n正文"), QColor(Qt::black)));
+    EXPECT_EQ(controller.renderCount(), 1);
+    finishWithin(controller.updateContent(14, QStringLiteral("# 标题\n\n正文"), QColor(Qt::red)));
+    EXPECT_EQ(controller.renderCount(), 2);
+    finishWithin(controller.updateContent(14, QStringLiteral("# 标题\n\n正文"), QColor(Qt::red), true));
+    EXPECT_EQ(controller.renderCount(), 3);
+}
+
+TEST_F(MarkdownViewerTest, AFailingConversionShowsThePlainText)
+{
+    auto controller = std::make_shared<MarkdownViewerController>(QStringLiteral("**坏的** 文本"));
+    controller->setConverter([](QString) -> QCoro::Task<std::optional<QString>> {
+        throw std::runtime_error("转换器坏了");
+        co_return std::nullopt;
+    });
+    MarkdownContentViewerView view(controller);
+    view.resize(400, 100);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return controller->isReady(); }, 5000));
+    EXPECT_EQ(controller->failedText(), QStringLiteral("**坏的** 文本"));
+    EXPECT_FALSE(view.isLoading());
+    ASSERT_TRUE(view.fallbackLabel());
+    EXPECT_EQ(view.fallbackLabel()->text(), QStringLiteral("**坏的** 文本"));
+    EXPECT_GT(view.height(), MarkdownContentViewerView::kPlaceholderHeight - 1);
+
+    // Stored JSON that is no document fails at loading, with the same outcome.
+    MarkdownViewerController broken(QStringLiteral("文本"));
+    broken.setConverter([](QString) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("{不是"); });
+    finishWithin(broken.ensureEditor());
+    EXPECT_EQ(broken.failedText(), QStringLiteral("文本"));
+}
+
+TEST_F(MarkdownViewerTest, ALateBuildDoesNotReplaceANewerOne)
+{
+    MarkdownViewerController controller(QStringLiteral("旧"));
+    // The first conversion is slow, the second quick: the slow one finishes last.
+    controller.setConverter([](QString markdown) -> QCoro::Task<std::optional<QString>> {
+        if (markdown == QStringLiteral("旧"))
+            co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+        co_return co_await NoteUtils::convertMarkdownToNote(markdown, QStringLiteral("sp"));
+    });
+    auto first = controller.updateContent(14, QStringLiteral("旧"), QColor(Qt::black));
+    finishWithin(controller.updateContent(14, QStringLiteral("新的文本"), QColor(Qt::black)));
+    ASSERT_TRUE(controller.editController());
+    ASSERT_TRUE(waitUntil([&] { return first.isReady(); }, 3000));
+    EXPECT_TRUE(controller.documentJson().contains(QStringLiteral("新的文本")));
+    EXPECT_FALSE(controller.documentJson().contains(QStringLiteral("旧")));
+}
+
+TEST_F(MarkdownViewerTest, TheViewMeasuresTheDocumentAndRemeasuresOnANewWidth)
+{
+    auto controller = std::make_shared<MarkdownViewerController>(
+        QStringLiteral("# 标题\n\n第一段文字。\n\n- 一\n- 二\n\n```\nint x = 1;\n```"));
+    MarkdownContentViewerView view(controller);
+    view.resize(420, 40);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return controller->contentHeight().has_value(); }, 5000));
+    EXPECT_GT(*controller->contentHeight(), 100);
+    EXPECT_EQ(view.height(), int(std::ceil(*controller->contentHeight())));
+    ASSERT_TRUE(view.surface());
+    EXPECT_EQ(controller->lastWidth(), 420);
+    view.resize(200, view.height());
+    ASSERT_TRUE(waitUntil([&] { return controller->lastWidth() == 200; }, 2000));
+}
+
+TEST_F(MarkdownViewerTest, CutAndFullBodiesUseTheirOwnCachedControllersBuiltOnlyWhenCopied)
+{
+    RecordingPage page;
+    const QString text = QString(320, QLatin1Char('a'));
+    BubbleTextContent cut(reply(text), &page, {});
+    ASSERT_TRUE(cut.isCut());
+    EXPECT_TRUE(page.getMarkdownController(QStringLiteral("r1_truncated")));
+    EXPECT_FALSE(page.getMarkdownController(QStringLiteral("r1")));
+    BubbleTextContent whole(reply(QStringLiteral("短回复")), &page, {});
+    auto full = std::dynamic_pointer_cast<MarkdownViewerController>(page.getMarkdownController(QStringLiteral("r1")));
+    ASSERT_TRUE(full);
+    // The card style keeps no editor until a copy asks for one.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(full->editController());
+    EXPECT_TRUE(finishWithin(full->copyAsRichText(&whole)));
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_TRUE(mime->text().contains(QStringLiteral("短回复")));
+    EXPECT_TRUE(mime->hasHtml());
+}
+
+TEST_F(MarkdownViewerTest, ARepliesNoteGoesToTheSpace)
+{
+    const QString text = QStringLiteral("# 周报\n\n")
+                         + QStringLiteral("第一段\n\n第二段\n\n第三段\n\n第四段\n\n"
+                                          "第五段\n\n第六段\n\n第七段");
+    ChatMessage message = reply(text);
+    QWidget context;
+    finishWithin(BubbleActionButtons::saveMessageToNote(&context, message));
+    EXPECT_EQ(Toast::lastMessage(), BubbleActionButtons::kSaved);
+    const auto notes = finishWithin(
+        NoteServiceImpl::getInstance(spaceId).queryNoteList(QString(), {}, QString(), std::nullopt));
+    ASSERT_EQ(notes.size(), 1);
+    // Each line break becomes one blank.
+    EXPECT_EQ(notes[0].title,
+              QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(30) + QStringLiteral("..."));
+    EXPECT_EQ(notes[0].noteType, QStringLiteral("rich"));
+    EXPECT_EQ(notes[0].textContent, text);
+    EXPECT_EQ(notes[0].previewContent, QStringLiteral("周报\n第一段\n第二段\n第三段\n第四段\n第五段"));
+
+    const auto codeOnly = finishWithin(BubbleActionButtons::buildNote(spaceId, QStringLiteral("```\nls\n```")));
+    EXPECT_EQ(codeOnly.previewContent, QString());
+}
+
+TEST(CardMarkdownDocument, BlocksCarryTheirFormats)
+{
+    ScopedKitTheme theme(false);
+    const CardMarkdownStyle style = CardMarkdownStyle::forBubble(AppTheme::current(), false, QColor(Qt::black));
+    QTextDocument document;
+    CardMarkdownDocument::build(
+        document,
+        QStringLiteral("# 一级\n\n正文 **粗** `码` [链](https://example.com)\n\n"
+                       "> 引用\n\n- 甲\n- 乙\n\n```\na\nb\n```\n\n| 列 | 值 |\n|---|---|\n| x | 1 |"),
+        style);
+    QTextBlock block = document.begin();
+    EXPECT_EQ(block.text(), QStringLiteral("一级"));
+    EXPECT_EQ(block.blockFormat().headingLevel(), 1);
+    EXPECT_EQ(block.charFormat().font().pixelSize(), 20);
+    block = block.next();
+    EXPECT_EQ(block.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    EXPECT_DOUBLE_EQ(block.blockFormat().lineHeight(), 165);
+    int quotes = 0, codeLines = 0, listed = 0, tables = 0;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        quotes += b.blockFormat().intProperty(CardMarkdownDocument::QuoteDepth) > 0;
+        codeLines += b.blockFormat().boolProperty(CardMarkdownDocument::CodeBlock);
+        listed += b.textList() != nullptr;
+    }
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        tables += qobject_cast<QTextTable *>(frame) != nullptr;
+    EXPECT_EQ(quotes, 1);
+    EXPECT_EQ(codeLines, 2);
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(tables, 1);
+    EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("链")));
+}
+
+TEST_F(MarkdownViewerTest, ContextActionsCopyWhatStreamedAndResendThroughThePage)
+{
+    RecordingPage page;
+    ChatMessage streaming = reply(QStringLiteral("旧的全文"));
+    streaming.isStreaming = true;
+    streaming.streamingContent = QStringLiteral("正在流入的文本");
+    ChatMessageBubble bubble(streaming, &page, {});
+    finishWithin(bubble.handleContextAction(ChatMessageBubble::MessageContextAction::copy));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("正在流入的文本"));
+    EXPECT_EQ(Toast::lastMessage(), ChatMessageBubble::kCopied);
+
+    ChatMessage mine(QStringLiteral("u1"), ChatMessageRole::user, ChatMessageType::text, QStringLiteral("再来一次"));
+    ChatMessageBubble own(mine, &page, {});
+    finishWithin(own.handleContextAction(ChatMessageBubble::MessageContextAction::resend));
+    EXPECT_EQ(page.sent, QStringList({QStringLiteral("再来一次")}));
+
+    // The flat row copies the rendered document when the full text's controller is ready.
+    ChatMessageBubble::Options flat;
+    flat.cardStyle = false;
+    ChatMessageBubble shown(reply(QStringLiteral("**富文本**回复")), &page, flat);
+    auto viewer = std::dynamic_pointer_cast<MarkdownViewerController>(page.getMarkdownController(QStringLiteral("r1")));
+    ASSERT_TRUE(viewer);
+    finishWithin(viewer->ensureEditor());
+    ASSERT_TRUE(shown.actionButtons());
+    QApplication::clipboard()->clear();
+    finishWithin(shown.actionButtons()->copyContent());
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_TRUE(mime->hasHtml());
+    EXPECT_TRUE(mime->text().contains(QStringLiteral("富文本回复")));
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/service/ai/chat_message.h"
+#include "app/service/employee_chat/message_group.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tavrio {
+
+class CardMarkdownView;
+class ChatPageActions;
+class MarkdownContentViewerView;
+class MarkdownViewerController;
+class ToolCallsPanel;
+
+// The body of a text bubble: the final, streaming or summarised text as
+// Markdown, long finished texts cut with a bar that opens the whole text, a
+// placeholder while nothing arrived, and the turn's tool calls under it.
+class BubbleTextContent : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kReadAll = QStringLiteral("阅读全文");
+    static inline const QString kGenerating = QStringLiteral("生成中...");
+    static inline const QString kEmpty = QStringLiteral("暂无内容");
+    static inline const QString kTruncatedSuffix = QStringLiteral("_truncated");
+
+    struct Options
+    {
+        bool isGenerating = false;
+        QList<ToolCallEntry> toolCalls;
+        QList<ChatMessage> errors;
+        bool cardStyle = true;
+        bool showSweep = false;
+    };
+
+    BubbleTextContent(const ChatMessage &message, ChatPageActions *actions, Options options, QWidget *parent = nullptr);
+    ~BubbleTextContent() override;
+
+    bool isCut() const { return _cut; }
+    // The text the Markdown body shows; empty with the placeholder.
+    const QString &shownText() const { return _shown; }
+    QLabel *placeholder() const { return _placeholder; }
+    CardMarkdownView *cardView() const { return _cardView; }
+    MarkdownContentViewerView *viewerView() const { return _viewerView; }
+    ToolCallsPanel *toolCallsPanel() const { return _panel; }
+    QWidget *readAllBar() const { return _readAll; }
+    MarkdownViewerController *markdownController() const { return _controller.get(); }
+    QColor textColor() const { return _textColor; }
+    // The card's width for a column of at most `maxWidth`: a short plain reply hugs its text.
+    int frameWidthFor(int maxWidth) const;
+    void openFullContent();
+
+private:
+    void buildBody(const QString &text, const QString &key, QVBoxLayout *column, bool inCut);
+
+    ChatMessage _message;
+    ChatPageActions *_actions;
+    Options _options;
+    QColor _textColor;
+    bool _cut = false;
+    QString _shown;
+    std::shared_ptr<MarkdownViewerController> _controller;
+    QLabel *_placeholder = nullptr;
+    CardMarkdownView *_cardView = nullptr;
+    MarkdownContentViewerView *_viewerView = nullptr;
+    ToolCallsPanel *_panel = nullptr;
+    QWidget *_readAll = nullptr;
+};
+
+} // namespace tavrio

@@ -1,0 +1,115 @@
+#include "app/widgets/ai/chat_message_bubble/bubble_text_rules.h"
+
+#include "app/widgets/ai/chat_message_bubble/tool_calls_summary.h"
+
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace tavrio {
+
+bool BubbleTextRules::isStreamingLike(const ChatMessage &message, bool isGenerating)
+{
+    return message.isStreaming || isGenerating;
+}
+
+QString BubbleTextRules::displayText(const ChatMessage &message, bool isGenerating)
+{
+    const QString &text = isStreamingLike(message, isGenerating) ? message.streamingContent : message.content;
+    if (text.isEmpty() && !message.streamingContent.isEmpty())
+        return message.streamingContent;
+    return text;
+}
+
+QString BubbleTextRules::fullText(const ChatMessage &message)
+{
+    const QString &text = message.isStreaming ? message.streamingContent : message.content;
+    if (text.isEmpty() && !message.streamingContent.isEmpty())
+        return message.streamingContent;
+    return text;
+}
+
+QString BubbleTextRules::truncateText(const QString &text)
+{
+    if (text.size() <= kCutLength)
+        return text;
+    static const QStringList separators{
+        QStringLiteral("\n\n"), QStringLiteral("\n"), QStringLiteral("。"), QStringLiteral("！"), QStringLiteral("？"),
+        QStringLiteral("."),    QStringLiteral("!"),  QStringLiteral("?"),  QStringLiteral("；"), QStringLiteral(";")};
+    for (const QString &separator : separators) {
+        const qsizetype at = text.lastIndexOf(separator, kCutLength);
+        if (at > kCutFloor)
+            return text.left(at + separator.size());
+    }
+    return text.left(kCutLength);
+}
+
+QString BubbleTextRules::resolveDisplayContent(const QString &text, const QList<ToolCallEntry> &toolCalls)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed == kProcessing)
+        return toolCalls.isEmpty() ? QString() : ToolCallsSummary::generate(toolCalls);
+    return text;
+}
+
+bool BubbleTextRules::hasBlockMarkdown(const QString &text)
+{
+    if (text.contains(QLatin1String("\n\n")) || text.contains(QLatin1String("```")))
+        return true;
+    static const QRegularExpression ordered(QStringLiteral("^\\d+\\.\\s"));
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        qsizetype start = 0;
+        while (start < line.size() && line.at(start).isSpace())
+            ++start;
+        const QString rest = line.mid(start);
+        if (rest.startsWith(QLatin1Char('#')) || rest.startsWith(QLatin1String("- "))
+            || rest.startsWith(QLatin1String("* ")) || rest.startsWith(QLatin1Char('>'))
+            || ordered.match(rest).hasMatch())
+            return true;
+    }
+    return text.contains(QLatin1Char('|'));
+}
+
+QString BubbleTextRules::plainTextForWidth(const QString &text)
+{
+    static const QRegularExpression marks(QStringLiteral("[*_`~#>\\[\\]()]"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QString plain = text;
+    plain.remove(marks);
+    plain.replace(blanks, QStringLiteral(" "));
+    return plain.trimmed();
+}
+
+std::optional<double> BubbleTextRules::preferredMobileTextWidth(const QString &text, double available, bool cardStyle,
+                                                                bool hasToolCallsOrErrors, const QFont &bodyFont)
+{
+    if (!cardStyle || !std::isfinite(available) || available <= 0 || hasToolCallsOrErrors || hasBlockMarkdown(text))
+        return std::nullopt;
+    const QString plain = plainTextForWidth(text);
+    if (plain.isEmpty())
+        return std::nullopt;
+    QFont font = bodyFont;
+    font.setPixelSize(16);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    QTextLayout layout(plain, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const double w = line.isValid() ? line.naturalTextWidth() : 0;
+    if (w <= 0)
+        return std::nullopt;
+    const double allowance = w >= 90 ? 18 : 12;
+    if (w + allowance >= 0.94 * available)
+        return available;
+    if (available < 18)
+        return available;
+    return std::clamp(w + allowance, 18.0, available);
+}
+
+} // namespace tavrio

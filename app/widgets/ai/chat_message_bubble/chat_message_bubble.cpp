@@ -1,0 +1,399 @@
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
+
+#include "app/theme/app_theme.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_action_buttons.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_styles.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
+#include "app/widgets/ai/chat_message_bubble/chat_page_actions.h"
+#include "app/widgets/ai/chat_message_bubble/function_call_card.h"
+#include "app/widgets/ai/chat_message_bubble/rounded_clip_effect.h"
+#include "app/widgets/ai/function_result_renderers/function_result_card.h"
+#include "app/widgets/ai/function_result_renderers/material_glyph.h"
+#include "app/widgets/app/toast.h"
+#include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/popup_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+namespace {
+
+constexpr int kCardRadius = 20;
+constexpr int kCardNotch = 4;
+constexpr int kFlatRadius = 8;
+constexpr QRgb kMenuIcon = 0xFF637083;
+constexpr QRgb kMenuText = 0xFF17202B;
+
+QColor at(QColor colour, double alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+QString contextText(const ChatMessage &message)
+{
+    return message.isStreaming ? message.streamingContent : message.content;
+}
+
+// A card this branch does not draw yet; the chat pages wire the real one.
+QWidget *placeholderCard(const QString &name)
+{
+    auto *card = new QWidget;
+    card->setObjectName(name);
+    card->setMinimumHeight(24);
+    return card;
+}
+
+QWidget *menuRow(const QString &glyph, const QString &label)
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    auto *row = new QWidget;
+    row->setFixedHeight(34);
+    row->setMinimumWidth(150);
+    row->setAccessibleName(label);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setSpacing(8);
+    auto *icon = new QLabel(materialGlyph(glyph), row);
+    icon->setFont(materialIconFont(16));
+    QPalette iconPalette = icon->palette();
+    iconPalette.setColor(QPalette::WindowText, QColor::fromRgba(kMenuIcon));
+    icon->setPalette(iconPalette);
+    layout->addWidget(icon);
+    auto *text = new QLabel(label, row);
+    text->setFont(tokens.font(12, QFont::Medium));
+    QPalette textPalette = text->palette();
+    textPalette.setColor(QPalette::WindowText, QColor::fromRgba(kMenuText));
+    text->setPalette(textPalette);
+    layout->addWidget(text, 1);
+    return row;
+}
+
+} // namespace
+
+ChatMessageBubble::ChatMessageBubble(const ChatMessage &message, ChatPageActions *actions, Options options,
+                                     QWidget *parent)
+    : QWidget(parent), _message(message), _actions(actions), _options(std::move(options))
+{
+    setObjectName(QStringLiteral("chatMessageBubble_") + message.id);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    const AppTheme &theme = AppTheme::current();
+    const auto tokens = DesktopLayoutTokens::forTheme(theme);
+
+    _card = new QWidget(this);
+    _card->setObjectName(QStringLiteral("bubbleCard"));
+    auto *cardLayout = new QVBoxLayout(_card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    _content = buildCardContent();
+    cardLayout->addWidget(_content);
+    if (_options.cardStyle)
+        _card->setGraphicsEffect(new RoundedClipEffect([this](const QRectF &r) { return framePath(r); }, _card));
+    _card->installEventFilter(this);
+
+    _meta = new QWidget(this);
+    auto *metaRow = new QHBoxLayout(_meta);
+    metaRow->setContentsMargins(4, 6, 4, 0);
+    metaRow->setSpacing(0);
+    if (_message.role == ChatMessageRole::user)
+        metaRow->addStretch(1);
+    if (_options.statusIndicator) {
+        _options.statusIndicator->setParent(_meta);
+        metaRow->addWidget(_options.statusIndicator);
+    }
+    if (!_options.cardStyle) {
+        _actionButtons = new BubbleActionButtons(_message, _actions, _meta);
+        metaRow->addWidget(_actionButtons);
+    }
+    metaRow->addSpacing(8);
+    _time = new QLabel(BubbleStyles::formatTime(_message.createdAt), _meta);
+    _time->setObjectName(QStringLiteral("bubbleTime"));
+    _time->setFont(tokens.font(11));
+    QPalette timePalette = _time->palette();
+    timePalette.setColor(QPalette::WindowText, at(toQColor(theme.scheme.onSurface), 0.5));
+    _time->setPalette(timePalette);
+    metaRow->addWidget(_time);
+    if (_message.role != ChatMessageRole::user)
+        metaRow->addStretch(1);
+
+    if (_options.avatar)
+        _options.avatar->setParent(this);
+
+    _longPress = new QTimer(this);
+    _longPress->setSingleShot(true);
+    _longPress->setInterval(kLongPressMs);
+    connect(_longPress, &QTimer::timeout, this, [this] {
+        if (_options.onLongPress)
+            _options.onLongPress();
+    });
+    setAccessibleName(contextText(_message).left(120));
+}
+
+ChatMessageBubble::~ChatMessageBubble() = default;
+
+BubbleTextContent *ChatMessageBubble::textContent() const
+{
+    return qobject_cast<BubbleTextContent *>(_content);
+}
+
+QWidget *ChatMessageBubble::buildCardContent()
+{
+    switch (_message.type) {
+    case ChatMessageType::text: {
+        BubbleTextContent::Options options;
+        options.isGenerating = _options.isGenerating;
+        options.toolCalls = _options.toolCalls;
+        options.errors = _options.errors;
+        options.cardStyle = _options.cardStyle;
+        options.showSweep = _options.showSweep;
+        return new BubbleTextContent(_message, _actions, std::move(options));
+    }
+    case ChatMessageType::functionCall: return new FunctionCallCard(_message);
+    case ChatMessageType::functionResult: return new FunctionResultCard(_message);
+    case ChatMessageType::error:
+        // ErrorContentCard
+        return placeholderCard(QStringLiteral("errorContentCard"));
+    case ChatMessageType::permissionRequest:
+        // PermissionRequestCard
+        return placeholderCard(QStringLiteral("permissionRequestCard"));
+    case ChatMessageType::confirmRequest:
+        // ConfirmRequestCard
+        return placeholderCard(QStringLiteral("confirmRequestCard"));
+    case ChatMessageType::groupCreated:
+    case ChatMessageType::specSummary:
+    case ChatMessageType::todoSummary:
+    case ChatMessageType::file: break;
+    }
+    auto *empty = new QWidget;
+    empty->setObjectName(QStringLiteral("emptyCard"));
+    return empty;
+}
+
+QPainterPath ChatMessageBubble::framePath(const QRectF &r) const
+{
+    QPainterPath path;
+    if (!_options.cardStyle) {
+        path.addRoundedRect(r, kFlatRadius, kFlatRadius);
+        return path;
+    }
+    // One sharp-ish corner points at the speaker: top-right for the user, top-left otherwise.
+    const bool user = _message.role == ChatMessageRole::user;
+    const double tl = user ? kCardRadius : kCardNotch;
+    const double tr = user ? kCardNotch : kCardRadius;
+    const double br = kCardRadius;
+    const double bl = kCardRadius;
+    const double h = std::min(r.width(), r.height()) / 2;
+    auto clamp = [h](double v) { return std::min(v, h); };
+    path.moveTo(r.left() + clamp(tl), r.top());
+    path.lineTo(r.right() - clamp(tr), r.top());
+    path.quadTo(r.topRight(), QPointF(r.right(), r.top() + clamp(tr)));
+    path.lineTo(r.right(), r.bottom() - clamp(br));
+    path.quadTo(r.bottomRight(), QPointF(r.right() - clamp(br), r.bottom()));
+    path.lineTo(r.left() + clamp(bl), r.bottom());
+    path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - clamp(bl)));
+    path.lineTo(r.left(), r.top() + clamp(tl));
+    path.quadTo(r.topLeft(), QPointF(r.left() + clamp(tl), r.top()));
+    path.closeSubpath();
+    return path;
+}
+
+ChatMessageBubble::Geometry ChatMessageBubble::layoutFor(int width) const
+{
+    Geometry g;
+    const int margin = _options.cardStyle ? 4 : 0;
+    const bool user = _message.role == ChatMessageRole::user;
+    int avatarWidth = 0;
+    QSize avatarSize;
+    if (_options.avatar) {
+        avatarSize = _options.avatar->sizeHint();
+        avatarWidth = avatarSize.width() + kAvatarGap;
+    }
+    const int available = std::max(0, width - avatarWidth);
+    const int maxColumn = int(available * _options.maxWidthFactor);
+    int cardWidth = maxColumn;
+    if (auto *text = textContent())
+        cardWidth = text->frameWidthFor(maxColumn);
+    const int cardHeight = _content->hasHeightForWidth() ? _content->heightForWidth(cardWidth)
+                                                         : _content->sizeHint().height();
+    const int metaHeight = _meta->sizeHint().height();
+    const int columnWidth = std::max(cardWidth, std::min(maxColumn, _meta->sizeHint().width()));
+    const int columnLeft = user ? width - avatarWidth - columnWidth : avatarWidth;
+    const int cardLeft = user ? columnLeft + columnWidth - cardWidth : columnLeft;
+    g.card = QRect(cardLeft, margin, cardWidth, std::max(0, cardHeight));
+    g.meta = QRect(columnLeft, g.card.bottom() + 1, columnWidth, metaHeight);
+    if (_options.avatar)
+        g.avatar = QRect(user ? width - avatarSize.width() : 0, margin, avatarSize.width(), avatarSize.height());
+    g.height = std::max(g.meta.bottom() + 1, g.avatar.bottom() + 1) + margin;
+    return g;
+}
+
+int ChatMessageBubble::heightForWidth(int width) const
+{
+    return layoutFor(width).height;
+}
+
+QSize ChatMessageBubble::sizeHint() const
+{
+    return {600, heightForWidth(600)};
+}
+
+void ChatMessageBubble::resizeEvent(QResizeEvent *)
+{
+    const Geometry g = layoutFor(width());
+    _card->setGeometry(g.card);
+    _meta->setGeometry(g.meta);
+    if (_options.avatar)
+        _options.avatar->setGeometry(g.avatar);
+}
+
+void ChatMessageBubble::paintEvent(QPaintEvent *)
+{
+    const AppTheme &theme = AppTheme::current();
+    const QRectF frame = QRectF(_card->geometry());
+    const QPainterPath path = framePath(frame);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool user = _message.role == ChatMessageRole::user;
+    if (_options.cardStyle) {
+        // A soft shadow under the card: rings of fading alpha, offset down by 2.
+        const int blur = user ? 9 : 8;
+        const QColor shadow = user ? (theme.dark ? at(QColor::fromRgb(0x477287), 0.16)
+                                                 : at(toQColor(theme.scheme.primary), 0.08))
+                                   : at(toQColor(theme.scheme.shadow), 0.08);
+        p.setPen(Qt::NoPen);
+        for (int i = blur; i > 0; i -= 1) {
+            QColor ring = shadow;
+            ring.setAlphaF(float(shadow.alphaF() * (1.0 - double(i) / (blur + 1)) * 2 / blur));
+            p.setBrush(ring);
+            const double grow = i / 2.0;
+            p.drawPath(framePath(frame.translated(0, 2).adjusted(-grow, -grow, grow, grow)));
+        }
+    }
+    if (_options.cardStyle && user) {
+        QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
+        gradient.setColorAt(0, BubbleStyles::userGradientStart(theme));
+        gradient.setColorAt(1, BubbleStyles::userGradientEnd(theme));
+        p.fillPath(path, gradient);
+        return;
+    }
+    p.fillPath(path, BubbleStyles::getBackgroundColor(theme, _message, _options.cardStyle));
+    p.setPen(QPen(BubbleStyles::getBorderColor(theme, _message, _options.cardStyle), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(framePath(frame.adjusted(0.5, 0.5, -0.5, -0.5)));
+}
+
+QString ChatMessageBubble::contextActionLabel(MessageContextAction action)
+{
+    switch (action) {
+    case MessageContextAction::copy: return QStringLiteral("复制");
+    case MessageContextAction::resend: return QStringLiteral("重新发送");
+    case MessageContextAction::saveToNote: return QStringLiteral("存到笔记");
+    }
+    return {};
+}
+
+QString ChatMessageBubble::contextActionGlyph(MessageContextAction action)
+{
+    switch (action) {
+    case MessageContextAction::copy: return QStringLiteral("content_copy_outlined");
+    case MessageContextAction::resend: return QStringLiteral("refresh_outlined");
+    case MessageContextAction::saveToNote: return QStringLiteral("note_add_outlined");
+    }
+    return {};
+}
+
+std::vector<ChatMessageBubble::MessageContextAction> ChatMessageBubble::contextMenuActions(const ChatMessage &message)
+{
+    if (contextText(message).trimmed().isEmpty() || message.type == ChatMessageType::functionCall
+        || message.type == ChatMessageType::functionResult || message.type == ChatMessageType::permissionRequest)
+        return {};
+    if (message.role == ChatMessageRole::user)
+        return {MessageContextAction::copy, MessageContextAction::resend};
+    return {MessageContextAction::copy, MessageContextAction::saveToNote};
+}
+
+QCoro::Task<void> ChatMessageBubble::handleContextAction(MessageContextAction action)
+{
+    const QString text = contextText(_message);
+    if (text.trimmed().isEmpty())
+        co_return;
+    switch (action) {
+    case MessageContextAction::copy:
+        QApplication::clipboard()->setText(text);
+        Toast::show(this, kCopied);
+        break;
+    case MessageContextAction::resend:
+        if (_actions)
+            co_await _actions->sendMessage(text);
+        break;
+    case MessageContextAction::saveToNote: co_await BubbleActionButtons::saveMessageToNote(this, _message); break;
+    }
+}
+
+void ChatMessageBubble::showContextMenu(const QPoint &globalPosition)
+{
+    const auto actions = contextMenuActions(_message);
+    QWidget *overlay = window();
+    if (actions.empty() || !overlay)
+        return;
+    std::vector<ui_kit::DropMenu> entries;
+    const QPointer<ChatMessageBubble> self(this);
+    for (const MessageContextAction action : actions) {
+        ui_kit::DropMenu entry;
+        entry.text = contextActionLabel(action);
+        const QString glyph = contextActionGlyph(action);
+        const QString label = entry.text;
+        entry.child = [glyph, label] { return menuRow(glyph, label); };
+        entry.onTap = [self, action](QWidget *context) {
+            ui_kit::hideDropMenu(context);
+            if (self)
+                self->handleContextAction(action);
+        };
+        entries.push_back(std::move(entry));
+    }
+    const QPointF at = overlay->mapFromGlobal(QPointF(globalPosition));
+    ui_kit::showMouseDropMenu(this, QRectF(at, QSizeF(0, 0)), std::move(entries));
+}
+
+void ChatMessageBubble::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!_card->geometry().contains(event->pos()) || contextMenuActions(_message).empty())
+        return QWidget::contextMenuEvent(event);
+    showContextMenu(event->globalPos());
+    event->accept();
+}
+
+bool ChatMessageBubble::eventFilter(QObject *watched, QEvent *event)
+{
+    // The card is placed by hand: a body that grew (a measured document) asks the bubble again.
+    if (watched == _card && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        resizeEvent(nullptr);
+    }
+    if (watched == _card && _options.onLongPress) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                _longPress->start();
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::Leave: _longPress->stop(); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavrio

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/widgets/ai/markdown/card_markdown_style.h"
+
+#include <QTextDocument>
+#include <QWidget>
+
+#include <optional>
+
+namespace tavrio {
+
+// Chat Markdown in the card style: the document of CardMarkdownDocument,
+// selectable by mouse and keyboard, with its code frames and quote bars
+// painted under the text. Its height follows its width.
+class CardMarkdownView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CardMarkdownView(QWidget *parent = nullptr);
+
+    // Rebuilds the document only when the text or the style changed.
+    void setMarkdown(const QString &markdown, const CardMarkdownStyle &style);
+    const QString &markdown() const { return _markdown; }
+    QTextDocument &document() { return _document; }
+    int buildCount() const { return _builds; }
+    void setContentMargins(const QMargins &margins);
+    // The width the body asks for (a short reply's bubble hugs its text); none fills.
+    void setPreferredWidth(std::optional<int> width);
+
+    QString selectedText() const;
+    void selectAll();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void linkActivated(const QString &href);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void layoutTo(int width) const;
+    int hitTest(const QPoint &point) const;
+    void paintDecorations(QPainter &painter) const;
+
+    mutable QTextDocument _document;
+    mutable int _laidOutWidth = -1;
+    CardMarkdownStyle _style;
+    QString _markdown;
+    bool _built = false;
+    int _builds = 0;
+    QMargins _margins;
+    std::optional<int> _preferredWidth;
+    int _anchor = -1;
+    int _position = -1;
+    QString _pressedLink;
+};
+
+} // namespace tavrio

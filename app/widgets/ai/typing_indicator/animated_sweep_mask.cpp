@@ -1,0 +1,116 @@
+#include "app/widgets/ai/typing_indicator/animated_sweep_mask.h"
+
+#include "app/widgets/ai/typing_indicator/animated_status_text.h"
+
+#include <QGraphicsEffect>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace tavrio {
+
+namespace {
+
+QColor blendOver(const QColor &top, const QColor &bottom, double alpha)
+{
+    return QColor::fromRgbF(float(top.redF() * alpha + bottom.redF() * (1 - alpha)),
+                            float(top.greenF() * alpha + bottom.greenF() * (1 - alpha)),
+                            float(top.blueF() * alpha + bottom.blueF() * (1 - alpha)), bottom.alphaF());
+}
+
+} // namespace
+
+// Paints the source once, then the gradient over it through its alpha.
+class SweepMaskEffect final : public QGraphicsEffect
+{
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+    QColor base;
+    QColor highlight;
+    double progress = 0;
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset,
+                                            QGraphicsEffect::PadToEffectiveBoundingRect);
+        if (source.isNull())
+            return;
+        QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&image);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            const double ratio = source.devicePixelRatio();
+            p.scale(ratio, ratio);
+            const double width = image.width() / ratio;
+            p.fillRect(QRectF(0, 0, width, image.height() / ratio),
+                       AnimatedSweepMask::sweepGradient(progress, width, base, highlight));
+        }
+        const QTransform restore = painter->worldTransform();
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(offset, image);
+        painter->setWorldTransform(restore);
+    }
+};
+
+AnimatedSweepMask::AnimatedSweepMask(QWidget *child, QColor baseColor, QColor highlightColor, QWidget *parent)
+    : QWidget(parent), _child(child), _effect(new SweepMaskEffect(this)), _animation(new QVariantAnimation(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(child);
+    _effect->base = std::move(baseColor);
+    _effect->highlight = std::move(highlightColor);
+    setGraphicsEffect(_effect);
+    _animation->setStartValue(0.0);
+    _animation->setEndValue(1.0);
+    _animation->setDuration(kPeriodMs);
+    _animation->setLoopCount(-1);
+    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        _effect->progress = value.toDouble();
+        _effect->update();
+    });
+}
+
+AnimatedSweepMask::~AnimatedSweepMask() = default;
+
+void AnimatedSweepMask::setColors(const QColor &baseColor, const QColor &highlightColor)
+{
+    _effect->base = baseColor;
+    _effect->highlight = highlightColor;
+    _effect->update();
+}
+
+bool AnimatedSweepMask::isSweeping() const
+{
+    return _animation->state() == QAbstractAnimation::Running;
+}
+
+QLinearGradient AnimatedSweepMask::sweepGradient(double progress, double width, const QColor &base,
+                                                 const QColor &highlight)
+{
+    const double c = AnimatedStatusText::sweepCentre(progress);
+    auto toX = [width](double alignment) { return (alignment + 1) / 2 * width; };
+    QLinearGradient gradient(QPointF(toX(c - 0.72), 0), QPointF(toX(c + 0.72), 0));
+    gradient.setColorAt(0, base);
+    gradient.setColorAt(0.28, base);
+    gradient.setColorAt(0.5, blendOver(highlight, base, 0.82));
+    gradient.setColorAt(0.72, base);
+    gradient.setColorAt(1, base);
+    return gradient;
+}
+
+void AnimatedSweepMask::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    _animation->start();
+}
+
+void AnimatedSweepMask::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    _animation->stop();
+}
+
+} // namespace tavrio

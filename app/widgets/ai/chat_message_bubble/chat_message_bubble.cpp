@@ -2,6 +2,8 @@
 
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/ai/chat_cards/confirm_request_card.h"
+#include "app/widgets/ai/chat_cards/error_content_card.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_action_buttons.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_styles.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
@@ -10,6 +12,7 @@
 #include "app/widgets/ai/chat_message_bubble/rounded_clip_effect.h"
 #include "app/widgets/ai/function_result_renderers/function_result_card.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
+#include "app/widgets/ai/permission/permission_request_card.h"
 #include "app/widgets/app/toast.h"
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
@@ -46,15 +49,6 @@ QColor at(QColor colour, double alpha)
 QString contextText(const ChatMessage &message)
 {
     return message.isStreaming ? message.streamingContent : message.content;
-}
-
-// A card this branch does not draw yet; the chat pages wire the real one.
-QWidget *placeholderCard(const QString &name)
-{
-    auto *card = new QWidget;
-    card->setObjectName(name);
-    card->setMinimumHeight(24);
-    return card;
 }
 
 QWidget *menuRow(const QString &glyph, const QString &label)
@@ -164,15 +158,9 @@ QWidget *ChatMessageBubble::buildCardContent()
     }
     case ChatMessageType::functionCall: return new FunctionCallCard(_message);
     case ChatMessageType::functionResult: return new FunctionResultCard(_message);
-    case ChatMessageType::error:
-        // ErrorContentCard
-        return placeholderCard(QStringLiteral("errorContentCard"));
-    case ChatMessageType::permissionRequest:
-        // PermissionRequestCard
-        return placeholderCard(QStringLiteral("permissionRequestCard"));
-    case ChatMessageType::confirmRequest:
-        // ConfirmRequestCard
-        return placeholderCard(QStringLiteral("confirmRequestCard"));
+    case ChatMessageType::error: return new ErrorContentCard(_message, _actions);
+    case ChatMessageType::permissionRequest: return new PermissionRequestCard(_message, _actions);
+    case ChatMessageType::confirmRequest: return new ConfirmRequestCard(_message, _actions);
     case ChatMessageType::groupCreated:
     case ChatMessageType::specSummary:
     case ChatMessageType::todoSummary:

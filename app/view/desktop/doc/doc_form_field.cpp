@@ -82,6 +82,9 @@ QPushButton *docDialogButton(const QString &text, bool primary, QWidget *parent)
     ui_kit::styleDialogButton(button, primary ? ui_kit::DialogButtonRole::primary : ui_kit::DialogButtonRole::secondary);
     button->setAccessibleName(text);
     button->setMinimumHeight(DesktopLayoutTokens::Control::button);
+    // The host is a QDialog: an auto-default button would take every Enter typed in a
+    // field, and the first one here is "取消".
+    button->setAutoDefault(false);
     return button;
 }
 

@@ -36,6 +36,8 @@ DocFormField::DocFormField(const QString &label, const QString &hint, int lines,
         _line = new QLineEdit(this);
         _line->setPlaceholderText(hint);
         _line->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
+        // As far in from the outline as the text area's lines.
+        _line->setTextMargins(4, 0, 4, 0);
         ui_kit::styleDialogField(_line);
         _line->setAccessibleName(label);
         title->setBuddy(_line);

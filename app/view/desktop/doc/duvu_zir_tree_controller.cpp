@@ -314,20 +314,20 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
         const auto expansion = co_await readDocTreeExpandStatus(groupUuid);
         if (!self)
             co_return;
-        const auto rows = co_await docService().queryDocNodeList(groupUuid);
+        auto rows = co_await docService().queryDocNodeList(groupUuid);
         if (!self)
             co_return;
         _countsByGroup.insert(groupUuid, rows.size());
         cachesBySpace()[_spaceId].counts.insert(groupUuid, rows.size());
         QList<DuvuZirNodePtr> shared;
-        for (const auto &row : rows)
-            shared << std::make_shared<cloud_client::DuvuZirNode>(row);
+        shared.reserve(rows.size());
+        for (auto &row : rows)
+            shared << std::make_shared<cloud_client::DuvuZirNode>(std::move(row));
+        // Looked up once: a search of the old tree per row grows with the square of the group.
+        const QHash<QString, bool> expandedBefore = old ? old->getExpandStatus() : QHash<QString, bool>();
         auto tree = std::make_shared<DuvuZirTree>(DuvuZirTree::build(shared, [&](const cloud_client::DuvuZirNode &row) {
             const QString id = row.uuid.toString();
-            if (old)
-                if (const auto *before = old->findDocNode(id); before && before->expanded)
-                    return true;
-            return expansion.value(id, false);
+            return expandedBefore.contains(id) || expansion.value(id, false);
         }));
         storeTree(groupUuid, std::move(tree));
     } catch (const std::exception &e) {

@@ -157,6 +157,11 @@ void DuvuZirDocTabContent::takeNode(const cloud_client::DuvuZirNode &node)
         p->info->title = node.title;
         p->info->tags = node.tags;
     }
+    const QString title = node.title.value_or(QString());
+    if (_rich)
+        _rich->takeTitle(title);
+    else if (_mind)
+        _mind->takeTitle(title);
 }
 
 } // namespace tavrio

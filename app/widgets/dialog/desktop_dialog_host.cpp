@@ -74,8 +74,8 @@ public:
             QMetaObject::invokeMethod(
                 qApp,
                 [state] {
-                    if (const auto handle = std::exchange(state->waiter, {}))
-                        handle.resume();
+                if (const auto handle = std::exchange(state->waiter, {}))
+                    handle.resume();
                 },
                 Qt::QueuedConnection);
         };

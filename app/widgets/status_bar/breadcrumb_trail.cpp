@@ -21,12 +21,9 @@ constexpr int kShortest = 24;
 QStringList defaultBreadcrumbTrail(const QString &path)
 {
     static const std::pair<const char *, QStringList> rules[] = {
-        {"/ai", {QStringLiteral("AI 团队")}},
-        {"/note/detail", {QStringLiteral("笔记"), QStringLiteral("详情")}},
-        {"/note", {QStringLiteral("笔记")}},
-        {"/doc", {QStringLiteral("文档")}},
-        {"/task", {QStringLiteral("任务")}},
-        {"/settings", {QStringLiteral("设置")}},
+        {"/ai", {QStringLiteral("AI 团队")}}, {"/note/detail", {QStringLiteral("笔记"), QStringLiteral("详情")}},
+        {"/note", {QStringLiteral("笔记")}},  {"/doc", {QStringLiteral("文档")}},
+        {"/task", {QStringLiteral("任务")}},  {"/settings", {QStringLiteral("设置")}},
     };
     for (const auto &[prefix, trail] : rules) {
         if (path.startsWith(QLatin1String(prefix)))

@@ -15,7 +15,7 @@ namespace local_store {
 
 // One statement on the space file of path, each row read into a record on the file's
 // thread: thousands of large rows read on the UI thread would block it.
-template<typename Record>
+template <typename Record>
 QCoro::Task<QList<Record>> queryRecords(QString path, QString sqlText, QList<base::SqlValue> args,
                                         Record (*decode)(const base::RowMap &))
 {

@@ -191,7 +191,8 @@ TEST(BreadcrumbTrail, ItemsNeverOverlapAndGiveWayWhenNarrow)
             // With room, nothing is cut: the row is as wide as it asks.
             if (width == 420)
                 EXPECT_EQ(rects.last().right() + 1, view->sizeHint().width());
-            EXPECT_TRUE(ui_kit::test::saveGallery(&bar, QStringLiteral("breadcrumb_trail_%1_%2").arg(width).arg(dark ? "dark" : "light")));
+            EXPECT_TRUE(ui_kit::test::saveGallery(
+                &bar, QStringLiteral("breadcrumb_trail_%1_%2").arg(width).arg(dark ? "dark" : "light")));
         }
     }
     test::useTheme(false);

@@ -6,9 +6,9 @@
 namespace tavrio {
 
 CreateDocDialog::CreateDocDialog(CreateDocController *controller, QWidget *parent)
-    : DocRepoDialog(controller,
-                    {kTitle, QStringLiteral("inventory_2"), kTitleLabel, kTitleEmpty, kDescriptionLabel, kCreate},
-                    [controller] { return controller->createDoc(); }, parent),
+    : DocRepoDialog(
+        controller, {kTitle, QStringLiteral("inventory_2"), kTitleLabel, kTitleEmpty, kDescriptionLabel, kCreate},
+        [controller] { return controller->createDoc(); }, parent),
       _controller(controller)
 {
 }

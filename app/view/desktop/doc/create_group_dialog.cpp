@@ -39,17 +39,18 @@ CreateGroupDialog::CreateGroupDialog(CreateGroupController *controller, QWidget 
 }
 
 CreateGroupDialog::CreateGroupDialog(CreateGroupController *controller, Parts parts, QWidget *parent)
-    : DesktopDialogFrame(parts.name,
-                         [&parts] {
-                             DesktopDialogFrameOptions options;
-                             options.title = kTitle;
-                             options.width = kContentWidth + 36;
-                             options.showClose = false;
-                             options.actions = {parts.cancel, parts.create};
-                             return options;
-                         }(),
-                         parent, alertStyle(DesktopLayoutTokens::current())),
-      _controller(controller), _name(parts.name), _cancel(parts.cancel), _create(parts.create)
+    : DesktopDialogFrame(
+        parts.name,
+        [&parts] {
+    DesktopDialogFrameOptions options;
+    options.title = kTitle;
+    options.width = kContentWidth + 36;
+    options.showClose = false;
+    options.actions = {parts.cancel, parts.create};
+    return options;
+        }(),
+        parent, alertStyle(DesktopLayoutTokens::current())),
+_controller(controller), _name(parts.name), _cancel(parts.cancel), _create(parts.create)
 {
     auto start = [this] { content::startDetached(submit(), QStringLiteral("[CreateGroupDialog] create")); };
     connect(_create, &QPushButton::clicked, this, start);

@@ -81,7 +81,8 @@ bool DocFormField::validateNotEmpty(const QString &message)
 QPushButton *docDialogButton(const QString &text, bool primary, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
-    ui_kit::styleDialogButton(button, primary ? ui_kit::DialogButtonRole::primary : ui_kit::DialogButtonRole::secondary);
+    ui_kit::styleDialogButton(button,
+                              primary ? ui_kit::DialogButtonRole::primary : ui_kit::DialogButtonRole::secondary);
     button->setAccessibleName(text);
     button->setMinimumHeight(DesktopLayoutTokens::Control::button);
     // The host is a QDialog: an auto-default button would take every Enter typed in a

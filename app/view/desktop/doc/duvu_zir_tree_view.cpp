@@ -257,13 +257,13 @@ QWidget *DuvuZirTreeView::buildItem(int index, QWidget *reuse)
         const auto repo = group.docRepoId;
         callbacks.onAccept = [c, uuid, repo](const DuvuZirTreeNodePtr &node) {
             if (c)
-                content::startDetached(c->moveDocNodeToGroup(node, uuid, repo), QStringLiteral("[DocTree] drop on group"));
+                content::startDetached(c->moveDocNodeToGroup(node, uuid, repo),
+                                       QStringLiteral("[DocTree] drop on group"));
         };
         header->setGroup(group, _controller->isDocGroupExpanded(uuid), std::move(callbacks));
         return header;
     }
-    case BodyItem::Kind::loading:
-        return dynamic_cast<GroupLoadingRow *>(reuse) ? reuse : new GroupLoadingRow;
+    case BodyItem::Kind::loading: return dynamic_cast<GroupLoadingRow *>(reuse) ? reuse : new GroupLoadingRow;
     case BodyItem::Kind::resultHeader:
     case BodyItem::Kind::resultHit: {
         const auto controller = resultController(item.result);
@@ -272,8 +272,7 @@ QWidget *DuvuZirTreeView::buildItem(int index, QWidget *reuse)
             return old;
         return new DocPageSearchResultWidget(controller, item.hit);
     }
-    case BodyItem::Kind::tail:
-        break;
+    case BodyItem::Kind::tail: break;
     }
     return dynamic_cast<TailRow *>(reuse) ? reuse : new TailRow;
 }
@@ -318,8 +317,8 @@ QCoro::Task<void> DuvuZirTreeView::showCreateGroupDialog()
         co_return;
     const auto repo = host->currentDocRepository();
     QPointer<DuvuZirTreeView> self(this);
-    const bool created =
-        co_await CreateGroupDialog::show(this, host->docGroups(), repo ? repo->uuid.toString() : QString());
+    const bool created = co_await CreateGroupDialog::show(this, host->docGroups(),
+                                                          repo ? repo->uuid.toString() : QString());
     if (!created || !self || !self->_controller->host())
         co_return;
     co_await self->_controller->host()->refreshDocGroups();

@@ -14,7 +14,7 @@
 namespace ui_kit {
 class IndexedListView;
 class IndexedListViewController;
-}
+} // namespace ui_kit
 
 namespace tavrio {
 

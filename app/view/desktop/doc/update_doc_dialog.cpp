@@ -7,16 +7,15 @@
 namespace tavrio {
 
 UpdateDocDialog::UpdateDocDialog(UpdateDocController *controller, QWidget *parent)
-    : DocRepoDialog(controller,
-                    {kTitle, QStringLiteral("edit_note"), kTitleLabel, kTitleEmpty, kDescriptionLabel, kConfirm},
-                    [controller] { return controller->updateDoc(); }, parent),
+    : DocRepoDialog(
+        controller, {kTitle, QStringLiteral("edit_note"), kTitleLabel, kTitleEmpty, kDescriptionLabel, kConfirm},
+        [controller] { return controller->updateDoc(); }, parent),
       _controller(controller)
 {
     content::startDetached(controller->onInitState(), QStringLiteral("[UpdateDocDialog] tags"));
 }
 
-DesktopDialogHost *UpdateDocDialog::createHost(QWidget *context, cloud_client::DuvuZirRepository repo,
-                                               QString spaceId)
+DesktopDialogHost *UpdateDocDialog::createHost(QWidget *context, cloud_client::DuvuZirRepository repo, QString spaceId)
 {
     auto *controller = new UpdateDocController(std::move(repo), std::move(spaceId));
     return hostFor(context, new UpdateDocDialog(controller), controller);

@@ -129,8 +129,7 @@ TEST_P(DocPagesTest, EmptyEntryCreatesAWorkspaceAndOpensItsFirstDocument)
 {
     go(QStringLiteral("/doc"));
     ASSERT_TRUE(waitUntil([&] { return entryPage() && !entryPage()->isLoading(); }));
-    EXPECT_EQ(entryPage()->breadcrumbTrail(),
-              (QStringList{QStringLiteral("文档"), QStringLiteral("新建工作区")}));
+    EXPECT_EQ(entryPage()->breadcrumbTrail(), (QStringList{QStringLiteral("文档"), QStringLiteral("新建工作区")}));
     test::savePicture(*window, QStringLiteral("doc-entry-empty-") + theme());
 
     QTest::mouseClick(entryPage()->createButton(), Qt::LeftButton);
@@ -165,9 +164,9 @@ TEST_P(DocPagesTest, EmptyEntryCreatesAWorkspaceAndOpensItsFirstDocument)
     // Looked up afresh each time: the tab may build its editor again meanwhile.
     EXPECT_TRUE(waitUntil(
         [&] {
-            auto *shown = qobject_cast<DuvuZirDocTabContent *>(layout()->primaryTabs()->contentCache.value(id).data());
-            auto *editor = shown ? qobject_cast<ZoltRichContentView *>(shown->editorView()) : nullptr;
-            return editor && editor->titleField() && editor->titleField()->text() == QStringLiteral("改名后的文档");
+        auto *shown = qobject_cast<DuvuZirDocTabContent *>(layout()->primaryTabs()->contentCache.value(id).data());
+        auto *editor = shown ? qobject_cast<ZoltRichContentView *>(shown->editorView()) : nullptr;
+        return editor && editor->titleField() && editor->titleField()->text() == QStringLiteral("改名后的文档");
         },
         3000));
     EXPECT_EQ(wait(docs().queryNode(id))->title, QStringLiteral("改名后的文档"));
@@ -193,7 +192,8 @@ TEST_P(DocPagesTest, TwoPanesComeBackAfterARestartWithoutTheNodeDeletedMeanwhile
     const auto b = addNode(repo, group, QStringLiteral("接口约定"), 1);
     const auto c = addNode(repo, other, QStringLiteral("会议记录"), 0);
 
-    go(QStringLiteral("/doc/repo/") + repo, {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), a.uuid.toString()}});
+    go(QStringLiteral("/doc/repo/") + repo,
+       {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), a.uuid.toString()}});
     ASSERT_TRUE(waitForTabs(QStringLiteral("需求说明"), QString()));
     auto *groupController = docPage()->controller();
     ASSERT_TRUE(waitUntil([&] { return groupController->isLoadFinished(); }));

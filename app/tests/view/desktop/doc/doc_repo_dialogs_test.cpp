@@ -182,7 +182,8 @@ TEST_P(DocDialogsTest, EditingRemovesEveryChipAndClearsTagsAndAuthor)
     EXPECT_FALSE(stored->author);
 }
 
-QCoro::Task<void> keepHostAnswer(QCoro::Task<std::optional<QVariant>> shown, std::optional<std::optional<QVariant>> *into)
+QCoro::Task<void> keepHostAnswer(QCoro::Task<std::optional<QVariant>> shown,
+                                 std::optional<std::optional<QVariant>> *into)
 {
     *into = co_await std::move(shown);
 }

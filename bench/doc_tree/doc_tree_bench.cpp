@@ -242,6 +242,11 @@ int main(int argc, char **argv)
     std::printf("fetch to painted frame   %8.1f ms  goal <= %.1f ms  %s\n", load, goal, load <= goal ? "ok" : "MISSED");
     std::printf("drag move + renumber 625 %8.1f ms  goal <= %.1f ms  %s\n", drag, goal, drag <= goal ? "ok" : "MISSED");
 
+    // The drags' hand-over to synchronisation is no part of a keystroke.
+    while (content::runningDetached() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+
     BlockProbe probe;
     std::vector<double> totals, blocks;
     const QStringList keys{QStringLiteral("路线"), QStringLiteral("路线图"), QStringLiteral("线图")};

@@ -2,11 +2,13 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 
+#include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QMouseEvent>
 
-#include <qcoro/qcorosignal.h>
+#include <memory>
+#include <utility>
 
 namespace tavrio {
 
@@ -54,16 +56,66 @@ void DesktopDialogHost::mousePressEvent(QMouseEvent *event)
     QDialog::mousePressEvent(event);
 }
 
+namespace {
+
+// Resumes with the value of the host's first end, also when the host goes with its
+// window before the waiter ran: a resumption queued on the host itself would be
+// dropped with it and strand the waiter for good, so it is queued on the application.
+class HostEnded
+{
+public:
+    explicit HostEnded(DesktopDialogHost *host) : _host(host) {}
+
+    bool await_ready() const noexcept { return _host.isNull(); }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        _state->waiter = waiter;
+        auto resumeLater = [state = _state] {
+            QMetaObject::invokeMethod(
+                qApp,
+                [state] {
+                if (const auto handle = std::exchange(state->waiter, {}))
+                    handle.resume();
+                },
+                Qt::QueuedConnection);
+        };
+        QPointer<DesktopDialogHost> host = _host;
+        QObject::connect(_host.data(), &QDialog::finished, qApp, [state = _state, host, resumeLater] {
+            if (state->ended)
+                return;
+            state->ended = true;
+            if (host)
+                state->result = host->result();
+            resumeLater();
+        });
+        QObject::connect(_host.data(), &QObject::destroyed, qApp, [state = _state, resumeLater] {
+            if (!std::exchange(state->ended, true))
+                resumeLater();
+        });
+    }
+    std::optional<QVariant> await_resume() const { return _state->result; }
+
+private:
+    struct State
+    {
+        std::coroutine_handle<> waiter;
+        std::optional<QVariant> result;
+        bool ended = false;
+    };
+    QPointer<DesktopDialogHost> _host;
+    std::shared_ptr<State> _state = std::make_shared<State>();
+};
+
+} // namespace
+
 QCoro::Task<std::optional<QVariant>> showDesktopDialog(QPointer<DesktopDialogHost> host)
 {
     if (!host)
         co_return std::nullopt;
     host->open();
-    co_await qCoro(host.data(), &QDialog::finished);
-    if (!host)
-        co_return std::nullopt;
-    auto result = host->result();
-    host->deleteLater();
+    auto result = co_await HostEnded(host.data());
+    if (host)
+        host->deleteLater();
     co_return result;
 }
 

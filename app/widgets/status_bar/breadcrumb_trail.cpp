@@ -1,21 +1,29 @@
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/desktop/desktop_kit_style.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace tavrio {
+
+namespace {
+
+constexpr int kLeftPadding = 4;
+constexpr int kTextSlack = 2;
+// Narrower than this an item would show no character at all.
+constexpr int kShortest = 24;
+
+} // namespace
 
 QStringList defaultBreadcrumbTrail(const QString &path)
 {
     static const std::pair<const char *, QStringList> rules[] = {
-        {"/ai", {QStringLiteral("AI 团队")}},
-        {"/note/detail", {QStringLiteral("笔记"), QStringLiteral("详情")}},
-        {"/note", {QStringLiteral("笔记")}},
-        {"/doc", {QStringLiteral("文档")}},
-        {"/task", {QStringLiteral("任务")}},
-        {"/settings", {QStringLiteral("设置")}},
+        {"/ai", {QStringLiteral("AI 团队")}}, {"/note/detail", {QStringLiteral("笔记"), QStringLiteral("详情")}},
+        {"/note", {QStringLiteral("笔记")}},  {"/doc", {QStringLiteral("文档")}},
+        {"/task", {QStringLiteral("任务")}},  {"/settings", {QStringLiteral("设置")}},
     };
     for (const auto &[prefix, trail] : rules) {
         if (path.startsWith(QLatin1String(prefix)))
@@ -26,41 +34,95 @@ QStringList defaultBreadcrumbTrail(const QString &path)
 
 BreadcrumbTrailView::BreadcrumbTrailView(const QStringList &trail, QWidget *parent) : QWidget(parent), _trail(trail)
 {
-    const auto &tokens = DesktopLayoutTokens::current();
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 0, 0, 0);
-    row->setSpacing(0);
-    for (qsizetype i = 0; i < trail.size(); ++i) {
-        if (i > 0) {
-            auto *chevron = new QLabel(QStringLiteral("chevron_right"), this);
-            QFont icon(QStringLiteral("Material Icons"));
-            icon.setPixelSize(14);
-            chevron->setFont(icon);
-            QPalette pal = chevron->palette();
-            pal.setColor(QPalette::WindowText, tokens.neutralFaintColor());
-            chevron->setPalette(pal);
-            chevron->setObjectName(QStringLiteral("breadcrumbChevron"));
-            row->addSpacing(6);
-            row->addWidget(chevron);
-            row->addSpacing(6);
-            ++_chevrons;
-        }
-        const bool last = i == trail.size() - 1;
-        auto *label = new QLabel(trail[i], this);
-        QFont font = label->font();
-        font.setPixelSize(11);
-        font.setWeight(last ? QFont::Bold : QFont::Medium);
-        label->setFont(font);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, last ? tokens.neutralTextColor() : tokens.neutralMutedColor());
-        label->setPalette(pal);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        label->setMinimumWidth(0);
-        label->setProperty("bold", last);
-        label->setFixedWidth(label->fontMetrics().horizontalAdvance(trail[i]) + 2);
-        row->addWidget(label);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAccessibleName(trail.join(QStringLiteral(" › ")));
+}
+
+QFont BreadcrumbTrailView::itemFont(qsizetype index) const
+{
+    QFont font = this->font();
+    font.setPixelSize(11);
+    font.setWeight(index == _trail.size() - 1 ? QFont::Bold : QFont::Medium);
+    return font;
+}
+
+QList<int> BreadcrumbTrailView::itemWidths(int available) const
+{
+    QList<int> widths;
+    for (qsizetype i = 0; i < _trail.size(); ++i)
+        widths << QFontMetrics(itemFont(i)).horizontalAdvance(_trail[i]) + kTextSlack;
+    if (widths.isEmpty())
+        return widths;
+    int room = available - kLeftPadding - chevronCount() * (kChevron + 2 * kChevronGap);
+    int needed = 0;
+    for (int w : widths)
+        needed += w;
+    // Too narrow: the widest items give way first, so every item keeps a few characters.
+    while (needed > room) {
+        qsizetype widest = 0;
+        for (qsizetype i = 1; i < widths.size(); ++i)
+            if (widths[i] > widths[widest])
+                widest = i;
+        if (widths[widest] <= kShortest)
+            break;
+        int second = kShortest;
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            if (i != widest)
+                second = std::max(second, widths[i]);
+        const int cut = std::min(needed - room, std::max(1, widths[widest] - second));
+        widths[widest] -= cut;
+        needed -= cut;
     }
-    row->addStretch(1);
+    return widths;
+}
+
+QList<QRect> BreadcrumbTrailView::itemRects() const
+{
+    QList<QRect> rects;
+    const QList<int> widths = itemWidths(width());
+    int x = kLeftPadding;
+    for (qsizetype i = 0; i < _trail.size(); ++i) {
+        if (i > 0)
+            x += kChevron + 2 * kChevronGap;
+        rects << QRect(x, 0, widths[i], height());
+        x += widths[i];
+    }
+    return rects;
+}
+
+QSize BreadcrumbTrailView::sizeHint() const
+{
+    int w = kLeftPadding + chevronCount() * (kChevron + 2 * kChevronGap);
+    for (qsizetype i = 0; i < _trail.size(); ++i)
+        w += QFontMetrics(itemFont(i)).horizontalAdvance(_trail[i]) + kTextSlack;
+    return {w, QFontMetrics(itemFont(0)).height()};
+}
+
+QSize BreadcrumbTrailView::minimumSizeHint() const
+{
+    return {0, QFontMetrics(itemFont(0)).height()};
+}
+
+void BreadcrumbTrailView::paintEvent(QPaintEvent *)
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QList<QRect> rects = itemRects();
+    p.setClipRect(rect());
+    for (qsizetype i = 0; i < _trail.size(); ++i) {
+        const QRect box = rects[i];
+        if (i > 0) {
+            const QRectF chevron(box.left() - kChevronGap - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron);
+            desktop_kit::drawGlyph(p, chevron, QStringLiteral("chevron_right"), kChevron, tokens.neutralFaintColor());
+        }
+        const bool last = i == _trail.size() - 1;
+        const QFont font = itemFont(i);
+        p.setFont(font);
+        p.setPen(last ? tokens.neutralTextColor() : tokens.neutralMutedColor());
+        p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(font).elidedText(_trail[i], Qt::ElideRight, box.width()));
+    }
 }
 
 } // namespace tavrio

@@ -8,19 +8,34 @@ namespace tavrio {
 // The trail a page without its own shows, chosen by the route's path.
 QStringList defaultBreadcrumbTrail(const QString &path);
 
-// Items in one clipped row, the last in bold, chevrons between them.
+// Items in one row, the last in bold, chevrons between them. Painted as one widget from
+// the fonts of the moment; a row too narrow cuts its items with an ellipsis, never
+// lays one over the next.
 class BreadcrumbTrailView final : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int kChevron = 14;
+    static constexpr int kChevronGap = 6;
+
     explicit BreadcrumbTrailView(const QStringList &trail, QWidget *parent = nullptr);
     const QStringList &trail() const { return _trail; }
-    int chevronCount() const { return _chevrons; }
+    int chevronCount() const { return _trail.isEmpty() ? 0 : int(_trail.size()) - 1; }
+    // Where each item's text is drawn at the current width, left to right.
+    QList<QRect> itemRects() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont itemFont(qsizetype index) const;
+    QList<int> itemWidths(int available) const;
+
     QStringList _trail;
-    int _chevrons = 0;
 };
 
 } // namespace tavrio

@@ -7,6 +7,7 @@
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/like_pattern.h"
 #include "local_store/src/services/local_tag_service.h"
+#include "local_store/src/services/query_records.h"
 
 #include "base/clock.h"
 
@@ -182,10 +183,7 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
         text += QStringLiteral(" LIMIT ?");
         args << qint64(*limit);
     }
-    const auto rows = co_await queryRows(_path, text, std::move(args));
-    for (const base::RowMap &r : rows)
-        out << ModelConverter::docNodeContentFullFromMap(r);
-    co_return out;
+    co_return co_await queryRecords(_path, text, std::move(args), &ModelConverter::docNodeContentFullFromMap);
 }
 
 } // namespace local_store

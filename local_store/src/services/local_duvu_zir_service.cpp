@@ -7,6 +7,7 @@
 #include "local_store/src/services/instance_map.h"
 #include "local_store/src/services/like_pattern.h"
 #include "local_store/src/services/local_tag_service.h"
+#include "local_store/src/services/query_records.h"
 
 #include "base/clock.h"
 
@@ -377,11 +378,7 @@ QCoro::Task<QList<LocalDuvuZirService::Node>> LocalDuvuZirService::queryDocNodeL
         args << *groupUuid;
     }
     text += QStringLiteral(" ORDER BY createTime ASC");
-    const auto rows = co_await queryRows(_path, text, std::move(args));
-    QList<Node> out;
-    for (const base::RowMap &r : rows)
-        out << ModelConverter::docNodeFromMap(r);
-    co_return out;
+    co_return co_await queryRecords(_path, text, std::move(args), &ModelConverter::docNodeFromMap);
 }
 
 std::optional<QDate> LocalDuvuZirService::parseDateText(const QString &text)

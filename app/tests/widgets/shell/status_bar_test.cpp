@@ -165,4 +165,37 @@ TEST(BreadcrumbTrail, DefaultTrailFollowsTheRoute)
     EXPECT_EQ(BreadcrumbTrailView({QStringLiteral("笔记"), QStringLiteral("详情")}).chevronCount(), 1);
 }
 
+// A long document trail at full width and squeezed: the items keep their order and
+// leave the chevron's room between them, whatever the width.
+TEST(BreadcrumbTrail, ItemsNeverOverlapAndGiveWayWhenNarrow)
+{
+    const QStringList trail{QStringLiteral("文档"), QStringLiteral("新文档仓库 产品设计"), QStringLiteral("默认分组")};
+    for (const bool dark : {false, true}) {
+        test::useTheme(dark);
+        for (const int width : {420, 150}) {
+            QWidget bar;
+            bar.resize(width, 28);
+            auto *row = new QVBoxLayout(&bar);
+            row->setContentsMargins(0, 0, 0, 0);
+            auto *view = new BreadcrumbTrailView(trail, &bar);
+            row->addWidget(view);
+            bar.show();
+            QCoreApplication::processEvents();
+            const QList<QRect> rects = view->itemRects();
+            ASSERT_EQ(rects.size(), 3);
+            for (int i = 1; i < 3; ++i)
+                EXPECT_GE(rects[i].left() - rects[i - 1].right(),
+                          BreadcrumbTrailView::kChevron + 2 * BreadcrumbTrailView::kChevronGap)
+                    << width << " item " << i;
+            EXPECT_LE(rects.last().right(), width) << width;
+            // With room, nothing is cut: the row is as wide as it asks.
+            if (width == 420)
+                EXPECT_EQ(rects.last().right() + 1, view->sizeHint().width());
+            EXPECT_TRUE(ui_kit::test::saveGallery(
+                &bar, QStringLiteral("breadcrumb_trail_%1_%2").arg(width).arg(dark ? "dark" : "light")));
+        }
+    }
+    test::useTheme(false);
+}
+
 } // namespace

@@ -18,7 +18,9 @@ inline void useTheme(bool dark)
     }();
     (void)installed;
     base::test::wait(ThemeServiceImpl::instance().setBrightness(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-    DesktopLayoutTokens::refreshCurrent();
+    // A test's reset of the singletons drops the theme service that the installed
+    // style listened to, so the palette is applied here rather than on its signal.
+    applyTheme();
     // The palette follows the theme one turn later.
     QCoreApplication::processEvents();
 }

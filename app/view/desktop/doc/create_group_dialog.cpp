@@ -1,6 +1,7 @@
 #include "app/view/desktop/doc/create_group_dialog.h"
 
 #include "app/service/content/content_support.h"
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/doc/create_group_controller.h"
 #include "app/view/desktop/doc/doc_form_field.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -11,6 +12,19 @@
 #include <QTimer>
 
 namespace tavrio {
+
+namespace {
+
+// An alert's title: small, bold, in the neutral text colour.
+DesktopDialogStyle alertStyle(const DesktopLayoutTokens &tokens)
+{
+    DesktopDialogStyle style = DesktopDialogStyle::fromTokens(tokens);
+    style.title = TextStyle{tokens.font(14, QFont::Bold), tokens.neutralTextColor()};
+    style.rederive = tokens.rederive<DesktopDialogStyle>(&alertStyle);
+    return style;
+}
+
+} // namespace
 
 CreateGroupDialog::Parts CreateGroupDialog::makeParts()
 {
@@ -25,17 +39,18 @@ CreateGroupDialog::CreateGroupDialog(CreateGroupController *controller, QWidget 
 }
 
 CreateGroupDialog::CreateGroupDialog(CreateGroupController *controller, Parts parts, QWidget *parent)
-    : DesktopDialogFrame(parts.name,
-                         [&parts] {
-                             DesktopDialogFrameOptions options;
-                             options.title = kTitle;
-                             options.width = kContentWidth + 36;
-                             options.showClose = false;
-                             options.actions = {parts.cancel, parts.create};
-                             return options;
-                         }(),
-                         parent),
-      _controller(controller), _name(parts.name), _cancel(parts.cancel), _create(parts.create)
+    : DesktopDialogFrame(
+        parts.name,
+        [&parts] {
+    DesktopDialogFrameOptions options;
+    options.title = kTitle;
+    options.width = kContentWidth + 36;
+    options.showClose = false;
+    options.actions = {parts.cancel, parts.create};
+    return options;
+        }(),
+        parent, alertStyle(DesktopLayoutTokens::current())),
+_controller(controller), _name(parts.name), _cancel(parts.cancel), _create(parts.create)
 {
     auto start = [this] { content::startDetached(submit(), QStringLiteral("[CreateGroupDialog] create")); };
     connect(_create, &QPushButton::clicked, this, start);

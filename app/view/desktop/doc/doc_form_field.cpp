@@ -36,6 +36,8 @@ DocFormField::DocFormField(const QString &label, const QString &hint, int lines,
         _line = new QLineEdit(this);
         _line->setPlaceholderText(hint);
         _line->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
+        // As far in from the outline as the text area's lines.
+        _line->setTextMargins(4, 0, 4, 0);
         ui_kit::styleDialogField(_line);
         _line->setAccessibleName(label);
         title->setBuddy(_line);
@@ -79,9 +81,13 @@ bool DocFormField::validateNotEmpty(const QString &message)
 QPushButton *docDialogButton(const QString &text, bool primary, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
-    ui_kit::styleDialogButton(button, primary ? ui_kit::DialogButtonRole::primary : ui_kit::DialogButtonRole::secondary);
+    ui_kit::styleDialogButton(button,
+                              primary ? ui_kit::DialogButtonRole::primary : ui_kit::DialogButtonRole::secondary);
     button->setAccessibleName(text);
     button->setMinimumHeight(DesktopLayoutTokens::Control::button);
+    // The host is a QDialog: an auto-default button would take every Enter typed in a
+    // field, and the first one here is "取消".
+    button->setAutoDefault(false);
     return button;
 }
 

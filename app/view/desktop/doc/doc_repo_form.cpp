@@ -44,11 +44,12 @@ DocRepoForm::DocRepoForm(DocRepoFormController *controller, Texts texts, QWidget
     scroll->setFixedHeight(34);
     scroll->viewport()->setAutoFillBackground(false);
     _chips = new QWidget;
-    _chips->setAutoFillBackground(false);
     _chipRow = new QHBoxLayout(_chips);
     _chipRow->setContentsMargins(0, 0, 0, 0);
     _chipRow->setSpacing(8);
     scroll->setWidget(_chips);
+    // Taking the widget turns its background on; the row lies on the dialog's surface.
+    _chips->setAutoFillBackground(false);
     tagRow->addWidget(scroll, 1);
     column->addLayout(tagRow);
 

@@ -58,27 +58,36 @@ QCoro::Task<void> DocSearchHelper::startSearch()
     const auto nodes = co_await _docService.queryDocNodeList(_docGroupId);
     if (*cancelled)
         co_return;
-    QHash<QString, cloud_client::DuvuZirNode> byUuid;
-    for (const auto &node : nodes)
-        byUuid.insert(node.uuid.toString(), node);
-    QList<SearchResult> results;
-    // Cutting thousands of texts is long work for the UI loop: it yields between slices.
+    // Cutting thousands of texts is long work for the UI loop: it yields between slices,
+    // and once more before the results go out, so publishing them has a turn of its own.
     QElapsedTimer slice;
     slice.start();
-    for (const auto &content : contents) {
+    auto yieldWhenLong = [&slice]() -> QCoro::Task<void> {
         if (slice.elapsed() >= kSliceMs) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             slice.restart();
         }
+    };
+    QHash<QString, qsizetype> byUuid;
+    byUuid.reserve(nodes.size());
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        byUuid.insert(nodes[i].uuid.toString(), i);
+    QList<SearchResult> results;
+    results.reserve(contents.size());
+    for (const auto &content : contents) {
+        co_await yieldWhenLong();
         if (*cancelled)
             co_return;
-        const auto node = byUuid.find(content.docNodeId.value_or(QString()));
-        if (node == byUuid.end())
+        const auto node = byUuid.constFind(content.docNodeId.value_or(QString()));
+        if (node == byUuid.constEnd())
             continue;
-        results << SearchResult{*node, extractSearchItems(content, _keyword, cancelled.get())};
+        results << SearchResult{nodes[*node], extractSearchItems(content, _keyword, cancelled.get())};
         if (*cancelled)
             co_return;
     }
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (*cancelled)
+        co_return;
     _results = std::move(results);
 }
 

@@ -25,7 +25,7 @@ public:
     static constexpr int kMaxLine = 200;
     static constexpr int kContext = 50;
     // Longest stretch of snippet cutting between two turns of the UI loop.
-    static constexpr int kSliceMs = 6;
+    static constexpr int kSliceMs = 4;
 
     DocSearchHelper(std::optional<QString> docGroupId, std::optional<QString> repoId, DocServiceImpl &docService,
                     QString keyword);

@@ -40,8 +40,7 @@ QList<DocLayoutState::Tab> savedTabs(const ui_kit::ReorderableTabController *tab
 } // namespace
 
 DuvuZirContentLayoutController::DuvuZirContentLayoutController(QString spaceId, QObject *parent)
-    : MvcController(parent), _spaceId(std::move(spaceId)),
-      _primary(new ui_kit::ReorderableTabController({}, this)),
+    : MvcController(parent), _spaceId(std::move(spaceId)), _primary(new ui_kit::ReorderableTabController({}, this)),
       _secondary(new ui_kit::ReorderableTabController({}, this)), _split(new ui_kit::SplitLayoutController(this))
 {
     _lookup = [space = _spaceId](QString uuid) -> QCoro::Task<std::optional<cloud_client::DuvuZirNode>> {
@@ -85,10 +84,25 @@ std::optional<OpenPosition> DuvuZirContentLayoutController::paneOf(const QString
     return std::nullopt;
 }
 
+void DuvuZirContentLayoutController::setTitleFactory(TitleFactory factory)
+{
+    _titleFactory = std::move(factory);
+    for (OpenPosition pane : {OpenPosition::left, OpenPosition::right})
+        if (auto *paneTabs = tabs(pane); paneTabs && !paneTabs->tabs.empty())
+            paneTabs->updateView();
+}
+
 void DuvuZirContentLayoutController::appendTab(OpenPosition pane, const ZoltContentItem &item)
 {
-    auto tab = ui_kit::TabItem::create(item.builder, QVariant::fromValue(item), item.id, item.title,
-                                       _titleFactory ? _titleFactory(pane) : ui_kit::TabItem::Builder());
+    // Asked for the view's title when the strip draws it: a tab opened before the view
+    // set its factory (a node from the route read back first) would otherwise stay blank.
+    QPointer<DuvuZirContentLayoutController> self(this);
+    auto title = [self, pane](QWidget *context, const ui_kit::TabItem &tab) -> QWidget * {
+        if (!self || !self->_titleFactory)
+            return nullptr;
+        return self->_titleFactory(pane)(context, tab);
+    };
+    auto tab = ui_kit::TabItem::create(item.builder, QVariant::fromValue(item), item.id, item.title, std::move(title));
     // Measured a size up from the 12 px it is drawn at: the strip's padding leaves no room for the icon and close button.
     tab->titleStyle = DesktopLayoutTokens::current().font(13, QFont::Bold);
     tabs(pane)->addTab(tab);

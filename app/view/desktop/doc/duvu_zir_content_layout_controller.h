@@ -43,7 +43,8 @@ public:
     void setItemFactory(ItemFactory factory) { _factory = std::move(factory); }
     // Draws a tab's title for the pane it sits in.
     using TitleFactory = std::function<ui_kit::TabItem::Builder(OpenPosition)>;
-    void setTitleFactory(TitleFactory factory) { _titleFactory = std::move(factory); }
+    // Strips already showing tabs draw them again with it.
+    void setTitleFactory(TitleFactory factory);
     void setNodeLookupForTesting(NodeLookup lookup) { _lookup = std::move(lookup); }
 
     ui_kit::ReorderableTabController *tabs(OpenPosition pane) const;

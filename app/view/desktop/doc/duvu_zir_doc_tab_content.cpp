@@ -60,23 +60,25 @@ void DuvuZirDocTabContent::build(std::optional<SearchItem> searchItem)
     // A conversion between the two kinds: the stored node says which editor it needs now.
     const auto typeChanged = [this] {
         QPointer<DuvuZirDocTabContent> self(this);
-        content::startDetached([](QPointer<DuvuZirDocTabContent> self) -> QCoro::Task<void> {
-            const auto node = co_await DocServiceImpl::getInstance(self->_spaceId).queryNode(self->_node.uuid.toString());
-            if (!self || !node)
-                co_return;
-            self->release();
-            self->_node = *node;
-            self->build(std::nullopt);
-        }(self), QStringLiteral("打开文档失败"));
+        content::startDetached(
+            [](QPointer<DuvuZirDocTabContent> self) -> QCoro::Task<void> {
+                const auto node =
+                    co_await DocServiceImpl::getInstance(self->_spaceId).queryNode(self->_node.uuid.toString());
+                if (!self || !node)
+                    co_return;
+                self->release();
+                self->_node = *node;
+                self->build(std::nullopt);
+            }(self),
+            QStringLiteral("打开文档失败"));
     };
     if (_kind == Kind::rich) {
         _rich = std::make_unique<ZoltRichContentController>(std::move(provider), std::move(searchItem));
         auto *view = new ZoltRichContentView(*_rich, this);
         _view = view;
         connect(_rich.get(), &ZoltRichContentController::titleUpdated, this, titleChanged);
-        connect(_rich.get(), &ZoltRichContentController::updateView, this, [this] {
-            _loaded = _loaded || (_rich && _rich->noteProvider().hasContent());
-        });
+        connect(_rich.get(), &ZoltRichContentController::updateView, this,
+                [this] { _loaded = _loaded || (_rich && _rich->noteProvider().hasContent()); });
         connect(_rich.get(), &ZoltRichContentController::noteTypeChanged, this, typeChanged);
         _layout->addWidget(view);
         _rich->onInit();
@@ -85,9 +87,8 @@ void DuvuZirDocTabContent::build(std::optional<SearchItem> searchItem)
         auto *view = new ZoltMindContentView(*_mind, this);
         _view = view;
         connect(_mind.get(), &ZoltMindContentController::titleUpdated, this, titleChanged);
-        connect(_mind.get(), &ZoltMindContentController::updateView, this, [this] {
-            _loaded = _loaded || (_mind && _mind->noteProvider().hasContent());
-        });
+        connect(_mind.get(), &ZoltMindContentController::updateView, this,
+                [this] { _loaded = _loaded || (_mind && _mind->noteProvider().hasContent()); });
         connect(_mind.get(), &ZoltMindContentController::noteTypeChanged, this, typeChanged);
         _layout->addWidget(view);
         _mind->onInit();
@@ -98,7 +99,7 @@ namespace {
 
 // The save on the way out outlives the tab. A tab closed while its editor still loads
 // keeps the controller until that load is over: the load runs on the controller's provider.
-template<typename Controller>
+template <typename Controller>
 QCoro::Task<void> disposeLater(Controller *c, bool loaded)
 {
     std::unique_ptr<Controller> owned(c);
@@ -157,6 +158,11 @@ void DuvuZirDocTabContent::takeNode(const cloud_client::DuvuZirNode &node)
         p->info->title = node.title;
         p->info->tags = node.tags;
     }
+    const QString title = node.title.value_or(QString());
+    if (_rich)
+        _rich->takeTitle(title);
+    else if (_mind)
+        _mind->takeTitle(title);
 }
 
 } // namespace tavrio

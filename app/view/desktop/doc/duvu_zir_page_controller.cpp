@@ -15,6 +15,11 @@ DuvuZirPageController::DuvuZirPageController(QString spaceId, QObject *parent)
     _split->size = kTreeSize;
     _split->defaultSize = kTreeSize;
     _content->onEditorTitleUpdated = [this](const cloud_client::DuvuZirNode &node) { onUpdateTitle(node); };
+    // A rename in the tree reaches the node's tabs and their editors; the tree shows it already.
+    connect(_tree, &DuvuZirTreeController::docNodeRenamed, this, [this](const cloud_client::DuvuZirNode &node) {
+        if (_content)
+            _content->onUpdateTitle(node);
+    });
 }
 
 DuvuZirPageController::~DuvuZirPageController() = default;

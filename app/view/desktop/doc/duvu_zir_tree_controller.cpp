@@ -27,10 +27,12 @@ QHash<QString, TreeCaches> &cachesBySpace()
 }
 
 // true, "true" and 1 all mean expanded.
-bool isTrueValue(const base::Json &value)
+template <typename Json>
+bool isTrueValue(const Json &value)
 {
-    return (value.is_boolean() && value.get<bool>()) || (value.is_string() && value.get<std::string>() == "true")
-           || (value.is_number() && value.get<double>() == 1.0);
+    return (value.is_boolean() && value.template get<bool>())
+           || (value.is_string() && value.template get<std::string>() == "true")
+           || (value.is_number() && value.template get<double>() == 1.0);
 }
 
 QStringList decodeGroupIds(const QString &text)
@@ -314,20 +316,20 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
         const auto expansion = co_await readDocTreeExpandStatus(groupUuid);
         if (!self)
             co_return;
-        const auto rows = co_await docService().queryDocNodeList(groupUuid);
+        auto rows = co_await docService().queryDocNodeList(groupUuid);
         if (!self)
             co_return;
         _countsByGroup.insert(groupUuid, rows.size());
         cachesBySpace()[_spaceId].counts.insert(groupUuid, rows.size());
         QList<DuvuZirNodePtr> shared;
-        for (const auto &row : rows)
-            shared << std::make_shared<cloud_client::DuvuZirNode>(row);
+        shared.reserve(rows.size());
+        for (auto &row : rows)
+            shared << std::make_shared<cloud_client::DuvuZirNode>(std::move(row));
+        // Looked up once: a search of the old tree per row grows with the square of the group.
+        const QHash<QString, bool> expandedBefore = old ? old->getExpandStatus() : QHash<QString, bool>();
         auto tree = std::make_shared<DuvuZirTree>(DuvuZirTree::build(shared, [&](const cloud_client::DuvuZirNode &row) {
             const QString id = row.uuid.toString();
-            if (old)
-                if (const auto *before = old->findDocNode(id); before && before->expanded)
-                    return true;
-            return expansion.value(id, false);
+            return expandedBefore.contains(id) || expansion.value(id, false);
         }));
         storeTree(groupUuid, std::move(tree));
     } catch (const std::exception &e) {
@@ -392,7 +394,9 @@ QCoro::Task<QHash<QString, bool>> DuvuZirTreeController::readDocTreeExpandStatus
     const QString text = co_await docService().readDocTreeExpandStatus(groupUuid);
     if (text.isEmpty())
         co_return status;
-    const base::Json json = base::parseJson(text); // unreadable text fails the load
+    // Unordered: an ordered object looks every key up linearly, which grows with the square
+    // of a large tree's expanded nodes. Unreadable text fails the load.
+    const nlohmann::json json = nlohmann::json::parse(base::toStd(text));
     if (!json.is_object())
         throw std::runtime_error("node expansion is not a JSON object");
     for (auto it = json.begin(); it != json.end(); ++it)
@@ -406,14 +410,12 @@ QCoro::Task<void> DuvuZirTreeController::writeDocTreeExpandStatus(std::optional<
     const auto group = groupArg ? groupArg : docGroupId();
     if (!group)
         co_return;
-    base::Json object = base::Json::object();
-    if (const auto tree = getDocTreeForGroup(*group)) {
-        QStringList ids = tree->getExpandStatus().keys();
-        std::sort(ids.begin(), ids.end());
-        for (const auto &id : ids)
+    // Sorted by uuid, as a sorted map writes it; an ordered object would look up every key linearly.
+    nlohmann::json object = nlohmann::json::object();
+    if (const auto tree = getDocTreeForGroup(*group))
+        for (const auto &id : tree->getExpandStatus().keys())
             object[base::toStd(id)] = true;
-    }
-    co_await docService().writeDocTreeExpandStatus(*group, base::jsonToString(object));
+    co_await docService().writeDocTreeExpandStatus(*group, base::fromStd(object.dump()));
 }
 
 // Revealing and opening

@@ -158,33 +158,34 @@ void DuvuZirTreeView::collectBody()
             _items.push_back(std::move(item));
         }
     };
+    // Controllers of the rows built from the last results; the rows are made again.
+    _results.clear();
     if (!_controller->searchText().isEmpty()) {
-        QHash<QString, std::shared_ptr<DocPageSearchResultController>> fresh;
-        for (const auto &result : _controller->searchResults()) {
-            const QString key = result.node.uuid.toString();
-            // A rebuilt result keeps its collapsed or expanded state.
-            const auto old = _results.value(key);
-            const bool expanded = old && old->keyword() == _controller->searchText() ? old->expanded() : true;
-            auto c = std::make_shared<DocPageSearchResultController>(_controller->searchText(), result, expanded);
-            c->onInitState(_controller);
-            connect(c.get(), &DocPageSearchResultController::updateView, this, &DuvuZirTreeView::scheduleRebuild);
-            fresh.insert(key, c);
+        // A rebuilt result keeps its collapsed or expanded state while the keyword stays.
+        if (_collapsedKeyword != _controller->searchText()) {
+            _collapsed.clear();
+            _collapsedKeyword = _controller->searchText();
+        }
+        const auto &results = _controller->searchResults();
+        _items.reserve(size_t(results.size()) * 3 + 1);
+        for (int r = 0; r < int(results.size()); ++r) {
             BodyItem header;
             header.kind = BodyItem::Kind::resultHeader;
-            header.result = c;
+            header.result = r;
             _items.push_back(header);
-            if (c->expanded())
-                for (int i = 0; i < result.items.size(); ++i) {
-                    BodyItem hit;
-                    hit.kind = BodyItem::Kind::resultHit;
-                    hit.result = c;
-                    hit.hit = i;
-                    _items.push_back(hit);
-                }
+            if (_collapsed.contains(results[r].node.uuid.toString()))
+                continue;
+            for (int i = 0; i < int(results[r].items.size()); ++i) {
+                BodyItem hit;
+                hit.kind = BodyItem::Kind::resultHit;
+                hit.result = r;
+                hit.hit = i;
+                _items.push_back(hit);
+            }
         }
-        _results = fresh;
     } else {
-        _results.clear();
+        _collapsed.clear();
+        _collapsedKeyword.clear();
         _groups = _controller->groupList();
         const QString current = _controller->docGroupId().value_or(QString());
         if (_groups.isEmpty()) {
@@ -256,24 +257,47 @@ QWidget *DuvuZirTreeView::buildItem(int index, QWidget *reuse)
         const auto repo = group.docRepoId;
         callbacks.onAccept = [c, uuid, repo](const DuvuZirTreeNodePtr &node) {
             if (c)
-                content::startDetached(c->moveDocNodeToGroup(node, uuid, repo), QStringLiteral("[DocTree] drop on group"));
+                content::startDetached(c->moveDocNodeToGroup(node, uuid, repo),
+                                       QStringLiteral("[DocTree] drop on group"));
         };
         header->setGroup(group, _controller->isDocGroupExpanded(uuid), std::move(callbacks));
         return header;
     }
-    case BodyItem::Kind::loading:
-        return dynamic_cast<GroupLoadingRow *>(reuse) ? reuse : new GroupLoadingRow;
+    case BodyItem::Kind::loading: return dynamic_cast<GroupLoadingRow *>(reuse) ? reuse : new GroupLoadingRow;
     case BodyItem::Kind::resultHeader:
     case BodyItem::Kind::resultHit: {
+        const auto controller = resultController(item.result);
         auto *old = dynamic_cast<DocPageSearchResultWidget *>(reuse);
-        if (old && old->controller() == item.result.get() && old->hitIndex() == item.hit)
+        if (old && old->controller() == controller.get() && old->hitIndex() == item.hit)
             return old;
-        return new DocPageSearchResultWidget(item.result, item.hit);
+        return new DocPageSearchResultWidget(controller, item.hit);
     }
-    case BodyItem::Kind::tail:
-        break;
+    case BodyItem::Kind::tail: break;
     }
     return dynamic_cast<TailRow *>(reuse) ? reuse : new TailRow;
+}
+
+std::shared_ptr<DocPageSearchResultController> DuvuZirTreeView::resultController(int index)
+{
+    const SearchResult &result = _controller->searchResults()[index];
+    const QString key = result.node.uuid.toString();
+    if (auto made = _results.value(key))
+        return made;
+    auto made = std::make_shared<DocPageSearchResultController>(_controller->searchText(), result,
+                                                                !_collapsed.contains(key));
+    made->onInitState(_controller);
+    QPointer<DocPageSearchResultController> weak(made.get());
+    connect(made.get(), &DocPageSearchResultController::updateView, this, [this, weak, key] {
+        if (!weak)
+            return;
+        if (weak->expanded())
+            _collapsed.remove(key);
+        else
+            _collapsed.insert(key);
+        scheduleRebuild();
+    });
+    _results.insert(key, made);
+    return made;
 }
 
 QList<QWidget *> DuvuZirTreeView::rowWidgets() const
@@ -293,8 +317,8 @@ QCoro::Task<void> DuvuZirTreeView::showCreateGroupDialog()
         co_return;
     const auto repo = host->currentDocRepository();
     QPointer<DuvuZirTreeView> self(this);
-    const bool created =
-        co_await CreateGroupDialog::show(this, host->docGroups(), repo ? repo->uuid.toString() : QString());
+    const bool created = co_await CreateGroupDialog::show(this, host->docGroups(),
+                                                          repo ? repo->uuid.toString() : QString());
     if (!created || !self || !self->_controller->host())
         co_return;
     co_await self->_controller->host()->refreshDocGroups();

@@ -3,6 +3,7 @@
 #include "app/view/desktop/doc/duvu_zir_tree_node.h"
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -13,7 +14,7 @@
 namespace ui_kit {
 class IndexedListView;
 class IndexedListViewController;
-}
+} // namespace ui_kit
 
 namespace tavrio {
 
@@ -46,7 +47,8 @@ public:
         int group = -1;
         DuvuZirTreeNodePtr node;
         int indent = 0;
-        std::shared_ptr<DocPageSearchResultController> result;
+        // Index into the tree controller's search results.
+        int result = -1;
         int hit = -1;
     };
 
@@ -76,6 +78,8 @@ private:
     void collectBody();
     QWidget *buildOrReuse(int index, QWidget *reuse);
     QWidget *buildItem(int index, QWidget *reuse);
+    // Made when a row of the result is built: a few rows show of thousands of results.
+    std::shared_ptr<DocPageSearchResultController> resultController(int result);
 
     DuvuZirTreeController *_controller;
     DocSidebarHeader *_header;
@@ -87,6 +91,9 @@ private:
     std::vector<BodyItem> _items;
     QList<cloud_client::DuvuZirGroup> _groups;
     QHash<QString, std::shared_ptr<DocPageSearchResultController>> _results;
+    // Results the user folded, by node, for the keyword they were folded under.
+    QSet<QString> _collapsed;
+    QString _collapsedKeyword;
     bool _rebuildPending = false;
     bool _clearing = false;
 };

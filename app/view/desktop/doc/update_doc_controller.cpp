@@ -4,6 +4,7 @@
 #include "app/view/desktop/note/tag_popup_controller.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace tavrio {
 
@@ -28,10 +29,12 @@ QCoro::Task<bool> UpdateDocController::updateDoc()
     copy.description = description;
     copy.tags = tagsValue();
     copy.author = currentAuthor();
+    QPointer<UpdateDocController> self(this);
     try {
         const auto response = co_await docService().updateDocRepository(copy);
         if (response.code == 200) {
-            _repo = copy;
+            if (self)
+                _repo = copy;
             co_return true;
         }
     } catch (const std::exception &e) {

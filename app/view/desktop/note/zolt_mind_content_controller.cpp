@@ -439,4 +439,12 @@ void ZoltMindContentController::toast(QWidget *context, const QString &text) con
     toastIfShown(context, text);
 }
 
+void ZoltMindContentController::takeTitle(const QString &title)
+{
+    if (_titleText == title)
+        return;
+    _titleText = title;
+    Q_EMIT updateView();
+}
+
 } // namespace tavrio

@@ -66,6 +66,9 @@ public:
     std::optional<base::DateTime> createTime() const { return _provider->createTime(); }
     std::optional<base::DateTime> updateTime() const { return _provider->updateTime(); }
     const QString &titleText() const { return _titleText; }
+    // A title given elsewhere (a rename in the document tree): the field shows it; the
+    // provider already holds it, so nothing is saved here.
+    void takeTitle(const QString &title);
     bool isLoading() const { return _loading; }
     const QString &loadError() const { return _loadError; }
 

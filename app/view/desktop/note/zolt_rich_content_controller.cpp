@@ -487,4 +487,12 @@ void ZoltRichContentController::toast(QWidget *context, const QString &text) con
     toastIfShown(context, text);
 }
 
+void ZoltRichContentController::takeTitle(const QString &title)
+{
+    if (_titleText == title)
+        return;
+    _titleText = title;
+    Q_EMIT updateView();
+}
+
 } // namespace tavrio

@@ -73,6 +73,9 @@ public:
     std::optional<base::DateTime> updateTime() const { return _provider->updateTime(); }
     // The title field's text.
     const QString &titleText() const { return _titleText; }
+    // A title given elsewhere (a rename in the document tree): the field shows it; the
+    // provider already holds it, so nothing is saved here.
+    void takeTitle(const QString &title);
 
     editor::YsEditController *editController() const;
     bool isPreviewMode() const { return _isPreviewMode; }

@@ -9,6 +9,8 @@
 #include "ui_kit/tab/reorderable_tab_controller.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include <QLabel>
+
 using base::test::wait;
 using cloud_client::DuvuZirNode;
 using cloud_client::UuidValue;
@@ -30,7 +32,8 @@ public:
 // A node's uuid from a short name; saved layouts only read back well-formed uuids.
 QString uid(const char *name)
 {
-    return QStringLiteral("00000000-0000-4000-8000-%1").arg(QString::fromLatin1(QByteArray(name).toHex()), 12, QLatin1Char('0'));
+    return QStringLiteral("00000000-0000-4000-8000-%1")
+        .arg(QString::fromLatin1(QByteArray(name).toHex()), 12, QLatin1Char('0'));
 }
 
 DuvuZirNode node(const char *name, const char *title = nullptr)
@@ -102,9 +105,12 @@ TEST_F(DocContentLayoutTest, SavedLayoutKeepsItsKeyOrderAndReadsBack)
     const QString text = state.toJsonText();
     const QString nodeA = base::jsonToString(node("a", "甲").toJson());
     const QString nodeB = base::jsonToString(node("b", "乙").toJson());
-    EXPECT_EQ(text, QStringLiteral(R"({"splitPosition":0.3,"primaryOpenItems":[{"id":"%3","title":"甲","type":"DuvuZirNode","data":%1}],)"
-                                   R"("secondaryOpenItems":[{"id":"%4","title":"乙","type":"DuvuZirNode","data":%2}],"selectItems":["%3",null]})")
-                        .arg(nodeA, nodeB, uid("a"), uid("b")));
+    EXPECT_EQ(
+        text,
+        QStringLiteral(
+            R"({"splitPosition":0.3,"primaryOpenItems":[{"id":"%3","title":"甲","type":"DuvuZirNode","data":%1}],)"
+            R"("secondaryOpenItems":[{"id":"%4","title":"乙","type":"DuvuZirNode","data":%2}],"selectItems":["%3",null]})")
+            .arg(nodeA, nodeB, uid("a"), uid("b")));
     const auto back = DocLayoutState::fromJsonText(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->splitPosition, 0.3);
@@ -115,15 +121,19 @@ TEST_F(DocContentLayoutTest, SavedLayoutKeepsItsKeyOrderAndReadsBack)
     EXPECT_EQ(back->toJsonText(), text);
 
     DocLayoutState empty;
-    EXPECT_EQ(empty.toJsonText(), QStringLiteral(R"({"splitPosition":null,"primaryOpenItems":[],"secondaryOpenItems":[],"selectItems":[null,null]})"));
+    EXPECT_EQ(empty.toJsonText(),
+              QStringLiteral(
+                  R"({"splitPosition":null,"primaryOpenItems":[],"secondaryOpenItems":[],"selectItems":[null,null]})"));
 
     // Unreadable layouts are ignored; tabs of another kind are skipped.
     for (const char *bad : {"", "[]", "oops", R"({"primaryOpenItems":[],"secondaryOpenItems":[]})",
                             R"({"primaryOpenItems":{},"secondaryOpenItems":[],"selectItems":[]})"})
         EXPECT_FALSE(DocLayoutState::fromJsonText(QString::fromLatin1(bad))) << bad;
-    const auto mixed = DocLayoutState::fromJsonText(QStringLiteral(
-        R"({"primaryOpenItems":[{"type":"Note","data":{"uuid":"%1"}},{"type":"DuvuZirNode","data":%3},)"
-        R"({"type":"DuvuZirNode","data":{"uuid":"not a uuid"}}],"secondaryOpenItems":[],"selectItems":["%2","%2"]})").arg(uid("x"), uid("y"), base::jsonToString(node("y", "新").toJson())));
+    const auto mixed = DocLayoutState::fromJsonText(
+        QStringLiteral(
+            R"({"primaryOpenItems":[{"type":"Note","data":{"uuid":"%1"}},{"type":"DuvuZirNode","data":%3},)"
+            R"({"type":"DuvuZirNode","data":{"uuid":"not a uuid"}}],"secondaryOpenItems":[],"selectItems":["%2","%2"]})")
+            .arg(uid("x"), uid("y"), base::jsonToString(node("y", "新").toJson())));
     ASSERT_TRUE(mixed);
     ASSERT_EQ(mixed->primaryOpenItems.size(), 1);
     EXPECT_EQ(mixed->primaryOpenItems[0].id, uid("y"));
@@ -199,7 +209,8 @@ TEST_F(DocContentLayoutTest, ClosingEmptiesPanesAndClearsTheHistoryNode)
     EXPECT_EQ(panes(*layout), QStringLiteral(" | "));
     EXPECT_FALSE(layout->currentItemId());
     EXPECT_TRUE(saved().endsWith(QLatin1String(R"("selectItems":[null,null]})"))) << saved().toStdString();
-    EXPECT_FALSE(params().contains(QStringLiteral("docNodeId")) && !params().value(QStringLiteral("docNodeId")).isNull());
+    EXPECT_FALSE(params().contains(QStringLiteral("docNodeId"))
+                 && !params().value(QStringLiteral("docNodeId")).isNull());
     EXPECT_TRUE(params().value(QStringLiteral("docNodeContentId")).isNull());
     EXPECT_GT(host.selectionChanges, 0);
 }
@@ -213,6 +224,19 @@ TEST_F(DocContentLayoutTest, EmptiedLeftPaneLetsTheRightFillUntilTheNextOpen)
     EXPECT_EQ(layout->currentItemId(), uid("b"));
     open(node("c"));
     EXPECT_EQ(panes(*layout), QStringLiteral("*c | *b"));
+}
+
+// The route's node can be read back before the page's view exists; its tab still gets the view's title.
+TEST_F(DocContentLayoutTest, ATabOpenedBeforeTheViewDrawsTheViewsTitle)
+{
+    open(node("a", "早开"));
+    layout->setTitleFactory([](OpenPosition) {
+        return [](QWidget *context, const ui_kit::TabItem &tab) -> QWidget * { return new QLabel(tab.title, context); };
+    });
+    QWidget strip;
+    auto *title = qobject_cast<QLabel *>(layout->primaryTabs()->tabs[0]->buildTitleWidget(&strip));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("早开"));
 }
 
 TEST_F(DocContentLayoutTest, TitlesFollowTheNodeAndAreSaved)
@@ -288,7 +312,8 @@ TEST_F(DocContentLayoutTest, ViewRestoresAThirtyPercentShareAsThreeHundredOfATho
             << controller->split()->size;
         // The layout saved after the restore keeps the share.
         controller->saveLayoutState();
-        EXPECT_NEAR(*DocLayoutState::fromJsonText(config(DocLayoutState::kRepoKeyPrefix + repo))->splitPosition, 0.3, 1e-9);
+        EXPECT_NEAR(*DocLayoutState::fromJsonText(config(DocLayoutState::kRepoKeyPrefix + repo))->splitPosition, 0.3,
+                    1e-9);
         content.reset();
         view.hide();
     }

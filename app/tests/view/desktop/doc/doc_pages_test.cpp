@@ -6,6 +6,7 @@
 #include "app/view/desktop/doc/desktop_workspace_entry_page.h"
 #include "app/view/desktop/doc/doc_group_tab_controller.h"
 #include "app/view/desktop/doc/doc_layout_state.h"
+#include "app/view/desktop/doc/doc_node_rename_dialog.h"
 #include "app/view/desktop/doc/doc_tab_title.h"
 #include "app/view/desktop/doc/duvu_zir_content_layout_controller.h"
 #include "app/view/desktop/doc/duvu_zir_content_layout_view.h"
@@ -14,6 +15,9 @@
 #include "app/view/desktop/doc/duvu_zir_group_page.h"
 #include "app/view/desktop/doc/duvu_zir_page_controller.h"
 #include "app/view/desktop/doc/duvu_zir_page_view.h"
+#include "app/view/desktop/doc/duvu_zir_tree_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/zolt_app_bar.h"
@@ -24,6 +28,8 @@
 #include "ui_kit/tab/reorderable_tab_view.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -123,8 +129,7 @@ TEST_P(DocPagesTest, EmptyEntryCreatesAWorkspaceAndOpensItsFirstDocument)
 {
     go(QStringLiteral("/doc"));
     ASSERT_TRUE(waitUntil([&] { return entryPage() && !entryPage()->isLoading(); }));
-    EXPECT_EQ(entryPage()->breadcrumbTrail(),
-              (QStringList{QStringLiteral("文档"), QStringLiteral("新建工作区")}));
+    EXPECT_EQ(entryPage()->breadcrumbTrail(), (QStringList{QStringLiteral("文档"), QStringLiteral("新建工作区")}));
     test::savePicture(*window, QStringLiteral("doc-entry-empty-") + theme());
 
     QTest::mouseClick(entryPage()->createButton(), Qt::LeftButton);
@@ -140,6 +145,31 @@ TEST_P(DocPagesTest, EmptyEntryCreatesAWorkspaceAndOpensItsFirstDocument)
     EXPECT_EQ(content->kind(), DuvuZirDocTabContent::Kind::rich);
     EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("docNodeId")).toString(),
               layout()->primaryTabs()->tabs[0]->id);
+
+    // A rename from the tree reaches the tab and the open editor's title field.
+    auto *tree = docPage()->controller()->pageController()->treeController();
+    const QString id = layout()->primaryTabs()->tabs[0]->id;
+    ASSERT_TRUE(waitUntil([&] { return tree->findLoadedDocNode(id) != nullptr; }));
+    DocNodeRenameDialog::open(window.get(), tree, tree->findLoadedDocNode(id)->docNode);
+    DesktopDialogHost *rename = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *w : QApplication::topLevelWidgets())
+            if (auto *h = qobject_cast<DesktopDialogHost *>(w); h && h->isVisible())
+                rename = h;
+        return rename != nullptr;
+    }));
+    DocNodeRenameDialog::field(rename)->setText(QStringLiteral("改名后的文档"));
+    QTest::keyClick(DocNodeRenameDialog::field(rename), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return tabIds(layout()->primaryTabs()) == QStringLiteral("改名后的文档"); }));
+    // Looked up afresh each time: the tab may build its editor again meanwhile.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        auto *shown = qobject_cast<DuvuZirDocTabContent *>(layout()->primaryTabs()->contentCache.value(id).data());
+        auto *editor = shown ? qobject_cast<ZoltRichContentView *>(shown->editorView()) : nullptr;
+        return editor && editor->titleField() && editor->titleField()->text() == QStringLiteral("改名后的文档");
+        },
+        3000));
+    EXPECT_EQ(wait(docs().queryNode(id))->title, QStringLiteral("改名后的文档"));
 }
 
 TEST_P(DocPagesTest, DeletedRepositoryLeadsToTheEntryPage)
@@ -162,7 +192,8 @@ TEST_P(DocPagesTest, TwoPanesComeBackAfterARestartWithoutTheNodeDeletedMeanwhile
     const auto b = addNode(repo, group, QStringLiteral("接口约定"), 1);
     const auto c = addNode(repo, other, QStringLiteral("会议记录"), 0);
 
-    go(QStringLiteral("/doc/repo/") + repo, {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), a.uuid.toString()}});
+    go(QStringLiteral("/doc/repo/") + repo,
+       {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), a.uuid.toString()}});
     ASSERT_TRUE(waitForTabs(QStringLiteral("需求说明"), QString()));
     auto *groupController = docPage()->controller();
     ASSERT_TRUE(waitUntil([&] { return groupController->isLoadFinished(); }));

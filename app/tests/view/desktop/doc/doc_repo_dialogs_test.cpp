@@ -64,6 +64,18 @@ protected:
     {
         return host ? qobject_cast<Dialog *>(host->dialog()) : nullptr;
     }
+    // Keeps the shown dialog's answer in the fixture, which outlives the dismissal in TearDown.
+    void await(QCoro::Task<bool> shown)
+    {
+        answer.reset();
+        keep(std::move(shown), &answer);
+    }
+    static QCoro::Task<void> keep(QCoro::Task<bool> shown, std::optional<bool> *into)
+    {
+        *into = co_await std::move(shown);
+    }
+
+    std::optional<bool> answer;
 };
 
 TEST_P(DocDialogsTest, NewRepositoryFromTheFileMenuValidatesAndStoresTags)
@@ -90,6 +102,11 @@ TEST_P(DocDialogsTest, NewRepositoryFromTheFileMenuValidatesAndStoresTags)
     typeText(dialog->form()->titleField()->lineEdit(), QStringLiteral(" 产品手册"));
     typeText(dialog->form()->descriptionField()->textArea(), QStringLiteral("给新同事"));
     snap(dialog, QStringLiteral("create_doc_dialog"));
+    // Enter in a field neither cancels nor saves: only the buttons end the dialog.
+    QTest::keyClick(dialog->form()->titleField()->lineEdit(), Qt::Key_Return);
+    pump();
+    ASSERT_TRUE(shownDialogNow());
+    EXPECT_FALSE(repoTitled(QStringLiteral(" 产品手册")).has_value());
     QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return repoTitled(QStringLiteral(" 产品手册")).has_value(); }, 5000));
     const auto stored = *repoTitled(QStringLiteral(" 产品手册"));
@@ -101,36 +118,36 @@ TEST_P(DocDialogsTest, NewRepositoryFromTheFileMenuValidatesAndStoresTags)
 
 TEST_P(DocDialogsTest, RepositoryWithoutTagsStoresNoneAndCancelGivesNoResult)
 {
-    std::optional<bool> created;
-    auto running = [&]() -> QCoro::Task<void> { created = co_await CreateDocDialog::show(window.get()); }();
+    await(CreateDocDialog::show(window.get()));
     auto *dialog = dialogOf<CreateDocDialog>(shownDialog());
     ASSERT_TRUE(dialog);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return created.has_value(); }, 3000));
-    EXPECT_FALSE(*created);
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 3000));
+    EXPECT_FALSE(*answer);
 
-    created.reset();
-    auto again = [&]() -> QCoro::Task<void> { created = co_await CreateDocDialog::show(window.get()); }();
+    await(CreateDocDialog::show(window.get()));
     dialog = dialogOf<CreateDocDialog>(shownDialog());
     ASSERT_TRUE(dialog);
     typeText(dialog->form()->titleField()->lineEdit(), QStringLiteral("空标签"));
     QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return created.has_value(); }, 5000));
-    EXPECT_TRUE(*created);
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 5000));
+    EXPECT_TRUE(*answer);
     EXPECT_FALSE(repoTitled(QStringLiteral("空标签"))->tags);
 }
 
-TEST_P(DocDialogsTest, DISABLED_EditingRemovesEveryChipAndClearsTagsAndAuthor)
+TEST_P(DocDialogsTest, EditingRemovesEveryChipAndClearsTagsAndAuthor)
 {
-    cloud_client::DuvuZirRepository repo;
-    repo.uuid = cloud_client::UuidValue(QStringLiteral("r9"));
-    repo.title = QStringLiteral("旧标题");
-    repo.description = QStringLiteral("旧描述");
-    repo.tags = QStringLiteral("甲, 乙");
-    repo.author = QStringLiteral("someone");
-    base::test::wait(docs().createDocRepository(repo));
-    std::optional<bool> saved;
-    auto running = [&]() -> QCoro::Task<void> { saved = co_await UpdateDocDialog::show(window.get(), repo); }();
+    cloud_client::DuvuZirRepository made;
+    made.uuid = cloud_client::UuidValue(QStringLiteral("r9"));
+    made.title = QStringLiteral("旧标题");
+    made.description = QStringLiteral("旧描述");
+    made.tags = QStringLiteral("甲, 乙");
+    made.author = QStringLiteral("someone");
+    base::test::wait(docs().createDocRepository(made));
+    // The page edits the repository as it is stored, owner and times included.
+    const auto repo = base::test::wait(docs().queryDocRepo(QStringLiteral("r9")));
+    ASSERT_TRUE(repo);
+    await(UpdateDocDialog::show(window.get(), *repo));
     auto *dialog = dialogOf<UpdateDocDialog>(shownDialog());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->titleLabel()->text(), "编辑文档");
@@ -156,12 +173,38 @@ TEST_P(DocDialogsTest, DISABLED_EditingRemovesEveryChipAndClearsTagsAndAuthor)
     EXPECT_EQ(dialog->form()->titleField()->errorLabel()->text(), "请输入文档标题");
     typeText(dialog->form()->titleField()->lineEdit(), QStringLiteral("新标题"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }, 5000));
-    EXPECT_TRUE(*saved);
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 5000));
+    EXPECT_TRUE(*answer);
     const auto stored = base::test::wait(docs().queryDocRepo("r9"));
+    ASSERT_TRUE(stored);
     EXPECT_EQ(stored->title, "新标题");
     EXPECT_FALSE(stored->tags);
     EXPECT_FALSE(stored->author);
+}
+
+QCoro::Task<void> keepHostAnswer(QCoro::Task<std::optional<QVariant>> shown,
+                                 std::optional<std::optional<QVariant>> *into)
+{
+    *into = co_await std::move(shown);
+}
+
+// A dialog's window may go before the loop delivered the dialog's end; its waiter still hears of it.
+TEST(DocDialogHostEnd, AHostGoneWithItsWindowStillAnswersItsWaiter)
+{
+    for (const bool closedFirst : {true, false}) {
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        auto *host = new DesktopDialogHost(window.get(), new QLabel(QStringLiteral("内容")));
+        std::optional<std::optional<QVariant>> answer;
+        keepHostAnswer(showDesktopDialog(host), &answer);
+        if (closedFirst)
+            host->closeWith(true);
+        window.reset();
+        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 2000)) << closedFirst;
+        EXPECT_EQ(answer->has_value(), closedFirst);
+        if (closedFirst)
+            EXPECT_TRUE((*answer)->toBool());
+    }
 }
 
 TEST(DocCreateGroupOrder, NextIndexIsTheLargestKeyPlusOne)
@@ -186,32 +229,40 @@ TEST(DocCreateGroupOrder, NextIndexIsTheLargestKeyPlusOne)
         EXPECT_EQ(CreateGroupController::nextOrderIndex(c.groups), c.want);
 }
 
-TEST_P(DocDialogsTest, DISABLED_GroupDialogRefusesAnEmptyNameOnEnterAndAppendsTheGroup)
+TEST_P(DocDialogsTest, GroupDialogRefusesAnEmptyNameOnEnterAndAppendsTheGroup)
 {
-    std::optional<bool> created;
-    QList<cloud_client::DuvuZirGroup> none;
-    // With no groups known, the dialog asks the repository's (g1 0, g2 1).
-    auto running = [&]() -> QCoro::Task<void> {
-        created = co_await CreateGroupDialog::show(window.get(), none, QStringLiteral("r1"));
-    }();
-    auto *dialog = dialogOf<CreateGroupDialog>(shownDialog());
+    // Stored ids are UUIDs, as the reader of the group rows wants them.
+    const QString repo = cloud_client::UuidValue::generate().toString();
+    for (const auto &[title, order] : {std::pair{QStringLiteral("设计文档"), 0}, {QStringLiteral("会议纪要"), 4}}) {
+        cloud_client::DuvuZirGroup g;
+        g.uuid = cloud_client::UuidValue::generate();
+        g.title = title;
+        g.docRepoId = repo;
+        g.orderIndex = order;
+        base::test::wait(docs().createDocGroup(g));
+    }
+    // With no groups known, the dialog asks the repository's.
+    await(CreateGroupDialog::show(window.get(), {}, repo));
+    QPointer<CreateGroupDialog> dialog = dialogOf<CreateGroupDialog>(shownDialog());
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(waitUntil([&] { return dialog->nameField()->lineEdit()->hasFocus(); }, 2000));
     QTest::keyClick(dialog->nameField()->lineEdit(), Qt::Key_Return);
     pump();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_FALSE(answer);
     EXPECT_EQ(dialog->nameField()->errorLabel()->text(), "请输入文件夹名称");
     snap(dialog, QStringLiteral("create_group_dialog"));
     typeText(dialog->nameField()->lineEdit(), QStringLiteral("周报"));
     QTest::keyClick(dialog->nameField()->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return created.has_value(); }, 5000));
-    EXPECT_TRUE(*created);
-    const auto response = base::test::wait(docs().queryDocGroupList(QStringLiteral("r1"), std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 5000));
+    EXPECT_TRUE(*answer);
+    const auto response = base::test::wait(docs().queryDocGroupList(repo, std::nullopt));
     QStringList groups;
     for (const auto &item : (*response.data)["data"])
         groups << base::fromStd(item.value("title", std::string())) + QLatin1Char(':')
                       + QString::number(item.value("orderIndex", qint64(-1)));
     groups.sort();
-    EXPECT_EQ(groups, (QStringList{"会议纪要:1", "周报:2", "设计文档:0"}));
+    EXPECT_EQ(groups, (QStringList{"会议纪要:4", "周报:5", "设计文档:0"}));
 }
 
 TEST_P(DocDialogsTest, CreateGroupFromThePaneReloadsTheGroups)
@@ -232,8 +283,7 @@ TEST_P(DocDialogsTest, CreateGroupFromThePaneReloadsTheGroups)
         EXPECT_FALSE(qobject_cast<DesktopDialogHost *>(w) && w->isVisible());
 }
 
-// Off until a detached task of the dialog flows that outlives its test is found: it stalls every later settle.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Themes, DocDialogsTest, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Themes, DocDialogsTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "dark" : "light"; });
 
 } // namespace

@@ -77,8 +77,8 @@ TEST_P(DocTreePaneLook, TwoGroupsThenSearchResults)
     QStringList rows;
     for (const auto &item : view->bodyItems())
         if (item.kind == Kind::resultHeader)
-            rows << item.result->result().node.uuid.toString() + QLatin1Char('/')
-                        + QString::number(item.result->result().items.size());
+            rows << controller->searchResults()[item.result].node.uuid.toString() + QLatin1Char('/')
+                        + QString::number(controller->searchResults()[item.result].items.size());
     rows.sort();
     EXPECT_EQ(rows, (QStringList{"m1/1", "n2/2", "n4/0"}));
     snap(view, QStringLiteral("doc_tree_search_results"));

@@ -59,8 +59,7 @@ bool DropMenuEntryView::isHighlighted() const
 
 QAccessible::Role DropMenuEntryView::accessibleRole() const
 {
-    return _entry->child && _entry->text.isEmpty() && !_entry->enabled ? QAccessible::Separator
-                                                                        : QAccessible::MenuItem;
+    return _entry->child && _entry->text.isEmpty() && !_entry->enabled ? QAccessible::Separator : QAccessible::MenuItem;
 }
 
 QSize DropMenuEntryView::sizeHint() const
@@ -108,8 +107,8 @@ void DropMenuEntryView::paintEvent(QPaintEvent *)
         chevron.moveTo(arrow.left() + s * 0.375, arrow.top() + s * 0.25);
         chevron.lineTo(arrow.left() + s * 0.625, arrow.center().y());
         chevron.lineTo(arrow.left() + s * 0.375, arrow.bottom() - s * 0.25);
-        p.setPen(QPen(_entry->enabled ? style.arrow : style.arrowDisabled, 1.6, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+        p.setPen(
+            QPen(_entry->enabled ? style.arrow : style.arrowDisabled, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPath(chevron);
         content.setRight(content.right() - s - gap);

@@ -11,13 +11,12 @@ namespace ui_kit {
 
 namespace {
 
-constexpr int cardMargin = 4;   // the card's outer margin, where its shadow falls
-constexpr int innerMargin = 4;  // around the column, inside the card
+constexpr int cardMargin = 4;  // the card's outer margin, where its shadow falls
+constexpr int innerMargin = 4; // around the column, inside the card
 
 } // namespace
 
-DropMenuPanel::DropMenuPanel(DropMenuWidget *menu, int level)
-    : QWidget(nullptr), _menu(menu), _level(level)
+DropMenuPanel::DropMenuPanel(DropMenuWidget *menu, int level) : QWidget(nullptr), _menu(menu), _level(level)
 {
     const int side = level > 0 ? 4 : 0;
     auto *outer = new QVBoxLayout(this);

@@ -38,7 +38,8 @@ QCoro::Task<std::optional<LocalDuvuZirContentService::Node>> nodeByUuid(QString 
 
 QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> contentByNode(QString path, QString uuid)
 {
-    const QString text = QStringLiteral("SELECT * FROM zolt_doc_node_content WHERE docNodeId = ? AND deleted = 0 LIMIT 1");
+    const QString text = QStringLiteral(
+        "SELECT * FROM zolt_doc_node_content WHERE docNodeId = ? AND deleted = 0 LIMIT 1");
     QList<base::SqlValue> argsrow{uuid};
     const auto row = co_await firstRow(path, text, std::move(argsrow));
     if (!row)
@@ -47,10 +48,7 @@ QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> contentByNode(QS
 }
 } // namespace
 
-LocalDuvuZirContentService::LocalDuvuZirContentService(QString path)
-    : _path(std::move(path))
-{
-}
+LocalDuvuZirContentService::LocalDuvuZirContentService(QString path) : _path(std::move(path)) {}
 
 LocalDuvuZirContentService &LocalDuvuZirContentService::getInstance(const QString &databasePath)
 {
@@ -70,7 +68,8 @@ QCoro::Task<std::optional<LocalDuvuZirContentService::Node>> LocalDuvuZirContent
     return nodeByUuid(_path, std::move(uuid));
 }
 
-QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::queryNodeContent(QString nodeUuid)
+QCoro::Task<std::optional<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::queryNodeContent(
+    QString nodeUuid)
 {
     if (nodeUuid.isEmpty())
         return readyTask(std::optional<Content>{});
@@ -133,8 +132,8 @@ QCoro::Task<ZoltResponse> LocalDuvuZirContentService::updateDocNodeContent(Conte
             record.createTime = now;
             record.userId = std::nullopt;
             SqlBatch versions;
-            versions.insert(QStringLiteral("zolt_doc_node_content_record"), ModelConverter::docNodeContentRecordToMap(record),
-                            base::sql::Conflict::Replace);
+            versions.insert(QStringLiteral("zolt_doc_node_content_record"),
+                            ModelConverter::docNodeContentRecordToMap(record), base::sql::Conflict::Replace);
             co_await commitBatch(_path, std::move(versions));
         }
     }
@@ -151,9 +150,8 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
     return search(std::move(groupUuid), std::move(repoUuid), std::move(keyword), limit);
 }
 
-QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::search(std::optional<QString> groupUuid,
-                                                                                           std::optional<QString> repoUuid,
-                                                                                           QString keyword, std::optional<int> limit)
+QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentService::search(
+    std::optional<QString> groupUuid, std::optional<QString> repoUuid, QString keyword, std::optional<int> limit)
 {
     QList<Content> out;
     const QString reposText = QStringLiteral("SELECT uuid FROM zolt_doc_repository WHERE deleted = 0");
@@ -175,7 +173,8 @@ QCoro::Task<QList<LocalDuvuZirContentService::Content>> LocalDuvuZirContentServi
         text += QStringLiteral(" AND docGroupId = ?");
         args << *groupUuid;
     }
-    text += QStringLiteral(" AND (title LIKE ? ESCAPE '\\' OR textContent LIKE ? ESCAPE '\\' OR previewContent LIKE ? ESCAPE '\\' OR docNodeContent LIKE ? ESCAPE '\\')");
+    text += QStringLiteral(" AND (title LIKE ? ESCAPE '\\' OR textContent LIKE ? ESCAPE '\\' OR previewContent LIKE ? "
+                           "ESCAPE '\\' OR docNodeContent LIKE ? ESCAPE '\\')");
     const QString pattern = likePattern(keyword);
     args << pattern << pattern << pattern << pattern;
     text += QStringLiteral(" ORDER BY createTime DESC");

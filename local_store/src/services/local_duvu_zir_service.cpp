@@ -38,7 +38,7 @@ ZoltResponse ok(std::optional<base::Json> data = std::nullopt)
     r.data = std::move(data);
     return r;
 }
-template<typename Record>
+template <typename Record>
 void stampNew(Record &r)
 {
     r.userId = 0;
@@ -48,14 +48,14 @@ void stampNew(Record &r)
     if (!r.updateTime)
         r.updateTime = now;
 }
-template<typename Record, typename Encode>
+template <typename Record, typename Encode>
 QCoro::Task<void> updateOne(QString path, QString table, Record r, Encode encode)
 {
     SqlBatch batch;
     batch.update(table, encode(r), QStringLiteral("uuid = ? AND userId = ?"), {r.uuid.toString(), qint64(0)});
     co_await commitBatch(path, std::move(batch));
 }
-template<typename Record, typename Encode>
+template <typename Record, typename Encode>
 QCoro::Task<void> insertOne(QString path, QString table, Record r, Encode encode)
 {
     SqlBatch batch;
@@ -65,10 +65,11 @@ QCoro::Task<void> insertOne(QString path, QString table, Record r, Encode encode
 QCoro::Task<int> softDelete(QString path, QString table, QString where, QList<base::SqlValue> args, qint64 now)
 {
     args.prepend(now);
-    const QString text = QString(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET deleted = 1, deleteTime = ? WHERE ") + where);
+    const QString text = QString(QStringLiteral("UPDATE ") + table
+                                 + QStringLiteral(" SET deleted = 1, deleteTime = ? WHERE ") + where);
     co_return co_await executeSql(path, text, std::move(args));
 }
-template<typename Record>
+template <typename Record>
 base::Json jsonList(const QList<Record> &records)
 {
     base::Json list = base::Json::array();
@@ -98,10 +99,11 @@ QCoro::Task<QStringList> taggedTargets(QString path, QString type, QStringList n
     QList<base::SqlValue> args{type};
     for (const QString &n : names)
         args << n;
-    const QString text = QString(QStringLiteral("SELECT DISTINCT r.targetId AS targetId FROM zolt_tag_relation r INNER JOIN zolt_tag t "
-                                                "ON r.tagUuid = t.uuid WHERE r.targetType = ? AND r.deleted = 0 AND t.deleted = 0 "
-                                                "AND t.name IN (")
-                                 + base::sql::placeholders(names.size()) + QStringLiteral(")"));
+    const QString text = QString(
+        QStringLiteral("SELECT DISTINCT r.targetId AS targetId FROM zolt_tag_relation r INNER JOIN zolt_tag t "
+                       "ON r.tagUuid = t.uuid WHERE r.targetType = ? AND r.deleted = 0 AND t.deleted = 0 "
+                       "AND t.name IN (")
+        + base::sql::placeholders(names.size()) + QStringLiteral(")"));
     const auto rows = co_await queryRows(path, text, std::move(args));
     QStringList out;
     for (const base::RowMap &r : rows)
@@ -111,14 +113,12 @@ QCoro::Task<QStringList> taggedTargets(QString path, QString type, QStringList n
 }
 } // namespace
 
-LocalDuvuZirService::LocalDuvuZirService(QString path)
-    : _path(std::move(path))
-{
-}
+LocalDuvuZirService::LocalDuvuZirService(QString path) : _path(std::move(path)) {}
 
 LocalDuvuZirService &LocalDuvuZirService::getInstance(const QString &databasePath)
 {
-    return InstanceMap<LocalDuvuZirService>::get(localUserKey(databasePath), [&] { return new LocalDuvuZirService(databasePath); });
+    return InstanceMap<LocalDuvuZirService>::get(localUserKey(databasePath),
+                                                 [&] { return new LocalDuvuZirService(databasePath); });
 }
 
 void LocalDuvuZirService::resetForTesting()
@@ -179,7 +179,8 @@ QCoro::Task<std::optional<LocalDuvuZirService::Repo>> LocalDuvuZirService::query
     if (uuid.isEmpty())
         return readyTask(std::optional<Repo>{});
     return [](QString path, QString uuid) -> QCoro::Task<std::optional<Repo>> {
-        const QString textrows = QStringLiteral("SELECT * FROM zolt_doc_repository WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
+        const QString textrows = QStringLiteral(
+            "SELECT * FROM zolt_doc_repository WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
         QList<base::SqlValue> argsrows{uuid, qint64(0)};
         const auto rows = co_await queryRows(path, textrows, std::move(argsrows));
         if (rows.isEmpty())
@@ -193,11 +194,10 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryDocRepositoryList(std::optio
 {
     QStringList ids;
     const bool byTags = !tagNames.isEmpty();
-    if (byTags)
-        {
-            const QString type = QStringLiteral("doc_repo");
-            ids = co_await taggedTargets(_path, type, tagNames);
-        }
+    if (byTags) {
+        const QString type = QStringLiteral("doc_repo");
+        ids = co_await taggedTargets(_path, type, tagNames);
+    }
     QList<Repo> repos;
     if (!byTags || !ids.isEmpty()) {
         QString where = QStringLiteral("deleted = 0 AND userId = ?");
@@ -207,7 +207,8 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryDocRepositoryList(std::optio
             args << *beforeTime;
         }
         if (byTags) {
-            where += QString(QStringLiteral(" AND uuid IN (") + base::sql::placeholders(ids.size()) + QStringLiteral(")"));
+            where += QString(QStringLiteral(" AND uuid IN (") + base::sql::placeholders(ids.size())
+                             + QStringLiteral(")"));
             for (const QString &id : ids)
                 args << id;
         }
@@ -223,8 +224,9 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryDocRepositoryList(std::optio
 
 QCoro::Task<QStringList> LocalDuvuZirService::queryDocRepoTagList()
 {
-    const QString textrows = QStringLiteral("SELECT DISTINCT t.name FROM zolt_tag t INNER JOIN zolt_tag_relation r ON t.uuid = r.tagUuid "
-                       "WHERE r.targetType = 'doc_repo' AND r.deleted = 0 AND t.deleted = 0 ORDER BY t.name ASC");
+    const QString textrows = QStringLiteral(
+        "SELECT DISTINCT t.name FROM zolt_tag t INNER JOIN zolt_tag_relation r ON t.uuid = r.tagUuid "
+        "WHERE r.targetType = 'doc_repo' AND r.deleted = 0 AND t.deleted = 0 ORDER BY t.name ASC");
     QList<base::SqlValue> argsrows{};
     const auto rows = co_await queryRows(_path, textrows, std::move(argsrows));
     QStringList out;
@@ -255,7 +257,8 @@ QCoro::Task<void> LocalDuvuZirService::updateDocGroupList(QList<Group> groups, Q
     SqlBatch batch;
     for (Group &g : groups) {
         g.updateTime = nowTime();
-        batch.update(kGroup, ModelConverter::docGroupToMap(g), QStringLiteral("uuid = ? AND userId = ?"), {g.uuid.toString(), qint64(0)});
+        batch.update(kGroup, ModelConverter::docGroupToMap(g), QStringLiteral("uuid = ? AND userId = ?"),
+                     {g.uuid.toString(), qint64(0)});
     }
     co_await commitBatch(_path, std::move(batch));
     if (stored)
@@ -276,7 +279,8 @@ QCoro::Task<std::optional<LocalDuvuZirService::Group>> LocalDuvuZirService::quer
     if (uuid.isEmpty())
         return readyTask(std::optional<Group>{});
     return [](QString path, QString uuid) -> QCoro::Task<std::optional<Group>> {
-        const QString textrows = QStringLiteral("SELECT * FROM zolt_doc_group WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
+        const QString textrows = QStringLiteral(
+            "SELECT * FROM zolt_doc_group WHERE uuid = ? AND deleted = 0 AND userId = ? LIMIT 1");
         QList<base::SqlValue> argsrows{uuid, qint64(0)};
         const auto rows = co_await queryRows(path, textrows, std::move(argsrows));
         if (rows.isEmpty())
@@ -285,7 +289,8 @@ QCoro::Task<std::optional<LocalDuvuZirService::Group>> LocalDuvuZirService::quer
     }(_path, std::move(uuid));
 }
 
-QCoro::Task<ZoltResponse> LocalDuvuZirService::queryDocGroupList(std::optional<QString> repoUuid, std::optional<int> limit)
+QCoro::Task<ZoltResponse> LocalDuvuZirService::queryDocGroupList(std::optional<QString> repoUuid,
+                                                                 std::optional<int> limit)
 {
     QString text = QStringLiteral("SELECT * FROM zolt_doc_group WHERE deleted = 0 AND userId = ?");
     QList<base::SqlValue> args{qint64(0)};
@@ -312,12 +317,11 @@ QCoro::Task<void> LocalDuvuZirService::createDocNode(Node node, Node *stored)
     if (stored)
         *stored = node;
     const QStringList names = LocalTagService::splitTagsText(node.tags);
-    if (!names.isEmpty())
-        {
-            const QString type = QStringLiteral("doc_node");
-            const QString target = node.uuid.toString();
-            co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, type, target);
-        }
+    if (!names.isEmpty()) {
+        const QString type = QStringLiteral("doc_node");
+        const QString target = node.uuid.toString();
+        co_await LocalTagService::getInstance(_path).refreshTagsForTarget(names, type, target);
+    }
 }
 
 QCoro::Task<void> LocalDuvuZirService::updateDocNode(Node node, Node *stored)
@@ -337,7 +341,8 @@ QCoro::Task<void> LocalDuvuZirService::updateDocNodeList(QList<Node> nodes, QLis
     SqlBatch batch;
     for (Node &n : nodes) {
         n.updateTime = nowTime();
-        batch.update(kNode, ModelConverter::docNodeToMap(n), QStringLiteral("uuid = ? AND userId = ?"), {n.uuid.toString(), qint64(0)});
+        batch.update(kNode, ModelConverter::docNodeToMap(n), QStringLiteral("uuid = ? AND userId = ?"),
+                     {n.uuid.toString(), qint64(0)});
     }
     co_await commitBatch(_path, std::move(batch));
     if (stored)
@@ -363,7 +368,8 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::deleteDocNodeList(QList<Node> nod
     if (!args.isEmpty()) {
         const qsizetype count = args.size();
         args << qint64(0);
-        const QString where = QString(QStringLiteral("uuid IN (") + base::sql::placeholders(count) + QStringLiteral(") AND userId = ?"));
+        const QString where = QString(QStringLiteral("uuid IN (") + base::sql::placeholders(count)
+                                      + QStringLiteral(") AND userId = ?"));
         co_await softDelete(_path, kNode, where, std::move(args), nowMs());
     }
     co_return ok();
@@ -404,7 +410,8 @@ std::optional<QDate> LocalDuvuZirService::parseDateText(const QString &text)
     return QDate(y, 1, 1).addMonths(m - 1).addDays(d - 1);
 }
 
-QCoro::Task<QList<LocalDuvuZirService::Content>> LocalDuvuZirService::queryDocList(QString keyword, QStringList tagNames,
+QCoro::Task<QList<LocalDuvuZirService::Content>> LocalDuvuZirService::queryDocList(QString keyword,
+                                                                                   QStringList tagNames,
                                                                                    QString dateText,
                                                                                    std::optional<qint64> beforeTime)
 {
@@ -420,7 +427,8 @@ QCoro::Task<QList<LocalDuvuZirService::Content>> LocalDuvuZirService::queryDocLi
         if (nodeIds.isEmpty())
             co_return out;
     }
-    QString where = QString(QStringLiteral("deleted = 0  AND docRepoId IN (") + base::sql::placeholders(repos.size()) + QStringLiteral(")"));
+    QString where = QString(QStringLiteral("deleted = 0  AND docRepoId IN (") + base::sql::placeholders(repos.size())
+                            + QStringLiteral(")"));
     QList<base::SqlValue> args;
     for (const QString &r : repos)
         args << r;
@@ -441,7 +449,8 @@ QCoro::Task<QList<LocalDuvuZirService::Content>> LocalDuvuZirService::queryDocLi
         args << *beforeTime;
     }
     if (byTags) {
-        where += QString(QStringLiteral(" AND docNodeId IN (") + base::sql::placeholders(nodeIds.size()) + QStringLiteral(")"));
+        where += QString(QStringLiteral(" AND docNodeId IN (") + base::sql::placeholders(nodeIds.size())
+                         + QStringLiteral(")"));
         for (const QString &id : nodeIds)
             args << id;
     }
@@ -456,10 +465,12 @@ QCoro::Task<QList<LocalDuvuZirService::Content>> LocalDuvuZirService::queryDocLi
 QCoro::Task<ZoltResponse> LocalDuvuZirService::queryCount()
 {
     const qint64 weekStart = nowMs() - qint64(604800) * 1000;
-    const QString textall = QStringLiteral("SELECT COUNT(*) AS c FROM zolt_doc_node_content WHERE deleted = 0 AND userId = ?");
+    const QString textall = QStringLiteral(
+        "SELECT COUNT(*) AS c FROM zolt_doc_node_content WHERE deleted = 0 AND userId = ?");
     QList<base::SqlValue> argsall{qint64(0)};
     const auto all = co_await queryRows(_path, textall, std::move(argsall));
-    const QString textweek = QStringLiteral("SELECT COUNT(*) AS c FROM zolt_doc_node_content WHERE deleted = 0 AND userId = ? AND createTime >= ?");
+    const QString textweek = QStringLiteral(
+        "SELECT COUNT(*) AS c FROM zolt_doc_node_content WHERE deleted = 0 AND userId = ? AND createTime >= ?");
     QList<base::SqlValue> argsweek{qint64(0), weekStart};
     const auto week = co_await queryRows(_path, textweek, std::move(argsweek));
     base::Json data = base::Json::object();
@@ -470,9 +481,10 @@ QCoro::Task<ZoltResponse> LocalDuvuZirService::queryCount()
 
 QCoro::Task<ZoltResponse> LocalDuvuZirService::queryHeartMap()
 {
-    const QString textrows = QStringLiteral("SELECT date(createTime/1000, 'unixepoch') as date, COUNT(*) as count FROM zolt_doc_node_content "
-                       "WHERE deleted = 0 AND userId = ? AND createTime >= (strftime('%s', 'now', '-365 days') * 1000) "
-                       "GROUP BY date ORDER BY date");
+    const QString textrows = QStringLiteral(
+        "SELECT date(createTime/1000, 'unixepoch') as date, COUNT(*) as count FROM zolt_doc_node_content "
+        "WHERE deleted = 0 AND userId = ? AND createTime >= (strftime('%s', 'now', '-365 days') * 1000) "
+        "GROUP BY date ORDER BY date");
     QList<base::SqlValue> argsrows{qint64(0)};
     const auto rows = co_await queryRows(_path, textrows, std::move(argsrows));
     base::Json list = base::Json::array();
@@ -498,16 +510,18 @@ QCoro::Task<QList<base::RowMap>> LocalDuvuZirService::removeTagFromAllDocNodes(Q
 
 QCoro::Task<QList<base::RowMap>> LocalDuvuZirService::renameTagInAllDocRepos(QString oldName, QString newName)
 {
-    return LocalTagService::getInstance(_path).batchUpdateEntityTags(kRepo, false, std::move(oldName), std::move(newName));
+    return LocalTagService::getInstance(_path).batchUpdateEntityTags(kRepo, false, std::move(oldName),
+                                                                     std::move(newName));
 }
 
 QCoro::Task<QList<base::RowMap>> LocalDuvuZirService::renameTagInAllDocNodes(QString oldName, QString newName)
 {
-    return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNode, false, std::move(oldName), std::move(newName));
+    return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNode, false, std::move(oldName),
+                                                                     std::move(newName));
 }
 
 namespace {
-template<typename Record, typename Encode>
+template <typename Record, typename Encode>
 QCoro::Task<void> insertBatch(const QString &path, const QString &table, QList<Record> records, Encode encode)
 {
     if (records.isEmpty())
@@ -545,12 +559,11 @@ QCoro::Task<void> LocalDuvuZirService::mirrorNodeTagsOf(QList<Node> nodes)
     auto &tags = LocalTagService::getInstance(_path);
     for (const Node &n : nodes) {
         const QStringList names = LocalTagService::splitTagsText(n.tags);
-        if (!names.isEmpty())
-            {
-                const QString type = QStringLiteral("doc_node");
-                const QString target = n.uuid.toString();
-                co_await tags.refreshTagsForTarget(names, type, target);
-            }
+        if (!names.isEmpty()) {
+            const QString type = QStringLiteral("doc_node");
+            const QString target = n.uuid.toString();
+            co_await tags.refreshTagsForTarget(names, type, target);
+        }
     }
 }
 

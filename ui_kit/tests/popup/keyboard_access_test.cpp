@@ -63,30 +63,30 @@ TEST_P(EscapeClosesPopups, EscapeClosesTheFocusedPopup)
     EXPECT_EQ(closed.count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Popup, EscapeClosesPopups,
-    ::testing::Values(
-        EscapeCase{"drop_panel",
-                   [](QWidget *a) { return showCustomDropMenu([] { return new QLabel("panel"); }, a, 80, 120); }},
-        EscapeCase{"modal_drop_panel",
-                   [](QWidget *a) {
-                       CustomDropMenuOptions o;
-                       o.modal = true;
-                       return showCustomDropMenu([] { return new QLabel("panel"); }, a, 80, 120, o);
-                   }},
-        // A field inside the popup has the focus: Escape still reaches the popup.
-        EscapeCase{"field_inside",
-                   [](QWidget *a) {
-                       PopupWindowWidget *p = showCustomDropMenu([] { return new QLineEdit; }, a, 40, 160);
-                       p->findChild<QLineEdit *>()->setFocus();
-                       return p;
-                   }},
-        EscapeCase{"menu",
-                   [](QWidget *a) {
-                       DropMenu entry;
-                       entry.text = "打开";
-                       return showDropMenu(a, {entry}, {});
-                   }}),
+INSTANTIATE_TEST_SUITE_P(Popup, EscapeClosesPopups,
+                         ::testing::Values(EscapeCase{"drop_panel",
+                                                      [](QWidget *a) {
+    return showCustomDropMenu([] { return new QLabel("panel"); }, a, 80, 120);
+                                                      }},
+                                           EscapeCase{"modal_drop_panel",
+                                                      [](QWidget *a) {
+    CustomDropMenuOptions o;
+    o.modal = true;
+    return showCustomDropMenu([] { return new QLabel("panel"); }, a, 80, 120, o);
+                                                      }},
+                         // A field inside the popup has the focus: Escape still reaches the popup.
+                         EscapeCase{"field_inside",
+                                    [](QWidget *a) {
+    PopupWindowWidget *p = showCustomDropMenu([] { return new QLineEdit; }, a, 40, 160);
+    p->findChild<QLineEdit *>()->setFocus();
+    return p;
+                                    }},
+                         EscapeCase{"menu",
+                                    [](QWidget *a) {
+    DropMenu entry;
+    entry.text = "打开";
+    return showDropMenu(a, {entry}, {});
+                                    }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MenuAccessibility, EntriesAreNamedPressableAndReachedByTheArrows)
@@ -109,8 +109,8 @@ TEST(MenuAccessibility, EntriesAreNamedPressableAndReachedByTheArrows)
     DropMenu sub = entry("导入");
     sub.onTap = nullptr;
     sub.children = {entry("导入ZIP...")};
-    QPointer<PopupWindowWidget> popup =
-        showDropMenu(anchor, {entry("新建笔记"), divider, entry("导出", false), sub, entry("设置")}, {});
+    QPointer<PopupWindowWidget> popup = showDropMenu(
+        anchor, {entry("新建笔记"), divider, entry("导出", false), sub, entry("设置")}, {});
     settle();
     const auto views = popup->findChildren<DropMenuEntryView *>();
     ASSERT_EQ(views.size(), 5);

@@ -1,16 +1,16 @@
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/nav/chrome_icon_button.h"
-#include "app/widgets/status_bar/desktop_menu_bar.h"
-#include "ui_kit/tests/gallery.h"
-#include <QVBoxLayout>
 #include "app/widgets/status_bar/breadcrumb_trail.h"
+#include "app/widgets/status_bar/desktop_menu_bar.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
 #include "base/clock.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/delay_scheduler.h"
+#include <QVBoxLayout>
 
 #include <QCoreApplication>
 
@@ -70,8 +70,9 @@ TEST_F(StatusBarTest, AQueuedFailedTaskTurnsCompletedIntoUnsynced)
         SyncEventType event;
         SyncStatus shown;
     };
-    for (const Case c : {Case{SyncEventType::completed, SyncStatus::unsynced}, Case{SyncEventType::failed, SyncStatus::unsynced},
-                         Case{SyncEventType::syncing, SyncStatus::syncing}, Case{SyncEventType::cancelled, SyncStatus::unsynced}}) {
+    for (const Case c :
+         {Case{SyncEventType::completed, SyncStatus::unsynced}, Case{SyncEventType::failed, SyncStatus::unsynced},
+          Case{SyncEventType::syncing, SyncStatus::syncing}, Case{SyncEventType::cancelled, SyncStatus::unsynced}}) {
         base::test::wait(controller.onSyncEvent(SyncStateEvent(c.event)));
         EXPECT_EQ(controller.syncStatus(), c.shown) << syncEventTypeName(c.event).toStdString();
     }
@@ -130,7 +131,8 @@ TEST_F(StatusBarTest, GalleryOfTheSyncStatesAndTheMenu)
             column->addWidget(bar);
         }
         strip.resize(700, 5 * 34);
-        ui_kit::test::saveGallery(&strip, dark ? QStringLiteral("status_bar_states_dark") : QStringLiteral("status_bar_states_light"));
+        ui_kit::test::saveGallery(&strip, dark ? QStringLiteral("status_bar_states_dark")
+                                               : QStringLiteral("status_bar_states_light"));
 
         QWidget window;
         window.resize(520, 420);

@@ -17,7 +17,8 @@ inline void useTheme(bool dark)
         return true;
     }();
     (void)installed;
-    base::test::wait(ThemeServiceImpl::instance().setBrightness(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    base::test::wait(
+        ThemeServiceImpl::instance().setBrightness(dark ? QStringLiteral("dark") : QStringLiteral("light")));
     // A test's reset of the singletons drops the theme service that the installed
     // style listened to, so the palette is applied here rather than on its signal.
     applyTheme();

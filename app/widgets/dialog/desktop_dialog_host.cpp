@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <memory>
@@ -54,6 +57,19 @@ void DesktopDialogHost::mousePressEvent(QMouseEvent *event)
         return;
     }
     QDialog::mousePressEvent(event);
+}
+
+void DesktopDialogHost::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog turns an Enter that a field left unhandled into a click of its
+    // first auto-default button, which in these dialogs is usually 取消. Only a
+    // focused button answers Enter; a field that submits says so itself.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !qobject_cast<QAbstractButton *>(QApplication::focusWidget())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 namespace {

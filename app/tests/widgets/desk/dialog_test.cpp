@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -107,4 +108,33 @@ TEST(DesktopDialogFrameTest, NoActionsOneDividerAndAnEmptyTitleKeepsClose)
     tall->setMinimumHeight(400);
     DesktopDialogFrame cut(tall, limited);
     EXPECT_LE(cut.sizeHint().height(), 80 + 60 + 2);
+}
+
+// An Enter a field leaves unhandled presses no button (QDialog would press the
+// first one, 取消); a focused button still answers Enter.
+TEST(DesktopDialogHostTest, EnterInAFieldPressesNoButton)
+{
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    auto *content = new QWidget;
+    auto *field = new QLineEdit(content);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), content);
+    auto *confirm = new QPushButton(QStringLiteral("确定"), content);
+    confirm->move(0, 40);
+    cancel->move(100, 40);
+    QPointer<DesktopDialogHost> host = new DesktopDialogHost(&window, content);
+    QStringList pressed;
+    QObject::connect(cancel, &QPushButton::clicked, [&] { pressed << "取消"; });
+    QObject::connect(confirm, &QPushButton::clicked, [&] { pressed << "确定"; });
+    host->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter);
+    EXPECT_TRUE(pressed.isEmpty());
+    EXPECT_TRUE(host->isVisible());
+    confirm->setFocus();
+    QTest::keyClick(confirm, Qt::Key_Return);
+    EXPECT_EQ(pressed, QStringList{"确定"});
+    delete host;
 }

@@ -53,7 +53,6 @@ AudioMessageCard::AudioMessageCard(QString filePath, QString fileName, qint64 fi
     connect(_player, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error, const QString &text) {
         qDebug().noquote() << QStringLiteral("[AudioMessageCard] 设置音频源失败: ") + text;
     });
-    _player->setSource(QUrl::fromLocalFile(_filePath));
     connect(_player, &QMediaPlayer::playbackStateChanged, this, &AudioMessageCard::_onPlayerState);
     connect(_player, &QMediaPlayer::mediaStatusChanged, this, &AudioMessageCard::_onPlayerState);
     connect(_player, &QMediaPlayer::positionChanged, this, &AudioMessageCard::_onPosition);
@@ -115,6 +114,9 @@ AudioMessageCard::AudioMessageCard(QString filePath, QString fileName, qint64 fi
     _duration = parts::label(QString(), 12, c.onSurfaceVariant, this);
     playerRow->addWidget(_duration);
     column->addLayout(playerRow);
+    // Some backends learn the length while the source is set.
+    _player->setSource(QUrl::fromLocalFile(_filePath));
+    _durationMs = _player->duration();
     _refresh();
 }
 

@@ -95,7 +95,7 @@ FullscreenVideoDialog::FullscreenVideoDialog(QMediaPlayer *player, QVideoSink *s
         connect(_player, &QObject::destroyed, this, &QDialog::reject);
         _player->play();
     }
-    connect(sink, &QVideoSink::videoSizeChanged, this, &FullscreenVideoDialog::_layout);
+    connect(sink, &QVideoSink::videoSizeChanged, this, &FullscreenVideoDialog::_layout, Qt::QueuedConnection);
     _refresh();
 }
 

@@ -14,7 +14,7 @@ VideoFrameView::VideoFrameView(QVideoSink *sink, QWidget *parent) : QWidget(pare
             return;
         _frame = frame.toImage();
         update();
-    });
+    }, Qt::QueuedConnection);
 }
 
 void VideoFrameView::paintEvent(QPaintEvent *)

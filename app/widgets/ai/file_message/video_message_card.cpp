@@ -126,7 +126,8 @@ VideoMessageCard::VideoMessageCard(QString filePath, QString fileName, qint64 fi
             _setDuration(ms);
     });
     connect(_player, &QMediaPlayer::metaDataChanged, this, [this] { _layoutCover(); });
-    connect(_sink, &QVideoSink::videoSizeChanged, this, [this] { _layoutCover(); });
+    // The sink reports with its lock held (also from stop()): re-read it later.
+    connect(_sink, &QVideoSink::videoSizeChanged, this, [this] { _layoutCover(); }, Qt::QueuedConnection);
     _player->setSource(QUrl::fromLocalFile(_filePath));
     _player->pause();
     QTimer::singleShot(kMetadataDelayMs, this, [this] {
@@ -138,6 +139,8 @@ VideoMessageCard::VideoMessageCard(QString filePath, QString fileName, qint64 fi
 
 VideoMessageCard::~VideoMessageCard()
 {
+    _sink->disconnect(this);
+    _player->disconnect(this);
     _player->stop();
 }
 

@@ -111,13 +111,13 @@ TEST_F(FileActionsTest, TheMenuAnswersTheChosenActionOrNothingWhenDismissed)
 {
     auto chosen = FileActionMenu::show(&window, QStringLiteral("markdown"));
     FileActionMenuPanel *panel = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((panel = findShown<FileActionMenuPanel>()) != nullptr, 3000);
+    ASSERT_TRUE(test::waitFor([&] { return (panel = findShown<FileActionMenuPanel>()) != nullptr; }, 3000));
     EXPECT_EQ(panel->mapTo(&window, QPoint(0, 0)), QPoint(0, 0));
     QTest::mouseClick(panel->items().at(1), Qt::LeftButton);
     EXPECT_EQ(wait(std::move(chosen), std::chrono::milliseconds(3000)), FileAction::saveToNote);
 
     auto dismissed = FileActionMenu::show(&window, QStringLiteral("image"));
-    QTRY_VERIFY_WITH_TIMEOUT((panel = findShown<FileActionMenuPanel>()) != nullptr, 3000);
+    ASSERT_TRUE(test::waitFor([&] { return (panel = findShown<FileActionMenuPanel>()) != nullptr; }, 3000));
     QTest::keyClick(panel->items().front(), Qt::Key_Escape);
     EXPECT_FALSE(wait(std::move(dismissed), std::chrono::milliseconds(3000)).has_value());
 }
@@ -129,12 +129,12 @@ TEST_F(FileActionsTest, OpeningAScriptAsksFirstAndOpensOnlyOnYes)
         launched.clear();
         auto opening = FileActionHandlers::openFile(&window, script);
         DesktopConfirmDialog *question = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((question = findShown<DesktopConfirmDialog>()) != nullptr, 3000);
+        ASSERT_TRUE(test::waitFor([&] { return (question = findShown<DesktopConfirmDialog>()) != nullptr; }, 3000));
         EXPECT_TRUE(launched.empty());
         QTest::mouseClick(yes ? question->confirmButton() : question->cancelButton(), Qt::LeftButton);
         wait(std::move(opening), std::chrono::milliseconds(3000));
         EXPECT_EQ(launched.size(), yes ? 1u : 0u);
-        QTRY_VERIFY_WITH_TIMEOUT(findShown<DesktopConfirmDialog>() == nullptr, 3000);
+        ASSERT_TRUE(test::waitFor([&] { return findShown<DesktopConfirmDialog>() == nullptr; }, 3000));
     }
     EXPECT_EQ(launched.front(), QUrl::fromLocalFile(script));
 
@@ -185,7 +185,7 @@ TEST_F(FileActionsTest, TheReaderShowsTextEmptinessOrTheReadFailure)
     };
     for (const auto &[name, bytes, expected] : rows) {
         MarkdownContentLoader loader(file(name, bytes));
-        QTRY_VERIFY_WITH_TIMEOUT(!loader.isLoading(), 3000);
+        ASSERT_TRUE(test::waitFor([&] { return !loader.isLoading(); }, 3000));
         EXPECT_TRUE(loader.shownTexts().join(u'\n').contains(expected)) << name << " "
                                                                         << loader.shownTexts().join(u'|').toStdString();
     }
@@ -202,7 +202,7 @@ TEST_F(FileActionsTest, ReadOpensTheImagePreviewForImagesAndTheReaderOtherwise)
     ASSERT_TRUE(image.save(png));
     auto preview = FileActionHandlers::openReader(&window, png, QStringLiteral("a.png"), QStringLiteral("image"));
     ImagePreviewDialog *dialog = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((dialog = findShown<ImagePreviewDialog>()) != nullptr, 3000);
+    ASSERT_TRUE(test::waitFor([&] { return (dialog = findShown<ImagePreviewDialog>()) != nullptr; }, 3000));
     EXPECT_TRUE(dialog->imageLoaded());
     dialog->zoomBy(100);
     EXPECT_DOUBLE_EQ(dialog->scale(), ImagePreviewDialog::kMaxScale);
@@ -212,8 +212,8 @@ TEST_F(FileActionsTest, ReadOpensTheImagePreviewForImagesAndTheReaderOtherwise)
     const QString text = file("plain.log", "第一行");
     auto reading = FileActionHandlers::openReader(&window, text, QStringLiteral("plain.log"), QStringLiteral("other"));
     MarkdownReaderPage *page = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((page = findShown<MarkdownReaderPage>()) != nullptr, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(page->loader()->content().has_value(), 3000);
+    ASSERT_TRUE(test::waitFor([&] { return (page = findShown<MarkdownReaderPage>()) != nullptr; }, 3000));
+    ASSERT_TRUE(test::waitFor([&] { return page->loader()->content().has_value(); }, 3000));
     wait(page->copySource());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("第一行"));
     EXPECT_EQ(Toast::lastMessage(), QStringLiteral("已复制 Markdown 原文"));

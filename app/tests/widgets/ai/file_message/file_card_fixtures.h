@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,12 @@ inline ChatMessage fileMessage(const base::Json &metadata, const QString &conten
     if (!metadata.is_null())
         message.metadata = metadata;
     return message;
+}
+
+// Runs the event loop until `done` holds or `ms` pass.
+inline bool waitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    return QTest::qWaitFor(done, ms);
 }
 
 inline void writeBytes(const QString &path, const QByteArray &bytes)

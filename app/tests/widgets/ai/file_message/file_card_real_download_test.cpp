@@ -112,7 +112,7 @@ TEST_F(FileCardRealDownloadTest, TheCardFetchesTheFileFromTheOtherDeviceIntoTheC
     auto *row = qobject_cast<FileRowView *>(card.content());
     ASSERT_TRUE(row);
     QTest::mouseClick(row, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(card.state().fileState(), FileDownloadState::completed, 20000);
+    ASSERT_TRUE(test::waitFor([&] { return card.state().fileState() == FileDownloadState::completed; }, 20000));
     const QString path = *card.state().localPath();
     EXPECT_TRUE(path.endsWith(QStringLiteral("/Documents/file_cache/file-1_周报 v2.pdf"))) << path.toStdString();
     EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex()), digest());

@@ -137,8 +137,8 @@ TEST_P(FileCardsPng, AudioAndVideoCards)
     page.setAutoFillBackground(true);
     page.resize(352, 900);
     page.show();
-    QTRY_VERIFY_WITH_TIMEOUT(a->durationMs() > 0 && w->metadataLoaded() && t->metadataLoaded(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(t->frameSize().isValid() && !t->frameSize().isEmpty(), 15000);
+    ASSERT_TRUE(test::waitFor([&] { return a->durationMs() > 0 && w->metadataLoaded() && t->metadataLoaded(); }, 15000));
+    ASSERT_TRUE(test::waitFor([&] { return t->frameSize().isValid() && !t->frameSize().isEmpty(); }, 15000));
     QTest::qWait(300);
     page.resize(352, page.sizeHint().height());
     QTest::qWait(50);
@@ -153,7 +153,7 @@ TEST_P(FileCardsPng, TheReaderAndTheMenu)
     test::writeBytes(md, QByteArray("# 本周进展\n\n完成了**文件卡片**与阅读器。\n\n- 下载与校验\n- 音视频播放\n\n"
                                     "| 项目 | 状态 |\n|---|---|\n| 图片 | 完成 |\n\n> 下周继续。\n\n`code` 与 [链接](https://example.com)\n"));
     MarkdownReaderPage reader(QStringLiteral("周报.md"), md);
-    QTRY_VERIFY_WITH_TIMEOUT(reader.loader()->content().has_value(), 3000);
+    ASSERT_TRUE(test::waitFor([&] { return reader.loader()->content().has_value(); }, 3000));
     reader.resize(640, 480);
     reader.show();
     QTest::qWait(30);
@@ -162,7 +162,7 @@ TEST_P(FileCardsPng, TheReaderAndTheMenu)
     const QString bad = home.file(QStringLiteral("bad.txt"));
     test::writeBytes(bad, QByteArray("\xff\xfe", 2));
     MarkdownReaderPage failed(QStringLiteral("bad.txt"), bad);
-    QTRY_VERIFY_WITH_TIMEOUT(!failed.loader()->isLoading(), 3000);
+    ASSERT_TRUE(test::waitFor([&] { return !failed.loader()->isLoading(); }, 3000));
     failed.resize(480, 300);
     failed.show();
     QTest::qWait(30);

@@ -1,3 +1,4 @@
+#include "app/tests/widgets/ai/file_message/file_card_fixtures.h"
 #include "app/tests/widgets/ai/file_message/media_clips.h"
 #include "app/widgets/ai/file_message/audio_message_card.h"
 #include "app/widgets/ai/file_message/video_message_card.h"
@@ -46,7 +47,7 @@ TEST_F(MediaCardsTest, AnHourLongRecordingShowsItsHours)
     AudioMessageCard card(audio, QStringLiteral("talk.m4a"), 1234);
     card.resize(360, 110);
     card.show();
-    QTRY_VERIFY_WITH_TIMEOUT(card.durationMs() > 0, 15000);
+    ASSERT_TRUE(test::waitFor([&] { return card.durationMs() > 0; }, 15000));
     EXPECT_EQ(card.durationText(), QStringLiteral("01:05:03"));
     EXPECT_EQ(card.positionText(), QStringLiteral("00:00"));
     EXPECT_EQ(card.playerState(), AudioMessageCard::PlayerState::stopped);
@@ -70,7 +71,7 @@ TEST_F(MediaCardsTest, VideoLengthsReadMinutesUnderAnHourAndHoursFromOne)
         VideoMessageCard card(*clip, QStringLiteral("clip.mp4"), 99);
         card.resize(320, card.heightForWidth(320));
         card.show();
-        QTRY_VERIFY_WITH_TIMEOUT(card.metadataLoaded(), 15000);
+        ASSERT_TRUE(test::waitFor([&] { return card.metadataLoaded(); }, 15000));
         EXPECT_EQ(card.durationText(), QString::fromUtf8(text));
         EXPECT_EQ(card.player()->playbackState(), QMediaPlayer::PausedState);
     }
@@ -82,7 +83,7 @@ TEST_F(MediaCardsTest, APortraitVideoIsThreeHundredHighAndCentred)
     VideoMessageCard card(portrait, QStringLiteral("portrait.mp4"), 99);
     card.resize(320, 240);
     card.show();
-    QTRY_VERIFY_WITH_TIMEOUT(card.frameSize().isValid() && !card.frameSize().isEmpty(), 15000);
+    ASSERT_TRUE(test::waitFor([&] { return card.frameSize().isValid() && !card.frameSize().isEmpty(); }, 15000));
     EXPECT_EQ(card.frameSize(), QSize(36, 64));
     EXPECT_EQ(card.coverSize(), QSizeF(168.75, 300));
     EXPECT_EQ(card.heightForWidth(320), 300 + 44);

@@ -7,6 +7,16 @@
 
 namespace tavrio::test {
 
+namespace {
+// The app plays media through the FFmpeg backend (its main sets this); set
+// before the test main makes the application.
+const bool kFfmpegBackend = [] {
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    return true;
+}();
+} // namespace
+
 bool haveFfmpeg()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();

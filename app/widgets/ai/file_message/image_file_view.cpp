@@ -3,6 +3,7 @@
 #include "app/widgets/ai/file_message/file_card_parts.h"
 #include "app/widgets/ai/file_message/file_card_texts.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
+#include "app/widgets/ai/function_result_renderers/material_glyph.h"
 #include "app/widgets/ai/function_result_renderers/tool_call_colors.h"
 
 #include <QDebug>
@@ -39,9 +40,10 @@ class PreviewArea final : public QWidget
 public:
     PreviewArea(QImage image, QWidget *parent) : QWidget(parent), _image(std::move(image))
     {
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        setFixedHeight(240);
         if (!_image.isNull()) {
             setCursor(Qt::PointingHandCursor);
             setAccessibleName(t::kViewLarge);
@@ -73,13 +75,21 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 110));
         p.drawEllipse(badge);
-        GlyphView glyph(QStringLiteral("zoom_in"), 16, Qt::white);
-        glyph.render(&p, badge.center().toPoint() - QPoint(8, 8), QRegion(), QWidget::DrawChildren);
+        p.setFont(materialIconFont(16));
+        p.setPen(Qt::white);
+        p.drawText(badge, Qt::AlignCenter, materialGlyph(QStringLiteral("zoom_in")));
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (onTap && event->button() == Qt::LeftButton)
             onTap();
+    }
+    // Layouts that ignore height-for-width still get the 4:3 area.
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int wanted = heightForWidth(width());
+        if (height() != wanted)
+            setFixedHeight(wanted);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "app/widgets/ai/file_message/media_duration.h"
 #include "app/widgets/ai/file_message/video_frame_view.h"
 #include "app/widgets/ai/function_result_renderers/elided_text_label.h"
+#include "app/widgets/ai/function_result_renderers/material_glyph.h"
 #include "app/widgets/ai/function_result_renderers/tool_call_colors.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/file/file_dialog_service.h"
@@ -56,8 +57,9 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 230));
         p.drawEllipse(button);
-        GlyphView glyph(QStringLiteral("play_arrow"), 34, QColor(0x1F, 0x23, 0x29));
-        glyph.render(&p, button.center().toPoint() - QPoint(17, 17), QRegion(), QWidget::DrawChildren);
+        p.setFont(materialIconFont(34));
+        p.setPen(QColor(0x1F, 0x23, 0x29));
+        p.drawText(button, Qt::AlignCenter, materialGlyph(QStringLiteral("play_arrow")));
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {

@@ -142,15 +142,9 @@ void AudioMessageCard::_onPlayerState()
         _positionMs = 0;
     } else {
         switch (_player->playbackState()) {
-        case QMediaPlayer::PlayingState:
-            _playerState = PlayerState::playing;
-            break;
-        case QMediaPlayer::PausedState:
-            _playerState = PlayerState::paused;
-            break;
-        case QMediaPlayer::StoppedState:
-            _playerState = PlayerState::stopped;
-            break;
+        case QMediaPlayer::PlayingState: _playerState = PlayerState::playing; break;
+        case QMediaPlayer::PausedState: _playerState = PlayerState::paused; break;
+        case QMediaPlayer::StoppedState: _playerState = PlayerState::stopped; break;
         }
     }
     _refresh();

@@ -26,8 +26,8 @@ std::vector<FileAction> availableFileActions(const QString &fileType)
         actions.push_back(FileAction::read);
     if (text)
         actions.push_back(FileAction::saveToNote);
-    actions.insert(actions.end(),
-                   {FileAction::saveToLocal, FileAction::openWithSystem, FileAction::openDirectory, FileAction::copyPath});
+    actions.insert(actions.end(), {FileAction::saveToLocal, FileAction::openWithSystem, FileAction::openDirectory,
+                                   FileAction::copyPath});
     return actions;
 }
 

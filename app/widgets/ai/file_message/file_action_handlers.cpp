@@ -71,27 +71,13 @@ QCoro::Task<void> FileActionHandlers::run(QWidget *card, FileAction action, QStr
                                           QString fileType)
 {
     switch (action) {
-    case FileAction::read:
-        co_await openReader(card, localPath, fileName, fileType);
-        break;
-    case FileAction::saveToNote:
-        co_await saveToNote(card, localPath, fileName);
-        break;
-    case FileAction::saveToLocal:
-        co_await saveToLocal(card, localPath, fileName);
-        break;
-    case FileAction::openWithSystem:
-        co_await openFile(card, localPath);
-        break;
-    case FileAction::openDirectory:
-        openDirectory(card, localPath);
-        break;
-    case FileAction::copyPath:
-        copyPath(card, localPath);
-        break;
-    case FileAction::share:
-        shareFile(card, localPath);
-        break;
+    case FileAction::read: co_await openReader(card, localPath, fileName, fileType); break;
+    case FileAction::saveToNote: co_await saveToNote(card, localPath, fileName); break;
+    case FileAction::saveToLocal: co_await saveToLocal(card, localPath, fileName); break;
+    case FileAction::openWithSystem: co_await openFile(card, localPath); break;
+    case FileAction::openDirectory: openDirectory(card, localPath); break;
+    case FileAction::copyPath: copyPath(card, localPath); break;
+    case FileAction::share: shareFile(card, localPath); break;
     }
 }
 
@@ -116,8 +102,9 @@ QCoro::Task<void> FileActionHandlers::saveToNote(QWidget *card, QString localPat
         const QString spaceId = SpaceUtil::getCurrentSpaceId();
         NoteServiceImpl &service = NoteServiceImpl::getInstance(spaceId);
         const QString title = noteTitleOf(fileName);
-        const QString content = text.isEmpty() ? QString()
-                                               : (co_await NoteUtils::convertMarkdownToNote(text, spaceId)).value_or(QString());
+        const QString content = text.isEmpty()
+                                    ? QString()
+                                    : (co_await NoteUtils::convertMarkdownToNote(text, spaceId)).value_or(QString());
         cloud_client::ZoltNote note;
         note.title = title;
         note.noteContent = content;

@@ -89,10 +89,7 @@ public:
     explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().line());
-    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().line()); }
 };
 
 } // namespace

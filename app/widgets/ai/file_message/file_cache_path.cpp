@@ -38,17 +38,20 @@ std::optional<QString> FileCachePath::build(const QString &fileId, const QString
 {
     const auto dir = cacheDir();
     if (!dir) {
-        qDebug().noquote() << QStringLiteral("[FileMessageCard] 构建缓存路径失败: ") + QStringLiteral("无法创建缓存目录");
+        qDebug().noquote() << QStringLiteral("[FileMessageCard] 构建缓存路径失败: ")
+                                  + QStringLiteral("无法创建缓存目录");
         return std::nullopt;
     }
     const QString name = cacheName(fileId, fileName);
     if (!base::isSafeName(name)) {
-        qDebug().noquote() << QStringLiteral("[FileMessageCard] 构建缓存路径失败: ") + QStringLiteral("非法文件名 ") + name;
+        qDebug().noquote() << QStringLiteral("[FileMessageCard] 构建缓存路径失败: ") + QStringLiteral("非法文件名 ")
+                                  + name;
         return std::nullopt;
     }
     const auto path = base::resolveInside(*dir, name);
     if (!path)
-        qDebug().noquote() << QStringLiteral("[FileMessageCard] 构建缓存路径失败: ") + QStringLiteral("路径越出缓存目录 ") + name;
+        qDebug().noquote() << QStringLiteral("[FileMessageCard] 构建缓存路径失败: ")
+                                  + QStringLiteral("路径越出缓存目录 ") + name;
     return path;
 }
 

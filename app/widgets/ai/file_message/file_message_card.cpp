@@ -62,7 +62,8 @@ void FileMessageCard::_rebuild()
     // The players keep running across progress redraws of nothing else; a
     // completed media card is built once.
     const bool media = data.type == FileMessageType::audio || data.type == FileMessageType::video;
-    if (media && data.hasLocalFile() && (qobject_cast<AudioMessageCard *>(_content) || qobject_cast<VideoMessageCard *>(_content)))
+    if (media && data.hasLocalFile()
+        && (qobject_cast<AudioMessageCard *>(_content) || qobject_cast<VideoMessageCard *>(_content)))
         return;
 
     if (_content) {

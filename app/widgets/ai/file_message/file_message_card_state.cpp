@@ -51,11 +51,11 @@ FileMessageCardState::FileMessageCardState(ChatMessage message, bool isLocalFile
     _initFileState();
     connect(&FileCardSnapshotHub::instance(), &FileCardSnapshotHub::orphanDownloadEnded, this,
             [this](const QString &id) {
-                const auto snapshot = FileCardSnapshots::find(id);
-                if (id != fileId() || _fileState != FileDownloadState::downloading || !snapshot)
-                    return;
-                _setFileState(snapshot->state, snapshot->progress, snapshot->errorMessage, snapshot->localPath);
-            });
+        const auto snapshot = FileCardSnapshots::find(id);
+        if (id != fileId() || _fileState != FileDownloadState::downloading || !snapshot)
+            return;
+        _setFileState(snapshot->state, snapshot->progress, snapshot->errorMessage, snapshot->localPath);
+    });
 }
 
 FileMessageCardState::~FileMessageCardState() = default;

@@ -7,16 +7,11 @@ namespace tavrio {
 QString fileMessageTypeName(FileMessageType type)
 {
     switch (type) {
-    case FileMessageType::image:
-        return QStringLiteral("image");
-    case FileMessageType::audio:
-        return QStringLiteral("audio");
-    case FileMessageType::video:
-        return QStringLiteral("video");
-    case FileMessageType::markdown:
-        return QStringLiteral("markdown");
-    case FileMessageType::other:
-        break;
+    case FileMessageType::image: return QStringLiteral("image");
+    case FileMessageType::audio: return QStringLiteral("audio");
+    case FileMessageType::video: return QStringLiteral("video");
+    case FileMessageType::markdown: return QStringLiteral("markdown");
+    case FileMessageType::other: break;
     }
     return QStringLiteral("other");
 }

@@ -80,8 +80,7 @@ FileRowView::FileRowView(const FileCardViewData &data, QWidget *parent) : QWidge
             column->addWidget(error);
             break;
         }
-        case FileDownloadState::completed:
-            break;
+        case FileDownloadState::completed: break;
         }
     }
     row->addLayout(column, 1);

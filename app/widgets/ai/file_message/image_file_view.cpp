@@ -160,8 +160,7 @@ QWidget *ImageFileView::buildPreview()
         stack->addWidget(bar, 0, Qt::AlignHCenter);
         addText(t::kLoadingImage + parts::percent(_data.progress), c.onSurfaceVariant);
     } else if (_data.state == FileDownloadState::failed) {
-        stack->addWidget(new GlyphView(QStringLiteral("image_not_supported"), 40, c.error, area), 0,
-                         Qt::AlignHCenter);
+        stack->addWidget(new GlyphView(QStringLiteral("image_not_supported"), 40, c.error, area), 0, Qt::AlignHCenter);
         if (_data.errorMessage)
             addText(*_data.errorMessage, c.error, 2);
         addButton(parts::textButton(QStringLiteral("refresh"), t::kRetry, c.primary, area));

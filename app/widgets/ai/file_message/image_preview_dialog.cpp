@@ -75,7 +75,8 @@ void ImagePreviewDialog::paintEvent(QPaintEvent *)
     const QColor faint(255, 255, 255, 138);
     p.setPen(faint);
     p.setFont(materialIconFont(64));
-    p.drawText(QRect(0, height() / 2 - 80, width(), 72), Qt::AlignCenter, materialGlyph(QStringLiteral("broken_image")));
+    p.drawText(QRect(0, height() / 2 - 80, width(), 72), Qt::AlignCenter,
+               materialGlyph(QStringLiteral("broken_image")));
     QFont f = font();
     f.setPixelSize(14);
     p.setFont(f);

@@ -16,8 +16,7 @@ namespace tavrio {
 namespace t = file_card_text;
 namespace parts = file_card_parts;
 
-MediaPlaceholderView::MediaPlaceholderView(const FileCardViewData &data, QWidget *parent)
-    : QWidget(parent), _data(data)
+MediaPlaceholderView::MediaPlaceholderView(const FileCardViewData &data, QWidget *parent) : QWidget(parent), _data(data)
 {
     const ToolCallColors c = ToolCallColors::current();
     const bool audio = data.type == FileMessageType::audio;

@@ -11,9 +11,9 @@ namespace tavrio {
 bool mayRunWhenOpened(const QString &path)
 {
     static const QStringList runnable{
-        "desktop", "sh",  "bash", "zsh", "csh", "ksh", "fish", "command", "tool", "py",  "pyw",
-        "pl",      "rb",  "php",  "js",  "jar", "run", "bin",  "appimage", "exe", "com", "bat",
-        "cmd",     "msi", "ps1",  "vbs", "scr", "app", "deb",  "rpm",     "elf", "out",
+        "desktop", "sh",  "bash", "zsh", "csh", "ksh", "fish", "command",  "tool", "py",  "pyw",
+        "pl",      "rb",  "php",  "js",  "jar", "run", "bin",  "appimage", "exe",  "com", "bat",
+        "cmd",     "msi", "ps1",  "vbs", "scr", "app", "deb",  "rpm",      "elf",  "out",
     };
     const QFileInfo info(path);
     if (runnable.contains(fileExtensionOf(info.fileName())))
@@ -25,7 +25,11 @@ bool mayRunWhenOpened(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4);
-    return head.startsWith("#!") || head == QByteArray("\x7f" "ELF", 4);
+    return head.startsWith("#!")
+           || head
+                  == QByteArray("\x7f"
+                                "ELF",
+                                4);
 }
 
 } // namespace tavrio

@@ -9,12 +9,15 @@ namespace tavrio {
 VideoFrameView::VideoFrameView(QVideoSink *sink, QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+    connect(
+        sink, &QVideoSink::videoFrameChanged, this,
+        [this](const QVideoFrame &frame) {
         if (!frame.isValid())
             return;
         _frame = frame.toImage();
         update();
-    }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void VideoFrameView::paintEvent(QPaintEvent *)
@@ -25,8 +28,9 @@ void VideoFrameView::paintEvent(QPaintEvent *)
         return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF scaled = QSizeF(_frame.size()).scaled(size(), Qt::KeepAspectRatio);
-    p.drawImage(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height()),
-                _frame);
+    p.drawImage(
+        QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height()),
+        _frame);
 }
 
 } // namespace tavrio

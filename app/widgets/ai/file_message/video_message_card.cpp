@@ -117,7 +117,8 @@ VideoMessageCard::VideoMessageCard(QString filePath, QString fileName, qint64 fi
     _infoDuration = parts::label(QString(), 12, c.onSurfaceVariant, _infoBar);
     row->addWidget(_infoDuration, 0, Qt::AlignVCenter);
     row->addWidget(parts::label(formatCardFileSize(_fileSize), 12, c.onSurfaceVariant, _infoBar), 0, Qt::AlignVCenter);
-    auto *save = parts::iconButton(QStringLiteral("save_alt"), QStringLiteral("保存到本地"), c.onSurfaceVariant, _infoBar);
+    auto *save = parts::iconButton(QStringLiteral("save_alt"), QStringLiteral("保存到本地"), c.onSurfaceVariant,
+                                   _infoBar);
     connect(save, &QAbstractButton::clicked, this, [this] { saveToLocal(); });
     row->addWidget(save, 0, Qt::AlignVCenter);
 
@@ -129,7 +130,8 @@ VideoMessageCard::VideoMessageCard(QString filePath, QString fileName, qint64 fi
     });
     connect(_player, &QMediaPlayer::metaDataChanged, this, [this] { _layoutCover(); });
     // The sink reports with its lock held (also from stop()): re-read it later.
-    connect(_sink, &QVideoSink::videoSizeChanged, this, [this] { _layoutCover(); }, Qt::QueuedConnection);
+    connect(
+        _sink, &QVideoSink::videoSizeChanged, this, [this] { _layoutCover(); }, Qt::QueuedConnection);
     _player->setSource(QUrl::fromLocalFile(_filePath));
     _player->pause();
     QTimer::singleShot(kMetadataDelayMs, this, [this] {
@@ -207,7 +209,8 @@ void VideoMessageCard::_layoutCover()
 QRect VideoMessageCard::_coverRect() const
 {
     const QSizeF cover = coverSize();
-    return QRect(int((width() - cover.width()) / 2), 0, int(std::round(cover.width())), int(std::round(cover.height())));
+    return QRect(int((width() - cover.width()) / 2), 0, int(std::round(cover.width())),
+                 int(std::round(cover.height())));
 }
 
 void VideoMessageCard::resizeEvent(QResizeEvent *)
@@ -246,8 +249,8 @@ QCoro::Task<void> VideoMessageCard::saveToLocal()
         co_return;
     }
     try {
-        const auto target =
-            co_await FileDialogService::saveFile(this, QStringLiteral("保存视频"), QFileInfo(source).fileName());
+        const auto target = co_await FileDialogService::saveFile(this, QStringLiteral("保存视频"),
+                                                                 QFileInfo(source).fileName());
         if (!target || target->isEmpty())
             co_return;
         QFile::remove(*target);

@@ -3,11 +3,11 @@
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/widgets/ai/file_message/file_card_fixtures.h"
 #include "app/widgets/ai/file_message/file_action_handlers.h"
-#include "app/widgets/ai/function_result_renderers/glyph_chip_button.h"
 #include "app/widgets/ai/file_message/file_action_menu.h"
 #include "app/widgets/ai/file_message/image_preview_dialog.h"
 #include "app/widgets/ai/file_message/markdown_content_loader.h"
 #include "app/widgets/ai/file_message/markdown_reader_page.h"
+#include "app/widgets/ai/function_result_renderers/glyph_chip_button.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/file/file_dialog_service.h"
@@ -27,7 +27,7 @@ namespace {
 
 using base::test::wait;
 
-template<typename T>
+template <typename T>
 T *findShown()
 {
     for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -90,8 +90,8 @@ protected:
 
 TEST_F(FileActionsTest, TheMenuListsTheKindsActionsWithADividerBetweenGroups)
 {
-    const std::tuple<const char *, int, int> rows[] = {{"audio", 4, 1}, {"video", 4, 1}, {"image", 5, 2},
-                                                        {"markdown", 6, 2}, {"other", 6, 2}};
+    const std::tuple<const char *, int, int> rows[] = {
+        {"audio", 4, 1}, {"video", 4, 1}, {"image", 5, 2}, {"markdown", 6, 2}, {"other", 6, 2}};
     for (const auto &[kind, items, dividers] : rows) {
         FileActionMenuPanel panel(QString::fromLatin1(kind));
         EXPECT_EQ(panel.items().size(), items) << kind;
@@ -186,8 +186,8 @@ TEST_F(FileActionsTest, TheReaderShowsTextEmptinessOrTheReadFailure)
     for (const auto &[name, bytes, expected] : rows) {
         MarkdownContentLoader loader(file(name, bytes));
         ASSERT_TRUE(test::waitFor([&] { return !loader.isLoading(); }, 3000));
-        EXPECT_TRUE(loader.shownTexts().join(u'\n').contains(expected)) << name << " "
-                                                                        << loader.shownTexts().join(u'|').toStdString();
+        EXPECT_TRUE(loader.shownTexts().join(u'\n').contains(expected))
+            << name << " " << loader.shownTexts().join(u'|').toStdString();
     }
     MarkdownContentLoader missing(home.file(QStringLiteral("missing.md")));
     EXPECT_EQ(missing.error(), QStringLiteral("文件不存在"));
@@ -265,7 +265,8 @@ TEST_F(SaveToNoteTest, ATextFileBecomesANoteOfTheCurrentSpaceTitledWithoutItsExt
 
 TEST_F(SaveToNoteTest, AFileThatIsNotUtf8OrIsGoneMakesNoNote)
 {
-    wait(FileActionHandlers::saveToNote(&window, file("bad.txt", QByteArray("\xc3\x28", 2)), QStringLiteral("bad.txt")));
+    wait(
+        FileActionHandlers::saveToNote(&window, file("bad.txt", QByteArray("\xc3\x28", 2)), QStringLiteral("bad.txt")));
     EXPECT_EQ(Toast::lastMessage(), QStringLiteral("保存到笔记失败: 文件不是有效的 UTF-8 文本"));
     wait(FileActionHandlers::saveToNote(&window, home.file(QStringLiteral("gone.md")), QStringLiteral("gone.md")));
     EXPECT_EQ(Toast::lastMessage(), QStringLiteral("文件不存在"));

@@ -115,7 +115,8 @@ TEST_F(FileCardRealDownloadTest, TheCardFetchesTheFileFromTheOtherDeviceIntoTheC
     ASSERT_TRUE(test::waitFor([&] { return card.state().fileState() == FileDownloadState::completed; }, 20000));
     const QString path = *card.state().localPath();
     EXPECT_TRUE(path.endsWith(QStringLiteral("/Documents/file_cache/file-1_周报 v2.pdf"))) << path.toStdString();
-    EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex()), digest());
+    EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex()),
+              digest());
     row = qobject_cast<FileRowView *>(card.content());
     ASSERT_TRUE(row);
     EXPECT_EQ(row->detailTexts(), QStringList{QStringLiteral("293.0 KB · 下载完成")});

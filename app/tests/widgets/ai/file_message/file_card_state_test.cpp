@@ -42,9 +42,15 @@ protected:
 
     static Json remote(const char *id = "f1", const char *name = "report.pdf")
     {
-        return Json{{"fileId", id}, {"fileName", name}, {"fileSize", 2048}, {"filePath", "/srv/report.pdf"},
-                    {"fromDeviceId", "dev-b"}, {"sha256", "ab"}, {"mimeType", "application/pdf"},
-                    {"role", "assistant"}, {"employeeId", "emp-1"}};
+        return Json{{"fileId", id},
+                    {"fileName", name},
+                    {"fileSize", 2048},
+                    {"filePath", "/srv/report.pdf"},
+                    {"fromDeviceId", "dev-b"},
+                    {"sha256", "ab"},
+                    {"mimeType", "application/pdf"},
+                    {"role", "assistant"},
+                    {"employeeId", "emp-1"}};
     }
 
     std::unique_ptr<base::test::TempHome> home;
@@ -78,7 +84,8 @@ TEST_F(FileCardStateTest, StartsFromTheSnapshotThenALocalSourceThenTheCache)
 
     // The table wins over the disk: no file test for a known id.
     FileCardSnapshots::write(QStringLiteral("c1"), {S::failed, 0.4, QStringLiteral("旧错误"), QStringLiteral("/old")});
-    FileMessageCardState again(test::fileMessage(Json{{"fileId", "c1"}, {"fileName", "a.txt"}}, "x", "other-msg"), false);
+    FileMessageCardState again(test::fileMessage(Json{{"fileId", "c1"}, {"fileName", "a.txt"}}, "x", "other-msg"),
+                               false);
     EXPECT_EQ(again.fileState(), S::failed);
     EXPECT_DOUBLE_EQ(again.progress(), 0.4);
     EXPECT_EQ(again.errorMessage(), QStringLiteral("旧错误"));
@@ -115,34 +122,35 @@ TEST_F(FileCardStateTest, EachFailureEndsFailedWithItsTextKeepingProgressAndPath
         std::function<void(Json &)> setUp;
         QString text;
     };
-    const Row rows[] = {
-        {"offline", [&](Json &) { client->connected = false; }, QStringLiteral("设备未连接，请检查网络")},
-        {"no device", [&](Json &m) { m.erase("fromDeviceId"); },
-         QStringLiteral("文件来源设备 ID 为空，无法下载。请重新发送文件。")},
-        {"no path", [&](Json &m) { m.erase("filePath"); }, QStringLiteral("源文件路径为空")},
-        {"no cache folder",
-         [&](Json &) { test::writeBytes(home->file(QStringLiteral("Documents")), "a file, not a folder"); },
-         QStringLiteral("构建本地缓存路径失败")},
-        {"transfer",
-         [&](Json &) {
-             client->onDownload = [](const agent::FileMetaMessage &, const QString &) -> QString {
-                 throw base::Error(QStringLiteral("Exception: 连接中断"));
-             };
-         },
-         QStringLiteral("连接中断")},
-        {"digest",
-         [&](Json &) {
-             client->onDownload = [](const agent::FileMetaMessage &, const QString &) -> QString {
-                 throw base::Error(QStringLiteral("文件校验失败: SHA256 不匹配"));
-             };
-         },
-         QStringLiteral("文件校验失败: SHA256 不匹配")},
-        {"missing result",
-         [&](Json &) {
-             client->onDownload = [](const agent::FileMetaMessage &, const QString &) { return QStringLiteral("/nope/x"); };
-         },
-         QStringLiteral("下载完成但文件不存在: /nope/x")},
-    };
+    const Row rows[] =
+        {
+            {"offline", [&](Json &) { client->connected = false; }, QStringLiteral("设备未连接，请检查网络")},
+            {"no device", [&](Json &m) { m.erase("fromDeviceId"); },
+             QStringLiteral("文件来源设备 ID 为空，无法下载。请重新发送文件。")},
+            {"no path", [&](Json &m) { m.erase("filePath"); }, QStringLiteral("源文件路径为空")},
+            {"no cache folder",
+             [&](Json &) { test::writeBytes(home->file(QStringLiteral("Documents")), "a file, not a folder"); },
+             QStringLiteral("构建本地缓存路径失败")},
+            {"transfer",
+             [&](Json &) {
+        client->onDownload = [](const agent::FileMetaMessage &, const QString &) -> QString {
+            throw base::Error(QStringLiteral("Exception: 连接中断"));
+        };
+             },
+             QStringLiteral("连接中断")},
+            {"digest",
+             [&](Json &) {
+        client->onDownload = [](const agent::FileMetaMessage &, const QString &) -> QString {
+            throw base::Error(QStringLiteral("文件校验失败: SHA256 不匹配"));
+        };
+             },
+             QStringLiteral("文件校验失败: SHA256 不匹配")},
+              {"missing result",
+               [&](Json &) {
+        client->onDownload = [](const agent::FileMetaMessage &, const QString &) { return QStringLiteral("/nope/x"); };
+               },
+               QStringLiteral("下载完成但文件不存在: /nope/x")},
+        };
     int n = 0;
     for (const Row &row : rows) {
         SetUp();
@@ -206,12 +214,11 @@ TEST_F(FileCardStateTest, ProgressRedrawsAtTwoPointsOrAfterTheIntervalAndAlwaysA
     };
     // The stored progress stays 0 here: the throttle only answers.
     const Step steps[] = {
-        {0, 0.02, true},    // two points
-        {10, 0.01, false},  // small and within 120 ms of the last
-        {109, 0.01, false}, // 119 ms
-        {1, 0.01, true},    // 120 ms
-        {0, 0.005, false},
-        {0, 1.5, true},     // clamped to 1: the end
+        {0, 0.02, true},                    // two points
+        {10, 0.01, false},                  // small and within 120 ms of the last
+        {109, 0.01, false},                 // 119 ms
+        {1, 0.01, true},                    // 120 ms
+        {0, 0.005, false},  {0, 1.5, true}, // clamped to 1: the end
         {0, -1, false},
     };
     for (const Step &step : steps) {

@@ -79,7 +79,8 @@ TEST_P(FileCardsPng, FileRowsAndPlaceholdersInEveryState)
         grid->addWidget(card(&page, name, snapshot), i / 2, i % 2);
         ++i;
     }
-    grid->addWidget(card(&page, QStringLiteral("本机笔记.txt"), {S::completed, 1, std::nullopt, path}, true), i / 2, i % 2);
+    grid->addWidget(card(&page, QStringLiteral("本机笔记.txt"), {S::completed, 1, std::nullopt, path}, true), i / 2,
+                    i % 2);
     save(page, QStringLiteral("file_cards_rows"), 720);
 }
 
@@ -137,12 +138,14 @@ TEST_P(FileCardsPng, AudioAndVideoCards)
     page.setAutoFillBackground(true);
     page.resize(352, 900);
     page.show();
-    ASSERT_TRUE(test::waitFor([&] { return a->durationMs() > 0 && w->metadataLoaded() && t->metadataLoaded(); }, 15000));
+    ASSERT_TRUE(
+        test::waitFor([&] { return a->durationMs() > 0 && w->metadataLoaded() && t->metadataLoaded(); }, 15000));
     ASSERT_TRUE(test::waitFor([&] { return t->frameSize().isValid() && !t->frameSize().isEmpty(); }, 15000));
     QTest::qWait(300);
     page.resize(352, page.sizeHint().height());
     QTest::qWait(50);
-    const QString file = QStringLiteral("file_cards_media") + QString::fromUtf8(test::ScopedBrightness::suffix(GetParam()));
+    const QString file = QStringLiteral("file_cards_media")
+                         + QString::fromUtf8(test::ScopedBrightness::suffix(GetParam()));
     ASSERT_TRUE(test::savePng(page, file));
 }
 
@@ -150,14 +153,18 @@ TEST_P(FileCardsPng, TheReaderAndTheMenu)
 {
     test::ScopedBrightness brightness(GetParam());
     const QString md = home.file(QStringLiteral("周报.md"));
-    test::writeBytes(md, QByteArray("# 本周进展\n\n完成了**文件卡片**与阅读器。\n\n- 下载与校验\n- 音视频播放\n\n"
-                                    "| 项目 | 状态 |\n|---|---|\n| 图片 | 完成 |\n\n> 下周继续。\n\n`code` 与 [链接](https://example.com)\n"));
+    test::writeBytes(
+        md,
+        QByteArray(
+            "# 本周进展\n\n完成了**文件卡片**与阅读器。\n\n- 下载与校验\n- 音视频播放\n\n"
+            "| 项目 | 状态 |\n|---|---|\n| 图片 | 完成 |\n\n> 下周继续。\n\n`code` 与 [链接](https://example.com)\n"));
     MarkdownReaderPage reader(QStringLiteral("周报.md"), md);
     ASSERT_TRUE(test::waitFor([&] { return reader.loader()->content().has_value(); }, 3000));
     reader.resize(640, 480);
     reader.show();
     QTest::qWait(30);
-    ASSERT_TRUE(test::savePng(reader, QStringLiteral("file_reader") + QString::fromUtf8(test::ScopedBrightness::suffix(GetParam()))));
+    ASSERT_TRUE(test::savePng(reader, QStringLiteral("file_reader")
+                                          + QString::fromUtf8(test::ScopedBrightness::suffix(GetParam()))));
 
     const QString bad = home.file(QStringLiteral("bad.txt"));
     test::writeBytes(bad, QByteArray("\xff\xfe", 2));
@@ -166,7 +173,8 @@ TEST_P(FileCardsPng, TheReaderAndTheMenu)
     failed.resize(480, 300);
     failed.show();
     QTest::qWait(30);
-    ASSERT_TRUE(test::savePng(failed, QStringLiteral("file_reader_error") + QString::fromUtf8(test::ScopedBrightness::suffix(GetParam()))));
+    ASSERT_TRUE(test::savePng(failed, QStringLiteral("file_reader_error")
+                                          + QString::fromUtf8(test::ScopedBrightness::suffix(GetParam()))));
 
     QWidget page;
     page.setAutoFillBackground(true);
@@ -176,7 +184,8 @@ TEST_P(FileCardsPng, TheReaderAndTheMenu)
     page.resize(520, 300);
     page.show();
     QTest::qWait(30);
-    ASSERT_TRUE(test::savePng(page, QStringLiteral("file_action_menu") + QString::fromUtf8(test::ScopedBrightness::suffix(GetParam()))));
+    ASSERT_TRUE(test::savePng(page, QStringLiteral("file_action_menu")
+                                        + QString::fromUtf8(test::ScopedBrightness::suffix(GetParam()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Brightness, FileCardsPng, testing::Bool(),

@@ -1,10 +1,10 @@
+#include "app/tests/widgets/ai/file_message/file_card_fixtures.h"
 #include "app/widgets/ai/file_message/file_action.h"
 #include "app/widgets/ai/file_message/file_action_handlers.h"
 #include "app/widgets/ai/file_message/file_cache_path.h"
 #include "app/widgets/ai/file_message/file_message_kind.h"
 #include "app/widgets/ai/file_message/media_duration.h"
 #include "app/widgets/ai/file_message/risky_file.h"
-#include "app/tests/widgets/ai/file_message/file_card_fixtures.h"
 #include "base/testing/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +48,21 @@ TEST(FileKind, MimeTypeDecidesFirstThenTheExtensionIgnoringCase)
 TEST(FileKind, IconsFollowTheExtensionTable)
 {
     const std::pair<const char *, const char *> rows[] = {
-        {"a.pdf", "picture_as_pdf"}, {"a.DOCX", "description"},   {"a.xls", "table_chart"},
-        {"a.pptx", "slideshow"},     {"a.webp", "image"},          {"a.svg", "insert_drive_file"},
-        {"a.mov", "videocam"},       {"a.webm", "insert_drive_file"}, {"song.mp3", "audiotrack"},
-        {"a.ogg", "insert_drive_file"}, {"a.7z", "folder_zip"},    {"a.gz", "folder_zip"},
-        {"a.md", "article"},         {"a.txt", "article"},         {"README", "insert_drive_file"},
+        {"a.pdf", "picture_as_pdf"},
+        {"a.DOCX", "description"},
+        {"a.xls", "table_chart"},
+        {"a.pptx", "slideshow"},
+        {"a.webp", "image"},
+        {"a.svg", "insert_drive_file"},
+        {"a.mov", "videocam"},
+        {"a.webm", "insert_drive_file"},
+        {"song.mp3", "audiotrack"},
+        {"a.ogg", "insert_drive_file"},
+        {"a.7z", "folder_zip"},
+        {"a.gz", "folder_zip"},
+        {"a.md", "article"},
+        {"a.txt", "article"},
+        {"README", "insert_drive_file"},
     };
     for (const auto &[name, glyph] : rows)
         EXPECT_EQ(fileIconGlyph(QString::fromUtf8(name)), QString::fromUtf8(glyph)) << name;
@@ -61,9 +71,8 @@ TEST(FileKind, IconsFollowTheExtensionTable)
 TEST(FileKind, SizesHaveOneDecimalAndStopAtGigabytes)
 {
     const std::pair<qint64, const char *> rows[] = {
-        {-5, "0 B"},          {0, "0 B"},           {500, "500.0 B"},
-        {1023, "1023.0 B"},   {1024, "1.0 KB"},     {1536, "1.5 KB"},
-        {1572864, "1.5 MB"},  {2LL << 40, "2048.0 GB"},
+        {-5, "0 B"},      {0, "0 B"},       {500, "500.0 B"},    {1023, "1023.0 B"},
+        {1024, "1.0 KB"}, {1536, "1.5 KB"}, {1572864, "1.5 MB"}, {2LL << 40, "2048.0 GB"},
     };
     for (const auto &[bytes, text] : rows)
         EXPECT_EQ(formatCardFileSize(bytes), QString::fromUtf8(text)) << bytes;
@@ -98,8 +107,9 @@ TEST(MediaDuration, CoverKeepsTheFrameRatioAtMostThreeHundredHigh)
 TEST(FileActions, KindsOfferTheirActionsInGroups)
 {
     using A = FileAction;
-    EXPECT_EQ(availableFileActions(QStringLiteral("markdown")),
-              (std::vector<A>{A::read, A::saveToNote, A::saveToLocal, A::openWithSystem, A::openDirectory, A::copyPath}));
+    EXPECT_EQ(
+        availableFileActions(QStringLiteral("markdown")),
+        (std::vector<A>{A::read, A::saveToNote, A::saveToLocal, A::openWithSystem, A::openDirectory, A::copyPath}));
     EXPECT_EQ(availableFileActions(QStringLiteral("other")), availableFileActions(QStringLiteral("markdown")));
     EXPECT_EQ(availableFileActions(QStringLiteral("image")),
               (std::vector<A>{A::read, A::saveToLocal, A::openWithSystem, A::openDirectory, A::copyPath}));
@@ -131,7 +141,9 @@ TEST(FileActions, ProgramsScriptsAndLaunchersAreRecognisedBeforeOpening)
     EXPECT_TRUE(mayRunWhenOpened(file("app.desktop", "[Desktop Entry]")));
     EXPECT_TRUE(mayRunWhenOpened(file("tool.PY", "print()")));
     EXPECT_TRUE(mayRunWhenOpened(file("noext", "#!/bin/sh\n")));
-    EXPECT_TRUE(mayRunWhenOpened(file("prog", QByteArray("\x7f" "ELF\x02", 5))));
+    EXPECT_TRUE(mayRunWhenOpened(file("prog", QByteArray("\x7f"
+                                                         "ELF\x02",
+                                                         5))));
     EXPECT_TRUE(mayRunWhenOpened(file("plain.txt", "x", true)));
     EXPECT_FALSE(mayRunWhenOpened(file("notes.md", "# 标题")));
     EXPECT_FALSE(mayRunWhenOpened(file("photo.png", "\x89PNG")));

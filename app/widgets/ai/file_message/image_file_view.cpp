@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -60,6 +61,11 @@ protected:
         const ToolCallColors c = ToolCallColors::current();
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The card's rounded top corners.
+        QPainterPath top;
+        top.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, 12), 11, 11);
+        p.setClipPath(top);
         p.fillRect(rect(), c.surfaceSoft);
         if (_image.isNull())
             return;
@@ -67,11 +73,9 @@ protected:
         const QSizeF scaled = QSizeF(_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
                             scaled.height());
-        p.setClipRect(rect());
         p.drawImage(target, _image);
         // The magnifier badge, lower right.
         const QRectF badge(width() - 32, height() - 32, 24, 24);
-        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 110));
         p.drawEllipse(badge);

@@ -32,6 +32,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The chat's audio and video cards play through Qt's FFmpeg media backend.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrio"));
     QCoreApplication::setOrganizationName(QStringLiteral("tavrio"));

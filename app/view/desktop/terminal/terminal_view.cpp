@@ -220,6 +220,8 @@ void TerminalView::buildStartScreen()
     centre->addWidget(card, 0, Qt::AlignHCenter);
     centre->addStretch();
     scroll->setWidget(page);
+    // setWidget turns the page's fill on; the panel paints the ground itself.
+    page->setAutoFillBackground(false);
     _content = scroll;
     layout()->addWidget(scroll);
     refreshStartScreen();

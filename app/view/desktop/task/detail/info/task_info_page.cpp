@@ -137,6 +137,8 @@ void TaskInfoPage::build()
     bodyColumn->addWidget(meta);
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
+    // setWidget turns the fill on; the pane paints its own ground.
+    body->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     auto *foot = new QHBoxLayout;

@@ -1,7 +1,6 @@
 #include "app/view/desktop/task/detail/page/task_detail_page.h"
 
 #include "app/route/page_registry.h"
-#include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/doc/doc_title_bar_actions.h"
@@ -14,9 +13,8 @@
 #include "app/view/desktop/task/tree/task_node_list_dialogs.h"
 #include "app/view/desktop/task/tree/task_node_list_page.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
-#include "app/widgets/nav/breadcrumb_navigation_button.h"
-#include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/zolt_app_bar.h"
+#include "app/widgets/status_bar/global_status_bar_controller.h"
 #include "ui_kit/utils/split_layout/split_layout.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
@@ -24,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -47,18 +46,6 @@ private:
     std::function<QColor()> _colour;
 };
 
-QLabel *crumbText(const QString &text, QWidget *parent)
-{
-    const auto &t = DesktopLayoutTokens::current();
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(t.font(14, QFont::Medium));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, t.neutralTextColor());
-    label->setPalette(pal);
-    return label;
-}
-
 } // namespace
 
 TaskDetailPage::TaskDetailPage(TaskDetailController *controller, QWidget *parent)
@@ -71,8 +58,8 @@ TaskDetailPage::TaskDetailPage(TaskDetailController *controller, QWidget *parent
 TaskDetailPage::~TaskDetailPage()
 {
     // The views go before the controllers they draw.
-    delete _frame;
-    _frame = nullptr;
+    delete _frame.data();
+    delete _body.data();
 }
 
 void TaskDetailPage::onInitState()
@@ -83,17 +70,6 @@ void TaskDetailPage::onInitState()
 void TaskDetailPage::build()
 {
     const auto &t = DesktopLayoutTokens::current();
-    TaskDetailController *c = controller();
-
-    ZoltAppBar::Options bar;
-    bar.path = QStringLiteral("/task/detail/") + c->taskId;
-    bar.breadcrumb = buildBreadcrumb();
-    bar.isSidebarExpanded = c->isTaskTreeOpen();
-    bar.sidebarTooltip = c->isTaskTreeOpen() ? kCollapseTip : kExpandTip;
-    bar.onSidebarToggle = [this] { controller()->toggleTaskTree(); };
-    bar.actions = DocTitleBarActions::make(this, 8).widgets();
-    _appBar = new ZoltAppBar(bar);
-
     ui_kit::SplitLayoutConfig split;
     split.primary = buildLeftPane();
     split.secondary = buildCentrePane();
@@ -101,40 +77,56 @@ void TaskDetailPage::build()
     split.defaultSize = TaskDetailController::kSideDefaultWidth;
     split.dividerColor = t.splitLayoutDividerColor();
     split.onChanged = [this] { controller()->updateView(); };
-    _mainSplit = new ui_kit::SplitLayout(c->panes.mainSplitController, split);
-    auto *body = new Surface([] { return DesktopLayoutTokens::current().neutralBackgroundColor(); });
-    auto *bodyLayout = new QVBoxLayout(body);
+    _mainSplit = new ui_kit::SplitLayout(controller()->panes.mainSplitController, split);
+    _body = new Surface([] { return DesktopLayoutTokens::current().neutralBackgroundColor(); });
+    auto *bodyLayout = new QVBoxLayout(_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(_mainSplit);
-
-    DesktopPageWrapper::Options frame;
-    frame.appBar = _appBar;
-    frame.body = body;
-    frame.breadcrumbTrail = QStringList{kTaskCrumb, TaskDetailController::kUntitled};
-    _frame = new DesktopPageWrapper(frame, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_frame);
+    buildFrame();
     rebuild();
 }
 
-QWidget *TaskDetailPage::buildBreadcrumb()
+DesktopPageWrapper *TaskDetailPage::frame() const
 {
-    auto *breadcrumb = new QWidget;
-    auto *row = new QHBoxLayout(breadcrumb);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto *tasks = new BreadcrumbNavigationButton(kTaskCrumb, [this] { NavigationHelper::navigateToTask(this); },
-                                                 breadcrumb);
-    tasks->setFont(DesktopLayoutTokens::current().font(14, QFont::Medium));
-    row->addWidget(tasks);
-    row->addWidget(crumbText(QStringLiteral(" / "), breadcrumb));
-    _crumb = crumbText(QString(), breadcrumb);
-    _crumb->setObjectName(QStringLiteral("taskCrumb"));
-    // The name is part of the bar's drag area.
-    _crumb->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(_crumb);
-    return breadcrumb;
+    return _frame.data();
+}
+
+QStringList TaskDetailPage::breadcrumbTrail() const
+{
+    const auto &task = controller()->task;
+    const QString name = task ? task->name.value_or(QString()) : QString();
+    return {kTaskCrumb, name.isEmpty() ? TaskDetailController::kUntitled : name};
+}
+
+void TaskDetailPage::buildFrame()
+{
+    _framePending = false;
+    TaskDetailController *c = controller();
+    if (_frame) {
+        // The body stays: its panes outlive a new title bar and trail.
+        _body->setParent(this);
+        _frame->hide();
+        _frame->deleteLater();
+    }
+    _shownTrail = breadcrumbTrail();
+    _shownTreeOpen = c->isTaskTreeOpen();
+    ZoltAppBar::Options bar;
+    bar.path = QStringLiteral("/task/detail/") + c->taskId;
+    bar.isSidebarExpanded = _shownTreeOpen;
+    bar.sidebarTooltip = _shownTreeOpen ? kCollapseTip : kExpandTip;
+    bar.onSidebarToggle = [this] { controller()->toggleTaskTree(); };
+    bar.actions = DocTitleBarActions::make(this, 8).widgets();
+    _appBar = new ZoltAppBar(bar);
+    DesktopPageWrapper::Options frame;
+    frame.appBar = _appBar;
+    frame.body = _body;
+    frame.statusBarController = new GlobalStatusBarController;
+    frame.breadcrumbTrail = _shownTrail;
+    _frame = new DesktopPageWrapper(frame, this);
+    layout()->addWidget(_frame);
+    _body->show();
 }
 
 QWidget *TaskDetailPage::buildLeftPane()
@@ -154,7 +146,6 @@ QWidget *TaskDetailPage::buildLeftPane()
 
 QWidget *TaskDetailPage::buildCentrePane()
 {
-    const auto &t = DesktopLayoutTokens::current();
     TaskDetailPanes &p = controller()->panes;
     auto *centre = new Surface([] { return DesktopLayoutTokens::current().neutralSurfaceColor(); });
     auto *column = new QVBoxLayout(centre);
@@ -196,7 +187,6 @@ QWidget *TaskDetailPage::buildCentrePane()
     _tabs->addWidget(_terminal);
     _tabs->addWidget(placeholder(labels[5])); // TaskNodeProgressView
     column->addWidget(_tabs, 1);
-    Q_UNUSED(t);
     return centre;
 }
 
@@ -216,10 +206,16 @@ QWidget *TaskDetailPage::placeholder(const QString &label)
 void TaskDetailPage::rebuild()
 {
     TaskDetailController *c = controller();
-    if (_crumb)
-        _crumb->setText(c->task ? c->task->name.value_or(QString()) : QString());
-    if (_appBar && _appBar->sidebarButton())
-        _appBar->sidebarButton()->setToolTip(c->isTaskTreeOpen() ? kCollapseTip : kExpandTip);
+    // A new trail or tree state needs a new frame; built a turn later, as
+    // the toggle that asked may still be inside its click.
+    if (_frame && !_framePending && (breadcrumbTrail() != _shownTrail || c->isTaskTreeOpen() != _shownTreeOpen)) {
+        _framePending = true;
+        QPointer<TaskDetailPage> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->_framePending)
+                self->buildFrame();
+        });
+    }
     if (_tabBar && _tabBar->currentIndex() != c->tabIndex()) {
         const QSignalBlocker quiet(_tabBar);
         _tabBar->setCurrentIndex(c->tabIndex());

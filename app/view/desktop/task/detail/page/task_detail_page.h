@@ -5,6 +5,8 @@
 #include "ui_kit/utils/mvc/mvc_view.h"
 
 #include <QList>
+#include <QPointer>
+#include <QStringList>
 
 #include <memory>
 
@@ -39,6 +41,8 @@ public:
     static inline const QString kCollapseTip = QStringLiteral("折叠任务详情");
     static inline const QString kExpandTip = QStringLiteral("展开任务详情");
     static inline const QString kTaskCrumb = QStringLiteral("任务");
+    // The status bar's trail: "任务", then the task's name once loaded.
+    QStringList breadcrumbTrail() const;
     static constexpr int kBandHeight = 260;
     static constexpr int kTimerWidth = 280;
 
@@ -50,9 +54,8 @@ public:
     void refreshActualTime() override;
     void openTerminalTab() override;
 
-    DesktopPageWrapper *frame() const { return _frame; }
+    DesktopPageWrapper *frame() const;
     ZoltAppBar *appBar() const { return _appBar; }
-    QLabel *taskCrumb() const { return _crumb; }
     ui_kit::SplitLayout *mainSplit() const { return _mainSplit; }
     TaskInfoPage *taskInfoPage() const { return _taskInfo; }
     TaskNodeListPage *taskNodeListPage() const { return _tree; }
@@ -70,15 +73,18 @@ protected:
     void rebuild() override;
 
 private:
-    QWidget *buildBreadcrumb();
+    void buildFrame();
     QWidget *buildLeftPane();
     QWidget *buildCentrePane();
     QWidget *placeholder(const QString &label);
 
     std::unique_ptr<TaskNodeListDialogs> _dialogs;
-    DesktopPageWrapper *_frame = nullptr;
+    QPointer<DesktopPageWrapper> _frame;
     ZoltAppBar *_appBar = nullptr;
-    QLabel *_crumb = nullptr;
+    QPointer<QWidget> _body;
+    QStringList _shownTrail;
+    bool _shownTreeOpen = true;
+    bool _framePending = false;
     ui_kit::SplitLayout *_mainSplit = nullptr;
     TaskInfoPage *_taskInfo = nullptr;
     TaskNodeListPage *_tree = nullptr;

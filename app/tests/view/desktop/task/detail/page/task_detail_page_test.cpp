@@ -14,7 +14,10 @@
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/zolt_app_bar.h"
+#include "app/widgets/status_bar/breadcrumb_trail.h"
+#include "app/widgets/status_bar/global_status_bar.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
 #include <QLabel>
@@ -42,7 +45,9 @@ TEST_P(TaskDetailPageTest, OpensTheInitialItemOnceInEveryPaneAndNotAfterATakeOve
     TaskDetailController *first = detailController();
     EXPECT_FALSE(first->initialTaskItemId);
     EXPECT_EQ(contextTitle(), QStringLiteral("发布 2.0 版本"));
-    EXPECT_EQ(detail->taskCrumb()->text(), QStringLiteral("发布 2.0 版本"));
+    pump(30);
+    EXPECT_EQ(detail->breadcrumbTrail(), (QStringList{QStringLiteral("任务"), QStringLiteral("发布 2.0 版本")}));
+    EXPECT_EQ(detail->frame()->statusBar()->breadcrumbs()->trail(), detail->breadcrumbTrail());
 
     // One generation for every pane; the information pane holds the tree's own record.
     const quint64 generation = first->nodeGeneration();
@@ -171,19 +176,22 @@ TEST_P(TaskDetailPageTest, SixTabsTheTerminalButtonAndTheTreeToggle)
     EXPECT_EQ(tabs->currentIndex(), TaskDetailController::kTerminalTab);
     EXPECT_EQ(detail->tabViews()->currentWidget(), detail->terminalView());
 
-    auto *toggle = detail->appBar()->sidebarButton();
-    ASSERT_TRUE(toggle);
-    EXPECT_EQ(toggle->toolTip(), TaskDetailPage::kCollapseTip);
+    const auto toggle = [&] { return detail->appBar()->sidebarButton(); };
+    ASSERT_TRUE(toggle());
+    EXPECT_EQ(toggle()->toolTip(), TaskDetailPage::kCollapseTip);
     ui_kit::SplitLayoutController *split = detailController()->panes.mainSplitController;
     EXPECT_DOUBLE_EQ(split->size, TaskDetailController::kSideInitialWidth);
-    toggle->click();
+    toggle()->click();
     ASSERT_TRUE(waitUntil([&] { return split->size == 0; }, 3000));
-    pump(200);
-    EXPECT_EQ(toggle->toolTip(), TaskDetailPage::kExpandTip);
+    ASSERT_TRUE(waitUntil([&] { return toggle()->toolTip() == TaskDetailPage::kExpandTip; }, 3000));
+    pump(ui_kit::SplitLayoutController::openCloseMs * 3);
+    // The centre pane takes the whole width.
+    EXPECT_LT(detail->tabBar()->mapTo(window.get(), QPoint(0, 0)).x(), 40);
+    snap(window.get(), QStringLiteral("task_detail_tree_closed"));
     detail->taskNodeInfoView()->toggleButton()->click();
     ASSERT_TRUE(waitUntil([&] { return split->size >= TaskDetailController::kSideDefaultWidth; }, 3000));
     EXPECT_DOUBLE_EQ(split->size, TaskDetailController::kSideInitialWidth);
-    EXPECT_EQ(toggle->toolTip(), TaskDetailPage::kCollapseTip);
+    ASSERT_TRUE(waitUntil([&] { return toggle()->toolTip() == TaskDetailPage::kCollapseTip; }, 3000));
 }
 
 TEST_P(TaskDetailPageTest, EachItemKeepsItsOwnTerminalPanel)

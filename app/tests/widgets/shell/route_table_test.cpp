@@ -1,11 +1,11 @@
-#include "app/view/desktop/note/note_detail_page.h"
-#include "app/view/desktop/task/detail/page/task_detail_page.h"
 #include "app/route/app_router.h"
 #include "app/route/placeholder_page.h"
 #include "app/route/route_table.h"
 #include "app/route/task_route_controller.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/task/detail/page/task_detail_page.h"
 #include "base/testing/temp_home.h"
 
 #include <QPointer>
@@ -104,7 +104,6 @@ TEST_F(RouteTest, RouterResolvesRedirectsAndShowsThePlaceholder)
     EXPECT_EQ(router().currentState().path, QStringLiteral("/desktop/user/welcome"));
     router().goTo(QStringLiteral("/login"));
     EXPECT_EQ(router().currentState().path, QStringLiteral("/login"));
-
 }
 
 TEST_F(RouteTest, BuildersHandOverInputsKeysAndHistory)
@@ -173,19 +172,19 @@ TEST_F(RouteTest, PagesAreKeptWhileTheirKeysMatch)
     // Each step against the page the step before it left on show.
     const Step steps[] = {
         {"/note/detail/a", false},
-        {"/note/detail/a", true},                // same view key
-        {"/note/detail/b", false},               // view key changed
-        {"/note", false},                        // same view, its entry key
+        {"/note/detail/a", true},  // same view key
+        {"/note/detail/b", false}, // view key changed
+        {"/note", false},          // same view, its entry key
         {"/note", true},
         {"/task/detail/t1?taskItemId=i1", false},
         {"/task/detail/t1?taskItemId=i2", true}, // same page key, new inputs
         {"/task/detail/t2", false},
-        {"/mobile/task/detail/t2", false},       // another page view with the same key
+        {"/mobile/task/detail/t2", false}, // another page view with the same key
         {"/login", false},
-        {"/login", true},                        // no keys: the same page takes the visit over
+        {"/login", true}, // no keys: the same page takes the visit over
         {"/sign", false},
         {"/nowhere", false},
-        {"/nowhere", false},                     // the not-found page is never kept
+        {"/nowhere", false}, // the not-found page is never kept
     };
     QPointer<QWidget> before;
     for (const Step &step : steps) {

@@ -126,9 +126,9 @@ void TerminalView::clear()
 
 void TerminalView::rebuild()
 {
-    const Mode mode = !_controller->isConnected ? Mode::start
+    const Mode mode = !_controller->isConnected                                  ? Mode::start
                       : (!_controller->terminal || !_controller->viewController) ? Mode::progress
-                                                                                   : Mode::terminal;
+                                                                                 : Mode::terminal;
     if (mode == _mode && (mode != Mode::terminal || _shown == _controller->terminal.get())) {
         if (mode == Mode::start)
             refreshStartScreen();

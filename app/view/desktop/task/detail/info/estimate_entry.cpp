@@ -17,12 +17,9 @@ EstimateEntry EstimateEntry::of(std::optional<qint64> milliseconds)
 qint64 EstimateEntry::unitMs(Unit unit)
 {
     switch (unit) {
-    case Unit::day:
-        return kDayMs;
-    case Unit::hour:
-        return kHourMs;
-    case Unit::minute:
-        break;
+    case Unit::day: return kDayMs;
+    case Unit::hour: return kHourMs;
+    case Unit::minute: break;
     }
     return kMinuteMs;
 }

@@ -11,7 +11,6 @@ namespace tavrio {
 
 // Opens the edit-task dialog on `task` (the pane's own record); `onClosed`
 // runs when it closes, whichever way.
-void openTaskEditDialog(QWidget *context, std::shared_ptr<cloud_client::ZoltTask> task,
-                        std::function<void()> onClosed);
+void openTaskEditDialog(QWidget *context, std::shared_ptr<cloud_client::ZoltTask> task, std::function<void()> onClosed);
 
 } // namespace tavrio

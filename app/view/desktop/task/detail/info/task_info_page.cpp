@@ -190,7 +190,8 @@ void TaskInfoPage::rebuild()
     _chipRow->invalidate();
 
     _created->setText(controller()->createSimpleDate());
-    _created->setToolTip(QStringLiteral("创建时间：") + controller()->createSimpleDate() + QStringLiteral("\n点击查看当天内容"));
+    _created->setToolTip(QStringLiteral("创建时间：") + controller()->createSimpleDate()
+                         + QStringLiteral("\n点击查看当天内容"));
     _created->setEnabled(task && task->createTime);
     _created->updateGeometry();
     _estimate->setText(controller()->estimateText());

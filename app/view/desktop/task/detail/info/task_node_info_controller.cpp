@@ -54,8 +54,8 @@ QCoro::Task<void> TaskNodeInfoController::queryActualTime()
     QPointer<TaskNodeInfoController> self(this);
     const ItemPtr shown = taskNode;
     const quint64 asked = _generation;
-    const auto value =
-        co_await taskService().queryTaskNodeActualTime(shown->taskId.value_or(QString()), shown->uuid.toString());
+    const auto value = co_await taskService().queryTaskNodeActualTime(shown->taskId.value_or(QString()),
+                                                                      shown->uuid.toString());
     // An answer for an item opened before the current one is dropped.
     if (!self || asked != self->_generation || self->taskNode != shown)
         co_return;

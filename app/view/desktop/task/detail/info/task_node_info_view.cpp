@@ -51,9 +51,8 @@ void TaskNodeInfoView::build()
     pal.setColor(QPalette::WindowText, t.neutralMutedColor());
     _caption->setPalette(pal);
     names->addWidget(_caption);
-    _name = new DesktopTextBlock(DesktopTextBlock::Options({}, t.font(15, QFont::DemiBold), t.neutralTextColor(), 0,
-                                                           Qt::AlignLeft, 1),
-                                 this);
+    _name = new DesktopTextBlock(
+        DesktopTextBlock::Options({}, t.font(15, QFont::DemiBold), t.neutralTextColor(), 0, Qt::AlignLeft, 1), this);
     names->addWidget(_name);
     head->addLayout(names, 1);
     column->addLayout(head);
@@ -140,8 +139,8 @@ QWidget *TaskNodeInfoView::buildCards()
     layout->addWidget(new TaskNodeMetricCard(QStringLiteral("speed"), kDifficulty, t.primaryColor(), difficulty), 0, 0);
     _stateCard = new TaskNodeMetricCard(QStringLiteral("flag"), kState, t.amberColor(), state);
     layout->addWidget(_stateCard, 0, 1);
-    layout->addWidget(new TaskNodeMetricCard(QStringLiteral("hourglass_empty"), kEstimate, t.blueColor(), estimate),
-                      1, 0);
+    layout->addWidget(new TaskNodeMetricCard(QStringLiteral("hourglass_empty"), kEstimate, t.blueColor(), estimate), 1,
+                      0);
     layout->addWidget(new TaskNodeMetricCard(QStringLiteral("timer"), kActual, t.primaryColor(), _actual), 1, 1);
     for (int i = 0; i < 2; ++i) {
         layout->setColumnStretch(i, 1);
@@ -189,11 +188,11 @@ DesktopDialogHost *TaskNodeInfoView::showEstimatedEditDialog()
     if (!controller()->taskNode)
         return nullptr;
     QPointer<TaskNodeInfoController> c(controller());
-    QPointer<DesktopDialogHost> host =
-        TaskNodeEstimateDialog::createHost(this, controller()->taskNode->estimatedTime, [c](qint64 milliseconds) {
-            if (c)
-                c->setEstimatedTime(milliseconds);
-        });
+    QPointer<DesktopDialogHost> host = TaskNodeEstimateDialog::createHost(this, controller()->taskNode->estimatedTime,
+                                                                          [c](qint64 milliseconds) {
+        if (c)
+            c->setEstimatedTime(milliseconds);
+    });
     content::startDetached(
         [](QPointer<DesktopDialogHost> h) -> QCoro::Task<void> { co_await showDesktopDialog(h); }(host),
         QStringLiteral("[TaskNodeInfo] estimate dialog"));

@@ -49,8 +49,8 @@ cloud_client::ZoltTaskNodeRecord timerRecord(const QString &taskId, const QStrin
 
 QList<QObject *> TaskDetailPanes::all() const
 {
-    QList<QObject *> list{taskInfoController,          taskNodeListController, taskNodeInfoController,
-                          taskNodeTerminalController,  taskTimerController,    mainSplitController,
+    QList<QObject *> list{taskInfoController,         taskNodeListController, taskNodeInfoController,
+                          taskNodeTerminalController, taskTimerController,    mainSplitController,
                           sideSplitController};
     for (const auto &pane : itemPanes)
         if (pane.controller && !list.contains(pane.controller.data()))
@@ -193,7 +193,8 @@ QCoro::Task<void> TaskDetailController::reloadActivityRecords()
     QList<Record> kept;
     for (auto &record : records) {
         const QString type = record.eventType.value_or(QString());
-        if (type == QStringLiteral("completed") || type == QStringLiteral("cancel") || type == QStringLiteral("progress"))
+        if (type == QStringLiteral("completed") || type == QStringLiteral("cancel")
+            || type == QStringLiteral("progress"))
             kept << std::move(record);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Record &a, const Record &b) {
@@ -233,8 +234,7 @@ void TaskDetailController::followTreeRecord()
 
 void TaskDetailController::refreshActualTime()
 {
-    content::startDetached(panes.taskNodeInfoController->refreshActualTime(),
-                           QStringLiteral("[TaskDetail] item time"));
+    content::startDetached(panes.taskNodeInfoController->refreshActualTime(), QStringLiteral("[TaskDetail] item time"));
     content::startDetached(panes.taskInfoController->refreshTaskActualTimer(),
                            QStringLiteral("[TaskDetail] task time"));
 }

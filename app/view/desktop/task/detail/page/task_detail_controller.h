@@ -82,7 +82,7 @@ public:
 
     // Registers an item pane of the tabs: its controller's openTaskNode and,
     // when it has one, setTask.
-    template<typename Pane>
+    template <typename Pane>
     Pane *addItemPane(Pane *controller);
 
     QCoro::Task<void> refresh();
@@ -125,7 +125,7 @@ private:
     QMetaObject::Connection _treeUpdates;
 };
 
-template<typename Pane>
+template <typename Pane>
 Pane *TaskDetailController::addItemPane(Pane *controller)
 {
     TaskDetailPanes::ItemPane pane;
@@ -135,7 +135,7 @@ Pane *TaskDetailController::addItemPane(Pane *controller)
         if (guard)
             guard->openTaskNode(item, generation);
     };
-    if constexpr (requires(Pane *p, const Task &t) { p->setTask(t); })
+    if constexpr (requires(Pane * p, const Task &t) { p->setTask(t); })
         pane.setTask = [guard](const Task &task) {
             if (guard)
                 guard->setTask(task);

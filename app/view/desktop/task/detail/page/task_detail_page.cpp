@@ -49,7 +49,8 @@ private:
 } // namespace
 
 TaskDetailPage::TaskDetailPage(TaskDetailController *controller, QWidget *parent)
-    : ui_kit::MvcView<TaskDetailController>(controller, {}, parent), _dialogs(std::make_unique<TaskNodeListDialogs>(this))
+    : ui_kit::MvcView<TaskDetailController>(controller, {}, parent),
+      _dialogs(std::make_unique<TaskNodeListDialogs>(this))
 {
     setAccessibleName(QStringLiteral("任务详情"));
     initialize();
@@ -160,8 +161,7 @@ QWidget *TaskDetailPage::buildCentrePane()
     _nodeInfo = new TaskNodeInfoView(p.taskNodeInfoController, band);
     bandRow->addWidget(_nodeInfo, 1);
     _timer = new ZoltTaskTimerView(
-        p.taskTimerController, [this] { controller()->onStartTimer(); }, [this] { controller()->onStopTimer(); },
-        band);
+        p.taskTimerController, [this] { controller()->onStartTimer(); }, [this] { controller()->onStopTimer(); }, band);
     _timer->setFixedWidth(kTimerWidth);
     bandRow->addWidget(_timer);
     column->addWidget(band);
@@ -257,9 +257,9 @@ void TaskDetailPage::registerPage()
             return new TaskDetailPage(make(inputs));
         },
         [make](QWidget *page, const RouteState &, const RouteInputs &inputs, const RouteEntry &) {
-            // The same task again: a new controller takes over the page on screen.
-            if (auto *detail = qobject_cast<TaskDetailPage *>(page))
-                detail->replaceController(make(inputs));
+        // The same task again: a new controller takes over the page on screen.
+        if (auto *detail = qobject_cast<TaskDetailPage *>(page))
+            detail->replaceController(make(inputs));
         });
 }
 

@@ -67,7 +67,8 @@ protected:
         (void)QTest::qWaitForWindowActive(window.get(), 2000);
         controller = made->panes.taskNodeListController;
         page = detail->taskNodeListPage();
-        ASSERT_TRUE(waitUntil([&] { return detailController()->task && (!withItems || !controller->rootNodes.isEmpty()); }, 5000));
+        ASSERT_TRUE(waitUntil(
+            [&] { return detailController()->task && (!withItems || !controller->rootNodes.isEmpty()); }, 5000));
         idle();
     }
     TaskDetailController *detailController() const { return detail->controller(); }

@@ -13,8 +13,8 @@
 #include "app/view/desktop/terminal/terminal_view.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_text_block.h"
-#include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
+#include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/zolt_app_bar.h"
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 #include "app/widgets/status_bar/global_status_bar.h"
@@ -137,9 +137,8 @@ TEST_P(TaskDetailPageTest, CompletingWhileTheTimerRunsAsksFirstAlsoAfterATakeOve
         EXPECT_EQ(storedTask()->isCompleted, c.completed) << label;
         EXPECT_EQ(config.readValue(ZoltTaskTimerController::kRunningKey).toBool(), c.running) << label;
         const auto records = base::test::wait(service().queryTaskNodeRecordList(kTask));
-        const auto stops = std::count_if(records.begin(), records.end(), [](const auto &r) {
-            return r.eventType == QStringLiteral("stopTimer");
-        });
+        const auto stops = std::count_if(records.begin(), records.end(),
+                                         [](const auto &r) { return r.eventType == QStringLiteral("stopTimer"); });
         EXPECT_EQ(stops, c.stopRecord ? 1 : 0) << label;
         for (const auto &r : records)
             base::test::wait(service().deleteTaskNodeRecord(r.uuid.toString()));

@@ -26,8 +26,7 @@ namespace palette = task_info_palette;
 
 TEST(TaskInfoPaletteTest, DifficultyAndQuadrantColoursAndTags)
 {
-    EXPECT_EQ(palette::difficultColors(),
-              (QList<QRgb>{0xFFEF5350, 0xFFFB8C00, 0xFFD81B60, 0xFF1E88E5, 0xFF43A047}));
+    EXPECT_EQ(palette::difficultColors(), (QList<QRgb>{0xFFEF5350, 0xFFFB8C00, 0xFFD81B60, 0xFF1E88E5, 0xFF43A047}));
     const std::pair<std::optional<qint64>, QRgb> difficulties[] = {
         {std::nullopt, 0xFFEF5350}, {1, 0xFFFB8C00}, {2, 0xFFD81B60}, {3, 0xFF1E88E5}, {4, 0xFF43A047}, {5, 0xFFEF5350},
     };
@@ -50,7 +49,8 @@ TEST(TaskInfoPaletteTest, DifficultyAndQuadrantColoursAndTags)
         EXPECT_EQ(palette::importanceUrgencyColor(q.importance, q.urgency), q.colour) << q.label.toStdString();
         EXPECT_EQ(palette::quadrantLabel(q.importance, q.urgency), q.label);
     }
-    EXPECT_EQ(palette::tagChips(QStringLiteral(" 前端 ,, 发布 ,")), (QStringList{QStringLiteral("前端"), QStringLiteral("发布")}));
+    EXPECT_EQ(palette::tagChips(QStringLiteral(" 前端 ,, 发布 ,")),
+              (QStringList{QStringLiteral("前端"), QStringLiteral("发布")}));
     EXPECT_TRUE(palette::tagChips(QString()).isEmpty());
     EXPECT_TRUE(palette::tagChips(std::nullopt).isEmpty());
 }
@@ -63,9 +63,9 @@ TEST(EstimateEntryTest, TheLargestUnitThatDividesExactly)
         std::optional<qint64> ms;
         EstimateEntry entry;
     } cases[] = {
-        {std::nullopt, {0, U::minute}},    {0, {0, U::minute}},         {5'400'000, {90, U::minute}},
-        {7'200'000, {2, U::hour}},         {129'600'000, {36, U::hour}}, {172'800'000, {2, U::day}},
-        {90'000, {1, U::minute}},          {60'000, {1, U::minute}},
+        {std::nullopt, {0, U::minute}}, {0, {0, U::minute}},          {5'400'000, {90, U::minute}},
+        {7'200'000, {2, U::hour}},      {129'600'000, {36, U::hour}}, {172'800'000, {2, U::day}},
+        {90'000, {1, U::minute}},       {60'000, {1, U::minute}},
     };
     for (const auto &c : cases) {
         const EstimateEntry got = EstimateEntry::of(c.ms);
@@ -101,9 +101,11 @@ TEST_P(TaskInfoPanesTest, TheTaskPaneShowsItsChipsTimesAndCompletion)
     base::test::wait(service().updateTask(task));
     seed();
     // 1 h 2 min of progress; the stop record counts today only, the start record nowhere.
-    base::test::wait(service().createTaskNodeRecord(record(kTask, idOf(QStringLiteral("a1")), QStringLiteral("progress"), 3'720'000)));
+    base::test::wait(service().createTaskNodeRecord(
+        record(kTask, idOf(QStringLiteral("a1")), QStringLiteral("progress"), 3'720'000)));
     base::test::wait(service().createTaskNodeRecord(record(kTask, std::nullopt, QStringLiteral("stopTimer"), 600'000)));
-    base::test::wait(service().createTaskNodeRecord(record(kTask, std::nullopt, QStringLiteral("startTimer"), 900'000)));
+    base::test::wait(
+        service().createTaskNodeRecord(record(kTask, std::nullopt, QStringLiteral("startTimer"), 900'000)));
     openPage();
     TaskInfoPage *info = detail->taskInfoPage();
     ASSERT_TRUE(waitUntil([&] { return info->todayLabel()->text() != QStringLiteral("今日: 0秒"); }, 5000));
@@ -125,7 +127,8 @@ TEST_P(TaskInfoPanesTest, TheTaskPaneShowsItsChipsTimesAndCompletion)
     EXPECT_EQ(info->stateBadge()->text(), TaskInfoPage::kOpen);
     EXPECT_TRUE(info->stateBadge()->toolTip().isEmpty());
     // The item pane: a1's own records, its estimate none.
-    ASSERT_TRUE(waitUntil([&] { return detail->taskNodeInfoView()->actualValue()->text() == QStringLiteral("1小时2分钟"); }, 5000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return detail->taskNodeInfoView()->actualValue()->text() == QStringLiteral("1小时2分钟"); }, 5000));
     EXPECT_EQ(detail->taskNodeInfoView()->estimateValue()->text(), QStringLiteral("0秒"));
     snap(window.get(), QStringLiteral("task_detail_info"));
 
@@ -226,7 +229,8 @@ TEST_P(TaskInfoPanesTest, TheSliderStoresOnReleaseAndTheEstimateKeepsExactUnits)
 TEST_P(TaskInfoPanesTest, AnItemWithOnlyStartRecordsShowsNoTime)
 {
     seed();
-    base::test::wait(service().createTaskNodeRecord(record(kTask, idOf(QStringLiteral("b")), QStringLiteral("startTimer"), 300'000)));
+    base::test::wait(service().createTaskNodeRecord(
+        record(kTask, idOf(QStringLiteral("b")), QStringLiteral("startTimer"), 300'000)));
     openPage(idOf(QStringLiteral("b")));
     ASSERT_TRUE(waitUntil([&] { return selected() == QStringLiteral("b"); }, 5000));
     TaskNodeInfoView *view = detail->taskNodeInfoView();

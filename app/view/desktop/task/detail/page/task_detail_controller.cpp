@@ -66,10 +66,9 @@ TaskDetailController::TaskDetailController(QString id, std::optional<QString> in
     panes.taskInfoController = new TaskInfoController(this);
     panes.taskNodeListController = new TaskNodeListController(this);
     panes.taskNodeInfoController = new TaskNodeInfoController(this);
-    // The panes of the other tabs register here, in tab order, before the
-    // terminal: TaskNodeNoteController, TaskNodeIssueController,
-    // TaskNodeLinkController, TaskNodeFileController, then after it
-    // TaskNodeProgressController.
+    // The panes of the other tabs register here with addItemPane:
+    // TaskNodeNoteController, TaskNodeProgressController, TaskNodeIssueController,
+    // TaskNodeLinkController and TaskNodeFileController.
     panes.taskNodeTerminalController = addItemPane(new TaskNodeTerminalController(this));
     panes.taskTimerController = new ZoltTaskTimerController(taskId, nullptr, nullptr, this);
     panes.mainSplitController = new ui_kit::SplitLayoutController(this);

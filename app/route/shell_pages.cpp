@@ -7,6 +7,7 @@
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_share_view.h"
 #include "app/view/desktop/settings/space/pages/space_pages.h"
+#include "app/view/desktop/task/detail/page/task_detail_page.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_page.h"
 #include "app/view/desktop/task/task_terminal_pages.h"
@@ -42,6 +43,7 @@ void registerShellPages()
     NoteDetailPage::registerPage();
     registerDocWorkspacePages();
     registerTaskTerminalPages();
+    TaskDetailPage::registerPage();
     NoteShareView::registerPage();
     registerSpacePages();
     PageRegistry::registerPage(

@@ -4,6 +4,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/task/detail/page/task_detail_page.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "base/testing/temp_home.h"
 
@@ -109,8 +110,10 @@ TEST_F(RouteTest, BuildersHandOverInputsKeysAndHistory)
 {
     NavigationHelper::initialize();
     router().goTo(QStringLiteral("/task/detail/t1?taskItemId=i9"));
-    ASSERT_TRUE(page());
-    EXPECT_EQ(page()->inputs().pageKey, QStringLiteral("t1"));
+    auto *detail = qobject_cast<TaskDetailPage *>(router().currentPage());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->controller()->taskId, QStringLiteral("t1"));
+    EXPECT_EQ(detail->controller()->initialTaskItemId, QStringLiteral("i9"));
     const auto &current = GlobalRouteHistoryService::instance().current();
     ASSERT_TRUE(current && current->params);
     EXPECT_EQ(current->params->value(QStringLiteral("taskId")), QStringLiteral("t1"));
@@ -194,8 +197,14 @@ TEST_F(RouteTest, PagesAreKeptWhileTheirKeysMatch)
             EXPECT_EQ(page()->location(), QString::fromUtf8(step.location)) << step.location;
     }
     router().goTo(QStringLiteral("/task/detail/t1?taskItemId=i1"));
+    auto *kept = qobject_cast<TaskDetailPage *>(router().currentPage());
+    ASSERT_TRUE(kept);
+    const TaskDetailController *first = kept->controller();
     router().goTo(QStringLiteral("/task/detail/t1?taskItemId=i2"));
-    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("initialTaskItemId")), QStringLiteral("i2"));
+    // The same task's page stays; a new controller takes it over.
+    EXPECT_EQ(router().currentPage(), kept);
+    EXPECT_NE(kept->controller(), first);
+    EXPECT_EQ(kept->controller()->taskId, QStringLiteral("t1"));
     EXPECT_EQ(router().view()->count(), 1);
 }
 

@@ -126,9 +126,9 @@ void TerminalView::clear()
 
 void TerminalView::rebuild()
 {
-    const Mode mode = !_controller->isConnected ? Mode::start
+    const Mode mode = !_controller->isConnected                                  ? Mode::start
                       : (!_controller->terminal || !_controller->viewController) ? Mode::progress
-                                                                                   : Mode::terminal;
+                                                                                 : Mode::terminal;
     if (mode == _mode && (mode != Mode::terminal || _shown == _controller->terminal.get())) {
         if (mode == Mode::start)
             refreshStartScreen();
@@ -220,6 +220,8 @@ void TerminalView::buildStartScreen()
     centre->addWidget(card, 0, Qt::AlignHCenter);
     centre->addStretch();
     scroll->setWidget(page);
+    // setWidget turns the page's fill on; the panel paints the ground itself.
+    page->setAutoFillBackground(false);
     _content = scroll;
     layout()->addWidget(scroll);
     refreshStartScreen();

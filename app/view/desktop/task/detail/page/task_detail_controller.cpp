@@ -1,0 +1,318 @@
+#include "app/view/desktop/task/detail/page/task_detail_controller.h"
+
+#include "app/service/ai/context_service.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
+#include "app/service/task/task_service_impl.h"
+#include "app/utils/space_util.h"
+#include "app/view/desktop/task/detail/info/task_info_controller.h"
+#include "app/view/desktop/task/detail/info/task_node_info_controller.h"
+#include "app/view/desktop/task/detail/info/task_node_terminal_controller.h"
+#include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
+#include "app/view/desktop/task/tree/task_node_list_controller.h"
+#include "app/view/desktop/task/tree/task_node_list_prompts.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tavrio {
+
+namespace {
+
+const QString kStartTimer = QStringLiteral("startTimer");
+const QString kStopTimer = QStringLiteral("stopTimer");
+
+// Selects the item once the tree's load has built it, a turn later.
+QCoro::Task<void> jumpWhenLoaded(QPointer<TaskNodeListController> tree, QCoro::Task<void> load, QString itemId)
+{
+    co_await std::move(load);
+    if (!tree)
+        co_return;
+    QTimer::singleShot(0, tree, [tree, itemId] {
+        if (tree)
+            tree->jumpToNode(itemId);
+    });
+}
+
+cloud_client::ZoltTaskNodeRecord timerRecord(const QString &taskId, const QString &eventType)
+{
+    cloud_client::ZoltTaskNodeRecord record;
+    record.uuid = cloud_client::UuidValue::generate();
+    record.taskId = taskId;
+    record.eventType = eventType;
+    return record;
+}
+
+} // namespace
+
+QList<QObject *> TaskDetailPanes::all() const
+{
+    QList<QObject *> list{taskInfoController,         taskNodeListController, taskNodeInfoController,
+                          taskNodeTerminalController, taskTimerController,    mainSplitController,
+                          sideSplitController};
+    for (const auto &pane : itemPanes)
+        if (pane.controller && !list.contains(pane.controller.data()))
+            list << pane.controller.data();
+    list.removeAll(nullptr);
+    return list;
+}
+
+TaskDetailController::TaskDetailController(QString id, std::optional<QString> initialItem, QObject *parent)
+    : ui_kit::MvcController(parent), taskId(std::move(id)), initialTaskItemId(std::move(initialItem)),
+      _taskService(&TaskServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId()))
+{
+    panes.taskInfoController = new TaskInfoController(this);
+    panes.taskNodeListController = new TaskNodeListController(this);
+    panes.taskNodeInfoController = new TaskNodeInfoController(this);
+    // The panes of the other tabs register here with addItemPane:
+    // TaskNodeNoteController, TaskNodeProgressController, TaskNodeIssueController,
+    // TaskNodeLinkController and TaskNodeFileController.
+    panes.taskNodeTerminalController = addItemPane(new TaskNodeTerminalController(this));
+    panes.taskTimerController = new ZoltTaskTimerController(taskId, nullptr, nullptr, this);
+    panes.mainSplitController = new ui_kit::SplitLayoutController(this);
+    panes.mainSplitController->size = kSideInitialWidth;
+    panes.mainSplitController->defaultSize = kSideDefaultWidth;
+    panes.sideSplitController = new ui_kit::SplitLayoutController(this);
+    panes.sideSplitController->size = kInfoHeight;
+    panes.sideSplitController->defaultSize = kInfoHeight;
+    wirePanes();
+}
+
+TaskDetailController::~TaskDetailController()
+{
+    disconnect(_treeUpdates);
+}
+
+void TaskDetailController::wirePanes()
+{
+    QPointer<TaskDetailController> self(this);
+    panes.taskNodeInfoController->setOnToggleTree([self] {
+        if (self)
+            self->toggleTaskTree();
+    });
+    panes.taskInfoController->setOnChanged([self] {
+        if (self)
+            content::startDetached(self->refresh(), QStringLiteral("[TaskDetail] refresh"));
+    });
+    disconnect(_treeUpdates);
+    _treeUpdates = connect(panes.taskNodeListController, &TaskNodeListController::updateView, this,
+                           &TaskDetailController::followTreeRecord);
+}
+
+void TaskDetailController::onInitState(QWidget *context, ui_kit::MvcViewBase *state)
+{
+    ui_kit::MvcController::onInitState(context, state);
+    panes.taskTimerController->read();
+    setupTaskContext();
+    // A turn later: the view builds its panes first, and the item tree must
+    // know its page before its load picks an item.
+    QPointer<TaskDetailController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            content::startDetached(self->refresh(), QStringLiteral("[TaskDetail] load"));
+    });
+}
+
+void TaskDetailController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
+{
+    ui_kit::MvcController::onDidUpdateWidget(context, old);
+    auto *previous = qobject_cast<TaskDetailController *>(old);
+    if (!previous)
+        return;
+    // The page's views draw the old controller's panes: this one takes them
+    // over and drops the ones it made for itself.
+    for (QObject *own : panes.all())
+        if (own->parent() == this)
+            delete own;
+    panes = previous->panes;
+    for (QObject *pane : panes.all())
+        if (pane->parent() == previous)
+            pane->setParent(this);
+    disconnect(previous->_treeUpdates);
+    taskId = previous->taskId;
+    task = previous->task;
+    _tabIndex = previous->_tabIndex;
+    _prompts = previous->_prompts;
+    _nodeGeneration = previous->_nodeGeneration;
+    // A taken-over page neither reloads nor jumps.
+    initialTaskItemId.reset();
+    wirePanes();
+    panes.taskTimerController->read();
+    setupTaskContext();
+    updateView();
+}
+
+void TaskDetailController::onDispose()
+{
+    ContextService::instance().clearContext();
+    ui_kit::MvcController::onDispose();
+}
+
+QCoro::Task<void> TaskDetailController::refresh()
+{
+    QPointer<TaskDetailController> self(this);
+    const QString id = taskId;
+    auto loaded = co_await _taskService->queryTask(id);
+    if (!self)
+        co_return;
+    self->task = loaded ? std::make_shared<Task>(std::move(*loaded)) : nullptr;
+    co_await self->reloadActivityRecords();
+    if (!self)
+        co_return;
+    const std::shared_ptr<Task> shown = self->task;
+    TaskDetailPanes &p = self->panes;
+    QPointer<TaskNodeListController> tree(p.taskNodeListController);
+    QCoro::Task<void> treeLoad = tree->setTask(shown ? std::optional<Task>(*shown) : std::nullopt);
+    p.taskInfoController->setTask(shown);
+    if (shown)
+        for (const auto &pane : p.itemPanes)
+            if (pane.setTask)
+                pane.setTask(*shown);
+    p.taskTimerController->taskId = self->taskId;
+    p.taskTimerController->read();
+    self->setupTaskContext();
+    if (self->initialTaskItemId) {
+        const QString item = *self->initialTaskItemId;
+        self->initialTaskItemId.reset();
+        content::startDetached(jumpWhenLoaded(tree, std::move(treeLoad), item), QStringLiteral("[TaskDetail] jump"));
+    } else {
+        content::startDetached(std::move(treeLoad), QStringLiteral("[TaskDetail] tree"));
+    }
+    self->updateView();
+}
+
+QCoro::Task<void> TaskDetailController::reloadActivityRecords()
+{
+    QPointer<TaskDetailController> self(this);
+    auto records = co_await _taskService->queryTaskNodeRecordList(taskId);
+    if (!self)
+        co_return;
+    QList<Record> kept;
+    for (auto &record : records) {
+        const QString type = record.eventType.value_or(QString());
+        if (type == QStringLiteral("completed") || type == QStringLiteral("cancel")
+            || type == QStringLiteral("progress"))
+            kept << std::move(record);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Record &a, const Record &b) {
+        return a.eventTime.value_or(base::DateTime()) > b.eventTime.value_or(base::DateTime());
+    });
+    self->activityRecords = std::move(kept);
+}
+
+void TaskDetailController::openTaskNode(const Item &item)
+{
+    const quint64 generation = ++_nodeGeneration;
+    // The information pane edits the tree's own record, so a later save of
+    // the item from the tree keeps its changes.
+    if (const auto node = panes.taskNodeListController->findNode(item.uuid.toString()))
+        panes.taskNodeInfoController->openTaskNode(node->taskNode, generation);
+    else
+        panes.taskNodeInfoController->openTaskNode(item, generation);
+    for (const auto &pane : panes.itemPanes)
+        if (pane.open)
+            pane.open(item, generation);
+}
+
+void TaskDetailController::followTreeRecord()
+{
+    // A reload of the tree makes new records; the shown item follows its own.
+    TaskNodeInfoController *info = panes.taskNodeInfoController;
+    if (!info->taskNode)
+        return;
+    const auto node = panes.taskNodeListController->findNode(info->taskNode->uuid.toString());
+    if (!node || node->taskNode == info->taskNode)
+        return;
+    if (!node->taskNode->actualTime)
+        node->taskNode->actualTime = info->taskNode->actualTime;
+    info->taskNode = node->taskNode;
+    info->updateView();
+}
+
+void TaskDetailController::refreshActualTime()
+{
+    content::startDetached(panes.taskNodeInfoController->refreshActualTime(), QStringLiteral("[TaskDetail] item time"));
+    content::startDetached(panes.taskInfoController->refreshTaskActualTimer(),
+                           QStringLiteral("[TaskDetail] task time"));
+}
+
+void TaskDetailController::toggleTaskTree()
+{
+    panes.mainSplitController->togglePrimary();
+    updateView();
+}
+
+bool TaskDetailController::isTaskTreeOpen() const
+{
+    return panes.mainSplitController->size > 0;
+}
+
+void TaskDetailController::writeTimerRecord(const QString &eventType)
+{
+    content::startDetached(_taskService->createTaskNodeRecord(timerRecord(taskId, eventType)),
+                           QStringLiteral("[TaskDetail] timer record"));
+}
+
+void TaskDetailController::onStartTimer()
+{
+    writeTimerRecord(kStartTimer);
+}
+
+void TaskDetailController::onStopTimer()
+{
+    writeTimerRecord(kStopTimer);
+}
+
+QCoro::Task<void> TaskDetailController::setTaskCompleted(bool completed)
+{
+    if (!task)
+        co_return;
+    QPointer<TaskDetailController> self(this);
+    const std::shared_ptr<Task> shown = task;
+    const QString uuid = shown->uuid.toString();
+    if (completed) {
+        auto &config = ConfigServiceImpl::instance();
+        const QVariant timerTask = config.readValue(ZoltTaskTimerController::kTaskIdKey);
+        const bool running = config.readValue(ZoltTaskTimerController::kRunningKey).toBool();
+        if (!timerTask.isNull() && timerTask.toString() == uuid && running) {
+            std::optional<bool> answer;
+            if (_prompts)
+                answer = co_await _prompts->askStopTimer();
+            if (!self || answer == false)
+                co_return;
+            if (answer == true) {
+                self->panes.taskTimerController->stopTimer();
+                co_await self->_taskService->createTaskNodeRecord(timerRecord(uuid, kStopTimer));
+                if (!self)
+                    co_return;
+            }
+        }
+    }
+    shown->isCompleted = completed;
+    shown->completeDate = completed ? std::optional(base::DateTime::now()) : std::nullopt;
+    co_await self->_taskService->updateTaskStatus(*shown);
+    if (!self)
+        co_return;
+    co_await self->refresh();
+}
+
+void TaskDetailController::selectTab(int index)
+{
+    index = std::clamp(index, 0, kTabCount - 1);
+    if (index == _tabIndex)
+        return;
+    _tabIndex = index;
+    emit tabChanged(index);
+    updateView();
+}
+
+void TaskDetailController::setupTaskContext()
+{
+    const QString title = task ? task->name.value_or(QString()) : QString();
+    ContextService::instance().setTaskContext(taskId, task ? title : kUntitled,
+                                              task ? task->description : std::nullopt);
+}
+
+} // namespace tavrio

@@ -1,5 +1,7 @@
 #include "app/tests/view/desktop/task/detail/notes/task_pane_fixture.h"
+#include "app/view/desktop/note/outline_controller.h"
 #include "app/view/desktop/task/detail/notes/task_issue_editor_controller.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
 #include "app/view/desktop/task/detail/notes/task_node_note_controller.h"
 #include "app/view/desktop/task/detail/notes/task_node_note_view.h"
 #include "app/view/desktop/task/detail/notes/task_note_cache.h"
@@ -151,33 +153,41 @@ TEST_F(TaskNodeNoteTest, TypedIntoThePaneItIsStoredOnSave)
     for (const bool isDark : {false, true}) {
         dark = isDark;
         useTheme(dark);
+        pump(50);
+        const QString name = isDark ? QStringLiteral("b") : QStringLiteral("a");
+        // A heading, so the outline has a row.
+        ASSERT_TRUE(base::test::wait(service().createTaskNodeNote(
+            idOf(name), QStringLiteral(R"([{"type":"text","level":1,"text":"发布计划"},{"type":"text","level":0,"text":""}])"))));
         note = std::make_unique<TaskNodeNoteController>();
         auto *view = new TaskNodeNoteView(note.get());
         host(view);
         snapWindow(QStringLiteral("note_pane_empty"));
         EXPECT_FALSE(view->saveButton()->isVisible());
 
-        note->openTaskNode(item(QStringLiteral("a")), 1);
+        note->openTaskNode(item(name), 1);
         ASSERT_TRUE(waitUntil([&] { return view->editor()->surface() && view->editor()->surface()->isVisible(); }));
         auto *surface = view->editor()->surface();
-        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(60, 30));
+        pump(50);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(300, 62));
         ASSERT_TRUE(waitUntil([&] { return surface->hasFocus(); }, 3000));
         const QString typed = isDark ? QStringLiteral("dark note") : QStringLiteral("light note");
         QTest::keyClicks(surface, typed);
         ASSERT_TRUE(waitUntil([&] { return view->saveButton()->isEnabled(); }));
-        EXPECT_TRUE(read(QStringLiteral("note.upload.") + idOf(QStringLiteral("a"))).toBool());
-        QTest::mouseClick(view->outlineButton(), Qt::LeftButton);
+        EXPECT_TRUE(read(QStringLiteral("note.upload.") + idOf(name)).toBool());
+        view->outlineButton()->click();
+        pump(400);
         snapWindow(QStringLiteral("note_pane_typed"));
 
-        QTest::mouseClick(view->saveButton(), Qt::LeftButton);
+        view->saveButton()->click();
         ASSERT_TRUE(waitUntil([&] { return !note->unsaved(); }));
-        const auto stored = base::test::wait(service().queryTaskNodeNote(idOf(QStringLiteral("a"))));
+        const auto stored = base::test::wait(service().queryTaskNodeNote(idOf(name)));
         ASSERT_TRUE(stored);
         EXPECT_TRUE(stored->content->contains(typed)) << stored->content->toStdString();
         EXPECT_FALSE(view->saveButton()->isEnabled());
-        EXPECT_EQ(read(QStringLiteral("note.upload.") + idOf(QStringLiteral("a"))), QVariant(false));
+        EXPECT_EQ(read(QStringLiteral("note.upload.") + idOf(name)), QVariant(false));
         // The cached text stays; with its flag off it no longer counts.
-        EXPECT_TRUE(read(QStringLiteral("note.content.") + idOf(QStringLiteral("a"))).toString().contains(typed));
+        EXPECT_TRUE(read(QStringLiteral("note.content.") + idOf(name)).toString().contains(typed));
+        EXPECT_TRUE(note->splitController()->size > 0);
         EXPECT_EQ(view->menuEntries().front().enabled, false);
         window.reset();
         note.reset();

@@ -110,7 +110,7 @@ TaskIssueRow::TaskIssueRow(TaskNodeIssueController *controller, const cloud_clie
             auto *frame = new AnswerFrame(this);
             frame->setFixedHeight(kEditorHeight);
             auto *inside = new QVBoxLayout(frame);
-            inside->setContentsMargins(1, 1, 1, 1);
+            inside->setContentsMargins(3, 3, 3, 3);
             _editorView = new TaskIssueEditorView(editor, frame);
             inside->addWidget(_editorView);
             auto *box = new QHBoxLayout;

@@ -40,6 +40,11 @@ DesktopDialogHost *TaskIssueTitleDialog::open(QWidget *context, TaskNodeIssueCon
     column->addWidget(edit);
     auto *cancel = docDialogButton(text::kCancel, false);
     auto *confirm = docDialogButton(text::kConfirm, true);
+    // Enter is the field's: a default button would close on a blank title.
+    for (auto *button : {cancel, confirm}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     DesktopDialogFrameOptions options;
     options.title = text::kEditIssueTitle;
     options.icon = QStringLiteral("edit");

@@ -45,7 +45,7 @@ DesktopDialogHost *TaskDurationDialog::open(QWidget *context, std::optional<qint
     DesktopDialogFrameOptions options;
     options.title = text::kDialogTitle;
     options.icon = QStringLiteral("timer");
-    options.width = 280;
+    options.width = 236;
     options.actions = {cancel, ok};
     auto *frame = new DesktopDialogFrame(content, options);
     auto *host = new DesktopDialogHost(context, frame, true);

@@ -43,7 +43,8 @@ ButtonStyle pillStyle()
     ButtonStyle style;
     style.kind = ButtonStyle::Kind::filled;
     style.padding = QMargins(10, 2, 10, 2);
-    style.radius = 100;
+    // A stadium: the corners are half the pill's fixed height.
+    style.radius = TaskProgressRow::kPillHeight / 2;
     style.background = [](const ControlState &) -> std::optional<QColor> { return QColor::fromRgba(text::kPill); };
     style.foreground = [](const ControlState &) -> std::optional<QColor> { return QColor::fromRgba(text::kPillText); };
     style.overlay = [](const ControlState &s) -> std::optional<QColor> {
@@ -108,6 +109,7 @@ TaskProgressRow::TaskProgressRow(TaskNodeProgressController *controller, const c
     row->addStretch(_note ? 0 : 1);
 
     _spent = new StyledPushButton(text::kSpent + ZoltDateUtils::formatDuration(record.actualTime), pillStyle(), this);
+    _spent->setFixedHeight(kPillHeight);
     connect(_spent, &QPushButton::clicked, this, &TaskProgressRow::openDurationDialog);
     row->addWidget(_spent);
     _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), text::kMore, this);

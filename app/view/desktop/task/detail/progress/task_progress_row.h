@@ -20,6 +20,8 @@ class TaskProgressRow final : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr int kPillHeight = 28;
+
     TaskProgressRow(TaskNodeProgressController *controller, const cloud_client::ZoltTaskNodeRecord &record,
                     QWidget *parent = nullptr);
 

@@ -67,9 +67,7 @@ protected:
 TEST_F(TaskNodeIssueTest, AnAnswerTypedSurvivesCollapsingAndIsStoredOnSave)
 {
     for (const bool isDark : {false, true}) {
-        dark = isDark;
-        useTheme(dark);
-        pump(50);
+        applyTheme(isDark);
         issues = std::make_unique<TaskNodeIssueController>();
         auto *view = new TaskNodeIssueView(issues.get());
         host(view);

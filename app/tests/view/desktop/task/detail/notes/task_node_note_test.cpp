@@ -151,9 +151,7 @@ TEST_F(TaskNodeNoteTest, TheLaterOfTwoOverlappingLoadsInstallsItsEditor)
 TEST_F(TaskNodeNoteTest, TypedIntoThePaneItIsStoredOnSave)
 {
     for (const bool isDark : {false, true}) {
-        dark = isDark;
-        useTheme(dark);
-        pump(50);
+        applyTheme(isDark);
         const QString name = isDark ? QStringLiteral("b") : QStringLiteral("a");
         // A heading, so the outline has a row.
         ASSERT_TRUE(base::test::wait(service().createTaskNodeNote(

@@ -2,6 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/tests/view/desktop/task/tree/task_tree_fixture.h"
+#include "app/theme/theme_installer.h"
 #include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
@@ -67,6 +68,15 @@ protected:
             db.exec(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disk is full'); END")
                         .arg(table, QString::fromLatin1(when))
                         .toStdString());
+    }
+    // The theme and the application palette both in the brightness asked for.
+    void applyTheme(bool isDark)
+    {
+        dark = isDark;
+        useTheme(dark);
+        // A reset theme service no longer reaches the installer's connection.
+        tavrio::applyTheme();
+        pump(30);
     }
     // A window of its own holding `pane`.
     QWidget *host(QWidget *pane, QSize size = QSize(860, 560))

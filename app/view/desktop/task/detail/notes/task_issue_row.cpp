@@ -28,7 +28,8 @@ namespace {
 class IssueLine final : public DesktopPressable
 {
 public:
-    IssueLine(const QString &title, bool expanded, QWidget *parent) : DesktopPressable(title, parent), _expanded(expanded)
+    IssueLine(const QString &title, bool expanded, QWidget *parent)
+        : DesktopPressable(title, parent), _expanded(expanded)
     {
         setFixedHeight(TaskIssueRow::kLineHeight);
         setCursor(Qt::PointingHandCursor);
@@ -135,8 +136,9 @@ void TaskIssueRow::showMenu()
         return;
     QPointer<TaskIssueRow> self(this);
     std::vector<ui_kit::DropMenu> entries;
-    for (const auto &[label, glyph, action] : {std::tuple{text::kEdit, QStringLiteral("edit"), QStringLiteral("edit")},
-                                               std::tuple{text::kDelete, QStringLiteral("delete"), QStringLiteral("delete")}}) {
+    for (const auto &[label, glyph, action] :
+         {std::tuple{text::kEdit, QStringLiteral("edit"), QStringLiteral("edit")},
+          std::tuple{text::kDelete, QStringLiteral("delete"), QStringLiteral("delete")}}) {
         const QString value = action;
         entries.push_back(doc_tree_style::menuEntry(
             label, glyph,

@@ -67,7 +67,7 @@ void showTaskNoteMenu(QWidget *anchor, const std::vector<NoteMenuEntry> &entries
 }
 
 TaskNodeNoteView::TaskNodeNoteView(TaskNodeNoteController *controller, QWidget *parent)
-    : QWidget(parent), _controller(controller)
+    : QWidget(parent), _controller(controller), _alive(controller)
 {
     const auto &tokens = DesktopLayoutTokens::current();
     setAccessibleName(QStringLiteral("笔记"));
@@ -125,7 +125,8 @@ TaskNodeNoteView::TaskNodeNoteView(TaskNodeNoteController *controller, QWidget *
 TaskNodeNoteView::~TaskNodeNoteView()
 {
     // The split view adopts its controller; it belongs to the pane's controller.
-    _controller->splitController()->setParent(_controller);
+    if (_alive)
+        _controller->splitController()->setParent(_controller);
 }
 
 void TaskNodeNoteView::rebuild()
@@ -175,15 +176,22 @@ std::vector<NoteMenuEntry> TaskNodeNoteView::menuEntries()
         };
     };
     std::vector<NoteMenuEntry> entries;
-    entries.push_back({text::kSave, QStringLiteral("upload"),
+    entries.push_back({text::kSave,
+                       QStringLiteral("upload"),
                        run([](TaskNodeNoteController &x) { return x.saveNote(); }, "[TaskNodeNote] save"),
                        _controller->unsaved(),
                        {}});
-    entries.push_back({text::kCopy, QStringLiteral("content_copy"), {}, true,
+    entries.push_back({text::kCopy,
+                       QStringLiteral("content_copy"),
+                       {},
+                       true,
                        {{text::kCopyText, {}, now(&TaskNoteDocument::copyAsText), true, {}},
                         {text::kCopyRich, {}, now(&TaskNoteDocument::copyAsRichText), true, {}},
                         {text::kCopyMarkdown, {}, later(&TaskNoteDocument::copyAsMarkdown), true, {}}}});
-    entries.push_back({text::kPaste, QStringLiteral("content_paste"), {}, true,
+    entries.push_back({text::kPaste,
+                       QStringLiteral("content_paste"),
+                       {},
+                       true,
                        {{text::kPasteText, {}, later(&TaskNoteDocument::pasteAsText), true, {}},
                         {text::kPasteRich, {}, later(&TaskNoteDocument::pasteAsRichText), true, {}},
                         {text::kPasteMarkdown, {}, later(&TaskNoteDocument::pasteAsMarkdown), true, {}},

@@ -2,6 +2,7 @@
 
 #include "app/view/desktop/note/note_menu_entries.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -47,6 +48,7 @@ private:
     void placeButtons();
 
     TaskNodeNoteController *_controller;
+    QPointer<TaskNodeNoteController> _alive;
     QStackedWidget *_stack;
     ui_kit::SplitLayout *_split;
     OutlineTree *_outline;

@@ -7,8 +7,7 @@
 
 namespace tavrio {
 
-TaskNotePlaceholder::TaskNotePlaceholder(const QString &glyph, const QString &text, QWidget *parent)
-    : QWidget(parent)
+TaskNotePlaceholder::TaskNotePlaceholder(const QString &glyph, const QString &text, QWidget *parent) : QWidget(parent)
 {
     const auto &tokens = DesktopLayoutTokens::current();
     setAccessibleName(text);

@@ -73,21 +73,11 @@ void DurationWheel::wheelEvent(QWheelEvent *event)
 void DurationWheel::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Up:
-        turn(-1);
-        break;
-    case Qt::Key_Down:
-        turn(1);
-        break;
-    case Qt::Key_PageUp:
-        turn(-10);
-        break;
-    case Qt::Key_PageDown:
-        turn(10);
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    case Qt::Key_Up: turn(-1); break;
+    case Qt::Key_Down: turn(1); break;
+    case Qt::Key_PageUp: turn(-10); break;
+    case Qt::Key_PageDown: turn(10); break;
+    default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
 }

@@ -41,11 +41,12 @@ void TaskNodeProgressController::setInputText(const QString &text)
 
 QList<TaskNodeProgressController::Record> TaskNodeProgressController::progressEntries(QList<Record> records)
 {
-    records.erase(std::remove_if(records.begin(), records.end(),
-                                 [](const Record &r) {
-                                     const QString kind = r.eventType.value_or(QString());
-                                     return kind != kProgressEvent && kind != kCompletedEvent && kind != kCancelEvent;
-                                 }),
+    records.erase(std::remove_if(
+                      records.begin(), records.end(),
+                      [](const Record &r) {
+        const QString kind = r.eventType.value_or(QString());
+        return kind != kProgressEvent && kind != kCompletedEvent && kind != kCancelEvent;
+                      }),
                   records.end());
     const auto timeOf = [](const Record &r) { return r.eventTime ? r.eventTime->ms() : 0; };
     std::stable_sort(records.begin(), records.end(),

@@ -1,7 +1,6 @@
 #include "app/tests/view/desktop/task/detail/notes/task_pane_fixture.h"
 #include "app/view/desktop/note/outline_controller.h"
 #include "app/view/desktop/task/detail/notes/task_issue_editor_controller.h"
-#include "ui_kit/utils/split_layout/split_layout_controller.h"
 #include "app/view/desktop/task/detail/notes/task_node_note_controller.h"
 #include "app/view/desktop/task/detail/notes/task_node_note_view.h"
 #include "app/view/desktop/task/detail/notes/task_note_cache.h"
@@ -10,6 +9,7 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "editor/widget/edit_surface.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
 
 namespace tavrio::test {
 namespace {
@@ -47,17 +47,22 @@ protected:
 
 TEST_F(TaskNodeNoteTest, CacheKeysCarryThePaneAndTheUuid)
 {
-    EXPECT_EQ(TaskNoteCache(TaskNodeNoteController::kCachePrefix).flagKey(QStringLiteral("u1")), QStringLiteral("note.upload.u1"));
-    EXPECT_EQ(TaskNoteCache(TaskNodeNoteController::kCachePrefix).contentKey(QStringLiteral("u1")), QStringLiteral("note.content.u1"));
-    EXPECT_EQ(TaskNoteCache(TaskIssueEditorController::kCachePrefix).flagKey(QStringLiteral("u2")), QStringLiteral("issue.upload.u2"));
-    EXPECT_EQ(TaskNoteCache(TaskIssueEditorController::kCachePrefix).contentKey(QStringLiteral("u2")), QStringLiteral("issue.content.u2"));
+    EXPECT_EQ(TaskNoteCache(TaskNodeNoteController::kCachePrefix).flagKey(QStringLiteral("u1")),
+              QStringLiteral("note.upload.u1"));
+    EXPECT_EQ(TaskNoteCache(TaskNodeNoteController::kCachePrefix).contentKey(QStringLiteral("u1")),
+              QStringLiteral("note.content.u1"));
+    EXPECT_EQ(TaskNoteCache(TaskIssueEditorController::kCachePrefix).flagKey(QStringLiteral("u2")),
+              QStringLiteral("issue.upload.u2"));
+    EXPECT_EQ(TaskNoteCache(TaskIssueEditorController::kCachePrefix).contentKey(QStringLiteral("u2")),
+              QStringLiteral("issue.content.u2"));
 
     // An edit writes both keys under the item's uuid.
     openAndLoad(QStringLiteral("a"));
     type(QStringLiteral("草稿"));
     EXPECT_TRUE(note->unsaved());
     EXPECT_EQ(read(QStringLiteral("note.upload.") + idOf(QStringLiteral("a"))), QVariant(true));
-    EXPECT_TRUE(read(QStringLiteral("note.content.") + idOf(QStringLiteral("a"))).toString().contains(QStringLiteral("草稿")));
+    EXPECT_TRUE(
+        read(QStringLiteral("note.content.") + idOf(QStringLiteral("a"))).toString().contains(QStringLiteral("草稿")));
 }
 
 TEST_F(TaskNodeNoteTest, ACachedCopyWinsOnlyFlaggedAndNonEmpty)
@@ -82,7 +87,8 @@ TEST_F(TaskNodeNoteTest, ACachedCopyWinsOnlyFlaggedAndNonEmpty)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         config().writeConfig(QStringLiteral("note.upload.") + id, c.flag ? QVariant(*c.flag) : QVariant());
-        config().writeConfig(QStringLiteral("note.content.") + id, c.cached.isEmpty() ? QVariant() : QVariant(c.cached));
+        config().writeConfig(QStringLiteral("note.content.") + id,
+                             c.cached.isEmpty() ? QVariant() : QVariant(c.cached));
         // Another item between the loads, so each one builds a new editor.
         openAndLoad(QStringLiteral("b"), ++generation);
         openAndLoad(QStringLiteral("a"), ++generation);
@@ -129,7 +135,8 @@ TEST_F(TaskNodeNoteTest, TheLaterOfTwoOverlappingLoadsInstallsItsEditor)
     // "a" waits for the service, "b" has a cached copy and builds at once.
     storeNote(QStringLiteral("a"), QStringLiteral("甲的笔记"));
     config().writeConfig(QStringLiteral("note.upload.") + idOf(QStringLiteral("b")), QVariant(true));
-    config().writeConfig(QStringLiteral("note.content.") + idOf(QStringLiteral("b")), QVariant(para(QStringLiteral("乙的缓存"))));
+    config().writeConfig(QStringLiteral("note.content.") + idOf(QStringLiteral("b")),
+                         QVariant(para(QStringLiteral("乙的缓存"))));
 
     note->openTaskNode(item(QStringLiteral("a")), 1);
     note->openTaskNode(item(QStringLiteral("b")), 2);
@@ -155,7 +162,8 @@ TEST_F(TaskNodeNoteTest, TypedIntoThePaneItIsStoredOnSave)
         const QString name = isDark ? QStringLiteral("b") : QStringLiteral("a");
         // A heading, so the outline has a row.
         ASSERT_TRUE(base::test::wait(service().createTaskNodeNote(
-            idOf(name), QStringLiteral(R"([{"type":"text","level":1,"text":"发布计划"},{"type":"text","level":0,"text":""}])"))));
+            idOf(name),
+            QStringLiteral(R"([{"type":"text","level":1,"text":"发布计划"},{"type":"text","level":0,"text":""}])"))));
         note = std::make_unique<TaskNodeNoteController>();
         auto *view = new TaskNodeNoteView(note.get());
         host(view);

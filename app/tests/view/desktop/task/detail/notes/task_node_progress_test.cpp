@@ -1,11 +1,11 @@
 #include "app/tests/view/desktop/task/detail/notes/task_pane_fixture.h"
 #include "app/view/desktop/task/detail/progress/duration_parts.h"
-#include "base/clock.h"
 #include "app/view/desktop/task/detail/progress/duration_wheel.h"
 #include "app/view/desktop/task/detail/progress/task_duration_dialog.h"
 #include "app/view/desktop/task/detail/progress/task_node_progress_controller.h"
 #include "app/view/desktop/task/detail/progress/task_node_progress_view.h"
 #include "app/view/desktop/task/detail/progress/task_progress_row.h"
+#include "base/clock.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,9 +39,9 @@ QStringList kinds(const QList<Record> &records)
 TEST(TaskProgressEntries, OnlyTheShownKindsNewestFirst)
 {
     const qint64 t = 1'700'000'000'000;
-    const QList<Record> all{record(QStringLiteral("progress"), t + 10), record(QStringLiteral("startTimer"), t + 50),
+    const QList<Record> all{record(QStringLiteral("progress"), t + 10),  record(QStringLiteral("startTimer"), t + 50),
                             record(QStringLiteral("completed"), t + 30), record(QStringLiteral("stopTimer"), t + 60),
-                            record(QStringLiteral("cancel"), t + 20), record(QStringLiteral("pauseTimer"), t + 70),
+                            record(QStringLiteral("cancel"), t + 20),    record(QStringLiteral("pauseTimer"), t + 70),
                             record(QStringLiteral("other"), t + 80)};
     EXPECT_EQ(kinds(TaskNodeProgressController::progressEntries(all)),
               QStringList({QStringLiteral("completed%1").arg(t + 30), QStringLiteral("cancel%1").arg(t + 20),
@@ -83,10 +83,7 @@ protected:
         progress.reset();
         TaskPaneTest::TearDown();
     }
-    void write(Record r)
-    {
-        base::test::wait(service().createTaskNodeRecord(std::move(r)));
-    }
+    void write(Record r) { base::test::wait(service().createTaskNodeRecord(std::move(r))); }
     void load()
     {
         progress->setTask(*storedTask());

@@ -65,7 +65,8 @@ protected:
         SQLite::Database db(databasePath().toStdString(), SQLite::OPEN_READWRITE);
         db.setBusyTimeout(5000);
         for (const char *when : {"INSERT", "UPDATE"})
-            db.exec(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disk is full'); END")
+            db.exec(QStringLiteral(
+                        "CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disk is full'); END")
                         .arg(table, QString::fromLatin1(when))
                         .toStdString());
     }

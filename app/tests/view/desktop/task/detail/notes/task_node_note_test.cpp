@@ -9,7 +9,10 @@
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "editor/widget/edit_surface.h"
+
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace tavrio::test {
 namespace {
@@ -198,6 +201,25 @@ TEST_F(TaskNodeNoteTest, TypedIntoThePaneItIsStoredOnSave)
         window.reset();
         note.reset();
     }
+}
+
+} // namespace
+} // namespace tavrio::test
+
+namespace tavrio::test {
+namespace {
+
+TEST_F(TaskNodeNoteTest, MarkdownCopiesANoteThatWasNeverShown)
+{
+    ASSERT_TRUE(base::test::wait(service().createTaskNodeNote(
+        idOf(QStringLiteral("a")),
+        QStringLiteral(R"([{"type":"text","level":1,"text":"标题"},{"type":"text","level":0,"text":"正文"}])"))));
+    openAndLoad(QStringLiteral("a"));
+    QGuiApplication::clipboard()->clear();
+    finishWithin(note->document().copyAsMarkdown());
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("# 标题"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("正文")));
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+#include "app/view/desktop/task/detail/notes/task_node_issue_controller.h"
+
+#include "app/service/content/content_support.h"
+#include "app/service/task/task_service.h"
+#include "app/view/desktop/task/detail/notes/task_issue_editor_controller.h"
+#include "base/clock.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace tavrio {
+
+TaskNodeIssueController::TaskNodeIssueController(QObject *parent)
+    : QObject(parent), _taskService(&TaskService::forSpace())
+{
+}
+
+TaskNodeIssueController::~TaskNodeIssueController() = default;
+
+void TaskNodeIssueController::openTaskNode(const cloud_client::ZoltTaskNode &node, quint64 generation)
+{
+    if (generation < _generation)
+        return;
+    _generation = generation;
+    setTaskNodeId(node.uuid.toString());
+}
+
+void TaskNodeIssueController::setTaskNodeId(const QString &uuid)
+{
+    _taskNodeId = uuid;
+    content::startDetached(fetchIssueList(), QStringLiteral("[TaskNodeIssue] load"));
+}
+
+void TaskNodeIssueController::setInputText(const QString &text)
+{
+    if (_inputText == text)
+        return;
+    _inputText = text;
+    Q_EMIT inputTextChanged(text);
+}
+
+QCoro::Task<void> TaskNodeIssueController::fetchIssueList()
+{
+    QPointer<TaskNodeIssueController> self(this);
+    const quint64 ticket = ++_loads;
+    QList<Issue> list;
+    if (_taskNodeId)
+        list = co_await _taskService->queryTaskIssue(*_taskNodeId);
+    // A later load (another item) came first: its list stays.
+    if (!self || ticket != _loads)
+        co_return;
+    const qint64 now = base::Clock::current().nowMs();
+    const auto timeOf = [now](const Issue &issue) { return issue.createTime ? issue.createTime->ms() : now; };
+    std::stable_sort(list.begin(), list.end(),
+                     [&timeOf](const Issue &a, const Issue &b) { return timeOf(a) < timeOf(b); });
+    _issues = std::move(list);
+    syncEditors();
+    Q_EMIT updateView();
+}
+
+void TaskNodeIssueController::syncEditors()
+{
+    QSet<QString> wanted;
+    for (const auto &issue : _issues) {
+        const QString id = issue.uuid.toString();
+        if (!_expanded.contains(id))
+            continue;
+        wanted.insert(id);
+        if (auto *editor = _editors.value(id)) {
+            editor->setTitle(issue.title);
+            continue;
+        }
+        auto *editor = new TaskIssueEditorController(issue, this);
+        connect(editor, &TaskIssueEditorController::toastRequested, this, &TaskNodeIssueController::toastRequested);
+        _editors.insert(id, editor);
+        content::startDetached(editor->fetchNote(), QStringLiteral("[TaskNodeIssue] answer"));
+    }
+    for (auto it = _editors.begin(); it != _editors.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        // A collapsed row loads afresh next time; its cached copy stays in the store.
+        it.value()->deleteLater();
+        it = _editors.erase(it);
+    }
+}
+
+void TaskNodeIssueController::toggleExpand(const Issue &issue)
+{
+    const QString id = issue.uuid.toString();
+    if (!_expanded.remove(id))
+        _expanded.insert(id);
+    syncEditors();
+    Q_EMIT updateView();
+}
+
+QCoro::Task<void> TaskNodeIssueController::addIssueText()
+{
+    const QString title = _inputText;
+    if (title.isEmpty())
+        co_return;
+    QPointer<TaskNodeIssueController> self(this);
+    Issue issue;
+    issue.uuid = cloud_client::UuidValue::generate();
+    issue.taskNodeId = _taskNodeId;
+    issue.title = title;
+    co_await _taskService->createTaskIssue(issue);
+    if (!self)
+        co_return;
+    setInputText(QString());
+    co_await fetchIssueList();
+    if (self)
+        Q_EMIT focusInputRequested();
+}
+
+QCoro::Task<void> TaskNodeIssueController::deleteTaskIssue(Issue issue)
+{
+    QPointer<TaskNodeIssueController> self(this);
+    co_await _taskService->deleteTaskIssue(issue.uuid.toString());
+    if (self)
+        co_await fetchIssueList();
+}
+
+QCoro::Task<bool> TaskNodeIssueController::updateTitle(Issue issue, QString title)
+{
+    const QString trimmed = title.trimmed();
+    if (trimmed.isEmpty())
+        co_return false;
+    QPointer<TaskNodeIssueController> self(this);
+    TaskService *service = _taskService;
+    // The whole row is written: an answer saved since the list was read must
+    // not go back to the list's older copy.
+    if (issue.taskNodeId) {
+        const auto stored = co_await service->queryTaskIssue(*issue.taskNodeId);
+        for (const auto &row : stored)
+            if (row.uuid.toString() == issue.uuid.toString())
+                issue.answer = row.answer;
+    }
+    issue.title = trimmed;
+    co_await service->updateTaskIssue(issue);
+    if (self)
+        co_await fetchIssueList();
+    co_return true;
+}
+
+} // namespace tavrio

@@ -8,6 +8,9 @@
 #include "app/view/desktop/task/detail/info/task_info_controller.h"
 #include "app/view/desktop/task/detail/info/task_node_info_controller.h"
 #include "app/view/desktop/task/detail/info/task_node_terminal_controller.h"
+#include "app/view/desktop/task/detail/notes/task_node_issue_controller.h"
+#include "app/view/desktop/task/detail/notes/task_node_note_controller.h"
+#include "app/view/desktop/task/detail/progress/task_node_progress_controller.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
 #include "app/view/desktop/task/tree/task_node_list_prompts.h"
@@ -66,10 +69,10 @@ TaskDetailController::TaskDetailController(QString id, std::optional<QString> in
     panes.taskInfoController = new TaskInfoController(this);
     panes.taskNodeListController = new TaskNodeListController(this);
     panes.taskNodeInfoController = new TaskNodeInfoController(this);
-    // The panes of the other tabs register here with addItemPane:
-    // TaskNodeNoteController, TaskNodeProgressController, TaskNodeIssueController,
-    // TaskNodeLinkController and TaskNodeFileController.
+    panes.taskNodeNoteController = addItemPane(new TaskNodeNoteController(this));
+    panes.taskNodeIssueController = addItemPane(new TaskNodeIssueController(this));
     panes.taskNodeTerminalController = addItemPane(new TaskNodeTerminalController(this));
+    panes.taskNodeProgressController = addItemPane(new TaskNodeProgressController(this));
     panes.taskTimerController = new ZoltTaskTimerController(taskId, nullptr, nullptr, this);
     panes.mainSplitController = new ui_kit::SplitLayoutController(this);
     panes.mainSplitController->size = kSideInitialWidth;
@@ -95,6 +98,14 @@ void TaskDetailController::wirePanes()
     panes.taskInfoController->setOnChanged([self] {
         if (self)
             content::startDetached(self->refresh(), QStringLiteral("[TaskDetail] refresh"));
+    });
+    panes.taskNodeProgressController->setOnChanged([self] {
+        if (self)
+            self->refreshActualTime();
+    });
+    panes.taskNodeProgressController->setOnOpenItem([self](const QString &uuid) {
+        if (self)
+            self->panes.taskNodeListController->jumpToNode(uuid);
     });
     disconnect(_treeUpdates);
     _treeUpdates = connect(panes.taskNodeListController, &TaskNodeListController::updateView, this,

@@ -22,6 +22,9 @@ class TaskNodeInfoController;
 class TaskNodeListController;
 class TaskNodeListPrompts;
 class TaskNodeTerminalController;
+class TaskNodeNoteController;
+class TaskNodeIssueController;
+class TaskNodeProgressController;
 class TaskService;
 class ZoltTaskTimerController;
 
@@ -33,6 +36,9 @@ struct TaskDetailPanes
     TaskNodeListController *taskNodeListController = nullptr;
     TaskNodeInfoController *taskNodeInfoController = nullptr;
     TaskNodeTerminalController *taskNodeTerminalController = nullptr;
+    TaskNodeNoteController *taskNodeNoteController = nullptr;
+    TaskNodeIssueController *taskNodeIssueController = nullptr;
+    TaskNodeProgressController *taskNodeProgressController = nullptr;
     ZoltTaskTimerController *taskTimerController = nullptr;
     ui_kit::SplitLayoutController *mainSplitController = nullptr;
     ui_kit::SplitLayoutController *sideSplitController = nullptr;

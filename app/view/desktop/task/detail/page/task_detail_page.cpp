@@ -7,7 +7,10 @@
 #include "app/view/desktop/task/detail/info/task_info_page.h"
 #include "app/view/desktop/task/detail/info/task_node_info_view.h"
 #include "app/view/desktop/task/detail/info/task_node_terminal_view.h"
+#include "app/view/desktop/task/detail/notes/task_node_issue_view.h"
+#include "app/view/desktop/task/detail/notes/task_node_note_view.h"
 #include "app/view/desktop/task/detail/page/task_detail_tab_bar.h"
+#include "app/view/desktop/task/detail/progress/task_node_progress_view.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_view.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
 #include "app/view/desktop/task/tree/task_node_list_dialogs.h"
@@ -179,13 +182,13 @@ QWidget *TaskDetailPage::buildCentrePane()
 
     _tabs = new QStackedWidget(centre);
     const QStringList &labels = TaskDetailTabBar::kLabels;
-    _tabs->addWidget(placeholder(labels[0])); // TaskNodeNoteView
-    _tabs->addWidget(placeholder(labels[1])); // TaskNodeIssueView
+    _tabs->addWidget(new TaskNodeNoteView(p.taskNodeNoteController));
+    _tabs->addWidget(new TaskNodeIssueView(p.taskNodeIssueController));
     _tabs->addWidget(placeholder(labels[2])); // TaskNodeLinkView
     _tabs->addWidget(placeholder(labels[3])); // TaskNodeFileView
     _terminal = new TaskNodeTerminalView(p.taskNodeTerminalController);
     _tabs->addWidget(_terminal);
-    _tabs->addWidget(placeholder(labels[5])); // TaskNodeProgressView
+    _tabs->addWidget(new TaskNodeProgressView(p.taskNodeProgressController));
     column->addWidget(_tabs, 1);
     return centre;
 }

@@ -121,10 +121,23 @@ QCoro::Task<McpToolResult> deleteById(base::Json args, const char *key, const ch
     }
 }
 
+// attach_task_file answers the file id, query_task_files the file id or, for
+// rows without one, the attachment's own uuid: both are accepted here.
+QCoro::Task<void> detachByEitherId(TaskServiceImpl &service, QString id)
+{
+    const auto attached = co_await service.queryTaskFilesByFileId(id);
+    if (attached.isEmpty()) {
+        co_await service.deleteTaskFile(id);
+        co_return;
+    }
+    for (const auto &file : attached)
+        co_await service.deleteTaskFile(file.uuid.toString());
+}
+
 QCoro::Task<McpToolResult> detachTaskFile(base::Json args)
 {
     return deleteById(std::move(args), "fileId", "文件关联已取消", QStringLiteral("取消关联文件失败: "),
-                      [](TaskServiceImpl &s, QString id) { return s.deleteTaskFile(id); });
+                      [](TaskServiceImpl &s, QString id) { return detachByEitherId(s, std::move(id)); });
 }
 
 QCoro::Task<McpToolResult> createTaskIssue(base::Json args)

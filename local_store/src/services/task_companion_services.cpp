@@ -201,6 +201,25 @@ QCoro::Task<QList<LocalZoltTaskNodeFileService::Record>> LocalZoltTaskNodeFileSe
     co_return out;
 }
 
+QCoro::Task<QList<LocalZoltTaskNodeFileService::Record>> LocalZoltTaskNodeFileService::queryTaskFilesByFileId(QString fileId)
+{
+    if (fileId.isEmpty())
+        return readyTask(QList<Record>{});
+    return queryFileId(std::move(fileId));
+}
+
+QCoro::Task<QList<LocalZoltTaskNodeFileService::Record>> LocalZoltTaskNodeFileService::queryFileId(QString fileId)
+{
+    const QString text = QStringLiteral(
+        "SELECT * FROM zolt_task_node_file WHERE fileId = ? AND deleted = 0 AND userId = ? ORDER BY createTime DESC");
+    QList<base::SqlValue> args{fileId, qint64(0)};
+    const auto rows = co_await queryRows(_store.path(), text, std::move(args));
+    QList<Record> out;
+    for (const base::RowMap &r : rows)
+        out << ModelConverter::taskNodeFileFromMap(r);
+    co_return out;
+}
+
 LocalZoltTaskNodeIssueService::LocalZoltTaskNodeIssueService(QString path)
     : _store(std::move(path), QStringLiteral("zolt_task_node_issue"))
 {

@@ -11,6 +11,7 @@
 #include "app/widgets/desktop/desktop_segmented_nav.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -61,13 +62,14 @@ TaskNodeFileView::TaskNodeFileView(TaskNodeFileController *controller, QWidget *
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->setAccessibleName(text::kFileList);
     auto *holder = new QWidget;
-    holder->setAutoFillBackground(false);
     auto *inner = new QVBoxLayout(holder);
     inner->setContentsMargins(0, 0, 0, 0);
     _grid = new FileGrid(holder);
     inner->addWidget(_grid);
     inner->addStretch(1);
     _scroll->setWidget(holder);
+    // setWidget turns the fill on; the pane's own surface shows through.
+    holder->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
 
     controller->setPrompts(_dialogs.get());
@@ -89,6 +91,11 @@ QList<FileItemWidget *> TaskNodeFileView::tiles() const
         if (auto *item = qobject_cast<FileItemWidget *>(tile))
             out << item;
     return out;
+}
+
+void TaskNodeFileView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().neutralSurfaceColor());
 }
 
 void TaskNodeFileView::scheduleRebuild()

@@ -32,6 +32,10 @@ public:
     QList<FileItemWidget *> tiles() const;
     void rebuild();
 
+protected:
+    // The tab's neutral surface, whoever places the pane.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void scheduleRebuild();
 

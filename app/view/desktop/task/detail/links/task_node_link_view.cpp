@@ -10,6 +10,7 @@
 #include "ui_kit/popup/dialog_controls.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
@@ -78,12 +79,13 @@ TaskNodeLinkView::TaskNodeLinkView(TaskNodeLinkController *controller, QWidget *
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->setAccessibleName(text::kList);
     auto *holder = new QWidget;
-    holder->setAutoFillBackground(false);
     _list = new QVBoxLayout(holder);
     _list->setContentsMargins(0, 0, 0, 0);
     _list->setSpacing(2);
     _list->addStretch(1);
     _scroll->setWidget(holder);
+    // setWidget turns the fill on; the pane's own surface shows through.
+    holder->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
 
     connect(controller, &TaskNodeLinkController::updateView, this, &TaskNodeLinkView::scheduleRebuild);
@@ -108,6 +110,11 @@ void TaskNodeLinkView::syncInputs()
         _title->setText(_controller->titleInput());
     if (_address->text() != _controller->addressInput())
         _address->setText(_controller->addressInput());
+}
+
+void TaskNodeLinkView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().neutralSurfaceColor());
 }
 
 void TaskNodeLinkView::scheduleRebuild()

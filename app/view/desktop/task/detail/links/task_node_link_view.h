@@ -34,6 +34,10 @@ public:
     ui_kit::LinkOpener &linkOpener() { return _opener; }
     void rebuild();
 
+protected:
+    // The tab's neutral surface, whoever places the pane.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void scheduleRebuild();
     void syncInputs();

@@ -9,6 +9,8 @@
 #include "app/view/desktop/task/detail/files/upload_file_button.h"
 #include "app/widgets/app/toast.h"
 #include "base/safe_path.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "ui_kit/popup/popup_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -182,7 +184,6 @@ TEST_F(FilePaneTest, DeleteAsksWithTheNameThenRemovesOnlyTheAttachment)
     ASSERT_TRUE(host);
     EXPECT_EQ(host->findChild<QLabel *>(QStringLiteral("taskFileDeleteMessage"))->text(),
               QStringLiteral("确定要删除文件 \"plan.txt\" 吗？"));
-    snap(host->dialog(), QStringLiteral("file_delete_dialog"), false);
     named<QPushButton>(host, QStringLiteral("删除"))->click();
     ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 5000));
     idle();
@@ -208,7 +209,6 @@ TEST_F(FilePaneTest, RenameChangesTheDisplayNameOnly)
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text(), QStringLiteral("draft.txt"));
     EXPECT_EQ(field->placeholderText(), QStringLiteral("输入新文件名"));
-    snap(host->dialog(), QStringLiteral("file_rename_dialog"), false);
     field->setText(QStringLiteral("终稿.txt"));
     named<QPushButton>(host, QStringLiteral("确定"))->click();
     ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 5000));
@@ -251,6 +251,7 @@ TEST_F(FilePaneTest, PaneLightAndDark)
 {
     for (const bool dark : {false, true}) {
         useTheme(dark);
+        idle();
         auto *view = open(kItemA, QSize(720, 440));
         if (!dark)
             upload({writeFile("发布说明.txt", "1"), writeFile("界面截图.png", "2"), writeFile("manual.v2.pdf", "3"),
@@ -267,6 +268,18 @@ TEST_F(FilePaneTest, PaneLightAndDark)
         view->tiles().first()->showMenu();
         idle();
         snap(window.get(), QStringLiteral("files_tile_menu"), dark);
+        ui_kit::hideDropMenu(view->tiles().first()->moreButton());
+        for (const auto &[value, name] : {std::pair{"rename", "file_rename_dialog"}, std::pair{"delete", "file_delete_dialog"}}) {
+            view->tiles().first()->choose(QString::fromLatin1(value));
+            auto *host = shownDialog();
+            ASSERT_TRUE(host) << value;
+            // The shown dialog is a running task itself: no idle() here.
+            waitUntil([] { return false; }, 50);
+            snap(host->dialog(), QString::fromLatin1(name), dark);
+            host->dismiss();
+            ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 3000));
+            EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 3000)) << value;
+        }
     }
 }
 

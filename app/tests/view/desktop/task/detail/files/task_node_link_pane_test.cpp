@@ -5,6 +5,7 @@
 #include "app/view/desktop/task/detail/links/task_node_link_row.h"
 #include "app/view/desktop/task/detail/links/task_node_link_view.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "ui_kit/popup/popup_window.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -169,7 +170,6 @@ TEST_F(LinkPaneTest, EditStoresTextsAsTypedAndDeleteAsksNothing)
     auto *address = TaskNodeLinkEditDialog::linkField(host);
     EXPECT_EQ(title->text(), QStringLiteral("旧标题"));
     EXPECT_EQ(address->text(), QStringLiteral("https://example.com/old"));
-    snap(host->dialog(), QStringLiteral("link_edit_dialog"), false);
     title->clear();
     address->setText(QStringLiteral("https://example.com/new"));
     QTest::keyClick(address, Qt::Key_Return);
@@ -192,6 +192,7 @@ TEST_F(LinkPaneTest, PaneLightAndDark)
 {
     for (const bool dark : {false, true}) {
         useTheme(dark);
+        idle();
         auto *view = open(QSize(640, 360));
         if (!dark) {
             addThroughTheRow(view, QStringLiteral("发布检查清单"), QStringLiteral("https://example.com/checklist"));
@@ -206,6 +207,15 @@ TEST_F(LinkPaneTest, PaneLightAndDark)
         view->rows().first()->showMenu();
         idle();
         snap(window.get(), QStringLiteral("links_row_menu"), dark);
+        ui_kit::hideDropMenu(view->rows().first()->moreButton());
+        view->rows().first()->choose(QStringLiteral("edit"));
+        auto *host = shownDialog();
+        ASSERT_TRUE(host);
+        waitUntil([] { return false; }, 50);
+        snap(host->dialog(), QStringLiteral("link_edit_dialog"), dark);
+        host->dismiss();
+        ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 3000));
+        EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 3000));
     }
 }
 

@@ -10,7 +10,7 @@
 namespace local_store {
 
 // The shared shape of the files, issues and links of task items.
-template<typename Record>
+template <typename Record>
 class TaskCompanionStore
 {
 public:
@@ -71,7 +71,10 @@ public:
     // Code 500 "uuid is required" for an empty uuid.
     QCoro::Task<cloud_client::ZoltResponse> deleteTaskIssueByUuid(QString uuid);
     QCoro::Task<QList<Record>> queryTaskIssue(QString nodeUuid) { return _store.queryByNode(std::move(nodeUuid)); }
-    QCoro::Task<std::optional<Record>> queryTaskIssueByUuid(QString uuid) { return _store.queryByUuid(std::move(uuid)); }
+    QCoro::Task<std::optional<Record>> queryTaskIssueByUuid(QString uuid)
+    {
+        return _store.queryByUuid(std::move(uuid));
+    }
     QCoro::Task<void> batchInsertTaskNodeIssues(QList<Record> r) { return _store.batchInsert(std::move(r)); }
 
 private:

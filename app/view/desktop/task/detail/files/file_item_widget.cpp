@@ -65,8 +65,8 @@ QStringList wrapped(const QString &name, const QFont &font, int width, int lines
 
 } // namespace
 
-FileItemWidget::FileItemWidget(cloud_client::ZoltTaskNodeFile file, Action onDownload, Action onRename,
-                               Action onDelete, QWidget *parent)
+FileItemWidget::FileItemWidget(cloud_client::ZoltTaskNodeFile file, Action onDownload, Action onRename, Action onDelete,
+                               QWidget *parent)
     : QWidget(parent), _file(std::move(file)), _onDownload(std::move(onDownload)), _onRename(std::move(onRename)),
       _onDelete(std::move(onDelete))
 {
@@ -135,6 +135,11 @@ void FileItemWidget::paintEvent(QPaintEvent *)
     p.setPen(QPen(tokens.neutralLineColor(), 1));
     p.drawPath(box);
 
+    // A hairline round the white circle, which a light card would swallow.
+    p.setPen(QPen(tokens.neutralLineColor(0.16), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(_more->geometry()).adjusted(-0.5, -0.5, 0.5, 0.5));
+
     const QString name = _file.fileName.value_or(QString());
     const QFont nameFont = tokens.font(13, QFont::Normal);
     const QFontMetrics metrics(nameFont);
@@ -151,8 +156,8 @@ void FileItemWidget::paintEvent(QPaintEvent *)
     const QStringList lines = wrapped(name, nameFont, nameBox.width(), kNameLines);
     int y = nameBox.top() + (nameHeight - metrics.lineSpacing() * int(lines.size())) / 2;
     for (const QString &line : lines) {
-        p.drawText(QRect(nameBox.left(), y, nameBox.width(), metrics.lineSpacing()), Qt::AlignHCenter | Qt::AlignVCenter,
-                   line);
+        p.drawText(QRect(nameBox.left(), y, nameBox.width(), metrics.lineSpacing()),
+                   Qt::AlignHCenter | Qt::AlignVCenter, line);
         y += metrics.lineSpacing();
     }
 }

@@ -33,8 +33,9 @@ ZoltWebAssetsFileManager assetsOf(const QString &spaceId)
     return ZoltWebAssetsFileManager(spaceId, ZoltFileServiceImpl::getInstance(spaceId),
                                     [](const QString &space, const QString &id) {
         content::startDetached(
-            [](QString s, QString i) -> QCoro::Task<void> { co_await SyncServiceImpl::getInstance(s).syncFiles({i}); }(
-                space, id),
+            [](QString s, QString i) -> QCoro::Task<void> {
+                co_await SyncServiceImpl::getInstance(s).syncFiles({i});
+            }(space, id),
             QStringLiteral("[TaskNodeFile] queue upload"));
     });
 }
@@ -152,8 +153,8 @@ QCoro::Task<bool> TaskNodeFileController::attach(QString itemId, QString path)
     auto assets = assetsOf(_spaceId);
     // The space's storage takes only files of its asset folder, and the picked
     // file may move or go: the attachment keeps a copy of its own there.
-    const QString stored =
-        co_await assets.getAssetFilePath(fileId, fileId + FileUtils::getFileSuffix(QFileInfo(path).fileName()));
+    const QString stored = co_await assets.getAssetFilePath(
+        fileId, fileId + FileUtils::getFileSuffix(QFileInfo(path).fileName()));
     co_await copyFile(path, stored);
     co_await assets.uploadFile(fileId, stored);
     const auto record = co_await ZoltFileServiceImpl::getInstance(_spaceId).queryFile(fileId);

@@ -44,16 +44,16 @@ void closeAfter(DesktopDialogHost *host, QPushButton *button, std::function<QCor
     content::startDetached(
         [](QPointer<DesktopDialogHost> h, QPointer<QPushButton> b,
            std::function<QCoro::Task<void>()> run) -> QCoro::Task<void> {
-        bool done = false;
-        try {
-            co_await run();
-            done = true;
-        } catch (const std::exception &) {
-        }
-        if (done && h)
-            h->closeWith(true);
-        else if (b)
-            b->setEnabled(true);
+            bool done = false;
+            try {
+                co_await run();
+                done = true;
+            } catch (const std::exception &) {
+            }
+            if (done && h)
+                h->closeWith(true);
+            else if (b)
+                b->setEnabled(true);
         }(guard, pressed, std::move(work)),
         QStringLiteral("[TaskNodeFileDialog]"));
 }
@@ -136,9 +136,8 @@ DesktopDialogHost *TaskNodeFileDialogs::createDeleteHost(QWidget *context, const
     auto *cancel = actionButton(text::kCancel, "text");
     auto *remove = actionButton(text::kDelete, "danger");
     auto *host = hostFor(context, label, text::kDeleteTitle, QStringLiteral("delete"), cancel, remove);
-    QObject::connect(remove, &QPushButton::clicked, host, [host, remove, submit = std::move(submit)] {
-        closeAfter(host, remove, submit);
-    });
+    QObject::connect(remove, &QPushButton::clicked, host,
+                     [host, remove, submit = std::move(submit)] { closeAfter(host, remove, submit); });
     return host;
 }
 

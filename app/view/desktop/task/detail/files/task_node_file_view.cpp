@@ -129,11 +129,11 @@ void TaskNodeFileView::rebuild()
             [c, file] {
             if (c)
                 c->renameFile(file);
-            },
-            [c, file] {
+        },
+             [c, file] {
             if (c)
                 c->deleteFile(file);
-            });
+        });
         tiles << tile;
     }
     _grid->setTiles(std::move(tiles));

@@ -42,8 +42,7 @@ QLineEdit *field(const QString &value, const QString &hint, const char *name, QW
 
 } // namespace
 
-DesktopDialogHost *TaskNodeLinkEditDialog::createHost(QWidget *context, cloud_client::ZoltTaskNodeLink link,
-                                                      Save save)
+DesktopDialogHost *TaskNodeLinkEditDialog::createHost(QWidget *context, cloud_client::ZoltTaskNodeLink link, Save save)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

@@ -10,8 +10,8 @@
 #include "ui_kit/popup/dialog_controls.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>

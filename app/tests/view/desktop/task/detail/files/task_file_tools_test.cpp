@@ -35,7 +35,8 @@ protected:
 
 TEST_F(TaskFileToolsTest, DetachTakesTheIdThatAttachAnswered)
 {
-    const base::Json first = data("attach_task_file", {{"taskNodeId", base::toStd(kItem)}, {"filePath", "/tmp/a/b.txt"}});
+    const base::Json first = data("attach_task_file",
+                                  {{"taskNodeId", base::toStd(kItem)}, {"filePath", "/tmp/a/b.txt"}});
     const std::string fileId = first.value("fileId", std::string());
     ASSERT_FALSE(fileId.empty());
     data("attach_task_file", {{"taskNodeId", base::toStd(kItem)}, {"filePath", "/tmp/a/c.txt"}, {"fileId", "keep"}});
@@ -45,7 +46,8 @@ TEST_F(TaskFileToolsTest, DetachTakesTheIdThatAttachAnswered)
     const base::Json left = data("query_task_files", {{"taskNodeId", base::toStd(kItem)}});
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].value("fileId", std::string()), "keep");
-    EXPECT_TRUE(wait(TaskServiceImpl::getInstance(spaceId).queryTaskFilesByFileId(QString::fromStdString(fileId))).isEmpty());
+    EXPECT_TRUE(
+        wait(TaskServiceImpl::getInstance(spaceId).queryTaskFilesByFileId(QString::fromStdString(fileId))).isEmpty());
 }
 
 TEST_F(TaskFileToolsTest, DetachStillTakesTheAttachmentsOwnIdOfARowWithoutFileId)

@@ -8,8 +8,8 @@
 #include "app/view/desktop/task/detail/files/task_node_file_view.h"
 #include "app/view/desktop/task/detail/files/upload_file_button.h"
 #include "app/widgets/app/toast.h"
-#include "base/safe_path.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "base/safe_path.h"
 #include "ui_kit/popup/popup_window.h"
 
 #include <QLabel>
@@ -269,7 +269,8 @@ TEST_F(FilePaneTest, PaneLightAndDark)
         idle();
         snap(window.get(), QStringLiteral("files_tile_menu"), dark);
         ui_kit::hideDropMenu(view->tiles().first()->moreButton());
-        for (const auto &[value, name] : {std::pair{"rename", "file_rename_dialog"}, std::pair{"delete", "file_delete_dialog"}}) {
+        for (const auto &[value, name] :
+             {std::pair{"rename", "file_rename_dialog"}, std::pair{"delete", "file_delete_dialog"}}) {
             view->tiles().first()->choose(QString::fromLatin1(value));
             auto *host = shownDialog();
             ASSERT_TRUE(host) << value;

@@ -66,7 +66,8 @@ protected:
         task.uuid = cloud_client::UuidValue(kTask);
         task.name = QStringLiteral("发布 2.0 版本");
         base::test::wait(service().createTask(task));
-        for (const auto &[id, name] : {std::pair{kItemA, QStringLiteral("写发布说明")}, std::pair{kItemB, QStringLiteral("打包")}}) {
+        for (const auto &[id, name] :
+             {std::pair{kItemA, QStringLiteral("写发布说明")}, std::pair{kItemB, QStringLiteral("打包")}}) {
             cloud_client::ZoltTaskNode n;
             n.uuid = cloud_client::UuidValue(id);
             n.taskId = kTask;

@@ -147,6 +147,7 @@ QCoro::Task<void> TaskNodeFileController::fetchFileList()
 
 QCoro::Task<bool> TaskNodeFileController::attach(QString itemId, QString path)
 {
+    QPointer<TaskNodeFileController> self(this);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         co_return false;
     const QString fileId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
@@ -157,7 +158,11 @@ QCoro::Task<bool> TaskNodeFileController::attach(QString itemId, QString path)
         fileId, fileId + FileUtils::getFileSuffix(QFileInfo(path).fileName()));
     co_await copyFile(path, stored);
     co_await assets.uploadFile(fileId, stored);
+    if (!self)
+        co_return false;
     const auto record = co_await ZoltFileServiceImpl::getInstance(_spaceId).queryFile(fileId);
+    if (!self)
+        co_return false;
     QString name = QFileInfo(path).fileName();
     if (name.isEmpty())
         name = FileUtils::getFileName(path);

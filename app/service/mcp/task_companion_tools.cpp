@@ -50,10 +50,11 @@ QCoro::Task<McpToolResult> queryTaskNote(base::Json args)
             co_return success({{"taskNodeId", base::toStd(nodeId)}, {"content", nullptr}},
                               {{"message", "该任务节点暂无笔记"}});
         const QString stored = entry->content.value_or(QString());
-        co_return success({{"noteId", base::toStd(idText(entry->uuid))},
-                           {"taskNodeId", base::toStd(nodeId)},
-                           {"content", stored.isEmpty() ? base::Json() : base::Json(base::toStd(NoteMarkdown::toMarkdown(stored)))},
-                           {"updateTime", isoTime(entry->updateTime)}});
+        co_return success(
+            {{"noteId", base::toStd(idText(entry->uuid))},
+             {"taskNodeId", base::toStd(nodeId)},
+             {"content", stored.isEmpty() ? base::Json() : base::Json(base::toStd(NoteMarkdown::toMarkdown(stored)))},
+             {"updateTime", isoTime(entry->updateTime)}});
     } catch (const std::exception &e) {
         co_return caught(QStringLiteral("查询笔记失败: "), e);
     }
@@ -86,8 +87,7 @@ QCoro::Task<McpToolResult> attachTaskFile(base::Json args)
         const QString nodeId = *optString(args, "taskNodeId");
         const QString path = *optString(args, "filePath");
         const QString description = optString(args, "description").value_or(QString());
-        const QString fileId =
-            optString(args, "fileId").value_or(QString::number(QDateTime::currentMSecsSinceEpoch()));
+        const QString fileId = optString(args, "fileId").value_or(QString::number(QDateTime::currentMSecsSinceEpoch()));
         TaskService::File file;
         file.fileId = fileId;
         file.taskNodeId = nodeId;
@@ -108,7 +108,7 @@ QCoro::Task<McpToolResult> updateTaskFile(base::Json)
 }
 
 // Deletes by the argument, then answers with it; used by the delete tools.
-template<typename Delete>
+template <typename Delete>
 QCoro::Task<McpToolResult> deleteById(base::Json args, const char *key, const char *message, QString prefix,
                                       Delete remove)
 {
@@ -121,10 +121,23 @@ QCoro::Task<McpToolResult> deleteById(base::Json args, const char *key, const ch
     }
 }
 
+// attach_task_file answers the file id, query_task_files the file id or, for
+// rows without one, the attachment's own uuid: both are accepted here.
+QCoro::Task<void> detachByEitherId(TaskServiceImpl &service, QString id)
+{
+    const auto attached = co_await service.queryTaskFilesByFileId(id);
+    if (attached.isEmpty()) {
+        co_await service.deleteTaskFile(id);
+        co_return;
+    }
+    for (const auto &file : attached)
+        co_await service.deleteTaskFile(file.uuid.toString());
+}
+
 QCoro::Task<McpToolResult> detachTaskFile(base::Json args)
 {
     return deleteById(std::move(args), "fileId", "文件关联已取消", QStringLiteral("取消关联文件失败: "),
-                      [](TaskServiceImpl &s, QString id) { return s.deleteTaskFile(id); });
+                      [](TaskServiceImpl &s, QString id) { return detachByEitherId(s, std::move(id)); });
 }
 
 QCoro::Task<McpToolResult> createTaskIssue(base::Json args)
@@ -298,7 +311,7 @@ QString formatHours(const std::optional<qint64> &ms)
     return QString::number(double(*ms) / 3600000.0, 'f', 1) + QStringLiteral(" 小时");
 }
 
-template<typename Query>
+template <typename Query>
 QCoro::Task<McpToolResult> timeTool(base::Json args, const char *valueKey, QString prefix, Query query)
 {
     try {
@@ -341,23 +354,25 @@ const QString kNodeId = QStringLiteral("任务节点ID（任务项ID）");
 
 void registerNoteAndFileTools(McpServer &server)
 {
-    server.registerTool(QStringLiteral("create_task_note"),
-                        QStringLiteral("创建或更新任务节点笔记。当用户想要为任务项（子任务）添加、创建或更新笔记内容时使用此工具。"),
-                        McpSchema()
-                            .string("taskNodeId", kNodeId, true)
-                            .string("content", QStringLiteral("笔记内容（Markdown格式）"), true)
-                            .toJson(),
-                        createTaskNote);
+    server.registerTool(
+        QStringLiteral("create_task_note"),
+        QStringLiteral("创建或更新任务节点笔记。当用户想要为任务项（子任务）添加、创建或更新笔记内容时使用此工具。"),
+        McpSchema()
+            .string("taskNodeId", kNodeId, true)
+            .string("content", QStringLiteral("笔记内容（Markdown格式）"), true)
+            .toJson(),
+        createTaskNote);
     server.registerTool(QStringLiteral("query_task_note"),
                         QStringLiteral("查询任务节点笔记。当用户想要查看任务项（子任务）的笔记内容时使用此工具。"),
                         McpSchema().string("taskNodeId", kNodeId, true).toJson(), queryTaskNote);
-    server.registerTool(QStringLiteral("query_task_files"),
-                        QStringLiteral("查询任务项关联的文件列表。当用户想要查看某个任务项关联了哪些文件时使用此工具。"),
-                        McpSchema()
-                            .string("taskNodeId", kNodeId, true)
-                            .boolean("isAll", QStringLiteral("是否查询全部文件，包括已删除的"))
-                            .toJson(),
-                        queryTaskFiles);
+    server.registerTool(
+        QStringLiteral("query_task_files"),
+        QStringLiteral("查询任务项关联的文件列表。当用户想要查看某个任务项关联了哪些文件时使用此工具。"),
+        McpSchema()
+            .string("taskNodeId", kNodeId, true)
+            .boolean("isAll", QStringLiteral("是否查询全部文件，包括已删除的"))
+            .toJson(),
+        queryTaskFiles);
     server.registerTool(QStringLiteral("attach_task_file"),
                         QStringLiteral("为任务项关联文件。当用户想要将某个文件关联到任务项时使用此工具。"),
                         McpSchema()
@@ -375,15 +390,17 @@ void registerNoteAndFileTools(McpServer &server)
                         updateTaskFile);
     server.registerTool(QStringLiteral("detach_task_file"),
                         QStringLiteral("取消任务项的文件关联。当用户想要移除任务项关联的某个文件时使用此工具。"),
-                        McpSchema().string("fileId", QStringLiteral("要取消关联的文件ID"), true).toJson(), detachTaskFile);
+                        McpSchema().string("fileId", QStringLiteral("要取消关联的文件ID"), true).toJson(),
+                        detachTaskFile);
 }
 
 void registerIssueLinkAndRecordTools(McpServer &server)
 {
-    server.registerTool(QStringLiteral("create_task_issue"),
-                        QStringLiteral("为任务项创建问题记录。当用户想要记录、追踪任务项中遇到的问题时使用此工具。"),
-                        McpSchema().string("taskNodeId", kNodeId, true).string("title", QStringLiteral("问题标题"), true).toJson(),
-                        createTaskIssue);
+    server.registerTool(
+        QStringLiteral("create_task_issue"),
+        QStringLiteral("为任务项创建问题记录。当用户想要记录、追踪任务项中遇到的问题时使用此工具。"),
+        McpSchema().string("taskNodeId", kNodeId, true).string("title", QStringLiteral("问题标题"), true).toJson(),
+        createTaskIssue);
     server.registerTool(QStringLiteral("query_task_issues"),
                         QStringLiteral("查询任务项的问题列表。当用户想要查看某个任务项存在的所有问题时使用此工具。"),
                         McpSchema().string("taskNodeId", kNodeId).toJson(), queryTaskIssues);
@@ -395,8 +412,9 @@ void registerIssueLinkAndRecordTools(McpServer &server)
                             .string("answer", QStringLiteral("问题答案/解决方案"))
                             .toJson(),
                         updateTaskIssue);
-    server.registerTool(QStringLiteral("delete_task_issue"), QStringLiteral("删除任务问题记录。当用户想要删除某个问题时使用此工具。"),
-                        McpSchema().string("issueId", QStringLiteral("要删除的问题ID"), true).toJson(), deleteTaskIssue);
+    server.registerTool(
+        QStringLiteral("delete_task_issue"), QStringLiteral("删除任务问题记录。当用户想要删除某个问题时使用此工具。"),
+        McpSchema().string("issueId", QStringLiteral("要删除的问题ID"), true).toJson(), deleteTaskIssue);
     server.registerTool(QStringLiteral("create_task_link"),
                         QStringLiteral("为任务项创建链接。当用户想要为任务项添加网址链接时使用此工具。"),
                         McpSchema()
@@ -408,28 +426,32 @@ void registerIssueLinkAndRecordTools(McpServer &server)
     server.registerTool(QStringLiteral("query_task_links"),
                         QStringLiteral("查询任务项的链接列表。当用户想要查看某个任务项的所有链接时使用此工具。"),
                         McpSchema().string("taskNodeId", kNodeId).toJson(), queryTaskLinks);
-    server.registerTool(QStringLiteral("delete_task_link"), QStringLiteral("删除任务链接。当用户想要删除某个任务链接时使用此工具。"),
+    server.registerTool(QStringLiteral("delete_task_link"),
+                        QStringLiteral("删除任务链接。当用户想要删除某个任务链接时使用此工具。"),
                         McpSchema().string("linkId", QStringLiteral("要删除的链接ID"), true).toJson(), deleteTaskLink);
-    server.registerTool(QStringLiteral("create_task_record"),
-                        QStringLiteral("为任务创建事件记录。当用户想要记录任务的某个事件（如开始计时、停止计时等）时使用此工具。"),
-                        McpSchema()
-                            .string("taskId", QStringLiteral("任务ID"), true)
-                            .string("eventType", QStringLiteral("事件类型（如startTimer, stopTimer等）"), true)
-                            .toJson(),
-                        createTaskRecord);
+    server.registerTool(
+        QStringLiteral("create_task_record"),
+        QStringLiteral("为任务创建事件记录。当用户想要记录任务的某个事件（如开始计时、停止计时等）时使用此工具。"),
+        McpSchema()
+            .string("taskId", QStringLiteral("任务ID"), true)
+            .string("eventType", QStringLiteral("事件类型（如startTimer, stopTimer等）"), true)
+            .toJson(),
+        createTaskRecord);
     server.registerTool(QStringLiteral("query_task_records"),
                         QStringLiteral("查询任务的工作记录列表。当用户想要查看某个任务的所有工作记录时使用此工具。"),
                         McpSchema().string("taskId", QStringLiteral("任务ID")).toJson(), queryTaskRecords);
     server.registerTool(QStringLiteral("delete_task_record"),
                         QStringLiteral("删除任务工作记录。当用户想要删除某条工作记录时使用此工具。"),
-                        McpSchema().string("recordId", QStringLiteral("要删除的记录ID"), true).toJson(), deleteTaskRecord);
+                        McpSchema().string("recordId", QStringLiteral("要删除的记录ID"), true).toJson(),
+                        deleteTaskRecord);
 }
 
 void registerFigureTools(McpServer &server)
 {
-    server.registerTool(QStringLiteral("get_task_statistics"),
-                        QStringLiteral("获取任务统计概览数据。当用户想要查看任务的整体统计信息（如总数、完成数等）时使用此工具。"),
-                        McpSchema().toJson(), getTaskStatistics);
+    server.registerTool(
+        QStringLiteral("get_task_statistics"),
+        QStringLiteral("获取任务统计概览数据。当用户想要查看任务的整体统计信息（如总数、完成数等）时使用此工具。"),
+        McpSchema().toJson(), getTaskStatistics);
     server.registerTool(QStringLiteral("get_task_tags"),
                         QStringLiteral("获取所有任务标签列表。当用户想要查看系统中使用的所有标签时使用此工具。"),
                         McpSchema().toJson(), getTaskTags);

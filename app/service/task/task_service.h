@@ -81,6 +81,8 @@ public:
     virtual QCoro::Task<void> updateTaskFile(File file) = 0;
     virtual QCoro::Task<void> deleteTaskFile(QString uuid) = 0;
     virtual QCoro::Task<QList<File>> queryTaskFile(QString nodeUuid, bool wholeTask) = 0;
+    // The live attachments of one file of the space (by its file id, not their own uuid).
+    virtual QCoro::Task<QList<File>> queryTaskFilesByFileId(QString fileId) = 0;
     virtual QCoro::Task<void> createTaskIssue(Issue issue) = 0;
     virtual QCoro::Task<std::optional<Issue>> updateTaskIssue(Issue issue) = 0;
     virtual QCoro::Task<void> deleteTaskIssue(QString uuid) = 0;

@@ -61,6 +61,7 @@ public:
     QCoro::Task<void> updateTaskFile(File file) override;
     QCoro::Task<void> deleteTaskFile(QString uuid) override;
     QCoro::Task<QList<File>> queryTaskFile(QString nodeUuid, bool wholeTask) override;
+    QCoro::Task<QList<File>> queryTaskFilesByFileId(QString fileId) override;
     QCoro::Task<void> createTaskIssue(Issue issue) override;
     QCoro::Task<std::optional<Issue>> updateTaskIssue(Issue issue) override;
     QCoro::Task<void> deleteTaskIssue(QString uuid) override;

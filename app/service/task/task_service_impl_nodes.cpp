@@ -247,6 +247,12 @@ QCoro::Task<QList<TaskService::File>> TaskServiceImpl::queryTaskFile(QString nod
     co_return co_await LocalZoltTaskNodeFileService::getInstance(path).queryTaskFile(nodeUuid, wholeTask);
 }
 
+QCoro::Task<QList<TaskService::File>> TaskServiceImpl::queryTaskFilesByFileId(QString fileId)
+{
+    const QString path = co_await databasePath();
+    co_return co_await LocalZoltTaskNodeFileService::getInstance(path).queryTaskFilesByFileId(fileId);
+}
+
 // ---- issues
 
 QCoro::Task<void> TaskServiceImpl::createTaskIssue(Issue issue)

@@ -10,7 +10,7 @@
 namespace local_store {
 
 // The shared shape of the files, issues and links of task items.
-template<typename Record>
+template <typename Record>
 class TaskCompanionStore
 {
 public:
@@ -48,11 +48,14 @@ public:
     // wholeTask: the files of every live item of the item's task.
     QCoro::Task<QList<Record>> queryTaskFile(QString nodeUuid, bool wholeTask = false);
     QCoro::Task<std::optional<Record>> queryTaskFileByUuid(QString uuid) { return _store.queryByUuid(std::move(uuid)); }
+    // The live attachments of one file of the space, newest first; none for an empty id.
+    QCoro::Task<QList<Record>> queryTaskFilesByFileId(QString fileId);
     QCoro::Task<void> batchInsertTaskNodeFiles(QList<Record> r) { return _store.batchInsert(std::move(r)); }
 
 private:
     explicit LocalZoltTaskNodeFileService(QString path);
     QCoro::Task<QList<Record>> queryTaskFiles(QString nodeUuid);
+    QCoro::Task<QList<Record>> queryFileId(QString fileId);
     TaskCompanionStore<Record> _store;
 };
 
@@ -68,7 +71,10 @@ public:
     // Code 500 "uuid is required" for an empty uuid.
     QCoro::Task<cloud_client::ZoltResponse> deleteTaskIssueByUuid(QString uuid);
     QCoro::Task<QList<Record>> queryTaskIssue(QString nodeUuid) { return _store.queryByNode(std::move(nodeUuid)); }
-    QCoro::Task<std::optional<Record>> queryTaskIssueByUuid(QString uuid) { return _store.queryByUuid(std::move(uuid)); }
+    QCoro::Task<std::optional<Record>> queryTaskIssueByUuid(QString uuid)
+    {
+        return _store.queryByUuid(std::move(uuid));
+    }
     QCoro::Task<void> batchInsertTaskNodeIssues(QList<Record> r) { return _store.batchInsert(std::move(r)); }
 
 private:

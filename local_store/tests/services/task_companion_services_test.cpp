@@ -9,7 +9,8 @@ namespace {
 
 TEST_F(RepositoryTest, TaskFilesOfOneItemOrOfTheWholeTask)
 {
-    exec(QStringLiteral("INSERT INTO zolt_task_node (uuid, userId, taskId, deleted) VALUES ('a', 0, 't', 0), ('b', 0, 't', 0), ('c', 0, 't', 1)"));
+    exec(QStringLiteral("INSERT INTO zolt_task_node (uuid, userId, taskId, deleted) VALUES ('a', 0, 't', 0), ('b', 0, "
+                        "'t', 0), ('c', 0, 't', 1)"));
     auto &files = LocalZoltTaskNodeFileService::getInstance(path());
     for (const char *node : {"a", "b", "c"}) {
         cloud_client::ZoltTaskNodeFile f;
@@ -21,6 +22,21 @@ TEST_F(RepositoryTest, TaskFilesOfOneItemOrOfTheWholeTask)
     EXPECT_EQ(wait(files.queryTaskFile("a", true)).size(), 2);
     EXPECT_TRUE(wait(files.queryTaskFile("c", true)).isEmpty());
     EXPECT_TRUE(wait(files.queryTaskFile(QString())).isEmpty());
+}
+
+TEST_F(RepositoryTest, TaskFilesFoundByTheirLiveFileIdNewestFirst)
+{
+    exec(
+        QStringLiteral("INSERT INTO zolt_task_node_file (uuid, userId, taskNodeId, fileId, createTime, deleted) VALUES "
+                       "('old', 0, 'a', 'f1', 1, 0), ('new', 0, 'b', 'f1', 2, 0), ('gone', 0, 'a', 'f1', 3, 1), "
+                       "('other', 0, 'a', 'f2', 4, 0), ('f1', 0, 'a', NULL, 5, 0)"));
+    auto &files = LocalZoltTaskNodeFileService::getInstance(path());
+    QStringList uuids;
+    for (const auto &f : wait(files.queryTaskFilesByFileId("f1")))
+        uuids << f.uuid.toString();
+    EXPECT_EQ(uuids, (QStringList{"new", "old"}));
+    EXPECT_TRUE(wait(files.queryTaskFilesByFileId("F1")).isEmpty());
+    EXPECT_TRUE(wait(files.queryTaskFilesByFileId(QString())).isEmpty());
 }
 
 TEST_F(RepositoryTest, IssueDeleteNeedsAUuid)
@@ -40,9 +56,12 @@ TEST_F(RepositoryTest, IssueDeleteNeedsAUuid)
 
 TEST_F(RepositoryTest, CompanionsAreFoundByTheirExactLiveUuid)
 {
-    exec(QStringLiteral("INSERT INTO zolt_task_node_file (uuid, userId, taskNodeId, deleted) VALUES ('F', 0, 'a', 0), ('g', 0, 'a', 1)"));
-    exec(QStringLiteral("INSERT INTO zolt_task_node_issue (uuid, userId, taskNodeId, title, deleted) VALUES ('i', 0, 'a', 'q', 0)"));
-    exec(QStringLiteral("INSERT INTO zolt_task_node_link (uuid, userId, taskNodeId, link, deleted) VALUES ('l', 0, 'a', 'x', 0)"));
+    exec(QStringLiteral("INSERT INTO zolt_task_node_file (uuid, userId, taskNodeId, deleted) VALUES ('F', 0, 'a', 0), "
+                        "('g', 0, 'a', 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO zolt_task_node_issue (uuid, userId, taskNodeId, title, deleted) VALUES ('i', 0, 'a', 'q', 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO zolt_task_node_link (uuid, userId, taskNodeId, link, deleted) VALUES ('l', 0, 'a', 'x', 0)"));
     auto &files = LocalZoltTaskNodeFileService::getInstance(path());
     EXPECT_TRUE(wait(files.queryTaskFileByUuid("F")));
     EXPECT_FALSE(wait(files.queryTaskFileByUuid("f")));

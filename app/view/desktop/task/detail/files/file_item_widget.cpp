@@ -16,7 +16,7 @@
 
 namespace tavrio {
 
-namespace text = task_node_file_text;
+namespace fileText = task_node_file_text;
 
 namespace {
 
@@ -72,7 +72,7 @@ FileItemWidget::FileItemWidget(cloud_client::ZoltTaskNodeFile file, Action onDow
 {
     const auto &tokens = DesktopLayoutTokens::current();
     setAccessibleName(_file.fileName.value_or(QString()));
-    _more = new DesktopIconButton(QStringLiteral("more_horiz"), 16, moreStyle(tokens), text::kMore, this);
+    _more = new DesktopIconButton(QStringLiteral("more_horiz"), 16, moreStyle(tokens), fileText::kMore, this);
     _more->setFixedSize(kMoreSide, kMoreSide);
     connect(_more, &QAbstractButton::clicked, this, [this] {
         if (_menu.clickOpens())
@@ -105,10 +105,10 @@ void FileItemWidget::showMenu()
         };
     };
     std::vector<ui_kit::DropMenu> entries;
-    entries.push_back(doc_tree_style::menuEntry(text::kDownload, QStringLiteral("download"), pick("download")));
-    entries.push_back(doc_tree_style::menuEntry(text::kRename, QStringLiteral("edit"), pick("rename")));
+    entries.push_back(doc_tree_style::menuEntry(fileText::kDownload, QStringLiteral("download"), pick("download")));
+    entries.push_back(doc_tree_style::menuEntry(fileText::kRename, QStringLiteral("edit"), pick("rename")));
     entries.push_back(doc_tree_style::menuDivider());
-    entries.push_back(doc_tree_style::menuEntry(text::kDelete, QStringLiteral("delete"), pick("delete"), true));
+    entries.push_back(doc_tree_style::menuEntry(fileText::kDelete, QStringLiteral("delete"), pick("delete"), true));
     ui_kit::DropMenuOptions options;
     options.width = 140;
     options.itemHeight = 36;

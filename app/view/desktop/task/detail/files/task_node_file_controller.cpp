@@ -23,7 +23,7 @@
 
 namespace tavrio {
 
-namespace text = task_node_file_text;
+namespace fileText = task_node_file_text;
 
 namespace {
 
@@ -72,15 +72,15 @@ TaskNodeFileController::~TaskNodeFileController() = default;
 QString TaskNodeFileController::uploadMessage(int count)
 {
     if (count <= 0)
-        return text::kUploadFailed;
+        return fileText::kUploadFailed;
     if (count == 1)
-        return text::kUploadDone;
-    return text::kUploadedPrefix + QString::number(count) + text::kUploadedSuffix;
+        return fileText::kUploadDone;
+    return fileText::kUploadedPrefix + QString::number(count) + fileText::kUploadedSuffix;
 }
 
 QString TaskNodeFileController::deleteMessage(const File &file)
 {
-    return text::kDeletePrefix + u'"' + file.fileName.value_or(QString()) + u'"' + text::kDeleteSuffix;
+    return fileText::kDeletePrefix + u'"' + file.fileName.value_or(QString()) + u'"' + fileText::kDeleteSuffix;
 }
 
 QString TaskNodeFileController::plainPath(const QString &path)
@@ -185,7 +185,7 @@ QCoro::Task<void> TaskNodeFileController::uploadFile()
 {
     QPointer<TaskNodeFileController> self(this);
     if (!_taskNodeId) {
-        toast(text::kUploadFailed);
+        toast(fileText::kUploadFailed);
         co_return;
     }
     const QString itemId = *_taskNodeId;
@@ -216,7 +216,7 @@ QCoro::Task<void> TaskNodeFileController::uploadFile()
         co_return;
     if (failure) {
         // What was attached before the failure stays and shows.
-        toast(text::kUploadFailedPrefix + *failure);
+        toast(fileText::kUploadFailedPrefix + *failure);
         co_await fetchFileList();
         if (!self)
             co_return;
@@ -242,7 +242,7 @@ QCoro::Task<void> TaskNodeFileController::saveRemote(cloud_client::ZoltFile reco
         co_return;
     co_await ZoltDownloadUtils::downloadFile(std::move(record), *target);
     if (self)
-        toast(text::kDownloadDone);
+        toast(fileText::kDownloadDone);
 }
 
 QCoro::Task<void> TaskNodeFileController::saveLocal(File file, QString local, QString managerName)
@@ -260,7 +260,7 @@ QCoro::Task<void> TaskNodeFileController::saveLocal(File file, QString local, QS
     if (!target->isEmpty() && !samePath(*target, local))
         co_await copyFile(local, *target);
     if (self)
-        toast(text::kDownloadDone);
+        toast(fileText::kDownloadDone);
 }
 
 QCoro::Task<void> TaskNodeFileController::downloadFile(File file)
@@ -282,7 +282,7 @@ QCoro::Task<void> TaskNodeFileController::downloadFile(File file)
             if (!self)
                 co_return;
             if (!remote)
-                toast(text::kDownloadFailed);
+                toast(fileText::kDownloadFailed);
             else
                 co_await saveRemote(*remote);
         } else {
@@ -294,7 +294,7 @@ QCoro::Task<void> TaskNodeFileController::downloadFile(File file)
     if (!self)
         co_return;
     if (failure)
-        toast(text::kDownloadFailedPrefix + *failure);
+        toast(fileText::kDownloadFailedPrefix + *failure);
     setLoading(false);
 }
 
@@ -333,7 +333,7 @@ QCoro::Task<void> TaskNodeFileController::applyRename(File file, QString name)
         if (shown.uuid == file.uuid)
             shown.fileName = name;
     Q_EMIT updateView();
-    toast(text::kRenamed);
+    toast(fileText::kRenamed);
 }
 
 QCoro::Task<void> TaskNodeFileController::applyDelete(File file)
@@ -353,7 +353,7 @@ QCoro::Task<void> TaskNodeFileController::applyDelete(File file)
     if (!self)
         co_return;
     Q_EMIT updateView();
-    toast(text::kDeleted);
+    toast(fileText::kDeleted);
 }
 
 } // namespace tavrio

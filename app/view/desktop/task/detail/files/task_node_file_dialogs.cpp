@@ -17,7 +17,7 @@
 
 namespace tavrio {
 
-namespace text = task_node_file_text;
+namespace fileText = task_node_file_text;
 
 namespace {
 
@@ -84,12 +84,12 @@ void showDetached(DesktopDialogHost *host)
 
 QCoro::Task<QStringList> TaskNodeFileDialogs::pickFiles()
 {
-    co_return co_await FileDialogService::openFiles(_context.data(), text::kPickTitle);
+    co_return co_await FileDialogService::openFiles(_context.data(), fileText::kPickTitle);
 }
 
 QCoro::Task<std::optional<QString>> TaskNodeFileDialogs::pickSavePath(QString suggestedName)
 {
-    co_return co_await FileDialogService::saveFile(_context.data(), text::kSaveTitle, suggestedName);
+    co_return co_await FileDialogService::saveFile(_context.data(), fileText::kSaveTitle, suggestedName);
 }
 
 DesktopDialogHost *TaskNodeFileDialogs::createRenameHost(QWidget *context, const QString &currentName,
@@ -100,14 +100,14 @@ DesktopDialogHost *TaskNodeFileDialogs::createRenameHost(QWidget *context, const
     column->setContentsMargins(0, 0, 0, 0);
     auto *edit = new QLineEdit(currentName, content);
     edit->setObjectName(QStringLiteral("taskFileNameField"));
-    edit->setPlaceholderText(text::kRenameHint);
-    edit->setAccessibleName(text::kRenameHint);
+    edit->setPlaceholderText(fileText::kRenameHint);
+    edit->setAccessibleName(fileText::kRenameHint);
     edit->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
     ui_kit::styleDialogField(edit);
     column->addWidget(edit);
-    auto *cancel = actionButton(text::kCancel, "text");
-    auto *confirm = actionButton(text::kConfirm, "filled");
-    auto *host = hostFor(context, content, text::kRenameTitle, QStringLiteral("edit"), cancel, confirm);
+    auto *cancel = actionButton(fileText::kCancel, "text");
+    auto *confirm = actionButton(fileText::kConfirm, "filled");
+    auto *host = hostFor(context, content, fileText::kRenameTitle, QStringLiteral("edit"), cancel, confirm);
     auto accept = [host, edit, confirm, submit = std::move(submit)] {
         // The name as typed: an empty one is accepted too.
         const QString name = edit->text();
@@ -133,9 +133,9 @@ DesktopDialogHost *TaskNodeFileDialogs::createDeleteHost(QWidget *context, const
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, tokens.dialogBodyStyle().color);
     label->setPalette(pal);
-    auto *cancel = actionButton(text::kCancel, "text");
-    auto *remove = actionButton(text::kDelete, "danger");
-    auto *host = hostFor(context, label, text::kDeleteTitle, QStringLiteral("delete"), cancel, remove);
+    auto *cancel = actionButton(fileText::kCancel, "text");
+    auto *remove = actionButton(fileText::kDelete, "danger");
+    auto *host = hostFor(context, label, fileText::kDeleteTitle, QStringLiteral("delete"), cancel, remove);
     QObject::connect(remove, &QPushButton::clicked, host,
                      [host, remove, submit = std::move(submit)] { closeAfter(host, remove, submit); });
     return host;

@@ -18,13 +18,13 @@
 
 namespace tavrio {
 
-namespace text = task_node_file_text;
+namespace fileText = task_node_file_text;
 
 TaskNodeFileView::TaskNodeFileView(TaskNodeFileController *controller, QWidget *parent)
     : QWidget(parent), _controller(controller), _dialogs(std::make_unique<TaskNodeFileDialogs>(this))
 {
     const auto &tokens = DesktopLayoutTokens::current();
-    setAccessibleName(text::kPane);
+    setAccessibleName(fileText::kPane);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
@@ -42,7 +42,7 @@ TaskNodeFileView::TaskNodeFileView(TaskNodeFileController *controller, QWidget *
     std::vector<DesktopSegmentedNavItem::Options> items;
     for (int index : {TaskNodeFileController::kCurrentTab, TaskNodeFileController::kAllTab}) {
         DesktopSegmentedNavItem::Options item;
-        item.label = index == TaskNodeFileController::kCurrentTab ? text::kCurrentTab : text::kAllTab;
+        item.label = index == TaskNodeFileController::kCurrentTab ? fileText::kCurrentTab : fileText::kAllTab;
         item.selected = controller->tabIndex() == index;
         item.onTap = [c, index] {
             if (c)
@@ -60,7 +60,7 @@ TaskNodeFileView::TaskNodeFileView(TaskNodeFileController *controller, QWidget *
     _scroll->setWidgetResizable(true);
     _scroll->setAutoFillBackground(false);
     _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setAccessibleName(text::kFileList);
+    _scroll->setAccessibleName(fileText::kFileList);
     auto *holder = new QWidget;
     auto *inner = new QVBoxLayout(holder);
     inner->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/view/desktop/task/detail/files/task_node_file_controller.h"
+
 #include <QPointer>
 #include <QWidget>
 

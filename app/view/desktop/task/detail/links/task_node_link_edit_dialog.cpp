@@ -15,7 +15,7 @@
 
 namespace tavrio {
 
-namespace text = task_node_link_text;
+namespace linkText = task_node_link_text;
 
 namespace {
 
@@ -48,14 +48,14 @@ DesktopDialogHost *TaskNodeLinkEditDialog::createHost(QWidget *context, cloud_cl
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto *title = field(link.title.value_or(QString()), text::kTitleHint, "linkTitleField", content);
-    auto *address = field(link.link.value_or(QString()), text::kLinkHint, "linkAddressField", content);
+    auto *title = field(link.title.value_or(QString()), linkText::kTitleHint, "linkTitleField", content);
+    auto *address = field(link.link.value_or(QString()), linkText::kLinkHint, "linkAddressField", content);
     column->addWidget(title);
     column->addWidget(address);
-    auto *cancel = actionButton(text::kCancel, "text");
-    auto *confirm = actionButton(text::kConfirm, "filled");
+    auto *cancel = actionButton(linkText::kCancel, "text");
+    auto *confirm = actionButton(linkText::kConfirm, "filled");
     DesktopDialogFrameOptions options;
-    options.title = text::kEditTitle;
+    options.title = linkText::kEditTitle;
     options.icon = QStringLiteral("link");
     options.width = 400;
     options.actions = {cancel, confirm};

@@ -14,7 +14,7 @@
 
 namespace tavrio {
 
-namespace text = task_node_link_text;
+namespace linkText = task_node_link_text;
 
 namespace {
 
@@ -39,7 +39,7 @@ TaskNodeLinkRow::TaskNodeLinkRow(cloud_client::ZoltTaskNodeLink link, Actions ac
     });
     _more = new DesktopIconButton(QStringLiteral("more_vert"), 18,
                                   doc_tree_style::roundIconButton(tokens, kMoreSide, tokens.neutralMutedColor()),
-                                  text::kMore, this);
+                                  linkText::kMore, this);
     _more->setFixedSize(kMoreSide, kMoreSide);
     connect(_more, &QAbstractButton::clicked, this, [this] {
         if (_menu.clickOpens())
@@ -70,8 +70,8 @@ void TaskNodeLinkRow::showMenu()
         };
     };
     std::vector<ui_kit::DropMenu> entries;
-    entries.push_back(doc_tree_style::menuEntry(text::kEdit, QStringLiteral("edit"), pick("edit")));
-    entries.push_back(doc_tree_style::menuEntry(text::kDelete, QStringLiteral("delete"), pick("delete")));
+    entries.push_back(doc_tree_style::menuEntry(linkText::kEdit, QStringLiteral("edit"), pick("edit")));
+    entries.push_back(doc_tree_style::menuEntry(linkText::kDelete, QStringLiteral("delete"), pick("delete")));
     ui_kit::DropMenuOptions options;
     options.width = 120;
     options.itemHeight = 36;

@@ -18,7 +18,7 @@
 
 namespace tavrio {
 
-namespace text = task_node_link_text;
+namespace linkText = task_node_link_text;
 
 namespace {
 
@@ -38,7 +38,7 @@ TaskNodeLinkView::TaskNodeLinkView(TaskNodeLinkController *controller, QWidget *
     : QWidget(parent), _controller(controller)
 {
     const auto &tokens = DesktopLayoutTokens::current();
-    setAccessibleName(text::kPane);
+    setAccessibleName(linkText::kPane);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
@@ -46,12 +46,12 @@ TaskNodeLinkView::TaskNodeLinkView(TaskNodeLinkController *controller, QWidget *
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    _title = inputField(text::kTitleHint, this);
-    _address = inputField(text::kLinkHint, this);
+    _title = inputField(linkText::kTitleHint, this);
+    _address = inputField(linkText::kLinkHint, this);
     row->addWidget(_title, 1);
     row->addWidget(_address, 1);
     ButtonStyle addStyle = tokens.primaryButtonStyle();
-    _add = new DesktopIconButton(QStringLiteral("add"), 20, addStyle, text::kAdd, this);
+    _add = new DesktopIconButton(QStringLiteral("add"), 20, addStyle, linkText::kAdd, this);
     _add->setFixedSize(DesktopLayoutTokens::Control::comfortable, DesktopLayoutTokens::Control::comfortable);
     row->addWidget(_add);
     column->addLayout(row);
@@ -77,7 +77,7 @@ TaskNodeLinkView::TaskNodeLinkView(TaskNodeLinkController *controller, QWidget *
     _scroll->setWidgetResizable(true);
     _scroll->setAutoFillBackground(false);
     _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setAccessibleName(text::kList);
+    _scroll->setAccessibleName(linkText::kList);
     auto *holder = new QWidget;
     _list = new QVBoxLayout(holder);
     _list->setContentsMargins(0, 0, 0, 0);

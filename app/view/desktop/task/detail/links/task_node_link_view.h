@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/desktop/task/detail/links/task_node_link_controller.h"
 #include "ui_kit/utils/link_opener.h"
 
 #include <QPointer>

@@ -12,7 +12,7 @@
 
 namespace tavrio {
 
-namespace text = task_note_text;
+namespace noteText = task_note_text;
 
 TaskIssueEditorView::TaskIssueEditorView(TaskIssueEditorController *controller, QWidget *parent)
     : QWidget(parent), _controller(controller)
@@ -21,9 +21,9 @@ TaskIssueEditorView::TaskIssueEditorView(TaskIssueEditorController *controller, 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _editor = new TaskNoteEditorSurface(&controller->document(), this);
-    _editor->setAccessibleName(text::kAnswer);
+    _editor->setAccessibleName(noteText::kAnswer);
     column->addWidget(_editor);
-    _save = new DesktopIconButton(QStringLiteral("save"), 18, tokens.iconButtonStyle(), text::kSaveTip, this);
+    _save = new DesktopIconButton(QStringLiteral("save"), 18, tokens.iconButtonStyle(), noteText::kSaveTip, this);
     _save->setFocusPolicy(Qt::StrongFocus);
     QPointer<TaskIssueEditorController> c(controller);
     connect(_save, &QAbstractButton::clicked, this, [c] {

@@ -20,7 +20,7 @@
 
 namespace tavrio {
 
-namespace text = task_note_text;
+namespace noteText = task_note_text;
 
 namespace {
 
@@ -95,7 +95,7 @@ TaskIssueRow::TaskIssueRow(TaskNodeIssueController *controller, const cloud_clie
     top->setSpacing(4);
     _line = new IssueLine(issue.title.value_or(QString()), expanded, this);
     top->addWidget(_line, 1);
-    _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), text::kMore, this);
+    _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), noteText::kMore, this);
     _more->setFocusPolicy(Qt::StrongFocus);
     top->addWidget(_more);
     column->addLayout(top);
@@ -137,8 +137,8 @@ void TaskIssueRow::showMenu()
     QPointer<TaskIssueRow> self(this);
     std::vector<ui_kit::DropMenu> entries;
     for (const auto &[label, glyph, action] :
-         {std::tuple{text::kEdit, QStringLiteral("edit"), QStringLiteral("edit")},
-          std::tuple{text::kDelete, QStringLiteral("delete"), QStringLiteral("delete")}}) {
+         {std::tuple{noteText::kEdit, QStringLiteral("edit"), QStringLiteral("edit")},
+          std::tuple{noteText::kDelete, QStringLiteral("delete"), QStringLiteral("delete")}}) {
         const QString value = action;
         entries.push_back(doc_tree_style::menuEntry(
             label, glyph,

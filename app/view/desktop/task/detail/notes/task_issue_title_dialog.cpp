@@ -18,7 +18,7 @@
 
 namespace tavrio {
 
-namespace text = task_note_text;
+namespace noteText = task_note_text;
 
 DesktopDialogHost *TaskIssueTitleDialog::open(QWidget *context, TaskNodeIssueController *controller,
                                               const cloud_client::ZoltTaskNodeIssue &issue)
@@ -28,25 +28,25 @@ DesktopDialogHost *TaskIssueTitleDialog::open(QWidget *context, TaskNodeIssueCon
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(DesktopLayoutTokens::Space::sm);
-    auto *label = new QLabel(text::kIssueTitleLabel, content);
+    auto *label = new QLabel(noteText::kIssueTitleLabel, content);
     label->setFont(tokens.font(13));
     column->addWidget(label);
     auto *edit = new QLineEdit(issue.title.value_or(QString()), content);
     edit->setObjectName(QStringLiteral("taskIssueTitleField"));
-    edit->setAccessibleName(text::kIssueTitleLabel);
+    edit->setAccessibleName(noteText::kIssueTitleLabel);
     edit->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
     ui_kit::styleDialogField(edit);
     label->setBuddy(edit);
     column->addWidget(edit);
-    auto *cancel = docDialogButton(text::kCancel, false);
-    auto *confirm = docDialogButton(text::kConfirm, true);
+    auto *cancel = docDialogButton(noteText::kCancel, false);
+    auto *confirm = docDialogButton(noteText::kConfirm, true);
     // Enter is the field's: a default button would close on a blank title.
     for (auto *button : {cancel, confirm}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
     DesktopDialogFrameOptions options;
-    options.title = text::kEditIssueTitle;
+    options.title = noteText::kEditIssueTitle;
     options.icon = QStringLiteral("edit");
     options.width = 380;
     options.actions = {cancel, confirm};

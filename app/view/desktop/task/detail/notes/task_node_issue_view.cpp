@@ -16,7 +16,7 @@
 
 namespace tavrio {
 
-namespace text = task_note_text;
+namespace noteText = task_note_text;
 
 TaskNodeIssueView::TaskNodeIssueView(TaskNodeIssueController *controller, QWidget *parent)
     : QWidget(parent), _controller(controller)
@@ -30,12 +30,12 @@ TaskNodeIssueView::TaskNodeIssueView(TaskNodeIssueController *controller, QWidge
     inputRow->setContentsMargins(16, 8, 16, 8);
     inputRow->setSpacing(8);
     _input = new QLineEdit(this);
-    _input->setPlaceholderText(text::kIssueHint);
-    _input->setAccessibleName(text::kIssueHint);
+    _input->setPlaceholderText(noteText::kIssueHint);
+    _input->setAccessibleName(noteText::kIssueHint);
     _input->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
     ui_kit::styleDialogField(_input);
     inputRow->addWidget(_input, 1);
-    _add = new DesktopIconButton(QStringLiteral("add"), 20, tokens.primaryButtonStyle(), text::kAddIssue, this);
+    _add = new DesktopIconButton(QStringLiteral("add"), 20, tokens.primaryButtonStyle(), noteText::kAddIssue, this);
     _add->setFixedSize(DesktopLayoutTokens::Control::comfortable, DesktopLayoutTokens::Control::comfortable);
     _add->setFocusPolicy(Qt::StrongFocus);
     inputRow->addWidget(_add);

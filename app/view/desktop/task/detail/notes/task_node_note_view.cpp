@@ -23,7 +23,7 @@
 
 namespace tavrio {
 
-namespace text = task_note_text;
+namespace noteText = task_note_text;
 
 namespace {
 
@@ -75,7 +75,7 @@ TaskNodeNoteView::TaskNodeNoteView(TaskNodeNoteController *controller, QWidget *
     outer->setContentsMargins(0, 0, 0, 0);
     _stack = new QStackedWidget(this);
     outer->addWidget(_stack);
-    _stack->addWidget(new TaskNotePlaceholder(QStringLiteral("note"), text::kPickItem));
+    _stack->addWidget(new TaskNotePlaceholder(QStringLiteral("note"), noteText::kPickItem));
 
     auto *outlinePane = new QWidget;
     auto *outlineColumn = new QVBoxLayout(outlinePane);
@@ -88,7 +88,7 @@ TaskNodeNoteView::TaskNodeNoteView(TaskNodeNoteController *controller, QWidget *
     scroll->setWidget(_outline);
     outlineColumn->addWidget(scroll);
     _editor = new TaskNoteEditorSurface(&controller->document());
-    _editor->setAccessibleName(text::kNoteContent);
+    _editor->setAccessibleName(noteText::kNoteContent);
     ui_kit::SplitLayoutConfig config;
     config.primary = outlinePane;
     config.secondary = _editor;
@@ -103,10 +103,10 @@ TaskNodeNoteView::TaskNodeNoteView(TaskNodeNoteController *controller, QWidget *
     auto *row = new QHBoxLayout(_buttons);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
-    _save = new DesktopIconButton(QStringLiteral("save"), 18, tokens.iconButtonStyle(), text::kSaveTip, _buttons);
+    _save = new DesktopIconButton(QStringLiteral("save"), 18, tokens.iconButtonStyle(), noteText::kSaveTip, _buttons);
     _outlineButton = new DesktopIconButton(QStringLiteral("format_list_bulleted"), 18, tokens.iconButtonStyle(),
-                                           text::kOutlineTip, _buttons);
-    _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), text::kMore, _buttons);
+                                           noteText::kOutlineTip, _buttons);
+    _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), noteText::kMore, _buttons);
     _more->setToolTip(QString());
     for (auto *button : {_save, _outlineButton, _more}) {
         button->setFocusPolicy(Qt::StrongFocus);
@@ -176,26 +176,26 @@ std::vector<NoteMenuEntry> TaskNodeNoteView::menuEntries()
         };
     };
     std::vector<NoteMenuEntry> entries;
-    entries.push_back({text::kSave,
+    entries.push_back({noteText::kSave,
                        QStringLiteral("upload"),
                        run([](TaskNodeNoteController &x) { return x.saveNote(); }, "[TaskNodeNote] save"),
                        _controller->unsaved(),
                        {}});
-    entries.push_back({text::kCopy,
+    entries.push_back({noteText::kCopy,
                        QStringLiteral("content_copy"),
                        {},
                        true,
-                       {{text::kCopyText, {}, now(&TaskNoteDocument::copyAsText), true, {}},
-                        {text::kCopyRich, {}, now(&TaskNoteDocument::copyAsRichText), true, {}},
-                        {text::kCopyMarkdown, {}, later(&TaskNoteDocument::copyAsMarkdown), true, {}}}});
-    entries.push_back({text::kPaste,
+                       {{noteText::kCopyText, {}, now(&TaskNoteDocument::copyAsText), true, {}},
+                        {noteText::kCopyRich, {}, now(&TaskNoteDocument::copyAsRichText), true, {}},
+                        {noteText::kCopyMarkdown, {}, later(&TaskNoteDocument::copyAsMarkdown), true, {}}}});
+    entries.push_back({noteText::kPaste,
                        QStringLiteral("content_paste"),
                        {},
                        true,
-                       {{text::kPasteText, {}, later(&TaskNoteDocument::pasteAsText), true, {}},
-                        {text::kPasteRich, {}, later(&TaskNoteDocument::pasteAsRichText), true, {}},
-                        {text::kPasteMarkdown, {}, later(&TaskNoteDocument::pasteAsMarkdown), true, {}},
-                        {text::kPasteHtml, {}, later(&TaskNoteDocument::pasteAsHtml), true, {}}}});
+                       {{noteText::kPasteText, {}, later(&TaskNoteDocument::pasteAsText), true, {}},
+                        {noteText::kPasteRich, {}, later(&TaskNoteDocument::pasteAsRichText), true, {}},
+                        {noteText::kPasteMarkdown, {}, later(&TaskNoteDocument::pasteAsMarkdown), true, {}},
+                        {noteText::kPasteHtml, {}, later(&TaskNoteDocument::pasteAsHtml), true, {}}}});
     return entries;
 }
 

@@ -5,9 +5,11 @@
 #include "app/service/content/content_support.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/task/detail/files/task_node_file_controller.h"
 #include "app/view/desktop/task/detail/info/task_info_controller.h"
 #include "app/view/desktop/task/detail/info/task_node_info_controller.h"
 #include "app/view/desktop/task/detail/info/task_node_terminal_controller.h"
+#include "app/view/desktop/task/detail/links/task_node_link_controller.h"
 #include "app/view/desktop/task/detail/notes/task_node_issue_controller.h"
 #include "app/view/desktop/task/detail/notes/task_node_note_controller.h"
 #include "app/view/desktop/task/detail/progress/task_node_progress_controller.h"
@@ -71,6 +73,8 @@ TaskDetailController::TaskDetailController(QString id, std::optional<QString> in
     panes.taskNodeInfoController = new TaskNodeInfoController(this);
     panes.taskNodeNoteController = addItemPane(new TaskNodeNoteController(this));
     panes.taskNodeIssueController = addItemPane(new TaskNodeIssueController(this));
+    panes.taskNodeLinkController = addItemPane(new TaskNodeLinkController(this));
+    panes.taskNodeFileController = addItemPane(new TaskNodeFileController(this));
     panes.taskNodeTerminalController = addItemPane(new TaskNodeTerminalController(this));
     panes.taskNodeProgressController = addItemPane(new TaskNodeProgressController(this));
     panes.taskTimerController = new ZoltTaskTimerController(taskId, nullptr, nullptr, this);

@@ -25,6 +25,8 @@ class TaskNodeTerminalController;
 class TaskNodeNoteController;
 class TaskNodeIssueController;
 class TaskNodeProgressController;
+class TaskNodeLinkController;
+class TaskNodeFileController;
 class TaskService;
 class ZoltTaskTimerController;
 
@@ -39,6 +41,8 @@ struct TaskDetailPanes
     TaskNodeNoteController *taskNodeNoteController = nullptr;
     TaskNodeIssueController *taskNodeIssueController = nullptr;
     TaskNodeProgressController *taskNodeProgressController = nullptr;
+    TaskNodeLinkController *taskNodeLinkController = nullptr;
+    TaskNodeFileController *taskNodeFileController = nullptr;
     ZoltTaskTimerController *taskTimerController = nullptr;
     ui_kit::SplitLayoutController *mainSplitController = nullptr;
     ui_kit::SplitLayoutController *sideSplitController = nullptr;

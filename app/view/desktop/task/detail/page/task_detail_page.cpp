@@ -4,9 +4,11 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/doc/doc_title_bar_actions.h"
+#include "app/view/desktop/task/detail/files/task_node_file_view.h"
 #include "app/view/desktop/task/detail/info/task_info_page.h"
 #include "app/view/desktop/task/detail/info/task_node_info_view.h"
 #include "app/view/desktop/task/detail/info/task_node_terminal_view.h"
+#include "app/view/desktop/task/detail/links/task_node_link_view.h"
 #include "app/view/desktop/task/detail/notes/task_node_issue_view.h"
 #include "app/view/desktop/task/detail/notes/task_node_note_view.h"
 #include "app/view/desktop/task/detail/page/task_detail_tab_bar.h"
@@ -181,29 +183,15 @@ QWidget *TaskDetailPage::buildCentrePane()
     connect(_tabBar, &QTabBar::currentChanged, this, [this](int index) { controller()->selectTab(index); });
 
     _tabs = new QStackedWidget(centre);
-    const QStringList &labels = TaskDetailTabBar::kLabels;
     _tabs->addWidget(new TaskNodeNoteView(p.taskNodeNoteController));
     _tabs->addWidget(new TaskNodeIssueView(p.taskNodeIssueController));
-    _tabs->addWidget(placeholder(labels[2])); // TaskNodeLinkView
-    _tabs->addWidget(placeholder(labels[3])); // TaskNodeFileView
+    _tabs->addWidget(new TaskNodeLinkView(p.taskNodeLinkController));
+    _tabs->addWidget(new TaskNodeFileView(p.taskNodeFileController));
     _terminal = new TaskNodeTerminalView(p.taskNodeTerminalController);
     _tabs->addWidget(_terminal);
     _tabs->addWidget(new TaskNodeProgressView(p.taskNodeProgressController));
     column->addWidget(_tabs, 1);
     return centre;
-}
-
-QWidget *TaskDetailPage::placeholder(const QString &label)
-{
-    const auto &t = DesktopLayoutTokens::current();
-    auto *box = new QLabel(label);
-    box->setAccessibleName(label);
-    box->setAlignment(Qt::AlignCenter);
-    box->setFont(t.font(13));
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::WindowText, t.neutralFaintColor());
-    box->setPalette(pal);
-    return box;
 }
 
 void TaskDetailPage::rebuild()

@@ -76,7 +76,6 @@ private:
     void buildFrame();
     QWidget *buildLeftPane();
     QWidget *buildCentrePane();
-    QWidget *placeholder(const QString &label);
 
     std::unique_ptr<TaskNodeListDialogs> _dialogs;
     QPointer<DesktopPageWrapper> _frame;

@@ -15,7 +15,7 @@
 
 namespace tavrio {
 
-namespace text = task_progress_text;
+namespace progressText = task_progress_text;
 
 DesktopDialogHost *TaskDurationDialog::open(QWidget *context, std::optional<qint64> actualTime, Confirm confirm)
 {
@@ -27,9 +27,9 @@ DesktopDialogHost *TaskDurationDialog::open(QWidget *context, std::optional<qint
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     const qint64 hourCount = std::max(kHourWheel, start.hours + 1);
-    auto *hours = new DurationWheel(hourCount, start.hours, text::kHours, content);
-    auto *minutes = new DurationWheel(60, start.minutes, text::kMinutes, content);
-    auto *seconds = new DurationWheel(60, start.seconds, text::kSeconds, content);
+    auto *hours = new DurationWheel(hourCount, start.hours, progressText::kHours, content);
+    auto *minutes = new DurationWheel(60, start.minutes, progressText::kMinutes, content);
+    auto *seconds = new DurationWheel(60, start.seconds, progressText::kSeconds, content);
     int index = 0;
     for (auto *w : {hours, minutes, seconds}) {
         w->setObjectName(QStringLiteral("durationWheel%1").arg(index));
@@ -40,10 +40,10 @@ DesktopDialogHost *TaskDurationDialog::open(QWidget *context, std::optional<qint
         }
         row->addWidget(w, 1);
     }
-    auto *cancel = docDialogButton(text::kDialogCancel, false);
-    auto *ok = docDialogButton(text::kDialogConfirm, true);
+    auto *cancel = docDialogButton(progressText::kDialogCancel, false);
+    auto *ok = docDialogButton(progressText::kDialogConfirm, true);
     DesktopDialogFrameOptions options;
-    options.title = text::kDialogTitle;
+    options.title = progressText::kDialogTitle;
     options.icon = QStringLiteral("timer");
     options.width = 236;
     options.actions = {cancel, ok};

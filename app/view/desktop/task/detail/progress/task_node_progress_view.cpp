@@ -17,7 +17,7 @@
 
 namespace tavrio {
 
-namespace text = task_progress_text;
+namespace progressText = task_progress_text;
 
 TaskNodeProgressView::TaskNodeProgressView(TaskNodeProgressController *controller, QWidget *parent)
     : QWidget(parent), _controller(controller)
@@ -31,12 +31,12 @@ TaskNodeProgressView::TaskNodeProgressView(TaskNodeProgressController *controlle
     inputRow->setContentsMargins(16, 8, 16, 8);
     inputRow->setSpacing(8);
     _input = new QLineEdit(this);
-    _input->setPlaceholderText(text::kInputHint);
-    _input->setAccessibleName(text::kInputHint);
+    _input->setPlaceholderText(progressText::kInputHint);
+    _input->setAccessibleName(progressText::kInputHint);
     _input->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
     ui_kit::styleDialogField(_input);
     inputRow->addWidget(_input, 1);
-    _add = new DesktopIconButton(QStringLiteral("add"), 20, tokens.primaryButtonStyle(), text::kAdd, this);
+    _add = new DesktopIconButton(QStringLiteral("add"), 20, tokens.primaryButtonStyle(), progressText::kAdd, this);
     _add->setFixedSize(DesktopLayoutTokens::Control::comfortable, DesktopLayoutTokens::Control::comfortable);
     _add->setFocusPolicy(Qt::StrongFocus);
     inputRow->addWidget(_add);

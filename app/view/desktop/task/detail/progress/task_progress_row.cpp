@@ -18,7 +18,7 @@
 
 namespace tavrio {
 
-namespace text = task_progress_text;
+namespace progressText = task_progress_text;
 
 namespace {
 
@@ -45,8 +45,8 @@ ButtonStyle pillStyle()
     style.padding = QMargins(10, 2, 10, 2);
     // A stadium: the corners are half the pill's fixed height.
     style.radius = TaskProgressRow::kPillHeight / 2;
-    style.background = [](const ControlState &) -> std::optional<QColor> { return QColor::fromRgba(text::kPill); };
-    style.foreground = [](const ControlState &) -> std::optional<QColor> { return QColor::fromRgba(text::kPillText); };
+    style.background = [](const ControlState &) -> std::optional<QColor> { return QColor::fromRgba(progressText::kPill); };
+    style.foreground = [](const ControlState &) -> std::optional<QColor> { return QColor::fromRgba(progressText::kPillText); };
     style.overlay = [](const ControlState &s) -> std::optional<QColor> {
         return s.interacting() ? std::optional<QColor>(DesktopLayoutTokens::shadowColor(0.06)) : std::nullopt;
     };
@@ -77,7 +77,7 @@ TaskProgressRow::TaskProgressRow(TaskNodeProgressController *controller, const c
     std::optional<QDateTime> at;
     if (record.eventTime)
         at = QDateTime::fromMSecsSinceEpoch(record.eventTime->ms());
-    _time = colouredLabel(ZoltDateUtils::formateSimpleDateTime(at), QColor::fromRgba(text::kGrey), this);
+    _time = colouredLabel(ZoltDateUtils::formateSimpleDateTime(at), QColor::fromRgba(progressText::kGrey), this);
     row->addWidget(_time);
 
     const QString kind = record.eventType.value_or(QString());
@@ -90,7 +90,7 @@ TaskProgressRow::TaskProgressRow(TaskNodeProgressController *controller, const c
         row->addWidget(_item);
     };
     if (kind == TaskNodeProgressController::kCompletedEvent) {
-        addGroup(text::kCompleted, text::kGreen);
+        addGroup(progressText::kCompleted, progressText::kGreen);
         QPointer<TaskNodeProgressController> c(controller);
         const auto copy = record;
         connect(_item, &QPushButton::clicked, this, [c, copy] {
@@ -98,9 +98,9 @@ TaskProgressRow::TaskProgressRow(TaskNodeProgressController *controller, const c
                 c->openTaskNode(copy);
         });
     } else if (kind == TaskNodeProgressController::kCancelEvent) {
-        addGroup(text::kCancel, text::kRed);
+        addGroup(progressText::kCancel, progressText::kRed);
     } else if (kind == TaskNodeProgressController::kProgressEvent) {
-        addGroup(text::kProgress, text::kOrange);
+        addGroup(progressText::kProgress, progressText::kOrange);
         _note = colouredLabel(record.eventData.value_or(QString()), tokens.neutralTextColor(), this);
         _note->setFont(tokens.font(14));
         _note->setWordWrap(true);
@@ -108,11 +108,11 @@ TaskProgressRow::TaskProgressRow(TaskNodeProgressController *controller, const c
     }
     row->addStretch(_note ? 0 : 1);
 
-    _spent = new StyledPushButton(text::kSpent + ZoltDateUtils::formatDuration(record.actualTime), pillStyle(), this);
+    _spent = new StyledPushButton(progressText::kSpent + ZoltDateUtils::formatDuration(record.actualTime), pillStyle(), this);
     _spent->setFixedHeight(kPillHeight);
     connect(_spent, &QPushButton::clicked, this, &TaskProgressRow::openDurationDialog);
     row->addWidget(_spent);
-    _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), text::kMore, this);
+    _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), progressText::kMore, this);
     _more->setFocusPolicy(Qt::StrongFocus);
     connect(_more, &QAbstractButton::clicked, this, &TaskProgressRow::showMenu);
     row->addWidget(_more);
@@ -138,7 +138,7 @@ void TaskProgressRow::showMenu()
     const auto record = _record;
     std::vector<ui_kit::DropMenu> entries;
     entries.push_back(doc_tree_style::menuEntry(
-        text::kDelete, QStringLiteral("delete"),
+        progressText::kDelete, QStringLiteral("delete"),
         [c, record] {
         if (c)
             content::startDetached(c->deleteTaskNodeRecord(record), QStringLiteral("[TaskProgressRow] delete"));

@@ -20,7 +20,7 @@ using namespace work_popups;
 namespace {
 
 constexpr int kRadius = 12;
-constexpr int kMargin = 8; // room for the shadow
+constexpr int kMargin = FileOperationsPopupPanel::kShadowMargin;
 
 QWidget *divider(QWidget *parent, const QColor &c, int indent)
 {

@@ -17,6 +17,8 @@ public:
     static inline const QString kEmpty = QStringLiteral("暂无文件操作记录");
     static inline const QString kClear = QStringLiteral("清空记录");
     static inline const QString kRefresh = QStringLiteral("刷新");
+    // Room around the card for its shadow; the card's own edges lie this far inside.
+    static constexpr int kShadowMargin = 8;
 
     FileOperationsPopupPanel(QList<FileOperationItem> operations, int maxHeight, QWidget *parent = nullptr);
 

@@ -157,9 +157,10 @@ void FileOperationsTriggerButton::rebuildPanel()
     auto *panel = new FileOperationsPopupPanel(_operations, window->height() / 2, barrier);
     connect(panel, &FileOperationsPopupPanel::refreshRequested, this, [this] { loadData(); });
     connect(panel, &FileOperationsPopupPanel::clearRequested, this, [this] { handleClear(); });
-    const int height = std::min(panel->sizeHint().height(), window->height() / 2);
-    // The card grows upward from 4 pixels above the chip.
-    panel->setGeometry(chipAt.x(), chipAt.y() - 4 - height, width, height);
+    const int m = FileOperationsPopupPanel::kShadowMargin;
+    const int height = std::min(panel->sizeHint().height(), window->height() / 2 + 2 * m);
+    // The card grows upward from 4 pixels above the chip; its shadow margin lies outside.
+    panel->setGeometry(chipAt.x() - m, chipAt.y() - 4 + m - height, width + 2 * m, height);
     panel->show();
     barrier->panel = panel;
     _panel = panel;

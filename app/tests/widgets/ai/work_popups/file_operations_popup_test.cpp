@@ -153,8 +153,10 @@ TEST_F(FileOperationsPopup, PollsOnlyWhileOpenAndClearEmptiesAtOnceThenReloads)
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->findChildren<FileOperationTile *>().size(), 5);
     const QPoint chipAt = button->mapTo(&window, QPoint(0, 0));
-    EXPECT_EQ(panel->width(), file_operations::calculatePanelWidth(chipAt.x(), window.width()));
-    EXPECT_EQ(panel->geometry().bottom() + 1, chipAt.y() - 4);
+    const QRect card = panel->geometry().marginsRemoved(QMargins(8, 8, 8, 8));
+    EXPECT_EQ(card.width(), file_operations::calculatePanelWidth(chipAt.x(), window.width()));
+    EXPECT_EQ(card.left(), chipAt.x());
+    EXPECT_EQ(card.bottom() + 1, chipAt.y() - 4);
 
     // The clear empties the list before the agent answers.
     agent.gatedMethod = kClear;

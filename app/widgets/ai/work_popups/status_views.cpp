@@ -116,8 +116,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (underMouse() || hasFocus())
-            QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().surfaceSoftColor());
+        QPainter p(this);
+        if (underMouse())
+            p.fillRect(rect(), DesktopLayoutTokens::current().surfaceSoftColor());
+        if (hasFocus()) {
+            p.setPen(QPen(DesktopLayoutTokens::current().primarySoft(0.5), 1));
+            p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/widgets/ai/work_popups/file_operation_item.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -13,7 +14,6 @@ struct AgentEvent;
 
 namespace tavrio {
 
-class DesktopDialogHost;
 class ToolTrayButton;
 
 // The mobile tray button "文件" with the number of recorded file operations;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/widgets/ai/work_popups/file_operation_item.h"
+#include "app/widgets/ai/work_popups/file_operations_popup_panel.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -13,7 +14,6 @@ struct AgentEvent;
 
 namespace tavrio {
 
-class FileOperationsPopupPanel;
 class WorkTriggerChip;
 
 // The composer chip that sums up an employee's recent file changes and opens

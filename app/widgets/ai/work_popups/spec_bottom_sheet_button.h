@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/widgets/ai/work_popups/spec_bottom_sheet.h"
 #include "app/widgets/ai/work_popups/spec_item_data.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,8 +17,6 @@ struct AgentEvent;
 
 namespace tavrio {
 
-class DesktopDialogHost;
-class SpecBottomSheet;
 class ToolTrayButton;
 
 // The mobile tray button "规格": the employee's specs, newest change first,

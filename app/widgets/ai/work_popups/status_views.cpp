@@ -30,7 +30,9 @@ StatusBadge::StatusBadge(const QString &status, QWidget *parent) : QLabel(parent
     f.setWeight(QFont::Medium);
     setFont(f);
     QPalette palette = this->palette();
+    // The style draws label text in either role.
     palette.setColor(QPalette::WindowText, c.color(scheme));
+    palette.setColor(QPalette::ButtonText, c.color(scheme));
     setPalette(palette);
 }
 

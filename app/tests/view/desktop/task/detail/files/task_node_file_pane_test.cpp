@@ -13,6 +13,7 @@
 #include "ui_kit/popup/popup_window.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -180,12 +181,12 @@ TEST_F(FilePaneTest, DeleteAsksWithTheNameThenRemovesOnlyTheAttachment)
     EXPECT_EQ(TaskNodeFileController::deleteMessage(plan), QStringLiteral("确定要删除文件 \"plan.txt\" 吗？"));
 
     view->tiles().last()->choose(QStringLiteral("delete"));
-    auto *host = shownDialog();
+    QPointer<DesktopDialogHost> host = shownDialog();
     ASSERT_TRUE(host);
     EXPECT_EQ(host->findChild<QLabel *>(QStringLiteral("taskFileDeleteMessage"))->text(),
               QStringLiteral("确定要删除文件 \"plan.txt\" 吗？"));
     named<QPushButton>(host, QStringLiteral("删除"))->click();
-    ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !host || !host->isVisible(); }, 5000));
     idle();
     EXPECT_EQ(Toast::lastMessage(), QStringLiteral("文件已删除"));
     EXPECT_EQ(shownNames(), QStringList{"keep.txt"});
@@ -203,7 +204,7 @@ TEST_F(FilePaneTest, RenameChangesTheDisplayNameOnly)
     ASSERT_EQ(view->tiles().size(), 1);
     const auto before = controller->files().first();
     view->tiles().first()->choose(QStringLiteral("rename"));
-    auto *host = shownDialog();
+    QPointer<DesktopDialogHost> host = shownDialog();
     ASSERT_TRUE(host);
     auto *field = TaskNodeFileDialogs::renameField(host);
     ASSERT_TRUE(field);
@@ -211,7 +212,7 @@ TEST_F(FilePaneTest, RenameChangesTheDisplayNameOnly)
     EXPECT_EQ(field->placeholderText(), QStringLiteral("输入新文件名"));
     field->setText(QStringLiteral("终稿.txt"));
     named<QPushButton>(host, QStringLiteral("确定"))->click();
-    ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !host || !host->isVisible(); }, 5000));
     idle();
     EXPECT_EQ(Toast::lastMessage(), QStringLiteral("文件已重命名"));
     const auto after = stored();
@@ -272,13 +273,13 @@ TEST_F(FilePaneTest, PaneLightAndDark)
         for (const auto &[value, name] :
              {std::pair{"rename", "file_rename_dialog"}, std::pair{"delete", "file_delete_dialog"}}) {
             view->tiles().first()->choose(QString::fromLatin1(value));
-            auto *host = shownDialog();
+            QPointer<DesktopDialogHost> host = shownDialog();
             ASSERT_TRUE(host) << value;
             // The shown dialog is a running task itself: no idle() here.
             waitUntil([] { return false; }, 50);
             snap(host->dialog(), QString::fromLatin1(name), dark);
             host->dismiss();
-            ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 3000));
+            ASSERT_TRUE(waitUntil([&] { return !host || !host->isVisible(); }, 3000));
             EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 3000)) << value;
         }
     }

@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -164,7 +165,7 @@ TEST_F(LinkPaneTest, EditStoresTextsAsTypedAndDeleteAsksNothing)
     addThroughTheRow(view, QStringLiteral("第二条"), QStringLiteral("https://example.com/2"));
     ASSERT_EQ(view->rows().size(), 2);
     view->rows().first()->choose(QStringLiteral("edit"));
-    auto *host = shownDialog();
+    QPointer<DesktopDialogHost> host = shownDialog();
     ASSERT_TRUE(host);
     auto *title = TaskNodeLinkEditDialog::titleField(host);
     auto *address = TaskNodeLinkEditDialog::linkField(host);
@@ -173,7 +174,7 @@ TEST_F(LinkPaneTest, EditStoresTextsAsTypedAndDeleteAsksNothing)
     title->clear();
     address->setText(QStringLiteral("https://example.com/new"));
     QTest::keyClick(address, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !host || !host->isVisible(); }, 5000));
     idle();
     auto stored = wait(service().queryTaskLink(kItemA));
     ASSERT_EQ(stored.size(), 2);
@@ -209,12 +210,12 @@ TEST_F(LinkPaneTest, PaneLightAndDark)
         snap(window.get(), QStringLiteral("links_row_menu"), dark);
         ui_kit::hideDropMenu(view->rows().first()->moreButton());
         view->rows().first()->choose(QStringLiteral("edit"));
-        auto *host = shownDialog();
+        QPointer<DesktopDialogHost> host = shownDialog();
         ASSERT_TRUE(host);
         waitUntil([] { return false; }, 50);
         snap(host->dialog(), QStringLiteral("link_edit_dialog"), dark);
         host->dismiss();
-        ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return !host || !host->isVisible(); }, 3000));
         EXPECT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 3000));
     }
 }

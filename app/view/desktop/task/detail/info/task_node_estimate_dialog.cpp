@@ -3,7 +3,8 @@
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/doc/doc_form_field.h"
-#include "app/view/desktop/task/detail/info/estimate_entry.h"
+#include "app/view/desktop/task/dialog/task_estimate.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/popup/dialog_controls.h"
@@ -19,24 +20,25 @@ namespace tavrio {
 
 DesktopDialogHost *TaskNodeEstimateDialog::createHost(QWidget *context, std::optional<qint64> estimate, Submit submit)
 {
-    const EstimateEntry start = EstimateEntry::of(estimate);
+    const TaskEstimate start = TaskEstimate::fromMs(estimate);
+    const TaskEstimateEdit edit{start, estimate};
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto *edit = new QLineEdit(QString::number(start.number), content);
-    edit->setObjectName(QStringLiteral("estimateField"));
-    edit->setPlaceholderText(kHint);
-    edit->setAccessibleName(kHint);
-    edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    edit->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
-    ui_kit::styleDialogField(edit);
-    row->addWidget(edit, 1);
+    auto *field = new QLineEdit(start.number, content);
+    field->setObjectName(QStringLiteral("estimateField"));
+    field->setPlaceholderText(kHint);
+    field->setAccessibleName(kHint);
+    field->setInputMethodHints(Qt::ImhDigitsOnly);
+    field->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
+    ui_kit::styleDialogField(field);
+    row->addWidget(field, 1);
     auto *units = new QComboBox(content);
     units->setObjectName(QStringLiteral("estimateUnit"));
     units->setAccessibleName(kUnitName);
-    units->addItems(EstimateEntry::unitLabels());
-    units->setCurrentIndex(int(start.unit));
+    units->addItems(TaskEstimate::units());
+    units->setCurrentText(start.unit);
     units->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
     row->addWidget(units);
 
@@ -50,24 +52,28 @@ DesktopDialogHost *TaskNodeEstimateDialog::createHost(QWidget *context, std::opt
     auto *frame = new DesktopDialogFrame(content, options);
     auto *host = new DesktopDialogHost(context, frame, true);
     QPointer<DesktopDialogHost> guard(host);
-    auto accept = [guard, edit, units, start, submit = std::move(submit)] {
+    auto accept = [guard, field, units, edit, submit = std::move(submit)] {
         if (!guard)
             return;
+        const TaskEstimate current{field->text().trimmed(), units->currentText()};
         bool ok = false;
-        const qint64 number = edit->text().trimmed().toLongLong(&ok);
-        const EstimateEntry entered{number, EstimateEntry::Unit(units->currentIndex())};
-        // An unchanged confirm leaves the stored value as it was, whole units or not.
-        if (ok && number > 0 && !(entered == start) && submit)
-            submit(entered.milliseconds());
+        const std::optional<qint64> value = edit.resolve(current, &ok);
+        if (!ok) {
+            Toast::show(guard, TaskEstimateEdit::kInvalid);
+            return;
+        }
+        // An unchanged confirm leaves the stored value as it was.
+        if (edit.edited(current) && value && submit)
+            submit(*value);
         guard->closeWith(true);
     };
     QObject::connect(confirm, &QPushButton::clicked, host, accept);
-    QObject::connect(edit, &QLineEdit::returnPressed, host, accept);
+    QObject::connect(field, &QLineEdit::returnPressed, host, accept);
     QObject::connect(cancel, &QPushButton::clicked, host, &DesktopDialogHost::dismiss);
     QObject::connect(frame, &DesktopDialogFrame::closeRequested, host, &DesktopDialogHost::dismiss);
-    QTimer::singleShot(0, edit, [edit] {
-        edit->setFocus();
-        edit->selectAll();
+    QTimer::singleShot(0, field, [field] {
+        field->setFocus();
+        field->selectAll();
     });
     return host;
 }

@@ -1,6 +1,6 @@
 #include "app/tests/view/desktop/task/detail/page/task_detail_fixture.h"
 
-#include "app/view/desktop/task/detail/info/estimate_entry.h"
+#include "app/view/desktop/task/dialog/task_estimate.h"
 #include "app/view/desktop/task/detail/info/task_info_controller.h"
 #include "app/view/desktop/task/detail/info/task_info_page.h"
 #include "app/view/desktop/task/detail/info/task_info_palette.h"
@@ -8,6 +8,7 @@
 #include "app/view/desktop/task/detail/info/task_node_info_controller.h"
 #include "app/view/desktop/task/detail/info/task_node_info_view.h"
 #include "app/view/desktop/task/detail/info/tint_chip.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_pressable.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/filter_chip.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 
@@ -53,26 +55,6 @@ TEST(TaskInfoPaletteTest, DifficultyAndQuadrantColoursAndTags)
               (QStringList{QStringLiteral("前端"), QStringLiteral("发布")}));
     EXPECT_TRUE(palette::tagChips(QString()).isEmpty());
     EXPECT_TRUE(palette::tagChips(std::nullopt).isEmpty());
-}
-
-TEST(EstimateEntryTest, TheLargestUnitThatDividesExactly)
-{
-    using U = EstimateEntry::Unit;
-    const struct
-    {
-        std::optional<qint64> ms;
-        EstimateEntry entry;
-    } cases[] = {
-        {std::nullopt, {0, U::minute}}, {0, {0, U::minute}},          {5'400'000, {90, U::minute}},
-        {7'200'000, {2, U::hour}},      {129'600'000, {36, U::hour}}, {172'800'000, {2, U::day}},
-        {90'000, {1, U::minute}},       {60'000, {1, U::minute}},
-    };
-    for (const auto &c : cases) {
-        const EstimateEntry got = EstimateEntry::of(c.ms);
-        EXPECT_EQ(got.number, c.entry.number) << c.ms.value_or(-1);
-        EXPECT_EQ(got.unit, c.entry.unit) << c.ms.value_or(-1);
-    }
-    EXPECT_EQ((EstimateEntry{2, U::day}).milliseconds(), 172'800'000);
 }
 
 using TaskInfoPanesTest = TaskDetailTest;
@@ -191,8 +173,8 @@ TEST_P(TaskInfoPanesTest, TheSliderStoresOnReleaseAndTheEstimateKeepsExactUnits)
         std::optional<qint64> stored;
     } cases[] = {
         {5'400'000, QStringLiteral("90"), QStringLiteral("分钟"), {}, -1, 5'400'000},
-        {90'000, QStringLiteral("1"), QStringLiteral("分钟"), {}, -1, 90'000},
-        {std::nullopt, QStringLiteral("0"), QStringLiteral("分钟"), QStringLiteral("0"), -1, std::nullopt},
+        {90'000, QStringLiteral("1.5"), QStringLiteral("分钟"), {}, -1, 90'000},
+        {std::nullopt, QString(), QStringLiteral("分钟"), QStringLiteral("0"), -1, 0},
         {7'200'000, QStringLiteral("2"), QStringLiteral("小时"), QStringLiteral("2"), 2, 172'800'000},
         {7'200'000, QStringLiteral("2"), QStringLiteral("小时"), QStringLiteral("两"), -1, 7'200'000},
     };
@@ -202,7 +184,7 @@ TEST_P(TaskInfoPanesTest, TheSliderStoresOnReleaseAndTheEstimateKeepsExactUnits)
         item.estimatedTime = c.start;
         base::test::wait(service().updateTaskNode(item));
         node(QStringLiteral("a1"))->taskNode->estimatedTime = c.start;
-        auto *host = view->showEstimatedEditDialog();
+        QPointer<DesktopDialogHost> host = view->showEstimatedEditDialog();
         ASSERT_TRUE(host) << label;
         ASSERT_TRUE(shownDialog()) << label;
         QLineEdit *field = TaskNodeEstimateDialog::field(host);
@@ -216,7 +198,14 @@ TEST_P(TaskInfoPanesTest, TheSliderStoresOnReleaseAndTheEstimateKeepsExactUnits)
         if (c.unitIndex >= 0)
             units->setCurrentIndex(c.unitIndex);
         QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return !host->isVisible(); }, 3000)) << label;
+        if (c.typed == QStringLiteral("两")) {
+            // Not a number: the dialog stays open and says so.
+            pump(50);
+            EXPECT_TRUE(host->isVisible()) << label;
+            EXPECT_EQ(Toast::lastMessage(), TaskEstimateEdit::kInvalid);
+            host->dismiss();
+        }
+        ASSERT_TRUE(waitUntil([&] { return !host || !host->isVisible(); }, 3000)) << label;
         pump(50);
         EXPECT_TRUE(waitUntil([&] { return storedItem(QStringLiteral("a1")).estimatedTime == c.stored; }, 3000))
             << label;

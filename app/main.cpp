@@ -1,6 +1,7 @@
 #include "app/route/app_router.h"
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/device_client_adapter.h"
+#include "app/widgets/ai/selectors/chat_selector_installer.h"
 #include "app/service/ai/tool_navigation.h"
 #include "app/service/log/log_util.h"
 #include "app/service/space/space_config_service_impl.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     tavrio::ChatFunctions::install();
     // The AI pages reach each space's agents through its device client.
     tavrio::DeviceClientAdapter::install();
+    tavrio::installChatSelectors();
     // The LAN host and the current space's device client come up once first run has
     // opened the store and the current space; a space switch brings up that space's client.
     tavrio::LanAutoStarter::instance().setClientSource(

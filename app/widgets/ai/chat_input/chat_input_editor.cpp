@@ -303,6 +303,14 @@ void ChatInputEditor::rebuild()
         if (_surface)
             _surface->layoutBlocks();
         _scope->setFixedHeight(editorAreaHeight());
+        // The caret may have been scrolled into view while the box was
+        // still sizing; content that fits shows from its top.
+        auto &scroll = _editor->viewport().scroll();
+        if (_editor->blockManager().height() + 2 * kPaddingY <= editorAreaHeight() && scroll.pixels != 0) {
+            scroll.jumpTo(0);
+            if (_surface)
+                _surface->update();
+        }
     }
     update();
 }

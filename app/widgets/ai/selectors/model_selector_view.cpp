@@ -110,8 +110,11 @@ ModelSelectorView::ModelSelectorView(ModelSelectorController *controller, QWidge
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     _spinner = new ToolCallSpinner(16, DesktopLayoutTokens::current().primaryColor(), this);
-    if (_controller)
+    if (_controller) {
         connect(_controller, &ModelSelectorController::updateView, this, [this] { refresh(); });
+        // The first view starts the controller; later ones find it running.
+        _controller->initialize();
+    }
     refresh();
 }
 

@@ -277,7 +277,9 @@ TEST_P(ComposerPicture, ComposerWithChips)
     ASSERT_TRUE(waitUntil([&] { return input->isReady(); }, 3000));
     input->surface()->setFocus();
     ASSERT_TRUE(waitUntil([&] { return input->surface()->hasFocus(); }, 3000));
+    QTest::qWait(30);
     typeInto(input->surface(), QStringLiteral("帮我检查同步模块的单元测试"));
+    QTest::qWait(300); // the caret eases to its place
     ASSERT_TRUE(saveGalleryPng(page, QStringLiteral("chat_composer_") + (dark ? "dark" : "light")));
     input->setSending(true);
     ASSERT_TRUE(saveGalleryPng(page, QStringLiteral("chat_composer_sending_") + (dark ? "dark" : "light")));

@@ -1,12 +1,16 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/selectors/model_config_rules.h"
 #include "app/widgets/ai/selectors/model_selector_controller.h"
 #include "app/widgets/ai/selectors/model_selector_peers.h"
 #include "app/widgets/ai/selectors/model_selector_view.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "app/theme/app_theme.h"
+#include "ui_kit/popup/popup_window.h"
 #include "ui_kit/popup/popup_window_widget.h"
+#include "ui_kit/utils/app_color.h"
 
 #include <QPainter>
 #include <QTest>
@@ -318,6 +322,14 @@ TEST_P(ModelSelectorPicture, OpenMenu)
     const bool dark = GetParam();
     ScopedKitTheme theme(dark);
     base::setConsoleSinkForTesting([](const QString &) {});
+    // The kit's menus sit on the desktop's raised surface, as the app installs them.
+    const auto &tokens = DesktopLayoutTokens::current();
+    ui_kit::AppThemeData kit = AppTheme::current().kitTheme();
+    kit.surface = tokens.neutralSurfaceRaisedColor();
+    kit.hint = tokens.neutralFaintColor();
+    kit.divider = tokens.neutralLineColor(0.12);
+    kit.bodyText = tokens.neutralTextColor();
+    ui_kit::appColor().build(kit);
     auto peers = std::make_unique<FakePeers>();
     auto gpt = spaceEntry(QStringLiteral("a"), AIProviderType::openai, QStringLiteral("gpt-4o"), QStringLiteral("k1"));
     gpt.name = QStringLiteral("工作 GPT");
@@ -335,7 +347,8 @@ TEST_P(ModelSelectorPicture, OpenMenu)
         {
             QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().neutralBackgroundColor());
         }
-    } page;
+    };
+    Page page;
     page.resize(360, 260);
     auto *view = new ModelSelectorView(&c, &page);
     view->move(16, 16);
@@ -343,6 +356,18 @@ TEST_P(ModelSelectorPicture, OpenMenu)
     view->showMenu();
     ASSERT_TRUE(view->menu());
     ASSERT_TRUE(saveGalleryPng(page, QStringLiteral("model_selector_open_") + (dark ? "dark" : "light")));
+    // The compact picker in the composer's bar.
+    ui_kit::hideDropMenu(view);
+    c.simplified = true;
+    Page bar;
+    bar.resize(560, 130);
+    auto *column = new QVBoxLayout(&bar);
+    column->setContentsMargins(16, 16, 16, 16);
+    auto *input = new ChatInputEditor(&bar);
+    input->setPickers(nullptr, new ModelSelectorView(&c));
+    column->addWidget(input);
+    ASSERT_TRUE(saveGalleryPng(bar, QStringLiteral("composer_model_picker_") + (dark ? "dark" : "light")));
+    ui_kit::appColor().build(ui_kit::AppThemeData{});
     base::setConsoleSinkForTesting({});
 }
 

@@ -1,6 +1,11 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/widgets/ai/selectors/project_selector_controller.h"
 #include "app/widgets/ai/selectors/project_selector_peers.h"
+#include "app/widgets/ai/selectors/project_selector_view.h"
+#include "app/tests/widgets/kit/kit_test_support.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
 #include "base/console.h"
 #include "base/error.h"
 
@@ -192,5 +197,43 @@ TEST_F(ProjectSelector, FailingSetProjectRestoresThePreviousBinding)
     EXPECT_FALSE(p->setCalls.last().has_value());
     EXPECT_EQ(told, QStringList{QStringLiteral("<none>")});
 }
+
+class ProjectSelectorPicture : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(ProjectSelectorPicture, BoundAndUnbound)
+{
+    const bool dark = GetParam();
+    ScopedKitTheme theme(dark);
+    base::setConsoleSinkForTesting([](const QString &) {});
+    auto peers = std::make_unique<FakeProjectPeers>();
+    peers->agentUuid = QStringLiteral("p1");
+    ProjectSelectorController bound(std::move(peers), QStringLiteral("e1"));
+    bound.simplified = false;
+    ProjectSelectorController none(std::make_unique<FakeProjectPeers>());
+    none.simplified = false;
+    struct Page : QWidget
+    {
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().neutralBackgroundColor());
+        }
+    } page;
+    auto *column = new QVBoxLayout(&page);
+    column->setContentsMargins(16, 16, 16, 16);
+    auto *boundView = new ProjectSelectorView(&bound);
+    auto *noneView = new ProjectSelectorView(&none);
+    column->addWidget(boundView, 0, Qt::AlignLeft);
+    column->addWidget(noneView, 0, Qt::AlignLeft);
+    page.resize(260, 110);
+    ASSERT_TRUE(waitUntil([&] { return !bound.isLoading() && !none.isLoading(); }, 2000));
+    EXPECT_EQ(boundView->shownText(), QStringLiteral("同步"));
+    EXPECT_EQ(noneView->shownText(), QStringLiteral("选择项目"));
+    ASSERT_TRUE(saveGalleryPng(page, QStringLiteral("project_selector_") + (dark ? "dark" : "light")));
+    base::setConsoleSinkForTesting({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ProjectSelectorPicture, ::testing::Bool());
 
 #include "project_selector_test.moc"

@@ -322,7 +322,8 @@ bool ChatInputEditor::handleUnhandledKey(QKeyEvent *event)
         event->accept();
         return true;
     }
-    const auto held = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    const auto held = event->modifiers()
+                      & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier);
     if (held != Qt::NoModifier)
         return false;
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
@@ -342,7 +343,8 @@ QCoro::Task<void> ChatInputEditor::handleSend()
         AILogger::warning(chat_input_texts::emptyWarning);
         co_return;
     }
-    AILogger::info(chat_input_texts::preparing, base::Json{{"contentLength", text.size()}, {"hasAttachment", _hasAttachment}});
+    AILogger::info(chat_input_texts::preparing,
+                   base::Json{{"contentLength", text.size()}, {"hasAttachment", _hasAttachment}});
     // The box empties at once so a second Enter finds nothing; the old
     // document is kept until the send settles, to give it back on failure.
     auto oldDoc = std::move(_doc);

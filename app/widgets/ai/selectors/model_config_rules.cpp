@@ -38,8 +38,8 @@ bool sameConfiguration(const AIConfigInfo &a, const AIProviderConfig &b)
 QString duplicateKey(const AIConfigInfo &entry)
 {
     const QString null = QStringLiteral("null");
-    return aiProviderTypeName(entry.type) + QLatin1Char('|') + entry.model.value_or(null) + QLatin1Char('|') +
-           entry.apiKey.value_or(null);
+    return aiProviderTypeName(entry.type) + QLatin1Char('|') + entry.model.value_or(null) + QLatin1Char('|')
+           + entry.apiKey.value_or(null);
 }
 
 AIConfigInfo remoteEntry(const QString &deviceId, const QString &key, const base::Json &map)

@@ -1,9 +1,9 @@
 #include "app/widgets/ai/selectors/model_selector_controller.h"
 
+#include "agent/src/agent/client/llm_provider.h"
 #include "app/service/ai/ai_logger.h"
 #include "app/widgets/ai/selectors/model_config_rules.h"
 #include "app/widgets/ai/selectors/model_selector_peers.h"
-#include "agent/src/agent/client/llm_provider.h"
 #include "base/error.h"
 
 #include <QPointer>
@@ -61,9 +61,9 @@ QCoro::Task<void> ModelSelectorController::loadAgentProxy()
     try {
         co_await _peers->loadAgent(_employeeId, _autoCreateSession);
     } catch (const std::exception &e) {
-        AILogger::warning(QStringLiteral("ModelSelector: 获取 AgentProxy 失败"),
-                          base::Json{{"employeeId", _employeeId.toStdString()},
-                                     {"error", base::errorMessage(e).toStdString()}});
+        AILogger::warning(
+            QStringLiteral("ModelSelector: 获取 AgentProxy 失败"),
+            base::Json{{"employeeId", _employeeId.toStdString()}, {"error", base::errorMessage(e).toStdString()}});
     }
     if (self)
         co_await loadConfigs();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/service/ai/ai_config_info.h"
 #include "agent/src/agent/adapter/provider_config.h"
 #include "agent/src/entity/lan_device_info.h"
+#include "app/service/ai/ai_config_info.h"
 #include "base/json_util.h"
 
 #include <qcoro/qcorotask.h>

@@ -48,8 +48,9 @@ protected:
         }
         p.setFont(materialIconFont(18));
         p.setPen(_selected ? tokens.primaryColor() : tokens.neutralFaintColor());
-        p.drawText(QRect(10, 0, 18, height()), Qt::AlignCenter,
-                   materialGlyph(_selected ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked")));
+        p.drawText(
+            QRect(10, 0, 18, height()), Qt::AlignCenter,
+            materialGlyph(_selected ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked")));
         const int x = 36;
         const int w = width() - x - 8;
         const QFont nameFont = tokens.font(13, _selected ? QFont::Medium : QFont::Normal);
@@ -60,8 +61,8 @@ protected:
         const QFont small = tokens.font(11);
         p.setFont(small);
         p.setPen(tokens.neutralMutedColor());
-        const QString second = selector_texts::providerLabel(_entry.type) + QStringLiteral(" - ") +
-                               _entry.model.value_or(selector_texts::noModel);
+        const QString second = selector_texts::providerLabel(_entry.type) + QStringLiteral(" - ")
+                               + _entry.model.value_or(selector_texts::noModel);
         p.drawText(QRect(x, height() / 2 + 1, w, height() / 2 - 3), Qt::AlignLeft | Qt::AlignTop,
                    QFontMetrics(small).elidedText(second, Qt::ElideRight, w));
     }

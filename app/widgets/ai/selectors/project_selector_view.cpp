@@ -81,7 +81,8 @@ void ProjectSelectorView::paintEvent(QPaintEvent *)
     }
     if (underMouse() || hasFocus())
         p.fillPath(path, tokens.neutralSurfaceHoverColor());
-    QColor iconColour = simplified ? tokens.neutralFaintColor() : (bound ? tokens.primaryColor() : tokens.neutralMutedColor());
+    QColor iconColour = simplified ? tokens.neutralFaintColor()
+                                   : (bound ? tokens.primaryColor() : tokens.neutralMutedColor());
     QColor textColour = simplified || bound ? tokens.neutralTextColor() : tokens.neutralMutedColor();
     p.setFont(materialIconFont(icon));
     p.setPen(iconColour);
@@ -97,7 +98,8 @@ void ProjectSelectorView::paintEvent(QPaintEvent *)
                QFontMetrics(font).elidedText(shownText(), Qt::ElideRight, w));
     p.setFont(materialIconFont(icon));
     p.setPen(iconColour);
-    p.drawText(QRect(width() - 8 - icon, 0, icon, height()), Qt::AlignCenter, materialGlyph(QStringLiteral("swap_horiz")));
+    p.drawText(QRect(width() - 8 - icon, 0, icon, height()), Qt::AlignCenter,
+               materialGlyph(QStringLiteral("swap_horiz")));
 }
 
 void ProjectSelectorView::mouseReleaseEvent(QMouseEvent *event)
@@ -108,8 +110,8 @@ void ProjectSelectorView::mouseReleaseEvent(QMouseEvent *event)
 
 void ProjectSelectorView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
-        onOpenPicker) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        && onOpenPicker) {
         onOpenPicker();
         return;
     }

@@ -35,7 +35,7 @@ public:
 
 // Awaits `call` against `timer`; the call that lost is not cancelled and its
 // late result is dropped. Throws TimeoutError when the timer wins.
-template<typename T>
+template <typename T>
 QCoro::Task<T> raceTimeout(QCoro::Task<T> call, QCoro::Task<void> timer)
 {
     struct State

@@ -61,10 +61,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return input->isReady(); }, 3000));
         focus();
     }
-    void TearDown() override
-    {
-        base::setConsoleSinkForTesting({});
-    }
+    void TearDown() override { base::setConsoleSinkForTesting({}); }
     void focus()
     {
         input->surface()->setFocus();
@@ -220,8 +217,12 @@ TEST_F(Composer, EditorHeightIsClampedToTheBounds)
 TEST(ComposerChip, LabelBadgeAndTooltip)
 {
     ScopedKitTheme theme(false);
-    ComposerActionChip withBadge({QStringLiteral("checklist"), QStringLiteral("待办"), QStringLiteral("0"),
-                                  QStringLiteral("待办任务"), {}, false});
+    ComposerActionChip withBadge({QStringLiteral("checklist"),
+                                  QStringLiteral("待办"),
+                                  QStringLiteral("0"),
+                                  QStringLiteral("待办任务"),
+                                  {},
+                                  false});
     ComposerActionChip plain({QStringLiteral("upload"), std::nullopt, std::nullopt, QString(), {}, false});
     EXPECT_EQ(withBadge.toolTip(), QStringLiteral("待办任务"));
     EXPECT_EQ(withBadge.accessibleName(), QStringLiteral("待办"));
@@ -230,8 +231,8 @@ TEST(ComposerChip, LabelBadgeAndTooltip)
     EXPECT_GE(plain.sizeHint().width(), 30);
     EXPECT_GE(plain.sizeHint().height(), 26);
     int taps = 0;
-    ComposerActionChip tap({QStringLiteral("folder"), QStringLiteral("文件"), {}, QStringLiteral("文件操作"),
-                            [&] { ++taps; }, false});
+    ComposerActionChip tap(
+        {QStringLiteral("folder"), QStringLiteral("文件"), {}, QStringLiteral("文件操作"), [&] { ++taps; }, false});
     tap.resize(tap.sizeHint());
     QTest::mouseClick(&tap, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
@@ -258,15 +259,23 @@ TEST_P(ComposerPicture, ComposerWithChips)
     column->setContentsMargins(16, 16, 16, 16);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(6);
-    chips->addWidget(new ComposerActionChip({QStringLiteral("upload"), std::nullopt, QStringLiteral("2"),
-                                             QStringLiteral("发送文件"), {}, true}));
-    // The todo, spec and file-operation chips come from the popups' triggers.
     chips->addWidget(new ComposerActionChip(
-        {QStringLiteral("checklist"), QStringLiteral("待办"), QStringLiteral("3"), QStringLiteral("待办任务"), {}, false}));
+        {QStringLiteral("upload"), std::nullopt, QStringLiteral("2"), QStringLiteral("发送文件"), {}, true}));
+    // The todo, spec and file-operation chips come from the popups' triggers.
+    chips->addWidget(new ComposerActionChip({QStringLiteral("checklist"),
+                                             QStringLiteral("待办"),
+                                             QStringLiteral("3"),
+                                             QStringLiteral("待办任务"),
+                                             {},
+                                             false}));
     chips->addWidget(new ComposerActionChip(
         {QStringLiteral("description"), QStringLiteral("规格"), std::nullopt, QStringLiteral("规格说明"), {}, false}));
-    chips->addWidget(new ComposerActionChip(
-        {QStringLiteral("folder"), QStringLiteral("文件"), QStringLiteral("+3 ~1"), QStringLiteral("文件操作"), {}, true}));
+    chips->addWidget(new ComposerActionChip({QStringLiteral("folder"),
+                                             QStringLiteral("文件"),
+                                             QStringLiteral("+3 ~1"),
+                                             QStringLiteral("文件操作"),
+                                             {},
+                                             true}));
     chips->addStretch(1);
     column->addLayout(chips);
     auto *input = new ChatInputEditor(&page);

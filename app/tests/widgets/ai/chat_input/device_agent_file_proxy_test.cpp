@@ -51,8 +51,8 @@ protected:
                 agent::DirectoryListingResult r;
                 if (!QFileInfo(path).isDir())
                     r.error = QStringLiteral("目录不存在");
-                for (const QFileInfo &info : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot,
-                                                                      QDir::DirsFirst | QDir::Name)) {
+                for (const QFileInfo &info :
+                     QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name)) {
                     agent::DirectoryItem item;
                     item.name = info.fileName();
                     item.path = info.filePath();

@@ -1,5 +1,6 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
+#include "app/theme/app_theme.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/selectors/model_config_rules.h"
 #include "app/widgets/ai/selectors/model_selector_controller.h"
@@ -7,7 +8,6 @@
 #include "app/widgets/ai/selectors/model_selector_view.h"
 #include "base/console.h"
 #include "base/error.h"
-#include "app/theme/app_theme.h"
 #include "ui_kit/popup/popup_window.h"
 #include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/utils/app_color.h"
@@ -58,7 +58,10 @@ public:
     int settingsOpened = 0;
 
     QCoro::Task<QList<AIConfigInfo>> getAllConfigs() override { co_return QList<AIConfigInfo>(space); }
-    QCoro::Task<std::optional<AIProviderConfig>> getCurrentConfig() override { co_return std::optional<AIProviderConfig>(current); }
+    QCoro::Task<std::optional<AIProviderConfig>> getCurrentConfig() override
+    {
+        co_return std::optional<AIProviderConfig>(current);
+    }
     QCoro::Task<void> selectConfig(QString uuid) override
     {
         selected << uuid;
@@ -67,7 +70,10 @@ public:
     void addConfigListener(std::function<void()> l) override { listener = std::move(l); }
     bool hasDeviceClient() const override { return true; }
     QString ownDeviceId() const override { return own; }
-    QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() override { co_return QList<agent::LanDeviceInfo>(devices); }
+    QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() override
+    {
+        co_return QList<agent::LanDeviceInfo>(devices);
+    }
     QCoro::Task<std::map<QString, base::Json>> getModelConfigsFromDevice(QString deviceId) override
     {
         if (deviceId == QStringLiteral("broken"))
@@ -141,10 +147,10 @@ protected:
         base::setConsoleSinkForTesting([](const QString &) {});
         auto owned = std::make_unique<FakePeers>();
         peers = owned.get();
-        peers->space = {spaceEntry(QStringLiteral("a"), AIProviderType::openai, QStringLiteral("gpt-4o"),
-                                   QStringLiteral("k1")),
-                        spaceEntry(QStringLiteral("b"), AIProviderType::deepseek, QStringLiteral("deepseek-chat"),
-                                   QStringLiteral("k2"), true)};
+        peers->space = {
+            spaceEntry(QStringLiteral("a"), AIProviderType::openai, QStringLiteral("gpt-4o"), QStringLiteral("k1")),
+            spaceEntry(QStringLiteral("b"), AIProviderType::deepseek, QStringLiteral("deepseek-chat"),
+                       QStringLiteral("k2"), true)};
         peers->devices = {device(QStringLiteral("me")), device(QStringLiteral("pc")), device(QStringLiteral("mac"))};
         _owned = std::move(owned);
     }
@@ -217,42 +223,43 @@ TEST_F(ModelSelector, SelectionRules)
         QString selected;
         int count;
     };
-    const Row rows[] = {
-        {"agent entry appended and chosen",
-         [](FakePeers &p) {
-             p.agentHeld = true;
-             p.agentConfig = agentProvider(agent::LLMProvider::anthropic, QStringLiteral("opus"), QStringLiteral("k9"));
-         },
-         QStringLiteral("<agent>"), 3},
-        {"agent entry matching a space entry",
-         [](FakePeers &p) {
-             p.agentHeld = true;
-             p.agentConfig = agentProvider(agent::LLMProvider::openai, QStringLiteral("gpt-4o"), QStringLiteral("k1"));
-         },
-         QStringLiteral("a"), 2},
-        {"agent with an empty key: the current configuration decides",
-         [](FakePeers &p) {
-             p.agentHeld = true;
-             p.agentConfig = agentProvider(agent::LLMProvider::openai, QStringLiteral("gpt-4o"), QString());
-             p.current = AIProviderConfig{AIProviderType::openai, QStringLiteral("k1"), {}, QStringLiteral("gpt-4o")};
-         },
-         QStringLiteral("a"), 2},
+    const Row rows[] =
+        {
+            {"agent entry appended and chosen",
+             [](FakePeers &p) {
+        p.agentHeld = true;
+        p.agentConfig = agentProvider(agent::LLMProvider::anthropic, QStringLiteral("opus"), QStringLiteral("k9"));
+             },
+             QStringLiteral("<agent>"), 3},
+            {"agent entry matching a space entry",
+             [](FakePeers &p) {
+        p.agentHeld = true;
+        p.agentConfig = agentProvider(agent::LLMProvider::openai, QStringLiteral("gpt-4o"), QStringLiteral("k1"));
+             },
+             QStringLiteral("a"), 2},
+              {"agent with an empty key: the current configuration decides",
+               [](FakePeers &p) {
+        p.agentHeld = true;
+        p.agentConfig = agentProvider(agent::LLMProvider::openai, QStringLiteral("gpt-4o"), QString());
+        p.current = AIProviderConfig{AIProviderType::openai, QStringLiteral("k1"), {}, QStringLiteral("gpt-4o")};
+               },
+               QStringLiteral("a"), 2},
         {"Agent not found is not retried from the cache",
          [](FakePeers &p) {
-             p.agentHeld = true;
-             p.agentAsyncError = QStringLiteral("Agent not found: e1");
-             p.agentCached = agentProvider(agent::LLMProvider::anthropic, QStringLiteral("opus"), QStringLiteral("k9"));
+        p.agentHeld = true;
+        p.agentAsyncError = QStringLiteral("Agent not found: e1");
+        p.agentCached = agentProvider(agent::LLMProvider::anthropic, QStringLiteral("opus"), QStringLiteral("k9"));
          },
          QStringLiteral("b"), 2},
         {"other failures fall back to the cache",
          [](FakePeers &p) {
-             p.agentHeld = true;
-             p.agentAsyncError = QStringLiteral("timeout");
-             p.agentCached = agentProvider(agent::LLMProvider::google, QStringLiteral("gemini"), QStringLiteral("k9"));
+        p.agentHeld = true;
+        p.agentAsyncError = QStringLiteral("timeout");
+        p.agentCached = agentProvider(agent::LLMProvider::google, QStringLiteral("gemini"), QStringLiteral("k9"));
          },
          QStringLiteral("<agent>"), 3},
         {"nothing anywhere", [](FakePeers &p) { p.space.clear(); }, QString(), 0},
-    };
+        };
     for (const auto &row : rows) {
         SetUp();
         row.setup(*peers);
@@ -261,8 +268,8 @@ TEST_F(ModelSelector, SelectionRules)
         ASSERT_EQ(c.configs().size(), row.count) << row.name;
         if (row.selected == QStringLiteral("<agent>")) {
             EXPECT_EQ(c.selectedUuid(), c.configs().last().uuid) << row.name;
-            EXPECT_EQ(c.configs().last().name, agent::llmProviderName(p->agentCached ? p->agentCached->provider
-                                                                                     : p->agentConfig->provider));
+            EXPECT_EQ(c.configs().last().name,
+                      agent::llmProviderName(p->agentCached ? p->agentCached->provider : p->agentConfig->provider));
         } else if (row.selected.isEmpty()) {
             EXPECT_FALSE(c.selectedUuid()) << row.name;
             EXPECT_FALSE(c.selectedConfig());
@@ -307,7 +314,8 @@ TEST_F(ModelSelector, NotConfiguredOpensSettingsAndReloads)
     ModelSelectorView view(&c);
     view.show();
     EXPECT_EQ(view.shownText(), QStringLiteral("未配置"));
-    peers->space = {spaceEntry(QStringLiteral("a"), AIProviderType::openai, QStringLiteral("gpt-4o"), QStringLiteral("k1"))};
+    peers->space = {
+        spaceEntry(QStringLiteral("a"), AIProviderType::openai, QStringLiteral("gpt-4o"), QStringLiteral("k1"))};
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(peers->settingsOpened, 1);
     ASSERT_TRUE(waitUntil([&] { return view.shownText() == QStringLiteral("a"); }, 2000));

@@ -1,13 +1,13 @@
 #include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/kit/kit_test_support.h"
 #include "app/widgets/ai/selectors/project_selector_controller.h"
 #include "app/widgets/ai/selectors/project_selector_peers.h"
 #include "app/widgets/ai/selectors/project_selector_view.h"
-#include "app/tests/widgets/kit/kit_test_support.h"
 
-#include <QPainter>
-#include <QVBoxLayout>
 #include "base/console.h"
 #include "base/error.h"
+#include <QPainter>
+#include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
 
@@ -47,8 +47,9 @@ agent::ProjectEntity project(const QString &uuid, const QString &title, const QS
 class FakeProjectPeers final : public ProjectSelectorPeers
 {
 public:
-    QList<agent::ProjectEntity> projects{project(QStringLiteral("p1"), QStringLiteral("同步"), QStringLiteral("/w/sync")),
-                                         project(QStringLiteral("p2"), QStringLiteral("编辑器"))};
+    QList<agent::ProjectEntity> projects{
+        project(QStringLiteral("p1"), QStringLiteral("同步"), QStringLiteral("/w/sync")),
+        project(QStringLiteral("p2"), QStringLiteral("编辑器"))};
     std::optional<agent::AiEmployeeEntity> employee;
     bool agentFails = false;
     bool agentHeld = false;
@@ -113,9 +114,8 @@ protected:
     void start(const QString &employee = QStringLiteral("e1"))
     {
         controller = std::make_unique<ProjectSelectorController>(std::move(owned), employee);
-        controller->setOnChanged([this](const std::optional<agent::ProjectEntity> &p) {
-            told << (p ? p->uuid : QStringLiteral("<none>"));
-        });
+        controller->setOnChanged(
+            [this](const std::optional<agent::ProjectEntity> &p) { told << (p ? p->uuid : QStringLiteral("<none>")); });
         controller->initialize();
     }
 
@@ -141,12 +141,30 @@ TEST_F(ProjectSelector, RestoreAndNotifyRules)
         QString p1Path;
     } rows[] = {
         {"no employee: nothing bound", QString(), std::nullopt, false, false, std::nullopt, {}, QString()},
-        {"the agent's project, told once", QStringLiteral("e1"), QStringLiteral("p2"), false, false,
-         QStringLiteral("p2"), {QStringLiteral("p2")}, QStringLiteral("/w/from-employee")},
-        {"agent uuid times out: the employee's project", QStringLiteral("e1"), QStringLiteral("p2"), false, true,
-         QStringLiteral("p1"), {QStringLiteral("p1")}, QStringLiteral("/w/from-employee")},
-        {"no agent: local load", QStringLiteral("e1"), QStringLiteral("p2"), true, false, QStringLiteral("p1"),
-         {QStringLiteral("p1")}, QStringLiteral("/w/from-employee")},
+        {"the agent's project, told once",
+         QStringLiteral("e1"),
+         QStringLiteral("p2"),
+         false,
+         false,
+         QStringLiteral("p2"),
+         {QStringLiteral("p2")},
+         QStringLiteral("/w/from-employee")},
+        {"agent uuid times out: the employee's project",
+         QStringLiteral("e1"),
+         QStringLiteral("p2"),
+         false,
+         true,
+         QStringLiteral("p1"),
+         {QStringLiteral("p1")},
+         QStringLiteral("/w/from-employee")},
+        {"no agent: local load",
+         QStringLiteral("e1"),
+         QStringLiteral("p2"),
+         true,
+         false,
+         QStringLiteral("p1"),
+         {QStringLiteral("p1")},
+         QStringLiteral("/w/from-employee")},
     };
     for (const auto &row : rows) {
         SetUp();

@@ -14,6 +14,7 @@
 #include "app/view/desktop/doc/doc_workspace_pages.h"
 #include "app/view/desktop/settings/settings_view.h"
 #include "app/widgets/ai/editor_markdown_converter.h"
+#include "app/widgets/ai/selectors/chat_selector_installer.h"
 #include "app/widgets/app/app_locales.h"
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/app/compositor_probe.h"
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     tavrio::ChatFunctions::install();
     // The AI pages reach each space's agents through its device client.
     tavrio::DeviceClientAdapter::install();
+    tavrio::installChatSelectors();
     // The LAN host and the current space's device client come up once first run has
     // opened the store and the current space; a space switch brings up that space's client.
     tavrio::LanAutoStarter::instance().setClientSource(

@@ -1,0 +1,75 @@
+#include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/kit/kit_test_support.h"
+#include "app/widgets/ai/selectors/work_path_dialog.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavrio;
+using namespace tavrio::test;
+
+TEST(WorkPathDialog, DebouncedCheckOnATemporaryTree)
+{
+    ScopedKitTheme theme(false);
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir(root.path()).mkpath(QStringLiteral("项目/src"));
+    QStringList checked;
+    // The agent's device answers from the same tree.
+    WorkPathDialog dialog(
+        QStringLiteral("同步"), QString(),
+        [&](QString path) -> QCoro::Task<bool> {
+            checked << path;
+            co_return QFileInfo(path).isDir();
+        },
+        true);
+    dialog.show();
+    EXPECT_EQ(dialog.browseButton()->text(), QStringLiteral("浏览远程文件..."));
+    EXPECT_FALSE(dialog.pathExists());
+
+    QElapsedTimer clock;
+    clock.start();
+    const QString good = root.filePath(QStringLiteral("项目/src"));
+    dialog.field()->setText(root.filePath(QStringLiteral("项")));
+    dialog.field()->setText(root.filePath(QStringLiteral("项目")));
+    dialog.field()->setText(good);
+    ASSERT_TRUE(waitUntil([&] { return dialog.pathExists().has_value(); }, 3000));
+    EXPECT_GE(clock.elapsed(), WorkPathDialog::kCheckDelayMs - 20);
+    EXPECT_EQ(checked, QStringList{good}) << "one check after typing paused";
+    EXPECT_TRUE(*dialog.pathExists());
+    EXPECT_FALSE(dialog.errorLabel()->isVisible());
+
+    dialog.field()->setText(root.filePath(QStringLiteral("没有")));
+    ASSERT_TRUE(waitUntil([&] { return checked.size() == 2 && !dialog.isChecking(); }, 3000));
+    EXPECT_FALSE(*dialog.pathExists());
+    EXPECT_TRUE(dialog.errorLabel()->isVisible());
+    EXPECT_EQ(dialog.errorLabel()->text(), QStringLiteral("路径不存在"));
+    ASSERT_TRUE(saveGalleryPng(dialog, QStringLiteral("work_path_prompt_light")));
+
+    dialog.field()->clear();
+    EXPECT_FALSE(dialog.pathExists()) << "an empty field has no result";
+    QTest::keyClick(dialog.field(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.result()) << "Enter with an empty field does nothing";
+    dialog.field()->setText(QStringLiteral("  ") + good + QStringLiteral(" "));
+    QTest::keyClick(dialog.field(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), good);
+}
+
+TEST(WorkPathDialog, PictureDarkWithAKnownPath)
+{
+    ScopedKitTheme theme(true);
+    WorkPathDialog dialog(
+        QStringLiteral("编辑器"), QDir::tempPath(), [](QString) -> QCoro::Task<bool> { co_return true; }, false);
+    dialog.show();
+    EXPECT_EQ(dialog.browseButton()->text(), QStringLiteral("浏览..."));
+    ASSERT_TRUE(waitUntil([&] { return dialog.pathExists().has_value(); }, 3000));
+    ASSERT_TRUE(saveGalleryPng(dialog, QStringLiteral("work_path_prompt_dark")));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+#include <QVariantAnimation>
+
+#include <functional>
+#include <optional>
+
+namespace tavrio {
+
+// The composer toolbar's chip: an icon, an optional label and count badge.
+// Stateless: its owner builds a new one when the count changes.
+class ComposerActionChip final : public QAbstractButton
+{
+public:
+    struct Fields
+    {
+        QString icon; // Material icon name
+        std::optional<QString> label;
+        std::optional<QString> badge;
+        QString tooltip;
+        std::function<void()> onTap;
+        bool badgeHighlighted = false;
+    };
+
+    explicit ComposerActionChip(Fields fields, QWidget *parent = nullptr);
+
+    const Fields &fields() const { return _fields; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool hasLabel() const { return _fields.label && !_fields.label->isEmpty(); }
+    bool hasBadge() const { return _fields.badge && !_fields.badge->isEmpty(); }
+    int badgeWidth() const;
+
+    Fields _fields;
+    QVariantAnimation _hover;
+};
+
+} // namespace tavrio

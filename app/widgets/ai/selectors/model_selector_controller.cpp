@@ -1,0 +1,228 @@
+#include "app/widgets/ai/selectors/model_selector_controller.h"
+
+#include "agent/src/agent/client/llm_provider.h"
+#include "app/service/ai/ai_logger.h"
+#include "app/widgets/ai/selectors/model_config_rules.h"
+#include "app/widgets/ai/selectors/model_selector_peers.h"
+#include "base/error.h"
+
+#include <QPointer>
+#include <QUuid>
+
+namespace tavrio {
+
+namespace {
+
+base::Json errorExtra(const std::exception &e)
+{
+    return base::Json{{"error", base::errorMessage(e).toStdString()}};
+}
+
+} // namespace
+
+ModelSelectorController::ModelSelectorController(std::unique_ptr<ModelSelectorPeers> peers, QString employeeId,
+                                                 bool autoCreateSession, bool simplifiedStyle)
+    : simplified(simplifiedStyle), _peers(std::move(peers)), _employeeId(std::move(employeeId)),
+      _autoCreateSession(autoCreateSession)
+{
+    QPointer<ModelSelectorController> self(this);
+    _peers->addConfigListener([self] {
+        if (self && !self->_isLoading)
+            self->loadConfigs();
+    });
+}
+
+ModelSelectorController::~ModelSelectorController() = default;
+
+std::optional<AIConfigInfo> ModelSelectorController::selectedConfig() const
+{
+    if (_configs.isEmpty())
+        return std::nullopt;
+    for (const auto &entry : _configs)
+        if (_selectedUuid && entry.uuid == *_selectedUuid)
+            return entry;
+    return _configs.first();
+}
+
+QCoro::Task<void> ModelSelectorController::initialize()
+{
+    if (_ready)
+        co_return;
+    _ready = true;
+    if (!_employeeId.isEmpty() && _peers->hasDeviceClient())
+        co_await loadAgentProxy();
+    else
+        co_await loadConfigs();
+}
+
+QCoro::Task<void> ModelSelectorController::loadAgentProxy()
+{
+    QPointer<ModelSelectorController> self(this);
+    try {
+        co_await _peers->loadAgent(_employeeId, _autoCreateSession);
+    } catch (const std::exception &e) {
+        AILogger::warning(
+            QStringLiteral("ModelSelector: 获取 AgentProxy 失败"),
+            base::Json{{"employeeId", _employeeId.toStdString()}, {"error", base::errorMessage(e).toStdString()}});
+    }
+    if (self)
+        co_await loadConfigs();
+}
+
+QCoro::Task<void> ModelSelectorController::loadConfigs()
+{
+    QPointer<ModelSelectorController> self(this);
+    _isLoading = true;
+    Q_EMIT updateView();
+    try {
+        QList<AIConfigInfo> list = co_await _peers->getAllConfigs();
+        if (!self)
+            co_return;
+        if (list.isEmpty()) {
+            _isLoading = false;
+            Q_EMIT updateView();
+        }
+        std::optional<AIConfigInfo> agentEntry;
+        if (_peers->hasAgent())
+            agentEntry = co_await agentModelConfig();
+        if (!self)
+            co_return;
+        std::optional<AIProviderConfig> current;
+        if (!agentEntry) {
+            current = co_await _peers->getCurrentConfig();
+            if (!self)
+                co_return;
+        }
+        _configs = list;
+        co_await mergeRemoteDeviceConfigs();
+        if (!self)
+            co_return;
+        _selectedUuid = model_config_rules::chooseSelected(_configs, agentEntry, current);
+        _isLoading = false;
+        Q_EMIT updateView();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        AILogger::warning(QStringLiteral("ModelSelector: 加载配置失败"), errorExtra(e));
+        _isLoading = false;
+        Q_EMIT updateView();
+    }
+}
+
+QCoro::Task<std::optional<AIConfigInfo>> ModelSelectorController::agentModelConfig()
+{
+    try {
+        std::optional<agent::ProviderConfig> config;
+        std::optional<QString> asyncError;
+        try {
+            config = co_await _peers->agentProviderConfigAsync();
+        } catch (const std::exception &e) {
+            asyncError = base::errorMessage(e);
+        }
+        if (asyncError) {
+            AILogger::warning(QStringLiteral("ModelSelector: 异步读取 Proxy 配置失败，回退到同步读取"),
+                              base::Json{{"error", asyncError->toStdString()}});
+            if (asyncError->contains(QStringLiteral("Agent not found")))
+                co_return std::nullopt;
+            config = _peers->agentProviderConfigCached();
+        }
+        if (!config || !config->apiKey || config->apiKey->isEmpty())
+            co_return std::nullopt;
+        AIConfigInfo entry;
+        entry.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString providerName = agent::llmProviderName(config->provider);
+        entry.name = providerName;
+        entry.type = aiProviderTypeFromAgentName(providerName);
+        entry.apiKey = config->apiKey;
+        entry.baseUrl = config->baseUrl;
+        entry.model = config->model;
+        co_return entry;
+    } catch (const std::exception &e) {
+        AILogger::warning(QStringLiteral("ModelSelector: 从 Agent 查询配置失败"), errorExtra(e));
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<void> ModelSelectorController::mergeRemoteDeviceConfigs()
+{
+    if (!_peers->hasDeviceClient())
+        co_return;
+    QPointer<ModelSelectorController> self(this);
+    QList<agent::LanDeviceInfo> devices;
+    try {
+        devices = co_await _peers->getOnlineDevices();
+    } catch (const std::exception &e) {
+        AILogger::warning(QStringLiteral("ModelSelector: 拉取远端设备配置失败"), errorExtra(e));
+        co_return;
+    }
+    if (!self || devices.isEmpty())
+        co_return;
+    const QString own = _peers->ownDeviceId();
+    std::vector<model_config_rules::DeviceConfigs> read;
+    for (const auto &device : devices) {
+        if (device.id == own)
+            continue;
+        try {
+            auto configs = co_await _peers->getModelConfigsFromDevice(device.id);
+            if (!self)
+                co_return;
+            if (!configs.empty())
+                read.push_back({device.id, std::move(configs)});
+        } catch (const std::exception &) {
+            // A device that cannot answer adds nothing.
+        }
+    }
+    if (read.empty())
+        co_return;
+    _configs = model_config_rules::mergeRemote(_configs, read, own);
+    AILogger::debug(QStringLiteral("ModelSelector: 合并远端设备配置"));
+}
+
+QCoro::Task<void> ModelSelectorController::onConfigSelected(AIConfigInfo config)
+{
+    QPointer<ModelSelectorController> self(this);
+    _selectedUuid = config.uuid;
+    Q_EMIT updateView();
+    try {
+        co_await _peers->selectConfig(config.uuid);
+    } catch (const std::exception &e) {
+        AILogger::warning(QStringLiteral("ModelSelector: 选择空间配置失败"), errorExtra(e));
+    }
+    if (!self)
+        co_return;
+    if (_peers->hasAgent()) {
+        try {
+            co_await _peers->setAgentProvider(
+                agent::ProviderConfig::fromMap(model_config_rules::agentProviderMap(config)));
+        } catch (const std::exception &e) {
+            AILogger::warning(QStringLiteral("ModelSelector: 设置 Agent 模型配置失败"), errorExtra(e));
+        }
+        if (!self)
+            co_return;
+    }
+    if (_onConfigChanged)
+        _onConfigChanged(config.toProviderConfig());
+    loadConfigs();
+}
+
+QCoro::Task<void> ModelSelectorController::openSettings(QWidget *context)
+{
+    QPointer<ModelSelectorController> self(this);
+    co_await _peers->openSettings(context);
+    if (self)
+        loadConfigs();
+}
+
+QCoro::Task<void> ModelSelectorController::refresh()
+{
+    co_await loadConfigs();
+}
+
+QCoro::Task<void> ModelSelectorController::refreshAgentProxy()
+{
+    if (_employeeId.isEmpty())
+        co_return;
+    co_await loadAgentProxy();
+}
+
+} // namespace tavrio

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/service/ai/ai_config_info.h"
+#include "app/service/employee_chat/chat_selectors.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace tavrio {
+
+class ModelSelectorPeers;
+
+// Which model configuration a chat runs with: the space's entries, those
+// other devices publish and the agent's own, one of them selected.
+class ModelSelectorController final : public QObject, public ChatModelSelector
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ModelSelectorController)
+
+public:
+    ModelSelectorController(std::unique_ptr<ModelSelectorPeers> peers, QString employeeId = {},
+                            bool autoCreateSession = true, bool simplified = false);
+    ~ModelSelectorController() override;
+
+    bool simplified = false;
+    const QString &employeeId() const { return _employeeId; }
+    bool autoCreateSession() const { return _autoCreateSession; }
+    const QList<AIConfigInfo> &configs() const { return _configs; }
+    const std::optional<QString> &selectedUuid() const { return _selectedUuid; }
+    bool isLoading() const { return _isLoading; }
+    std::optional<AIConfigInfo> selectedConfig() const;
+
+    // The one-time start: the agent first when there is an employee.
+    QCoro::Task<void> initialize();
+    QCoro::Task<void> loadConfigs();
+    QCoro::Task<void> onConfigSelected(AIConfigInfo config);
+    // Over the view that asked; reloads once the window closes.
+    QCoro::Task<void> openSettings(QWidget *context);
+
+    // ChatModelSelector
+    QCoro::Task<void> refresh() override;
+    QCoro::Task<void> refreshAgentProxy() override;
+    void setOnChanged(Changed callback) override { _onConfigChanged = std::move(callback); }
+
+Q_SIGNALS:
+    void updateView();
+
+private:
+    QCoro::Task<void> loadAgentProxy();
+    QCoro::Task<std::optional<AIConfigInfo>> agentModelConfig();
+    QCoro::Task<void> mergeRemoteDeviceConfigs();
+
+    std::unique_ptr<ModelSelectorPeers> _peers;
+    QString _employeeId;
+    bool _autoCreateSession = true;
+    bool _ready = false;
+    QList<AIConfigInfo> _configs;
+    std::optional<QString> _selectedUuid;
+    bool _isLoading = true;
+    Changed _onConfigChanged;
+};
+
+} // namespace tavrio

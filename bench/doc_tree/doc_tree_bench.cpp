@@ -16,6 +16,7 @@
 #include "app/view/desktop/doc/duvu_zir_tree_host.h"
 #include "app/view/desktop/doc/duvu_zir_tree_view.h"
 #include "base/json_util.h"
+#include "bench/support/bench_await.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
 #include <QApplication>
@@ -34,28 +35,7 @@ using namespace tavrio;
 
 namespace {
 
-template <typename T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<void> {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            result.emplace(0);
-        } else {
-            result.emplace(co_await std::move(task));
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
+using bench::await;
 
 class BenchHost final : public DuvuZirTreeHost
 {

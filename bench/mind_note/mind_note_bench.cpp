@@ -11,6 +11,7 @@
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_view.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
+#include "bench/support/bench_await.h"
 #include "mindmap/widgets/mind_map_widget.h"
 
 #include <QApplication>
@@ -27,28 +28,7 @@
 
 namespace {
 
-template <typename T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<void> {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            result.emplace(0);
-        } else {
-            result.emplace(co_await std::move(task));
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
+using bench::await;
 
 // A root, 50 branches of 10 children, each child with 9 leaves: 5,001 nodes.
 QString mapOf5000()

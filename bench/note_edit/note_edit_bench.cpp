@@ -10,6 +10,7 @@
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "bench/support/bench_await.h"
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/commons/service/copy_service.h"
 #include "editor/crdt/doc_utils.h"
@@ -29,32 +30,12 @@
 
 namespace {
 
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<void> {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            result.emplace(0);
-        } else {
-            result.emplace(co_await std::move(task));
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
+using bench::await;
 
 QString noteOf(int characters)
 {
-    const QString sentence = QStringLiteral("这是一段用于性能测试的正文，其中混有 English words 与数字 12345，模拟真实笔记。");
+    const QString sentence = QStringLiteral(
+        "这是一段用于性能测试的正文，其中混有 English words 与数字 12345，模拟真实笔记。");
     QStringList blocks;
     int total = 0;
     for (int i = 0; total < characters; ++i) {
@@ -133,7 +114,8 @@ int main(int argc, char **argv)
         surface.setController(&bare);
         bare.onLayoutBuild(QSizeF(1000, 800));
         bare.flushFrame();
-        const int bareBlock = middle ? int(bare.blockManager().blocks.size() / 2) : int(bare.blockManager().blocks.size()) - 1;
+        const int bareBlock = middle ? int(bare.blockManager().blocks.size() / 2)
+                                     : int(bare.blockManager().blocks.size()) - 1;
         const auto baseline = typeInto(bare, bareBlock, kKeys);
         surface.setController(nullptr);
 
@@ -146,7 +128,8 @@ int main(int argc, char **argv)
         auto &editor = *controller.editController();
         editor.onLayoutBuild(QSizeF(1000, 800));
         editor.flushFrame();
-        const int block = middle ? int(editor.blockManager().blocks.size() / 2) : int(editor.blockManager().blocks.size()) - 1;
+        const int block = middle ? int(editor.blockManager().blocks.size() / 2)
+                                 : int(editor.blockManager().blocks.size()) - 1;
         const auto full = typeInto(editor, block, kKeys);
         std::vector<double> added(full.size());
         const char *where = middle ? "middle" : "end";
@@ -154,7 +137,8 @@ int main(int argc, char **argv)
                     percentile(baseline, 0.99), percentile(baseline, 1.0));
         std::printf("%-8s %-26s %8.3f %8.3f %8.3f\n", where, "rich content controller", percentile(full, 0.5),
                     percentile(full, 0.99), percentile(full, 1.0));
-        std::printf("%-8s %-26s %8.3f %8.3f\n", where, "added (p-to-p)", percentile(full, 0.5) - percentile(baseline, 0.5),
+        std::printf("%-8s %-26s %8.3f %8.3f\n", where, "added (p-to-p)",
+                    percentile(full, 0.5) - percentile(baseline, 0.5),
                     percentile(full, 0.99) - percentile(baseline, 0.99));
         // The deferred step itself, as it runs once typing pauses.
         std::vector<double> steps;

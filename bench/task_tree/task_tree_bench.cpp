@@ -12,6 +12,7 @@
 #include "app/utils/space_util.h"
 #include "app/view/desktop/task/tree/task_node_list_controller.h"
 #include "app/view/desktop/task/tree/task_node_list_page.h"
+#include "bench/support/bench_await.h"
 #include "local_store/src/services/local_zolt_task_service.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
@@ -31,28 +32,7 @@ using namespace tavrio;
 
 namespace {
 
-template <typename T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<void> {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            result.emplace(0);
-        } else {
-            result.emplace(co_await std::move(task));
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
+using bench::await;
 
 constexpr int kItems = 2000;
 const QString kTask = QStringLiteral("7a5c0000-0000-4000-8000-000000000001");

@@ -1,15 +1,27 @@
 #include "app/view/desktop/task/detail/info/task_edit_door.h"
 
-#include "app/widgets/app/toast.h"
+#include "app/service/content/content_support.h"
+#include "app/view/desktop/task/dialog/zolt_task_edit_view.h"
+
+#include <QPointer>
+#include <QWidget>
 
 namespace tavrio {
 
-void openTaskEditDialog(QWidget *context, std::shared_ptr<cloud_client::ZoltTask>, std::function<void()> onClosed)
+void openTaskEditDialog(QWidget *context, std::shared_ptr<cloud_client::ZoltTask> task, std::function<void()> onClosed)
 {
-    // The task dialogs are not part of the app yet: say so and redraw as after a close.
-    Toast::show(context, QStringLiteral("编辑任务尚未开放"));
-    if (onClosed)
-        onClosed();
+    if (!task) {
+        if (onClosed)
+            onClosed();
+        return;
+    }
+    content::startDetached(
+        [](QPointer<QWidget> context, cloud_client::ZoltTask task, std::function<void()> onClosed) -> QCoro::Task<void> {
+            co_await ZoltTaskEditView::show(context, std::move(task));
+            if (onClosed)
+                onClosed();
+        }(context, *task, std::move(onClosed)),
+        QStringLiteral("[TaskInfoPage] edit"));
 }
 
 } // namespace tavrio

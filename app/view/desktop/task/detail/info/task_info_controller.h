@@ -32,6 +32,12 @@ public:
     QCoro::Task<void> toggleCompleted();
     // Told after this pane changed the task's completion.
     void setOnChanged(std::function<void()> onChanged) { _onChanged = std::move(onChanged); }
+    // After the task was edited elsewhere (the edit dialog): the page reloads it.
+    void notifyChanged()
+    {
+        if (_onChanged)
+            _onChanged();
+    }
 
     QString description() const;
     QString createSimpleDate() const;

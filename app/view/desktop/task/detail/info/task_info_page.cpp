@@ -226,7 +226,7 @@ std::vector<ui_kit::DropMenu> TaskInfoPage::menuEntries()
             return;
         openTaskEditDialog(self, self->controller()->task, [self] {
             if (self)
-                self->controller()->updateView();
+                self->controller()->notifyChanged();
         });
     };
     menus.push_back(edit);

@@ -5,6 +5,7 @@
 #include "app/theme/theme_notifier.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/view/desktop/note/desktop_note_colors.h"
+#include "app/view/desktop/note/mind_map_card.h"
 #include "app/view/desktop/note/note_card_controller.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
@@ -40,92 +41,6 @@ void colour(QWidget *w, const QColor &c)
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
     w->setPalette(p);
-}
-
-// The first level of a mind map as the card's small preview: the root, then
-// its children as a column of chips.
-class MindPreview final : public QWidget
-{
-public:
-    MindPreview(QString root, QStringList children, QWidget *parent)
-        : QWidget(parent), _root(std::move(root)), _children(std::move(children))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        const int rows = std::max(1, int(std::min<qsizetype>(_children.size(), 4)));
-        setFixedHeight(std::clamp(rows * 24 + 24, 96, 150));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const auto &t = DesktopLayoutTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.neutralSurfaceColor());
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-        const QFont font = t.font(11, QFont::DemiBold);
-        p.setFont(font);
-        const QFontMetrics fm(font);
-        const int rootWidth = std::min(fm.horizontalAdvance(_root) + 16, width() / 2 - 12);
-        const QRect root(12, height() / 2 - 12, rootWidth, 24);
-        p.setBrush(t.primaryColor());
-        p.drawRoundedRect(root, 6, 6);
-        p.setPen(t.onPrimaryColor());
-        p.drawText(root, Qt::AlignCenter, fm.elidedText(_root, Qt::ElideRight, root.width() - 8));
-        const int shown = int(std::min<qsizetype>(_children.size(), 4));
-        const int left = root.right() + 28;
-        for (int i = 0; i < shown; ++i) {
-            const int y = height() / 2 - shown * 12 + i * 24 + 2;
-            const QRect chip(left, y, width() - left - 12, 20);
-            p.setPen(QPen(t.neutralLineColor(0.2), 1));
-            p.drawLine(QPoint(root.right(), root.center().y()), QPoint(chip.left(), chip.center().y()));
-            p.setBrush(t.neutralSurfaceRaisedColor());
-            p.drawRoundedRect(chip, 5, 5);
-            p.setPen(t.textColor());
-            p.drawText(chip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       fm.elidedText(_children[i], Qt::ElideRight, chip.width() - 12));
-        }
-    }
-
-private:
-    QString _root;
-    QStringList _children;
-};
-
-// The root title and first-level titles of a stored map; the fallback title
-// alone when the content cannot be read.
-std::pair<QString, QStringList> mindOutline(const QString &content, const QString &fallback)
-{
-    QStringList children;
-    try {
-        const base::Json json = base::parseJson(content);
-        if (json.is_object() && json.contains("nodes") && json["nodes"].is_array()) {
-            const auto &nodes = json["nodes"];
-            QString primary = json.contains("primaryRootId") && json["primaryRootId"].is_string()
-                                  ? QString::fromStdString(json["primaryRootId"].get<std::string>())
-                                  : QString();
-            for (const auto &node : nodes) {
-                if (!node.is_object())
-                    continue;
-                const QString uuid = node.contains("uuid") && node["uuid"].is_string()
-                                         ? QString::fromStdString(node["uuid"].get<std::string>()) : QString();
-                if (!primary.isEmpty() && uuid != primary)
-                    continue;
-                const QString text = node.contains("content") && node["content"].is_string()
-                                         ? QString::fromStdString(node["content"].get<std::string>()) : fallback;
-                if (node.contains("children") && node["children"].is_array()) {
-                    for (const auto &child : node["children"]) {
-                        if (child.is_object() && child.contains("content") && child["content"].is_string())
-                            children << QString::fromStdString(child["content"].get<std::string>());
-                    }
-                }
-                return {text.isEmpty() ? fallback : text, children};
-            }
-        }
-    } catch (const std::exception &) {
-    }
-    return {fallback, children};
 }
 
 } // namespace
@@ -190,9 +105,8 @@ void NoteCard::rebuild()
     _preview = nullptr;
     _previewLabel = nullptr;
     if (_controller->isMindMap()) {
-        const auto [root, children] = mindOutline(_controller->mindMapPreviewContent(),
-                                                   title.isEmpty() ? _controller->noteTypeLabel() : title);
-        _preview = new MindPreview(root, children, this);
+        _preview = new MindMapCard(_controller->mindMapPreviewContent(),
+                                   title.isEmpty() ? _controller->noteTypeLabel() : title, std::nullopt, this);
     } else if (!isSearchMode()) {
         const QString preview = note ? note->previewContent.value_or(QString()).trimmed() : QString();
         if (!preview.isEmpty()) {

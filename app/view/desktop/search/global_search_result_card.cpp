@@ -197,6 +197,8 @@ QWidget *GlobalSearchResultCard::buildFooter(const std::optional<QString> &tagFi
         }
         chips->addStretch(1);
         scroll->setWidget(strip);
+        // The scroll area paints its widget's background unless told otherwise.
+        strip->setAutoFillBackground(false);
         scroll->setFixedHeight(strip->sizeHint().height());
         layout->addWidget(scroll, 1);
     } else {

@@ -252,8 +252,11 @@ void GlobalSearchView::updateFilterRow()
         return;
     _filterKey = key;
     while (QLayoutItem *item = _filterLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Gone from sight now; deleted once the click that got here returns.
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     _tabs.clear();
@@ -277,12 +280,15 @@ void GlobalSearchView::updateFilterRow()
         _tabs << tab;
     }
     tabsScroll->setWidget(tabs);
+    // The scroll area paints its widget's background unless told otherwise.
+    tabs->setAutoFillBackground(false);
     tabsScroll->setMinimumWidth(80);
     tabsScroll->setMaximumWidth(tabs->sizeHint().width());
     tabsScroll->setFixedHeight(30);
     _filterLayout->addWidget(tabsScroll, 1);
 
     if (c->selectedType == GlobalSearchController::kTaskType) {
+        _filterLayout->addSpacing(8);
         const std::pair<QString, QString> modes[] = {
             {GlobalSearchController::kTaskMode, texts::kModeTask},
             {GlobalSearchController::kTaskNodeMode, texts::kModeTaskNode},

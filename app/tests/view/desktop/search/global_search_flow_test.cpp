@@ -93,16 +93,16 @@ TEST_F(GlobalSearchTest, Pictures)
             view->resize(900, 720);
             ASSERT_EQ(view->cards().size(), 3);
             savePicture(*view, QStringLiteral("global_search_hits") + suffix);
-            c->keyword = QStringLiteral("搜索");
-            finishWithin(c->performSearch());
+            view->keywordField()->controller()->setText(QStringLiteral("搜索"));
+            ASSERT_TRUE(waitUntil([&] { return settled(*c) && c->results.size() == 3; }));
             savePicture(*view, QStringLiteral("global_search_keyword") + suffix);
-            c->keyword = QStringLiteral("没有这个词");
-            finishWithin(c->performSearch());
+            view->keywordField()->controller()->setText(QStringLiteral("没有这个词"));
+            ASSERT_TRUE(waitUntil([&] { return settled(*c) && c->results.isEmpty(); }));
             ASSERT_EQ(view->resultStates()->currentWidget(), view->emptyState()->parentWidget());
             savePicture(*view, QStringLiteral("global_search_empty") + suffix);
-            c->keyword.clear();
-            c->selectedType = GlobalSearchController::kTaskType;
-            finishWithin(c->performSearch());
+            view->keywordField()->controller()->clear();
+            view->typeTabs()[2]->click();
+            ASSERT_TRUE(waitUntil([&] { return settled(*c) && c->results.size() == 1; }));
             savePicture(*view, QStringLiteral("global_search_tasks") + suffix);
         }
         {

@@ -9,6 +9,7 @@
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/filter_chip.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -224,8 +225,21 @@ TEST_F(GlobalSearchTest, TypeTabsModesAndEmptyTexts)
     ASSERT_TRUE(waitUntil([&] { return settled(*c); }));
     EXPECT_TRUE(view->modeButtons()[1]->selected()) << "the last mode is kept";
 
-    c->updateDateFilter(noonOf(2024, 5, 6));
+    view->dateButton()->click();
+    QCalendarWidget *calendar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (calendar = visible<QCalendarWidget>()) != nullptr; }));
+    EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(calendar->minimumDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(calendar->maximumDate(), QDate(2100, 1, 1));
+    calendar->setSelectedDate(QDate(2024, 5, 6));
+    QAbstractButton *ok = nullptr;
+    for (auto *button : calendar->window()->findChildren<QAbstractButton *>())
+        if (button->text() == QStringLiteral("确定"))
+            ok = button;
+    ASSERT_TRUE(ok);
+    ok->click();
     ASSERT_TRUE(waitUntil([&] { return settled(*c) && view->clearDateButton(); }));
+    EXPECT_EQ(*c->selectedDate, QDateTime(QDate(2024, 5, 6), QTime(0, 0))) << "cut to the local day";
     EXPECT_EQ(view->dateButton()->text(), QStringLiteral("2024-05-06"));
     EXPECT_EQ(view->emptyState()->titleText()->text(), texts::kFilteredEmpty);
     view->clearDateButton()->click();

@@ -463,7 +463,7 @@ void GlobalSearchView::pickDate()
     }(self, current ? std::optional<QDate>(current->date()) : std::nullopt);
 }
 
-void GlobalSearchView::showCardMenu(const SearchHit &hit, QWidget *anchor)
+std::vector<NoteMenuEntry> GlobalSearchView::cardMenuEntries(const SearchHit &hit)
 {
     QPointer<GlobalSearchView> self(this);
     auto entry = [self, hit](const QString &text, const QString &icon, const QString &action) {
@@ -481,7 +481,12 @@ void GlobalSearchView::showCardMenu(const SearchHit &hit, QWidget *anchor)
     };
     if (info::isNote(*hit))
         entries.push_back(entry(texts::kSendToEmployee, QStringLiteral("smart_toy"), QStringLiteral("sendToEmployee")));
-    showNoteMenu(anchor, entries);
+    return entries;
+}
+
+void GlobalSearchView::showCardMenu(const SearchHit &hit, QWidget *anchor)
+{
+    showNoteMenu(anchor, cardMenuEntries(hit));
 }
 
 void GlobalSearchView::_handleMenuAction(const QString &action, const SearchHit &hit)

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -22,6 +23,7 @@ class DesktopSidebarSearchField;
 class GlobalSearchResultCard;
 class SearchPillButton;
 class StyledPushButton;
+struct NoteMenuEntry;
 
 // The global search dialog: header, keyword field, the filter row (type
 // tabs, task mode, count, day) and the hits as cards, built as they scroll
@@ -64,6 +66,8 @@ public:
     void openTagPicker();
     void pickDate();
     void showCardMenu(const SearchHit &hit, QWidget *anchor);
+    // "打开详情", "复制标题" and, for a note, "发送到AI员工".
+    std::vector<NoteMenuEntry> cardMenuEntries(const SearchHit &hit);
     // "open", "copy" or "sendToEmployee" for the hit.
     void _handleMenuAction(const QString &action, const SearchHit &hit);
 

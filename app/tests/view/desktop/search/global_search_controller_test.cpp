@@ -1,5 +1,9 @@
 #include "app/tests/view/desktop/search/global_search_fixture.h"
+#include "app/view/desktop/note/note_menu_entries.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/view/desktop/note/tag_popup_widget.h"
 #include "app/view/desktop/search/global_search_result_card.h"
+#include "app/widgets/app/toast.h"
 #include "app/view/desktop/search/global_search_texts.h"
 #include "app/view/desktop/search/search_pill_button.h"
 #include "app/widgets/desktop/desktop_empty_state.h"
@@ -10,6 +14,7 @@
 #include "app/widgets/desktop/filter_chip.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -276,6 +281,41 @@ TEST_F(GlobalSearchTest, ACardsTagChipTogglesTheTagFilter)
     ASSERT_TRUE(waitUntil([&] { return settled(*c) && c->results.size() == 2; }));
     EXPECT_FALSE(c->tag.has_value());
     EXPECT_EQ(view->titleLabel()->text(), texts::kTitle);
+}
+
+TEST_F(GlobalSearchTest, TheCardMenuAndTheTagPicker)
+{
+    addNote(QStringLiteral("会议纪要"), QStringLiteral("讨论"), QStringLiteral("工作"));
+    addNote(QStringLiteral("游记"), QStringLiteral("海边"), QStringLiteral("生活"));
+    const QString task = addTask(QStringLiteral("订票"));
+    auto *c = new Controller(std::nullopt, std::nullopt, std::nullopt);
+    auto view = makeView(c);
+    ASSERT_EQ(view->cards().size(), 2);
+    const SearchHit note = view->cards()[0]->hit();
+    EXPECT_EQ(noteMenuTexts(view->cardMenuEntries(note)),
+              (QStringList{texts::kOpen, texts::kCopyTitle, texts::kSendToEmployee}));
+    view->_handleMenuAction(QStringLiteral("copy"), note);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), note->name);
+    EXPECT_EQ(Toast::lastMessage(), texts::kTitleCopied);
+
+    view->pickTagButton()->click();
+    TagPopupWidget *picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = visible<TagPopupWidget>()) && picker->rows().size() >= 2; }));
+    picker->toggle(QStringLiteral("生活"));
+    ASSERT_TRUE(waitUntil([&] { return settled(*c) && names(*c) == QStringList{QStringLiteral("游记")}; }));
+    EXPECT_EQ(c->tag, QStringLiteral("生活"));
+    picker->toggle(QStringLiteral("工作"));
+    ASSERT_TRUE(waitUntil([&] { return settled(*c) && names(*c) == QStringList{QStringLiteral("会议纪要")}; }));
+    EXPECT_EQ(c->tagPopupController().selectTags, QStringList{QStringLiteral("工作")}) << "one tag at a time";
+    view->clearFilterButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return settled(*c) && c->results.size() == 2 && !c->tag; }));
+
+    view->typeTabs()[2]->click();
+    ASSERT_TRUE(waitUntil([&] { return settled(*c) && c->results.size() == 1; }));
+    EXPECT_EQ(noteMenuTexts(view->cardMenuEntries(c->results.first())), (QStringList{texts::kOpen, texts::kCopyTitle}))
+        << "only notes go to an AI employee";
+    EXPECT_EQ(c->tagPopupController().type(), QStringLiteral("task"));
+    Q_UNUSED(task);
 }
 
 TEST_F(GlobalSearchTest, ATapWithACallbackClosesTheDialogAndCallsItOnce)

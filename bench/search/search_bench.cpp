@@ -41,9 +41,9 @@ constexpr int kTasks = 5'000;
 constexpr int kKeyGapMs = 60;
 const QString kKeyword = QStringLiteral("searchable");
 
-const QStringList kWords{QStringLiteral("会议"),   QStringLiteral("search"), QStringLiteral("计划"),
-                         QStringLiteral("sea"),    QStringLiteral("周报"),   QStringLiteral("searching"),
-                         QStringLiteral("需求"),   QStringLiteral("阅读"),   QStringLiteral("searchable"),
+const QStringList kWords{QStringLiteral("会议"), QStringLiteral("search"), QStringLiteral("计划"),
+                         QStringLiteral("sea"),  QStringLiteral("周报"),   QStringLiteral("searching"),
+                         QStringLiteral("需求"), QStringLiteral("阅读"),   QStringLiteral("searchable"),
                          QStringLiteral("总结")};
 
 double msSince(const QElapsedTimer &t)

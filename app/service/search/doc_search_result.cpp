@@ -7,9 +7,9 @@
 namespace tavrio::global_search {
 
 DocSearchResult::DocSearchResult(cloud_client::DuvuZirNodeContent item)
-    : SearchResult(item.uuid.toString(), item.title.value_or(kDefaultName), item.previewContent.value_or(QString()), kType,
-                   toLocalDateTime(item.createTime))
-    , source(std::move(item))
+    : SearchResult(item.uuid.toString(), item.title.value_or(kDefaultName), item.previewContent.value_or(QString()),
+                   kType, toLocalDateTime(item.createTime)),
+      source(std::move(item))
 {
 }
 

@@ -7,9 +7,9 @@
 namespace tavrio::global_search {
 
 NoteSearchResult::NoteSearchResult(cloud_client::ZoltNote item)
-    : SearchResult(item.uuid.toString(), item.title.value_or(kDefaultName), item.previewContent.value_or(QString()), kType,
-                   toLocalDateTime(item.createTime))
-    , source(std::move(item))
+    : SearchResult(item.uuid.toString(), item.title.value_or(kDefaultName), item.previewContent.value_or(QString()),
+                   kType, toLocalDateTime(item.createTime)),
+      source(std::move(item))
 {
 }
 

@@ -6,11 +6,8 @@ namespace tavrio::global_search {
 
 SearchResult::SearchResult(QString uuid, QString name, QString description, QString type,
                            std::optional<QDateTime> createTime)
-    : uuid(std::move(uuid))
-    , name(std::move(name))
-    , description(std::move(description))
-    , type(std::move(type))
-    , createTime(std::move(createTime))
+    : uuid(std::move(uuid)), name(std::move(name)), description(std::move(description)), type(std::move(type)),
+      createTime(std::move(createTime))
 {
 }
 

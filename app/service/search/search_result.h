@@ -25,8 +25,7 @@ public:
     const std::optional<QDateTime> createTime;
 
 protected:
-    SearchResult(QString uuid, QString name, QString description, QString type,
-                 std::optional<QDateTime> createTime);
+    SearchResult(QString uuid, QString name, QString description, QString type, std::optional<QDateTime> createTime);
 };
 
 } // namespace tavrio::global_search

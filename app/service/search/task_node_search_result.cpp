@@ -8,8 +8,8 @@ namespace tavrio::global_search {
 
 TaskNodeSearchResult::TaskNodeSearchResult(cloud_client::ZoltTaskNode item)
     : SearchResult(item.uuid.toString(), item.name.value_or(kDefaultName), item.description.value_or(QString()), kType,
-                   toLocalDateTime(item.createTime))
-    , source(std::move(item))
+                   toLocalDateTime(item.createTime)),
+      source(std::move(item))
 {
 }
 

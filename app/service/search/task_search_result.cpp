@@ -35,8 +35,8 @@ std::optional<QDateTime> createTimeOf(const QVariantMap &map)
 
 TaskSearchResult::TaskSearchResult(QVariantMap map)
     : SearchResult(requiredUuid(map), textOr(map, QStringLiteral("name"), kDefaultName),
-                   textOr(map, QStringLiteral("description"), QString()), kType, createTimeOf(map))
-    , source(std::move(map))
+                   textOr(map, QStringLiteral("description"), QString()), kType, createTimeOf(map)),
+      source(std::move(map))
 {
 }
 

@@ -6,16 +6,16 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/image_select_dialog.h"
-#include "app/view/desktop/search/open_global_search.h"
-#include "app/view/desktop/search/tag_link_dialog.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
-#include "app/view/desktop/note/note_share_entries.h"
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/note_mind_doc_host.h"
+#include "app/view/desktop/note/note_share_entries.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/search/open_global_search.h"
+#include "app/view/desktop/search/tag_link_dialog.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -55,8 +55,9 @@ QString ZoltMindContentView::formatDate(const std::optional<base::DateTime> &tim
 
 QString ZoltMindContentView::dateTooltip(const ZoltMindContentController &controller)
 {
-    return QStringLiteral("创建时间：") + formatDate(controller.createTime()) + QLatin1Char('\n') + QStringLiteral("更新时间：")
-           + formatDate(controller.updateTime()) + QLatin1Char('\n') + QStringLiteral("点击查看当天内容");
+    return QStringLiteral("创建时间：") + formatDate(controller.createTime()) + QLatin1Char('\n')
+           + QStringLiteral("更新时间：") + formatDate(controller.updateTime()) + QLatin1Char('\n')
+           + QStringLiteral("点击查看当天内容");
 }
 
 ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, QWidget *parent)

@@ -3,18 +3,18 @@
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/image_viewer.h"
-#include "app/view/desktop/note/note_menu_entries.h"
-#include "app/view/desktop/note/note_share_entries.h"
-#include "app/view/desktop/search/open_global_search.h"
-#include "app/view/desktop/search/tag_link_dialog.h"
 #include "app/view/desktop/note/note_info_dialog.h"
+#include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_metadata_row.h"
+#include "app/view/desktop/note/note_share_entries.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/note_title_style.h"
 #include "app/view/desktop/note/outline_controller.h"
 #include "app/view/desktop/note/outline_tree.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/search/open_global_search.h"
+#include "app/view/desktop/search/tag_link_dialog.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
@@ -123,12 +123,14 @@ ZoltRichContentView::ZoltRichContentView(ZoltRichContentController &controller, 
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
     row->addStretch(1);
-    _save = new DesktopIconButton(QStringLiteral("save"), 18, tokens.iconButtonStyle(), QStringLiteral("保存数据"), _toolbar);
-    _preview = new DesktopIconButton(QStringLiteral("visibility"), 18, tokens.iconButtonStyle(), QStringLiteral("预览模式"),
-                                     _toolbar);
+    _save = new DesktopIconButton(QStringLiteral("save"), 18, tokens.iconButtonStyle(), QStringLiteral("保存数据"),
+                                  _toolbar);
+    _preview = new DesktopIconButton(QStringLiteral("visibility"), 18, tokens.iconButtonStyle(),
+                                     QStringLiteral("预览模式"), _toolbar);
     _outlineButton = new DesktopIconButton(QStringLiteral("account_tree"), 18, tokens.iconButtonStyle(),
                                            QStringLiteral("显示大纲"), _toolbar);
-    _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), QStringLiteral("更多"), _toolbar);
+    _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), QStringLiteral("更多"),
+                                  _toolbar);
     for (auto *button : {_save, _preview, _outlineButton, _more})
         row->addWidget(button);
     connect(_save, &QAbstractButton::clicked, this,
@@ -278,9 +280,9 @@ void ZoltRichContentView::rebuild()
     if ((_preview->glyph() == QStringLiteral("edit")) != preview) {
         auto *row = static_cast<QHBoxLayout *>(_toolbar->layout());
         const int at = row->indexOf(_preview);
-        auto *replacement = new DesktopIconButton(preview ? QStringLiteral("edit") : QStringLiteral("visibility"), 18,
-                                                  tokens.iconButtonStyle(false, preview),
-                                                  preview ? QStringLiteral("编辑模式") : QStringLiteral("预览模式"), _toolbar);
+        auto *replacement = new DesktopIconButton(
+            preview ? QStringLiteral("edit") : QStringLiteral("visibility"), 18, tokens.iconButtonStyle(false, preview),
+            preview ? QStringLiteral("编辑模式") : QStringLiteral("预览模式"), _toolbar);
         connect(replacement, &QAbstractButton::clicked, this, [this] { _controller.togglePreviewMode(); });
         row->insertWidget(at, replacement);
         _preview->hide();
@@ -328,29 +330,58 @@ std::vector<NoteMenuEntry> ZoltRichContentView::menuEntries()
     };
     using C = ZoltRichContentController;
     std::vector<NoteMenuEntry> entries;
-    entries.push_back({QStringLiteral("保存"), QStringLiteral("upload"), runPlain(&C::saveNote),
-                       _controller.isCache() && !_controller.isDeleted(), {}});
-    entries.push_back({QStringLiteral("复制"), QStringLiteral("content_copy"), {}, true,
+    entries.push_back({QStringLiteral("保存"),
+                       QStringLiteral("upload"),
+                       runPlain(&C::saveNote),
+                       _controller.isCache() && !_controller.isDeleted(),
+                       {}});
+    entries.push_back({QStringLiteral("复制"),
+                       QStringLiteral("content_copy"),
+                       {},
+                       true,
                        {{QStringLiteral("复制纯文本"), {}, run(&C::copyAsText), true, {}},
                         {QStringLiteral("复制富文本"), {}, run(&C::copyAsRichText), true, {}},
                         {QStringLiteral("复制 Markdown"), {}, run(&C::copyAsMarkdown), true, {}},
-                        {QStringLiteral("复制链接"), {}, [self] { if (self) self->_controller.copyAsInternalLink(); }, true, {}}}});
+                        {QStringLiteral("复制链接"),
+                         {},
+                         [self] {
+        if (self)
+            self->_controller.copyAsInternalLink();
+                         },
+                         true,
+                         {}}}});
     const bool editable = !_controller.isReadOnly();
-    entries.push_back({QStringLiteral("粘贴"), QStringLiteral("content_paste"), {}, true,
+    entries.push_back({QStringLiteral("粘贴"),
+                       QStringLiteral("content_paste"),
+                       {},
+                       true,
                        {{QStringLiteral("粘贴纯文本"), {}, runPlain(&C::pasteAsText), editable, {}},
                         {QStringLiteral("粘贴富文本"), {}, runPlain(&C::pasteAsRichText), editable, {}},
                         {QStringLiteral("粘贴 Markdown"), {}, runPlain(&C::pasteAsMarkdown), editable, {}},
                         {QStringLiteral("粘贴 HTML"), {}, runPlain(&C::pasteAsHtml), editable, {}}}});
-    entries.push_back({QStringLiteral("转换"), QStringLiteral("swap_horiz"), {}, true,
+    entries.push_back({QStringLiteral("转换"),
+                       QStringLiteral("swap_horiz"),
+                       {},
+                       true,
                        {{QStringLiteral("转换为思维导图"), {}, run(&C::convertToMindMap), !_controller.isDeleted(), {}},
                         {QStringLiteral("创建任务"), {}, run(&C::createTaskFromContent), true, {}}}});
     for (auto &entry : noteShareEntries(this, _controller.noteProvider()))
         entries.push_back(std::move(entry));
-    entries.push_back({QStringLiteral("导出"), QStringLiteral("download"), {}, true,
+    entries.push_back({QStringLiteral("导出"),
+                       QStringLiteral("download"),
+                       {},
+                       true,
                        {{QStringLiteral("导出为图片"), {}, run(&C::exportAsPng), true, {}},
                         {QStringLiteral("导出为 Markdown"), {}, run(&C::exportAsMarkdown), true, {}},
                         {QStringLiteral("导出为 PDF"), {}, run(&C::exportAsPdf), true, {}}}});
-    entries.push_back({QStringLiteral("详情"), QStringLiteral("info"), [self] { if (self) self->showNoteInfo(); }, true, {}});
+    entries.push_back({QStringLiteral("详情"),
+                       QStringLiteral("info"),
+                       [self] {
+        if (self)
+            self->showNoteInfo();
+                       },
+                       true,
+                       {}});
     return entries;
 }
 

@@ -20,10 +20,8 @@ namespace tavrio {
 GlobalSearchController::GlobalSearchController(std::optional<QString> tag, std::optional<QString> initialType,
                                                std::optional<QDateTime> initialDate,
                                                std::optional<GlobalSearchSources> sources, QObject *parent)
-    : ui_kit::MvcContextController(parent)
-    , tag(std::move(tag))
-    , selectedDate(std::move(initialDate))
-    , _sources(sources ? std::move(*sources) : GlobalSearchSources::forSpace(SpaceUtil::getCurrentSpaceId()))
+    : ui_kit::MvcContextController(parent), tag(std::move(tag)), selectedDate(std::move(initialDate)),
+      _sources(sources ? std::move(*sources) : GlobalSearchSources::forSpace(SpaceUtil::getCurrentSpaceId()))
 {
     if (initialType && searchTypes.contains(*initialType))
         selectedType = *initialType;

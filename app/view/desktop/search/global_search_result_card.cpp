@@ -156,8 +156,8 @@ QWidget *GlobalSearchResultCard::buildBody(const QString &keyword)
         options.leadIn = 50;
         _body = new SearchTextHighlightWidget(options, this);
     } else {
-        _body = new DesktopTextBlock(
-            DesktopTextBlock::Options(text, t.font(13), t.mutedColor(), 1.4, Qt::AlignLeft, 3), this);
+        _body = new DesktopTextBlock(DesktopTextBlock::Options(text, t.font(13), t.mutedColor(), 1.4, Qt::AlignLeft, 3),
+                                     this);
     }
     _body->setAttribute(Qt::WA_TransparentForMouseEvents);
     _body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

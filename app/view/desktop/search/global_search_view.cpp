@@ -1,12 +1,12 @@
 #include "app/view/desktop/search/global_search_view.h"
 
+#include "app/service/search/note_search_result.h"
 #include "app/service/search/search_result.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/send_note_to_employee_dialog.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/tag_popup_widget.h"
-#include "app/service/search/note_search_result.h"
 #include "app/view/desktop/search/global_search_hit_info.h"
 #include "app/view/desktop/search/global_search_openers.h"
 #include "app/view/desktop/search/global_search_result_card.h"
@@ -69,11 +69,10 @@ QLabel *glyph(const QString &name, int pixels, const QColor &colour, QWidget *pa
 
 } // namespace
 
-GlobalSearchView::GlobalSearchView(GlobalSearchController *controller, std::function<void()> onClose,
-                                   HitCallback onHit, QWidget *parent)
-    : ui_kit::MvcView<GlobalSearchController>(controller, {}, parent)
-    , _onClose(std::move(onClose))
-    , _onHit(std::move(onHit))
+GlobalSearchView::GlobalSearchView(GlobalSearchController *controller, std::function<void()> onClose, HitCallback onHit,
+                                   QWidget *parent)
+    : ui_kit::MvcView<GlobalSearchController>(controller, {}, parent), _onClose(std::move(onClose)),
+      _onHit(std::move(onHit))
 {
     setAccessibleName(texts::kTitle);
     initialize();
@@ -299,8 +298,7 @@ void GlobalSearchView::updateFilterRow()
             auto *button = new SearchPillButton({}, label, t.amberColor(), c->taskSearchMode == mode, _filterRow);
             button->setToolTip(mode == GlobalSearchController::kTaskMode ? texts::kModeTaskTip
                                                                          : texts::kModeTaskNodeTip);
-            connect(button, &QAbstractButton::clicked, this,
-                    [this, mode] { controller()->setTaskSearchMode(mode); });
+            connect(button, &QAbstractButton::clicked, this, [this, mode] { controller()->setTaskSearchMode(mode); });
             _filterLayout->addWidget(button);
             _modes << button;
         }
@@ -335,7 +333,8 @@ void GlobalSearchView::updateFilterRow()
     _filterLayout->addWidget(_date);
     _clearDate = nullptr;
     if (dated) {
-        _clearDate = new DesktopIconButton(QStringLiteral("close"), 16, t.iconButtonStyle(), texts::kClearDate, _filterRow);
+        _clearDate = new DesktopIconButton(QStringLiteral("close"), 16, t.iconButtonStyle(), texts::kClearDate,
+                                           _filterRow);
         _clearDate->setFixedSize(28, 28);
         connect(_clearDate, &QAbstractButton::clicked, this, [this] { controller()->clearDateFilter(); });
         _filterLayout->addWidget(_clearDate);
@@ -441,8 +440,9 @@ void GlobalSearchView::openTagPicker()
         auto onChanged = [self, popup] {
             if (!self || !popup)
                 return;
-            const std::optional<QString> first =
-                popup->selectTags.isEmpty() ? std::nullopt : std::optional<QString>(popup->selectTags.first());
+            const std::optional<QString> first = popup->selectTags.isEmpty()
+                                                     ? std::nullopt
+                                                     : std::optional<QString>(popup->selectTags.first());
             popup->setSelectTags(first.value_or(QString()));
             self->controller()->updateTagFilter(first);
         };
@@ -467,10 +467,11 @@ std::vector<NoteMenuEntry> GlobalSearchView::cardMenuEntries(const SearchHit &hi
 {
     QPointer<GlobalSearchView> self(this);
     auto entry = [self, hit](const QString &text, const QString &icon, const QString &action) {
-        return NoteMenuEntry{text, icon,
+        return NoteMenuEntry{text,
+                             icon,
                              [self, hit, action] {
-                                 if (self)
-                                     self->_handleMenuAction(action, hit);
+            if (self)
+                self->_handleMenuAction(action, hit);
                              },
                              true,
                              {}};

@@ -26,12 +26,13 @@ TagLinkDialog::TagLinkDialog(TagLinkController *controller, std::function<void()
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _view = new GlobalSearchView(controller, std::move(onClose),
-                                 [onPick = std::move(onPick)](const SearchHit &hit) {
-                                     if (onPick)
-                                         onPick(pickRecordOf(*hit));
-                                 },
-                                 this);
+    _view = new GlobalSearchView(
+        controller, std::move(onClose),
+        [onPick = std::move(onPick)](const SearchHit &hit) {
+        if (onPick)
+            onPick(pickRecordOf(*hit));
+        },
+        this);
     layout->addWidget(_view);
     setAccessibleName(_view->accessibleName());
 }

@@ -3,15 +3,15 @@
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/tag_popup_widget.h"
 #include "app/view/desktop/search/global_search_result_card.h"
-#include "app/widgets/app/toast.h"
 #include "app/view/desktop/search/global_search_texts.h"
 #include "app/view/desktop/search/search_pill_button.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_empty_state.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
-#include "app/widgets/dialog/styled_push_button.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/filter_chip.h"
+#include "app/widgets/dialog/styled_push_button.h"
 
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -110,8 +110,10 @@ TEST_F(GlobalSearchTest, TaskItemModeIgnoresTheTagWhileTaskModeKeepsIt)
 TEST(GlobalSearchOptions, InitialTypeOnlyFromTheTabs)
 {
     GlobalSearchSources none;
-    EXPECT_EQ(Controller(std::nullopt, QStringLiteral("文档"), std::nullopt, none).selectedType, QStringLiteral("文档"));
-    EXPECT_EQ(Controller(std::nullopt, QStringLiteral("项目"), std::nullopt, none).selectedType, QStringLiteral("笔记"));
+    EXPECT_EQ(Controller(std::nullopt, QStringLiteral("文档"), std::nullopt, none).selectedType,
+              QStringLiteral("文档"));
+    EXPECT_EQ(Controller(std::nullopt, QStringLiteral("项目"), std::nullopt, none).selectedType,
+              QStringLiteral("笔记"));
     EXPECT_EQ(Controller(std::nullopt, std::nullopt, std::nullopt, none).selectedType, QStringLiteral("笔记"));
     Controller tagged(QString(), std::nullopt, std::nullopt, none);
     EXPECT_FALSE(tagged.hasTagFilter());
@@ -140,7 +142,8 @@ TEST_F(GlobalSearchTest, ASlowOlderSearchDoesNotReplaceANewerOnesHits)
     slow.notes = [&finished](QString keyword, QStringList, QString) {
         // The first key's answer comes back last.
         return [](QString keyword, int *finished) -> QCoro::Task<QList<cloud_client::ZoltNote>> {
-            auto hits = co_await answerAfter(QStringLiteral("hit for ") + keyword, keyword == QStringLiteral("a") ? 300 : 10);
+            auto hits = co_await answerAfter(QStringLiteral("hit for ") + keyword,
+                                             keyword == QStringLiteral("a") ? 300 : 10);
             ++*finished;
             co_return hits;
         }(keyword, &finished);
@@ -193,7 +196,8 @@ TEST_F(GlobalSearchTest, AFailingServiceShowsTheErrorAndKeepsTheHits)
     ASSERT_TRUE(reload);
     EXPECT_EQ(reload->text(), texts::kReload);
     reload->click();
-    ASSERT_TRUE(waitUntil([&] { return settled(*c) && !c->hasError && names(*c) == QStringList{QStringLiteral("结果 k")}; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return settled(*c) && !c->hasError && names(*c) == QStringList{QStringLiteral("结果 k")}; }));
     EXPECT_NE(view->resultStates()->currentWidget(), view->errorState());
 }
 

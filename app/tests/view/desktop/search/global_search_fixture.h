@@ -97,14 +97,15 @@ protected:
     std::unique_ptr<GlobalSearchView> makeView(GlobalSearchController *controller,
                                                GlobalSearchView::HitCallback onHit = {})
     {
-        auto view = std::make_unique<GlobalSearchView>(controller, [] {}, std::move(onHit));
+        auto view = std::make_unique<GlobalSearchView>(
+            controller, [] {}, std::move(onHit));
         view->resize(900, 700);
         view->show();
         waitUntil([&] { return settled(*controller); });
         return view;
     }
 
-    template<typename T>
+    template <typename T>
     static T *visible()
     {
         for (QWidget *w : QApplication::allWidgets())

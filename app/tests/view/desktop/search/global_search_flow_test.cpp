@@ -79,8 +79,11 @@ TEST_F(GlobalSearchTest, Pictures)
 {
     addNote(QStringLiteral("项目周报"), QStringLiteral("本周完成了全局搜索对话框，下周继续完善链接集合与标签管理。"),
             QStringLiteral("工作,周报"));
-    addNote(QStringLiteral("产品脑图"),
-            QStringLiteral(R"({"nodes":[{"uuid":"r","content":"产品规划","children":[{"content":"全局搜索"},{"content":"标签管理"},{"content":"链接集合"}]}]})"), QStringLiteral("工作"), std::nullopt, QStringLiteral("mindmap"));
+    addNote(
+        QStringLiteral("产品脑图"),
+        QStringLiteral(
+            R"({"nodes":[{"uuid":"r","content":"产品规划","children":[{"content":"全局搜索"},{"content":"标签管理"},{"content":"链接集合"}]}]})"),
+        QStringLiteral("工作"), std::nullopt, QStringLiteral("mindmap"));
     addNote(QStringLiteral("读书笔记"), QStringLiteral("搜索引擎的倒排索引与分词"), QStringLiteral("生活"));
     const QString task = addTask(QStringLiteral("整理搜索需求"), QStringLiteral("工作"), true);
     addItem(task, QStringLiteral("列出搜索类型"));

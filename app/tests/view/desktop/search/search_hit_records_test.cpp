@@ -70,9 +70,9 @@ TEST(SearchHitRecords, TaskRowMapFieldByField)
     task.isCompleted = true;
     task.difficulty = 3;
     const QVariantMap map = taskRowMap(task);
-    EXPECT_EQ(map.keys(), (QStringList{QStringLiteral("createTime"), QStringLiteral("description"),
-                                       QStringLiteral("isCompleted"), QStringLiteral("name"), QStringLiteral("tags"),
-                                       QStringLiteral("uuid")}));
+    EXPECT_EQ(map.keys(),
+              (QStringList{QStringLiteral("createTime"), QStringLiteral("description"), QStringLiteral("isCompleted"),
+                           QStringLiteral("name"), QStringLiteral("tags"), QStringLiteral("uuid")}));
     EXPECT_EQ(map.value(QStringLiteral("uuid")), QVariant(QStringLiteral("t1")));
     EXPECT_EQ(map.value(QStringLiteral("name")), QVariant(QStringLiteral("写周报")));
     EXPECT_EQ(map.value(QStringLiteral("description")), QVariant(QStringLiteral("周五前")));

@@ -2,11 +2,11 @@
 
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/search/open_global_search.h"
 #include "app/view/desktop/settings/settings_view.h"
 #include "app/view/desktop/terminal/emulator/terminal_emulator.h"
 #include "app/view/desktop/terminal/emulator/terminal_screen_view.h"
 #include "app/view/desktop/terminal/emulator/terminal_view_controller.h"
-#include "app/view/desktop/search/open_global_search.h"
 #include "app/view/desktop/terminal/terminal_controller.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/breadcrumb_navigation_button.h"
@@ -59,7 +59,8 @@ void TerminalFullScreenView::build()
     auto *row = new QHBoxLayout(breadcrumb);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    row->addWidget(new BreadcrumbNavigationButton(QStringLiteral("任务"), [this] { NavigationHelper::navigateToTask(this); }, breadcrumb));
+    row->addWidget(new BreadcrumbNavigationButton(
+        QStringLiteral("任务"), [this] { NavigationHelper::navigateToTask(this); }, breadcrumb));
     row->addWidget(crumbText(QStringLiteral(" / "), breadcrumb));
     auto *terminals = crumbText(QStringLiteral("终端"), breadcrumb);
     terminals->setCursor(Qt::PointingHandCursor);
@@ -169,8 +170,8 @@ void TerminalFullScreenView::rebuild()
 
 bool TerminalFullScreenView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == _body || watched == _screen) &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress && (watched == _body || watched == _screen)
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         controller()->exitFullScreen();
         return true;
     }

@@ -1,4 +1,7 @@
 #include "app/tests/view/desktop/search/global_search_fixture.h"
+#include "app/service/search/doc_search_result.h"
+#include "app/service/search/note_search_result.h"
+#include "app/view/desktop/note/mind_map_card.h"
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/tag_popup_widget.h"
@@ -16,6 +19,9 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
@@ -322,6 +328,73 @@ TEST_F(GlobalSearchTest, TheCardMenuAndTheTagPicker)
     Q_UNUSED(task);
 }
 
+QCoro::Task<QList<cloud_client::ZoltNote>> manyNotes(int count)
+{
+    QList<cloud_client::ZoltNote> notes;
+    for (int i = 0; i < count; ++i) {
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("笔记 %1").arg(i);
+        notes << note;
+    }
+    co_return notes;
+}
+
+TEST_F(GlobalSearchTest, CardsAreBuiltAsTheyScrollIntoView)
+{
+    GlobalSearchSources sources;
+    sources.notes = [](QString, QStringList, QString) { return manyNotes(60); };
+    auto *c = new Controller(std::nullopt, std::nullopt, std::nullopt, sources);
+    auto view = makeView(c);
+    const int first = int(view->cards().size());
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 60);
+    auto *bar = view->resultStates()->findChild<QScrollArea *>()->verticalScrollBar();
+    for (int i = 0; i < 20 && view->cards().size() < 60; ++i) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(view->cards().size(), 60);
+    EXPECT_EQ(view->cards().last()->hit()->name, QStringLiteral("笔记 59")) << "in the answer's order";
+}
+
+TEST_F(GlobalSearchTest, MindMapHitsShowTheirPreview)
+{
+    cloud_client::ZoltNote empty;
+    empty.title = QStringLiteral("空脑图");
+    empty.noteType = QStringLiteral("mindmap");
+    empty.previewContent = QString();
+    cloud_client::ZoltNote unset = empty;
+    unset.title = QStringLiteral("无预览");
+    unset.noteType = QStringLiteral("mind");
+    unset.previewContent = std::nullopt;
+    cloud_client::DuvuZirNodeContent doc;
+    doc.title = QStringLiteral("文档脑图");
+    doc.docNodeType = QStringLiteral("mindmap");
+    doc.textContent = QStringLiteral(R"({"nodes":[{"uuid":"r","content":"根","children":[{"content":"枝"}]}]})");
+    cloud_client::ZoltNote typed = unset;
+    typed.noteType = QStringLiteral("MindMap");
+    typed.previewContent = QStringLiteral("普通文字");
+
+    const auto card = [](SearchHit hit) {
+        return std::make_unique<GlobalSearchResultCard>(std::move(hit), QString(), std::nullopt,
+                                                        GlobalSearchResultCard::Actions{});
+    };
+    EXPECT_EQ(card(std::make_shared<global_search::NoteSearchResult>(empty))->body(), nullptr)
+        << "empty preview: neither map nor description";
+    auto nullPreview = card(std::make_shared<global_search::NoteSearchResult>(unset));
+    auto *map = qobject_cast<MindMapCard *>(nullPreview->body());
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->rootTitle(), QStringLiteral("无预览")) << "\"{}\" is a map of the title alone";
+    auto docMap = card(std::make_shared<global_search::DocSearchResult>(doc));
+    map = qobject_cast<MindMapCard *>(docMap->body());
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->rootTitle(), QStringLiteral("根"));
+    EXPECT_EQ(map->childTitles(), QStringList{QStringLiteral("枝")});
+    auto text = card(std::make_shared<global_search::NoteSearchResult>(typed));
+    EXPECT_FALSE(qobject_cast<MindMapCard *>(text->body())) << "only the exact type names are maps";
+    EXPECT_EQ(qobject_cast<DesktopTextBlock *>(text->body())->text(), QStringLiteral("普通文字"));
+}
+
 TEST_F(GlobalSearchTest, ATapWithACallbackClosesTheDialogAndCallsItOnce)
 {
     addNote(QStringLiteral("目标笔记"), QStringLiteral("内容"));
@@ -335,6 +408,13 @@ TEST_F(GlobalSearchTest, ATapWithACallbackClosesTheDialogAndCallsItOnce)
     GlobalSearchView *view = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (view = visible<GlobalSearchView>()) && !view->cards().isEmpty(); }));
     EXPECT_EQ(view->size(), QSize(952, 752)) << "24 from the window edges, at most 960 by 760";
+    {
+        QPixmap shot = window.grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, view->window()->grab());
+        painter.end();
+        shot.save(notePictureFolder() + QStringLiteral("/global_search_dialog_light.png"));
+    }
     QPointer<GlobalSearchView> guard(view);
     QTest::mouseClick(view->cards()[0], Qt::LeftButton, {}, QPoint(view->cards()[0]->width() / 2, 5));
     ASSERT_TRUE(waitUntil([&] { return !taps.isEmpty(); }));

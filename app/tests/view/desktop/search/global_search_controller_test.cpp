@@ -1,6 +1,6 @@
-#include "app/tests/view/desktop/search/global_search_fixture.h"
 #include "app/service/search/doc_search_result.h"
 #include "app/service/search/note_search_result.h"
+#include "app/tests/view/desktop/search/global_search_fixture.h"
 #include "app/view/desktop/note/mind_map_card.h"
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
@@ -19,10 +19,10 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 

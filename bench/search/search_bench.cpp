@@ -156,6 +156,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     std::vector<double> bare, painted, frames, taskTab;
+    int taskHits = 0;
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer t;
         t.start();
@@ -195,11 +196,12 @@ int main(int argc, char **argv)
         spin([&] { return !controller->isLoading(); });
         view.repaint();
         taskTab.push_back(msSince(t));
+        taskHits = int(controller->results.size());
     }
     const double query = median(bare), paint = median(painted), frame = median(frames), task = median(taskTab);
     std::printf("bare note query              %8.1f ms (median of 5)\n", query);
     std::printf("last key -> hits painted     %8.1f ms  goal <= 100 ms  %s\n", paint, paint <= 100 ? "ok" : "MISSED");
     std::printf("longest frame while typing   %8.1f ms  goal <= 50 ms   %s\n", frame, frame <= 50 ? "ok" : "MISSED");
-    std::printf("任务 tab (500 hits) painted  %8.1f ms\n", task);
+    std::printf("任务 tab (%d hits) painted  %8.1f ms\n", taskHits, task);
     return 0;
 }

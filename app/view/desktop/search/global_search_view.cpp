@@ -312,10 +312,8 @@ void GlobalSearchView::updateFilterRow()
     if (c->isLoading()) {
         auto *ring = new ProgressRing(_countPill);
         ring->setFixedSize(18, 18);
-        _spinner = ring;
         pill->addWidget(ring);
     } else {
-        _spinner = nullptr;
         pill->addWidget(glyph(QStringLiteral("format_list_bulleted"), 16, t.mutedColor(), _countPill));
     }
     _count = new QLabel(c->isLoading() ? texts::kSearching : countText, _countPill);

@@ -100,9 +100,7 @@ private:
     QList<SearchPillButton *> _tabs;
     QList<SearchPillButton *> _modes;
     QWidget *_countPill = nullptr;
-    QLabel *_countIcon = nullptr;
     QLabel *_count = nullptr;
-    QWidget *_spinner = nullptr;
     SearchPillButton *_date = nullptr;
     DesktopIconButton *_clearDate = nullptr;
     QStackedWidget *_states = nullptr;

@@ -28,6 +28,8 @@ public:
     ~ZoltLinkSetController() override;
 
     ZoltLinkService &linkService();
+    // Tests hand in the service; the list takes the current space's.
+    void setLinkService(ZoltLinkService *service) { _linkService = service; }
 
     const QString &searchText() const { return _searchText; }
     const QList<cloud_client::ZoltLinkSet> &linkSets() const { return _linkSets; }

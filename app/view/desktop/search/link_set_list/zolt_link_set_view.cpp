@@ -85,9 +85,10 @@ void ZoltLinkSetView::build()
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     _grid = new QWidget;
-    _grid->setAutoFillBackground(false);
     _grid->installEventFilter(this);
     _scroll->setWidget(_grid);
+    // setWidget turns the fill on; the dialog's own surface shows through.
+    _grid->setAutoFillBackground(false);
     _stack->addWidget(_scroll);
 
     _footer = new QWidget(_grid);

@@ -70,6 +70,11 @@ protected:
         waitUntil([] { return content::runningDetached() == 0; }, 10000);
         waitUntil([] { return false; }, 30);
     }
+    // A few event-loop turns, for when a dialog still open keeps its opener running.
+    static void pause()
+    {
+        waitUntil([] { return false; }, 60);
+    }
     // The topmost visible dialog host whose dialog holds a T, within `ms`.
     template <typename T = QWidget>
     static DesktopDialogHost *shownDialog(int ms = 3000)

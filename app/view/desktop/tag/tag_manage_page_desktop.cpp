@@ -3,13 +3,13 @@
 #include "app/route/page_registry.h"
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/view/desktop/doc/doc_form_field.h"
 #include "app/view/desktop/tag/tag_card.h"
 #include "app/view/desktop/tag/tag_edit_dialog.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/desktop/desktop_empty_state.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
+#include "app/widgets/desktop/desktop_pressable.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/desktop_toolbar.h"
@@ -31,15 +31,36 @@ namespace tavrio {
 
 namespace {
 
-QIcon glyphIcon(const QString &glyph, const QColor &colour)
+// The primary action with a plus sign in front of its text.
+class PlusButton final : public DesktopPressable
 {
-    QPixmap pixmap(QSize(18, 18) * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    desktop_kit::drawGlyph(p, QRectF(0, 0, 18, 18), glyph, 18, colour);
-    return QIcon(pixmap);
-}
+public:
+    PlusButton(const QString &text, QWidget *parent) : DesktopPressable(text, parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFont(DesktopLayoutTokens::current().font(13, QFont::DemiBold));
+    }
+    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 18 + 6 + 28, 34}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const auto &t = DesktopLayoutTokens::current();
+        const ButtonStyle style = t.primaryButtonStyle();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ControlState state = controlState();
+        paintButtonBox(p, QRectF(rect()), style, state);
+        const QColor fg = buttonForeground(style, state, t.onPrimaryColor());
+        const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
+        const int left = (width() - (18 + 6 + textWidth)) / 2;
+        desktop_kit::drawGlyph(p, QRectF(left, (height() - 18) / 2.0, 18, 18), QStringLiteral("add"), 18, fg);
+        p.setPen(fg);
+        p.setFont(font());
+        p.drawText(QRect(left + 18 + 6, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
 
 QString cardKey(const local_store::ZoltTag &tag, std::pair<qint64, qint64> counts)
 {
@@ -78,10 +99,8 @@ void TagManagePageDesktop::build()
     _sortHolder = new QWidget(this);
     auto *sortRow = new QHBoxLayout(_sortHolder);
     sortRow->setContentsMargins(0, 0, 0, 0);
-    _new = docDialogButton(kNewTag, true, this);
-    _new->setIcon(glyphIcon(QStringLiteral("add"), t.onPrimaryColor()));
-    _new->setAccessibleName(kNewTag);
-    connect(_new, &QPushButton::clicked, this, &TagManagePageDesktop::openCreate);
+    _new = new PlusButton(kNewTag, this);
+    connect(_new, &QAbstractButton::clicked, this, &TagManagePageDesktop::openCreate);
     DesktopToolbar::Options bar;
     bar.title = kAllTags;
     bar.subtitle = QStringLiteral("0") + kCountSuffix;

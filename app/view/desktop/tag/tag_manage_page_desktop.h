@@ -5,7 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class QPushButton;
+class QAbstractButton;
 class QScrollArea;
 class QStackedWidget;
 
@@ -54,7 +54,7 @@ public:
 
     DesktopToolbar *toolbar() const { return _toolbar; }
     DesktopIconButton *sortButton() const { return _sort; }
-    QPushButton *newButton() const { return _new; }
+    QAbstractButton *newButton() const { return _new; }
     DesktopSidebarSearchField *searchField() const { return _search; }
     DesktopEmptyState *emptyState() const { return _empty; }
     QList<TagCard *> cards() const { return _cards; }
@@ -79,7 +79,7 @@ private:
     QWidget *_sortHolder = nullptr;
     DesktopIconButton *_sort = nullptr;
     bool _sortShownByUsage = true;
-    QPushButton *_new = nullptr;
+    QAbstractButton *_new = nullptr;
     DesktopSidebarSearchField *_search = nullptr;
     QStackedWidget *_stack = nullptr;
     QWidget *_progressPage = nullptr;

@@ -201,7 +201,7 @@ TEST_F(LinkSetListTest, PagesWithTheOldestCreationTimeAsCursor)
 TEST_F(LinkSetListTest, EmptyStatesAndQuickCreationFromTheSearchText)
 {
     openList();
-    ASSERT_TRUE(view->emptyState()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return view->emptyState()->isVisible(); }));
     EXPECT_EQ(view->emptyState()->titleText()->text(), ZoltLinkSetView::kEmpty);
     EXPECT_FALSE(view->quickCreateButton()->isVisible());
     for (const bool dark : {false, true}) {

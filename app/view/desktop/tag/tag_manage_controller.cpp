@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace tavrio {
 

@@ -2,6 +2,8 @@
 
 #include <QtMath>
 
+#include <algorithm>
+
 namespace tavrio {
 
 ZoltLinkSetGridLayout ZoltLinkSetGridLayout::forWidth(int width)

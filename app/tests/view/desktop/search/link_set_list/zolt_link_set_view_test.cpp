@@ -255,7 +255,7 @@ TEST_F(LinkSetListTest, CreateFormChecksTheTitleAndSavesWhatWasTyped)
     EXPECT_EQ(form->titleLabel()->text(), CreateEditZoltLinkSetDialog::kCreateTitle);
     EXPECT_EQ(form->confirmButton()->text(), CreateEditZoltLinkSetDialog::kCreate);
     form->confirmButton()->click();
-    idle();
+    pause();
     EXPECT_TRUE(host->isVisible());
     EXPECT_EQ(form->titleField()->errorLabel()->text(), CreateEditZoltLinkSetDialog::kTitleEmpty);
     EXPECT_TRUE(stored().isEmpty());
@@ -264,7 +264,7 @@ TEST_F(LinkSetListTest, CreateFormChecksTheTitleAndSavesWhatWasTyped)
         auto *shot = CreateEditZoltLinkSetDialog::createHost(
             window.get(), makeSet(QStringLiteral("项目资料"), kBaseTime, QStringLiteral("第一季度的文档与任务")));
         shot->show();
-        idle();
+        pause();
         snap(shot->dialog(), QStringLiteral("link_set_edit_dialog"), dark);
         shot->dismiss();
         delete shot;

@@ -65,14 +65,17 @@ QCoro::Task<void> ZoltLinkSetController::refresh()
     QPointer<ZoltLinkSetController> self(this);
     _loadMoreState.noMore = false;
     _loadMoreState.failed = false;
+    ++_refreshing;
     try {
         co_await fetchLinkSetList(true);
     } catch (const std::exception &e) {
         // The list keeps what it showed.
         qWarning().noquote() << "[ZoltLinkSetController] refresh failed:" << e.what();
     }
-    if (self)
-        self->updateView();
+    if (!self)
+        co_return;
+    --_refreshing;
+    updateView();
 }
 
 QCoro::Task<void> ZoltLinkSetController::fetchLinkSetList(bool refresh)
@@ -102,7 +105,8 @@ QCoro::Task<void> ZoltLinkSetController::fetchLinkSetList(bool refresh)
 
 QCoro::Task<void> ZoltLinkSetController::loadMore()
 {
-    if (!_loadMoreState.canLoadMore())
+    // A page after the list a refresh is about to replace would mix the two.
+    if (!_loadMoreState.canLoadMore() || _refreshing > 0)
         co_return;
     QPointer<ZoltLinkSetController> self(this);
     _loadMoreState.onLoadStart();

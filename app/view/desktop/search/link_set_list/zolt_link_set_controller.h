@@ -70,6 +70,7 @@ private:
     // Numbers the loads: an answer to a load that a newer refresh has overtaken
     // is dropped, so an older keyword's sets never replace a newer one's.
     quint64 _generation = 0;
+    int _refreshing = 0;
 };
 
 } // namespace tavrio

@@ -68,14 +68,38 @@ FlatButton *inkChip(const QString &glyph, const QString &label, const QColor &co
     return chip;
 }
 
+// The 36 × 36 tile in front of a card's title.
+class Tile final : public QWidget
+{
+public:
+    Tile(QString glyph, QColor fill, QColor colour, QWidget *parent)
+        : QWidget(parent), _glyph(std::move(glyph)), _fill(fill), _colour(colour)
+    {
+        setFixedSize(36, 36);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(path, _fill);
+        p.setPen(_colour);
+        p.setFont(materialIconFont(20));
+        p.drawText(rect(), Qt::AlignCenter, materialGlyph(_glyph));
+    }
+
+private:
+    QString _glyph;
+    QColor _fill;
+    QColor _colour;
+};
+
 QWidget *tile(const QString &glyph, const QColor &fill, const QColor &colour, QWidget *parent)
 {
-    auto *box = makeGlyph(glyph, 20, colour, parent);
-    box->setFixedSize(36, 36);
-    box->setAlignment(Qt::AlignCenter);
-    box->setAutoFillBackground(false);
-    box->setStyleSheet(QStringLiteral("background:%1;border-radius:8px;").arg(fill.name(QColor::HexArgb)));
-    return box;
+    return new Tile(glyph, fill, colour, parent);
 }
 
 } // namespace
@@ -109,13 +133,15 @@ ProjectPickerCard::ProjectPickerCard(Fields fields, QWidget *parent) : QWidget(p
     auto *title = makeLabel(_fields.title, 13, _fields.none ? QFont::Medium : QFont::DemiBold, t.neutralTextColor(), top);
     title->setObjectName(QStringLiteral("cardTitle"));
     title->setTextFormat(Qt::PlainText);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    titleRow->addWidget(title, 1);
+    title->setMaximumWidth(300);
+    title->setText(QFontMetrics(title->font()).elidedText(_fields.title, Qt::ElideRight, 300));
+    titleRow->addWidget(title);
     if (_fields.current) {
         auto *badge = makePill(QStringLiteral("当前"), 10, t.primaryColor(), t.primarySoft(0.1), top);
         badge->setObjectName(QStringLiteral("currentBadge"));
         titleRow->addWidget(badge);
     }
+    titleRow->addStretch(1);
     texts->addLayout(titleRow);
     if (!_fields.subtitle.isEmpty()) {
         auto *sub = makeLabel(_fields.subtitle, 11, QFont::Normal, t.neutralMutedColor(), top);
@@ -127,6 +153,7 @@ ProjectPickerCard::ProjectPickerCard(Fields fields, QWidget *parent) : QWidget(p
             mono.setPixelSize(t.fontPx(11));
             sub->setFont(mono);
         }
+        sub->setText(QFontMetrics(sub->font()).elidedText(_fields.subtitle, Qt::ElideRight, 340));
         texts->addWidget(sub);
     }
     row->addLayout(texts, 1);

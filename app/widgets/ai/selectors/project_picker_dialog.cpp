@@ -129,12 +129,53 @@ QWidget *line(QWidget *parent)
     return divider;
 }
 
+// A button on a soft primary fill: a glyph and its text in the strong primary colour.
+class TonalButton final : public QPushButton
+{
+public:
+    TonalButton(QString glyph, const QString &text, QWidget *parent) : QPushButton(text, parent), _glyph(std::move(glyph))
+    {
+        setAccessibleName(text);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setMinimumHeight(36);
+    }
+    QSize sizeHint() const override
+    {
+        const QFont f = DesktopLayoutTokens::current().font(13, QFont::Medium);
+        return {16 + 18 + 6 + QFontMetrics(f).horizontalAdvance(text()) + 16, 36};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.fillPath(path, t.primarySoft(underMouse() || isDown() ? 0.2 : 0.12));
+        if (hasFocus()) {
+            p.setPen(QPen(t.primaryColor(), 1));
+            p.drawPath(path);
+        }
+        const QFont f = t.font(13, QFont::Medium);
+        const int textWidth = QFontMetrics(f).horizontalAdvance(text());
+        int x = (width() - (18 + 6 + textWidth)) / 2;
+        p.setPen(t.primaryStrongColor());
+        p.setFont(materialIconFont(18));
+        p.drawText(QRect(x, 0, 18, height()), Qt::AlignCenter, materialGlyph(_glyph));
+        p.setFont(f);
+        p.drawText(QRect(x + 24, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    QString _glyph;
+};
+
 QPushButton *tonalButton(const QString &glyph, const QString &text, QWidget *parent)
 {
-    auto *b = new StyledPushButton(materialGlyph(glyph) + QStringLiteral("  ") + text,
-                                   DesktopLayoutTokens::current().secondaryButtonStyle(), parent);
-    b->setAccessibleName(text);
-    return b;
+    return new TonalButton(glyph, text, parent);
 }
 
 } // namespace
@@ -150,7 +191,6 @@ ProjectPickerDialog::ProjectPickerDialog(ProjectSelectorController *controller, 
     _pages->addWidget(buildListPage());
     _pages->addWidget(buildCreatePage());
     setFixedWidth(kWidth);
-    setMaximumHeight(kMaxHeight);
     rebuildList();
 }
 
@@ -179,6 +219,7 @@ QWidget *ProjectPickerDialog::buildListPage()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(_listBody);
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     column->addWidget(scroll, 1);
     return page;
 }
@@ -203,6 +244,7 @@ QWidget *ProjectPickerDialog::buildCreatePage()
     _description = new QPlainTextEdit;
     _description->setPlaceholderText(QStringLiteral("输入项目描述（可选）"));
     _description->setTabChangesFocus(true);
+    _description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _description->setFixedHeight(QFontMetrics(t.font(13)).lineSpacing() * 2 + 10);
     form->addWidget(labelledField(QStringLiteral("描述"), QStringLiteral("description"), _description, page));
     _workPath = new QLineEdit;
@@ -259,6 +301,7 @@ void ProjectPickerDialog::rebuildList()
         column->addWidget(add, 0, Qt::AlignHCenter);
         _listColumn->addWidget(empty);
         _listColumn->addStretch(1);
+        fitHeight();
         return;
     }
     const std::optional<QString> selected = _controller ? _controller->selectedProjectUuid() : std::nullopt;
@@ -282,6 +325,16 @@ void ProjectPickerDialog::rebuildList()
         _listColumn->addWidget(card);
     }
     _listColumn->addStretch(1);
+    fitHeight();
+}
+
+void ProjectPickerDialog::fitHeight()
+{
+    // As tall as the list, up to the dialog's greatest height.
+    const int header = 53;
+    const int wanted = _isCreateMode ? _pages->widget(1)->sizeHint().height()
+                                     : header + _listColumn->sizeHint().height();
+    setFixedHeight(std::clamp(wanted, 220, kMaxHeight));
 }
 
 void ProjectPickerDialog::enterCreateMode()
@@ -292,6 +345,7 @@ void ProjectPickerDialog::enterCreateMode()
     _workPath->clear();
     setFixedWidth(kCreateWidth);
     _pages->setCurrentIndex(1);
+    fitHeight();
     _name->setFocus();
 }
 
@@ -300,6 +354,7 @@ void ProjectPickerDialog::leaveCreateMode()
     _isCreateMode = false;
     setFixedWidth(kWidth);
     _pages->setCurrentIndex(0);
+    fitHeight();
 }
 
 void ProjectPickerDialog::setSaving(bool saving)

@@ -72,6 +72,7 @@ private:
     QWidget *buildListPage();
     QWidget *buildCreatePage();
     void rebuildList();
+    void fitHeight();
     void finish(ProjectPickerResult result);
     void setSaving(bool saving);
 

@@ -68,7 +68,9 @@ void ComposerActionChip::setBadge(const QString &badge, bool highlighted)
 
 void ComposerActionChip::updateAccessibleName()
 {
-    setAccessibleName(hasLabel() ? *_fields.label : _fields.tooltip);
+    // What the chip shows: its label, or its tooltip without one, then the count.
+    const QString name = hasLabel() ? *_fields.label : _fields.tooltip;
+    setAccessibleName(hasBadge() ? name + QLatin1Char(' ') + *_fields.badge : name);
 }
 
 int ComposerActionChip::badgeWidth() const

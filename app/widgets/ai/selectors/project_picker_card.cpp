@@ -130,7 +130,8 @@ ProjectPickerCard::ProjectPickerCard(Fields fields, QWidget *parent) : QWidget(p
     texts->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    auto *title = makeLabel(_fields.title, 13, _fields.none ? QFont::Medium : QFont::DemiBold, t.neutralTextColor(), top);
+    auto *title = makeLabel(_fields.title, 13, _fields.none ? QFont::Medium : QFont::DemiBold, t.neutralTextColor(),
+                            top);
     title->setObjectName(QStringLiteral("cardTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setMaximumWidth(300);

@@ -48,8 +48,8 @@ public:
         row->setSpacing(8);
         row->addWidget(makeGlyph(glyph, 18, t.neutralMutedColor(), this), 0, Qt::AlignTop);
         editor->setParent(this);
-        editor->setStyleSheet(QStringLiteral("background:transparent;border:none;color:%1;")
-                                  .arg(t.neutralTextColor().name()));
+        editor->setStyleSheet(
+            QStringLiteral("background:transparent;border:none;color:%1;").arg(t.neutralTextColor().name()));
         editor->setFont(t.font(13));
         editor->installEventFilter(this);
         row->addWidget(editor, 1);
@@ -133,7 +133,8 @@ QWidget *line(QWidget *parent)
 class TonalButton final : public QPushButton
 {
 public:
-    TonalButton(QString glyph, const QString &text, QWidget *parent) : QPushButton(text, parent), _glyph(std::move(glyph))
+    TonalButton(QString glyph, const QString &text, QWidget *parent)
+        : QPushButton(text, parent), _glyph(std::move(glyph))
     {
         setAccessibleName(text);
         setCursor(Qt::PointingHandCursor);
@@ -438,7 +439,8 @@ QCoro::Task<void> ProjectPickerDialog::browse()
     if (!_controller || !_controller->prompts())
         co_return;
     QPointer<ProjectPickerDialog> self(this);
-    const std::optional<QString> path = co_await _controller->prompts()->pickFolder(QStringLiteral("选择项目工作路径"), {});
+    const std::optional<QString> path = co_await _controller->prompts()->pickFolder(QStringLiteral("选择项目工作路径"),
+                                                                                    {});
     if (self && path)
         _workPath->setText(*path);
 }

@@ -28,7 +28,8 @@ struct ProjectPickerSelectNone
 struct ProjectPickerCancel
 {
 };
-using ProjectPickerResult = std::variant<std::monostate, ProjectPickerCancel, ProjectPickerSelectNone, agent::ProjectEntity>;
+using ProjectPickerResult =
+    std::variant<std::monostate, ProjectPickerCancel, ProjectPickerSelectNone, agent::ProjectEntity>;
 
 // Lists the selector's projects as cards with "无项目" first, and creates
 // or deletes projects in place; binds nothing itself.

@@ -288,8 +288,9 @@ QCoro::Task<ProjectSelectorController::Project> ProjectSelectorController::loadP
             co_return found;
     } catch (const std::exception &e) {
         if (self)
-            AILogger::warning(QStringLiteral("ProjectSelector: 加载项目失败"),
-                              base::Json{{"projectUuid", uuid.toStdString()}, {"error", base::errorMessage(e).toStdString()}});
+            AILogger::warning(
+                QStringLiteral("ProjectSelector: 加载项目失败"),
+                base::Json{{"projectUuid", uuid.toStdString()}, {"error", base::errorMessage(e).toStdString()}});
         co_return std::nullopt;
     }
     if (!self || !_employee || _employee->projectUuid != uuid || _employee->projectName.value_or(QString()).isEmpty())
@@ -428,7 +429,7 @@ QCoro::Task<void> ProjectSelectorController::refreshAgentProxy()
         co_return;
     QPointer<ProjectSelectorController> self(this);
     try {
-        co_await raceTimeout(asBool(loadAgentProxy()), _peers->sleep(kWaitMs));
+        co_await raceTimeout(asBool(runTracked(&_agentProxyLoad, loadAgentProxy())), _peers->sleep(kWaitMs));
     } catch (const std::exception &e) {
         if (self)
             AILogger::warning(QStringLiteral("ProjectSelector: 项目加载等待超时，结束加载态"), failure(_employeeId, e));

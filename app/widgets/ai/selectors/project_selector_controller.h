@@ -33,8 +33,8 @@ public:
     static constexpr int kWaitMs = 4000;
     using Project = std::optional<agent::ProjectEntity>;
 
-    ProjectSelectorController(std::unique_ptr<ProjectSelectorPeers> peers, std::unique_ptr<ProjectSelectorPrompts> prompts,
-                              QString employeeId = {});
+    ProjectSelectorController(std::unique_ptr<ProjectSelectorPeers> peers,
+                              std::unique_ptr<ProjectSelectorPrompts> prompts, QString employeeId = {});
     ~ProjectSelectorController() override;
 
     bool simplified = true;

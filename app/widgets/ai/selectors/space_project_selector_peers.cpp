@@ -103,7 +103,8 @@ QCoro::Task<std::optional<agent::AiEmployeeEntity>> SpaceProjectSelectorPeers::g
     co_return co_await _device->getEmployee(std::move(employeeId));
 }
 
-QCoro::Task<bool> SpaceProjectSelectorPeers::loadAgent(QString employeeId, std::optional<agent::AiEmployeeEntity> employee)
+QCoro::Task<bool> SpaceProjectSelectorPeers::loadAgent(QString employeeId,
+                                                       std::optional<agent::AiEmployeeEntity> employee)
 {
     if (!_device)
         throw base::Error(QStringLiteral("设备服务未就绪"));
@@ -171,8 +172,8 @@ std::shared_ptr<AgentFileProxy> SpaceProjectSelectorPeers::agentFiles()
     return std::make_shared<DeviceAgentFileProxy>(*_agent);
 }
 
-QMetaObject::Connection SpaceProjectSelectorPeers::watchAgentEvents(QObject *receiver,
-                                                                    std::function<void(const agent::AgentEvent &)> onEvent)
+QMetaObject::Connection SpaceProjectSelectorPeers::watchAgentEvents(
+    QObject *receiver, std::function<void(const agent::AgentEvent &)> onEvent)
 {
     if (!_agent)
         return {};

@@ -2,8 +2,8 @@
 
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/sync/sync_timers.h"
-#include "app/widgets/ai/work_popups/file_operations_popup_panel.h"
 #include "app/widgets/ai/chat_input/composer_action_chip.h"
+#include "app/widgets/ai/work_popups/file_operations_popup_panel.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 

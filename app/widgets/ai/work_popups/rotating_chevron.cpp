@@ -24,7 +24,7 @@ void RotatingChevron::setOpen(bool open)
         return;
     _open = open;
     const double from = _turn.state() == QAbstractAnimation::Running ? _turn.currentValue().toDouble()
-                                                                        : (open ? 0.0 : 90.0);
+                                                                     : (open ? 0.0 : 90.0);
     _turn.stop();
     _turn.setStartValue(from);
     _turn.setEndValue(open ? 90.0 : 0.0);

@@ -8,8 +8,8 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
 #include "app/widgets/file_picker/agent_proxy_file_system_adapter.h"
-#include "app/widgets/file_picker/file_picker_dialog.h"
 #include "app/widgets/file_picker/device_agent_file_proxy.h"
+#include "app/widgets/file_picker/file_picker_dialog.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/testing/wait.h"
@@ -157,6 +157,7 @@ TEST_F(DeviceAgentFileProxyTest, TheFolderPickersRemoteSourceListsTheAgentsFolde
             names << item.name;
         EXPECT_EQ(names, (QStringList{QStringLiteral("src"), QStringLiteral("说明.txt")}));
         EXPECT_TRUE(calls.contains(agent::agent_rpc_method::listDirectory));
-        ASSERT_TRUE(test::saveGalleryPng(dialog, QStringLiteral("project_remote_folder_picker_") + (dark ? "dark" : "light")));
+        ASSERT_TRUE(
+            test::saveGalleryPng(dialog, QStringLiteral("project_remote_folder_picker_") + (dark ? "dark" : "light")));
     }
 }

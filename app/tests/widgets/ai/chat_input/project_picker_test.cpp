@@ -72,11 +72,11 @@ protected:
         DesktopConfirmDialog *found = nullptr;
         waitUntil(
             [&] {
-                for (QWidget *top : QApplication::topLevelWidgets())
-                    if (auto *host = qobject_cast<DesktopDialogHost *>(top); host && host->isVisible())
-                        if (auto *q = qobject_cast<DesktopConfirmDialog *>(host->dialog()))
-                            found = q;
-                return found != nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *host = qobject_cast<DesktopDialogHost *>(top); host && host->isVisible())
+                    if (auto *q = qobject_cast<DesktopConfirmDialog *>(host->dialog()))
+                        found = q;
+            return found != nullptr;
             },
             3000);
         return found;
@@ -155,7 +155,8 @@ TEST_P(ProjectPicker, CardsShowTheBindingAndTheKnownPathAndAnswer)
         EXPECT_EQ(bool(c->findChild<QLabel *>(QStringLiteral("chevron"))), !row.current) << row.uuid;
         EXPECT_EQ(bool(c->selectButton()), !row.current) << row.uuid;
         auto *sub = c->findChild<QLabel *>(QStringLiteral("cardSubtitle"));
-        EXPECT_EQ(sub ? sub->text() : QString(), row.subtitle ? QString::fromUtf8(row.subtitle) : QString()) << row.uuid;
+        EXPECT_EQ(sub ? sub->text() : QString(), row.subtitle ? QString::fromUtf8(row.subtitle) : QString())
+            << row.uuid;
     }
     auto *none = dialog.findChild<ProjectPickerCard *>(QStringLiteral("noneCard"));
     EXPECT_FALSE(none->fields().current);
@@ -175,7 +176,8 @@ TEST_P(ProjectPicker, DeleteAsksThenDeletesInPlaceKeepingTheBinding)
 {
     if (GetParam())
         GTEST_SKIP() << "behaviour only; pictured in light and dark above";
-    seed({project(QStringLiteral("p1"), QStringLiteral("同步")), project(QStringLiteral("p2"), QStringLiteral("编辑器"))},
+    seed({project(QStringLiteral("p1"), QStringLiteral("同步")),
+          project(QStringLiteral("p2"), QStringLiteral("编辑器"))},
          QStringLiteral("p1"));
     QWidget window;
     window.resize(700, 600);
@@ -227,7 +229,8 @@ TEST_P(ProjectPicker, OpeningThePickerBindsItsAnswer)
 {
     if (GetParam())
         GTEST_SKIP() << "behaviour only";
-    seed({project(QStringLiteral("p1"), QStringLiteral("同步")), project(QStringLiteral("p2"), QStringLiteral("编辑器"))});
+    seed({project(QStringLiteral("p1"), QStringLiteral("同步")),
+          project(QStringLiteral("p2"), QStringLiteral("编辑器"))});
     peers->agentHeld = true;
     QWidget window;
     window.resize(700, 600);
@@ -237,10 +240,10 @@ TEST_P(ProjectPicker, OpeningThePickerBindsItsAnswer)
         ProjectPickerDialog *dialog = nullptr;
         EXPECT_TRUE(waitUntil(
             [&] {
-                for (QWidget *top : QApplication::topLevelWidgets())
-                    if (auto *host = qobject_cast<DesktopDialogHost *>(top); host && host->isVisible())
-                        dialog = qobject_cast<ProjectPickerDialog *>(host->dialog());
-                return dialog != nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *host = qobject_cast<DesktopDialogHost *>(top); host && host->isVisible())
+                    dialog = qobject_cast<ProjectPickerDialog *>(host->dialog());
+            return dialog != nullptr;
             },
             3000));
         if (dialog)
@@ -256,7 +259,9 @@ TEST_P(ProjectPicker, OpeningThePickerBindsItsAnswer)
     EXPECT_EQ(controller->selectedProjectUuid(), QStringLiteral("p2")) << "closing changes nothing";
     EXPECT_EQ(peers->setCalls.size(), 1);
 
-    openAndTap([](ProjectPickerDialog &d) { return d.findChild<ProjectPickerCard *>(QStringLiteral("noneCard"))->pickButton(); });
+    openAndTap([](ProjectPickerDialog &d) {
+        return d.findChild<ProjectPickerCard *>(QStringLiteral("noneCard"))->pickButton();
+    });
     EXPECT_FALSE(controller->selectedProjectUuid());
     ASSERT_EQ(peers->setCalls.size(), 2);
     EXPECT_FALSE(peers->setCalls[1].has_value());

@@ -34,7 +34,10 @@ class AgentEvents final : public QObject
     Q_OBJECT
 
 public:
-    void send(agent::AgentEventType type, base::Json data) { Q_EMIT happened(agent::AgentEvent{type, std::move(data)}); }
+    void send(agent::AgentEventType type, base::Json data)
+    {
+        Q_EMIT happened(agent::AgentEvent{type, std::move(data)});
+    }
 
 Q_SIGNALS:
     void happened(const agent::AgentEvent &event);

@@ -1,11 +1,11 @@
 #include "app/tests/support/timed_wait.h"
-#include "app/tests/widgets/kit/kit_test_support.h"
-#include "app/widgets/ai/selectors/project_selector_controller.h"
 #include "app/tests/widgets/ai/chat_input/project_selector_fakes.h"
-#include "app/widgets/ai/selectors/project_selector_peers.h"
+#include "app/tests/widgets/kit/kit_test_support.h"
 #include "app/widgets/ai/selectors/chat_selector_installer.h"
-#include "app/widgets/file_picker/agent_proxy_file_system_adapter.h"
+#include "app/widgets/ai/selectors/project_selector_controller.h"
+#include "app/widgets/ai/selectors/project_selector_peers.h"
 #include "app/widgets/ai/selectors/project_selector_view.h"
+#include "app/widgets/file_picker/agent_proxy_file_system_adapter.h"
 
 #include "base/console.h"
 #include "base/error.h"
@@ -412,4 +412,3 @@ TEST_P(ProjectSelectorPicture, BoundAndUnbound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ProjectSelectorPicture, ::testing::Bool());
-

@@ -1,6 +1,7 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/ai/chat_input/project_selector_fakes.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/selectors/chat_selector_installer.h"
 #include "app/widgets/ai/selectors/project_selector_controller.h"
 #include "app/widgets/ai/selectors/project_selector_peers.h"
@@ -362,9 +363,10 @@ TEST_F(ProjectSelector, BrowsingPicksTheAgentsDevice)
     EXPECT_TRUE(asks->folderSources.back().empty()) << "this machine's default sources";
 }
 
-TEST(ChatSelectorInstall, EmployeeChatsGetTheRealProjectSelector)
+TEST(ChatSelectorInstall, EmployeeChatsGetTheRealProjectSelectorAndTheComposerItsView)
 {
     base::setConsoleSinkForTesting([](const QString &) {});
+    auto idle = ChatSelectorFactory::makeProjectSelector(QStringLiteral("e1"));
     installChatSelectors();
     auto selector = ChatSelectorFactory::makeProjectSelector(QStringLiteral("e1"));
     auto *real = dynamic_cast<ProjectSelectorController *>(selector.get());
@@ -372,6 +374,15 @@ TEST(ChatSelectorInstall, EmployeeChatsGetTheRealProjectSelector)
     EXPECT_EQ(real->employeeId(), QStringLiteral("e1"));
     EXPECT_TRUE(real->prompts());
     ChatSelectorFactory::install({}, {});
+
+    ProjectSelectorController fake(std::make_unique<FakeProjectPeers>(), std::make_unique<FakePrompts>());
+    ChatInputEditor withReal, withIdle;
+    withReal.setSelectors(nullptr, &fake);
+    withIdle.setSelectors(nullptr, idle.get());
+    // The view has no meta-object of its own: found by its name.
+    const QString name = QStringLiteral("projectSelectorView");
+    EXPECT_TRUE(dynamic_cast<ProjectSelectorView *>(withReal.findChild<QWidget *>(name)));
+    EXPECT_FALSE(withIdle.findChild<QWidget *>(name)) << "the do-nothing selector has no view";
     base::setConsoleSinkForTesting({});
 }
 

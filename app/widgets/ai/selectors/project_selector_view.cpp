@@ -20,6 +20,7 @@ ProjectSelectorView::ProjectSelectorView(ProjectSelectorController *controller, 
     setObjectName(QStringLiteral("projectSelectorView"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     _spinner = new ToolCallSpinner(16, DesktopLayoutTokens::current().primaryColor(), this);
     if (_controller) {
         connect(_controller, &ProjectSelectorController::updateView, this, [this] { refresh(); });

@@ -6,6 +6,7 @@
 #include "app/widgets/ai/selectors/project_picker_card.h"
 #include "app/widgets/ai/selectors/project_picker_dialog.h"
 #include "app/widgets/ai/selectors/project_selector_controller.h"
+#include "app/widgets/ai/selectors/project_selector_view.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -13,11 +14,14 @@
 #include "base/console.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +269,34 @@ TEST_P(ProjectPicker, OpeningThePickerBindsItsAnswer)
     EXPECT_FALSE(controller->selectedProjectUuid());
     ASSERT_EQ(peers->setCalls.size(), 2);
     EXPECT_FALSE(peers->setCalls[1].has_value());
+}
+
+TEST_P(ProjectPicker, PictureOfTheSelectorOpenWithProjects)
+{
+    ScopedKitTheme theme(GetParam());
+    seed({project(QStringLiteral("p1"), QStringLiteral("同步引擎"), QStringLiteral("D:\\work\\sync")),
+          project(QStringLiteral("p2"), QStringLiteral("块编辑器"), QString(), QStringLiteral("文档与光标"))},
+         QStringLiteral("p1"));
+    controller->simplified = false;
+    struct Page : QWidget
+    {
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().neutralSurfaceColor());
+        }
+    } page;
+    auto *column = new QVBoxLayout(&page);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(12);
+    column->addWidget(new ProjectPickerDialog(controller.get()), 0, Qt::AlignHCenter);
+    auto *bar = new QHBoxLayout;
+    auto *view = new ProjectSelectorView(controller.get());
+    bar->addWidget(view);
+    bar->addStretch(1);
+    column->addLayout(bar);
+    page.resize(560, 420);
+    EXPECT_EQ(view->shownText(), QStringLiteral("同步引擎"));
+    ASSERT_TRUE(saveGalleryPng(page, QStringLiteral("project_selector_open_") + (GetParam() ? "dark" : "light")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ProjectPicker, ::testing::Bool());

@@ -7,6 +7,10 @@
 #include "app/utils/space_util.h"
 #include "app/widgets/ai/chat_input/chat_input_texts.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
+#include "app/widgets/ai/selectors/model_selector_controller.h"
+#include "app/widgets/ai/selectors/model_selector_view.h"
+#include "app/widgets/ai/selectors/project_selector_controller.h"
+#include "app/widgets/ai/selectors/project_selector_view.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "base/error.h"
 #include "crdt/utils/y_doc.h"
@@ -227,6 +231,13 @@ void ChatInputEditor::setPickers(QWidget *projectPicker, QWidget *modelPicker)
         picker->setParent(this);
         _bar->insertWidget(at++, picker);
     }
+}
+
+void ChatInputEditor::setSelectors(ChatModelSelector *models, ChatProjectSelector *projects)
+{
+    auto *model = dynamic_cast<ModelSelectorController *>(models);
+    auto *project = dynamic_cast<ProjectSelectorController *>(projects);
+    setPickers(project ? new ProjectSelectorView(project) : nullptr, model ? new ModelSelectorView(model) : nullptr);
 }
 
 bool ChatInputEditor::documentEmpty() const

@@ -23,6 +23,8 @@ class YsEditController;
 
 namespace tavrio {
 
+class ChatModelSelector;
+class ChatProjectSelector;
 class ZoltWebAssetsFileManager;
 
 // The employee chat's text box: a small block-editor document over a bar
@@ -45,6 +47,9 @@ public:
     void setHeights(double minHeight, double maxHeight, std::optional<double> editorHeight = std::nullopt);
     // The project and model pickers of the bar, left to right.
     void setPickers(QWidget *projectPicker, QWidget *modelPicker);
+    // The pickers over a chat controller's two selectors; a chat without the
+    // real ones gets none.
+    void setSelectors(ChatModelSelector *models, ChatProjectSelector *projects);
 
     bool isSending() const { return _isSending; }
     bool isReady() const { return _editor != nullptr; }

@@ -41,11 +41,12 @@ ComposerActionChip::ComposerActionChip(Fields fields, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    const QString name = hasLabel() ? *_fields.label : _fields.tooltip;
-    setText(name);
-    setAccessibleName(name);
-    if (!_fields.tooltip.isEmpty())
+    setText(hasLabel() ? *_fields.label : _fields.tooltip);
+    updateAccessibleName();
+    if (!_fields.tooltip.isEmpty()) {
         setToolTip(_fields.tooltip);
+        setAccessibleDescription(_fields.tooltip);
+    }
     _hover.setDuration(200);
     _hover.setStartValue(0.0);
     _hover.setEndValue(1.0);
@@ -54,6 +55,22 @@ ComposerActionChip::ComposerActionChip(Fields fields, QWidget *parent)
         if (_fields.onTap)
             _fields.onTap();
     });
+}
+
+void ComposerActionChip::setBadge(const QString &badge, bool highlighted)
+{
+    _fields.badge = badge.isEmpty() ? std::nullopt : std::optional<QString>(badge);
+    _fields.badgeHighlighted = highlighted;
+    updateAccessibleName();
+    updateGeometry();
+    update();
+}
+
+void ComposerActionChip::updateAccessibleName()
+{
+    // What the chip shows: its label, or its tooltip without one, then the count.
+    const QString name = hasLabel() ? *_fields.label : _fields.tooltip;
+    setAccessibleName(hasBadge() ? name + QLatin1Char(' ') + *_fields.badge : name);
 }
 
 int ComposerActionChip::badgeWidth() const

@@ -10,7 +10,7 @@
 namespace tavrio {
 
 // The composer toolbar's chip: an icon, an optional label and count badge.
-// Stateless: its owner builds a new one when the count changes.
+// Its owner hands it a new badge when the count changes.
 class ComposerActionChip final : public QAbstractButton
 {
 public:
@@ -27,6 +27,11 @@ public:
     explicit ComposerActionChip(Fields fields, QWidget *parent = nullptr);
 
     const Fields &fields() const { return _fields; }
+    // Empty: no badge.
+    void setBadge(const QString &badge, bool highlighted);
+    QString badge() const { return _fields.badge.value_or(QString()); }
+    bool badgeHighlighted() const { return _fields.badgeHighlighted; }
+    QString label() const { return _fields.label.value_or(QString()); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -39,6 +44,7 @@ private:
     bool hasLabel() const { return _fields.label && !_fields.label->isEmpty(); }
     bool hasBadge() const { return _fields.badge && !_fields.badge->isEmpty(); }
     int badgeWidth() const;
+    void updateAccessibleName();
 
     Fields _fields;
     QVariantAnimation _hover;

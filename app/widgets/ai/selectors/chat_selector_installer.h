@@ -2,7 +2,7 @@
 
 namespace tavrio {
 
-// Gives employee chats the real model picker over the current space.
+// Gives employee chats the real model and project pickers over the current space.
 void installChatSelectors();
 
 } // namespace tavrio

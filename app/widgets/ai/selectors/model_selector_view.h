@@ -1,11 +1,9 @@
 #pragma once
 
+#include "ui_kit/popup/popup_window_widget.h"
+
 #include <QPointer>
 #include <QWidget>
-
-namespace ui_kit {
-class PopupWindowWidget;
-}
 
 namespace tavrio {
 

@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
+#include "app/widgets/ai/selectors/project_picker_dialog.h"
 #include "app/widgets/ai/selectors/project_selector_controller.h"
 #include "app/widgets/ai/selectors/selector_texts.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
@@ -19,10 +20,11 @@ ProjectSelectorView::ProjectSelectorView(ProjectSelectorController *controller, 
     setObjectName(QStringLiteral("projectSelectorView"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     _spinner = new ToolCallSpinner(16, DesktopLayoutTokens::current().primaryColor(), this);
     if (_controller) {
         connect(_controller, &ProjectSelectorController::updateView, this, [this] { refresh(); });
-        _controller->initialize();
+        _controller->didChangeDependencies();
     }
     refresh();
 }
@@ -102,17 +104,24 @@ void ProjectSelectorView::paintEvent(QPaintEvent *)
                materialGlyph(QStringLiteral("swap_horiz")));
 }
 
+void ProjectSelectorView::openPicker()
+{
+    if (onOpenPicker)
+        onOpenPicker();
+    else if (_controller && !_controller->isLoading())
+        openProjectPicker(this, _controller);
+}
+
 void ProjectSelectorView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onOpenPicker)
-        onOpenPicker();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        openPicker();
 }
 
 void ProjectSelectorView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-        && onOpenPicker) {
-        onOpenPicker();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        openPicker();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -10,14 +10,15 @@ namespace tavrio {
 class ProjectSelectorController;
 
 // The composer's project picker: the bound project's title or "选择项目";
-// activating it asks for the project picker.
+// activating it opens the project picker.
 class ProjectSelectorView final : public QWidget
 {
 public:
     explicit ProjectSelectorView(ProjectSelectorController *controller, QWidget *parent = nullptr);
 
-    // Opens the picker; the owner decides which.
+    // Replaces the project picker dialog when set.
     std::function<void()> onOpenPicker;
+    void openPicker();
     QString shownText() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
+#include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,6 +50,9 @@ WorkPathDialog::WorkPathDialog(const QString &title, const QString &initialPath,
     _status->setFixedWidth(22);
     _status->setFont(materialIconFont(20));
     row->addWidget(_status);
+    _spinner = new ToolCallSpinner(16, tokens.primaryColor(), this);
+    _spinner->hide();
+    row->addWidget(_spinner);
     column->addLayout(row);
     _error = new QLabel(QStringLiteral("路径不存在"), this);
     QPalette errorPalette = _error->palette();
@@ -133,9 +137,10 @@ void WorkPathDialog::showStatus()
 {
     const auto &tokens = DesktopLayoutTokens::current();
     QPalette palette = _status->palette();
+    _spinner->setVisible(_isChecking);
+    _status->setVisible(!_isChecking);
     if (_isChecking) {
-        _status->setText(materialGlyph(QStringLiteral("hourglass_empty")));
-        palette.setColor(QPalette::WindowText, tokens.neutralMutedColor());
+        _status->clear();
     } else if (_pathExists && *_pathExists) {
         _status->setText(materialGlyph(QStringLiteral("check_circle")));
         palette.setColor(QPalette::WindowText, kExistsGreen);

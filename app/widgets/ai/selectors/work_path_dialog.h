@@ -46,6 +46,7 @@ private:
     Checker _checker;
     QLineEdit *_field = nullptr;
     QLabel *_status = nullptr;
+    QWidget *_spinner = nullptr;
     QLabel *_error = nullptr;
     QPushButton *_browse = nullptr;
     QTimer _timer;

@@ -2,8 +2,8 @@
 
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/sync/sync_timers.h"
+#include "app/widgets/ai/chat_input/composer_action_chip.h"
 #include "app/widgets/ai/work_popups/file_operations_popup_panel.h"
-#include "app/widgets/ai/work_popups/work_trigger_chip.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 
@@ -40,7 +40,7 @@ private:
 
 FileOperationsTriggerButton::FileOperationsTriggerButton(QString employeeId, QWidget *parent)
     : QWidget(parent), _employeeId(std::move(employeeId)),
-      _chip(new WorkTriggerChip(QStringLiteral("attach_file"), kLabel, kTooltip, this))
+      _chip(new ComposerActionChip({QStringLiteral("attach_file"), kLabel, std::nullopt, kTooltip, {}, false}, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -14,7 +14,7 @@ struct AgentEvent;
 
 namespace tavrio {
 
-class WorkTriggerChip;
+class ComposerActionChip;
 
 // The composer chip that sums up an employee's recent file changes and opens
 // their list in a popup above itself; the list reloads every 30 s only while
@@ -37,7 +37,7 @@ public:
     bool isPopupOpen() const { return _popup != nullptr; }
     bool isPolling() const { return _pollTimer != 0; }
     FileOperationsPopupPanel *popupPanel() const { return _panel; }
-    WorkTriggerChip *chip() const { return _chip; }
+    ComposerActionChip *chip() const { return _chip; }
 
     QCoro::Task<void> loadData();
     void showPopup();
@@ -57,7 +57,7 @@ private:
     void rebuildPanel();
 
     QString _employeeId;
-    WorkTriggerChip *_chip;
+    ComposerActionChip *_chip;
     QList<FileOperationItem> _operations;
     bool _isLoading = false;
     QPointer<QWidget> _popup;

@@ -2,7 +2,7 @@
 
 #include "app/service/ai/ai_device_client.h"
 #include "app/utils/space_util.h"
-#include "app/widgets/ai/work_popups/work_trigger_chip.h"
+#include "app/widgets/ai/chat_input/composer_action_chip.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 
@@ -27,7 +27,7 @@ QList<SpecItemData> specsOf(const QList<base::Json> &maps)
 
 SpecTriggerButton::SpecTriggerButton(QString employeeId, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), _employeeId(std::move(employeeId)), _onTap(std::move(onTap)),
-      _chip(new WorkTriggerChip(QStringLiteral("description"), kLabel, kTooltip, this))
+      _chip(new ComposerActionChip({QStringLiteral("description"), kLabel, std::nullopt, kTooltip, {}, false}, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -14,7 +14,7 @@ struct AgentEvent;
 
 namespace tavrio {
 
-class WorkTriggerChip;
+class ComposerActionChip;
 
 // The composer chip with the number of the employee's specs; a click hands
 // over to the host.
@@ -34,7 +34,7 @@ public:
     bool isLoading() const { return _isLoading; }
     const QList<SpecItemData> &activeSpecs() const { return _activeSpecs; }
     const QList<SpecItemData> &completedSpecs() const { return _completedSpecs; }
-    WorkTriggerChip *chip() const { return _chip; }
+    ComposerActionChip *chip() const { return _chip; }
 
     QCoro::Task<void> loadData();
 
@@ -44,7 +44,7 @@ private:
 
     QString _employeeId;
     std::function<void()> _onTap;
-    WorkTriggerChip *_chip;
+    ComposerActionChip *_chip;
     QList<SpecItemData> _activeSpecs;
     QList<SpecItemData> _completedSpecs;
     bool _isLoading = false;

@@ -67,8 +67,26 @@ StatusIcon::StatusIcon(const QString &status, int size, std::function<void()> on
         _spin->setDuration(2000);
         _spin->setLoopCount(-1);
         connect(_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-        _spin->start();
     }
+}
+
+bool StatusIcon::isTurning() const
+{
+    return _spin && _spin->state() == QAbstractAnimation::Running;
+}
+
+void StatusIcon::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    if (_spin && _spin->state() != QAbstractAnimation::Running)
+        _spin->state() == QAbstractAnimation::Paused ? _spin->resume() : _spin->start();
+}
+
+void StatusIcon::hideEvent(QHideEvent *event)
+{
+    QAbstractButton::hideEvent(event);
+    if (_spin && _spin->state() == QAbstractAnimation::Running)
+        _spin->pause();
 }
 
 void StatusIcon::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <optional>
@@ -35,10 +36,14 @@ class StatusIcon final : public QAbstractButton
 public:
     StatusIcon(const QString &status, int size, std::function<void()> onTap = {}, QWidget *parent = nullptr);
     bool isSpinning() const { return _spin != nullptr; }
+    // Turning only while shown.
+    bool isTurning() const;
     QSize sizeHint() const override { return {_size, _size}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QString _status;

@@ -3,7 +3,9 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
 #include "app/widgets/ai/work_popups/count_tab_button.h"
+#include "app/widgets/ai/work_popups/folding_body.h"
 #include "app/widgets/ai/work_popups/item_status_config.h"
+#include "app/widgets/ai/work_popups/rotating_chevron.h"
 #include "app/widgets/ai/work_popups/status_views.h"
 #include "app/widgets/ai/work_popups/todo_item_tile.h"
 #include "app/widgets/ai/work_popups/work_popup_labels.h"
@@ -136,17 +138,39 @@ void TodoBottomSheet::selectTab(int index)
     rebuild();
 }
 
+RotatingChevron *TodoBottomSheet::chevron(const QString &topicId) const
+{
+    return _folds.value(topicId).chevron;
+}
+
+FoldingBody *TodoBottomSheet::body(const QString &topicId) const
+{
+    return _folds.value(topicId).body;
+}
+
+bool TodoBottomSheet::refold(const QString &key, bool open)
+{
+    const Fold fold = _folds.value(key);
+    if (!fold.chevron || !fold.body)
+        return false;
+    fold.chevron->setOpen(open);
+    fold.body->setOpen(open);
+    return true;
+}
+
 void TodoBottomSheet::toggleExpanded(const QString &topicId)
 {
     if (!_expandedTopicIds.remove(topicId))
         _expandedTopicIds.insert(topicId);
-    rebuild();
+    if (!refold(topicId, isExpanded(topicId)))
+        rebuild();
 }
 
 void TodoBottomSheet::setShowCompleted(bool show)
 {
     _showCompleted = show;
-    rebuild();
+    if (!refold(QString(), show))
+        rebuild();
 }
 
 QList<TodoTopicData> TodoBottomSheet::listedTopics() const
@@ -165,6 +189,7 @@ void TodoBottomSheet::rebuild()
     const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
     _tabs[0]->setCount(int(_activeTopics.size()));
     _tabs[1]->setCount(int(_activeTopics.size() + _completedTopics.size()));
+    _folds.clear();
     if (_body) {
         _column->removeWidget(_body);
         _body->hide();
@@ -217,7 +242,7 @@ QWidget *TodoBottomSheet::buildTopicSection(const TodoTopicData &topic, QWidget 
     auto *card = new SectionCard(parent);
     card->setObjectName(QStringLiteral("topic_") + topic.id);
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, expanded ? 4 : 0);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *header = new HeaderButton(card);
     header->setObjectName(QStringLiteral("topicHeader"));
@@ -226,8 +251,8 @@ QWidget *TodoBottomSheet::buildTopicSection(const TodoTopicData &topic, QWidget 
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(0);
-    row->addWidget(makeGlyph(expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"), 20,
-                             t.faintColor(), header));
+    auto *chevron = new RotatingChevron(20, t.faintColor(), expanded, header);
+    row->addWidget(chevron);
     row->addSpacing(4);
     row->addWidget(new StatusIcon(
         topic.status, 18, [this, topic] { Q_EMIT topicStatusTapped(topic); }, header));
@@ -267,27 +292,29 @@ QWidget *TodoBottomSheet::buildTopicSection(const TodoTopicData &topic, QWidget 
                [this, topic] { confirmTopicDelete(QPointer<TodoBottomSheet>(this), topic); });
     }
     column->addWidget(header);
-    if (expanded) {
-        auto *divider = new QWidget(card);
-        divider->setFixedHeight(1);
-        divider->setAutoFillBackground(true);
-        QPalette palette = divider->palette();
-        palette.setColor(QPalette::Window, t.line(0.08));
-        divider->setPalette(palette);
-        auto *indent = new QHBoxLayout;
-        indent->setContentsMargins(40, 0, 0, 0);
-        indent->addWidget(divider);
-        column->addLayout(indent);
-        for (const TodoItemData &item : items) {
-            auto *tile = new TodoItemTile(
-                item, [this, item] { Q_EMIT taskStatusTapped(item); },
-                [this, item] { Q_EMIT deleteTaskRequested(item); }, card);
-            auto *place = new QHBoxLayout;
-            place->setContentsMargins(36, 0, 8, 0);
-            place->addWidget(tile);
-            column->addLayout(place);
-        }
+    auto *body = new FoldingBody(expanded, card);
+    auto *divider = new QWidget(body);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::Window, t.line(0.08));
+    divider->setPalette(palette);
+    auto *indent = new QHBoxLayout;
+    indent->setContentsMargins(40, 0, 0, 0);
+    indent->addWidget(divider);
+    body->column()->addLayout(indent);
+    for (const TodoItemData &item : items) {
+        auto *tile = new TodoItemTile(
+            item, [this, item] { Q_EMIT taskStatusTapped(item); }, [this, item] { Q_EMIT deleteTaskRequested(item); },
+            body);
+        auto *place = new QHBoxLayout;
+        place->setContentsMargins(36, 0, 8, 0);
+        place->addWidget(tile);
+        body->column()->addLayout(place);
     }
+    body->column()->addSpacing(4);
+    column->addWidget(body);
+    _folds.insert(topic.id, Fold{chevron, body});
     return card;
 }
 
@@ -307,8 +334,8 @@ QWidget *TodoBottomSheet::buildCompletedSection(QWidget *parent)
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
-    row->addWidget(makeGlyph(_showCompleted ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"), 18,
-                             t.faintColor(), header));
+    auto *chevron = new RotatingChevron(18, t.faintColor(), _showCompleted, header);
+    row->addWidget(chevron);
     auto *label = makeLabel(heading, 13, QFont::DemiBold, t.mutedColor(), header);
     label->setObjectName(QStringLiteral("completedHeading"));
     row->addWidget(label);
@@ -321,17 +348,20 @@ QWidget *TodoBottomSheet::buildCompletedSection(QWidget *parent)
     line->setPalette(palette);
     row->addWidget(line, 1);
     column->addWidget(header);
-    if (!_showCompleted)
-        return section;
+    auto *body = new FoldingBody(_showCompleted, section);
+    body->column()->setSpacing(6);
+    column->addWidget(body);
+    _folds.insert(QString(), Fold{chevron, body});
+    column = body->column();
     for (int i = 0; i < std::min<int>(kCompletedShown, int(_completedTopics.size())); ++i)
-        column->addWidget(buildTopicSection(_completedTopics[i], section));
+        column->addWidget(buildTopicSection(_completedTopics[i], body));
     if (_completedTopics.size() > kCompletedShown) {
         auto *more = makeLabel(QStringLiteral("还有 %1 条更早的记录").arg(_completedTopics.size() - kCompletedShown),
-                               11, QFont::Normal, t.faintColor(), section);
+                               11, QFont::Normal, t.faintColor(), body);
         more->setObjectName(QStringLiteral("moreText"));
         column->addWidget(more, 0, Qt::AlignHCenter);
     }
-    auto *clear = new QPushButton(QStringLiteral("清除全部历史"), section);
+    auto *clear = new QPushButton(QStringLiteral("清除全部历史"), body);
     clear->setObjectName(QStringLiteral("clearHistory"));
     clear->setFlat(true);
     clear->setAccessibleName(clear->text());

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/widgets/ai/work_popups/folding_body.h"
+#include "app/widgets/ai/work_popups/rotating_chevron.h"
 #include "app/widgets/ai/work_popups/todo_records.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -37,6 +40,9 @@ public:
     bool isExpanded(const QString &topicId) const { return _expandedTopicIds.contains(topicId); }
     void setShowCompleted(bool show);
     QList<TodoTopicData> listedTopics() const;
+    // The chevron and body of a shown topic, or of the completed section for the empty id.
+    RotatingChevron *chevron(const QString &topicId) const;
+    FoldingBody *body(const QString &topicId) const;
 
 Q_SIGNALS:
     void refreshRequested();
@@ -62,6 +68,14 @@ private:
     int _tab = 0;
     QSet<QString> _expandedTopicIds;
     bool _showCompleted = false;
+    struct Fold
+    {
+        QPointer<RotatingChevron> chevron;
+        QPointer<FoldingBody> body;
+    };
+    // Folds open and close in place, so their animations can run.
+    bool refold(const QString &key, bool open);
+    QHash<QString, Fold> _folds;
     QList<CountTabButton *> _tabs;
     QWidget *_body = nullptr;
     QVBoxLayout *_column = nullptr;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace tavrio {
 
@@ -18,17 +19,38 @@ using namespace work_popups;
 
 namespace {
 
-// The 22 × 22 box: filled when done, a ring while in progress, empty otherwise.
+// The 22 × 22 box: filled when done, a turning ring while in progress, empty otherwise.
 class TodoCheckbox final : public QWidget
 {
 public:
     TodoCheckbox(QString status, QWidget *parent) : QWidget(parent), _status(std::move(status))
     {
+        setObjectName(QStringLiteral("checkbox"));
         setFixedSize(22, 22);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (_status == QLatin1String("in_progress")) {
+            _ring.setStartValue(0.0);
+            _ring.setEndValue(360.0);
+            _ring.setDuration(1000);
+            _ring.setLoopCount(-1);
+            connect(&_ring, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+        }
     }
+    bool isTurning() const { return _ring.state() == QAbstractAnimation::Running; }
 
 protected:
+    // The ring turns only while it can be seen.
+    void showEvent(QShowEvent *) override
+    {
+        if (_status == QLatin1String("in_progress"))
+            _ring.state() == QAbstractAnimation::Paused ? _ring.resume() : _ring.start();
+    }
+    void hideEvent(QHideEvent *) override
+    {
+        if (_ring.state() == QAbstractAnimation::Running)
+            _ring.pause();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
@@ -46,7 +68,7 @@ protected:
         if (_status == QLatin1String("in_progress")) {
             p.fillPath(box, t.primarySoft(0.5));
             p.setPen(QPen(t.primaryColor(), 2));
-            p.drawArc(QRectF(5, 5, 12, 12), 90 * 16, -270 * 16);
+            p.drawArc(QRectF(5, 5, 12, 12), int((90 - _ring.currentValue().toDouble()) * 16), -270 * 16);
         }
         p.setPen(QPen(t.line(0.3), 1.5));
         p.drawPath(box);
@@ -54,6 +76,7 @@ protected:
 
 private:
     QString _status;
+    QVariantAnimation _ring;
 };
 
 } // namespace
@@ -71,7 +94,8 @@ TodoItemTile::TodoItemTile(TodoItemData item, std::function<void()> onTap, std::
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(10);
-    row->addWidget(new TodoCheckbox(_item.status, this));
+    _checkbox = new TodoCheckbox(_item.status, this);
+    row->addWidget(_checkbox);
     auto *title = makeLabel(_item.title, 13, QFont::Normal, completed ? t.mutedColor() : t.textColor(), this);
     title->setObjectName(QStringLiteral("title"));
     title->setWordWrap(true);
@@ -99,6 +123,11 @@ TodoItemTile::TodoItemTile(TodoItemData item, std::function<void()> onTap, std::
         _delete = remove;
     }
     connect(this, &QAbstractButton::clicked, this, std::move(onTap));
+}
+
+bool TodoItemTile::ringTurning() const
+{
+    return static_cast<TodoCheckbox *>(_checkbox)->isTurning();
 }
 
 QSize TodoItemTile::sizeHint() const

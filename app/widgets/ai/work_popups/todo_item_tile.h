@@ -19,6 +19,8 @@ public:
                  QWidget *parent = nullptr);
     const TodoItemData &item() const { return _item; }
     QSize sizeHint() const override;
+    // The in-progress ring is turning.
+    bool ringTurning() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -28,6 +30,7 @@ protected:
 private:
     TodoItemData _item;
     QWidget *_delete = nullptr;
+    QWidget *_checkbox = nullptr;
     bool _isHovered = false;
 };
 

@@ -2,7 +2,7 @@
 
 #include "app/service/ai/ai_device_client.h"
 #include "app/utils/space_util.h"
-#include "app/widgets/ai/work_popups/work_trigger_chip.h"
+#include "app/widgets/ai/chat_input/composer_action_chip.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 
@@ -29,7 +29,7 @@ QList<TodoTopicData> topicsOf(const QList<base::Json> &maps)
 
 TodoTriggerButton::TodoTriggerButton(QString employeeId, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), _employeeId(std::move(employeeId)), _onTap(std::move(onTap)),
-      _chip(new WorkTriggerChip(QStringLiteral("checklist_rtl"), kLabel, kTooltip, this))
+      _chip(new ComposerActionChip({QStringLiteral("checklist_rtl"), kLabel, std::nullopt, kTooltip, {}, false}, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -15,7 +15,7 @@ struct AgentEvent;
 
 namespace tavrio {
 
-class WorkTriggerChip;
+class ComposerActionChip;
 
 // The composer chip with the number of task items of the employee's open todo
 // topics; a click hands over to the host.
@@ -34,7 +34,7 @@ public:
     void setOnTap(std::function<void()> onTap) { _onTap = std::move(onTap); }
     bool isLoading() const { return _isLoading; }
     int taskItemCount() const;
-    WorkTriggerChip *chip() const { return _chip; }
+    ComposerActionChip *chip() const { return _chip; }
 
     QCoro::Task<void> loadData();
 
@@ -44,7 +44,7 @@ private:
 
     QString _employeeId;
     std::function<void()> _onTap;
-    WorkTriggerChip *_chip;
+    ComposerActionChip *_chip;
     QList<TodoTopicData> _currentTopics;
     QList<TodoTopicData> _pendingTopics;
     QHash<QString, QList<TodoItemData>> _taskItemsByTopic;

@@ -225,7 +225,7 @@ TEST(ComposerChip, LabelBadgeAndTooltip)
                                   false});
     ComposerActionChip plain({QStringLiteral("upload"), std::nullopt, std::nullopt, QString(), {}, false});
     EXPECT_EQ(withBadge.toolTip(), QStringLiteral("待办任务"));
-    EXPECT_EQ(withBadge.accessibleName(), QStringLiteral("待办"));
+    EXPECT_EQ(withBadge.accessibleName(), QStringLiteral("待办 0")) << "the label and the count it shows";
     EXPECT_GT(withBadge.sizeHint().width(), plain.sizeHint().width() + 30);
     EXPECT_TRUE(plain.toolTip().isEmpty());
     EXPECT_GE(plain.sizeHint().width(), 30);

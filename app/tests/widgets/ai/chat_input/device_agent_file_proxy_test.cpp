@@ -6,7 +6,10 @@
 #include "agent/src/service/message_store_service.h"
 #include "agent/tests/agent_test_support.h"
 #include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/kit/kit_test_support.h"
+#include "app/widgets/file_picker/agent_proxy_file_system_adapter.h"
 #include "app/widgets/file_picker/device_agent_file_proxy.h"
+#include "app/widgets/file_picker/file_picker_dialog.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/testing/wait.h"
@@ -134,4 +137,27 @@ TEST_F(DeviceAgentFileProxyTest, ClosedConnectionFailsInsteadOfCrashing)
         EXPECT_EQ(e.message(), QStringLiteral("AI 员工的连接已关闭"));
     }
     EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(DeviceAgentFileProxyTest, TheFolderPickersRemoteSourceListsTheAgentsFolder)
+{
+    for (const bool dark : {false, true}) {
+        test::ScopedKitTheme theme(dark);
+        auto source = std::make_shared<AgentProxyFileSystemAdapter>(std::make_shared<DeviceAgentFileProxy>(*cached),
+                                                                    QStringLiteral("小助手"), false);
+        EXPECT_EQ(source->name(), QStringLiteral("小助手 文件"));
+        EXPECT_TRUE(source->isSupported()) << "the agent runs on another device";
+        FilePickerDialog dialog({source}, PickerConfig{QStringLiteral("选择远程工作路径 (小助手)")});
+        dialog.resize(760, 520);
+        dialog.QWidget::show();
+        test::finishWithin(dialog.controller().navigateTo(root.path()), 3000);
+        ASSERT_TRUE(test::waitUntil([&] { return !dialog.controller().isLoading(); }, 3000));
+        QStringList names;
+        for (const FileItem &item : dialog.controller().items())
+            names << item.name;
+        EXPECT_EQ(names, (QStringList{QStringLiteral("src"), QStringLiteral("说明.txt")}));
+        EXPECT_TRUE(calls.contains(agent::agent_rpc_method::listDirectory));
+        ASSERT_TRUE(
+            test::saveGalleryPng(dialog, QStringLiteral("project_remote_folder_picker_") + (dark ? "dark" : "light")));
+    }
 }

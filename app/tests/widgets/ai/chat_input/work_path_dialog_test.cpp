@@ -1,6 +1,9 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
+#include "app/widgets/ai/selectors/dialog_project_selector_prompts.h"
 #include "app/widgets/ai/selectors/work_path_dialog.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,4 +75,52 @@ TEST(WorkPathDialog, PictureDarkWithAKnownPath)
     EXPECT_EQ(dialog.browseButton()->text(), QStringLiteral("浏览..."));
     ASSERT_TRUE(waitUntil([&] { return dialog.pathExists().has_value(); }, 3000));
     ASSERT_TRUE(saveGalleryPng(dialog, QStringLiteral("work_path_prompt_dark")));
+}
+
+TEST(WorkPathPrompts, TheAppsPromptBrowsesChecksAndAnswers)
+{
+    ScopedKitTheme theme(false);
+    QWidget window;
+    window.resize(700, 500);
+    window.show();
+    window.activateWindow();
+    DialogProjectSelectorPrompts prompts;
+    prompts.showLoading();
+    EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("projectSelectorLoading"))) << "the veil over the window";
+    prompts.hideLoading();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window.findChild<QWidget *>(QStringLiteral("projectSelectorLoading")));
+
+    QStringList checked;
+    ProjectSelectorPrompts::WorkPathRequest request;
+    request.title = QStringLiteral("同步");
+    request.initialPath = QString();
+    request.remote = true;
+    request.check = [&](QString path) -> QCoro::Task<bool> {
+        checked << path;
+        co_return path == QStringLiteral("/srv/picked");
+    };
+    request.browse = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/srv/picked"); };
+    auto answer = prompts.askWorkPath(request);
+    WorkPathDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("workPathDialog"))
+                dialog = static_cast<WorkPathDialog *>(top);
+        return dialog != nullptr;
+        },
+        3000));
+    EXPECT_EQ(dialog->browseButton()->text(), QStringLiteral("浏览远程文件..."));
+    QTest::mouseClick(dialog->browseButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dialog->pathExists().value_or(false); }, 3000)) << "a browsed path is checked";
+    EXPECT_EQ(dialog->field()->text(), QStringLiteral("/srv/picked"));
+    EXPECT_EQ(checked, QStringList{QStringLiteral("/srv/picked")});
+    QPushButton *confirm = nullptr;
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("确认"))
+            confirm = b;
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    EXPECT_EQ(finishWithin(std::move(answer), 3000), QStringLiteral("/srv/picked"));
 }

@@ -2,6 +2,9 @@
 #include "app/tests/widgets/ai/work_popups/work_popups_fixture.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
 #include "app/widgets/ai/work_popups/count_tab_button.h"
+#include "app/widgets/ai/work_popups/folding_body.h"
+#include "app/widgets/ai/work_popups/rotating_chevron.h"
+#include "app/widgets/ai/work_popups/status_views.h"
 #include "app/widgets/ai/work_popups/todo_bottom_sheet.h"
 #include "app/widgets/ai/work_popups/todo_bottom_sheet_button.h"
 #include "app/widgets/ai/work_popups/todo_item_tile.h"
@@ -99,6 +102,61 @@ TEST_F(TodoSheet, TabsListTopicsInProgressOrAllWithTheCompletedSection)
     sheet.setData(button.activeTopics(), button.taskItemsByTopic(), {});
     EXPECT_EQ(sheet.currentTab(), 1);
     EXPECT_TRUE(sheet.isExpanded(QStringLiteral("b")));
+}
+
+TEST_F(TodoSheet, TopicsFoldInPlaceAndTheRingsTurnOnlyWhileSeen)
+{
+    answer(2);
+    TodoBottomSheetButton button(cached.get(), QStringLiteral("emp-1"));
+    ASSERT_TRUE(waitUntil([&] { return !button.isLoading() && button.activeTopics().size() == 3; }, 5000));
+    QWidget window;
+    window.resize(390, 700);
+    auto *column = new QVBoxLayout(&window);
+    auto *sheet = new TodoBottomSheet(button.activeTopics(), button.taskItemsByTopic(), button.completedTopics());
+    column->addWidget(sheet);
+    window.show();
+    QCoreApplication::processEvents();
+    FoldingBody *body = sheet->body(QStringLiteral("a"));
+    RotatingChevron *chevron = sheet->chevron(QStringLiteral("a"));
+    ASSERT_TRUE(body && chevron);
+    EXPECT_TRUE(body->isOpen());
+    EXPECT_EQ(chevron->angle(), 90.0);
+    TodoItemTile *working = nullptr;
+    for (TodoItemTile *tile : body->findChildren<TodoItemTile *>())
+        if (tile->item().status == QLatin1String("in_progress"))
+            working = tile;
+    ASSERT_TRUE(working);
+    EXPECT_TRUE(working->ringTurning());
+    StatusIcon *topicIcon = sheet->findChild<QWidget *>(QStringLiteral("topic_a"))->findChild<StatusIcon *>();
+    EXPECT_TRUE(topicIcon->isTurning());
+
+    const int openHeight = body->height();
+    sheet->toggleExpanded(QStringLiteral("a"));
+    EXPECT_EQ(sheet->body(QStringLiteral("a")), body) << "folded in place, not rebuilt";
+    EXPECT_TRUE(body->isAnimating());
+    ASSERT_TRUE(waitUntil([&] { return !body->isAnimating(); }, 2000));
+    EXPECT_EQ(body->height(), 0);
+    EXPECT_FALSE(body->isVisible());
+    EXPECT_EQ(chevron->angle(), 0.0);
+    EXPECT_FALSE(working->ringTurning()) << "a hidden ring stops";
+
+    sheet->toggleExpanded(QStringLiteral("a"));
+    ASSERT_TRUE(waitUntil([&] { return !body->isAnimating(); }, 2000));
+    EXPECT_EQ(body->height(), openHeight);
+    EXPECT_EQ(chevron->angle(), 90.0);
+    EXPECT_TRUE(working->ringTurning());
+
+    sheet->selectTab(1);
+    FoldingBody *completed = sheet->body(QString());
+    ASSERT_TRUE(completed);
+    EXPECT_FALSE(completed->isOpen());
+    sheet->setShowCompleted(true);
+    EXPECT_EQ(sheet->body(QString()), completed);
+    ASSERT_TRUE(waitUntil([&] { return !completed->isAnimating(); }, 2000));
+    EXPECT_GT(completed->height(), 0);
+
+    window.hide();
+    EXPECT_FALSE(sheet->findChild<QWidget *>(QStringLiteral("topic_a"))->findChild<StatusIcon *>()->isTurning());
 }
 
 TEST_F(TodoSheet, PollsOnlyWhileTheSheetIsOpenAndDeletesAnItemAtOnce)

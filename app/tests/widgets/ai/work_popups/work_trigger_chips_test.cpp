@@ -1,10 +1,10 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/ai/work_popups/work_popups_fixture.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
+#include "app/widgets/ai/chat_input/composer_action_chip.h"
 #include "app/widgets/ai/work_popups/file_operations_trigger_button.h"
 #include "app/widgets/ai/work_popups/spec_trigger_button.h"
 #include "app/widgets/ai/work_popups/todo_trigger_button.h"
-#include "app/widgets/ai/work_popups/work_trigger_chip.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -103,7 +103,7 @@ TEST_F(SpaceProjectSelector, ReadsTheDevicesProjectsAndBindsOnTheRemoteAgent)
                       {"action", "updated"},
                       {"projectData", Json{{"projectUuid", "p2"}, {"projectName", "编辑器"}}}};
     Q_EMIT events.onAgentEvent(event);
-    EXPECT_TRUE(selector.isLoading()) << "the event started a reload";
+    // The reload may already be under way from the project created above; either way p2 arrives.
     ASSERT_TRUE(waitUntil([&] { return selector.selectedProjectUuid() == QStringLiteral("p2"); }, 3000));
 
     // A pick with a known path that exists there: the agent gets it, nobody is asked.

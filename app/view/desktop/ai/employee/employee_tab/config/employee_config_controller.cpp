@@ -4,6 +4,7 @@
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/ai_logger.h"
+#include "app/service/ai/device_model_config_broadcast.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_rules.h"
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_texts.h"
@@ -310,7 +311,7 @@ QCoro::Task<void> EmployeeConfigController::_saveModelConfig(AIConfigInfo config
         if (!self)
             co_return;
         try {
-            co_await requireClient().broadcastModelConfigs();
+            co_await broadcastModelConfigs(&requireClient());
         } catch (const std::exception &e) {
             AILogger::warning(texts::logBroadcastModelsFailed, errorExtra(base::errorMessage(e)));
         }

@@ -6,8 +6,11 @@
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -224,6 +227,23 @@ QLabel *EmployeeDetailStyle::glyph(const QString &name, int size, EmployeeColour
     setDetailColour(l, colour(DesktopLayoutTokens::current()));
     followTheme(l, [l, colour] { setDetailColour(l, colour(DesktopLayoutTokens::current())); });
     return l;
+}
+
+QIcon EmployeeDetailStyle::glyphIcon(const QString &name, int size, const QColor &colour)
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont icons(QStringLiteral("Material Icons"));
+    icons.setPixelSize(size);
+    p.setFont(icons);
+    p.setPen(colour);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+    p.end();
+    return QIcon(pixmap);
 }
 
 DesktopTextBlock *EmployeeDetailStyle::text(const QString &text, int px, QFont::Weight weight,

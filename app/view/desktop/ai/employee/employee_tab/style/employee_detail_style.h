@@ -5,6 +5,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_box.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_list_row.h"
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 
@@ -64,6 +65,8 @@ public:
 
     // A Material icon glyph and a text block whose colours follow the theme.
     static QLabel *glyph(const QString &name, int size, EmployeeColourRole colour, QWidget *parent = nullptr);
+    // The glyph painted into an icon, for item views that take icons.
+    static QIcon glyphIcon(const QString &name, int size, const QColor &colour);
     static DesktopTextBlock *text(const QString &text, int px, QFont::Weight weight, EmployeeColourRole colour,
                                   int maxLines = 0, double lineHeight = 0, QWidget *parent = nullptr);
 };

@@ -43,7 +43,8 @@ InlineEditField::InlineEditField(InlineEditFieldOptions options, QWidget *parent
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(_options.label);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Several lines fill the box they sit in, so the text starts at its top.
+    QSizePolicy policy(QSizePolicy::Preferred, isMultiLine() ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 

@@ -82,7 +82,12 @@ TEST_F(EmployeeConfigControllerTest, WithoutADeviceClientSavesAndBindingsFailAnd
     withoutClient = true;
     wait(tab.controller.saveField(QStringLiteral("name"), QStringLiteral("新名")));
     wait(tab.controller.bindDevice(b));
-    EXPECT_EQ(tab.toasts, (QStringList{"保存失败: 设备客户端不可用", "设备绑定失败: 设备客户端不可用"}));
+    AIConfigInfo chosen;
+    chosen.uuid = QStringLiteral("c");
+    chosen.model = QStringLiteral("gpt-4o-mini");
+    tab.controller.updateModelConfig(chosen);
+    EXPECT_EQ(tab.toasts, (QStringList{"保存失败: 设备客户端不可用", "设备绑定失败: 设备客户端不可用",
+                                       "模型配置保存失败: 设备客户端不可用"}));
     EXPECT_EQ(*tab.controller.employee(), employee(a));
     EXPECT_TRUE(tab.handed.isEmpty());
     wait(tab.controller.loadLanDevices());

@@ -169,6 +169,15 @@ TEST_F(EmployeeConfigViewTest, AnInlineEditSavesTheTrimmedNameAndAnEmptyOneIsRef
     QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(10, 8));
     agent::test::settle(200);
     EXPECT_EQ(storedEmployee(a)->updateTime, stamped);
+    // An erased description is stored as none, and the card offers to add one.
+    InlineEditField *description = view->descriptionField();
+    QTest::mouseClick(description, Qt::LeftButton, {}, QPoint(10, 8));
+    ASSERT_TRUE(waitUntil([&] { return description->editor()->hasFocus(); }, 2000));
+    qobject_cast<QLineEdit *>(description->editor())->clear();
+    QTest::keyClick(description->editor(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !storedEmployee(a)->description; }));
+    EXPECT_TRUE(waitUntil([&] { return description->displayText() == QStringLiteral("点击添加描述"); }));
+    EXPECT_EQ(storedEmployee(a)->name, QStringLiteral("周报助手"));
 }
 
 TEST_F(EmployeeConfigViewTest, TheBindDialogOffersTheOtherDevicesAndAChoiceClosesItBeforeTheBindingIsStored)

@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_view.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 #include "app/view/desktop/ai/employee/employee_tab/config/bind_device_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_rules.h"
@@ -40,6 +41,23 @@ QColor configText(const DesktopLayoutTokens &t)
     return t.neutralTextColor();
 }
 
+TextStyle nameStyle(const DesktopLayoutTokens &t)
+{
+    return TextStyle{t.font(13, QFont::Bold), t.textColor(), 0};
+}
+
+TextStyle descriptionStyle(const DesktopLayoutTokens &t)
+{
+    return TextStyle{t.font(12), t.mutedColor(), 1.5};
+}
+
+void colourEmptyLine(QLabel *label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, DesktopLayoutTokens::current().mutedColor());
+    label->setPalette(palette);
+}
+
 QWidget *column(std::initializer_list<QWidget *> cards)
 {
     auto *w = new QWidget;
@@ -60,9 +78,7 @@ EmployeeConfigView::EmployeeConfigView(EmployeeConfigController *controller, QWi
     _stack = new QStackedLayout(this);
     auto *empty = new QLabel(texts::noEmployee, this);
     empty->setAlignment(Qt::AlignCenter);
-    QPalette palette = empty->palette();
-    palette.setColor(QPalette::WindowText, DesktopLayoutTokens::current().mutedColor());
-    empty->setPalette(palette);
+    colourEmptyLine(empty);
     _stack->addWidget(empty);
 
     _scroll = new QScrollArea(this);
@@ -77,6 +93,11 @@ EmployeeConfigView::EmployeeConfigView(EmployeeConfigController *controller, QWi
     connect(controller, &EmployeeConfigController::updateView, this, &EmployeeConfigView::refresh);
     connect(controller, &EmployeeConfigController::toastRequested, this,
             [this](const QString &text) { Toast::show(this, text); });
+    followTheme(this, [this, empty] {
+        colourEmptyLine(empty);
+        _name->setTextStyle(nameStyle(DesktopLayoutTokens::current()));
+        _description->setTextStyle(descriptionStyle(DesktopLayoutTokens::current()));
+    });
     refresh();
     controller->onInit();
 }
@@ -106,7 +127,7 @@ QWidget *EmployeeConfigView::buildBasicInfoCard()
     layout->setSpacing(0);
     QPointer<EmployeeConfigController> controller(_controller);
     _name = new InlineEditField({.label = texts::name,
-                                 .textStyle = TextStyle{tokens.font(13, QFont::Bold), tokens.textColor(), 0},
+                                 .textStyle = nameStyle(tokens),
                                  .maxLines = 1,
                                  .onSave =
                                      [controller](const QString &text) {
@@ -119,7 +140,7 @@ QWidget *EmployeeConfigView::buildBasicInfoCard()
                                                      EmployeeDetailStyle::fieldRow(texts::status, {.child = _status})));
     layout->addSpacing(kGap);
     _description = new InlineEditField({.label = texts::description,
-                                        .textStyle = TextStyle{tokens.font(12), tokens.mutedColor(), 1.5},
+                                        .textStyle = descriptionStyle(tokens),
                                         .placeholder = texts::descriptionPlaceholder,
                                         .maxLines = 1,
                                         .onSave =

@@ -116,6 +116,16 @@ void InlineEditField::setValue(const QString &value)
     update();
 }
 
+void InlineEditField::setTextStyle(const TextStyle &style)
+{
+    _options.textStyle = style;
+    editor()->setFont(style.font);
+    if (_area)
+        _area->setFixedHeight(editorHeight());
+    updateGeometry();
+    update();
+}
+
 QString InlineEditField::displayText() const
 {
     if (!_options.value.isEmpty())

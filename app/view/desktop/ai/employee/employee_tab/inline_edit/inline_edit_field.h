@@ -46,6 +46,8 @@ public:
 
     // The caller shows the control again; an edit in progress keeps its text.
     void setValue(const QString &value);
+    // A caller's own style after a theme change.
+    void setTextStyle(const TextStyle &style);
     const QString &value() const { return _options.value; }
     bool isEditing() const { return _editing; }
     bool isHovered() const { return _hovered; }

@@ -11,6 +11,8 @@
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
+#include "agent/src/device/device_client.h"
+#include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,8 @@
 
 namespace tavrio::test {
 namespace {
+
+using base::test::wait;
 
 // The tab of emp-1 in a window, over the two devices and two model configurations.
 class EmployeeConfigViewTest : public ConfigTwoDevicesTest
@@ -210,6 +214,24 @@ TEST_F(EmployeeConfigViewTest, TheBindDialogOffersTheOtherDevicesAndAChoiceClose
         EXPECT_EQ(storedEmployee(a)->currentDeviceId, b);
         EXPECT_TRUE(waitUntil([&] { return view->deviceRow()->titleText()->text() == QStringLiteral("远程设备"); }));
     }
+}
+
+TEST_F(EmployeeConfigViewTest, WithoutTheLanTheBindDialogFindsNoDevices)
+{
+    agent::AiEmployeeEntity unbound = employee(QString());
+    storeEmployee(a, unbound);
+    open();
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(view->deviceRow()->titleText()->text(), "未绑定设备");
+    EXPECT_EQ(view->bindButton()->text(), "绑定设备");
+    wait(agent::DeviceClient::getInstance(a).disconnect());
+    QTest::mouseClick(view->bindButton(), Qt::LeftButton);
+    QPointer<DesktopDialogHost> host = view->bindDialogHost();
+    ASSERT_TRUE(host);
+    auto *dialog = qobject_cast<BindDeviceDialog *>(host->dialog());
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isLoading(); }));
+    EXPECT_TRUE(dialog->deviceRows().isEmpty());
+    EXPECT_EQ(dialog->emptyLine(), "未发现局域网设备");
 }
 
 } // namespace

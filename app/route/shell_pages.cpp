@@ -3,6 +3,7 @@
 #include "app/route/app_router.h"
 #include "app/route/page_registry.h"
 #include "app/service/content/content_support.h"
+#include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 #include "app/view/desktop/doc/doc_workspace_pages.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_share_view.h"
@@ -59,6 +60,7 @@ void registerShellPages()
         if (auto *page = qobject_cast<TaskPage *>(widget))
             page->setController(taskControllerFor(page, state));
         });
+    DesktopAiEmployeePage::registerPage();
 }
 
 } // namespace tavrio

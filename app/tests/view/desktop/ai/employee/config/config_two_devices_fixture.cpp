@@ -1,0 +1,141 @@
+#include "app/tests/view/desktop/ai/employee/config/config_two_devices_fixture.h"
+
+#include "app/entity/space_config.h"
+#include "app/service/ai/ai_config_service.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/device_lan_client.h"
+#include "app/service/sync/device_manager_service.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/ai/employee/employee_tab/config/employee_config_controller.h"
+
+#include "agent/src/device/app_context.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_message_handler.h"
+#include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/project_manager.h"
+#include "agent/src/service/session_manager.h"
+#include "agent/src/service/skill_manager.h"
+
+#include "base/testing/wait.h"
+
+namespace tavrio::test {
+
+using base::test::wait;
+
+namespace {
+
+void resetDeviceLayer()
+{
+    DeviceClientAdapter::resetForTesting();
+    DeviceLanClient::resetForTesting();
+    DeviceManagerService::resetForTesting();
+    agent::AppContext::resetForTesting();
+    agent::DeviceMessageHandler::resetForTesting();
+    agent::DeviceStateHolder::resetForTesting();
+    agent::DeviceClient::resetForTesting();
+    agent::SessionManagerImpl::resetForTesting();
+    agent::EmployeeManagerImpl::resetForTesting();
+    agent::MessageStoreServiceImpl::resetForTesting();
+    agent::SkillManagerImpl::resetForTesting();
+    agent::GlobalSkillManagerImpl::resetForTesting();
+    agent::ProjectManagerImpl::resetForTesting();
+    agent::DatabaseManager::resetForTesting();
+}
+
+} // namespace
+
+void ConfigTwoDevicesTest::SetUp()
+{
+    resetAppSingletonsForTesting();
+    agent::test::LanLoopbackTest::SetUp();
+    resetDeviceLayer();
+    wait(ConfigServiceImpl::instance().init(_home->file(QStringLiteral("config"))));
+    SpaceConfig space;
+    space.uuid = a;
+    space.storagePath = _home->file(QStringLiteral("space"));
+    wait(SpaceConfigService::instance().addConfig(space));
+    wait(SpaceConfigService::instance().updateCurrentSpace(a));
+    useTheme(false);
+    startHost(hostSettings());
+    for (const QString &id : {a, b}) {
+        agent::DeviceClient &client = agent::DeviceClient::getInstance(id);
+        client.setClientSettings(clientSettings());
+        agent::DeviceClientConfig config;
+        config.storagePath = _home->file(id);
+        config.host = QStringLiteral("127.0.0.1");
+        config.port = host().hostPort();
+        config.topic = QStringLiteral("t");
+        wait(client.initialize(config));
+        wait(client.connect());
+    }
+    ASSERT_TRUE(waitUntil([&] { return registered(a) && registered(b); }));
+    adapter = std::make_unique<DeviceClientAdapter>(a);
+    AIDeviceClient::setFactory(
+        [this](const QString &) -> AIDeviceClient * { return withoutClient ? nullptr : adapter.get(); });
+}
+
+void ConfigTwoDevicesTest::TearDown()
+{
+    AIDeviceClient::setFactory({});
+    EmployeeConfigController::setSelectorPeersFactoryForTesting({});
+    for (const QString &id : {a, b}) {
+        agent::DeviceClient &client = agent::DeviceClient::getInstance(id);
+        if (!client.isInitialized())
+            continue;
+        wait(client.disconnect());
+        wait(client.context().agentManager().disposeAll());
+    }
+    agent::test::settle(50);
+    adapter.reset();
+    resetDeviceLayer();
+    agent::test::LanLoopbackTest::TearDown();
+    resetAppSingletonsForTesting();
+}
+
+agent::AiEmployeeEntity ConfigTwoDevicesTest::employee(const QString &boundTo)
+{
+    agent::AiEmployeeEntity record;
+    record.uuid = QStringLiteral("emp-1");
+    record.name = QStringLiteral("写作助手");
+    record.description = QStringLiteral("整理会议纪要与周报");
+    record.systemPrompt = QStringLiteral("你是一名细心的写作助手。");
+    record.provider = QStringLiteral("OpenAI");
+    record.model = QStringLiteral("gpt-4o");
+    record.apiKey = QStringLiteral("sk-old");
+    record.apiBaseUrl = QStringLiteral("http://127.0.0.1:9/v1");
+    record.modelConfig = QStringLiteral(R"({"options":{"temperature":0.3}})");
+    record.permissionConfig = QStringLiteral(R"({"mode":"regex","whitelist":["read_file"],"blacklist":[]})");
+    record.deviceId = boundTo;
+    record.currentDeviceId = boundTo;
+    record.createTime = record.updateTime = 100;
+    return record;
+}
+
+void ConfigTwoDevicesTest::storeEmployee(const QString &device, const agent::AiEmployeeEntity &record)
+{
+    wait(agent::EmployeeManagerImpl::getInstance(device).saveEmployee(record));
+}
+
+std::optional<agent::AiEmployeeEntity> ConfigTwoDevicesTest::storedEmployee(const QString &device)
+{
+    return wait(agent::EmployeeManagerImpl::getInstance(device).getEmployee(QStringLiteral("emp-1")));
+}
+
+void ConfigTwoDevicesTest::saveConfig(const AIConfigInfo &config)
+{
+    wait(AIConfigService::instance(a).saveConfig(config));
+}
+
+bool ConfigTwoDevicesTest::waitUntil(const std::function<bool()> &done, int ms)
+{
+    return agent::test::waitUntil(done, ms);
+}
+
+} // namespace tavrio::test

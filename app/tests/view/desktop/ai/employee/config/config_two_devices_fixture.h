@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/service/ai/ai_config_info.h"
+#include "app/service/ai/device_client_adapter.h"
+
+#include "agent/src/persistence/entities/employee_entity.h"
+#include "agent/tests/lan/lan_test_support.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace tavrio::test {
+
+// Two devices of one space on a real loopback LAN host: this one is dev-a
+// (also the current space, with its own model configurations) and reaches
+// the device layer through its adapter; dev-b is the other device.
+class ConfigTwoDevicesTest : public agent::test::LanLoopbackTest
+{
+protected:
+    static inline const QString a = QStringLiteral("dev-a");
+    static inline const QString b = QStringLiteral("dev-b");
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Stores the record on `device` as it is.
+    void storeEmployee(const QString &device, const agent::AiEmployeeEntity &employee);
+    std::optional<agent::AiEmployeeEntity> storedEmployee(const QString &device);
+    static agent::AiEmployeeEntity employee(const QString &boundTo);
+    void saveConfig(const AIConfigInfo &config);
+    bool waitUntil(const std::function<bool()> &done, int ms = 10000);
+
+    std::unique_ptr<DeviceClientAdapter> adapter;
+    bool withoutClient = false; // the factory answers none
+};
+
+} // namespace tavrio::test

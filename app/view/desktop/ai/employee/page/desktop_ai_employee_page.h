@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace tavrio {
+
+class AIDeviceClient;
+class EmployeeEmptyState;
+class EmployeeInfoView;
+class EmployeeListController;
+class EmployeeListPanel;
+class SyncTimers;
+
+// The page of "/ai/employee" for now: the employee list on the left and the
+// selected employee's frame on the right.
+class DesktopAiEmployeePage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kChooseEmployee = QStringLiteral("选择一个员工查看信息");
+    static constexpr int kSidebarWidth = 280;
+
+    explicit DesktopAiEmployeePage(AIDeviceClient *client = nullptr, SyncTimers *timers = nullptr,
+                                   QWidget *parent = nullptr);
+    ~DesktopAiEmployeePage() override;
+
+    static void registerPage();
+
+    EmployeeListController *listController() const { return _listController; }
+    EmployeeListPanel *listPanel() const { return _panel; }
+    // None until an employee was selected.
+    EmployeeInfoView *infoView() const;
+    EmployeeEmptyState *emptyState() const { return _empty; }
+
+    // A fresh frame for the employee, on its first tab.
+    void selectEmployee(const QString &employeeId);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    EmployeeListController *_listController;
+    EmployeeListPanel *_panel = nullptr;
+    QWidget *_sidebar = nullptr;
+    QStackedLayout *_main = nullptr;
+    EmployeeEmptyState *_empty = nullptr;
+    QPointer<QWidget> _info;
+    bool _employeeSectionCollapsed = false;
+};
+
+} // namespace tavrio

@@ -1,5 +1,6 @@
 #include "app/service/employee_chat/permission_rule_key.h"
 
+#include "app/service/ai/global_permission_type.h"
 #include "app/service/ai/shell_command_splitter.h"
 
 #include <QHash>
@@ -91,26 +92,32 @@ bool commandNeedsUserApproval(const QString &command)
 
 std::optional<PermissionType> normalizePermissionType(const QString &name)
 {
-    static const QHash<QString, PermissionType> snake{
-        {QStringLiteral("file_read"), PermissionType::fileRead},
-        {QStringLiteral("file_write"), PermissionType::fileWrite},
-        {QStringLiteral("file_delete"), PermissionType::fileDelete},
-        {QStringLiteral("file_patch"), PermissionType::filePatch},
-        {QStringLiteral("command_execute"), PermissionType::bashCommand},
-        {QStringLiteral("directory_list"), PermissionType::directoryList},
-        {QStringLiteral("directory_create"), PermissionType::directoryCreate},
-        {QStringLiteral("note_read"), PermissionType::noteRead},
-        {QStringLiteral("note_write"), PermissionType::noteWrite},
-        {QStringLiteral("note_delete"), PermissionType::noteDelete},
-        {QStringLiteral("task_read"), PermissionType::taskRead},
-        {QStringLiteral("task_write"), PermissionType::taskWrite},
-        {QStringLiteral("task_delete"), PermissionType::taskDelete},
-        {QStringLiteral("document_read"), PermissionType::docRead},
-        {QStringLiteral("document_write"), PermissionType::docWrite},
-        {QStringLiteral("document_delete"), PermissionType::docDelete},
-        {QStringLiteral("git_operations"), PermissionType::gitOperations},
+    // The direct chat has no background-command type of its own.
+    static const QHash<GlobalPermissionType, PermissionType> fromGlobal{
+        {GlobalPermissionType::fileRead, PermissionType::fileRead},
+        {GlobalPermissionType::fileWrite, PermissionType::fileWrite},
+        {GlobalPermissionType::fileDelete, PermissionType::fileDelete},
+        {GlobalPermissionType::filePatch, PermissionType::filePatch},
+        {GlobalPermissionType::directoryCreate, PermissionType::directoryCreate},
+        {GlobalPermissionType::commandExecute, PermissionType::bashCommand},
+        {GlobalPermissionType::gitOperations, PermissionType::gitOperations},
+        {GlobalPermissionType::noteRead, PermissionType::noteRead},
+        {GlobalPermissionType::noteWrite, PermissionType::noteWrite},
+        {GlobalPermissionType::documentRead, PermissionType::docRead},
+        {GlobalPermissionType::documentWrite, PermissionType::docWrite},
+        {GlobalPermissionType::taskRead, PermissionType::taskRead},
+        {GlobalPermissionType::taskWrite, PermissionType::taskWrite},
     };
-    if (const auto it = snake.constFind(name); it != snake.constEnd())
+    // Agent permission names outside the employee rule table.
+    static const QHash<QString, PermissionType> otherSnake{
+        {QStringLiteral("directory_list"), PermissionType::directoryList},
+        {QStringLiteral("note_delete"), PermissionType::noteDelete},
+        {QStringLiteral("task_delete"), PermissionType::taskDelete},
+        {QStringLiteral("document_delete"), PermissionType::docDelete},
+    };
+    if (const auto global = globalPermissionTypeFromKey(name))
+        return fromGlobal.contains(*global) ? std::optional(fromGlobal.value(*global)) : std::nullopt;
+    if (const auto it = otherSnake.constFind(name); it != otherSnake.constEnd())
         return *it;
     for (int i = 0; i <= int(PermissionType::other); ++i)
         if (permissionTypeName(PermissionType(i)) == name)

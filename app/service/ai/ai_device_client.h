@@ -5,7 +5,6 @@
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/persistence/entities/session_entity.h"
 #include "agent/src/persistence/entities/session_summary_entity.h"
-#include "agent/src/persistence/entities/skill_entity.h"
 #include "agent/src/service/change_events.h"
 #include "agent/src/service/employee_manager.h"
 
@@ -91,16 +90,6 @@ public:
     // Returns the token that removes the callback again; 0 when none was added.
     virtual int addRemoteModelConfigUpdatedCallback(std::function<void()> callback);
     virtual void removeRemoteModelConfigUpdatedCallback(int token);
-
-    // The employee skill records of this device and their broadcast, as the
-    // employee tabs use them. The defaults answer as a device that keeps no
-    // skills: reads are empty, writes fail.
-    virtual QCoro::Task<QList<agent::AiEmployeeSkillEntity>> getSkills(QString employeeId);
-    virtual QCoro::Task<agent::AiEmployeeSkillEntity> createSkill(agent::AiEmployeeSkillEntity skill);
-    virtual QCoro::Task<void> updateSkill(agent::AiEmployeeSkillEntity skill);
-    virtual QCoro::Task<void> deleteSkill(QString uuid);
-    virtual QCoro::Task<void> setSkillEnabled(QString uuid, bool enabled);
-    virtual QCoro::Task<void> broadcastSkillToAllDevices(QString employeeId);
 
 Q_SIGNALS:
     void sessionChanged(const agent::SessionChangeEvent &event);

@@ -64,13 +64,6 @@ public:
     int addRemoteModelConfigUpdatedCallback(std::function<void()> callback) override;
     void removeRemoteModelConfigUpdatedCallback(int token) override;
 
-    QCoro::Task<QList<agent::AiEmployeeSkillEntity>> getSkills(QString employeeId) override;
-    QCoro::Task<agent::AiEmployeeSkillEntity> createSkill(agent::AiEmployeeSkillEntity skill) override;
-    QCoro::Task<void> updateSkill(agent::AiEmployeeSkillEntity skill) override;
-    QCoro::Task<void> deleteSkill(QString uuid) override;
-    QCoro::Task<void> setSkillEnabled(QString uuid, bool enabled) override;
-    QCoro::Task<void> broadcastSkillToAllDevices(QString employeeId) override;
-
 private:
     agent::DeviceClient &_client;
 };

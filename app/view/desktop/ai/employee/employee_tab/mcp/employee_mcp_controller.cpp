@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_controller.h"
 
 #include "app/service/ai/ai_device_client.h"
+#include "app/service/ai/employee_skill_client.h"
 #include "app/widgets/app/toast.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -15,13 +16,7 @@ namespace tavrio {
 
 namespace {
 
-AIDeviceClient &device()
-{
-    AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
-    if (!client)
-        throw std::runtime_error("设备客户端未就绪");
-    return *client;
-}
+EmployeeSkillClient &skillClient() { return EmployeeSkillClient::forCurrentSpace(); }
 
 qint64 nowMs() { return base::Clock::current().nowMs(); }
 
@@ -130,7 +125,7 @@ QCoro::Task<void> EmployeeMcpController::loadMcpServers()
         }
         // The agent lists only the servers it runs; the disabled ones are kept
         // in the skill records, so they stay on the card list.
-        const QList<agent::AiEmployeeSkillEntity> skills = co_await device().getSkills(id);
+        const QList<agent::AiEmployeeSkillEntity> skills = co_await skillClient().getSkills(id);
         if (!self)
             co_return;
         QSet<QString> listed;
@@ -213,7 +208,7 @@ QCoro::Task<void> EmployeeMcpController::addMcpServer(EmployeeMcpForm form)
             entries.append(e);
             co_await saveMcpConfigsViaProxy();
         } else {
-            co_await device().createSkill(e);
+            co_await skillClient().createSkill(e);
         }
     } catch (const std::exception &error) {
         if (self)
@@ -245,7 +240,7 @@ QCoro::Task<void> EmployeeMcpController::updateMcpServer(QString id, EmployeeMcp
             entries[index] = copy;
             co_await saveMcpConfigsViaProxy();
         } else {
-            co_await device().updateSkill(copy);
+            co_await skillClient().updateSkill(copy);
         }
     } catch (const std::exception &error) {
         if (self)
@@ -267,10 +262,8 @@ QCoro::Task<void> EmployeeMcpController::deleteMcpServer(QString id)
             entries.removeIf([&id](const agent::AiEmployeeSkillEntity &e) { return e.uuid == id; });
             co_await saveMcpConfigsViaProxy();
         } else {
-            AIDeviceClient &client = device();
-            co_await client.deleteSkill(id);
-            if (AIDeviceClient *c = AIDeviceClient::forCurrentSpace())
-                c->broadcastSkillToAllDevices(employeeId);
+            co_await skillClient().deleteSkill(id);
+            skillClient().broadcastSkillToAllDevices(employeeId);
         }
     } catch (const std::exception &error) {
         if (self)
@@ -294,7 +287,7 @@ QCoro::Task<void> EmployeeMcpController::toggleMcpServer(QString id, bool enable
                     e = e.copyWith({.enabled = enabled ? 1 : 0, .updateTime = nowMs()});
             co_await saveMcpConfigsViaProxy();
         } else {
-            co_await device().setSkillEnabled(id, enabled);
+            co_await skillClient().setSkillEnabled(id, enabled);
         }
     } catch (const std::exception &error) {
         if (self)

@@ -3,6 +3,7 @@
 #include "app/service/ai/employee_mcp_entry.h"
 #include "app/service/mcp/mcp_test_service.h"
 
+#include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/persistence/entities/skill_entity.h"
 #include "ui_kit/utils/mvc/mvc_controller.h"
@@ -13,10 +14,6 @@
 #include <QSet>
 
 #include <functional>
-
-namespace agent {
-class CachedAgentProxy;
-}
 
 namespace tavrio {
 

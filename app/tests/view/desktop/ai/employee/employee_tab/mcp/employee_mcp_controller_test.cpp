@@ -143,19 +143,23 @@ TEST_F(EmployeeMcpControllerTest, AddEditToggleAndDeleteTheEmployeesSkillRecords
     EXPECT_FALSE(controller.isLoading());
 }
 
-TEST_F(EmployeeMcpControllerTest, FailuresAreToastedWithTheirPrefix)
+TEST(EmployeeMcpFailureTest, FailuresAreToastedWithTheirPrefix)
 {
-    test::FailingDevice failing;
+    test::ScriptedDevice failing;
     AIDeviceClient::setFactory([&failing](const QString &) { return &failing; });
     agent::AiEmployeeEntity employee;
     employee.uuid = QStringLiteral("emp-9");
     EmployeeMcpController controller(employee);
-    wait(controller.addMcpServer(stdioForm("fs", "npx", std::nullopt)));
+    EmployeeMcpForm form;
+    form.name = QStringLiteral("fs");
+    form.command = QStringLiteral("npx");
+    wait(controller.addMcpServer(form));
     EXPECT_TRUE(Toast::lastMessage().startsWith(EmployeeMcpController::kAddFailed)) << Toast::lastMessage().toStdString();
     wait(controller.toggleMcpServer(QStringLiteral("x"), false));
     EXPECT_TRUE(Toast::lastMessage().startsWith(EmployeeMcpController::kToggleFailed));
     wait(controller.deleteMcpServer(QStringLiteral("x")));
     EXPECT_TRUE(Toast::lastMessage().startsWith(EmployeeMcpController::kDeleteFailed));
+    AIDeviceClient::setFactory({});
 }
 
 TEST_F(EmployeeMcpControllerTest, ConnectionTestAgainstARealServerOverStdioAndStreamableHttp)
@@ -190,7 +194,7 @@ TEST_F(EmployeeMcpControllerTest, ConnectionTestAgainstARealServerOverStdioAndSt
     // A stored configuration that is no JSON object is not tested at all.
     agent::AiEmployeeSkillEntity broken = controller.entries[0];
     broken.config = QStringLiteral("[]");
-    wait(device->updateSkill(broken));
+    wait(EmployeeSkillClient::forCurrentSpace().updateSkill(broken));
     wait(controller.loadMcpServers());
     wait(controller.testMcpServer(broken.uuid));
     EXPECT_EQ(controller.testResults.value(broken.uuid).error, EmployeeMcpController::kUnreadableConfig);

@@ -46,9 +46,9 @@ TEST_F(EmployeePermissionControllerTest, AddEditDeleteStoreTheWholeConfiguration
     EmployeePermissionController controller(createEmployee());
     wait(controller.refreshData());
     int updates = 0;
-    controller.setOnEmployeeInfoUpdate([&updates](const agent::AiEmployeeEntity &e) {
+    controller.setOnEmployeeInfoUpdate([&updates, this](const agent::AiEmployeeEntity &e) {
         ++updates;
-        EXPECT_EQ(e.updateTime, kMicros / 1000);
+        EXPECT_EQ(e.updateTime, clock.nowMs());
     });
 
     using T = GlobalPermissionType;
@@ -121,9 +121,9 @@ TEST_F(EmployeePermissionControllerTest, AllowAllAndClearAllToastOnlyAfterTheSto
     EXPECT_EQ(storedConfig(), QStringLiteral(R"({"whitelist":[],"blacklist":[]})"));
 }
 
-TEST_F(EmployeePermissionControllerTest, AFailedStoreIsToastedWithItsErrorAndTheListsKeepTheChange)
+TEST(EmployeePermissionFailureTest, AFailedStoreIsToastedWithItsErrorAndTheListsKeepTheChange)
 {
-    test::FailingDevice failing;
+    test::ScriptedDevice failing;
     AIDeviceClient::setFactory([&failing](const QString &) { return &failing; });
     agent::AiEmployeeEntity employee;
     employee.uuid = QStringLiteral("emp-9");
@@ -141,6 +141,7 @@ TEST_F(EmployeePermissionControllerTest, AFailedStoreIsToastedWithItsErrorAndThe
     EXPECT_EQ(controller.blacklist.size(), 1);
     EXPECT_EQ(updates, 0);
     EXPECT_FALSE(controller.employee->permissionConfig);
+    AIDeviceClient::setFactory({});
 }
 
 TEST_F(EmployeePermissionControllerTest, BrokenEntriesStayStoredThroughEveryEdit)

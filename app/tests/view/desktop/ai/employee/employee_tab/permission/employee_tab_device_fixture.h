@@ -2,6 +2,7 @@
 
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/device_client_adapter.h"
+#include "app/service/ai/employee_skill_client.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 
@@ -41,11 +42,17 @@ inline bool waitUntil(const std::function<bool()> &done, int ms = 5000)
     return done();
 }
 
-// A device client whose stores fail with `failure`; it knows no employee.
-class FailingDevice final : public AIDeviceClient
+// A device client that knows no employee and keeps the records stored in it,
+// or fails every store with `failure` when set.
+class ScriptedDevice final : public AIDeviceClient, public EmployeeSkillClient
 {
 public:
-    QString failure = QStringLiteral("磁盘已满");
+    ScriptedDevice() { EmployeeSkillClient::setForTesting(this); }
+    ~ScriptedDevice() override { EmployeeSkillClient::setForTesting(nullptr); }
+
+    std::optional<QString> failure = QStringLiteral("磁盘已满");
+    QList<agent::AiEmployeeEntity> updated;
+    QList<agent::AiEmployeeSkillEntity> skills;
     agent::AgentNotificationHub hub;
 
     bool isInitialized() const override { return true; }
@@ -78,11 +85,42 @@ public:
     {
         co_return nullptr;
     }
-    QCoro::Task<void> updateEmployee(agent::AiEmployeeEntity) override
+    QCoro::Task<void> updateEmployee(agent::AiEmployeeEntity employee) override
     {
-        throw std::runtime_error(failure.toStdString());
+        if (failure)
+            throw std::runtime_error(failure->toStdString());
+        updated.append(employee);
         co_return;
     }
+    QCoro::Task<QList<agent::AiEmployeeSkillEntity>> getSkills(QString) override { co_return skills; }
+    QCoro::Task<agent::AiEmployeeSkillEntity> createSkill(agent::AiEmployeeSkillEntity skill) override
+    {
+        if (failure)
+            throw std::runtime_error(failure->toStdString());
+        skills.append(skill);
+        co_return skill;
+    }
+    QCoro::Task<void> updateSkill(agent::AiEmployeeSkillEntity skill) override
+    {
+        for (agent::AiEmployeeSkillEntity &s : skills)
+            if (s.uuid == skill.uuid)
+                s = skill;
+        co_return;
+    }
+    QCoro::Task<void> setSkillEnabled(QString, bool) override
+    {
+        if (failure)
+            throw std::runtime_error(failure->toStdString());
+        co_return;
+    }
+    QCoro::Task<void> deleteSkill(QString uuid) override
+    {
+        if (failure)
+            throw std::runtime_error(failure->toStdString());
+        skills.removeIf([&uuid](const agent::AiEmployeeSkillEntity &s) { return s.uuid == uuid; });
+        co_return;
+    }
+    QCoro::Task<void> broadcastSkillToAllDevices(QString) override { co_return; }
 };
 
 // A real device client of a temporary space, with its agent database.
@@ -99,7 +137,7 @@ protected:
         space.uuid = QStringLiteral("sp-emp");
         space.storagePath = home.file("space");
         base::test::wait(SpaceConfigService::instance().addConfig(space));
-        base::test::wait(SpaceConfigService::instance().updateCurrentSpace(space.uuid));
+        base::test::wait(SpaceConfigService::instance().updateCurrentSpace(QStringLiteral("sp-emp")));
         DeviceClientAdapter::install();
         device = AIDeviceClient::forCurrentSpace();
         ASSERT_TRUE(device);

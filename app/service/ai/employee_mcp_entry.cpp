@@ -101,8 +101,10 @@ std::optional<base::Json> EmployeeMcpEntry::parseMcpConfig(const std::optional<Q
     std::optional<base::Json> value = base::tryParseJson(*text);
     if (!value)
         return std::nullopt;
-    if (value->is_array() && !value->empty())
-        value = value->front();
+    if (value->is_array() && !value->empty()) {
+        base::Json first = value->front();
+        value = std::move(first);
+    }
     return value->is_object() ? value : std::nullopt;
 }
 

@@ -169,7 +169,7 @@ TEST_P(McpViewTest, TheDialogAddsAndEditsThroughTheForm)
     host->dialog()->adjustSize();
     EXPECT_TRUE(test::saveGalleryPng(*host->dialog(), QStringLiteral("employee_mcp_dialog_stdio") + suffix()));
     McpServerDialog::primaryButton(host)->click();
-    ASSERT_TRUE(test::waitUntil([&] { return controller->entries.size() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return controller->entries.size() == 1; })) << controller->entries.size();
     EXPECT_EQ(controller->entries[0].config,
               QStringLiteral(R"([{"name":"fs","transportType":"stdio","command":"npx","args":["-y","pkg"],)"
                              R"("env":{"API_KEY":"a=b"},"enabled":true,"autoStart":true}])"));
@@ -196,6 +196,8 @@ TEST_P(McpViewTest, TheDialogAddsAndEditsThroughTheForm)
     EXPECT_TRUE(test::saveGalleryPng(*host->dialog(), QStringLiteral("employee_mcp_dialog_sse") + suffix()));
     McpServerDialog::primaryButton(host)->click();
     ASSERT_TRUE(test::waitUntil([] { return Toast::lastMessage() == EmployeeMcpController::kUpdated; }));
+    ASSERT_EQ(controller->entries.size(), 1) << device.skills.size() << " "
+                                              << (device.skills.isEmpty() ? std::string() : device.skills[0].skillType.toStdString() + device.skills[0].employeeId.toStdString());
     EXPECT_EQ(controller->entries[0].config,
               QStringLiteral(R"([{"name":"fs","transportType":"sse","url":"http://127.0.0.1:3001/sse",)"
                              R"("headers":{"Authorization":"Bearer a:b"},"enabled":true,"autoStart":true}])"));

@@ -92,7 +92,11 @@ public:
         updated.append(employee);
         co_return;
     }
-    QCoro::Task<QList<agent::AiEmployeeSkillEntity>> getSkills(QString) override { co_return skills; }
+    QCoro::Task<QList<agent::AiEmployeeSkillEntity>> getSkills(QString) override
+    {
+        QList<agent::AiEmployeeSkillEntity> copy = skills;
+        co_return copy;
+    }
     QCoro::Task<agent::AiEmployeeSkillEntity> createSkill(agent::AiEmployeeSkillEntity skill) override
     {
         if (failure)

@@ -128,7 +128,15 @@ void EmployeeMcpView::rebuild()
         const auto result = c->testResults.contains(id) ? std::optional(c->testResults.value(id)) : std::nullopt;
         auto *tile = new McpServerTile(entry, EmployeeMcpEntry::parseMcpConfig(entry.config), result,
                                        c->testingIds.contains(id), c->expandedToolIds.contains(id), actions, tiles);
-        grid->addWidget(tile, index / _columns, index % _columns, Qt::AlignTop);
+        // A cell of its own keeps the card at the top of a taller row while
+        // its text still wraps to the cell's width.
+        auto *cell = new QWidget(tiles);
+        auto *cellColumn = new QVBoxLayout(cell);
+        cellColumn->setContentsMargins(0, 0, 0, 0);
+        tile->setParent(cell);
+        cellColumn->addWidget(tile);
+        cellColumn->addStretch(1);
+        grid->addWidget(cell, index / _columns, index % _columns);
         ++index;
     }
     for (int i = 0; i < _columns; ++i)

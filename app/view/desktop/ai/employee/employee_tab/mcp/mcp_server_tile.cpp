@@ -98,6 +98,10 @@ McpServerTile::McpServerTile(const agent::AiEmployeeSkillEntity &entry, const st
                                                      EmployeeDetailStyle::fieldRow(text::kTransport, {.child = transportRow})));
     if (!summary.isEmpty()) {
         auto *line = new DesktopTextBlock({summary, monospace(12), t.neutralTextColor(), 0, Qt::AlignLeft, 2});
+        // Scroll areas lay their content out by size hints, not by height for
+        // width: room for both lines whenever the text could take two.
+        if (QFontMetrics(monospace(12)).horizontalAdvance(summary) > kOneLineWidth)
+            line->setMinimumHeight(line->heightForWidth(kOneLineWidth));
         line->setObjectName(QStringLiteral("mcpSummary"));
         column->addWidget(EmployeeDetailStyle::fieldRow(transport == u"stdio" ? text::kCommandLabel : text::kUrlLabel,
                                                         {.child = line}));

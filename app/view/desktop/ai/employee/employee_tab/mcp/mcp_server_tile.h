@@ -23,6 +23,8 @@ class McpServerTile final : public QWidget
 
 public:
     static constexpr int kShownTools = 6;
+    // About the narrowest a card's text gets in the two-column list.
+    static constexpr int kOneLineWidth = 280;
 
     struct Actions
     {

@@ -25,11 +25,19 @@ namespace text = employee_permission_text;
 namespace {
 
 // The row icons, in table order.
-const char *const kTypeIcons[] = {"file_open", "edit_document", "delete", "build", "create_new_folder",
+const char *const kTypeIcons[] = {"file_open", "create", "delete", "build", "create_new_folder",
                                   "terminal", "terminal", "call_split", "sticky_note_2", "edit_note",
-                                  "article", "edit_document", "task", "checklist"};
+                                  "article", "edit", "task", "checklist"};
 
 QColor muted(const DesktopLayoutTokens &t) { return t.neutralMutedColor(); }
+
+// Counts and titles must read whole, never cut.
+EmployeeDetailBadge *wholeBadge(const QString &s, EmployeeBadgeTone tone, QWidget *parent = nullptr)
+{
+    auto *badge = EmployeeDetailStyle::badge(s, tone, parent);
+    badge->setMinimumWidth(badge->sizeHint().width());
+    return badge;
+}
 QColor strongPrimary(const DesktopLayoutTokens &t) { return t.primaryStrongColor(); }
 QColor rose(const DesktopLayoutTokens &t) { return t.roseColor(); }
 
@@ -138,13 +146,13 @@ QWidget *EmployeePermissionView::buildPermissionItem(const GlobalPermissionTypeI
             owner->togglePermissionExpanded(key);
     };
     if (n > 0)
-        options.trailing << EmployeeDetailStyle::badge(QString::number(n) + u' ' + text::kWhitelist,
+        options.trailing << wholeBadge(QString::number(n) + u' ' + text::kWhitelist,
                                                        EmployeeBadgeTone::good);
     if (m > 0)
-        options.trailing << EmployeeDetailStyle::badge(QString::number(m) + u' ' + text::kBlacklist,
+        options.trailing << wholeBadge(QString::number(m) + u' ' + text::kBlacklist,
                                                        EmployeeBadgeTone::warn);
     if (n + m == 0)
-        options.trailing << EmployeeDetailStyle::badge(text::kDefault, EmployeeBadgeTone::muted);
+        options.trailing << wholeBadge(text::kDefault, EmployeeBadgeTone::muted);
     options.trailing << EmployeeDetailStyle::glyph(open ? QStringLiteral("keyboard_arrow_up")
                                                         : QStringLiteral("keyboard_arrow_right"),
                                                    18, muted);
@@ -178,7 +186,7 @@ QWidget *EmployeePermissionView::buildRulesSection(const GlobalPermissionTypeInf
 
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
-    header->addWidget(EmployeeDetailStyle::badge(isWhitelist ? text::kWhitelistRules : text::kBlacklistRules,
+    header->addWidget(wholeBadge(isWhitelist ? text::kWhitelistRules : text::kBlacklistRules,
                                                  isWhitelist ? EmployeeBadgeTone::good : EmployeeBadgeTone::warn, box));
     header->addSpacing(8);
     header->addWidget(EmployeeDetailStyle::text(isWhitelist ? text::kWhitelistNote : text::kBlacklistNote, 12,

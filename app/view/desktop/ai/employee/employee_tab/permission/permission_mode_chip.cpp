@@ -55,11 +55,13 @@ void PermissionModeChip::paintEvent(QPaintEvent *)
     const int labelHeight = QFontMetrics(labelFont).height();
     p.setFont(labelFont);
     p.setPen(on ? t.primaryStrongColor() : t.neutralTextColor());
-    p.drawText(QRect(kPadX, kPadY, width() - 2 * kPadX, labelHeight), Qt::AlignLeft | Qt::AlignVCenter, text());
+    const int inner = width() - 2 * kPadX;
+    p.drawText(QRect(kPadX, kPadY, inner, labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(labelFont).elidedText(text(), Qt::ElideRight, inner));
     p.setFont(noteFont);
     p.setPen(t.neutralMutedColor());
-    p.drawText(QRect(kPadX, kPadY + labelHeight + kGap, width() - 2 * kPadX, QFontMetrics(noteFont).height()),
-               Qt::AlignLeft | Qt::AlignVCenter, _description);
+    p.drawText(QRect(kPadX, kPadY + labelHeight + kGap, inner, QFontMetrics(noteFont).height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(noteFont).elidedText(_description, Qt::ElideRight, inner));
 }
 
 } // namespace tavrio

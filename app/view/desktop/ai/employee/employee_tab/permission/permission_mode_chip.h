@@ -13,7 +13,8 @@ class PermissionModeChip final : public QAbstractButton
 public:
     PermissionModeChip(QString label, QString description, QWidget *parent = nullptr);
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Narrow dialogs cut the description rather than overflow.
+    QSize minimumSizeHint() const override { return {72, sizeHint().height()}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

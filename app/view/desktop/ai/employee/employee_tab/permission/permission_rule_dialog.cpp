@@ -55,9 +55,8 @@ PermissionRuleDialogContent::PermissionRuleDialogContent(const QString &pattern,
         auto *chip = new PermissionModeChip(PermissionRuleModes::label(m), PermissionRuleModes::description(m), this);
         connect(chip, &QAbstractButton::clicked, this, [this, m] { setMode(m); });
         _chips.append(chip);
-        chips->addWidget(chip);
+        chips->addWidget(chip, 1);
     }
-    chips->addStretch(1);
     column->addLayout(chips);
 
     _patternBox = new QWidget(this);

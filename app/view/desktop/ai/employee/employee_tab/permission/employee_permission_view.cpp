@@ -31,12 +31,22 @@ const char *const kTypeIcons[] = {"file_open", "create", "delete", "build", "cre
 
 QColor muted(const DesktopLayoutTokens &t) { return t.neutralMutedColor(); }
 
-// Counts and titles must read whole, never cut.
-EmployeeDetailBadge *wholeBadge(const QString &s, EmployeeBadgeTone tone, QWidget *parent = nullptr)
+} // namespace
+
+// Counts and argument keys must read whole: a few pixels over the badge's own
+// hint, which measures some texts a little short of what its eliding needs.
+EmployeeDetailBadge *wholePermissionBadge(const QString &s, EmployeeBadgeTone tone, QWidget *parent)
 {
     auto *badge = EmployeeDetailStyle::badge(s, tone, parent);
-    badge->setMinimumWidth(badge->sizeHint().width());
+    badge->setMinimumWidth(badge->sizeHint().width() + 6);
     return badge;
+}
+
+namespace {
+
+EmployeeDetailBadge *wholeBadge(const QString &s, EmployeeBadgeTone tone, QWidget *parent = nullptr)
+{
+    return wholePermissionBadge(s, tone, parent);
 }
 QColor strongPrimary(const DesktopLayoutTokens &t) { return t.primaryStrongColor(); }
 QColor rose(const DesktopLayoutTokens &t) { return t.roseColor(); }

@@ -12,6 +12,7 @@ namespace {
 constexpr int kPadX = 12;
 constexpr int kPadY = 7;
 constexpr int kGap = 2;
+constexpr int kMaxWidth = 128;
 } // namespace
 
 PermissionModeChip::PermissionModeChip(QString label, QString description, QWidget *parent)
@@ -32,7 +33,8 @@ QSize PermissionModeChip::sizeHint() const
     const QFontMetrics label(t.font(13, QFont::DemiBold));
     const QFontMetrics note(t.font(10));
     const int width = std::max(label.horizontalAdvance(text()), note.horizontalAdvance(_description));
-    return {width + 2 * kPadX, label.height() + kGap + note.height() + 2 * kPadY};
+    // Three share a 440 wide dialog; longer descriptions are cut.
+    return {std::min(width + 2 * kPadX, kMaxWidth), label.height() + kGap + note.height() + 2 * kPadY};
 }
 
 void PermissionModeChip::paintEvent(QPaintEvent *)

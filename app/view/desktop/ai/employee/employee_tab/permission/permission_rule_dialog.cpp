@@ -46,7 +46,6 @@ PermissionRuleDialogContent::PermissionRuleDialogContent(const QString &pattern,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->setSizeConstraint(QLayout::SetMinimumSize);
     column->addWidget(label(text::kMatchMode, 13, QFont::Bold, t.neutralMutedColor(), this));
     column->addSpacing(8);
     auto *chips = new QHBoxLayout;

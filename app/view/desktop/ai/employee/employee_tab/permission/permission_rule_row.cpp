@@ -36,15 +36,12 @@ PermissionRuleRow::PermissionRuleRow(const EmployeePermissionRule &rule, bool is
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto *mode = EmployeeDetailStyle::badge(PermissionRuleModes::badge(rule.mode()),
-                                            isWhitelist ? EmployeeBadgeTone::good : EmployeeBadgeTone::warn, this);
-    mode->setMinimumWidth(mode->sizeHint().width());
-    row->addWidget(mode, 0, Qt::AlignTop);
+    row->addWidget(wholePermissionBadge(PermissionRuleModes::badge(rule.mode()),
+                                        isWhitelist ? EmployeeBadgeTone::good : EmployeeBadgeTone::warn, this),
+                   0, Qt::AlignTop);
     if (rule.arg()) {
         row->addSpacing(8);
-        auto *arg = EmployeeDetailStyle::badge(*rule.arg() + u':', EmployeeBadgeTone::muted, this);
-        arg->setMinimumWidth(arg->sizeHint().width());
-        row->addWidget(arg, 0, Qt::AlignTop);
+        row->addWidget(wholePermissionBadge(*rule.arg() + u':', EmployeeBadgeTone::muted, this), 0, Qt::AlignTop);
     }
     row->addSpacing(8);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -9,6 +9,12 @@ class QAbstractButton;
 
 namespace tavrio {
 
+class EmployeeDetailBadge;
+enum class EmployeeBadgeTone;
+
+// A badge of the permission tab that always shows its whole text.
+EmployeeDetailBadge *wholePermissionBadge(const QString &text, EmployeeBadgeTone tone, QWidget *parent);
+
 // One rule of an open permission type: mode badge, argument key, pattern,
 // and the edit and delete buttons.
 class PermissionRuleRow final : public EmployeeDetailBox

@@ -5,6 +5,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/permission/permission_mode_chip.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/permission_rule_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/permission_rule_row.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_badge.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
@@ -82,6 +83,10 @@ TEST_P(PermissionViewTest, TheTabShowsTypesRulesAndWarnsOfUnreadableEntries)
     ASSERT_TRUE(commandSection);
     EXPECT_TRUE(commandSection->findChildren<PermissionRuleRow *>().isEmpty());
     EXPECT_TRUE(test::saveGalleryPng(view, QStringLiteral("employee_permission_tab_") + (GetParam() ? "dark" : "light")));
+    // Counts read whole.
+    for (auto *badge : view.findChildren<EmployeeDetailBadge *>())
+        EXPECT_EQ(badge->shownText(), badge->text()) << badge->text().toStdString() << " " << badge->width() << " "
+                                                     << badge->sizeHint().width() << " " << badge->minimumWidth();
 }
 
 TEST_P(PermissionViewTest, TheRuleDialogAddsEditsAndRefusesAnEmptyPattern)

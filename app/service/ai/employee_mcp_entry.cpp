@@ -28,7 +28,10 @@ std::optional<QMap<QString, QString>> parseLines(const QString &text, QChar sepa
     return map.isEmpty() ? std::nullopt : std::optional(map);
 }
 
-QString text(const base::Json &object, const char *key) { return base::stringMember(object, key).value_or(QString()); }
+QString text(const base::Json &object, const char *key)
+{
+    return base::stringMember(object, key).value_or(QString());
+}
 
 QStringList textList(const base::Json &array)
 {
@@ -42,8 +45,8 @@ QStringList textLines(const base::Json &object, const QString &joiner)
 {
     QStringList lines;
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString value =
-            it.value().is_string() ? base::fromStd(it.value().get<std::string>()) : base::fromStd(it.value().dump());
+        const QString value = it.value().is_string() ? base::fromStd(it.value().get<std::string>())
+                                                     : base::fromStd(it.value().dump());
         lines << base::fromStd(it.key()) + joiner + value;
     }
     return lines;

@@ -64,6 +64,9 @@ EmployeeSkillClient &EmployeeSkillClient::forCurrentSpace()
     return installed() ? *installed() : device;
 }
 
-void EmployeeSkillClient::setForTesting(EmployeeSkillClient *client) { installed() = client; }
+void EmployeeSkillClient::setForTesting(EmployeeSkillClient *client)
+{
+    installed() = client;
+}
 
 } // namespace tavrio

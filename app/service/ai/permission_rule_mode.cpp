@@ -19,7 +19,10 @@ const ModeTexts kModes[] = {
     {PermissionRuleMode::all, "all", "全部允许", "匹配该类型所有操作，不检查参数", "全部"},
 };
 
-const ModeTexts &texts(PermissionRuleMode mode) { return kModes[int(mode)]; }
+const ModeTexts &texts(PermissionRuleMode mode)
+{
+    return kModes[int(mode)];
+}
 
 } // namespace
 
@@ -30,7 +33,10 @@ const QList<PermissionRuleMode> &PermissionRuleModes::all()
     return modes;
 }
 
-QString PermissionRuleModes::name(PermissionRuleMode mode) { return QString::fromUtf8(texts(mode).name); }
+QString PermissionRuleModes::name(PermissionRuleMode mode)
+{
+    return QString::fromUtf8(texts(mode).name);
+}
 
 PermissionRuleMode PermissionRuleModes::fromString(const QString &text)
 {
@@ -40,13 +46,19 @@ PermissionRuleMode PermissionRuleModes::fromString(const QString &text)
     return PermissionRuleMode::regex;
 }
 
-QString PermissionRuleModes::label(PermissionRuleMode mode) { return QString::fromUtf8(texts(mode).label); }
+QString PermissionRuleModes::label(PermissionRuleMode mode)
+{
+    return QString::fromUtf8(texts(mode).label);
+}
 
 QString PermissionRuleModes::description(PermissionRuleMode mode)
 {
     return QString::fromUtf8(texts(mode).description);
 }
 
-QString PermissionRuleModes::badge(PermissionRuleMode mode) { return QString::fromUtf8(texts(mode).badge); }
+QString PermissionRuleModes::badge(PermissionRuleMode mode)
+{
+    return QString::fromUtf8(texts(mode).badge);
+}
 
 } // namespace tavrio

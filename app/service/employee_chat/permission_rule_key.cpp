@@ -36,9 +36,9 @@ base::Json permissionRequestArguments(const std::optional<base::Json> &data)
 
 std::optional<QString> permissionKeyForCheck(const QString &name, const base::Json &args)
 {
-    static const QSet<QString> pathTools{"read_file",      "write_file", "delete_file",  "file_exists",
-                                         "get_file_info",  "file_read",  "file_write",   "file_delete",
-                                         "file_patch",     "directory_create", "list_files", "grep"};
+    static const QSet<QString> pathTools{"read_file",     "write_file",       "delete_file", "file_exists",
+                                         "get_file_info", "file_read",        "file_write",  "file_delete",
+                                         "file_patch",    "directory_create", "list_files",  "grep"};
     static const QSet<QString> commandTools{"bash", "command_execute", "bg_command"};
     static const QSet<QString> titled{"create_note", "create_task", "create_doc_node"};
     static const QSet<QString> notes{"current_note", "update_note", "delete_note"};
@@ -47,9 +47,9 @@ std::optional<QString> permissionKeyForCheck(const QString &name, const base::Js
     static const QSet<QString> docs{"current_doc_node",         "update_doc_node",      "delete_doc_node",
                                     "current_doc_node_content", "get_doc_node_content", "set_doc_node_content"};
     static const QSet<QString> taskSearch{"search_tasks", "search_task_items", "query_task_tree"};
-    static const QSet<QString> docSearch{"search_docs",         "search_doc_node_content", "get_doc_tree",
-                                         "search_doc_repositories", "search_doc_groups", "current_doc_repository",
-                                         "current_doc_group",   "current_page"};
+    static const QSet<QString> docSearch{
+        "search_docs",       "search_doc_node_content", "get_doc_tree",      "search_doc_repositories",
+        "search_doc_groups", "current_doc_repository",  "current_doc_group", "current_page"};
     if (pathTools.contains(name))
         return nonEmptyArg(args, "path");
     if (commandTools.contains(name))

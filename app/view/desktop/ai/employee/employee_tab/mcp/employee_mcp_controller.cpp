@@ -16,11 +16,20 @@ namespace tavrio {
 
 namespace {
 
-EmployeeSkillClient &skillClient() { return EmployeeSkillClient::forCurrentSpace(); }
+EmployeeSkillClient &skillClient()
+{
+    return EmployeeSkillClient::forCurrentSpace();
+}
 
-qint64 nowMs() { return base::Clock::current().nowMs(); }
+qint64 nowMs()
+{
+    return base::Clock::current().nowMs();
+}
 
-QString uuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString uuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 std::optional<QStringList> textList(const base::Json &config, const char *key)
 {
@@ -40,8 +49,8 @@ std::optional<QMap<QString, QString>> textMap(const base::Json &config, const ch
         return std::nullopt;
     QMap<QString, QString> map;
     for (auto e = it->begin(); e != it->end(); ++e)
-        map.insert(base::fromStd(e.key()),
-                   e.value().is_string() ? base::fromStd(e.value().get<std::string>()) : base::fromStd(e.value().dump()));
+        map.insert(base::fromStd(e.key()), e.value().is_string() ? base::fromStd(e.value().get<std::string>())
+                                                                 : base::fromStd(e.value().dump()));
     return map;
 }
 
@@ -61,16 +70,25 @@ EmployeeMcpController::EmployeeMcpController(const agent::AiEmployeeEntity &empl
 
 EmployeeMcpController::~EmployeeMcpController() = default;
 
-void EmployeeMcpController::setAgentProxy(agent::CachedAgentProxy *proxy) { _agentProxy = proxy; }
+void EmployeeMcpController::setAgentProxy(agent::CachedAgentProxy *proxy)
+{
+    _agentProxy = proxy;
+}
 
-void EmployeeMcpController::setEmployee(const agent::AiEmployeeEntity &employee) { employeeId = employee.uuid; }
+void EmployeeMcpController::setEmployee(const agent::AiEmployeeEntity &employee)
+{
+    employeeId = employee.uuid;
+}
 
 void EmployeeMcpController::setOnEmployeeInfoUpdate(std::function<void(const agent::AiEmployeeEntity &)> callback)
 {
     _onEmployeeInfoUpdate = std::move(callback);
 }
 
-void EmployeeMcpController::onInit(QWidget *, ui_kit::MvcViewBase *) { loadMcpServers(); }
+void EmployeeMcpController::onInit(QWidget *, ui_kit::MvcViewBase *)
+{
+    loadMcpServers();
+}
 
 void EmployeeMcpController::onReplace(QWidget *, ui_kit::MvcController *old)
 {
@@ -91,7 +109,10 @@ std::optional<agent::AiEmployeeSkillEntity> EmployeeMcpController::entry(const Q
     return std::nullopt;
 }
 
-void EmployeeMcpController::showToast(const QString &text) { Toast::show(context(), text); }
+void EmployeeMcpController::showToast(const QString &text)
+{
+    Toast::show(context(), text);
+}
 
 QCoro::Task<void> EmployeeMcpController::loadMcpServers()
 {
@@ -225,7 +246,8 @@ QCoro::Task<void> EmployeeMcpController::addMcpServer(EmployeeMcpForm form)
 QCoro::Task<void> EmployeeMcpController::updateMcpServer(QString id, EmployeeMcpForm form)
 {
     QPointer<EmployeeMcpController> self(this);
-    const qsizetype index = std::find_if(entries.cbegin(), entries.cend(), [&id](const auto &e) { return e.uuid == id; })
+    const qsizetype index = std::find_if(entries.cbegin(), entries.cend(),
+                                         [&id](const auto &e) { return e.uuid == id; })
                             - entries.cbegin();
     if (index >= entries.size())
         co_return;

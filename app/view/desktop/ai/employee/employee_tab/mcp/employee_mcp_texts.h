@@ -42,7 +42,8 @@ inline const QString kArgsHint = QStringLiteral("-y @modelcontextprotocol/server
 inline const QString kArgsHelp = QStringLiteral("空格分隔的参数列表");
 inline const QString kEnv = QStringLiteral("环境变量（可选）");
 inline const QString kEnvHint = QStringLiteral("API_KEY=your-api-key");
-inline const QString kEnvHelp = QStringLiteral("每行一个，格式: KEY=VALUE\n示例:\nAPI_KEY=your-api-key\nNODE_ENV=production");
+inline const QString kEnvHelp = QStringLiteral(
+    "每行一个，格式: KEY=VALUE\n示例:\nAPI_KEY=your-api-key\nNODE_ENV=production");
 inline const QString kUrl = QStringLiteral("服务 URL");
 inline const QString kSseUrlHint = QStringLiteral("http://localhost:3000/sse");
 inline const QString kHttpUrlHint = QStringLiteral("http://localhost:3000/mcp");
@@ -50,8 +51,8 @@ inline const QString kSseUrlHelp = QStringLiteral("远程 MCP 服务的 SSE 端�
 inline const QString kHttpUrlHelp = QStringLiteral("远程 MCP 服务的 Streamable HTTP 端点地址");
 inline const QString kHeaders = QStringLiteral("自定义请求头（可选）");
 inline const QString kHeadersHint = QStringLiteral("Authorization: Bearer your-token");
-inline const QString kHeadersHelp =
-    QStringLiteral("每行一个，格式: Key: Value\n示例:\nAuthorization: Bearer your-token\nX-Api-Key: your-api-key");
+inline const QString kHeadersHelp = QStringLiteral(
+    "每行一个，格式: Key: Value\n示例:\nAuthorization: Bearer your-token\nX-Api-Key: your-api-key");
 inline const QString kNameRequired = QStringLiteral("请输入服务名称");
 inline const QString kCommandRequired = QStringLiteral("请输入启动命令");
 inline const QString kUrlRequired = QStringLiteral("请输入服务 URL");

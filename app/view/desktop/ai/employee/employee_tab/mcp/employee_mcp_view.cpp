@@ -21,11 +21,13 @@ namespace tavrio {
 namespace text = employee_mcp_text;
 
 namespace {
-QColor muted(const DesktopLayoutTokens &t) { return t.mutedColor(); }
+QColor muted(const DesktopLayoutTokens &t)
+{
+    return t.mutedColor();
+}
 } // namespace
 
-EmployeeMcpView::EmployeeMcpView(EmployeeMcpController *controller, QWidget *parent)
-    : MvcView(controller, {}, parent)
+EmployeeMcpView::EmployeeMcpView(EmployeeMcpController *controller, QWidget *parent) : MvcView(controller, {}, parent)
 {
     initialize();
 }
@@ -79,14 +81,14 @@ void EmployeeMcpView::rebuild()
         add->setAccessibleName(text::kAddServer);
         add->setObjectName(QStringLiteral("mcpEmptyAdd"));
         connect(add, &QAbstractButton::clicked, this, [this] { showMcpServerDialog(std::nullopt); });
-        column->addWidget(new EmployeeEmptyState(QStringLiteral("hub"), text::kEmptyTitle, text::kEmptyText, add,
-                                                 _content));
+        column->addWidget(
+            new EmployeeEmptyState(QStringLiteral("hub"), text::kEmptyTitle, text::kEmptyText, add, _content));
         return;
     }
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
-    auto *count = EmployeeDetailStyle::text(QString::number(c->entries.size()) + text::kCountSuffix, 12,
-                                            QFont::Normal, muted, 1, 0, _content);
+    auto *count = EmployeeDetailStyle::text(QString::number(c->entries.size()) + text::kCountSuffix, 12, QFont::Normal,
+                                            muted, 1, 0, _content);
     count->setObjectName(QStringLiteral("mcpCount"));
     auto *create = EmployeeDetailStyle::secondaryButton(text::kCreate, _content);
     create->setGlyph(QStringLiteral("add"));

@@ -85,9 +85,9 @@ void addField(QVBoxLayout *column, const QString &label, QWidget *field, const Q
 McpServerForm::McpServerForm(const std::optional<agent::AiEmployeeSkillEntity> &entry, QWidget *parent)
     : QWidget(parent)
 {
-    const EmployeeMcpEntry::DialogTexts texts =
-        entry ? EmployeeMcpEntry::dialogTexts(EmployeeMcpEntry::parseMcpConfig(entry->config))
-              : EmployeeMcpEntry::DialogTexts{};
+    const EmployeeMcpEntry::DialogTexts texts = entry ? EmployeeMcpEntry::dialogTexts(
+                                                    EmployeeMcpEntry::parseMcpConfig(entry->config))
+                                                      : EmployeeMcpEntry::DialogTexts{};
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

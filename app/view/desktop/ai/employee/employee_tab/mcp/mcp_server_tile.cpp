@@ -21,9 +21,18 @@ namespace text = employee_mcp_text;
 
 namespace {
 
-QColor muted(const DesktopLayoutTokens &t) { return t.mutedColor(); }
-QColor rose(const DesktopLayoutTokens &t) { return t.roseColor(); }
-QColor neutralText(const DesktopLayoutTokens &t) { return t.neutralTextColor(); }
+QColor muted(const DesktopLayoutTokens &t)
+{
+    return t.mutedColor();
+}
+QColor rose(const DesktopLayoutTokens &t)
+{
+    return t.roseColor();
+}
+QColor neutralText(const DesktopLayoutTokens &t)
+{
+    return t.neutralTextColor();
+}
 
 QString transportIcon(const QString &transport)
 {
@@ -59,7 +68,8 @@ McpServerTile::State McpServerTile::state(bool testing, const std::optional<McpT
     if (testing)
         return {text::kTesting, EmployeeBadgeTone::folder};
     if (!result)
-        return enabled ? State{text::kEnabled, EmployeeBadgeTone::good} : State{text::kDisabled, EmployeeBadgeTone::muted};
+        return enabled ? State{text::kEnabled, EmployeeBadgeTone::good}
+                       : State{text::kDisabled, EmployeeBadgeTone::muted};
     if (result->success)
         return {text::kConnected, enabled ? EmployeeBadgeTone::good : EmployeeBadgeTone::muted};
     return {text::kFailed, EmployeeBadgeTone::warn};
@@ -82,8 +92,8 @@ McpServerTile::McpServerTile(const agent::AiEmployeeSkillEntity &entry, const st
     const State s = state(testing, result, enabled);
     auto *stateBadge = EmployeeDetailStyle::badge(s.text, s.tone);
     stateBadge->setObjectName(QStringLiteral("mcpState"));
-    auto *transportBadge = EmployeeDetailStyle::badge(transport.toUpper(), transport == u"sse" ? EmployeeBadgeTone::folder
-                                                                                               : EmployeeBadgeTone::primary);
+    auto *transportBadge = EmployeeDetailStyle::badge(
+        transport.toUpper(), transport == u"sse" ? EmployeeBadgeTone::folder : EmployeeBadgeTone::primary);
     auto *stateRow = new QWidget;
     auto *stateLayout = new QHBoxLayout(stateRow);
     stateLayout->setContentsMargins(0, 0, 0, 0);
@@ -94,8 +104,9 @@ McpServerTile::McpServerTile(const agent::AiEmployeeSkillEntity &entry, const st
     transportLayout->setContentsMargins(0, 0, 0, 0);
     transportLayout->addWidget(transportBadge);
     transportLayout->addStretch(1);
-    column->addWidget(EmployeeDetailStyle::fieldPair(EmployeeDetailStyle::fieldRow(text::kState, {.child = stateRow}),
-                                                     EmployeeDetailStyle::fieldRow(text::kTransport, {.child = transportRow})));
+    column->addWidget(
+        EmployeeDetailStyle::fieldPair(EmployeeDetailStyle::fieldRow(text::kState, {.child = stateRow}),
+                                       EmployeeDetailStyle::fieldRow(text::kTransport, {.child = transportRow})));
     if (!summary.isEmpty()) {
         auto *line = new DesktopTextBlock({summary, monospace(12), t.neutralTextColor(), 0, Qt::AlignLeft, 2});
         // Scroll areas lay their content out by size hints, not by height for
@@ -165,7 +176,8 @@ McpServerTile::McpServerTile(const agent::AiEmployeeSkillEntity &entry, const st
             auto *line = new QHBoxLayout;
             line->setSpacing(6);
             line->addWidget(EmployeeDetailStyle::glyph(QStringLiteral("build"), 13, muted, box));
-            line->addWidget(EmployeeDetailStyle::text(result->tools[i].name, 12, QFont::Bold, neutralText, 1, 0, box), 1);
+            line->addWidget(EmployeeDetailStyle::text(result->tools[i].name, 12, QFont::Bold, neutralText, 1, 0, box),
+                            1);
             list->addLayout(line);
         }
         if (toolCount > kShownTools)

@@ -13,8 +13,14 @@
 namespace tavrio {
 
 namespace {
-QColor primary(const DesktopLayoutTokens &t) { return t.primaryColor(); }
-QColor variant(const DesktopLayoutTokens &t) { return t.mutedColor(); }
+QColor primary(const DesktopLayoutTokens &t)
+{
+    return t.primaryColor();
+}
+QColor variant(const DesktopLayoutTokens &t)
+{
+    return t.mutedColor();
+}
 } // namespace
 
 McpTransportHint::Texts McpTransportHint::textsFor(const QString &transportType)
@@ -29,7 +35,8 @@ McpTransportHint::Texts McpTransportHint::textsFor(const QString &transportType)
     if (transportType == u"http")
         return {QStringLiteral("http"), QStringLiteral("HTTP (Streamable HTTP)"),
                 QStringLiteral("通过 HTTP POST + SSE 接收响应，MCP 协议推荐方式。\n示例: http://localhost:3000/mcp")};
-    return {QStringLiteral("terminal"), QStringLiteral("Stdio (本地进程)"), QStringLiteral("通过启动本地子进程进行通信。")};
+    return {QStringLiteral("terminal"), QStringLiteral("Stdio (本地进程)"),
+            QStringLiteral("通过启动本地子进程进行通信。")};
 }
 
 McpTransportHint::McpTransportHint(const QString &transportType, QWidget *parent) : QWidget(parent)

@@ -33,7 +33,10 @@ QList<EmployeePermissionRule> without(const QList<EmployeePermissionRule> &list,
     return rest;
 }
 
-base::DateTime now() { return base::DateTime::now(base::Clock::current()); }
+base::DateTime now()
+{
+    return base::DateTime::now(base::Clock::current());
+}
 
 } // namespace
 
@@ -54,9 +57,15 @@ void EmployeePermissionController::setEmployee(const agent::AiEmployeeEntity &re
     loadPermissions();
 }
 
-QCoro::Task<void> EmployeePermissionController::refreshData() { return loadEmployeeAndPermissions(); }
+QCoro::Task<void> EmployeePermissionController::refreshData()
+{
+    return loadEmployeeAndPermissions();
+}
 
-void EmployeePermissionController::onInit(QWidget *, ui_kit::MvcViewBase *) { loadEmployeeAndPermissions(); }
+void EmployeePermissionController::onInit(QWidget *, ui_kit::MvcViewBase *)
+{
+    loadEmployeeAndPermissions();
+}
 
 void EmployeePermissionController::onReplace(QWidget *, ui_kit::MvcController *old)
 {
@@ -105,8 +114,8 @@ QCoro::Task<void> EmployeePermissionController::loadEmployeeInfo()
 
 void EmployeePermissionController::loadPermissions()
 {
-    EmployeePermissionConfig config =
-        EmployeePermissionConfig::read(employee ? employee->permissionConfig : std::optional<QString>());
+    EmployeePermissionConfig config = EmployeePermissionConfig::read(employee ? employee->permissionConfig
+                                                                              : std::optional<QString>());
     if (!config.errors.isEmpty())
         AILogger::warning(kParseFailedLog + QStringLiteral(": ") + config.errors.join(QStringLiteral("; ")));
     whitelist = config.whitelist;
@@ -143,9 +152,8 @@ EmployeePermissionRule EmployeePermissionController::newRule(GlobalPermissionTyp
                                                              const QString &pattern)
 {
     const bool all = mode == PermissionRuleMode::all;
-    return EmployeePermissionRule(globalPermissionTypeInfo(type).permissionType,
-                                  all ? std::nullopt : getArgKey(type), all ? QString() : pattern.trimmed(), mode,
-                                  now());
+    return EmployeePermissionRule(globalPermissionTypeInfo(type).permissionType, all ? std::nullopt : getArgKey(type),
+                                  all ? QString() : pattern.trimmed(), mode, now());
 }
 
 EmployeePermissionRule EmployeePermissionController::editedRule(const EmployeePermissionRule &rule,
@@ -199,7 +207,8 @@ QCoro::Task<void> EmployeePermissionController::allowAll()
     const base::DateTime time = now();
     QList<EmployeePermissionRule> rules;
     for (const GlobalPermissionTypeInfo &info : globalPermissionTypes())
-        rules.append(EmployeePermissionRule(info.permissionType, std::nullopt, QString(), PermissionRuleMode::all, time));
+        rules.append(
+            EmployeePermissionRule(info.permissionType, std::nullopt, QString(), PermissionRuleMode::all, time));
     whitelist = rules;
     blacklist = {};
     updateView();

@@ -29,22 +29,34 @@ inline const QString kDeniedByRule = QStringLiteral("命中该规则的请求将
 inline const QString kPatternRequired = QStringLiteral("请输入匹配模式");
 inline const QString kConfirmDelete = QStringLiteral("确认删除");
 inline const QString kConfirmClear = QStringLiteral("确认清空权限");
-inline const QString kConfirmClearMessage =
-    QStringLiteral("将清空所有白名单和黑名单规则，恢复为默认权限状态。确定继续吗？");
+inline const QString kConfirmClearMessage = QStringLiteral(
+    "将清空所有白名单和黑名单规则，恢复为默认权限状态。确定继续吗？");
 inline const QString kConfirmAllowAll = QStringLiteral("确认全部允许");
-inline const QString kConfirmAllowAllMessage =
-    QStringLiteral("将为所有权限类型添加白名单「全部允许」规则，并清空所有黑名单规则。确定继续吗？");
+inline const QString kConfirmAllowAllMessage = QStringLiteral(
+    "将为所有权限类型添加白名单「全部允许」规则，并清空所有黑名单规则。确定继续吗？");
 // Shown while entries of the stored text could not be read.
 inline const QString kUnreadable = QStringLiteral("有 %1 条权限规则无法读取，已原样保留");
 
-inline QString listName(bool whitelist) { return whitelist ? kWhitelist : kBlacklist; }
+inline QString listName(bool whitelist)
+{
+    return whitelist ? kWhitelist : kBlacklist;
+}
 inline QString counts(int white, int black)
 {
     return kWhitelist + QStringLiteral(" %1 · ").arg(white) + kBlacklist + QStringLiteral(" %1").arg(black);
 }
-inline QString emptyRules(bool whitelist) { return QStringLiteral("暂无") + listName(whitelist) + QStringLiteral("规则"); }
-inline QString addTitle(bool whitelist) { return kAdd + listName(whitelist) + QStringLiteral("规则"); }
-inline QString editTitle(bool whitelist) { return kEdit + listName(whitelist) + QStringLiteral("规则"); }
+inline QString emptyRules(bool whitelist)
+{
+    return QStringLiteral("暂无") + listName(whitelist) + QStringLiteral("规则");
+}
+inline QString addTitle(bool whitelist)
+{
+    return kAdd + listName(whitelist) + QStringLiteral("规则");
+}
+inline QString editTitle(bool whitelist)
+{
+    return kEdit + listName(whitelist) + QStringLiteral("规则");
+}
 inline QString deleteMessage(bool whitelist)
 {
     return QStringLiteral("确定要删除这条") + listName(whitelist) + QStringLiteral("规则吗？");

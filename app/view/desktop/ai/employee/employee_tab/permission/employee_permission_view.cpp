@@ -25,11 +25,14 @@ namespace text = employee_permission_text;
 namespace {
 
 // The row icons, in table order.
-const char *const kTypeIcons[] = {"file_open", "create", "delete", "build", "create_new_folder",
-                                  "terminal", "terminal", "call_split", "sticky_note_2", "edit_note",
-                                  "article", "edit", "task", "checklist"};
+const char *const kTypeIcons[] = {"file_open", "create",   "delete",     "build",         "create_new_folder",
+                                  "terminal",  "terminal", "call_split", "sticky_note_2", "edit_note",
+                                  "article",   "edit",     "task",       "checklist"};
 
-QColor muted(const DesktopLayoutTokens &t) { return t.neutralMutedColor(); }
+QColor muted(const DesktopLayoutTokens &t)
+{
+    return t.neutralMutedColor();
+}
 
 } // namespace
 
@@ -48,8 +51,14 @@ EmployeeDetailBadge *wholeBadge(const QString &s, EmployeeBadgeTone tone, QWidge
 {
     return wholePermissionBadge(s, tone, parent);
 }
-QColor strongPrimary(const DesktopLayoutTokens &t) { return t.primaryStrongColor(); }
-QColor rose(const DesktopLayoutTokens &t) { return t.roseColor(); }
+QColor strongPrimary(const DesktopLayoutTokens &t)
+{
+    return t.primaryStrongColor();
+}
+QColor rose(const DesktopLayoutTokens &t)
+{
+    return t.roseColor();
+}
 
 } // namespace
 
@@ -156,16 +165,13 @@ QWidget *EmployeePermissionView::buildPermissionItem(const GlobalPermissionTypeI
             owner->togglePermissionExpanded(key);
     };
     if (n > 0)
-        options.trailing << wholeBadge(QString::number(n) + u' ' + text::kWhitelist,
-                                                       EmployeeBadgeTone::good);
+        options.trailing << wholeBadge(QString::number(n) + u' ' + text::kWhitelist, EmployeeBadgeTone::good);
     if (m > 0)
-        options.trailing << wholeBadge(QString::number(m) + u' ' + text::kBlacklist,
-                                                       EmployeeBadgeTone::warn);
+        options.trailing << wholeBadge(QString::number(m) + u' ' + text::kBlacklist, EmployeeBadgeTone::warn);
     if (n + m == 0)
         options.trailing << wholeBadge(text::kDefault, EmployeeBadgeTone::muted);
-    options.trailing << EmployeeDetailStyle::glyph(open ? QStringLiteral("keyboard_arrow_up")
-                                                        : QStringLiteral("keyboard_arrow_right"),
-                                                   18, muted);
+    options.trailing << EmployeeDetailStyle::glyph(
+        open ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_right"), 18, muted);
     auto *row = EmployeeDetailStyle::listRow(options, item);
     row->setAccessibleName(info.label);
     column->addWidget(row);
@@ -197,7 +203,7 @@ QWidget *EmployeePermissionView::buildRulesSection(const GlobalPermissionTypeInf
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
     header->addWidget(wholeBadge(isWhitelist ? text::kWhitelistRules : text::kBlacklistRules,
-                                                 isWhitelist ? EmployeeBadgeTone::good : EmployeeBadgeTone::warn, box));
+                                 isWhitelist ? EmployeeBadgeTone::good : EmployeeBadgeTone::warn, box));
     header->addSpacing(8);
     header->addWidget(EmployeeDetailStyle::text(isWhitelist ? text::kWhitelistNote : text::kBlacklistNote, 12,
                                                 QFont::Normal, muted, 1, 0, box),
@@ -207,22 +213,23 @@ QWidget *EmployeePermissionView::buildRulesSection(const GlobalPermissionTypeInf
     add->setObjectName(QStringLiteral("permissionAddRule"));
     add->setAccessibleName(text::kAddRule);
     const GlobalPermissionType type = info.type;
-    connect(add, &QAbstractButton::clicked, this, [this, type, isWhitelist] {
-        PermissionRuleDialog::openAdd(this, controller(), type, isWhitelist);
-    });
+    connect(add, &QAbstractButton::clicked, this,
+            [this, type, isWhitelist] { PermissionRuleDialog::openAdd(this, controller(), type, isWhitelist); });
     header->addWidget(add);
     column->addLayout(header);
 
-    const QList<EmployeePermissionRule> rules =
-        isWhitelist ? c->getWhitelistRules(info.type) : c->getBlacklistRules(info.type);
+    const QList<EmployeePermissionRule> rules = isWhitelist ? c->getWhitelistRules(info.type)
+                                                            : c->getBlacklistRules(info.type);
     if (rules.isEmpty()) {
         column->addSpacing(10);
-        column->addWidget(EmployeeDetailStyle::text(text::emptyRules(isWhitelist), 12, QFont::Normal, muted, 1, 0, box));
+        column->addWidget(
+            EmployeeDetailStyle::text(text::emptyRules(isWhitelist), 12, QFont::Normal, muted, 1, 0, box));
     }
     for (const EmployeePermissionRule &rule : rules) {
         column->addSpacing(8);
         auto *row = new PermissionRuleRow(
-            rule, isWhitelist, [this, rule, isWhitelist] { PermissionRuleDialog::openEdit(this, controller(), rule, isWhitelist); },
+            rule, isWhitelist,
+            [this, rule, isWhitelist] { PermissionRuleDialog::openEdit(this, controller(), rule, isWhitelist); },
             [this, rule, isWhitelist] { confirmDeleteRule(rule, isWhitelist); }, box);
         column->addWidget(row);
     }
@@ -232,9 +239,9 @@ QWidget *EmployeePermissionView::buildRulesSection(const GlobalPermissionTypeInf
 QCoro::Task<void> EmployeePermissionView::confirmDeleteRule(EmployeePermissionRule rule, bool isWhitelist)
 {
     QPointer<EmployeePermissionView> self(this);
-    const std::optional<bool> yes = co_await DesktopConfirmDialog::show(
-        this, text::kConfirmDelete, text::deleteMessage(isWhitelist), text::kDelete, text::kCancel, true,
-        QStringLiteral("delete"));
+    const std::optional<bool> yes = co_await DesktopConfirmDialog::show(this, text::kConfirmDelete,
+                                                                        text::deleteMessage(isWhitelist), text::kDelete,
+                                                                        text::kCancel, true, QStringLiteral("delete"));
     if (!self || yes != true)
         co_return;
     isWhitelist ? controller()->removeWhitelistRule(rule) : controller()->removeBlacklistRule(rule);
@@ -243,9 +250,9 @@ QCoro::Task<void> EmployeePermissionView::confirmDeleteRule(EmployeePermissionRu
 QCoro::Task<void> EmployeePermissionView::confirmClearAll()
 {
     QPointer<EmployeePermissionView> self(this);
-    const std::optional<bool> yes =
-        co_await DesktopConfirmDialog::show(this, text::kConfirmClear, text::kConfirmClearMessage, text::kConfirm,
-                                            text::kCancel, true, QStringLiteral("cleaning_services"));
+    const std::optional<bool> yes = co_await DesktopConfirmDialog::show(
+        this, text::kConfirmClear, text::kConfirmClearMessage, text::kConfirm, text::kCancel, true,
+        QStringLiteral("cleaning_services"));
     if (!self || yes != true)
         co_return;
     // The toast follows the store, so a failed store never reads as done.
@@ -255,9 +262,9 @@ QCoro::Task<void> EmployeePermissionView::confirmClearAll()
 QCoro::Task<void> EmployeePermissionView::confirmAllowAll()
 {
     QPointer<EmployeePermissionView> self(this);
-    const std::optional<bool> yes =
-        co_await DesktopConfirmDialog::show(this, text::kConfirmAllowAll, text::kConfirmAllowAllMessage,
-                                            text::kConfirm, text::kCancel, false, QStringLiteral("check_circle"));
+    const std::optional<bool> yes = co_await DesktopConfirmDialog::show(
+        this, text::kConfirmAllowAll, text::kConfirmAllowAllMessage, text::kConfirm, text::kCancel, false,
+        QStringLiteral("check_circle"));
     if (!self || yes != true)
         co_return;
     co_await self->controller()->allowAll();

@@ -63,7 +63,8 @@ void PermissionModeChip::paintEvent(QPaintEvent *)
     p.setFont(noteFont);
     p.setPen(t.neutralMutedColor());
     p.drawText(QRect(kPadX, kPadY + labelHeight + kGap, inner, QFontMetrics(noteFont).height()),
-               Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(noteFont).elidedText(_description, Qt::ElideRight, inner));
+               Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(noteFont).elidedText(_description, Qt::ElideRight, inner));
 }
 
 } // namespace tavrio

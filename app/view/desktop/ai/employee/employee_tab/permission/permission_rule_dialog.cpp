@@ -67,7 +67,8 @@ PermissionRuleDialogContent::PermissionRuleDialogContent(const QString &pattern,
     _pattern = new QLineEdit(pattern, _patternBox);
     _pattern->setObjectName(QStringLiteral("permissionPatternField"));
     _pattern->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
-    _pattern->addAction(fieldGlyphIcon(QStringLiteral("pattern"), 16, t.neutralMutedColor()), QLineEdit::LeadingPosition);
+    _pattern->addAction(fieldGlyphIcon(QStringLiteral("pattern"), 16, t.neutralMutedColor()),
+                        QLineEdit::LeadingPosition);
     ui_kit::styleDialogField(_pattern);
     _patternLabel->setBuddy(_pattern);
     field->addWidget(_pattern);

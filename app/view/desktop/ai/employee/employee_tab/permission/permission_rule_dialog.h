@@ -57,8 +57,8 @@ public:
 
 private:
     static DesktopDialogHost *open(QWidget *context, EmployeePermissionController *controller,
-                                   std::optional<GlobalPermissionType> type,
-                                   std::optional<EmployeePermissionRule> rule, bool isWhitelist);
+                                   std::optional<GlobalPermissionType> type, std::optional<EmployeePermissionRule> rule,
+                                   bool isWhitelist);
 };
 
 } // namespace tavrio

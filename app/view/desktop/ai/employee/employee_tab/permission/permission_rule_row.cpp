@@ -25,8 +25,8 @@ ButtonStyle roseIconStyle(const DesktopLayoutTokens &t)
 }
 } // namespace
 
-PermissionRuleRow::PermissionRuleRow(const EmployeePermissionRule &rule, bool isWhitelist,
-                                     std::function<void()> onEdit, std::function<void()> onDelete, QWidget *parent)
+PermissionRuleRow::PermissionRuleRow(const EmployeePermissionRule &rule, bool isWhitelist, std::function<void()> onEdit,
+                                     std::function<void()> onDelete, QWidget *parent)
     : EmployeeDetailBox({[](const DesktopLayoutTokens &t) { return t.neutralSurfaceColor(); },
                          [](const DesktopLayoutTokens &t) { return t.line(); }, QMargins(10, 10, 10, 10), 0, 8},
                         parent),

@@ -22,7 +22,10 @@ QString everythingScript()
     return QFileInfo::exists(script) ? script : QString();
 }
 
-QString nodeProgram() { return QStandardPaths::findExecutable(QStringLiteral("node")); }
+QString nodeProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("node"));
+}
 
 int freePort()
 {
@@ -52,9 +55,9 @@ public:
     {
         return test::waitUntil(
             [this] {
-                QTcpSocket socket;
-                socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-                return socket.waitForConnected(100);
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+            return socket.waitForConnected(100);
             },
             20000);
     }
@@ -111,8 +114,9 @@ TEST_F(EmployeeMcpControllerTest, AddEditToggleAndDeleteTheEmployeesSkillRecords
     const agent::AiEmployeeSkillEntity first = controller.entries[0];
     EXPECT_EQ(first.skillType, QStringLiteral("mcp"));
     EXPECT_EQ(first.enabled, 1);
-    EXPECT_EQ(first.config, QStringLiteral(R"([{"name":"fs","transportType":"stdio","command":"npx","args":["-y","pkg"],)"
-                                           R"("env":{"API_KEY":"secret=1"},"enabled":true,"autoStart":true}])"));
+    EXPECT_EQ(first.config,
+              QStringLiteral(R"([{"name":"fs","transportType":"stdio","command":"npx","args":["-y","pkg"],)"
+                             R"("env":{"API_KEY":"secret=1"},"enabled":true,"autoStart":true}])"));
     // The key is protected at rest.
     EXPECT_FALSE(wait(agent::SkillManagerImpl::getInstance(device->deviceId()).getSkills("emp-1")).isEmpty());
 
@@ -154,7 +158,8 @@ TEST(EmployeeMcpFailureTest, FailuresAreToastedWithTheirPrefix)
     form.name = QStringLiteral("fs");
     form.command = QStringLiteral("npx");
     wait(controller.addMcpServer(form));
-    EXPECT_TRUE(Toast::lastMessage().startsWith(EmployeeMcpController::kAddFailed)) << Toast::lastMessage().toStdString();
+    EXPECT_TRUE(Toast::lastMessage().startsWith(EmployeeMcpController::kAddFailed))
+        << Toast::lastMessage().toStdString();
     wait(controller.toggleMcpServer(QStringLiteral("x"), false));
     EXPECT_TRUE(Toast::lastMessage().startsWith(EmployeeMcpController::kToggleFailed));
     wait(controller.deleteMcpServer(QStringLiteral("x")));

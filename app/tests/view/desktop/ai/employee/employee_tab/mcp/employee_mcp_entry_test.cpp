@@ -22,7 +22,8 @@ TEST(EmployeeMcpEntryTest, EnvAndHeaderLines)
 
 TEST(EmployeeMcpEntryTest, ArgumentsSplitAtAnyRunOfWhiteSpace)
 {
-    EXPECT_EQ(EmployeeMcpEntry::parseArgs("  -y \t @scope/pkg\n\n/a b  "), (QStringList{"-y", "@scope/pkg", "/a", "b"}));
+    EXPECT_EQ(EmployeeMcpEntry::parseArgs("  -y \t @scope/pkg\n\n/a b  "),
+              (QStringList{"-y", "@scope/pkg", "/a", "b"}));
     EXPECT_EQ(EmployeeMcpEntry::parseArgs(" \n"), std::nullopt);
 }
 
@@ -40,7 +41,8 @@ TEST(EmployeeMcpEntryTest, ConfigTextsHoldOnlyTheKeysOfTheirTransport)
          R"([{"name":"bare","transportType":"stdio","command":"node","enabled":true,"autoStart":true}])"},
         {{"s", std::nullopt, "sse", "npx", QStringList{"x"}, Map{{"K", "v"}}, "http://127.0.0.1:1/sse", std::nullopt},
          R"([{"name":"s","transportType":"sse","url":"http://127.0.0.1:1/sse","enabled":true,"autoStart":true}])"},
-        {{"h", std::nullopt, "http", std::nullopt, std::nullopt, std::nullopt, "http://127.0.0.1:1/mcp", Map{{"A", "b"}}},
+        {{"h", std::nullopt, "http", std::nullopt, std::nullopt, std::nullopt, "http://127.0.0.1:1/mcp",
+          Map{{"A", "b"}}},
          R"([{"name":"h","transportType":"http","url":"http://127.0.0.1:1/mcp","headers":{"A":"b"},"enabled":true,"autoStart":true}])"},
         {{"o", std::nullopt, "ws", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
          R"([{"name":"o","transportType":"ws","command":"","enabled":true,"autoStart":true}])"},
@@ -54,7 +56,8 @@ TEST(EmployeeMcpEntryTest, ReadingAnEntrysConfigurationAndItsDialogTexts)
     EXPECT_FALSE(EmployeeMcpEntry::parseMcpConfig(std::nullopt));
     for (const char *bad : {"", "[]", "3", "not json", "[3]"})
         EXPECT_FALSE(EmployeeMcpEntry::parseMcpConfig(QString::fromUtf8(bad))) << bad;
-    const auto single = EmployeeMcpEntry::parseMcpConfig(QStringLiteral(R"({"name":"x","url":"u","transportType":"http"})"));
+    const auto single = EmployeeMcpEntry::parseMcpConfig(
+        QStringLiteral(R"({"name":"x","url":"u","transportType":"http"})"));
     ASSERT_TRUE(single);
     EXPECT_EQ(EmployeeMcpEntry::summaryOf(single), QStringLiteral("u"));
     EXPECT_EQ(EmployeeMcpEntry::transportOf(std::nullopt), QStringLiteral("stdio"));
@@ -71,8 +74,9 @@ TEST(EmployeeMcpEntryTest, ReadingAnEntrysConfigurationAndItsDialogTexts)
     EXPECT_EQ(EmployeeMcpEntry::parseArgs(texts.args), (QStringList{"-y", "a", "b"}));
     EXPECT_EQ(EmployeeMcpEntry::parseEnv(texts.env), (Map{{"K", "v=1"}, {"Z", ""}}));
     EXPECT_EQ(EmployeeMcpEntry::parseHeaders(texts.headers), (Map{{"A", "b:c"}}));
-    EXPECT_EQ(EmployeeMcpEntry::summaryOf(EmployeeMcpEntry::parseMcpConfig(QStringLiteral(R"({"command":"run","args":3})"))),
-              QStringLiteral("run"));
+    EXPECT_EQ(
+        EmployeeMcpEntry::summaryOf(EmployeeMcpEntry::parseMcpConfig(QStringLiteral(R"({"command":"run","args":3})"))),
+        QStringLiteral("run"));
 }
 
 } // namespace

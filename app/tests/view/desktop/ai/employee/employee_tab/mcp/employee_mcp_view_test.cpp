@@ -98,13 +98,25 @@ TEST(McpServerTileTest, StateBadgeTable)
 
 TEST_P(McpViewTest, CardsShowStateSummaryErrorsAndToolsTwoToARowFrom720)
 {
-    EmployeeMcpForm stdio{"filesystem", "读写工作区文件", "stdio", "npx",
+    EmployeeMcpForm stdio{"filesystem",
+                          "读写工作区文件",
+                          "stdio",
+                          "npx",
                           QStringList{"-y", "@modelcontextprotocol/server-filesystem", "/workspace"},
-                          QMap<QString, QString>{{"API_KEY", "k"}}, std::nullopt, std::nullopt};
-    EmployeeMcpForm sse{"events", std::nullopt, "sse", std::nullopt, std::nullopt, std::nullopt,
-                        "http://127.0.0.1:3001/sse", std::nullopt};
-    EmployeeMcpForm http{"everything", std::nullopt, "http", std::nullopt, std::nullopt, std::nullopt,
-                         "http://127.0.0.1:3001/mcp", QMap<QString, QString>{{"Authorization", "Bearer t"}}};
+                          QMap<QString, QString>{{"API_KEY", "k"}},
+                          std::nullopt,
+                          std::nullopt};
+    EmployeeMcpForm sse{
+        "events",    std::nullopt, "sse", std::nullopt, std::nullopt, std::nullopt, "http://127.0.0.1:3001/sse",
+        std::nullopt};
+    EmployeeMcpForm http{"everything",
+                         std::nullopt,
+                         "http",
+                         std::nullopt,
+                         std::nullopt,
+                         std::nullopt,
+                         "http://127.0.0.1:3001/mcp",
+                         QMap<QString, QString>{{"Authorization", "Bearer t"}}};
     device.skills = {entry("a", "filesystem", stdio), entry("b", "events", sse, 0), entry("c", "everything", http)};
     agent::AiEmployeeEntity employee;
     employee.uuid = QStringLiteral("emp-1");
@@ -196,8 +208,11 @@ TEST_P(McpViewTest, TheDialogAddsAndEditsThroughTheForm)
     EXPECT_TRUE(test::saveGalleryPng(*host->dialog(), QStringLiteral("employee_mcp_dialog_sse") + suffix()));
     McpServerDialog::primaryButton(host)->click();
     ASSERT_TRUE(test::waitUntil([] { return Toast::lastMessage() == EmployeeMcpController::kUpdated; }));
-    ASSERT_EQ(controller->entries.size(), 1) << device.skills.size() << " "
-                                              << (device.skills.isEmpty() ? std::string() : device.skills[0].skillType.toStdString() + device.skills[0].employeeId.toStdString());
+    ASSERT_EQ(controller->entries.size(), 1)
+        << device.skills.size() << " "
+        << (device.skills.isEmpty()
+                ? std::string()
+                : device.skills[0].skillType.toStdString() + device.skills[0].employeeId.toStdString());
     EXPECT_EQ(controller->entries[0].config,
               QStringLiteral(R"([{"name":"fs","transportType":"sse","url":"http://127.0.0.1:3001/sse",)"
                              R"("headers":{"Authorization":"Bearer a:b"},"enabled":true,"autoStart":true}])"));

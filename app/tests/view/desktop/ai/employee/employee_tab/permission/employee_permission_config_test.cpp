@@ -38,7 +38,8 @@ TEST_F(PermissionConfigTest, RuleObjectsCarryModeAlwaysAndOptionalKeysOnlyWhenPr
          R"({"tool":"note_read","pattern":"笔记.*","mode":"regex"})"},
         {{"task_write", std::nullopt, "", PermissionRuleMode::all, base::DateTime::fromMicros(kMicros + 123)},
          R"({"tool":"task_write","pattern":"","mode":"all","createTime":"2024-03-05T06:07:08.009123"})"},
-        {{"bg_command", QStringLiteral("command"), "npm", PermissionRuleMode::exact, base::DateTime::fromMicros(kMicros, true)},
+        {{"bg_command", QStringLiteral("command"), "npm", PermissionRuleMode::exact,
+          base::DateTime::fromMicros(kMicros, true)},
          R"({"tool":"bg_command","arg":"command","pattern":"npm","mode":"exact","createTime":"2024-03-04T22:07:08.009Z"})"},
     };
     for (const Row &row : rows)
@@ -56,7 +57,8 @@ TEST_F(PermissionConfigTest, CreateTimeReadsBackWithMicrosecondsAndZone)
         EXPECT_EQ(rule.createTime()->toIso8601(), QString::fromUtf8(text));
         EXPECT_EQ(rule.createTime()->isUtc(), QString::fromUtf8(text).endsWith(u'Z'));
     }
-    const auto lenient = EmployeePermissionRule::fromJson(base::Json{{"tool", "t"}, {"createTime", "2024-03-05 06:07"}});
+    const auto lenient = EmployeePermissionRule::fromJson(
+        base::Json{{"tool", "t"}, {"createTime", "2024-03-05 06:07"}});
     EXPECT_EQ(lenient.createTime()->toIso8601(), QStringLiteral("2024-03-05T06:07:00.000"));
     const auto junk = EmployeePermissionRule::fromJson(base::Json{{"tool", "t"}, {"createTime", "yesterday"}});
     EXPECT_FALSE(junk.createTime());

@@ -58,7 +58,8 @@ TEST_F(EmployeePermissionControllerTest, AddEditDeleteStoreTheWholeConfiguration
               golden(R"({"tool":"file_read","arg":"path","pattern":"/w/a.txt","mode":"exact","createTime":"$T"})"));
 
     // Types without argument key, and mode all whatever was typed.
-    wait(controller.addBlacklistRule(EmployeePermissionController::newRule(T::noteRead, PermissionRuleMode::regex, "x")));
+    wait(controller.addBlacklistRule(
+        EmployeePermissionController::newRule(T::noteRead, PermissionRuleMode::regex, "x")));
     const auto all = EmployeePermissionController::newRule(T::fileWrite, PermissionRuleMode::all, "typed");
     wait(controller.addWhitelistRule(all));
     EXPECT_EQ(storedConfig(),
@@ -69,19 +70,23 @@ TEST_F(EmployeePermissionControllerTest, AddEditDeleteStoreTheWholeConfiguration
     // Editing the all-mode rule to regex gives it the type's argument key, keeps
     // its time and moves it to the end (two stores: without it, then with it).
     clock.advanceMs(60000);
-    wait(controller.addWhitelistRule(EmployeePermissionController::newRule(T::gitOperations, PermissionRuleMode::exact, "status")));
+    wait(controller.addWhitelistRule(
+        EmployeePermissionController::newRule(T::gitOperations, PermissionRuleMode::exact, "status")));
     const auto edited = EmployeePermissionController::editedRule(all, PermissionRuleMode::regex, " /w/.* ");
     wait(controller.removeWhitelistRule(all));
     wait(controller.addWhitelistRule(edited));
-    EXPECT_EQ(storedConfig(),
-              golden(R"({"tool":"file_read","arg":"path","pattern":"/w/a.txt","mode":"exact","createTime":"$T"},)"
-                     R"({"tool":"git_operations","arg":"action","pattern":"status","mode":"exact","createTime":"2024-03-05T06:08:08.009"},)"
-                     R"({"tool":"file_write","arg":"path","pattern":"/w/.*","mode":"regex","createTime":"$T"})",
-                     R"({"tool":"note_read","pattern":"x","mode":"regex","createTime":"$T"})"));
+    EXPECT_EQ(
+        storedConfig(),
+        golden(
+            R"({"tool":"file_read","arg":"path","pattern":"/w/a.txt","mode":"exact","createTime":"$T"},)"
+            R"({"tool":"git_operations","arg":"action","pattern":"status","mode":"exact","createTime":"2024-03-05T06:08:08.009"},)"
+            R"({"tool":"file_write","arg":"path","pattern":"/w/.*","mode":"regex","createTime":"$T"})",
+            R"({"tool":"note_read","pattern":"x","mode":"regex","createTime":"$T"})"));
     EXPECT_EQ(controller.getWhitelistRules(T::fileWrite).size(), 1);
 
     // Of two rules with the same content only the chosen one goes.
-    const auto twin = EmployeePermissionRule(exact.tool(), exact.arg(), exact.pattern(), exact.mode(), exact.createTime());
+    const auto twin = EmployeePermissionRule(exact.tool(), exact.arg(), exact.pattern(), exact.mode(),
+                                             exact.createTime());
     wait(controller.addWhitelistRule(twin));
     wait(controller.removeWhitelistRule(exact));
     ASSERT_EQ(controller.getWhitelistRules(T::fileRead).size(), 1);
@@ -98,7 +103,8 @@ TEST_F(EmployeePermissionControllerTest, AddEditDeleteStoreTheWholeConfiguration
 
 TEST_F(EmployeePermissionControllerTest, AllowAllAndClearAllToastOnlyAfterTheStore)
 {
-    createEmployee(golden(R"({"tool":"file_read","pattern":"a","mode":"exact"})", R"({"tool":"task_read","mode":"all"})"));
+    createEmployee(
+        golden(R"({"tool":"file_read","pattern":"a","mode":"exact"})", R"({"tool":"task_read","mode":"all"})"));
     agent::AiEmployeeEntity shell;
     shell.uuid = QStringLiteral("emp-1");
     EmployeePermissionController controller(shell);
@@ -136,7 +142,8 @@ TEST(EmployeePermissionFailureTest, AFailedStoreIsToastedWithItsErrorAndTheLists
         EXPECT_EQ(Toast::lastMessage(), QStringLiteral("同步权限配置到远程agent失败: 磁盘已满"));
         EXPECT_EQ(controller.whitelist.size(), allow ? 14 : 0);
     }
-    const auto rule = EmployeePermissionController::newRule(GlobalPermissionType::taskRead, PermissionRuleMode::all, "");
+    const auto rule = EmployeePermissionController::newRule(GlobalPermissionType::taskRead, PermissionRuleMode::all,
+                                                            "");
     EXPECT_EQ(wait(controller.addBlacklistRule(rule)), QStringLiteral("磁盘已满"));
     EXPECT_EQ(controller.blacklist.size(), 1);
     EXPECT_EQ(updates, 0);
@@ -156,10 +163,9 @@ TEST_F(EmployeePermissionControllerTest, BrokenEntriesStayStoredThroughEveryEdit
     EXPECT_EQ(controller.unreadableRuleCount(), 2);
     wait(controller.addBlacklistRule(
         EmployeePermissionController::newRule(GlobalPermissionType::noteWrite, PermissionRuleMode::all, "")));
-    EXPECT_EQ(storedConfig(),
-              golden(R"({"tool":"file_read","pattern":"/a","mode":"exact"},{"pattern":"no tool"})",
-                     R"({"tool":"note_write","pattern":"","mode":"all","createTime":"$T"},)"
-                     R"({"tool":"web_fetch","pattern":"x","mode":"exact","createTime":12})"));
+    EXPECT_EQ(storedConfig(), golden(R"({"tool":"file_read","pattern":"/a","mode":"exact"},{"pattern":"no tool"})",
+                                     R"({"tool":"note_write","pattern":"","mode":"all","createTime":"$T"},)"
+                                     R"({"tool":"web_fetch","pattern":"x","mode":"exact","createTime":12})"));
     wait(controller.clearAll());
     EXPECT_EQ(storedConfig(), golden(R"({"pattern":"no tool"})",
                                      R"({"tool":"web_fetch","pattern":"x","mode":"exact","createTime":12})"));
@@ -180,7 +186,8 @@ TEST_F(EmployeePermissionControllerTest, OpenTypesSurviveRefreshAndReplace)
     next.onReplace(nullptr, &controller);
     EXPECT_EQ(next.employeeId, QStringLiteral("emp-1"));
     EXPECT_TRUE(next.isPermissionExpanded("file_read"));
-    wait(next.addWhitelistRule(EmployeePermissionController::newRule(GlobalPermissionType::taskRead, PermissionRuleMode::all, "")));
+    wait(next.addWhitelistRule(
+        EmployeePermissionController::newRule(GlobalPermissionType::taskRead, PermissionRuleMode::all, "")));
     EXPECT_EQ(storedConfig(), golden(R"({"tool":"web_fetch","pattern":"u","mode":"regex"},)"
                                      R"({"tool":"task_read","pattern":"","mode":"all","createTime":"$T"})"));
 }

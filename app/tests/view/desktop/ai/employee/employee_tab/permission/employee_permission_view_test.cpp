@@ -82,7 +82,8 @@ TEST_P(PermissionViewTest, TheTabShowsTypesRulesAndWarnsOfUnreadableEntries)
     auto *commandSection = view.findChild<QWidget *>(QStringLiteral("whitelistSection_command_execute"));
     ASSERT_TRUE(commandSection);
     EXPECT_TRUE(commandSection->findChildren<PermissionRuleRow *>().isEmpty());
-    EXPECT_TRUE(test::saveGalleryPng(view, QStringLiteral("employee_permission_tab_") + (GetParam() ? "dark" : "light")));
+    EXPECT_TRUE(
+        test::saveGalleryPng(view, QStringLiteral("employee_permission_tab_") + (GetParam() ? "dark" : "light")));
     // Counts read whole.
     for (auto *badge : view.findChildren<EmployeeDetailBadge *>())
         EXPECT_EQ(badge->shownText(), badge->text()) << badge->text().toStdString() << " " << badge->width() << " "
@@ -116,12 +117,12 @@ TEST_P(PermissionViewTest, TheRuleDialogAddsEditsAndRefusesAnEmptyPattern)
     EXPECT_EQ(content->patternField()->placeholderText(), text::kExactHint);
     QTest::keyClicks(content->patternField(), QStringLiteral("  /workspace/a.txt "));
     host->dialog()->adjustSize();
-    EXPECT_TRUE(test::saveGalleryPng(*host->dialog(),
-                                     QStringLiteral("employee_permission_rule_dialog_") + (GetParam() ? "dark" : "light")));
+    EXPECT_TRUE(test::saveGalleryPng(*host->dialog(), QStringLiteral("employee_permission_rule_dialog_")
+                                                          + (GetParam() ? "dark" : "light")));
     PermissionRuleDialog::primaryButton(host)->click();
     ASSERT_TRUE(test::waitUntil([&] { return device.updated.size() == 1; }));
-    EXPECT_TRUE(device.updated.last().permissionConfig->startsWith(
-        QStringLiteral(R"({"whitelist":[{"tool":"file_write","arg":"path","pattern":"/workspace/a.txt","mode":"exact",)")))
+    EXPECT_TRUE(device.updated.last().permissionConfig->startsWith(QStringLiteral(
+        R"({"whitelist":[{"tool":"file_write","arg":"path","pattern":"/workspace/a.txt","mode":"exact",)")))
         << device.updated.last().permissionConfig->toStdString();
 
     // Edit to mode all: the field goes, the pattern becomes empty.

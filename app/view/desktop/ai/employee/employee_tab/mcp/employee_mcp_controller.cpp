@@ -155,9 +155,17 @@ QCoro::Task<void> EmployeeMcpController::loadMcpServers()
         for (const agent::AiEmployeeSkillEntity &skill : skills) {
             if (skill.skillType != u"mcp")
                 continue;
-            if (!fromProxy || (!skill.enabled && !listed.contains(skill.name)))
+            if (!fromProxy || (!skill.enabled && !listed.contains(skill.name))) {
                 list.append(skill);
+                listed.insert(skill.name);
+            }
         }
+        // An agent on another device keeps no records here: the disabled
+        // servers of the last list stay, so the next save still sends them.
+        if (fromProxy)
+            for (const agent::AiEmployeeSkillEntity &e : entries)
+                if (!e.enabled && !listed.contains(e.name))
+                    list.append(e);
     } catch (const std::exception &) {
         if (!self)
             co_return;

@@ -2,6 +2,10 @@
 #include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_controller.h"
 #include "app/widgets/app/toast.h"
 
+#include "agent/src/agent/client/agent_event_source.h"
+#include "agent/src/agent/client/agent_proxy.h"
+#include "agent/src/agent/client/cached_agent_proxy.h"
+
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
@@ -203,6 +207,77 @@ TEST_F(EmployeeMcpControllerTest, ConnectionTestAgainstARealServerOverStdioAndSt
     wait(controller.loadMcpServers());
     wait(controller.testMcpServer(broken.uuid));
     EXPECT_EQ(controller.testResults.value(broken.uuid).error, EmployeeMcpController::kUnreadableConfig);
+}
+
+} // namespace
+
+namespace {
+
+// The employee's agent on another device: it keeps the list it is sent and,
+// like an agent, lists back only the servers it runs.
+class RemoteMcpAgent
+{
+public:
+    QList<base::Json> stored;
+    int sets = 0;
+
+    agent::AgentProxy::InvokeFunction invoker()
+    {
+        return [this](QString method, base::Json params) -> QCoro::Task<base::Json> {
+            base::Json result = base::Json::object();
+            if (method == QStringLiteral("agentSetMcpConfigs")) {
+                ++sets;
+                stored.clear();
+                for (const base::Json &c : params["mcpConfigs"])
+                    stored << c;
+            } else if (method == QStringLiteral("agentGetMcpConfigs")) {
+                result["mcpConfigs"] = base::Json::array();
+                for (const base::Json &c : stored)
+                    if (c.value("enabled", true))
+                        result["mcpConfigs"].push_back(c);
+            }
+            co_return base::Json{{"success", true}, {"result", result}};
+        };
+    }
+};
+
+TEST_F(EmployeeMcpControllerTest, ThroughTheAgentProxyEveryChangeSendsTheWholeList)
+{
+    RemoteMcpAgent remote;
+    agent::AgentEventSource events;
+    auto proxy = std::shared_ptr<agent::AgentProxy>(
+        agent::AgentProxy::remote(QStringLiteral("dev-b"), QStringLiteral("emp-1"), &events, remote.invoker())
+            .release());
+    agent::CachedAgentProxy cached(QStringLiteral("dev-b"), QStringLiteral("emp-1"),
+                                   agent::MessageStoreServiceImpl::getInstance(device->deviceId()),
+                                   agent::CachedAgentProxy::SessionSummarySynced(), proxy);
+    EmployeeMcpController controller(createEmployee());
+    controller.setAgentProxy(&cached);
+    wait(controller.addMcpServer(stdioForm("a", "npx", std::nullopt)));
+    wait(controller.addMcpServer(httpForm("b", "http://127.0.0.1:1/mcp")));
+    ASSERT_EQ(remote.stored.size(), 2);
+    EXPECT_EQ(remote.stored[1]["url"], "http://127.0.0.1:1/mcp");
+    ASSERT_EQ(controller.entries.size(), 2);
+    // Entries read through the proxy get new ids at every load.
+    EXPECT_TRUE(controller.entries[0].uuid.startsWith(QStringLiteral("mcp_a_")));
+
+    wait(controller.toggleMcpServer(controller.entries[0].uuid, false));
+    ASSERT_EQ(remote.stored.size(), 2);
+    EXPECT_EQ(remote.stored[0]["enabled"], false);
+    EXPECT_EQ(remote.stored[1]["enabled"], true);
+    // The agent lists back only "b"; the disabled "a" stays on the list.
+    ASSERT_EQ(controller.entries.size(), 2);
+
+    // Deleting "b" still sends the disabled "a".
+    const auto b = std::find_if(controller.entries.cbegin(), controller.entries.cend(),
+                                [](const auto &e) { return e.name == u"b"; });
+    ASSERT_NE(b, controller.entries.cend());
+    wait(controller.deleteMcpServer(b->uuid));
+    EXPECT_EQ(Toast::lastMessage(), EmployeeMcpController::kDeleted);
+    ASSERT_EQ(remote.stored.size(), 1);
+    EXPECT_EQ(remote.stored[0]["name"], "a");
+    EXPECT_EQ(remote.stored[0]["enabled"], false);
+    ASSERT_EQ(controller.entries.size(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/service/employee_chat/permission_rule_key.h"
 
+#include "app/service/ai/global_permission_type.h"
 #include "app/service/ai/shell_command_splitter.h"
 
 #include <QHash>
@@ -35,9 +36,9 @@ base::Json permissionRequestArguments(const std::optional<base::Json> &data)
 
 std::optional<QString> permissionKeyForCheck(const QString &name, const base::Json &args)
 {
-    static const QSet<QString> pathTools{"read_file",      "write_file", "delete_file",  "file_exists",
-                                         "get_file_info",  "file_read",  "file_write",   "file_delete",
-                                         "file_patch",     "directory_create", "list_files", "grep"};
+    static const QSet<QString> pathTools{"read_file",     "write_file",       "delete_file", "file_exists",
+                                         "get_file_info", "file_read",        "file_write",  "file_delete",
+                                         "file_patch",    "directory_create", "list_files",  "grep"};
     static const QSet<QString> commandTools{"bash", "command_execute", "bg_command"};
     static const QSet<QString> titled{"create_note", "create_task", "create_doc_node"};
     static const QSet<QString> notes{"current_note", "update_note", "delete_note"};
@@ -46,9 +47,9 @@ std::optional<QString> permissionKeyForCheck(const QString &name, const base::Js
     static const QSet<QString> docs{"current_doc_node",         "update_doc_node",      "delete_doc_node",
                                     "current_doc_node_content", "get_doc_node_content", "set_doc_node_content"};
     static const QSet<QString> taskSearch{"search_tasks", "search_task_items", "query_task_tree"};
-    static const QSet<QString> docSearch{"search_docs",         "search_doc_node_content", "get_doc_tree",
-                                         "search_doc_repositories", "search_doc_groups", "current_doc_repository",
-                                         "current_doc_group",   "current_page"};
+    static const QSet<QString> docSearch{
+        "search_docs",       "search_doc_node_content", "get_doc_tree",      "search_doc_repositories",
+        "search_doc_groups", "current_doc_repository",  "current_doc_group", "current_page"};
     if (pathTools.contains(name))
         return nonEmptyArg(args, "path");
     if (commandTools.contains(name))
@@ -91,26 +92,32 @@ bool commandNeedsUserApproval(const QString &command)
 
 std::optional<PermissionType> normalizePermissionType(const QString &name)
 {
-    static const QHash<QString, PermissionType> snake{
-        {QStringLiteral("file_read"), PermissionType::fileRead},
-        {QStringLiteral("file_write"), PermissionType::fileWrite},
-        {QStringLiteral("file_delete"), PermissionType::fileDelete},
-        {QStringLiteral("file_patch"), PermissionType::filePatch},
-        {QStringLiteral("command_execute"), PermissionType::bashCommand},
-        {QStringLiteral("directory_list"), PermissionType::directoryList},
-        {QStringLiteral("directory_create"), PermissionType::directoryCreate},
-        {QStringLiteral("note_read"), PermissionType::noteRead},
-        {QStringLiteral("note_write"), PermissionType::noteWrite},
-        {QStringLiteral("note_delete"), PermissionType::noteDelete},
-        {QStringLiteral("task_read"), PermissionType::taskRead},
-        {QStringLiteral("task_write"), PermissionType::taskWrite},
-        {QStringLiteral("task_delete"), PermissionType::taskDelete},
-        {QStringLiteral("document_read"), PermissionType::docRead},
-        {QStringLiteral("document_write"), PermissionType::docWrite},
-        {QStringLiteral("document_delete"), PermissionType::docDelete},
-        {QStringLiteral("git_operations"), PermissionType::gitOperations},
+    // The direct chat has no background-command type of its own.
+    static const QHash<GlobalPermissionType, PermissionType> fromGlobal{
+        {GlobalPermissionType::fileRead, PermissionType::fileRead},
+        {GlobalPermissionType::fileWrite, PermissionType::fileWrite},
+        {GlobalPermissionType::fileDelete, PermissionType::fileDelete},
+        {GlobalPermissionType::filePatch, PermissionType::filePatch},
+        {GlobalPermissionType::directoryCreate, PermissionType::directoryCreate},
+        {GlobalPermissionType::commandExecute, PermissionType::bashCommand},
+        {GlobalPermissionType::gitOperations, PermissionType::gitOperations},
+        {GlobalPermissionType::noteRead, PermissionType::noteRead},
+        {GlobalPermissionType::noteWrite, PermissionType::noteWrite},
+        {GlobalPermissionType::documentRead, PermissionType::docRead},
+        {GlobalPermissionType::documentWrite, PermissionType::docWrite},
+        {GlobalPermissionType::taskRead, PermissionType::taskRead},
+        {GlobalPermissionType::taskWrite, PermissionType::taskWrite},
     };
-    if (const auto it = snake.constFind(name); it != snake.constEnd())
+    // Agent permission names outside the employee rule table.
+    static const QHash<QString, PermissionType> otherSnake{
+        {QStringLiteral("directory_list"), PermissionType::directoryList},
+        {QStringLiteral("note_delete"), PermissionType::noteDelete},
+        {QStringLiteral("task_delete"), PermissionType::taskDelete},
+        {QStringLiteral("document_delete"), PermissionType::docDelete},
+    };
+    if (const auto global = globalPermissionTypeFromKey(name))
+        return fromGlobal.contains(*global) ? std::optional(fromGlobal.value(*global)) : std::nullopt;
+    if (const auto it = otherSnake.constFind(name); it != otherSnake.constEnd())
         return *it;
     for (int i = 0; i <= int(PermissionType::other); ++i)
         if (permissionTypeName(PermissionType(i)) == name)

@@ -16,6 +16,7 @@
 #include "app/utils/space_util.h"
 #include "app/utils/zolt_path_util.h"
 #include "app/widgets/debug/screenshot_startup.h"
+#include "ui_kit/utils/platform.h"
 
 #include <cstdio>
 
@@ -52,7 +53,7 @@ QCoro::Task<void> firstRun(QWidget *context)
         cloud_client::UserServiceImpl::instance().setOfficialServerUrl(server);
     SpaceReceivers::install();
     SyncStateNotifier::connectBridge();
-    NavigationHelper::initialize();
+    NavigationHelper::initialize(ui_kit::platformIsMobile() ? QStringLiteral("/mobile") : QStringLiteral("/note"));
 
     QString spaceId = SpaceUtil::getCurrentSpaceId();
     if (spaceId.isEmpty())

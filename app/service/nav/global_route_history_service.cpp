@@ -4,6 +4,8 @@
 
 #include "base/reset_registry.h"
 
+#include <QScopedValueRollback>
+
 #include <memory>
 
 namespace tavrio {
@@ -64,6 +66,7 @@ void GlobalRouteHistoryService::goBack(QObject *)
         _forward.prepend(*_current);
     _current = _back.takeLast();
     Q_EMIT changed();
+    const QScopedValueRollback restoring(_restoring, true);
     navigate(*_current);
 }
 
@@ -76,6 +79,7 @@ void GlobalRouteHistoryService::goForward(QObject *)
         _back.append(*_current);
     _current = _forward.takeFirst();
     Q_EMIT changed();
+    const QScopedValueRollback restoring(_restoring, true);
     navigate(*_current);
 }
 

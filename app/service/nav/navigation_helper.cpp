@@ -252,9 +252,9 @@ void NavigationHelper::navigateToSettings(QObject *context, const std::optional<
         qWarning().noquote() << "[NavigationHelper] 设置窗口未就绪";
 }
 
-void NavigationHelper::initialize()
+void NavigationHelper::initialize(const QString &firstLocation)
 {
-    history().initializeWithRoute();
+    history().initializeWithRoute(firstLocation);
 }
 
 void NavigationHelper::updateCurrentParams(const QVariantMap &params)

@@ -50,7 +50,8 @@ public:
     static void setSettingsOpener(SettingsOpener opener);
     static void navigateToSettings(QObject *context, const std::optional<QString> &initialCategory = std::nullopt);
 
-    static void initialize();
+    // The history starts at the layout's first page.
+    static void initialize(const QString &firstLocation = QStringLiteral("/note"));
     static PageItem createPageItem(const QString &location, State params = std::nullopt, State state = std::nullopt);
     static void updateCurrentParams(const QVariantMap &params);
     static void removePageItemByKey(const QString &key);

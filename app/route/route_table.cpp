@@ -370,14 +370,14 @@ std::optional<RouteMatch> RouteTable::match(const QString &path)
 
 const QStringList &RouteTable::exemptPaths()
 {
-    static const QStringList paths{
-        s("/mobile/user/welcome"), s("/mobile/space/create"), s("/mobile/login"), s("/user/welcome"),
-        s("/space/create"),        s("/login"),               s("/desktop/user/welcome"), s("/desktop/space/create"),
-        // A first-run user who picks official sync signs up before any space exists.
-        s("/sign"),                s("/verify"),              s("/forgotPassword"),       s("/resetPassword"),
-        // The mobile account pages and the legal texts are reached from the welcome page.
-        s("/mobile/sign"),         s("/mobile/verify"),       s("/mobile/forgotPassword"), s("/mobile/resetPassword"),
-        s("/mobile/privacy"),      s("/mobile/terms")};
+    static const QStringList paths{s("/mobile/user/welcome"), s("/mobile/space/create"), s("/mobile/login"),
+                                   s("/user/welcome"), s("/space/create"), s("/login"), s("/desktop/user/welcome"),
+                                   s("/desktop/space/create"),
+                                   // A first-run user who picks official sync signs up before any space exists.
+                                   s("/sign"), s("/verify"), s("/forgotPassword"), s("/resetPassword"),
+                                   // The mobile account pages and the legal texts are reached from the welcome page.
+                                   s("/mobile/sign"), s("/mobile/verify"), s("/mobile/forgotPassword"),
+                                   s("/mobile/resetPassword"), s("/mobile/privacy"), s("/mobile/terms")};
     return paths;
 }
 

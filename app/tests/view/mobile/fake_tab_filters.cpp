@@ -40,30 +40,30 @@ QWidget *listPage(ui_kit::MvcController *controller, const QString &name)
 
 void FakeTabs::install()
 {
-    MobileTabs::install(MobileTabs::note, {[] {
-                                               auto *notes = new FakeTabFilters;
-                                               notes->tags = {QStringLiteral("工作"), QStringLiteral("生活"),
-                                                              QStringLiteral("读书")};
-                                               notes->all = QStringLiteral("12");
-                                               notes->week = QStringLiteral("3");
-                                               notes->days = {{QDate::currentDate(), 4},
-                                                              {QDate::currentDate().addDays(-3), 2}};
-                                               notes->taskTab = new FakeTabFilters;
-                                               notes->taskTab->setParent(notes);
-                                               notes->taskTab->tags = {QStringLiteral("紧急")};
-                                               notes->taskTab->week = QStringLiteral("7");
-                                               notes->taskTab->today = QStringLiteral("2");
-                                               notes->taskTab->todayTime = QStringLiteral("1h20m");
-                                               slot(0) = notes;
-                                               return notes;
-                                           },
-                                           [](ui_kit::MvcController *c) { return listPage(c, QStringLiteral("notesTab")); }});
-    MobileTabs::install(MobileTabs::doc, {[] {
-                                              auto *docs = new FakeTabFilters;
-                                              slot(1) = docs;
-                                              return docs;
-                                          },
-                                          [](ui_kit::MvcController *c) { return listPage(c, QStringLiteral("docsTab")); }});
+    MobileTabs::install(MobileTabs::note,
+                        {[] {
+        auto *notes = new FakeTabFilters;
+        notes->tags = {QStringLiteral("工作"), QStringLiteral("生活"), QStringLiteral("读书")};
+        notes->all = QStringLiteral("12");
+        notes->week = QStringLiteral("3");
+        notes->days = {{QDate::currentDate(), 4}, {QDate::currentDate().addDays(-3), 2}};
+        notes->taskTab = new FakeTabFilters;
+        notes->taskTab->setParent(notes);
+        notes->taskTab->tags = {QStringLiteral("紧急")};
+        notes->taskTab->week = QStringLiteral("7");
+        notes->taskTab->today = QStringLiteral("2");
+        notes->taskTab->todayTime = QStringLiteral("1h20m");
+        slot(0) = notes;
+        return notes;
+                         },
+                         [](ui_kit::MvcController *c) { return listPage(c, QStringLiteral("notesTab")); }});
+    MobileTabs::install(MobileTabs::doc,
+                        {[] {
+        auto *docs = new FakeTabFilters;
+        slot(1) = docs;
+        return docs;
+                         },
+                         [](ui_kit::MvcController *c) { return listPage(c, QStringLiteral("docsTab")); }});
 }
 
 FakeTabFilters *FakeTabs::notes()

@@ -129,14 +129,19 @@ TEST_P(MobileKit, ComponentsGallery)
     auto *body = new QWidget;
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(10, 0, 10, 10);
-    v->addWidget(new MobileSectionLabel(QStringLiteral("当前空间"), new MobileStatusPill(QStringLiteral("当前"), std::nullopt,
-                                                                                    QStringLiteral("check_circle"))));
+    v->addWidget(
+        new MobileSectionLabel(QStringLiteral("当前空间"), new MobileStatusPill(QStringLiteral("当前"), std::nullopt,
+                                                                                QStringLiteral("check_circle"))));
     auto *tile = new MobileActionTile(QStringLiteral("badge"), QStringLiteral("员工管理"),
                                       QStringLiteral("配置 AI 员工角色、模型和权限"), [&] { ++taps; });
     v->addWidget(tile);
-    auto *info = new MobileInfoTile({QStringLiteral("folder"), QStringLiteral("存储路径"),
-                                     QStringLiteral("/home/user/很长的路径/").repeated(8), {}, QStringLiteral("edit"),
-                                     std::nullopt, 2});
+    auto *info = new MobileInfoTile({QStringLiteral("folder"),
+                                     QStringLiteral("存储路径"),
+                                     QStringLiteral("/home/user/很长的路径/").repeated(8),
+                                     {},
+                                     QStringLiteral("edit"),
+                                     std::nullopt,
+                                     2});
     v->addWidget(info);
     auto *plain = new MobileSurfaceCard(new QLabel(QStringLiteral("只读卡片")), {});
     v->addWidget(plain);

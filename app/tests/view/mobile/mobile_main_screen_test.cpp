@@ -10,14 +10,18 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/mobile/fake_tab_filters.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
+#include "app/view/mobile/main/mobile_ai_team_page.h"
 #include "app/view/mobile/main/mobile_bottom_nav.h"
 #include "app/view/mobile/main/mobile_main_page.h"
 #include "app/view/mobile/main/mobile_main_pages.h"
 #include "app/view/mobile/main/mobile_nav_item_button.h"
+#include "app/view/mobile/main/mobile_tab_placeholder.h"
+#include "app/view/mobile/widgets/mobile_action_tile.h"
 #include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
 #include "app/view/mobile/widgets/mobile_drawer/mobile_drawer_menu_item.h"
 #include "app/view/mobile/widgets/mobile_drawer/mobile_tag_chip.h"
 #include "app/view/mobile/widgets/mobile_edge_drawer.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 
 #include <QScrollArea>
@@ -65,6 +69,12 @@ MobileDrawerMenuItem *menuItem(MobileDrawer *drawer, const QString &label)
         if (item->text() == label)
             return item;
     return nullptr;
+}
+
+// The drawer fully slid in, for its picture.
+void waitOpen(MobileMainPage *main)
+{
+    EXPECT_TRUE(MobileShellFixture::waitFor([&] { return main->edgeDrawer()->progress() >= 1.0; }));
 }
 
 // A swipe from the left edge of the page, as a finger would.
@@ -168,7 +178,8 @@ TEST_P(MobileMainScreen, ImportFlagPushesTheImportPageAndBackKeepsTheScreen)
 {
     MobileShellFixture f(GetParam(), QStringLiteral("/mobile/about"));
     GlobalRouteHistoryService::instance().push(
-        nullptr, NavigationHelper::createPageItem(QStringLiteral("/mobile"), QVariantMap{{QStringLiteral("import"), true}}));
+        nullptr,
+        NavigationHelper::createPageItem(QStringLiteral("/mobile"), QVariantMap{{QStringLiteral("import"), true}}));
     ASSERT_TRUE(MobileShellFixture::waitFor([&] { return f.currentKey() == QStringLiteral("/mobile/import/source"); }));
     auto *importPage = qobject_cast<PlaceholderPage *>(f.page());
     ASSERT_TRUE(importPage);
@@ -183,8 +194,9 @@ TEST_P(MobileMainScreen, ImportFlagPushesTheImportPageAndBackKeepsTheScreen)
     EXPECT_EQ(f.currentKey(), QStringLiteral("/mobile"));
 
     // Any other extra opens only the main screen.
-    for (const QVariant &extra : {QVariant(QVariantMap{{QStringLiteral("import"), false}}),
-                                  QVariant(QVariantMap{{QStringLiteral("import"), QStringLiteral("true")}}), QVariant()}) {
+    for (const QVariant &extra :
+         {QVariant(QVariantMap{{QStringLiteral("import"), false}}),
+          QVariant(QVariantMap{{QStringLiteral("import"), QStringLiteral("true")}}), QVariant()}) {
         f.go(QStringLiteral("/mobile/about"));
         f.go(QStringLiteral("/mobile"), extra);
         f.settle();
@@ -228,6 +240,7 @@ TEST_P(MobileMainScreen, DrawerFollowsEachTab)
     EXPECT_EQ(statValues(drawer), (QStringList{"12", "3", "3"}));
     EXPECT_TRUE(drawerShows(drawer, QStringLiteral("总笔记")));
     EXPECT_EQ(chipOrder(drawer), (QStringList{"工作", "生活", "读书"}));
+    waitOpen(main);
     f.savePng(&f.window, QStringLiteral("mobile_drawer_notes"));
 
     // Selecting the last tag puts it first; deselecting returns it to its place.
@@ -259,6 +272,7 @@ TEST_P(MobileMainScreen, DrawerFollowsEachTab)
     EXPECT_EQ(statValues(drawer), (QStringList{"7", "2", "1h20m"}));
     EXPECT_TRUE(drawerShows(drawer, QStringLiteral("时长")));
     EXPECT_EQ(chipOrder(drawer), QStringList{"紧急"});
+    waitOpen(main);
     f.savePng(&f.window, QStringLiteral("mobile_drawer_tasks"));
     f.tap(chip(QStringLiteral("紧急")));
     EXPECT_EQ(notes->taskTab->selected, QStringList{"紧急"});
@@ -274,6 +288,7 @@ TEST_P(MobileMainScreen, DrawerFollowsEachTab)
     EXPECT_TRUE(drawerShows(drawer, MobileDrawer::kNoTags));
     EXPECT_EQ(statValues(drawer), (QStringList{"0", "0", "0"}));
     EXPECT_TRUE(drawerShows(drawer, QStringLiteral("总文档")));
+    waitOpen(main);
     f.savePng(&f.window, QStringLiteral("mobile_drawer_docs"));
     main->edgeDrawer()->close();
 
@@ -282,6 +297,7 @@ TEST_P(MobileMainScreen, DrawerFollowsEachTab)
     main->controller()->openDrawer();
     f.settle();
     EXPECT_EQ(drawer->headerTitle(), QStringLiteral("消息"));
+    waitOpen(main);
     f.savePng(&f.window, QStringLiteral("mobile_drawer_messages"));
     f.tap(menuItem(drawer, QStringLiteral("设置")));
     EXPECT_FALSE(main->edgeDrawer()->isOpen());
@@ -296,6 +312,7 @@ TEST_P(MobileMainScreen, DrawerFollowsEachTab)
     main->controller()->openDrawer();
     f.settle();
     EXPECT_EQ(drawer->headerTitle(), QStringLiteral("我的"));
+    waitOpen(main);
     f.savePng(&f.window, QStringLiteral("mobile_drawer_me"));
     f.tap(menuItem(drawer, QStringLiteral("消息")));
     EXPECT_EQ(main->controller()->currentIndex(), 2);
@@ -305,6 +322,41 @@ TEST_P(MobileMainScreen, DrawerFollowsEachTab)
     f.settle();
     f.tap(menuItem(drawer, QStringLiteral("笔记")));
     ASSERT_TRUE(MobileShellFixture::waitFor([&] { return Routes::currentPath() == QStringLiteral("/mobile/note"); }));
+}
+
+TEST_P(MobileMainScreen, PlaceholderTabsOpenTheDrawerAndTheHubLeadsOn)
+{
+    MobileShellFixture f(GetParam(), QStringLiteral("/mobile"), false);
+    MobileMainPage *main = f.mainPage();
+    ASSERT_TRUE(main);
+    f.savePng(&f.window, QStringLiteral("mobile_main_screen_app"));
+    auto *menu = main->tabPage(0)->findChild<MobileIconButton *>();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->accessibleName(), MobileTabPlaceholder::kMenu);
+    f.tap(menu);
+    EXPECT_TRUE(main->edgeDrawer()->isOpen());
+    waitOpen(main);
+    EXPECT_TRUE(drawerShows(main->drawer(), MobileDrawer::kNoTags));
+    f.savePng(&f.window, QStringLiteral("mobile_drawer_empty"));
+    main->edgeDrawer()->close();
+
+    // The AI team hub pushes each of its lists over itself.
+    f.go(QStringLiteral("/mobile/ai-team"));
+    auto *hub = qobject_cast<MobileAiTeamPage *>(f.page());
+    ASSERT_TRUE(hub);
+    f.savePng(&f.window, QStringLiteral("mobile_ai_team"));
+    const std::pair<const char *, const char *> leads[] = {{"员工管理", "/mobile/ai/employee/list"},
+                                                           {"技能管理", "/mobile/ai/skill/list"},
+                                                           {"项目管理", "/mobile/project/list"},
+                                                           {"设备管理", "/mobile/devices"}};
+    GlobalRouteHistoryService::instance().push(nullptr, NavigationHelper::createPageItem("/mobile/ai-team"));
+    for (const auto &[title, route] : leads) {
+        hub = qobject_cast<MobileAiTeamPage *>(f.page());
+        ASSERT_TRUE(hub) << route;
+        f.tap(hub->tile(QString::fromUtf8(title)));
+        EXPECT_EQ(f.currentKey(), QString::fromUtf8(route));
+        f.back();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileMainScreen, ::testing::Values(false, true),

@@ -27,7 +27,7 @@ namespace {
 
 namespace t = mobile_settings_texts;
 
-template<typename T>
+template <typename T>
 std::optional<T> stored(const QString &key)
 {
     return ConfigServiceImpl::instance().readConfig<T>(key);

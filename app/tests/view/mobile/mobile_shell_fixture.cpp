@@ -20,13 +20,14 @@
 
 namespace tavrio::test {
 
-MobileShellFixture::MobileShellFixture(bool dark_, const QString &start) : dark(dark_)
+MobileShellFixture::MobileShellFixture(bool dark_, const QString &start, bool fakeTabs) : dark(dark_)
 {
     base::resetAllForTesting();
     base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
     useTheme(dark);
     MobileTabs::resetForTesting();
-    FakeTabs::install();
+    if (fakeTabs)
+        FakeTabs::install();
     Routes::resetForTesting();
     GlobalRouteHistoryService::resetForTesting();
     Routes::webRouter().setSpaceProvider([] { return QStringLiteral("space-1"); });

@@ -17,7 +17,8 @@ namespace tavrio::test {
 class MobileShellFixture
 {
 public:
-    explicit MobileShellFixture(bool dark, const QString &start = QStringLiteral("/mobile"));
+    // `fakeTabs`: the notes and documents tabs are fakes with filters; otherwise they are what the app shows.
+    explicit MobileShellFixture(bool dark, const QString &start = QStringLiteral("/mobile"), bool fakeTabs = true);
     ~MobileShellFixture();
 
     QWidget *page() const;

@@ -45,11 +45,13 @@ void MobileAiTeamPage::build()
     auto *h = new QHBoxLayout(headerRow);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(14);
-    h->addWidget(new MobileIconBox({QStringLiteral("hub"), k.primary, MobileKitStyle::withOpacity(k.surface, 0.76), 48, 24}),
-                 0, Qt::AlignTop);
+    h->addWidget(
+        new MobileIconBox({QStringLiteral("hub"), k.primary, MobileKitStyle::withOpacity(k.surface, 0.76), 48, 24}), 0,
+        Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(new MobileText(QStringLiteral("协作能力中心"), MobileKitStyle::font(16, QFont::DemiBold), k.onSurface, 1));
+    texts->addWidget(
+        new MobileText(QStringLiteral("协作能力中心"), MobileKitStyle::font(16, QFont::DemiBold), k.onSurface, 1));
     auto *about = new MobileText(QStringLiteral("管理员工、技能、项目和设备，让 AI 团队保持同一套工作上下文。"),
                                  MobileKitStyle::font(12), k.onSurfaceVariant, 0);
     about->setLineHeight(1.35);
@@ -60,9 +62,12 @@ void MobileAiTeamPage::build()
     auto *v = new QVBoxLayout(inner);
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(0);
-    v->addWidget(new MobileSurfaceCard(headerRow, {{}, QMargins(16, 16, 16, 16), {},
+    v->addWidget(new MobileSurfaceCard(headerRow, {{},
+                                                   QMargins(16, 16, 16, 16),
+                                                   {},
                                                    MobileKitStyle::withOpacity(k.primaryContainer, 0.70),
-                                                   MobileKitStyle::withOpacity(k.primary, 0.18), {}}));
+                                                   MobileKitStyle::withOpacity(k.primary, 0.18),
+                                                   {}}));
     v->addWidget(new MobileSectionLabel(QStringLiteral("团队成员")));
     v->addWidget(new MobileActionTile(QStringLiteral("badge"), QStringLiteral("员工管理"),
                                       QStringLiteral("配置 AI 员工角色、模型和权限"),

@@ -64,8 +64,8 @@ void registerMobileMainPages()
         [](const RouteState &, const RouteInputs &inputs, const RouteEntry &) { return buildMain(inputs); },
         // A repeated visit keeps the screen on show; {"import": true} still opens the import page.
         [](QWidget *, const RouteState &, const RouteInputs &inputs, const RouteEntry &) {
-            if (inputs.inputs.value(QStringLiteral("openImport")).toBool() && kept())
-                kept()->controller()->requestImport();
+        if (inputs.inputs.value(QStringLiteral("openImport")).toBool() && kept())
+            kept()->controller()->requestImport();
         });
 }
 

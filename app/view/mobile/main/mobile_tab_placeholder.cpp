@@ -31,9 +31,8 @@ MobileTabPlaceholder::MobileTabPlaceholder(int index, QWidget *parent) : QWidget
         });
     }
     column->addWidget(bar);
-    column->addWidget(new MobileEmptyState(QStringLiteral("construction"), PlaceholderPage::kNotReady,
-                                           MobileTabs::label(index)),
-                      1);
+    column->addWidget(
+        new MobileEmptyState(QStringLiteral("construction"), PlaceholderPage::kNotReady, MobileTabs::label(index)), 1);
 }
 
 } // namespace tavrio

@@ -36,14 +36,10 @@ void MobileTabs::resetForTesting()
 QString MobileTabs::label(int index)
 {
     switch (index) {
-    case note:
-        return QStringLiteral("笔记");
-    case doc:
-        return QStringLiteral("文档");
-    case message:
-        return QStringLiteral("消息");
-    default:
-        return QStringLiteral("我的");
+    case note: return QStringLiteral("笔记");
+    case doc: return QStringLiteral("文档");
+    case message: return QStringLiteral("消息");
+    default: return QStringLiteral("我的");
     }
 }
 

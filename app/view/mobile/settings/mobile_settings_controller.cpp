@@ -67,7 +67,7 @@ void MobileSettingsController::loadSettings()
     auto &config = ConfigServiceImpl::instance();
     const QString brightness = theme.brightness().value_or(QString());
     themeMode = brightness == QLatin1String("light") || brightness == QLatin1String("dark") ? brightness
-                                                                                             : QStringLiteral("auto");
+                                                                                            : QStringLiteral("auto");
     themeScheme = config.readConfig<QString>(kMobileSchemeKey).value_or(QStringLiteral("classic"));
     fontSize = theme.fontSize();
     language = config.readConfig<QString>(GeneralSettingsController::kLanguageKey)

@@ -122,7 +122,8 @@ QWidget *MobileSettingsPage::section(const QString &label, QList<QWidget *> rows
     return box;
 }
 
-QSlider *MobileSettingsPage::slider(int value, const QString &name, QLabel **valueLabel, std::function<void(int)> update)
+QSlider *MobileSettingsPage::slider(int value, const QString &name, QLabel **valueLabel,
+                                    std::function<void(int)> update)
 {
     auto *s = new QSlider(Qt::Horizontal);
     s->setRange(MobileSettingsController::kMinInterval, MobileSettingsController::kMaxInterval);
@@ -158,7 +159,8 @@ void MobileSettingsPage::build()
                                       {QStringLiteral("English"), QStringLiteral("en_US")}});
     _language->setAccessibleName(t::language);
     _language->setCurrentValue(c->language);
-    connect(_language, &SettingsDropDown::activated, this, [this](const QString &code) { controller()->updateLanguage(code); });
+    connect(_language, &SettingsDropDown::activated, this,
+            [this](const QString &code) { controller()->updateLanguage(code); });
 
     auto sliderBelow = [](QLabel *value, QSlider *s) {
         auto *line = new QWidget;
@@ -195,38 +197,41 @@ void MobileSettingsPage::build()
         t::general,
         {new MobileSettingsRow({QStringLiteral("launch"), t::openLastPage, t::openLastPageHint, _switch,
                                 act([](auto *ctl, QWidget *) { ctl->updateOpenLastPage(!ctl->openLastPage); })}),
-         new MobileSettingsRow(
-             {QStringLiteral("language"), t::language, MobileSettingsController::languageName(c->language), _language})}));
+         new MobileSettingsRow({QStringLiteral("language"), t::language,
+                                MobileSettingsController::languageName(c->language), _language})}));
+    v->addWidget(section(t::sync, {new MobileSettingsRow({QStringLiteral("sync"),
+                                                          t::realTime,
+                                                          QString::number(c->realTimeInterval) + t::seconds,
+                                                          nullptr,
+                                                          {},
+                                                          sliderBelow(_realTimeValue, _realTime)}),
+                                   new MobileSettingsRow({QStringLiteral("schedule"),
+                                                          t::scheduled,
+                                                          QString::number(c->scheduledInterval) + t::minutes,
+                                                          nullptr,
+                                                          {},
+                                                          sliderBelow(_scheduledValue, _scheduled)})}));
     v->addWidget(section(
-        t::sync, {new MobileSettingsRow({QStringLiteral("sync"), t::realTime,
-                                         QString::number(c->realTimeInterval) + t::seconds, nullptr, {},
-                                         sliderBelow(_realTimeValue, _realTime)}),
-                  new MobileSettingsRow({QStringLiteral("schedule"), t::scheduled,
-                                         QString::number(c->scheduledInterval) + t::minutes, nullptr, {},
-                                         sliderBelow(_scheduledValue, _scheduled)})}));
-    v->addWidget(section(t::ai, {new MobileSettingsRow({QStringLiteral("auto_awesome"), t::aiConfig, t::aiConfigHint,
-                                                        nullptr, act([](auto *ctl, QWidget *page) {
-                                                            ctl->navigateToAIConfig(page);
-                                                        })})}));
-    v->addWidget(section(t::logs, {new MobileSettingsRow({QStringLiteral("article"), t::systemLog, t::systemLogHint,
-                                                          nullptr, act([](auto *ctl, QWidget *page) {
-                                                              ctl->navigateToLogs(page);
-                                                          })})}));
+        t::ai, {new MobileSettingsRow({QStringLiteral("auto_awesome"), t::aiConfig, t::aiConfigHint, nullptr,
+                                       act([](auto *ctl, QWidget *page) { ctl->navigateToAIConfig(page); })})}));
+    v->addWidget(
+        section(t::logs, {new MobileSettingsRow({QStringLiteral("article"), t::systemLog, t::systemLogHint, nullptr,
+                                                 act([](auto *ctl, QWidget *page) { ctl->navigateToLogs(page); })})}));
     _updateStatus = new QWidget;
     _updateStatus->setFixedWidth(0);
-    v->addWidget(section(t::about, {new MobileSettingsRow({QStringLiteral("system_update"), t::checkUpdate,
-                                                           c->hasUpdate() ? t::updateFound : t::upToDate,
-                                                           _updateStatus, act([](auto *ctl, QWidget *page) {
-                                                               ctl->checkForUpdate(page);
-                                                           })})}));
-    v->addWidget(section(t::privacy, {new MobileSettingsRow({QStringLiteral("delete"), t::clearCache, t::clearCacheHint,
-                                                             nullptr,
-                                                             act([](auto *ctl, QWidget *) { ctl->clearCache(); })})}));
-    v->addWidget(section(
-        t::legal, {new MobileSettingsRow({QStringLiteral("privacy_tip"), t::privacyPolicy, t::privacyPolicyHint, nullptr,
-                                          act([](auto *ctl, QWidget *page) { ctl->navigateToPrivacy(page); })}),
-                   new MobileSettingsRow({QStringLiteral("description"), t::terms, t::termsHint, nullptr,
-                                          act([](auto *ctl, QWidget *page) { ctl->navigateToTerms(page); })})}));
+    v->addWidget(
+        section(t::about, {new MobileSettingsRow({QStringLiteral("system_update"), t::checkUpdate,
+                                                  c->hasUpdate() ? t::updateFound : t::upToDate, _updateStatus,
+                                                  act([](auto *ctl, QWidget *page) { ctl->checkForUpdate(page); })})}));
+    v->addWidget(
+        section(t::privacy, {new MobileSettingsRow({QStringLiteral("delete"), t::clearCache, t::clearCacheHint, nullptr,
+                                                    act([](auto *ctl, QWidget *) { ctl->clearCache(); })})}));
+    v->addWidget(
+        section(t::legal,
+                {new MobileSettingsRow({QStringLiteral("privacy_tip"), t::privacyPolicy, t::privacyPolicyHint, nullptr,
+                                        act([](auto *ctl, QWidget *page) { ctl->navigateToPrivacy(page); })}),
+                 new MobileSettingsRow({QStringLiteral("description"), t::terms, t::termsHint, nullptr,
+                                        act([](auto *ctl, QWidget *page) { ctl->navigateToTerms(page); })})}));
     v->addStretch(1);
 
     _scroll = new QScrollArea;

@@ -36,10 +36,10 @@ QWidget *tileRow(const QString &icon, const QString &title, const QString &subti
 
 MobileActionTile::MobileActionTile(const QString &icon, const QString &title, const QString &subtitle,
                                    std::function<void()> onTap, std::optional<QColor> color, QWidget *parent)
-    : MobileSurfaceCard(tileRow(icon, title, subtitle, color),
-                        Options{std::move(onTap), QMargins(14, 14, 14, 14), QMargins(0, 0, 0, 8), std::nullopt,
-                                std::nullopt, title},
-                        parent)
+    : MobileSurfaceCard(
+        tileRow(icon, title, subtitle, color),
+        Options{std::move(onTap), QMargins(14, 14, 14, 14), QMargins(0, 0, 0, 8), std::nullopt, std::nullopt, title},
+        parent)
 {
 }
 

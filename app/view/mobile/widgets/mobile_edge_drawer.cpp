@@ -112,11 +112,8 @@ bool MobileEdgeDrawer::eventFilter(QObject *watched, QEvent *event)
             }
         }
         break;
-    case QEvent::MouseButtonRelease:
-        _tracking = false;
-        break;
-    default:
-        break;
+    case QEvent::MouseButtonRelease: _tracking = false; break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

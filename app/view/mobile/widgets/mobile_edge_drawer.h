@@ -23,6 +23,8 @@ public:
     ~MobileEdgeDrawer() override;
 
     bool isOpen() const { return _open; }
+    // 0 closed, 1 fully open; between while it slides.
+    double progress() const { return _progress; }
     QWidget *panel() const { return _panel; }
     void open();
     void close();

@@ -36,7 +36,8 @@ MobileEmptyState::MobileEmptyState(const QString &icon, const QString &title, co
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->addStretch(1);
-    outer->addWidget(new MobileSurfaceCard(inner, {{}, QMargins(24, 24, 24, 24), {}, std::nullopt, std::nullopt, title}));
+    outer->addWidget(
+        new MobileSurfaceCard(inner, {{}, QMargins(24, 24, 24, 24), {}, std::nullopt, std::nullopt, title}));
     outer->addStretch(1);
     setAccessibleName(title);
 }

@@ -28,8 +28,7 @@ QWidget *infoRow(const MobileInfoTile::Info &info, MobileText **value)
     h->addLayout(texts, 1);
     if (!info.trailing.isEmpty()) {
         h->addSpacing(8);
-        h->addWidget(new MobileIconBox({info.trailing, k.onSurfaceVariant, Qt::transparent, 20, 20}), 0,
-                     Qt::AlignTop);
+        h->addWidget(new MobileIconBox({info.trailing, k.onSurfaceVariant, Qt::transparent, 20, 20}), 0, Qt::AlignTop);
     }
     return row;
 }
@@ -37,10 +36,10 @@ QWidget *infoRow(const MobileInfoTile::Info &info, MobileText **value)
 } // namespace
 
 MobileInfoTile::MobileInfoTile(Info info, QWidget *parent)
-    : MobileSurfaceCard(infoRow(info, &_value),
-                        Options{info.onTap, QMargins(14, 14, 14, 14), QMargins(0, 0, 0, 8), std::nullopt, std::nullopt,
-                                info.label},
-                        parent)
+    : MobileSurfaceCard(
+        infoRow(info, &_value),
+        Options{info.onTap, QMargins(14, 14, 14, 14), QMargins(0, 0, 0, 8), std::nullopt, std::nullopt, info.label},
+        parent)
 {
 }
 

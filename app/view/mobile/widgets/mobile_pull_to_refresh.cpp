@@ -73,8 +73,7 @@ bool MobilePullToRefresh::eventFilter(QObject *, QEvent *event)
                 setPulled(0);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

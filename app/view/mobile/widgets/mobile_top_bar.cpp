@@ -27,8 +27,8 @@ MobileTopBar::MobileTopBar(Options options, QWidget *parent) : QWidget(parent)
     _title = new MobileText(options.title, MobileKitStyle::font(options.titlePixels, QFont::DemiBold), k.onSurface, 1);
     titles->addWidget(_title);
     if (!options.subtitle.isEmpty())
-        titles->addWidget(new MobileText(options.subtitle, MobileKitStyle::font(11, QFont::DemiBold),
-                                         k.onSurfaceVariant, 1));
+        titles->addWidget(
+            new MobileText(options.subtitle, MobileKitStyle::font(11, QFont::DemiBold), k.onSurfaceVariant, 1));
     titles->addStretch(1);
     h->addLayout(titles, 1);
     for (QWidget *action : options.actions)

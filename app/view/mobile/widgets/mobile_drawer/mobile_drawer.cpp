@@ -209,7 +209,8 @@ QWidget *MobileDrawer::buildPanel(MobileTabFilters *f, bool tasks)
     v->addSpacing(10);
     const QStringList tags = f ? f->tagNames() : QStringList();
     if (tags.isEmpty()) {
-        v->addWidget(new MobileText(kNoTags, MobileKitStyle::font(12), MobileKitStyle::withOpacity(k.onSurface, 0.4), 1));
+        v->addWidget(
+            new MobileText(kNoTags, MobileKitStyle::font(12), MobileKitStyle::withOpacity(k.onSurface, 0.4), 1));
     } else {
         auto *chips = new QWidget;
         chips->setObjectName(QStringLiteral("mobileDrawerTags"));
@@ -254,9 +255,7 @@ QWidget *MobileDrawer::buildMenu(const QList<MobileDrawerEntry> &entries, int in
             v->addLayout(box);
             break;
         }
-        case MobileDrawerEntry::Kind::divider:
-            v->addSpacing(32);
-            break;
+        case MobileDrawerEntry::Kind::divider: v->addSpacing(32); break;
         default: {
             auto *item = new MobileDrawerMenuItem(entry.icon, entry.label);
             connect(item, &QAbstractButton::clicked, this, [this, entry] { tapEntry(entry); });

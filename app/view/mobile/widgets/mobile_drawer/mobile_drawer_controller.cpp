@@ -51,8 +51,6 @@ void MobileDrawerController::onInit(QWidget *, ui_kit::MvcViewBase *)
     follow(_docs);
 }
 
-void MobileDrawerController::onReplace(QWidget *, ui_kit::MvcController *)
-{
-}
+void MobileDrawerController::onReplace(QWidget *, ui_kit::MvcController *) {}
 
 } // namespace tavrio

@@ -23,6 +23,8 @@
 #include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "ui_kit/heatmap/heat_map.h"
+#include "ui_kit/heatmap/heat_map_page.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -69,6 +71,26 @@ MobileDrawerMenuItem *menuItem(MobileDrawer *drawer, const QString &label)
         if (item->text() == label)
             return item;
     return nullptr;
+}
+
+// Taps the drawer's heat-map cell of `day`.
+bool tapDay(MobileDrawer *drawer, const QDate &day)
+{
+    auto *heat = drawer->content()->findChild<ui_kit::HeatMap *>(QStringLiteral("mobileDrawerHeatMap"));
+    if (!heat)
+        return false;
+    ui_kit::HeatMapPage *page = heat->page();
+    for (int c = 0; c < int(page->columns().size()); ++c) {
+        for (int r = 0; r < 7; ++r) {
+            const QPoint at = page->cellRect(c, r).center();
+            if (const auto d = page->dateAt(at); d && d->date() == day) {
+                QTest::mouseClick(page, Qt::LeftButton, {}, at);
+                MobileShellFixture::settle();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The drawer fully slid in, for its picture.
@@ -258,6 +280,16 @@ TEST_P(MobileMainScreen, DrawerFollowsEachTab)
     f.tap(chip(QStringLiteral("读书")));
     EXPECT_EQ(chipOrder(drawer), (QStringList{"生活*", "工作", "读书"}));
     f.savePng(drawer, QStringLiteral("mobile_drawer_notes_selected"));
+
+    // A day selects the filter; the same day again clears it; another moves it.
+    const QDate today = QDate::currentDate();
+    ASSERT_TRUE(tapDay(drawer, today));
+    EXPECT_EQ(notes->day, today);
+    ASSERT_TRUE(tapDay(drawer, today));
+    EXPECT_EQ(notes->day, std::nullopt);
+    ASSERT_TRUE(tapDay(drawer, today));
+    ASSERT_TRUE(tapDay(drawer, today.addDays(-1)));
+    EXPECT_EQ(notes->day, today.addDays(-1));
 
     // A tap outside the panel closes it.
     QTest::mouseClick(main->edgeDrawer(), Qt::LeftButton, {}, QPoint(370, 400));

@@ -14,17 +14,13 @@ namespace tavrio {
 MobileTabPlaceholder::MobileTabPlaceholder(int index, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("mobileTabPlaceholder"));
-    QList<QWidget *> actions;
     // The me tab has no menu button; the others open the main screen's drawer.
     auto *menu = index == MobileTabs::user ? nullptr : new MobileIconButton(QStringLiteral("menu"), kMenu);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new MobileTopBar({MobileTabs::label(index), {}, 18, {}, {}});
+    auto *bar = new MobileTopBar({MobileTabs::label(index), {}, 18, {}, {}, menu});
     if (menu) {
-        auto *h = static_cast<QHBoxLayout *>(bar->layout());
-        h->insertWidget(0, menu);
-        h->setContentsMargins(4, 0, 8, 1);
         connect(menu, &QAbstractButton::clicked, this, [this] {
             if (auto *main = ui_kit::findController<MobileMainController>(this))
                 main->openDrawer();

@@ -35,7 +35,6 @@ MobileActionSheet::MobileActionSheet(const QString &title, const QList<MobileAct
     column->setContentsMargins(kSide, kTop + kHandle.height() + 14, kSide, kBottom);
     column->setSpacing(0);
     auto *heading = new MobileText(title, titleFont(), k.onSurface, 1);
-    heading->setContentsMargins(2, 0, 2, 0);
     auto *headingBox = new QHBoxLayout;
     headingBox->setContentsMargins(2, 0, 2, 0);
     headingBox->addWidget(heading);
@@ -89,8 +88,12 @@ void MobileActionSheet::paintEvent(QPaintEvent *)
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
     p.fillPath(panel, k.surface);
+    // The hairline runs along the top edge and its rounded corners only.
+    p.save();
+    p.setClipRect(QRect(0, 0, width(), 17));
     p.setPen(QPen(k.outlineVariant, 1));
     p.drawPath(panel);
+    p.restore();
     QRectF handle(QPointF(0, 0), QSizeF(kHandle));
     handle.moveCenter(QPointF(width() / 2.0, kTop + kHandle.height() / 2.0));
     QPainterPath bar;

@@ -14,12 +14,14 @@ MobileTopBar::MobileTopBar(Options options, QWidget *parent) : QWidget(parent)
     const MobileKitStyle k = MobileKitStyle::current();
     setFixedHeight(kHeight);
     auto *h = new QHBoxLayout(this);
-    h->setContentsMargins(options.onBack ? 4 : 16, 0, 8, 1);
+    h->setContentsMargins(options.onBack || options.leading ? 4 : 16, 0, 8, 1);
     h->setSpacing(4);
     if (options.onBack) {
         _back = new MobileIconButton(QStringLiteral("arrow_back"), kBack);
         connect(_back, &QAbstractButton::clicked, this, [back = options.onBack] { back(); });
         h->addWidget(_back);
+    } else if (options.leading) {
+        h->addWidget(options.leading);
     }
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);

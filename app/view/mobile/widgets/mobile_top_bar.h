@@ -29,6 +29,8 @@ public:
         // None: no back button.
         std::function<void()> onBack;
         QList<QWidget *> actions;
+        // In place of the back button: the tab pages' menu button.
+        QWidget *leading = nullptr;
     };
 
     explicit MobileTopBar(Options options, QWidget *parent = nullptr);

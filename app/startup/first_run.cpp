@@ -2,7 +2,7 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/mcp/mcp_manager.h"
-#include "app/service/nav/navigation_helper.h"
+#include "app/service/nav/global_route_history_service.h"
 #include "app/service/sync/lan_auto_starter.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/sync_state_notifier.h"
@@ -53,7 +53,9 @@ QCoro::Task<void> firstRun(QWidget *context)
         cloud_client::UserServiceImpl::instance().setOfficialServerUrl(server);
     SpaceReceivers::install();
     SyncStateNotifier::connectBridge();
-    NavigationHelper::initialize(ui_kit::platformIsMobile() ? QStringLiteral("/mobile") : QStringLiteral("/note"));
+    // The page history starts at the layout's first page.
+    GlobalRouteHistoryService::instance().initializeWithRoute(ui_kit::platformIsMobile() ? QStringLiteral("/mobile")
+                                                                                         : QStringLiteral("/note"));
 
     QString spaceId = SpaceUtil::getCurrentSpaceId();
     if (spaceId.isEmpty())

@@ -23,7 +23,8 @@ GlobalRouteHistoryService &GlobalRouteHistoryService::instance()
     auto &s = slot();
     if (!s) {
         s.reset(new GlobalRouteHistoryService);
-        [[maybe_unused]] static const bool registered = base::registerReset(&GlobalRouteHistoryService::resetForTesting);
+        [[maybe_unused]] static const bool registered = base::registerReset(
+            &GlobalRouteHistoryService::resetForTesting);
     }
     return *s;
 }

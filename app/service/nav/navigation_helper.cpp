@@ -252,9 +252,9 @@ void NavigationHelper::navigateToSettings(QObject *context, const std::optional<
         qWarning().noquote() << "[NavigationHelper] 设置窗口未就绪";
 }
 
-void NavigationHelper::initialize(const QString &firstLocation)
+void NavigationHelper::initialize()
 {
-    history().initializeWithRoute(firstLocation);
+    history().initializeWithRoute();
 }
 
 void NavigationHelper::updateCurrentParams(const QVariantMap &params)

@@ -50,8 +50,7 @@ public:
     static void setSettingsOpener(SettingsOpener opener);
     static void navigateToSettings(QObject *context, const std::optional<QString> &initialCategory = std::nullopt);
 
-    // The history starts at the layout's first page.
-    static void initialize(const QString &firstLocation = QStringLiteral("/note"));
+    static void initialize();
     static PageItem createPageItem(const QString &location, State params = std::nullopt, State state = std::nullopt);
     static void updateCurrentParams(const QVariantMap &params);
     static void removePageItemByKey(const QString &key);

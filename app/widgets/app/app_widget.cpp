@@ -85,8 +85,8 @@ void AppWidget::showRouter()
     installShortcuts();
     connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, this,
             [](const QString &, const QStringList &, const QString &message) {
-                Toast::show(Routes::currentContext(), message);
-            });
+        Toast::show(Routes::currentContext(), message);
+    });
 }
 
 void AppWidget::installShortcuts()

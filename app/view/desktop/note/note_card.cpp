@@ -5,12 +5,13 @@
 #include "app/theme/theme_notifier.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/view/desktop/note/desktop_note_colors.h"
+#include "app/view/desktop/note/mind_map_card.h"
 #include "app/view/desktop/note/note_card_controller.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
+#include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/send_note_to_employee_dialog.h"
 #include "app/view/desktop/note/share_note_dialog.h"
-#include "app/view/desktop/note/note_tag_picker.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/search_text_highlight_widget.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
@@ -40,92 +41,6 @@ void colour(QWidget *w, const QColor &c)
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
     w->setPalette(p);
-}
-
-// The first level of a mind map as the card's small preview: the root, then
-// its children as a column of chips.
-class MindPreview final : public QWidget
-{
-public:
-    MindPreview(QString root, QStringList children, QWidget *parent)
-        : QWidget(parent), _root(std::move(root)), _children(std::move(children))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        const int rows = std::max(1, int(std::min<qsizetype>(_children.size(), 4)));
-        setFixedHeight(std::clamp(rows * 24 + 24, 96, 150));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const auto &t = DesktopLayoutTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.neutralSurfaceColor());
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-        const QFont font = t.font(11, QFont::DemiBold);
-        p.setFont(font);
-        const QFontMetrics fm(font);
-        const int rootWidth = std::min(fm.horizontalAdvance(_root) + 16, width() / 2 - 12);
-        const QRect root(12, height() / 2 - 12, rootWidth, 24);
-        p.setBrush(t.primaryColor());
-        p.drawRoundedRect(root, 6, 6);
-        p.setPen(t.onPrimaryColor());
-        p.drawText(root, Qt::AlignCenter, fm.elidedText(_root, Qt::ElideRight, root.width() - 8));
-        const int shown = int(std::min<qsizetype>(_children.size(), 4));
-        const int left = root.right() + 28;
-        for (int i = 0; i < shown; ++i) {
-            const int y = height() / 2 - shown * 12 + i * 24 + 2;
-            const QRect chip(left, y, width() - left - 12, 20);
-            p.setPen(QPen(t.neutralLineColor(0.2), 1));
-            p.drawLine(QPoint(root.right(), root.center().y()), QPoint(chip.left(), chip.center().y()));
-            p.setBrush(t.neutralSurfaceRaisedColor());
-            p.drawRoundedRect(chip, 5, 5);
-            p.setPen(t.textColor());
-            p.drawText(chip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       fm.elidedText(_children[i], Qt::ElideRight, chip.width() - 12));
-        }
-    }
-
-private:
-    QString _root;
-    QStringList _children;
-};
-
-// The root title and first-level titles of a stored map; the fallback title
-// alone when the content cannot be read.
-std::pair<QString, QStringList> mindOutline(const QString &content, const QString &fallback)
-{
-    QStringList children;
-    try {
-        const base::Json json = base::parseJson(content);
-        if (json.is_object() && json.contains("nodes") && json["nodes"].is_array()) {
-            const auto &nodes = json["nodes"];
-            QString primary = json.contains("primaryRootId") && json["primaryRootId"].is_string()
-                                  ? QString::fromStdString(json["primaryRootId"].get<std::string>())
-                                  : QString();
-            for (const auto &node : nodes) {
-                if (!node.is_object())
-                    continue;
-                const QString uuid = node.contains("uuid") && node["uuid"].is_string()
-                                         ? QString::fromStdString(node["uuid"].get<std::string>()) : QString();
-                if (!primary.isEmpty() && uuid != primary)
-                    continue;
-                const QString text = node.contains("content") && node["content"].is_string()
-                                         ? QString::fromStdString(node["content"].get<std::string>()) : fallback;
-                if (node.contains("children") && node["children"].is_array()) {
-                    for (const auto &child : node["children"]) {
-                        if (child.is_object() && child.contains("content") && child["content"].is_string())
-                            children << QString::fromStdString(child["content"].get<std::string>());
-                    }
-                }
-                return {text.isEmpty() ? fallback : text, children};
-            }
-        }
-    } catch (const std::exception &) {
-    }
-    return {fallback, children};
 }
 
 } // namespace
@@ -190,9 +105,8 @@ void NoteCard::rebuild()
     _preview = nullptr;
     _previewLabel = nullptr;
     if (_controller->isMindMap()) {
-        const auto [root, children] = mindOutline(_controller->mindMapPreviewContent(),
-                                                   title.isEmpty() ? _controller->noteTypeLabel() : title);
-        _preview = new MindPreview(root, children, this);
+        _preview = new MindMapCard(_controller->mindMapPreviewContent(),
+                                   title.isEmpty() ? _controller->noteTypeLabel() : title, this);
     } else if (!isSearchMode()) {
         const QString preview = note ? note->previewContent.value_or(QString()).trimmed() : QString();
         if (!preview.isEmpty()) {
@@ -229,7 +143,8 @@ void NoteCard::rebuild()
         auto *footLayout = new QHBoxLayout(foot);
         footLayout->setContentsMargins(0, 0, 0, 0);
         footLayout->setSpacing(10);
-        _footer = new QLabel(ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(note->createTime->ms())), foot);
+        _footer = new QLabel(ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(note->createTime->ms())),
+                             foot);
         auto *type = new QLabel(_controller->noteTypeLabel(), foot);
         for (QLabel *label : {_footer, type}) {
             label->setFont(t.font(11));
@@ -349,41 +264,56 @@ std::vector<NoteMenuEntry> NoteCard::menuEntries()
     };
     std::vector<NoteMenuEntry> entries;
     entries.push_back({QStringLiteral("编辑笔记"), QStringLiteral("edit"), [self] {
-        if (self)
-            self->open();
-    }});
+                           if (self)
+                               self->open();
+                       }});
     if (c->isTextNote()) {
-        entries.push_back({QStringLiteral("复制"), QStringLiteral("content_copy"), {}, true,
-                           {{QStringLiteral("复制纯文本"), {}, run([](NoteCard &card) { return card._controller->copyAsText(&card); })},
-                            {QStringLiteral("复制富文本"), {}, run([](NoteCard &card) { return card._controller->copyAsRichText(&card); })},
-                            {QStringLiteral("复制 Markdown"), {}, run([](NoteCard &card) { return card._controller->copyAsMarkdown(&card); })},
+        entries.push_back({QStringLiteral("复制"),
+                           QStringLiteral("content_copy"),
+                           {},
+                           true,
+                           {{QStringLiteral("复制纯文本"), {}, run([](NoteCard &card) {
+                                 return card._controller->copyAsText(&card);
+                             })},
+                            {QStringLiteral("复制富文本"), {}, run([](NoteCard &card) {
+                                 return card._controller->copyAsRichText(&card);
+                             })},
+                            {QStringLiteral("复制 Markdown"), {}, run([](NoteCard &card) {
+                                 return card._controller->copyAsMarkdown(&card);
+                             })},
                             {QStringLiteral("复制链接"), {}, [self] {
                                  if (self)
                                      self->_controller->copyAsInternalLink();
                              }}}});
     }
     NoteMenuEntry exports{QStringLiteral("导出"), QStringLiteral("download"), {}, true, {}};
-    exports.children.push_back({QStringLiteral("导出为图片"), {}, run([](NoteCard &card) { return card._controller->exportAsPng(&card); })});
+    exports.children.push_back(
+        {QStringLiteral("导出为图片"), {}, run([](NoteCard &card) { return card._controller->exportAsPng(&card); })});
     if (c->isTextNote()) {
-        exports.children.push_back({QStringLiteral("导出为 Markdown"), {}, run([](NoteCard &card) { return card._controller->exportAsMarkdown(&card); })});
-        exports.children.push_back({QStringLiteral("导出为 PDF"), {}, run([](NoteCard &card) { return card._controller->exportAsPdf(&card); })});
+        exports.children.push_back({QStringLiteral("导出为 Markdown"), {}, run([](NoteCard &card) {
+                                        return card._controller->exportAsMarkdown(&card);
+                                    })});
+        exports.children.push_back({QStringLiteral("导出为 PDF"), {}, run([](NoteCard &card) {
+                                        return card._controller->exportAsPdf(&card);
+                                    })});
     }
     entries.push_back(exports);
     entries.push_back({QStringLiteral("详情"), QStringLiteral("info"), [self] {
-        if (self)
-            self->showInfo();
-    }});
+                           if (self)
+                               self->showInfo();
+                       }});
     entries.push_back({QStringLiteral("分享笔记"), QStringLiteral("share"), [self] {
-        if (self && self->_controller->note)
-            ShareNoteDialog::open(self, *self->_controller->note);
-    }});
+                           if (self && self->_controller->note)
+                               ShareNoteDialog::open(self, *self->_controller->note);
+                       }});
     entries.push_back({QStringLiteral("移动到文档"), QStringLiteral("folder"),
                        run([](NoteCard &card) { return card._controller->moveNoteToDocument(&card); })});
     entries.push_back({QStringLiteral("发送到AI员工"), QStringLiteral("smart_toy"), [self] {
-        if (self && self->_controller->note)
-            SendNoteToEmployeeDialog::open(self, *self->_controller->note);
-    }});
-    entries.push_back({QStringLiteral("删除笔记"), QStringLiteral("delete"), run([](NoteCard &card) { return card.confirmDelete(); })});
+                           if (self && self->_controller->note)
+                               SendNoteToEmployeeDialog::open(self, *self->_controller->note);
+                       }});
+    entries.push_back({QStringLiteral("删除笔记"), QStringLiteral("delete"),
+                       run([](NoteCard &card) { return card.confirmDelete(); })});
     return entries;
 }
 
@@ -410,8 +340,9 @@ QCoro::Task<void> NoteCard::confirmDelete()
 {
     QPointer<NoteCard> self(this);
     QPointer<NoteCardController> controller(_controller);
-    const auto answer = co_await DesktopConfirmDialog::show(this, kConfirmDeleteTitle, kConfirmDelete, QStringLiteral("删除"),
-                                                            QStringLiteral("取消"), true, QStringLiteral("delete"));
+    const auto answer = co_await DesktopConfirmDialog::show(this, kConfirmDeleteTitle, kConfirmDelete,
+                                                            QStringLiteral("删除"), QStringLiteral("取消"), true,
+                                                            QStringLiteral("delete"));
     if (answer.value_or(false) && controller)
         co_await controller->deleteNote();
 }

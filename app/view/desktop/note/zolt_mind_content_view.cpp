@@ -9,12 +9,15 @@
 #include "app/view/desktop/note/note_global_search.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
-#include "app/view/desktop/note/note_share_entries.h"
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/note_mind_doc_host.h"
+#include "app/view/desktop/note/note_share_entries.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
+#include "app/view/desktop/search/link_set_detail/link_set_picker.h"
+#include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_controller.h"
+#include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_view.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -26,6 +29,8 @@
 #include "editor/commons/util/image.h"
 #include "editor/widget/formula_dialog.h"
 #include "mindmap/widgets/mind_map_widget.h"
+#include "ui_kit/utils/split_layout/split_layout.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -54,8 +59,9 @@ QString ZoltMindContentView::formatDate(const std::optional<base::DateTime> &tim
 
 QString ZoltMindContentView::dateTooltip(const ZoltMindContentController &controller)
 {
-    return QStringLiteral("创建时间：") + formatDate(controller.createTime()) + QLatin1Char('\n') + QStringLiteral("更新时间：")
-           + formatDate(controller.updateTime()) + QLatin1Char('\n') + QStringLiteral("点击查看当天内容");
+    return QStringLiteral("创建时间：") + formatDate(controller.createTime()) + QLatin1Char('\n')
+           + QStringLiteral("更新时间：") + formatDate(controller.updateTime()) + QLatin1Char('\n')
+           + QStringLiteral("点击查看当天内容");
 }
 
 ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, QWidget *parent)
@@ -80,6 +86,21 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
     _canvasPage = new QWidget;
     auto *canvasLayout = new QVBoxLayout(_canvasPage);
     canvasLayout->setContentsMargins(0, 0, 0, 0);
+    _mapBox = new QWidget;
+    auto *mapLayout = new QVBoxLayout(_mapBox);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
+    _sidePane = new QWidget;
+    auto *paneLayout = new QVBoxLayout(_sidePane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    ui_kit::SplitLayoutConfig split;
+    split.primary = _sidePane;
+    split.secondary = _mapBox;
+    split.position = ui_kit::PrimaryPosition::right;
+    split.defaultSize = 400;
+    split.secondaryMinSize = 360;
+    split.dividerColor = DesktopLayoutTokens::current().splitLayoutDividerColor();
+    _split = new ui_kit::SplitLayout(controller.splitController(), split, {}, _canvasPage);
+    canvasLayout->addWidget(_split);
     _stack->addWidget(_canvasPage);
 
     _toolbar = new QWidget(this);
@@ -95,9 +116,10 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
     buttons->addStretch(1);
     row->addWidget(_buttonBox, 0, Qt::AlignRight | Qt::AlignTop);
 
-    // The in-app link button waits for the link-set pages.
     connect(addButton(QStringLiteral("link"), QStringLiteral("插入链接")), &QAbstractButton::clicked, this,
             &ZoltMindContentView::showAddLinkDialog);
+    connect(addButton(QStringLiteral("all_inclusive"), QStringLiteral("插入澜序链")), &QAbstractButton::clicked, this,
+            &ZoltMindContentView::showZoltLinkDialog);
     connect(addButton(QStringLiteral("image"), QStringLiteral("插入图片")), &QAbstractButton::clicked, this,
             &ZoltMindContentView::showAddImageDialog);
     connect(addButton(QStringLiteral("functions"), QStringLiteral("插入公式")), &QAbstractButton::clicked, this,
@@ -137,6 +159,8 @@ mindmap::MindMap *ZoltMindContentView::canvas() const
 ZoltMindContentView::~ZoltMindContentView()
 {
     releaseMap();
+    // The split view adopted its controller, which belongs to the note's controller.
+    _controller.splitController()->setParent(&_controller);
 }
 
 DesktopIconButton *ZoltMindContentView::addButton(const QString &glyph, const QString &tooltip)
@@ -163,7 +187,7 @@ void ZoltMindContentView::bindMap()
     releaseMap();
     if (!map)
         return;
-    _canvas = new mindmap::MindMap(*map, _canvasPage);
+    _canvas = new mindmap::MindMap(*map, _mapBox);
     _canvas->setAccessibleName(QStringLiteral("思维导图"));
     _host = std::make_unique<NoteMindDocHost>(map->options.docRootDir, this);
     _canvas->docHost = _host.get();
@@ -182,7 +206,7 @@ void ZoltMindContentView::bindMap()
             NavigationHelper::navigateToNoteDetail(self, notes.first());
     };
     _canvas->installEventFilter(this);
-    _canvasPage->layout()->addWidget(_canvas);
+    _mapBox->layout()->addWidget(_canvas);
     _canvas->setFocus(Qt::OtherFocusReason);
 }
 
@@ -193,11 +217,52 @@ void ZoltMindContentView::rebuild()
     _stateLabel->setText(_controller.loadError());
     _stack->setCurrentIndex(loaded ? 1 : 0);
     bindMap();
+    bindSidePane();
     _info->setValues(_controller.createTime(), _controller.updateTime(), _controller.tagPopupController().selectTags,
                      !_controller.isDeleted());
     _info->dateButton()->setToolTip(dateTooltip(_controller));
     _save->setEnabled(_controller.isCache() && !_controller.isDeleted());
     placeToolbar();
+}
+
+ZoltLinkSetDetailView *ZoltMindContentView::linkSetDetailView() const
+{
+    return _detail;
+}
+
+void ZoltMindContentView::bindSidePane()
+{
+    ZoltLinkSetDetailController *detail = _controller.linkSetDetailController();
+    if (!detail || (_detail && _detail->controller() == detail))
+        return;
+    // The same set keeps its panel and hands it the new controller; another set starts afresh.
+    if (_detail && _detail->controller()->linkSetUuid == detail->linkSetUuid) {
+        _detail->replaceController(detail);
+        return;
+    }
+    delete _detail;
+    QPointer<ZoltMindContentView> self(this);
+    _detail = new ZoltLinkSetDetailView(
+        detail,
+        [self] {
+        if (self)
+            self->_controller.splitController()->togglePrimary();
+        },
+        _sidePane);
+    _sidePane->layout()->addWidget(_detail);
+}
+
+void ZoltMindContentView::showZoltLinkDialog()
+{
+    QPointer<ZoltMindContentView> self(this);
+    pickLinkSet(this, [self](const cloud_client::ZoltLinkSet &set) {
+        if (!self)
+            return;
+        if (set.title && !set.title->isEmpty())
+            if (auto *map = self->_controller.mindMapController())
+                map->addZoltLink(set.uuid.toString());
+        self->_controller.splitController()->showPrimary();
+    });
 }
 
 bool ZoltMindContentView::eventFilter(QObject *watched, QEvent *event)

@@ -1,0 +1,76 @@
+#include "app/view/desktop/search/link_card/link_card_preview.h"
+
+#include "app/theme/desktop_layout_tokens.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace tavrio {
+
+namespace {
+
+constexpr int kMaxLines = 4;
+
+// Word-wrapped text held to four lines; the last shown line ends in "…".
+class PreviewLabel final : public QLabel
+{
+public:
+    PreviewLabel(QString text, QWidget *parent) : QLabel(parent), _full(std::move(text))
+    {
+        setWordWrap(false);
+        setTextFormat(Qt::PlainText);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMaximumHeight(fontMetrics().lineSpacing() * kMaxLines + 2);
+        setAccessibleName(_full);
+        cut(400);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        cut(event->size().width());
+    }
+
+private:
+    void cut(int width)
+    {
+        const QFontMetrics fm(font());
+        const int room = std::max(40, width);
+        QStringList lines;
+        QString rest = _full;
+        rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        while (!rest.isEmpty() && lines.size() < kMaxLines) {
+            int n = rest.size();
+            while (n > 1 && fm.horizontalAdvance(rest.left(n)) > room)
+                --n;
+            if (lines.size() == kMaxLines - 1 && n < rest.size()) {
+                lines << fm.elidedText(rest, Qt::ElideRight, room);
+                rest.clear();
+                break;
+            }
+            lines << rest.left(n);
+            rest = rest.mid(n);
+        }
+        setText(lines.join(QLatin1Char('\n')));
+    }
+
+    QString _full;
+};
+
+} // namespace
+
+QLabel *linkCardPreview(const QString &text, QWidget *parent)
+{
+    const auto &t = DesktopLayoutTokens::current();
+    auto *label = new PreviewLabel(text, parent);
+    label->setFont(t.font(12));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, t.mutedColor());
+    label->setPalette(pal);
+    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * kMaxLines + 2);
+    return label;
+}
+
+} // namespace tavrio

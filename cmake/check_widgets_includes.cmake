@@ -12,7 +12,8 @@ set(allowed
   "^bench/terminal/" "^bench/settings/" "^bench/mind_note/" "^bench/doc_tree/" "^bench/task_tree/" "^bench/chat_render/"
   "^app/main\\.cpp$" "^app/widgets/" "^app/startup/" "^app/view" "^app/route" "^app/theme/"
   "^app/tests/widgets/" "^app/tests/startup/" "^app/tests/view" "^app/tests/route" "^app/tests/theme/"
-  "^base/testing/test_main_gui\\.cpp$")
+  "^base/testing/test_main_gui\\.cpp$"
+  "^bench/search/")
 
 file(GLOB widget_headers RELATIVE ${WIDGETS_DIR} ${WIDGETS_DIR}/*)
 string(REPLACE "|" ";" OTHER_DIRS "${OTHER_DIRS}")

@@ -5,6 +5,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/search/global_search_view.h"
 #include "app/widgets/app/loading_view.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/app/window_frame.h"
@@ -92,10 +93,7 @@ void AppWidget::showRouter()
 void AppWidget::installShortcuts()
 {
     auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
-    connect(search, &QShortcut::activated, this, [] {
-        // Global search joins later; say so rather than ignore the keys.
-        Toast::show(Routes::currentContext(), QStringLiteral("全局搜索尚未开放"));
-    });
+    connect(search, &QShortcut::activated, this, [] { GlobalSearchView::show(Routes::currentContext()); });
     auto *back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
     connect(back, &QShortcut::activated, this, [] {
         auto &history = GlobalRouteHistoryService::instance();

@@ -3,7 +3,7 @@
 #include "app/service/version/app_version_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/settings/settings_view.h"
-#include "app/view/desktop/terminal/full_screen/open_global_search.h"
+#include "app/view/desktop/search/open_global_search.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/zolt_app_bar.h"

@@ -9,9 +9,9 @@
 #include "app/view/desktop/note/note_card_controller.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
-#include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/send_note_to_employee_dialog.h"
 #include "app/view/desktop/note/share_note_dialog.h"
+#include "app/view/desktop/note/note_tag_picker.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/search_text_highlight_widget.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
@@ -106,7 +106,7 @@ void NoteCard::rebuild()
     _previewLabel = nullptr;
     if (_controller->isMindMap()) {
         _preview = new MindMapCard(_controller->mindMapPreviewContent(),
-                                   title.isEmpty() ? _controller->noteTypeLabel() : title, this);
+                                   title.isEmpty() ? _controller->noteTypeLabel() : title, std::nullopt, this);
     } else if (!isSearchMode()) {
         const QString preview = note ? note->previewContent.value_or(QString()).trimmed() : QString();
         if (!preview.isEmpty()) {
@@ -143,8 +143,7 @@ void NoteCard::rebuild()
         auto *footLayout = new QHBoxLayout(foot);
         footLayout->setContentsMargins(0, 0, 0, 0);
         footLayout->setSpacing(10);
-        _footer = new QLabel(ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(note->createTime->ms())),
-                             foot);
+        _footer = new QLabel(ZoltDateUtils::formatDateTime(QDateTime::fromMSecsSinceEpoch(note->createTime->ms())), foot);
         auto *type = new QLabel(_controller->noteTypeLabel(), foot);
         for (QLabel *label : {_footer, type}) {
             label->setFont(t.font(11));
@@ -264,56 +263,41 @@ std::vector<NoteMenuEntry> NoteCard::menuEntries()
     };
     std::vector<NoteMenuEntry> entries;
     entries.push_back({QStringLiteral("编辑笔记"), QStringLiteral("edit"), [self] {
-                           if (self)
-                               self->open();
-                       }});
+        if (self)
+            self->open();
+    }});
     if (c->isTextNote()) {
-        entries.push_back({QStringLiteral("复制"),
-                           QStringLiteral("content_copy"),
-                           {},
-                           true,
-                           {{QStringLiteral("复制纯文本"), {}, run([](NoteCard &card) {
-                                 return card._controller->copyAsText(&card);
-                             })},
-                            {QStringLiteral("复制富文本"), {}, run([](NoteCard &card) {
-                                 return card._controller->copyAsRichText(&card);
-                             })},
-                            {QStringLiteral("复制 Markdown"), {}, run([](NoteCard &card) {
-                                 return card._controller->copyAsMarkdown(&card);
-                             })},
+        entries.push_back({QStringLiteral("复制"), QStringLiteral("content_copy"), {}, true,
+                           {{QStringLiteral("复制纯文本"), {}, run([](NoteCard &card) { return card._controller->copyAsText(&card); })},
+                            {QStringLiteral("复制富文本"), {}, run([](NoteCard &card) { return card._controller->copyAsRichText(&card); })},
+                            {QStringLiteral("复制 Markdown"), {}, run([](NoteCard &card) { return card._controller->copyAsMarkdown(&card); })},
                             {QStringLiteral("复制链接"), {}, [self] {
                                  if (self)
                                      self->_controller->copyAsInternalLink();
                              }}}});
     }
     NoteMenuEntry exports{QStringLiteral("导出"), QStringLiteral("download"), {}, true, {}};
-    exports.children.push_back(
-        {QStringLiteral("导出为图片"), {}, run([](NoteCard &card) { return card._controller->exportAsPng(&card); })});
+    exports.children.push_back({QStringLiteral("导出为图片"), {}, run([](NoteCard &card) { return card._controller->exportAsPng(&card); })});
     if (c->isTextNote()) {
-        exports.children.push_back({QStringLiteral("导出为 Markdown"), {}, run([](NoteCard &card) {
-                                        return card._controller->exportAsMarkdown(&card);
-                                    })});
-        exports.children.push_back({QStringLiteral("导出为 PDF"), {}, run([](NoteCard &card) {
-                                        return card._controller->exportAsPdf(&card);
-                                    })});
+        exports.children.push_back({QStringLiteral("导出为 Markdown"), {}, run([](NoteCard &card) { return card._controller->exportAsMarkdown(&card); })});
+        exports.children.push_back({QStringLiteral("导出为 PDF"), {}, run([](NoteCard &card) { return card._controller->exportAsPdf(&card); })});
     }
     entries.push_back(exports);
     entries.push_back({QStringLiteral("详情"), QStringLiteral("info"), [self] {
-                           if (self)
-                               self->showInfo();
-                       }});
+        if (self)
+            self->showInfo();
+    }});
     entries.push_back({QStringLiteral("分享笔记"), QStringLiteral("share"), [self] {
-                           if (self && self->_controller->note)
-                               ShareNoteDialog::open(self, *self->_controller->note);
-                       }});
+        if (self && self->_controller->note)
+            ShareNoteDialog::open(self, *self->_controller->note);
+    }});
     entries.push_back({QStringLiteral("移动到文档"), QStringLiteral("folder"),
                        run([](NoteCard &card) { return card._controller->moveNoteToDocument(&card); })});
     entries.push_back({QStringLiteral("发送到AI员工"), QStringLiteral("smart_toy"), [self] {
-                           if (self && self->_controller->note)
-                               SendNoteToEmployeeDialog::open(self, *self->_controller->note);
-                       }});
-    entries.push_back({QStringLiteral("删除笔记"), QStringLiteral("delete"),
-                       run([](NoteCard &card) { return card.confirmDelete(); })});
+        if (self && self->_controller->note)
+            SendNoteToEmployeeDialog::open(self, *self->_controller->note);
+    }});
+    entries.push_back({QStringLiteral("删除笔记"), QStringLiteral("delete"), run([](NoteCard &card) { return card.confirmDelete(); })});
     return entries;
 }
 
@@ -340,9 +324,8 @@ QCoro::Task<void> NoteCard::confirmDelete()
 {
     QPointer<NoteCard> self(this);
     QPointer<NoteCardController> controller(_controller);
-    const auto answer = co_await DesktopConfirmDialog::show(this, kConfirmDeleteTitle, kConfirmDelete,
-                                                            QStringLiteral("删除"), QStringLiteral("取消"), true,
-                                                            QStringLiteral("delete"));
+    const auto answer = co_await DesktopConfirmDialog::show(this, kConfirmDeleteTitle, kConfirmDelete, QStringLiteral("删除"),
+                                                            QStringLiteral("取消"), true, QStringLiteral("delete"));
     if (answer.value_or(false) && controller)
         co_await controller->deleteNote();
 }

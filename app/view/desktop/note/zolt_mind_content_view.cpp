@@ -6,7 +6,8 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/image_select_dialog.h"
-#include "app/view/desktop/note/note_global_search.h"
+#include "app/view/desktop/search/open_global_search.h"
+#include "app/view/desktop/search/tag_link_dialog.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_metadata_row.h"
@@ -144,6 +145,8 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
         openGlobalSearch(this, QStringLiteral("笔记"), day);
     });
     connect(_info, &NoteMetadataRow::tagPickerRequested, this, &ZoltMindContentView::showTagPicker);
+    connect(_info, &NoteMetadataRow::tagSearchRequested, this,
+            [this](const QString &tag) { TagLinkDialog::show(this, tag); });
 
     controller.setContext(this);
     connect(&controller, &ZoltMindContentController::updateView, this, &ZoltMindContentView::rebuild);

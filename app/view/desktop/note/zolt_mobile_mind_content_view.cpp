@@ -2,7 +2,7 @@
 
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
-#include "app/view/desktop/note/note_global_search.h"
+#include "app/view/desktop/search/open_global_search.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"

@@ -3,7 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
-#include "app/view/desktop/note/note_global_search.h"
+#include "app/view/desktop/search/open_global_search.h"
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/note_title_style.h"
 #include "app/view/desktop/note/tag_popup_controller.h"

@@ -5,7 +5,8 @@
 #include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_share_entries.h"
-#include "app/view/desktop/note/note_global_search.h"
+#include "app/view/desktop/search/open_global_search.h"
+#include "app/view/desktop/search/tag_link_dialog.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/note_tag_picker.h"
@@ -203,7 +204,8 @@ QWidget *ZoltRichContentView::buildHeader()
         openGlobalSearch(this, QStringLiteral("笔记"), day);
     });
     connect(_metadata, &NoteMetadataRow::tagPickerRequested, this, &ZoltRichContentView::showTagPicker);
-    // A chip's tag-scoped search stays closed until that dialog exists.
+    connect(_metadata, &NoteMetadataRow::tagSearchRequested, this,
+            [this](const QString &tag) { TagLinkDialog::show(this, tag); });
     column->addWidget(_metadata);
     return header;
 }

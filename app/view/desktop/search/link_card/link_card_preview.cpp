@@ -9,7 +9,7 @@ namespace tavrio {
 
 namespace {
 
-constexpr int kMaxLines = 4;
+constexpr int kPreviewMaxLines = 4;
 
 // Word-wrapped text held to four lines; the last shown line ends in "…".
 class PreviewLabel final : public QLabel
@@ -21,7 +21,7 @@ public:
         setTextFormat(Qt::PlainText);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMaximumHeight(fontMetrics().lineSpacing() * kMaxLines + 2);
+        setMaximumHeight(fontMetrics().lineSpacing() * kPreviewMaxLines + 2);
         setAccessibleName(_full);
         cut(400);
     }
@@ -41,11 +41,11 @@ private:
         QStringList lines;
         QString rest = _full;
         rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        while (!rest.isEmpty() && lines.size() < kMaxLines) {
+        while (!rest.isEmpty() && lines.size() < kPreviewMaxLines) {
             int n = rest.size();
             while (n > 1 && fm.horizontalAdvance(rest.left(n)) > room)
                 --n;
-            if (lines.size() == kMaxLines - 1 && n < rest.size()) {
+            if (lines.size() == kPreviewMaxLines - 1 && n < rest.size()) {
                 lines << fm.elidedText(rest, Qt::ElideRight, room);
                 rest.clear();
                 break;
@@ -69,8 +69,15 @@ QLabel *linkCardPreview(const QString &text, QWidget *parent)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, t.mutedColor());
     label->setPalette(pal);
-    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * kMaxLines + 2);
+    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * kPreviewMaxLines + 2);
     return label;
+}
+
+std::optional<QDateTime> linkCardTime(const std::optional<base::DateTime> &time)
+{
+    if (!time)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(time->ms());
 }
 
 } // namespace tavrio

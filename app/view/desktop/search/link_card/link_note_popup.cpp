@@ -17,7 +17,7 @@ namespace tavrio {
 
 namespace {
 
-const QString kFallbackTitle = QStringLiteral("笔记详情");
+const QString kNotePopupFallbackTitle = QStringLiteral("笔记详情");
 
 // The page inside the popup: a bar with the title and the two actions over the note's view.
 class LinkNotePage final : public QWidget
@@ -26,7 +26,7 @@ public:
     LinkNotePage(QPointer<QWidget> anchor, const QString &noteUuid)
     {
         const auto &t = DesktopLayoutTokens::current();
-        setAccessibleName(kFallbackTitle);
+        setAccessibleName(kNotePopupFallbackTitle);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
@@ -40,7 +40,7 @@ public:
         icon->setFixedSize(28, 28);
         icon->setFocusPolicy(Qt::NoFocus);
         row->addWidget(icon);
-        _title = new QLabel(kFallbackTitle, bar);
+        _title = new QLabel(kNotePopupFallbackTitle, bar);
         _title->setFont(t.font(16, QFont::DemiBold));
         _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QPalette pal = _title->palette();
@@ -77,7 +77,7 @@ private:
     void retitle()
     {
         const QString title = _host->noteTitle();
-        const QString shown = title.isEmpty() ? kFallbackTitle : title;
+        const QString shown = title.isEmpty() ? kNotePopupFallbackTitle : title;
         _title->setText(QFontMetrics(_title->font()).elidedText(shown, Qt::ElideRight, std::max(40, _title->width())));
     }
 

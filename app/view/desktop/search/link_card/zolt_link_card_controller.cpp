@@ -13,7 +13,7 @@ namespace tavrio {
 namespace {
 
 template <typename T>
-std::optional<T> live(std::optional<T> record)
+std::optional<T> liveTarget(std::optional<T> record)
 {
     if (record && record->deleted)
         return std::nullopt;
@@ -63,15 +63,15 @@ QCoro::Task<void> ZoltLinkCardController::loadOriginalContent()
     const QString kind = type();
     try {
         if (kind == QLatin1String("note")) {
-            auto found = live(co_await NoteService::forSpace().queryNoteByUuid(target));
+            auto found = liveTarget(co_await NoteService::forSpace().queryNoteByUuid(target));
             if (self)
                 _note = std::move(found);
         } else if (kind == QLatin1String("doc")) {
-            auto found = live(co_await DocService::forSpace().queryNodeContent(target));
+            auto found = liveTarget(co_await DocService::forSpace().queryNodeContent(target));
             if (self)
                 _docContent = std::move(found);
         } else if (kind == QLatin1String("task")) {
-            auto found = live(co_await TaskService::forSpace().queryTask(target));
+            auto found = liveTarget(co_await TaskService::forSpace().queryTask(target));
             if (self)
                 _task = std::move(found);
         }
@@ -97,7 +97,7 @@ QCoro::Task<std::optional<cloud_client::ZoltTask>> ZoltLinkCardController::looku
     QPointer<ZoltLinkCardController> self(this);
     std::optional<cloud_client::ZoltTask> task;
     try {
-        task = live(co_await TaskService::forSpace().queryTask(*link.targetUuid));
+        task = liveTarget(co_await TaskService::forSpace().queryTask(*link.targetUuid));
     } catch (const std::exception &e) {
         if (self)
             Q_EMIT toastRequested(kTaskLoadFailed + base::errorMessage(e));

@@ -7,6 +7,8 @@
 #include "app/view/desktop/search/link_card/zolt_link_card_frame.h"
 #include "app/view/desktop/search/link_card/zolt_link_doc_card_controller.h"
 
+#include "base/date_time.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -48,20 +50,18 @@ void ZoltLinkDocCard::rebuild()
     const bool rich = _controller->isRichText(), mind = _controller->isMindMap();
     if (mind)
         _frame->body()->addWidget(new MindMapCard(content.previewContent.value_or(QStringLiteral("{}")),
-                                                  content.title.value_or(QString()), _frame));
+                                                  content.title.value_or(QString()), linkCardTime(content.updateTime),
+                                                  _frame));
     else
         _frame->body()->addWidget(linkCardPreview(content.previewContent.value_or(QString()), _frame));
     if (rich || mind) {
-        std::optional<QDateTime> created;
-        if (content.createTime)
-            created = QDateTime::fromMSecsSinceEpoch(content.createTime->ms());
         _frame->body()->addWidget(new LinkTagRow(
             _controller->tagPopupController(),
             [self] {
             if (self)
                 self->_controller->updateTags();
             },
-            created, _frame));
+            linkCardTime(content.createTime), _frame));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "app/view/desktop/search/link_card/zolt_link_card_frame.h"
 #include "app/view/desktop/search/link_card/zolt_link_note_card_controller.h"
 
+#include "base/date_time.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -50,18 +52,16 @@ void ZoltLinkNoteCard::rebuild()
         _frame->body()->addWidget(linkCardPreview(note.previewContent.value_or(QString()), _frame));
     else if (mind)
         _frame->body()->addWidget(new MindMapCard(note.previewContent.value_or(QStringLiteral("{}")),
-                                                  note.title.value_or(QString()), _frame));
+                                                  note.title.value_or(QString()), linkCardTime(note.updateTime),
+                                                  _frame));
     if (rich || mind) {
-        std::optional<QDateTime> created;
-        if (note.createTime)
-            created = QDateTime::fromMSecsSinceEpoch(note.createTime->ms());
         _frame->body()->addWidget(new LinkTagRow(
             _controller->tagPopupController(),
             [self] {
             if (self)
                 self->_controller->updateTags();
             },
-            created, _frame));
+            linkCardTime(note.createTime), _frame));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/version/app_version_service.h"
 #include "app/theme/desktop_layout_tokens.h"
-#include "app/view/desktop/note/note_global_search.h"
+#include "app/view/desktop/search/open_global_search.h"
 #include "app/view/desktop/task/list/task_card_list.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_second_row.h"

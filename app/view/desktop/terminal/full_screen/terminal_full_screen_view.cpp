@@ -6,7 +6,7 @@
 #include "app/view/desktop/terminal/emulator/terminal_emulator.h"
 #include "app/view/desktop/terminal/emulator/terminal_screen_view.h"
 #include "app/view/desktop/terminal/emulator/terminal_view_controller.h"
-#include "app/view/desktop/terminal/full_screen/open_global_search.h"
+#include "app/view/desktop/search/open_global_search.h"
 #include "app/view/desktop/terminal/terminal_controller.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/breadcrumb_navigation_button.h"

@@ -3,7 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/doc/doc_tree_styles.h"
-#include "app/view/desktop/note/note_global_search.h"
+#include "app/view/desktop/search/open_global_search.h"
 #include "app/view/desktop/task/detail/info/task_edit_door.h"
 #include "app/view/desktop/task/detail/info/task_info_palette.h"
 #include "app/view/desktop/task/detail/info/tint_chip.h"

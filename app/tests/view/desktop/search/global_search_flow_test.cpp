@@ -1,0 +1,121 @@
+#include "app/route/app_router.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/tests/view/desktop/search/global_search_fixture.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_detail_controller.h"
+#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/search/global_search_result_card.h"
+#include "app/view/desktop/search/tag_link_controller.h"
+#include "app/view/desktop/search/tag_link_dialog.h"
+#include "app/widgets/app/app_widget.h"
+#include "app/widgets/desktop/desktop_sidebar_search_field.h"
+
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace tavrio::test {
+namespace {
+
+class GlobalSearchFlowTest : public GlobalSearchTest
+{
+protected:
+    void TearDown() override
+    {
+        GlobalRouteHistoryService::instance().setNavigator(nullptr);
+        root.reset();
+        Routes::resetForTesting();
+        GlobalSearchTest::TearDown();
+    }
+    NoteDetailPage *pageShowing(const QString &noteId)
+    {
+        NoteDetailPage *found = nullptr;
+        waitUntil([&] {
+            found = qobject_cast<NoteDetailPage *>(Routes::webRouter().currentPage());
+            return found && found->currentHost() && found->currentHost()->noteId() == noteId
+                   && found->controller().runningSteps() == 0;
+        });
+        return found && found->currentHost() && found->currentHost()->noteId() == noteId ? found : nullptr;
+    }
+
+    std::unique_ptr<AppWidget> root;
+};
+
+TEST_F(GlobalSearchFlowTest, CtrlHOnTheNotePageFindsANoteAndOpensIt)
+{
+    const auto start = addNote(QStringLiteral("Shopping list"), QStringLiteral("milk and bread"));
+    const auto target = addNote(QStringLiteral("Weekly report"), QStringLiteral("the search dialog landed"));
+    GlobalRouteHistoryService::resetForTesting();
+    Routes::webRouter().setSpaceProvider([this] { return spaceId; });
+    GlobalRouteHistoryService::instance().initializeWithRoute(QStringLiteral("/note/detail/") + start.uuid.toString());
+    root = std::make_unique<AppWidget>([](QWidget *) -> QCoro::Task<void> { co_return; });
+    root->setRouter(&Routes::webRouter(), false);
+    root->resize(1200, 800);
+    root->show();
+    QApplication::setActiveWindow(root.get());
+    ASSERT_TRUE(waitUntil([&] { return root->isInitialised(); }));
+    NoteDetailPage *page = pageShowing(start.uuid.toString());
+    ASSERT_TRUE(page);
+
+    QTest::keyClick(root.get(), Qt::Key_H, Qt::ControlModifier);
+    GlobalSearchView *view = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (view = visible<GlobalSearchView>()) != nullptr; }));
+    QLineEdit *field = view->keywordField()->controller();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus() || QApplication::focusWidget() == field; }, 2000));
+    QTest::keyClicks(field, QStringLiteral("search"));
+    ASSERT_TRUE(waitUntil([&] {
+        return !view->controller()->isLoading() && view->cards().size() == 1
+               && view->cards()[0]->hit()->uuid == target.uuid.toString();
+    }));
+    GlobalSearchResultCard *card = view->cards()[0];
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 5));
+    ASSERT_TRUE(pageShowing(target.uuid.toString()));
+    EXPECT_EQ(Routes::currentPath(), QStringLiteral("/note/detail/") + target.uuid.toString());
+    EXPECT_FALSE(visible<GlobalSearchView>());
+}
+
+// Hits of each kind, nothing found, and the tag dialog, in both brightnesses.
+TEST_F(GlobalSearchTest, Pictures)
+{
+    addNote(QStringLiteral("项目周报"), QStringLiteral("本周完成了全局搜索对话框，下周继续完善链接集合与标签管理。"),
+            QStringLiteral("工作,周报"));
+    addNote(QStringLiteral("产品脑图"),
+            QStringLiteral(R"({"nodes":[{"uuid":"r","content":"产品规划","children":[{"content":"全局搜索"},{"content":"标签管理"},{"content":"链接集合"}]}]})"), QStringLiteral("工作"), std::nullopt, QStringLiteral("mindmap"));
+    addNote(QStringLiteral("读书笔记"), QStringLiteral("搜索引擎的倒排索引与分词"), QStringLiteral("生活"));
+    const QString task = addTask(QStringLiteral("整理搜索需求"), QStringLiteral("工作"), true);
+    addItem(task, QStringLiteral("列出搜索类型"));
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+        {
+            auto *c = new GlobalSearchController(std::nullopt, std::nullopt, std::nullopt);
+            auto view = makeView(c);
+            view->resize(900, 720);
+            ASSERT_EQ(view->cards().size(), 3);
+            savePicture(*view, QStringLiteral("global_search_hits") + suffix);
+            view->keywordField()->controller()->setText(QStringLiteral("搜索"));
+            ASSERT_TRUE(waitUntil([&] { return settled(*c) && c->results.size() == 3; }));
+            savePicture(*view, QStringLiteral("global_search_keyword") + suffix);
+            view->keywordField()->controller()->setText(QStringLiteral("没有这个词"));
+            ASSERT_TRUE(waitUntil([&] { return settled(*c) && c->results.isEmpty(); }));
+            ASSERT_EQ(view->resultStates()->currentWidget(), view->emptyState()->parentWidget());
+            savePicture(*view, QStringLiteral("global_search_empty") + suffix);
+            view->keywordField()->controller()->clear();
+            view->typeTabs()[2]->click();
+            ASSERT_TRUE(waitUntil([&] { return settled(*c) && c->results.size() == 1; }));
+            savePicture(*view, QStringLiteral("global_search_tasks") + suffix);
+        }
+        {
+            auto *c = new TagLinkController(QStringLiteral("工作"));
+            TagLinkDialog dialog(c, [] {}, {});
+            dialog.resize(900, 720);
+            dialog.show();
+            ASSERT_TRUE(waitUntil([&] { return settled(*c) && c->results.size() == 2; }));
+            savePicture(dialog, QStringLiteral("tag_link_dialog") + suffix);
+        }
+    }
+    useTheme(false);
+}
+
+} // namespace
+} // namespace tavrio::test

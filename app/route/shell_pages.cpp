@@ -7,6 +7,7 @@
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_share_view.h"
 #include "app/view/desktop/settings/space/pages/space_pages.h"
+#include "app/view/desktop/tag/tag_manage_page_desktop.h"
 #include "app/view/desktop/task/detail/page/task_detail_page.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_page.h"
@@ -46,6 +47,7 @@ void registerShellPages()
     TaskDetailPage::registerPage();
     NoteShareView::registerPage();
     registerSpacePages();
+    TagManagePageDesktop::registerPage();
     PageRegistry::registerPage(
         QStringLiteral("TaskPage"),
         [](const RouteState &state, const RouteInputs &, const RouteEntry &) -> QWidget * {

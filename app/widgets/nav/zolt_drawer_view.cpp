@@ -1,9 +1,11 @@
 #include "app/widgets/nav/zolt_drawer_view.h"
 
 #include "app/route/app_router.h"
+#include "app/service/content/content_support.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/tag/tag_manage_page_desktop.h"
 #include "app/widgets/desktop/desktop_list_item.h"
 #include "app/widgets/image/network_avatar.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
@@ -42,7 +44,8 @@ const Entry kEntries[] =
         {"文档", "folder", [](QObject *c) { NavigationHelper::navigateToDoc(c); }},
         {"标签", "sell",
          [](QObject *c) {
-    GlobalRouteHistoryService::instance().push(c, NavigationHelper::createPageItem(QStringLiteral("/tags/manage")));
+    content::startDetached(TagManagePageDesktop::show(qobject_cast<QWidget *>(c)),
+                           QStringLiteral("[ZoltDrawerView] tags"));
          }},
 };
 

@@ -218,8 +218,7 @@ ui_kit::DropMenu *findEntry(std::vector<ui_kit::DropMenu> &menus, const QString 
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, EntriesPushThroughTheHistory,
-    ::testing::Values(HistoryCase{"drawer_tags", [](DesktopPageWrapper *f) { f->drawer()->tapEntry(3); }, "/tags/manage"},
-                      HistoryCase{"drawer_login", [](DesktopPageWrapper *f) { f->drawer()->tapUserCard(); }, "/login"},
+    ::testing::Values(HistoryCase{"drawer_login", [](DesktopPageWrapper *f) { f->drawer()->tapUserCard(); }, "/login"},
                       HistoryCase{"menu_login",
                                   [](DesktopPageWrapper *) {
                                       DesktopMenuBar bar;

@@ -2,9 +2,9 @@
 
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/tag/tag_manage_page_desktop.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_transparent_scroll.h"
-#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "app/widgets/desktop/desktop_pressable.h"
 #include "ui_kit/heatmap/heat_map.h"
@@ -197,8 +197,8 @@ TaskSidebar::TaskSidebar(TaskController *controller, QWidget *parent) : QWidget(
     titleRow->addWidget(titleText);
     titleRow->addStretch(1);
     titleRow->addWidget(icon(QStringLiteral("chevron_right")));
-    // No tag management dialog exists in the app yet.
-    connect(title, &QAbstractButton::clicked, this, [this] { Toast::show(this, QStringLiteral("该功能尚未开放")); });
+    connect(title, &QAbstractButton::clicked, this,
+            [this] { content::startDetached(TagManagePageDesktop::show(this), QStringLiteral("[TaskSidebar] tags")); });
     tagColumn->addWidget(title);
     auto *scroll = new QScrollArea(tagPanel);
     scroll->setFrameShape(QFrame::NoFrame);

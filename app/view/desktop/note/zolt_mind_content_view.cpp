@@ -6,8 +6,6 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/image_select_dialog.h"
-#include "app/view/desktop/search/open_global_search.h"
-#include "app/view/desktop/search/tag_link_dialog.h"
 #include "app/view/desktop/note/note_info_dialog.h"
 #include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/desktop/note/note_metadata_row.h"
@@ -19,6 +17,8 @@
 #include "app/view/desktop/search/link_set_detail/link_set_picker.h"
 #include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_controller.h"
 #include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_view.h"
+#include "app/view/desktop/search/open_global_search.h"
+#include "app/view/desktop/search/tag_link_dialog.h"
 #include "app/widgets/app/progress_ring.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -101,6 +101,7 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
     split.secondaryMinSize = 360;
     split.dividerColor = DesktopLayoutTokens::current().splitLayoutDividerColor();
     _split = new ui_kit::SplitLayout(controller.splitController(), split, {}, _canvasPage);
+    _mapBox->installEventFilter(this);
     canvasLayout->addWidget(_split);
     _stack->addWidget(_canvasPage);
 
@@ -170,6 +171,8 @@ DesktopIconButton *ZoltMindContentView::addButton(const QString &glyph, const QS
 {
     auto *button = new DesktopIconButton(glyph, 18, DesktopLayoutTokens::current().iconButtonStyle(), tooltip,
                                          _buttonBox);
+    // Seven buttons of 28 with 4 between them fill the box.
+    button->setFixedSize(28, 28);
     _buttonBox->layout()->addWidget(button);
     _buttons.push_back(button);
     return button;
@@ -271,6 +274,8 @@ void ZoltMindContentView::showZoltLinkDialog()
 bool ZoltMindContentView::eventFilter(QObject *watched, QEvent *event)
 {
     // Qt spends Tab on moving the focus before the canvas sees it; on the map it adds a child.
+    if (watched == _mapBox && event->type() == QEvent::Resize)
+        placeToolbar();
     if (watched == _canvas && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && _canvas->onKeyEvent(key))
@@ -287,14 +292,17 @@ void ZoltMindContentView::resizeEvent(QResizeEvent *event)
 
 void ZoltMindContentView::placeToolbar()
 {
+    // With the side pane open the bar floats over the map only, clear of the pane's header.
+    const bool paneOpen = _stack->currentIndex() == 1 && !_controller.splitController()->isClosed;
+    const int w = paneOpen ? std::min(width(), _mapBox->width()) : width();
     auto *row = static_cast<QBoxLayout *>(_toolbar->layout());
-    const bool oneRow = toolbarOneRow(width());
+    const bool oneRow = toolbarOneRow(w);
     row->setDirection(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     row->setSpacing(oneRow ? 8 : 4);
-    _info->setMaximumWidth(oneRow ? infoPanelMaxWidth(width()) : std::max(0, width() - 24));
-    _buttonBox->setFixedWidth(oneRow ? kButtonsWidth : std::min(kButtonsWidth, std::max(0, width() - 24)));
+    _info->setMaximumWidth(oneRow ? infoPanelMaxWidth(w) : std::max(0, w - 24));
+    _buttonBox->setFixedWidth(oneRow ? kButtonsWidth : std::min(kButtonsWidth, std::max(0, w - 24)));
     const int height = oneRow ? kToolbarHeight : row->sizeHint().height();
-    _toolbar->setGeometry(0, 0, width(), std::max(kToolbarHeight, height));
+    _toolbar->setGeometry(0, 0, w, std::max(kToolbarHeight, height));
     _toolbar->raise();
 }
 

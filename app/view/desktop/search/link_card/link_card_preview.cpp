@@ -39,19 +39,22 @@ private:
         const QFontMetrics fm(font());
         const int room = std::max(40, width);
         QStringList lines;
-        QString rest = _full;
-        rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        while (!rest.isEmpty() && lines.size() < kPreviewMaxLines) {
-            int n = rest.size();
-            while (n > 1 && fm.horizontalAdvance(rest.left(n)) > room)
-                --n;
-            if (lines.size() == kPreviewMaxLines - 1 && n < rest.size()) {
-                lines << fm.elidedText(rest, Qt::ElideRight, room);
-                rest.clear();
-                break;
-            }
-            lines << rest.left(n);
-            rest = rest.mid(n);
+        const QStringList paragraphs = _full.split(QLatin1Char('\n'));
+        for (qsizetype p = 0; p < paragraphs.size() && lines.size() < kPreviewMaxLines; ++p) {
+            QString rest = paragraphs[p];
+            do {
+                int n = int(rest.size());
+                while (n > 1 && fm.horizontalAdvance(rest.left(n)) > room)
+                    --n;
+                const bool more = n < rest.size() || p + 1 < paragraphs.size();
+                if (lines.size() == kPreviewMaxLines - 1 && more) {
+                    lines << fm.elidedText(rest + QStringLiteral("…"), Qt::ElideRight, room);
+                    rest.clear();
+                    break;
+                }
+                lines << rest.left(n);
+                rest = rest.mid(n);
+            } while (!rest.isEmpty() && lines.size() < kPreviewMaxLines);
         }
         setText(lines.join(QLatin1Char('\n')));
     }

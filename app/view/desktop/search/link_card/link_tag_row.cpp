@@ -47,6 +47,8 @@ LinkTagRow::LinkTagRow(TagPopupController &tags, std::function<void()> onChanged
     }
     chipRow->addStretch(1);
     scroll->setWidget(chips);
+    // The scroll area paints its content by default; the card shows through here.
+    chips->setAutoFillBackground(false);
     scroll->setFixedHeight(chips->sizeHint().height());
     row->addWidget(scroll, 1);
 

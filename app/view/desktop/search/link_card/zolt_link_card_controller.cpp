@@ -67,7 +67,10 @@ QCoro::Task<void> ZoltLinkCardController::loadOriginalContent()
             if (self)
                 _note = std::move(found);
         } else if (kind == QLatin1String("doc")) {
+            // Deleting a node leaves its content row: a content without its live node is gone too.
             auto found = liveTarget(co_await DocService::forSpace().queryNodeContent(target));
+            if (found && !co_await DocService::forSpace().queryNode(target))
+                found.reset();
             if (self)
                 _docContent = std::move(found);
         } else if (kind == QLatin1String("task")) {

@@ -99,8 +99,9 @@ void ZoltLinkCardFrame::showMenu()
     ui_kit::DropMenuOptions options;
     options.width = kMenuWidth;
     options.itemHeight = kMenuItemHeight;
-    options.alignment = ui_kit::Alignment::bottomRight();
-    options.offset = QPointF(-kMenuWidth, 4);
+    // Right edges flush: the menu opens under the button, towards the card.
+    options.alignment = ui_kit::Alignment::bottomLeft();
+    options.offset = QPointF(_more->width() - kMenuWidth, 4);
     ui_kit::showDropMenu(_more, menuEntries(), options);
 }
 

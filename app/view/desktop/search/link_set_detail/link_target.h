@@ -6,6 +6,10 @@
 
 namespace tavrio {
 
+namespace global_search {
+class SearchResult;
+}
+
 // What a new link points at, taken from a search hit or a quick creation.
 struct LinkTarget
 {
@@ -14,6 +18,11 @@ struct LinkTarget
     QString title;
     // Empty text is stored as none.
     QString description;
+
+    // A note hit links the note, a document hit its node, a task hit its
+    // task; a task item hit links the task it belongs to, as the search
+    // opens it there.
+    static LinkTarget fromSearchResult(const global_search::SearchResult &hit);
 };
 
 } // namespace tavrio

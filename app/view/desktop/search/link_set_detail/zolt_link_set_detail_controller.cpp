@@ -217,6 +217,11 @@ QCoro::Task<void> ZoltLinkSetDetailController::addLink(LinkTarget target)
     co_await createAndReload(std::move(link), kAdded, kAddFailed);
 }
 
+QCoro::Task<void> ZoltLinkSetDetailController::addLinkFromSearch(const global_search::SearchResult &hit)
+{
+    return addLink(LinkTarget::fromSearchResult(hit));
+}
+
 QCoro::Task<void> ZoltLinkSetDetailController::linkNote(cloud_client::ZoltNote note)
 {
     cloud_client::ZoltLink link;

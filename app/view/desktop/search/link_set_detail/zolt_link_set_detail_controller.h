@@ -15,6 +15,10 @@ namespace tavrio {
 
 class ZoltLinkService;
 
+namespace global_search {
+class SearchResult;
+}
+
 // One link set shown beside a mind map: its links filtered by kind and text,
 // with adding from a search hit, linking a quickly created note or task and
 // deleting a link; the links are read again from the link service after
@@ -65,6 +69,8 @@ public:
     void onSearchChanged(const QString &text);
 
     QCoro::Task<void> addLink(LinkTarget target);
+    // A hit picked in the global search.
+    QCoro::Task<void> addLinkFromSearch(const global_search::SearchResult &hit);
     // A quickly created note or task becomes a link of this set at once.
     QCoro::Task<void> linkNote(cloud_client::ZoltNote note);
     QCoro::Task<void> linkTask(cloud_client::ZoltTask task);

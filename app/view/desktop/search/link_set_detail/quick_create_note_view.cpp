@@ -13,6 +13,7 @@
 #include "app/widgets/dialog/styled_push_button.h"
 #include "base/error.h"
 #include "editor/crdt/ys_edit_controller.h"
+#include "editor/theme/edit_theme.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/mobile_toolbar_controller.h"
 
@@ -88,7 +89,8 @@ QuickCreateNoteView::QuickCreateNoteView(QuickCreateNoteController *controller, 
 
     _editorBox = new QWidget(page);
     auto *boxLayout = new QVBoxLayout(_editorBox);
-    boxLayout->setContentsMargins(1, 1, 1, 1);
+    boxLayout->setContentsMargins(4, 6, 8, 4);
+    boxLayout->setSpacing(0);
     column->addWidget(_editorBox, 1);
 
     auto *tools = new QHBoxLayout;
@@ -193,13 +195,30 @@ void QuickCreateNoteView::rebuild()
     auto &small = _controller->small();
     const bool ready = small.editController() && small.toolbarController();
     _stack->setCurrentIndex(ready ? 1 : 0);
-    if (ready && !_surface) {
+    // Made once the dialog has its size: a surface laid out at no height scrolls its first line away.
+    if (ready && !_surface && isVisible()) {
+        const auto &t = DesktopLayoutTokens::current();
+        const bool dark = t.surfaceColor().lightnessF() < 0.5;
+        editor::EditTheme theme = dark ? editor::EditTheme::dark() : editor::EditTheme::light();
+        theme.caretColor = t.primaryColor();
+        theme.fontSize = 14;
+        small.editController()->setTheme(theme);
         _surface = new editor::EditSurface;
         _surface->setAccessibleName(QStringLiteral("笔记内容"));
+        _surface->background = t.neutralSurfaceRaisedColor();
         _surface->setController(small.editController());
-        _editorBox->layout()->addWidget(_surface);
+        static_cast<QVBoxLayout *>(_editorBox->layout())->addWidget(_surface, 1);
+        _length = new QLabel(_editorBox);
+        _length->setFont(t.font(11));
+        QPalette pal = _length->palette();
+        pal.setColor(QPalette::WindowText, t.faintColor());
+        _length->setPalette(pal);
+        _length->setAlignment(Qt::AlignRight);
+        _editorBox->layout()->addWidget(_length);
         _surface->setFocus(Qt::OtherFocusReason);
     }
+    if (_length && small.editController())
+        _length->setText(QString::number(small.editController()->textLength()));
     _save->setEnabled(_controller->canSave());
     _save->setVisible(!_controller->isLoading());
     _saving->setVisible(_controller->isLoading());
@@ -235,6 +254,13 @@ void QuickCreateNoteView::rebuildChips()
             _chips));
     }
     _chipRow->addStretch(1);
+}
+
+void QuickCreateNoteView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!_surface)
+        QMetaObject::invokeMethod(this, &QuickCreateNoteView::rebuild, Qt::QueuedConnection);
 }
 
 void QuickCreateNoteView::paintEvent(QPaintEvent *)

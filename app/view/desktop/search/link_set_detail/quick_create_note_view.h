@@ -12,6 +12,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLabel;
 class QStackedWidget;
 
 namespace tavrio {
@@ -60,6 +61,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
@@ -70,6 +72,7 @@ private:
     QStackedWidget *_stack;
     QWidget *_editorBox;
     QPointer<editor::EditSurface> _surface;
+    QLabel *_length = nullptr;
     QWidget *_chips;
     QHBoxLayout *_chipRow;
     StyledPushButton *_save;

@@ -1,4 +1,6 @@
 #include "app/tests/view/desktop/search/link_set_detail/link_panel_fixture.h"
+#include "app/view/desktop/note/small_note_edit_controller.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/search/link_card/zolt_link_card.h"
 #include "app/view/desktop/search/link_card/zolt_link_card_controller.h"
 #include "app/view/desktop/search/link_card/zolt_link_card_frame.h"
@@ -182,6 +184,26 @@ TEST_P(LinkPanelPictures, EveryCardKindAndAnErrorCard)
     QTest::qWait(50);
     snap(window.get(), QStringLiteral("link_set_detail_card_menu"), dark);
     ui_kit::hideDropMenu(view->cards().first()->frame()->menuButton());
+
+    // The quick note dialog with a line typed and two tags chosen.
+    view->createNoteButton()->click();
+    auto *host = shownDialog();
+    ASSERT_TRUE(host);
+    auto *noteView = qobject_cast<QuickCreateNoteView *>(host->dialog());
+    ASSERT_TRUE(noteView && waitUntil([&] { return noteView->surface() != nullptr; }));
+    QApplication::setActiveWindow(host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host, 5000));
+    noteView->surface()->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("Chapter 3 读完第三章，整理摘录"));
+    QApplication::sendEvent(noteView->surface(), &commit);
+    auto &tags = noteView->controller().small().tagPopupController();
+    tags.toggleTag(QStringLiteral("阅读"));
+    tags.toggleTag(QStringLiteral("摘录"));
+    ASSERT_TRUE(waitUntil([&] { return noteView->chipTags().size() == 2; }, 3000));
+    EXPECT_TRUE(noteView->saveButton()->isEnabled());
+    snap(noteView, QStringLiteral("link_quick_note_dialog"), dark);
+    host->dismiss();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, LinkPanelPictures, ::testing::Values(false, true),

@@ -1,4 +1,3 @@
-#include "app/view/desktop/note/note_detail_page.h"
 #include "app/route/app_router.h"
 #include "app/route/placeholder_page.h"
 #include "app/service/ai/mcp_config.h"
@@ -7,6 +6,8 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/note/note_detail_page.h"
+#include "app/view/desktop/user/user_popup_controller.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/app/window_frame.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
@@ -14,7 +15,6 @@
 #include "app/widgets/desktop/desktop_list_item.h"
 #include "app/widgets/desktop/desktop_panel.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
-#include "app/view/desktop/user/user_popup_controller.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/desk_appbar.h"
 #include "app/widgets/nav/global_nav_buttons.h"
@@ -141,15 +141,14 @@ TEST_P(EveryPageKeepsTheFrame, TitleBarWindowButtonsAndAWayBack)
     ui_kit::test::saveGallery(&w.window, QStringLiteral("page_frame_") + QString::fromUtf8(c.name));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shell, EveryPageKeepsTheFrame,
-    ::testing::Values(PageCase{"not_found", "/no/such/page", false, "Tavrio"},
-                      PageCase{"login", "/login", true, ""},
-                      PageCase{"tags", "/tags/manage", false, "标签管理"},
-                      PageCase{"terminal", "/desktop/terminal", false, "终端"},
-                      PageCase{"terminal_list", "/terminal/list", false, "终端"},
-                      PageCase{"note", "/note", false, "笔记/详情"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shell, EveryPageKeepsTheFrame,
+                         ::testing::Values(PageCase{"not_found", "/no/such/page", false, "Tavrio"},
+                                           PageCase{"login", "/login", true, ""},
+                                           PageCase{"tags", "/tags/manage", false, "标签管理"},
+                                           PageCase{"terminal", "/desktop/terminal", false, "终端"},
+                                           PageCase{"terminal_list", "/terminal/list", false, "终端"},
+                                           PageCase{"note", "/note", false, "笔记/详情"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EveryPageKeepsTheFrame, TheUnknownPageSaysSoAndItsBackButtonLeaves)
 {
@@ -221,11 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HistoryCase{"drawer_login", [](DesktopPageWrapper *f) { f->drawer()->tapUserCard(); }, "/login"},
                       HistoryCase{"menu_login",
                                   [](DesktopPageWrapper *) {
-                                      DesktopMenuBar bar;
-                                      auto menus = bar.buildMenus();
-                                      ui_kit::DropMenu *login = findEntry(menus, QStringLiteral("登录"));
-                                      ASSERT_TRUE(login);
-                                      login->onTap(&bar);
+    DesktopMenuBar bar;
+    auto menus = bar.buildMenus();
+    ui_kit::DropMenu *login = findEntry(menus, QStringLiteral("登录"));
+    ASSERT_TRUE(login);
+    login->onTap(&bar);
                                   },
                                   "/login"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -362,8 +361,8 @@ TEST(ChromeAccessibility, TitleAndStatusBarControlsAreNamedPressableAndTabbable)
             reached << QAccessible::queryAccessibleInterface(f)->text(QAccessible::Name);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    for (const QString &name : {NoteDetailPage::kCollapseTip, QStringLiteral("笔记"), UserAvatarButton::kTip,
-                                DeskAppbar::kCloseText})
+    for (const QString &name :
+         {NoteDetailPage::kCollapseTip, QStringLiteral("笔记"), UserAvatarButton::kTip, DeskAppbar::kCloseText})
         EXPECT_TRUE(reached.contains(name)) << qPrintable(name) << " not in " << qPrintable(reached.join(u','));
     // Enter presses the focused chrome button.
     bar->strip()->maximiseButton()->setFocus(Qt::TabFocusReason);

@@ -97,6 +97,8 @@ void showLinkNotePopup(QWidget *anchor, const QString &noteUuid)
     options.modal = true;
     options.contentInsets = DesktopPopupPanel::shadowInsets(DesktopLayoutTokens::current());
     const QSize box(600, 500);
+    // Beside the card, over the map the panel sits next to; the kit keeps it inside the window.
+    options.offset = QPointF(-box.width() - 8, -box.height() / 2.0);
     ui_kit::showCustomDropMenu(
         [guard, noteUuid, box]() -> QWidget * {
             return new DesktopPopupPanel(new LinkNotePage(guard, noteUuid), box, DesktopLayoutTokens::current());

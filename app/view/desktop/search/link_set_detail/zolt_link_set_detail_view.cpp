@@ -142,6 +142,11 @@ void ZoltLinkSetDetailView::rebuild()
 void ZoltLinkSetDetailView::rebuildHeader()
 {
     const auto &t = DesktopLayoutTokens::current();
+    // Rebuilt only for a new title or theme: the close button keeps its focus otherwise.
+    if (_header && _headerTitle == controller()->title() && _headerTheme == t.primaryColor())
+        return;
+    _headerTitle = controller()->title();
+    _headerTheme = t.primaryColor();
     if (_header) {
         _column->removeWidget(_header);
         _header->deleteLater();

@@ -2,6 +2,7 @@
 
 #include "ui_kit/utils/mvc/mvc_view.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 
@@ -80,6 +81,8 @@ private:
     std::function<void()> _onClose;
     QVBoxLayout *_column;
     DesktopToolbar *_header = nullptr;
+    QString _headerTitle;
+    QColor _headerTheme;
     DesktopSidebarSearchField *_search;
     DesktopIconButton *_add;
     DesktopSegmentedNav *_tabs = nullptr;

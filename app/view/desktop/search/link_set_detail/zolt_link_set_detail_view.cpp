@@ -101,7 +101,7 @@ ZoltLinkSetDetailView::ZoltLinkSetDetailView(ZoltLinkSetDetailController *contro
     _scroll->setWidget(_listBox);
     _stack->addWidget(_scroll);
 
-    auto *bottom = new QWidget(this);
+    auto *bottom = _bottom = new QWidget(this);
     auto *bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(12, 8, 12, 12);
     bottomLayout->setSpacing(12);
@@ -236,6 +236,8 @@ bool ZoltLinkSetDetailView::showsEmpty() const
 void ZoltLinkSetDetailView::rebuildList()
 {
     auto *c = controller();
+    // While loading the list area holds the spinner alone.
+    _bottom->setVisible(!c->isLoading());
     if (c->isLoading()) {
         _stack->setCurrentIndex(0);
         return;

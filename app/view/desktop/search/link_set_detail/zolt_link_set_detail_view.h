@@ -92,6 +92,7 @@ private:
     QScrollArea *_scroll;
     QWidget *_listBox;
     QVBoxLayout *_list;
+    QWidget *_bottom;
     LinkOutlinedButton *_createNote;
     LinkOutlinedButton *_createTask;
     QHash<QString, QPointer<ZoltLinkCard>> _cards;

@@ -4,6 +4,8 @@
 #include "app/view/desktop/note/zolt_mind_content_view.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/search/link_card/zolt_link_card.h"
+#include "app/view/desktop/search/link_set_list/zolt_link_set_card.h"
+#include "app/view/desktop/search/link_set_list/zolt_link_set_view.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/desktop_toolbar.h"
@@ -69,11 +71,24 @@ TEST_F(LinkPanelTest, ATapOnALinkedNodeOpensItsSetBesideTheMap)
             button->click();
     EXPECT_TRUE(controller.splitController()->isClosed);
 
-    // The toolbar offers the link-set list.
-    bool found = false;
+    // "插入澜序链" picks a set from the list for the selected node and opens the pane again.
+    DesktopIconButton *insert = nullptr;
     for (auto *button : view.toolButtons())
-        found |= button->toolTip() == QStringLiteral("插入澜序链");
-    EXPECT_TRUE(found);
+        if (button->toolTip() == QStringLiteral("插入澜序链"))
+            insert = button;
+    ASSERT_TRUE(insert);
+    map->selectState().setSelectNode(map->getNodeByUuid(QStringLiteral("b")));
+    insert->click();
+    auto *host = shownDialog();
+    ASSERT_TRUE(host);
+    ZoltLinkSetView *list = host->dialog()->findChild<ZoltLinkSetView *>();
+    if (!list)
+        list = qobject_cast<ZoltLinkSetView *>(host->dialog());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return list->cards().size() == 1; }));
+    QTest::mouseClick(list->cards()[0], Qt::LeftButton, {}, QPoint(40, 60));
+    ASSERT_TRUE(waitUntil([&] { return !controller.splitController()->isClosed; }, 5000));
+    EXPECT_EQ(map->getNodeByUuid(QStringLiteral("b"))->info->zoltLink, setUuid);
     finishWithin(controller.onDispose());
 }
 

@@ -243,7 +243,7 @@ void ZoltMindContentView::bindSidePane()
         return;
     // The same set keeps its panel and hands it the new controller; another set starts afresh.
     if (_detail && _detail->controller()->linkSetUuid == detail->linkSetUuid) {
-        _detail->replaceController(detail);
+        _detail->takeController(detail);
         return;
     }
     delete _detail;

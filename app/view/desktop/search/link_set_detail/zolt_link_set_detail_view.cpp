@@ -132,6 +132,16 @@ ZoltLinkSetDetailView::ZoltLinkSetDetailView(ZoltLinkSetDetailController *contro
     rebuild();
 }
 
+void ZoltLinkSetDetailView::takeController(ZoltLinkSetDetailController *next)
+{
+    if (next == controller())
+        return;
+    replaceController(next);
+    connect(next, &ZoltLinkSetDetailController::toastRequested, this,
+            [this](const QString &text) { Toast::show(this, text); });
+    rebuild();
+}
+
 void ZoltLinkSetDetailView::rebuild()
 {
     rebuildHeader();

@@ -64,6 +64,9 @@ public:
     bool showsSpinner() const;
     bool showsEmpty() const;
 
+    // The host made a new controller for the same set: it takes over the old one's state.
+    void takeController(ZoltLinkSetDetailController *controller);
+
     void showSearchInsertDialog();
     void showQuickCreateNote();
     void showQuickCreateTask();

@@ -6,6 +6,7 @@
 #include "app/view/desktop/search/link_card/zolt_link_card.h"
 #include "app/view/desktop/search/link_set_list/zolt_link_set_card.h"
 #include "app/view/desktop/search/link_set_list/zolt_link_set_view.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/desktop_toolbar.h"
@@ -66,6 +67,10 @@ TEST_F(LinkPanelTest, ATapOnALinkedNodeOpensItsSetBesideTheMap)
     QCoreApplication::processEvents();
     EXPECT_EQ(view.linkSetDetailView(), panel);
     EXPECT_EQ(panel->controller()->typeFilter, ZoltLinkSetDetailController::kTask);
+    EXPECT_EQ(panel->controller(), controller.linkSetDetailController());
+    // The new controller's answers reach the user too.
+    Q_EMIT panel->controller()->toastRequested(QStringLiteral("新控制器"));
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("新控制器"));
     for (auto *button : panel->header()->findChildren<DesktopIconButton *>())
         if (button->toolTip() == ZoltLinkSetDetailView::kClose)
             button->click();

@@ -6,11 +6,12 @@
 #include "app/view/desktop/note/config_mind_map_state_holder.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/desktop/note/mind_task_creation.h"
-#include "app/view/desktop/note/note_task_dialog.h"
 #include "app/view/desktop/note/note_controller_support.h"
+#include "app/view/desktop/note/note_task_dialog.h"
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
+#include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_controller.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/file/file_dialog_service.h"
@@ -22,6 +23,7 @@
 #include "mindmap/utils/clipboard.h"
 #include "mindmap/utils/export.h"
 #include "mindmap/utils/time_uuid.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -84,8 +86,10 @@ void outlineOf(const mindmap::MindNodePtr &node, int depth, QString &out)
 ZoltMindContentController::ZoltMindContentController(std::unique_ptr<NoteItemProvider> provider,
                                                      std::optional<SearchItem> searchItem, QObject *parent)
     : QObject(parent), _provider(std::move(provider)), _searchItem(std::move(searchItem)),
-      _changeTimer(new QTimer(this))
+      _split(new ui_kit::SplitLayoutController(this)), _changeTimer(new QTimer(this))
 {
+    // The side pane stays shut until a link set is chosen.
+    _split->isClosed = true;
     // Serialising a large map costs far more than a keystroke may: the step waits for a pause.
     _changeTimer->setSingleShot(true);
     _changeTimer->setInterval(kIdleMs);
@@ -413,9 +417,17 @@ void ZoltMindContentController::updateTags()
     Q_EMIT updateView();
 }
 
+ZoltLinkSetDetailController *ZoltMindContentController::linkSetDetailController() const
+{
+    return _linkSetDetail;
+}
+
 void ZoltMindContentController::selectZoltLink(const QString &uuid)
 {
     _linkSetUuid = uuid;
+    // The pane's view adopts the controller; until then it is this one's.
+    _linkSetDetail = new ZoltLinkSetDetailController(uuid, this);
+    _split->showPrimary();
     Q_EMIT updateView();
 }
 

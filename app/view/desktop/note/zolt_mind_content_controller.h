@@ -23,10 +23,15 @@ namespace mindmap {
 class MindMapController;
 }
 
+namespace ui_kit {
+class SplitLayoutController;
+}
+
 namespace tavrio {
 
 class DMindMapController;
 class TagPopupController;
+class ZoltLinkSetDetailController;
 class ZoltWebAssetsFileManager;
 
 // The controller behind a mind-map note view: loads the item through its
@@ -76,8 +81,11 @@ public:
     TagPopupController &tagPopupController();
     ZoltWebAssetsFileManager &assets();
     const std::optional<SearchItem> &searchItem() const { return _searchItem; }
-    // The link set a node tap last chose; its side pane opens with the link-set pages.
+    // The link set a node tap last chose, shown in the side pane.
     const QString &linkSetUuid() const { return _linkSetUuid; }
+    ZoltLinkSetDetailController *linkSetDetailController() const;
+    // The side pane's split: the link set on the right of the map.
+    ui_kit::SplitLayoutController *splitController() const { return _split; }
 
     void setContext(QWidget *context) { _context = context; }
     // Tests use an in-process clipboard; none is the system's.
@@ -133,6 +141,8 @@ private:
     QString _titleText;
     QString _loadError;
     QString _linkSetUuid;
+    QPointer<ZoltLinkSetDetailController> _linkSetDetail;
+    ui_kit::SplitLayoutController *_split;
     bool _loading = true;
     bool _listening = false;
     bool _changePending = false;

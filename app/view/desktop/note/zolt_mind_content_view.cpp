@@ -14,6 +14,10 @@
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
+
+#include "app/view/desktop/search/link_set_detail/link_set_picker.h"
+#include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_controller.h"
+#include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_view.h"
 #include "app/view/desktop/search/open_global_search.h"
 #include "app/view/desktop/search/tag_link_dialog.h"
 #include "app/widgets/app/progress_ring.h"
@@ -27,6 +31,8 @@
 #include "editor/commons/util/image.h"
 #include "editor/widget/formula_dialog.h"
 #include "mindmap/widgets/mind_map_widget.h"
+#include "ui_kit/utils/split_layout/split_layout.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -82,6 +88,22 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
     _canvasPage = new QWidget;
     auto *canvasLayout = new QVBoxLayout(_canvasPage);
     canvasLayout->setContentsMargins(0, 0, 0, 0);
+    _mapBox = new QWidget;
+    auto *mapLayout = new QVBoxLayout(_mapBox);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
+    _sidePane = new QWidget;
+    auto *paneLayout = new QVBoxLayout(_sidePane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    ui_kit::SplitLayoutConfig split;
+    split.primary = _sidePane;
+    split.secondary = _mapBox;
+    split.position = ui_kit::PrimaryPosition::right;
+    split.defaultSize = 400;
+    split.secondaryMinSize = 360;
+    split.dividerColor = DesktopLayoutTokens::current().splitLayoutDividerColor();
+    _split = new ui_kit::SplitLayout(controller.splitController(), split, {}, _canvasPage);
+    _mapBox->installEventFilter(this);
+    canvasLayout->addWidget(_split);
     _stack->addWidget(_canvasPage);
 
     _toolbar = new QWidget(this);
@@ -97,9 +119,10 @@ ZoltMindContentView::ZoltMindContentView(ZoltMindContentController &controller, 
     buttons->addStretch(1);
     row->addWidget(_buttonBox, 0, Qt::AlignRight | Qt::AlignTop);
 
-    // The in-app link button waits for the link-set pages.
     connect(addButton(QStringLiteral("link"), QStringLiteral("插入链接")), &QAbstractButton::clicked, this,
             &ZoltMindContentView::showAddLinkDialog);
+    connect(addButton(QStringLiteral("all_inclusive"), QStringLiteral("插入澜序链")), &QAbstractButton::clicked, this,
+            &ZoltMindContentView::showZoltLinkDialog);
     connect(addButton(QStringLiteral("image"), QStringLiteral("插入图片")), &QAbstractButton::clicked, this,
             &ZoltMindContentView::showAddImageDialog);
     connect(addButton(QStringLiteral("functions"), QStringLiteral("插入公式")), &QAbstractButton::clicked, this,
@@ -141,12 +164,16 @@ mindmap::MindMap *ZoltMindContentView::canvas() const
 ZoltMindContentView::~ZoltMindContentView()
 {
     releaseMap();
+    // The split view adopted its controller, which belongs to the note's controller.
+    _controller.splitController()->setParent(&_controller);
 }
 
 DesktopIconButton *ZoltMindContentView::addButton(const QString &glyph, const QString &tooltip)
 {
     auto *button = new DesktopIconButton(glyph, 18, DesktopLayoutTokens::current().iconButtonStyle(), tooltip,
                                          _buttonBox);
+    // Seven buttons of 28 with 4 between them fill the box.
+    button->setFixedSize(28, 28);
     _buttonBox->layout()->addWidget(button);
     _buttons.push_back(button);
     return button;
@@ -167,7 +194,7 @@ void ZoltMindContentView::bindMap()
     releaseMap();
     if (!map)
         return;
-    _canvas = new mindmap::MindMap(*map, _canvasPage);
+    _canvas = new mindmap::MindMap(*map, _mapBox);
     _canvas->setAccessibleName(QStringLiteral("思维导图"));
     _host = std::make_unique<NoteMindDocHost>(map->options.docRootDir, this);
     _canvas->docHost = _host.get();
@@ -186,7 +213,7 @@ void ZoltMindContentView::bindMap()
             NavigationHelper::navigateToNoteDetail(self, notes.first());
     };
     _canvas->installEventFilter(this);
-    _canvasPage->layout()->addWidget(_canvas);
+    _mapBox->layout()->addWidget(_canvas);
     _canvas->setFocus(Qt::OtherFocusReason);
 }
 
@@ -197,6 +224,7 @@ void ZoltMindContentView::rebuild()
     _stateLabel->setText(_controller.loadError());
     _stack->setCurrentIndex(loaded ? 1 : 0);
     bindMap();
+    bindSidePane();
     _info->setValues(_controller.createTime(), _controller.updateTime(), _controller.tagPopupController().selectTags,
                      !_controller.isDeleted());
     _info->dateButton()->setToolTip(dateTooltip(_controller));
@@ -204,9 +232,51 @@ void ZoltMindContentView::rebuild()
     placeToolbar();
 }
 
+ZoltLinkSetDetailView *ZoltMindContentView::linkSetDetailView() const
+{
+    return _detail;
+}
+
+void ZoltMindContentView::bindSidePane()
+{
+    ZoltLinkSetDetailController *detail = _controller.linkSetDetailController();
+    if (!detail || (_detail && _detail->controller() == detail))
+        return;
+    // The same set keeps its panel and hands it the new controller; another set starts afresh.
+    if (_detail && _detail->controller()->linkSetUuid == detail->linkSetUuid) {
+        _detail->takeController(detail);
+        return;
+    }
+    delete _detail;
+    QPointer<ZoltMindContentView> self(this);
+    _detail = new ZoltLinkSetDetailView(
+        detail,
+        [self] {
+        if (self)
+            self->_controller.splitController()->togglePrimary();
+        },
+        _sidePane);
+    _sidePane->layout()->addWidget(_detail);
+}
+
+void ZoltMindContentView::showZoltLinkDialog()
+{
+    QPointer<ZoltMindContentView> self(this);
+    pickLinkSet(this, [self](const cloud_client::ZoltLinkSet &set) {
+        if (!self)
+            return;
+        if (set.title && !set.title->isEmpty())
+            if (auto *map = self->_controller.mindMapController())
+                map->addZoltLink(set.uuid.toString());
+        self->_controller.splitController()->showPrimary();
+    });
+}
+
 bool ZoltMindContentView::eventFilter(QObject *watched, QEvent *event)
 {
     // Qt spends Tab on moving the focus before the canvas sees it; on the map it adds a child.
+    if (watched == _mapBox && event->type() == QEvent::Resize)
+        placeToolbar();
     if (watched == _canvas && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && _canvas->onKeyEvent(key))
@@ -223,14 +293,17 @@ void ZoltMindContentView::resizeEvent(QResizeEvent *event)
 
 void ZoltMindContentView::placeToolbar()
 {
+    // With the side pane open the bar floats over the map only, clear of the pane's header.
+    const bool paneOpen = _stack->currentIndex() == 1 && !_controller.splitController()->isClosed;
+    const int w = paneOpen ? std::min(width(), _mapBox->width()) : width();
     auto *row = static_cast<QBoxLayout *>(_toolbar->layout());
-    const bool oneRow = toolbarOneRow(width());
+    const bool oneRow = toolbarOneRow(w);
     row->setDirection(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     row->setSpacing(oneRow ? 8 : 4);
-    _info->setMaximumWidth(oneRow ? infoPanelMaxWidth(width()) : std::max(0, width() - 24));
-    _buttonBox->setFixedWidth(oneRow ? kButtonsWidth : std::min(kButtonsWidth, std::max(0, width() - 24)));
+    _info->setMaximumWidth(oneRow ? infoPanelMaxWidth(w) : std::max(0, w - 24));
+    _buttonBox->setFixedWidth(oneRow ? kButtonsWidth : std::min(kButtonsWidth, std::max(0, w - 24)));
     const int height = oneRow ? kToolbarHeight : row->sizeHint().height();
-    _toolbar->setGeometry(0, 0, width(), std::max(kToolbarHeight, height));
+    _toolbar->setGeometry(0, 0, w, std::max(kToolbarHeight, height));
     _toolbar->raise();
 }
 

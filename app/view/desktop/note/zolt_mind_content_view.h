@@ -15,12 +15,17 @@ namespace mindmap {
 class MindMap;
 }
 
+namespace ui_kit {
+class SplitLayout;
+}
+
 namespace tavrio {
 
 class DesktopIconButton;
 class NoteMetadataRow;
 class NoteMindDocHost;
 class ProgressRing;
+class ZoltLinkSetDetailView;
 class ZoltMindContentController;
 
 // The desktop view of a mind-map note or document node: the canvas, and
@@ -63,6 +68,11 @@ public:
     void showAddImageDialog();
     void showAddLinkDialog();
     void showAddFormulaDialog();
+    // Picks a link set for the selected nodes, then opens the side pane.
+    void showZoltLinkDialog();
+    ui_kit::SplitLayout *splitLayout() const { return _split; }
+    // The link set's panel in the side pane; none before a set was chosen.
+    ZoltLinkSetDetailView *linkSetDetailView() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -75,6 +85,7 @@ private:
     void bindMap();
     void releaseMap();
     void placeToolbar();
+    void bindSidePane();
     DesktopIconButton *addButton(const QString &glyph, const QString &tooltip);
 
     ZoltMindContentController &_controller;
@@ -82,6 +93,10 @@ private:
     ProgressRing *_loading;
     QLabel *_stateLabel;
     QWidget *_canvasPage;
+    QWidget *_mapBox;
+    QWidget *_sidePane;
+    ui_kit::SplitLayout *_split;
+    QPointer<ZoltLinkSetDetailView> _detail;
     QPointer<mindmap::MindMap> _canvas;
     std::unique_ptr<NoteMindDocHost> _host;
     QWidget *_toolbar;

@@ -329,15 +329,15 @@ TEST_F(MindNoteTest, TheFloatingToolbarAndInfoPanelFollowTheWidth)
     EXPECT_EQ(opened.view->menuTexts(),
               QStringList({QStringLiteral("保存"), QStringLiteral("转换"), QStringLiteral("转换/转换为富文本笔记"),
                            QStringLiteral("转换/创建任务"), QStringLiteral("分享笔记"), QStringLiteral("发送到AI员工"),
-                           QStringLiteral("导出"), QStringLiteral("导出/导出为图片"),
-                           QStringLiteral("详情")}));
+                           QStringLiteral("导出"), QStringLiteral("导出/导出为图片"), QStringLiteral("详情")}));
     EXPECT_FALSE(opened.view->saveButton()->isEnabled());
     EXPECT_TRUE(opened.view->infoPanel()->dateButton()->toolTip().startsWith(QStringLiteral("创建时间：")));
     QStringList tips;
     for (auto *b : opened.view->toolButtons())
         tips << b->toolTip();
-    EXPECT_EQ(tips, QStringList({QStringLiteral("插入链接"), QStringLiteral("插入图片"), QStringLiteral("插入公式"),
-                                 QStringLiteral("插入待办"), QStringLiteral("保存数据"), QStringLiteral("更多")}));
+    EXPECT_EQ(tips, QStringList({QStringLiteral("插入链接"), QStringLiteral("插入澜序链"), QStringLiteral("插入图片"),
+                                 QStringLiteral("插入公式"), QStringLiteral("插入待办"), QStringLiteral("保存数据"),
+                                 QStringLiteral("更多")}));
     for (bool dark : {false, true}) {
         useTheme(dark);
         auto shown = open(note);

@@ -25,7 +25,6 @@ public:
 protected:
     cloud_client::ZoltTask buildTask(std::optional<qint64> estimatedTime) const;
 
-private:
     std::optional<cloud_client::ZoltTask> _created;
 };
 

@@ -14,7 +14,6 @@
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
-
 #include "app/view/desktop/search/link_set_detail/link_set_picker.h"
 #include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_controller.h"
 #include "app/view/desktop/search/link_set_detail/zolt_link_set_detail_view.h"

@@ -18,6 +18,7 @@
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
@@ -144,6 +145,13 @@ TEST_F(DesktopAiEmployeePageTest, AUserCreatesAnEmployeeFindsItInTheListAndTheFr
     EXPECT_TRUE(waitUntil([&] { return dialog->nameField()->hasFocus(); }, 2000));
     dialogPictures(*page);
 
+    // 取消 closes without creating; the dialog opens again fresh.
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }, 3000));
+    QTest::mouseClick(panel->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return (dialog = openDialog()) && dialog->showsForm(); }, 10000));
+    devices = dialog->deviceSelector();
+
     // A blank name keeps the dialog open.
     QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
     EXPECT_EQ(Toast::lastMessage(), CreateEmployeeController::kEnterName);
@@ -192,6 +200,16 @@ TEST_F(DesktopAiEmployeePageTest, AUserCreatesAnEmployeeFindsItInTheListAndTheFr
     EXPECT_EQ(page->infoView()->controller()->infoTabIndex(), 0);
     EXPECT_EQ(page->infoView()->frame()->child()->currentTab(), 0);
     pagePictures(*page, QStringLiteral("page-with-employee"));
+
+    // Folding the section hides the rows and keeps the header.
+    auto *header = panel->findChild<DesktopSidebarCollapsibleSectionHeader *>();
+    ASSERT_NE(header, nullptr);
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, header->height() / 2));
+    EXPECT_TRUE(panel->collapsed());
+    EXPECT_FALSE(panel->rows().first()->isVisible());
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, header->height() / 2));
+    EXPECT_FALSE(panel->collapsed());
+    EXPECT_TRUE(panel->rows().first()->isVisible());
 
     // The row's menu deletes at once.
     row = panel->rows().first();

@@ -49,8 +49,11 @@ protected:
 TEST_F(EmployeeInfoFrameTest, TheFrameShowsTheStoredEmployeeAndKeepsItsTabInStepWithTheController)
 {
     storeEmployee(a, QStringLiteral("emp-1"), QStringLiteral("writer"), QStringLiteral("周报和会议纪要"));
+    // A controller loads nothing until its view starts it.
+    EmployeeInfoController bare(QStringLiteral("emp-1"));
+    settle(50);
+    EXPECT_FALSE(bare.employee());
     auto view = open(QStringLiteral("emp-1"));
-    EXPECT_FALSE(view->showsFrame());
     ASSERT_TRUE(waitUntil([&] { return view->showsFrame(); }, 10000));
     EmployeeInfoController *c = view->controller();
     EXPECT_NE(c->agentProxy(), nullptr);

@@ -57,6 +57,9 @@ TEST_F(EmployeeInfoFrameTest, TheFrameShowsTheStoredEmployeeAndKeepsItsTabInStep
     ASSERT_TRUE(waitUntil([&] { return view->showsFrame(); }, 10000));
     EmployeeInfoController *c = view->controller();
     EXPECT_NE(c->agentProxy(), nullptr);
+    // Looking at an employee leaves no empty chat session behind.
+    settle(100);
+    EXPECT_FALSE(base::test::wait(adapter->getSession(QStringLiteral("emp-1"))));
     EmployeeInfoContentView *body = content(*view);
     EXPECT_EQ(body->avatar()->letter(), QStringLiteral("W"));
     EXPECT_EQ(body->nameText()->text(), QStringLiteral("writer"));

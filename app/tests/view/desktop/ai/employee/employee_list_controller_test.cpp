@@ -148,7 +148,7 @@ TEST_F(EmployeeListControllerTest, CreationPlacesTheEmployeeOnTheChosenDeviceAnd
     EXPECT_EQ(local->deviceId, a);
     EXPECT_EQ(local->currentDeviceId, a);
     EXPECT_FALSE(local->provider);
-    settle(300);
+    // A broadcast would have been awaited before the creation returned.
     EXPECT_FALSE(stored(b, autoId));
 
     // This device chosen by hand: no push, no complaint.

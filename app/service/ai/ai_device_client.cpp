@@ -12,7 +12,10 @@ AIDeviceClient::Factory &factory()
 }
 } // namespace
 
-void AIDeviceClient::setFactory(Factory f) { factory() = std::move(f); }
+void AIDeviceClient::setFactory(Factory f)
+{
+    factory() = std::move(f);
+}
 
 AIDeviceClient *AIDeviceClient::forCurrentSpace()
 {
@@ -24,19 +27,43 @@ QCoro::Task<std::optional<agent::AiEmployeeEntity>> AIDeviceClient::getEmployee(
     co_return std::nullopt;
 }
 
-QCoro::Task<void> AIDeviceClient::updateEmployee(agent::AiEmployeeEntity) { co_return; }
+QCoro::Task<void> AIDeviceClient::updateEmployee(agent::AiEmployeeEntity)
+{
+    co_return;
+}
 
 QCoro::Task<std::optional<agent::AiEmployeeEntity>> AIDeviceClient::syncEmployeeFromDevice(QString)
 {
     co_return std::nullopt;
 }
 
-QCoro::Task<void> AIDeviceClient::destroyAgentProxy(QString, std::optional<QString>, bool) { co_return; }
+QCoro::Task<void> AIDeviceClient::destroyAgentProxy(QString, std::optional<QString>, bool)
+{
+    co_return;
+}
 
-QCoro::Task<void> AIDeviceClient::setCurrentOpenSession(QString, std::optional<QString>) { co_return; }
+QCoro::Task<void> AIDeviceClient::setCurrentOpenSession(QString, std::optional<QString>)
+{
+    co_return;
+}
 
-int AIDeviceClient::addRemoteModelConfigUpdatedCallback(std::function<void()>) { return 0; }
+int AIDeviceClient::addRemoteModelConfigUpdatedCallback(std::function<void()>)
+{
+    return 0;
+}
 
 void AIDeviceClient::removeRemoteModelConfigUpdatedCallback(int) {}
+
+QCoro::Task<agent::CachedAgentProxy *> AIDeviceClient::getOrCreateAgentProxyWithoutSession(
+    QString employeeId, std::optional<QString> deviceId)
+{
+    co_return co_await getOrCreateAgentProxy(std::move(employeeId), std::move(deviceId), std::nullopt);
+}
+
+QCoro::Task<bool> AIDeviceClient::pushEmployeeToDevice(QString employeeId, QString deviceId)
+{
+    co_await syncEmployeeToDevice(std::move(employeeId), std::move(deviceId));
+    co_return true;
+}
 
 } // namespace tavrio

@@ -18,7 +18,7 @@
 namespace agent {
 class AgentNotificationHub;
 class CachedAgentProxy;
-}
+} // namespace agent
 
 namespace tavrio {
 
@@ -75,8 +75,8 @@ public:
     // The employee's agent proxy: on its current device, else on `deviceId`,
     // else on this one. Fails for an employee the manager does not have. The
     // proxy stays owned by the device client, cached per device and employee.
-    virtual QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
-                                                                         std::optional<agent::AiEmployeeEntity> employee) = 0;
+    virtual QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(
+        QString employeeId, std::optional<QString> deviceId, std::optional<agent::AiEmployeeEntity> employee) = 0;
 
     // What an open employee chat needs besides the lists. The defaults answer as
     // a device that knows no employee and runs no agent.
@@ -90,6 +90,16 @@ public:
     // Returns the token that removes the callback again; 0 when none was added.
     virtual int addRemoteModelConfigUpdatedCallback(std::function<void()> callback);
     virtual void removeRemoteModelConfigUpdatedCallback(int token);
+
+    // What the employee tabs need besides the lists. The defaults fall back on
+    // the calls above.
+    // The employee's agent proxy without creating a chat session: opening an
+    // employee's details must not leave an empty session behind.
+    virtual QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxyWithoutSession(QString employeeId,
+                                                                                       std::optional<QString> deviceId);
+    // Pushes the stored employee to one device; false when it did not arrive
+    // there (not connected, this device, unknown employee, the peer refused).
+    virtual QCoro::Task<bool> pushEmployeeToDevice(QString employeeId, QString deviceId);
 
 Q_SIGNALS:
     void sessionChanged(const agent::SessionChangeEvent &event);

@@ -50,9 +50,8 @@ DeviceClientAdapter &DeviceClientAdapter::forSpace(const QString &spaceId)
 
 void DeviceClientAdapter::install()
 {
-    AIDeviceClient::setFactory([](const QString &spaceId) -> AIDeviceClient * {
-        return spaceId.isEmpty() ? nullptr : &forSpace(spaceId);
-    });
+    AIDeviceClient::setFactory(
+        [](const QString &spaceId) -> AIDeviceClient * { return spaceId.isEmpty() ? nullptr : &forSpace(spaceId); });
 }
 
 void DeviceClientAdapter::resetForTesting()
@@ -72,22 +71,28 @@ QCoro::Task<void> DeviceClientAdapter::initialize()
         // A space without its own folder keeps its agent data beside the shared database,
         // never in whatever folder the program was started from.
         config.storagePath = space && space->storagePath && !space->storagePath->isEmpty()
-            ? *space->storagePath
-            : DeviceLanClient::fallbackStoragePath(spaceId);
+                                 ? *space->storagePath
+                                 : DeviceLanClient::fallbackStoragePath(spaceId);
         co_await _client.initialize(config);
     } catch (const std::exception &e) {
         qWarning("AI device client of space %s failed to start: %s", qPrintable(spaceId), e.what());
     }
 }
 
-bool DeviceClientAdapter::isInitialized() const { return _client.isInitialized(); }
+bool DeviceClientAdapter::isInitialized() const
+{
+    return _client.isInitialized();
+}
 
 AIDeviceClient::ConnectionState DeviceClientAdapter::connectionState() const
 {
     return ConnectionState(int(_client.connectionState()));
 }
 
-QString DeviceClientAdapter::deviceId() const { return _client.deviceId; }
+QString DeviceClientAdapter::deviceId() const
+{
+    return _client.deviceId;
+}
 
 bool DeviceClientAdapter::isLanClientEnabled() const
 {
@@ -100,7 +105,10 @@ std::optional<bool> DeviceClientAdapter::isEmployeeOnline(const QString &employe
     return _client.isEmployeeOnline(employeeId);
 }
 
-agent::AgentNotificationHub *DeviceClientAdapter::notificationHub() { return &_client.notificationHub(); }
+agent::AgentNotificationHub *DeviceClientAdapter::notificationHub()
+{
+    return &_client.notificationHub();
+}
 
 QCoro::Task<QList<agent::AiEmployeeEntity>> DeviceClientAdapter::getEmployees(bool allDevices)
 {
@@ -218,9 +226,8 @@ QCoro::Task<std::optional<agent::AiEmployeeEntity>> DeviceClientAdapter::syncEmp
     co_return co_await _client.syncEmployeeFromDevice(std::move(employeeId));
 }
 
-QCoro::Task<agent::CachedAgentProxy *>
-DeviceClientAdapter::getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
-                                           std::optional<agent::AiEmployeeEntity> employee)
+QCoro::Task<agent::CachedAgentProxy *> DeviceClientAdapter::getOrCreateAgentProxy(
+    QString employeeId, std::optional<QString> deviceId, std::optional<agent::AiEmployeeEntity> employee)
 {
     co_return co_await _client.getOrCreateAgentProxy(std::move(employeeId), std::move(employee), std::move(deviceId));
 }
@@ -236,7 +243,10 @@ QCoro::Task<void> DeviceClientAdapter::setCurrentOpenSession(QString employeeId,
     co_await _client.setCurrentOpenSession(std::move(employeeId), std::move(deviceId));
 }
 
-void DeviceClientAdapter::clearCurrentOpenSession() { _client.clearCurrentOpenSession(); }
+void DeviceClientAdapter::clearCurrentOpenSession()
+{
+    _client.clearCurrentOpenSession();
+}
 
 int DeviceClientAdapter::addRemoteModelConfigUpdatedCallback(std::function<void()> callback)
 {
@@ -246,6 +256,19 @@ int DeviceClientAdapter::addRemoteModelConfigUpdatedCallback(std::function<void(
 void DeviceClientAdapter::removeRemoteModelConfigUpdatedCallback(int token)
 {
     _client.removeRemoteModelConfigUpdatedCallback(token);
+}
+
+QCoro::Task<agent::CachedAgentProxy *> DeviceClientAdapter::getOrCreateAgentProxyWithoutSession(
+    QString employeeId, std::optional<QString> deviceId)
+{
+    co_return co_await _client.getOrCreateAgentProxy(std::move(employeeId), std::nullopt, std::move(deviceId), false);
+}
+
+QCoro::Task<bool> DeviceClientAdapter::pushEmployeeToDevice(QString employeeId, QString deviceId)
+{
+    if (!_client.isInitialized())
+        co_return false;
+    co_return co_await _client.syncEmployeeToDevice(std::move(employeeId), std::move(deviceId));
 }
 
 } // namespace tavrio

@@ -51,8 +51,8 @@ public:
     QCoro::Task<void> syncEmployeeToDevice(QString employeeId, QString deviceId) override;
     QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() override;
     QCoro::Task<void> markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId) override;
-    QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, std::optional<QString> deviceId,
-                                                                 std::optional<agent::AiEmployeeEntity> employee) override;
+    QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxy(
+        QString employeeId, std::optional<QString> deviceId, std::optional<agent::AiEmployeeEntity> employee) override;
 
     QCoro::Task<std::optional<agent::AiEmployeeEntity>> getEmployee(QString employeeId) override;
     QCoro::Task<void> updateEmployee(agent::AiEmployeeEntity employee) override;
@@ -63,6 +63,10 @@ public:
     void clearCurrentOpenSession() override;
     int addRemoteModelConfigUpdatedCallback(std::function<void()> callback) override;
     void removeRemoteModelConfigUpdatedCallback(int token) override;
+
+    QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxyWithoutSession(
+        QString employeeId, std::optional<QString> deviceId) override;
+    QCoro::Task<bool> pushEmployeeToDevice(QString employeeId, QString deviceId) override;
 
 private:
     agent::DeviceClient &_client;

@@ -1,7 +1,6 @@
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
 
 #include "app/service/ai/ai_logger.h"
-#include "app/service/ai/employee_device_calls.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -67,7 +66,7 @@ QCoro::Task<void> EmployeeListController::createEmployee(std::optional<QString> 
             try {
                 // A push that does not arrive is reported like one that raised:
                 // the user chose that device and must learn the employee is not there.
-                if (!co_await pushEmployeeToDevice(device.data(), created.uuid, *deviceId))
+                if (!co_await device->pushEmployeeToDevice(created.uuid, *deviceId))
                     failure = QStringLiteral("目标设备未接收");
             } catch (const std::exception &e) {
                 failure = base::errorMessage(e);

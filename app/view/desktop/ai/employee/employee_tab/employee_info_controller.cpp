@@ -1,7 +1,6 @@
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
 
 #include "app/service/ai/ai_device_client.h"
-#include "app/service/ai/employee_device_calls.h"
 #include "base/console.h"
 #include "base/error.h"
 
@@ -55,8 +54,8 @@ QCoro::Task<void> EmployeeInfoController::loadEmployeeData(QString employeeId)
         if (!client)
             throw base::Error(QStringLiteral("设备未就绪"));
         // Asked even without a record: the device layer then says the employee does not exist.
-        agent::CachedAgentProxy *proxy = co_await getOrCreateAgentProxyWithoutSession(
-            client.data(), employeeId, record ? record->currentDeviceId : std::nullopt);
+        agent::CachedAgentProxy *proxy = co_await client->getOrCreateAgentProxyWithoutSession(
+            employeeId, record ? record->currentDeviceId : std::nullopt);
         if (!self)
             co_return;
         _agentProxy = proxy;

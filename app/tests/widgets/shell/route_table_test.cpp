@@ -3,6 +3,7 @@
 #include "app/route/route_table.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/task/detail/page/task_detail_page.h"
 #include "app/view/desktop/task/list/task_controller.h"
@@ -134,8 +135,10 @@ TEST_F(RouteTest, BuildersHandOverInputsKeysAndHistory)
 
     router().goTo(QStringLiteral("/ai/employee?sessionId=q1&tab=x"),
                   QVariantMap{{QStringLiteral("tab"), 2}, {QStringLiteral("sessionId"), QStringLiteral("x2")}});
-    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("tab")), 2);
-    EXPECT_EQ(page()->inputs().inputs.value(QStringLiteral("sessionId")), QStringLiteral("x2"));
+    auto *employeePage = qobject_cast<DesktopAiEmployeePage *>(router().currentPage());
+    ASSERT_TRUE(employeePage);
+    EXPECT_EQ(employeePage->routeInputs().inputs.value(QStringLiteral("tab")), 2);
+    EXPECT_EQ(employeePage->routeInputs().inputs.value(QStringLiteral("sessionId")), QStringLiteral("x2"));
     EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("tab")), 2);
 }
 

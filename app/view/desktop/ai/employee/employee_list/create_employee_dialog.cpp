@@ -201,7 +201,8 @@ QWidget *CreateEmployeeDialog::_buildForm()
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Room for the scroll bar beside the fields.
+    column->setContentsMargins(0, 0, 12, 0);
     column->setSpacing(16);
     column->addWidget(_buildFormSection(
         kBasics, {_buildFieldShell(kNameLabel, _name), _buildFieldShell(kDescriptionLabel, _description)}));

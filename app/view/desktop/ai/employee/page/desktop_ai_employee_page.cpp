@@ -92,8 +92,10 @@ void DesktopAiEmployeePage::paintEvent(QPaintEvent *)
 void DesktopAiEmployeePage::registerPage()
 {
     PageRegistry::registerPage(QStringLiteral("DesktopAiEmployeePage"),
-                               [](const RouteState &, const RouteInputs &, const RouteEntry &) -> QWidget * {
-                                   return new DesktopAiEmployeePage;
+                               [](const RouteState &, const RouteInputs &inputs, const RouteEntry &) -> QWidget * {
+                                   auto *page = new DesktopAiEmployeePage;
+                                   page->_routeInputs = inputs;
+                                   return page;
                                });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/route/route_table.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -30,6 +32,9 @@ public:
 
     static void registerPage();
 
+    // What the route handed over (the tab to show, an extra map's keys).
+    const RouteInputs &routeInputs() const { return _routeInputs; }
+
     EmployeeListController *listController() const { return _listController; }
     EmployeeListPanel *listPanel() const { return _panel; }
     // None until an employee was selected.
@@ -50,6 +55,7 @@ private:
     EmployeeEmptyState *_empty = nullptr;
     QPointer<QWidget> _info;
     bool _employeeSectionCollapsed = false;
+    RouteInputs _routeInputs;
 };
 
 } // namespace tavrio

@@ -1,0 +1,232 @@
+#include "app/route/app_router.h"
+#include "app/service/ai/ai_config_service.h"
+#include "app/service/nav/global_route_history_service.h"
+#include "app/tests/view/desktop/ai/employee/employee_lan_fixture.h"
+#include "app/tests/view/desktop/ai/employee/employee_pictures.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/ai/employee/employee_list/create_employee_controller.h"
+#include "app/view/desktop/ai/employee/employee_list/create_employee_dialog.h"
+#include "app/view/desktop/ai/employee/employee_list/employee_card.h"
+#include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
+#include "app/view/desktop/ai/employee/employee_list/employee_list_panel.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_content_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_with_tabs.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
+#include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
+#include "app/widgets/desktop/desktop_text_block.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "base/testing/wait.h"
+#include "ui_kit/popup/drop_menu_entry_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace tavrio::test {
+namespace {
+
+using agent::test::settle;
+using agent::test::waitUntil;
+using base::test::wait;
+
+AIConfigInfo configNamed(const char *name, const char *model, std::optional<QString> key, bool selected)
+{
+    AIConfigInfo c;
+    c.uuid = QString::fromUtf8(name);
+    c.name = QString::fromUtf8(name);
+    c.type = AIProviderType::openai;
+    c.model = QString::fromUtf8(model);
+    c.apiKey = std::move(key);
+    c.baseUrl = QStringLiteral("http://127.0.0.1:1/v1");
+    c.isSelected = selected;
+    return c;
+}
+
+class DesktopAiEmployeePageTest : public EmployeeLanTest
+{
+protected:
+    void SetUp() override
+    {
+        EmployeeLanTest::SetUp();
+        Routes::resetForTesting();
+        GlobalRouteHistoryService::resetForTesting();
+        Routes::webRouter().setSpaceProvider([] { return std::optional<QString>(QStringLiteral("sp")); });
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(Routes::webRouter().view());
+        window.resize(1040, 680);
+        window.show();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *host = qobject_cast<DesktopDialogHost *>(w))
+                delete host;
+        Routes::webRouter().view()->setParent(nullptr);
+        Routes::resetForTesting();
+        EmployeeLanTest::TearDown();
+    }
+
+    static CreateEmployeeDialog *openDialog()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible())
+                if (auto *d = host->findChild<CreateEmployeeDialog *>())
+                    return d;
+        return nullptr;
+    }
+
+    void dialogPictures(DesktopAiEmployeePage &page)
+    {
+        for (const bool dark : {false, true}) {
+            useTheme(dark);
+            CreateEmployeeDialog copy(new CreateEmployeeController(page.listController()));
+            ASSERT_TRUE(waitUntil([&] { return copy.showsForm(); }, 10000));
+            copy.nameField()->insert(QStringLiteral("周报助手"));
+            copy.adjustSize();
+            saveEmployeePicture(copy, QStringLiteral("create-dialog-%1").arg(dark ? u"dark" : u"light"));
+        }
+        useTheme(false);
+    }
+
+    void pagePictures(DesktopAiEmployeePage &page, const QString &name)
+    {
+        for (const bool dark : {false, true}) {
+            useTheme(dark);
+            page.update();
+            saveEmployeePicture(window, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+        }
+        useTheme(false);
+    }
+
+    QWidget window;
+};
+
+TEST_F(DesktopAiEmployeePageTest, AUserCreatesAnEmployeeFindsItInTheListAndTheFrameAndDeletesItFromTheMenu)
+{
+    AIConfigService &configs = AIConfigService::instance(QStringLiteral("sp"));
+    wait(configs.saveConfig(configNamed("GPT 工作", "gpt-x", QStringLiteral("sk-page-key"), true)));
+    wait(configs.saveConfig(configNamed("本地", "llama", std::nullopt, false)));
+
+    Routes::webRouter().goTo(QStringLiteral("/ai/employee"));
+    auto *page = qobject_cast<DesktopAiEmployeePage *>(Routes::webRouter().currentPage());
+    ASSERT_NE(page, nullptr);
+    EmployeeListPanel *panel = page->listPanel();
+    settle(200);
+    EXPECT_TRUE(panel->rows().isEmpty());
+    EXPECT_TRUE(page->emptyState()->isVisible());
+    pagePictures(*page, QStringLiteral("page-empty"));
+
+    EXPECT_EQ(panel->createButton()->accessibleName(), QStringLiteral("创建员工"));
+    QTest::mouseClick(panel->createButton(), Qt::LeftButton);
+    CreateEmployeeDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = openDialog()) && dialog->showsForm(); }, 10000));
+    QComboBox *devices = dialog->deviceSelector();
+    ASSERT_EQ(devices->count(), 1 + page->listController()->onlineDevices.size());
+    EXPECT_EQ(devices->itemText(0), CreateEmployeeDialog::kAutoDevice);
+    QComboBox *models = dialog->modelSelector();
+    ASSERT_EQ(models->count(), 3);
+    EXPECT_EQ(models->itemText(0), CreateEmployeeDialog::kDefaultModel);
+    EXPECT_EQ(models->itemText(1), QStringLiteral("GPT 工作 (gpt-x)"));
+    EXPECT_EQ(models->currentIndex(), 1);
+    EXPECT_TRUE(waitUntil([&] { return dialog->nameField()->hasFocus(); }, 2000));
+    dialogPictures(*page);
+
+    // 取消 closes without creating; the dialog opens again fresh.
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openDialog() == nullptr; }, 3000));
+    QTest::mouseClick(panel->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return (dialog = openDialog()) && dialog->showsForm(); }, 10000));
+    devices = dialog->deviceSelector();
+
+    // A blank name keeps the dialog open.
+    QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+    EXPECT_EQ(Toast::lastMessage(), CreateEmployeeController::kEnterName);
+    ASSERT_EQ(openDialog(), dialog);
+
+    // Chinese text goes in as an input method would put it.
+    dialog->nameField()->insert(QStringLiteral("  周报助手 "));
+    dialog->descriptionField()->insertPlainText(QStringLiteral("整理每周进展"));
+    const int onB = devices->findData(b);
+    ASSERT_GT(onB, 0);
+    devices->setCurrentIndex(onB);
+    Q_EMIT devices->activated(onB);
+    EXPECT_TRUE(dialog->deviceHint()->isVisible());
+    QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == EmployeeListController::kCreated; }, 20000))
+        << Toast::lastMessage().toStdString();
+    EXPECT_EQ(openDialog(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->rows().size() == 1; }, 5000));
+    EmployeeCard *row = panel->rows().first();
+    EXPECT_EQ(row->nameText()->text(), QStringLiteral("周报助手"));
+    EXPECT_EQ(row->descriptionText()->text(), QStringLiteral("整理每周进展"));
+    const QString id = row->employee().uuid;
+
+    // Read back from the stores of both devices.
+    const auto here = stored(a, id);
+    ASSERT_TRUE(here);
+    EXPECT_EQ(here->name, QStringLiteral("周报助手"));
+    EXPECT_EQ(here->deviceId, b);
+    EXPECT_EQ(here->provider, QStringLiteral("openai"));
+    EXPECT_EQ(here->model, QStringLiteral("gpt-x"));
+    EXPECT_EQ(here->apiKey, QStringLiteral("sk-page-key"));
+    EXPECT_EQ(here->enableTools, 1);
+    EXPECT_EQ(here->enableMcp, 0);
+    ASSERT_TRUE(stored(b, id));
+
+    // Opening it shows the frame on its first tab; a second selection starts there again.
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->infoView() && page->infoView()->showsFrame(); }, 10000));
+    EmployeeInfoContentView *content = page->infoView()->frame()->child();
+    EXPECT_EQ(content->nameText()->text(), QStringLiteral("周报助手"));
+    page->infoView()->controller()->switchInfoTab(3);
+    // Sending a message does nothing here yet.
+    QTest::mouseClick(content->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(panel->rows().first(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->infoView() && page->infoView()->showsFrame(); }, 10000));
+    EXPECT_EQ(page->infoView()->controller()->infoTabIndex(), 0);
+    EXPECT_EQ(page->infoView()->frame()->child()->currentTab(), 0);
+    pagePictures(*page, QStringLiteral("page-with-employee"));
+
+    // Folding the section hides the rows and keeps the header.
+    auto *header = panel->findChild<DesktopSidebarCollapsibleSectionHeader *>();
+    ASSERT_NE(header, nullptr);
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, header->height() / 2));
+    EXPECT_TRUE(panel->collapsed());
+    EXPECT_FALSE(panel->rows().first()->isVisible());
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, header->height() / 2));
+    EXPECT_FALSE(panel->collapsed());
+    EXPECT_TRUE(panel->rows().first()->isVisible());
+
+    // The row's menu deletes at once.
+    row = panel->rows().first();
+    row->showContextMenu(QPoint(20, 20));
+    ui_kit::DropMenuEntryView *entry = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        for (auto *e : window.findChildren<ui_kit::DropMenuEntryView *>())
+            if (e->isVisible() && e->accessibleName() == EmployeeCard::kDelete)
+                entry = e;
+        return entry != nullptr;
+        },
+        3000));
+    QTest::mouseClick(entry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return panel->rows().isEmpty(); }, 10000));
+    EXPECT_FALSE(stored(a, id));
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -1,0 +1,128 @@
+#include "app/tests/view/desktop/ai/employee/employee_lan_fixture.h"
+
+#include "app/service/ai/ai_config_service.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/device_lan_client.h"
+#include "app/service/sync/device_manager_service.h"
+#include "app/tests/service/content/content_test_fixture.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "base/console.h"
+#include "base/testing/wait.h"
+
+#include "agent/src/device/app_context.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/device/impl/device_message_handler.h"
+#include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/service/employee_manager.h"
+#include "agent/src/service/global_skill_manager.h"
+#include "agent/src/service/message_store_service.h"
+#include "agent/src/service/project_manager.h"
+#include "agent/src/service/session_manager.h"
+#include "agent/src/service/skill_manager.h"
+
+namespace tavrio::test {
+
+namespace {
+
+void resetEmployeeDeviceLayer()
+{
+    DeviceClientAdapter::resetForTesting();
+    DeviceLanClient::resetForTesting();
+    DeviceManagerService::resetForTesting();
+    agent::AppContext::resetForTesting();
+    agent::DeviceMessageHandler::resetForTesting();
+    agent::DeviceStateHolder::resetForTesting();
+    agent::DeviceClient::resetForTesting();
+    agent::SessionManagerImpl::resetForTesting();
+    agent::EmployeeManagerImpl::resetForTesting();
+    agent::MessageStoreServiceImpl::resetForTesting();
+    agent::SkillManagerImpl::resetForTesting();
+    agent::GlobalSkillManagerImpl::resetForTesting();
+    agent::ProjectManagerImpl::resetForTesting();
+    agent::DatabaseManager::resetForTesting();
+}
+
+} // namespace
+
+void EmployeeLanTest::SetUp()
+{
+    resetAppSingletonsForTesting();
+    agent::test::LanLoopbackTest::SetUp();
+    resetEmployeeDeviceLayer();
+    base::setConsoleSinkForTesting([this](const QString &line) { console.append(line); });
+    base::test::wait(ConfigServiceImpl::instance().init(_home->file(QStringLiteral("config"))));
+    SpaceConfig space;
+    space.uuid = QStringLiteral("sp");
+    space.storagePath = _home->file(QStringLiteral("space"));
+    base::test::wait(SpaceConfigService::instance().addConfig(space));
+    base::test::wait(SpaceConfigService::instance().updateCurrentSpace(QStringLiteral("sp")));
+    useTheme(false);
+    startHost(hostSettings());
+    for (const QString &id : {a, b})
+        device(id);
+    ASSERT_TRUE(agent::test::waitUntil([&] { return registered(a) && registered(b); }, 10000));
+    adapter = std::make_unique<DeviceClientAdapter>(a);
+    AIDeviceClient::setFactory([this](const QString &) -> AIDeviceClient * { return adapter.get(); });
+}
+
+void EmployeeLanTest::TearDown()
+{
+    AIDeviceClient::setFactory({});
+    adapter.reset();
+    for (const QString &id : {a, b}) {
+        agent::DeviceClient &client = agent::DeviceClient::getInstance(id);
+        if (!client.isInitialized())
+            continue;
+        base::test::wait(client.disconnect());
+        base::test::wait(client.context().agentManager().disposeAll());
+    }
+    agent::test::settle(50);
+    resetEmployeeDeviceLayer();
+    base::setConsoleSinkForTesting({});
+    agent::test::LanLoopbackTest::TearDown();
+    resetAppSingletonsForTesting();
+}
+
+void EmployeeLanTest::device(const QString &id)
+{
+    agent::DeviceClient &client = agent::DeviceClient::getInstance(id);
+    if (!client.isInitialized()) {
+        client.setClientSettings(clientSettings());
+        agent::DeviceClientConfig config;
+        config.storagePath = _home->file(id);
+        config.host = QStringLiteral("127.0.0.1");
+        config.port = host().hostPort();
+        config.topic = QStringLiteral("t");
+        base::test::wait(client.initialize(config));
+    }
+    base::test::wait(client.connect());
+}
+
+void EmployeeLanTest::disconnect(const QString &id)
+{
+    base::test::wait(agent::DeviceClient::getInstance(id).disconnect());
+}
+
+agent::AiEmployeeEntity EmployeeLanTest::storeEmployee(const QString &on, const QString &id, const QString &name,
+                                                       std::optional<QString> description)
+{
+    agent::AiEmployeeEntity record;
+    record.uuid = id;
+    record.name = name;
+    record.description = std::move(description);
+    record.deviceId = on;
+    record.currentDeviceId = on;
+    record.createTime = record.updateTime = 100;
+    base::test::wait(agent::EmployeeManagerImpl::getInstance(on).saveEmployee(record));
+    return record;
+}
+
+std::optional<agent::AiEmployeeEntity> EmployeeLanTest::stored(const QString &on, const QString &id)
+{
+    return base::test::wait(agent::EmployeeManagerImpl::getInstance(on).getEmployee(id));
+}
+
+} // namespace tavrio::test

@@ -1,6 +1,7 @@
 #include "app/view/desktop/tag/tag_manage_page_desktop.h"
 
 #include "app/route/page_registry.h"
+#include "app/route/placeholder_page.h"
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/tag/tag_card.h"
@@ -270,12 +271,21 @@ void TagManagePageDesktop::registerPage()
 {
     PageRegistry::registerPage(
         QStringLiteral("TagManagePageDesktop"),
-        [](const RouteState &, const RouteInputs &, const RouteEntry &) -> QWidget * {
-            return new TagManagePageDesktop(new TagManageController);
+        [](const RouteState &state, const RouteInputs &, const RouteEntry &entry) -> QWidget * {
+            // As a route the page sits in the desktop frame, its app bar titled by the route.
+            auto *holder = new QWidget;
+            auto *layout = new QVBoxLayout(holder);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto *page = new TagManagePageDesktop(new TagManageController);
+            layout->addWidget(PlaceholderPage::framed(page, state.path, entry.frameTitle, holder));
+            return holder;
         },
-        [](QWidget *page, const RouteState &, const RouteInputs &, const RouteEntry &) {
+        [](QWidget *holder, const RouteState &, const RouteInputs &, const RouteEntry &) {
         // A rebuild brings a new controller, which carries on the old one's state.
-        if (auto *view = qobject_cast<TagManagePageDesktop *>(page))
+        auto *view = qobject_cast<TagManagePageDesktop *>(holder);
+        if (!view)
+            view = holder->findChild<TagManagePageDesktop *>();
+        if (view)
             view->replaceController(new TagManageController);
         });
 }

@@ -61,12 +61,15 @@ QCoro::Task<std::map<QString, base::Json>> SpaceModelSelectorPeers::getModelConf
     co_return co_await adapter->client().getModelConfigsFromDevice(deviceId);
 }
 
-QCoro::Task<bool> SpaceModelSelectorPeers::loadAgent(QString employeeId, bool)
+QCoro::Task<bool> SpaceModelSelectorPeers::loadAgent(QString employeeId, bool autoCreateSession)
 {
     if (!_device)
         co_return false;
     QPointer<AIDeviceClient> device(_device);
-    agent::CachedAgentProxy *proxy = co_await device->getOrCreateAgentProxy(employeeId, std::nullopt, std::nullopt);
+    // A selector outside a chat (the employee's 配置 tab) must not open a session.
+    agent::CachedAgentProxy *proxy =
+        autoCreateSession ? co_await device->getOrCreateAgentProxy(employeeId, std::nullopt, std::nullopt)
+                          : co_await device->getOrCreateAgentProxyWithoutSession(employeeId, std::nullopt);
     _agent = proxy;
     co_return _agent != nullptr;
 }

@@ -8,6 +8,7 @@
 #include "app/view/desktop/tag/tag_color.h"
 #include "app/view/desktop/tag/tag_edit_dialog.h"
 #include "app/view/desktop/tag/tag_manage_page_desktop.h"
+#include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_sidebar.h"
 #include "app/widgets/app/toast.h"
@@ -388,8 +389,14 @@ TEST_F(TagManageTest, TheRouteBuildsThePageAndARebuildKeepsItsState)
     EXPECT_EQ(entry.frameTitle, TagManagePageDesktop::kTitle);
     const auto build = PageRegistry::find(entry.pageName);
     ASSERT_TRUE(build);
-    auto *built = qobject_cast<TagManagePageDesktop *>(build(RouteState{}, RouteInputs{}, entry));
+    RouteState state;
+    state.path = QStringLiteral("/tags/manage");
+    QWidget *holder = build(state, RouteInputs{}, entry);
+    ASSERT_TRUE(holder->findChild<DesktopPageWrapper *>()) << "the route page keeps the desktop frame";
+    auto *built = holder->findChild<TagManagePageDesktop *>();
     ASSERT_TRUE(built);
+    built->setParent(nullptr);
+    delete holder;
     page = show(built);
     ASSERT_TRUE(waitUntil([&] { return page->cards().size() == 3; }));
     page->searchField()->controller()->setText(QStringLiteral("学"));

@@ -2,9 +2,12 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
+#include "app/view/desktop/ai/employee/employee_tab/config/employee_config_view.h"
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_tab_button.h"
 #include "app/view/desktop/ai/employee/employee_tab/employee_initial_avatar.h"
+#include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/permission/employee_permission_view.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_badge.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
@@ -98,14 +101,17 @@ QWidget *EmployeeInfoContentView::_buildTabs()
 
 void EmployeeInfoContentView::_buildBodies()
 {
-    // EmployeeConfigView over configController.
+    const auto body = [this](QWidget *view) { return view ? view : new QWidget(_bodies); };
+    _bodies->addWidget(body(_controller->configController()
+                                ? new EmployeeConfigView(_controller->configController(), _bodies)
+                                : nullptr));
+    // EmployeeSkillView over skillController: comes with the skill library.
     _bodies->addWidget(new QWidget(_bodies));
-    // EmployeeSkillView over skillController.
-    _bodies->addWidget(new QWidget(_bodies));
-    // EmployeeMcpView over mcpController.
-    _bodies->addWidget(new QWidget(_bodies));
-    // EmployeePermissionView over permissionController.
-    _bodies->addWidget(new QWidget(_bodies));
+    _bodies->addWidget(
+        body(_controller->mcpController() ? new EmployeeMcpView(_controller->mcpController(), _bodies) : nullptr));
+    _bodies->addWidget(body(_controller->permissionController()
+                                ? new EmployeePermissionView(_controller->permissionController(), _bodies)
+                                : nullptr));
 }
 
 int EmployeeInfoContentView::currentTab() const

@@ -1,6 +1,9 @@
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
 
 #include "app/service/ai/ai_device_client.h"
+#include "app/view/desktop/ai/employee/employee_tab/config/employee_config_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/permission/employee_permission_controller.h"
 #include "base/console.h"
 #include "base/error.h"
 
@@ -11,11 +14,29 @@ namespace tavrio {
 EmployeeInfoController::EmployeeInfoController(QString employeeId, QObject *parent)
     : QObject(parent), _employeeId(std::move(employeeId))
 {
-    // EmployeeConfigController(_employeeId), EmployeeSkillController(this, _employeeId),
-    // EmployeeMcpController(this, _employeeId), EmployeePermissionController(_employeeId).
+    agent::AiEmployeeEntity seed;
+    seed.uuid = _employeeId;
+    _configController = new EmployeeConfigController(_employeeId, this);
+    _mcpController = new EmployeeMcpController(seed, this);
+    _permissionController = new EmployeePermissionController(seed, this);
 }
 
 EmployeeInfoController::~EmployeeInfoController() = default;
+
+EmployeeConfigController *EmployeeInfoController::configController() const
+{
+    return _configController.data();
+}
+
+EmployeeMcpController *EmployeeInfoController::mcpController() const
+{
+    return _mcpController.data();
+}
+
+EmployeePermissionController *EmployeeInfoController::permissionController() const
+{
+    return _permissionController.data();
+}
 
 void EmployeeInfoController::onInit()
 {
@@ -34,9 +55,14 @@ QCoro::Task<void> EmployeeInfoController::refresh()
 
 QCoro::Task<void> EmployeeInfoController::_refreshChildren()
 {
-    // Config refreshData, skill loadSkills(_employeeId), MCP loadMcpServers and
-    // permission refreshData, started together and awaited together.
-    co_return;
+    if (_configController)
+        _configController->refreshData();
+    QPointer<EmployeePermissionController> permission = _permissionController;
+    QPointer<EmployeeMcpController> mcp = _mcpController;
+    if (permission)
+        co_await permission->refreshData();
+    if (mcp)
+        co_await mcp->refreshData();
 }
 
 QCoro::Task<void> EmployeeInfoController::loadEmployeeData(QString employeeId)
@@ -59,6 +85,16 @@ QCoro::Task<void> EmployeeInfoController::loadEmployeeData(QString employeeId)
         if (!self)
             co_return;
         _agentProxy = proxy;
+        if (_employee) {
+            if (_configController)
+                _configController->setEmployee(*_employee);
+            if (_permissionController)
+                _permissionController->setEmployee(*_employee);
+            if (_mcpController)
+                _mcpController->setEmployee(*_employee);
+        }
+        if (_mcpController)
+            _mcpController->setAgentProxy(proxy);
         updateView();
     } catch (const std::exception &e) {
         base::printLine(kLoadFailedPrefix + base::errorMessage(e));
@@ -67,8 +103,13 @@ QCoro::Task<void> EmployeeInfoController::loadEmployeeData(QString employeeId)
 
 void EmployeeInfoController::_setupChildCallbacks()
 {
-    // configController and permissionController report each saved record:
-    // setOnEmployeeInfoUpdate([this](const AiEmployeeEntity &e) { handleEmployeeInfoUpdate(e); }).
+    const auto update = [this](const agent::AiEmployeeEntity &e) { handleEmployeeInfoUpdate(e); };
+    if (_configController)
+        _configController->setOnEmployeeInfoUpdate(update);
+    if (_permissionController)
+        _permissionController->setOnEmployeeInfoUpdate(update);
+    if (_mcpController)
+        _mcpController->setOnEmployeeInfoUpdate(update);
 }
 
 void EmployeeInfoController::handleEmployeeInfoUpdate(const agent::AiEmployeeEntity &employee)
@@ -108,8 +149,12 @@ void EmployeeInfoController::onReplace(EmployeeInfoController &replaced)
     _infoTabIndex = replaced._infoTabIndex;
     onSendMessage = replaced.onSendMessage;
     _agentProxy = replaced._agentProxy;
-    // Each tab controller's onReplace with its counterpart, in the order
-    // config, skill, MCP, permission.
+    if (_configController && replaced._configController)
+        _configController->onReplace(replaced._configController);
+    if (_mcpController && replaced._mcpController)
+        _mcpController->onReplace(nullptr, replaced._mcpController);
+    if (_permissionController && replaced._permissionController)
+        _permissionController->onReplace(nullptr, replaced._permissionController);
     _setupChildCallbacks();
 }
 

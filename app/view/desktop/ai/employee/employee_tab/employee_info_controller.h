@@ -13,6 +13,10 @@
 
 namespace tavrio {
 
+class EmployeeConfigController;
+class EmployeeMcpController;
+class EmployeePermissionController;
+
 // One employee's detail frame: the record, the selected tab, the agent
 // handle the tabs reach the employee through, and the tab controllers it
 // owns for its whole life. Views redraw on viewUpdated.
@@ -46,6 +50,10 @@ public:
     const std::optional<agent::AiEmployeeEntity> &employee() const { return _employee; }
     int infoTabIndex() const { return _infoTabIndex; }
     agent::CachedAgentProxy *agentProxy() const { return _agentProxy.data(); }
+    // The tab views take their controllers over; these are null once a view is gone.
+    EmployeeConfigController *configController() const;
+    EmployeeMcpController *mcpController() const;
+    EmployeePermissionController *permissionController() const;
 
     // What "发送消息" does; none in the chat header's dialog.
     std::function<void(const QString &employeeId)> onSendMessage;
@@ -62,9 +70,11 @@ private:
     std::optional<agent::AiEmployeeEntity> _employee;
     int _infoTabIndex = 0;
     QPointer<agent::CachedAgentProxy> _agentProxy;
-    // The tab controllers, created once in the constructor in this order:
-    // EmployeeConfigController, EmployeeSkillController, EmployeeMcpController,
-    // EmployeePermissionController.
+    // The tab controllers, created once in the constructor; the skills tab
+    // comes with the skill library.
+    QPointer<EmployeeConfigController> _configController;
+    QPointer<EmployeeMcpController> _mcpController;
+    QPointer<EmployeePermissionController> _permissionController;
 };
 
 } // namespace tavrio

@@ -9,6 +9,13 @@
 #include "app/view/desktop/ai/employee/employee_list/employee_card.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_panel.h"
+#include "app/view/desktop/ai/employee/employee_tab/config/employee_config_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/config/employee_config_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_field.h"
+#include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/permission/employee_permission_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/permission/employee_permission_view.h"
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_content_view.h"
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_view.h"
@@ -21,6 +28,7 @@
 #include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "base/json_util.h"
 #include "base/testing/wait.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
 
@@ -226,6 +234,83 @@ TEST_F(DesktopAiEmployeePageTest, AUserCreatesAnEmployeeFindsItInTheListAndTheFr
     QTest::mouseClick(entry, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return panel->rows().isEmpty(); }, 10000));
     EXPECT_FALSE(stored(a, id));
+}
+
+// The frame's tabs are the real ones: a prompt edited inline, a permission rule
+// and an MCP server added, each read back from the stores after a fresh load.
+TEST_F(DesktopAiEmployeePageTest, TheFramesTabsEditThePromptAddARuleAndAnMcpServerThatAFreshLoadReadsBack)
+{
+    const QString id = QStringLiteral("emp-tabs");
+    storeEmployee(a, id, QStringLiteral("写作助手"));
+    Routes::webRouter().goTo(QStringLiteral("/ai/employee"));
+    auto *page = qobject_cast<DesktopAiEmployeePage *>(Routes::webRouter().currentPage());
+    ASSERT_NE(page, nullptr);
+    EmployeeListPanel *panel = page->listPanel();
+    ASSERT_TRUE(waitUntil([&] { return panel->rows().size() == 1; }, 10000));
+    QTest::mouseClick(panel->rows().first(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->infoView() && page->infoView()->showsFrame(); }, 10000));
+    EmployeeInfoContentView *content = page->infoView()->frame()->child();
+
+    // 配置: click the prompt, type, press the check mark.
+    auto *config = qobject_cast<EmployeeConfigView *>(content->tabBody(0));
+    ASSERT_NE(config, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return config->promptField()->isVisible(); }, 5000));
+    InlineEditField *prompt = config->promptField();
+    QTest::mouseClick(prompt, Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_TRUE(waitUntil([&] { return prompt->isEditing(); }, 2000));
+    auto *area = qobject_cast<QPlainTextEdit *>(prompt->editor());
+    ASSERT_NE(area, nullptr);
+    area->clear();
+    area->insertPlainText(QStringLiteral("  你负责整理周报。 "));
+    QTest::mouseClick(prompt->saveButton(), Qt::LeftButton);
+    // Stored, broadcast, then handed to the frame, whose header and tabs take it.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        const auto &shown = page->infoView()->controller()->employee();
+        return shown && shown->systemPrompt == QStringLiteral("你负责整理周报。");
+        },
+        10000));
+    EXPECT_EQ(stored(a, id)->systemPrompt, QStringLiteral("你负责整理周报。"));
+
+    // 权限 and MCP: the tabs' controllers are the frame's.
+    content->setCurrentTab(3);
+    auto *permissions = qobject_cast<EmployeePermissionView *>(content->tabBody(3));
+    ASSERT_NE(permissions, nullptr);
+    EmployeePermissionController *rules = page->infoView()->controller()->permissionController();
+    ASSERT_EQ(rules, permissions->controller());
+    ASSERT_TRUE(waitUntil([&] { return rules->employee.has_value(); }, 5000));
+    const auto refused = wait(rules->addWhitelistRule(EmployeePermissionRule(
+        QStringLiteral("shell"), QStringLiteral("command"), QStringLiteral("ls"), PermissionRuleMode::exact, std::nullopt)));
+    EXPECT_FALSE(refused) << refused.value_or(QString()).toStdString();
+    const auto withRule = stored(a, id);
+    ASSERT_TRUE(withRule && withRule->permissionConfig);
+    EXPECT_EQ(withRule->systemPrompt, QStringLiteral("你负责整理周报。")) << "the rule's store kept the prompt";
+    const base::Json ruleText = base::Json::parse(withRule->permissionConfig->toStdString());
+    ASSERT_EQ(ruleText.value("whitelist", base::Json::array()).size(), 1u);
+    EXPECT_EQ(ruleText["whitelist"][0].value("pattern", ""), "ls");
+
+    content->setCurrentTab(2);
+    auto *mcpView = qobject_cast<EmployeeMcpView *>(content->tabBody(2));
+    ASSERT_NE(mcpView, nullptr);
+    EmployeeMcpController *mcp = page->infoView()->controller()->mcpController();
+    ASSERT_EQ(mcp, mcpView->controller());
+    EmployeeMcpForm form;
+    form.name = QStringLiteral("文件");
+    form.command = QStringLiteral("/no/such/mcp-server");
+    wait(mcp->addMcpServer(form));
+    ASSERT_TRUE(waitUntil([&] { return mcp->entries.size() == 1; }, 10000));
+    EXPECT_EQ(stored(a, id)->systemPrompt, QStringLiteral("你负责整理周报。")) << "the server's store kept the prompt";
+
+    // A fresh frame over the stored record sees all three.
+    EmployeeInfoController fresh(id);
+    wait(fresh.refresh());
+    ASSERT_TRUE(fresh.employee());
+    EXPECT_EQ(fresh.employee()->systemPrompt, QStringLiteral("你负责整理周报。"));
+    ASSERT_NE(fresh.permissionController(), nullptr);
+    EXPECT_EQ(fresh.permissionController()->whitelist.size(), 1);
+    ASSERT_NE(fresh.mcpController(), nullptr);
+    ASSERT_EQ(fresh.mcpController()->entries.size(), 1);
+    EXPECT_EQ(fresh.mcpController()->entries.first().name, QStringLiteral("文件"));
 }
 
 } // namespace

@@ -108,13 +108,17 @@ void EmployeeInfoController::_setupChildCallbacks()
         _configController->setOnEmployeeInfoUpdate(update);
     if (_permissionController)
         _permissionController->setOnEmployeeInfoUpdate(update);
-    if (_mcpController)
-        _mcpController->setOnEmployeeInfoUpdate(update);
 }
 
 void EmployeeInfoController::handleEmployeeInfoUpdate(const agent::AiEmployeeEntity &employee)
 {
     _employee = employee;
+    // Each tab stores the whole record: a tab holding the copy from before
+    // another tab's save would write that save away with its next change.
+    if (_configController)
+        _configController->setEmployee(employee);
+    if (_permissionController)
+        _permissionController->setEmployee(employee);
     updateView();
 }
 

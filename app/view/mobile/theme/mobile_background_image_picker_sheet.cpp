@@ -152,6 +152,8 @@ void MobileBackgroundImagePickerSheet::fillHistory()
         grid->setColumnStretch(c, 1);
     grid->setRowStretch(int((_history.size() + kColumns - 1) / kColumns), 1);
     _grid->setWidget(content);
+    // setWidget fills the content in the window colour, which would hide what lies below.
+    content->setAutoFillBackground(false);
     _stack->setCurrentIndex(1);
 }
 

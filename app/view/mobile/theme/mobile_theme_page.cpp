@@ -154,6 +154,8 @@ void MobileThemePage::rebuild()
     }
     QWidget *content = buildContent();
     _scroll->setWidget(content);
+    // setWidget fills the content in the window colour, which would hide what lies below.
+    content->setAutoFillBackground(false);
     content->adjustSize();
     _scroll->verticalScrollBar()->setValue(scroll);
     if (focusIndex >= 0) {

@@ -221,6 +221,8 @@ void MobileThemeSheet::rebuildList()
     }
     QWidget *content = buildContent();
     _list->setWidget(content);
+    // setWidget fills the content in the window colour, which would hide what lies below.
+    content->setAutoFillBackground(false);
     content->adjustSize();
     _list->verticalScrollBar()->setValue(scroll);
     if (focusIndex >= 0) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace tavrio::test {
@@ -46,11 +47,22 @@ inline QPixmap composed(QWidget *window)
 {
     QPixmap picture = window->grab();
     QPainter p(&picture);
+    // A host opened over another is its child: parents first.
+    QList<DesktopDialogHost *> hosts;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *host = qobject_cast<DesktopDialogHost *>(w);
         if (host && host->isVisible())
-            p.drawPixmap(host->geometry().topLeft() - window->geometry().topLeft(), host->grab());
+            hosts << host;
     }
+    const auto depth = [](QWidget *w) {
+        int d = 0;
+        for (; w; w = w->parentWidget())
+            ++d;
+        return d;
+    };
+    std::stable_sort(hosts.begin(), hosts.end(), [&](QWidget *a, QWidget *b) { return depth(a) < depth(b); });
+    for (DesktopDialogHost *host : hosts)
+        p.drawPixmap(host->geometry().topLeft() - window->geometry().topLeft(), host->grab());
     return picture;
 }
 

@@ -27,9 +27,8 @@ constexpr int kColumns = 3;
 constexpr int kGap = 12;
 } // namespace
 
-MobileBackgroundImagePickerSheet::MobileBackgroundImagePickerSheet(std::optional<QString> current,
-                                                                   QStringList history, Actions actions,
-                                                                   QWidget *parent)
+MobileBackgroundImagePickerSheet::MobileBackgroundImagePickerSheet(std::optional<QString> current, QStringList history,
+                                                                   Actions actions, QWidget *parent)
     : QWidget(parent), _current(std::move(current)), _history(std::move(history)), _actions(std::move(actions)),
       _close(new MobileIconButton(QStringLiteral("close"), kClose))
 {
@@ -44,8 +43,8 @@ MobileBackgroundImagePickerSheet::MobileBackgroundImagePickerSheet(std::optional
     auto *header = new QHBoxLayout;
     header->setContentsMargins(kMargin, 4, 8, 8);
     header->setSpacing(10);
-    header->addWidget(new MobileIconBox({QStringLiteral("image"), k.primary,
-                                         MobileKitStyle::withOpacity(k.primaryContainer, 0.5), 34, 18}));
+    header->addWidget(new MobileIconBox(
+        {QStringLiteral("image"), k.primary, MobileKitStyle::withOpacity(k.primaryContainer, 0.5), 34, 18}));
     header->addWidget(new MobileText(kTitle, MobileKitStyle::font(17, QFont::DemiBold), k.onSurface, 1), 1);
     header->addWidget(_close);
     connect(_close, &QAbstractButton::clicked, this, &MobileBackgroundImagePickerSheet::closeRequested);

@@ -4,8 +4,8 @@
 #include "app/view/mobile/theme/mobile_snack_bar.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
-#include "app/widgets/dialog/dialog_styles.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "app/widgets/dialog/dialog_styles.h"
 #include "app/widgets/dialog/mobile_alert_dialog.h"
 #include "app/widgets/dialog/styled_push_button.h"
 
@@ -68,8 +68,8 @@ DesktopDialogHost *MobileColorDialog::createHost(QWidget *context, const QString
     column->setSpacing(10);
     auto *preview = new PreviewCircle(current);
     column->addWidget(preview, 0, Qt::AlignHCenter);
-    column->addWidget(new MobileText(QStringLiteral("HEX"), MobileKitStyle::font(12, QFont::DemiBold),
-                                     k.onSurfaceVariant, 1));
+    column->addWidget(
+        new MobileText(QStringLiteral("HEX"), MobileKitStyle::font(12, QFont::DemiBold), k.onSurfaceVariant, 1));
     auto *field = new QLineEdit(current.hex());
     field->setObjectName(QStringLiteral("hexField"));
     field->setAccessibleName(QStringLiteral("HEX"));
@@ -101,8 +101,8 @@ DesktopDialogHost *MobileColorDialog::createHost(QWidget *context, const QString
     QMetaObject::invokeMethod(
         field,
         [field] {
-            field->setFocus();
-            field->selectAll();
+        field->setFocus();
+        field->selectAll();
         },
         Qt::QueuedConnection);
     return host;

@@ -7,8 +7,9 @@
 
 namespace tavrio {
 
-MobileColorPickerItem::MobileColorPickerItem(const QString &name, std::uint32_t argb, bool marked, QWidget *parent)
-    : DesktopPressable(name, parent), _name(name), _argb(argb), _marked(marked)
+MobileColorPickerItem::MobileColorPickerItem(const QString &name, const QString &label, std::uint32_t argb, bool marked,
+                                             QWidget *parent)
+    : DesktopPressable(label, parent), _name(name), _argb(argb), _marked(marked)
 {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());

@@ -16,7 +16,8 @@ public:
     static constexpr int kCircle = 48;
     static constexpr int kMargin = 6;
 
-    MobileColorPickerItem(const QString &name, std::uint32_t argb, bool marked, QWidget *parent = nullptr);
+    MobileColorPickerItem(const QString &name, const QString &label, std::uint32_t argb, bool marked,
+                          QWidget *parent = nullptr);
 
     const QString &name() const { return _name; }
     bool isMarked() const { return _marked; }

@@ -18,12 +18,18 @@ PresetSwatchColors PresetSwatchColors::forPreset(const QString &id, const Custom
         std::uint32_t accent; // 0: none
     };
     static constexpr Row rows[] = {
-        {"classic", 0xFF2F7ED8, 0xFFF4F9FF, 0},          {"azure", 0xFF2F7ED8, 0xFFE8F3FC, 0xFFA87831},
-        {"sea", 0xFF1E6F7E, 0xFFE8F1F1, 0xFFAA7028},     {"glacier", 0xFF416D9C, 0xFFE9F0F6, 0xFFA57936},
-        {"jade", 0xFF1F6D5F, 0xFFE5F0EB, 0xFF3B6F95},    {"butter", 0xFF7A6A1E, 0xFFFBF8E9, 0xFF4F728C},
-        {"moss", 0xFF5D7550, 0xFFEDF1E8, 0xFF52778A},    {"berry", 0xFF8A4F69, 0xFFF0E8ED, 0xFF4E778B},
-        {"coral", 0xFF9A5A4A, 0xFFF4E8E3, 0xFF4F7788},   {"iris", 0xFF67579A, 0xFFEEEAF5, 0xFFA77939},
-        {"crimson", 0xFFA23D54, 0xFFF5E8EB, 0xFF4F7890}, {"ember", 0xFFA96022, 0xFFF5EAD9, 0xFF4F778E},
+        {"classic", 0xFF2F7ED8, 0xFFF4F9FF, 0},
+        {"azure", 0xFF2F7ED8, 0xFFE8F3FC, 0xFFA87831},
+        {"sea", 0xFF1E6F7E, 0xFFE8F1F1, 0xFFAA7028},
+        {"glacier", 0xFF416D9C, 0xFFE9F0F6, 0xFFA57936},
+        {"jade", 0xFF1F6D5F, 0xFFE5F0EB, 0xFF3B6F95},
+        {"butter", 0xFF7A6A1E, 0xFFFBF8E9, 0xFF4F728C},
+        {"moss", 0xFF5D7550, 0xFFEDF1E8, 0xFF52778A},
+        {"berry", 0xFF8A4F69, 0xFFF0E8ED, 0xFF4E778B},
+        {"coral", 0xFF9A5A4A, 0xFFF4E8E3, 0xFF4F7788},
+        {"iris", 0xFF67579A, 0xFFEEEAF5, 0xFFA77939},
+        {"crimson", 0xFFA23D54, 0xFFF5E8EB, 0xFF4F7890},
+        {"ember", 0xFFA96022, 0xFFF5EAD9, 0xFF4F778E},
         {"mono", 0xFF000000, 0xFFFFFFFF, 0},
     };
     if (id == QLatin1String("custom")) {

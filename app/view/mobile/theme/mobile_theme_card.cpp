@@ -11,8 +11,8 @@
 
 namespace tavrio {
 
-MobileThemeCard::MobileThemeCard(const QString &icon, const QString &title, const QString &subtitle,
-                                 QWidget *trailing, QWidget *parent)
+MobileThemeCard::MobileThemeCard(const QString &icon, const QString &title, const QString &subtitle, QWidget *trailing,
+                                 QWidget *parent)
     : QWidget(parent), _title(title), _column(new QVBoxLayout(this))
 {
     const MobileKitStyle k = MobileKitStyle::current();
@@ -25,7 +25,8 @@ MobileThemeCard::MobileThemeCard(const QString &icon, const QString &title, cons
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new MobileText(title, MobileKitStyle::font(15, QFont::DemiBold), k.onSurface, 1));
-    texts->addWidget(new MobileText(subtitle, MobileKitStyle::font(12), MobileKitStyle::withOpacity(k.onSurface, 0.6), 1));
+    texts->addWidget(
+        new MobileText(subtitle, MobileKitStyle::font(12), MobileKitStyle::withOpacity(k.onSurface, 0.6), 1));
     header->addLayout(texts, 1);
     if (trailing)
         header->addWidget(trailing, 0, Qt::AlignVCenter);

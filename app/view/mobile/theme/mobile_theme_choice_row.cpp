@@ -28,8 +28,8 @@ MobileThemeChoiceRow::MobileThemeChoiceRow(QWidget *leading, const QString &titl
     row->addWidget(leading, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *heading = new MobileText(title, MobileKitStyle::font(14, QFont::DemiBold),
-                                   current ? k.primary : k.onSurface, 1);
+    auto *heading = new MobileText(title, MobileKitStyle::font(14, QFont::DemiBold), current ? k.primary : k.onSurface,
+                                   1);
     _subtitle = new MobileText(subtitle, MobileKitStyle::font(12), k.onSurfaceVariant, 1);
     for (QWidget *w : {static_cast<QWidget *>(heading), static_cast<QWidget *>(_subtitle)}) {
         w->setAttribute(Qt::WA_TransparentForMouseEvents);

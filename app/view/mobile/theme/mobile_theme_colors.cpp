@@ -7,13 +7,19 @@ namespace tavrio {
 const QList<ThemeColorEntry> &themeColorTable()
 {
     static const QList<ThemeColorEntry> table = {
-        {QStringLiteral("blue"), 0xFF2196F3},   {QStringLiteral("green"), 0xFF4CAF50},
-        {QStringLiteral("purple"), 0xFF9C27B0}, {QStringLiteral("orange"), 0xFFFF9800},
-        {QStringLiteral("red"), 0xFFF44336},    {QStringLiteral("pink"), 0xFFE91E63},
-        {QStringLiteral("teal"), 0xFF009688},   {QStringLiteral("cyan"), 0xFF00BCD4},
-        {QStringLiteral("indigo"), 0xFF3F51B5}, {QStringLiteral("amber"), 0xFFFFC107},
-        {QStringLiteral("black"), 0xFF212121},  {QStringLiteral("grey"), 0xFF757575},
-        {QStringLiteral("white"), 0xFFFAFAFA},
+        {QStringLiteral("blue"), 0xFF2196F3, QStringLiteral("蓝色")},
+        {QStringLiteral("green"), 0xFF4CAF50, QStringLiteral("绿色")},
+        {QStringLiteral("purple"), 0xFF9C27B0, QStringLiteral("紫色")},
+        {QStringLiteral("orange"), 0xFFFF9800, QStringLiteral("橙色")},
+        {QStringLiteral("red"), 0xFFF44336, QStringLiteral("红色")},
+        {QStringLiteral("pink"), 0xFFE91E63, QStringLiteral("粉色")},
+        {QStringLiteral("teal"), 0xFF009688, QStringLiteral("蓝绿色")},
+        {QStringLiteral("cyan"), 0xFF00BCD4, QStringLiteral("青色")},
+        {QStringLiteral("indigo"), 0xFF3F51B5, QStringLiteral("靛蓝色")},
+        {QStringLiteral("amber"), 0xFFFFC107, QStringLiteral("琥珀色")},
+        {QStringLiteral("black"), 0xFF212121, QStringLiteral("黑色")},
+        {QStringLiteral("grey"), 0xFF757575, QStringLiteral("灰色")},
+        {QStringLiteral("white"), 0xFFFAFAFA, QStringLiteral("白色")},
     };
     return table;
 }

@@ -15,6 +15,7 @@ struct ThemeColorEntry
 {
     QString name;
     std::uint32_t argb;
+    QString label; // what assistive tools call the circle
 };
 
 const QList<ThemeColorEntry> &themeColorTable();

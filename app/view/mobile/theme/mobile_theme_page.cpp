@@ -65,8 +65,7 @@ QString oneDecimal(double value)
     return QString::number(value, 'f', 1);
 }
 
-QCoro::Task<void> selectThenClose(QPointer<MobileThemeController> controller, std::shared_ptr<Host> host,
-                                  QString path)
+QCoro::Task<void> selectThenClose(QPointer<MobileThemeController> controller, std::shared_ptr<Host> host, QString path)
 {
     if (!controller)
         co_return;
@@ -86,8 +85,7 @@ QCoro::Task<void> clearThenClose(QPointer<MobileThemeController> controller, std
 
 } // namespace
 
-MobileThemePage::MobileThemePage(MobileThemeController *controller, QWidget *parent)
-    : MvcView(controller, {}, parent)
+MobileThemePage::MobileThemePage(MobileThemeController *controller, QWidget *parent) : MvcView(controller, {}, parent)
 {
     setObjectName(QStringLiteral("mobileThemePage"));
     if (!controller->imagePicker)
@@ -226,7 +224,7 @@ QWidget *MobileThemePage::buildContent()
     for (const ThemeColorEntry &entry : themeColorTable()) {
         if ((k.dark && entry.name == QLatin1String("white")) || (!k.dark && entry.name == QLatin1String("black")))
             continue;
-        auto *item = new MobileColorPickerItem(entry.name, entry.argb, entry.name == c->themeColor);
+        auto *item = new MobileColorPickerItem(entry.name, entry.label, entry.argb, entry.name == c->themeColor);
         connect(item, &QAbstractButton::clicked, this, [self, name = entry.name] {
             if (self)
                 self->controller()->updateThemeColor(name);
@@ -239,8 +237,8 @@ QWidget *MobileThemePage::buildContent()
     const bool hasImage = c->hasBackgroundImage();
     auto *wallpaper = add(new MobileThemeCard(QStringLiteral("wallpaper"), t::wallpaper, t::wallpaperHint));
     _preview = new MobileWallpaperPreview({hasImage ? c->currentImage : std::nullopt,
-                                           QStringLiteral("add_photo_alternate"), t::pickWallpaper, true,
-                                           t::wallpaper, true});
+                                           QStringLiteral("add_photo_alternate"), t::pickWallpaper, true, t::wallpaper,
+                                           true});
     connect(_preview, &QAbstractButton::clicked, this, [self] {
         if (self)
             self->showBackgroundPicker();

@@ -123,7 +123,8 @@ void MobileThemeSheet::loadState()
     _mode = brightness == QLatin1String("light") || brightness == QLatin1String("dark") ? brightness
                                                                                         : QStringLiteral("auto");
     _schemeId = config().readConfig<QString>(mobile_theme_keys::scheme).value_or(QStringLiteral("classic"));
-    _customPalette = MobileThemePresets::decodeCustomPalette(config().readConfig<QString>(mobile_theme_keys::customPalette));
+    _customPalette = MobileThemePresets::decodeCustomPalette(
+        config().readConfig<QString>(mobile_theme_keys::customPalette));
     _fontSize = theme().fontSize();
 }
 

@@ -56,7 +56,8 @@ void MobileWallpaperPreview::paintEvent(QPaintEvent *)
     } else {
         paintCoverImage(p, box, _image, 12);
     }
-    p.setPen(QPen(hasKeyboardFocus() ? k.primary : MobileKitStyle::withOpacity(k.outlineVariant, _image.isNull() ? 1 : 0.6), 1));
+    p.setPen(QPen(
+        hasKeyboardFocus() ? k.primary : MobileKitStyle::withOpacity(k.outlineVariant, _image.isNull() ? 1 : 0.6), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
 }

@@ -101,6 +101,13 @@ TEST_P(MobileThemePageTest, OpensOnTheThemeServiceAndStoresEachControl)
     EXPECT_EQ(shownColours(p).size(), 12);
     EXPECT_FALSE(shownColours(p).contains(dark ? "white" : "black"));
     savePicture(&f.window, "mobile_theme_page", dark);
+    for (QWidget *w : p->findChildren<QWidget *>()) {
+        if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QSlider *>(w)) && w->isVisible()) {
+            EXPECT_NE(w->focusPolicy(), Qt::NoFocus) << w->metaObject()->className();
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+        }
+    }
+    EXPECT_EQ(colour(p, "blue")->accessibleName(), QStringLiteral("蓝色"));
 
     // The slider stores every step as a whole number and the service's real.
     p->fontSizeSlider()->setFocus();
@@ -150,7 +157,8 @@ TEST_P(MobileThemePageTest, LoadsItsValuesFromWhatOthersStored)
     for (const Case &c : {Case{0xFF2F7ED8, nullptr, "blue"}, Case{0xFF00A9AE, nullptr, "teal"},
                           Case{std::nullopt, "amber", "amber"}, Case{std::nullopt, nullptr, "blue"}}) {
         config.writeConfig("theme.primaryColor", c.primary ? QVariant(QString::number(*c.primary)) : QVariant());
-        config.writeConfig("settings.themeColor", c.storedName ? QVariant(QString::fromLatin1(c.storedName)) : QVariant());
+        config.writeConfig("settings.themeColor",
+                           c.storedName ? QVariant(QString::fromLatin1(c.storedName)) : QVariant());
         ThemeServiceImpl::resetForTesting();
         base::test::wait(theme().init());
         MobileThemeController controller;

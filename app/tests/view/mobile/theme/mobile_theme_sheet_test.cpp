@@ -116,6 +116,12 @@ TEST_P(MobileThemeSheetTest, EachChoiceIsStoredAtOnceAndTheSettingsRowsFollow)
     EXPECT_EQ(sheet->presetRows().size(), 14);
     EXPECT_EQ(sheet->sizeRows()[1]->subtitleText()->text(), QStringLiteral("设计稿默认尺寸 · 16 px"));
     savePicture(&f.window, "mobile_theme_sheet", dark);
+    for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>()) {
+        if (b->isVisible()) {
+            EXPECT_NE(b->focusPolicy(), Qt::NoFocus) << b->accessibleName().toStdString();
+            EXPECT_FALSE(b->accessibleName().isEmpty()) << b->metaObject()->className();
+        }
+    }
 
     f.tap(sheet->modeChips()[0]);
     EXPECT_EQ(stored<QString>("theme.brightness"), QStringLiteral("auto"));

@@ -17,14 +17,14 @@
 
 namespace tavrio::test {
 
-template<typename T>
+template <typename T>
 std::optional<T> stored(const QString &key)
 {
     return ConfigServiceImpl::instance().readConfig<T>(key);
 }
 
 // The open modal host whose panel is a T, or none.
-template<typename T>
+template <typename T>
 DesktopDialogHost *openHost()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -35,7 +35,7 @@ DesktopDialogHost *openHost()
     return nullptr;
 }
 
-template<typename T>
+template <typename T>
 T *openPanel()
 {
     DesktopDialogHost *host = openHost<T>();

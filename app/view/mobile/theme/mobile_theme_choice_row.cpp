@@ -20,7 +20,8 @@ MobileThemeChoiceRow::MobileThemeChoiceRow(QWidget *leading, const QString &titl
 {
     const MobileKitStyle k = MobileKitStyle::current();
     setCursor(Qt::PointingHandCursor);
-    setCheckable(false);
+    // Long descriptions end in an ellipsis rather than widen the list.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 9, 12 + kCheckWidth, 9);
     row->setSpacing(10);

@@ -96,17 +96,16 @@ MobileThemeSheet::MobileThemeSheet(std::function<void()> onChanged, QWidget *par
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(18, 6, 8, 6);
-    header->addWidget(new MobileText(kTitle, MobileKitStyle::font(17, QFont::DemiBold), k.onSurface, 1), 1);
+    _titleText = new MobileText(kTitle, MobileKitStyle::font(17, QFont::DemiBold), k.onSurface, 1);
+    header->addWidget(_titleText, 1);
     header->addWidget(_close);
     connect(_close, &QAbstractButton::clicked, this, &MobileThemeSheet::closeRequested);
     column->addLayout(header);
-    auto *line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, k.outlineVariant);
-    line->setPalette(pal);
-    column->addWidget(line);
+    _divider = new QWidget;
+    _divider->setFixedHeight(1);
+    _divider->setAutoFillBackground(true);
+    column->addWidget(_divider);
+    paintDivider();
 
     _list->setFrameShape(QFrame::NoFrame);
     _list->setWidgetResizable(true);
@@ -115,6 +114,23 @@ MobileThemeSheet::MobileThemeSheet(std::function<void()> onChanged, QWidget *par
     _list->viewport()->setAutoFillBackground(false);
     column->addWidget(_list, 1);
     rebuildList();
+    // A mode or preset chosen here restyles the app after the sheet drew itself: draw again in the new colours.
+    connect(
+        &theme(), &ThemeServiceImpl::changed, this,
+        [this] {
+        _titleText->setColour(MobileKitStyle::current().onSurface);
+        paintDivider();
+        rebuildList();
+        update();
+        },
+        Qt::QueuedConnection);
+}
+
+void MobileThemeSheet::paintDivider()
+{
+    QPalette pal = _divider->palette();
+    pal.setColor(QPalette::Window, MobileKitStyle::current().outlineVariant);
+    _divider->setPalette(pal);
 }
 
 void MobileThemeSheet::loadState()
@@ -233,17 +249,10 @@ void MobileThemeSheet::rebuildList()
     }
 }
 
-void MobileThemeSheet::notifyChanged()
-{
-    if (_onChanged)
-        _onChanged();
-}
-
 QCoro::Task<void> MobileThemeSheet::updateThemeMode(QString mode)
 {
     _mode = mode;
     rebuildList();
-    QPointer<MobileThemeSheet> self(this);
     auto onChanged = _onChanged;
     co_await theme().setBrightness(mode);
     if (onChanged)

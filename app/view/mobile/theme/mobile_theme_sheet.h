@@ -17,6 +17,7 @@ class BottomSheetHost;
 class MobileCustomPalettePanel;
 class MobileIconButton;
 class MobileModeChip;
+class MobileText;
 class MobileThemeChoiceRow;
 
 // The quick appearance chooser: light/dark mode, the mobile preset (with the
@@ -73,9 +74,9 @@ protected:
 
 private:
     void loadState();
+    void paintDivider();
     void rebuildList();
     QWidget *buildContent();
-    void notifyChanged();
 
     std::function<void()> _onChanged;
     QString _mode = QStringLiteral("auto");
@@ -85,6 +86,8 @@ private:
 
     QScrollArea *_list;
     MobileIconButton *_close;
+    MobileText *_titleText = nullptr;
+    QWidget *_divider = nullptr;
     QList<MobileModeChip *> _modeChips;
     QList<MobileThemeChoiceRow *> _presetRows;
     QList<MobileThemeChoiceRow *> _sizeRows;

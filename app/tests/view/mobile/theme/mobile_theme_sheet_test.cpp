@@ -3,6 +3,7 @@
 #include "app/service/theme/theme_service_impl.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
 #include "app/tests/view/mobile/theme/mobile_theme_test_support.h"
+#include "app/theme/theme_installer.h"
 #include "app/view/mobile/settings/mobile_settings_page.h"
 #include "app/view/mobile/settings/mobile_settings_row.h"
 #include "app/view/mobile/settings/mobile_settings_texts.h"
@@ -201,6 +202,16 @@ TEST_P(MobileThemeSheetTest, EachChoiceIsStoredAtOnceAndTheSettingsRowsFollow)
     EXPECT_EQ(stored<QString>("theme.fontSize"), QStringLiteral("20.0"));
     EXPECT_EQ(current(sheet->sizeRows()), QStringList{"大号"});
     EXPECT_EQ(settings->row(st::themeSize)->subtitleText()->text(), QStringLiteral("大号 · 20 px"));
+
+    // Switching the mode restyles the open sheet once the app's theme follows.
+    f.tap(sheet->modeChips()[dark ? 1 : 2]);
+    // As the app does on every theme change (the fixture's reset dropped that connection).
+    applyTheme();
+    Q_EMIT theme().changed();
+    f.settle();
+    EXPECT_EQ(currentMode(sheet), dark ? QStringLiteral("浅色") : QStringLiteral("深色"));
+    savePicture(&f.window, "mobile_theme_sheet_switched", dark);
+    EXPECT_LE(sheet->list()->widget()->width(), sheet->list()->viewport()->width()) << "large text still fits across";
 
     f.tap(sheet->closeButton());
     EXPECT_TRUE(MobileShellFixture::waitFor([] { return !openPanel<MobileThemeSheet>(); }, 2000));

@@ -56,8 +56,9 @@ void MobileWallpaperPreview::paintEvent(QPaintEvent *)
     } else {
         paintCoverImage(p, box, _image, 12);
     }
-    p.setPen(QPen(
-        hasKeyboardFocus() ? k.primary : MobileKitStyle::withOpacity(k.outlineVariant, _image.isNull() ? 1 : 0.6), 1));
+    // The page's box has a thin outline, the sheet's a faint one.
+    const double outline = _options.tinted ? 1.0 : 0.3;
+    p.setPen(QPen(hasKeyboardFocus() ? k.primary : MobileKitStyle::withOpacity(k.outlineVariant, outline), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
 }

@@ -281,6 +281,12 @@ TEST_P(MobileThemePageTest, WallpapersAreCopiedShownMaskedAndKeptUntilDeleted)
     EXPECT_TRUE(MobileShellFixture::waitFor([] { return !openPanel<MobileBackgroundImagePickerSheet>(); }, 2000));
     EXPECT_EQ(stored<QString>("theme.backgroundImage"), history[1]);
 
+    // Selecting an entry whose file went drops it and keeps the wallpaper.
+    base::test::wait(p->controller()->selectBackgroundImage(lost));
+    EXPECT_FALSE(p->controller()->historyImages.contains(lost));
+    EXPECT_FALSE(base::test::wait(theme().readHistoryBackgroundImages()).contains(lost));
+    EXPECT_EQ(stored<QString>("theme.backgroundImage"), history[1]);
+
     // Clearing keeps the file and its entry.
     f.tap(p->clearButton());
     EXPECT_FALSE(stored<QString>("theme.backgroundImage"));

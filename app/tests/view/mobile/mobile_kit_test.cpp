@@ -1,5 +1,6 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
 #include "app/view/mobile/widgets/mobile_action_sheet_row.h"
 #include "app/view/mobile/widgets/mobile_action_tile.h"
@@ -218,6 +219,19 @@ TEST_P(MobileKit, PullToRefreshRunsTheRefreshOnceFromTheTop)
     area.verticalScrollBar()->setValue(200);
     drag(100, 260);
     EXPECT_EQ(runs, 1);
+}
+
+TEST(MobileKitTheme, ShownTextsFollowATheme)
+{
+    MobileShellFixture f(false, QStringLiteral("/mobile/about"));
+    MobileText text(QStringLiteral("标题"), MobileKitStyle::font(14), &MobileKitStyle::onSurface);
+    MobileText faint(QStringLiteral("暂无标签"), MobileKitStyle::font(12), MobileRole(&MobileKitStyle::onSurface, 0.4));
+    const QColor light = text.colour();
+    EXPECT_EQ(light, MobileKitStyle::current().onSurface);
+    useTheme(true);
+    EXPECT_NE(text.colour(), light);
+    EXPECT_EQ(text.colour(), MobileKitStyle::current().onSurface);
+    EXPECT_EQ(faint.colour(), MobileKitStyle::withOpacity(MobileKitStyle::current().onSurface, 0.4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileKit, ::testing::Values(false, true),

@@ -291,8 +291,11 @@ TEST_P(MobileMainScreen, DrawerFollowsEachTab)
     ASSERT_TRUE(tapDay(drawer, today.addDays(-1)));
     EXPECT_EQ(notes->day, today.addDays(-1));
 
-    // A tap outside the panel closes it.
+    // A tap outside the panel closes it, and so does Escape.
     QTest::mouseClick(main->edgeDrawer(), Qt::LeftButton, {}, QPoint(370, 400));
+    EXPECT_FALSE(main->edgeDrawer()->isOpen());
+    main->controller()->openDrawer();
+    QTest::keyClick(main->edgeDrawer(), Qt::Key_Escape);
     EXPECT_FALSE(main->edgeDrawer()->isOpen());
 
     // The task sub-tab: its header, counts and tags.

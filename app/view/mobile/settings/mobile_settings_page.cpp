@@ -108,8 +108,8 @@ QWidget *MobileSettingsPage::section(const QString &label, QList<QWidget *> rows
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 4);
     v->setSpacing(0);
-    auto *heading = new MobileText(label, MobileKitStyle::font(12, QFont::DemiBold),
-                                   MobileKitStyle::current().onSurfaceVariant, 1);
+    auto *heading = new MobileText(label, MobileKitStyle::font(12, QFont::DemiBold), &MobileKitStyle::onSurfaceVariant,
+                                   1);
     auto *h = new QHBoxLayout;
     h->setContentsMargins(2, 10, 2, 8);
     h->addWidget(heading);

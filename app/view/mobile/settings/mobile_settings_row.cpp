@@ -15,7 +15,6 @@ namespace tavrio {
 MobileSettingsRow::MobileSettingsRow(Options options, QWidget *parent)
     : DesktopPressable(options.title, parent), _tappable(bool(options.onTap))
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     const bool slider = options.below != nullptr;
     setMinimumHeight(slider ? 72 : 54);
@@ -24,12 +23,15 @@ MobileSettingsRow::MobileSettingsRow(Options options, QWidget *parent)
     outer->setSpacing(6);
     _row = new QHBoxLayout;
     _row->setSpacing(0);
-    _row->addWidget(new MobileIconBox({options.icon, k.primary, k.primaryContainer, 34, 18}), 0, Qt::AlignVCenter);
+    _row->addWidget(
+        new MobileIconBox({options.icon, &MobileKitStyle::primary, &MobileKitStyle::primaryContainer, 34, 18}), 0,
+        Qt::AlignVCenter);
     _row->addSpacing(10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new MobileText(options.title, MobileKitStyle::font(14, QFont::DemiBold), k.onSurface, 1));
-    _subtitle = new MobileText(options.subtitle, MobileKitStyle::font(12), k.onSurfaceVariant, 2);
+    texts->addWidget(
+        new MobileText(options.title, MobileKitStyle::font(14, QFont::DemiBold), &MobileKitStyle::onSurface, 1));
+    _subtitle = new MobileText(options.subtitle, MobileKitStyle::font(12), &MobileKitStyle::onSurfaceVariant, 2);
     _subtitle->setObjectName(QStringLiteral("settingsRowSubtitle"));
     texts->addWidget(_subtitle);
     _row->addLayout(texts, 1);
@@ -39,8 +41,8 @@ MobileSettingsRow::MobileSettingsRow(Options options, QWidget *parent)
         outer->addWidget(options.below);
     else
         setTrailing(options.trailing ? options.trailing
-                                     : new MobileIconBox({QStringLiteral("chevron_right"), k.onSurfaceVariant,
-                                                          Qt::transparent, 20, 20}));
+                                     : new MobileIconBox({QStringLiteral("chevron_right"),
+                                                          &MobileKitStyle::onSurfaceVariant, Qt::transparent, 20, 20}));
     if (_tappable)
         connect(this, &QAbstractButton::clicked, this, [tap = options.onTap] { tap(); });
     else

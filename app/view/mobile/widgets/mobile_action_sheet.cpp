@@ -29,12 +29,11 @@ QFont titleFont()
 MobileActionSheet::MobileActionSheet(const QString &title, const QList<MobileActionSheetItem> &items, QWidget *parent)
     : QWidget(parent), _list(new QScrollArea), _rowsBox(new QWidget)
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     setAccessibleName(title);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kSide, kTop + kHandle.height() + 14, kSide, kBottom);
     column->setSpacing(0);
-    auto *heading = new MobileText(title, titleFont(), k.onSurface, 1);
+    auto *heading = new MobileText(title, titleFont(), &MobileKitStyle::onSurface, 1);
     auto *headingBox = new QHBoxLayout;
     headingBox->setContentsMargins(2, 0, 2, 0);
     headingBox->addWidget(heading);

@@ -11,9 +11,8 @@ namespace tavrio {
 
 namespace {
 
-QWidget *tileRow(const QString &icon, const QString &title, const QString &subtitle, std::optional<QColor> color)
+QWidget *tileRow(const QString &icon, const QString &title, const QString &subtitle, std::optional<MobileRole> color)
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     auto *row = new QWidget;
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *h = new QHBoxLayout(row);
@@ -22,12 +21,13 @@ QWidget *tileRow(const QString &icon, const QString &title, const QString &subti
     h->addWidget(new MobileIconBox({icon, color, std::nullopt, 40, 20}), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new MobileText(title, MobileKitStyle::font(14, QFont::DemiBold), k.onSurface, 1));
-    auto *sub = new MobileText(subtitle, MobileKitStyle::font(12), k.onSurfaceVariant, 2);
+    texts->addWidget(new MobileText(title, MobileKitStyle::font(14, QFont::DemiBold), &MobileKitStyle::onSurface, 1));
+    auto *sub = new MobileText(subtitle, MobileKitStyle::font(12), &MobileKitStyle::onSurfaceVariant, 2);
     sub->setLineHeight(1.25);
     texts->addWidget(sub);
     h->addLayout(texts, 1);
-    auto *chevron = new MobileIconBox({QStringLiteral("chevron_right"), k.onSurfaceVariant, Qt::transparent, 20, 20});
+    auto *chevron = new MobileIconBox(
+        {QStringLiteral("chevron_right"), &MobileKitStyle::onSurfaceVariant, Qt::transparent, 20, 20});
     h->addWidget(chevron, 0, Qt::AlignVCenter);
     return row;
 }
@@ -35,7 +35,7 @@ QWidget *tileRow(const QString &icon, const QString &title, const QString &subti
 } // namespace
 
 MobileActionTile::MobileActionTile(const QString &icon, const QString &title, const QString &subtitle,
-                                   std::function<void()> onTap, std::optional<QColor> color, QWidget *parent)
+                                   std::function<void()> onTap, std::optional<MobileRole> color, QWidget *parent)
     : MobileSurfaceCard(
         tileRow(icon, title, subtitle, color),
         Options{std::move(onTap), QMargins(14, 14, 14, 14), QMargins(0, 0, 0, 8), std::nullopt, std::nullopt, title},

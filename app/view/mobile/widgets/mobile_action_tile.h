@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 
 namespace tavrio {
@@ -11,7 +12,7 @@ class MobileActionTile final : public MobileSurfaceCard
 
 public:
     MobileActionTile(const QString &icon, const QString &title, const QString &subtitle, std::function<void()> onTap,
-                     std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);
+                     std::optional<MobileRole> color = std::nullopt, QWidget *parent = nullptr);
 };
 
 } // namespace tavrio

@@ -85,15 +85,19 @@ void MobileEdgeDrawer::close()
 
 bool MobileEdgeDrawer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _host && event->type() == QEvent::Resize)
+    const QEvent::Type type = event->type();
+    if (watched == _host && type == QEvent::Resize)
         place();
+    // Every event of the application passes here: only presses, moves and releases matter.
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
     if (_open || !_host || !_host->isVisible())
         return QWidget::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);
     const bool inside = widget && (widget == _host || _host->isAncestorOf(widget));
     if (!inside)
         return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint at = _host->mapFromGlobal(mouse->globalPosition().toPoint());

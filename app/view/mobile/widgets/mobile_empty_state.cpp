@@ -14,18 +14,17 @@ MobileEmptyState::MobileEmptyState(const QString &icon, const QString &title, co
                                    QAbstractButton *action, QWidget *parent)
     : QWidget(parent)
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     auto *inner = new QWidget;
     auto *v = new QVBoxLayout(inner);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(new MobileIconBox({icon, k.primary, std::nullopt, 54, 26}), 0, Qt::AlignHCenter);
+    v->addWidget(new MobileIconBox({icon, &MobileKitStyle::primary, std::nullopt, 54, 26}), 0, Qt::AlignHCenter);
     v->addSpacing(14);
-    auto *head = new MobileText(title, MobileKitStyle::font(16, QFont::DemiBold), k.onSurface, 2);
+    auto *head = new MobileText(title, MobileKitStyle::font(16, QFont::DemiBold), &MobileKitStyle::onSurface, 2);
     head->setAlignment(Qt::AlignHCenter);
     v->addWidget(head);
     v->addSpacing(6);
-    auto *text = new MobileText(description, MobileKitStyle::font(12), k.onSurfaceVariant, 0);
+    auto *text = new MobileText(description, MobileKitStyle::font(12), &MobileKitStyle::onSurfaceVariant, 0);
     text->setAlignment(Qt::AlignHCenter);
     text->setLineHeight(1.35);
     v->addWidget(text);

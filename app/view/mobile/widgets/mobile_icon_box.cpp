@@ -15,12 +15,14 @@ MobileIconBox::MobileIconBox(Options options, QWidget *parent) : QWidget(parent)
 
 QColor MobileIconBox::iconColour() const
 {
-    return _options.color.value_or(MobileKitStyle::current().primary);
+    return _options.color ? _options.color->resolve() : MobileKitStyle::current().primary;
 }
 
 QColor MobileIconBox::fillColour() const
 {
-    return _options.backgroundColor.value_or(MobileKitStyle::withOpacity(iconColour(), 0.12));
+    if (_options.backgroundColor)
+        return _options.backgroundColor->resolve();
+    return MobileKitStyle::withOpacity(iconColour(), 0.12);
 }
 
 void MobileIconBox::setIcon(const QString &icon)
@@ -29,7 +31,7 @@ void MobileIconBox::setIcon(const QString &icon)
     update();
 }
 
-void MobileIconBox::setColours(std::optional<QColor> color, std::optional<QColor> backgroundColor)
+void MobileIconBox::setColours(std::optional<MobileRole> color, std::optional<MobileRole> backgroundColor)
 {
     _options.color = std::move(color);
     _options.backgroundColor = std::move(backgroundColor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/view/mobile/widgets/mobile_kit_style.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -16,8 +18,8 @@ public:
     struct Options
     {
         QString icon;
-        std::optional<QColor> color;           // primary when absent
-        std::optional<QColor> backgroundColor; // the icon colour at 12 % when absent
+        std::optional<MobileRole> color;           // primary when absent
+        std::optional<MobileRole> backgroundColor; // the icon colour at 12 % when absent
         int size = 40;
         int iconSize = 20;
     };
@@ -27,7 +29,7 @@ public:
     QColor iconColour() const;
     QColor fillColour() const;
     void setIcon(const QString &icon);
-    void setColours(std::optional<QColor> color, std::optional<QColor> backgroundColor);
+    void setColours(std::optional<MobileRole> color, std::optional<MobileRole> backgroundColor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -12,7 +12,6 @@ namespace {
 
 QWidget *infoRow(const MobileInfoTile::Info &info, MobileText **value)
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     auto *row = new QWidget;
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *h = new QHBoxLayout(row);
@@ -22,13 +21,16 @@ QWidget *infoRow(const MobileInfoTile::Info &info, MobileText **value)
     h->addSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(new MobileText(info.label, MobileKitStyle::font(12, QFont::DemiBold), k.onSurfaceVariant, 1));
-    *value = new MobileText(info.value, MobileKitStyle::font(14, QFont::DemiBold), k.onSurface, info.maxLines);
+    texts->addWidget(
+        new MobileText(info.label, MobileKitStyle::font(12, QFont::DemiBold), &MobileKitStyle::onSurfaceVariant, 1));
+    *value = new MobileText(info.value, MobileKitStyle::font(14, QFont::DemiBold), &MobileKitStyle::onSurface,
+                            info.maxLines);
     texts->addWidget(*value);
     h->addLayout(texts, 1);
     if (!info.trailing.isEmpty()) {
         h->addSpacing(8);
-        h->addWidget(new MobileIconBox({info.trailing, k.onSurfaceVariant, Qt::transparent, 20, 20}), 0, Qt::AlignTop);
+        h->addWidget(new MobileIconBox({info.trailing, &MobileKitStyle::onSurfaceVariant, Qt::transparent, 20, 20}), 0,
+                     Qt::AlignTop);
     }
     return row;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 
 namespace tavrio {
@@ -20,7 +21,7 @@ public:
         QString value;
         std::function<void()> onTap;
         QString trailing; // icon name; none when empty
-        std::optional<QColor> color;
+        std::optional<MobileRole> color;
         int maxLines = 3;
     };
 

@@ -51,6 +51,15 @@ QFont MobileKitStyle::iconFont(int pixels)
     return f;
 }
 
+QColor MobileRole::resolve() const
+{
+    if (!_role)
+        return _fixed;
+    QColor colour = MobileKitStyle::current().*_role;
+    colour.setAlphaF(float(colour.alphaF() * _opacity));
+    return colour;
+}
+
 void MobileKitStyle::drawIcon(QPainter &painter, const QRectF &box, const QString &icon, int pixels,
                               const QColor &colour)
 {

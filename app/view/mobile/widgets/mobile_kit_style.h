@@ -43,4 +43,23 @@ struct MobileKitStyle
     static void drawIcon(QPainter &painter, const QRectF &box, const QString &icon, int pixels, const QColor &colour);
 };
 
+// A colour taken from the theme when it is drawn, so a theme change restyles
+// what is on show: a role of the kit style at an opacity, or a fixed colour.
+class MobileRole
+{
+public:
+    using Member = QColor MobileKitStyle::*;
+
+    MobileRole(Member role, double opacity = 1.0) : _role(role), _opacity(opacity) {}
+    MobileRole(const QColor &fixed) : _fixed(fixed) {}
+    MobileRole(Qt::GlobalColor fixed) : _fixed(QColor(fixed)) {}
+
+    QColor resolve() const;
+
+private:
+    Member _role = nullptr;
+    double _opacity = 1.0;
+    QColor _fixed;
+};
+
 } // namespace tavrio

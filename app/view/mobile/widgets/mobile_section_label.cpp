@@ -13,9 +13,8 @@ MobileSectionLabel::MobileSectionLabel(const QString &title, QWidget *trailing, 
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(0, 14, 0, 8);
     h->setSpacing(8);
-    h->addWidget(
-        new MobileText(title, MobileKitStyle::font(14, QFont::DemiBold), MobileKitStyle::current().onSurfaceVariant, 1),
-        1);
+    h->addWidget(new MobileText(title, MobileKitStyle::font(14, QFont::DemiBold), &MobileKitStyle::onSurfaceVariant, 1),
+                 1);
     if (trailing)
         h->addWidget(trailing, 0, Qt::AlignVCenter);
 }

@@ -30,12 +30,13 @@ MobileSurfaceCard::MobileSurfaceCard(QWidget *child, Options options, QWidget *p
 
 QColor MobileSurfaceCard::fillColour() const
 {
-    return _options.color.value_or(MobileKitStyle::withOpacity(MobileKitStyle::current().surface, 0.98));
+    return _options.color ? _options.color->resolve()
+                          : MobileKitStyle::withOpacity(MobileKitStyle::current().surface, 0.98);
 }
 
 QColor MobileSurfaceCard::borderColour() const
 {
-    return _options.borderColor.value_or(MobileKitStyle::current().outlineVariant);
+    return _options.borderColor ? _options.borderColor->resolve() : MobileKitStyle::current().outlineVariant;
 }
 
 QRect MobileSurfaceCard::cardRect() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/widgets/desktop/desktop_pressable.h"
 
 #include <QMargins>
@@ -24,8 +25,8 @@ public:
         std::function<void()> onTap;
         QMargins padding{14, 14, 14, 14};
         QMargins margin;
-        std::optional<QColor> color;       // surface at 98 % when absent
-        std::optional<QColor> borderColor; // outline-variant when absent
+        std::optional<MobileRole> color;       // surface at 98 % when absent
+        std::optional<MobileRole> borderColor; // outline-variant when absent
         QString accessibleName;
     };
 

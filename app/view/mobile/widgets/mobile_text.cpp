@@ -8,8 +8,8 @@
 
 namespace tavrio {
 
-MobileText::MobileText(const QString &text, const QFont &font, const QColor &colour, int maxLines, QWidget *parent)
-    : QWidget(parent), _text(text), _font(font), _colour(colour), _maxLines(maxLines)
+MobileText::MobileText(const QString &text, const QFont &font, MobileRole colour, int maxLines, QWidget *parent)
+    : QWidget(parent), _text(text), _font(font), _colour(std::move(colour)), _maxLines(maxLines)
 {
     setFont(font);
     setAccessibleName(text);
@@ -29,9 +29,9 @@ void MobileText::setText(const QString &text)
     update();
 }
 
-void MobileText::setColour(const QColor &colour)
+void MobileText::setColour(MobileRole colour)
 {
-    _colour = colour;
+    _colour = std::move(colour);
     update();
 }
 
@@ -105,7 +105,7 @@ void MobileText::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setFont(_font);
-    p.setPen(_colour);
+    p.setPen(_colour.resolve());
     const int step = lineStep();
     int y = 0;
     for (const QString &line : layoutLines(width())) {

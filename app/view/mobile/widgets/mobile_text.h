@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/view/mobile/widgets/mobile_kit_style.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -13,14 +15,14 @@ class MobileText final : public QWidget
     Q_OBJECT
 
 public:
-    MobileText(const QString &text, const QFont &font, const QColor &colour, int maxLines = 1,
-               QWidget *parent = nullptr);
+    MobileText(const QString &text, const QFont &font, MobileRole colour, int maxLines = 1, QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    void setColour(const QColor &colour);
+    void setColour(MobileRole colour);
     void setLineHeight(double factor);
     void setAlignment(Qt::Alignment alignment);
     const QString &text() const { return _text; }
+    QColor colour() const { return _colour.resolve(); }
     // The lines as drawn at the current width, the last one elided.
     QStringList shownLines() const;
 
@@ -38,7 +40,7 @@ private:
 
     QString _text;
     QFont _font;
-    QColor _colour;
+    MobileRole _colour;
     int _maxLines;
     double _lineHeight = 0;
     Qt::Alignment _alignment = Qt::AlignLeft;

@@ -11,7 +11,6 @@ namespace tavrio {
 
 MobileTopBar::MobileTopBar(Options options, QWidget *parent) : QWidget(parent)
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     setFixedHeight(kHeight);
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(options.onBack || options.leading ? 4 : 16, 0, 8, 1);
@@ -26,11 +25,12 @@ MobileTopBar::MobileTopBar(Options options, QWidget *parent) : QWidget(parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addStretch(1);
-    _title = new MobileText(options.title, MobileKitStyle::font(options.titlePixels, QFont::DemiBold), k.onSurface, 1);
+    _title = new MobileText(options.title, MobileKitStyle::font(options.titlePixels, QFont::DemiBold),
+                            &MobileKitStyle::onSurface, 1);
     titles->addWidget(_title);
     if (!options.subtitle.isEmpty())
-        titles->addWidget(
-            new MobileText(options.subtitle, MobileKitStyle::font(11, QFont::DemiBold), k.onSurfaceVariant, 1));
+        titles->addWidget(new MobileText(options.subtitle, MobileKitStyle::font(11, QFont::DemiBold),
+                                         &MobileKitStyle::onSurfaceVariant, 1));
     titles->addStretch(1);
     h->addLayout(titles, 1);
     for (QWidget *action : options.actions)

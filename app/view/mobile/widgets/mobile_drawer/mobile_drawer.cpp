@@ -42,7 +42,7 @@ QScrollArea *scrolling(QWidget *inner)
 
 MobileText *sectionTitle(const QString &text)
 {
-    return new MobileText(text, MobileKitStyle::font(14, QFont::Medium), MobileKitStyle::current().onSurface, 1);
+    return new MobileText(text, MobileKitStyle::font(14, QFont::Medium), &MobileKitStyle::onSurface, 1);
 }
 
 } // namespace
@@ -105,7 +105,6 @@ void MobileDrawer::rebuild()
 
 QWidget *MobileDrawer::buildHeader() const
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     const bool tasks = controller()->showsTasks(_tabIndex);
     static const Header headers[] = {{"note", "笔记"}, {"folder", "文档"}, {"chat_bubble", "消息"}, {"person", "我的"}};
     const QString icon = tasks ? QStringLiteral("task_alt") : QString::fromUtf8(headers[qBound(0, _tabIndex, 3)].icon);
@@ -114,8 +113,9 @@ QWidget *MobileDrawer::buildHeader() const
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(20, 20, 20, 20);
     h->setSpacing(12);
-    h->addWidget(new MobileIconBox({icon, k.onSurface, Qt::transparent, 22, 22}));
-    h->addWidget(new MobileText(headerTitle(), MobileKitStyle::font(16, QFont::DemiBold), k.onSurface, 1), 1);
+    h->addWidget(new MobileIconBox({icon, &MobileKitStyle::onSurface, Qt::transparent, 22, 22}));
+    h->addWidget(
+        new MobileText(headerTitle(), MobileKitStyle::font(16, QFont::DemiBold), &MobileKitStyle::onSurface, 1), 1);
     return header;
 }
 
@@ -154,11 +154,12 @@ QWidget *MobileDrawer::statsRow(MobileTabFilters *f, bool tasks) const
         }
         auto *cell = new QVBoxLayout;
         cell->setSpacing(2);
-        auto *value = new MobileText(stats[i].value, MobileKitStyle::font(22, QFont::DemiBold), k.onSurface, 1);
+        auto *value = new MobileText(stats[i].value, MobileKitStyle::font(22, QFont::DemiBold),
+                                     &MobileKitStyle::onSurface, 1);
         value->setAlignment(Qt::AlignHCenter);
         value->setObjectName(QStringLiteral("statValue"));
         auto *caption = new MobileText(QString::fromUtf8(stats[i].caption), MobileKitStyle::font(12),
-                                       MobileKitStyle::withOpacity(k.onSurface, 0.6), 1);
+                                       MobileRole(&MobileKitStyle::onSurface, 0.6), 1);
         caption->setAlignment(Qt::AlignHCenter);
         cell->addWidget(value);
         cell->addWidget(caption);
@@ -209,8 +210,7 @@ QWidget *MobileDrawer::buildPanel(MobileTabFilters *f, bool tasks)
     v->addSpacing(10);
     const QStringList tags = f ? f->tagNames() : QStringList();
     if (tags.isEmpty()) {
-        v->addWidget(
-            new MobileText(kNoTags, MobileKitStyle::font(12), MobileKitStyle::withOpacity(k.onSurface, 0.4), 1));
+        v->addWidget(new MobileText(kNoTags, MobileKitStyle::font(12), MobileRole(&MobileKitStyle::onSurface, 0.4), 1));
     } else {
         auto *chips = new QWidget;
         chips->setObjectName(QStringLiteral("mobileDrawerTags"));
@@ -240,7 +240,6 @@ QWidget *MobileDrawer::buildPanel(MobileTabFilters *f, bool tasks)
 
 QWidget *MobileDrawer::buildMenu(const QList<MobileDrawerEntry> &entries, int insetTop, int insetBottom)
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     auto *inner = new QWidget;
     auto *v = new QVBoxLayout(inner);
     v->setContentsMargins(0, insetTop, 0, insetBottom);
@@ -248,7 +247,8 @@ QWidget *MobileDrawer::buildMenu(const QList<MobileDrawerEntry> &entries, int in
     for (const MobileDrawerEntry &entry : entries) {
         switch (entry.kind) {
         case MobileDrawerEntry::Kind::section: {
-            auto *label = new MobileText(entry.label, MobileKitStyle::font(12, QFont::DemiBold), k.onSurfaceVariant, 1);
+            auto *label = new MobileText(entry.label, MobileKitStyle::font(12, QFont::DemiBold),
+                                         &MobileKitStyle::onSurfaceVariant, 1);
             auto *box = new QHBoxLayout;
             box->setContentsMargins(22, 12, 22, 6);
             box->addWidget(label);

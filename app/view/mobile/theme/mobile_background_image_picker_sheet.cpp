@@ -43,9 +43,10 @@ MobileBackgroundImagePickerSheet::MobileBackgroundImagePickerSheet(std::optional
     auto *header = new QHBoxLayout;
     header->setContentsMargins(kMargin, 4, 8, 8);
     header->setSpacing(10);
-    header->addWidget(new MobileIconBox(
-        {QStringLiteral("image"), k.primary, MobileKitStyle::withOpacity(k.primaryContainer, 0.5), 34, 18}));
-    header->addWidget(new MobileText(kTitle, MobileKitStyle::font(17, QFont::DemiBold), k.onSurface, 1), 1);
+    header->addWidget(new MobileIconBox({QStringLiteral("image"), MobileRole(&MobileKitStyle::primary),
+                                         MobileRole(&MobileKitStyle::primaryContainer, 0.5), 34, 18}));
+    header->addWidget(new MobileText(kTitle, MobileKitStyle::font(17, QFont::DemiBold), &MobileKitStyle::onSurface, 1),
+                      1);
     header->addWidget(_close);
     connect(_close, &QAbstractButton::clicked, this, &MobileBackgroundImagePickerSheet::closeRequested);
     column->addLayout(header);
@@ -64,10 +65,11 @@ MobileBackgroundImagePickerSheet::MobileBackgroundImagePickerSheet(std::optional
         {hasFile ? _current : std::nullopt, QStringLiteral("hide_image"), kNoWallpaper, false, {}, false});
     body->addWidget(_preview);
     body->addSpacing(kMargin);
-    body->addWidget(new MobileText(kHistory, MobileKitStyle::font(13, QFont::DemiBold), k.onSurfaceVariant, 1));
+    body->addWidget(
+        new MobileText(kHistory, MobileKitStyle::font(13, QFont::DemiBold), &MobileKitStyle::onSurfaceVariant, 1));
     body->addSpacing(8);
 
-    _empty = new MobileText(kNoHistory, MobileKitStyle::font(13), k.onSurfaceVariant, 1);
+    _empty = new MobileText(kNoHistory, MobileKitStyle::font(13), &MobileKitStyle::onSurfaceVariant, 1);
     _empty->setAlignment(Qt::AlignCenter);
     _grid = new QScrollArea;
     _grid->setFrameShape(QFrame::NoFrame);

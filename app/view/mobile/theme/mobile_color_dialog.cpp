@@ -61,15 +61,14 @@ std::optional<ArgbColor> MobileColorDialog::parseCode(const QString &text)
 DesktopDialogHost *MobileColorDialog::createHost(QWidget *context, const QString &label, const ArgbColor &current)
 {
     const DesktopLayoutTokens &tokens = DesktopLayoutTokens::current();
-    const MobileKitStyle k = MobileKitStyle::current();
     auto *form = new QWidget;
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto *preview = new PreviewCircle(current);
     column->addWidget(preview, 0, Qt::AlignHCenter);
-    column->addWidget(
-        new MobileText(QStringLiteral("HEX"), MobileKitStyle::font(12, QFont::DemiBold), k.onSurfaceVariant, 1));
+    column->addWidget(new MobileText(QStringLiteral("HEX"), MobileKitStyle::font(12, QFont::DemiBold),
+                                     &MobileKitStyle::onSurfaceVariant, 1));
     auto *field = new QLineEdit(current.hex());
     field->setObjectName(QStringLiteral("hexField"));
     field->setAccessibleName(QStringLiteral("HEX"));

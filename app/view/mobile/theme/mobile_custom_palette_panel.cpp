@@ -17,7 +17,6 @@ namespace tavrio {
 MobileCustomPalettePanel::MobileCustomPalettePanel(const CustomColors &colors, QWidget *parent)
     : QWidget(parent), _colors(MobileThemePresets::normalizeCustomPalette(colors))
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     setAccessibleName(kTitle);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -28,8 +27,8 @@ MobileCustomPalettePanel::MobileCustomPalettePanel(const CustomColors &colors, Q
     header->addWidget(new MobilePresetSwatch(PresetSwatchColors::forPreset(QStringLiteral("custom"), _colors)));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new MobileText(kTitle, MobileKitStyle::font(14, QFont::DemiBold), k.onSurface, 1));
-    texts->addWidget(new MobileText(codesLine(), MobileKitStyle::font(11), k.onSurfaceVariant, 1));
+    texts->addWidget(new MobileText(kTitle, MobileKitStyle::font(14, QFont::DemiBold), &MobileKitStyle::onSurface, 1));
+    texts->addWidget(new MobileText(codesLine(), MobileKitStyle::font(11), &MobileKitStyle::onSurfaceVariant, 1));
     header->addLayout(texts, 1);
     column->addLayout(header);
 

@@ -15,18 +15,18 @@ MobileThemeCard::MobileThemeCard(const QString &icon, const QString &title, cons
                                  QWidget *parent)
     : QWidget(parent), _title(title), _column(new QVBoxLayout(this))
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     setAccessibleName(title);
     _column->setContentsMargins(16, 14, 16, 14);
     _column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new MobileIconBox({icon, k.primary, MobileKitStyle::withOpacity(k.primary, 0.15), 36, 20}));
+    header->addWidget(new MobileIconBox(
+        {icon, MobileRole(&MobileKitStyle::primary), MobileRole(&MobileKitStyle::primary, 0.15), 36, 20}));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new MobileText(title, MobileKitStyle::font(15, QFont::DemiBold), k.onSurface, 1));
+    texts->addWidget(new MobileText(title, MobileKitStyle::font(15, QFont::DemiBold), &MobileKitStyle::onSurface, 1));
     texts->addWidget(
-        new MobileText(subtitle, MobileKitStyle::font(12), MobileKitStyle::withOpacity(k.onSurface, 0.6), 1));
+        new MobileText(subtitle, MobileKitStyle::font(12), MobileRole(&MobileKitStyle::onSurface, 0.6), 1));
     header->addLayout(texts, 1);
     if (trailing)
         header->addWidget(trailing, 0, Qt::AlignVCenter);

@@ -18,7 +18,6 @@ MobileThemeChoiceRow::MobileThemeChoiceRow(QWidget *leading, const QString &titl
                                            bool current, QWidget *parent)
     : DesktopPressable(title, parent), _title(title), _current(current)
 {
-    const MobileKitStyle k = MobileKitStyle::current();
     setCursor(Qt::PointingHandCursor);
     // Long descriptions end in an ellipsis rather than widen the list.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -29,9 +28,10 @@ MobileThemeChoiceRow::MobileThemeChoiceRow(QWidget *leading, const QString &titl
     row->addWidget(leading, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *heading = new MobileText(title, MobileKitStyle::font(14, QFont::DemiBold), current ? k.primary : k.onSurface,
-                                   1);
-    _subtitle = new MobileText(subtitle, MobileKitStyle::font(12), k.onSurfaceVariant, 1);
+    auto *heading = new MobileText(
+        title, MobileKitStyle::font(14, QFont::DemiBold),
+        current ? MobileRole(&MobileKitStyle::primary) : MobileRole(&MobileKitStyle::onSurface), 1);
+    _subtitle = new MobileText(subtitle, MobileKitStyle::font(12), &MobileKitStyle::onSurfaceVariant, 1);
     for (QWidget *w : {static_cast<QWidget *>(heading), static_cast<QWidget *>(_subtitle)}) {
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(w);

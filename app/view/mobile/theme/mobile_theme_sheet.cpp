@@ -42,8 +42,7 @@ ConfigServiceImpl &config()
 
 QWidget *sectionLabel(const QString &text)
 {
-    auto *label = new MobileText(text, MobileKitStyle::font(12, QFont::DemiBold),
-                                 MobileKitStyle::current().onSurfaceVariant, 1);
+    auto *label = new MobileText(text, MobileKitStyle::font(12, QFont::DemiBold), &MobileKitStyle::onSurfaceVariant, 1);
     label->setContentsMargins(2, 0, 2, 0);
     return label;
 }
@@ -90,13 +89,12 @@ MobileThemeSheet::MobileThemeSheet(std::function<void()> onChanged, QWidget *par
     setObjectName(QStringLiteral("mobileThemeSheet"));
     setAccessibleName(kTitle);
     loadState();
-    const MobileKitStyle k = MobileKitStyle::current();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 10 + kHandle.height(), 0, 0);
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(18, 6, 8, 6);
-    _titleText = new MobileText(kTitle, MobileKitStyle::font(17, QFont::DemiBold), k.onSurface, 1);
+    _titleText = new MobileText(kTitle, MobileKitStyle::font(17, QFont::DemiBold), &MobileKitStyle::onSurface, 1);
     header->addWidget(_titleText, 1);
     header->addWidget(_close);
     connect(_close, &QAbstractButton::clicked, this, &MobileThemeSheet::closeRequested);

@@ -141,6 +141,8 @@ TEST_P(MobileSettings, FollowsTheThemeAndLeadsToItsPages)
         const QString &row;
         const char *route;
     };
+    // Without the theme sheet installed, 配色主题 leads to the theme page.
+    MobileSettingsController::setThemeSheetOpener({});
     for (const Lead &lead : {Lead{t::privacyPolicy, "/mobile/privacy"}, Lead{t::terms, "/mobile/terms"},
                              Lead{t::aiConfig, "/mobile/ai/model-config"}, Lead{t::colourTheme, "/mobile/theme"}}) {
         page = qobject_cast<MobileSettingsPage *>(f.page());

@@ -1,0 +1,17 @@
+#include "app/view/mobile/theme/mobile_dimmed_sheet_host.h"
+
+#include <QPainter>
+
+namespace tavrio {
+
+MobileDimmedSheetHost::MobileDimmedSheetHost(QWidget *context, QWidget *sheet, double heightShare, QColor barrier)
+    : BottomSheetHost(context, sheet, heightShare), _barrier(barrier)
+{
+}
+
+void MobileDimmedSheetHost::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), _barrier);
+}
+
+} // namespace tavrio

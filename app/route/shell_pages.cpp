@@ -3,6 +3,7 @@
 #include "app/route/app_router.h"
 #include "app/route/page_registry.h"
 #include "app/service/content/content_support.h"
+#include "app/view/desktop/ai/skill_shop/skill_shop_page.h"
 #include "app/view/desktop/doc/doc_workspace_pages.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_share_view.h"
@@ -48,6 +49,7 @@ void registerShellPages()
     NoteShareView::registerPage();
     registerSpacePages();
     TagManagePageDesktop::registerPage();
+    SkillShopPage::registerPage();
     PageRegistry::registerPage(
         QStringLiteral("TaskPage"),
         [](const RouteState &state, const RouteInputs &, const RouteEntry &) -> QWidget * {

@@ -261,7 +261,8 @@ DesktopDialogHost *SkillDetailDialog::createHost(QWidget *context, const SkillSh
     DesktopDialogFrameOptions options;
     options.titleWidget = title;
     options.title = item.name;
-    options.width = kContentWidth + 36;
+    // Room for the scroll bar beside the content.
+    options.width = kContentWidth + 36 + 16;
     options.maxContentHeight = 480;
     options.scrollable = true;
     options.actions = {close, act};

@@ -57,6 +57,9 @@ SkillShopBody::SkillShopBody(SkillShopController *controller, QWidget *parent)
 
 void SkillShopBody::paintEvent(QPaintEvent *)
 {
+    // In the dialog the frame's own rounded surface shows through.
+    if (property("inDialog").toBool())
+        return;
     QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().neutralBackgroundColor());
 }
 

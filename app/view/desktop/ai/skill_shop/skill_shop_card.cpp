@@ -52,6 +52,7 @@ private:
 // At most `lines` lines of `text` in `width`, the last one cut with an ellipsis.
 void drawLines(QPainter &p, const QString &text, const QFont &font, const QRectF &box, int lines)
 {
+    p.setFont(font);
     QTextLayout layout(text, font);
     layout.beginLayout();
     const QFontMetricsF fm(font);
@@ -68,7 +69,7 @@ void drawLines(QPainter &p, const QString &text, const QFont &font, const QRectF
         if (last)
             part = fm.elidedText(part, Qt::ElideRight, box.width());
         p.drawText(QPointF(box.left(), y + fm.ascent()), part.trimmed());
-        y += fm.lineSpacing();
+        y += fm.lineSpacing() + 3;
     }
     layout.endLayout();
 }

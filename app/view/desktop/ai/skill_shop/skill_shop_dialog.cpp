@@ -28,6 +28,7 @@ DesktopDialogHost *SkillShopDialog::createHost(QWidget *context, SkillShopContro
     const QSize size = sizeFor(screen);
     auto *body = new SkillShopBody(controller);
     body->setObjectName(QStringLiteral("skillShopBody"));
+    body->setProperty("inDialog", true);
     DesktopDialogFrameOptions options;
     options.title = kTitle;
     options.icon = QStringLiteral("storefront");

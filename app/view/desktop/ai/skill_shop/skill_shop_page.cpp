@@ -31,7 +31,7 @@ QLabel *crumbText(const QString &text, QWidget *parent)
 SkillShopPage::SkillShopPage(SkillShopController *controller, QWidget *parent) : QWidget(parent)
 {
     setAccessibleName(kTitle);
-    auto *breadcrumb = new QWidget;
+    auto *breadcrumb = new QWidget(this);
     auto *row = new QHBoxLayout(breadcrumb);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
@@ -55,6 +55,10 @@ SkillShopPage::SkillShopPage(SkillShopController *controller, QWidget *parent) :
     frame.appBar = new ZoltAppBar(bar);
     frame.body = _body;
     frame.breadcrumbTrail = QStringList{kTeamCrumb, kTitle};
+    // The desktop bar keeps breadcrumbs for the account pages; elsewhere the
+    // status bar shows the trail and this one stays unused.
+    if (breadcrumb->parentWidget() == this)
+        breadcrumb->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _frame = new DesktopPageWrapper(frame, this);

@@ -44,8 +44,8 @@ bool makeArchive(const QString &path, int megabytes, int entries)
         "    text=(('line %d of the skill docs\\n'%i)*(size//50+1)).encode()[:size//2]\n"
         "    z.writestr('skill/part%02d/file%04d.txt'%(i%40,i), text+os.urandom(size-len(text)))\n");
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path, QString::number(megabytes),
-                                             QString::number(entries)});
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), script, path, QString::number(megabytes), QString::number(entries)});
     return python.waitForFinished(600000) && python.exitCode() == 0;
 }
 
@@ -67,7 +67,8 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), dir.filePath(QStringLiteral("unzip"))});
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-q"), archive, QStringLiteral("-d"), dir.filePath(QStringLiteral("unzip"))});
     if (!unzip.waitForFinished(600000) || unzip.exitCode() != 0) {
         std::fprintf(stderr, "skills_bench: unzip failed\n");
         return 1;

@@ -94,7 +94,8 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
     const QString target = QDir(options.skillsDir).absoluteFilePath(name);
 
     int code = 0;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
+    std::unique_ptr<zip_t, ArchiveCloser> archive(
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
     if (!archive)
         throw base::Error(QStringLiteral("ZIP 文件无法解析: ") + zipErrorOf(code));
 
@@ -150,7 +151,8 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
                               + QString::fromUtf8(zip_strerror(archive.get())));
         QFile out(entry.destination);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw base::Error(QStringLiteral("写入文件失败: ") + entry.destination + QStringLiteral(": ") + out.errorString());
+            throw base::Error(QStringLiteral("写入文件失败: ") + entry.destination + QStringLiteral(": ")
+                              + out.errorString());
         for (;;) {
             const zip_int64_t read = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
             if (read < 0)
@@ -166,7 +168,8 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
     return SkillArchiveResult{name, target};
 }
 
-QCoro::Task<std::optional<SkillArchiveResult>> extractSkillArchiveAsync(QString archivePath, SkillArchiveOptions options)
+QCoro::Task<std::optional<SkillArchiveResult>> extractSkillArchiveAsync(QString archivePath,
+                                                                        SkillArchiveOptions options)
 {
     // The worker hands back the error text: exceptions do not cross the future.
     struct Outcome

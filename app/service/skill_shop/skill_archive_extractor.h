@@ -33,7 +33,8 @@ struct SkillArchiveResult
 std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath, const SkillArchiveOptions &options);
 
 // The same, run through QtConcurrent and awaited.
-QCoro::Task<std::optional<SkillArchiveResult>> extractSkillArchiveAsync(QString archivePath, SkillArchiveOptions options);
+QCoro::Task<std::optional<SkillArchiveResult>> extractSkillArchiveAsync(QString archivePath,
+                                                                        SkillArchiveOptions options);
 
 // The folder name an archive's file name gives: its last part after "/" or
 // "\", less a final ".zip" or ".ZIP" (no other mix of cases).

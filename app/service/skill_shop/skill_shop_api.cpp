@@ -1,7 +1,7 @@
 #include "app/service/skill_shop/skill_shop_api.h"
 
-#include "app/service/config/config_service_impl.h"
 #include "app/service/cloud_storage/cloud_storage_deployment.h"
+#include "app/service/config/config_service_impl.h"
 
 #include "agent/src/agent/client/http_client_error.h"
 #include "agent/src/agent/client/request_log.h"
@@ -170,11 +170,13 @@ QCoro::Task<Exchange> get(QUrl url, QString tag, std::function<bool(const QByteA
         if (*writeFailed)
             throw base::Error(QStringLiteral("写入文件失败"));
         if (*expired == Kind::connectionTimeout)
-            throw HttpClientError(Kind::connectionTimeout,
-                                  QStringLiteral("连接超时: %1 秒内未连上").arg(SkillShopApi::kConnectTimeoutMs / 1000));
+            throw HttpClientError(
+                Kind::connectionTimeout,
+                QStringLiteral("连接超时: %1 秒内未连上").arg(SkillShopApi::kConnectTimeoutMs / 1000));
         if (*expired == Kind::receiveTimeout)
-            throw HttpClientError(Kind::receiveTimeout,
-                                  QStringLiteral("接收超时: %1 秒内未收到数据").arg(SkillShopApi::kReceiveTimeoutMs / 1000));
+            throw HttpClientError(
+                Kind::receiveTimeout,
+                QStringLiteral("接收超时: %1 秒内未收到数据").arg(SkillShopApi::kReceiveTimeoutMs / 1000));
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (status >= 300 && status < 400 && location.isValid() && hop < kMaxRedirects) {
@@ -186,9 +188,11 @@ QCoro::Task<Exchange> get(QUrl url, QString tag, std::function<bool(const QByteA
         if (status < 200 || status >= 300) {
             const base::Json body = decodedBody(reply.get(), *kept);
             throw HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status,
-                                  body.is_string() ? base::fromStd(body.get<std::string>()) : base::fromStd(body.dump()));
+                                  body.is_string() ? base::fromStd(body.get<std::string>())
+                                                   : base::fromStd(body.dump()));
         }
-        qDebug().noquote() << QStringLiteral("[SkillShopApi] ") + tag + QStringLiteral(" response: ") + QString::number(status);
+        qDebug().noquote() << QStringLiteral("[SkillShopApi] ") + tag + QStringLiteral(" response: ")
+                                  + QString::number(status);
         co_return Exchange{status, sink ? base::Json() : decodedBody(reply.get(), *kept)};
     }
 }
@@ -236,7 +240,7 @@ SkillShopPageResult readPage(const base::Json &body, const ListTexts &texts)
     if (body.contains("code") && !body["code"].is_null() && !(body["code"].is_number() && body["code"] == 0)) {
         const bool hasMessage = body.contains("message") && !body["message"].is_null();
         const base::Json &m = hasMessage ? body["message"] : body;
-        const QString message = !hasMessage ? QStringLiteral("未知错误")
+        const QString message = !hasMessage     ? QStringLiteral("未知错误")
                                 : m.is_string() ? base::fromStd(m.get<std::string>())
                                                 : base::fromStd(m.dump());
         throw SkillShopServiceError(texts.refused + message);
@@ -264,6 +268,10 @@ QCoro::Task<SkillShopPageResult> list(QUrl url, ListTexts texts)
 
 QString SkillShopApi::baseUrl()
 {
+    // A run against a test shop sets the address from outside.
+    const QString fromEnvironment = qEnvironmentVariable("TAVRIO_SKILL_SHOP_URL").trimmed();
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
     const auto stored = ConfigServiceImpl::instance().readConfig<QString>(kBaseUrlKey);
     if (stored && !stored->trimmed().isEmpty())
         return stored->trimmed();

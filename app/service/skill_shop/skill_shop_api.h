@@ -32,7 +32,7 @@ public:
     static constexpr int kReceiveTimeoutMs = 30'000;
     static inline const QString kBaseUrlKey = QStringLiteral("skillShopBaseUrl");
 
-    // The base URL setting, else the official service's "/api".
+    // TAVRIO_SKILL_SHOP_URL, else the base URL setting, else the official service's "/api".
     static QString baseUrl();
 
     // The signed-in account's header value; tests install their own.

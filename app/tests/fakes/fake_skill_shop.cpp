@@ -30,12 +30,11 @@ base::Json FakeSkillShop::skill(qint64 id, const QString &name, const QString &f
             {"status", "published"},
             {"author", "shop"},
             {"created_at", "2025-03-04T05:06:07Z"},
-            {"attachments",
-             base::Json::array({{{"id", id * 10},
-                                 {"file_name", base::toStd(fileName)},
-                                 {"file_size", 2048},
-                                 {"download_url", base::toStd(downloadUrl)},
-                                 {"download_count", 1500}}})}};
+            {"attachments", base::Json::array({{{"id", id * 10},
+                                                {"file_name", base::toStd(fileName)},
+                                                {"file_size", 2048},
+                                                {"download_url", base::toStd(downloadUrl)},
+                                                {"download_count", 1500}}})}};
 }
 
 QList<FakeSkillShop::Request> FakeSkillShop::requestsTo(const QString &path) const

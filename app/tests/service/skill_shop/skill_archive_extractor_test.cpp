@@ -80,10 +80,13 @@ protected:
 
 TEST_F(SkillArchiveExtractorTest, FolderNamesComeFromTheArchiveFileName)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"/tmp/my-skill.zip", "my-skill"}, {"/tmp/my-skill.ZIP", "my-skill"}, {"/tmp/my-skill.Zip", "my-skill.Zip"},
-        {"C:\\Users\\a\\pack.zip", "pack"}, {"..zip", "."},                   {"...zip", ".."},
-        {"/tmp/.zip", ""}};
+    const std::pair<const char *, const char *> cases[] = {{"/tmp/my-skill.zip", "my-skill"},
+                                                           {"/tmp/my-skill.ZIP", "my-skill"},
+                                                           {"/tmp/my-skill.Zip", "my-skill.Zip"},
+                                                           {"C:\\Users\\a\\pack.zip", "pack"},
+                                                           {"..zip", "."},
+                                                           {"...zip", ".."},
+                                                           {"/tmp/.zip", ""}};
     for (const auto &[path, name] : cases)
         EXPECT_EQ(skillFolderNameOfArchive(QString::fromUtf8(path)), QString::fromUtf8(name)) << path;
 }
@@ -112,8 +115,8 @@ TEST_F(SkillArchiveExtractorTest, ANestedTopFolderStaysAndTheZipToolsArchiveUnpa
     ASSERT_TRUE(result);
     EXPECT_EQ(result->name, QStringLiteral("my-skill"));
     EXPECT_EQ(result->path, QDir(_skills).absoluteFilePath(QStringLiteral("my-skill")));
-    EXPECT_EQ(listing(result->path), (QStringList{"my-skill", "my-skill/SKILL.md", "my-skill/scripts",
-                                                  "my-skill/scripts/run.sh"}));
+    EXPECT_EQ(listing(result->path),
+              (QStringList{"my-skill", "my-skill/SKILL.md", "my-skill/scripts", "my-skill/scripts/run.sh"}));
     EXPECT_EQ(read(result->path + QStringLiteral("/my-skill/SKILL.md")), QByteArray("# 技能\n"));
 }
 
@@ -124,7 +127,8 @@ TEST_F(SkillArchiveExtractorTest, AnExistingFolderIsReplacedAndAnArchiveWithoutS
     QFile f(old + QStringLiteral("/stale/old.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    const QString archive = pythonZip(QStringLiteral("tool.ZIP"), {{"readme.txt", "新"}, {"empty/", ""}, {"z.bin", ""}});
+    const QString archive = pythonZip(QStringLiteral("tool.ZIP"),
+                                      {{"readme.txt", "新"}, {"empty/", ""}, {"z.bin", ""}});
     const auto result = wait(extractSkillArchiveAsync(archive, {_skills, std::nullopt}));
     ASSERT_TRUE(result);
     EXPECT_EQ(listing(old), (QStringList{"empty", "readme.txt", "z.bin"}));
@@ -143,12 +147,9 @@ TEST_F(SkillArchiveExtractorTest, UnsafeEntriesAreRefusedBeforeAnythingIsWritten
     k.close();
     const QStringList before = listing(parent);
     const QList<std::pair<QString, QByteArray>> bad[] = {
-        {{"ok.txt", "1"}, {"../escape.txt", "x"}},
-        {{"ok.txt", "1"}, {"a/../../escape.txt", "x"}},
-        {{"ok.txt", "1"}, {"..\\escape.txt", "x"}},
-        {{"ok.txt", "1"}, {"/etc/escape.txt", "x"}},
-        {{"ok.txt", "1"}, {"C:\\escape.txt", "x"}},
-        {{"ok.txt", "1"}, {"c:escape.txt", "x"}},
+        {{"ok.txt", "1"}, {"../escape.txt", "x"}},    {{"ok.txt", "1"}, {"a/../../escape.txt", "x"}},
+        {{"ok.txt", "1"}, {"..\\escape.txt", "x"}},   {{"ok.txt", "1"}, {"/etc/escape.txt", "x"}},
+        {{"ok.txt", "1"}, {"C:\\escape.txt", "x"}},   {{"ok.txt", "1"}, {"c:escape.txt", "x"}},
         {{"ok.txt", "1"}, {"link", "->/etc/passwd"}},
     };
     for (const auto &entries : bad) {
@@ -174,8 +175,8 @@ TEST_F(SkillArchiveExtractorTest, NamesThatAreNoSingleFolderGiveNothing)
     }
     // The shop names the folder after the skill, checked the same way.
     const QString archive = pythonZip(QStringLiteral("skill_1.zip"), {{"a.txt", "a"}});
-    for (const QString &name : {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("a\\b"), QStringLiteral("a/b"),
-                                QString()})
+    for (const QString &name :
+         {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("a\\b"), QStringLiteral("a/b"), QString()})
         EXPECT_FALSE(wait(extractSkillArchiveAsync(archive, {_skills, name}))) << name.toStdString();
     EXPECT_EQ(listing(parent), before);
     EXPECT_FALSE(wait(extractSkillArchiveAsync(_dir.filePath(QStringLiteral("none.zip")), {_skills, std::nullopt})));

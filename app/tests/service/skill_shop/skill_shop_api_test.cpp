@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 
 using namespace tavrio;
-using base::test::wait;
 using agent::HttpClientError;
+using base::test::wait;
 
 namespace {
 
@@ -36,9 +36,8 @@ protected:
 
     void signIn(const QString &header)
     {
-        SkillShopApi::setAuthorizationSourceForTesting([header]() -> QCoro::Task<std::optional<QString>> {
-            co_return header;
-        });
+        SkillShopApi::setAuthorizationSourceForTesting(
+            [header]() -> QCoro::Task<std::optional<QString>> { co_return header; });
     }
 
     void answer(const QString &path, const base::Json &body)
@@ -46,7 +45,7 @@ protected:
         _shop.answers.insert(path, {200, "application/json", QByteArray::fromStdString(body.dump()), true, false});
     }
 
-    template<typename Call>
+    template <typename Call>
     std::exception_ptr failureOf(Call call)
     {
         try {
@@ -124,7 +123,9 @@ TEST_F(SkillShopApiTest, ItemsReadTheirFieldsByTheShopsRules)
                 base::Json::array({{{"id", 2}, {"file_url", "/f/a.zip"}, {"file_path", "x"}, {"file_type", "zip"}},
                                    {{"id", 3}},
                                    "skip"})}},
-              {{"id", 2}, {"author", ""}, {"user", {{"nickname", "小明"}, {"username", "ming"}}},
+              {{"id", 2},
+               {"author", ""},
+               {"user", {{"nickname", "小明"}, {"username", "ming"}}},
                {"created_at", "2025-01-02T03:04:05.5+08:00"}},
               {{"id", 3}, {"author", ""}}})}};
     answer(QStringLiteral("/api/skills"), {{"code", 0}, {"data", data}});
@@ -158,7 +159,9 @@ TEST_F(SkillShopApiTest, EachFailureKeepsItsKindOrText)
         {"/api/skills", {{"code", 1}}, false, "Exception: 技能商店请求失败: 未知错误"},
         {"/api/skills", {{"code", "0"}, {"message", "坏"}}, false, "Exception: 技能商店请求失败: 坏"},
         {"/api/skills/search", {{"code", 2}, {"message", 5}}, true, "Exception: 搜索技能请求失败: 5"},
-        {"/api/skills/search", {{"code", 0}, {"data", base::Json::array()}}, true,
+        {"/api/skills/search",
+         {{"code", 0}, {"data", base::Json::array()}},
+         true,
          "Exception: 搜索技能数据格式异常: data 字段类型 array"},
         {"/api/skills", {{"code", 0}, {"data", "x"}}, false, "Exception: 技能商店数据格式异常: data 字段类型 string"},
         {"/api/skills", base::Json::array(), false, "Exception: 技能商店数据格式异常: array"},
@@ -188,7 +191,8 @@ TEST_F(SkillShopApiTest, EachFailureKeepsItsKindOrText)
     EXPECT_THROW(wait(SkillShopApi::querySkills(std::nullopt, 1)), SkillShopParseError);
 
     // A status outside 2xx keeps the status and body.
-    _shop.answers.insert(QStringLiteral("/api/skills"), {503, "application/json", R"({"message":"维护中"})", true, false});
+    _shop.answers.insert(QStringLiteral("/api/skills"),
+                         {503, "application/json", R"({"message":"维护中"})", true, false});
     try {
         wait(SkillShopApi::querySkills(std::nullopt, 1));
         ADD_FAILURE();
@@ -202,7 +206,8 @@ TEST_F(SkillShopApiTest, EachFailureKeepsItsKindOrText)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    ConfigServiceImpl::instance().writeConfig(SkillShopApi::kBaseUrlKey, QStringLiteral("http://127.0.0.1:%1/api").arg(port));
+    ConfigServiceImpl::instance().writeConfig(SkillShopApi::kBaseUrlKey,
+                                              QStringLiteral("http://127.0.0.1:%1/api").arg(port));
     try {
         wait(SkillShopApi::querySkills(std::nullopt, 1));
         ADD_FAILURE();
@@ -234,22 +239,25 @@ TEST_F(SkillShopApiTest, DownloadsReportProgressAndSendTheAccountOnlyToTheShop)
     // The same file on another port: another origin, no header.
     test::FakeSkillShop elsewhere;
     elsewhere.files.insert(QStringLiteral("b.zip"), bytes);
-    wait(SkillShopApi::downloadSkill(elsewhere.fileUrl(QStringLiteral("b.zip")), dir.filePath(QStringLiteral("b.zip"))));
+    wait(
+        SkillShopApi::downloadSkill(elsewhere.fileUrl(QStringLiteral("b.zip")), dir.filePath(QStringLiteral("b.zip"))));
     ASSERT_EQ(elsewhere.requests.size(), 1);
     EXPECT_FALSE(elsewhere.requests.last().authorization);
 
     // Without a length no progress, still the path.
     _shop.answers.insert(QStringLiteral("/files/c.zip"), {200, "application/zip", bytes, false, false});
     fractions.clear();
-    EXPECT_EQ(wait(SkillShopApi::downloadSkill(_shop.fileUrl(QStringLiteral("c.zip")), dir.filePath(QStringLiteral("c.zip")),
-                                               [&](double f) { fractions << f; })),
-              dir.filePath(QStringLiteral("c.zip")));
+    EXPECT_EQ(
+        wait(SkillShopApi::downloadSkill(_shop.fileUrl(QStringLiteral("c.zip")), dir.filePath(QStringLiteral("c.zip")),
+                                         [&](double f) { fractions << f; })),
+        dir.filePath(QStringLiteral("c.zip")));
     EXPECT_TRUE(fractions.isEmpty());
     EXPECT_EQ(_shop.requests.last().authorization, QByteArray("Basic c2VjcmV0"));
 
     // A missing file is a bad response with its status.
     try {
-        wait(SkillShopApi::downloadSkill(_shop.fileUrl(QStringLiteral("none.zip")), dir.filePath(QStringLiteral("n.zip"))));
+        wait(SkillShopApi::downloadSkill(_shop.fileUrl(QStringLiteral("none.zip")),
+                                         dir.filePath(QStringLiteral("n.zip"))));
         ADD_FAILURE();
     } catch (const HttpClientError &e) {
         EXPECT_EQ(e.kind(), HttpClientError::Kind::badResponse);

@@ -192,7 +192,8 @@ QString SkillDetailDialog::attachmentsTitle(int count)
 
 QString SkillDetailDialog::uninstallMessage(const QString &name)
 {
-    return QStringLiteral("确定要卸载技能「") + name + QStringLiteral("」吗？\n将从本地技能管理系统中移除该技能及其文件。");
+    return QStringLiteral("确定要卸载技能「") + name
+           + QStringLiteral("」吗？\n将从本地技能管理系统中移除该技能及其文件。");
 }
 
 DesktopDialogHost *SkillDetailDialog::createHost(QWidget *context, const SkillShopItem &item,
@@ -270,9 +271,8 @@ DesktopDialogHost *SkillDetailDialog::createHost(QWidget *context, const SkillSh
     auto *host = new DesktopDialogHost(context, frame, true);
     QObject::connect(frame, &DesktopDialogFrame::closeRequested, host, &DesktopDialogHost::dismiss);
     QObject::connect(close, &QAbstractButton::clicked, host, &DesktopDialogHost::dismiss);
-    QObject::connect(act, &QAbstractButton::clicked, host, [host, installed] {
-        host->closeWith(int(installed ? Choice::uninstall : Choice::install));
-    });
+    QObject::connect(act, &QAbstractButton::clicked, host,
+                     [host, installed] { host->closeWith(int(installed ? Choice::uninstall : Choice::install)); });
     return host;
 }
 

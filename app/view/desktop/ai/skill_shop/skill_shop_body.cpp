@@ -80,7 +80,8 @@ void SkillShopBody::build()
     _emptyPage = new QWidget(_stack);
     auto *empty = new QVBoxLayout(_emptyPage);
     empty->addStretch();
-    auto *icon = label(QStringLiteral("storefront"), QFont(desktop_kit::kIconFamily), t.neutralFaintColor(), _emptyPage);
+    auto *icon = label(QStringLiteral("storefront"), QFont(desktop_kit::kIconFamily), t.neutralFaintColor(),
+                       _emptyPage);
     QFont iconFont(desktop_kit::kIconFamily);
     iconFont.setPixelSize(56);
     icon->setFont(iconFont);
@@ -126,11 +127,12 @@ QWidget *SkillShopBody::buildSearchBar()
     _clearAction->setText(kClear);
     _clearAction->setVisible(false);
     QPointer<SkillShopBody> self(this);
-    connect(_clearAction, &QAction::triggered, this, [this] {
-        content::startDetached(controller()->clearSearch(), QStringLiteral("[SkillShop] clear"));
-    });
-    connect(_field, &QLineEdit::textEdited, this, [this](const QString &text) { controller()->setSearchKeyword(text); });
-    connect(_field, &QLineEdit::textChanged, this, [this](const QString &text) { _clearAction->setVisible(!text.isEmpty()); });
+    connect(_clearAction, &QAction::triggered, this,
+            [this] { content::startDetached(controller()->clearSearch(), QStringLiteral("[SkillShop] clear")); });
+    connect(_field, &QLineEdit::textEdited, this,
+            [this](const QString &text) { controller()->setSearchKeyword(text); });
+    connect(_field, &QLineEdit::textChanged, this,
+            [this](const QString &text) { _clearAction->setVisible(!text.isEmpty()); });
     connect(_field, &QLineEdit::returnPressed, this,
             [this] { content::startDetached(controller()->search(), QStringLiteral("[SkillShop] search")); });
     row->addWidget(_field, 1);
@@ -164,8 +166,9 @@ QWidget *SkillShopBody::buildPagination()
     row->addStretch();
     _previous = new DesktopIconButton(QStringLiteral("chevron_left"), 20, t.iconButtonStyle(), kPrevious, bar);
     _previous->setFixedSize(32, 32);
-    connect(_previous, &QAbstractButton::clicked, this,
-            [this] { content::startDetached(controller()->loadPreviousPage(), QStringLiteral("[SkillShop] previous")); });
+    connect(_previous, &QAbstractButton::clicked, this, [this] {
+        content::startDetached(controller()->loadPreviousPage(), QStringLiteral("[SkillShop] previous"));
+    });
     row->addWidget(_previous);
     _page = label({}, t.font(13, QFont::Bold), t.neutralTextColor(), bar);
     _page->setAlignment(Qt::AlignCenter);
@@ -302,9 +305,9 @@ void SkillShopBody::openDetail(const SkillShopItem &item)
 QCoro::Task<void> SkillShopBody::confirmUninstall(SkillShopItem item)
 {
     QPointer<SkillShopBody> self(this);
-    const auto answer = co_await DesktopConfirmDialog::show(this, SkillDetailDialog::kConfirmTitle,
-                                                            SkillDetailDialog::uninstallMessage(item.name),
-                                                            SkillShopCard::kUninstall, SkillDetailDialog::kCancel, true);
+    const auto answer = co_await DesktopConfirmDialog::show(
+        this, SkillDetailDialog::kConfirmTitle, SkillDetailDialog::uninstallMessage(item.name),
+        SkillShopCard::kUninstall, SkillDetailDialog::kCancel, true);
     if (!self || !answer.value_or(false))
         co_return;
     co_await controller()->uninstallSkill(item);

@@ -38,8 +38,8 @@ void consoleFailure(const QString &label, const std::exception &e)
 {
     if (auto *http = dynamic_cast<const HttpClientError *>(&e)) {
         console(label + HttpClientError::kindName(http->kind()) + u' ' + http->message());
-        console(QStringLiteral("响应: ") + (http->statusCode() ? QString::number(*http->statusCode()) : QString()) + u' '
-                + http->responseBody().value_or(QString()));
+        console(QStringLiteral("响应: ") + (http->statusCode() ? QString::number(*http->statusCode()) : QString())
+                + u' ' + http->responseBody().value_or(QString()));
         return;
     }
     console(label + SkillShopController::failureText(e));
@@ -77,8 +77,13 @@ SkillShopEnvironment SkillShopEnvironment::standard()
 {
     SkillShopEnvironment e;
     e.spaceId = [] { return SpaceUtil::getCurrentSpaceId(); };
-    e.skillsDir = [](const QString &spaceId) { return agent::DeviceClient::getInstance(spaceId).skillsDir(); };
+    // Without a current space there is no device client and so no skills folder.
+    e.skillsDir = [](const QString &spaceId) {
+        return spaceId.isEmpty() ? QString() : agent::DeviceClient::getInstance(spaceId).skillsDir();
+    };
     e.broadcastGlobalSkills = [](QString spaceId) -> QCoro::Task<void> {
+        if (spaceId.isEmpty())
+            co_return;
         agent::DeviceClient &client = agent::DeviceClient::getInstance(spaceId);
         if (client.isConnected())
             co_await client.broadcastGlobalSkillsToAllDevices();
@@ -317,8 +322,7 @@ QString SkillShopController::formatHttpError(const std::exception &error, const 
     switch (http->kind()) {
     case Kind::connectionTimeout:
     case Kind::sendTimeout:
-    case Kind::receiveTimeout:
-        return prefix + QStringLiteral(": 连接超时，请检查网络");
+    case Kind::receiveTimeout: return prefix + QStringLiteral(": 连接超时，请检查网络");
     case Kind::badResponse: {
         QString message;
         if (const auto &body = http->responseBody()) {
@@ -340,13 +344,10 @@ QString SkillShopController::formatHttpError(const std::exception &error, const 
             return prefix + QStringLiteral(": [") + status + QStringLiteral("] ") + message;
         return prefix + QStringLiteral(": 服务器返回错误 [") + status + u']';
     }
-    case Kind::cancel:
-        return prefix + QStringLiteral(": 请求已取消");
-    case Kind::connectionError:
-        return prefix + QStringLiteral(": 网络连接失败，请检查网络或服务器地址");
+    case Kind::cancel: return prefix + QStringLiteral(": 请求已取消");
+    case Kind::connectionError: return prefix + QStringLiteral(": 网络连接失败，请检查网络或服务器地址");
     case Kind::badCertificate:
-    case Kind::unknown:
-        break;
+    case Kind::unknown: break;
     }
     const QString message = http->message();
     return prefix + QStringLiteral(": ")
@@ -432,8 +433,8 @@ QCoro::Task<void> SkillShopController::downloadSkill(SkillShopItem item)
         if (!folder) {
             _toast(QStringLiteral("解压技能失败"));
         } else {
-            const std::optional<QString> uuid =
-                co_await _registerLocalSkill(item.name, item.description, *folder, item.id);
+            const std::optional<QString> uuid = co_await _registerLocalSkill(item.name, item.description, *folder,
+                                                                             item.id);
             if (!self)
                 co_return;
             // Registration may have failed: the item then reads as downloaded, not installed.

@@ -10,8 +10,8 @@
 
 using namespace tavrio;
 using namespace tavrio::test;
-using base::test::wait;
 using agent::HttpClientError;
+using base::test::wait;
 
 namespace {
 
@@ -210,7 +210,8 @@ TEST_F(SkillShopControllerTest, UninstallRemovesOnlyWhatTheShopInstalled)
 TEST_F(SkillShopControllerTest, SkillsWithoutArchiveOrFolderNameInstallNothing)
 {
     base::Json noUrl = FakeSkillShop::skill(4, QStringLiteral("无地址"), QStringLiteral("x.zip"), {});
-    noUrl["attachments"].push_back({{"id", 41}, {"file_name", "y.zip"}, {"download_url", base::toStd(shop.fileUrl("y"))}});
+    noUrl["attachments"].push_back(
+        {{"id", 41}, {"file_name", "y.zip"}, {"download_url", base::toStd(shop.fileUrl("y"))}});
     shop.skills << noUrl;
     shop.files.insert(QStringLiteral("dots.zip"), skillArchive(QStringLiteral("x")));
     shop.skills << FakeSkillShop::skill(5, QStringLiteral(".."), QStringLiteral("dots.zip"),

@@ -46,7 +46,8 @@ protected:
         skillsDir = _home.file(QStringLiteral("space/skills/folder"));
         QDir().mkpath(skillsDir);
         QDir().mkpath(_home.file(QStringLiteral("space/db")));
-        base::test::wait(agent::DatabaseManager::getInstance(kSpace).initialize(_home.file(QStringLiteral("space/db"))));
+        base::test::wait(
+            agent::DatabaseManager::getInstance(kSpace).initialize(_home.file(QStringLiteral("space/db"))));
     }
 
     void TearDown() override

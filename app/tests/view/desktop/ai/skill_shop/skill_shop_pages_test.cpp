@@ -1,5 +1,7 @@
 #include "app/tests/view/desktop/ai/skill_shop/skill_shop_fixture.h"
 
+#include "app/route/page_registry.h"
+#include "app/route/route_table.h"
 #include "app/service/theme/theme_service_impl.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/tavrio_proxy_style.h"
@@ -43,7 +45,7 @@ QString pictureFolder()
     return path;
 }
 
-template<typename T>
+template <typename T>
 T *visible()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -59,7 +61,7 @@ void savePicture(QWidget &window, const QString &name)
     QPixmap shot = window.grab();
     if (auto *host = visible<DesktopDialogHost>()) {
         QPainter painter(&shot);
-        painter.drawPixmap(host->mapTo(host->window(), QPoint()) , host->grab());
+        painter.drawPixmap(host->mapTo(host->window(), QPoint()), host->grab());
     }
     shot.save(pictureFolder() + u'/' + name + QStringLiteral(".png"));
 }
@@ -72,7 +74,7 @@ bool hasLabel(QWidget *root, const QString &text)
     return false;
 }
 
-template<typename T>
+template <typename T>
 T *buttonNamed(QWidget *root, const QString &name)
 {
     for (T *b : root->findChildren<T *>())
@@ -121,11 +123,15 @@ protected:
         rich["repo_url"] = "https://example.org/review";
         rich["status"] = "draft";
         rich["updated_at"] = "2025-06-01 08:00:00";
-        rich["attachments"].push_back({{"id", 21}, {"file_name", "guide.pdf"}, {"file_size", 1048576}, {"download_count", 12345}});
+        rich["attachments"].push_back(
+            {{"id", 21}, {"file_name", "guide.pdf"}, {"file_size", 1048576}, {"download_count", 12345}});
         shop.skills << rich;
         base::Json bare = {{"id", 3}, {"name", "无名之技"}, {"status", "beta"}};
         shop.skills << bare;
-        shop.skills << base::Json{{"id", 4}, {"name", "归档技能"}, {"status", "archived"}, {"description", ""},
+        shop.skills << base::Json{{"id", 4},
+                                  {"name", "归档技能"},
+                                  {"status", "archived"},
+                                  {"description", ""},
                                   {"user", {{"nickname", "小明"}}}};
     }
 
@@ -152,7 +158,8 @@ TEST_P(SkillShopPagesTest, AUserInstallsASkillFromThePageAndUninstallsItFromItsD
     // Press "下载安装" on the first card.
     QTest::mouseClick(body->cards()[0]->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] {
-        return body->cards()[0]->actionButton() && body->cards()[0]->actionButton()->text() == SkillShopCard::kUninstall;
+        return body->cards()[0]->actionButton()
+               && body->cards()[0]->actionButton()->text() == SkillShopCard::kUninstall;
     }));
     const QString folder = QDir(skillsDir).absoluteFilePath(QStringLiteral("网页摘要"));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/SKILL.md")).isFile());
@@ -164,11 +171,11 @@ TEST_P(SkillShopPagesTest, AUserInstallsASkillFromThePageAndUninstallsItFromItsD
     body->openDetail(body->controller()->skills()[1]);
     DesktopDialogHost *host = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (host = visible<DesktopDialogHost>()) != nullptr; }));
-    for (const QString &title : {SkillDetailDialog::kStatus, SkillDetailDialog::kDescription, SkillDetailDialog::kPrompt,
-                                 SkillDetailDialog::attachmentsTitle(2), SkillDetailDialog::kInfo,
-                                 SkillDetailDialog::kRepo, SkillDetailDialog::kUpdated, QStringLiteral("草稿"),
-                                 QStringLiteral("1.0 MB"), QStringLiteral("2025-06-01 08:00:00"),
-                                 QStringLiteral("作者: shop")})
+    for (const QString &title :
+         {SkillDetailDialog::kStatus, SkillDetailDialog::kDescription, SkillDetailDialog::kPrompt,
+          SkillDetailDialog::attachmentsTitle(2), SkillDetailDialog::kInfo, SkillDetailDialog::kRepo,
+          SkillDetailDialog::kUpdated, QStringLiteral("草稿"), QStringLiteral("1.0 MB"),
+          QStringLiteral("2025-06-01 08:00:00"), QStringLiteral("作者: shop")})
         EXPECT_TRUE(hasLabel(host, title)) << title.toStdString();
     EXPECT_TRUE(hasLabel(host, SkillDetailDialog::kCreated));
     QTest::qWait(30);
@@ -221,6 +228,36 @@ TEST_P(SkillShopPagesTest, TheDialogTakesTheShopBodyAndSearchesAsTheUserTypes)
     if (guard)
         guard->dismiss();
     wait(std::move(shown));
+}
+
+TEST_P(SkillShopPagesTest, TheRouteBuildsThePageAndARebuildKeepsItsPageAndSearch)
+{
+    for (int i = 1; i <= 25; ++i)
+        shop.skills << FakeSkillShop::skill(i, QStringLiteral("技能%1").arg(i), QStringLiteral("a.zip"), {});
+    SkillShopPage::registerPage();
+    const auto match = RouteTable::match(QStringLiteral("/ai/skill-shop"));
+    ASSERT_TRUE(match);
+    const RouteEntry &entry = *match->entry;
+    auto *page = qobject_cast<SkillShopPage *>(PageRegistry::find(entry.pageName)(RouteState{}, RouteInputs{}, entry));
+    ASSERT_TRUE(page);
+    page->setParent(window.get());
+    page->resize(window->size());
+    page->show();
+    SkillShopBody *body = page->body();
+    ASSERT_TRUE(waitUntil([&] { return body->cards().size() == 20; }));
+    QTest::mouseClick(body->nextButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return body->cards().size() == 5; }));
+    EXPECT_EQ(body->pageLabel()->text(), QStringLiteral("2"));
+    EXPECT_FALSE(body->nextButton()->isEnabled());
+    EXPECT_TRUE(body->previousButton()->isEnabled());
+    // Without a current space nothing can be installed, and nothing is written.
+    EXPECT_EQ(body->controller()->skillsDir(), QString());
+
+    PageRegistry::findUpdater(entry.pageName)(page, RouteState{}, RouteInputs{}, entry);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(body->controller()->currentPage(), 2);
+    EXPECT_EQ(body->cards().size(), 5);
+    EXPECT_EQ(body->pageLabel()->text(), QStringLiteral("2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SkillShopPagesTest, ::testing::Values(false, true),

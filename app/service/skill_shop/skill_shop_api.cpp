@@ -303,11 +303,15 @@ QCoro::Task<SkillShopPageResult> SkillShopApi::searchSkills(QString keyword, int
 QCoro::Task<QString> SkillShopApi::downloadSkill(QString url, QString savePath, std::function<void(double)> onProgress)
 {
     try {
+        const QUrl address = resolve(url);
+        // Only the web: a file: address would copy a local file into the skills folder.
+        if (address.scheme() != u"https" && address.scheme() != u"http")
+            throw base::Error(QStringLiteral("不支持的下载地址: ") + address.toString());
         auto file = std::make_shared<QFile>(savePath);
         if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw base::Error(QStringLiteral("无法写入文件: ") + savePath + QStringLiteral(": ") + file->errorString());
         co_await get(
-            resolve(url), QStringLiteral("downloadSkill"),
+            address, QStringLiteral("downloadSkill"),
             [file](const QByteArray &chunk) { return file->write(chunk) == chunk.size(); },
             [onProgress](qint64 received, qint64 total) {
             if (onProgress && total > 0)

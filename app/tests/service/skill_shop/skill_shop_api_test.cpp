@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -253,6 +254,17 @@ TEST_F(SkillShopApiTest, DownloadsReportProgressAndSendTheAccountOnlyToTheShop)
         dir.filePath(QStringLiteral("c.zip")));
     EXPECT_TRUE(fractions.isEmpty());
     EXPECT_EQ(_shop.requests.last().authorization, QByteArray("Basic c2VjcmV0"));
+
+    // Only web addresses are fetched.
+    const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+    QFile local(secret);
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write("secret");
+    local.close();
+    EXPECT_THROW(wait(SkillShopApi::downloadSkill(QUrl::fromLocalFile(secret).toString(),
+                                                  dir.filePath(QStringLiteral("s.zip")))),
+                 base::Error);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("s.zip"))));
 
     // A missing file is a bad response with its status.
     try {

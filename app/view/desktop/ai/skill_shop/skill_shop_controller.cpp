@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace tavrio {
@@ -416,8 +417,13 @@ QCoro::Task<void> SkillShopController::downloadSkill(SkillShopItem item)
     _downloadingIds.insert(item.id);
     _downloadProgress.insert(item.id, 0.0);
     updateView();
-    const QString archive = QDir(QDir::tempPath()).filePath(QStringLiteral("skill_%1.zip").arg(item.id));
+    // A private folder: a fixed name in the shared temporary folder could be a
+    // link another local user planted, and the download would write through it.
+    QTemporaryDir scratch(QDir(QDir::tempPath()).filePath(QStringLiteral("tavrio-skill-XXXXXX")));
+    const QString archive = QDir(scratch.path()).filePath(QStringLiteral("skill_%1.zip").arg(item.id));
     try {
+        if (!scratch.isValid())
+            throw base::Error(QStringLiteral("无法创建临时文件夹: ") + scratch.errorString());
         const qint64 id = item.id;
         co_await SkillShopApi::downloadSkill(attachment->downloadUrl, archive, [self, id](double fraction) {
             if (!self)

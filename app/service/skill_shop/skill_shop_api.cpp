@@ -39,6 +39,12 @@ SkillShopApi::AuthorizationSource &authorizationSource()
     return source;
 }
 
+std::pair<int, int> &timeouts()
+{
+    static std::pair<int, int> limits{SkillShopApi::kConnectTimeoutMs, SkillShopApi::kReceiveTimeoutMs};
+    return limits;
+}
+
 QCoro::Task<std::optional<QString>> accountAuthorization()
 {
     if (auto &source = authorizationSource())
@@ -125,11 +131,11 @@ QCoro::Task<Exchange> get(QUrl url, QString tag, std::function<bool(const QByteA
         QObject::connect(&receiveLimit, &QTimer::timeout, reply.get(), [expire] { expire(Kind::receiveTimeout); });
         const auto receiving = [&connectLimit, &receiveLimit] {
             connectLimit.stop();
-            receiveLimit.start(SkillShopApi::kReceiveTimeoutMs);
+            receiveLimit.start(timeouts().second);
         };
         QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), receiving);
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), receiving);
-        connectLimit.start(SkillShopApi::kConnectTimeoutMs);
+        connectLimit.start(timeouts().first);
 
         auto kept = std::make_shared<QByteArray>();
         auto writeFailed = std::make_shared<bool>(false);
@@ -170,13 +176,11 @@ QCoro::Task<Exchange> get(QUrl url, QString tag, std::function<bool(const QByteA
         if (*writeFailed)
             throw base::Error(QStringLiteral("写入文件失败"));
         if (*expired == Kind::connectionTimeout)
-            throw HttpClientError(
-                Kind::connectionTimeout,
-                QStringLiteral("连接超时: %1 秒内未连上").arg(SkillShopApi::kConnectTimeoutMs / 1000));
+            throw HttpClientError(Kind::connectionTimeout,
+                                  QStringLiteral("连接超时: %1 秒内未连上").arg(timeouts().first / 1000.0));
         if (*expired == Kind::receiveTimeout)
-            throw HttpClientError(
-                Kind::receiveTimeout,
-                QStringLiteral("接收超时: %1 秒内未收到数据").arg(SkillShopApi::kReceiveTimeoutMs / 1000));
+            throw HttpClientError(Kind::receiveTimeout,
+                                  QStringLiteral("接收超时: %1 秒内未收到数据").arg(timeouts().second / 1000.0));
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (status >= 300 && status < 400 && location.isValid() && hop < kMaxRedirects) {
@@ -279,6 +283,11 @@ QString SkillShopApi::baseUrl()
     official.setPath(QStringLiteral("/api"));
     official.setQuery(QString());
     return official.toString();
+}
+
+void SkillShopApi::setTimeoutsForTesting(int connectMs, int receiveMs)
+{
+    timeouts() = {connectMs > 0 ? connectMs : kConnectTimeoutMs, receiveMs > 0 ? receiveMs : kReceiveTimeoutMs};
 }
 
 void SkillShopApi::setAuthorizationSourceForTesting(AuthorizationSource source)

@@ -39,6 +39,9 @@ public:
     using AuthorizationSource = std::function<QCoro::Task<std::optional<QString>>()>;
     static void setAuthorizationSourceForTesting(AuthorizationSource source);
 
+    // Shorter limits so a test need not wait half a minute; 0 restores them.
+    static void setTimeoutsForTesting(int connectMs, int receiveMs);
+
     static QCoro::Task<SkillShopPageResult> querySkills(std::optional<QString> keyword, int page);
     static QCoro::Task<SkillShopPageResult> searchSkills(QString keyword, int page);
     // Writes the body to `savePath` and answers it. `onProgress` gets the

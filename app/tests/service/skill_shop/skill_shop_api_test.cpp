@@ -17,6 +17,7 @@
 using namespace tavrio;
 using agent::HttpClientError;
 using base::test::wait;
+using tavrio::test::FakeSkillShop;
 
 namespace {
 
@@ -202,6 +203,19 @@ TEST_F(SkillShopApiTest, EachFailureKeepsItsKindOrText)
         EXPECT_EQ(e.statusCode(), 503);
         EXPECT_EQ(e.responseBody(), QStringLiteral(R"({"message":"维护中"})"));
     }
+    // A shop that never answers: the receive limit ends the request.
+    SkillShopApi::setTimeoutsForTesting(0, 300);
+    FakeSkillShop::Answer stall;
+    stall.stall = true;
+    _shop.answers.insert(QStringLiteral("/api/skills"), stall);
+    try {
+        wait(SkillShopApi::querySkills(std::nullopt, 1));
+        ADD_FAILURE();
+    } catch (const HttpClientError &e) {
+        EXPECT_EQ(e.kind(), HttpClientError::Kind::receiveTimeout);
+    }
+    SkillShopApi::setTimeoutsForTesting(0, 0);
+
     // Nobody listening: a connection error.
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));

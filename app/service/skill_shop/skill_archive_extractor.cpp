@@ -20,9 +20,9 @@ namespace tavrio {
 
 namespace {
 
-constexpr qint64 kChunk = 256 * 1024;
+constexpr qint64 kSkillZipChunk = 256 * 1024;
 
-struct ArchiveCloser
+struct SkillZipCloser
 {
     void operator()(zip_t *archive) const
     {
@@ -31,7 +31,7 @@ struct ArchiveCloser
     }
 };
 
-struct EntryCloser
+struct SkillZipEntryCloser
 {
     void operator()(zip_file_t *file) const
     {
@@ -40,7 +40,7 @@ struct EntryCloser
     }
 };
 
-QString zipErrorOf(int code)
+QString skillZipErrorOf(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
@@ -49,13 +49,13 @@ QString zipErrorOf(int code)
     return text;
 }
 
-bool hasDrivePart(const QString &name)
+bool skillZipHasDrive(const QString &name)
 {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     return drive.match(name).hasMatch();
 }
 
-bool isLink(zip_t *archive, zip_uint64_t index)
+bool isSkillZipLink(zip_t *archive, zip_uint64_t index)
 {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
@@ -63,7 +63,7 @@ bool isLink(zip_t *archive, zip_uint64_t index)
            && ((attributes >> 16) & 0170000) == 0120000;
 }
 
-struct PlannedEntry
+struct PlannedSkillEntry
 {
     zip_uint64_t index;
     QString name;
@@ -87,20 +87,20 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
         return std::nullopt;
     const QString name = options.folderName.value_or(skillFolderNameOfArchive(archivePath));
     // "..zip" would name the skills folder itself and "...zip" its parent.
-    if (!base::isSafeName(name) || hasDrivePart(name))
+    if (!base::isSafeName(name) || skillZipHasDrive(name))
         return std::nullopt;
     if (options.skillsDir.isEmpty())
         throw base::Error(QStringLiteral("技能文件夹尚未就绪"));
     const QString target = QDir(options.skillsDir).absoluteFilePath(name);
 
     int code = 0;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(
+    std::unique_ptr<zip_t, SkillZipCloser> archive(
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
     if (!archive)
-        throw base::Error(QStringLiteral("ZIP 文件无法解析: ") + zipErrorOf(code));
+        throw base::Error(QStringLiteral("ZIP 文件无法解析: ") + skillZipErrorOf(code));
 
     // Every entry is checked before the old folder goes: a refused archive costs nothing.
-    std::vector<PlannedEntry> plan;
+    std::vector<PlannedSkillEntry> plan;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     plan.reserve(size_t(std::max<zip_int64_t>(count, 0)));
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -110,9 +110,9 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
         const QString stored = QString::fromUtf8(raw);
         QString name = stored;
         name.replace(u'\\', u'/');
-        if (name.contains(QStringLiteral("..")) || name.startsWith(u'/') || hasDrivePart(name))
+        if (name.contains(QStringLiteral("..")) || name.startsWith(u'/') || skillZipHasDrive(name))
             throw base::Error(QStringLiteral("ZIP 条目包含非法路径: ") + stored);
-        if (isLink(archive.get(), zip_uint64_t(i)))
+        if (isSkillZipLink(archive.get(), zip_uint64_t(i)))
             throw base::Error(QStringLiteral("ZIP 条目是符号链接，不允许解压: ") + stored);
         const bool isDirectory = name.endsWith(u'/');
         while (name.endsWith(u'/'))
@@ -133,8 +133,8 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
     if (!QDir().mkpath(target))
         throw base::Error(QStringLiteral("无法创建目标文件夹: ") + target);
 
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (const PlannedEntry &entry : plan) {
+    QByteArray buffer(kSkillZipChunk, Qt::Uninitialized);
+    for (const PlannedSkillEntry &entry : plan) {
         if (entry.destination.isEmpty())
             continue;
         if (entry.isDirectory) {
@@ -145,7 +145,7 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
         const QString parent = QFileInfo(entry.destination).absolutePath();
         if (!QDir().mkpath(parent))
             throw base::Error(QStringLiteral("无法创建文件夹: ") + parent);
-        std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(archive.get(), entry.index, 0));
+        std::unique_ptr<zip_file_t, SkillZipEntryCloser> in(zip_fopen_index(archive.get(), entry.index, 0));
         if (!in)
             throw base::Error(QStringLiteral("ZIP 条目无法读取: ") + entry.name + QStringLiteral(": ")
                               + QString::fromUtf8(zip_strerror(archive.get())));

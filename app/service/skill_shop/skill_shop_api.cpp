@@ -31,23 +31,23 @@ namespace {
 using agent::HttpClientError;
 using Kind = HttpClientError::Kind;
 
-constexpr int kMaxRedirects = 5;
+constexpr int kShopMaxRedirects = 5;
 
-SkillShopApi::AuthorizationSource &authorizationSource()
+SkillShopApi::AuthorizationSource &shopAuthorizationSource()
 {
     static SkillShopApi::AuthorizationSource source;
     return source;
 }
 
-std::pair<int, int> &timeouts()
+std::pair<int, int> &shopTimeouts()
 {
     static std::pair<int, int> limits{SkillShopApi::kConnectTimeoutMs, SkillShopApi::kReceiveTimeoutMs};
     return limits;
 }
 
-QCoro::Task<std::optional<QString>> accountAuthorization()
+QCoro::Task<std::optional<QString>> shopAccountAuthorization()
 {
-    if (auto &source = authorizationSource())
+    if (auto &source = shopAuthorizationSource())
         co_return co_await source();
     auto session = cloud_client::UserServiceImpl::instance().getCurrentSessionManager();
     if (!session)
@@ -55,14 +55,14 @@ QCoro::Task<std::optional<QString>> accountAuthorization()
     co_return session->authHeaderValue();
 }
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
+bool isSameShopOrigin(const QUrl &a, const QUrl &b)
 {
     const auto port = [](const QUrl &u) { return u.port(u.scheme() == u"https" ? 443 : 80); };
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
            && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
 }
 
-QString trimmedBase()
+QString shopTrimmedBase()
 {
     QString base = SkillShopApi::baseUrl();
     while (base.endsWith(u'/'))
@@ -70,16 +70,16 @@ QString trimmedBase()
     return base;
 }
 
-QUrl resolve(const QString &url)
+QUrl resolveShopUrl(const QString &url)
 {
     const QUrl parsed(url);
     if (parsed.isValid() && !parsed.isRelative())
         return parsed;
-    return QUrl(trimmedBase() + (url.startsWith(u'/') ? QString() : QStringLiteral("/")) + url);
+    return QUrl(shopTrimmedBase() + (url.startsWith(u'/') ? QString() : QStringLiteral("/")) + url);
 }
 
 // The decoded body: JSON when the answer says so, else its text.
-base::Json decodedBody(QNetworkReply *reply, const QByteArray &body)
+base::Json shopDecodedBody(QNetworkReply *reply, const QByteArray &body)
 {
     const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
     if (type.contains(u"json")) {
@@ -89,7 +89,7 @@ base::Json decodedBody(QNetworkReply *reply, const QByteArray &body)
     return base::toStd(QString::fromUtf8(body));
 }
 
-struct Exchange
+struct ShopExchange
 {
     int status = 0;
     base::Json body;
@@ -99,17 +99,17 @@ struct Exchange
 // then a receive limit between bytes. `sink`, when given, takes the body as it
 // arrives instead of keeping it. Follows redirects by hand so the account's
 // header never leaves the shop's origin.
-QCoro::Task<Exchange> get(QUrl url, QString tag, std::function<bool(const QByteArray &)> sink = {},
-                          std::function<void(qint64, qint64)> progress = {})
+QCoro::Task<ShopExchange> shopGet(QUrl url, QString tag, std::function<bool(const QByteArray &)> sink = {},
+                                  std::function<void(qint64, qint64)> progress = {})
 {
-    const QUrl shop(trimmedBase());
-    const std::optional<QString> authorization = co_await accountAuthorization();
+    const QUrl shop(shopTrimmedBase());
+    const std::optional<QString> authorization = co_await shopAccountAuthorization();
     QNetworkAccessManager network;
     for (int hop = 0;; ++hop) {
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QList<QPair<QByteArray, QByteArray>> headers;
-        if (authorization && sameOrigin(url, shop))
+        if (authorization && isSameShopOrigin(url, shop))
             headers.append({"Authorization", authorization->toUtf8()});
         for (const auto &[name, value] : headers)
             request.setRawHeader(name, value);
@@ -131,11 +131,11 @@ QCoro::Task<Exchange> get(QUrl url, QString tag, std::function<bool(const QByteA
         QObject::connect(&receiveLimit, &QTimer::timeout, reply.get(), [expire] { expire(Kind::receiveTimeout); });
         const auto receiving = [&connectLimit, &receiveLimit] {
             connectLimit.stop();
-            receiveLimit.start(timeouts().second);
+            receiveLimit.start(shopTimeouts().second);
         };
         QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), receiving);
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), receiving);
-        connectLimit.start(timeouts().first);
+        connectLimit.start(shopTimeouts().first);
 
         auto kept = std::make_shared<QByteArray>();
         auto writeFailed = std::make_shared<bool>(false);
@@ -177,32 +177,32 @@ QCoro::Task<Exchange> get(QUrl url, QString tag, std::function<bool(const QByteA
             throw base::Error(QStringLiteral("写入文件失败"));
         if (*expired == Kind::connectionTimeout)
             throw HttpClientError(Kind::connectionTimeout,
-                                  QStringLiteral("连接超时: %1 秒内未连上").arg(timeouts().first / 1000.0));
+                                  QStringLiteral("连接超时: %1 秒内未连上").arg(shopTimeouts().first / 1000.0));
         if (*expired == Kind::receiveTimeout)
             throw HttpClientError(Kind::receiveTimeout,
-                                  QStringLiteral("接收超时: %1 秒内未收到数据").arg(timeouts().second / 1000.0));
+                                  QStringLiteral("接收超时: %1 秒内未收到数据").arg(shopTimeouts().second / 1000.0));
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-        if (status >= 300 && status < 400 && location.isValid() && hop < kMaxRedirects) {
+        if (status >= 300 && status < 400 && location.isValid() && hop < kShopMaxRedirects) {
             url = url.resolved(location);
             continue;
         }
         if (reply->error() != QNetworkReply::NoError && !(status > 0 && (status < 200 || status >= 300)))
             throw HttpClientError::fromReply(reply.get(), *kept);
         if (status < 200 || status >= 300) {
-            const base::Json body = decodedBody(reply.get(), *kept);
+            const base::Json body = shopDecodedBody(reply.get(), *kept);
             throw HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status,
                                   body.is_string() ? base::fromStd(body.get<std::string>())
                                                    : base::fromStd(body.dump()));
         }
         qDebug().noquote() << QStringLiteral("[SkillShopApi] ") + tag + QStringLiteral(" response: ")
                                   + QString::number(status);
-        co_return Exchange{status, sink ? base::Json() : decodedBody(reply.get(), *kept)};
+        co_return ShopExchange{status, sink ? base::Json() : shopDecodedBody(reply.get(), *kept)};
     }
 }
 
 // The two console lines every failure leaves before it goes on.
-void logFailure(const QString &operation, const std::exception &e)
+void logShopFailure(const QString &operation, const std::exception &e)
 {
     const QString tag = QStringLiteral("[SkillShopApi] ") + operation;
     if (auto *http = dynamic_cast<const HttpClientError *>(&e)) {
@@ -217,9 +217,9 @@ void logFailure(const QString &operation, const std::exception &e)
     qDebug().noquote() << QStringLiteral("[SkillShopApi] ") + base::currentStackTrace();
 }
 
-QUrl listUrl(const QString &path, const std::optional<QString> &keyword, int page)
+QUrl shopListUrl(const QString &path, const std::optional<QString> &keyword, int page)
 {
-    QUrl url(trimmedBase() + path);
+    QUrl url(shopTrimmedBase() + path);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("page"), QString::number(page));
     query.addQueryItem(QStringLiteral("page_size"), QString::number(SkillShopApi::kPageSize));
@@ -229,7 +229,7 @@ QUrl listUrl(const QString &path, const std::optional<QString> &keyword, int pag
     return url;
 }
 
-struct ListTexts
+struct ShopListTexts
 {
     QString operation;
     QString refused;
@@ -237,7 +237,7 @@ struct ListTexts
     bool acceptsArray;
 };
 
-SkillShopPageResult readPage(const base::Json &body, const ListTexts &texts)
+SkillShopPageResult readShopPage(const base::Json &body, const ShopListTexts &texts)
 {
     if (!body.is_object())
         throw SkillShopServiceError(texts.badFormat + skillShopJsonTypeName(body));
@@ -257,13 +257,13 @@ SkillShopPageResult readPage(const base::Json &body, const ListTexts &texts)
     throw SkillShopServiceError(texts.badFormat + QStringLiteral("data 字段类型 ") + skillShopJsonTypeName(data));
 }
 
-QCoro::Task<SkillShopPageResult> list(QUrl url, ListTexts texts)
+QCoro::Task<SkillShopPageResult> shopList(QUrl url, ShopListTexts texts)
 {
     try {
-        const Exchange exchange = co_await get(url, texts.operation);
-        co_return readPage(exchange.body, texts);
+        const ShopExchange exchange = co_await shopGet(url, texts.operation);
+        co_return readShopPage(exchange.body, texts);
     } catch (const std::exception &e) {
-        logFailure(texts.operation, e);
+        logShopFailure(texts.operation, e);
         throw;
     }
 }
@@ -287,39 +287,39 @@ QString SkillShopApi::baseUrl()
 
 void SkillShopApi::setTimeoutsForTesting(int connectMs, int receiveMs)
 {
-    timeouts() = {connectMs > 0 ? connectMs : kConnectTimeoutMs, receiveMs > 0 ? receiveMs : kReceiveTimeoutMs};
+    shopTimeouts() = {connectMs > 0 ? connectMs : kConnectTimeoutMs, receiveMs > 0 ? receiveMs : kReceiveTimeoutMs};
 }
 
 void SkillShopApi::setAuthorizationSourceForTesting(AuthorizationSource source)
 {
-    authorizationSource() = std::move(source);
+    shopAuthorizationSource() = std::move(source);
 }
 
 QCoro::Task<SkillShopPageResult> SkillShopApi::querySkills(std::optional<QString> keyword, int page)
 {
-    return list(listUrl(QStringLiteral("/skills"), keyword, page),
-                {QStringLiteral("querySkills"), QStringLiteral("技能商店请求失败: "),
-                 QStringLiteral("技能商店数据格式异常: "), true});
+    return shopList(shopListUrl(QStringLiteral("/skills"), keyword, page),
+                    {QStringLiteral("querySkills"), QStringLiteral("技能商店请求失败: "),
+                     QStringLiteral("技能商店数据格式异常: "), true});
 }
 
 QCoro::Task<SkillShopPageResult> SkillShopApi::searchSkills(QString keyword, int page)
 {
-    return list(listUrl(QStringLiteral("/skills/search"), keyword, page),
-                {QStringLiteral("searchSkills"), QStringLiteral("搜索技能请求失败: "),
-                 QStringLiteral("搜索技能数据格式异常: "), false});
+    return shopList(shopListUrl(QStringLiteral("/skills/search"), keyword, page),
+                    {QStringLiteral("searchSkills"), QStringLiteral("搜索技能请求失败: "),
+                     QStringLiteral("搜索技能数据格式异常: "), false});
 }
 
 QCoro::Task<QString> SkillShopApi::downloadSkill(QString url, QString savePath, std::function<void(double)> onProgress)
 {
     try {
-        const QUrl address = resolve(url);
+        const QUrl address = resolveShopUrl(url);
         // Only the web: a file: address would copy a local file into the skills folder.
         if (address.scheme() != u"https" && address.scheme() != u"http")
             throw base::Error(QStringLiteral("不支持的下载地址: ") + address.toString());
         auto file = std::make_shared<QFile>(savePath);
         if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw base::Error(QStringLiteral("无法写入文件: ") + savePath + QStringLiteral(": ") + file->errorString());
-        co_await get(
+        co_await shopGet(
             address, QStringLiteral("downloadSkill"),
             [file](const QByteArray &chunk) { return file->write(chunk) == chunk.size(); },
             [onProgress](qint64 received, qint64 total) {
@@ -331,7 +331,7 @@ QCoro::Task<QString> SkillShopApi::downloadSkill(QString url, QString savePath, 
         file->close();
         co_return savePath;
     } catch (const std::exception &e) {
-        logFailure(QStringLiteral("downloadSkill"), e);
+        logShopFailure(QStringLiteral("downloadSkill"), e);
         throw;
     }
 }

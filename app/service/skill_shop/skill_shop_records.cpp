@@ -4,33 +4,33 @@ namespace tavrio {
 
 namespace {
 
-bool present(const base::Json &json, const char *key)
+bool shopKeyPresent(const base::Json &json, const char *key)
 {
     return json.is_object() && json.contains(key) && !json[key].is_null();
 }
 
-QString textForm(const base::Json &value)
+QString shopTextForm(const base::Json &value)
 {
     if (value.is_string())
         return base::fromStd(value.get<std::string>());
     return base::fromStd(value.dump());
 }
 
-std::optional<QString> optionalText(const base::Json &json, const char *key)
+std::optional<QString> shopOptionalText(const base::Json &json, const char *key)
 {
-    if (!present(json, key))
+    if (!shopKeyPresent(json, key))
         return std::nullopt;
-    return textForm(json[key]);
+    return shopTextForm(json[key]);
 }
 
-QString text(const base::Json &json, const char *key)
+QString shopText(const base::Json &json, const char *key)
 {
-    return optionalText(json, key).value_or(QString());
+    return shopOptionalText(json, key).value_or(QString());
 }
 
-std::optional<qint64> optionalInteger(const base::Json &json, const char *key)
+std::optional<qint64> shopOptionalInteger(const base::Json &json, const char *key)
 {
-    if (!present(json, key))
+    if (!shopKeyPresent(json, key))
         return std::nullopt;
     const base::Json &value = json[key];
     if (value.is_number_integer())
@@ -38,23 +38,23 @@ std::optional<qint64> optionalInteger(const base::Json &json, const char *key)
     throw SkillShopParseError("\"" + std::string(key) + "\" is " + std::string(value.type_name()) + ", not an integer");
 }
 
-std::optional<base::DateTime> dateTime(const base::Json &json, const char *key)
+std::optional<base::DateTime> shopDateTime(const base::Json &json, const char *key)
 {
-    if (!present(json, key))
+    if (!shopKeyPresent(json, key))
         return std::nullopt;
-    return base::DateTime::parse(textForm(json[key]));
+    return base::DateTime::parse(shopTextForm(json[key]));
 }
 
-std::optional<QString> authorOf(const base::Json &json)
+std::optional<QString> shopAuthorOf(const base::Json &json)
 {
-    std::optional<QString> author = optionalText(json, "author");
+    std::optional<QString> author = shopOptionalText(json, "author");
     if (author && !author->isEmpty())
         return author;
     if (json.contains("user") && json["user"].is_object()) {
         const base::Json &user = json["user"];
-        if (auto nickname = optionalText(user, "nickname"))
+        if (auto nickname = shopOptionalText(user, "nickname"))
             return nickname;
-        return optionalText(user, "username");
+        return shopOptionalText(user, "username");
     }
     return author;
 }
@@ -69,11 +69,11 @@ QString skillShopJsonTypeName(const base::Json &value)
 SkillShopAttachment SkillShopAttachment::fromJson(const base::Json &json)
 {
     SkillShopAttachment a;
-    a.id = optionalInteger(json, "id").value_or(0);
-    a.fileName = text(json, "file_name");
-    a.fileSize = optionalInteger(json, "file_size");
-    a.downloadUrl = optionalText(json, "download_url").value_or(text(json, "file_url"));
-    a.downloadCount = optionalInteger(json, "download_count").value_or(0);
+    a.id = shopOptionalInteger(json, "id").value_or(0);
+    a.fileName = shopText(json, "file_name");
+    a.fileSize = shopOptionalInteger(json, "file_size");
+    a.downloadUrl = shopOptionalText(json, "download_url").value_or(shopText(json, "file_url"));
+    a.downloadCount = shopOptionalInteger(json, "download_count").value_or(0);
     return a;
 }
 
@@ -102,21 +102,21 @@ SkillShopItem SkillShopItem::withDownloaded(bool downloaded) const
 SkillShopItem SkillShopItem::fromJson(const base::Json &json)
 {
     SkillShopItem item;
-    item.id = optionalInteger(json, "id").value_or(0);
-    item.name = text(json, "name");
-    item.description = optionalText(json, "description");
-    item.prompt = optionalText(json, "prompt");
-    item.repoUrl = optionalText(json, "repo_url");
-    item.author = authorOf(json);
-    item.status = optionalText(json, "status");
-    item.icon = optionalText(json, "icon");
+    item.id = shopOptionalInteger(json, "id").value_or(0);
+    item.name = shopText(json, "name");
+    item.description = shopOptionalText(json, "description");
+    item.prompt = shopOptionalText(json, "prompt");
+    item.repoUrl = shopOptionalText(json, "repo_url");
+    item.author = shopAuthorOf(json);
+    item.status = shopOptionalText(json, "status");
+    item.icon = shopOptionalText(json, "icon");
     if (json.contains("attachments") && json["attachments"].is_array()) {
         for (const base::Json &a : json["attachments"])
             if (a.is_object())
                 item.attachments << SkillShopAttachment::fromJson(a);
     }
-    item.createdAt = dateTime(json, "created_at");
-    item.updatedAt = dateTime(json, "updated_at");
+    item.createdAt = shopDateTime(json, "created_at");
+    item.updatedAt = shopDateTime(json, "updated_at");
     return item;
 }
 
@@ -125,10 +125,10 @@ SkillShopPageResult SkillShopPageResult::fromPageObject(const base::Json &data)
     SkillShopPageResult page;
     if (data.contains("list") && data["list"].is_array())
         page = fromItemArray(data["list"]);
-    const qint64 total = optionalInteger(data, "total").value_or(0);
-    const std::optional<qint64> camel = optionalInteger(data, "pageSize");
-    const qint64 size = optionalInteger(data, "page_size").value_or(camel.value_or(10));
-    optionalInteger(data, "page");
+    const qint64 total = shopOptionalInteger(data, "total").value_or(0);
+    const std::optional<qint64> camel = shopOptionalInteger(data, "pageSize");
+    const qint64 size = shopOptionalInteger(data, "page_size").value_or(camel.value_or(10));
+    shopOptionalInteger(data, "page");
     page.totalPages = total < 1 || size < 1 ? 1 : int((total + size - 1) / size);
     return page;
 }

@@ -23,7 +23,8 @@ namespace tavrio {
 
 namespace {
 
-QLabel *text(const QString &value, const QFont &font, const QColor &colour, QWidget *parent, bool selectable = false)
+QLabel *detailText(const QString &value, const QFont &font, const QColor &colour, QWidget *parent,
+                   bool selectable = false)
 {
     auto *l = new QLabel(value, parent);
     l->setFont(font);
@@ -37,10 +38,10 @@ QLabel *text(const QString &value, const QFont &font, const QColor &colour, QWid
 }
 
 // A rounded box with a thin border around its content.
-class FramedBox final : public QWidget
+class DetailFramedBox final : public QWidget
 {
 public:
-    explicit FramedBox(QWidget *parent) : QWidget(parent)
+    explicit DetailFramedBox(QWidget *parent) : QWidget(parent)
     {
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(12, 10, 12, 10);
@@ -59,10 +60,10 @@ protected:
     }
 };
 
-class Glyph final : public QWidget
+class DetailGlyph final : public QWidget
 {
 public:
-    Glyph(QString name, int size, QColor colour, QWidget *parent, std::optional<QColor> disc = std::nullopt)
+    DetailGlyph(QString name, int size, QColor colour, QWidget *parent, std::optional<QColor> disc = std::nullopt)
         : QWidget(parent), _name(std::move(name)), _size(size), _colour(colour), _disc(disc)
     {
         setFixedSize(disc ? size * 2 : size, disc ? size * 2 : size);
@@ -90,11 +91,11 @@ private:
 };
 
 // The status as a small coloured chip.
-QLabel *statusChip(const QString &status, QWidget *parent)
+QLabel *detailStatusChip(const QString &status, QWidget *parent)
 {
     const auto &t = DesktopLayoutTokens::current();
     const QColor colour = skill_shop_format::statusColor(status, t);
-    auto *chip = text(skill_shop_format::statusText(status), t.font(12, QFont::Medium), colour, parent);
+    auto *chip = detailText(skill_shop_format::statusText(status), t.font(12, QFont::Medium), colour, parent);
     chip->setWordWrap(false);
     chip->setContentsMargins(10, 3, 10, 3);
     chip->setAutoFillBackground(true);
@@ -107,42 +108,42 @@ QLabel *statusChip(const QString &status, QWidget *parent)
     return chip;
 }
 
-QWidget *section(const QString &title, QWidget *parent, QVBoxLayout *&rows)
+QWidget *detailSection(const QString &title, QWidget *parent, QVBoxLayout *&rows)
 {
     const auto &t = DesktopLayoutTokens::current();
     auto *box = new QWidget(parent);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(text(title, t.font(13, QFont::Bold), t.neutralTextColor(), box));
+    column->addWidget(detailText(title, t.font(13, QFont::Bold), t.neutralTextColor(), box));
     rows = column;
     return box;
 }
 
-QWidget *infoRow(const QString &label, const QString &value, QWidget *parent)
+QWidget *detailInfoRow(const QString &label, const QString &value, QWidget *parent)
 {
     const auto &t = DesktopLayoutTokens::current();
     auto *row = new QWidget(parent);
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    auto *l = text(label, t.font(13), t.neutralMutedColor(), row);
+    auto *l = detailText(label, t.font(13), t.neutralMutedColor(), row);
     l->setFixedWidth(80);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     h->addWidget(l);
-    h->addWidget(text(value, t.font(13), t.neutralTextColor(), row, true), 1);
+    h->addWidget(detailText(value, t.font(13), t.neutralTextColor(), row, true), 1);
     return row;
 }
 
-QWidget *attachmentRow(const SkillShopAttachment &a, SkillShopController *controller, QWidget *parent)
+QWidget *detailAttachmentRow(const SkillShopAttachment &a, SkillShopController *controller, QWidget *parent)
 {
     const auto &t = DesktopLayoutTokens::current();
-    auto *box = new FramedBox(parent);
+    auto *box = new DetailFramedBox(parent);
     auto *column = static_cast<QVBoxLayout *>(box->layout());
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(new Glyph(QStringLiteral("folder_zip"), 18, t.primaryColor(), box));
-    auto *name = text(a.fileName, t.font(13, QFont::Medium), t.neutralTextColor(), box);
+    head->addWidget(new DetailGlyph(QStringLiteral("folder_zip"), 18, t.primaryColor(), box));
+    auto *name = detailText(a.fileName, t.font(13, QFont::Medium), t.neutralTextColor(), box);
     name->setWordWrap(false);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name->setText(QFontMetrics(name->font()).elidedText(a.fileName, Qt::ElideRight, 380));
@@ -161,11 +162,11 @@ QWidget *attachmentRow(const SkillShopAttachment &a, SkillShopController *contro
     if (controller->isAttachmentDownloaded(a.id, savePath)) {
         auto *where = new QHBoxLayout;
         where->setSpacing(6);
-        where->addWidget(new Glyph(QStringLiteral("folder"), 14, t.neutralMutedColor(), box));
+        where->addWidget(new DetailGlyph(QStringLiteral("folder"), 14, t.neutralMutedColor(), box));
         QFont mono = t.font(12);
         mono.setFamily(QStringLiteral("monospace"));
         mono.setStyleHint(QFont::Monospace);
-        where->addWidget(text(savePath, mono, t.neutralMutedColor(), box, true), 1);
+        where->addWidget(detailText(savePath, mono, t.neutralMutedColor(), box, true), 1);
         column->addLayout(where);
     } else {
         QStringList facts;
@@ -174,9 +175,9 @@ QWidget *attachmentRow(const SkillShopAttachment &a, SkillShopController *contro
         auto *info = new QHBoxLayout;
         info->setSpacing(6);
         if (!facts.isEmpty())
-            info->addWidget(text(facts.join(QString()), t.font(12), t.neutralMutedColor(), box));
-        info->addWidget(new Glyph(QStringLiteral("file_download"), 14, t.neutralMutedColor(), box));
-        info->addWidget(text(QString::number(a.downloadCount), t.font(12), t.neutralMutedColor(), box));
+            info->addWidget(detailText(facts.join(QString()), t.font(12), t.neutralMutedColor(), box));
+        info->addWidget(new DetailGlyph(QStringLiteral("file_download"), 14, t.neutralMutedColor(), box));
+        info->addWidget(detailText(QString::number(a.downloadCount), t.font(12), t.neutralMutedColor(), box));
         info->addStretch();
         column->addLayout(info);
     }
@@ -204,12 +205,12 @@ DesktopDialogHost *SkillDetailDialog::createHost(QWidget *context, const SkillSh
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(10);
-    titleRow->addWidget(new Glyph(QStringLiteral("extension"), 18, t.primaryColor(), title, t.primarySoft(0.16)));
+    titleRow->addWidget(new DetailGlyph(QStringLiteral("extension"), 18, t.primaryColor(), title, t.primarySoft(0.16)));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(text(item.name, t.font(16, QFont::Bold), t.neutralTextColor(), title));
+    names->addWidget(detailText(item.name, t.font(16, QFont::Bold), t.neutralTextColor(), title));
     if (item.author && !item.author->isEmpty())
-        names->addWidget(text(QStringLiteral("作者: ") + *item.author, t.font(12), t.neutralMutedColor(), title));
+        names->addWidget(detailText(QStringLiteral("作者: ") + *item.author, t.font(12), t.neutralMutedColor(), title));
     titleRow->addLayout(names, 1);
 
     auto *content = new QWidget;
@@ -219,37 +220,37 @@ DesktopDialogHost *SkillDetailDialog::createHost(QWidget *context, const SkillSh
     column->setSpacing(18);
     QVBoxLayout *rows = nullptr;
     if (item.status) {
-        column->addWidget(section(kStatus, content, rows));
-        rows->addWidget(statusChip(*item.status, content), 0, Qt::AlignLeft);
+        column->addWidget(detailSection(kStatus, content, rows));
+        rows->addWidget(detailStatusChip(*item.status, content), 0, Qt::AlignLeft);
     }
     if (item.description && !item.description->isEmpty()) {
-        column->addWidget(section(kDescription, content, rows));
-        auto *box = new FramedBox(content);
-        box->layout()->addWidget(text(*item.description, t.font(13), t.neutralTextColor(), box, true));
+        column->addWidget(detailSection(kDescription, content, rows));
+        auto *box = new DetailFramedBox(content);
+        box->layout()->addWidget(detailText(*item.description, t.font(13), t.neutralTextColor(), box, true));
         rows->addWidget(box);
     }
     if (item.prompt && !item.prompt->isEmpty()) {
-        column->addWidget(section(kPrompt, content, rows));
-        auto *box = new FramedBox(content);
+        column->addWidget(detailSection(kPrompt, content, rows));
+        auto *box = new DetailFramedBox(content);
         QFont mono = t.font(12);
         mono.setFamily(QStringLiteral("monospace"));
         mono.setStyleHint(QFont::Monospace);
-        box->layout()->addWidget(text(*item.prompt, mono, t.neutralTextColor(), box, true));
+        box->layout()->addWidget(detailText(*item.prompt, mono, t.neutralTextColor(), box, true));
         rows->addWidget(box);
     }
     if (!item.attachments.isEmpty()) {
-        column->addWidget(section(attachmentsTitle(int(item.attachments.size())), content, rows));
+        column->addWidget(detailSection(attachmentsTitle(int(item.attachments.size())), content, rows));
         for (const SkillShopAttachment &a : item.attachments)
-            rows->addWidget(attachmentRow(a, controller, content));
+            rows->addWidget(detailAttachmentRow(a, controller, content));
     }
-    column->addWidget(section(kInfo, content, rows));
-    rows->addWidget(infoRow(kDownloads, skill_shop_format::count(item.downloadCount()), content));
+    column->addWidget(detailSection(kInfo, content, rows));
+    rows->addWidget(detailInfoRow(kDownloads, skill_shop_format::count(item.downloadCount()), content));
     if (item.repoUrl && !item.repoUrl->isEmpty())
-        rows->addWidget(infoRow(kRepo, *item.repoUrl, content));
+        rows->addWidget(detailInfoRow(kRepo, *item.repoUrl, content));
     if (item.createdAt)
-        rows->addWidget(infoRow(kCreated, skill_shop_format::dateTime(*item.createdAt), content));
+        rows->addWidget(detailInfoRow(kCreated, skill_shop_format::dateTime(*item.createdAt), content));
     if (item.updatedAt)
-        rows->addWidget(infoRow(kUpdated, skill_shop_format::dateTime(*item.updatedAt), content));
+        rows->addWidget(detailInfoRow(kUpdated, skill_shop_format::dateTime(*item.updatedAt), content));
     column->addStretch();
 
     auto *close = new StyledPushButton(kClose, t.secondaryButtonStyle());

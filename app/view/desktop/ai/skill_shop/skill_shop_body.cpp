@@ -27,7 +27,7 @@ namespace tavrio {
 
 namespace {
 
-QIcon glyphIcon(const QString &glyph, const QColor &colour)
+QIcon shopGlyphIcon(const QString &glyph, const QColor &colour)
 {
     QPixmap pixmap(QSize(36, 36));
     pixmap.fill(Qt::transparent);
@@ -37,7 +37,7 @@ QIcon glyphIcon(const QString &glyph, const QColor &colour)
     return QIcon(pixmap);
 }
 
-QLabel *label(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+QLabel *shopLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
@@ -80,14 +80,14 @@ void SkillShopBody::build()
     _emptyPage = new QWidget(_stack);
     auto *empty = new QVBoxLayout(_emptyPage);
     empty->addStretch();
-    auto *icon = label(QStringLiteral("storefront"), QFont(desktop_kit::kIconFamily), t.neutralFaintColor(),
-                       _emptyPage);
+    auto *icon = shopLabel(QStringLiteral("storefront"), QFont(desktop_kit::kIconFamily), t.neutralFaintColor(),
+                           _emptyPage);
     QFont iconFont(desktop_kit::kIconFamily);
     iconFont.setPixelSize(56);
     icon->setFont(iconFont);
     icon->setAlignment(Qt::AlignCenter);
     empty->addWidget(icon);
-    _emptyText = label(kEmpty, t.font(14), t.neutralMutedColor(), _emptyPage);
+    _emptyText = shopLabel(kEmpty, t.font(14), t.neutralMutedColor(), _emptyPage);
     _emptyText->setAlignment(Qt::AlignCenter);
     empty->addWidget(_emptyText);
     empty->addStretch();
@@ -120,8 +120,8 @@ QWidget *SkillShopBody::buildSearchBar()
     _field->setPlaceholderText(kSearchHint);
     _field->setAccessibleName(kSearchHint);
     _field->setFont(t.font(13));
-    _field->addAction(glyphIcon(QStringLiteral("search"), t.neutralMutedColor()), QLineEdit::LeadingPosition);
-    _clearAction = _field->addAction(glyphIcon(QStringLiteral("close"), t.neutralMutedColor()),
+    _field->addAction(shopGlyphIcon(QStringLiteral("search"), t.neutralMutedColor()), QLineEdit::LeadingPosition);
+    _clearAction = _field->addAction(shopGlyphIcon(QStringLiteral("close"), t.neutralMutedColor()),
                                      QLineEdit::TrailingPosition);
     _clearAction->setToolTip(kClear);
     _clearAction->setText(kClear);
@@ -161,7 +161,7 @@ QWidget *SkillShopBody::buildPagination()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(kMargin, 4, kMargin, 8);
     row->setSpacing(8);
-    _pages = label({}, t.font(12), t.neutralMutedColor(), bar);
+    _pages = shopLabel({}, t.font(12), t.neutralMutedColor(), bar);
     row->addWidget(_pages);
     row->addStretch();
     _previous = new DesktopIconButton(QStringLiteral("chevron_left"), 20, t.iconButtonStyle(), kPrevious, bar);
@@ -170,7 +170,7 @@ QWidget *SkillShopBody::buildPagination()
         content::startDetached(controller()->loadPreviousPage(), QStringLiteral("[SkillShop] previous"));
     });
     row->addWidget(_previous);
-    _page = label({}, t.font(13, QFont::Bold), t.neutralTextColor(), bar);
+    _page = shopLabel({}, t.font(13, QFont::Bold), t.neutralTextColor(), bar);
     _page->setAlignment(Qt::AlignCenter);
     _page->setMinimumWidth(24);
     row->addWidget(_page);
@@ -180,7 +180,7 @@ QWidget *SkillShopBody::buildPagination()
             [this] { content::startDetached(controller()->loadNextPage(), QStringLiteral("[SkillShop] next")); });
     row->addWidget(_next);
     row->addStretch();
-    _pageSize = label({}, t.font(12), t.neutralMutedColor(), bar);
+    _pageSize = shopLabel({}, t.font(12), t.neutralMutedColor(), bar);
     row->addWidget(_pageSize);
     return bar;
 }

@@ -8,9 +8,9 @@
 namespace tavrio {
 
 namespace {
-constexpr int kGlyph = 16;
-constexpr int kGap = 4;
-constexpr int kPadding = 12;
+constexpr int kShopButtonGlyph = 16;
+constexpr int kShopButtonGap = 4;
+constexpr int kShopButtonPadding = 12;
 } // namespace
 
 SkillShopButton::SkillShopButton(const QString &glyph, const QString &text, Look look, QColor colour, int height,
@@ -22,7 +22,8 @@ SkillShopButton::SkillShopButton(const QString &glyph, const QString &text, Look
 
 QSize SkillShopButton::sizeHint() const
 {
-    return {kPadding * 2 + kGlyph + kGap + QFontMetrics(font()).horizontalAdvance(text()), _height};
+    return {kShopButtonPadding * 2 + kShopButtonGlyph + kShopButtonGap + QFontMetrics(font()).horizontalAdvance(text()),
+            _height};
 }
 
 void SkillShopButton::paintEvent(QPaintEvent *)
@@ -48,11 +49,13 @@ void SkillShopButton::paintEvent(QPaintEvent *)
     }
     const QColor fg = _look == Look::filled ? t.onPrimaryColor() : _colour;
     const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
-    const int left = (width() - (kGlyph + kGap + textWidth)) / 2;
-    desktop_kit::drawGlyph(p, QRectF(left, (height() - kGlyph) / 2.0, kGlyph, kGlyph), _glyph, kGlyph, fg);
+    const int left = (width() - (kShopButtonGlyph + kShopButtonGap + textWidth)) / 2;
+    desktop_kit::drawGlyph(p, QRectF(left, (height() - kShopButtonGlyph) / 2.0, kShopButtonGlyph, kShopButtonGlyph),
+                           _glyph, kShopButtonGlyph, fg);
     p.setPen(fg);
     p.setFont(font());
-    p.drawText(QRect(left + kGlyph + kGap, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    p.drawText(QRect(left + kShopButtonGlyph + kShopButtonGap, 0, textWidth + 2, height()),
+               Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 } // namespace tavrio

@@ -15,14 +15,14 @@ namespace tavrio {
 
 namespace {
 
-constexpr int kPad = 16;
-constexpr int kTile = 40;
+constexpr int kCardPad = 16;
+constexpr int kCardTile = 40;
 
 // The received part of a download with its percentage over it.
-class ProgressBox final : public QWidget
+class ShopProgressBox final : public QWidget
 {
 public:
-    ProgressBox(double fraction, QWidget *parent) : QWidget(parent), _fraction(fraction)
+    ShopProgressBox(double fraction, QWidget *parent) : QWidget(parent), _fraction(fraction)
     {
         setFixedSize(80, 28);
         setAccessibleName(skill_shop_format::percent(fraction));
@@ -50,7 +50,7 @@ private:
 };
 
 // At most `lines` lines of `text` in `width`, the last one cut with an ellipsis.
-void drawLines(QPainter &p, const QString &text, const QFont &font, const QRectF &box, int lines)
+void drawCardLines(QPainter &p, const QString &text, const QFont &font, const QRectF &box, int lines)
 {
     p.setFont(font);
     QTextLayout layout(text, font);
@@ -115,7 +115,7 @@ void SkillShopCard::rebuildAction()
                                       t.roseColor(), 28, this);
         connect(_button, &QAbstractButton::clicked, this, [this] { Q_EMIT uninstallRequested(_item); });
     } else if (_state.downloading) {
-        _progress = new ProgressBox(_state.progress, this);
+        _progress = new ShopProgressBox(_state.progress, this);
     } else {
         _button = new SkillShopButton(QStringLiteral("download"), kInstall, SkillShopButton::Look::filled,
                                       t.primaryColor(), 28, this);
@@ -134,7 +134,8 @@ void SkillShopCard::placeAction()
     if (!action)
         return;
     const QSize size = _button ? _button->sizeHint() : _progress->size();
-    action->setGeometry(width() - kPad - size.width(), height() - kPad - size.height(), size.width(), size.height());
+    action->setGeometry(width() - kCardPad - size.width(), height() - kCardPad - size.height(), size.width(),
+                        size.height());
 }
 
 void SkillShopCard::resizeEvent(QResizeEvent *)
@@ -192,19 +193,19 @@ void SkillShopCard::paintEvent(QPaintEvent *)
     p.drawRoundedRect(frame, 12, 12);
 
     // Icon tile.
-    const QRectF tile(kPad, kPad, kTile, kTile);
+    const QRectF tile(kCardPad, kCardPad, kCardTile, kCardTile);
     p.setPen(Qt::NoPen);
     p.setBrush(t.primarySoft(0.14));
     p.drawRoundedRect(tile, 10, 10);
     desktop_kit::drawGlyph(p, tile.adjusted(9, 9, -9, -9), QStringLiteral("extension"), 22, primary);
 
     // Attachment chip at the right end of the first row.
-    qreal right = width() - kPad;
+    qreal right = width() - kCardPad;
     if (!_item.attachments.isEmpty()) {
         const QString chip = QString::number(_item.attachments.size()) + QStringLiteral(" 个附件");
         const QFont f = t.font(11, QFont::Medium);
         const qreal w = QFontMetricsF(f).horizontalAdvance(chip) + 14;
-        const QRectF box(right - w, kPad + 2, w, 20);
+        const QRectF box(right - w, kCardPad + 2, w, 20);
         p.setBrush(t.neutralSurfaceSoftColor());
         p.drawRoundedRect(box, 10, 10);
         p.setPen(t.neutralMutedColor());
@@ -212,17 +213,17 @@ void SkillShopCard::paintEvent(QPaintEvent *)
         p.drawText(box, Qt::AlignCenter, chip);
         right = box.left() - 8;
     }
-    const qreal textLeft = kPad + kTile + 10;
+    const qreal textLeft = kCardPad + kCardTile + 10;
     const QFont nameFont = t.font(14, QFont::Bold);
     p.setFont(nameFont);
     p.setPen(t.neutralTextColor());
-    const QRectF nameBox(textLeft, kPad, std::max<qreal>(0, right - textLeft), 20);
+    const QRectF nameBox(textLeft, kCardPad, std::max<qreal>(0, right - textLeft), 20);
     p.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(nameFont).elidedText(_item.name, Qt::ElideRight, nameBox.width()));
     if (_item.status) {
         const QFont f = t.font(10, QFont::Medium);
         const qreal w = QFontMetricsF(f).horizontalAdvance(*_item.status) + 12;
-        const QRectF badge(textLeft, kPad + 23, w, 17);
+        const QRectF badge(textLeft, kCardPad + 23, w, 17);
         p.setPen(Qt::NoPen);
         p.setBrush(t.primarySoft(0.14));
         p.drawRoundedRect(badge, 4, 4);
@@ -232,23 +233,23 @@ void SkillShopCard::paintEvent(QPaintEvent *)
     }
 
     // Description, two lines at most.
-    const QRectF descBox(kPad, kPad + kTile + 14, width() - 2 * kPad, 40);
+    const QRectF descBox(kCardPad, kCardPad + kCardTile + 14, width() - 2 * kCardPad, 40);
     const QFont descFont = t.font(13);
     if (!_item.description) {
         p.setPen(t.neutralFaintColor());
-        drawLines(p, kNoDescription, descFont, descBox, 2);
+        drawCardLines(p, kNoDescription, descFont, descBox, 2);
     } else if (!_item.description->isEmpty()) {
         p.setPen(t.neutralMutedColor());
-        drawLines(p, *_item.description, descFont, descBox, 2);
+        drawCardLines(p, *_item.description, descFont, descBox, 2);
     }
 
     // Author and downloads.
-    const qreal rowTop = height() - kPad - 28;
-    qreal x = kPad;
+    const qreal rowTop = height() - kCardPad - 28;
+    qreal x = kCardPad;
     const QFont small = t.font(12);
     p.setFont(small);
     const QColor muted = t.neutralMutedColor();
-    const qreal actionLeft = width() - kPad - (_button ? _button->sizeHint().width() : 80) - 8;
+    const qreal actionLeft = width() - kCardPad - (_button ? _button->sizeHint().width() : 80) - 8;
     const QString downloads = skill_shop_format::count(_item.downloadCount());
     const qreal downloadsWidth = 16 + 3 + QFontMetricsF(small).horizontalAdvance(downloads);
     if (_item.author && !_item.author->isEmpty()) {

@@ -30,30 +30,30 @@ namespace {
 
 using agent::HttpClientError;
 
-void console(const QString &line)
+void shopConsole(const QString &line)
 {
     qDebug().noquote() << QStringLiteral("[SkillShop] ") + line;
 }
 
-void consoleFailure(const QString &label, const std::exception &e)
+void shopConsoleFailure(const QString &label, const std::exception &e)
 {
     if (auto *http = dynamic_cast<const HttpClientError *>(&e)) {
-        console(label + HttpClientError::kindName(http->kind()) + u' ' + http->message());
-        console(QStringLiteral("响应: ") + (http->statusCode() ? QString::number(*http->statusCode()) : QString())
-                + u' ' + http->responseBody().value_or(QString()));
+        shopConsole(label + HttpClientError::kindName(http->kind()) + u' ' + http->message());
+        shopConsole(QStringLiteral("响应: ") + (http->statusCode() ? QString::number(*http->statusCode()) : QString())
+                    + u' ' + http->responseBody().value_or(QString()));
         return;
     }
-    console(label + SkillShopController::failureText(e));
-    console(base::currentStackTrace());
+    shopConsole(label + SkillShopController::failureText(e));
+    shopConsole(base::currentStackTrace());
 }
 
-bool isHttp(const std::exception &e)
+bool isShopHttpError(const std::exception &e)
 {
     return dynamic_cast<const HttpClientError *>(&e) != nullptr;
 }
 
 // The shop id an installed skill carries in its config; hand-made skills have none.
-std::optional<qint64> shopIdOf(const agent::GlobalSkillEntity &skill)
+std::optional<qint64> shopIdOfSkill(const agent::GlobalSkillEntity &skill)
 {
     if (!skill.config)
         return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<qint64> shopIdOf(const agent::GlobalSkillEntity &skill)
     return id.get<qint64>();
 }
 
-QString lastSegment(const QString &name)
+QString attachmentLastSegment(const QString &name)
 {
     const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     return name.mid(cut + 1);
@@ -156,7 +156,7 @@ void SkillShopController::_initSkillManager()
             throw base::Error(QStringLiteral("没有当前空间"));
         _globalSkillManager = &agent::GlobalSkillManagerImpl::getInstance(spaceId);
     } catch (const std::exception &e) {
-        console(QStringLiteral("初始化 GlobalSkillManager 失败: ") + base::errorMessage(e));
+        shopConsole(QStringLiteral("初始化 GlobalSkillManager 失败: ") + base::errorMessage(e));
         _globalSkillManager = nullptr;
     }
 }
@@ -188,11 +188,11 @@ QCoro::Task<void> SkillShopController::loadSkills(bool resetPage)
         if (!self)
             co_return;
         _skills.clear();
-        if (isHttp(e)) {
-            consoleFailure(QStringLiteral("加载技能商店列表失败: "), e);
+        if (isShopHttpError(e)) {
+            shopConsoleFailure(QStringLiteral("加载技能商店列表失败: "), e);
             _toast(formatHttpError(e, QStringLiteral("加载技能商店失败")));
         } else {
-            consoleFailure(QStringLiteral("加载技能商店列表异常: "), e);
+            shopConsoleFailure(QStringLiteral("加载技能商店列表异常: "), e);
             _toast(QStringLiteral("加载技能商店失败: ") + failureText(e));
         }
     }
@@ -221,11 +221,11 @@ QCoro::Task<void> SkillShopController::search()
         if (!self)
             co_return;
         _skills.clear();
-        if (isHttp(e)) {
-            consoleFailure(QStringLiteral("搜索技能失败: "), e);
+        if (isShopHttpError(e)) {
+            shopConsoleFailure(QStringLiteral("搜索技能失败: "), e);
             _toast(formatHttpError(e, QStringLiteral("搜索技能失败")));
         } else {
-            consoleFailure(QStringLiteral("搜索技能异常: "), e);
+            shopConsoleFailure(QStringLiteral("搜索技能异常: "), e);
             _toast(QStringLiteral("搜索技能失败: ") + failureText(e));
         }
     }
@@ -247,11 +247,11 @@ QCoro::Task<void> SkillShopController::_loadSearchPage()
         if (!self)
             co_return;
         _skills.clear();
-        if (isHttp(e)) {
-            consoleFailure(QStringLiteral("搜索分页加载失败: "), e);
+        if (isShopHttpError(e)) {
+            shopConsoleFailure(QStringLiteral("搜索分页加载失败: "), e);
             _toast(formatHttpError(e, QStringLiteral("搜索技能失败")));
         } else {
-            consoleFailure(QStringLiteral("搜索分页加载异常: "), e);
+            shopConsoleFailure(QStringLiteral("搜索分页加载异常: "), e);
         }
     }
     _isListLoading = false;
@@ -380,7 +380,7 @@ QCoro::Task<void> SkillShopController::_checkDownloadedStatus()
     // name is no shop skill and must never be uninstalled from here.
     QHash<qint64, QString> byShopId;
     for (const agent::GlobalSkillEntity &skill : all)
-        if (const auto id = shopIdOf(skill))
+        if (const auto id = shopIdOfSkill(skill))
             byShopId.insert(*id, skill.uuid);
     bool changed = false;
     for (SkillShopItem &item : _skills) {
@@ -453,11 +453,11 @@ QCoro::Task<void> SkillShopController::downloadSkill(SkillShopItem item)
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        if (isHttp(e)) {
-            consoleFailure(QStringLiteral("下载技能失败: "), e);
+        if (isShopHttpError(e)) {
+            shopConsoleFailure(QStringLiteral("下载技能失败: "), e);
             _toast(formatHttpError(e, QStringLiteral("下载技能失败")));
         } else {
-            consoleFailure(QStringLiteral("下载技能异常: "), e);
+            shopConsoleFailure(QStringLiteral("下载技能异常: "), e);
             _toast(QStringLiteral("下载技能失败: ") + failureText(e));
         }
     }
@@ -474,7 +474,7 @@ QCoro::Task<std::optional<QString>> SkillShopController::_extractSkillZip(QStrin
             co_return std::nullopt;
         co_return result->path;
     } catch (const std::exception &e) {
-        console(QStringLiteral("解压 ZIP 失败: ") + base::errorMessage(e));
+        shopConsole(QStringLiteral("解压 ZIP 失败: ") + base::errorMessage(e));
         co_return std::nullopt;
     }
 }
@@ -503,7 +503,7 @@ QCoro::Task<std::optional<QString>> SkillShopController::_registerLocalSkill(QSt
         co_await _broadcast();
         co_return skill.uuid;
     } catch (const std::exception &e) {
-        console(QStringLiteral("注册本地技能失败: ") + base::errorMessage(e));
+        shopConsole(QStringLiteral("注册本地技能失败: ") + base::errorMessage(e));
         co_return std::nullopt;
     }
 }
@@ -535,7 +535,7 @@ QCoro::Task<void> SkillShopController::uninstallSkill(SkillShopItem item)
         if (!dir.isEmpty() && base::isSafeName(item.name)) {
             if (const auto folder = base::resolveInside(dir, item.name); folder && QFileInfo(*folder).isDir()) {
                 if (!QDir(*folder).removeRecursively())
-                    console(QStringLiteral("删除技能文件夹失败: ") + *folder);
+                    shopConsole(QStringLiteral("删除技能文件夹失败: ") + *folder);
             }
         }
         _installedSkillIds.remove(item.id);
@@ -548,7 +548,7 @@ QCoro::Task<void> SkillShopController::uninstallSkill(SkillShopItem item)
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        console(QStringLiteral("卸载技能失败: ") + base::errorMessage(e));
+        shopConsole(QStringLiteral("卸载技能失败: ") + base::errorMessage(e));
         _toast(QStringLiteral("卸载技能失败: ") + failureText(e));
     }
 }
@@ -563,7 +563,7 @@ bool SkillShopController::isAttachmentDownloaded(qint64 attachmentId, const QStr
 QString SkillShopController::getAttachmentSavePath(const SkillShopAttachment &attachment) const
 {
     const QString dir = skillsDir();
-    const QString name = lastSegment(attachment.fileName);
+    const QString name = attachmentLastSegment(attachment.fileName);
     if (dir.isEmpty() || !base::isSafeName(name))
         return {};
     return QDir(dir).filePath(QStringLiteral("skill_shop/") + name);
@@ -596,17 +596,17 @@ QCoro::Task<void> SkillShopController::openAttachmentFile(SkillShopAttachment at
             }
             _downloadedAttachments.insert(attachment.id, savePath);
             shown = savePath;
-            console(QStringLiteral("附件已下载到: ") + savePath);
+            shopConsole(QStringLiteral("附件已下载到: ") + savePath);
             updateView();
         }
-        console(QStringLiteral("通过文件管理器打开: ") + shown);
+        shopConsole(QStringLiteral("通过文件管理器打开: ") + shown);
         if (_environment.showInFolder && !_environment.showInFolder(shown))
             throw base::Error(FileOpener::lastError().isEmpty() ? QStringLiteral("无法打开文件管理器")
                                                                 : FileOpener::lastError());
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        console(QStringLiteral("打开附件失败: ") + base::errorMessage(e));
+        shopConsole(QStringLiteral("打开附件失败: ") + base::errorMessage(e));
         _toast(QStringLiteral("打开附件失败: ") + failureText(e));
     }
 }

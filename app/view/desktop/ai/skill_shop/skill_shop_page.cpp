@@ -19,7 +19,7 @@ namespace tavrio {
 
 namespace {
 
-QLabel *crumbText(const QString &text, QWidget *parent)
+QLabel *shopCrumbText(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(DesktopLayoutTokens::current().font(13, QFont::Medium));
@@ -39,12 +39,12 @@ SkillShopPage::SkillShopPage(SkillShopController *controller, QWidget *parent) :
         kTeamCrumb, [this] { NavigationHelper::navigateToAiEmployee(this); }, breadcrumb);
     _teamCrumb = team;
     row->addWidget(team);
-    row->addWidget(crumbText(QStringLiteral(" / "), breadcrumb));
+    row->addWidget(shopCrumbText(QStringLiteral(" / "), breadcrumb));
     // The current crumb moves the window like the rest of the bar.
     auto *drag = new WindowDragToMoveArea(breadcrumb);
     auto *dragRow = new QHBoxLayout(drag);
     dragRow->setContentsMargins(0, 0, 0, 0);
-    dragRow->addWidget(crumbText(kTitle, drag));
+    dragRow->addWidget(shopCrumbText(kTitle, drag));
     row->addWidget(drag);
 
     ZoltAppBar::Options bar;

@@ -6,13 +6,46 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
 
 namespace tavrio {
+
+namespace {
+
+// Keeps the dialog at its size rule while the window under it is resized.
+class ShopDialogFollower final : public QObject
+{
+public:
+    ShopDialogFollower(QWidget *window, DesktopDialogHost *host, QWidget *frame)
+        : QObject(host), _window(window), _host(host), _frame(frame)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _window && event->type() == QEvent::Resize && _host && _frame) {
+            const QSize size = SkillShopDialog::sizeFor(_window->size());
+            _frame->setFixedSize(size);
+            _host->setGeometry(_window->geometry());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> _window;
+    QPointer<DesktopDialogHost> _host;
+    QPointer<QWidget> _frame;
+};
+
+} // namespace
 
 QSize SkillShopDialog::sizeFor(QSize screen)
 {
@@ -33,8 +66,8 @@ DesktopDialogHost *SkillShopDialog::createHost(QWidget *context, SkillShopContro
     options.title = kTitle;
     options.icon = QStringLiteral("storefront");
     options.width = size.width();
-    // The frame's header is 56 high; the body takes the rest.
-    options.height = size.height() - 56;
+    // The whole frame, header included; the body takes what the header leaves.
+    options.height = size.height();
     options.contentPadding = QMargins(0, 0, 0, 0);
     options.headerPadding = QMargins(18, 12, 12, 12);
     auto *frame = new DesktopDialogFrame(body, options);
@@ -42,6 +75,8 @@ DesktopDialogHost *SkillShopDialog::createHost(QWidget *context, SkillShopContro
         frame->titleLabel()->setFont(DesktopLayoutTokens::current().font(18, QFont::Bold));
     auto *host = new DesktopDialogHost(context, frame, true);
     QObject::connect(frame, &DesktopDialogFrame::closeRequested, host, &DesktopDialogHost::dismiss);
+    if (window)
+        new ShopDialogFollower(window, host, frame);
     return host;
 }
 

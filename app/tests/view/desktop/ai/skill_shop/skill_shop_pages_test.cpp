@@ -211,9 +211,15 @@ TEST_P(SkillShopPagesTest, TheDialogTakesTheShopBodyAndSearchesAsTheUserTypes)
     SkillShopBody *body = SkillShopDialog::bodyOf(host);
     ASSERT_TRUE(body);
     ASSERT_TRUE(waitUntil([&] { return body->cards().size() == 4; }));
-    EXPECT_EQ(host->dialog()->width(), 980);
+    EXPECT_EQ(host->dialog()->size(), QSize(980, 680));
     QTest::qWait(50);
     savePicture(*window, QStringLiteral("skill_shop_dialog") + suffix());
+
+    // A smaller window takes the dialog along, and the body keeps its cards.
+    window->resize(800, 600);
+    ASSERT_TRUE(waitUntil([&] { return host->dialog()->size() == QSize(736, 504); }, 3000));
+    EXPECT_EQ(body->cards().size(), 4);
+    window->resize(1200, 820);
 
     QTest::keyClicks(body->searchField(), QStringLiteral("zz"));
     ASSERT_TRUE(waitUntil([&] { return body->showsEmpty(); }, 5000));

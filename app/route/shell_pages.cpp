@@ -4,6 +4,7 @@
 #include "app/route/page_registry.h"
 #include "app/service/content/content_support.h"
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
+#include "app/view/desktop/ai/skill_shop/skill_shop_page.h"
 #include "app/view/desktop/doc/doc_workspace_pages.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_share_view.h"
@@ -49,6 +50,7 @@ void registerShellPages()
     NoteShareView::registerPage();
     registerSpacePages();
     TagManagePageDesktop::registerPage();
+    SkillShopPage::registerPage();
     PageRegistry::registerPage(
         QStringLiteral("TaskPage"),
         [](const RouteState &state, const RouteInputs &, const RouteEntry &) -> QWidget * {

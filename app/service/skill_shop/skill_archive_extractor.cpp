@@ -1,0 +1,192 @@
+#include "app/service/skill_shop/skill_archive_extractor.h"
+
+#include "base/error.h"
+#include "base/safe_path.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+#include <vector>
+
+namespace tavrio {
+
+namespace {
+
+constexpr qint64 kSkillZipChunk = 256 * 1024;
+
+struct SkillZipCloser
+{
+    void operator()(zip_t *archive) const
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+};
+
+struct SkillZipEntryCloser
+{
+    void operator()(zip_file_t *file) const
+    {
+        if (file)
+            zip_fclose(file);
+    }
+};
+
+QString skillZipErrorOf(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+bool skillZipHasDrive(const QString &name)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    return drive.match(name).hasMatch();
+}
+
+bool isSkillZipLink(zip_t *archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    return zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX
+           && ((attributes >> 16) & 0170000) == 0120000;
+}
+
+struct PlannedSkillEntry
+{
+    zip_uint64_t index;
+    QString name;
+    QString destination; // empty for an entry naming the folder itself
+    bool isDirectory;
+};
+
+} // namespace
+
+QString skillFolderNameOfArchive(const QString &archivePath)
+{
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    static const QRegularExpression suffix(QStringLiteral("\\.(zip|ZIP)$"));
+    QString name = archivePath.split(separators).constLast();
+    return name.remove(suffix);
+}
+
+std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath, const SkillArchiveOptions &options)
+{
+    if (!QFileInfo(archivePath).isFile())
+        return std::nullopt;
+    const QString name = options.folderName.value_or(skillFolderNameOfArchive(archivePath));
+    // "..zip" would name the skills folder itself and "...zip" its parent.
+    if (!base::isSafeName(name) || skillZipHasDrive(name))
+        return std::nullopt;
+    if (options.skillsDir.isEmpty())
+        throw base::Error(QStringLiteral("技能文件夹尚未就绪"));
+    const QString target = QDir(options.skillsDir).absoluteFilePath(name);
+
+    int code = 0;
+    std::unique_ptr<zip_t, SkillZipCloser> archive(
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
+    if (!archive)
+        throw base::Error(QStringLiteral("ZIP 文件无法解析: ") + skillZipErrorOf(code));
+
+    // Every entry is checked before the old folder goes: a refused archive costs nothing.
+    std::vector<PlannedSkillEntry> plan;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    plan.reserve(size_t(std::max<zip_int64_t>(count, 0)));
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), 0);
+        if (!raw)
+            throw base::Error(QStringLiteral("ZIP 文件无法解析: ") + QString::fromUtf8(zip_strerror(archive.get())));
+        const QString stored = QString::fromUtf8(raw);
+        QString name = stored;
+        name.replace(u'\\', u'/');
+        if (name.contains(QStringLiteral("..")) || name.startsWith(u'/') || skillZipHasDrive(name))
+            throw base::Error(QStringLiteral("ZIP 条目包含非法路径: ") + stored);
+        if (isSkillZipLink(archive.get(), zip_uint64_t(i)))
+            throw base::Error(QStringLiteral("ZIP 条目是符号链接，不允许解压: ") + stored);
+        const bool isDirectory = name.endsWith(u'/');
+        while (name.endsWith(u'/'))
+            name.chop(1);
+        QString destination;
+        if (!name.isEmpty()) {
+            const auto inside = base::resolveInside(target, name);
+            if (!inside)
+                throw base::Error(QStringLiteral("ZIP 条目包含非法路径: ") + stored);
+            destination = *inside;
+        }
+        plan.push_back({zip_uint64_t(i), stored, destination, isDirectory});
+    }
+
+    QDir folder(target);
+    if (folder.exists() && !folder.removeRecursively())
+        throw base::Error(QStringLiteral("无法清空目标文件夹: ") + target);
+    if (!QDir().mkpath(target))
+        throw base::Error(QStringLiteral("无法创建目标文件夹: ") + target);
+
+    QByteArray buffer(kSkillZipChunk, Qt::Uninitialized);
+    for (const PlannedSkillEntry &entry : plan) {
+        if (entry.destination.isEmpty())
+            continue;
+        if (entry.isDirectory) {
+            if (!QDir().mkpath(entry.destination))
+                throw base::Error(QStringLiteral("无法创建文件夹: ") + entry.destination);
+            continue;
+        }
+        const QString parent = QFileInfo(entry.destination).absolutePath();
+        if (!QDir().mkpath(parent))
+            throw base::Error(QStringLiteral("无法创建文件夹: ") + parent);
+        std::unique_ptr<zip_file_t, SkillZipEntryCloser> in(zip_fopen_index(archive.get(), entry.index, 0));
+        if (!in)
+            throw base::Error(QStringLiteral("ZIP 条目无法读取: ") + entry.name + QStringLiteral(": ")
+                              + QString::fromUtf8(zip_strerror(archive.get())));
+        QFile out(entry.destination);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw base::Error(QStringLiteral("写入文件失败: ") + entry.destination + QStringLiteral(": ")
+                              + out.errorString());
+        for (;;) {
+            const zip_int64_t read = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
+            if (read < 0)
+                throw base::Error(QStringLiteral("ZIP 条目无法读取: ") + entry.name + QStringLiteral(": ")
+                                  + QString::fromUtf8(zip_file_strerror(in.get())));
+            if (read == 0)
+                break;
+            if (out.write(buffer.constData(), read) != read)
+                throw base::Error(QStringLiteral("写入文件失败: ") + entry.destination + QStringLiteral(": ")
+                                  + out.errorString());
+        }
+    }
+    return SkillArchiveResult{name, target};
+}
+
+QCoro::Task<std::optional<SkillArchiveResult>> extractSkillArchiveAsync(QString archivePath,
+                                                                        SkillArchiveOptions options)
+{
+    // The worker hands back the error text: exceptions do not cross the future.
+    struct Outcome
+    {
+        std::optional<SkillArchiveResult> result;
+        std::optional<QString> error;
+    };
+    const Outcome outcome = co_await QtConcurrent::run([archivePath, options]() -> Outcome {
+        try {
+            return {extractSkillArchive(archivePath, options), std::nullopt};
+        } catch (const std::exception &e) {
+            return {std::nullopt, base::errorMessage(e)};
+        }
+    });
+    if (outcome.error)
+        throw base::Error(*outcome.error);
+    co_return outcome.result;
+}
+
+} // namespace tavrio

@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 
 #include "app/route/page_registry.h"
+#include "app/route/placeholder_page.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
@@ -9,6 +10,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_view.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -20,11 +22,18 @@ namespace tavrio {
 DesktopAiEmployeePage::DesktopAiEmployeePage(AIDeviceClient *client, SyncTimers *timers, QWidget *parent)
     : QWidget(parent), _listController(new EmployeeListController(client, timers, this))
 {
-    auto *row = new QHBoxLayout(this);
+    // The page sits in the desktop frame: title bar with the module tabs, status bar.
+    _body = new QWidget;
+    _body->installEventFilter(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(PlaceholderPage::framed(_body, QStringLiteral("/ai/employee"), QString(), this));
+
+    auto *row = new QHBoxLayout(_body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    _sidebar = new QWidget(this);
+    _sidebar = new QWidget(_body);
     _sidebar->setFixedWidth(kSidebarWidth);
     auto *sideColumn = new QVBoxLayout(_sidebar);
     sideColumn->setContentsMargins(0, 0, 0, 0);
@@ -51,12 +60,12 @@ DesktopAiEmployeePage::DesktopAiEmployeePage(AIDeviceClient *client, SyncTimers 
     sideColumn->addWidget(scroll);
     row->addWidget(_sidebar);
 
-    auto *main = new QWidget(this);
+    auto *main = new QWidget(_body);
     _main = new QStackedLayout(main);
     _empty = new EmployeeEmptyState(QStringLiteral("smart_toy"), kChooseEmployee, {}, nullptr, main);
     _main->addWidget(_empty);
     row->addWidget(main, 1);
-    followTheme(this, [this] { update(); });
+    followTheme(this, [this] { _body->update(); });
 }
 
 DesktopAiEmployeePage::~DesktopAiEmployeePage() = default;
@@ -80,13 +89,20 @@ void DesktopAiEmployeePage::selectEmployee(const QString &employeeId)
     _main->setCurrentWidget(_info);
 }
 
-void DesktopAiEmployeePage::paintEvent(QPaintEvent *)
+bool DesktopAiEmployeePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _body && event->type() == QEvent::Paint)
+        _paintBody();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopAiEmployeePage::_paintBody()
 {
     const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
-    QPainter p(this);
-    p.fillRect(rect(), t.neutralBackgroundColor());
-    p.fillRect(QRect(0, 0, kSidebarWidth, height()), t.neutralSurfaceColor());
-    p.fillRect(QRect(kSidebarWidth - 1, 0, 1, height()), t.line());
+    QPainter p(_body);
+    p.fillRect(_body->rect(), t.neutralBackgroundColor());
+    p.fillRect(QRect(0, 0, kSidebarWidth, _body->height()), t.neutralSurfaceColor());
+    p.fillRect(QRect(kSidebarWidth - 1, 0, 1, _body->height()), t.line());
 }
 
 void DesktopAiEmployeePage::registerPage()

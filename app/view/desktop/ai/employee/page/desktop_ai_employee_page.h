@@ -45,9 +45,12 @@ public:
     void selectEmployee(const QString &employeeId);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void _paintBody();
+
+    QWidget *_body = nullptr;
     EmployeeListController *_listController;
     EmployeeListPanel *_panel = nullptr;
     QWidget *_sidebar = nullptr;

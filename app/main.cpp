@@ -25,6 +25,7 @@
 #include "base/app_paths.h"
 #include "base/box/box_store.h"
 #include "base/platform/termination_signals.h"
+#include "ui_kit/utils/platform.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -79,12 +80,15 @@ int main(int argc, char *argv[])
         tavrio::clearDocWorkspaceCaches();
         tavrio::LanAutoStarter::instance().switchSpace(spaceId);
     });
-    const bool composited = tavrio::windowSystemComposites();
+    const bool mobile = ui_kit::platformIsMobile();
+    // The phone frame is a plain framed window: no rounded, translucent chrome.
+    const bool composited = !mobile && tavrio::windowSystemComposites();
     auto *root = new tavrio::AppWidget(&tavrio::firstRun);
     root->setRouter(&tavrio::Routes::webRouter(), composited);
+    root->setFramed(mobile);
     // Long-lived animations of any page come from the provider above the root view.
     tavrio::GlobalTickerProvider window(root);
-    tavrio::WindowOptions options;
+    tavrio::WindowOptions options = tavrio::WindowOptions::forPlatform(mobile);
     options.translucent = composited;
     tavrio::prepareWindow(&window, options);
     QTimer::singleShot(0, &window, [&window] { tavrio::showWindow(&window); });

@@ -3,11 +3,12 @@
 #include "app/route/page_registry.h"
 #include "app/route/placeholder_page.h"
 #include "app/route/shell_pages.h"
-#include "app/view/desktop/import_export/import_export_pages.h"
-#include "app/view/desktop/user/account_pages.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/view/desktop/import_export/import_export_pages.h"
+#include "app/view/desktop/user/account_pages.h"
+#include "app/view/mobile/main/mobile_shell_pages.h"
 
 #include "base/reset_registry.h"
 
@@ -163,6 +164,7 @@ AppRouter &Routes::webRouter()
         registerShellPages();
         registerImportExportPages();
         registerAccountPages();
+        registerMobileShellPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

@@ -370,24 +370,28 @@ std::optional<RouteMatch> RouteTable::match(const QString &path)
 
 const QStringList &RouteTable::exemptPaths()
 {
-    static const QStringList paths{
-        s("/mobile/user/welcome"), s("/mobile/space/create"), s("/mobile/login"), s("/user/welcome"),
-        s("/space/create"),        s("/login"),               s("/desktop/user/welcome"), s("/desktop/space/create"),
-        // A first-run user who picks official sync signs up before any space exists.
-        s("/sign"),                s("/verify"),              s("/forgotPassword"),       s("/resetPassword")};
+    static const QStringList paths{s("/mobile/user/welcome"), s("/mobile/space/create"), s("/mobile/login"),
+                                   s("/user/welcome"), s("/space/create"), s("/login"), s("/desktop/user/welcome"),
+                                   s("/desktop/space/create"),
+                                   // A first-run user who picks official sync signs up before any space exists.
+                                   s("/sign"), s("/verify"), s("/forgotPassword"), s("/resetPassword"),
+                                   // The mobile account pages and the legal texts are reached from the welcome page.
+                                   s("/mobile/sign"), s("/mobile/verify"), s("/mobile/forgotPassword"),
+                                   s("/mobile/resetPassword"), s("/mobile/privacy"), s("/mobile/terms")};
     return paths;
 }
 
-std::optional<QString> RouteTable::globalRedirect(const QString &path, const std::optional<QString> &currentSpaceId)
+std::optional<QString> RouteTable::globalRedirect(const QString &path, const std::optional<QString> &currentSpaceId,
+                                                  bool mobile)
 {
     if (exemptPaths().contains(path))
         return std::nullopt;
     if (!currentSpaceId || currentSpaceId->isEmpty()) {
         qInfo().noquote() << "[Routes] no current space, leaving" << path;
-        return s("/desktop/user/welcome");
+        return mobile ? s("/mobile/user/welcome") : s("/desktop/user/welcome");
     }
     if (path == QLatin1String("/"))
-        return s("/note");
+        return mobile ? s("/mobile") : s("/note");
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/route/route_pattern.h"
 #include "app/route/route_state.h"
+#include "ui_kit/utils/platform.h"
 
 #include <QVariantMap>
 
@@ -50,7 +51,9 @@ public:
 
     // Where a location without a current space, or "/", is sent instead.
     // Paths that work without a space are exempt.
-    static std::optional<QString> globalRedirect(const QString &path, const std::optional<QString> &currentSpaceId);
+    // The mobile layout has its own welcome page and start page.
+    static std::optional<QString> globalRedirect(const QString &path, const std::optional<QString> &currentSpaceId,
+                                                 bool mobile = ui_kit::platformIsMobile());
     static const QStringList &exemptPaths();
 };
 

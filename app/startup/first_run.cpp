@@ -2,20 +2,21 @@
 
 #include "app/service/config/config_service_impl.h"
 #include "app/service/mcp/mcp_manager.h"
-#include "app/service/nav/navigation_helper.h"
-#include "app/service/theme/theme_service_impl.h"
-#include "app/service/upgrade/upgrade_chain.h"
-#include "app/service/version/app_version_service.h"
-#include "app/startup/update_dialog_scheduler.h"
+#include "app/service/nav/global_route_history_service.h"
 #include "app/service/sync/lan_auto_starter.h"
 #include "app/service/sync/space_receivers.h"
 #include "app/service/sync/sync_state_notifier.h"
 #include "app/service/sync/zolt_sync_utils.h"
+#include "app/service/theme/theme_service_impl.h"
+#include "app/service/upgrade/upgrade_chain.h"
 #include "app/service/user/cloud_config_store.h"
-#include "cloud_client/src/user_service.h"
+#include "app/service/version/app_version_service.h"
+#include "app/startup/update_dialog_scheduler.h"
 #include "app/utils/space_util.h"
 #include "app/utils/zolt_path_util.h"
 #include "app/widgets/debug/screenshot_startup.h"
+#include "cloud_client/src/user_service.h"
+#include "ui_kit/utils/platform.h"
 
 #include <cstdio>
 
@@ -52,7 +53,9 @@ QCoro::Task<void> firstRun(QWidget *context)
         cloud_client::UserServiceImpl::instance().setOfficialServerUrl(server);
     SpaceReceivers::install();
     SyncStateNotifier::connectBridge();
-    NavigationHelper::initialize();
+    // The page history starts at the layout's first page.
+    GlobalRouteHistoryService::instance().initializeWithRoute(ui_kit::platformIsMobile() ? QStringLiteral("/mobile")
+                                                                                         : QStringLiteral("/note"));
 
     QString spaceId = SpaceUtil::getCurrentSpaceId();
     if (spaceId.isEmpty())

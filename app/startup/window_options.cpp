@@ -8,10 +8,21 @@
 
 namespace tavrio {
 
+WindowOptions WindowOptions::forPlatform(bool mobile)
+{
+    WindowOptions options;
+    if (mobile) {
+        options.size = QSize(390, 844);
+        options.framed = true;
+        options.translucent = false;
+    }
+    return options;
+}
+
 void prepareWindow(QWidget *window, const WindowOptions &options)
 {
-    window->setWindowFlag(Qt::FramelessWindowHint, true);
-    window->setAttribute(Qt::WA_TranslucentBackground, options.translucent);
+    window->setWindowFlag(Qt::FramelessWindowHint, !options.framed);
+    window->setAttribute(Qt::WA_TranslucentBackground, options.translucent && !options.framed);
     window->setWindowState(Qt::WindowNoState);
     window->resize(options.size);
     window->setMinimumSize(options.minimumSize);

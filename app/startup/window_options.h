@@ -16,6 +16,11 @@ struct WindowOptions
     // Only where the window system composes: elsewhere a translucent window
     // shows black or nothing at all.
     bool translucent = true;
+    // The mobile layout's phone-sized window keeps the system frame.
+    bool framed = false;
+
+    // The desktop window, or the 390 × 844 phone frame of the mobile layout.
+    static WindowOptions forPlatform(bool mobile);
 };
 
 // Sizes, centres and titles the frameless main window, translucent when asked.

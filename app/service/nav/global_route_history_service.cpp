@@ -4,6 +4,8 @@
 
 #include "base/reset_registry.h"
 
+#include <QScopedValueRollback>
+
 #include <memory>
 
 namespace tavrio {
@@ -21,7 +23,8 @@ GlobalRouteHistoryService &GlobalRouteHistoryService::instance()
     auto &s = slot();
     if (!s) {
         s.reset(new GlobalRouteHistoryService);
-        [[maybe_unused]] static const bool registered = base::registerReset(&GlobalRouteHistoryService::resetForTesting);
+        [[maybe_unused]] static const bool registered = base::registerReset(
+            &GlobalRouteHistoryService::resetForTesting);
     }
     return *s;
 }
@@ -64,6 +67,7 @@ void GlobalRouteHistoryService::goBack(QObject *)
         _forward.prepend(*_current);
     _current = _back.takeLast();
     Q_EMIT changed();
+    const QScopedValueRollback restoring(_restoring, true);
     navigate(*_current);
 }
 
@@ -76,6 +80,7 @@ void GlobalRouteHistoryService::goForward(QObject *)
         _back.append(*_current);
     _current = _forward.takeFirst();
     Q_EMIT changed();
+    const QScopedValueRollback restoring(_restoring, true);
     navigate(*_current);
 }
 

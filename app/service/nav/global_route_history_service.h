@@ -39,6 +39,10 @@ public:
     void updateCurrentParams(const QVariantMap &params);
     void initializeWithRoute(const QString &location = QStringLiteral("/note"));
 
+    // True while a back or forward move shows its entry: pages kept from the
+    // earlier visit of that entry are restored rather than built anew.
+    bool isRestoring() const { return _restoring; }
+
     const std::optional<PageItem> &current() const { return _current; }
     const QList<PageItem> &backList() const { return _back; }
     const QList<PageItem> &forwardList() const { return _forward; }
@@ -56,6 +60,7 @@ private:
     QList<PageItem> _back;
     QList<PageItem> _forward;
     RouteNavigator *_navigator = nullptr;
+    bool _restoring = false;
 };
 
 } // namespace tavrio

@@ -131,7 +131,7 @@ bool AppWidget::eventFilter(QObject *watched, QEvent *event)
     QWidget *top = window();
     if (event->type() == QEvent::WindowStateChange && watched == top && top != this)
         followWindowState();
-    if (event->type() == QEvent::MouseButtonPress && !top->isMaximized()) {
+    if (event->type() == QEvent::MouseButtonPress && !top->isMaximized() && !_framed) {
         auto *widget = qobject_cast<QWidget *>(watched);
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (widget && widget->window() == top && mouse->button() == Qt::LeftButton) {

@@ -29,6 +29,8 @@ public:
     // The router shown once the first run completes, and whether the window
     // system composes translucent windows (rounded frame) or not (square, opaque).
     void setRouter(AppRouter *router, bool composited);
+    // A window with the system frame: presses at its edges are the page's.
+    void setFramed(bool framed) { _framed = framed; }
     WindowFrame *frame() const { return _frame; }
 
     bool isInitialised() const { return _initialised; }
@@ -61,6 +63,8 @@ private:
     bool _composited = false;
     bool _initialised = false;
     bool _maximised = false;
+    // The system frame resizes a framed window; its edges belong to the page.
+    bool _framed = false;
 };
 
 } // namespace tavrio

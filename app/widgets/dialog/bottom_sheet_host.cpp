@@ -16,6 +16,14 @@ BottomSheetHost::BottomSheetHost(QWidget *context, QWidget *sheet, double height
     applyHeight();
 }
 
+BottomSheetHost *BottomSheetHost::fitting(QWidget *context, QWidget *sheet, double maxShare)
+{
+    auto *host = new BottomSheetHost(context, sheet, maxShare);
+    host->_fit = true;
+    host->applyHeight();
+    return host;
+}
+
 void BottomSheetHost::dragBy(int dy)
 {
     if (height() <= 0)
@@ -27,7 +35,14 @@ void BottomSheetHost::dragBy(int dy)
 void BottomSheetHost::applyHeight()
 {
     const QSize area = parentWidget() ? parentWidget()->size() : size();
-    dialog()->setFixedSize(area.width(), int(area.height() * _share));
+    const int limit = int(area.height() * _share);
+    if (!_fit) {
+        dialog()->setFixedSize(area.width(), limit);
+        return;
+    }
+    QWidget *sheet = dialog();
+    const int wanted = sheet->hasHeightForWidth() ? sheet->heightForWidth(area.width()) : sheet->sizeHint().height();
+    sheet->setFixedSize(area.width(), std::min(wanted, limit));
 }
 
 } // namespace tavrio

@@ -14,7 +14,11 @@ class BottomSheetHost : public DesktopDialogHost
 public:
     BottomSheetHost(QWidget *context, QWidget *sheet, double heightShare, double minShare = 0, double maxShare = 0);
 
+    // A sheet only as tall as its content, at most `maxShare` of the window's height.
+    static BottomSheetHost *fitting(QWidget *context, QWidget *sheet, double maxShare);
+
     double heightShare() const { return _share; }
+    bool fitsContent() const { return _fit; }
     // Moves the top edge by dy pixels (up is negative), kept between the shares.
     void dragBy(int dy);
 
@@ -24,6 +28,7 @@ private:
     double _share;
     double _minShare;
     double _maxShare;
+    bool _fit = false;
 };
 
 } // namespace tavrio

@@ -1,0 +1,117 @@
+#include "app/view/mobile/widgets/mobile_text.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace tavrio {
+
+MobileText::MobileText(const QString &text, const QFont &font, const QColor &colour, int maxLines, QWidget *parent)
+    : QWidget(parent), _text(text), _font(font), _colour(colour), _maxLines(maxLines)
+{
+    setFont(font);
+    setAccessibleName(text);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void MobileText::setText(const QString &text)
+{
+    if (text == _text)
+        return;
+    _text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void MobileText::setColour(const QColor &colour)
+{
+    _colour = colour;
+    update();
+}
+
+void MobileText::setLineHeight(double factor)
+{
+    _lineHeight = factor;
+    updateGeometry();
+}
+
+void MobileText::setAlignment(Qt::Alignment alignment)
+{
+    _alignment = alignment;
+    update();
+}
+
+int MobileText::lineStep() const
+{
+    const QFontMetrics m(_font);
+    return _lineHeight > 0 ? int(std::ceil(_font.pixelSize() * _lineHeight)) : m.height();
+}
+
+QStringList MobileText::layoutLines(int width) const
+{
+    QStringList lines;
+    if (_text.isEmpty() || width <= 0)
+        return lines;
+    const QFontMetrics metrics(_font);
+    QTextLayout layout(_text, _font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (_maxLines > 0 && lines.size() == _maxLines - 1) {
+            // The last allowed line takes the rest of the text, cut to fit.
+            const QString rest = _text.mid(line.textStart()).simplified();
+            lines << metrics.elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << _text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList MobileText::shownLines() const
+{
+    return layoutLines(width());
+}
+
+int MobileText::heightForWidth(int width) const
+{
+    const int count = qMax(1, int(layoutLines(width).size()));
+    return count * lineStep();
+}
+
+QSize MobileText::sizeHint() const
+{
+    const QFontMetrics m(_font);
+    const int natural = m.horizontalAdvance(_text) + 1;
+    return {natural, heightForWidth(natural)};
+}
+
+QSize MobileText::minimumSizeHint() const
+{
+    return {0, lineStep()};
+}
+
+void MobileText::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(_font);
+    p.setPen(_colour);
+    const int step = lineStep();
+    int y = 0;
+    for (const QString &line : layoutLines(width())) {
+        p.drawText(QRect(0, y, width(), step), int(_alignment | Qt::AlignVCenter), line);
+        y += step;
+    }
+}
+
+} // namespace tavrio

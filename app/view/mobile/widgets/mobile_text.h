@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+namespace tavrio {
+
+// A text of the kit: wraps within its width and ends in an ellipsis after
+// `maxLines` lines (0: no limit).
+class MobileText final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MobileText(const QString &text, const QFont &font, const QColor &colour, int maxLines = 1,
+               QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    void setColour(const QColor &colour);
+    void setLineHeight(double factor);
+    void setAlignment(Qt::Alignment alignment);
+    const QString &text() const { return _text; }
+    // The lines as drawn at the current width, the last one elided.
+    QStringList shownLines() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStringList layoutLines(int width) const;
+    int lineStep() const;
+
+    QString _text;
+    QFont _font;
+    QColor _colour;
+    int _maxLines;
+    double _lineHeight = 0;
+    Qt::Alignment _alignment = Qt::AlignLeft;
+};
+
+} // namespace tavrio

@@ -187,7 +187,7 @@ void MobileSearchPage::rebuild()
         if (c->hasTagFilter())
             line += QStringLiteral(" · ") + st::kTagLabel + *c->tagFilter;
         _stripText->setText(_stripText->fontMetrics().elidedText(line, Qt::ElideRight, qMax(40, _stripText->width())));
-        _stripText->setToolTip(line);
+        _strip->setToolTip(line);
         _stripText->setAccessibleName(line);
     }
     if (c->hasError) {
@@ -268,6 +268,10 @@ void MobileSearchPage::openFilterDrawer()
     _drawerView = view;
     _drawer = new MobileRightDrawer(this, view);
     connect(view, &MobileSearchFilterDrawer::closeRequested, _drawer.data(), &MobileRightDrawer::close);
+    connect(_drawer.data(), &MobileRightDrawer::closed, this, [this] {
+        _drawer = nullptr;
+        _drawerView = nullptr;
+    });
     // The page's changes (type, filters) reach the open drawer.
     connect(controller(), &ui_kit::MvcController::changed, view, [view] { view->controller()->updateView(); });
 }

@@ -25,7 +25,11 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavrio {
 
@@ -145,8 +149,12 @@ void MobileSearchPage::build()
     }
     _list = new QScrollArea;
     _list->setFrameShape(QFrame::NoFrame);
-    _list->setWidgetResizable(true);
+    // The list sizes its column itself: a resizable scroll area asks the
+    // column's minimum height for width, which Qt's layouts never cache, so
+    // every added slice would measure every card again.
+    _list->setWidgetResizable(false);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->viewport()->setAutoFillBackground(false);
     auto *inner = new QWidget;
     inner->setAutoFillBackground(false);
@@ -155,6 +163,11 @@ void MobileSearchPage::build()
     _cardColumn->setSpacing(8);
     _cardColumn->addStretch(1);
     _list->setWidget(inner);
+    inner->installEventFilter(this);
+    _list->viewport()->installEventFilter(this);
+    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &MobileSearchPage::onListScrolled);
+    connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { onListScrolled(_list->verticalScrollBar()->value()); });
     for (QWidget *w : {_error, _busy, _empty, static_cast<QWidget *>(_list)})
         _area->addWidget(w);
     column->addWidget(_area, 1);
@@ -210,21 +223,50 @@ void MobileSearchPage::rebuildCards()
         return;
     _shownHits = c->results;
     _shownKeyword = keyword;
-    qDeleteAll(_cards);
+    qDeleteAll(_chunks);
+    _chunks.clear();
     _cards.clear();
-    QWidget *inner = _list->widget();
-    QPointer<MobileSearchPage> self(this);
-    for (const auto &hit : c->results) {
-        auto *card = new MobileSearchResultCard(hit, keyword, inner);
+    ++_cardBatch;
+    appendCards(_cardBatch);
+    _list->verticalScrollBar()->setValue(0);
+}
+
+void MobileSearchPage::appendCards(int batch)
+{
+    // Cards are made as the list nears its end, a slice at a time, as a lazy
+    // list builds its items: 500 document or task hits never stall a keystroke.
+    if (batch != _cardBatch)
+        return;
+    const qsizetype end = std::min<qsizetype>(_cards.size() + kCardSlice, _shownHits.size());
+    if (end <= _cards.size())
+        return;
+    // Each slice sits in a block of its own: adding one leaves the laid-out
+    // blocks before it alone, so the list's cost does not grow with its length.
+    auto *chunk = new QWidget(_list->widget());
+    chunk->setAutoFillBackground(false);
+    auto *chunkColumn = new QVBoxLayout(chunk);
+    chunkColumn->setContentsMargins(0, 0, 0, 0);
+    chunkColumn->setSpacing(_cardColumn->spacing());
+    for (qsizetype i = _cards.size(); i < end; ++i) {
+        const MobileSearchController::Hit hit = _shownHits[i];
+        auto *card = new MobileSearchResultCard(hit, _shownKeyword, chunk);
         connect(card, &MobileSearchResultCard::openRequested, this, [hit] { MobileSearchController::openHit(*hit); });
         connect(card, &MobileSearchResultCard::menuRequested, this,
                 [this, hit](QWidget *anchor) { showCardMenu(hit, anchor); });
         connect(card, &MobileSearchResultCard::tagTapped, this,
                 [this](const QString &tag) { controller()->updateTagFilter(tag); });
-        _cardColumn->insertWidget(_cardColumn->count() - 1, card);
+        chunkColumn->addWidget(card);
         _cards << card;
     }
-    _list->verticalScrollBar()->setValue(0);
+    _cardColumn->insertWidget(_cardColumn->count() - 1, chunk);
+    _chunks << chunk;
+}
+
+void MobileSearchPage::onListScrolled(int value)
+{
+
+    if (_cards.size() < _shownHits.size() && _list->verticalScrollBar()->maximum() - value < kCardLookAhead)
+        appendCards(_cardBatch);
 }
 
 void MobileSearchPage::showCardMenu(const MobileSearchController::Hit &hit, QWidget *anchor)
@@ -274,6 +316,24 @@ void MobileSearchPage::openFilterDrawer()
     });
     // The page's changes (type, filters) reach the open drawer.
     connect(controller(), &ui_kit::MvcController::changed, view, [view] { view->controller()->updateView(); });
+}
+
+void MobileSearchPage::fitList()
+{
+    QWidget *inner = _list->widget();
+    const int width = _list->viewport()->width();
+    const int height = std::max(_list->viewport()->height(), inner->layout()->heightForWidth(width));
+    if (inner->size() != QSize(width, height))
+        inner->resize(width, height);
+}
+
+bool MobileSearchPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (_list && (watched == _list->widget() && event->type() == QEvent::LayoutRequest))
+        fitList();
+    else if (_list && watched == _list->viewport() && event->type() == QEvent::Resize)
+        fitList();
+    return MvcView::eventFilter(watched, event);
 }
 
 void MobileSearchPage::mousePressEvent(QMouseEvent *event)

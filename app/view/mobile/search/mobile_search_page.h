@@ -27,6 +27,10 @@ class MobileSearchPage final : public ui_kit::MvcView<MobileSearchController>
     Q_OBJECT
 
 public:
+    static constexpr int kCardSlice = 8;
+    // Cards are added while less than this many pixels are left below the visible part.
+    static constexpr int kCardLookAhead = 600;
+
     explicit MobileSearchPage(MobileSearchController *controller, QWidget *parent = nullptr);
 
     MobileSearchField *field() const { return _field; }
@@ -40,6 +44,7 @@ public:
     QWidget *busyView() const { return _busy; }
     QWidget *emptyView() const { return _empty; }
     QScrollArea *list() const { return _list; }
+    // The cards made so far: a long hit list gets more as it is scrolled.
     const QList<MobileSearchResultCard *> &cards() const { return _cards; }
     MobileSearchFilterDrawer *filterDrawer() const;
 
@@ -49,10 +54,14 @@ protected:
     void build() override;
     void rebuild() override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildSearchBar();
     void rebuildCards();
+    void appendCards(int batch);
+    void onListScrolled(int value);
+    void fitList();
     void showCardMenu(const MobileSearchController::Hit &hit, QWidget *anchor);
 
     MobileSearchField *_field = nullptr;
@@ -68,8 +77,10 @@ private:
     QScrollArea *_list = nullptr;
     QVBoxLayout *_cardColumn = nullptr;
     QList<MobileSearchResultCard *> _cards;
+    QList<QWidget *> _chunks;
     QList<MobileSearchController::Hit> _shownHits;
     QString _shownKeyword;
+    int _cardBatch = 0;
     QPointer<MobileRightDrawer> _drawer;
     QPointer<MobileSearchFilterDrawer> _drawerView;
 };

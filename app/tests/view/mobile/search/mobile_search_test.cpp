@@ -15,6 +15,7 @@
 
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QHash>
 #include <QTimer>
@@ -232,6 +233,21 @@ TEST_F(MobileSearchTest, RouteInputsBlankKeywordsAndRetry)
     tap(page->retryButton());
     ASSERT_TRUE(waitUntil([&] { return settledPage() && !ctl()->hasError; }));
     EXPECT_EQ(ctl()->results.size(), 20);
+}
+
+TEST_F(MobileSearchTest, EveryHitGetsItsCardAsTheListScrolls)
+{
+    for (int i = 0; i < 30; ++i)
+        addTask(QStringLiteral("任务 %1").arg(i));
+    open({{QStringLiteral("type"), QStringLiteral("任务")}});
+    ASSERT_EQ(ctl()->results.size(), 30);
+    EXPECT_LT(page->cards().size(), 30) << "cards are made a slice at a time";
+    QScrollBar *bar = page->list()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] {
+        bar->setValue(bar->maximum());
+        return page->cards().size() == 30;
+    }));
+    EXPECT_EQ(page->cards().last()->hit(), ctl()->results.last());
 }
 
 TEST(MobileSearchHits, WhereEachHitLeads)

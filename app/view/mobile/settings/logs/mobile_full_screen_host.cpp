@@ -28,6 +28,7 @@ MobileFullScreenHost::MobileFullScreenHost(QWidget *window, QWidget *page)
     : QWidget(window), _window(window), _page(page)
 {
     setObjectName(QStringLiteral("mobileFullScreenHost"));
+    setFocusPolicy(Qt::StrongFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
@@ -35,7 +36,8 @@ MobileFullScreenHost::MobileFullScreenHost(QWidget *window, QWidget *page)
     setGeometry(window->rect());
     show();
     raise();
-    page->setFocus();
+    // The host takes the focus, so Escape goes back and no control looks pressed.
+    setFocus();
 }
 
 void MobileFullScreenHost::close()

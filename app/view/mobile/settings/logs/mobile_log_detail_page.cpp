@@ -150,10 +150,14 @@ MobileLogDetailPage::MobileLogDetailPage(local_store::SystemLog row, QWidget *pa
     fv->setContentsMargins(0, 0, 0, 0);
     fv->setSpacing(10);
     fv->addWidget(detailEntry(lt::kLevel, new LogLevelBadge(_row.level)));
-    fv->addWidget(detailEntry(lt::kTime, detailText(log_level_style::time(_row, QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                       MobileKitStyle::font(14), k.onSurface)));
+    auto *time = detailText(log_level_style::time(_row, QStringLiteral("yyyy-MM-dd HH:mm:ss")), MobileKitStyle::font(14),
+                            k.onSurface);
+    time->setWordWrap(false);
+    fv->addWidget(detailEntry(lt::kTime, time));
     if (_row.module && !_row.module->isEmpty()) {
-        _module = detailEntry(lt::kModule, detailText(*_row.module, MobileKitStyle::font(14), k.onSurface));
+        auto *module = detailText(*_row.module, MobileKitStyle::font(14), k.onSurface);
+        module->setWordWrap(false);
+        _module = detailEntry(lt::kModule, module);
         fv->addWidget(_module);
     }
     v->addWidget(new LogDetailCard({}, facts));

@@ -147,13 +147,19 @@ TEST_F(MobileLogsTest, PagesThirtyThirtyFiveAsTheListNearsItsEnd)
     EXPECT_FALSE(view->countLine()->isVisible());
 
     ASSERT_TRUE(waitUntil([this] {
-        scrollToEnd();
-        return !ctl()->isLoading() && ctl()->offset() == 60;
+        if (!ctl()->isLoading() && ctl()->offset() == 60)
+            return true;
+        if (!ctl()->isLoading())
+            scrollToEnd();
+        return false;
     }));
     EXPECT_EQ(view->items().size(), 60);
     ASSERT_TRUE(waitUntil([this] {
-        scrollToEnd();
-        return !ctl()->isLoading() && ctl()->offset() == 65;
+        if (!ctl()->isLoading() && ctl()->offset() == 65)
+            return true;
+        if (!ctl()->isLoading())
+            scrollToEnd();
+        return false;
     }));
     EXPECT_EQ(view->items().size(), 65);
     EXPECT_FALSE(ctl()->hasMore()) << "a short page ends the paging";

@@ -217,7 +217,8 @@ int main(int argc, char **argv)
 
         QWidget window;
         window.resize(390, 844);
-        auto *page = new MobileSearchPage(new MobileSearchController({}, GlobalSearchSources::forSpace(space)), &window);
+        auto *page = new MobileSearchPage(new MobileSearchController({}, GlobalSearchSources::forSpace(space)),
+                                          &window);
         page->resize(390, 844);
         window.show();
         MobileSearchController *controller = page->controller();

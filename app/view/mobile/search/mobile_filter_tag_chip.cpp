@@ -39,7 +39,8 @@ void MobileFilterTagChip::paintEvent(QPaintEvent *)
         p.fillPath(pill, k.primaryContainer);
     if (controlState().interacting() || hasKeyboardFocus())
         p.fillPath(pill, MobileKitStyle::withOpacity(k.onSurface, 0.06));
-    p.strokePath(pill, QPen(_selected ? MobileKitStyle::withOpacity(k.primary, 0.22) : mobile_search_look::outline(), 1));
+    p.strokePath(pill,
+                 QPen(_selected ? MobileKitStyle::withOpacity(k.primary, 0.22) : mobile_search_look::outline(), 1));
     QRect label = rect().adjusted(14, 0, -14, 0);
     if (_selected) {
         MobileKitStyle::drawIcon(p, QRectF(12, 0, 16, height()), QStringLiteral("check"), 16, k.primary);

@@ -92,9 +92,8 @@ void MobileSearchController::onReplace(QWidget *, ui_kit::MvcController *old)
     setLoading(previous->isLoading());
 }
 
-QCoro::Task<QList<MobileSearchController::Hit>> MobileSearchController::query(QString kind, QString mode,
-                                                                            QString text, QStringList tags,
-                                                                            QString day) const
+QCoro::Task<QList<MobileSearchController::Hit>> MobileSearchController::query(QString kind, QString mode, QString text,
+                                                                              QStringList tags, QString day) const
 {
     QList<Hit> hits;
     if (kind == kDocType) {
@@ -188,7 +187,8 @@ void MobileSearchController::removeFocus()
     Q_EMIT focusRemovalRequested();
 }
 
-std::optional<std::pair<QString, QVariantMap>> MobileSearchController::hitLocation(const global_search::SearchResult &hit)
+std::optional<std::pair<QString, QVariantMap>> MobileSearchController::hitLocation(
+    const global_search::SearchResult &hit)
 {
     using namespace global_search;
     if (const auto *note = dynamic_cast<const NoteSearchResult *>(&hit))

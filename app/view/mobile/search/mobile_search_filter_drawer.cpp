@@ -241,8 +241,8 @@ void MobileSearchFilterDrawer::pickDate()
     if (search && search->dateFilter)
         initial = search->dateFilter->toLocalTime().date();
     [](QPointer<MobileSearchFilterDrawer> self, std::optional<QDate> initial) -> QCoro::Task<void> {
-        const std::optional<QDate> picked =
-            filterDatePicker() ? co_await filterDatePicker()(self, initial) : co_await pickSearchDate(self, initial);
+        const std::optional<QDate> picked = filterDatePicker() ? co_await filterDatePicker()(self, initial)
+                                                               : co_await pickSearchDate(self, initial);
         if (!self || !picked)
             co_return;
         self->controller()->updateDateFilter(QDateTime(*picked, QTime(0, 0)));

@@ -24,8 +24,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -88,7 +88,8 @@ QWidget *MobileSearchPage::buildSearchBar()
     h->setSpacing(4);
     _field = new MobileSearchField(bar);
     _field->setAccessibleName(st::kHint);
-    connect(_field, &QLineEdit::textEdited, this, [this](const QString &text) { controller()->onKeywordChanged(text); });
+    connect(_field, &QLineEdit::textEdited, this,
+            [this](const QString &text) { controller()->onKeywordChanged(text); });
     connect(_field, &MobileSearchField::cleared, this, [this] { controller()->clearKeyword(); });
     h->addWidget(_field, 1);
     _cancel = new MobileTextButton(st::kCancel, 15, std::nullopt, bar);
@@ -108,9 +109,8 @@ void MobileSearchPage::build()
     column->addWidget(buildSearchBar());
 
     _typeBar = new MobileSearchTypeBar(c->types, frame);
-    connect(_typeBar, &MobileSearchTypeBar::typeTapped, this, [this](const QString &type) {
-        controller()->selectType(type);
-    });
+    connect(_typeBar, &MobileSearchTypeBar::typeTapped, this,
+            [this](const QString &type) { controller()->selectType(type); });
     connect(_typeBar, &MobileSearchTypeBar::filterTapped, this, &MobileSearchPage::openFilterDrawer);
     column->addWidget(_typeBar);
 
@@ -264,7 +264,6 @@ void MobileSearchPage::appendCards(int batch)
 
 void MobileSearchPage::onListScrolled(int value)
 {
-
     if (_cards.size() < _shownHits.size() && _list->verticalScrollBar()->maximum() - value < kCardLookAhead)
         appendCards(_cardBatch);
 }
@@ -274,21 +273,23 @@ void MobileSearchPage::showCardMenu(const MobileSearchController::Hit &hit, QWid
     QPointer<MobileSearchPage> self(this);
     std::vector<NoteMenuEntry> entries{
         {st::kOpen, QStringLiteral("open_in_new"), [hit] { MobileSearchController::openHit(*hit); }, true, {}},
-        {st::kCopyTitle, QStringLiteral("content_copy"),
+        {st::kCopyTitle,
+         QStringLiteral("content_copy"),
          [self, hit] {
-             QGuiApplication::clipboard()->setText(hit->name);
-             if (self)
-                 Toast::show(self, st::kTitleCopied);
+        QGuiApplication::clipboard()->setText(hit->name);
+        if (self)
+            Toast::show(self, st::kTitleCopied);
          },
          true,
          {}},
-    };
+        };
     if (const auto *note = dynamic_cast<const global_search::NoteSearchResult *>(hit.get())) {
         const cloud_client::ZoltNote source = note->source;
-        entries.push_back({st::kSendToEmployee, QStringLiteral("smart_toy"),
+        entries.push_back({st::kSendToEmployee,
+                           QStringLiteral("smart_toy"),
                            [self, source] {
-                               if (self)
-                                   SendNoteToEmployeeDialog::open(self, source);
+            if (self)
+                SendNoteToEmployeeDialog::open(self, source);
                            },
                            true,
                            {}});

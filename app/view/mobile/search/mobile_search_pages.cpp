@@ -16,10 +16,10 @@ void registerMobileSearchPages()
         },
         // A repeated visit keeps the page and its keyword; the new type and filters search again.
         [](QWidget *page, const RouteState &, const RouteInputs &inputs, const RouteEntry &) {
-            if (auto *search = qobject_cast<MobileSearchPage *>(page)) {
-                search->controller()->applyInputs(inputs.inputs);
-                search->controller()->performSearch();
-            }
+        if (auto *search = qobject_cast<MobileSearchPage *>(page)) {
+            search->controller()->applyInputs(inputs.inputs);
+            search->controller()->performSearch();
+        }
         });
     MobileSettingsController::setLogsOpener([](QWidget *context) { MobileLogsView::open(context); });
 }

@@ -153,8 +153,8 @@ QWidget *MobileSearchResultCard::buildHeader()
     meta->setSpacing(4);
     const QColor faint = k.onSurfaceVariant;
     meta->addWidget(new HitGlyph(QStringLiteral("schedule"), 13, faint, texts));
-    auto *time = new QLabel(_hit->createTime ? ZoltDateUtils::getDateTimeString(QVariant(*_hit->createTime)) : QString(),
-                            texts);
+    auto *time = new QLabel(
+        _hit->createTime ? ZoltDateUtils::getDateTimeString(QVariant(*_hit->createTime)) : QString(), texts);
     time->setFont(MobileKitStyle::font(12));
     QPalette palette = time->palette();
     palette.setColor(QPalette::WindowText, faint);
@@ -164,7 +164,7 @@ QWidget *MobileSearchResultCard::buildHeader()
         const QColor colour = *done ? k.green : k.error;
         meta->addSpacing(8);
         meta->addWidget(new HitGlyph(*done ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
-                                       13, colour, texts));
+                                     13, colour, texts));
         auto *mark = new QLabel(*done ? st::kDone : st::kNotDone, texts);
         mark->setObjectName(QStringLiteral("completionMark"));
         mark->setFont(MobileKitStyle::font(12));

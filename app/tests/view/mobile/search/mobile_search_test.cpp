@@ -13,11 +13,11 @@
 #include "app/view/mobile/search/mobile_search_type_bar.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QHash>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QHash>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
@@ -222,7 +222,8 @@ TEST_F(MobileSearchTest, RouteInputsBlankKeywordsAndRetry)
     auto failing = std::make_shared<bool>(true);
     GlobalSearchSources sources = GlobalSearchSources::forSpace(spaceId);
     const GlobalSearchSources real = sources;
-    sources.notes = [real, failing](QString k, QStringList tags, QString day) -> QCoro::Task<QList<cloud_client::ZoltNote>> {
+    sources.notes = [real, failing](QString k, QStringList tags,
+                                    QString day) -> QCoro::Task<QList<cloud_client::ZoltNote>> {
         if (*failing)
             throw std::runtime_error("boom");
         return real.notes(std::move(k), std::move(tags), std::move(day));
@@ -297,7 +298,8 @@ TEST_P(MobileSearchPictures, HitsEmptyAndTheDrawer)
     const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
     addNote(QStringLiteral("季度复盘"), QStringLiteral("本季度的项目复盘与下季度计划，重点关注交付节奏。"),
             QStringLiteral("工作,复盘"), noonOf(2024, 3, 2));
-    addNote(QStringLiteral("读书笔记"), QStringLiteral("关于复盘方法的摘录"), QStringLiteral("阅读"), noonOf(2024, 3, 1));
+    addNote(QStringLiteral("读书笔记"), QStringLiteral("关于复盘方法的摘录"), QStringLiteral("阅读"),
+            noonOf(2024, 3, 1));
     addNote(QStringLiteral("产品脑图"), {}, {}, noonOf(2024, 2, 28), QStringLiteral("mindmap"));
     open();
     typeText(page->field(), QStringLiteral("复盘"));

@@ -132,10 +132,12 @@ MobileLogDetailPage::MobileLogDetailPage(local_store::SystemLog row, QWidget *pa
     setObjectName(QStringLiteral("mobileLogDetailPage"));
     const MobileKitStyle k = MobileKitStyle::current();
     QPointer<MobileLogDetailPage> self(this);
-    _bar = new MobileTopBar({lt::kDetailTitle, {}, 17,
+    _bar = new MobileTopBar({lt::kDetailTitle,
+                             {},
+                             17,
                              [self] {
-                                 if (auto *host = self ? MobileFullScreenHost::of(self) : nullptr)
-                                     host->close();
+        if (auto *host = self ? MobileFullScreenHost::of(self) : nullptr)
+            host->close();
                              },
                              {new LogLevelIcon(_row.level)}});
 
@@ -150,8 +152,8 @@ MobileLogDetailPage::MobileLogDetailPage(local_store::SystemLog row, QWidget *pa
     fv->setContentsMargins(0, 0, 0, 0);
     fv->setSpacing(10);
     fv->addWidget(detailEntry(lt::kLevel, new LogLevelBadge(_row.level)));
-    auto *time = detailText(log_level_style::time(_row, QStringLiteral("yyyy-MM-dd HH:mm:ss")), MobileKitStyle::font(14),
-                            k.onSurface);
+    auto *time = detailText(log_level_style::time(_row, QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                            MobileKitStyle::font(14), k.onSurface);
     time->setWordWrap(false);
     fv->addWidget(detailEntry(lt::kTime, time));
     if (_row.module && !_row.module->isEmpty()) {

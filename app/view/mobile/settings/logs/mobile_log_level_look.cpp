@@ -27,14 +27,10 @@ QColor colour(LogLevel level)
 {
     const MobileKitStyle k = MobileKitStyle::current();
     switch (level) {
-    case LogLevel::debug:
-        return QColor::fromRgb(0x9E9E9E);
-    case LogLevel::info:
-        return k.primary;
-    case LogLevel::warning:
-        return k.orange;
-    case LogLevel::error:
-        return k.error;
+    case LogLevel::debug: return QColor::fromRgb(0x9E9E9E);
+    case LogLevel::info: return k.primary;
+    case LogLevel::warning: return k.orange;
+    case LogLevel::error: return k.error;
     }
     return k.primary;
 }
@@ -42,14 +38,10 @@ QColor colour(LogLevel level)
 QString listIcon(LogLevel level)
 {
     switch (level) {
-    case LogLevel::debug:
-        return QStringLiteral("bug_report");
-    case LogLevel::info:
-        return QStringLiteral("info_outline");
-    case LogLevel::warning:
-        return QStringLiteral("warning_amber");
-    case LogLevel::error:
-        return QStringLiteral("error_outline");
+    case LogLevel::debug: return QStringLiteral("bug_report");
+    case LogLevel::info: return QStringLiteral("info_outline");
+    case LogLevel::warning: return QStringLiteral("warning_amber");
+    case LogLevel::error: return QStringLiteral("error_outline");
     }
     return {};
 }
@@ -57,14 +49,10 @@ QString listIcon(LogLevel level)
 QString detailIcon(LogLevel level)
 {
     switch (level) {
-    case LogLevel::debug:
-        return QStringLiteral("bug_report");
-    case LogLevel::info:
-        return QStringLiteral("info_outline");
-    case LogLevel::warning:
-        return QStringLiteral("warning");
-    case LogLevel::error:
-        return QStringLiteral("error");
+    case LogLevel::debug: return QStringLiteral("bug_report");
+    case LogLevel::info: return QStringLiteral("info_outline");
+    case LogLevel::warning: return QStringLiteral("warning");
+    case LogLevel::error: return QStringLiteral("error");
     }
     return {};
 }

@@ -73,8 +73,8 @@ MobileLogListItem::MobileLogListItem(local_store::SystemLog row, QWidget *parent
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(12, 12, 8, 12);
     h->setSpacing(12);
-    auto *tile = new MobileIconBox({llook::listIcon(_row.level), colour, MobileKitStyle::withOpacity(colour, 0.15), 34, 18},
-                                   this);
+    auto *tile = new MobileIconBox(
+        {llook::listIcon(_row.level), colour, MobileKitStyle::withOpacity(colour, 0.15), 34, 18}, this);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(tile, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;

@@ -173,9 +173,9 @@ QCoro::Task<void> MobileLogsController::exportLogs()
     QPointer<MobileLogsController> self(this);
     const Filter filter = _filter;
     try {
-        const auto path = co_await FileDialogService::saveFile(context(), lt::kExport,
-                                                              exportFileName(QDateTime::currentDateTime()),
-                                                              FileFilter{QStringLiteral("JSON"), {QStringLiteral("json")}});
+        const auto path = co_await FileDialogService::saveFile(
+            context(), lt::kExport, exportFileName(QDateTime::currentDateTime()),
+            FileFilter{QStringLiteral("JSON"), {QStringLiteral("json")}});
         if (!self || !path)
             co_return;
         co_await logService().exportLogs(*path, filter.level);

@@ -145,10 +145,12 @@ void MobileLogsView::build()
     connect(_export, &QAbstractButton::clicked, this, [this] { controller()->exportLogs(); });
     connect(_clear, &QAbstractButton::clicked, this, [this] { controller()->confirmClearAllLogs(); });
     QPointer<MobileLogsView> self(this);
-    _bar = new MobileTopBar({lt::kTitle, {}, 17,
+    _bar = new MobileTopBar({lt::kTitle,
+                             {},
+                             17,
                              [self] {
-                                 if (self)
-                                     self->closePage();
+        if (self)
+            self->closePage();
                              },
                              {_export, _clear}});
 

@@ -20,8 +20,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -265,10 +265,11 @@ TEST_F(MobileLogsTest, ExportWritesTheLevelsRowsAsIndentedJson)
     };
     EXPECT_EQ(jq(QStringLiteral("length")), QStringLiteral("13")) << "the level applies, the keyword does not";
     EXPECT_EQ(jq(QStringLiteral("[.[].level] | unique")), QStringLiteral("[\"ERROR\"]"));
-    EXPECT_EQ(jq(QStringLiteral(".[0] | keys_unsorted")),
-              QStringLiteral("[\"id\",\"uuid\",\"spaceId\",\"level\",\"message\",\"stackTrace\",\"module\",\"timestamp\","
-                             "\"extra\",\"userId\",\"deleted\",\"deleteTime\",\"createBy\",\"createTime\",\"updateBy\","
-                             "\"updateTime\"]"));
+    EXPECT_EQ(
+        jq(QStringLiteral(".[0] | keys_unsorted")),
+        QStringLiteral("[\"id\",\"uuid\",\"spaceId\",\"level\",\"message\",\"stackTrace\",\"module\",\"timestamp\","
+                       "\"extra\",\"userId\",\"deleted\",\"deleteTime\",\"createBy\",\"createTime\",\"updateBy\","
+                       "\"updateTime\"]"));
     EXPECT_EQ(jq(QStringLiteral(".[0].message")), QStringLiteral("\"第 60 条 \"")) << "newest first";
     EXPECT_EQ(jq(QStringLiteral("[.[].timestamp] == ([.[].timestamp] | sort | reverse)")), QStringLiteral("true"));
     QFile file(*dialogs->answer);

@@ -1,3 +1,4 @@
+#include "app/route/page_registry.h"
 #include "app/service/search/doc_search_result.h"
 #include "app/service/search/note_search_result.h"
 #include "app/service/search/task_node_search_result.h"
@@ -8,6 +9,7 @@
 #include "app/view/mobile/search/mobile_right_drawer.h"
 #include "app/view/mobile/search/mobile_search_field.h"
 #include "app/view/mobile/search/mobile_search_filter_drawer.h"
+#include "app/view/mobile/search/mobile_search_pages.h"
 #include "app/view/mobile/search/mobile_search_result_card.h"
 #include "app/view/mobile/search/mobile_search_texts.h"
 #include "app/view/mobile/search/mobile_search_type_bar.h"
@@ -249,6 +251,44 @@ TEST_F(MobileSearchTest, EveryHitGetsItsCardAsTheListScrolls)
         return page->cards().size() == 30;
     }));
     EXPECT_EQ(page->cards().last()->hit(), ctl()->results.last());
+}
+
+TEST_F(MobileSearchTest, TheRoutesPageTakesItsInputsAndARepeatedVisitSearchesAgain)
+{
+    addNote(QStringLiteral("周报"), QStringLiteral("x"), QStringLiteral("工作"), noonOf(2024, 3, 2));
+    addDoc(QStringLiteral("设计文档"), QStringLiteral("y"));
+    registerMobileSearchPages();
+    const auto build = PageRegistry::find(QStringLiteral("MobileSearchPage"));
+    const auto update = PageRegistry::findUpdater(QStringLiteral("MobileSearchPage"));
+    ASSERT_TRUE(build && update);
+    const auto match = RouteTable::match(QStringLiteral("/mobile/search"));
+    ASSERT_TRUE(match && match->entry);
+    const RouteEntry &entry = *match->entry;
+    // The route's own reader takes the extra map, as a note's information panel passes it.
+    RouteState state;
+    state.path = QStringLiteral("/mobile/search");
+    state.extra = QVariantMap{{QStringLiteral("tag"), QStringLiteral("工作")},
+                              {QStringLiteral("type"), QStringLiteral("笔记")},
+                              {QStringLiteral("date"), QDateTime(QDate(2024, 3, 2), QTime(9, 30))}};
+    const RouteInputs inputs = entry.read(state);
+    std::unique_ptr<QWidget> built(build({}, inputs, entry));
+    auto *search = qobject_cast<MobileSearchPage *>(built.get());
+    ASSERT_TRUE(search);
+    built->show();
+    MobileSearchController *c = search->controller();
+    ASSERT_TRUE(waitUntil([&] { return c->searchCount() > 0 && !c->isLoading(); }));
+    EXPECT_EQ(c->dateText(), QStringLiteral("2024-03-02"));
+    ASSERT_EQ(c->results.size(), 1);
+    EXPECT_EQ(c->results.first()->name, QStringLiteral("周报"));
+
+    RouteInputs next;
+    next.inputs = {{QStringLiteral("type"), QStringLiteral("文档")}};
+    const int before = c->searchCount();
+    update(built.get(), {}, next, entry);
+    ASSERT_TRUE(waitUntil([&] { return c->searchCount() > before && !c->isLoading(); }));
+    EXPECT_EQ(c->type, Controller::kDocType);
+    EXPECT_FALSE(c->hasTagFilter());
+    EXPECT_EQ(c->results.size(), 1);
 }
 
 TEST(MobileSearchHits, WhereEachHitLeads)

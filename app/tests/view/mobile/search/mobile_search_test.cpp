@@ -16,6 +16,7 @@
 #include "ui_kit/tests/gallery.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -340,14 +341,23 @@ TEST_P(MobileSearchPictures, HitsEmptyAndTheDrawer)
             QStringLiteral("工作,复盘"), noonOf(2024, 3, 2));
     addNote(QStringLiteral("读书笔记"), QStringLiteral("关于复盘方法的摘录"), QStringLiteral("阅读"),
             noonOf(2024, 3, 1));
-    addNote(QStringLiteral("产品脑图"), {}, {}, noonOf(2024, 2, 28), QStringLiteral("mindmap"));
+    addNote(QStringLiteral("复盘脑图"), QStringLiteral("{}"), {}, noonOf(2024, 2, 28), QStringLiteral("mindmap"));
+    addTask(QStringLiteral("复盘会议"), QStringLiteral("工作"), true);
+    addTask(QStringLiteral("整理复盘材料"));
     open();
     typeText(page->field(), QStringLiteral("复盘"));
-    ASSERT_TRUE(waitUntil([&] { return settledPage() && ctl()->results.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return settledPage() && ctl()->results.size() == 3; }));
     EXPECT_TRUE(ui_kit::test::saveGallery(window.get(), QStringLiteral("mobile_search_hits") + suffix));
 
     tap(page->typeBar()->tab(Controller::kTaskType));
-    ASSERT_TRUE(waitUntil([&] { return settledPage() && ctl()->type == Controller::kTaskType; }));
+    ASSERT_TRUE(waitUntil([&] { return settledPage() && ctl()->results.size() == 2; }));
+    ASSERT_EQ(page->cards().size(), 2);
+    EXPECT_EQ(page->cards().first()->findChild<QLabel *>(QStringLiteral("completionMark"))->text(), stexts::kNotDone)
+        << "unfinished first";
+    EXPECT_TRUE(ui_kit::test::saveGallery(window.get(), QStringLiteral("mobile_search_tasks") + suffix));
+
+    tap(page->typeBar()->tab(Controller::kDocType));
+    ASSERT_TRUE(waitUntil([&] { return settledPage() && ctl()->type == Controller::kDocType; }));
     EXPECT_EQ(page->resultArea()->currentWidget(), page->emptyView());
     EXPECT_TRUE(ui_kit::test::saveGallery(window.get(), QStringLiteral("mobile_search_empty") + suffix));
 

@@ -270,6 +270,11 @@ void MobileSearchPage::onListScrolled(int value)
 
 void MobileSearchPage::showCardMenu(const MobileSearchController::Hit &hit, QWidget *anchor)
 {
+    showNoteMenu(anchor, cardMenuEntries(hit));
+}
+
+std::vector<NoteMenuEntry> MobileSearchPage::cardMenuEntries(const MobileSearchController::Hit &hit)
+{
     QPointer<MobileSearchPage> self(this);
     std::vector<NoteMenuEntry> entries{
         {st::kOpen, QStringLiteral("open_in_new"), [hit] { MobileSearchController::openHit(*hit); }, true, {}},
@@ -294,7 +299,7 @@ void MobileSearchPage::showCardMenu(const MobileSearchController::Hit &hit, QWid
                            true,
                            {}});
     }
-    showNoteMenu(anchor, entries);
+    return entries;
 }
 
 MobileSearchFilterDrawer *MobileSearchPage::filterDrawer() const

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/view/desktop/note/note_menu_entries.h"
 #include "app/view/mobile/search/mobile_search_controller.h"
 #include "ui_kit/utils/mvc/mvc_view.h"
 
 #include <QList>
 #include <QPointer>
+
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -49,6 +52,8 @@ public:
     MobileSearchFilterDrawer *filterDrawer() const;
 
     void openFilterDrawer();
+    // The card's menu: 打开详情, 复制标题 and, for notes, 发送到AI员工.
+    std::vector<NoteMenuEntry> cardMenuEntries(const MobileSearchController::Hit &hit);
 
 protected:
     void build() override;

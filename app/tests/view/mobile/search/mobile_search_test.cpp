@@ -13,7 +13,11 @@
 #include "app/view/mobile/search/mobile_search_result_card.h"
 #include "app/view/mobile/search/mobile_search_texts.h"
 #include "app/view/mobile/search/mobile_search_type_bar.h"
+#include "app/widgets/app/toast.h"
 #include "ui_kit/tests/gallery.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QHash>
 #include <QLabel>
@@ -290,6 +294,24 @@ TEST_F(MobileSearchTest, TheRoutesPageTakesItsInputsAndARepeatedVisitSearchesAga
     EXPECT_EQ(c->type, Controller::kDocType);
     EXPECT_FALSE(c->hasTagFilter());
     EXPECT_EQ(c->results.size(), 1);
+}
+
+TEST_F(MobileSearchTest, CardMenusAndCopyingATitle)
+{
+    addNote(QStringLiteral("周报"), QStringLiteral("x"));
+    addTask(QStringLiteral("报告"));
+    open();
+    ASSERT_EQ(page->cards().size(), 1);
+    const auto noteEntries = page->cardMenuEntries(ctl()->results.first());
+    EXPECT_EQ(noteMenuTexts(noteEntries), (QStringList{stexts::kOpen, stexts::kCopyTitle, stexts::kSendToEmployee}));
+    noteEntries[1].action();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("周报"));
+    EXPECT_EQ(Toast::lastMessage(), stexts::kTitleCopied);
+    tap(page->typeBar()->tab(Controller::kTaskType));
+    ASSERT_TRUE(waitUntil([&] { return settledPage() && ctl()->type == Controller::kTaskType; }));
+    ASSERT_EQ(ctl()->results.size(), 1);
+    EXPECT_EQ(noteMenuTexts(page->cardMenuEntries(ctl()->results.first())),
+              (QStringList{stexts::kOpen, stexts::kCopyTitle}));
 }
 
 TEST(MobileSearchHits, WhereEachHitLeads)

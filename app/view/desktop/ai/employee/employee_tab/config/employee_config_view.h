@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/widgets/dialog/desktop_dialog_host.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -11,7 +13,6 @@ class QVBoxLayout;
 namespace tavrio {
 
 class DesktopTextBlock;
-class DesktopDialogHost;
 class EmployeeConfigController;
 class EmployeeDetailButton;
 class EmployeeDetailListRow;

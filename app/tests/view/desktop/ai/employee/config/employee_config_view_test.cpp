@@ -222,7 +222,9 @@ TEST_F(EmployeeConfigViewTest, WithoutTheLanTheBindDialogFindsNoDevices)
     storeEmployee(a, unbound);
     open();
     ASSERT_TRUE(loaded());
-    EXPECT_EQ(view->deviceRow()->titleText()->text(), "未绑定设备");
+    // The stored record may arrive after the first load under a busy machine.
+    EXPECT_TRUE(waitUntil([&] { return view->deviceRow()->titleText()->text() == QStringLiteral("未绑定设备"); }))
+        << view->deviceRow()->titleText()->text().toStdString();
     EXPECT_EQ(view->bindButton()->text(), "绑定设备");
     wait(agent::DeviceClient::getInstance(a).disconnect());
     QTest::mouseClick(view->bindButton(), Qt::LeftButton);

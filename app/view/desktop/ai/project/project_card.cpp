@@ -19,9 +19,11 @@ ProjectCard::ProjectCard(const agent::ProjectEntity &project, bool selected, QWi
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    row->addWidget(EmployeeDetailStyle::glyph(
-                       QStringLiteral("folder"), 20, [](const DesktopLayoutTokens &t) { return t.primaryColor(); }, this),
-                   0, Qt::AlignTop);
+    QLabel *folder = EmployeeDetailStyle::glyph(
+        QStringLiteral("folder"), 20, [](const DesktopLayoutTokens &t) { return t.primaryColor(); }, this);
+    // Inside a button a label would take the button's text colour.
+    folder->setForegroundRole(QPalette::WindowText);
+    row->addWidget(folder, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);

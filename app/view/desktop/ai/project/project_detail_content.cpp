@@ -36,14 +36,10 @@ ButtonStyle roseIconStyle(const DesktopLayoutTokens &t)
 QString fieldValue(const agent::ProjectEntity &p, ProjectDetailContent::Field field)
 {
     switch (field) {
-    case ProjectDetailContent::Field::title:
-        return p.title;
-    case ProjectDetailContent::Field::description:
-        return p.description.value_or(QString());
-    case ProjectDetailContent::Field::workPath:
-        return p.workPath.value_or(QString());
-    case ProjectDetailContent::Field::gitUrl:
-        return p.gitUrl.value_or(QString());
+    case ProjectDetailContent::Field::title: return p.title;
+    case ProjectDetailContent::Field::description: return p.description.value_or(QString());
+    case ProjectDetailContent::Field::workPath: return p.workPath.value_or(QString());
+    case ProjectDetailContent::Field::gitUrl: return p.gitUrl.value_or(QString());
     }
     return {};
 }
@@ -154,7 +150,7 @@ QWidget *ProjectDetailContent::_buildInfo()
                                        [](const DesktopLayoutTokens &k) { return k.line(); }, QMargins(14, 12, 14, 12),
                                        0, 8});
     auto *rows = new QVBoxLayout(box);
-    rows->setContentsMargins(14, 12, 14, 12);
+    rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
     for (const QString &label : {kIdLabel, kSpaceIdLabel, kCreateTimeLabel, kUpdateTimeLabel}) {
         auto *row = new QWidget(box);

@@ -22,6 +22,20 @@ namespace tavrio {
 
 using namespace project_tab_texts;
 
+namespace {
+
+// The primary fill on a square icon button.
+ButtonStyle highlightedIconStyle(const DesktopLayoutTokens &t)
+{
+    ButtonStyle style = EmployeeDetailStyle::primaryButtonStyle(t);
+    style.padding = {};
+    style.fixedSize = QSize(28, 28);
+    style.rederive = t.rederive<ButtonStyle>([](const DesktopLayoutTokens &n) { return highlightedIconStyle(n); });
+    return style;
+}
+
+} // namespace
+
 ProjectListPanel::ProjectListPanel(ProjectTabController *controller, QWidget *parent)
     : QWidget(parent), _controller(controller)
 {
@@ -41,7 +55,7 @@ ProjectListPanel::ProjectListPanel(ProjectTabController *controller, QWidget *pa
         kSubtitle, 11, QFont::Normal, [](const DesktopLayoutTokens &k) { return k.neutralMutedColor(); }, 1, 0, this));
     header->addLayout(titles, 1);
     _refresh = new DesktopIconButton(QStringLiteral("refresh"), 16, sidebarSectionActionButtonStyle(t), kRefresh, this);
-    _create = new DesktopIconButton(QStringLiteral("add"), 16, EmployeeDetailStyle::primaryButtonStyle(t), kCreate, this);
+    _create = new DesktopIconButton(QStringLiteral("add"), 16, highlightedIconStyle(t), kCreate, this);
     for (DesktopIconButton *b : {_refresh, _create}) {
         b->setAccessibleName(b->toolTip());
         header->addWidget(b, 0, Qt::AlignVCenter);

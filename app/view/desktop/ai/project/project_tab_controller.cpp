@@ -30,7 +30,10 @@ ProjectTabController::ProjectTabController(AIDeviceClient *client, SyncTimers *t
 {
 }
 
-ProjectTabController::~ProjectTabController() { onDispose(); }
+ProjectTabController::~ProjectTabController()
+{
+    onDispose();
+}
 
 agent::ProjectEntity ProjectTabController::newProject(const QString &title, const QString &description,
                                                       const QString &workPath, const QString &gitUrl, qint64 nowMs)
@@ -111,16 +114,16 @@ void ProjectTabController::_subscribeDeviceEvents()
         return;
     _deviceSub = connect(device, &AIDeviceClient::deviceEvent, this,
                          [this](AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &) {
-                             if (type != AIDeviceClient::DeviceEventType::online)
-                                 return;
-                             _timers.cancel(_deviceTimer);
-                             _deviceTimer = _timers.startSingleShot(kDeviceSyncDelayMs, [self = QPointer(this)] {
-                                 if (self) {
-                                     self->_deviceTimer = 0;
-                                     self->_syncProjectsFromDevices();
-                                 }
-                             });
-                         });
+        if (type != AIDeviceClient::DeviceEventType::online)
+            return;
+        _timers.cancel(_deviceTimer);
+        _deviceTimer = _timers.startSingleShot(kDeviceSyncDelayMs, [self = QPointer(this)] {
+            if (self) {
+                self->_deviceTimer = 0;
+                self->_syncProjectsFromDevices();
+            }
+        });
+    });
 }
 
 void ProjectTabController::_debouncedRefresh()

@@ -65,8 +65,12 @@ TEST(ProjectTabRulesTest, DetailSavesWriteOnlyRealChanges)
         bool writes;
     };
     const Case cases[] = {
-        {Field::title, "", false},         {Field::title, "旧名", false},       {Field::title, "新名", true},
-        {Field::description, "说明", false}, {Field::description, "", true}, {Field::gitUrl, "", true},
+        {Field::title, "", false},
+        {Field::title, "旧名", false},
+        {Field::title, "新名", true},
+        {Field::description, "说明", false},
+        {Field::description, "", true},
+        {Field::gitUrl, "", true},
         {Field::workPath, "/srv/work", false},
     };
     for (const Case &c : cases) {
@@ -79,15 +83,16 @@ TEST(ProjectTabRulesTest, DetailSavesWriteOnlyRealChanges)
             EXPECT_EQ(next->title, p.title);
         }
     }
-    const agent::ProjectEntity fresh = ProjectTabController::newProject(
-        QStringLiteral("  名  "), QStringLiteral("   "), QStringLiteral(" /a "), QString(), 42);
+    const agent::ProjectEntity fresh = ProjectTabController::newProject(QStringLiteral("  名  "), QStringLiteral("   "),
+                                                                        QStringLiteral(" /a "), QString(), 42);
     EXPECT_EQ(fresh.title, QStringLiteral("名"));
     EXPECT_FALSE(fresh.description || fresh.gitUrl);
     EXPECT_EQ(fresh.workPath, QStringLiteral("/a"));
     EXPECT_EQ(fresh.audit.deleted, 0);
     EXPECT_EQ(fresh.audit.createTime, 42);
     EXPECT_EQ(QUuid::fromString(fresh.uuid).version(), QUuid::Random);
-    const QString time = ProjectDetailContent::formatTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)).toMSecsSinceEpoch());
+    const QString time = ProjectDetailContent::formatTime(
+        QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)).toMSecsSinceEpoch());
     EXPECT_EQ(time, QStringLiteral("2024-03-05 07:08:09"));
 }
 
@@ -124,7 +129,8 @@ protected:
     {
         for (bool dark : {false, true}) {
             useTheme(dark);
-            saveEmployeePicture(widget ? *widget : *window, name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+            saveEmployeePicture(widget ? *widget : *window,
+                                name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
         }
         useTheme(false);
     }
@@ -268,7 +274,8 @@ TEST_F(ProjectTabTest, ChangesReloadOnceAfter300msAndADeviceComingOnlineIsPulled
     controller->onInit();
     ASSERT_TRUE(waitUntil([&] { return !controller->isLoading(); }));
     controller->onDispose();
-    wait(agent::ProjectManagerImpl::getInstance(a).saveProject(project(QStringLiteral("after-dispose"), QStringLiteral("X"))));
+    wait(agent::ProjectManagerImpl::getInstance(a).saveProject(
+        project(QStringLiteral("after-dispose"), QStringLiteral("X"))));
     settle(50);
     EXPECT_EQ(timers.singleShotCount(), 0);
 
@@ -289,10 +296,24 @@ TEST_F(ProjectTabTest, ChangesReloadOnceAfter300msAndADeviceComingOnlineIsPulled
     timers.advanceMs(1);
     ASSERT_TRUE(waitUntil([&] { return controller->projects().size() == 4; }));
 
+    // Two devices online within a second: one timer, due a second after the later one.
+    const agent::LanDeviceInfo someone;
+    Q_EMIT adapter->deviceEvent(AIDeviceClient::DeviceEventType::online, someone);
+    timers.advanceMs(500);
+    Q_EMIT adapter->deviceEvent(AIDeviceClient::DeviceEventType::offline, someone);
+    Q_EMIT adapter->deviceEvent(AIDeviceClient::DeviceEventType::online, someone);
+    EXPECT_EQ(timers.singleShotCount(), 1);
+    timers.advanceMs(999);
+    EXPECT_EQ(timers.singleShotCount(), 1);
+    timers.advanceMs(1);
+    EXPECT_EQ(timers.singleShotCount(), 0);
+    settle(100);
+
     // Made on b while it was away: pulled once b is back and a second passed, then reloaded.
     disconnect(b);
     ASSERT_TRUE(waitUntil([&] { return !registered(b); }, 10000));
-    wait(agent::ProjectManagerImpl::getInstance(b).saveProject(project(QStringLiteral("only-b"), QStringLiteral("远程"))));
+    wait(agent::ProjectManagerImpl::getInstance(b).saveProject(
+        project(QStringLiteral("only-b"), QStringLiteral("远程"))));
     device(b);
     ASSERT_TRUE(waitUntil([&] { return timers.singleShotCount() >= 1; }, 10000));
     settle(300);

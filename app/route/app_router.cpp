@@ -10,6 +10,7 @@
 #include "app/view/desktop/user/account_pages.h"
 #include "app/view/mobile/main/mobile_shell_pages.h"
 #include "app/view/mobile/theme/mobile_theme_pages.h"
+#include "app/view/mobile/user/welcome/mobile_welcome_pages.h"
 
 #include "base/reset_registry.h"
 
@@ -167,6 +168,7 @@ AppRouter &Routes::webRouter()
         registerAccountPages();
         registerMobileShellPages();
         registerMobileThemePages();
+        registerMobileWelcomePages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

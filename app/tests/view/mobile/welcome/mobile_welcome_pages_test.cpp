@@ -193,7 +193,12 @@ TEST_P(MobileWelcomePages, AboutOpensTheWebsiteInTheBrowserAndStaysWhenItCannot)
     {
         BrowserRecorder browser;
         f.tap(page->websiteCard());
-        ASSERT_EQ(browser.opened.size(), 1);
+        // The card is reached by the keyboard too.
+        EXPECT_EQ(page->websiteCard()->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+        page->websiteCard()->setFocus();
+        QTest::keyClick(page->websiteCard(), Qt::Key_Space);
+        MobileShellFixture::settle();
+        ASSERT_EQ(browser.opened.size(), 2);
         EXPECT_EQ(browser.opened.first(), QUrl(MobileAboutController::kWebsite));
     }
     // The offscreen platform has no browser: the page stays as it was.

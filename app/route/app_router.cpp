@@ -11,6 +11,7 @@
 #include "app/view/mobile/main/mobile_shell_pages.h"
 #include "app/view/mobile/search/mobile_search_pages.h"
 #include "app/view/mobile/theme/mobile_theme_pages.h"
+#include "app/view/mobile/user/welcome/mobile_welcome_pages.h"
 
 #include "base/reset_registry.h"
 
@@ -169,6 +170,7 @@ AppRouter &Routes::webRouter()
         registerMobileShellPages();
         registerMobileThemePages();
         registerMobileSearchPages();
+        registerMobileWelcomePages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

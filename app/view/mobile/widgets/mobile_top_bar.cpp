@@ -9,7 +9,7 @@
 
 namespace tavrio {
 
-MobileTopBar::MobileTopBar(Options options, QWidget *parent) : QWidget(parent)
+MobileTopBar::MobileTopBar(Options options, QWidget *parent) : QWidget(parent), _transparent(options.transparent)
 {
     setFixedHeight(kHeight);
     auto *h = new QHBoxLayout(this);
@@ -40,6 +40,8 @@ MobileTopBar::MobileTopBar(Options options, QWidget *parent) : QWidget(parent)
 
 void MobileTopBar::paintEvent(QPaintEvent *)
 {
+    if (_transparent)
+        return;
     const MobileKitStyle k = MobileKitStyle::current();
     QPainter p(this);
     p.fillRect(rect(), MobileKitStyle::withOpacity(k.surface, 0.96));

@@ -31,6 +31,8 @@ public:
         QList<QWidget *> actions;
         // In place of the back button: the tab pages' menu button.
         QWidget *leading = nullptr;
+        // Flat over the page background: no fill and no hairline.
+        bool transparent = false;
     };
 
     explicit MobileTopBar(Options options, QWidget *parent = nullptr);
@@ -46,6 +48,7 @@ protected:
 private:
     MobileIconButton *_back = nullptr;
     MobileText *_title = nullptr;
+    bool _transparent = false;
 };
 
 } // namespace tavrio

@@ -1,0 +1,1 @@
+#include "app/view/mobile/privacy/mobile_privacy_controller.h"

@@ -1,0 +1,1 @@
+#include "app/view/mobile/terms/mobile_terms_controller.h"

@@ -9,6 +9,7 @@
 #include "app/view/desktop/import_export/import_export_pages.h"
 #include "app/view/desktop/user/account_pages.h"
 #include "app/view/mobile/main/mobile_shell_pages.h"
+#include "app/view/mobile/note/mobile_note_pages.h"
 #include "app/view/mobile/theme/mobile_theme_pages.h"
 
 #include "base/reset_registry.h"
@@ -166,6 +167,7 @@ AppRouter &Routes::webRouter()
         registerImportExportPages();
         registerAccountPages();
         registerMobileShellPages();
+        registerMobileNotePages();
         registerMobileThemePages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);

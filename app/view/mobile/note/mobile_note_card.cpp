@@ -144,6 +144,8 @@ QWidget *MobileNoteCard::content()
         images->addStretch(1);
         strip->setWidget(row);
         strip->setWidgetResizable(true);
+        // The scroll area fills its widget; the card's surface must show through.
+        row->setAutoFillBackground(false);
         column->addWidget(strip);
     }
 

@@ -211,7 +211,7 @@ void MobileNotePage::syncCards()
         }
     }
     // Cards sit between the section label and the footer, in list order.
-    const int first = _rows->indexOf(_stateBox) >= 0 ? 2 : 1;
+    const int first = _stateBox ? 2 : 1;
     int index = first;
     for (const auto &note : notes) {
         const QString id = note.uuid.toString();

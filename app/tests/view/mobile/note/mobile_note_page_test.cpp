@@ -104,7 +104,7 @@ TEST_P(MobileNotePageTest, ListsCardsOpensNotesAndOffersTheCardMenu)
     ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
     EXPECT_EQ(rowTitles(shownSheet()), (QStringList{T::kEdit, T::kCopy, T::kExport, T::kHistory, T::kShare, T::kMove,
                                                     T::kSendToEmployee, T::kDelete}));
-    png(window.get(), QStringLiteral("mobile_note_card_menu"));
+    png(shownSheet(), QStringLiteral("mobile_note_card_menu"));
     tap(row(shownSheet(), T::kExport));
     ASSERT_TRUE(waitUntil([&] { return rowTitles(shownSheet()).size() == 3; }));
     EXPECT_EQ(rowTitles(shownSheet()), (QStringList{T::kExportImage, T::kExportMarkdown, T::kExportPdf}));

@@ -8,6 +8,7 @@
 #include "app/widgets/dialog/bottom_sheet_host.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <memory>

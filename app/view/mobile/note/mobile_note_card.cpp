@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -45,6 +46,15 @@ QString MobileNoteCard::noteId() const
 
 void MobileNoteCard::build()
 {
+    _longPress = new QTimer(this);
+    _longPress->setSingleShot(true);
+    _longPress->setInterval(kLongPressMs);
+    connect(_longPress, &QTimer::timeout, this, [this] {
+        _pressConsumed = true;
+        if (_surface)
+            _surface->setDown(false);
+        showActions();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
@@ -66,7 +76,30 @@ void MobileNoteCard::rebuild()
                                                  std::nullopt,
                                                  std::nullopt,
                                                  title.isEmpty() ? T::kUntitled : title});
+    _surface->installEventFilter(this);
     layout()->addWidget(_surface);
+}
+
+bool MobileNoteCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _surface)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        _pressConsumed = false;
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            _longPress->start();
+        break;
+    case QEvent::MouseButtonRelease:
+        _longPress->stop();
+        if (_pressConsumed) {
+            _pressConsumed = false;
+            return true;
+        }
+        break;
+    default: break;
+    }
+    return false;
 }
 
 QWidget *MobileNoteCard::content()

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+class QTimer;
+
 namespace tavrio {
 
 class MobileIconButton;
@@ -20,6 +22,7 @@ class MobileNoteCard final : public ui_kit::MvcView<MobileNoteCardController>
 public:
     static constexpr int kThumb = 88;
     static constexpr int kMindHeight = 180;
+    static constexpr int kLongPressMs = 500;
 
     explicit MobileNoteCard(MobileNoteCardController *controller, QWidget *parent = nullptr);
 
@@ -41,6 +44,7 @@ protected:
     void build() override;
     void rebuild() override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *content();
@@ -49,6 +53,9 @@ private:
 
     MobileSurfaceCard *_surface = nullptr;
     MobileIconButton *_more = nullptr;
+    QTimer *_longPress = nullptr;
+    // The press became a long press: its release opens nothing.
+    bool _pressConsumed = false;
 };
 
 } // namespace tavrio

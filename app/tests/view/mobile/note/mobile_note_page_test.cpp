@@ -111,6 +111,18 @@ TEST_P(MobileNotePageTest, ListsCardsOpensNotesAndOffersTheCardMenu)
     QTest::keyClick(shownSheet(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !shownSheet(); }));
 
+    // A long press opens the menu and no editor.
+    QWidget *surface = page->card(rich.uuid.toString())->surface();
+    const QString before = currentKey();
+    QTest::mousePress(surface, Qt::LeftButton, {}, surface->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }, 3000));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, surface->rect().center());
+    settleUi();
+    EXPECT_EQ(currentKey(), before);
+    EXPECT_EQ(rowTitles(shownSheet()).value(0), T::kEdit);
+    QTest::keyClick(shownSheet(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shownSheet(); }));
+
     // A tap on the card opens the editor's route.
     tap(page->card(rich.uuid.toString())->surface());
     EXPECT_TRUE(waitUntil([&] {

@@ -57,20 +57,19 @@ void MobileNotePage::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *leading = new QWidget;
-    auto *lead = new QHBoxLayout(leading);
-    lead->setContentsMargins(0, 0, 0, 0);
-    lead->setSpacing(2);
     auto *menu = new MobileIconButton(QStringLiteral("menu"), T::kMenu);
     connect(menu, &QAbstractButton::clicked, this, [this] {
         if (auto *main = ui_kit::findController<MobileMainController>(this))
             main->openDrawer();
     });
-    lead->addWidget(menu);
+    auto *labels = new QWidget;
+    auto *row = new QHBoxLayout(labels);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
     for (int i = 0; i < 2; ++i) {
         _labels[i] = new MobileNoteTabLabel(i == 0 ? T::kNotes : T::kTasks);
         connect(_labels[i], &QAbstractButton::clicked, this, [this, i] { controller()->setTabIndex(i); });
-        lead->addWidget(_labels[i]);
+        row->addWidget(_labels[i]);
     }
     auto *search = new MobileIconButton(QStringLiteral("search"), T::kSearch);
     connect(search, &QAbstractButton::clicked, this, &MobileNotePage::openSearch);
@@ -82,7 +81,11 @@ void MobileNotePage::build()
     });
     _search = search;
     _more = more;
-    column->addWidget(new MobileTopBar({QString(), QString(), 16, {}, {search, more}, leading}));
+    auto *bar = new MobileTopBar({QString(), QString(), 16, {}, {search, more}, menu});
+    // The two tab titles stand where the bar's title would.
+    if (auto *h = qobject_cast<QHBoxLayout *>(bar->layout()))
+        h->insertWidget(1, labels);
+    column->addWidget(bar);
 
     _tabs = new QStackedWidget;
     column->addWidget(_tabs, 1);

@@ -8,11 +8,11 @@ namespace tavrio {
 
 void registerMobileNotePages()
 {
-    MobileTabs::install(MobileTabs::note,
-                        {[]() -> ui_kit::MvcController * { return new MobileNoteController; },
-                         [](ui_kit::MvcController *controller) -> QWidget * {
-                             return new MobileNotePage(static_cast<MobileNoteController *>(controller));
-                         }});
+    MobileTabs::installDefault(MobileTabs::note,
+                               {[]() -> ui_kit::MvcController * { return new MobileNoteController; },
+                                [](ui_kit::MvcController *controller) -> QWidget * {
+                                    return new MobileNotePage(static_cast<MobileNoteController *>(controller));
+                                }});
     PageRegistry::registerPage(QStringLiteral("MobileNotePage"),
                                [](const RouteState &, const RouteInputs &, const RouteEntry &) -> QWidget * {
                                    return new MobileNotePage(new MobileNoteController);

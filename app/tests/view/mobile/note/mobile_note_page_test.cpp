@@ -135,6 +135,21 @@ TEST_P(MobileNotePageTest, AnEmptySpaceShowsTheEmptyState)
     go(QStringLiteral("/mobile"));
     ASSERT_TRUE(waitUntil([&] { return notes() && notes()->shownState() == QStringLiteral("empty"); }));
     png(window.get(), QStringLiteral("mobile_note_tab_empty"));
+    // The task tab: its label underlined, the notes tab's buttons gone, search on tasks.
+    tap(notes()->tabLabel(1));
+    EXPECT_TRUE(notes()->tabLabel(1)->isSelected());
+    EXPECT_FALSE(notes()->createFab()->isVisible());
+    EXPECT_EQ(notes()->moreButton()->accessibleName(), T::kTasks);
+    tap(notes()->searchButton());
+    ASSERT_EQ(currentKey(), QStringLiteral("/mobile/search"));
+    const auto &params = GlobalRouteHistoryService::instance().current()->params;
+    EXPECT_EQ(params.value_or(QVariantMap()).value(QStringLiteral("type")).toString(), T::kTasks);
+    Routes::webRouter().pop();
+    settleUi();
+    ASSERT_TRUE(waitUntil([&] { return notes() != nullptr; }));
+    tap(notes()->tabLabel(0));
+    EXPECT_TRUE(notes()->createFab()->isVisible());
+
     // The create sheet offers both kinds; a mind map opens its editor.
     tap(notes()->moreButton());
     ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));

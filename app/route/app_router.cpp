@@ -9,6 +9,7 @@
 #include "app/view/desktop/import_export/import_export_pages.h"
 #include "app/view/desktop/user/account_pages.h"
 #include "app/view/mobile/main/mobile_shell_pages.h"
+#include "app/view/mobile/note/mobile_note_pages.h"
 #include "app/view/mobile/search/mobile_search_pages.h"
 #include "app/view/mobile/theme/mobile_theme_pages.h"
 #include "app/view/mobile/user/welcome/mobile_welcome_pages.h"
@@ -168,6 +169,7 @@ AppRouter &Routes::webRouter()
         registerImportExportPages();
         registerAccountPages();
         registerMobileShellPages();
+        registerMobileNotePages();
         registerMobileThemePages();
         registerMobileSearchPages();
         registerMobileWelcomePages();

@@ -20,6 +20,12 @@ void MobileTabs::install(int index, Tab tab)
     installed().insert(index, std::move(tab));
 }
 
+void MobileTabs::installDefault(int index, Tab tab)
+{
+    if (!installed().contains(index))
+        installed().insert(index, std::move(tab));
+}
+
 MobileTabs::Tab MobileTabs::find(int index)
 {
     if (const auto it = installed().constFind(index); it != installed().cend())

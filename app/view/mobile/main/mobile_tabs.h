@@ -28,6 +28,8 @@ public:
     };
 
     static void install(int index, Tab tab);
+    // The app's own page of a tab, unless one was installed already (tests install fakes first).
+    static void installDefault(int index, Tab tab);
     static Tab find(int index);
     static void resetForTesting();
 

@@ -1,0 +1,95 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/edit/edit_service_impl.h"
+#include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
+#include "app/view/mobile/note/mobile_note_card.h"
+#include "app/view/mobile/note/mobile_note_card_controller.h"
+#include "app/view/mobile/note/mobile_note_meta_line.h"
+#include "app/view/mobile/note/mobile_note_tag_chip.h"
+#include "base/json_util.h"
+
+#include <QDateTime>
+
+namespace tavrio::test {
+namespace {
+
+using base::test::wait;
+
+struct ImageCase
+{
+    const char *content;
+    QStringList expected;
+};
+
+TEST(MobileNoteCardImages, FindsDistinctReferencesInOrderOfFirstOccurrence)
+{
+    const std::vector<ImageCase> cases{
+        {"", {}},
+        {R"([{"type":"text","text":"无图"}])", {}},
+        {R"([{"type":"image","image":"a.png"}])", {"a.png"}},
+        {R"([{"image":"b.png"},{"file":"a.pdf"},{"image":"b.png"},{"file":"c.png"}])", {"b.png", "a.pdf", "c.png"}},
+        {R"([{"image": "spaced.png"},{"src":"x.png"},{"Image":"upper.png"},{"image":""}])", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MobileNoteCardController::imageReferences(QString::fromUtf8(c.content)), c.expected) << c.content;
+}
+
+class MobileNoteCardTest : public MobileNoteTabTest
+{
+};
+
+TEST_F(MobileNoteCardTest, FollowsEditsOfItsNoteWhileItIsTheCardsController)
+{
+    auto note = seed(QStringLiteral("卡片"), QDateTime::currentMSecsSinceEpoch(), QStringLiteral("甲, ,乙"),
+                     QStringLiteral("rich"), QStringLiteral(R"([{"image":"p1.png"}])"), QStringLiteral("旧预览"));
+    auto &bus = EditServiceImpl::getInstance(spaceId);
+    const int before = bus.listenerCount();
+    auto *first = new MobileNoteCardController(note);
+    auto card = std::make_unique<MobileNoteCard>(first);
+    EXPECT_TRUE(first->isRichText()) << "the older type name";
+    EXPECT_EQ(first->tags(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+    EXPECT_EQ(first->images, QStringList{QStringLiteral("p1.png")});
+    EXPECT_TRUE(card->findChild<MobileNoteMetaLine *>()->text().endsWith(QStringLiteral(" 2 个标签")));
+    EXPECT_EQ(bus.listenerCount(), before + 1);
+
+    // A working copy in the editor cache wins over the stored note.
+    auto edited = note;
+    edited.previewContent = QStringLiteral("新预览");
+    edited.noteContent = QStringLiteral(R"([{"image":"p2.png"},{"file":"p1.png"}])");
+    ConfigServiceImpl::instance().writeConfig(QStringLiteral("note.cache.") + note.uuid.toString(),
+                                              base::jsonToString(edited.toJson()));
+    wait(bus.notifyNoteUpdated(note.uuid.toString()));
+    EXPECT_EQ(first->note->previewContent, QStringLiteral("新预览"));
+    EXPECT_EQ(first->images, (QStringList{QStringLiteral("p2.png"), QStringLiteral("p1.png")}));
+
+    // The next controller takes over the listener and the image controllers.
+    ImageController *image = &first->createImageController(QStringLiteral("p1.png"));
+    auto *second = new MobileNoteCardController(*first->note);
+    card->replaceController(second);
+    EXPECT_FALSE(first->isListening());
+    EXPECT_TRUE(second->isListening());
+    EXPECT_EQ(&second->createImageController(QStringLiteral("p1.png")), image);
+    EXPECT_EQ(bus.listenerCount(), before + 1);
+
+    // An unreadable cache falls back to the stored note.
+    ConfigServiceImpl::instance().writeConfig(QStringLiteral("note.cache.") + note.uuid.toString(),
+                                              QStringLiteral("{坏"));
+    wait(bus.notifyNoteUpdated(note.uuid.toString()));
+    EXPECT_EQ(second->note->previewContent, QStringLiteral("旧预览"));
+
+    // Gone from the list: no listener is left behind.
+    card.reset();
+    settle();
+    EXPECT_EQ(bus.listenerCount(), before);
+}
+
+TEST_F(MobileNoteCardTest, ABlankTitleShowsNoTitleLine)
+{
+    auto note = seed(QStringLiteral("   "), QDateTime::currentMSecsSinceEpoch(), {}, NoteTypes::kMindMap, {});
+    MobileNoteCard card(new MobileNoteCardController(note));
+    EXPECT_FALSE(card.findChild<QWidget *>(QStringLiteral("noteCardTitle")));
+    EXPECT_TRUE(card.controller()->isMindMap());
+    EXPECT_FALSE(card.findChild<QWidget *>(QStringLiteral("noteCardTags")));
+}
+
+} // namespace
+} // namespace tavrio::test

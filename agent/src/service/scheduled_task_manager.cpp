@@ -63,12 +63,19 @@ QCoro::Task<void> ScheduledTaskManagerImpl::start()
     _scheduler.onExecute = [this](AiScheduledTaskEntity task) { return _doExecute(std::move(task)); };
     _scheduler.onTaskUpdated = [this](const AiScheduledTaskEntity &task) { _saveReported(task); };
 
+    // The manager can be dropped (its space closed) while the store answers.
+    QPointer<ScheduledTaskManagerImpl> self(this);
     QList<AiScheduledTaskEntity> loaded;
-    for (const AiScheduledTaskEntity &task : co_await _store.findAll()) {
+    const QList<AiScheduledTaskEntity> stored = co_await _store.findAll();
+    if (!self)
+        co_return;
+    for (const AiScheduledTaskEntity &task : stored) {
         if (task.enabled != 1 || task.deleted != 0 || task.isExpired())
             continue;
         AiScheduledTaskEntity next = _recalcNextExecution(task);
         co_await _store.save(next);
+        if (!self)
+            co_return;
         loaded.append(next);
     }
     _scheduler.start(loaded);

@@ -63,7 +63,7 @@ QColor good()
 
 QColor warn()
 {
-    return employeeBadgeColors(DesktopLayoutTokens::current(), EmployeeBadgeTone::warn).text;
+    return DesktopLayoutTokens::current().amberColor();
 }
 
 // The last non-empty part of a path split at "/" and "\".

@@ -44,6 +44,9 @@ SkillTile::SkillTile(const agent::AiEmployeeSkillEntity &skill, Actions actions,
     const auto &t = DesktopLayoutTokens::current();
     const SkillTypeInfo info = typeInfo(skill.skillType);
     auto *badge = EmployeeDetailStyle::badge(info.label, info.tone);
+    // The title gives way first; the short type label stays whole (a pixel
+    // spare for the rounding of the text's advance).
+    badge->setFixedWidth(badge->sizeHint().width() + 2);
     _toggle = new EmployeeDetailToggle(skill.enabled != 0, [a = actions.toggle](bool v) { a(v); });
     _toggle->setAccessibleName(text::kToggleName);
     _edit = new DesktopIconButton(QStringLiteral("edit"), 16, t.iconButtonStyle(), text::kEdit);

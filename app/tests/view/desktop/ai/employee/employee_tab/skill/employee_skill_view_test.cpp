@@ -114,11 +114,19 @@ TEST_P(SkillViewTest, RowsShowTypeAndStateAndOnlyMcpSkillsGiveTheEmptyState)
     EXPECT_EQ(Toast::lastMessage(), EmployeeSkillController::kDeleted);
 
     device.skills = {skill("c", "fs", "mcp", std::nullopt)};
+    // A second view, so the delete's toast stays off the picture.
+    auto *fresh = new EmployeeSkillController(employee);
+    EmployeeSkillView emptyView(fresh);
+    emptyView.resize(640, 420);
+    ASSERT_TRUE(test::waitUntil([&] { return !fresh->isLoading(); }));
+    settle();
+    EXPECT_TRUE(fresh->skills.isEmpty());
+    EXPECT_TRUE(emptyView.findChild<QAbstractButton *>(QStringLiteral("skillEmptyAdd")));
+    EXPECT_TRUE(test::saveGalleryPng(emptyView, QStringLiteral("employee_skill_empty") + suffix()));
     controller->refreshData();
     ASSERT_TRUE(test::waitUntil([&] { return controller->skills.isEmpty() && !controller->isLoading(); }));
     settle();
     EXPECT_TRUE(view.findChild<QAbstractButton *>(QStringLiteral("skillEmptyAdd")));
-    EXPECT_TRUE(test::saveGalleryPng(view, QStringLiteral("employee_skill_empty") + suffix()));
 }
 
 TEST_P(SkillViewTest, TheDialogChecksItsFieldsAndAddsOrEdits)

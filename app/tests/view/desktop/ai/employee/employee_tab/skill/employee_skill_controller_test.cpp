@@ -2,6 +2,13 @@
 #include "app/view/desktop/ai/employee/employee_tab/skill/employee_skill_controller.h"
 #include "app/widgets/app/toast.h"
 
+#include "agent/src/agent/client/agent_event_source.h"
+#include "agent/src/agent/client/agent_proxy.h"
+#include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/agent/entity/device_file_results.h"
+#include "agent/src/agent/rpc/agent_rpc_methods.h"
+#include "agent/src/service/message_store_service.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -46,6 +53,51 @@ class EmployeeSkillControllerTest : public test::EmployeeTabDeviceTest
 protected:
     QString skillsDir() const { return EmployeeSkillClient::forCurrentSpace().skillsDir(); }
     QTemporaryDir scratch;
+};
+
+// An agent on another device, answering from a real folder and its own skill list.
+class RemoteAgent
+{
+public:
+    explicit RemoteAgent(const QString &deviceId)
+    {
+        auto invoke = [this](QString method, base::Json params) -> QCoro::Task<base::Json> {
+            calls << method;
+            base::Json result = base::Json::object();
+            if (method == agent::agent_rpc_method::listDirectory) {
+                const QString path = base::stringMember(params, "path").value_or(QString());
+                agent::DirectoryListingResult r;
+                if (!QFileInfo(path).isDir())
+                    r.error = QStringLiteral("目录不存在");
+                for (const QFileInfo &info : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+                    agent::DirectoryItem item;
+                    item.name = info.fileName();
+                    item.path = info.filePath();
+                    r.items.push_back(item);
+                }
+                result = r.toMap();
+            } else if (method == agent::agent_rpc_method::getSkills) {
+                result["skills"] = skills;
+            } else if (method == agent::agent_rpc_method::setSkills) {
+                skills = params.value("skills", base::Json::array());
+            }
+            co_return base::Json{{"result", result}};
+        };
+        _remote = std::shared_ptr<agent::AgentProxy>(
+            agent::AgentProxy::remote(QStringLiteral("dev-far"), QStringLiteral("emp-1"), &_events, invoke).release());
+        proxy = std::make_unique<agent::CachedAgentProxy>(QStringLiteral("dev-far"), QStringLiteral("emp-1"),
+                                                          agent::MessageStoreServiceImpl::getInstance(deviceId),
+                                                          agent::CachedAgentProxy::SessionSummarySynced(), _remote);
+    }
+    ~RemoteAgent() { proxy.reset(); }
+
+    QStringList calls;
+    base::Json skills = base::Json::array();
+    std::unique_ptr<agent::CachedAgentProxy> proxy;
+
+private:
+    agent::AgentEventSource _events;
+    std::shared_ptr<agent::AgentProxy> _remote;
 };
 
 // No device layer: a scripted store, or none at all.
@@ -171,6 +223,34 @@ TEST_F(EmployeeSkillControllerTest, FolderCheckWantsSkillMdInAnyCase)
     };
     for (const auto &[path, expected] : rows)
         EXPECT_EQ(wait(controller.validateSkillFolder(path)), expected) << path.toStdString();
+}
+
+TEST_F(EmployeeSkillControllerTest, WithAProxyTheAgentKeepsTheListAndListsTheFolder)
+{
+    RemoteAgent remote(device->deviceId());
+    EmployeeSkillController controller(createEmployee());
+    controller.setAgentProxy(remote.proxy.get());
+    wait(controller.addFolderSkill(QStringLiteral("摘要"), QStringLiteral("D:\\skills\\摘要"), std::nullopt));
+    EXPECT_EQ(Toast::lastMessage(), EmployeeSkillController::kAdded);
+    ASSERT_EQ(remote.skills.size(), 1u);
+    EXPECT_EQ(remote.skills[0].value("skillType", ""), "folder");
+    ASSERT_EQ(controller.skills.size(), 1);
+    const QString id = controller.skills[0].uuid;
+    wait(controller.toggleSkill(id, false));
+    EXPECT_EQ(remote.skills[0].value("enabled", -1), 0);
+    // Nothing was stored on this device.
+    EXPECT_TRUE(wait(EmployeeSkillClient::forCurrentSpace().getSkills(QStringLiteral("emp-1"))).isEmpty());
+
+    const QString root = scratch.path();
+    writeFile(root + "/mixed/Skill.MD");
+    writeFile(root + "/yaml/skill.yaml");
+    QDir().mkpath(root + "/empty");
+    const std::pair<QString, bool> rows[] = {
+        {root + "/mixed", true}, {root + "/yaml", false}, {root + "/empty", false}, {root + "/missing", false}};
+    remote.calls.clear();
+    for (const auto &[path, expected] : rows)
+        EXPECT_EQ(wait(controller.validateSkillFolder(path)), expected) << path.toStdString();
+    EXPECT_EQ(remote.calls, QStringList(4, agent::agent_rpc_method::listDirectory));
 }
 
 TEST_F(EmployeeSkillControllerTest, ArchivesUnpackIntoTheSkillsFolderAndReplaceIt)

@@ -3,6 +3,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/skill/employee_skill_texts.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/employee_skill_view.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/skill_choice_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/skill_tile.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_list_row.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_toggle.h"
@@ -191,6 +192,32 @@ TEST_P(SkillViewTest, TheDialogChecksItsFieldsAndAddsOrEdits)
     ASSERT_TRUE(test::waitUntil([] { return Toast::lastMessage() == EmployeeSkillController::kUpdated; }));
     EXPECT_EQ(device.skills[0].description, QStringLiteral("写摘要"));
     EXPECT_EQ(EmployeeSkillController::folderPathOf(device.skills[0]), QStringLiteral("/typed/path"));
+}
+
+TEST_P(SkillViewTest, TheSourceChoiceClosesWithTheRowClicked)
+{
+    QWidget context;
+    context.resize(600, 400);
+    context.show();
+    const QList<SkillChoice> choices{{text::kSourceFolder, text::kSourceFolderText, QStringLiteral("folder"),
+                                      [](const DesktopLayoutTokens &t) { return t.amberColor(); }},
+                                     {text::kSourceZip, text::kSourceZipText, QStringLiteral("archive"),
+                                      [](const DesktopLayoutTokens &t) { return t.blueColor(); }}};
+    QPointer<DesktopDialogHost> host = SkillChoiceDialog::create(&context, text::kSourceTitle, QStringLiteral("folder"),
+                                                                 choices);
+    host->open();
+    settle();
+    host->dialog()->adjustSize();
+    EXPECT_TRUE(test::saveGalleryPng(*host->dialog(), QStringLiteral("employee_skill_source") + suffix()));
+    const auto rows = host->dialog()->findChildren<EmployeeDetailListRow *>();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1]->isClickable());
+    EXPECT_EQ(rows[1]->accessibleName(), text::kSourceZip);
+    rows[1]->setFocus();
+    QTest::keyClick(rows[1], Qt::Key_Return);
+    ASSERT_TRUE(host->result());
+    EXPECT_EQ(host->result()->toInt(), 1);
+    delete host;
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SkillViewTest, ::testing::Bool());

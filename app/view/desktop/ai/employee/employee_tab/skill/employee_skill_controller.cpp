@@ -236,11 +236,28 @@ QCoro::Task<void> EmployeeSkillController::loadSkills(QString id)
 
 QCoro::Task<void> EmployeeSkillController::saveSkillsViaProxy()
 {
+    QPointer<EmployeeSkillController> self(this);
+    QPointer<agent::CachedAgentProxy> proxy = _agentProxy;
+    if (!proxy)
+        co_return;
     QList<base::Json> maps;
     for (const agent::AiEmployeeSkillEntity &skill : skills)
         maps.append(skill.toMap());
-    if (QPointer<agent::CachedAgentProxy> proxy = _agentProxy)
-        co_await proxy->setSkills(maps);
+    // The agent replaces the employee's whole skill set, so the MCP tab's
+    // servers are read first and sent along; a failed read fails the save.
+    QList<agent::AiEmployeeSkillEntity> current;
+    if (proxy->proxy().isLocalMode()) {
+        current = co_await skillClient().getSkills(employeeId);
+    } else {
+        for (const base::Json &map : co_await proxy->getSkillsConfigAsync())
+            current.append(agent::AiEmployeeSkillEntity::fromMap(map));
+    }
+    if (!self || !proxy)
+        throw std::runtime_error("AI 员工的连接已关闭");
+    for (const agent::AiEmployeeSkillEntity &skill : current)
+        if (skill.skillType == u"mcp")
+            maps.append(skill.toMap());
+    co_await proxy->setSkills(maps);
 }
 
 void EmployeeSkillController::broadcastSkillToAllDevices()

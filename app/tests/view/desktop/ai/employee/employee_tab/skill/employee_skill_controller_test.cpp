@@ -230,14 +230,23 @@ TEST_F(EmployeeSkillControllerTest, WithAProxyTheAgentKeepsTheListAndListsTheFol
     RemoteAgent remote(device->deviceId());
     EmployeeSkillController controller(createEmployee());
     controller.setAgentProxy(remote.proxy.get());
+    agent::AiEmployeeSkillEntity mcp;
+    mcp.uuid = QStringLiteral("mcp-1");
+    mcp.employeeId = QStringLiteral("emp-1");
+    mcp.name = QStringLiteral("fs");
+    mcp.skillType = QStringLiteral("mcp");
+    remote.skills.push_back(mcp.toMap());
     wait(controller.addFolderSkill(QStringLiteral("摘要"), QStringLiteral("D:\\skills\\摘要"), std::nullopt));
     EXPECT_EQ(Toast::lastMessage(), EmployeeSkillController::kAdded);
-    ASSERT_EQ(remote.skills.size(), 1u);
+    // The whole set is replaced at the agent, the MCP server kept in it.
+    ASSERT_EQ(remote.skills.size(), 2u);
     EXPECT_EQ(remote.skills[0].value("skillType", ""), "folder");
+    EXPECT_EQ(remote.skills[1].value("uuid", ""), "mcp-1");
     ASSERT_EQ(controller.skills.size(), 1);
     const QString id = controller.skills[0].uuid;
     wait(controller.toggleSkill(id, false));
     EXPECT_EQ(remote.skills[0].value("enabled", -1), 0);
+    EXPECT_EQ(remote.skills.size(), 2u);
     // Nothing was stored on this device.
     EXPECT_TRUE(wait(EmployeeSkillClient::forCurrentSpace().getSkills(QStringLiteral("emp-1"))).isEmpty());
 

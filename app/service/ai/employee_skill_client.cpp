@@ -54,9 +54,38 @@ public:
         if (device.isInitialized())
             co_await device.broadcastSkillToAllDevices(std::move(employeeId));
     }
+    QString skillsDir() const override
+    {
+        auto *adapter = qobject_cast<DeviceClientAdapter *>(AIDeviceClient::forCurrentSpace());
+        return adapter && adapter->client().isInitialized() ? adapter->client().skillsDir() : QString();
+    }
+    QMetaObject::Connection onSkillChanged(QObject *receiver,
+                                           std::function<void(const QString &employeeId)> onChange) override
+    {
+        return QObject::connect(&currentDevice().skillManager(), &agent::SkillManagerImpl::skillChanged, receiver,
+                                [onChange = std::move(onChange)](const agent::SkillChangeEvent &event) {
+            onChange(event.employeeId);
+        });
+    }
+    QCoro::Task<void> syncSkillsFromDevices() override
+    {
+        agent::DeviceClient &device = currentDevice();
+        if (device.isInitialized())
+            co_await device.syncSkillsFromDevices();
+    }
 };
 
 } // namespace
+
+QMetaObject::Connection EmployeeSkillClient::onSkillChanged(QObject *, std::function<void(const QString &)>)
+{
+    return {};
+}
+
+QCoro::Task<void> EmployeeSkillClient::syncSkillsFromDevices()
+{
+    co_return;
+}
 
 EmployeeSkillClient &EmployeeSkillClient::forCurrentSpace()
 {

@@ -5,7 +5,12 @@
 #include <qcoro/qcorotask.h>
 
 #include <QList>
+#include <QMetaObject>
 #include <QString>
+
+#include <functional>
+
+class QObject;
 
 namespace tavrio {
 
@@ -23,6 +28,14 @@ public:
     virtual QCoro::Task<void> deleteSkill(QString uuid) = 0;
     virtual QCoro::Task<void> setSkillEnabled(QString uuid, bool enabled) = 0;
     virtual QCoro::Task<void> broadcastSkillToAllDevices(QString employeeId) = 0;
+    // This device's skills folder; empty while the device is not set up.
+    virtual QString skillsDir() const { return {}; }
+    // Calls `onChange` with the employee id of each stored skill change while
+    // `receiver` lives; none when the store is not up.
+    virtual QMetaObject::Connection onSkillChanged(QObject *receiver,
+                                                   std::function<void(const QString &employeeId)> onChange);
+    // Pulls the skill records of the other online devices.
+    virtual QCoro::Task<void> syncSkillsFromDevices();
 
     // The skill manager of the current space's device client; the one a test
     // installed instead, when there is one. Taken afresh per operation.

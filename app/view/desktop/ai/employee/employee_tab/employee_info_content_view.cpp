@@ -8,6 +8,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/employee_initial_avatar.h"
 #include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_view.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/employee_permission_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/employee_skill_view.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_badge.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
@@ -102,11 +103,10 @@ QWidget *EmployeeInfoContentView::_buildTabs()
 void EmployeeInfoContentView::_buildBodies()
 {
     const auto body = [this](QWidget *view) { return view ? view : new QWidget(_bodies); };
-    _bodies->addWidget(body(_controller->configController()
-                                ? new EmployeeConfigView(_controller->configController(), _bodies)
-                                : nullptr));
-    // EmployeeSkillView over skillController: comes with the skill library.
-    _bodies->addWidget(new QWidget(_bodies));
+    _bodies->addWidget(body(
+        _controller->configController() ? new EmployeeConfigView(_controller->configController(), _bodies) : nullptr));
+    _bodies->addWidget(body(
+        _controller->skillController() ? new EmployeeSkillView(_controller->skillController(), _bodies) : nullptr));
     _bodies->addWidget(
         body(_controller->mcpController() ? new EmployeeMcpView(_controller->mcpController(), _bodies) : nullptr));
     _bodies->addWidget(body(_controller->permissionController()

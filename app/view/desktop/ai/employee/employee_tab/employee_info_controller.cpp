@@ -4,6 +4,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/employee_permission_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/employee_skill_controller.h"
 #include "base/console.h"
 #include "base/error.h"
 
@@ -17,6 +18,7 @@ EmployeeInfoController::EmployeeInfoController(QString employeeId, QObject *pare
     agent::AiEmployeeEntity seed;
     seed.uuid = _employeeId;
     _configController = new EmployeeConfigController(_employeeId, this);
+    _skillController = new EmployeeSkillController(seed, this);
     _mcpController = new EmployeeMcpController(seed, this);
     _permissionController = new EmployeePermissionController(seed, this);
 }
@@ -26,6 +28,11 @@ EmployeeInfoController::~EmployeeInfoController() = default;
 EmployeeConfigController *EmployeeInfoController::configController() const
 {
     return _configController.data();
+}
+
+EmployeeSkillController *EmployeeInfoController::skillController() const
+{
+    return _skillController.data();
 }
 
 EmployeeMcpController *EmployeeInfoController::mcpController() const
@@ -59,8 +66,11 @@ QCoro::Task<void> EmployeeInfoController::_refreshChildren()
         _configController->refreshData();
     QPointer<EmployeePermissionController> permission = _permissionController;
     QPointer<EmployeeMcpController> mcp = _mcpController;
+    QPointer<EmployeeSkillController> skill = _skillController;
     if (permission)
         co_await permission->refreshData();
+    if (skill)
+        co_await skill->refreshData();
     if (mcp)
         co_await mcp->refreshData();
 }
@@ -92,9 +102,13 @@ QCoro::Task<void> EmployeeInfoController::loadEmployeeData(QString employeeId)
                 _permissionController->setEmployee(*_employee);
             if (_mcpController)
                 _mcpController->setEmployee(*_employee);
+            if (_skillController)
+                _skillController->setEmployee(*_employee);
         }
         if (_mcpController)
             _mcpController->setAgentProxy(proxy);
+        if (_skillController)
+            _skillController->setAgentProxy(proxy);
         updateView();
     } catch (const std::exception &e) {
         base::printLine(kLoadFailedPrefix + base::errorMessage(e));
@@ -157,6 +171,8 @@ void EmployeeInfoController::onReplace(EmployeeInfoController &replaced)
         _configController->onReplace(replaced._configController);
     if (_mcpController && replaced._mcpController)
         _mcpController->onReplace(nullptr, replaced._mcpController);
+    if (_skillController && replaced._skillController)
+        _skillController->onReplace(nullptr, replaced._skillController);
     if (_permissionController && replaced._permissionController)
         _permissionController->onReplace(nullptr, replaced._permissionController);
     _setupChildCallbacks();

@@ -16,6 +16,7 @@ namespace tavrio {
 class EmployeeConfigController;
 class EmployeeMcpController;
 class EmployeePermissionController;
+class EmployeeSkillController;
 
 // One employee's detail frame: the record, the selected tab, the agent
 // handle the tabs reach the employee through, and the tab controllers it
@@ -54,6 +55,7 @@ public:
     EmployeeConfigController *configController() const;
     EmployeeMcpController *mcpController() const;
     EmployeePermissionController *permissionController() const;
+    EmployeeSkillController *skillController() const;
 
     // What "发送消息" does; none in the chat header's dialog.
     std::function<void(const QString &employeeId)> onSendMessage;
@@ -70,9 +72,9 @@ private:
     std::optional<agent::AiEmployeeEntity> _employee;
     int _infoTabIndex = 0;
     QPointer<agent::CachedAgentProxy> _agentProxy;
-    // The tab controllers, created once in the constructor; the skills tab
-    // comes with the skill library.
+    // The tab controllers, created once in the constructor.
     QPointer<EmployeeConfigController> _configController;
+    QPointer<EmployeeSkillController> _skillController;
     QPointer<EmployeeMcpController> _mcpController;
     QPointer<EmployeePermissionController> _permissionController;
 };

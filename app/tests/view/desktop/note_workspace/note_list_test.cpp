@@ -64,14 +64,13 @@ TEST_F(NoteListTest, ShowsTwentyNotesAtMostAndSaysWhyTheListIsEmpty)
 
     // A search that matches nothing is told apart from an empty space.
     wait(controller->searchNotes(QStringLiteral("不存在的词")));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(view->cards().isEmpty());
+    // The list redraws on the event loop, later on a busy machine.
+    EXPECT_TRUE(waitUntil([&] { return view->cards().isEmpty(); }));
     EXPECT_EQ(view->emptyLabel()->text(), NoteSidebarController::kNoMatch);
     // A keyword alone shows no clear-filters button.
     EXPECT_EQ(view->clearFiltersButton(), nullptr);
     wait(controller->searchNotes(QString()));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(view->cards().size(), 20);
+    EXPECT_TRUE(waitUntil([&] { return view->cards().size() == 20; }));
 }
 
 TEST_F(NoteListTest, TheDateAndTagFiltersNarrowTheListAndShowOnTheirButtons)

@@ -77,7 +77,11 @@ TEST_F(LinkPanelTest, NoteCardsPreviewByTypeStoreTagsAndFollowEdits)
     controller.tagPopupController().selectTags = {QStringLiteral("阅读"), QStringLiteral("效率")};
     controller.updateTags();
     ASSERT_TRUE(waitUntil([&] { return storedTags() == QStringLiteral("阅读,效率"); }, 5000));
-    EXPECT_EQ(card->findChild<LinkTagRow *>()->chipTags(), (QStringList{"阅读", "效率"}));
+    // The chips redraw after the store answers.
+    ASSERT_TRUE(card->findChild<LinkTagRow *>());
+    EXPECT_TRUE(waitUntil(
+        [&] { return card->findChild<LinkTagRow *>()->chipTags() == QStringList{QStringLiteral("阅读"), QStringLiteral("效率")}; },
+        5000));
     controller.tagPopupController().selectTags.clear();
     controller.updateTags();
     ASSERT_TRUE(waitUntil([&] { return storedTags().isEmpty(); }, 5000));

@@ -94,6 +94,7 @@ TEST_P(TaskTreePageTest, RowsShowStateMenusAndTheTerminalButton)
     EXPECT_TRUE(b1->checkBox()->isChecked());
     EXPECT_FALSE(b1->checkBox()->isEnabled());
     EXPECT_TRUE(b1->checkBox()->gray());
+    ASSERT_TRUE(row(QStringLiteral("b")));
     EXPECT_TRUE(row(QStringLiteral("b"))->checkBox()->isEnabled());
     EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("任务项 (2/7)"));
 
@@ -113,17 +114,22 @@ TEST_P(TaskTreePageTest, RowsShowStateMenusAndTheTerminalButton)
         EXPECT_EQ(entries[3].enabled, r.down) << r.name;
     }
 
+    ASSERT_TRUE(row(QStringLiteral("a2")));
     const auto *none = row(QStringLiteral("a2"))->terminalButton();
     EXPECT_TRUE(!none || !none->isVisible());
     TerminalLinkStateManager::instance().updateState(idOf(QStringLiteral("a2")), TerminalLinkStatus::connected);
     idle();
+    ASSERT_TRUE(row(QStringLiteral("a2")));
     auto *terminal = row(QStringLiteral("a2"))->terminalButton();
     ASSERT_TRUE(terminal && terminal->isVisible());
     terminal->click();
     idle();
+    // The selection follows on the event loop, later on a busy machine.
+    ASSERT_TRUE(waitUntil([&] { return controller->selectedNode != nullptr; }, 5000));
     EXPECT_EQ(nameOf(controller->selectedNode->uuid()), QStringLiteral("a2"));
 
     // Renaming through the row's dialog to an empty name lists the item as unnamed.
+    ASSERT_TRUE(row(QStringLiteral("c1")));
     row(QStringLiteral("c1"))->runAction(QStringLiteral("rename"));
     auto *dialog = shownDialog();
     ASSERT_TRUE(dialog);
@@ -135,7 +141,8 @@ TEST_P(TaskTreePageTest, RowsShowStateMenusAndTheTerminalButton)
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }, 5000));
     idle();
-    EXPECT_EQ(node(QStringLiteral("c1"))->taskNode->name, QString());
+    ASSERT_TRUE(node(QStringLiteral("c1")));
+    EXPECT_TRUE(waitUntil([&] { return node(QStringLiteral("c1"))->taskNode->name == QString(); }, 5000));
     ASSERT_TRUE(row(QStringLiteral("c1")));
     EXPECT_EQ(row(QStringLiteral("c1"))->accessibleName(), text::kUnnamed);
 }

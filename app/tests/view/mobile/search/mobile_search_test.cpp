@@ -119,7 +119,8 @@ TEST_F(MobileSearchTest, FilterDrawerHandsEveryChoiceToTheSearch)
     tap(page->typeBar()->filterButton());
     MobileSearchFilterDrawer *drawer = page->filterDrawer();
     ASSERT_TRUE(drawer);
-    EXPECT_TRUE(drawer->tagSpinner()->isVisible()) << "a circle until the tags are loaded";
+    // The tag load may already have answered on a fast machine; until it does, a circle shows.
+    EXPECT_EQ(drawer->tagSpinner()->isVisible(), drawer->controller()->isLoading());
     ASSERT_TRUE(waitUntil([&] { return !drawer->controller()->isLoading(); }));
     ASSERT_TRUE(drawer->chip(QStringLiteral("工作")) && drawer->chip(QStringLiteral("生活")));
     EXPECT_FALSE(drawer->tagSpinner()->isVisible());

@@ -59,14 +59,8 @@ void SpaceWizardCore::selectServerType(const std::optional<QString> &type)
         if (account.signedIn && account.email && !account.email->isEmpty())
             _fields.officialEmail = *account.email;
     }
-    if (_options.prefillOnTypeChange && type == SpaceServerType::privateServer && _fields.privateUrl.isEmpty()) {
-        auto &users = cloud_client::UserServiceImpl::instance();
-        if (!users.getServerList().isEmpty()) {
-            const auto selected = users.getSelectedServer();
-            if (selected && selected->type != QStringLiteral("local"))
-                _fields.privateUrl = selected->address.value_or(QString());
-        }
-    }
+    if (_options.prefillOnTypeChange && type == SpaceServerType::privateServer)
+        prefillPrivateUrl();
     if (type == SpaceServerType::s3)
         _fields.s3SubType = SpaceServerType::s3;
     if (_options.resetTestOnTypeChange) {
@@ -74,6 +68,20 @@ void SpaceWizardCore::selectServerType(const std::optional<QString> &type)
         _message.reset();
     }
     Q_EMIT changed();
+}
+
+bool SpaceWizardCore::prefillPrivateUrl()
+{
+    if (!_fields.privateUrl.isEmpty())
+        return false;
+    auto &users = cloud_client::UserServiceImpl::instance();
+    if (users.getServerList().isEmpty())
+        return false;
+    const auto selected = users.getSelectedServer();
+    if (!selected || selected->type == QStringLiteral("local"))
+        return false;
+    _fields.privateUrl = selected->address.value_or(QString());
+    return !_fields.privateUrl.isEmpty();
 }
 
 void SpaceWizardCore::editFields(const std::function<void(SpaceServerFields &)> &edit)

@@ -61,6 +61,9 @@ public:
     const std::optional<QString> &selectedServerType() const { return _selectedServerType; }
     void selectServerType(const std::optional<QString> &type);
     const SpaceServerFields &fields() const { return _fields; }
+    // An empty private address takes the selected saved server's, unless that
+    // is the local entry. Quiet, so a form being drawn can ask for it.
+    bool prefillPrivateUrl();
     // Edits one form field and refreshes whoever shows the form.
     void editFields(const std::function<void(SpaceServerFields &)> &edit);
     void setS3SubType(const QString &subType);

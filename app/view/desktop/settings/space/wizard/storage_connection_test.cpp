@@ -27,6 +27,13 @@ bool StorageConnectionTest::listsEqual(const QByteArray &a, const QByteArray &b)
 QCoro::Task<void> StorageConnectionTest::run(backup::ZoltbakStorageClientService &client)
 {
     const QByteArray written = content();
+    // The folder may be the user's own and hold files: then only the probe goes.
+    bool heldNothing = true;
+    try {
+        heldNothing = (co_await client.listFiles(kFolder)).isEmpty();
+    } catch (const std::exception &) {
+        // Not there yet: the test makes it.
+    }
     try {
         co_await client.createFolder(kFolder);
     } catch (const std::exception &) {
@@ -43,13 +50,31 @@ QCoro::Task<void> StorageConnectionTest::run(backup::ZoltbakStorageClientService
     } catch (...) {
         failure = std::current_exception();
     }
+    co_await removeProbe(client, heldNothing);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> StorageConnectionTest::removeProbe(backup::ZoltbakStorageClientService &client, bool heldNothing)
+{
     try {
-        co_await client.deleteFolder(kFolder);
+        co_await client.deleteFile(kFile);
     } catch (const std::exception &) {
         // A leftover test file is harmless; the outcome stands.
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    bool emptyNow = heldNothing;
+    try {
+        emptyNow = (co_await client.listFiles(kFolder)).isEmpty();
+    } catch (const std::exception &) {
+        // Unlisted: what was known before decides.
+    }
+    if (!emptyNow)
+        co_return;
+    try {
+        co_await client.deleteFolder(kFolder);
+    } catch (const std::exception &) {
+        // An empty leftover folder is harmless too.
+    }
 }
 
 } // namespace tavrio

@@ -20,12 +20,16 @@ public:
     static inline const QString kReadFailed = QStringLiteral("读取测试文件失败");
     static inline const QString kMismatch = QStringLiteral("数据一致性校验失败");
 
-    // Completes on success, throws base::Error otherwise. The test folder is
-    // removed whatever happened; errors of the folder steps never decide.
+    // Completes on success, throws base::Error otherwise. The probe file is
+    // removed whatever happened, and the test folder with it when nothing
+    // else is in it; errors of the folder steps never decide.
     static QCoro::Task<void> run(backup::ZoltbakStorageClientService &client);
     static bool listsEqual(const QByteArray &a, const QByteArray &b);
     // "Tavrio Connection Test - " and the local time in ISO 8601, without zone.
     static QByteArray content();
+
+private:
+    static QCoro::Task<void> removeProbe(backup::ZoltbakStorageClientService &client, bool heldNothing);
 };
 
 } // namespace tavrio

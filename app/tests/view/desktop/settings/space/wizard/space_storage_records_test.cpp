@@ -1,5 +1,6 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/user/cloud_config_store.h"
+#include "app/tests/view/desktop/settings/space/wizard/wizard_test_support.h"
 #include "app/utils/zoltbak_util.h"
 #include "app/view/desktop/settings/space/wizard/space_storage_records.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
@@ -17,28 +18,11 @@
 
 using namespace tavrio;
 namespace records = tavrio::SpaceStorageRecords;
+using tavrio::test::paddedFields;
 
 namespace {
 
 const QString kOfficial = QStringLiteral("https://api.tavrio.example/");
-
-SpaceServerFields paddedFields()
-{
-    SpaceServerFields f;
-    f.officialEmail = QStringLiteral("  me@example.com ");
-    f.officialPassword = QStringLiteral(" pw ");
-    f.privateUrl = QStringLiteral(" https://p.example ");
-    f.privateEmail = QStringLiteral(" p@example.com ");
-    f.privatePassword = QStringLiteral("  secret ");
-    f.s3Endpoint = QStringLiteral(" s3.example:9000 ");
-    f.s3AccessKey = QStringLiteral(" AK ");
-    f.s3SecretKey = QStringLiteral(" SK ");
-    f.s3Bucket = QStringLiteral(" bucket ");
-    f.webdavUrl = QStringLiteral(" http://dav.example/webdav ");
-    f.webdavUsername = QStringLiteral(" u ");
-    f.webdavPassword = QStringLiteral(" p w ");
-    return f;
-}
 
 } // namespace
 
@@ -47,8 +31,6 @@ TEST(SpaceStorageRecords, EachServerTypeIsWrittenTrimmedWithPasswordsAsTyped)
     using Official = ServerRecordRules::Official;
     const OfficialAccount signedIn{true, QStringLiteral("acc@example.com"), QStringLiteral("acc")};
     const OfficialAccount signedOut{};
-    SpaceServerFields minio = paddedFields();
-    minio.s3SubType = SpaceServerType::minio;
     struct Case
     {
         const char *name;
@@ -67,14 +49,6 @@ TEST(SpaceStorageRecords, EachServerTypeIsWrittenTrimmedWithPasswordsAsTyped)
          Official::accountWithEmptyPassword, R"({"serverUrl":"https://api.tavrio.example/","email":"","password":""})"},
         {"official, no password key", SpaceServerType::official, paddedFields(), signedIn, Official::accountOnly,
          R"({"serverUrl":"https://api.tavrio.example/","email":"acc@example.com"})"},
-        {"private", SpaceServerType::privateServer, paddedFields(), signedIn, Official::accountOrFields,
-         R"({"serverUrl":"https://p.example","email":"p@example.com","password":"  secret "})"},
-        {"s3 with an empty region", SpaceServerType::s3, paddedFields(), signedOut, Official::accountOrFields,
-         R"({"endpoint":"s3.example:9000","accessKey":"AK","secretKey":"SK","bucket":"bucket","region":"","s3SubType":"s3"})"},
-        {"s3 as MinIO", SpaceServerType::s3, minio, signedOut, Official::accountOrFields,
-         R"({"endpoint":"s3.example:9000","accessKey":"AK","secretKey":"SK","bucket":"bucket","region":"","s3SubType":"minio"})"},
-        {"webdav", SpaceServerType::webdav, paddedFields(), signedOut, Official::accountOrFields,
-         R"({"url":"http://dav.example/webdav","username":"u","password":" p w "})"},
         {"an unknown type", QStringLiteral("ftp"), paddedFields(), signedOut, Official::accountOrFields, "{}"},
         {"no type", std::nullopt, paddedFields(), signedOut, Official::accountOrFields, std::nullopt},
     };
@@ -82,6 +56,11 @@ TEST(SpaceStorageRecords, EachServerTypeIsWrittenTrimmedWithPasswordsAsTyped)
         ServerRecordRules rules;
         rules.official = c.official;
         EXPECT_EQ(records::buildServerConfig(c.type, c.fields, c.account, kOfficial, rules), c.expected) << c.name;
+    }
+    // The forms every wizard writes alike, whoever is signed in.
+    for (const tavrio::test::ServerConfigCase &c : tavrio::test::serverConfigCases()) {
+        for (const OfficialAccount &account : {signedIn, signedOut})
+            EXPECT_EQ(records::buildServerConfig(c.type, c.fields, account, kOfficial), c.expected) << c.name;
     }
 }
 

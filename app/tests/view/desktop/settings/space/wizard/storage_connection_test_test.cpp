@@ -2,6 +2,7 @@
 #include "app/service/cloud_storage/tavrio_storage.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/user/cloud_config_store.h"
+#include "app/tests/view/desktop/settings/space/wizard/wizard_test_support.h"
 #include "app/utils/zoltbak_util.h"
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 #include "app/view/desktop/settings/space/wizard/storage_connection_test.h"
@@ -19,6 +20,8 @@
 #include "cloud_client/tests/fakes/fake_cloud_server.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -26,56 +29,9 @@
 using namespace tavrio;
 using base::test::wait;
 using cloud_client::test::FakeCloudServer;
+using tavrio::test::CloudObjects;
 
 namespace {
-
-// The cloud server's backup storage: objects by path, folders as prefixes.
-struct CloudObjects
-{
-    QHash<QString, QByteArray> objects;
-
-    void install(FakeCloudServer &server)
-    {
-        const auto ok = [](const FakeCloudServer::Call &) { return FakeCloudServer::json({{"code", 200}}); };
-        server.on("zoltbakStorage", "createFolder", ok);
-        server.on("zoltbakStorage", "deleteFile", [this](const FakeCloudServer::Call &call) {
-            objects.remove(QString::fromStdString(call.body.value("remotePath", "")));
-            return FakeCloudServer::json({{"code", 200}});
-        });
-        server.on("zoltbakStorage", "deleteFolder", [this](const FakeCloudServer::Call &call) {
-            const QString prefix = QString::fromStdString(call.body.value("path", "")) + u'/';
-            objects.removeIf([&](const auto &entry) { return entry.key().startsWith(prefix); });
-            return FakeCloudServer::json({{"code", 200}});
-        });
-        server.on("zoltbakStorage", "readFile", [this](const FakeCloudServer::Call &call) {
-            const QString path = call.query.queryItemValue("remotePath", QUrl::FullyDecoded);
-            FakeCloudServer::Answer answer;
-            if (!objects.contains(path)) {
-                answer.status = 404;
-                answer.body = "missing";
-                return answer;
-            }
-            answer.body = objects.value(path);
-            return answer;
-        });
-        // The official deployment reads objects from its asset host.
-        server.onUnmatched([this](const FakeCloudServer::Call &call) {
-            const QString prefix = QStringLiteral("files/user_7/");
-            FakeCloudServer::Answer answer;
-            const QString path = call.group.mid(prefix.size());
-            if (!call.group.startsWith(prefix) || !objects.contains(path)) {
-                answer.status = 404;
-                return answer;
-            }
-            answer.body = objects.value(path);
-            return answer;
-        });
-        server.on(CloudStorageDeployment::kStorageRoute, "uploadToStorage", [this](const FakeCloudServer::Call &call) {
-            objects[call.query.queryItemValue("path", QUrl::FullyDecoded)] = call.rawBody;
-            return FakeCloudServer::Answer{};
-        });
-    }
-};
 
 // A folder storage whose read-back is bent one way.
 class BentStorage final : public backup::ZoltbakStorageClientService
@@ -175,6 +131,51 @@ TEST_F(StorageConnectionTestTest, AFolderStoragePassesAndKeepsNoTestFolder)
     EXPECT_TRUE(StorageConnectionTest::content().startsWith("Tavrio Connection Test - "));
 }
 
+TEST_F(StorageConnectionTestTest, AFolderThatHeldTheUsersFilesKeepsThem)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList before;
+        bool folderStays;
+    };
+    const QList<Case> cases = {
+        {"a file of the user's", {"tavrio_test/mine.txt"}, true},
+        {"a sub-folder of the user's", {"tavrio_test/notes/a.md"}, true},
+        {"an empty folder", {}, false},
+    };
+    for (const Case &c : cases) {
+        const QString root = home.file(QStringLiteral("held-") + QString::fromLatin1(c.name));
+        QDir().mkpath(root + QStringLiteral("/tavrio_test"));
+        for (const QString &path : c.before) {
+            QDir().mkpath(QFileInfo(root + u'/' + path).absolutePath());
+            QFile file(root + u'/' + path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("keep me");
+        }
+        backup::FileStorageClient files(root);
+        wait(StorageConnectionTest::run(files));
+        EXPECT_EQ(QDir(root).exists(StorageConnectionTest::kFolder), c.folderStays) << c.name;
+        EXPECT_FALSE(QFile::exists(root + u'/' + StorageConnectionTest::kFile)) << c.name;
+        for (const QString &path : c.before) {
+            QFile file(root + u'/' + path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+            EXPECT_EQ(file.readAll(), "keep me") << c.name;
+        }
+    }
+    // A failed test leaves the user's file too.
+    const QString root = home.file("held-bent");
+    QDir().mkpath(root + QStringLiteral("/tavrio_test"));
+    QFile mine(root + QStringLiteral("/tavrio_test/mine.txt"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("keep me");
+    mine.close();
+    BentStorage bent(root, BentStorage::Bend::oneMore);
+    EXPECT_THROW(wait(StorageConnectionTest::run(bent)), base::Error);
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/tavrio_test/mine.txt")));
+    EXPECT_FALSE(QFile::exists(root + u'/' + StorageConnectionTest::kFile));
+}
+
 TEST_F(StorageConnectionTestTest, ABentReadBackFailsAndTheFolderGoesAnyway)
 {
     using Bend = BentStorage::Bend;
@@ -247,6 +248,15 @@ TEST_F(StorageConnectionTestTest, WebDavAgainstRclone)
     EXPECT_EQ(core->connectionTestMessage(), "连接测试成功！服务器配置正确。");
     EXPECT_EQ(toasts, QStringList{"连接测试成功"});
     EXPECT_FALSE(QDir(peer->root.filePath(folder)).exists(StorageConnectionTest::kFolder));
+
+    // The server's own "tavrio_test" with a file of the user's in it stays, file and all.
+    base::test::wait(top.createFolder(folder + "/tavrio_test"));
+    base::test::wait(top.writeFile(folder + "/tavrio_test/mine.txt", "keep me"));
+    runTest(*core);
+    EXPECT_EQ(core->connectionTestStatus(), ConnectionTestStatus::success)
+        << core->connectionTestMessage()->toStdString();
+    EXPECT_EQ(base::test::wait(top.readFile(folder + "/tavrio_test/mine.txt")), QByteArray("keep me"));
+    EXPECT_EQ(base::test::wait(top.readFile(folder + "/" + StorageConnectionTest::kFile)), std::nullopt);
 
     core->editFields([](SpaceServerFields &f) { f.webdavPassword = "wrong"; });
     runTest(*core);

@@ -74,8 +74,8 @@ MobileConnectionTestBox::MobileConnectionTestBox(ConnectionTestStatus status, co
     column->setSpacing(10);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new StatusIcon(statusIcon(status), colour));
-    header->addWidget(new MobileText(kTitle, MobileKitStyle::font(15, QFont::DemiBold), colour), 1);
+    header->addWidget(new StatusIcon(statusIcon(status), colour), 0, Qt::AlignVCenter);
+    header->addWidget(new MobileText(kTitle, MobileKitStyle::font(15, QFont::DemiBold), colour), 1, Qt::AlignVCenter);
     if (status != ConnectionTestStatus::testing) {
         _test = new MobileWizardButton(QStringLiteral("wifi"), kTest, MobileWizardButton::Kind::tonal);
         _test->setEnabled(canTest);

@@ -36,7 +36,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
-        p.fillPath(box, MobileKitStyle::current().surface);
+        const MobileKitStyle k = MobileKitStyle::current();
+        p.fillPath(box, k.dark ? k.surfaceContainerHighest : k.surface);
+        p.setPen(QPen(k.outlineVariant, 1));
+        p.drawPath(box);
     }
 };
 
@@ -190,11 +193,14 @@ DesktopDialogHost *createHelp(QWidget *context)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
     scroll->setWidget(body);
+    // setWidget fills the body; the panel shows through instead.
+    body->setAutoFillBackground(false);
     const int windowHeight = context && context->window() ? context->window()->height() : 800;
     scroll->setMaximumHeight(windowHeight - 48 - 160);
-    scroll->setMinimumHeight(qMin(body->sizeHint().height(), windowHeight - 48 - 160));
+    // The texts wrap to the panel's width; the box scrolls only when they do not fit.
+    const int textHeight = body->layout()->heightForWidth(panel->width() - 40);
+    scroll->setMinimumHeight(qMin(qMax(textHeight, body->sizeHint().height()), windowHeight - 48 - 160));
     v->addWidget(scroll, 1);
 
     auto *ok = new MobileWizardButton(QString(), kHelpOk, MobileWizardButton::Kind::filled);

@@ -118,8 +118,11 @@ void MobileKeyImportSheet::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath sheet;
     const QRectF r(rect());
-    sheet.addRoundedRect(r.adjusted(0, 0, 0, 20), 20, 20);
-    p.fillPath(sheet, k.surface);
+    sheet.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, 20), 20, 20);
+    // Lifted off a page of the same colour by its tone and an outline.
+    p.fillPath(sheet, k.dark ? k.surfaceContainerHighest : k.surface);
+    p.setPen(QPen(k.outlineVariant, 1));
+    p.drawPath(sheet);
 }
 
 BottomSheetHost *MobileKeyImportSheet::createHost(QWidget *context, MobileKeyImportSheet *sheet)

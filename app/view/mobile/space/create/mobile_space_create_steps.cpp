@@ -347,9 +347,18 @@ QWidget *s3Help()
         1);
     lines->addLayout(title);
     const auto line = [&](const QString &text, bool example) {
-        lines->addWidget(new MobileText(
+        auto *t = new MobileText(
             text, MobileKitStyle::font(12),
-            example ? MobileRole(&MobileKitStyle::onSurfaceVariant) : MobileRole(&MobileKitStyle::onSurface), 0));
+            example ? MobileRole(&MobileKitStyle::onSurfaceVariant) : MobileRole(&MobileKitStyle::onSurface), 0);
+        if (!example) {
+            lines->addWidget(t);
+            return;
+        }
+        // The example's leading blanks read as an indent.
+        auto *indented = new QHBoxLayout;
+        indented->setContentsMargins(12, 0, 0, 0);
+        indented->addWidget(t);
+        lines->addLayout(indented);
     };
     line(QStringLiteral("• S3/OSS/COS：Endpoint 路径中已包含 bucket 名称"), false);
     line(QStringLiteral("  例如：https://my-bucket.s3.us-east-1.amazonaws.com"), true);

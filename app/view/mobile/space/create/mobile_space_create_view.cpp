@@ -66,6 +66,7 @@ void MobileSpaceCreateView::build()
     _scroll->viewport()->setAutoFillBackground(false);
     _content = new QWidget;
     _scroll->setWidget(_content);
+    _content->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
 
     auto *bar = new ButtonBar;
@@ -143,10 +144,11 @@ void MobileSpaceCreateView::rebuild()
         };
         const int scrolled = _scroll->verticalScrollBar() ? _scroll->verticalScrollBar()->value() : 0;
         QWidget *content = MobileSpaceCreateSteps::build(step, *c, actions);
-        content->setAutoFillBackground(false);
         // The old content may hold the button whose press led here.
         QWidget *old = _scroll->takeWidget();
         _scroll->setWidget(content);
+        // setWidget fills the content; the page background shows through instead.
+        content->setAutoFillBackground(false);
         if (old) {
             old->hide();
             old->deleteLater();

@@ -37,11 +37,13 @@
 #include "base/testing/wait.h"
 #include "cloud_client/src/user_service.h"
 #include "cloud_client/tests/fakes/fake_cloud_server.h"
+#include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -167,7 +169,19 @@ protected:
         return MobileShellFixture::waitFor(
             [this] { return controller()->core()->connectionTestStatus() != ConnectionTestStatus::testing; }, 20000);
     }
-    QString png(const QString &name) { return f->savePng(&f->window, name); }
+    // The window with the sheet or dialog shown over it, as the user sees them.
+    QString png(const QString &name)
+    {
+        MobileShellFixture::settle();
+        QPixmap shot = f->window.grab();
+        QPainter painter(&shot);
+        for (DesktopDialogHost *host : shownHosts())
+            painter.drawPixmap(host->geometry().topLeft() - f->window.geometry().topLeft(), host->grab());
+        painter.end();
+        const QString path = ui_kit::test::galleryPath(name + (GetParam() ? "_dark" : "_light"));
+        EXPECT_TRUE(shot.save(path)) << path.toStdString();
+        return path;
+    }
     std::optional<SpaceConfig> currentSpace() const { return wait(SpaceConfigService::instance().getCurrentSpace()); }
     QStringList shownTexts() const
     {

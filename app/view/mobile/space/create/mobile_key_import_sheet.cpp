@@ -97,8 +97,8 @@ MobileKeyImportSheet::MobileKeyImportSheet(QWidget *parent) : QWidget(parent)
     buttons->addWidget(_cancel, 1);
     buttons->addWidget(_ok, 1);
     v->addLayout(buttons);
-    _help = new MobileWizardButton(QStringLiteral("help_outline"), kHelp, MobileWizardButton::Kind::outlined);
-    v->addWidget(_help);
+    _help = new MobileWizardButton(QStringLiteral("help_outline"), kHelp, MobileWizardButton::Kind::text);
+    v->addWidget(_help, 0, Qt::AlignHCenter);
 
     connect(_close, &QAbstractButton::clicked, this, &MobileKeyImportSheet::closeRequested);
     connect(_cancel, &QAbstractButton::clicked, this, &MobileKeyImportSheet::closeRequested);

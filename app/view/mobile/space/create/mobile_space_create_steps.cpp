@@ -138,7 +138,7 @@ QWidget *heading(const QString &title, const QString &line, QWidget *trailing = 
     row->setSpacing(4);
     auto *titleText = new MobileText(title, MobileKitStyle::font(20, QFont::Bold), &MobileKitStyle::onSurface, 0);
     titleText->setObjectName(QStringLiteral("stepHeading"));
-    row->addWidget(titleText, 1);
+    row->addWidget(titleText, 1, Qt::AlignVCenter);
     if (trailing)
         row->addWidget(trailing);
     v->addLayout(row);

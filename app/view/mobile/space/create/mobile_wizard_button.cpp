@@ -22,7 +22,7 @@ MobileWizardButton::MobileWizardButton(const QString &icon, const QString &text,
     : DesktopPressable(text, parent), _icon(icon), _kind(kind)
 {
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(kind == Kind::tonal ? 36 : 46);
+    setFixedHeight(kind == Kind::tonal || kind == Kind::text ? 36 : 46);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -61,6 +61,7 @@ void MobileWizardButton::paintEvent(QPaintEvent *)
         p.fillPath(box, state.pressed ? k.primaryContainer.darker(108) : k.primaryContainer);
         ink = isEnabled() ? k.primary : k.onSurface;
         break;
+    case Kind::text:
     case Kind::outlined:
         if (state.hovered || state.pressed)
             p.fillPath(box, MobileKitStyle::withOpacity(k.primary, 0.08));

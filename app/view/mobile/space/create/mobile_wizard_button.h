@@ -4,14 +4,14 @@
 
 namespace tavrio {
 
-// The wizard's buttons: filled in primary, outlined, or tonal (a primary
-// tint); an optional leading Material icon; disabled ones fade.
+// The wizard's buttons: filled in primary, outlined, tonal (a primary tint)
+// or plain text; an optional leading Material icon; disabled ones fade.
 class MobileWizardButton final : public DesktopPressable
 {
     Q_OBJECT
 
 public:
-    enum class Kind { filled, outlined, tonal };
+    enum class Kind { filled, outlined, tonal, text };
 
     MobileWizardButton(const QString &icon, const QString &text, Kind kind, QWidget *parent = nullptr);
 

@@ -345,6 +345,22 @@ TEST_P(MobileSpaceCreate, TheOfficialServerSignsInOnTheWayAndTheKeyStepCreates)
     ASSERT_TRUE(MobileShellFixture::waitFor([] { return shownHosts().isEmpty(); }));
     EXPECT_EQ(controller()->core()->secret(), "pasted-key-1");
 
+    // The sheet's help button closes it and opens the help; its close button only closes.
+    f->tap(named<MobileWizardButton>(wizard()->stepContent(), "导入密钥"));
+    ASSERT_EQ(shownHosts().size(), 1);
+    f->tap(shownHosts().first()->findChild<MobileKeyImportSheet *>()->helpButton());
+    ASSERT_TRUE(MobileShellFixture::waitFor([] {
+        const auto hosts = shownHosts();
+        return hosts.size() == 1 && hosts.first()->findChild<QWidget *>(QStringLiteral("mobileKeyHelpDialog"));
+    }));
+    shownHosts().first()->dismiss();
+    ASSERT_TRUE(MobileShellFixture::waitFor([] { return shownHosts().isEmpty(); }));
+    f->tap(named<MobileWizardButton>(wizard()->stepContent(), "导入密钥"));
+    ASSERT_EQ(shownHosts().size(), 1);
+    f->tap(shownHosts().first()->findChild<MobileKeyImportSheet *>()->closeButton());
+    ASSERT_TRUE(MobileShellFixture::waitFor([] { return shownHosts().isEmpty(); }));
+    EXPECT_EQ(controller()->core()->secret(), "pasted-key-1");
+
     // The help, from the heading's button.
     f->tap(wizard()->stepContent()->findChild<MobileIconButton *>(QStringLiteral("keyHelpButton")));
     ASSERT_EQ(shownHosts().size(), 1);
@@ -369,6 +385,11 @@ TEST_P(MobileSpaceCreate, TheOfficialServerSignsInOnTheWayAndTheKeyStepCreates)
     EXPECT_EQ(space->serverConfig,
               QString(R"({"serverUrl":")" + server->baseUrl() + R"(","email":"a@example.com","password":""})"));
     EXPECT_EQ(space->keyConfig, R"({"isPublic":false,"secretKey":"key_mine","secret":"pasted-key-1"})");
+    // The key reaches the space list, which keeps it out of the stored text.
+    const QString stored = ConfigServiceImpl::instance()
+                               .readConfig<QString>(SpaceConfigServiceImpl::kConfigListKey, QString())
+                               .value_or(QString());
+    EXPECT_FALSE(stored.contains("pasted-key-1"));
     ASSERT_TRUE(MobileShellFixture::waitFor([this] { return !started.isEmpty(); }));
     EXPECT_EQ(started, QStringList{space->uuid.value_or(QString())});
 }

@@ -32,6 +32,7 @@
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
 #include "base/app_paths.h"
+#include "base/error.h"
 #include "base/json_util.h"
 #include "base/reset_registry.h"
 #include "base/testing/wait.h"
@@ -583,6 +584,50 @@ TEST_P(MobileSpaceCreate, ARefusedSpaceKeepsTheWizardAsItWas)
     EXPECT_GT(Toast::lastMessage().size(), QStringLiteral("创建失败: ").size());
     EXPECT_EQ(controller()->currentStep(), 1);
     EXPECT_EQ(wait(SpaceConfigService::instance().queryAllConfigs()).size(), 1);
+}
+
+TEST_P(MobileSpaceCreate, AFailedBackgroundStartIsOnlyAConsoleLine)
+{
+    static QStringList warnings;
+    warnings.clear();
+    struct Capture
+    {
+        QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtWarningMsg)
+                warnings << message;
+        });
+        ~Capture() { qInstallMessageHandler(previous); }
+    } capture;
+    MobileSpaceCreateController::setSyncStarterForTesting([](QString) -> QCoro::Task<void> {
+        throw base::Error(QStringLiteral("服务器不可达"));
+        co_return;
+    });
+    // A WebDAV storage that is a plain folder here.
+    const QString root = f->home.file("dav-folder");
+    QDir().mkpath(root);
+    backup::ZoltbakStorageClientService::registerCreator(
+        "webdav", [root](const base::Json &) { return std::make_shared<backup::FileStorageClient>(root); });
+    openFromWelcome();
+    tapMain();
+    chooseServer("WebDAV同步");
+    tapMain();
+    type("webdavUrlField", QStringLiteral("http://127.0.0.1:9/dav"));
+    type("webdavUsernameField", QStringLiteral("u"));
+    type("webdavPasswordField", QStringLiteral("p"));
+    ASSERT_TRUE(runTest());
+    ASSERT_EQ(controller()->core()->connectionTestStatus(), ConnectionTestStatus::success);
+    tapMain();
+    ASSERT_EQ(controller()->currentStep(), 3);
+    tapMain();
+    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return f->mainPage() != nullptr; }));
+    EXPECT_TRUE(MobileShellFixture::waitFor([] { return warnings.contains("同步触发失败: 服务器不可达"); }));
+    EXPECT_EQ(Toast::lastMessage(), "创建成功");
+    const auto space = currentSpace();
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->serverType, "webdav");
+    EXPECT_EQ(space->serverConfig, R"({"url":"http://127.0.0.1:9/dav","username":"u","password":"p"})");
+    EXPECT_EQ(space->keyConfig, std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileSpaceCreate, ::testing::Values(false, true),

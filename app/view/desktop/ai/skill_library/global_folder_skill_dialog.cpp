@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/skill_library/global_folder_skill_dialog.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/skill_choice_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
@@ -30,13 +31,17 @@ namespace {
 
 QLabel *caption(const QString &s, int px, bool muted, QWidget *parent)
 {
-    const auto &t = DesktopLayoutTokens::current();
     auto *l = new QLabel(s, parent);
-    l->setFont(t.font(px, muted ? QFont::Normal : QFont::DemiBold));
     l->setWordWrap(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, muted ? t.neutralMutedColor() : t.neutralTextColor());
-    l->setPalette(pal);
+    auto restyle = [l, px, muted] {
+        const auto &t = DesktopLayoutTokens::current();
+        l->setFont(t.font(px, muted ? QFont::Normal : QFont::DemiBold));
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, muted ? t.neutralMutedColor() : t.neutralTextColor());
+        l->setPalette(pal);
+    };
+    restyle();
+    followTheme(l, restyle);
     return l;
 }
 
@@ -158,8 +163,8 @@ QCoro::Task<void> GlobalFolderSkillDialog::browse(QPointer<GlobalFolderSkillForm
         co_return;
     }
     std::vector<FileSystemAdapterPtr> local{std::make_shared<LocalFileSystemAdapter>()};
-    const std::optional<QString> folder =
-        co_await FilePickerService::pickDirectory(form, text::kPickFolderTitle, std::move(local));
+    const std::optional<QString> folder = co_await FilePickerService::pickDirectory(form, text::kPickFolderTitle,
+                                                                                    std::move(local));
     if (folder && form)
         useFolder(form, *folder);
 }

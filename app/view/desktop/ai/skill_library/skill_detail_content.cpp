@@ -74,8 +74,8 @@ SkillDetailContent::SkillDetailContent(SkillTabController *controller, const age
     _toggle = new EmployeeDetailToggle(
         enabled,
         [owner, uuid](bool on) {
-            if (owner)
-                owner->toggleSkill(uuid, on);
+        if (owner)
+            owner->toggleSkill(uuid, on);
         },
         this);
     _toggle->setAccessibleName(kToggleName);

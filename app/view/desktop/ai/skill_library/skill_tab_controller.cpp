@@ -43,7 +43,7 @@ SkillTabController::~SkillTabController()
 }
 
 agent::GlobalSkillEntity SkillTabController::newFolderSkill(const QString &name, const QString &description,
-                                                           const QString &folderPath, qint64 now)
+                                                            const QString &folderPath, qint64 now)
 {
     agent::GlobalSkillEntity skill;
     skill.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);

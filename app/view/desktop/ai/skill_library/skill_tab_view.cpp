@@ -12,8 +12,7 @@
 
 namespace tavrio {
 
-SkillTabView::SkillTabView(SkillTabController *controller, QWidget *parent)
-    : QWidget(parent), _controller(controller)
+SkillTabView::SkillTabView(SkillTabController *controller, QWidget *parent) : QWidget(parent), _controller(controller)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -182,10 +182,10 @@ TEST_F(SkillDistributionTest, PickedLibrarySkillsAreCopiedAndTheirFolderReachesT
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(remote + QStringLiteral("/refs/style.txt")); }, 20000));
     ASSERT_TRUE(waitUntil(
         [&] {
-            for (const auto &s : skillsOn(b))
-                if (s.uuid == writer.uuid)
-                    return true;
-            return false;
+        for (const auto &s : skillsOn(b))
+            if (s.uuid == writer.uuid)
+                return true;
+        return false;
         },
         10000));
     QTest::mouseClick(progress->finishButton(), Qt::LeftButton);
@@ -214,8 +214,8 @@ TEST_F(SkillDistributionTest, AFolderSkillMissingHereIsFetchedAndADotDotFolderIs
         EXPECT_TRUE(Toast::lastMessage().startsWith(EmployeeSkillController::kFromGlobalFailed))
             << Toast::lastMessage().toStdString();
     }
-    wait(controller->addSkillsFromGlobal({global(QStringLiteral("g-num"), QStringLiteral("数"), QStringLiteral("folder"),
-                                                 QStringLiteral(R"({"folder_path":7})"))}));
+    wait(controller->addSkillsFromGlobal({global(QStringLiteral("g-num"), QStringLiteral("数"),
+                                                 QStringLiteral("folder"), QStringLiteral(R"({"folder_path":7})"))}));
     EXPECT_TRUE(Toast::lastMessage().startsWith(EmployeeSkillController::kFromGlobalFailed));
     EXPECT_EQ(int(skillsOn(a).size()), before);
     EXPECT_EQ(QDir(QFileInfo(skillsDir(a)).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), parent);

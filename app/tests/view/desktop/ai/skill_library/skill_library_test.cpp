@@ -32,6 +32,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QUuid>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ agent::GlobalSkillEntity skill(const QString &uuid, const QString &name, std::op
 
 TEST(SkillLibraryRulesTest, RecordsConfigAndTimesReadAsTheTabShowsThem)
 {
-    const agent::GlobalSkillEntity fresh =
-        SkillTabController::newFolderSkill(QStringLiteral("写作"), QString(), QStringLiteral("/s/写作"), 42);
+    const agent::GlobalSkillEntity fresh = SkillTabController::newFolderSkill(QStringLiteral("写作"), QString(),
+                                                                              QStringLiteral("/s/写作"), 42);
     EXPECT_EQ(QUuid::fromString(fresh.uuid).version(), QUuid::Random);
     EXPECT_EQ(fresh.config, QStringLiteral(R"({"folder_path":"/s/写作"})"));
     EXPECT_EQ(fresh.description, QString());
@@ -115,12 +116,17 @@ protected:
     void open(AIDeviceClient *client)
     {
         controller = std::make_unique<SkillTabController>(client, &timers);
-        window = std::make_unique<QSplitter>();
-        list = new SkillListPanel(controller.get(), window.get());
-        view = new SkillTabView(controller.get(), window.get());
-        window->addWidget(list);
-        window->addWidget(view);
-        window->setSizes({300, 620});
+        // Toasts go into the window, which therefore is no splitter itself.
+        window = std::make_unique<QWidget>();
+        auto *split = new QSplitter(window.get());
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(split);
+        list = new SkillListPanel(controller.get(), split);
+        view = new SkillTabView(controller.get(), split);
+        split->addWidget(list);
+        split->addWidget(view);
+        split->setSizes({300, 620});
         window->resize(920, 620);
         window->show();
         ASSERT_TRUE(waitUntil([&] { return controller->loadCount() > 0 && !controller->isLoading(); }));
@@ -160,7 +166,7 @@ protected:
     }
 
     std::unique_ptr<SkillTabController> controller;
-    std::unique_ptr<QSplitter> window;
+    std::unique_ptr<QWidget> window;
     SkillListPanel *list = nullptr;
     SkillTabView *view = nullptr;
 };

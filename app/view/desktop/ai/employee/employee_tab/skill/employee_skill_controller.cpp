@@ -450,7 +450,7 @@ QCoro::Task<std::optional<SkillArchiveResult>> EmployeeSkillController::extractS
 }
 
 agent::AiEmployeeSkillEntity EmployeeSkillController::copyOfGlobal(const agent::GlobalSkillEntity &global,
-                                                                  const QString &employeeId, qint64 now)
+                                                                   const QString &employeeId, qint64 now)
 {
     agent::AiEmployeeSkillEntity copy;
     copy.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);

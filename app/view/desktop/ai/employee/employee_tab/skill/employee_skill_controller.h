@@ -80,8 +80,8 @@ public:
     // The employee's copy of a global skill; a folder skill's folder_path is
     // rewritten to its folder in this device's skills folder. Throws for a
     // folder path that is not text or names no usable folder.
-    static agent::AiEmployeeSkillEntity copyOfGlobal(const agent::GlobalSkillEntity &global,
-                                                     const QString &employeeId, qint64 nowMs);
+    static agent::AiEmployeeSkillEntity copyOfGlobal(const agent::GlobalSkillEntity &global, const QString &employeeId,
+                                                     qint64 nowMs);
 
     // How many loads have started; lets tests see a burst collapse into one.
     int loadCount() const { return _loadCount; }

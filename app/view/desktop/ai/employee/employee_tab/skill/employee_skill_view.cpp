@@ -5,8 +5,8 @@
 #include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_distribution.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/global_skill_picker_dialog.h"
-#include "app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/skill_choice_dialog.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/skill_tile.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
@@ -16,9 +16,9 @@
 
 #include <QPointer>
 
-#include <algorithm>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavrio {
 

@@ -91,8 +91,7 @@ QCoro::Task<void> syncFolderSkillFilesToDevices(agent::GlobalSkillEntity skill)
 {
     try {
         const std::optional<base::Json> config = EmployeeSkillController::parseSkillConfig(skill.config);
-        const QString source =
-            config ? base::stringMember(*config, "folder_path").value_or(QString()) : QString();
+        const QString source = config ? base::stringMember(*config, "folder_path").value_or(QString()) : QString();
         if (source.isEmpty())
             co_return;
         const QString folderName = extractFolderName(source);
@@ -145,8 +144,8 @@ QCoro::Task<void> syncFolderSkillFilesToDevices(agent::GlobalSkillEntity skill)
             if (device.id == client->deviceId)
                 continue;
             try {
-                const base::Json reply =
-                    co_await client->invokeFileRpc(QStringLiteral("syncFolderSkillFiles"), params, device.id);
+                const base::Json reply = co_await client->invokeFileRpc(QStringLiteral("syncFolderSkillFiles"), params,
+                                                                        device.id);
                 const base::Json result = reply.value("result", base::Json::object());
                 if (!result.is_object() || result.value("success", false) != true) {
                     const auto error = result.is_object() ? base::stringMember(result, "error") : std::nullopt;

@@ -19,6 +19,7 @@
 #include "agent/src/service/global_skill_manager.h"
 
 #include <QCheckBox>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,8 +59,7 @@ protected:
 class PickRow final : public QWidget
 {
 public:
-    PickRow(const agent::GlobalSkillEntity &skill, bool checked, std::function<void(bool)> onToggle,
-            QWidget *parent)
+    PickRow(const agent::GlobalSkillEntity &skill, bool checked, std::function<void(bool)> onToggle, QWidget *parent)
         : QWidget(parent)
     {
         auto *row = new QHBoxLayout(this);
@@ -68,6 +68,20 @@ public:
         box = new QCheckBox(this);
         box->setChecked(checked);
         box->setAccessibleName(skill.name);
+        // The style's own box vanishes on the dark surface; it takes the tokens' colours.
+        auto restyle = [b = box] {
+            const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+            QPalette palette = b->palette();
+            palette.setColor(QPalette::Base, t.neutralSurfaceSoftColor());
+            palette.setColor(QPalette::Window, t.neutralSurfaceSoftColor());
+            palette.setColor(QPalette::Text, t.neutralTextColor());
+            palette.setColor(QPalette::WindowText, t.neutralTextColor());
+            for (QPalette::ColorRole role : {QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+                palette.setColor(role, t.neutralMutedColor());
+            b->setPalette(palette);
+        };
+        restyle();
+        followTheme(box, restyle);
         QObject::connect(box, &QCheckBox::toggled, this, std::move(onToggle));
         row->addWidget(box);
         row->addWidget(new FolderMark(this));
@@ -80,17 +94,15 @@ public:
         under->setSpacing(0);
         auto *badge = EmployeeDetailStyle::badge(employee_skill_text::kFolderBadge, EmployeeBadgeTone::folder, this);
         // The description beside it must not squeeze the badge's word.
-        badge->setMinimumWidth(badge->sizeHint().width());
-        badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        badge->setFixedWidth(badge->sizeHint().width() + 8);
         under->addWidget(badge);
         const QString description = skill.description.value_or(QString());
         if (!description.isEmpty()) {
             under->addSpacing(6);
-            under->addWidget(
-                EmployeeDetailStyle::text(
-                    description, 12, QFont::Normal, [](const DesktopLayoutTokens &t) { return t.neutralMutedColor(); },
-                    1, 0, this),
-                1);
+            under->addWidget(EmployeeDetailStyle::text(
+                                 description, 12, QFont::Normal,
+                                 [](const DesktopLayoutTokens &t) { return t.neutralMutedColor(); }, 1, 0, this),
+                             1);
         } else {
             under->addStretch(1);
         }
@@ -276,6 +288,13 @@ void GlobalSkillPicker::_refreshCount()
     palette.setColor(QPalette::WindowText, t.neutralMutedColor());
     _count->setPalette(palette);
     _confirm->setEnabled(!_selected.isEmpty());
+    // The filled style looks the same when off; fading it shows that it is.
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(_confirm->graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(_confirm);
+        _confirm->setGraphicsEffect(fade);
+    }
+    fade->setOpacity(_selected.isEmpty() ? 0.45 : 1.0);
 }
 
 void GlobalSkillPicker::_rebuild()

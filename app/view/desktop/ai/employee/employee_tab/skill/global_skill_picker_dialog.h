@@ -33,8 +33,7 @@ public:
     static inline const QString kTitle = QStringLiteral("从全局技能库选择");
     static inline const QString kSearchLabel = QStringLiteral("搜索技能");
     static inline const QString kSearchHint = QStringLiteral("输入关键字搜索");
-    static inline const QString kLibraryEmpty =
-        QStringLiteral("全局技能库为空\n请先在「技能管理」中添加全局技能");
+    static inline const QString kLibraryEmpty = QStringLiteral("全局技能库为空\n请先在「技能管理」中添加全局技能");
     static inline const QString kNothingToAdd = QStringLiteral("没有可添加的技能");
     static inline const QString kCancel = QStringLiteral("取消");
     static inline const QString kConfirm = QStringLiteral("确认添加");
@@ -49,8 +48,7 @@ public:
 
     // Opens the picker over `context`; `onConfirm` gets the picked skills once
     // it has closed. The loader defaults to the current space's library.
-    static DesktopDialogHost *open(QWidget *context, QStringList existingNames, Confirm onConfirm,
-                                   Loader loader = {});
+    static DesktopDialogHost *open(QWidget *context, QStringList existingNames, Confirm onConfirm, Loader loader = {});
     static GlobalSkillPicker *of(DesktopDialogHost *host);
     // The current space's library, or a toast and an empty list.
     static QCoro::Task<QList<agent::GlobalSkillEntity>> loadGlobalSkills(QWidget *toastContext);

@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/theme/theme_notifier.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
@@ -66,7 +67,6 @@ QString SkillPushProgress::wordOf(SkillPushState state)
 SkillPushProgress::SkillPushProgress(int skillCount, bool hasFolder, QWidget *parent)
     : QWidget(parent), _count(skillCount), _hasFolder(hasFolder)
 {
-    const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
     setFixedWidth(kWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -87,22 +87,20 @@ SkillPushProgress::SkillPushProgress(int skillCount, bool hasFolder, QWidget *pa
     _bar->setFixedHeight(4);
     column->addWidget(_bar);
     column->addSpacing(12);
-    auto *what = new QLabel(QStringLiteral("正在添加 ") + QString::number(skillCount)
-                                + QStringLiteral(" 个技能到员工并推送到设备"),
-                            this);
-    what->setWordWrap(true);
-    paint(what, t.neutralMutedColor(), 12);
-    column->addWidget(what);
+    _what = new QLabel(
+        QStringLiteral("正在添加 ") + QString::number(skillCount) + QStringLiteral(" 个技能到员工并推送到设备"), this);
+    _what->setWordWrap(true);
+    column->addWidget(_what);
 
     _devices = new QWidget(this);
     auto *devices = new QVBoxLayout(_devices);
     devices->setContentsMargins(0, 12, 0, 0);
     devices->setSpacing(0);
-    auto *divider = new QFrame(_devices);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(t.line().name(QColor::HexArgb)));
-    devices->addWidget(divider);
+    _divider = new QFrame(_devices);
+    _divider->setFrameShape(QFrame::NoFrame);
+    _divider->setFixedHeight(1);
+    _divider->setAutoFillBackground(true);
+    devices->addWidget(_divider);
     devices->addSpacing(8);
     _deviceRows = new QVBoxLayout;
     _deviceRows->setSpacing(6);
@@ -111,13 +109,13 @@ SkillPushProgress::SkillPushProgress(int skillCount, bool hasFolder, QWidget *pa
 
     _folderNote = new QLabel(kFolderNote, this);
     _folderNote->setContentsMargins(0, 8, 0, 0);
-    paint(_folderNote, t.amberColor(), 12);
     column->addWidget(_folderNote);
 
     auto *finish = EmployeeDetailStyle::primaryButton(kFinish, this);
     finish->setAccessibleName(kFinish);
     _finish = finish;
     _refresh();
+    followTheme(this, [this] { _refresh(); });
 }
 
 void SkillPushProgress::publish(const QMap<QString, SkillPushState> &statuses)
@@ -141,18 +139,26 @@ QString SkillPushProgress::shownWord(const QString &label) const
 void SkillPushProgress::_refresh()
 {
     const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
-    _titleIcon->setPixmap(EmployeeDetailStyle::glyphIcon(_done ? QStringLiteral("check_circle") : QStringLiteral("sync"),
-                                                         20, _done ? green() : t.primaryColor())
-                              .pixmap(20, 20));
+    _titleIcon->setPixmap(
+        EmployeeDetailStyle::glyphIcon(_done ? QStringLiteral("check_circle") : QStringLiteral("sync"), 20,
+                                       _done ? green() : t.primaryColor())
+            .pixmap(20, 20));
     _title->setText(_done ? kDone : kPushing);
     paint(_title, t.neutralTextColor(), 15, QFont::Bold);
+    paint(_what, t.neutralMutedColor(), 12);
+    paint(_folderNote, t.amberColor(), 12);
+    QPalette line = _divider->palette();
+    line.setColor(QPalette::Window, t.line());
+    _divider->setPalette(line);
     _bar->setVisible(!_done);
     _folderNote->setVisible(!_done && _hasFolder);
     _finish->setVisible(_done);
 
     while (QLayoutItem *item = _deviceRows->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     _words.clear();

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QFrame;
 class QLabel;
 class QProgressBar;
 class QVBoxLayout;
@@ -56,6 +57,8 @@ private:
     QLabel *_titleIcon = nullptr;
     QLabel *_title = nullptr;
     QProgressBar *_bar = nullptr;
+    QLabel *_what = nullptr;
+    QFrame *_divider = nullptr;
     QWidget *_devices = nullptr;
     QVBoxLayout *_deviceRows = nullptr;
     QLabel *_folderNote = nullptr;

@@ -4,6 +4,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_distribution.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/global_skill_picker_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_list_row.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -13,6 +14,7 @@
 #include "agent/src/service/global_skill_manager.h"
 #include "agent/src/service/skill_manager.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -224,15 +226,31 @@ TEST_F(SkillDistributionTest, AFolderSkillMissingHereIsFetchedAndADotDotFolderIs
 TEST_F(SkillDistributionTest, AnEmptyLibraryAndTheAddChoiceShowTheirTexts)
 {
     openTab();
-    QPointer<DesktopDialogHost> host = view->showGlobalSkillPickerDialog();
+    // 添加技能 offers the library first, then a folder.
+    auto *add = view->findChild<QAbstractButton *>(QStringLiteral("skillCreate"));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QPointer<DesktopDialogHost> choice;
+    ASSERT_TRUE(waitUntil([&] { return bool(choice = dialogWith(GlobalSkillPicker::kTitle)); }));
+    const auto rows = choice->dialog()->findChildren<EmployeeDetailListRow *>();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->accessibleName(), GlobalSkillPicker::kTitle);
+    EXPECT_EQ(rows[1]->accessibleName(), QStringLiteral("导入 Folder 技能"));
+    choice->dialog()->adjustSize();
+    picture(*choice->dialog(), QStringLiteral("skill_add_choice"));
+    rows[0]->setFocus();
+    QTest::keyClick(rows[0], Qt::Key_Return);
+    DesktopDialogHost *host = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return bool(host = dialogWith(GlobalSkillPicker::kSearchLabel)); }));
     GlobalSkillPicker *picker = GlobalSkillPicker::of(host);
     ASSERT_TRUE(waitUntil([&] { return !picker->isLoading(); }));
     EXPECT_EQ(picker->emptyText()->text(), GlobalSkillPicker::kLibraryEmpty);
     EXPECT_TRUE(picker->emptyText()->isVisibleTo(picker));
     host->dialog()->adjustSize();
     picture(*host->dialog(), QStringLiteral("skill_global_picker_empty"));
+    QPointer<DesktopDialogHost> guard(host);
     QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return !host || !host->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return !guard || !guard->isVisible(); }));
 }
 
 } // namespace

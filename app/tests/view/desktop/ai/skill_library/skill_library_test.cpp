@@ -1,4 +1,8 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/skill_shop/skill_shop_api.h"
+#include "app/tests/fakes/fake_skill_shop.h"
 #include "app/tests/view/desktop/ai/skill_library/skill_library_fixture.h"
+#include "app/view/desktop/ai/skill_shop/skill_shop_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_list_row.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_toggle.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
@@ -403,6 +407,26 @@ TEST_F(SkillLibraryTest, FailedChangesAreToldOnScreen)
     EXPECT_FALSE(wait(controller->extractSkillZip(archive)));
     EXPECT_TRUE(Toast::lastMessage().startsWith(SkillTabController::kUnzipFailedPrefix));
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("skills"))));
+}
+
+TEST_F(SkillLibraryTest, TheShopOpensFromTheListAndTheLibraryReloadsWhenItCloses)
+{
+    FakeSkillShop shop;
+    shop.skills << FakeSkillShop::skill(1, QStringLiteral("商店技能"), QStringLiteral("a.zip"), {});
+    ConfigServiceImpl::instance().writeConfig(SkillShopApi::kBaseUrlKey, shop.apiBase());
+    open(adapter.get());
+    const int loads = controller->loadCount();
+    QTest::mouseClick(list->shopButton(), Qt::LeftButton);
+    QPointer<DesktopDialogHost> host;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *h = qobject_cast<DesktopDialogHost *>(w); h && h->isVisible() && SkillShopDialog::bodyOf(h))
+                host = h;
+        return bool(host);
+    }));
+    EXPECT_EQ(controller->loadCount(), loads);
+    host->dismiss();
+    ASSERT_TRUE(waitUntil([&] { return controller->loadCount() == loads + 1 && !controller->isLoading(); }));
 }
 
 TEST_F(SkillLibraryTest, TheSourceChoiceOffersFolderThenArchive)

@@ -92,7 +92,12 @@ SkillListPanel::SkillListPanel(SkillTabController *controller, QWidget *parent)
     _list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
-    connect(_controller, &SkillTabController::changed, this, [this] { _rebuild(); });
+    connect(_controller, &SkillTabController::changed, this, [this] {
+        // A keyword set from outside (the page's own search) shows in the field too.
+        if (_search->controller()->text() != _controller->searchKeyword())
+            _search->controller()->setText(_controller->searchKeyword());
+        _rebuild();
+    });
     connect(_controller, &SkillTabController::searchCleared, this, [this] {
         if (!_search->controller()->text().isEmpty())
             _search->controller()->clear();

@@ -275,6 +275,10 @@ TEST_F(SkillLibraryTest, FolderAndArchiveSkillsAreAddedSwitchedEditedFoundAndDel
     ASSERT_TRUE(list->emptyState());
     EXPECT_EQ(list->emptyState()->titleText()->text(), texts::kNoMatchTitle);
     EXPECT_EQ(list->emptyState()->subtitleText()->text(), texts::kNoMatchText);
+    // The page's own search reaches the field.
+    controller->setSearchKeyword(QStringLiteral("writer"));
+    EXPECT_EQ(list->searchField()->controller()->text(), QStringLiteral("writer"));
+    ASSERT_EQ(list->cards().size(), 1);
     controller->clearSearch();
     EXPECT_TRUE(list->searchField()->controller()->text().isEmpty());
     EXPECT_EQ(list->cards().size(), 2);

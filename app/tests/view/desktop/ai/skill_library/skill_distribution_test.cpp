@@ -64,6 +64,33 @@ TEST(SkillDistributionRulesTest, FolderNamesAreTheLastRealPartOfThePath)
     }
 }
 
+TEST(SkillPushProgressTest, RunningPushShowsEachDeviceStateAndTheFolderNote)
+{
+    QWidget context;
+    context.resize(640, 480);
+    context.show();
+    DesktopDialogHost *host = SkillPushProgress::open(&context, 3, true);
+    SkillPushProgress &progress = *SkillPushProgress::of(host);
+    progress.publish({{QStringLiteral("书房电脑"), SkillPushState::pushing},
+                      {QStringLiteral("笔记本"), SkillPushState::failed},
+                      {QStringLiteral("客厅"), SkillPushState::success}});
+    EXPECT_EQ(progress.titleText()->text(), SkillPushProgress::kPushing);
+    EXPECT_EQ(progress.shownWord(QStringLiteral("书房电脑")), QStringLiteral("推送中..."));
+    EXPECT_EQ(progress.shownWord(QStringLiteral("笔记本")), QStringLiteral("失败"));
+    EXPECT_EQ(progress.shownWord(QStringLiteral("客厅")), QStringLiteral("成功"));
+    bool note = false;
+    for (QLabel *label : progress.findChildren<QLabel *>())
+        note |= label->text() == SkillPushProgress::kFolderNote && label->isVisible();
+    EXPECT_TRUE(note);
+    EXPECT_FALSE(progress.finishButton()->isVisible());
+    host->dialog()->adjustSize();
+    SkillLibraryLanTest::picture(*host->dialog(), QStringLiteral("skill_push_progress_running"));
+    progress.setDone();
+    EXPECT_EQ(progress.titleText()->text(), SkillPushProgress::kDone);
+    EXPECT_TRUE(progress.finishButton()->isVisible());
+    delete host;
+}
+
 class SkillDistributionTest : public SkillLibraryLanTest
 {
 protected:

@@ -26,6 +26,10 @@ public:
 // scratch folder for skill folders and archives made at test time.
 class SkillLibraryLanTest : public EmployeeLanTest
 {
+public:
+    // Saves the widget light and dark.
+    static void picture(QWidget &widget, const QString &name);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -38,9 +42,6 @@ protected:
     static bool zipTool(const QString &root, const QString &archive);
     // The visible dialog host whose dialog holds a widget of that accessible name.
     static DesktopDialogHost *dialogWith(const QString &accessibleName);
-    // Saves the widget light and dark.
-    static void picture(QWidget &widget, const QString &name);
-
     QTemporaryDir scratch;
     std::shared_ptr<ScriptedFileDialogs> files = std::make_shared<ScriptedFileDialogs>();
 };

@@ -3,6 +3,7 @@
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/ai_logger.h"
 #include "app/service/ai/employee_skill_client.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_distribution.h"
 #include "app/widgets/app/toast.h"
 
 #include "agent/src/agent/client/agent_proxy.h"
@@ -446,6 +447,73 @@ QCoro::Task<std::optional<SkillArchiveResult>> EmployeeSkillController::extractS
         AILogger::error(QStringLiteral("[SkillUI] 解压 ZIP 失败"), errorText(error));
     }
     co_return std::nullopt;
+}
+
+agent::AiEmployeeSkillEntity EmployeeSkillController::copyOfGlobal(const agent::GlobalSkillEntity &global,
+                                                                   const QString &employeeId, qint64 now)
+{
+    agent::AiEmployeeSkillEntity copy;
+    copy.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    copy.employeeId = employeeId;
+    copy.deviceId = QString();
+    copy.name = global.name;
+    copy.description = global.description;
+    copy.skillType = global.skillType;
+    copy.enabled = global.enabled;
+    copy.sortOrder = global.sortOrder;
+    copy.config = global.config;
+    copy.globalSkillId = global.uuid;
+    copy.deleted = 0;
+    copy.createTime = copy.updateTime = now;
+    if (global.skillType != u"folder")
+        return copy;
+    std::optional<base::Json> config = parseSkillConfig(global.config);
+    if (!config || !config->contains("folder_path"))
+        return copy;
+    const base::Json &path = (*config)["folder_path"];
+    if (!path.is_string())
+        throw std::runtime_error("folder_path 不是文本");
+    const QString name = folder_skill_distribution::extractFolderName(base::fromStd(path.get<std::string>()));
+    (*config)["folder_path"] = base::toStd(localFolderPath(name));
+    copy.config = base::fromStd(config->dump());
+    return copy;
+}
+
+QCoro::Task<void> EmployeeSkillController::addSkillsFromGlobal(QList<agent::GlobalSkillEntity> picked)
+{
+    QPointer<EmployeeSkillController> self(this);
+    const qint64 now = nowMs();
+    try {
+        QList<agent::AiEmployeeSkillEntity> copies;
+        for (const agent::GlobalSkillEntity &global : picked)
+            copies.append(copyOfGlobal(global, employeeId, now));
+        if (_agentProxy) {
+            skills.append(copies);
+            co_await saveSkillsViaProxy();
+        } else {
+            for (const agent::AiEmployeeSkillEntity &copy : copies) {
+                co_await skillClient().createSkill(copy);
+                if (!self)
+                    co_return;
+            }
+        }
+        if (!self)
+            co_return;
+        broadcastSkillToAllDevices();
+        for (const agent::GlobalSkillEntity &global : picked) {
+            if (global.skillType != u"folder")
+                continue;
+            co_await folder_skill_distribution::syncFolderSkillFilesToDevices(global);
+            if (!self)
+                co_return;
+        }
+        co_await loadSkills(employeeId);
+        if (self)
+            self->showToast(fromGlobalAdded(int(picked.size())));
+    } catch (const std::exception &error) {
+        if (self)
+            self->showToast(kFromGlobalFailed + errorText(error));
+    }
 }
 
 } // namespace tavrio

@@ -32,6 +32,11 @@ public:
     static inline const QString kToggleFailed = QStringLiteral("切换技能状态失败: ");
     static inline const QString kDeleted = QStringLiteral("技能已删除");
     static inline const QString kDeleteFailed = QStringLiteral("删除技能失败: ");
+    static inline const QString kFromGlobalFailed = QStringLiteral("从全局技能库添加失败: ");
+    static QString fromGlobalAdded(int count)
+    {
+        return QStringLiteral("已添加 ") + QString::number(count) + QStringLiteral(" 个全局技能");
+    }
 
     static constexpr int kRefreshDelayMs = 300;
     static constexpr int kDeviceOnlineDelayMs = 1000;
@@ -68,6 +73,15 @@ public:
     // The folder of that name in this device's skills folder. Throws when the
     // device has no skills folder yet or the name is no single folder name.
     static QString localFolderPath(const QString &name);
+
+    // Copies global skills into the employee's skills and brings the folders
+    // of folder skills here and to the other devices; failures are toasts.
+    QCoro::Task<void> addSkillsFromGlobal(QList<agent::GlobalSkillEntity> picked);
+    // The employee's copy of a global skill; a folder skill's folder_path is
+    // rewritten to its folder in this device's skills folder. Throws for a
+    // folder path that is not text or names no usable folder.
+    static agent::AiEmployeeSkillEntity copyOfGlobal(const agent::GlobalSkillEntity &global, const QString &employeeId,
+                                                     qint64 nowMs);
 
     // How many loads have started; lets tests see a burst collapse into one.
     int loadCount() const { return _loadCount; }

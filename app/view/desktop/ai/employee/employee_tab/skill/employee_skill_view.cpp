@@ -3,7 +3,10 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/employee_skill_texts.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_distribution.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/global_skill_picker_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/skill_choice_dialog.h"
+#include "app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.h"
 #include "app/view/desktop/ai/employee/employee_tab/skill/skill_tile.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
@@ -12,8 +15,10 @@
 #include "app/widgets/desktop/desktop_text_block.h"
 
 #include <QPointer>
+
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavrio {
 
@@ -37,11 +42,61 @@ QCoro::Task<void> EmployeeSkillView::showAddSkillTypeDialog()
     QPointer<EmployeeSkillView> self(this);
     const std::optional<int> choice = co_await SkillChoiceDialog::show(
         this, text::kAddSkill, QStringLiteral("extension"),
-        {{QStringLiteral("导入 Folder 技能"), QStringLiteral("从文件夹或压缩包导入技能"), QStringLiteral("folder"),
+        {{GlobalSkillPicker::kTitle, QStringLiteral("从已配置的全局技能中选择并添加"), QStringLiteral("public"),
+          [](const DesktopLayoutTokens &t) { return t.blueColor(); }},
+         {QStringLiteral("导入 Folder 技能"), QStringLiteral("从文件夹或压缩包导入技能"), QStringLiteral("folder"),
           [](const DesktopLayoutTokens &t) { return t.amberColor(); }}});
     if (!self || !choice)
         co_return;
-    self->showFolderSkillDialog(std::nullopt);
+    if (*choice == 0)
+        self->showGlobalSkillPickerDialog();
+    else
+        self->showFolderSkillDialog(std::nullopt);
+}
+
+DesktopDialogHost *EmployeeSkillView::showGlobalSkillPickerDialog()
+{
+    QStringList names;
+    for (const agent::AiEmployeeSkillEntity &skill : controller()->skills)
+        names << skill.name;
+    QPointer<EmployeeSkillView> self(this);
+    return GlobalSkillPicker::open(this, names, [self](const QList<agent::GlobalSkillEntity> &picked) {
+        if (self)
+            self->showPushProgressDialog(picked);
+    });
+}
+
+DesktopDialogHost *EmployeeSkillView::showPushProgressDialog(const QList<agent::GlobalSkillEntity> &picked)
+{
+    const bool hasFolder = std::any_of(picked.cbegin(), picked.cend(),
+                                       [](const agent::GlobalSkillEntity &s) { return s.skillType == u"folder"; });
+    DesktopDialogHost *host = SkillPushProgress::open(this, int(picked.size()), hasFolder);
+    [](QPointer<SkillPushProgress> progress, QPointer<EmployeeSkillController> controller,
+       QList<agent::GlobalSkillEntity> picked) -> QCoro::Task<void> {
+        QMap<QString, SkillPushState> statuses;
+        try {
+            if (controller)
+                co_await controller->addSkillsFromGlobal(picked);
+            // The addition reports its own failures; the devices read as reached.
+            for (const agent::LanDeviceInfo &device : co_await folder_skill_distribution::onlineDevices())
+                statuses.insert(device.name.value_or(device.id), SkillPushState::pushing);
+            if (progress)
+                progress->publish(statuses);
+            for (SkillPushState &state : statuses)
+                state = SkillPushState::success;
+            if (progress)
+                progress->publish(statuses);
+        } catch (const std::exception &) {
+            for (SkillPushState &state : statuses)
+                if (state != SkillPushState::success)
+                    state = SkillPushState::failed;
+            if (progress)
+                progress->publish(statuses);
+        }
+        if (progress)
+            progress->setDone();
+    }(SkillPushProgress::of(host), controller(), picked);
+    return host;
 }
 
 DesktopDialogHost *EmployeeSkillView::showFolderSkillDialog(const std::optional<agent::AiEmployeeSkillEntity> &skill)

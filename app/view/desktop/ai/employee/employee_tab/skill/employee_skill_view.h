@@ -20,6 +20,10 @@ public:
     // The choice of how a skill is added.
     QCoro::Task<void> showAddSkillTypeDialog();
     DesktopDialogHost *showFolderSkillDialog(const std::optional<agent::AiEmployeeSkillEntity> &skill);
+    // The library picker; the names of the listed skills are not offered.
+    DesktopDialogHost *showGlobalSkillPickerDialog();
+    // The progress dialog of one addition, which it starts.
+    DesktopDialogHost *showPushProgressDialog(const QList<agent::GlobalSkillEntity> &picked);
 
 protected:
     void build() override;

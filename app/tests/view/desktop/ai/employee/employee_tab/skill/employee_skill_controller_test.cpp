@@ -247,6 +247,17 @@ TEST_F(EmployeeSkillControllerTest, WithAProxyTheAgentKeepsTheListAndListsTheFol
     wait(controller.toggleSkill(id, false));
     EXPECT_EQ(remote.skills[0].value("enabled", -1), 0);
     EXPECT_EQ(remote.skills.size(), 2u);
+    // A library skill taken in goes to the agent with the rest, its library id kept.
+    agent::GlobalSkillEntity library;
+    library.uuid = QStringLiteral("g-1");
+    library.name = QStringLiteral("总结");
+    library.config = QStringLiteral(R"({"prompt":"p"})");
+    wait(controller.addSkillsFromGlobal({library}));
+    EXPECT_EQ(Toast::lastMessage(), EmployeeSkillController::fromGlobalAdded(1));
+    ASSERT_EQ(remote.skills.size(), 3u);
+    EXPECT_EQ(remote.skills[1].value("globalSkillId", ""), "g-1");
+    EXPECT_EQ(remote.skills[1].value("config", ""), R"({"prompt":"p"})");
+    EXPECT_EQ(remote.skills[2].value("uuid", ""), "mcp-1");
     // Nothing was stored on this device.
     EXPECT_TRUE(wait(EmployeeSkillClient::forCurrentSpace().getSkills(QStringLiteral("emp-1"))).isEmpty());
 

@@ -24,7 +24,9 @@ namespace {
 const QString kTitle = QStringLiteral("切换运行设备");
 const QString kCancel = QStringLiteral("取消");
 
-QString deviceLabel(const agent::LanDeviceInfo &device)
+} // namespace
+
+QString DeviceSwitchDialog::deviceLabel(const agent::LanDeviceInfo &device)
 {
     if (device.name && !device.name->isEmpty())
         return *device.name;
@@ -32,6 +34,8 @@ QString deviceLabel(const agent::LanDeviceInfo &device)
         return *device.ip;
     return QStringLiteral("未知设备");
 }
+
+namespace {
 
 void clearLayout(QVBoxLayout *layout)
 {

@@ -33,6 +33,9 @@ public:
     DeviceSwitchDialog(agent::AiEmployeeEntity employee, OnSwitched onSwitched, AIDeviceClient *client = nullptr,
                        QString localDeviceId = {}, QWidget *parent = nullptr);
 
+    // The device's name, else its address, else "未知设备".
+    static QString deviceLabel(const agent::LanDeviceInfo &device);
+
     bool isLoading() const { return _loading; }
     const QList<agent::LanDeviceInfo> &devices() const { return _devices; }
     const QString &localDeviceId() const { return _localDeviceId; }

@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
+#include "app/view/desktop/ai/employee/team_style/desktop_ai_team_style.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 
 #include <QEnterEvent>
@@ -31,7 +32,7 @@ EmployeeDetailBox::Options cardLook(bool current)
     return {[](const DesktopLayoutTokens &t) {
         return EmployeeDetailStyle::mix(t.neutralSurfaceColor(), t.neutralSurfaceSoftColor(), 0.04);
             },
-            [](const DesktopLayoutTokens &t) { return t.line(); }, QMargins(12, 10, 12, 10)};
+            [](const DesktopLayoutTokens &t) { return DesktopAiTeamStyle::line(t); }, QMargins(12, 10, 12, 10)};
 }
 
 // The white "当前" tag on the primary colour.

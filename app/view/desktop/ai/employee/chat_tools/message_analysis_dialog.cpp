@@ -12,11 +12,14 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace tavrio {
 
@@ -56,7 +59,8 @@ QTextEdit *reportText(const QString &report, QWidget *parent)
     QTextCursor cursor(edit->document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat format;
-    format.setLineHeight(145, QTextBlockFormat::ProportionalHeight);
+    // A fixed advance: lines with Chinese would otherwise stand taller than the rest.
+    format.setLineHeight(std::round(tokens.fontPx(12) * 1.45), QTextBlockFormat::FixedHeight);
     cursor.mergeBlockFormat(format);
     edit->moveCursor(QTextCursor::Start);
     return edit;
@@ -120,7 +124,7 @@ MessageAnalysisDialog::MessageAnalysisDialog(bool hasIssues, int messageCount, Q
 
     DesktopDialogFrameOptions options;
     options.title = kTitle;
-    options.icon = hasIssues ? QStringLiteral("warning_rounded") : QStringLiteral("check_circle_outline");
+    options.icon = hasIssues ? QStringLiteral("warning") : QStringLiteral("check_circle_outline");
     options.actions = {copy, close};
     options.width = kWidth;
     options.height = kHeight;
@@ -129,6 +133,13 @@ MessageAnalysisDialog::MessageAnalysisDialog(bool hasIssues, int messageCount, Q
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
+}
+
+void MessageAnalysisDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // 关闭 takes the first focus, so the report shows no caret until it is entered.
+    _close->setFocus();
 }
 
 QString MessageAnalysisDialog::bannerText() const

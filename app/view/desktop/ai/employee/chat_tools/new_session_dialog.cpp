@@ -6,6 +6,7 @@
 #include "app/view/desktop/ai/employee/chat_tools/session_employee_row.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_box.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
+#include "app/view/desktop/ai/employee/team_style/desktop_ai_team_style.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -93,9 +94,7 @@ NewSessionDialog::NewSessionDialog(BaseSessionListController *controller, OnSess
     iconRow->addWidget(_emptyIcon);
     emptyColumn->addWidget(iconBox, 0, Qt::AlignHCenter);
     emptyColumn->addSpacing(12);
-    _emptyText = EmployeeDetailStyle::text(QString(), 13, QFont::Normal, &DesktopLayoutTokens::mutedColor, 0, 0,
-                                           _empty);
-    _emptyText->setLook(_emptyText->options().font, tokens.mutedColor());
+    _emptyText = new DesktopTextBlock({QString(), tokens.font(13), tokens.mutedColor(), 0, Qt::AlignHCenter}, _empty);
     _emptyText->setObjectName(QStringLiteral("newSessionEmpty"));
     emptyColumn->addWidget(_emptyText);
     emptyColumn->addStretch(1);
@@ -202,8 +201,8 @@ void NewSessionDialog::rebuild()
             auto *cell = new QWidget;
             auto *column = new QVBoxLayout(cell);
             column->setContentsMargins(8, 0, 8, kRowGap);
-            auto *row = new SessionEmployeeRow(employee, sessionEmployeeAccent(DesktopLayoutTokens::current(), index),
-                                               online, cell);
+            auto *row = new SessionEmployeeRow(
+                employee, DesktopAiTeamStyle::accentForIndex(DesktopLayoutTokens::current(), index), online, cell);
             column->addWidget(row);
             const QString id = employee.uuid;
             connect(row, &SessionEmployeeRow::tapped, cell, [self, id] {

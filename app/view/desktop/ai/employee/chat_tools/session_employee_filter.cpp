@@ -1,7 +1,5 @@
 #include "app/view/desktop/ai/employee/chat_tools/session_employee_filter.h"
 
-#include "app/theme/desktop_layout_tokens.h"
-
 namespace tavrio {
 
 QList<agent::AiEmployeeEntity> filterSessionEmployees(const QList<agent::AiEmployeeEntity> &employees,
@@ -17,16 +15,6 @@ QList<agent::AiEmployeeEntity> filterSessionEmployees(const QList<agent::AiEmplo
             shown << employee;
     }
     return shown;
-}
-
-QColor sessionEmployeeAccent(const DesktopLayoutTokens &tokens, int index)
-{
-    switch (index % 4) {
-    case 0: return tokens.primaryColor();
-    case 1: return tokens.amberColor();
-    case 2: return tokens.violetColor();
-    default: return tokens.blueColor();
-    }
 }
 
 } // namespace tavrio

@@ -57,6 +57,7 @@ SessionEmployeeRow::SessionEmployeeRow(agent::AiEmployeeEntity employee, QColor 
     row->addWidget(_avatar, 0, Qt::AlignVCenter);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
+    lines->addStretch(1);
     auto *name = EmployeeDetailStyle::text(_employee.name, 13, QFont::Bold, text, 1, 0, this);
     name->setObjectName(QStringLiteral("sessionEmployeeName"));
     lines->addWidget(name);
@@ -65,6 +66,7 @@ SessionEmployeeRow::SessionEmployeeRow(agent::AiEmployeeEntity employee, QColor 
         second->setObjectName(QStringLiteral("sessionEmployeeDescription"));
         lines->addWidget(second);
     }
+    lines->addStretch(1);
     row->addLayout(lines, 1);
     auto *status = new QHBoxLayout;
     status->setSpacing(5);

@@ -459,3 +459,33 @@ TEST_F(ChatToolsDialogsTest, TheAnalysisReadsTheSessionThroughTheEmployeesProxy)
 
 } // namespace
 } // namespace tavrio::test
+
+namespace tavrio::test {
+namespace {
+
+TEST(SessionEmployeeRowStatus, OnlineHasTheDotOfflineTheWordAlone)
+{
+    useTheme(false);
+    agent::AiEmployeeEntity employee;
+    employee.uuid = QStringLiteral("e");
+    employee.name = QStringLiteral("写作助手");
+    employee.description = QStringLiteral("   ");
+    for (bool online : {true, false}) {
+        SessionEmployeeRow row(employee, Qt::red, online);
+        auto *status = row.findChild<DesktopTextBlock *>(QStringLiteral("sessionEmployeeStatus"));
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->text(), online ? QStringLiteral("在线") : QStringLiteral("离线"));
+        // Name, status and, when online, the dot; a blank description adds no line.
+        EXPECT_FALSE(row.findChild<DesktopTextBlock *>(QStringLiteral("sessionEmployeeDescription")));
+        EXPECT_EQ(row.accessibleName(), employee.name);
+        EXPECT_EQ(row.focusPolicy(), Qt::StrongFocus);
+        int plain = 0;
+        for (QWidget *child : row.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!qobject_cast<DesktopTextBlock *>(child) && !qobject_cast<SessionEmployeeAvatar *>(child))
+                ++plain;
+        EXPECT_EQ(plain, online ? 1 : 0) << "the dot";
+    }
+}
+
+} // namespace
+} // namespace tavrio::test

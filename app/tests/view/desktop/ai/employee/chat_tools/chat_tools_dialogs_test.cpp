@@ -190,6 +190,27 @@ TEST_F(ChatToolsDialogsTest, DeviceSwitchWithoutPeersOffersThisMachineAloneAndAF
     EXPECT_FALSE(second && second->isVisible()) << "取消 closes";
 }
 
+// When this machine is device a, the online list's own entry is not shown twice.
+TEST_F(ChatToolsDialogsTest, ThisMachineInTheOnlineListShowsOnceAsItsOwnCard)
+{
+    const agent::AiEmployeeEntity employee = storeEmployee(a, QStringLiteral("emp-1"), QStringLiteral("写作助手"));
+    QPointer<DesktopDialogHost> host = DeviceSwitchDialog::createHost(&window, employee, {}, adapter.get(), a);
+    host->open();
+    auto *dialog = dialogOf<DeviceSwitchDialog>(host);
+    ASSERT_TRUE(agent::test::waitUntil([&] { return !dialog->isLoading(); }, 10000));
+    bool listed = false;
+    for (const agent::LanDeviceInfo &device : dialog->devices())
+        listed = listed || device.id == a;
+    ASSERT_TRUE(listed) << "the device client lists this machine too";
+    const QList<DeviceOptionCard *> &cards = dialog->cards();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0]->label(), "本机");
+    EXPECT_EQ(cards[0]->deviceId(), a);
+    EXPECT_TRUE(cards[0]->isCurrent());
+    EXPECT_EQ(cards[1]->deviceId(), b);
+    EXPECT_FALSE(cards[1]->isCurrent());
+}
+
 TEST(DeviceSwitchLabel, NameElseAddressElseUnknown)
 {
     const auto device = [](std::optional<QString> name, std::optional<QString> ip) {

@@ -16,7 +16,9 @@
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/service/employee_manager.h"
+#include "agent/src/service/message_store_service.h"
 #include "agent/src/service/session_manager.h"
+#include "agent/src/shared/chat_message.h"
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
@@ -466,8 +468,8 @@ TEST_F(ChatToolsDialogsTest, TheAnalysisDialogShowsItsVerdictCopiesAndCloses)
     }
 }
 
-// The analysis reads the session through the employee's real proxy.
-TEST_F(ChatToolsDialogsTest, TheAnalysisReadsTheSessionThroughTheEmployeesProxy)
+// The analysis reads the session's stored messages through the employee's real proxy.
+TEST_F(ChatToolsDialogsTest, TheAnalysisReadsTheStoredSessionThroughTheEmployeesProxy)
 {
     storeEmployee(a, QStringLiteral("emp-1"), QStringLiteral("写作助手"));
     agent::CachedAgentProxy *proxy = wait(adapter->getOrCreateAgentProxy(QStringLiteral("emp-1"), a, std::nullopt));
@@ -476,6 +478,33 @@ TEST_F(ChatToolsDialogsTest, TheAnalysisReadsTheSessionThroughTheEmployeesProxy)
         analyzeSessionMessages(proxy, QStringLiteral("emp-1"), QStringLiteral("写作助手")));
     EXPECT_EQ(empty.report, "当前会话无消息");
     EXPECT_FALSE(empty.hasIssues);
+
+    const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
+    const auto at = [t0](int i) { return base::DateTime::fromMs(t0 + i * 1000); };
+    const QString e = QStringLiteral("emp-1");
+    agent::ToolResult answered;
+    answered.toolCallId = QStringLiteral("a");
+    answered.content = QStringLiteral("ok");
+    answered.name = QStringLiteral("list_dir");
+    const QList<agent::ChatMessage> stored{
+        agent::ChatMessage::user(QStringLiteral("m0"), e, QStringLiteral("请整理目录"), at(0)),
+        agent::ChatMessage::assistant(QStringLiteral("m1"), e, QString(),
+                                      QList<agent::ToolCall>{{"a", "list_dir"}, {"b", "read_file"}}, std::nullopt,
+                                      at(1)),
+        agent::ChatMessage::toolResultGroup(QStringLiteral("m2"), e, {answered}, at(2)),
+        agent::ChatMessage::user(QStringLiteral("m3"), e, QStringLiteral("还有吗？"), at(3)),
+    };
+    wait(agent::MessageStoreServiceImpl::getInstance(a).addMessages(a, stored));
+    const MessageSequenceReport report = wait(
+        analyzeSessionMessages(proxy, QStringLiteral("emp-1"), QStringLiteral("写作助手")));
+    EXPECT_TRUE(report.hasIssues);
+    EXPECT_EQ(report.messageCount, 4);
+    EXPECT_TRUE(report.report.contains(QStringLiteral("--- 问题 (1) ---\n[3] user 消息出现在 toolCalls 与 result 之间，"
+                                                      "未匹配: read_file(b)\n")))
+        << report.report.toStdString();
+    EXPECT_TRUE(report.report.contains(QStringLiteral("  [2] tool/"))
+                && report.report.contains(QStringLiteral(" group: list_dir(a)\n")))
+        << report.report.toStdString();
 }
 
 } // namespace

@@ -99,6 +99,12 @@ DeviceOptionCard::DeviceOptionCard(const QString &deviceId, const QString &label
     }
 }
 
+void DeviceOptionCard::mousePressEvent(QMouseEvent *event)
+{
+    // The press is the card's, never the barrier's behind the dialog.
+    event->accept();
+}
+
 void DeviceOptionCard::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!_current && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {

@@ -89,6 +89,12 @@ void SessionEmployeeRow::paintEvent(QPaintEvent *)
     p.fillPath(path, DesktopLayoutTokens::current().primarySoft());
 }
 
+void SessionEmployeeRow::mousePressEvent(QMouseEvent *event)
+{
+    // The press is the card's, never the barrier's behind the dialog.
+    event->accept();
+}
+
 void SessionEmployeeRow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {

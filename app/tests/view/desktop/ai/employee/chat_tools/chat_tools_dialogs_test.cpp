@@ -140,7 +140,7 @@ TEST_F(ChatToolsDialogsTest, DeviceSwitchListsThisMachineAndTheOnlineDevicesAndM
     QTest::mouseClick(onA, Qt::LeftButton);
     settleUi(200);
     EXPECT_EQ(callbacks, 0);
-    EXPECT_TRUE(host && host->isVisible());
+    ASSERT_TRUE(host && host->isVisible());
 
     // Picked by keyboard.
     onB->setFocus();

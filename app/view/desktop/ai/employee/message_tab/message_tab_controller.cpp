@@ -1,7 +1,6 @@
 #include "app/view/desktop/ai/employee/message_tab/message_tab_controller.h"
 
 #include "app/service/ai/ai_logger.h"
-#include "app/service/employee_chat/chat_controller_base.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
 #include "app/view/desktop/ai/employee/session_list/session_list_controller.h"
 #include "app/widgets/ai/chat_cards/summary_items.h"
@@ -29,8 +28,8 @@ MessageTabController::MessageTabController(AIDeviceClient *client, SyncTimers *t
 {
     _chatSplit->position = ui_kit::PrimaryPosition::right;
     _chatSplit->defaultSize = kDetailPanelMinWidth;
-    _chatFactory = [this](const QString &employeeId, const QString &sessionId) -> ChatControllerBase * {
-        return new ChatControllerBase(employeeId, sessionId, _client, _timers, this);
+    _chatFactory = [this](const QString &employeeId, const QString &sessionId) -> ChatViewController * {
+        return new ChatViewController(employeeId, sessionId, _client, _timers, this);
     };
 }
 
@@ -147,7 +146,7 @@ QCoro::Task<void> MessageTabController::clearCurrentSession()
 {
     QPointer<MessageTabController> self(this);
     try {
-        if (QPointer<ChatControllerBase> chat = _chat)
+        if (QPointer<ChatViewController> chat = _chat)
             co_await chat->clearCurrentSession();
         if (!self)
             co_return;

@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/service/employee_chat/chat_controller_base.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,7 +40,7 @@ public:
     static inline const QString kClearFailed = QStringLiteral("清空会话失败");
 
     // Builds the chat of a selected session (employee id, session id).
-    using ChatFactory = std::function<ChatControllerBase *(const QString &employeeId, const QString &sessionId)>;
+    using ChatFactory = std::function<ChatViewController *(const QString &employeeId, const QString &sessionId)>;
 
     explicit MessageTabController(AIDeviceClient *client = nullptr, SyncTimers *timers = nullptr,
                                   QObject *parent = nullptr);
@@ -50,11 +50,10 @@ public:
     DetailPanelController *detailPanelController() const { return _detail; }
     ui_kit::SplitLayoutController *chatSplit() const { return _chatSplit; }
     // The chat of the selected session; its view releases it when replaced.
-    ChatControllerBase *chatViewController() const { return _chat.data(); }
+    ChatViewController *chatViewController() const { return _chat.data(); }
     void setChatFactory(ChatFactory factory) { _chatFactory = std::move(factory); }
-    // Files waiting to go with the open chat's next message; the desktop chat
-    // controller (ChatViewController::pendingFiles) holds them, the base none.
-    int pendingFileCount() const { return 0; }
+    // Files waiting to go with the open chat's next message.
+    int pendingFileCount() const { return _chat ? _chat->pendingFileCount() : 0; }
 
     void selectSession(const QString &sessionId);
     QCoro::Task<void> sendMessageFromContact(QString employeeId);
@@ -80,8 +79,8 @@ private:
     SessionListController *_sessions;
     DetailPanelController *_detail;
     ui_kit::SplitLayoutController *_chatSplit;
-    QPointer<ChatControllerBase> _chat;
-    QPointer<ChatControllerBase> _observedChat;
+    QPointer<ChatViewController> _chat;
+    QPointer<ChatViewController> _observedChat;
     QMetaObject::Connection _observed;
     ChatFactory _chatFactory;
 };

@@ -1,6 +1,6 @@
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_controller.h"
 
-#include "app/service/employee_chat/chat_controller_base.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
@@ -106,7 +106,7 @@ void DesktopAiEmployeeController::_refresh()
 void DesktopAiEmployeeController::_onMessageTabUpdate()
 {
     Summary now;
-    if (ChatControllerBase *chat = _messageTab->chatViewController()) {
+    if (ChatViewController *chat = _messageTab->chatViewController()) {
         now.sessionId = chat->sessionId;
         now.status = chat->chatWindowStatus();
         now.isSending = chat->isSending();

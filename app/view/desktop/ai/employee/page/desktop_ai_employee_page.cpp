@@ -1,13 +1,14 @@
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 
 #include "app/route/page_registry.h"
-#include "app/service/employee_chat/chat_controller_base.h"
+#include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_panel.h"
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_view.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_view.h"
 #include "app/view/desktop/ai/employee/message_tab/message_tab_controller.h"
 #include "app/view/desktop/ai/employee/page/ai_team_surface.h"
@@ -43,30 +44,6 @@ QColor sidebarFill(const DesktopLayoutTokens &t)
 {
     return t.neutralSurfaceMixColor(0.82);
 }
-
-// Stands in for DesktopEmployeeChatStack (the chat view, its header and the
-// floating composer) until it is in: it runs the chat's lifecycle as the stack
-// does, starting it when built and releasing it when removed.
-class ChatPanePlaceholder final : public AiTeamSurface
-{
-public:
-    explicit ChatPanePlaceholder(ChatControllerBase *chat, QWidget *parent = nullptr)
-        : AiTeamSurface(sidebarFill, {}, parent), _chat(chat)
-    {
-        setAccessibleName(QStringLiteral("对话"));
-        _chat->onInit();
-    }
-    ~ChatPanePlaceholder() override
-    {
-        if (_chat) {
-            _chat->onDispose();
-            _chat->deleteLater();
-        }
-    }
-
-private:
-    QPointer<ChatControllerBase> _chat;
-};
 
 // Stands in for the skill library's SkillListPanel and SkillTabView.
 QWidget *skillPlaceholder(const QString &name)
@@ -110,6 +87,11 @@ DesktopAiEmployeePage::~DesktopAiEmployeePage()
 EmployeeListController *DesktopAiEmployeePage::listController() const
 {
     return controller()->employeeTab()->listController();
+}
+
+DesktopEmployeeChatStack *DesktopAiEmployeePage::chatStack() const
+{
+    return _chatPane.data();
 }
 
 EmployeeInfoView *DesktopAiEmployeePage::infoView() const
@@ -346,7 +328,8 @@ void DesktopAiEmployeePage::selectEmployee(const QString &employeeId)
 
 void DesktopAiEmployeePage::_syncChat()
 {
-    ChatControllerBase *chat = controller()->messageTab()->chatViewController();
+    MessageTabController *messages = controller()->messageTab();
+    ChatViewController *chat = messages->chatViewController();
     if (chat == _shownChat.data() && (chat != nullptr) == bool(_chatPane))
         return;
     if (_chatPane) {
@@ -358,7 +341,35 @@ void DesktopAiEmployeePage::_syncChat()
         _chatArea->setCurrentIndex(0);
         return;
     }
-    _chatPane = new ChatPanePlaceholder(chat);
+    QPointer<MessageTabController> tab(messages);
+    ChatStackActions actions;
+    actions.clearSession = [tab] {
+        if (tab)
+            tab->clearCurrentSession();
+    };
+    actions.togglePanel = [tab] {
+        if (tab)
+            tab->togglePanel();
+    };
+    actions.openTodoPanel = [tab] {
+        if (tab)
+            tab->openTodoPanel();
+    };
+    actions.openSpecPanel = [tab] {
+        if (tab)
+            tab->openSpecPanel();
+    };
+    actions.openTodoDetail = [tab](const TodoSummaryItem &item) {
+        if (tab)
+            tab->openTodoDetail(item);
+    };
+    actions.openSpecDetail = [tab](const SpecSummaryItem &item) {
+        if (tab)
+            tab->openSpecDetail(item);
+    };
+    actions.isPanelOpen = [tab] { return tab && tab->detailPanelController()->isVisible; };
+    // The stack starts the chat, and releases it when a new selection replaces it.
+    _chatPane = new DesktopEmployeeChatStack(chat, std::move(actions));
     _chatArea->addWidget(_chatPane);
     _chatArea->setCurrentWidget(_chatPane);
 }

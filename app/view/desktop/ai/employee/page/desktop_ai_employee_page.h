@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/route/route_table.h"
-#include "app/service/employee_chat/chat_controller_base.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "ui_kit/utils/mvc/mvc_view.h"
 
 #include <QPointer>
@@ -13,6 +13,7 @@ namespace tavrio {
 
 class AiViewSwitchButton;
 class DesktopAiEmployeeController;
+class DesktopEmployeeChatStack;
 class DesktopPageWrapper;
 class DesktopSidebarSearchField;
 class EmployeeEmptyState;
@@ -69,8 +70,8 @@ public:
     EmployeeEmptyState *emptyState() const { return _employeeEmpty; }
     // None until an employee was selected.
     EmployeeInfoView *infoView() const;
-    // The pane in the chat area while a chat is open.
-    QWidget *chatPane() const { return _chatPane.data(); }
+    // The chat area's stack while a chat is open.
+    DesktopEmployeeChatStack *chatStack() const;
     QWidget *skillListPlaceholder() const { return _skillList; }
     QWidget *skillViewPlaceholder() const { return _skillView; }
     void selectEmployee(const QString &employeeId);
@@ -103,8 +104,8 @@ private:
     QStackedWidget *_right = nullptr;
     QStackedWidget *_chatArea = nullptr;
     EmployeeEmptyState *_chatEmpty = nullptr;
-    QPointer<QWidget> _chatPane;
-    QPointer<ChatControllerBase> _shownChat;
+    QPointer<DesktopEmployeeChatStack> _chatPane;
+    QPointer<ChatViewController> _shownChat;
     QStackedWidget *_employeeArea = nullptr;
     EmployeeEmptyState *_employeeEmpty = nullptr;
     QPointer<EmployeeInfoView> _info;

@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/session_list/session_list_view.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/ai/employee/chat_tools/new_session_dialog.h"
 #include "app/view/desktop/ai/employee/session_list/session_list_controller.h"
 #include "app/view/desktop/ai/employee/session_list/session_preview_tile.h"
 #include "app/widgets/desktop/desktop_controls_style.h"
@@ -98,9 +99,11 @@ void SessionListView::_rebuild()
 
 void SessionListView::_showNewSessionDialog()
 {
-    // The page answers with the new-session dialog (NewSessionDialog::show with this
-    // view's controller and onSessionTap) once the chat tools are in.
     Q_EMIT newSessionRequested();
+    NewSessionDialog::show(this, _controller, [tap = _options.onSessionTap](QString id) {
+        if (tap)
+            tap(id);
+    });
 }
 
 } // namespace tavrio

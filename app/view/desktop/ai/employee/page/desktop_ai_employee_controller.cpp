@@ -1,7 +1,7 @@
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_controller.h"
 
-#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/message_tab_controller.h"

@@ -1,8 +1,8 @@
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 
 #include "app/route/page_registry.h"
-#include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_panel.h"
 #include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
@@ -89,6 +89,11 @@ EmployeeListController *DesktopAiEmployeePage::listController() const
     return controller()->employeeTab()->listController();
 }
 
+DesktopPageWrapper *DesktopAiEmployeePage::frame() const
+{
+    return _frame.data();
+}
+
 DesktopEmployeeChatStack *DesktopAiEmployeePage::chatStack() const
 {
     return _chatPane.data();
@@ -124,6 +129,7 @@ void DesktopAiEmployeePage::build()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _buildFrame();
+    _built = true;
     rebuild();
 }
 
@@ -396,6 +402,9 @@ void DesktopAiEmployeePage::_syncEmployeeInfo()
 
 void DesktopAiEmployeePage::rebuild()
 {
+    // Child lists that answer from a cache notify while the page is still being built.
+    if (!_built)
+        return;
     DesktopAiEmployeeController *c = controller();
     const int tab = c->shownTab();
     _right->setCurrentIndex(tab);

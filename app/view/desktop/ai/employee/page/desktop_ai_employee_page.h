@@ -54,7 +54,7 @@ public:
     // the chat to reopen. The page and its controller stay; only these apply.
     void applyRouteInputs(const RouteInputs &inputs, bool firstBuild);
 
-    DesktopPageWrapper *frame() const { return _frame.data(); }
+    DesktopPageWrapper *frame() const;
     ZoltAppBar *appBar() const;
     QStringList breadcrumbTrail() const;
     DesktopSidebarSearchField *searchField() const { return _search; }
@@ -92,6 +92,7 @@ private:
 
     QPointer<DesktopPageWrapper> _frame;
     QPointer<QWidget> _body;
+    bool _built = false;
     bool _framePending = false;
     QStringList _shownTrail;
     bool _shownCollapsed = false;

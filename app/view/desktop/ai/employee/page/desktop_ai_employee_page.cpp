@@ -268,6 +268,8 @@ QWidget *DesktopAiEmployeePage::_buildSider()
     column->addWidget(_employees);
     column->addStretch(1);
     scroll->setWidget(content);
+    // setWidget turns the palette fill on; the sidebar's own ground shows instead.
+    content->setAutoFillBackground(false);
     outer->addWidget(scroll);
     // The session list starts with the page; the employee panel starts its own.
     messages->sessionListController()->onInit();

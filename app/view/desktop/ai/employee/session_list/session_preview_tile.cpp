@@ -35,13 +35,14 @@ int unreadCount(const ChatSession &s)
 // The delete entry's icon and label, both in the rose colour.
 QWidget *roseEntry(const QString &icon, const QString &label)
 {
+    // Lined up with the other entries' icon and label, which the menu paints.
     auto *box = new QWidget;
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(8);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
     const auto rose = [](const DesktopLayoutTokens &t) { return t.roseColor(); };
-    row->addWidget(EmployeeDetailStyle::glyph(icon, 18, rose, box));
-    row->addWidget(EmployeeDetailStyle::text(label, 13, QFont::Normal, rose, 1, 0, box), 1);
+    row->addWidget(EmployeeDetailStyle::glyph(icon, 18, rose, box), 0, Qt::AlignVCenter);
+    row->addWidget(EmployeeDetailStyle::text(label, 13, QFont::Normal, rose, 1, 0, box), 1, Qt::AlignVCenter);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     return box;
 }

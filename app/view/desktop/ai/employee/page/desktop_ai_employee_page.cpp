@@ -431,6 +431,7 @@ void DesktopAiEmployeePage::rebuild()
 
 void DesktopAiEmployeePage::applyRouteInputs(const RouteInputs &inputs, bool firstBuild)
 {
+    _routeInputs = inputs;
     DesktopAiEmployeeController *c = controller();
     const QVariant tab = inputs.inputs.value(QStringLiteral("tab"));
     if (tab.isValid() && !firstBuild)

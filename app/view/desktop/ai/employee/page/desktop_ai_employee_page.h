@@ -53,6 +53,8 @@ public:
     // What a visit of the route asks for: the view to show, a skill to select,
     // the chat to reopen. The page and its controller stay; only these apply.
     void applyRouteInputs(const RouteInputs &inputs, bool firstBuild);
+    // The arguments of the latest visit.
+    const RouteInputs &routeInputs() const { return _routeInputs; }
 
     DesktopPageWrapper *frame() const;
     ZoltAppBar *appBar() const;
@@ -92,6 +94,7 @@ private:
 
     QPointer<DesktopPageWrapper> _frame;
     QPointer<QWidget> _body;
+    RouteInputs _routeInputs;
     bool _built = false;
     bool _framePending = false;
     QStringList _shownTrail;

@@ -434,8 +434,13 @@ void DesktopAiEmployeePage::applyRouteInputs(const RouteInputs &inputs, bool fir
     _routeInputs = inputs;
     DesktopAiEmployeeController *c = controller();
     const QVariant tab = inputs.inputs.value(QStringLiteral("tab"));
-    if (tab.isValid() && !firstBuild)
-        c->switchTab(tab.toInt());
+    if (!firstBuild) {
+        if (tab.isValid())
+            c->switchTab(tab.toInt());
+        // The open chat takes itself over, as a rebuilt chat view would hand over.
+        if (ChatViewController *chat = c->messageTab()->chatViewController())
+            chat->onReplace(chat);
+    }
     const QVariant skill = inputs.inputs.value(QStringLiteral("selectSkillId"));
     const QString session = inputs.inputs.value(QStringLiteral("sessionId")).toString();
     // After the first frame, and through the controller as it is then.

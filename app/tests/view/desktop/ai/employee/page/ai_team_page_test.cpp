@@ -185,8 +185,11 @@ TEST_F(AiTeamPage, TheRouteRestoresItsSessionAfterTheFirstFrameWithoutRewritingH
 
     // Another visit reaches the same page and controller; the selected session only switches to view 0.
     root->switchTab(DesktopAiEmployeeController::projects);
+    ChatViewController *chat = root->messageTab()->chatViewController();
     EXPECT_EQ(open({{QStringLiteral("sessionId"), kCode}}), page);
     ASSERT_TRUE(waitUntil([&] { return root->currentTab == 0; }, 5000));
+    EXPECT_EQ(root->messageTab()->chatViewController(), chat) << "the same chat, taken over by itself";
+    EXPECT_EQ(chat->employeeId, kCode);
     DesktopEmployeeChatStack *stack = page->chatStack();
     // A new session id selects it, and the old chat's stack goes.
     EXPECT_EQ(open({{QStringLiteral("sessionId"), kWeekly}}), page);

@@ -363,3 +363,34 @@ TEST_F(AiTeamPage, TheDetailPanelToggleAndTheWorkButtonsOpenThePane)
 
 } // namespace
 } // namespace tavrio::test
+
+namespace tavrio::test {
+namespace {
+
+TEST_F(AiTeamPage, AReplacedSessionListKeepsTheListTheSelectionAndTheSessionsBeingDeleted)
+{
+    seedThree();
+    SessionListController old(adapter.get(), &timers);
+    wait(old.loadData());
+    ASSERT_EQ(old.sessions.size(), 3);
+    old.selectSession(kCode);
+    old.setEmployeeFilter(kWeekly);
+    old.searchKeyword = QStringLiteral("周");
+    old.deletingSessionIds.insert(kPinned);
+    SessionListController fresh(adapter.get(), &timers);
+    fresh.deletingSessionIds.insert(QStringLiteral("stale"));
+    fresh.onReplace(old);
+    EXPECT_EQ(fresh.sessions.size(), 3);
+    EXPECT_EQ(fresh.employees.size(), old.employees.size());
+    EXPECT_EQ(fresh.selectedSessionId, kCode);
+    EXPECT_EQ(fresh.employeeFilter, kWeekly);
+    EXPECT_EQ(fresh.searchKeyword, QStringLiteral("周"));
+    EXPECT_EQ(fresh.deletingSessionIds, QSet<QString>{kPinned});
+    // The id being deleted stays out of the fresh controller's reloads.
+    wait(fresh.loadData());
+    for (const ChatSession &s : fresh.sessions)
+        EXPECT_NE(s.id, kPinned);
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -5,6 +5,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
 #include "app/view/desktop/ai/employee/team_style/desktop_ai_team_style.h"
 #include "app/view/desktop/ai/employee/team_style/team_avatar.h"
+#include "app/view/desktop/ai/employee/team_style/team_row_fade.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
@@ -22,6 +23,7 @@ EmployeeCard::EmployeeCard(Options options, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(kHeight);
+    _fade = new TeamRowFade(this, kFadeMs);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     // 6 px below the card's rounded ground, inside its height.
@@ -93,7 +95,7 @@ void EmployeeCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool hovered = state.hovered || state.pressed || hasKeyboardFocus();
-    const QColor fill = DesktopAiTeamStyle::rowSurface(t, hovered, _options.selected);
+    const QColor fill = _fade->colourFor(DesktopAiTeamStyle::rowSurface(t, hovered, _options.selected));
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(4, 0, -4, -kGapBelow), 8, 8);

@@ -13,6 +13,7 @@ namespace tavrio {
 class DesktopTextBlock;
 class EmployeeDetailBadge;
 class TeamAvatar;
+class TeamRowFade;
 
 // The employee row of the AI team page's lists: avatar, name, online badge
 // and description; a secondary click offers "删除员工".
@@ -26,6 +27,7 @@ public:
     static constexpr int kHeight = 62;
     static constexpr int kGapBelow = 6;
     static constexpr int kMenuWidth = 136;
+    static constexpr int kFadeMs = 150;
 
     struct Options
     {
@@ -52,6 +54,7 @@ protected:
 
 private:
     Options _options;
+    TeamRowFade *_fade = nullptr;
     TeamAvatar *_avatar = nullptr;
     DesktopTextBlock *_name = nullptr;
     DesktopTextBlock *_description = nullptr;

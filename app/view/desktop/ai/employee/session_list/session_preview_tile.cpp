@@ -8,6 +8,7 @@
 #include "app/view/desktop/ai/employee/session_list/session_unread_badge.h"
 #include "app/view/desktop/ai/employee/team_style/desktop_ai_team_style.h"
 #include "app/view/desktop/ai/employee/team_style/team_avatar.h"
+#include "app/view/desktop/ai/employee/team_style/team_row_fade.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "base/json_util.h"
 #include "ui_kit/popup/drop_menu_widget.h"
@@ -59,6 +60,7 @@ SessionPreviewTile::SessionPreviewTile(ChatSession session, SessionListControlle
     setText(_displayName);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _fade = new TeamRowFade(this, kFadeMs);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);
@@ -190,7 +192,8 @@ void SessionPreviewTile::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(DesktopAiTeamStyle::rowSurface(t, state.hovered || state.pressed || hasKeyboardFocus(), _selected));
+    p.setBrush(_fade->colourFor(
+        DesktopAiTeamStyle::rowSurface(t, state.hovered || state.pressed || hasKeyboardFocus(), _selected)));
     p.drawRoundedRect(QRectF(rect()).adjusted(6, 1, -6, -1), 8, 8);
 }
 

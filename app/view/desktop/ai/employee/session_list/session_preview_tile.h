@@ -17,6 +17,7 @@ class SessionListController;
 class SessionOnlineDot;
 class SessionUnreadBadge;
 class TeamAvatar;
+class TeamRowFade;
 
 // One session of the sidebar: the employee's avatar with its online dot, the
 // name, the unread badge, the time of the last message and its preview. A
@@ -33,6 +34,7 @@ public:
     static constexpr int kAvatarSize = 36;
     static constexpr int kMenuWidth = 150;
     static constexpr int kMenuEntryHeight = 34;
+    static constexpr int kFadeMs = 200;
 
     SessionPreviewTile(ChatSession session, SessionListController *controller, bool selected,
                        std::function<void()> onTap, QWidget *parent = nullptr);
@@ -67,6 +69,7 @@ private:
     bool _selected;
     std::function<void()> _onTap;
     QString _displayName;
+    TeamRowFade *_fade = nullptr;
     TeamAvatar *_avatar = nullptr;
     SessionOnlineDot *_dot = nullptr;
     DesktopTextBlock *_name = nullptr;

@@ -4,7 +4,10 @@
 #include "app/view/desktop/ai/employee/session_list/session_unread_badge.h"
 #include "app/view/desktop/ai/employee/team_style/desktop_ai_team_style.h"
 #include "app/view/desktop/ai/employee/team_style/team_avatar.h"
+#include "app/view/desktop/ai/employee/team_style/team_row_fade.h"
 #include "app/widgets/desktop/desktop_text_block.h"
+
+#include "agent/tests/lan/lan_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,24 @@ TEST(AiTeamStyle, CardDescriptionAndUnreadBadge)
         EXPECT_EQ(badge.text(), QString::fromUtf8(c.text)) << c.count;
         EXPECT_EQ(badge.isHidden(), c.count < 1) << c.count;
     }
+}
+
+TEST(AiTeamStyle, RowsFadeTowardsTheirNewBackground)
+{
+    QWidget row;
+    TeamRowFade fade(&row, 150);
+    const QColor hover(200, 210, 220), pressed(120, 130, 140);
+    EXPECT_EQ(fade.colourFor(hover), hover) << "the first colour is taken at once";
+    EXPECT_EQ(fade.colourFor(pressed), hover) << "a new target starts from the shown colour";
+    EXPECT_TRUE(fade.isRunning());
+    ASSERT_TRUE(agent::test::waitUntil([&] { return !fade.isRunning(); }, 3000));
+    EXPECT_EQ(fade.colourFor(pressed), pressed);
+    // Fading out keeps the hue: the end is the same colour, transparent.
+    fade.colourFor(QColor(Qt::transparent));
+    ASSERT_TRUE(agent::test::waitUntil([&] { return !fade.isRunning(); }, 3000));
+    const QColor gone = fade.colourFor(QColor(Qt::transparent));
+    EXPECT_EQ(gone.alpha(), 0);
+    EXPECT_EQ(gone.rgb() & 0xFFFFFF, pressed.rgb() & 0xFFFFFF);
 }
 
 } // namespace

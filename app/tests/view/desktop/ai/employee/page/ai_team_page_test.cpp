@@ -2,6 +2,7 @@
 #include "app/tests/view/desktop/ai/employee/page/ai_team_page_fixture.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
+#include "app/view/desktop/ai/employee/chat_tools/new_session_dialog.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_card.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_list_panel.h"
@@ -20,6 +21,7 @@
 #include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/desktop/desktop_text_block.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/nav/zolt_app_bar.h"
 #include "base/testing/wait.h"
@@ -30,7 +32,9 @@
 #include "agent/src/persistence/stores/session_summary_store.h"
 #include "agent/src/service/session_manager.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -366,6 +370,25 @@ TEST_F(AiTeamPage, TheDetailPanelToggleAndTheWorkButtonsOpenThePane)
 
 namespace tavrio::test {
 namespace {
+
+TEST_F(AiTeamPage, TheNewSessionButtonOpensTheNewSessionDialog)
+{
+    seedThree();
+    DesktopAiEmployeePage *page = open();
+    ASSERT_NE(page, nullptr);
+    QSignalSpy asked(page->sessions(), &SessionListView::newSessionRequested);
+    QTest::mouseClick(page->sessions()->createButton(), Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible())
+                if (host->findChild<NewSessionDialog *>())
+                    return true;
+        return false;
+        },
+        5000));
+}
 
 TEST_F(AiTeamPage, AReplacedSessionListKeepsTheListTheSelectionAndTheSessionsBeingDeleted)
 {

@@ -12,7 +12,8 @@ namespace tavrio {
 
 class DesktopTextBlock;
 class EmployeeDetailBadge;
-class EmployeeInitialAvatar;
+class TeamAvatar;
+class TeamRowFade;
 
 // The employee row of the AI team page's lists: avatar, name, online badge
 // and description; a secondary click offers "删除员工".
@@ -23,7 +24,10 @@ class EmployeeCard final : public DesktopPressable
 public:
     static inline const QString kNoDescription = QStringLiteral("暂无简介");
     static inline const QString kDelete = QStringLiteral("删除员工");
-    static constexpr int kHeight = 56;
+    static constexpr int kHeight = 62;
+    static constexpr int kGapBelow = 6;
+    static constexpr int kMenuWidth = 136;
+    static constexpr int kFadeMs = 150;
 
     struct Options
     {
@@ -37,6 +41,7 @@ public:
     explicit EmployeeCard(Options options, QWidget *parent = nullptr);
 
     const agent::AiEmployeeEntity &employee() const { return _options.employee; }
+    TeamAvatar *avatar() const { return _avatar; }
     DesktopTextBlock *nameText() const { return _name; }
     DesktopTextBlock *descriptionText() const { return _description; }
     EmployeeDetailBadge *badge() const { return _badge; }
@@ -49,7 +54,8 @@ protected:
 
 private:
     Options _options;
-    EmployeeInitialAvatar *_avatar = nullptr;
+    TeamRowFade *_fade = nullptr;
+    TeamAvatar *_avatar = nullptr;
     DesktopTextBlock *_name = nullptr;
     DesktopTextBlock *_description = nullptr;
     EmployeeDetailBadge *_badge = nullptr;

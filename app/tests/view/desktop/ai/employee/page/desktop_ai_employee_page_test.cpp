@@ -4,6 +4,8 @@
 #include "app/tests/view/desktop/ai/employee/employee_lan_fixture.h"
 #include "app/tests/view/desktop/ai/employee/employee_pictures.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+#include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/view/desktop/ai/employee/employee_list/create_employee_controller.h"
 #include "app/view/desktop/ai/employee/employee_list/create_employee_dialog.h"
 #include "app/view/desktop/ai/employee/employee_list/employee_card.h"
@@ -11,17 +13,18 @@
 #include "app/view/desktop/ai/employee/employee_list/employee_list_panel.h"
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_content_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_view.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_with_tabs.h"
 #include "app/view/desktop/ai/employee/employee_tab/inline_edit/inline_edit_field.h"
 #include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_view.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/employee_permission_controller.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/employee_permission_view.h"
-#include "app/view/desktop/ai/employee/employee_tab/employee_info_content_view.h"
-#include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
-#include "app/view/desktop/ai/employee/employee_tab/employee_info_view.h"
-#include "app/view/desktop/ai/employee/employee_tab/employee_info_with_tabs.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_button.h"
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
+#include "app/view/desktop/ai/employee/page/desktop_ai_employee_controller.h"
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -135,7 +138,7 @@ TEST_F(DesktopAiEmployeePageTest, AUserCreatesAnEmployeeFindsItInTheListAndTheFr
     EmployeeListPanel *panel = page->listPanel();
     settle(200);
     EXPECT_TRUE(panel->rows().isEmpty());
-    EXPECT_TRUE(page->emptyState()->isVisible());
+    EXPECT_TRUE(page->chatEmptyState()->isVisible());
     pagePictures(*page, QStringLiteral("page-empty"));
 
     EXPECT_EQ(panel->createButton()->accessibleName(), QStringLiteral("创建员工"));
@@ -201,8 +204,11 @@ TEST_F(DesktopAiEmployeePageTest, AUserCreatesAnEmployeeFindsItInTheListAndTheFr
     EmployeeInfoContentView *content = page->infoView()->frame()->child();
     EXPECT_EQ(content->nameText()->text(), QStringLiteral("周报助手"));
     page->infoView()->controller()->switchInfoTab(3);
-    // Sending a message does nothing here yet.
+    // 发消息 switches to the chat first, then opens the employee's own session.
     QTest::mouseClick(content->sendButton(), Qt::LeftButton);
+    EXPECT_EQ(page->controller()->currentTab, 0);
+    ASSERT_TRUE(waitUntil([&] { return page->chatStack() != nullptr; }, 10000));
+    EXPECT_EQ(page->chatStack()->controller()->employeeId, id);
     QTest::mouseClick(panel->rows().first(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return page->infoView() && page->infoView()->showsFrame(); }, 10000));
     EXPECT_EQ(page->infoView()->controller()->infoTabIndex(), 0);
@@ -279,8 +285,9 @@ TEST_F(DesktopAiEmployeePageTest, TheFramesTabsEditThePromptAddARuleAndAnMcpServ
     EmployeePermissionController *rules = page->infoView()->controller()->permissionController();
     ASSERT_EQ(rules, permissions->controller());
     ASSERT_TRUE(waitUntil([&] { return rules->employee.has_value(); }, 5000));
-    const auto refused = wait(rules->addWhitelistRule(EmployeePermissionRule(
-        QStringLiteral("shell"), QStringLiteral("command"), QStringLiteral("ls"), PermissionRuleMode::exact, std::nullopt)));
+    const auto refused = wait(
+        rules->addWhitelistRule(EmployeePermissionRule(QStringLiteral("shell"), QStringLiteral("command"),
+                                                       QStringLiteral("ls"), PermissionRuleMode::exact, std::nullopt)));
     EXPECT_FALSE(refused) << refused.value_or(QString()).toStdString();
     const auto withRule = stored(a, id);
     ASSERT_TRUE(withRule && withRule->permissionConfig);

@@ -1,0 +1,419 @@
+#include "app/service/nav/global_route_history_service.h"
+#include "app/tests/view/desktop/ai/employee/page/ai_team_page_fixture.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+#include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
+#include "app/view/desktop/ai/employee/chat_tools/new_session_dialog.h"
+#include "app/view/desktop/ai/employee/employee_list/employee_card.h"
+#include "app/view/desktop/ai/employee/employee_list/employee_list_controller.h"
+#include "app/view/desktop/ai/employee/employee_list/employee_list_panel.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_view.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
+#include "app/view/desktop/ai/employee/message_tab/message_tab_controller.h"
+#include "app/view/desktop/ai/employee/page/ai_view_switch_button.h"
+#include "app/view/desktop/ai/employee/page/desktop_ai_employee_controller.h"
+#include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
+#include "app/view/desktop/ai/employee/session_list/session_list_controller.h"
+#include "app/view/desktop/ai/employee/session_list/session_list_view.h"
+#include "app/view/desktop/ai/employee/session_list/session_preview_tile.h"
+#include "app/view/desktop/ai/employee/session_list/session_unread_badge.h"
+#include "app/view/desktop/ai/project/project_tab_controller.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
+#include "app/widgets/desktop/desktop_sidebar_search_field.h"
+#include "app/widgets/desktop/desktop_text_block.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "app/widgets/nav/chrome_icon_button.h"
+#include "app/widgets/nav/zolt_app_bar.h"
+#include "base/testing/wait.h"
+#include "ui_kit/popup/drop_menu_entry_view.h"
+#include "ui_kit/utils/split_layout/split_layout_controller.h"
+
+#include "agent/src/persistence/database_manager.h"
+#include "agent/src/persistence/stores/session_summary_store.h"
+#include "agent/src/service/session_manager.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tavrio::test {
+namespace {
+
+using agent::test::settle;
+using agent::test::waitUntil;
+using base::test::wait;
+
+const QString kPinned = QStringLiteral("e-pinned");
+const QString kWeekly = QStringLiteral("e-weekly");
+const QString kCode = QStringLiteral("e-code");
+
+QStringList ids(const SessionListView *view)
+{
+    QStringList out;
+    for (const SessionPreviewTile *t : view->tiles())
+        out << t->session().id;
+    return out;
+}
+
+void clickTile(QWidget *tile)
+{
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(60, tile->height() / 2));
+}
+
+class AiTeamPage : public AiTeamPageTest
+{
+protected:
+    void seedThree()
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        storeConversation(kPinned, QStringLiteral("置顶助手"), 0, now - 30000, true);
+        storeConversation(kWeekly, QStringLiteral("周报助手"), 120, now - 5000);
+        storeConversation(kCode, QStringLiteral("代码助手"), 1, now - 20000);
+    }
+    std::optional<agent::SessionSummaryEntity> summary(const QString &id)
+    {
+        return wait(agent::SessionSummaryStore(agent::DatabaseManager::getInstance(a)).getSummary(id, a));
+    }
+};
+
+TEST_F(AiTeamPage, SessionSectionsBadgesAndTheRowMenuActOnTheAgentStore)
+{
+    seedThree();
+    DesktopAiEmployeePage *page = open();
+    ASSERT_NE(page, nullptr);
+    SessionListView *pinned = page->pinnedSessions();
+    SessionListView *sessions = page->sessions();
+    ASSERT_TRUE(waitUntil([&] { return pinned->tiles().size() == 1 && sessions->tiles().size() == 2; }, 10000));
+    EXPECT_EQ(ids(pinned), QStringList{kPinned});
+    EXPECT_EQ(ids(sessions), (QStringList{kWeekly, kCode})) << "newest first";
+    EXPECT_TRUE(pinned->isVisible());
+    EXPECT_EQ(pinned->createButton(), nullptr);
+    ASSERT_NE(sessions->createButton(), nullptr);
+    EXPECT_EQ(sessions->createButton()->accessibleName(), SessionListView::kNewSessionTip);
+
+    SessionPreviewTile *weekly = sessions->tile(kWeekly);
+    EXPECT_EQ(weekly->displayName(), QStringLiteral("周报助手"));
+    EXPECT_EQ(weekly->unreadBadge()->text(), QStringLiteral("99+"));
+    EXPECT_EQ(weekly->previewText()->text(), QStringLiteral("周报助手 的第 120 条回复"));
+    EXPECT_EQ(sessions->tile(kCode)->unreadBadge()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(pinned->tile(kPinned)->unreadBadge()->isHidden());
+    EXPECT_EQ(pinned->tile(kPinned)->menuValues(),
+              (QStringList{QStringLiteral("unpin"), QStringLiteral("markRead"), QStringLiteral("delete")}));
+    EXPECT_EQ(weekly->menuValues().first(), QStringLiteral("pin"));
+    pictures(QStringLiteral("sessions"));
+
+    // 置顶 moves the row into the pinned section and into the store.
+    SessionPreviewTile *code = sessions->tile(kCode);
+    code->showContextMenu(QPoint(40, 20));
+    ui_kit::DropMenuEntryView *pin = menuEntry(SessionPreviewTile::kPin);
+    ASSERT_NE(pin, nullptr);
+    ASSERT_NE(menuEntry(SessionPreviewTile::kMarkRead), nullptr);
+    ASSERT_NE(menuEntry(SessionPreviewTile::kDelete), nullptr);
+    pictures(QStringLiteral("session-menu"));
+    QTest::mouseClick(pin, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return pinned->tiles().size() == 2; }, 10000));
+    EXPECT_EQ(ids(sessions), QStringList{kWeekly});
+    EXPECT_EQ(wait(agent::SessionManagerImpl::getInstance(a).getSession(kCode))->isPinned, 1);
+
+    // 标记为已读 clears the badge and the stored count.
+    sessions->tile(kWeekly)->showContextMenu(QPoint(40, 20));
+    ui_kit::DropMenuEntryView *read = menuEntry(SessionPreviewTile::kMarkRead);
+    ASSERT_NE(read, nullptr);
+    QTest::mouseClick(read, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sessions->tile(kWeekly) && sessions->tile(kWeekly)->unreadBadge()->isHidden(); },
+                          10000));
+    ASSERT_TRUE(waitUntil([&] { return summary(kWeekly) && summary(kWeekly)->unreadCount == 0; }, 10000));
+
+    // Unpinning both empties the pinned section, header and all.
+    for (const QString &id : {kPinned, kCode}) {
+        ASSERT_TRUE(waitUntil([&] { return pinned->tile(id) != nullptr; }, 5000));
+        pinned->tile(id)->showContextMenu(QPoint(40, 20));
+        ui_kit::DropMenuEntryView *unpin = menuEntry(SessionPreviewTile::kUnpin);
+        ASSERT_NE(unpin, nullptr);
+        QTest::mouseClick(unpin, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return pinned->tile(id) == nullptr; }, 10000));
+    }
+    EXPECT_TRUE(pinned->isHidden());
+    EXPECT_EQ(sessions->tiles().size(), 3);
+
+    // A click opens the chat; deleting that session clears the selection and keeps it out of reloads.
+    clickTile(sessions->tile(kWeekly));
+    auto *c = page->controller();
+    EXPECT_EQ(c->currentTab, 0);
+    ASSERT_TRUE(waitUntil([&] { return page->chatStack() != nullptr; }, 5000));
+    EXPECT_EQ(page->chatStack()->controller()->employeeId, kWeekly);
+    EXPECT_TRUE(sessions->tile(kWeekly)->isSelected());
+    sessions->tile(kWeekly)->showContextMenu(QPoint(40, 20));
+    ui_kit::DropMenuEntryView *del = menuEntry(SessionPreviewTile::kDelete);
+    ASSERT_NE(del, nullptr);
+    QTest::mouseClick(del, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sessions->tile(kWeekly) == nullptr; }, 10000));
+    EXPECT_FALSE(c->messageTab()->sessionListController()->selectedSessionId.has_value());
+    wait(c->messageTab()->sessionListController()->loadData());
+    EXPECT_EQ(sessions->tile(kWeekly), nullptr);
+    const auto stored = wait(agent::SessionManagerImpl::getInstance(a).getSession(kWeekly));
+    EXPECT_TRUE(!stored || stored->deleted == 1);
+}
+
+TEST_F(AiTeamPage, TheRouteRestoresItsSessionAfterTheFirstFrameWithoutRewritingHistory)
+{
+    seedThree();
+    DesktopAiEmployeeController *root = nullptr;
+    int writesWhileRestoring = 0;
+    QObject::connect(&GlobalRouteHistoryService::instance(), &GlobalRouteHistoryService::changed, &window, [&] {
+        if (root && root->isRestoringRoute)
+            ++writesWhileRestoring;
+    });
+    DesktopAiEmployeePage *page = open({{QStringLiteral("sessionId"), kCode}});
+    ASSERT_NE(page, nullptr);
+    root = page->controller();
+    SessionListController *list = root->messageTab()->sessionListController();
+    EXPECT_FALSE(list->selectedSessionId.has_value()) << "restored after the first frame";
+    ASSERT_TRUE(waitUntil([&] { return list->selectedSessionId == kCode && page->chatStack(); }, 10000));
+    EXPECT_EQ(root->currentTab, 0);
+    EXPECT_EQ(page->rightSide()->currentIndex(), 0);
+    EXPECT_EQ(writesWhileRestoring, 0);
+    EXPECT_FALSE(root->isRestoringRoute);
+    EXPECT_EQ(root->messageTab()->detailPanelController()->employeeId, kCode);
+    ASSERT_TRUE(GlobalRouteHistoryService::instance().current());
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("sessionId")), kCode);
+
+    // The open chat's notifications keep the entry in step.
+    GlobalRouteHistoryService::instance().updateCurrentParams({{QStringLiteral("sessionId"), QString()}});
+    Q_EMIT root->messageTab()->chatViewController()->viewUpdated();
+    EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("sessionId")), kCode);
+
+    // Another visit reaches the same page and controller; the selected session only switches to view 0.
+    root->switchTab(DesktopAiEmployeeController::projects);
+    ChatViewController *chat = root->messageTab()->chatViewController();
+    EXPECT_EQ(open({{QStringLiteral("sessionId"), kCode}}), page);
+    ASSERT_TRUE(waitUntil([&] { return root->currentTab == 0; }, 5000));
+    EXPECT_EQ(root->messageTab()->chatViewController(), chat) << "the same chat, taken over by itself";
+    EXPECT_EQ(chat->employeeId, kCode);
+    DesktopEmployeeChatStack *stack = page->chatStack();
+    // A new session id selects it, and the old chat's stack goes.
+    EXPECT_EQ(open({{QStringLiteral("sessionId"), kWeekly}}), page);
+    ASSERT_TRUE(waitUntil([&] { return list->selectedSessionId == kWeekly && page->chatStack() != stack; }, 10000));
+    EXPECT_EQ(page->chatStack()->controller()->sessionId, kWeekly);
+    EXPECT_EQ(writesWhileRestoring, 0);
+    pictures(QStringLiteral("view-chat"));
+}
+
+TEST_F(AiTeamPage, ATabOutOfRangeShowsProjectsAndABlankSessionDoesNothing)
+{
+    seedThree();
+    DesktopAiEmployeePage *page = open(
+        {{QStringLiteral("tab"), 7}, {QStringLiteral("sessionId"), QStringLiteral("   ")}});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->rightSide()->currentIndex(), 3);
+    EXPECT_EQ(page->breadcrumbTrail(), (QStringList{QStringLiteral("AI 团队"), QStringLiteral("项目")}));
+    EXPECT_TRUE(page->projectsButton()->isSelected());
+    ASSERT_TRUE(waitUntil([&] { return page->sessions()->tiles().size() == 2; }, 10000));
+    settle(200);
+    EXPECT_FALSE(page->controller()->messageTab()->sessionListController()->selectedSessionId.has_value());
+    EXPECT_EQ(page->chatStack(), nullptr);
+    wait(page->controller()->restoreRouteState(QStringLiteral(" \t ")));
+    EXPECT_EQ(page->chatStack(), nullptr);
+    pictures(QStringLiteral("view-projects"));
+
+    // A session not loaded yet is loaded first, then opened.
+    storeConversation(QStringLiteral("e-late"), QStringLiteral("迟到助手"), 2, QDateTime::currentMSecsSinceEpoch());
+    wait(page->controller()->restoreRouteState(QStringLiteral(" e-late ")));
+    EXPECT_EQ(page->controller()->messageTab()->sessionListController()->selectedSessionId, QStringLiteral("e-late"));
+    EXPECT_EQ(page->controller()->currentTab, 0);
+    ASSERT_NE(page->chatStack(), nullptr);
+}
+
+TEST_F(AiTeamPage, SidebarSearchFoldsTheCollapseButtonAndTheSwitches)
+{
+    seedThree();
+    DesktopAiEmployeePage *page = open();
+    ASSERT_NE(page, nullptr);
+    DesktopAiEmployeeController *c = page->controller();
+    ASSERT_TRUE(waitUntil([&] { return page->sessions()->tiles().size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page->listPanel()->rows().size() == 3; }, 10000));
+
+    // One keyword, trimmed, in all four views; the clear button empties all four.
+    QLineEdit *field = page->searchField()->controller();
+    EXPECT_EQ(field->accessibleName(), DesktopAiEmployeePage::kSearchHint);
+    field->setFocus();
+    // Chinese text goes in as an input method would put it.
+    field->insert(QStringLiteral(" 周 "));
+    SessionListController *list = c->messageTab()->sessionListController();
+    EXPECT_EQ(list->searchKeyword, QStringLiteral("周"));
+    EXPECT_EQ(page->listController()->searchKeyword, QStringLiteral("周"));
+    EXPECT_EQ(c->projectTab()->searchKeyword(), QStringLiteral("周"));
+    EXPECT_EQ(c->skillSearchKeyword, QStringLiteral("周"));
+    ASSERT_TRUE(waitUntil([&] { return ids(page->sessions()) == QStringList{kWeekly}; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->listPanel()->rows().size() == 1; }, 5000));
+    ASSERT_TRUE(page->pinnedSessions()->isHidden()) << "the keyword filters the pinned section too";
+    ASSERT_NE(page->searchField()->clearButton(), nullptr);
+    QTest::mouseClick(page->searchField()->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(list->searchKeyword.isEmpty());
+    EXPECT_TRUE(page->listController()->searchKeyword.isEmpty());
+    EXPECT_TRUE(c->projectTab()->searchKeyword().isEmpty());
+    EXPECT_TRUE(c->skillSearchKeyword.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return page->sessions()->tiles().size() == 2; }, 5000));
+
+    // The title bar's toggle closes and reopens the sidebar; its tooltip follows.
+    ASSERT_NE(page->appBar(), nullptr);
+    EXPECT_EQ(page->appBar()->sidebarButton()->toolTip(), DesktopAiEmployeePage::kCollapseTip);
+    QTest::mouseClick(page->appBar()->sidebarButton(), Qt::LeftButton);
+    EXPECT_TRUE(c->isLeftPanelCollapsed);
+    EXPECT_EQ(c->leftPanelSplit()->size, 0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return page->appBar() && page->appBar()->sidebarButton()->toolTip() == DesktopAiEmployeePage::kExpandTip;
+        },
+        3000));
+    settle(300);
+    pictures(QStringLiteral("collapsed"));
+    QTest::mouseClick(page->appBar()->sidebarButton(), Qt::LeftButton);
+    EXPECT_FALSE(c->isLeftPanelCollapsed);
+    EXPECT_EQ(c->leftPanelSplit()->size, DesktopAiEmployeeController::kSidebarWidth);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return page->appBar() && page->appBar()->sidebarButton()->toolTip() == DesktopAiEmployeePage::kCollapseTip;
+        },
+        3000));
+    settle(300);
+
+    // Folding a section keeps its header and hides its rows.
+    DesktopSidebarCollapsibleSectionHeader *header = page->sessions()->header();
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, header->height() / 2));
+    EXPECT_TRUE(c->isSessionSectionCollapsed);
+    EXPECT_FALSE(page->sessions()->tiles().first()->isVisible());
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, header->height() / 2));
+    EXPECT_FALSE(c->isSessionSectionCollapsed);
+    EXPECT_TRUE(page->sessions()->tiles().first()->isVisible());
+
+    // 技能 again reopens its list pane when it was dragged shut, and only then rebuilds.
+    QTest::mouseClick(page->skillsButton(), Qt::LeftButton);
+    EXPECT_EQ(page->rightSide()->currentIndex(), 2);
+    EXPECT_TRUE(page->skillsButton()->isSelected());
+    EXPECT_FALSE(page->projectsButton()->isSelected());
+    EXPECT_EQ(page->breadcrumbTrail().last(), QStringLiteral("技能"));
+    settle(100);
+    pictures(QStringLiteral("view-skills"));
+    int refreshes = c->pageRefreshCount();
+    QTest::mouseClick(page->skillsButton(), Qt::LeftButton);
+    EXPECT_EQ(c->pageRefreshCount(), refreshes) << "the list pane is open";
+    c->skillSplit()->updatePosition(0);
+    QTest::mouseClick(page->skillsButton(), Qt::LeftButton);
+    EXPECT_EQ(c->skillSplit()->size, DesktopAiEmployeeController::kManagementListWidth);
+    EXPECT_EQ(c->skillSplit()->rememberedSize, DesktopAiEmployeeController::kManagementListWidth);
+    EXPECT_EQ(c->pageRefreshCount(), refreshes + 1);
+    c->projectSplit()->updatePosition(0);
+    QTest::mouseClick(page->projectsButton(), Qt::LeftButton);
+    EXPECT_EQ(page->rightSide()->currentIndex(), 3);
+    EXPECT_EQ(c->projectSplit()->size, DesktopAiEmployeeController::kManagementListWidth);
+
+    // An employee opens view 1 with its info.
+    QTest::mouseClick(page->listPanel()->rows().first(), Qt::LeftButton);
+    EXPECT_EQ(c->currentTab, 1);
+    EXPECT_EQ(page->breadcrumbTrail().last(), QStringLiteral("员工"));
+    ASSERT_TRUE(waitUntil([&] { return page->infoView() && page->infoView()->showsFrame(); }, 10000));
+    pictures(QStringLiteral("view-employee"));
+}
+
+TEST_F(AiTeamPage, TheDetailPanelToggleAndTheWorkButtonsOpenThePane)
+{
+    seedThree();
+    DesktopAiEmployeePage *page = open();
+    ASSERT_NE(page, nullptr);
+    MessageTabController *tab = page->controller()->messageTab();
+    ASSERT_TRUE(waitUntil([&] { return page->sessions()->tiles().size() == 2; }, 10000));
+    clickTile(page->sessions()->tile(kWeekly));
+    DetailPanelController *detail = tab->detailPanelController();
+    const int clearsBefore = detail->clearCount;
+    const int subscribesBefore = detail->subscribeCount;
+    ChatViewController *first = tab->chatViewController();
+    // The same session again: a new chat, the panel rebound but not cleared.
+    tab->selectSession(kWeekly);
+    EXPECT_NE(tab->chatViewController(), first);
+    EXPECT_EQ(detail->clearCount, clearsBefore);
+    EXPECT_EQ(detail->subscribeCount, subscribesBefore + 1);
+    tab->selectSession(kCode);
+    EXPECT_EQ(detail->clearCount, clearsBefore + 1) << "another employee empties the panel";
+    EXPECT_EQ(detail->employeeId, kCode);
+    tab->selectSession(QStringLiteral("no-such-session"));
+    EXPECT_EQ(detail->employeeId, kCode) << "a missing session changes nothing";
+
+    EXPECT_FALSE(detail->isVisible);
+    tab->togglePanel();
+    EXPECT_TRUE(detail->isVisible);
+    EXPECT_EQ(tab->chatSplit()->size, MessageTabController::kDetailPanelMinWidth);
+    tab->togglePanel();
+    EXPECT_FALSE(detail->isVisible);
+    EXPECT_EQ(tab->chatSplit()->size, 0);
+    wait(tab->openSpecPanel());
+    EXPECT_TRUE(detail->isVisible);
+    tab->togglePanel();
+    TodoSummaryItem todo;
+    todo.id = QStringLiteral("t1");
+    todo.title = QStringLiteral("整理周报");
+    tab->openTodoDetail(todo);
+    EXPECT_TRUE(detail->isVisible);
+    EXPECT_EQ(tab->chatSplit()->size, MessageTabController::kDetailPanelMinWidth);
+    ASSERT_TRUE(waitUntil([&] { return page->chatStack() != nullptr; }, 5000));
+    settle(300);
+    pictures(QStringLiteral("view-chat-detail"));
+}
+
+} // namespace
+} // namespace tavrio::test
+
+namespace tavrio::test {
+namespace {
+
+TEST_F(AiTeamPage, TheNewSessionButtonOpensTheNewSessionDialog)
+{
+    seedThree();
+    DesktopAiEmployeePage *page = open();
+    ASSERT_NE(page, nullptr);
+    QSignalSpy asked(page->sessions(), &SessionListView::newSessionRequested);
+    QTest::mouseClick(page->sessions()->createButton(), Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible())
+                if (host->findChild<NewSessionDialog *>())
+                    return true;
+        return false;
+        },
+        5000));
+}
+
+TEST_F(AiTeamPage, AReplacedSessionListKeepsTheListTheSelectionAndTheSessionsBeingDeleted)
+{
+    seedThree();
+    SessionListController old(adapter.get(), &timers);
+    wait(old.loadData());
+    ASSERT_EQ(old.sessions.size(), 3);
+    old.selectSession(kCode);
+    old.setEmployeeFilter(kWeekly);
+    old.searchKeyword = QStringLiteral("周");
+    old.deletingSessionIds.insert(kPinned);
+    SessionListController fresh(adapter.get(), &timers);
+    fresh.deletingSessionIds.insert(QStringLiteral("stale"));
+    fresh.onReplace(old);
+    EXPECT_EQ(fresh.sessions.size(), 3);
+    EXPECT_EQ(fresh.employees.size(), old.employees.size());
+    EXPECT_EQ(fresh.selectedSessionId, kCode);
+    EXPECT_EQ(fresh.employeeFilter, kWeekly);
+    EXPECT_EQ(fresh.searchKeyword, QStringLiteral("周"));
+    EXPECT_EQ(fresh.deletingSessionIds, QSet<QString>{kPinned});
+    // The id being deleted stays out of the fresh controller's reloads.
+    wait(fresh.loadData());
+    for (const ChatSession &s : fresh.sessions)
+        EXPECT_NE(s.id, kPinned);
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -297,6 +297,10 @@ QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::restoreFromRecord(QSt
         note.noteContent = record.noteContent;
         note.textContent = record.textContent;
         note.images = record.images;
+        // A version's content reads right only under its own type (a note may have
+        // changed between rich text and mind map); older records without one keep the note's.
+        if (record.noteType && !record.noteType->isEmpty())
+            note.noteType = record.noteType;
         note.updateTime = now;
         SqlBatch batch;
         batch.update(kNote, ModelConverter::noteToMap(note), QStringLiteral("uuid = ? AND userId = ?"), {noteUuid, user});

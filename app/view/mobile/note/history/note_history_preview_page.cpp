@@ -201,6 +201,8 @@ void NoteHistoryPreviewPage::bindContent()
             _surface = new editor::EditSurface;
             _surface->setAccessibleName(texts::kContent);
             _surface->setMinimumHeight(200);
+            // The card's surface-variant tint shows through the editor.
+            _surface->background = QColor(Qt::transparent);
             e->controller().setTheme(editorTheme());
             _surface->setController(&e->controller());
             _content->addWidget(_surface);

@@ -33,7 +33,7 @@ QWidget *row(QWidget *left, QWidget *right)
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(left, 1);
+    layout->addWidget(left, 1, Qt::AlignVCenter);
     layout->addWidget(right, 0, Qt::AlignVCenter);
     return box;
 }
@@ -148,7 +148,8 @@ void MobileNoteShareView::build()
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    _delete = new MobileFilledButton(texts::kDelete, &MobileKitStyle::error, MobileRole(Qt::white));
+    // Red with white text in both themes; the dark theme's error role is too light for white.
+    _delete = new MobileFilledButton(texts::kDelete, MobileRole(QColor(0xD3, 0x2F, 0x2F)), MobileRole(Qt::white));
     _save = new MobileFilledButton(texts::kCreate);
     buttons->addWidget(_delete, 1);
     buttons->addWidget(_save, 1);

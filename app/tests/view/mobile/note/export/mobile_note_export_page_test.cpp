@@ -216,10 +216,12 @@ TEST_P(MobileNoteExportPageTest, EmptyContentExportsAndMindMapsAndMissingNotesLe
     EXPECT_TRUE(view->controller()->hasContent());
     shot(QStringLiteral("mobile_note_export_empty_note"), dark);
     view->controller()->pixelRatio = 1;
+    QPointer<MobileNoteExportView> guard(view);
     saves->answer = out.filePath(QStringLiteral("empty.png"));
     tap(view->exportButton());
     ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage().startsWith(ext::kExported); }, 10'000));
     EXPECT_TRUE(saves->suggested.last().startsWith(QStringLiteral("未命名-")));
+    ASSERT_TRUE(waitUntil([&] { return guard.isNull(); }, 5000));
     settleUi();
 
     const auto mind = seed(QStringLiteral("导图"), 2000, {}, NoteTypes::kMindMap, QStringLiteral("{}"));
@@ -230,7 +232,8 @@ TEST_P(MobileNoteExportPageTest, EmptyContentExportsAndMindMapsAndMissingNotesLe
 
     open(QStringLiteral("00000000-0000-4000-8000-000000000000"), false);
     EXPECT_TRUE(waitUntil([&] { return Toast::lastMessage() == ext::kNoNote; }, 10'000));
-    EXPECT_TRUE(waitUntil([&] { return currentKey() == before; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return currentKey() == before; }, 5000))
+        << currentKey().toStdString() << " vs " << before.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileNoteExportPageTest, ::testing::Bool(),

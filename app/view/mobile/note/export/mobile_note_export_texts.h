@@ -24,7 +24,6 @@ inline const QString kGridColor = QStringLiteral("网格颜色");
 inline const QString kDefaultGridColor = QStringLiteral("默认网格颜色");
 inline const QString kWatermark = QStringLiteral("水印文字");
 inline const QString kWatermarkHint = QStringLiteral("可选，留空则不显示水印");
-inline const QString kSwatch = QStringLiteral("颜色");
 
 inline const QString kNoNote = QStringLiteral("笔记不存在");
 inline const QString kMindOnly = QStringLiteral("仅支持富文本笔记导出为图片");

@@ -111,9 +111,10 @@ QWidget *section(const QString &title, QWidget *control, QWidget *trailing = nul
     return box;
 }
 
-QString swatchName(int index)
+// "背景颜色 1", "网格颜色 2": the row's label and the swatch's place.
+QString swatchName(const QString &row, int index)
 {
-    return texts::kSwatch + QString::number(index + 1);
+    return row + QLatin1Char(' ') + QString::number(index + 1);
 }
 
 } // namespace
@@ -270,7 +271,7 @@ void MobileNoteExportView::syncSwatches()
     const QList<QColor> &palette = NoteExportPalette::backgrounds(c->isDark);
     for (int i = 0; i < palette.size(); ++i) {
         const QColor colour = palette[i];
-        auto *swatch = new NoteExportSwatch(colour, c->backgroundColor == colour, texts::kBackground + swatchName(i));
+        auto *swatch = new NoteExportSwatch(colour, c->backgroundColor == colour, swatchName(texts::kBackground, i));
         connect(swatch, &QAbstractButton::clicked, this, [ctl, colour] { ctl->updateBackgroundColor(colour); });
         _backgroundRow->insertWidget(i, swatch);
         _backgrounds << swatch;
@@ -285,7 +286,7 @@ void MobileNoteExportView::syncSwatches()
     for (int i = 0; i < choices.size(); ++i) {
         const QColor colour = choices[i];
         auto *swatch = new NoteExportSwatch(colour, !defaultChosen && c->gridColor == colour,
-                                            texts::kGridColor + swatchName(i));
+                                            swatchName(texts::kGridColor, i));
         connect(swatch, &QAbstractButton::clicked, this, [ctl, colour] { ctl->updateGridColor(colour); });
         _gridSwatchRow->insertWidget(i + 1, swatch);
         _grids << swatch;

@@ -127,10 +127,10 @@ void NoteHistoryPreviewPage::build()
     _buildInfoCard(items);
     _content = new QStackedWidget;
     _content->setAccessibleName(texts::kContent);
-    items->addWidget(
-        new MobileSurfaceCard(
-            _content, {{}, {4, 4, 4, 4}, {}, MobileRole(&MobileKitStyle::surfaceContainerHighest, 0.8), {}, {}}),
-        1);
+    _contentCard = new MobileSurfaceCard(
+        _content, {{}, {4, 4, 4, 4}, {}, MobileRole(&MobileKitStyle::surfaceContainerHighest, 0.8), {}, {}});
+    items->addWidget(_contentCard, 1);
+    items->addStretch(0);
     _states->addWidget(page);
     // The controller may have changed while it started, before the children existed.
     rebuild();
@@ -196,6 +196,7 @@ void NoteHistoryPreviewPage::bindContent()
         return;
     _bound = target;
     releaseContent();
+    _contentCard->setMaximumHeight(QWIDGETSIZE_MAX);
     if (c->isRichText()) {
         if (NoteEditor *e = c->editController()) {
             _surface = new editor::EditSurface;
@@ -215,6 +216,8 @@ void NoteHistoryPreviewPage::bindContent()
             _canvas->setAccessibleName(texts::kContent);
             _canvas->setMinimumHeight(300);
             _canvas->setMaximumHeight(500);
+            // The card ends with the canvas rather than filling the page.
+            _contentCard->setMaximumHeight(500 + 8 + 2);
             _content->addWidget(_canvas);
         } else {
             _content->addWidget(centred(new MobileSpinner(24)));

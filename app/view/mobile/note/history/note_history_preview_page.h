@@ -62,6 +62,7 @@ private:
     QWidget *_tagsBox = nullptr;
     QStringList _tags;
     QStackedWidget *_content = nullptr;
+    QWidget *_contentCard = nullptr;
     editor::EditSurface *_surface = nullptr;
     mindmap::MindMap *_canvas = nullptr;
     MobileText *_plain = nullptr;

@@ -123,6 +123,10 @@ MobileNoteExportView::MobileNoteExportView(MobileNoteExportController *controlle
     : ui_kit::MvcView<MobileNoteExportController>(controller, {}, parent)
 {
     setAccessibleName(texts::kTitle);
+    // Before the start: a load that answers at once may already ask to leave.
+    // The page goes after the coroutine that asked for it has returned.
+    connect(controller, &MobileNoteExportController::closeRequested, this,
+            [] { QTimer::singleShot(0, [] { Routes::webRouter().pop(); }); });
     initialize();
 }
 
@@ -168,9 +172,6 @@ void MobileNoteExportView::build()
             return {};
         return bytes;
     };
-    // The page goes after the coroutine that asked for it has returned.
-    connect(c, &MobileNoteExportController::closeRequested, this,
-            [] { QTimer::singleShot(0, [] { Routes::webRouter().pop(); }); });
     // The controller may have changed while it started, before the children existed.
     rebuild();
 }

@@ -44,6 +44,10 @@ MobileNoteShareView::MobileNoteShareView(MobileNoteShareController *controller, 
     : ui_kit::MvcView<MobileNoteShareController>(controller, {}, parent)
 {
     setAccessibleName(texts::kTitle);
+    // Before the start: a load that answers at once may already ask to leave.
+    // The page goes after the coroutine that asked for it has returned.
+    connect(controller, &MobileNoteShareController::closeRequested, this,
+            [] { QTimer::singleShot(0, [] { Routes::webRouter().pop(); }); });
     initialize();
 }
 
@@ -166,9 +170,6 @@ void MobileNoteShareView::build()
             [c] { content::startDetached(c->deleteShare(), QStringLiteral("删除分享失败")); });
     connect(_save, &QAbstractButton::clicked, this,
             [c] { content::startDetached(c->upsertShare(), QStringLiteral("保存分享失败")); });
-    // The page goes after the coroutine that asked for it has returned.
-    connect(c, &MobileNoteShareController::closeRequested, this,
-            [] { QTimer::singleShot(0, [] { Routes::webRouter().pop(); }); });
     // The controller may have changed while it started, before the children existed.
     rebuild();
 }

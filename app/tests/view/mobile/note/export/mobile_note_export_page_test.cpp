@@ -228,7 +228,7 @@ TEST_P(MobileNoteExportPageTest, EmptyContentExportsAndMindMapsAndMissingNotesLe
     const QString before = currentKey();
     open(mind.uuid.toString(), false);
     EXPECT_TRUE(waitUntil([&] { return Toast::lastMessage() == ext::kMindOnly; }, 10'000));
-    EXPECT_TRUE(waitUntil([&] { return currentKey() == before; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return currentKey() == before; }, 5000)) << currentKey().toStdString();
 
     open(QStringLiteral("00000000-0000-4000-8000-000000000000"), false);
     EXPECT_TRUE(waitUntil([&] { return Toast::lastMessage() == ext::kNoNote; }, 10'000));

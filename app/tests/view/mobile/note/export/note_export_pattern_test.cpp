@@ -1,4 +1,5 @@
 #include "app/utils/zolt_date_utils.h"
+#include "app/view/desktop/note/note_types.h"
 #include "app/view/mobile/note/export/mobile_note_export_controller.h"
 #include "app/view/mobile/note/export/note_export_palette.h"
 #include "app/view/mobile/note/export/note_export_pattern.h"
@@ -142,6 +143,34 @@ TEST(NoteExportPaletteTest, ModesHaveFifteenSwatchesAndTheirDefaults)
     EXPECT_NEAR(NoteExportPalette::defaultGridColor(true).alphaF(), 0.4, 0.01);
     EXPECT_EQ(NoteExportPalette::gridColors(Qt::red).size(), 6);
     EXPECT_EQ(NoteExportPalette::gridColors(Qt::red).last(), QColor(Qt::red));
+}
+
+TEST(NoteTypeRulesTest, VersionPreviewsTakeTheExactTypeAndImageExportsTheLowerCasedOne)
+{
+    struct Case
+    {
+        std::optional<QString> type;
+        bool exactRich;
+        bool exactMind;
+        bool exportsImage;
+    };
+    const QList<Case> cases{
+        {std::nullopt, false, false, true},
+        {QString(), false, false, true},
+        {QStringLiteral("richtext"), true, false, true},
+        {QStringLiteral("rich"), true, false, true},
+        {QStringLiteral("RichText"), false, false, true},
+        {QStringLiteral("mindmap"), false, true, false},
+        {QStringLiteral("mind"), false, true, false},
+        {QStringLiteral("MindMap"), false, false, false},
+        {QStringLiteral("textmind"), false, false, true},
+    };
+    for (const Case &c : cases) {
+        const std::string label = c.type.value_or(QStringLiteral("<none>")).toStdString();
+        EXPECT_EQ(NoteTypes::isExactRichText(c.type), c.exactRich) << label;
+        EXPECT_EQ(NoteTypes::isExactMindMap(c.type), c.exactMind) << label;
+        EXPECT_EQ(NoteTypes::isLowerCaseRichText(c.type), c.exportsImage) << label;
+    }
 }
 
 } // namespace

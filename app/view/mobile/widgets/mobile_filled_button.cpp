@@ -20,9 +20,16 @@ MobileFilledButton::MobileFilledButton(const QString &text, MobileRole fill, Mob
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void MobileFilledButton::setLeadingIcon(const QString &icon)
+{
+    _icon = icon;
+    updateGeometry();
+    update();
+}
+
 QSize MobileFilledButton::sizeHint() const
 {
-    return {QFontMetrics(labelFont()).horizontalAdvance(text()) + 40, 44};
+    return {QFontMetrics(labelFont()).horizontalAdvance(text()) + 40 + (_icon.isEmpty() ? 0 : 24), 44};
 }
 
 void MobileFilledButton::paintEvent(QPaintEvent *)
@@ -37,9 +44,17 @@ void MobileFilledButton::paintEvent(QPaintEvent *)
     const ControlState state = controlState();
     if (on && (state.interacting() || hasKeyboardFocus()))
         p.fillPath(box, MobileKitStyle::withOpacity(_label.resolve(), state.pressed ? 0.16 : 0.08));
+    const QColor ink = on ? _label.resolve() : MobileKitStyle::withOpacity(k.onSurface, 0.38);
+    QRect textBox = rect();
+    if (!_icon.isEmpty()) {
+        const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(text());
+        const int left = (width() - textWidth - 24) / 2;
+        MobileKitStyle::drawIcon(p, QRectF(left, 0, 18, height()), _icon, 18, ink);
+        textBox = QRect(left + 24, 0, textWidth, height());
+    }
     p.setFont(labelFont());
-    p.setPen(on ? _label.resolve() : MobileKitStyle::withOpacity(k.onSurface, 0.38));
-    p.drawText(rect(), Qt::AlignCenter, text());
+    p.setPen(ink);
+    p.drawText(textBox, Qt::AlignCenter, text());
 }
 
 } // namespace tavrio

@@ -15,6 +15,8 @@ public:
     MobileFilledButton(const QString &text, MobileRole fill = &MobileKitStyle::primary,
                        MobileRole label = &MobileKitStyle::onPrimary, QWidget *parent = nullptr);
 
+    // A Material icon in front of the label.
+    void setLeadingIcon(const QString &icon);
     QSize sizeHint() const override;
 
 protected:
@@ -23,6 +25,7 @@ protected:
 private:
     MobileRole _fill;
     MobileRole _label;
+    QString _icon;
 };
 
 } // namespace tavrio

@@ -113,6 +113,7 @@ void NoteHistoryListPage::build()
     _error = new MobileText({}, MobileKitStyle::font(14), &MobileKitStyle::error, 4);
     _error->setAlignment(Qt::AlignCenter);
     _retry = new MobileFilledButton(texts::kRetry);
+    _retry->setLeadingIcon(QStringLiteral("refresh"));
     _retry->setFixedWidth(140);
     connect(_retry, &QAbstractButton::clicked, this,
             [this] { content::startDetached(controller()->loadHistory(), QStringLiteral("加载历史版本失败")); });

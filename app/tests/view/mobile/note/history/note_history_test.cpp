@@ -1,4 +1,5 @@
 #include "app/tests/view/mobile/note/mobile_note_extras_fixture.h"
+#include "app/utils/space_util.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/mobile/note/history/note_history_item.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -252,6 +255,36 @@ TEST_P(NoteHistoryTest, ANoteWithoutVersionsSaysSoAndTheCardMenuOpensTheList)
     auto *opened = window->findChild<NoteHistoryListPage *>();
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->controller()->noteId, note.uuid.toString());
+}
+
+TEST_P(NoteHistoryTest, AFailedLoadShowsTheErrorAndRetryLoadsAgain)
+{
+    const bool dark = GetParam();
+    const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite.isEmpty())
+        GTEST_SKIP() << "sqlite3 is not installed";
+    const auto note = seed(QStringLiteral("重试"), 1000);
+    const QString db = base::test::wait(SpaceUtil::getDatabasePath(spaceId));
+    const auto run = [&](const QString &sql) {
+        QProcess process;
+        process.start(sqlite, {db, sql});
+        ASSERT_TRUE(process.waitForFinished(20'000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    // The versions' table goes away behind the service's back, so its query fails.
+    run(QStringLiteral("ALTER TABLE zolt_note_record RENAME TO zolt_note_record_gone"));
+    NoteHistoryListPage *list = openList(note.uuid.toString());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->shownState(), QStringLiteral("error"));
+    EXPECT_TRUE(list->errorText()->text().startsWith(hit::kLoadFailed)) << list->errorText()->text().toStdString();
+    EXPECT_EQ(list->retryButton()->text(), hit::kRetry);
+    shot(QStringLiteral("mobile_note_history_error"), dark, nullptr);
+
+    run(QStringLiteral("ALTER TABLE zolt_note_record_gone RENAME TO zolt_note_record"));
+    tap(list->retryButton());
+    ASSERT_TRUE(waitUntil([&] { return list->shownState() == QStringLiteral("list"); }, 10'000))
+        << list->shownState().toStdString();
+    EXPECT_FALSE(list->items().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, NoteHistoryTest, ::testing::Bool(),

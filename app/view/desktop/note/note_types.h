@@ -16,6 +16,13 @@ public:
 
     static bool isRichText(const std::optional<QString> &type);
     static bool isMindMap(const std::optional<QString> &type);
+    // The whole type text in its letter case: "richtext"/"rich", "mindmap"/"mind";
+    // version previews read any other type as plain text.
+    static bool isExactRichText(const std::optional<QString> &type);
+    static bool isExactMindMap(const std::optional<QString> &type);
+    // The lower-cased type holds "rich" or "text", or does not hold "mind" (an
+    // absent type is ""): what may be exported as an image.
+    static bool isLowerCaseRichText(const std::optional<QString> &type);
 
     // A file name for an exported note: the title with path separators,
     // control characters and the dots that would hide it or climb a folder

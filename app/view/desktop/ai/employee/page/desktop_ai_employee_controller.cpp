@@ -8,6 +8,7 @@
 #include "app/view/desktop/ai/employee/page/employee_tab_controller.h"
 #include "app/view/desktop/ai/employee/session_list/session_list_controller.h"
 #include "app/view/desktop/ai/project/project_tab_controller.h"
+#include "app/view/desktop/ai/skill_library/skill_tab_controller.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
 namespace tavrio {
@@ -27,6 +28,7 @@ ui_kit::SplitLayoutController *newSplit(QObject *parent, double size, double min
 DesktopAiEmployeeController::DesktopAiEmployeeController(AIDeviceClient *client, SyncTimers *timers, QObject *parent)
     : ui_kit::MvcContextController(parent), _messageTab(new MessageTabController(client, timers, this)),
       _employeeTab(new EmployeeTabController(client, timers, this)),
+      _skillTab(new SkillTabController(client, timers, this)),
       _projectTab(new ProjectTabController(client, timers, this)),
       _leftPanelSplit(newSplit(this, kSidebarWidth, kSidebarWidth)),
       _projectSplit(newSplit(this, kManagementListWidth, kManagementListMinWidth)),
@@ -85,6 +87,8 @@ void DesktopAiEmployeeController::_bindChildListeners()
     _childConnections << connect(_messageTab, &MessageTabController::changed, this,
                                  &DesktopAiEmployeeController::_onMessageTabUpdate);
     _childConnections << connect(_employeeTab, &EmployeeTabController::changed, this,
+                                 &DesktopAiEmployeeController::_refresh);
+    _childConnections << connect(_skillTab, &SkillTabController::changed, this,
                                  &DesktopAiEmployeeController::_refresh);
     _childConnections << connect(_projectTab, &ProjectTabController::changed, this,
                                  &DesktopAiEmployeeController::_refresh);
@@ -176,8 +180,13 @@ void DesktopAiEmployeeController::searchSidebar(const QString &keyword)
     const QString k = keyword.trimmed();
     _messageTab->setSearchKeyword(k);
     _employeeTab->listController()->setSearchKeyword(k);
-    skillSearchKeyword = k;
+    _skillTab->setSearchKeyword(k);
     _projectTab->setSearchKeyword(k);
+}
+
+void DesktopAiEmployeeController::selectSkill(const QString &skillId)
+{
+    _skillTab->selectSkill(skillId);
 }
 
 QCoro::Task<void> DesktopAiEmployeeController::sendMessageToEmployee(QString employeeId)

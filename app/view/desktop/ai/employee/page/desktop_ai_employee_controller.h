@@ -19,6 +19,7 @@ class AIDeviceClient;
 class EmployeeTabController;
 class MessageTabController;
 class ProjectTabController;
+class SkillTabController;
 class SyncTimers;
 
 // The root of the AI team page: the four views' controllers (sessions, employee,
@@ -58,8 +59,7 @@ public:
     void clearSidebarSearch() { searchSidebar(QString()); }
     QCoro::Task<void> sendMessageToEmployee(QString employeeId);
     QCoro::Task<void> restoreRouteState(QString sessionId);
-    // Skill selection waits for the skill library; kept until it is there.
-    void selectSkill(const QString &skillId) { pendingSkillId = skillId; }
+    void selectSkill(const QString &skillId);
 
     int currentTab = messages;
     bool isLeftPanelCollapsed = false;
@@ -67,13 +67,10 @@ public:
     bool isPinnedSessionSectionCollapsed = false;
     bool isEmployeeSectionCollapsed = false;
     bool isRestoringRoute = false;
-    // The sidebar keyword and the skill asked for, held for SkillTabController
-    // (setSearchKeyword, selectSkill) until the skill library is in the page.
-    QString skillSearchKeyword;
-    std::optional<QString> pendingSkillId;
 
     MessageTabController *messageTab() const { return _messageTab; }
     EmployeeTabController *employeeTab() const { return _employeeTab; }
+    SkillTabController *skillTab() const { return _skillTab; }
     ProjectTabController *projectTab() const { return _projectTab; }
     ui_kit::SplitLayoutController *leftPanelSplit() const { return _leftPanelSplit; }
     ui_kit::SplitLayoutController *skillSplit() const { return _skillSplit; }
@@ -99,6 +96,7 @@ private:
 
     MessageTabController *_messageTab;
     EmployeeTabController *_employeeTab;
+    SkillTabController *_skillTab;
     ProjectTabController *_projectTab;
     ui_kit::SplitLayoutController *_leftPanelSplit;
     ui_kit::SplitLayoutController *_projectSplit;

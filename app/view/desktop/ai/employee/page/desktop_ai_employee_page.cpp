@@ -20,6 +20,9 @@
 #include "app/view/desktop/ai/employee/team_style/desktop_ai_team_style.h"
 #include "app/view/desktop/ai/project/project_list_panel.h"
 #include "app/view/desktop/ai/project/project_tab_view.h"
+#include "app/view/desktop/ai/skill_library/skill_list_panel.h"
+#include "app/view/desktop/ai/skill_library/skill_tab_controller.h"
+#include "app/view/desktop/ai/skill_library/skill_tab_view.h"
 #include "app/view/desktop/doc/doc_title_bar_actions.h"
 #include "app/widgets/desktop/desktop_controls_style.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
@@ -43,14 +46,6 @@ namespace {
 QColor sidebarFill(const DesktopLayoutTokens &t)
 {
     return t.neutralSurfaceMixColor(0.82);
-}
-
-// Stands in for the skill library's SkillListPanel and SkillTabView.
-QWidget *skillPlaceholder(const QString &name)
-{
-    auto *w = new AiTeamSurface([](const DesktopLayoutTokens &t) { return t.neutralBackgroundColor(); });
-    w->setAccessibleName(name);
-    return w;
 }
 
 ui_kit::SplitLayout *split(ui_kit::SplitLayoutController *controller, QWidget *primary, QWidget *secondary,
@@ -307,9 +302,9 @@ QWidget *DesktopAiEmployeePage::_buildEmployeeInfo()
 
 QWidget *DesktopAiEmployeePage::_buildSkillView()
 {
-    // SkillListPanel and SkillTabView over the root's SkillTabController go here.
-    _skillList = skillPlaceholder(QStringLiteral("技能列表"));
-    _skillView = skillPlaceholder(QStringLiteral("技能详情"));
+    SkillTabController *skills = controller()->skillTab();
+    _skillList = new SkillListPanel(skills);
+    _skillView = new SkillTabView(skills);
     auto *s = split(controller()->skillSplit(), _skillList, _skillView,
                     DesktopAiEmployeeController::kManagementListWidth,
                     DesktopAiEmployeeController::kManagementListMinWidth, kSkillDetailMinWidth);

@@ -19,6 +19,8 @@ class DesktopSidebarSearchField;
 class EmployeeEmptyState;
 class EmployeeInfoController;
 class EmployeeInfoView;
+class SkillListPanel;
+class SkillTabView;
 class EmployeeListController;
 class EmployeeListPanel;
 class SessionListView;
@@ -74,8 +76,8 @@ public:
     EmployeeInfoView *infoView() const;
     // The chat area's stack while a chat is open.
     DesktopEmployeeChatStack *chatStack() const;
-    QWidget *skillListPlaceholder() const { return _skillList; }
-    QWidget *skillViewPlaceholder() const { return _skillView; }
+    SkillListPanel *skillListPanel() const { return _skillList; }
+    SkillTabView *skillTabView() const { return _skillView; }
     void selectEmployee(const QString &employeeId);
 
 protected:
@@ -114,8 +116,8 @@ private:
     EmployeeEmptyState *_employeeEmpty = nullptr;
     QPointer<EmployeeInfoView> _info;
     QPointer<EmployeeInfoController> _shownInfo;
-    QWidget *_skillList = nullptr;
-    QWidget *_skillView = nullptr;
+    SkillListPanel *_skillList = nullptr;
+    SkillTabView *_skillView = nullptr;
 };
 
 } // namespace tavrio

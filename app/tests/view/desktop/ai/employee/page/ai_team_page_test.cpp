@@ -17,6 +17,7 @@
 #include "app/view/desktop/ai/employee/session_list/session_preview_tile.h"
 #include "app/view/desktop/ai/employee/session_list/session_unread_badge.h"
 #include "app/view/desktop/ai/project/project_tab_controller.h"
+#include "app/view/desktop/ai/skill_library/skill_tab_controller.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
@@ -228,6 +229,20 @@ TEST_F(AiTeamPage, ATabOutOfRangeShowsProjectsAndABlankSessionDoesNothing)
     ASSERT_NE(page->chatStack(), nullptr);
 }
 
+TEST_F(AiTeamPage, TheSkillViewHostsTheLibraryAndTakesTheSkillTheRouteNames)
+{
+    seedThree();
+    DesktopAiEmployeePage *page =
+        open({{QStringLiteral("tab"), 2}, {QStringLiteral("selectSkillId"), QStringLiteral("skill-1")}});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->rightSide()->currentIndex(), 2);
+    ASSERT_NE(page->skillListPanel(), nullptr);
+    ASSERT_NE(page->skillTabView(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->skillTab()->selectedUuid() == QStringLiteral("skill-1"); },
+                          5000));
+    pictures(QStringLiteral("view-skills"));
+}
+
 TEST_F(AiTeamPage, SidebarSearchFoldsTheCollapseButtonAndTheSwitches)
 {
     seedThree();
@@ -247,7 +262,7 @@ TEST_F(AiTeamPage, SidebarSearchFoldsTheCollapseButtonAndTheSwitches)
     EXPECT_EQ(list->searchKeyword, QStringLiteral("周"));
     EXPECT_EQ(page->listController()->searchKeyword, QStringLiteral("周"));
     EXPECT_EQ(c->projectTab()->searchKeyword(), QStringLiteral("周"));
-    EXPECT_EQ(c->skillSearchKeyword, QStringLiteral("周"));
+    EXPECT_EQ(c->skillTab()->searchKeyword(), QStringLiteral("周"));
     ASSERT_TRUE(waitUntil([&] { return ids(page->sessions()) == QStringList{kWeekly}; }, 5000));
     ASSERT_TRUE(waitUntil([&] { return page->listPanel()->rows().size() == 1; }, 5000));
     ASSERT_TRUE(page->pinnedSessions()->isHidden()) << "the keyword filters the pinned section too";
@@ -257,7 +272,7 @@ TEST_F(AiTeamPage, SidebarSearchFoldsTheCollapseButtonAndTheSwitches)
     EXPECT_TRUE(list->searchKeyword.isEmpty());
     EXPECT_TRUE(page->listController()->searchKeyword.isEmpty());
     EXPECT_TRUE(c->projectTab()->searchKeyword().isEmpty());
-    EXPECT_TRUE(c->skillSearchKeyword.isEmpty());
+    EXPECT_TRUE(c->skillTab()->searchKeyword().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return page->sessions()->tiles().size() == 2; }, 5000));
 
     // The title bar's toggle closes and reopens the sidebar; its tooltip follows.

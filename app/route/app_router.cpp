@@ -13,6 +13,7 @@
 #include "app/view/mobile/search/mobile_search_pages.h"
 #include "app/view/mobile/theme/mobile_theme_pages.h"
 #include "app/view/mobile/user/welcome/mobile_welcome_pages.h"
+#include "app/view/mobile/user/mobile_user_pages.h"
 
 #include "base/reset_registry.h"
 
@@ -173,6 +174,7 @@ AppRouter &Routes::webRouter()
         registerMobileThemePages();
         registerMobileSearchPages();
         registerMobileWelcomePages();
+        registerMobileUserPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

@@ -101,7 +101,9 @@ MobileChangePasswordDialog::MobileChangePasswordDialog(QWidget *context, QWidget
     }
     const int width = context && context->window() ? qMin(400, context->window()->width() - 32) : 400;
     setFixedWidth(width);
-    setMaximumHeight(580);
+    // As tall as the first step needs, within the window.
+    const int room = context && context->window() ? context->window()->height() - 64 : 580;
+    setFixedHeight(qMin(580, room));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);

@@ -28,6 +28,7 @@ MobileUserActionItem::MobileUserActionItem(Options options, QWidget *parent)
     row->addWidget(_box, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    texts->addStretch(1);
     _title = new MobileText(_options.title, MobileKitStyle::font(14, QFont::DemiBold),
                             _options.destructive ? MobileRole(&MobileKitStyle::error) : MobileRole(&MobileKitStyle::onSurface), 1);
     texts->addWidget(_title);
@@ -35,6 +36,7 @@ MobileUserActionItem::MobileUserActionItem(Options options, QWidget *parent)
         _subtitle = new MobileText(_options.subtitle, MobileKitStyle::font(12), MobileRole(&MobileKitStyle::onSurface, 0.6), 1);
         texts->addWidget(_subtitle);
     }
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     row->addSpacing(24);
 }

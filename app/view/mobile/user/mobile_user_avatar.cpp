@@ -2,10 +2,10 @@
 
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/widgets/image/network_avatar.h"
+#include "app/widgets/image/network_image_cache.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 namespace tavrio {
 
@@ -13,27 +13,24 @@ MobileUserAvatar::MobileUserAvatar(QWidget *parent) : DesktopPressable(kName, pa
 {
     setFixedSize(kDiameter, kDiameter);
     setCursor(Qt::PointingHandCursor);
-    NetworkAvatar::Sizes sizes;
-    sizes.image = kDiameter;
-    sizes.placeholder = kDiameter;
-    sizes.glyph = 26;
-    _picture = new NetworkAvatar(sizes, this);
-    _picture->setGeometry(rect());
-    _picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _picture->hide();
+    connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, this, [this](const QString &url) {
+        if (url == _url)
+            update();
+    });
 }
 
 void MobileUserAvatar::setContent(const QString &url, const QString &letter)
 {
     _letter = letter;
-    _picture->setVisible(!url.isEmpty());
-    _picture->setUrl(url);
+    _url = url;
+    if (!_url.isEmpty())
+        NetworkImageCache::instance().fetch(_url);
     update();
 }
 
 bool MobileUserAvatar::showsPicture() const
 {
-    return _picture->isVisibleTo(this);
+    return !_url.isEmpty() && !NetworkImageCache::instance().image(_url).isNull();
 }
 
 void MobileUserAvatar::paintEvent(QPaintEvent *)
@@ -41,18 +38,21 @@ void MobileUserAvatar::paintEvent(QPaintEvent *)
     const MobileKitStyle k = MobileKitStyle::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath disc;
-    disc.addEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    disc.addEllipse(box);
     p.fillPath(disc, k.surfaceContainerHighest);
+    if (showsPicture()) {
+        paintRoundImage(p, box, NetworkImageCache::instance().image(_url), k.surfaceContainerHighest);
+    } else {
+        p.setFont(MobileKitStyle::font(24, QFont::DemiBold));
+        p.setPen(k.onSurface);
+        p.drawText(rect(), Qt::AlignCenter, _letter);
+    }
     if (hasKeyboardFocus()) {
         p.setPen(QPen(k.primary, 2));
         p.drawPath(disc);
     }
-    if (showsPicture())
-        return;
-    p.setFont(MobileKitStyle::font(24, QFont::DemiBold));
-    p.setPen(k.onSurface);
-    p.drawText(rect(), Qt::AlignCenter, _letter);
 }
 
 } // namespace tavrio

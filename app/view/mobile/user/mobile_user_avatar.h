@@ -4,10 +4,9 @@
 
 namespace tavrio {
 
-class NetworkAvatar;
-
-// The round 66 avatar of the "me" page: the picture at an address, else the
-// first letter of the name ("?" without one) on a light grey disc.
+// The round 66 avatar of the "me" page: the picture at an address once it
+// has loaded, else the first letter of the name ("?" without one) on a light
+// grey disc.
 class MobileUserAvatar final : public DesktopPressable
 {
     Q_OBJECT
@@ -19,15 +18,15 @@ public:
     explicit MobileUserAvatar(QWidget *parent = nullptr);
 
     void setContent(const QString &url, const QString &letter);
+    const QString &url() const { return _url; }
     const QString &letter() const { return _letter; }
-    NetworkAvatar *picture() const { return _picture; }
     bool showsPicture() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    NetworkAvatar *_picture;
+    QString _url;
     QString _letter = QStringLiteral("?");
 };
 

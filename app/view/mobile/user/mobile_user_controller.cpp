@@ -6,7 +6,6 @@
 #include "app/service/user/account_flows.h"
 #include "app/service/user/avatar_address.h"
 #include "app/utils/space_util.h"
-#include "app/utils/zolt_date_utils.h"
 #include "app/view/mobile/user/kit/mobile_account_routes.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -84,7 +83,7 @@ std::optional<QString> MobileUserController::createTime() const
 {
     if (!account || !account->created)
         return std::nullopt;
-    return ZoltDateUtils::getDateTimeString(QDateTime::fromMSecsSinceEpoch(account->created->ms()));
+    return QDateTime::fromMSecsSinceEpoch(account->created->ms()).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QCoro::Task<void> MobileUserController::refresh()

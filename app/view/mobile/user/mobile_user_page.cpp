@@ -70,6 +70,8 @@ void MobileUserPage::build()
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A phone shows no scroll bar beside its lists; the content still scrolls.
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     QPointer<MobileUserController> c(controller());
     _pull = new MobilePullToRefresh(_scroll, [c]() -> QCoro::Task<void> {

@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +269,8 @@ TEST_P(MobileUserPictures, MePageAndProfile)
     ASSERT_TRUE(me);
     ASSERT_TRUE(f.waitFor([&] { return me->figures() == QStringList{"2", "0", "1"}; }));
     f.savePng(f.page(), QStringLiteral("mobile_me"));
+    me->scrollArea()->verticalScrollBar()->setValue(me->scrollArea()->verticalScrollBar()->maximum());
+    f.savePng(f.page(), QStringLiteral("mobile_me_bottom"));
     f.open(QStringLiteral("/mobile/user/editProfile"));
     auto *edit = f.waitForPage<MobileEditProfilePage>();
     ASSERT_TRUE(edit);

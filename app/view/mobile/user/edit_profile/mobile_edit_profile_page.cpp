@@ -88,6 +88,7 @@ void MobileEditProfilePage::build()
 {
     QPointer<MobileEditProfilePage> self(this);
     _save = new MobileLinkButton(kSave, &MobileKitStyle::primary, 16);
+    _save->setFixedSize(56, 40);
     _bar = new MobileTopBar({kTitle, {}, 17, [] { Routes::webRouter().pop(); }, {_save}, nullptr, true});
     QVBoxLayout *column = MobileAccountScaffold::install(this, _bar);
 

@@ -29,7 +29,7 @@ void MobileForgotPassPage::build()
     _bar = new MobileTopBar({kTitle, {}, 17, [] { Routes::webRouter().pop(); }, {}, nullptr, true});
     QVBoxLayout *column = MobileAccountScaffold::install(this, _bar);
     column->addSpacing(8);
-    column->addWidget(new MobileGlyph(QStringLiteral("lock_reset"), 48, &MobileKitStyle::primary), 0, Qt::AlignHCenter);
+    column->addWidget(new MobileGlyph(QStringLiteral("lock"), 48, &MobileKitStyle::primary), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     auto *heading = new MobileText(kTitle, MobileKitStyle::font(28, QFont::DemiBold), &MobileKitStyle::onSurface);
     heading->setAlignment(Qt::AlignHCenter);

@@ -75,7 +75,9 @@ void MobileLoginPage::build()
     links->addStretch(1);
     _forgot = new MobileLinkButton(kForgot, &MobileKitStyle::error);
     links->addWidget(_forgot);
-    links->addWidget(new MobileText(QStringLiteral(" | "), MobileKitStyle::font(14), MobileRole(&MobileKitStyle::onSurface, 0.5)));
+    links->addSpacing(6);
+    links->addWidget(new MobileText(QStringLiteral("|"), MobileKitStyle::font(14), MobileRole(&MobileKitStyle::onSurface, 0.5)));
+    links->addSpacing(6);
     links->addWidget(new MobileText(kNoAccount, MobileKitStyle::font(14), MobileRole(&MobileKitStyle::onSurface, 0.7)));
     _signUp = new MobileLinkButton(kSignUp, &MobileKitStyle::primary);
     links->addWidget(_signUp);

@@ -33,7 +33,7 @@ void MobileResetPasswordPage::build()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new MobileGlyph(QStringLiteral("lock_reset"), 32, &MobileKitStyle::primary), 0, Qt::AlignTop);
+    header->addWidget(new MobileGlyph(QStringLiteral("lock"), 32, &MobileKitStyle::primary), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(new MobileText(kTitle, MobileKitStyle::font(22, QFont::DemiBold), &MobileKitStyle::onSurface));

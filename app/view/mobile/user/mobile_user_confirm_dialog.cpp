@@ -4,16 +4,53 @@
 #include "app/view/mobile/widgets/mobile_icon_box.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "app/widgets/desktop/desktop_pressable.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/dialog_styles.h"
 #include "app/widgets/dialog/styled_push_button.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+namespace {
+
+// The confirming button: the error colour with white text.
+class DangerButton final : public DesktopPressable
+{
+public:
+    explicit DangerButton(const QString &text) : DesktopPressable(text)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(40);
+        setMinimumWidth(QFontMetrics(MobileKitStyle::font(14, QFont::DemiBold)).horizontalAdvance(text) + 36);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const MobileKitStyle k = MobileKitStyle::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), 20, 20);
+        const ControlState state = controlState();
+        p.fillPath(box, state.pressed ? k.error.darker(115) : state.hovered ? k.error.lighter(108) : k.error);
+        if (hasKeyboardFocus()) {
+            p.setPen(QPen(k.onSurface, 2));
+            p.drawPath(box);
+        }
+        p.setFont(MobileKitStyle::font(14, QFont::DemiBold));
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+} // namespace
 
 MobileUserConfirmDialog::MobileUserConfirmDialog(const QString &text, const QString &confirm, QWidget *parent)
     : QWidget(parent)
@@ -38,7 +75,7 @@ MobileUserConfirmDialog::MobileUserConfirmDialog(const QString &text, const QStr
     actions->setSpacing(12);
     actions->addStretch(1);
     _cancel = new StyledPushButton(kCancel, DialogStyles::secondaryButtonStyle(tokens));
-    _confirm = new StyledPushButton(confirm, DialogStyles::dangerButtonStyle(tokens));
+    _confirm = new DangerButton(confirm);
     _cancel->setAccessibleName(kCancel);
     _confirm->setAccessibleName(confirm);
     actions->addWidget(_cancel);
@@ -50,8 +87,8 @@ DesktopDialogHost *MobileUserConfirmDialog::createHost(QWidget *context, const Q
 {
     auto *dialog = new MobileUserConfirmDialog(text, confirm);
     auto *host = new DesktopDialogHost(context, dialog, true);
-    connect(dialog->_cancel, &QPushButton::clicked, host, &DesktopDialogHost::dismiss);
-    connect(dialog->_confirm, &QPushButton::clicked, host, [host] { host->closeWith(true); });
+    connect(dialog->_cancel, &QAbstractButton::clicked, host, &DesktopDialogHost::dismiss);
+    connect(dialog->_confirm, &QAbstractButton::clicked, host, [host] { host->closeWith(true); });
     return host;
 }
 

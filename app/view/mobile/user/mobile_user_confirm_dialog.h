@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QPushButton;
+class QAbstractButton;
 
 namespace tavrio {
 
@@ -26,8 +26,8 @@ public:
 
     MobileUserConfirmDialog(const QString &text, const QString &confirm, QWidget *parent = nullptr);
 
-    QPushButton *cancelButton() const { return _cancel; }
-    QPushButton *confirmButton() const { return _confirm; }
+    QAbstractButton *cancelButton() const { return _cancel; }
+    QAbstractButton *confirmButton() const { return _confirm; }
 
     // The modal host: ends with true on the confirming button, with none otherwise.
     static DesktopDialogHost *createHost(QWidget *context, const QString &text, const QString &confirm);
@@ -36,8 +36,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPushButton *_cancel;
-    QPushButton *_confirm;
+    QAbstractButton *_cancel;
+    QAbstractButton *_confirm;
 };
 
 } // namespace tavrio

@@ -214,7 +214,6 @@ TEST(MobileChangePassword, SendsTheCodeThenTheNewPasswordExactlyAsTyped)
     auto *dialog = shownDialog<MobileChangePasswordDialog>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->email(), QStringLiteral("a@example.com"));
-    f.savePng(dialog, QStringLiteral("mobile_password_dialog_step1"));
 
     f.tap(dialog->sendButton());
     ASSERT_TRUE(f.waitFor([&] { return dialog->step() == 2; }));
@@ -227,7 +226,6 @@ TEST(MobileChangePassword, SendsTheCodeThenTheNewPasswordExactlyAsTyped)
     f.tap(dialog->confirmButton());
     EXPECT_EQ(dialog->passwordError()->text(), texts::kPasswordTooShort);
     EXPECT_TRUE(f.callsTo("auth.email", "resetPassword").isEmpty());
-    f.savePng(dialog, QStringLiteral("mobile_password_dialog_step2"));
 
     dialog->passwordField()->setText(QStringLiteral(" pw-12345 "));
     f.toasts.clear();
@@ -271,6 +269,18 @@ TEST_P(MobileUserPictures, MePageAndProfile)
     f.savePng(f.page(), QStringLiteral("mobile_me"));
     me->scrollArea()->verticalScrollBar()->setValue(me->scrollArea()->verticalScrollBar()->maximum());
     f.savePng(f.page(), QStringLiteral("mobile_me_bottom"));
+
+    me->showChangePasswordDialog();
+    auto *dialog = shownDialog<MobileChangePasswordDialog>();
+    ASSERT_TRUE(dialog);
+    f.savePng(dialog, QStringLiteral("mobile_password_dialog_step1"));
+    f.tap(dialog->sendButton());
+    ASSERT_TRUE(f.waitFor([&] { return dialog->step() == 2; }));
+    f.type(dialog->codeField(), f.server.verificationCode);
+    f.tap(dialog->confirmButton());
+    f.savePng(dialog, QStringLiteral("mobile_password_dialog_step2"));
+    f.tap(dialog->closeButton());
+    ASSERT_TRUE(f.waitFor(dialogsGone));
     f.open(QStringLiteral("/mobile/user/editProfile"));
     auto *edit = f.waitForPage<MobileEditProfilePage>();
     ASSERT_TRUE(edit);

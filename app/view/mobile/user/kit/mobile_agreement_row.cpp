@@ -2,6 +2,7 @@
 
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/view/mobile/user/kit/mobile_check_box.h"
 #include "app/view/mobile/user/kit/mobile_link_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 
@@ -15,7 +16,7 @@ MobileAgreementRow::MobileAgreementRow(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    _box = new QCheckBox;
+    _box = new MobileCheckBox;
     _box->setAccessibleName(kLead + kPrivacy + kAnd + kTerms);
     row->addWidget(_box);
     row->addSpacing(6);

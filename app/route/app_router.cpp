@@ -12,8 +12,8 @@
 #include "app/view/mobile/note/mobile_note_pages.h"
 #include "app/view/mobile/search/mobile_search_pages.h"
 #include "app/view/mobile/theme/mobile_theme_pages.h"
-#include "app/view/mobile/user/welcome/mobile_welcome_pages.h"
 #include "app/view/mobile/user/mobile_user_pages.h"
+#include "app/view/mobile/user/welcome/mobile_welcome_pages.h"
 
 #include "base/reset_registry.h"
 

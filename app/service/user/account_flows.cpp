@@ -81,7 +81,8 @@ QCoro::Task<AccountOutcome> AccountFlows::signIn(SignInRules rules, QString emai
         auto client = co_await users().createCloudClient(trimmed);
         if (rules.checkSessionManager && !users().getCurrentSessionManager())
             co_return failed(texts::kNoSessionManager);
-        const auto user = co_await client->modules.auth.authenticate(rules.sendTrimmedEmail ? trimmed : email, password);
+        const auto user = co_await client->modules.auth.authenticate(rules.sendTrimmedEmail ? trimmed : email,
+                                                                     password);
         if (!user)
             co_return failed(texts::kLoginRefused);
         if (rules.toastOnSuccess)
@@ -89,10 +90,10 @@ QCoro::Task<AccountOutcome> AccountFlows::signIn(SignInRules rules, QString emai
         co_await users().saveCurrentLoginInfo(loginInfo(trimmed));
         outcome.ok = true;
     } catch (const std::exception &e) {
-        if (rules.traceFailure)
-        {
+        if (rules.traceFailure) {
             qDebug().noquote() << "Login error: " << e.what();
-            qDebug().noquote() << "Stack trace: " << "(not available)";
+            qDebug().noquote() << "Stack trace: "
+                               << "(not available)";
         }
         outcome.ok = false;
         outcome.toasts << texts::kFailedPrefix + base::errorMessage(e);

@@ -112,7 +112,8 @@ MobileChangePasswordDialog::MobileChangePasswordDialog(QWidget *context, QWidget
     header->setContentsMargins(8, 0, 8, 0);
     _back = new MobileIconButton(QStringLiteral("arrow_back"), kBack);
     _close = new MobileIconButton(QStringLiteral("close"), kClose);
-    auto *title = centred(new MobileText(kTitle, MobileKitStyle::font(18, QFont::DemiBold), &MobileKitStyle::onSurface));
+    auto *title = centred(
+        new MobileText(kTitle, MobileKitStyle::font(18, QFont::DemiBold), &MobileKitStyle::onSurface));
     header->addWidget(title, 0, 0, 1, 3, Qt::AlignCenter);
     header->addWidget(_back, 0, 0, Qt::AlignLeft);
     header->addWidget(_close, 0, 2, Qt::AlignRight);
@@ -148,9 +149,11 @@ QWidget *MobileChangePasswordDialog::buildStepOne()
     v->setSpacing(0);
     v->addWidget(new LockBadge, 0, Qt::AlignHCenter);
     v->addSpacing(16);
-    v->addWidget(centred(new MobileText(kSendHeading, MobileKitStyle::font(20, QFont::DemiBold), &MobileKitStyle::onSurface)));
+    v->addWidget(
+        centred(new MobileText(kSendHeading, MobileKitStyle::font(20, QFont::DemiBold), &MobileKitStyle::onSurface)));
     v->addSpacing(8);
-    v->addWidget(centred(new MobileText(kSendLead, MobileKitStyle::font(14), MobileRole(&MobileKitStyle::onSurface, 0.7))));
+    v->addWidget(
+        centred(new MobileText(kSendLead, MobileKitStyle::font(14), MobileRole(&MobileKitStyle::onSurface, 0.7))));
     v->addSpacing(4);
     v->addWidget(centred(new MobileText(_email.value_or(QString()), MobileKitStyle::font(15, QFont::DemiBold),
                                         &MobileKitStyle::primary)));
@@ -239,8 +242,8 @@ QCoro::Task<void> MobileChangePasswordDialog::sendVerificationCode()
     QPointer<MobileChangePasswordDialog> self(this);
     QPointer<QWidget> context(_context);
     setLoading(true);
-    const AccountOutcome outcome =
-        co_await AccountFlows::instance().startPasswordReset(kMobilePasswordChangeRules, *_email);
+    const AccountOutcome outcome = co_await AccountFlows::instance().startPasswordReset(kMobilePasswordChangeRules,
+                                                                                        *_email);
     MobileAccountRoutes::showToasts(context, outcome);
     if (!self)
         co_return;
@@ -257,8 +260,8 @@ QCoro::Task<void> MobileChangePasswordDialog::resetPassword()
     QPointer<QWidget> context(_context);
     setLoading(true);
     // The code loses its surrounding blanks; the password is sent as it passed the checks.
-    const AccountOutcome outcome =
-        co_await AccountFlows::instance().resetPassword(kChangePasswordRules, _email, _code->text(), _password->text());
+    const AccountOutcome outcome = co_await AccountFlows::instance().resetPassword(kChangePasswordRules, _email,
+                                                                                   _code->text(), _password->text());
     MobileAccountRoutes::showToasts(context, outcome);
     if (!self)
         co_return;

@@ -19,8 +19,8 @@ MobileUserActionItem::MobileUserActionItem(Options options, QWidget *parent)
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(12);
     if (_options.destructive)
-        _box = new MobileIconBox({_options.icon, MobileRole(&MobileKitStyle::error),
-                                  MobileRole(&MobileKitStyle::error, 0.15), 34, 18});
+        _box = new MobileIconBox(
+            {_options.icon, MobileRole(&MobileKitStyle::error), MobileRole(&MobileKitStyle::error, 0.15), 34, 18});
     else
         _box = new MobileIconBox({_options.icon, MobileRole(&MobileKitStyle::primary),
                                   MobileRole(&MobileKitStyle::primaryContainer), 34, 18});
@@ -29,11 +29,13 @@ MobileUserActionItem::MobileUserActionItem(Options options, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addStretch(1);
-    _title = new MobileText(_options.title, MobileKitStyle::font(14, QFont::DemiBold),
-                            _options.destructive ? MobileRole(&MobileKitStyle::error) : MobileRole(&MobileKitStyle::onSurface), 1);
+    _title = new MobileText(
+        _options.title, MobileKitStyle::font(14, QFont::DemiBold),
+        _options.destructive ? MobileRole(&MobileKitStyle::error) : MobileRole(&MobileKitStyle::onSurface), 1);
     texts->addWidget(_title);
     if (!_options.subtitle.isEmpty()) {
-        _subtitle = new MobileText(_options.subtitle, MobileKitStyle::font(12), MobileRole(&MobileKitStyle::onSurface, 0.6), 1);
+        _subtitle = new MobileText(_options.subtitle, MobileKitStyle::font(12),
+                                   MobileRole(&MobileKitStyle::onSurface, 0.6), 1);
         texts->addWidget(_subtitle);
     }
     texts->addStretch(1);

@@ -19,10 +19,10 @@ public:
     static inline const QString kCancel = QStringLiteral("取消");
     static inline const QString kLogout = QStringLiteral("退出登录");
     static inline const QString kExit = QStringLiteral("退出系统");
-    static inline const QString kLogoutText =
-        QStringLiteral("退出登录后，本地数据将可能丢失。请确保数据已经同步或备份，避免数据丢失。");
-    static inline const QString kExitText =
-        QStringLiteral("退出系统后，本地数据将可能丢失。请确保数据已经同步或备份，避免数据丢失。");
+    static inline const QString kLogoutText = QStringLiteral(
+        "退出登录后，本地数据将可能丢失。请确保数据已经同步或备份，避免数据丢失。");
+    static inline const QString kExitText = QStringLiteral(
+        "退出系统后，本地数据将可能丢失。请确保数据已经同步或备份，避免数据丢失。");
 
     MobileUserConfirmDialog(const QString &text, const QString &confirm, QWidget *parent = nullptr);
 

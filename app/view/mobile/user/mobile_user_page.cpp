@@ -62,7 +62,8 @@ MobileUserPage::MobileUserPage(MobileUserController *controller, QWidget *parent
 void MobileUserPage::build()
 {
     auto *settings = new MobileIconButton(QStringLiteral("settings"), kSettings);
-    connect(settings, &QAbstractButton::clicked, this, [] { MobileAccountRoutes::push(QStringLiteral("/mobile/settings")); });
+    connect(settings, &QAbstractButton::clicked, this,
+            [] { MobileAccountRoutes::push(QStringLiteral("/mobile/settings")); });
     auto *lead = new MobileGlyph(QStringLiteral("person"), 24, &MobileKitStyle::onSurface, 40);
     _bar = new MobileTopBar({kTitle, {}, 17, {}, {settings}, lead, false});
 
@@ -170,7 +171,8 @@ QWidget *MobileUserPage::userCard()
     texts->addWidget(_name);
     _line = nullptr;
     if (signedIn && !c->signature().isEmpty())
-        _line = new MobileText(c->signature(), MobileKitStyle::font(13), MobileRole(&MobileKitStyle::onSurface, 0.6), 2);
+        _line = new MobileText(c->signature(), MobileKitStyle::font(13), MobileRole(&MobileKitStyle::onSurface, 0.6),
+                               2);
     else if (!signedIn)
         _line = new MobileText(kSignInHint, MobileKitStyle::font(14), MobileRole(&MobileKitStyle::onSurface, 0.6), 1);
     if (_line)
@@ -255,12 +257,13 @@ void MobileUserPage::rebuild()
     }
     column->addWidget(card({
         action(QStringLiteral("groups"), QStringLiteral("AI团队"), push("/mobile/ai-team")),
-        action(QStringLiteral("palette"), QStringLiteral("配色主题"),
-               [self] {
-                   if (self)
-                       showMobileThemeSheet(self);
-               },
-               false, false, mobileThemeSummary()),
+        action(
+            QStringLiteral("palette"), QStringLiteral("配色主题"),
+            [self] {
+        if (self)
+            showMobileThemeSheet(self);
+            },
+            false, false, mobileThemeSummary()),
         action(QStringLiteral("workspaces"), QStringLiteral("工作空间"), push("/mobile/space/list")),
         action(QStringLiteral("sync"), QStringLiteral("同步队列"), push("/mobile/sync/list")),
         action(QStringLiteral("wifi"), QStringLiteral("局域网"), push("/mobile/lan")),
@@ -272,11 +275,13 @@ void MobileUserPage::rebuild()
         column->addWidget(card({
             action(QStringLiteral("edit"), kEditProfile, push("/mobile/user/editProfile")),
             action(QStringLiteral("lock"), kChangePassword, [this] { showChangePasswordDialog(); }),
-            action(QStringLiteral("logout"), kLogout, [this] { showLogoutConfirmDialog(); }, true),
+            action(
+                QStringLiteral("logout"), kLogout, [this] { showLogoutConfirmDialog(); }, true),
         }));
     }
     if (c->isLocalModeNotLoggedIn())
-        column->addWidget(card({action(QStringLiteral("exit_to_app"), kExit, [this] { showExitSystemDialog(); }, true)}));
+        column->addWidget(card({action(
+            QStringLiteral("exit_to_app"), kExit, [this] { showExitSystemDialog(); }, true)}));
     column->addStretch(1);
 
     const int scrolled = _scroll->verticalScrollBar() ? _scroll->verticalScrollBar()->value() : 0;

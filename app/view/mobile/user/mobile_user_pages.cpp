@@ -3,9 +3,9 @@
 #include "app/route/page_registry.h"
 #include "app/view/mobile/main/mobile_tabs.h"
 #include "app/view/mobile/user/edit_profile/mobile_edit_profile_page.h"
-#include "app/view/mobile/user/mobile_user_page.h"
 #include "app/view/mobile/user/forgot_pass/mobile_forgot_pass_page.h"
 #include "app/view/mobile/user/login/mobile_login_page.h"
+#include "app/view/mobile/user/mobile_user_page.h"
 #include "app/view/mobile/user/reset_pass/mobile_reset_password_page.h"
 #include "app/view/mobile/user/sign/mobile_sign_in_page.h"
 #include "app/view/mobile/user/verify/mobile_verify_page.h"
@@ -17,10 +17,9 @@ namespace {
 void page(const char *name, std::function<QWidget *(const RouteInputs &)> build)
 {
     // No updaters: every visit builds a new controller and page.
-    PageRegistry::registerPage(QString::fromLatin1(name),
-                               [build](const RouteState &, const RouteInputs &in, const RouteEntry &) -> QWidget * {
-                                   return build(in);
-                               });
+    PageRegistry::registerPage(
+        QString::fromLatin1(name),
+        [build](const RouteState &, const RouteInputs &in, const RouteEntry &) -> QWidget * { return build(in); });
 }
 
 } // namespace
@@ -33,13 +32,15 @@ void registerMobileUserPages()
                                 [](ui_kit::MvcController *controller) -> QWidget * {
                                     return new MobileUserPage(static_cast<MobileUserController *>(controller));
                                 }});
-    page("MobileUserPage", [](const RouteInputs &) -> QWidget * { return new MobileUserPage(new MobileUserController); });
+    page("MobileUserPage",
+         [](const RouteInputs &) -> QWidget * { return new MobileUserPage(new MobileUserController); });
     page("MobileEditProfilePage",
          [](const RouteInputs &) -> QWidget * { return new MobileEditProfilePage(new MobileEditProfileController); });
     page("MobileLoginPage", [](const RouteInputs &in) -> QWidget * {
         return new MobileLoginPage(new MobileLoginController(in.inputs.value(QStringLiteral("createSpace")).toBool()));
     });
-    page("MobileSignInPage", [](const RouteInputs &) -> QWidget * { return new MobileSignInPage(new MobileSignInController); });
+    page("MobileSignInPage",
+         [](const RouteInputs &) -> QWidget * { return new MobileSignInPage(new MobileSignInController); });
     page("MobileVerifyPage", [](const RouteInputs &in) -> QWidget * {
         return new MobileVerifyPage(new MobileVerifyController(in.inputs.value(QStringLiteral("email")).toString()));
     });

@@ -1,6 +1,7 @@
 #include "app/tests/view/mobile/account/mobile_account_fixture.h"
 
 #include "app/route/app_router.h"
+#include "app/service/content/content_support.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
@@ -11,6 +12,7 @@
 #include "cloud_client/src/user_service.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,13 @@ MobileAccountFixture::~MobileAccountFixture()
         if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible())
             host->dismiss();
     }
+    // Work the pages started (profile reads, figures from the space's
+    // database) ends before the services are reset under it.
+    Routes::webRouter().goTo(QStringLiteral("/mobile/terms"));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300 || (content::runningDetached() > 0 && clock.elapsed() < 10000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     MobileShellFixture::settle();
     qInstallMessageHandler(previous);
     recording = nullptr;
@@ -88,8 +97,8 @@ QString MobileAccountFixture::storedLogin() const
 
 void MobileAccountFixture::signIn()
 {
-    const auto outcome = base::test::wait(
-        AccountFlows::instance().signIn(kLoginPageRules, QStringLiteral("a@example.com"), QStringLiteral("secret-pw"), true));
+    const auto outcome = base::test::wait(AccountFlows::instance().signIn(
+        kLoginPageRules, QStringLiteral("a@example.com"), QStringLiteral("secret-pw"), true));
     ASSERT_TRUE(outcome.ok);
 }
 
@@ -102,7 +111,8 @@ void MobileAccountFixture::serveProfile(const QString &nickname, const QString &
                {"signature", signature.toStdString()},
                {"avatar", ""},
                {"deleted", false}};
-    server.on("zoltUser", "getUserInfo", [this](const FakeCloudServer::Call &) { return FakeCloudServer::json(profile); });
+    server.on("zoltUser", "getUserInfo",
+              [this](const FakeCloudServer::Call &) { return FakeCloudServer::json(profile); });
     server.on("zoltUser", "updateUserInfo", [this](const FakeCloudServer::Call &call) {
         updates << call.body["userInfo"];
         if (updateAnswer.value("code", 0) == 200) {

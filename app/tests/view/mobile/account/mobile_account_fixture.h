@@ -19,7 +19,7 @@ public:
     // Opens a page over the current one, as the pages themselves do.
     void open(const QString &route, const QVariantMap &extra = {});
     QWidget *page() const { return shell.page(); }
-    template<typename T>
+    template <typename T>
     T *pageAs() const
     {
         QWidget *p = page();
@@ -27,7 +27,7 @@ public:
             return direct;
         return p ? p->findChild<T *>() : nullptr;
     }
-    template<typename T>
+    template <typename T>
     T *waitForPage(int ms = 10000) const
     {
         T *found = nullptr;
@@ -44,7 +44,10 @@ public:
 
     static void type(QWidget *field, const QString &text);
     static void tap(QWidget *widget) { MobileShellFixture::tap(widget); }
-    static bool waitFor(const std::function<bool()> &done, int ms = 10000) { return MobileShellFixture::waitFor(done, ms); }
+    static bool waitFor(const std::function<bool()> &done, int ms = 10000)
+    {
+        return MobileShellFixture::waitFor(done, ms);
+    }
     QString savePng(QWidget *widget, const QString &name) const { return shell.savePng(widget, name); }
 
     cloud_client::test::FakeCloudServer server;

@@ -136,7 +136,7 @@ TEST(MobileAccountPages, SignUpWrongCodeResendWithTheTypedPasswordAndVerify)
     EXPECT_EQ(f.toasts, QStringList{QStringLiteral("验证成功")});
     EXPECT_EQ(f.storedLogin(), QString()) << "verifying does not sign in";
     EXPECT_TRUE(base::test::wait(AccountFlows::instance().signIn(kMobileLoginRules, QStringLiteral("new@example.com"),
-                                                                QStringLiteral(" short "), true))
+                                                                 QStringLiteral(" short "), true))
                     .ok);
 }
 
@@ -193,7 +193,8 @@ TEST(MobileAccountPages, ForgotAndResetCheckBlanksAndSendExactlyWhatWasTyped)
         QString password;
         QString toast;
     };
-    for (const Case &c : {Case{"   ", "new-password", texts::kEnterCode}, Case{f.server.verificationCode, "   ", texts::kEnterNewPassword}}) {
+    for (const Case &c : {Case{"   ", "new-password", texts::kEnterCode},
+                          Case{f.server.verificationCode, "   ", texts::kEnterNewPassword}}) {
         f.toasts.clear();
         retype(reset->codeField(), c.code);
         retype(reset->passwordField(), c.password);

@@ -15,6 +15,7 @@
 #include "app/view/mobile/user/mobile_user_avatar.h"
 #include "app/view/mobile/user/mobile_user_confirm_dialog.h"
 #include "app/view/mobile/user/mobile_user_page.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace texts = account_texts;
 
-template<typename T>
+template <typename T>
 T *shownDialog()
 {
     T *found = nullptr;
@@ -124,7 +125,9 @@ TEST(MobileUserPage, SignedInShowsTheProfileTheFiguresAndLogsOut)
     EXPECT_EQ(me->infoLabels().mid(0, 2), (QStringList{MobileUserPage::kUserName, MobileUserPage::kEmail}));
     EXPECT_FALSE(me->entry(MobileUserPage::kLogin));
     EXPECT_TRUE(me->entry(MobileUserPage::kChangePassword));
-    ASSERT_TRUE(f.waitFor([&] { return me->figures() == QStringList{"2", "0", "1"}; })) << me->figures().join(',').toStdString();
+    ASSERT_TRUE(f.waitFor([&] {
+        return me->figures() == QStringList{"2", "0", "1"};
+    })) << me->figures().join(',').toStdString();
 
     f.tap(me->entry(MobileUserPage::kLogout));
     auto *confirm = shownDialog<MobileUserConfirmDialog>();
@@ -133,7 +136,8 @@ TEST(MobileUserPage, SignedInShowsTheProfileTheFiguresAndLogsOut)
     f.tap(confirm->confirmButton());
     ASSERT_TRUE(f.waitFor([&] { return f.path() == QStringLiteral("/mobile/login"); }));
     EXPECT_EQ(f.storedLogin(), QString()) << "logout writes the empty text";
-    EXPECT_FALSE(cloud_client::UserServiceImpl::instance().getCurrentSessionManager()->signedInUser());
+    const auto session = cloud_client::UserServiceImpl::instance().getCurrentSessionManager();
+    EXPECT_TRUE(!session || !session->signedInUser());
 }
 
 TEST(MobileUserPage, IsTheMainScreensFourthTab)
@@ -173,7 +177,8 @@ TEST(MobileEditProfile, LengthsRefusalsAndASavedProfile)
         f.tap(edit->saveButton());
         EXPECT_EQ(edit->nicknameError()->isVisibleTo(edit) ? edit->nicknameError()->text() : QString(), c.nicknameError)
             << c.name;
-        EXPECT_EQ(edit->signatureError()->isVisibleTo(edit) ? edit->signatureError()->text() : QString(), c.signatureError)
+        EXPECT_EQ(edit->signatureError()->isVisibleTo(edit) ? edit->signatureError()->text() : QString(),
+                  c.signatureError)
             << c.name;
         EXPECT_EQ(f.path(), QStringLiteral("/mobile/user/editProfile")) << c.name;
     }

@@ -19,8 +19,8 @@ QCoro::Task<void> MobileForgotPassController::initiatePasswordReset()
         busy = true;
         updateView();
     }
-    const AccountOutcome outcome =
-        co_await AccountFlows::instance().startPasswordReset(kMobileForgotPasswordRules, typed);
+    const AccountOutcome outcome = co_await AccountFlows::instance().startPasswordReset(kMobileForgotPasswordRules,
+                                                                                        typed);
     MobileAccountRoutes::showToasts(page, outcome);
     if (!self)
         co_return;

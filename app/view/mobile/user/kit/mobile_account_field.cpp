@@ -8,7 +8,8 @@
 
 namespace tavrio {
 
-MobileAccountField::MobileAccountField(Options options, QWidget *parent) : QLineEdit(parent), _options(std::move(options))
+MobileAccountField::MobileAccountField(Options options, QWidget *parent)
+    : QLineEdit(parent), _options(std::move(options))
 {
     setFrame(false);
     setFixedHeight(kHeight);

@@ -13,8 +13,9 @@ MobileThemeToggle::MobileThemeToggle(QWidget *parent) : DesktopPressable(QString
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
     connect(&ThemeServiceImpl::instance(), &ThemeServiceImpl::changed, this, &MobileThemeToggle::follow);
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { ThemeServiceImpl::instance().setBrightness(showsDark() ? QStringLiteral("light") : QStringLiteral("dark")); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        ThemeServiceImpl::instance().setBrightness(showsDark() ? QStringLiteral("light") : QStringLiteral("dark"));
+    });
     follow();
 }
 
@@ -42,8 +43,8 @@ void MobileThemeToggle::paintEvent(QPaintEvent *)
         circle.addEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
         p.fillPath(circle, MobileKitStyle::withOpacity(k.onSurface, 0.08));
     }
-    MobileKitStyle::drawIcon(p, QRectF(rect()), showsDark() ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"),
-                             22, k.onSurface);
+    MobileKitStyle::drawIcon(p, QRectF(rect()),
+                             showsDark() ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"), 22, k.onSurface);
 }
 
 } // namespace tavrio

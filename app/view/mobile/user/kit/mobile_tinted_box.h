@@ -14,8 +14,8 @@ class MobileTintedBox final : public QWidget
     Q_OBJECT
 
 public:
-    MobileTintedBox(const QString &icon, const QString &text, MobileRole tint = MobileRole(&MobileKitStyle::primaryContainer, 0.5),
-                    QWidget *parent = nullptr);
+    MobileTintedBox(const QString &icon, const QString &text,
+                    MobileRole tint = MobileRole(&MobileKitStyle::primaryContainer, 0.5), QWidget *parent = nullptr);
 
     MobileText *textItem() const { return _text; }
 

@@ -44,9 +44,7 @@ QCoro::Task<void> MobileLoginController::login()
         MobileAccountRoutes::replaceStack(kHome);
 }
 
-void MobileLoginController::onInit(QWidget *, ui_kit::MvcViewBase *)
-{
-}
+void MobileLoginController::onInit(QWidget *, ui_kit::MvcViewBase *) {}
 
 void MobileLoginController::onReplace(QWidget *, ui_kit::MvcController *old)
 {

@@ -29,8 +29,8 @@ MobileLoginPage::MobileLoginPage(MobileLoginController *controller, QWidget *par
 
 QString MobileLoginPage::serverLine() const
 {
-    return kServer + QStringLiteral(" (") + cloud_client::UserServiceImpl::instance().officialServerUrl() +
-           QStringLiteral(")");
+    return kServer + QStringLiteral(" (") + cloud_client::UserServiceImpl::instance().officialServerUrl()
+           + QStringLiteral(")");
 }
 
 void MobileLoginPage::build()
@@ -47,8 +47,8 @@ void MobileLoginPage::build()
     auto *server = new QHBoxLayout;
     server->setSpacing(8);
     server->addWidget(new MobileGlyph(QStringLiteral("dns"), 18, MobileRole(&MobileKitStyle::onSurface, 0.6)));
-    server->addWidget(new MobileText(serverLine(), MobileKitStyle::font(13), MobileRole(&MobileKitStyle::onSurface, 0.7), 2),
-                      1);
+    server->addWidget(
+        new MobileText(serverLine(), MobileKitStyle::font(13), MobileRole(&MobileKitStyle::onSurface, 0.7), 2), 1);
     column->addLayout(server);
     column->addSpacing(20);
 
@@ -76,7 +76,8 @@ void MobileLoginPage::build()
     _forgot = new MobileLinkButton(kForgot, &MobileKitStyle::error);
     links->addWidget(_forgot);
     links->addSpacing(6);
-    links->addWidget(new MobileText(QStringLiteral("|"), MobileKitStyle::font(14), MobileRole(&MobileKitStyle::onSurface, 0.5)));
+    links->addWidget(
+        new MobileText(QStringLiteral("|"), MobileKitStyle::font(14), MobileRole(&MobileKitStyle::onSurface, 0.5)));
     links->addSpacing(6);
     links->addWidget(new MobileText(kNoAccount, MobileKitStyle::font(14), MobileRole(&MobileKitStyle::onSurface, 0.7)));
     _signUp = new MobileLinkButton(kSignUp, &MobileKitStyle::primary);
@@ -103,8 +104,10 @@ void MobileLoginPage::build()
     };
     connect(_login, &QAbstractButton::clicked, this, login);
     connect(_password, &QLineEdit::returnPressed, this, login);
-    connect(_forgot, &QAbstractButton::clicked, this, [] { MobileAccountRoutes::push(QStringLiteral("/mobile/forgotPassword")); });
-    connect(_signUp, &QAbstractButton::clicked, this, [] { MobileAccountRoutes::push(QStringLiteral("/mobile/sign")); });
+    connect(_forgot, &QAbstractButton::clicked, this,
+            [] { MobileAccountRoutes::push(QStringLiteral("/mobile/forgotPassword")); });
+    connect(_signUp, &QAbstractButton::clicked, this,
+            [] { MobileAccountRoutes::push(QStringLiteral("/mobile/sign")); });
     _email->setText(controller()->email);
     _password->setText(controller()->password);
     rebuild();

@@ -23,8 +23,8 @@ QCoro::Task<void> MobileResetPasswordController::verify()
         busy = true;
         updateView();
     }
-    const AccountOutcome outcome =
-        co_await AccountFlows::instance().resetPassword(kMobileResetPageRules, email, code, password);
+    const AccountOutcome outcome = co_await AccountFlows::instance().resetPassword(kMobileResetPageRules, email, code,
+                                                                                   password);
     MobileAccountRoutes::showToasts(page, outcome);
     if (!self)
         co_return;

@@ -24,8 +24,8 @@ public:
     static inline const QString kCodeHint = QStringLiteral("请输入邮箱中收到的验证码");
     static inline const QString kPassword = QStringLiteral("新密码");
     static inline const QString kPasswordHint = QStringLiteral("请输入新的账户密码");
-    static inline const QString kPasswordAdvice =
-        QStringLiteral("密码应至少包含8个字符，建议使用字母、数字和符号的组合");
+    static inline const QString kPasswordAdvice = QStringLiteral(
+        "密码应至少包含8个字符，建议使用字母、数字和符号的组合");
     static inline const QString kConfirm = QStringLiteral("确认重置");
     static inline const QString kBackToLogin = QStringLiteral("返回登录");
 

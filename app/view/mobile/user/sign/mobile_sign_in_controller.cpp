@@ -45,9 +45,7 @@ QCoro::Task<void> MobileSignInController::signIn()
         MobileAccountRoutes::push(kVerifyPath, {{QStringLiteral("email"), typed}});
 }
 
-void MobileSignInController::onInit(QWidget *, ui_kit::MvcViewBase *)
-{
-}
+void MobileSignInController::onInit(QWidget *, ui_kit::MvcViewBase *) {}
 
 void MobileSignInController::onReplace(QWidget *, ui_kit::MvcController *old)
 {

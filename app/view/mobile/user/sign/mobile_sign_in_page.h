@@ -25,8 +25,8 @@ public:
     static inline const QString kEmailHint = QStringLiteral("请输入您的邮箱地址");
     static inline const QString kPassword = QStringLiteral("密码");
     static inline const QString kPasswordHint = QStringLiteral("请输入密码（至少8个字符）");
-    static inline const QString kPasswordAdvice =
-        QStringLiteral("密码应至少包含8个字符，建议使用字母、数字和符号的组合");
+    static inline const QString kPasswordAdvice = QStringLiteral(
+        "密码应至少包含8个字符，建议使用字母、数字和符号的组合");
     static inline const QString kCreate = QStringLiteral("创建账户");
     static inline const QString kHaveAccount = QStringLiteral("已有账户? 立即登录");
 

@@ -1,8 +1,8 @@
 #include "app/tests/view/mobile/account/mobile_account_fixture.h"
 
 #include "app/route/app_router.h"
-#include "app/service/content/content_support.h"
 #include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/user/account_flows.h"

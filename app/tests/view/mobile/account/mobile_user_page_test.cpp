@@ -1,5 +1,6 @@
 #include "app/entity/space_config.h"
 #include "app/service/ai/chat_service.h"
+#include "app/service/doc/doc_service_impl.h"
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/user/account_texts.h"
@@ -61,7 +62,7 @@ bool dialogsGone()
     return true;
 }
 
-// Two notes and one chat session in a current local space.
+// Two notes, one document and one chat session in a current local space.
 void seedSpace(MobileAccountFixture &f)
 {
     SpaceConfig space;
@@ -76,6 +77,11 @@ void seedSpace(MobileAccountFixture &f)
         note.noteContent = QStringLiteral("[]");
         ASSERT_TRUE(base::test::wait(notes.createNote(note)));
     }
+    cloud_client::DuvuZirNodeContent content;
+    content.docNodeId = QStringLiteral("node-1");
+    content.docNodeType = QStringLiteral("richtext");
+    content.docNodeContent = QStringLiteral("[]");
+    base::test::wait(DocServiceImpl::getInstance(QStringLiteral("sp")).updateDocNodeContent(content));
     base::test::wait(ChatService::instance().createSession());
 }
 
@@ -126,7 +132,7 @@ TEST(MobileUserPage, SignedInShowsTheProfileTheFiguresAndLogsOut)
     EXPECT_FALSE(me->entry(MobileUserPage::kLogin));
     EXPECT_TRUE(me->entry(MobileUserPage::kChangePassword));
     ASSERT_TRUE(f.waitFor([&] {
-        return me->figures() == QStringList{"2", "0", "1"};
+        return me->figures() == QStringList{"2", "1", "1"};
     })) << me->figures().join(',').toStdString();
 
     f.tap(me->entry(MobileUserPage::kLogout));
@@ -140,12 +146,23 @@ TEST(MobileUserPage, SignedInShowsTheProfileTheFiguresAndLogsOut)
     EXPECT_TRUE(!session || !session->signedInUser());
 }
 
-TEST(MobileUserPage, IsTheMainScreensFourthTab)
+TEST(MobileUserPage, IsTheMainScreensFourthTabAndReadsTheAccountOnEveryVisit)
 {
     MobileAccountFixture f(false);
+    f.serveProfile(QStringLiteral("Xiao Ming"), QString());
+    f.signIn();
     f.shell.go(QStringLiteral("/mobile"));
-    ASSERT_TRUE(f.shell.mainPage());
-    EXPECT_TRUE(qobject_cast<MobileUserPage *>(f.shell.mainPage()->tabPage(MobileTabs::user)));
+    MobileMainPage *main = f.shell.mainPage();
+    ASSERT_TRUE(main);
+    auto *me = qobject_cast<MobileUserPage *>(main->tabPage(MobileTabs::user));
+    ASSERT_TRUE(me);
+    const auto reads = [&] { return f.callsTo("zoltUser", "getUserInfo").size(); };
+    main->controller()->setIndex(MobileTabs::user);
+    ASSERT_TRUE(f.waitFor([&] { return me->isVisible() && me->nameText()->text() == QStringLiteral("Xiao Ming"); }));
+    const auto before = reads();
+    main->controller()->setIndex(MobileTabs::note);
+    main->controller()->setIndex(MobileTabs::user);
+    EXPECT_TRUE(f.waitFor([&] { return reads() > before; })) << "a tab switch reads the account again";
 }
 
 TEST(MobileEditProfile, LengthsRefusalsAndASavedProfile)
@@ -270,7 +287,7 @@ TEST_P(MobileUserPictures, MePageAndProfile)
     f.open(QStringLiteral("/mobile/user/info"));
     auto *me = f.waitForPage<MobileUserPage>();
     ASSERT_TRUE(me);
-    ASSERT_TRUE(f.waitFor([&] { return me->figures() == QStringList{"2", "0", "1"}; }));
+    ASSERT_TRUE(f.waitFor([&] { return me->figures() == QStringList{"2", "1", "1"}; }));
     f.savePng(f.page(), QStringLiteral("mobile_me"));
     me->scrollArea()->verticalScrollBar()->setValue(me->scrollArea()->verticalScrollBar()->maximum());
     f.savePng(f.page(), QStringLiteral("mobile_me_bottom"));

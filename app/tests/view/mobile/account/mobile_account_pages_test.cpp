@@ -16,7 +16,9 @@
 #include "base/json_util.h"
 #include "base/testing/wait.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,22 @@ class MobileAccountPictures : public ::testing::TestWithParam<bool>
 {
 };
 
+// Every control on show is named for assistive tools and reached with Tab.
+void expectNamedAndReachable(QWidget *page)
+{
+    QList<QWidget *> controls;
+    for (auto *button : page->findChildren<QAbstractButton *>())
+        controls << button;
+    for (auto *field : page->findChildren<QLineEdit *>())
+        controls << field;
+    for (QWidget *control : controls) {
+        if (!control->isVisibleTo(page))
+            continue;
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->accessibleName().toStdString();
+    }
+}
+
 TEST_P(MobileAccountPictures, EachAccountPage)
 {
     MobileAccountFixture f(GetParam());
@@ -241,21 +259,26 @@ TEST_P(MobileAccountPictures, EachAccountPage)
     ASSERT_TRUE(login);
     f.type(login->emailField(), QStringLiteral("a@example.com"));
     f.savePng(f.page(), QStringLiteral("mobile_login"));
+    expectNamedAndReachable(f.page());
     EXPECT_EQ(login->themeToggle()->accessibleName(),
               GetParam() ? QStringLiteral("切换到浅色模式") : QStringLiteral("切换到深色模式"));
 
     f.open(QStringLiteral("/mobile/sign"));
     ASSERT_TRUE(f.waitForPage<MobileSignInPage>());
     f.savePng(f.page(), QStringLiteral("mobile_sign_up"));
+    expectNamedAndReachable(f.page());
     f.open(QStringLiteral("/mobile/verify"), {{QStringLiteral("email"), QStringLiteral("new@example.com")}});
     ASSERT_TRUE(f.waitForPage<MobileVerifyPage>());
     f.savePng(f.page(), QStringLiteral("mobile_verify"));
+    expectNamedAndReachable(f.page());
     f.open(QStringLiteral("/mobile/forgotPassword"));
     ASSERT_TRUE(f.waitForPage<MobileForgotPassPage>());
     f.savePng(f.page(), QStringLiteral("mobile_forgot_password"));
+    expectNamedAndReachable(f.page());
     f.open(QStringLiteral("/mobile/resetPassword"), {{QStringLiteral("email"), QStringLiteral("a@example.com")}});
     ASSERT_TRUE(f.waitForPage<MobileResetPasswordPage>());
     f.savePng(f.page(), QStringLiteral("mobile_reset_password"));
+    expectNamedAndReachable(f.page());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileAccountPictures, ::testing::Values(false, true),

@@ -17,12 +17,14 @@
 #include "app/view/mobile/user/mobile_user_confirm_dialog.h"
 #include "app/view/mobile/user/mobile_user_page.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 #include "cloud_client/src/session_manager.h"
 #include "cloud_client/src/user_service.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -289,6 +291,12 @@ TEST_P(MobileUserPictures, MePageAndProfile)
     ASSERT_TRUE(me);
     ASSERT_TRUE(f.waitFor([&] { return me->figures() == QStringList{"2", "1", "1"}; }));
     f.savePng(f.page(), QStringLiteral("mobile_me"));
+    for (auto *button : me->findChildren<QAbstractButton *>()) {
+        if (auto *card = qobject_cast<MobileSurfaceCard *>(button); card && !card->isTappable())
+            continue; // a frame, not a control
+        EXPECT_FALSE(button->accessibleName().isEmpty()) << button->metaObject()->className();
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << button->accessibleName().toStdString();
+    }
     me->scrollArea()->verticalScrollBar()->setValue(me->scrollArea()->verticalScrollBar()->maximum());
     f.savePng(f.page(), QStringLiteral("mobile_me_bottom"));
 

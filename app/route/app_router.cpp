@@ -14,6 +14,7 @@
 #include "app/view/mobile/search/mobile_search_pages.h"
 #include "app/view/mobile/space/create/mobile_space_create_pages.h"
 #include "app/view/mobile/theme/mobile_theme_pages.h"
+#include "app/view/mobile/user/mobile_user_pages.h"
 #include "app/view/mobile/user/welcome/mobile_welcome_pages.h"
 
 #include "base/reset_registry.h"
@@ -177,6 +178,7 @@ AppRouter &Routes::webRouter()
         registerMobileSearchPages();
         registerMobileWelcomePages();
         registerMobileSpaceCreatePages();
+        registerMobileUserPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);
     }

@@ -81,7 +81,8 @@ QCoro::Task<AccountOutcome> AccountFlows::signIn(SignInRules rules, QString emai
         auto client = co_await users().createCloudClient(trimmed);
         if (rules.checkSessionManager && !users().getCurrentSessionManager())
             co_return failed(texts::kNoSessionManager);
-        const auto user = co_await client->modules.auth.authenticate(rules.sendTrimmedEmail ? trimmed : email, password);
+        const auto user = co_await client->modules.auth.authenticate(rules.sendTrimmedEmail ? trimmed : email,
+                                                                     password);
         if (!user)
             co_return failed(texts::kLoginRefused);
         if (rules.toastOnSuccess)
@@ -89,10 +90,10 @@ QCoro::Task<AccountOutcome> AccountFlows::signIn(SignInRules rules, QString emai
         co_await users().saveCurrentLoginInfo(loginInfo(trimmed));
         outcome.ok = true;
     } catch (const std::exception &e) {
-        if (rules.traceFailure)
-        {
+        if (rules.traceFailure) {
             qDebug().noquote() << "Login error: " << e.what();
-            qDebug().noquote() << "Stack trace: " << "(not available)";
+            qDebug().noquote() << "Stack trace: "
+                               << "(not available)";
         }
         outcome.ok = false;
         outcome.toasts << texts::kFailedPrefix + base::errorMessage(e);
@@ -100,17 +101,27 @@ QCoro::Task<AccountOutcome> AccountFlows::signIn(SignInRules rules, QString emai
     co_return outcome;
 }
 
+QCoro::Task<AccountFlows::RequestResult> AccountFlows::sendAccountRequest(QString email, QString password)
+{
+    try {
+        auto client = co_await users().createCloudClient(email);
+        if (!co_await client->modules.auth.createAccountRequest(email, email, password))
+            co_return RequestResult{RequestResult::refused, {}};
+    } catch (const std::exception &e) {
+        co_return RequestResult{RequestResult::failed, base::errorMessage(e)};
+    }
+    co_return RequestResult{RequestResult::sent, {}};
+}
+
 QCoro::Task<AccountOutcome> AccountFlows::requestAccount(QString email, QString password)
 {
     if (email.isEmpty())
         co_return failed(texts::kEnterEmail);
-    try {
-        auto client = co_await users().createCloudClient(email);
-        if (!co_await client->modules.auth.createAccountRequest(email, email, password))
-            co_return failed(texts::kSignUpRefused);
-    } catch (const std::exception &e) {
-        co_return failed(texts::kSignUpFailedPrefix + base::errorMessage(e));
-    }
+    const RequestResult result = co_await sendAccountRequest(email, password);
+    if (result.kind == RequestResult::refused)
+        co_return failed(texts::kSignUpRefused);
+    if (result.kind == RequestResult::failed)
+        co_return failed(texts::kSignUpFailedPrefix + result.error);
     _pending = PendingSignUp{email, password};
     co_return AccountOutcome{true, {}, false};
 }
@@ -120,7 +131,7 @@ bool AccountFlows::holdsSignUpFor(const QString &email) const
     return _pending && _pending->email == email;
 }
 
-QCoro::Task<AccountOutcome> AccountFlows::validateAccount(QString email, QString code)
+QCoro::Task<AccountOutcome> AccountFlows::validateAccount(QString email, QString code, VerifyRules rules)
 {
     auto client = users().getCurrentClient();
     if (!client)
@@ -135,35 +146,49 @@ QCoro::Task<AccountOutcome> AccountFlows::validateAccount(QString email, QString
     }
     if (holdsSignUpFor(email))
         _pending.reset();
-    co_return AccountOutcome{true, {}, false};
+    AccountOutcome done{true, {}, false};
+    if (rules.toastOnSuccess)
+        done.toasts << texts::kVerified;
+    co_return done;
 }
 
-QCoro::Task<AccountOutcome> AccountFlows::resendCode(QString email)
+QCoro::Task<AccountOutcome> AccountFlows::resendCode(QString email, ResendRules rules)
 {
     if (!holdsSignUpFor(email)) {
         AccountOutcome lost = failed(texts::kSignUpAgain);
         lost.signUpLost = true;
         co_return lost;
     }
+    // The request is repeated with the password typed on the sign-up page:
+    // an empty one would not be the account the user asked for.
     const QString password = _pending->password;
-    AccountOutcome outcome = co_await requestAccount(email, password);
-    if (outcome.ok)
-        outcome.toasts << texts::kCodeResent;
-    co_return outcome;
+    if (!rules.shortTexts) {
+        AccountOutcome outcome = co_await requestAccount(email, password);
+        if (outcome.ok)
+            outcome.toasts << texts::kCodeResent;
+        co_return outcome;
+    }
+    const RequestResult result = co_await sendAccountRequest(email, password);
+    if (result.kind == RequestResult::refused)
+        co_return failed(texts::kResendRefused);
+    if (result.kind == RequestResult::failed)
+        co_return failed(texts::kResendFailedPrefix + result.error);
+    co_return AccountOutcome{true, {texts::kCodeResentShort}, false};
 }
 
 QCoro::Task<AccountOutcome> AccountFlows::startPasswordReset(PasswordResetRules rules, QString email)
 {
-    if (rules.requireEmail && email.isEmpty())
-        co_return failed(texts::kEnterEmail);
+    const QString clientEmail = rules.trimForClient ? email.trimmed() : email;
+    if (rules.requireEmail && clientEmail.isEmpty())
+        co_return failed(rules.trimForClient ? texts::kEnterEmailAddress : texts::kEnterEmail);
     try {
-        auto client = co_await users().createCloudClient(email);
+        auto client = co_await users().createCloudClient(clientEmail);
         if (!co_await client->modules.auth.initiatePasswordReset(email))
-            co_return failed(texts::kCodeNotSent);
+            co_return failed(rules.shortTexts ? texts::kCodeNotSentShort : texts::kCodeNotSent);
     } catch (const std::exception &e) {
         co_return failed(texts::kCodeNotSentPrefix + base::errorMessage(e));
     }
-    co_return AccountOutcome{true, {texts::kCodeSent}, false};
+    co_return AccountOutcome{true, {rules.shortTexts ? texts::kCodeSentShort : texts::kCodeSent}, false};
 }
 
 QCoro::Task<AccountOutcome> AccountFlows::resetPassword(NewPasswordRules rules, std::optional<QString> email,
@@ -172,6 +197,12 @@ QCoro::Task<AccountOutcome> AccountFlows::resetPassword(NewPasswordRules rules, 
     const bool change = rules.texts == ResetTexts::changeDialog;
     if (!email)
         co_return failed(texts::kEmailMissing);
+    if (rules.requireNonBlank) {
+        if (code.trimmed().isEmpty())
+            co_return failed(texts::kEnterCode);
+        if (password.trimmed().isEmpty())
+            co_return failed(texts::kEnterNewPassword);
+    }
     if (rules.validate) {
         AccountOutcome invalid;
         if (auto message = AccountFieldRules::validateCode(code))

@@ -47,8 +47,8 @@ public:
     // The account request; on success it keeps the e-mail and password in
     // memory only, so the code can be sent again.
     QCoro::Task<AccountOutcome> requestAccount(QString email, QString password);
-    QCoro::Task<AccountOutcome> validateAccount(QString email, QString code);
-    QCoro::Task<AccountOutcome> resendCode(QString email);
+    QCoro::Task<AccountOutcome> validateAccount(QString email, QString code, VerifyRules rules = {});
+    QCoro::Task<AccountOutcome> resendCode(QString email, ResendRules rules = {});
     bool holdsSignUpFor(const QString &email) const;
 
     QCoro::Task<AccountOutcome> startPasswordReset(PasswordResetRules rules, QString email);
@@ -69,6 +69,13 @@ public:
 
 private:
     AccountFlows() = default;
+
+    struct RequestResult
+    {
+        enum { sent, refused, failed } kind = failed;
+        QString error;
+    };
+    QCoro::Task<RequestResult> sendAccountRequest(QString email, QString password);
 
     struct PendingSignUp
     {

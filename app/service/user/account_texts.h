@@ -20,10 +20,16 @@ inline const QString kCodeWrong = QStringLiteral("验证码错误或已过期");
 inline const QString kNoClient = QStringLiteral("客户端未初始化");
 inline const QString kCodeResent = QStringLiteral("验证码已重新发送，请查收");
 inline const QString kSignUpAgain = QStringLiteral("请重新填写注册信息");
+inline const QString kVerified = QStringLiteral("验证成功");
+inline const QString kCodeResentShort = QStringLiteral("验证码已重新发送");
+inline const QString kResendRefused = QStringLiteral("发送失败，请稍后重试");
+inline const QString kResendFailedPrefix = QStringLiteral("发送失败：");
 
 inline const QString kCodeSent = QStringLiteral("验证码已发送到您的邮箱，请查收");
 inline const QString kCodeNotSent = QStringLiteral("发送验证码失败，请检查邮箱是否正确");
 inline const QString kCodeNotSentPrefix = QStringLiteral("发送验证码失败：");
+inline const QString kCodeSentShort = QStringLiteral("验证码已发送到您的邮箱");
+inline const QString kCodeNotSentShort = QStringLiteral("发送验证码失败");
 inline const QString kEmailMissing = QStringLiteral("邮箱信息缺失，请重新操作");
 inline const QString kResetDone = QStringLiteral("密码重置成功，请使用新密码登录");
 inline const QString kResetRefused = QStringLiteral("密码重置失败，请检查验证码和密码是否正确");

@@ -88,8 +88,7 @@ void DesktopAiEmployeeController::_bindChildListeners()
                                  &DesktopAiEmployeeController::_onMessageTabUpdate);
     _childConnections << connect(_employeeTab, &EmployeeTabController::changed, this,
                                  &DesktopAiEmployeeController::_refresh);
-    _childConnections << connect(_skillTab, &SkillTabController::changed, this,
-                                 &DesktopAiEmployeeController::_refresh);
+    _childConnections << connect(_skillTab, &SkillTabController::changed, this, &DesktopAiEmployeeController::_refresh);
     _childConnections << connect(_projectTab, &ProjectTabController::changed, this,
                                  &DesktopAiEmployeeController::_refresh);
 }

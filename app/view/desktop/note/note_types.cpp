@@ -14,6 +14,11 @@ bool NoteTypes::isMindMap(const std::optional<QString> &type)
     return type && !isRichText(type) && type->contains(QLatin1String("mind"));
 }
 
+bool NoteTypes::containsMind(const std::optional<QString> &type)
+{
+    return type && type->toLower().contains(QLatin1String("mind"));
+}
+
 QString NoteTypes::exportFileName(const QString &title, const QString &extension, const QDateTime &now)
 {
     QString name;

@@ -16,6 +16,9 @@ public:
 
     static bool isRichText(const std::optional<QString> &type);
     static bool isMindMap(const std::optional<QString> &type);
+    // The mobile editor's reading: "mind" anywhere in the lower-cased type,
+    // so the older "mind" and any letter case open as a map.
+    static bool containsMind(const std::optional<QString> &type);
 
     // A file name for an exported note: the title with path separators,
     // control characters and the dots that would hide it or climb a folder

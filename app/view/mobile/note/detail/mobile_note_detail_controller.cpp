@@ -283,8 +283,10 @@ QCoro::Task<void> MobileNoteDetailController::initRichTextEditor()
     options.clipboard = _clipboard;
     options.showTextLength = true;
     options.onContentChanged = [self] {
-        if (self)
-            self->requestSnapshot();
+        if (!self)
+            return;
+        self->requestSnapshot();
+        self->updateView();
     };
     _editor = NoteEditor::build(note->noteContent, std::move(options));
     // Transactions the edit steps do not report (the first empty block of an
@@ -518,7 +520,13 @@ bool MobileNoteDetailController::isNoteEmpty() const
         return MobileNoteContent::isMindMapEmpty(_map.get());
     if (!_editor)
         return true;
-    return MobileNoteContent::isRichTextEmpty(_editor->toJson());
+    try {
+        return MobileNoteContent::isRichTextEmpty(_editor->toJson());
+    } catch (const std::exception &e) {
+        // Content that cannot be read is no reason to delete the note.
+        qWarning().noquote() << T::kExitFailedLog + base::errorMessage(e);
+        return false;
+    }
 }
 
 void MobileNoteDetailController::onDispose()

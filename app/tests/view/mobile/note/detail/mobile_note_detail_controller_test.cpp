@@ -156,15 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
     Notes, MobileNoteExitTest,
     ::testing::Values(
         ExitCase{"untitledEmpty", {}, QStringLiteral("[]"), false},
-        ExitCase{"untitledBlankTexts", {}, QStringLiteral(R"([{"type":"text","text":"  "},{"type":"title","text":""}])"), false},
-        ExitCase{"untitledOnlyImage", {}, QStringLiteral(R"([{"type":"image","id":"img-1","file":"a.png","width":20,"height":20}])"), true},
-        ExitCase{"untitledOnlyCode", {}, QStringLiteral(R"([{"type":"code","code":"x = 1","language":"python"}])"), true},
+        ExitCase{"untitledBlankTexts", {}, QStringLiteral(R"([{"type":"text","level":0,"text":"  "},{"type":"title","level":1,"text":""}])"), false},
+        ExitCase{"untitledOnlyImage", {}, QStringLiteral(R"([{"type":"image","level":0,"id":"img-1","file":"a.png","width":20,"height":20}])"), true},
+        ExitCase{"untitledOnlyCode", {}, QStringLiteral(R"([{"type":"code","level":0,"code":"x = 1","language":"python"}])"), true},
         ExitCase{"untitledOnlyTable",
                  {},
-                 QStringLiteral(R"([{"type":"table","rows":[[{"type":"text","text":""}]]}])"),
+                 QStringLiteral(R"([{"type":"table","level":0,"rows":[[{"type":"text","level":0,"text":""}]]}])"),
                  true},
         ExitCase{"titledEmpty", QStringLiteral("只有标题"), QStringLiteral("[]"), true},
-        ExitCase{"untitledText", {}, QStringLiteral(R"([{"type":"text","text":"正文"}])"), true}),
+        ExitCase{"untitledText", {}, QStringLiteral(R"([{"type":"text","level":0,"text":"正文"}])"), true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MobileNoteEditorTest, ACachedCopyOnOpenShowsUnsavedAndLeavingStoresIt)
@@ -231,9 +231,9 @@ TEST(MobileNoteContentTest, EmptinessCountsEveryNonTextBlock)
 {
     EXPECT_TRUE(MobileNoteContent::isRichTextEmpty(QStringLiteral("[]")));
     EXPECT_TRUE(MobileNoteContent::isRichTextEmpty(QString()));
-    EXPECT_TRUE(MobileNoteContent::isRichTextEmpty(QStringLiteral(R"([{"type":"quote","text":" "}])")));
-    EXPECT_FALSE(MobileNoteContent::isRichTextEmpty(QStringLiteral(R"([{"type":"line"}])")));
-    EXPECT_FALSE(MobileNoteContent::isRichTextEmpty(QStringLiteral(R"([{"type":"text","text":""},{"type":"image","id":"1"}])")));
+    EXPECT_TRUE(MobileNoteContent::isRichTextEmpty(QStringLiteral(R"([{"type":"quote","level":0,"text":" "}])")));
+    EXPECT_FALSE(MobileNoteContent::isRichTextEmpty(QStringLiteral(R"([{"type":"line","level":0}])")));
+    EXPECT_FALSE(MobileNoteContent::isRichTextEmpty(QStringLiteral(R"([{"type":"text","level":0,"text":""},{"type":"image","level":0,"id":"1"}])")));
 }
 
 } // namespace

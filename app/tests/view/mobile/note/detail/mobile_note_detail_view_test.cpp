@@ -86,12 +86,12 @@ TEST_P(MobileNoteEditorPageTest, CreateTypeUndoLeaveAndSeeTheStoredRow)
     tap(title);
     commitText(title, QStringLiteral("购物清单"));
     settleUi();
-    EXPECT_EQ(view()->appBar()->titleText()->text(), QStringLiteral("购物清单"));
+    EXPECT_TRUE(waitUntil([&] { return view()->appBar()->titleText()->text() == QStringLiteral("购物清单"); }));
 
     typeIntoEditor(QStringLiteral("milk"));
     ASSERT_TRUE(waitUntil([&] { return documentText(c).contains(QStringLiteral("milk")); }));
     ASSERT_TRUE(waitUntil([&] { return view()->undoButton()->isVisible(); }));
-    EXPECT_TRUE(view()->undoButton()->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return view()->undoButton()->isEnabled(); }));
     EXPECT_FALSE(view()->redoButton()->isEnabled());
     png(window.get(), QStringLiteral("mobile_note_editor_typing"));
     tap(view()->undoButton());

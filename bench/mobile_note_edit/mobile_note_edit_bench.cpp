@@ -1,8 +1,9 @@
 // Types 1,000 characters at the end of a note of about 100,000 characters
-// through the mobile note editor's controller, each keystroke with its
-// snapshot (element JSON, Markdown, preview, cache write, note-updated event),
-// against the rich content controller alone (whose own step waits for a
-// pause) over the same note in the same run.
+// through the mobile note editor's controller, each keystroke with whatever
+// snapshot it starts (element JSON, Markdown, preview, cache write,
+// note-updated event; a note this large is snapshotted once typing pauses),
+// against the rich content controller alone over the same note in the same
+// run; then the snapshot step itself. BENCH_PARTS=1 splits one snapshot.
 #include "app/entity/space_config.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/note/note_service_impl.h"
@@ -13,6 +14,7 @@
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_view.h"
+#include "app/view/mobile/note/detail/mobile_note_content.h"
 #include "bench/support/bench_await.h"
 #include "editor/crdt/ys_edit_controller.h"
 
@@ -127,16 +129,42 @@ int main(int argc, char **argv)
 
     // The mobile editor's controller on its page, a snapshot per keystroke.
     std::vector<double> mobile;
+    std::vector<double> steps;
     {
         auto *controller = new MobileNoteDetailController(note.uuid.toString());
         MobileNoteDetailView view(controller);
         view.resize(390, 844);
-        view.show();
         waitFor([&] { return !controller->isLoading() && controller->editController(); });
         auto &editor = *controller->editController();
         editor.onLayoutBuild(QSizeF(390, 800));
         editor.flushFrame();
-        mobile = typeInto(editor, kKeys, [&] { return !controller->snapshotPending(); });
+        mobile = typeInto(editor, kKeys, [&] { return !controller->snapshotPending() || controller->snapshotsDeferred(); });
+        // The snapshot itself, as it runs once typing pauses.
+        for (int i = 0; i < 50; ++i) {
+            editor.onInputText(editor::TextEditingValue{QStringLiteral("z"), {}, std::nullopt});
+            QElapsedTimer timer;
+            timer.start();
+            await(controller->flushSnapshot());
+            steps.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        if (qEnvironmentVariableIsSet("BENCH_PARTS")) {
+            QElapsedTimer t;
+            auto lap = [&](const char *what) { std::printf("  %-20s %8.3f ms\n", what, double(t.nsecsElapsed()) / 1e6); t.start(); };
+            t.start();
+            const QString json = controller->noteEditor()->toJson();
+            lap("element json");
+            const auto digest = MobileNoteContent::digest(editor);
+            lap("digest");
+            const auto noteJson = controller->note->toJson();
+            lap("note toJson");
+            const QString text = base::jsonToString(noteJson);
+            lap("jsonToString");
+            ConfigServiceImpl::instance().writeConfig(QStringLiteral("bench.x"), text);
+            lap("config write");
+            auto extra = controller->noteProvider()->updateExtra();
+            lap("event extra");
+            (void)json; (void)digest; (void)extra;
+        }
         if (!controller->hasUnsavedChanges || !controller->noteEditor()->toJson().contains(QStringLiteral("abcdefg")))
             std::printf("warning: the typed text did not reach the cached copy\n");
     }
@@ -147,5 +175,7 @@ int main(int argc, char **argv)
                 percentile(mobile, 0.99), percentile(mobile, 1.0));
     std::printf("%-30s %8.3f %8.3f\n", "added per keystroke (p-to-p)", percentile(mobile, 0.5) - percentile(baseline, 0.5),
                 percentile(mobile, 0.99) - percentile(baseline, 0.99));
+    std::printf("%-30s %8.3f %8.3f %8.3f\n", "snapshot step (per pause)", percentile(steps, 0.5),
+                percentile(steps, 0.99), percentile(steps, 1.0));
     return 0;
 }

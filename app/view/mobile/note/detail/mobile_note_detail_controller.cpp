@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QInputMethod>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace tavrio {
@@ -102,9 +103,14 @@ QCoro::Task<void> handleNoteExit(std::shared_ptr<ZoltNoteProvider> provider, clo
 
 MobileNoteDetailController::MobileNoteDetailController(QString id, QObject *parent)
     : ui_kit::MvcContextController(parent), noteId(std::move(id)),
-      _systemClipboard(std::make_unique<editor::SystemClipboard>()), _spaceId(SpaceUtil::getCurrentSpaceId())
+      _systemClipboard(std::make_unique<editor::SystemClipboard>()), _spaceId(SpaceUtil::getCurrentSpaceId()),
+      _idleTimer(new QTimer(this))
 {
     _clipboard = _systemClipboard.get();
+    _idleTimer->setSingleShot(true);
+    _idleTimer->setInterval(kIdleMs);
+    connect(_idleTimer, &QTimer::timeout, this,
+            [this] { content::startDetached(flushSnapshot(), T::kSnapshotFailedLog); });
 }
 
 MobileNoteDetailController::~MobileNoteDetailController()
@@ -371,7 +377,14 @@ void MobileNoteDetailController::createDefaultMindMap(const QString &rootDir)
 
 void MobileNoteDetailController::requestSnapshot()
 {
-    if (isDeleted() || _snapshotPending)
+    if (isDeleted())
+        return;
+    if (snapshotsDeferred()) {
+        _snapshotPending = true;
+        _idleTimer->start();
+        return;
+    }
+    if (_snapshotPending)
         return;
     // The edit step and the document's update both ask; one snapshot at the
     // end of this turn serves them, and its cache write queues behind the last.
@@ -388,10 +401,16 @@ QCoro::Task<void> MobileNoteDetailController::flushSnapshot()
     if (!_snapshotPending)
         co_return;
     _snapshotPending = false;
+    _idleTimer->stop();
+    QPointer<MobileNoteDetailController> self(this);
+    QElapsedTimer clock;
+    clock.start();
     if (isMindMap())
         co_await saveMindMapContent();
     else
         co_await saveRichTextContent();
+    if (self)
+        _lastSnapshotMs = double(clock.nsecsElapsed()) / 1e6;
 }
 
 QCoro::Task<void> MobileNoteDetailController::saveRichTextContent()

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
+
 namespace editor {
 class EditorClipboard;
 class YsEditController;
@@ -90,10 +92,16 @@ public:
     QCoro::Task<void> createTaskFromContent();
     void showNoteDetails();
 
-    // Runs a snapshot the last change asked for and waits for its cache
-    // write; the page's leaving and tests use it.
+    // A change is snapshotted at the end of its event-loop turn; once a
+    // snapshot of this note took longer than kSnapshotBudgetMs (a note of
+    // some 100,000 characters), the next ones wait until typing pauses for
+    // kIdleMs, so keystrokes stay quick. Saving and leaving flush it first.
+    static constexpr double kSnapshotBudgetMs = 2.0;
+    static constexpr int kIdleMs = 300;
+    // Runs a snapshot the last change asked for and waits for its cache write.
     QCoro::Task<void> flushSnapshot();
     bool snapshotPending() const { return _snapshotPending; }
+    bool snapshotsDeferred() const { return _lastSnapshotMs > kSnapshotBudgetMs; }
     // The file name an export proposes for `extension`.
     QString exportName(const QString &extension) const;
     // Tests use an in-process clipboard; none is the system's.
@@ -126,6 +134,8 @@ private:
     TagPopupController *_tagPopup = nullptr;
     QString _spaceId;
     bool _snapshotPending = false;
+    double _lastSnapshotMs = 0;
+    QTimer *_idleTimer;
 };
 
 } // namespace tavrio

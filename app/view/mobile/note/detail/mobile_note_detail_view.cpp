@@ -39,6 +39,9 @@ QCoro::Task<void> showTagPickerSheetStub(QWidget *, TagPopupController *tags)
 // An app bar button: disabled, its icon fades.
 void setButtonEnabled(MobileIconButton *button, bool enabled)
 {
+    if (button->isEnabled() == enabled && button->property("faded").isValid())
+        return;
+    button->setProperty("faded", !enabled);
     button->setEnabled(enabled);
     if (enabled)
         button->setIconColour(std::nullopt);
@@ -130,11 +133,15 @@ void MobileNoteDetailView::rebuild()
 {
     MobileNoteDetailController *c = controller();
     _bar->titleText()->setText(appBarTitle(c->note ? c->note->title : std::nullopt));
-    _undo->setVisible(c->editorFocused);
-    _redo->setVisible(c->editorFocused);
+    if (_undo->isVisibleTo(this) != c->editorFocused) {
+        _undo->setVisible(c->editorFocused);
+        _redo->setVisible(c->editorFocused);
+    }
     setButtonEnabled(_undo, c->canUndo());
     setButtonEnabled(_redo, c->canRedo());
-    _deleted->setVisible(!c->isLoading() && c->isDeleted());
+    const bool deleted = !c->isLoading() && c->isDeleted();
+    if (_deleted->isVisibleTo(this) != deleted)
+        _deleted->setVisible(deleted);
 
     if (c->isLoading() || !c->note) {
         _body->setCurrentIndex(0);

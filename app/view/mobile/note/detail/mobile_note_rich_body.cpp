@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/note/mobile_note_info_panel.h"
+#include "app/view/desktop/note/note_metadata_row.h"
 #include "app/view/desktop/note/note_title_style.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_texts.h"
@@ -95,6 +96,7 @@ void MobileNoteRichBody::releaseEditor()
         _bound->setHeader(nullptr);
     delete _toolbar;
     _bound = nullptr;
+    _infoShown.clear();
 }
 
 QWidget *MobileNoteRichBody::buildHeader()
@@ -158,8 +160,17 @@ void MobileNoteRichBody::refresh()
         _title->setText(_controller.titleText);
     if (_info) {
         const auto &note = _controller.note;
-        _info->setValues(note ? note->createTime : std::nullopt, note ? note->updateTime : std::nullopt,
-                         _controller.tags());
+        const auto create = note ? note->createTime : std::nullopt;
+        const auto update = note ? note->updateTime : std::nullopt;
+        const QStringList tags = _controller.tags();
+        // Every keystroke re-renders: the row, part of the editor's header,
+        // is laid out again only when what it shows changed.
+        const QString shown = NoteMetadataRow::dateText(update) + QChar(0) + tags.join(QChar(0)) + QChar(0)
+                              + QString::number(create ? create->ms() : -1);
+        if (shown != _infoShown) {
+            _infoShown = shown;
+            _info->setValues(create, update, tags);
+        }
     }
 }
 

@@ -57,6 +57,7 @@ private:
     QPointer<QLineEdit> _title;
     QPointer<MobileNoteInfoPanel> _info;
     editor::YsEditController *_bound = nullptr;
+    QString _infoShown;
 };
 
 } // namespace tavrio

@@ -106,6 +106,29 @@ TEST_F(MobileNoteEditorTest, AnEditWritesTheCacheAndTheEditEventAndLeavingSavesO
     EXPECT_TRUE(stored(id)->textContent->contains(QStringLiteral("xyz")));
 }
 
+TEST_F(MobileNoteEditorTest, ALargeNoteSnapshotsWhenTypingPausesAndLeavingFlushesTheLastEdit)
+{
+    QStringList blocks;
+    for (int i = 0; i < 1200; ++i)
+        blocks << para(QStringLiteral("这是一段很长的正文，用来让每次快照都足够慢，%1。").arg(i).repeated(3));
+    const auto note = makeNote(QStringLiteral("长笔记"), doc(blocks));
+    const QString id = note.uuid.toString();
+    open(id);
+    auto *c = controller();
+    typeIntoEditor(QStringLiteral("q"));
+    ASSERT_TRUE(waitUntil([&] { return cache(id).toString().contains(QStringLiteral("q")); }));
+    ASSERT_TRUE(c->snapshotsDeferred());
+    QTest::keyClicks(surface(), QStringLiteral("wz"));
+    // Typing on: the snapshot waits for the pause, then writes the cache.
+    EXPECT_TRUE(c->snapshotPending());
+    ASSERT_TRUE(waitUntil([&] { return cache(id).toString().contains(QStringLiteral("qwz")); }, 5000));
+    EXPECT_FALSE(c->snapshotPending());
+    QTest::keyClicks(surface(), QStringLiteral("k"));
+    ASSERT_TRUE(c->snapshotPending());
+    leave();
+    ASSERT_TRUE(waitUntil([&] { return stored(id)->noteContent->contains(QStringLiteral("qwzk")); }));
+}
+
 TEST_F(MobileNoteEditorTest, LeavingWithoutAChangeWritesNothing)
 {
     const auto note = makeNote(QStringLiteral("原样"), doc({para(QStringLiteral("内容"))}));

@@ -6,10 +6,15 @@ namespace tavrio {
 
 QString SharePasswordGenerator::generate()
 {
+    return generate(kLength);
+}
+
+QString SharePasswordGenerator::generate(int length)
+{
     QString password;
-    password.reserve(kLength);
+    password.reserve(length);
     auto *random = QRandomGenerator::system();
-    for (int i = 0; i < kLength; ++i)
+    for (int i = 0; i < length; ++i)
         password.append(kAlphabet.at(int(random->bounded(quint32(kAlphabet.size())))));
     return password;
 }

@@ -14,8 +14,12 @@ public:
     // 36^8 is about 41 bits: a link guessed at random stays out of reach.
     static constexpr int kLength = 8;
 
+    // The mobile share page proposes this shorter one, typed by hand on a phone.
+    static constexpr int kMobileLength = 4;
+
     // Drawn from the system's cryptographic source.
     static QString generate();
+    static QString generate(int length);
 };
 
 } // namespace tavrio

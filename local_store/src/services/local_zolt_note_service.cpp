@@ -47,14 +47,12 @@ ZoltResponse ok(std::optional<base::Json> data = std::nullopt)
 }
 } // namespace
 
-LocalZoltNoteService::LocalZoltNoteService(QString path)
-    : _path(std::move(path))
-{
-}
+LocalZoltNoteService::LocalZoltNoteService(QString path) : _path(std::move(path)) {}
 
 LocalZoltNoteService &LocalZoltNoteService::getInstance(const QString &databasePath)
 {
-    return InstanceMap<LocalZoltNoteService>::get(localUserKey(databasePath), [&] { return new LocalZoltNoteService(databasePath); });
+    return InstanceMap<LocalZoltNoteService>::get(localUserKey(databasePath),
+                                                  [&] { return new LocalZoltNoteService(databasePath); });
 }
 
 void LocalZoltNoteService::resetForTesting()
@@ -139,7 +137,8 @@ QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::queryNoteByUuid(QStri
 {
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [uuid](SQLite::Database &raw) -> std::optional<ZoltNote> {
-        auto row = base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_note WHERE uuid = ? AND deleted = 0 LIMIT 1"), {uuid});
+        auto row = base::sql::queryFirst(
+            raw, QStringLiteral("SELECT * FROM zolt_note WHERE uuid = ? AND deleted = 0 LIMIT 1"), {uuid});
         if (!row)
             return std::nullopt;
         return ModelConverter::noteFromMap(*row);
@@ -163,21 +162,23 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryByUuids(QStringList uuid
                                  + QStringLiteral(") AND deleted = 0"));
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [text, args](SQLite::Database &raw) {
-        return base::sql::queryAs(raw, text, args, [](const base::RowMap &r) { return ModelConverter::noteFromMap(r); });
+        return base::sql::queryAs(raw, text, args,
+                                  [](const base::RowMap &r) { return ModelConverter::noteFromMap(r); });
     };
     co_return co_await db->run(std::move(job));
 }
 
-QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword, QStringList tagNames, QString dateText,
-                                                                 std::optional<qint64> beforeTime)
+QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword, QStringList tagNames,
+                                                                 QString dateText, std::optional<qint64> beforeTime)
 {
     QString text;
     base::sql::Args args;
     if (!tagNames.isEmpty()) {
-        text = QString(QStringLiteral("SELECT DISTINCT n.* FROM zolt_note n INNER JOIN zolt_tag_relation r ON n.uuid = r.targetId "
-                                      "INNER JOIN zolt_tag t ON r.tagUuid = t.uuid WHERE r.targetType = 'note' AND r.deleted = 0 "
-                                      "AND t.deleted = 0 AND t.name IN (")
-                       + marks(tagNames.size()) + QStringLiteral(") AND n.deleted = 0"));
+        text = QString(
+            QStringLiteral("SELECT DISTINCT n.* FROM zolt_note n INNER JOIN zolt_tag_relation r ON n.uuid = r.targetId "
+                           "INNER JOIN zolt_tag t ON r.tagUuid = t.uuid WHERE r.targetType = 'note' AND r.deleted = 0 "
+                           "AND t.deleted = 0 AND t.name IN (")
+            + marks(tagNames.size()) + QStringLiteral(") AND n.deleted = 0"));
         for (const QString &n : tagNames)
             args << n;
     } else {
@@ -199,7 +200,8 @@ QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword
     text += QStringLiteral(" ORDER BY n.createTime DESC LIMIT 20");
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [text, args](SQLite::Database &raw) {
-        return base::sql::queryAs(raw, text, args, [](const base::RowMap &r) { return ModelConverter::noteFromMap(r); }, 20);
+        return base::sql::queryAs(
+            raw, text, args, [](const base::RowMap &r) { return ModelConverter::noteFromMap(r); }, 20);
     };
     co_return co_await db->run(std::move(job));
 }
@@ -209,9 +211,10 @@ QCoro::Task<QStringList> LocalZoltNoteService::queryNoteTagList()
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [](SQLite::Database &raw) {
         QStringList out;
-        for (const base::RowMap &r : base::sql::query(raw, QStringLiteral(
-                 "SELECT DISTINCT t.name FROM zolt_tag t INNER JOIN zolt_tag_relation r ON t.uuid = r.tagUuid "
-                 "WHERE r.targetType = 'note' AND r.deleted = 0 AND t.deleted = 0 ORDER BY t.name ASC")))
+        for (const base::RowMap &r : base::sql::query(
+                 raw, QStringLiteral(
+                          "SELECT DISTINCT t.name FROM zolt_tag t INNER JOIN zolt_tag_relation r ON t.uuid = r.tagUuid "
+                          "WHERE r.targetType = 'note' AND r.deleted = 0 AND t.deleted = 0 ORDER BY t.name ASC")))
             out << r.requireText(QStringLiteral("name"));
         return out;
     };
@@ -223,10 +226,11 @@ QCoro::Task<ZoltResponse> LocalZoltNoteService::queryHeartMap()
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [](SQLite::Database &raw) {
         base::Json list = base::Json::array();
-        for (const base::RowMap &r : base::sql::query(raw, QStringLiteral(
-                 "SELECT date(createTime/1000, 'unixepoch') as date, COUNT(*) as count FROM zolt_note WHERE deleted = 0 "
-                 "AND createTime >= (strftime('%s', 'now', '-365 days') * 1000) "
-                 "GROUP BY date(createTime/1000, 'unixepoch') ORDER BY date"))) {
+        for (const base::RowMap &r :
+             base::sql::query(raw, QStringLiteral("SELECT date(createTime/1000, 'unixepoch') as date, COUNT(*) as "
+                                                  "count FROM zolt_note WHERE deleted = 0 "
+                                                  "AND createTime >= (strftime('%s', 'now', '-365 days') * 1000) "
+                                                  "GROUP BY date(createTime/1000, 'unixepoch') ORDER BY date"))) {
             base::Json item = base::Json::object();
             const auto date = r.optText(QStringLiteral("date"));
             item["date"] = date ? base::Json(base::toStd(*date)) : base::Json();
@@ -250,9 +254,10 @@ QCoro::Task<ZoltResponse> LocalZoltNoteService::queryCount()
             auto row = base::sql::queryFirst(raw, text, args);
             return row ? row->optInt(QStringLiteral("c")).value_or(0) : 0;
         };
-        return std::make_pair(count(QStringLiteral("SELECT COUNT(*) AS c FROM zolt_note WHERE deleted = 0"), {}),
-                              count(QStringLiteral("SELECT COUNT(*) AS c FROM zolt_note WHERE deleted = 0 AND createTime >= ?"),
-                                    {weekStart}));
+        return std::make_pair(
+            count(QStringLiteral("SELECT COUNT(*) AS c FROM zolt_note WHERE deleted = 0"), {}),
+            count(QStringLiteral("SELECT COUNT(*) AS c FROM zolt_note WHERE deleted = 0 AND createTime >= ?"),
+                  {weekStart}));
     };
     const auto counts = co_await db->run(std::move(job));
     base::Json data = base::Json::object();
@@ -266,10 +271,11 @@ QCoro::Task<QList<ZoltNoteRecord>> LocalZoltNoteService::queryNoteRecords(QStrin
     const qint64 user = _localUserId;
     auto db = co_await LocalDatabase::getInstance(_path);
     auto job = [noteUuid, user](SQLite::Database &raw) {
-        return base::sql::queryAs(raw,
-                            QStringLiteral("SELECT * FROM zolt_note_record WHERE noteId = ? AND userId = ? AND deleted = 0 "
-                                           "ORDER BY updateTime DESC"),
-                            {noteUuid, user}, [](const base::RowMap &r) { return ModelConverter::noteRecordFromMap(r); });
+        return base::sql::queryAs(
+            raw,
+            QStringLiteral("SELECT * FROM zolt_note_record WHERE noteId = ? AND userId = ? AND deleted = 0 "
+                           "ORDER BY updateTime DESC"),
+            {noteUuid, user}, [](const base::RowMap &r) { return ModelConverter::noteRecordFromMap(r); });
     };
     co_return co_await db->run(std::move(job));
 }
@@ -286,8 +292,8 @@ QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::restoreFromRecord(QSt
             {recordUuid, user});
         if (!recordRow)
             return std::nullopt;
-        auto noteRow = base::sql::queryFirst(raw, QStringLiteral("SELECT * FROM zolt_note WHERE uuid = ? AND userId = ? LIMIT 1"),
-                                       {noteUuid, user});
+        auto noteRow = base::sql::queryFirst(
+            raw, QStringLiteral("SELECT * FROM zolt_note WHERE uuid = ? AND userId = ? LIMIT 1"), {noteUuid, user});
         if (!noteRow)
             return std::nullopt;
         const ZoltNoteRecord record = ModelConverter::noteRecordFromMap(*recordRow);
@@ -297,9 +303,14 @@ QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::restoreFromRecord(QSt
         note.noteContent = record.noteContent;
         note.textContent = record.textContent;
         note.images = record.images;
+        // A version's content reads right only under its own type (a note may have
+        // changed between rich text and mind map); older records without one keep the note's.
+        if (record.noteType && !record.noteType->isEmpty())
+            note.noteType = record.noteType;
         note.updateTime = now;
         SqlBatch batch;
-        batch.update(kNote, ModelConverter::noteToMap(note), QStringLiteral("uuid = ? AND userId = ?"), {noteUuid, user});
+        batch.update(kNote, ModelConverter::noteToMap(note), QStringLiteral("uuid = ? AND userId = ?"),
+                     {noteUuid, user});
         batch.insert(kRecord, ModelConverter::noteRecordToMap(recordOf(note)), base::sql::Conflict::Replace);
         batch.commit(raw);
         return note;
@@ -355,7 +366,8 @@ QCoro::Task<QList<base::RowMap>> LocalZoltNoteService::removeTagFromAllNotes(QSt
 
 QCoro::Task<QList<base::RowMap>> LocalZoltNoteService::renameTagInAllNotes(QString oldName, QString newName)
 {
-    return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNote, false, std::move(oldName), std::move(newName));
+    return LocalTagService::getInstance(_path).batchUpdateEntityTags(kNote, false, std::move(oldName),
+                                                                     std::move(newName));
 }
 
 } // namespace local_store

@@ -19,6 +19,23 @@ bool NoteTypes::containsMind(const std::optional<QString> &type)
     return type && type->toLower().contains(QLatin1String("mind"));
 }
 
+bool NoteTypes::isExactRichText(const std::optional<QString> &type)
+{
+    return type && (*type == QLatin1String("richtext") || *type == QLatin1String("rich"));
+}
+
+bool NoteTypes::isExactMindMap(const std::optional<QString> &type)
+{
+    return type && (*type == QLatin1String("mindmap") || *type == QLatin1String("mind"));
+}
+
+bool NoteTypes::isLowerCaseRichText(const std::optional<QString> &type)
+{
+    const QString lower = type.value_or(QString()).toLower();
+    return lower.contains(QLatin1String("rich")) || lower.contains(QLatin1String("text"))
+           || !lower.contains(QLatin1String("mind"));
+}
+
 QString NoteTypes::exportFileName(const QString &title, const QString &extension, const QDateTime &now)
 {
     QString name;

@@ -4,6 +4,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/view/mobile/main/mobile_main_controller.h"
+#include "app/view/mobile/note/history/note_history_list_page.h"
 #include "app/view/mobile/note/mobile_note_card.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_tab_label.h"
@@ -222,6 +223,16 @@ void MobileNotePage::syncCards()
         if (!card) {
             card = new MobileNoteCard(new MobileNoteCardController(note));
             _cards.insert(id, card);
+            connect(card, &MobileNoteCard::historyRequested, this, [this](const QString &noteId) {
+                NoteHistoryListPage *history = NoteHistoryListPage::open(this, noteId);
+                if (!history)
+                    return;
+                QPointer<MobileNotePage> self(this);
+                connect(history, &NoteHistoryListPage::closed, this, [self](bool restored) {
+                    if (self && restored)
+                        content::startDetached(self->controller()->refresh(), QStringLiteral("刷新笔记失败"));
+                });
+            });
         } else if (!card->controller()->note || !sameNote(*card->controller()->note, note)) {
             card->replaceController(new MobileNoteCardController(note));
         }

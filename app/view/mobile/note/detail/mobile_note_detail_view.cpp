@@ -16,6 +16,7 @@
 #include "app/view/mobile/widgets/mobile_spinner.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
+#include "app/view/mobile/widgets/tag_picker_sheet.h"
 #include "app/widgets/container/background_container.h"
 
 #include <QLabel>
@@ -28,13 +29,6 @@ namespace tavrio {
 using T = MobileNoteDetailTexts;
 
 namespace {
-
-// Stand-in for showMobileTagPickerSheet (the shared tag picker sheet) until
-// it lands: it reloads the tags and leaves the selection as it is.
-QCoro::Task<void> showTagPickerSheetStub(QWidget *, TagPopupController *tags)
-{
-    co_await tags->refresh();
-}
 
 // An app bar button: disabled, its icon fades.
 void setButtonEnabled(MobileIconButton *button, bool enabled)
@@ -177,7 +171,7 @@ QCoro::Task<void> MobileNoteDetailView::showTagSheet()
     QPointer<MobileNoteDetailView> self(this);
     QPointer<MobileNoteDetailController> c = controller();
     c->clearEditorFocus();
-    co_await showTagPickerSheetStub(this, &c->tagPopupController());
+    co_await showMobileTagPickerSheet(this, &c->tagPopupController(), TagPickerStyle::Note);
     if (!self || !c)
         co_return;
     co_await c->saveTags();

@@ -9,6 +9,8 @@
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
+#include "app/view/mobile/widgets/tag_picker_row.h"
+#include "app/view/mobile/widgets/tag_picker_sheet.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include "app/widgets/app/toast.h"
@@ -64,11 +66,27 @@ protected:
                 return host;
         return nullptr;
     }
+    static TagPickerSheet *tagSheet()
+    {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *sheet = qobject_cast<TagPickerSheet *>(w); sheet && sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+    static TagPickerRow *tagRow(const QString &name)
+    {
+        if (auto *sheet = tagSheet())
+            for (TagPickerRow *r : sheet->rows())
+                if (r->text() == name)
+                    return r;
+        return nullptr;
+    }
     static QString documentText(MobileNoteDetailController *c) { return c->noteEditor()->toJson(); }
 };
 
 TEST_P(MobileNoteEditorPageTest, CreateTypeUndoLeaveAndSeeTheStoredRow)
 {
+    seed(QStringLiteral("已有"), QDateTime::currentMSecsSinceEpoch() - 60'000, QStringLiteral("家庭"));
     go(QStringLiteral("/mobile"));
     ASSERT_TRUE(waitUntil([&] { return notes() != nullptr; }));
     tap(notes()->createFab());
@@ -100,6 +118,15 @@ TEST_P(MobileNoteEditorPageTest, CreateTypeUndoLeaveAndSeeTheStoredRow)
     typeIntoEditor(QStringLiteral("eggs"));
     ASSERT_TRUE(waitUntil([&] { return cache(id).toString().contains(QStringLiteral("eggs")); }));
 
+    tap(view()->richBody()->infoPanel()->tagButton());
+    ASSERT_TRUE(waitUntil([&] { return tagSheet() && tagRow(QStringLiteral("家庭")); }));
+    pngWithOverlay(shownSheet(), QStringLiteral("mobile_note_editor_tag_sheet"));
+    tap(tagRow(QStringLiteral("家庭")));
+    tap(tagSheet()->closeButton());
+    ASSERT_TRUE(waitUntil([&] { return !tagSheet(); }));
+    ASSERT_TRUE(waitUntil([&] { return view()->richBody()->infoPanel()->chipTexts() == QStringList{QStringLiteral("家庭")}; }));
+    ASSERT_TRUE(waitUntil([&] { return cache(id).toString().contains(QStringLiteral("家庭")); }));
+
     tap(view()->appBar()->backButton());
     ASSERT_TRUE(waitUntil([&] { return !view(); }));
     ASSERT_TRUE(waitUntil([&] {
@@ -110,6 +137,7 @@ TEST_P(MobileNoteEditorPageTest, CreateTypeUndoLeaveAndSeeTheStoredRow)
     EXPECT_FALSE(row->noteContent->contains(QStringLiteral("milk")));
     EXPECT_EQ(row->noteType, NoteTypes::kRichText);
     EXPECT_TRUE(row->previewContent->contains(QStringLiteral("eggs")));
+    EXPECT_EQ(row->tags, QStringLiteral("家庭"));
 }
 
 TEST_P(MobileNoteEditorPageTest, RichEditorAndItsMenus)

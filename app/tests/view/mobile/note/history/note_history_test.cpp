@@ -1,0 +1,261 @@
+#include "app/tests/view/mobile/note/mobile_note_extras_fixture.h"
+#include "app/utils/zolt_date_utils.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
+#include "app/view/mobile/note/history/note_history_item.h"
+#include "app/view/mobile/note/history/note_history_list_page.h"
+#include "app/view/mobile/note/history/note_history_preview_page.h"
+#include "app/view/mobile/note/history/note_history_restore_dialog.h"
+#include "app/view/mobile/note/history/note_history_texts.h"
+#include "app/view/mobile/note/mobile_note_card.h"
+#include "app/view/mobile/note/mobile_note_page.h"
+#include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
+#include "app/view/mobile/widgets/mobile_filled_button.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/view/mobile/widgets/mobile_text.h"
+#include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "app/widgets/dialog/styled_push_button.h"
+#include "editor/widget/edit_surface.h"
+#include "mindmap/widgets/mind_map_widget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tavrio::test {
+namespace {
+
+namespace hit = note_history_texts;
+
+const QString kMind = QStringLiteral(
+    R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"读书计划","children":[{"uuid":"a","content":"三体"}]}]})");
+
+class NoteHistoryTest : public MobileNoteExtrasTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        MobileNoteExtrasTest::SetUp();
+        useTheme(GetParam());
+        go(QStringLiteral("/mobile/note"));
+    }
+
+    void update(cloud_client::ZoltNote note, const QString &title, const QString &type, const QString &content,
+                const QString &tags = {})
+    {
+        note.title = title;
+        note.noteType = type;
+        note.noteContent = content;
+        note.textContent = title;
+        note.tags = tags.isEmpty() ? std::nullopt : std::optional<QString>(tags);
+        base::test::wait(NoteServiceImpl::getInstance(spaceId).updateNote(note));
+    }
+    NoteHistoryListPage *openList(const QString &noteId)
+    {
+        NoteHistoryListPage *list = NoteHistoryListPage::open(page(), noteId);
+        EXPECT_TRUE(list);
+        if (list)
+            EXPECT_TRUE(waitUntil([list] { return list->shownState() != QStringLiteral("loading"); }, 10'000));
+        settleUi();
+        return list;
+    }
+    static DesktopDialogHost *shownDialog()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible())
+                return host;
+        return nullptr;
+    }
+    static StyledPushButton *dialogButton(DesktopDialogHost *host, const QString &text)
+    {
+        for (auto *b : host->findChildren<StyledPushButton *>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+    static NoteHistoryItem *itemOf(NoteHistoryListPage *list, const QString &recordType)
+    {
+        for (NoteHistoryItem *item : list->items())
+            if (item->record().noteType == recordType)
+                return item;
+        return nullptr;
+    }
+};
+
+TEST_P(NoteHistoryTest, RestoringAMindMapVersionIntoARichNoteGivesBackTheTypeAndContent)
+{
+    const bool dark = GetParam();
+    auto note = seed(QStringLiteral("计划"), 1000, {}, NoteTypes::kRichText, doc({para(QStringLiteral("第一版"))}));
+    update(note, QStringLiteral("读书计划"), NoteTypes::kMindMap, kMind, QStringLiteral("读书, 计划"));
+    update(note, QStringLiteral("计划（文字）"), NoteTypes::kRichText, doc({para(QStringLiteral("改回文字"))}));
+
+    NoteHistoryListPage *list = openList(note.uuid.toString());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->shownState(), QStringLiteral("list"));
+    const int before = list->items().size();
+    ASSERT_GE(before, 2);
+    // Newest first.
+    for (int i = 1; i < list->items().size(); ++i)
+        EXPECT_GE(list->items()[i - 1]->record().updateTime->ms(), list->items()[i]->record().updateTime->ms());
+    EXPECT_EQ(list->items().first()->titleText(), QStringLiteral("计划（文字）"));
+    shot(QStringLiteral("mobile_note_history_list"), dark, MobileFullScreenHost::of(list));
+
+    // The mind-map version previews on its canvas, with its tags.
+    NoteHistoryItem *mindItem = itemOf(list, NoteTypes::kMindMap);
+    ASSERT_TRUE(mindItem);
+    tap(mindItem);
+    auto *preview = window->findChild<NoteHistoryPreviewPage *>();
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(waitUntil([&] { return preview->mindMap() != nullptr; }, 10'000));
+    EXPECT_EQ(preview->titleText()->text(), QStringLiteral("读书计划"));
+    EXPECT_EQ(preview->shownTags(), (QStringList{QStringLiteral("读书"), QStringLiteral("计划")}));
+    shot(QStringLiteral("mobile_note_history_preview_mind"), dark, nullptr);
+
+    // Restore from the preview: the question names the version in quotes, both pages close.
+    QPointer<NoteHistoryListPage> guard(list);
+    bool restoredAnswer = false;
+    QObject::connect(list, &NoteHistoryListPage::closed, [&](bool restored) { restoredAnswer = restored; });
+    tap(preview->restoreButton());
+    DesktopDialogHost *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }, 5000));
+    EXPECT_TRUE(dialog->findChild<QLabel *>() != nullptr);
+    bool named = false;
+    for (auto *label : dialog->findChildren<QLabel *>())
+        named |= label->text() == NoteHistoryRestoreDialog::message(QStringLiteral("\"读书计划\""));
+    EXPECT_TRUE(named);
+    shot(QStringLiteral("mobile_note_history_restore_dialog"), dark, dialog);
+    tap(dialogButton(dialog, hit::kRestore));
+    ASSERT_TRUE(waitUntil([&] { return guard.isNull(); }, 10'000));
+    EXPECT_TRUE(restoredAnswer);
+
+    const auto restored = stored(note.uuid.toString());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->noteType, NoteTypes::kMindMap);
+    EXPECT_EQ(restored->noteContent, kMind);
+    EXPECT_EQ(restored->title, QStringLiteral("读书计划"));
+    EXPECT_EQ(restored->tags, QStringLiteral("读书, 计划"));
+
+    // The restore is a new newest version.
+    NoteHistoryListPage *again = openList(note.uuid.toString());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->items().size(), before + 1);
+    EXPECT_EQ(again->items().first()->record().noteType, NoteTypes::kMindMap);
+
+    // Restore from the list's dialog: a rich version back, with the toast.
+    NoteHistoryItem *richItem = nullptr;
+    for (NoteHistoryItem *item : again->items())
+        if (item->record().noteType == NoteTypes::kRichText && item->titleText() == QStringLiteral("计划（文字）"))
+            richItem = item;
+    ASSERT_TRUE(richItem);
+    QPointer<NoteHistoryListPage> againGuard(again);
+    tap(richItem->restoreButton());
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }, 5000));
+    tap(dialogButton(dialog, hit::kRestore));
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == hit::kRestored; }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return againGuard.isNull(); }, 5000));
+    EXPECT_EQ(stored(note.uuid.toString())->noteType, NoteTypes::kRichText);
+}
+
+TEST_P(NoteHistoryTest, PreviewsByTheExactTypeAndListsUntitledAndUndatedVersions)
+{
+    const bool dark = GetParam();
+    auto note = seed(QStringLiteral("草稿"), 1000, {}, NoteTypes::kRichText, doc({para(QStringLiteral("正文一段"))}));
+    NoteHistoryListPage *list = openList(note.uuid.toString());
+    ASSERT_TRUE(list);
+    ASSERT_FALSE(list->items().isEmpty());
+    tap(list->items().first());
+    auto *preview = window->findChild<NoteHistoryPreviewPage *>();
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(waitUntil([&] { return preview->richText() != nullptr; }, 10'000));
+    shot(QStringLiteral("mobile_note_history_preview_rich"), dark, nullptr);
+    preview->close();
+    settleUi();
+
+    // Direct records: the rules of the type, the title and the time.
+    struct Case
+    {
+        std::optional<QString> type;
+        std::optional<QString> title;
+        bool updateTime;
+        bool createTime;
+        QString shownTitle;
+        QString kind;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("RichText"), std::nullopt, false, false, hit::kUntitled, QStringLiteral("plain")},
+        {QStringLiteral("rich"), QString(), false, true, hit::kUntitled, QStringLiteral("rich")},
+        {QStringLiteral("mind"), QStringLiteral("导图"), true, true, QStringLiteral("导图"), QStringLiteral("mind")},
+    };
+    for (const Case &c : cases) {
+        cloud_client::ZoltNoteRecord record;
+        record.noteType = c.type;
+        record.title = c.title;
+        record.textContent = QStringLiteral("纯文本内容");
+        record.noteContent = c.kind == QStringLiteral("mind") ? kMind : QStringLiteral("[]");
+        const qint64 created = 1709626020000;
+        const qint64 updated = 1709715600000;
+        if (c.createTime)
+            record.createTime = base::DateTime::fromMs(created);
+        if (c.updateTime)
+            record.updateTime = base::DateTime::fromMs(updated);
+        const QString time = c.updateTime   ? ZoltDateUtils::getDateTimeString(QDateTime::fromMSecsSinceEpoch(updated))
+                             : c.createTime ? ZoltDateUtils::getDateTimeString(QDateTime::fromMSecsSinceEpoch(created))
+                                            : hit::kUnknownTime;
+        NoteHistoryItem item(record);
+        EXPECT_EQ(item.titleText(), c.shownTitle);
+        EXPECT_EQ(item.timeText(), time);
+        NoteHistoryPreviewController controller(record, {});
+        EXPECT_EQ(controller.isRichText(), c.kind == QStringLiteral("rich"));
+        EXPECT_EQ(controller.isMindMap(), c.kind == QStringLiteral("mind"));
+    }
+    // An upper-case variant previews as its plain text.
+    cloud_client::ZoltNoteRecord plain;
+    plain.noteType = QStringLiteral("RichText");
+    plain.textContent = QStringLiteral("纯文本内容");
+    auto *plainPage = new NoteHistoryPreviewPage(new NoteHistoryPreviewController(plain, {}));
+    MobileFullScreenHost::push(page(), plainPage);
+    ASSERT_TRUE(waitUntil([&] { return plainPage->plainText() != nullptr; }, 5000));
+    EXPECT_EQ(plainPage->plainText()->text(), QStringLiteral("纯文本内容"));
+    EXPECT_EQ(plainPage->titleText()->text(), hit::kUntitled);
+    shot(QStringLiteral("mobile_note_history_preview_plain"), dark, nullptr);
+    plainPage->close();
+
+    // The list's question names an untitled version "此版本".
+    EXPECT_EQ(NoteHistoryRestoreDialog::message(hit::kThisVersion),
+              QStringLiteral("确定要恢复到 此版本 吗？\n当前版本将被覆盖。"));
+}
+
+TEST_P(NoteHistoryTest, ANoteWithoutVersionsSaysSoAndTheCardMenuOpensTheList)
+{
+    const bool dark = GetParam();
+    NoteHistoryListPage *list = openList(QStringLiteral("00000000-0000-4000-8000-000000000001"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->shownState(), QStringLiteral("empty"));
+    shot(QStringLiteral("mobile_note_history_empty"), dark, nullptr);
+    list->finish(false);
+    settleUi();
+
+    // The card's history entry pushes the list of its note.
+    const auto note = seed(QStringLiteral("卡片"), 5000);
+    auto *notes = page()->findChild<MobileNotePage *>();
+    if (!notes)
+        notes = qobject_cast<MobileNotePage *>(page());
+    ASSERT_TRUE(notes);
+    base::test::wait(notes->controller()->refresh(RefreshType::full));
+    settleUi();
+    MobileNoteCard *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = notes->card(note.uuid.toString())) != nullptr; }, 10'000));
+    Q_EMIT card->historyRequested(note.uuid.toString());
+    settleUi();
+    auto *opened = window->findChild<NoteHistoryListPage *>();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->controller()->noteId, note.uuid.toString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, NoteHistoryTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "dark" : "light"; });
+
+} // namespace
+} // namespace tavrio::test

@@ -12,9 +12,9 @@
 #include "app/view/desktop/note/zolt_note_provider.h"
 #include "app/view/desktop/note/zolt_rich_content_controller.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/view/mobile/note/detail/mobile_note_content.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_view.h"
-#include "app/view/mobile/note/detail/mobile_note_content.h"
 #include "bench/support/bench_await.h"
 #include "editor/crdt/ys_edit_controller.h"
 
@@ -138,7 +138,8 @@ int main(int argc, char **argv)
         auto &editor = *controller->editController();
         editor.onLayoutBuild(QSizeF(390, 800));
         editor.flushFrame();
-        mobile = typeInto(editor, kKeys, [&] { return !controller->snapshotPending() || controller->snapshotsDeferred(); });
+        mobile = typeInto(editor, kKeys,
+                          [&] { return !controller->snapshotPending() || controller->snapshotsDeferred(); });
         // The snapshot itself, as it runs once typing pauses.
         for (int i = 0; i < 50; ++i) {
             editor.onInputText(editor::TextEditingValue{QStringLiteral("z"), {}, std::nullopt});
@@ -149,7 +150,10 @@ int main(int argc, char **argv)
         }
         if (qEnvironmentVariableIsSet("BENCH_PARTS")) {
             QElapsedTimer t;
-            auto lap = [&](const char *what) { std::printf("  %-20s %8.3f ms\n", what, double(t.nsecsElapsed()) / 1e6); t.start(); };
+            auto lap = [&](const char *what) {
+                std::printf("  %-20s %8.3f ms\n", what, double(t.nsecsElapsed()) / 1e6);
+                t.start();
+            };
             t.start();
             const QString json = controller->noteEditor()->toJson();
             lap("element json");
@@ -163,7 +167,9 @@ int main(int argc, char **argv)
             lap("config write");
             auto extra = controller->noteProvider()->updateExtra();
             lap("event extra");
-            (void)json; (void)digest; (void)extra;
+            (void)json;
+            (void)digest;
+            (void)extra;
         }
         if (!controller->hasUnsavedChanges || !controller->noteEditor()->toJson().contains(QStringLiteral("abcdefg")))
             std::printf("warning: the typed text did not reach the cached copy\n");
@@ -173,7 +179,8 @@ int main(int argc, char **argv)
                 percentile(baseline, 0.99), percentile(baseline, 1.0));
     std::printf("%-30s %8.3f %8.3f %8.3f\n", "mobile editor controller", percentile(mobile, 0.5),
                 percentile(mobile, 0.99), percentile(mobile, 1.0));
-    std::printf("%-30s %8.3f %8.3f\n", "added per keystroke (p-to-p)", percentile(mobile, 0.5) - percentile(baseline, 0.5),
+    std::printf("%-30s %8.3f %8.3f\n", "added per keystroke (p-to-p)",
+                percentile(mobile, 0.5) - percentile(baseline, 0.5),
                 percentile(mobile, 0.99) - percentile(baseline, 0.99));
     std::printf("%-30s %8.3f %8.3f %8.3f\n", "snapshot step (per pause)", percentile(steps, 0.5),
                 percentile(steps, 0.99), percentile(steps, 1.0));

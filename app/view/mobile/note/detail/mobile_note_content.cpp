@@ -41,8 +41,10 @@ bool MobileNoteContent::isRichTextEmpty(const QString &elementJson)
         if (!map.is_object())
             return false;
         const auto type = map.find("type");
-        const QString kind = type != map.end() && type->is_string() ? base::fromStd(type->get<std::string>()) : QString();
-        const bool textual = kind == QLatin1String("text") || kind == QLatin1String("title") || kind == QLatin1String("quote");
+        const QString kind = type != map.end() && type->is_string() ? base::fromStd(type->get<std::string>())
+                                                                    : QString();
+        const bool textual = kind == QLatin1String("text") || kind == QLatin1String("title")
+                             || kind == QLatin1String("quote");
         if (!textual)
             return false;
         const auto reader = editor::elementReaderFor(kind);

@@ -41,10 +41,10 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QInputMethod>
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace tavrio {
@@ -560,8 +560,7 @@ void MobileNoteDetailController::onDispose()
     if (_provider && note && ready && !isDeleted()) {
         const bool empty = isNoteEmpty();
         const bool unsaved = hasUnsavedChanges || _provider->isCache();
-        content::startDetached(handleNoteExit(_provider, *note, noteId, _spaceId, empty, unsaved),
-                               T::kExitFailedLog);
+        content::startDetached(handleNoteExit(_provider, *note, noteId, _spaceId, empty, unsaved), T::kExitFailedLog);
     }
     ui_kit::MvcContextController::onDispose();
 }
@@ -722,16 +721,17 @@ QCoro::Task<void> MobileNoteDetailController::exportAsMarkdown()
             keep->attachOffscreen();
         const QString base = cloud_client::UserServiceImpl::instance().officialServerUrl();
         const QString user = content::signedInUserId().value_or(QStringLiteral("local"));
-        const QString markdown = keep->controller().getMarkdown([base, user](const QString &id) -> std::optional<QString> {
-            return base + QStringLiteral("/user_files/") + user + QLatin1Char('/') + id;
-        });
+        const QString markdown = keep->controller().getMarkdown(
+            [base, user](const QString &id) -> std::optional<QString> {
+                return base + QStringLiteral("/user_files/") + user + QLatin1Char('/') + id;
+            });
         if (markdown.isEmpty()) {
             toast(T::kEmptyContent);
             co_return;
         }
-        const auto path = co_await FileDialogService::saveFile(livePage(), T::kExportMarkdown,
-                                                               exportName(QStringLiteral("md")),
-                                                               FileFilter{QStringLiteral("Markdown"), {QStringLiteral("md")}});
+        const auto path = co_await FileDialogService::saveFile(
+            livePage(), T::kExportMarkdown, exportName(QStringLiteral("md")),
+            FileFilter{QStringLiteral("Markdown"), {QStringLiteral("md")}});
         if (!path || path->isEmpty())
             co_return;
         QFile file(*path);

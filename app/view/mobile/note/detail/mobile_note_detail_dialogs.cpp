@@ -94,9 +94,11 @@ DesktopDialogHost *MobileNoteDetailDialogs::createDetailsHost(QWidget *context, 
 
 void MobileNoteDetailDialogs::showDetails(QWidget *context, const Details &values)
 {
-    content::startDetached([](QPointer<DesktopDialogHost> host) -> QCoro::Task<void> {
-        co_await showDesktopDialog(host);
-    }(createDetailsHost(context, values)), T::kDetailsTitle);
+    content::startDetached(
+        [](QPointer<DesktopDialogHost> host) -> QCoro::Task<void> {
+            co_await showDesktopDialog(host);
+        }(createDetailsHost(context, values)),
+        T::kDetailsTitle);
 }
 
 DesktopDialogHost *MobileNoteDetailDialogs::createTaskCreatedHost(QWidget *context, const QString &taskName)
@@ -107,7 +109,8 @@ DesktopDialogHost *MobileNoteDetailDialogs::createTaskCreatedHost(QWidget *conte
     cancel->setAccessibleName(T::kCancel);
     auto *open = new StyledPushButton(T::kOpenTask, DialogStyles::primaryButtonStyle(tokens));
     open->setAccessibleName(T::kOpenTask);
-    auto *dialog = new MobileAlertDialog(T::kTaskCreated, line(taskMessage(taskName), style.body), {cancel, open}, style);
+    auto *dialog = new MobileAlertDialog(T::kTaskCreated, line(taskMessage(taskName), style.body), {cancel, open},
+                                         style);
     dialog->setFixedWidth(340);
     auto *host = new DesktopDialogHost(context, dialog, true);
     QObject::connect(cancel, &QPushButton::clicked, host, &DesktopDialogHost::dismiss);
@@ -118,11 +121,13 @@ DesktopDialogHost *MobileNoteDetailDialogs::createTaskCreatedHost(QWidget *conte
 void MobileNoteDetailDialogs::showTaskCreated(QWidget *context, const QString &taskName, const QString &taskId)
 {
     QPointer<QWidget> guard(context);
-    content::startDetached([](QPointer<QWidget> guard, QPointer<DesktopDialogHost> host, QString id) -> QCoro::Task<void> {
-        const auto answer = co_await showDesktopDialog(host);
-        if (guard && answer && answer->toBool())
-            NavigationHelper::navigateToTaskDetail(guard, id, true);
-    }(guard, createTaskCreatedHost(context, taskName), taskId), T::kTaskCreated);
+    content::startDetached(
+        [](QPointer<QWidget> guard, QPointer<DesktopDialogHost> host, QString id) -> QCoro::Task<void> {
+            const auto answer = co_await showDesktopDialog(host);
+            if (guard && answer && answer->toBool())
+                NavigationHelper::navigateToTaskDetail(guard, id, true);
+        }(guard, createTaskCreatedHost(context, taskName), taskId),
+        T::kTaskCreated);
 }
 
 } // namespace tavrio

@@ -97,7 +97,8 @@ QList<MobileActionSheetItem> MobileNoteDetailMenus::nestedItems(const QString &s
     QList<MobileActionSheetItem> items;
     for (const Entry &entry : nestedEntries().value(sheet)) {
         const QString key = entry.key;
-        items << MobileActionSheetItem{QString::fromLatin1(entry.icon), entry.title, std::nullopt, [run, key] { run(key); }};
+        items << MobileActionSheetItem{QString::fromLatin1(entry.icon), entry.title, std::nullopt,
+                                       [run, key] { run(key); }};
     }
     return items;
 }

@@ -186,13 +186,13 @@ QCoro::Task<void> MobileNoteDetailView::showContentActionSheet()
     const auto items = MobileNoteDetailMenus::contentItems(
         controller()->hasUnsavedChanges,
         [self](const QString &key) {
-            if (self)
-                self->runKey(key);
+        if (self)
+            self->runKey(key);
         },
         [self](const QString &sheet) {
-            if (self)
-                self->showNestedActionSheet(sheet);
-        });
+        if (self)
+            self->showNestedActionSheet(sheet);
+    });
     co_await showMobileActionSheet(this, items, T::kActions);
 }
 
@@ -214,7 +214,8 @@ void MobileNoteDetailView::showNestedActionSheet(const QString &sheet)
 
 void MobileNoteDetailView::runKey(const QString &key)
 {
-    content::startDetached(MobileNoteDetailMenus::onContentMenuSelect(*controller(), key), QStringLiteral("笔记操作失败"));
+    content::startDetached(MobileNoteDetailMenus::onContentMenuSelect(*controller(), key),
+                           QStringLiteral("笔记操作失败"));
 }
 
 void MobileNoteDetailView::searchByDate()
@@ -225,15 +226,16 @@ void MobileNoteDetailView::searchByDate()
     QVariantMap params{{QStringLiteral("type"), T::kSearchType}};
     if (const auto day = MobileNoteInfoPanel::searchDay(note->createTime, note->updateTime))
         params.insert(QStringLiteral("date"), *day);
-    GlobalRouteHistoryService::instance().push(this,
-                                               NavigationHelper::createPageItem(QStringLiteral("/mobile/search"), params));
+    GlobalRouteHistoryService::instance().push(
+        this, NavigationHelper::createPageItem(QStringLiteral("/mobile/search"), params));
 }
 
 void MobileNoteDetailView::searchByTag(const QString &tag)
 {
     GlobalRouteHistoryService::instance().push(
-        this, NavigationHelper::createPageItem(QStringLiteral("/mobile/search"),
-                                               QVariantMap{{QStringLiteral("tag"), tag}, {QStringLiteral("type"), T::kSearchType}}));
+        this, NavigationHelper::createPageItem(
+                  QStringLiteral("/mobile/search"),
+                  QVariantMap{{QStringLiteral("tag"), tag}, {QStringLiteral("type"), T::kSearchType}}));
 }
 
 } // namespace tavrio

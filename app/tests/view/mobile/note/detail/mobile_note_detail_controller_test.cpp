@@ -1,7 +1,7 @@
 #include "app/tests/view/mobile/note/detail/mobile_note_detail_fixture.h"
+#include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/mobile/note/detail/mobile_note_content.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_texts.h"
-#include "app/view/desktop/note/d_mind_map_controller.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 #include "app/widgets/app/toast.h"
@@ -179,9 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
     Notes, MobileNoteExitTest,
     ::testing::Values(
         ExitCase{"untitledEmpty", {}, QStringLiteral("[]"), false},
-        ExitCase{"untitledBlankTexts", {}, QStringLiteral(R"([{"type":"text","level":0,"text":"  "},{"type":"title","level":1,"text":""}])"), false},
-        ExitCase{"untitledOnlyImage", {}, QStringLiteral(R"([{"type":"image","level":0,"id":"img-1","file":"a.png","width":20,"height":20}])"), true},
-        ExitCase{"untitledOnlyCode", {}, QStringLiteral(R"([{"type":"code","level":0,"code":"x = 1","language":"python"}])"), true},
+        ExitCase{"untitledBlankTexts",
+                 {},
+                 QStringLiteral(R"([{"type":"text","level":0,"text":"  "},{"type":"title","level":1,"text":""}])"),
+                 false},
+        ExitCase{"untitledOnlyImage",
+                 {},
+                 QStringLiteral(R"([{"type":"image","level":0,"id":"img-1","file":"a.png","width":20,"height":20}])"),
+                 true},
+        ExitCase{"untitledOnlyCode",
+                 {},
+                 QStringLiteral(R"([{"type":"code","level":0,"code":"x = 1","language":"python"}])"),
+                 true},
         ExitCase{"untitledOnlyTable",
                  {},
                  QStringLiteral(R"([{"type":"table","level":0,"rows":[[{"type":"text","level":0,"text":""}]]}])"),
@@ -232,9 +241,13 @@ TEST_F(MobileNoteEditorTest, AnExplicitSaveStoresTheNoteAndClearsUnsaved)
 
 TEST_F(MobileNoteEditorTest, NoteTypesOpenTheirEditorByTheLowerCasedMindRule)
 {
-    for (const auto &[type, mind] : std::vector<std::pair<std::optional<QString>, bool>>{
-             {QStringLiteral("richtext"), false}, {QStringLiteral("rich"), false}, {std::nullopt, false},
-             {QStringLiteral("mindmap"), true}, {QStringLiteral("Mind"), true}, {QStringLiteral("MINDMAP"), true}}) {
+    for (const auto &[type, mind] :
+         std::vector<std::pair<std::optional<QString>, bool>>{{QStringLiteral("richtext"), false},
+                                                              {QStringLiteral("rich"), false},
+                                                              {std::nullopt, false},
+                                                              {QStringLiteral("mindmap"), true},
+                                                              {QStringLiteral("Mind"), true},
+                                                              {QStringLiteral("MINDMAP"), true}}) {
         EXPECT_EQ(NoteTypes::containsMind(type), mind) << type.value_or(QStringLiteral("<none>")).toStdString();
     }
     cloud_client::ZoltNote note;
@@ -256,7 +269,8 @@ TEST(MobileNoteContentTest, EmptinessCountsEveryNonTextBlock)
     EXPECT_TRUE(MobileNoteContent::isRichTextEmpty(QString()));
     EXPECT_TRUE(MobileNoteContent::isRichTextEmpty(QStringLiteral(R"([{"type":"quote","level":0,"text":" "}])")));
     EXPECT_FALSE(MobileNoteContent::isRichTextEmpty(QStringLiteral(R"([{"type":"line","level":0}])")));
-    EXPECT_FALSE(MobileNoteContent::isRichTextEmpty(QStringLiteral(R"([{"type":"text","level":0,"text":""},{"type":"image","level":0,"id":"1"}])")));
+    EXPECT_FALSE(MobileNoteContent::isRichTextEmpty(
+        QStringLiteral(R"([{"type":"text","level":0,"text":""},{"type":"image","level":0,"id":"1"}])")));
 }
 
 } // namespace

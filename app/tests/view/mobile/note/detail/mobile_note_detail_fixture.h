@@ -80,7 +80,8 @@ protected:
     }
     int noteCount()
     {
-        return int(base::test::wait(NoteServiceImpl::getInstance(spaceId).queryNoteList({}, {}, {}, std::nullopt)).size());
+        return int(
+            base::test::wait(NoteServiceImpl::getInstance(spaceId).queryNoteList({}, {}, {}, std::nullopt)).size());
     }
     static QStringList rowTitles(BottomSheetHost *host)
     {

@@ -124,7 +124,8 @@ TEST_P(MobileNoteEditorPageTest, CreateTypeUndoLeaveAndSeeTheStoredRow)
     tap(tagRow(QStringLiteral("家庭")));
     tap(tagSheet()->closeButton());
     ASSERT_TRUE(waitUntil([&] { return !tagSheet(); }));
-    ASSERT_TRUE(waitUntil([&] { return view()->richBody()->infoPanel()->chipTexts() == QStringList{QStringLiteral("家庭")}; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return view()->richBody()->infoPanel()->chipTexts() == QStringList{QStringLiteral("家庭")}; }));
     ASSERT_TRUE(waitUntil([&] { return cache(id).toString().contains(QStringLiteral("家庭")); }));
 
     tap(view()->appBar()->backButton());
@@ -155,8 +156,8 @@ TEST_P(MobileNoteEditorPageTest, RichEditorAndItsMenus)
 
     tap(view()->moreButton());
     ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
-    EXPECT_EQ(rowTitles(shownSheet()), (QStringList{T::kSave, T::kCopy, T::kPaste, T::kCreateTask, T::kShareNote,
-                                                    T::kExport, T::kDetails}));
+    EXPECT_EQ(rowTitles(shownSheet()),
+              (QStringList{T::kSave, T::kCopy, T::kPaste, T::kCreateTask, T::kShareNote, T::kExport, T::kDetails}));
     // Nothing cached yet: the save entry is inert.
     EXPECT_FALSE(row(shownSheet(), T::kSave)->isEnabled());
     pngWithOverlay(shownSheet(), QStringLiteral("mobile_note_editor_menu"));
@@ -166,7 +167,8 @@ TEST_P(MobileNoteEditorPageTest, RichEditorAndItsMenus)
     pngWithOverlay(shownSheet(), QStringLiteral("mobile_note_editor_copy_menu"));
     tap(row(shownSheet(), T::kCopyText));
     ASSERT_TRUE(waitUntil([&] { return !shownSheet(); }));
-    ASSERT_TRUE(waitUntil([&] { return QApplication::clipboard()->text().contains(QStringLiteral("发布计划与测试进度")); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return QApplication::clipboard()->text().contains(QStringLiteral("发布计划与测试进度")); }));
 
     tap(view()->moreButton());
     ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
@@ -193,7 +195,8 @@ TEST_P(MobileNoteEditorPageTest, RichEditorAndItsMenus)
     tap(row(shownSheet(), T::kExport));
     ASSERT_TRUE(waitUntil([&] { return rowTitles(shownSheet()).size() == 3; }));
     tap(row(shownSheet(), T::kExportPng));
-    ASSERT_TRUE(waitUntil([&] { return currentKey() == QStringLiteral("/mobile/note/export/") + note.uuid.toString(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return currentKey() == QStringLiteral("/mobile/note/export/") + note.uuid.toString(); }));
 }
 
 TEST_P(MobileNoteEditorPageTest, MindEditor)

@@ -6,6 +6,7 @@
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 #include "app/widgets/app/toast.h"
 #include "base/json_util.h"
+#include "mindmap/data/mind_document.h"
 #include "mindmap/data/mind_node.h"
 
 #include <QLabel>
@@ -198,6 +199,48 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"titledEmpty", QStringLiteral("只有标题"), QStringLiteral("[]"), true},
         ExitCase{"untitledText", {}, QStringLiteral(R"([{"type":"text","level":0,"text":"正文"}])"), true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A map of a root with the given text and, when given, one child.
+QString mindMapOf(const QString &rootText, const QString &childText = {})
+{
+    mindmap::MindDocument document;
+    auto root = std::make_shared<mindmap::MindNodeInfo>();
+    root->uuid = QStringLiteral("root-1");
+    root->content = rootText;
+    document.primaryRootId = root->uuid;
+    document.nodes.push_back(root);
+    if (!childText.isEmpty()) {
+        auto child = std::make_shared<mindmap::MindNodeInfo>();
+        child->uuid = QStringLiteral("child-1");
+        child->parentId = root->uuid;
+        child->content = childText;
+        document.nodes.push_back(child);
+    }
+    return base::jsonToString(document.toJson());
+}
+
+TEST_F(MobileNoteEditorTest, LeavingAnUntitledMapDeletesItOnlyWhenItHoldsNothing)
+{
+    for (const auto &[root, child, kept] :
+         std::vector<std::tuple<QString, QString, bool>>{{QString(), QString(), false},
+                                                         {QString(), QStringLiteral("子节点"), true},
+                                                         {QStringLiteral("中心"), QString(), true}}) {
+        cloud_client::ZoltNote note;
+        note.noteType = NoteTypes::kMindMap;
+        note.noteContent = mindMapOf(root, child);
+        note = *base::test::wait(NoteServiceImpl::getInstance(spaceId).createNote(note));
+        const QString id = note.uuid.toString();
+        open(id);
+        ASSERT_TRUE(controller()->mindMapController());
+        leave();
+        if (kept) {
+            QTest::qWait(300);
+            EXPECT_TRUE(stored(id)) << root.toStdString() << "/" << child.toStdString();
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return !stored(id); }));
+        }
+    }
+}
 
 TEST_F(MobileNoteEditorTest, ACachedCopyOnOpenShowsUnsavedAndLeavingStoresIt)
 {

@@ -220,6 +220,14 @@ TEST_P(MobileNoteEditorPageTest, MindEditor)
     ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == T::kPdfRichOnly; }));
 }
 
+TEST_P(MobileNoteEditorPageTest, AnUnknownNoteShowsReadOnlyAsDeleted)
+{
+    open(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    EXPECT_TRUE(view()->deletedBanner()->isVisible());
+    EXPECT_EQ(view()->appBar()->titleText()->text(), T::kNote);
+    png(window.get(), QStringLiteral("mobile_note_editor_deleted"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, MobileNoteEditorPageTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "dark" : "light"; });
 

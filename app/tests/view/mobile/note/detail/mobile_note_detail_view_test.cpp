@@ -106,6 +106,9 @@ TEST_P(MobileNoteEditorPageTest, CreateTypeUndoLeaveAndSeeTheStoredRow)
     settleUi();
     EXPECT_TRUE(waitUntil([&] { return view()->appBar()->titleText()->text() == QStringLiteral("购物清单"); }));
 
+    // The keyboard's action key hands the caret to the document.
+    QTest::keyClick(title, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return surface()->hasFocus(); }));
     typeIntoEditor(QStringLiteral("milk"));
     ASSERT_TRUE(waitUntil([&] { return documentText(c).contains(QStringLiteral("milk")); }));
     ASSERT_TRUE(waitUntil([&] { return view()->undoButton()->isVisible(); }));
@@ -218,6 +221,13 @@ TEST_P(MobileNoteEditorPageTest, MindEditor)
     ASSERT_TRUE(waitUntil([&] { return rowTitles(shownSheet()).size() == 3; }));
     tap(row(shownSheet(), T::kExportPdf));
     ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == T::kPdfRichOnly; }));
+
+    // The date searches the notes of the note's day.
+    tap(view()->mindBody()->infoPanel()->dateChip());
+    ASSERT_TRUE(waitUntil([&] { return currentKey() == QStringLiteral("/mobile/search"); }));
+    const auto params = GlobalRouteHistoryService::instance().current()->params.value_or(QVariantMap());
+    EXPECT_EQ(params.value(QStringLiteral("type")).toString(), T::kSearchType);
+    EXPECT_EQ(params.value(QStringLiteral("date")).toDateTime().toMSecsSinceEpoch(), note.createTime->ms());
 }
 
 TEST_P(MobileNoteEditorPageTest, AnUnknownNoteShowsReadOnlyAsDeleted)

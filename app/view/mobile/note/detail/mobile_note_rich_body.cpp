@@ -14,6 +14,7 @@
 #include "editor/widget/edit_surface.h"
 #include "ui_kit/utils/platform.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -115,13 +116,9 @@ QWidget *MobileNoteRichBody::buildHeader()
     connect(title, &QLineEdit::textEdited, this, [this](const QString &text) {
         content::startDetached(_controller.saveNoteTitle(text), QStringLiteral("保存标题失败"));
     });
-    // Submitting hands the keyboard to the editor, which keeps it open.
-    connect(title, &QLineEdit::returnPressed, this, [this] {
-        if (_surface && _bound) {
-            _surface->setFocus(Qt::OtherFocusReason);
-            _bound->requestFocus();
-        }
-    });
+    // Submitting hands the keyboard to the editor; the key itself stops here,
+    // or the surface holding the header would take it as a new line.
+    title->installEventFilter(this);
     _title = title;
     column->addWidget(title);
     _info = new MobileNoteInfoPanel(header);
@@ -131,6 +128,21 @@ QWidget *MobileNoteRichBody::buildHeader()
     column->addWidget(_info);
     column->addStretch(1);
     return header;
+}
+
+bool MobileNoteRichBody::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _title && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (_surface && _bound) {
+                _surface->setFocus(Qt::OtherFocusReason);
+                _bound->requestFocus();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MobileNoteRichBody::bindEditor()

@@ -45,6 +45,9 @@ Q_SIGNALS:
     void dateSearchRequested();
     void tagSearchRequested(const QString &tag);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void bindEditor();
     QWidget *buildHeader();

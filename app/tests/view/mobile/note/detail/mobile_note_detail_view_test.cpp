@@ -109,6 +109,8 @@ TEST_P(MobileNoteEditorPageTest, CreateTypeUndoLeaveAndSeeTheStoredRow)
     // The keyboard's action key hands the caret to the document.
     QTest::keyClick(title, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return surface()->hasFocus(); }));
+    // The key moved the caret and wrote nothing into the document.
+    EXPECT_EQ(c->editController()->blockManager().blocks.size(), 1u);
     typeIntoEditor(QStringLiteral("milk"));
     ASSERT_TRUE(waitUntil([&] { return documentText(c).contains(QStringLiteral("milk")); }));
     ASSERT_TRUE(waitUntil([&] { return view()->undoButton()->isVisible(); }));

@@ -14,6 +14,11 @@ bool NoteTypes::isMindMap(const std::optional<QString> &type)
     return type && !isRichText(type) && type->contains(QLatin1String("mind"));
 }
 
+bool NoteTypes::containsMind(const std::optional<QString> &type)
+{
+    return type && type->toLower().contains(QLatin1String("mind"));
+}
+
 bool NoteTypes::isExactRichText(const std::optional<QString> &type)
 {
     return type && (*type == QLatin1String("richtext") || *type == QLatin1String("rich"));

@@ -16,6 +16,9 @@ public:
 
     static bool isRichText(const std::optional<QString> &type);
     static bool isMindMap(const std::optional<QString> &type);
+    // The mobile editor's reading: "mind" anywhere in the lower-cased type,
+    // so the older "mind" and any letter case open as a map.
+    static bool containsMind(const std::optional<QString> &type);
     // The whole type text in its letter case: "richtext"/"rich", "mindmap"/"mind";
     // version previews read any other type as plain text.
     static bool isExactRichText(const std::optional<QString> &type);

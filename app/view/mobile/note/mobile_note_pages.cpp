@@ -2,6 +2,7 @@
 
 #include "app/route/page_registry.h"
 #include "app/view/mobile/main/mobile_tabs.h"
+#include "app/view/mobile/note/detail/mobile_note_detail_pages.h"
 #include "app/view/mobile/note/mobile_note_page.h"
 
 namespace tavrio {
@@ -17,6 +18,7 @@ void registerMobileNotePages()
                                [](const RouteState &, const RouteInputs &, const RouteEntry &) -> QWidget * {
                                    return new MobileNotePage(new MobileNoteController);
                                });
+    registerMobileNoteDetailPages();
 }
 
 } // namespace tavrio

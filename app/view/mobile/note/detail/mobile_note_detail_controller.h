@@ -1,0 +1,141 @@
+#pragma once
+
+#include "cloud_client/src/protocol/note_records.h"
+#include "ui_kit/utils/mvc/mvc_controller.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace editor {
+class EditorClipboard;
+class YsEditController;
+} // namespace editor
+
+namespace tavrio {
+
+class DMindMapController;
+class NoteEditor;
+class NoteServiceImpl;
+class TagPopupController;
+class TaskServiceImpl;
+class ZoltNoteProvider;
+class ZoltWebAssetsFileManager;
+
+// The mobile note editor's controller: loads one note into the block editor
+// or the mind map, snapshots every change into the note's cached copy through
+// its provider, saves on request and when the page goes (deleting a note left
+// empty), and carries out the page's menu commands.
+class MobileNoteDetailController final : public ui_kit::MvcContextController
+{
+    Q_OBJECT
+
+public:
+    explicit MobileNoteDetailController(QString noteId, QObject *parent = nullptr);
+    ~MobileNoteDetailController() override;
+
+    const QString noteId;
+    // The page's working copy; none until loaded.
+    std::optional<cloud_client::ZoltNote> note;
+    // The title field's text.
+    QString titleText;
+    bool editorFocused = false;
+    bool hasUnsavedChanges = false;
+
+    bool isMindMap() const;
+    bool isRichText() const { return !isMindMap(); }
+    // The note id has no stored note: shown read-only, never cached, saved or deleted.
+    bool isDeleted() const;
+    QStringList tags() const;
+    bool canUndo() const;
+    bool canRedo() const;
+
+    editor::YsEditController *editController() const;
+    NoteEditor *noteEditor() const { return _editor.get(); }
+    DMindMapController *mindMapController() const { return _map.get(); }
+    ZoltNoteProvider *noteProvider() const { return _provider.get(); }
+    TagPopupController &tagPopupController();
+    NoteServiceImpl &noteService() const;
+    TaskServiceImpl &taskService() const;
+
+    void onInitState(QWidget *context, ui_kit::MvcViewBase *state) override;
+    void onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old) override;
+    void onDispose() override;
+
+    QCoro::Task<void> loadNote();
+    QCoro::Task<void> saveNoteTitle(QString title);
+    QCoro::Task<void> saveTags();
+    QCoro::Task<void> saveNote();
+    void clearEditorFocus();
+    void setEditorFocused(bool focused);
+    void undo();
+    void redo();
+
+    QCoro::Task<void> copyAsText();
+    QCoro::Task<void> copyAsRichText();
+    QCoro::Task<void> copyAsMarkdown();
+    QCoro::Task<void> copyAsInternalLink();
+    QCoro::Task<void> pasteAsText();
+    QCoro::Task<void> pasteAsRichText();
+    QCoro::Task<void> pasteAsMarkdown();
+    QCoro::Task<void> pasteAsHtml();
+    QCoro::Task<void> exportAsPng();
+    QCoro::Task<void> exportAsMarkdown();
+    QCoro::Task<void> exportAsPdf();
+    QCoro::Task<void> shareNote();
+    QCoro::Task<void> createTaskFromContent();
+    void showNoteDetails();
+
+    // A change is snapshotted at the end of its event-loop turn; once a
+    // snapshot of this note took longer than kSnapshotBudgetMs (a note of
+    // some 100,000 characters), the next ones wait until typing pauses for
+    // kIdleMs, so keystrokes stay quick. Saving and leaving flush it first.
+    static constexpr double kSnapshotBudgetMs = 2.0;
+    static constexpr int kIdleMs = 300;
+    // Runs a snapshot the last change asked for and waits for its cache write.
+    QCoro::Task<void> flushSnapshot();
+    bool snapshotPending() const { return _snapshotPending; }
+    bool snapshotsDeferred() const { return _lastSnapshotMs > kSnapshotBudgetMs; }
+    // The file name an export proposes for `extension`.
+    QString exportName(const QString &extension) const;
+    // Tests use an in-process clipboard; none is the system's.
+    void setClipboard(editor::EditorClipboard *clipboard) { _clipboard = clipboard; }
+
+Q_SIGNALS:
+    // The editor or the map is about to be replaced: a view showing it lets go.
+    void editorAboutToChange();
+
+private:
+    QCoro::Task<void> initRichTextEditor();
+    QCoro::Task<void> initMindMapEditor();
+    void createDefaultMindMap(const QString &rootDir);
+    std::unique_ptr<DMindMapController> makeMapController(const QString &rootDir);
+    void requestSnapshot();
+    QCoro::Task<void> saveRichTextContent();
+    QCoro::Task<void> saveMindMapContent();
+    std::optional<QString> selectedTags() const;
+    bool isNoteEmpty() const;
+    void toast(const QString &text) const;
+    void showTaskCreatedDialog(const QString &taskName, const QString &taskId);
+    QWidget *livePage() const;
+
+    std::shared_ptr<ZoltNoteProvider> _provider;
+    std::shared_ptr<NoteEditor> _editor;
+    std::unique_ptr<DMindMapController> _map;
+    std::unique_ptr<ZoltWebAssetsFileManager> _assets;
+    std::unique_ptr<editor::EditorClipboard> _systemClipboard;
+    editor::EditorClipboard *_clipboard = nullptr;
+    TagPopupController *_tagPopup = nullptr;
+    QString _spaceId;
+    bool _snapshotPending = false;
+    double _lastSnapshotMs = 0;
+    QTimer *_idleTimer;
+};
+
+} // namespace tavrio

@@ -183,7 +183,7 @@ void ChatInputSection::tapSendFile()
         return;
     }
     if (_popup)
-        _popup->deleteLater();
+        _popup->dismiss();
     _popup = PendingFilesPopup::show(_sendFile, _chat, &ChatInputSection::pickFiles);
 }
 

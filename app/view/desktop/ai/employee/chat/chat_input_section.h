@@ -36,7 +36,7 @@ public:
     // The file dialog; tests hand in their own picks.
     static void setFilePickerForTesting(PendingFilesPopup::PickFiles pick);
     static QStringList pickFiles(QWidget *context);
-    PendingFilesPopup *popup() const { return _popup; }
+    PendingFilesPopup *popup() const { return _popup && _popup->isVisible() ? _popup.data() : nullptr; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

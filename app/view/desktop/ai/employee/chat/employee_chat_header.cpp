@@ -231,8 +231,11 @@ QWidget *EmployeeChatHeader::deviceChip() const { return _device; }
 void EmployeeChatHeader::rebuild()
 {
     while (QLayoutItem *item = _row->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     _name = nullptr;

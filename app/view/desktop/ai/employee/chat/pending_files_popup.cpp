@@ -33,15 +33,24 @@ PendingFilesPopup::PendingFilesPopup(QWidget *chip, ChatViewController *chat, Pi
     rebuild();
 }
 
+void PendingFilesPopup::dismiss()
+{
+    hide();
+    deleteLater();
+}
+
 QRect PendingFilesPopup::panelGeometry() const { return _panel ? _panel->geometry() : QRect(); }
 
 void PendingFilesPopup::rebuild()
 {
-    if (_panel)
+    if (_panel) {
+        _panel->hide();
+        _panel->setParent(nullptr);
         _panel->deleteLater();
+    }
     _panel = nullptr;
     if (!_chat) {
-        deleteLater();
+        dismiss();
         return;
     }
     QPointer<PendingFilesPopup> self(this);
@@ -54,14 +63,14 @@ void PendingFilesPopup::rebuild()
         if (self->_chat->pendingFileCount() > 0)
             self->rebuild();
         else
-            self->deleteLater();
+            self->dismiss();
     };
     fields.onClearAll = [self] {
         if (!self)
             return;
         if (self->_chat)
             self->_chat->clearPendingFiles();
-        self->deleteLater();
+        self->dismiss();
     };
     fields.onAddFiles = [self] {
         if (self)
@@ -69,7 +78,7 @@ void PendingFilesPopup::rebuild()
     };
     fields.onClose = [self] {
         if (self)
-            self->deleteLater();
+            self->dismiss();
     };
     _panel = new PendingFilesPanel(std::move(fields), this);
     place();
@@ -102,13 +111,13 @@ QCoro::Task<void> PendingFilesPopup::addFiles()
 void PendingFilesPopup::mousePressEvent(QMouseEvent *event)
 {
     if (!_panel || !_panel->geometry().contains(event->position().toPoint()))
-        deleteLater();
+        dismiss();
 }
 
 void PendingFilesPopup::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        deleteLater();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -24,6 +24,8 @@ public:
     static PendingFilesPopup *show(QWidget *chip, ChatViewController *chat, PickFiles pick);
 
     void rebuild();
+    // Hides at once; the object goes on the next turn.
+    void dismiss();
     PendingFilesPanel *panel() const { return _panel; }
     QRect panelGeometry() const;
 

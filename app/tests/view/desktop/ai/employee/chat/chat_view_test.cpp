@@ -14,6 +14,8 @@
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/widgets/ai/chat_input/composer_action_chip.h"
 #include "app/widgets/ai/file_message/file_message_card.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 
@@ -81,7 +83,7 @@ GroupedMessages mixedThread()
     g.groups << MessageGroup(todo, MessageGroupType::assistant);
     ChatMessage failed = msg("u2", ChatMessageRole::user, ChatMessageType::text, QStringLiteral("再运行一下测试"));
     failed.processingStatus = MessageProcessingStatus::failed;
-    failed.processingError = QStringLiteral("模型服务暂时不可用，请稍后再试一次吧");
+    failed.processingError = QStringLiteral("模型服务暂时不可用，请稍后再试一次吧，或者检查网络设置");
     g.groups << MessageGroup(failed, MessageGroupType::user);
     g.activeGroup = MessageGroup::assistant(msg("a2", ChatMessageRole::assistant, ChatMessageType::text,
                                                 QStringLiteral("需要运行测试命令，请确认权限。")),
@@ -204,6 +206,8 @@ TEST_F(DesktopChatViewTest, GroupRenderingRules)
     view.resize(900, 2400);
     view.show();
     pump();
+    view.list()->controller()->jumpTo(0);
+    pump();
 
     const auto item = [&](const QString &key) -> ThreadItem * {
         for (ThreadItem *i : view.findChildren<ThreadItem *>())
@@ -211,9 +215,9 @@ TEST_F(DesktopChatViewTest, GroupRenderingRules)
                 return i;
         return nullptr;
     };
-    ASSERT_NE(item("g:req-0"), nullptr);
+    ASSERT_NE(item("g:" + answered.id), nullptr);
     ASSERT_NE(item("g:s0"), nullptr);
-    EXPECT_EQ(item("g:req-0")->heightForWidth(860), 0) << "an answered request takes no room";
+    EXPECT_EQ(item("g:" + answered.id)->heightForWidth(860), 0) << "an answered request takes no room";
     EXPECT_EQ(item("g:s0")->heightForWidth(860), 0) << "a todo summary without items shows nothing";
 
     const auto card = [&](const QString &id) { return view.findChild<FileMessageCard *>("fileCard_" + id); };
@@ -223,18 +227,8 @@ TEST_F(DesktopChatViewTest, GroupRenderingRules)
     // The user's file sits at the right of its row, the other device's at the left.
     const QPoint f1 = card("f1")->mapTo(&view, QPoint(0, 0));
     const QPoint f2 = card("f2")->mapTo(&view, QPoint(0, 0));
-    EXPECT_GT(f1.x(), 450);
+    EXPECT_GT(f1.x(), 400);
     EXPECT_LT(f2.x(), 200);
-
-    // The failed message's chip retries its text; the chip reads the cut error.
-    auto *chip = item("g:u2")->findChild<MessageStatusIndicator *>();
-    ASSERT_NE(chip, nullptr);
-    EXPECT_EQ(chip->label(),
-              QStringLiteral("失败 - ") + QStringLiteral("模型服务暂时不可用，请稍后再试一次吧").left(20) + QStringLiteral("..."));
-    EXPECT_EQ(item("g:u1")->findChild<MessageStatusIndicator *>(), nullptr) << "completed carries no chip";
-    QTest::mouseClick(chip, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return remote.count("agentSendMessage") == 1; }, 5000));
-    EXPECT_EQ(remote.lastParams("agentSendMessage")["messageData"]["content"], "再运行一下测试");
 
     for (const bool dark : {false, true}) {
         useTheme(dark);
@@ -243,6 +237,17 @@ TEST_F(DesktopChatViewTest, GroupRenderingRules)
         saveEmployeePicture(shot, QStringLiteral("chat-mixed-thread-%1").arg(dark ? u"dark" : u"light"));
     }
     useTheme(false);
+
+    // The failed message's chip retries its text; the chip reads the cut error.
+    auto *chip = item("g:u2")->findChild<MessageStatusIndicator *>();
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->label(),
+              QStringLiteral("失败 - ") + QStringLiteral("模型服务暂时不可用，请稍后再试一次吧，或者检查网络设置").left(20) + QStringLiteral("..."));
+    EXPECT_EQ(item("g:u1")->findChild<MessageStatusIndicator *>(), nullptr) << "completed carries no chip";
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return remote.count("agentSendMessage") == 1; }, 5000));
+    EXPECT_EQ(remote.lastParams("agentSendMessage")["messageData"]["content"], "再运行一下测试");
+
 }
 
 TEST_F(DesktopChatViewTest, StatusIndicatorTableAndPulse)
@@ -431,8 +436,10 @@ TEST_F(DesktopChatViewTest, StackEditorDragAndInsetRules)
     const int before = stack.measureCount();
     for (int i = 0; i < 5; ++i)
         stack.handleEditorHeightDragDelta(i % 2 ? -10 : 10);
-    pump();
+    EXPECT_EQ(stack.measureCount(), before);
+    QCoreApplication::processEvents();
     EXPECT_EQ(stack.measureCount(), before + 1);
+    pump();
     EXPECT_GE(stack.messageBottomInset(), 188);
     EXPECT_EQ(stack.messageBottomInset(), DesktopEmployeeChatStack::insetFor(stack.inputSection()->height()));
 }

@@ -1,0 +1,247 @@
+#include "app/view/desktop/ai/employee/chat_tools/new_session_dialog.h"
+
+#include "app/service/ai/base_session_list_controller.h"
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/ai/employee/chat_tools/session_employee_filter.h"
+#include "app/view/desktop/ai/employee/chat_tools/session_employee_row.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_box.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/desktop/desktop_text_block.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+
+#include "ui_kit/utils/indexed_list/indexed_list_view.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+namespace {
+
+const QString kCloseTip = QStringLiteral("关闭创建会话窗口");
+const QString kSearchHint = QStringLiteral("搜索员工名称或描述...");
+const QString kClearTip = QStringLiteral("清空搜索");
+constexpr int kRowGap = 4;
+
+// A one-pixel rule in the line colour.
+class Rule final : public QWidget
+{
+public:
+    explicit Rule(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), DesktopLayoutTokens::current().line()); }
+};
+
+} // namespace
+
+NewSessionDialog::NewSessionDialog(BaseSessionListController *controller, OnSessionCreated onSessionCreated,
+                                   QWidget *parent)
+    : QWidget(parent), _controller(controller), _onSessionCreated(std::move(onSessionCreated))
+{
+    setObjectName(QStringLiteral("newSessionDialog"));
+    setAccessibleName(kTitle);
+    setAttribute(Qt::WA_TranslucentBackground);
+    const auto &tokens = DesktopLayoutTokens::current();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
+
+    auto *box = new EmployeeDetailBox({[](const DesktopLayoutTokens &t) { return t.surfaceRaisedColor(); },
+                                       [](const DesktopLayoutTokens &t) { return t.line(); }, QMargins()},
+                                      this);
+    box->setFixedSize(kWidth, kHeight);
+    auto *shadow = new QGraphicsDropShadowEffect(box);
+    shadow->setBlurRadius(36);
+    shadow->setOffset(0, 12);
+    shadow->setColor(DesktopLayoutTokens::shadowColor(tokens.isDark() ? 0.45 : 0.16));
+    box->setGraphicsEffect(shadow);
+    outer->addWidget(box);
+
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(new Rule(box));
+    auto *searchRow = new QVBoxLayout;
+    searchRow->setContentsMargins(16, 12, 16, 8);
+    searchRow->addWidget(buildSearchField());
+    column->addLayout(searchRow);
+
+    auto *content = new QWidget(box);
+    _content = new QStackedLayout(content);
+    _empty = new QWidget(content);
+    auto *emptyColumn = new QVBoxLayout(_empty);
+    emptyColumn->setContentsMargins(24, 0, 24, 24);
+    emptyColumn->addStretch(1);
+    auto *iconBox = new EmployeeDetailBox({[](const DesktopLayoutTokens &t) { return t.surfaceSoftColor(); },
+                                           [](const DesktopLayoutTokens &t) { return t.surfaceSoftColor(); },
+                                           {}},
+                                          _empty);
+    iconBox->setFixedSize(44, 44);
+    auto *iconRow = new QVBoxLayout(iconBox);
+    iconRow->setContentsMargins(0, 0, 0, 0);
+    _emptyIcon = EmployeeDetailStyle::glyph(QStringLiteral("person_add"), 22, &DesktopLayoutTokens::faintColor,
+                                            iconBox);
+    _emptyIcon->setAlignment(Qt::AlignCenter);
+    iconRow->addWidget(_emptyIcon);
+    emptyColumn->addWidget(iconBox, 0, Qt::AlignHCenter);
+    emptyColumn->addSpacing(12);
+    _emptyText = EmployeeDetailStyle::text(QString(), 13, QFont::Normal, &DesktopLayoutTokens::mutedColor, 0, 0,
+                                           _empty);
+    _emptyText->setLook(_emptyText->options().font, tokens.mutedColor());
+    _emptyText->setObjectName(QStringLiteral("newSessionEmpty"));
+    emptyColumn->addWidget(_emptyText);
+    emptyColumn->addStretch(1);
+    _content->addWidget(_empty);
+
+    _scroll = new ui_kit::IndexedListViewController(this);
+    _list = ui_kit::IndexedListView::builder(_scroll, {}, 0, content);
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setAutoFillBackground(false);
+    _list->viewport()->setAutoFillBackground(false);
+    _list->setAccessibleName(QStringLiteral("员工列表"));
+    _content->addWidget(_list);
+    column->addWidget(content, 1);
+    rebuild();
+}
+
+NewSessionDialog::~NewSessionDialog() = default;
+
+QWidget *NewSessionDialog::buildHeader()
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    auto *header = new QWidget;
+    header->setMinimumHeight(58);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 10, 12, 10);
+    row->setSpacing(8);
+    auto *title = EmployeeDetailStyle::text(kTitle, 20, QFont::Bold, &DesktopLayoutTokens::primaryStrongColor, 1, 0,
+                                            header);
+    title->setObjectName(QStringLiteral("newSessionTitle"));
+    row->addWidget(title, 1, Qt::AlignVCenter);
+    auto *close = new DesktopIconButton(QStringLiteral("close"), 18, tokens.iconButtonStyle(), kCloseTip, header);
+    close->setAccessibleName(kCloseTip);
+    connect(close, &QAbstractButton::clicked, this, &NewSessionDialog::closeRequested);
+    _closeButton = close;
+    row->addWidget(close, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget *NewSessionDialog::buildSearchField()
+{
+    const auto &tokens = DesktopLayoutTokens::current();
+    auto *field = new EmployeeDetailBox({[](const DesktopLayoutTokens &t) { return t.surfaceSoftColor(); },
+                                         [](const DesktopLayoutTokens &t) { return t.line(); },
+                                         {}});
+    field->setFixedHeight(38);
+    auto *row = new QHBoxLayout(field);
+    row->setContentsMargins(10, 0, 6, 0);
+    row->setSpacing(6);
+    row->addWidget(EmployeeDetailStyle::glyph(QStringLiteral("search"), 18, &DesktopLayoutTokens::mutedColor, field), 0,
+                   Qt::AlignVCenter);
+    _search = new QLineEdit(field);
+    _search->setObjectName(QStringLiteral("newSessionSearch"));
+    _search->setFrame(false);
+    _search->setPlaceholderText(kSearchHint);
+    _search->setAccessibleName(kSearchHint);
+    _search->setFont(tokens.font(13));
+    QPalette palette = _search->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, tokens.textColor());
+    palette.setColor(QPalette::PlaceholderText, tokens.faintColor());
+    _search->setPalette(palette);
+    connect(_search, &QLineEdit::textChanged, this, &NewSessionDialog::setQuery);
+    row->addWidget(_search, 1);
+    auto *clear = new DesktopIconButton(QStringLiteral("close"), 16, tokens.iconButtonStyle(), kClearTip, field);
+    clear->setAccessibleName(kClearTip);
+    clear->setVisible(false);
+    connect(clear, &QAbstractButton::clicked, this, [this] {
+        _search->clear();
+        setQuery(QString());
+    });
+    _clear = clear;
+    row->addWidget(clear, 0, Qt::AlignVCenter);
+    return field;
+}
+
+void NewSessionDialog::setQuery(const QString &text)
+{
+    _query = text;
+    _clear->setVisible(!_search->text().isEmpty());
+    rebuild();
+}
+
+QString NewSessionDialog::emptyMessage() const
+{
+    return _content->currentWidget() == _empty ? _emptyText->text() : QString();
+}
+
+void NewSessionDialog::rebuild()
+{
+    const QList<agent::AiEmployeeEntity> all = _controller ? _controller->employees : QList<agent::AiEmployeeEntity>();
+    const QList<agent::AiEmployeeEntity> shown = filterSessionEmployees(all, _query);
+    if (all.isEmpty() || shown.isEmpty()) {
+        _emptyIcon->setText(all.isEmpty() ? QStringLiteral("person_add") : QStringLiteral("search_off"));
+        _emptyText->setText(all.isEmpty() ? kNoEmployees : kNoMatch);
+        _list->rebuildItems({}, 0);
+        _content->setCurrentWidget(_empty);
+        return;
+    }
+    QPointer<NewSessionDialog> self(this);
+    _list->rebuildItems(
+        [self, shown](QWidget *, int index, QWidget *) -> QWidget * {
+            const agent::AiEmployeeEntity &employee = shown[index];
+            const bool online = self && self->_controller && self->_controller->isEmployeeOnline(employee.uuid);
+            auto *cell = new QWidget;
+            auto *column = new QVBoxLayout(cell);
+            column->setContentsMargins(8, 0, 8, kRowGap);
+            auto *row = new SessionEmployeeRow(employee, sessionEmployeeAccent(DesktopLayoutTokens::current(), index),
+                                               online, cell);
+            column->addWidget(row);
+            const QString id = employee.uuid;
+            connect(row, &SessionEmployeeRow::tapped, cell, [self, id] {
+                if (self)
+                    self->pick(id);
+            });
+            return cell;
+        },
+        int(shown.size()));
+    _content->setCurrentWidget(_list);
+}
+
+QCoro::Task<void> NewSessionDialog::pick(QString employeeId)
+{
+    // The dialog goes as soon as it asked to close: keep what the pick needs.
+    QPointer<BaseSessionListController> controller = _controller;
+    OnSessionCreated onSessionCreated = _onSessionCreated;
+    Q_EMIT closeRequested();
+    if (!controller)
+        co_return;
+    const std::optional<QString> sessionId = co_await controller->createSession(employeeId);
+    if (sessionId && onSessionCreated)
+        onSessionCreated(*sessionId);
+}
+
+DesktopDialogHost *NewSessionDialog::createHost(QWidget *context, BaseSessionListController *controller,
+                                                OnSessionCreated onSessionCreated)
+{
+    auto *dialog = new NewSessionDialog(controller, std::move(onSessionCreated));
+    auto *host = new DesktopDialogHost(context, dialog);
+    connect(dialog, &NewSessionDialog::closeRequested, host, &DesktopDialogHost::dismiss);
+    return host;
+}
+
+void NewSessionDialog::show(QWidget *parent, BaseSessionListController *controller,
+                            std::function<void(QString sessionId)> onSessionCreated)
+{
+    showDesktopDialog(createHost(parent, controller, std::move(onSessionCreated)));
+}
+
+} // namespace tavrio

@@ -1,0 +1,135 @@
+#include "app/view/desktop/ai/employee/chat_tools/session_employee_row.h"
+
+#include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/ai/employee/chat_tools/session_employee_avatar.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
+#include "app/widgets/desktop/desktop_text_block.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace tavrio {
+
+namespace {
+
+// The 7-pixel online dot in the primary colour.
+class OnlineDot final : public QWidget
+{
+public:
+    explicit OnlineDot(QWidget *parent) : QWidget(parent) { setFixedSize(7, 7); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(DesktopLayoutTokens::current().primaryColor());
+        p.drawEllipse(rect());
+    }
+};
+
+} // namespace
+
+SessionEmployeeRow::SessionEmployeeRow(agent::AiEmployeeEntity employee, QColor accent, bool online, QWidget *parent)
+    : QWidget(parent), _employee(std::move(employee)), _accent(std::move(accent)), _online(online)
+{
+    setObjectName(QStringLiteral("sessionEmployeeRow"));
+    setMinimumHeight(kMinHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(_employee.name);
+    const QString description = _employee.description.value_or(QString()).trimmed();
+    setAccessibleDescription((online ? kOnline : kOffline)
+                             + (description.isEmpty() ? QString() : QStringLiteral(" ") + description));
+    const EmployeeColourRole text = &DesktopLayoutTokens::textColor;
+    const EmployeeColourRole muted = &DesktopLayoutTokens::mutedColor;
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    _avatar = new SessionEmployeeAvatar(_employee.name, _employee.avatar.value_or(QString()), _accent, this);
+    row->addWidget(_avatar, 0, Qt::AlignVCenter);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    auto *name = EmployeeDetailStyle::text(_employee.name, 13, QFont::Bold, text, 1, 0, this);
+    name->setObjectName(QStringLiteral("sessionEmployeeName"));
+    lines->addWidget(name);
+    if (!description.isEmpty()) {
+        auto *second = EmployeeDetailStyle::text(description, 12, QFont::Normal, muted, 1, 0, this);
+        second->setObjectName(QStringLiteral("sessionEmployeeDescription"));
+        lines->addWidget(second);
+    }
+    row->addLayout(lines, 1);
+    auto *status = new QHBoxLayout;
+    status->setSpacing(5);
+    if (online)
+        status->addWidget(new OnlineDot(this), 0, Qt::AlignVCenter);
+    auto *word = EmployeeDetailStyle::text(online ? kOnline : kOffline, 11, QFont::DemiBold, muted, 1, 0, this);
+    word->setObjectName(QStringLiteral("sessionEmployeeStatus"));
+    status->addWidget(word, 0, Qt::AlignVCenter);
+    row->addLayout(status);
+}
+
+void SessionEmployeeRow::paintEvent(QPaintEvent *)
+{
+    if (!_hovered && !hasFocus())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 8, 8);
+    p.fillPath(path, DesktopLayoutTokens::current().primarySoft());
+}
+
+void SessionEmployeeRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        Q_EMIT tapped();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SessionEmployeeRow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        Q_EMIT tapped();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SessionEmployeeRow::enterEvent(QEnterEvent *event)
+{
+    _hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SessionEmployeeRow::leaveEvent(QEvent *event)
+{
+    _hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void SessionEmployeeRow::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void SessionEmployeeRow::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+} // namespace tavrio

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "agent/src/persistence/entities/employee_entity.h"
+
+#include <QColor>
+#include <QWidget>
+
+namespace tavrio {
+
+class SessionEmployeeAvatar;
+
+// One employee of the new-session dialog: avatar, name, description and
+// online state. A click, Enter or Space picks it.
+class SessionEmployeeRow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMinHeight = 64;
+    static inline const QString kOnline = QStringLiteral("在线");
+    static inline const QString kOffline = QStringLiteral("离线");
+
+    SessionEmployeeRow(agent::AiEmployeeEntity employee, QColor accent, bool online, QWidget *parent = nullptr);
+
+    const agent::AiEmployeeEntity &employee() const { return _employee; }
+    const QColor &accent() const { return _accent; }
+    bool isOnline() const { return _online; }
+    SessionEmployeeAvatar *avatar() const { return _avatar; }
+
+Q_SIGNALS:
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    agent::AiEmployeeEntity _employee;
+    QColor _accent;
+    bool _online;
+    bool _hovered = false;
+    SessionEmployeeAvatar *_avatar = nullptr;
+};
+
+} // namespace tavrio

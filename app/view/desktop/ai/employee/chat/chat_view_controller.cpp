@@ -4,6 +4,8 @@
 #include "app/service/ai/device_client_adapter.h"
 #include "app/service/employee_chat/loose_values.h"
 #include "app/view/desktop/ai/employee/chat/file_digest.h"
+#include "app/view/desktop/ai/employee/chat_tools/message_sequence_analysis.h"
+#include "app/view/desktop/ai/employee/chat_tools/session_markdown_export.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/entity/message_input.h"
@@ -369,8 +371,17 @@ QCoro::Task<void> ChatViewController::syncThenReload()
     scheduleUpdateView();
 }
 
-QCoro::Task<void> ChatViewController::exportCurrentSession(QWidget *) { co_return; }
+QString ChatViewController::employeeName() const { return employee ? employee->name : QStringLiteral("AI伙伴"); }
 
-QCoro::Task<QString> ChatViewController::analyzeMessageSequence() { co_return QString(); }
+QCoro::Task<void> ChatViewController::exportCurrentSession(QWidget *parent)
+{
+    co_await exportSessionToFile(parent, employeeName(), messages);
+}
+
+QCoro::Task<QString> ChatViewController::analyzeMessageSequence()
+{
+    const MessageSequenceReport report = co_await analyzeSessionMessages(agentProxy.data(), sessionId, employeeName());
+    co_return report.report;
+}
 
 } // namespace tavrio

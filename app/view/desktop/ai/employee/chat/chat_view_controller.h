@@ -57,6 +57,7 @@ public:
 
     QCoro::Task<void> exportCurrentSession(QWidget *parent);
     QCoro::Task<QString> analyzeMessageSequence();
+    QString employeeName() const;
 
     // The current space's device client and this device's id, as the header reads them.
     AIDeviceClient *viewDeviceClient() const { return deviceClient ? deviceClient.data() : spaceClient(); }

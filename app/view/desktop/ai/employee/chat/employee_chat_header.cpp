@@ -14,11 +14,8 @@
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
 
-#if __has_include("app/view/desktop/ai/employee/chat_tools/device_switch_dialog.h")
 #include "app/view/desktop/ai/employee/chat_tools/device_switch_dialog.h"
 #include "app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.h"
-#define TAVRIO_CHAT_TOOLS 1
-#endif
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -412,7 +409,6 @@ void EmployeeChatHeader::showDeviceSwitchDialog()
 {
     if (!_employee || !_controller)
         return;
-#ifdef TAVRIO_CHAT_TOOLS
     QPointer<EmployeeChatHeader> self(this);
     QPointer<ChatViewController> chat = _controller;
     DeviceSwitchDialog::show(window(), *_employee, [self, chat]() -> QCoro::Task<void> {
@@ -424,7 +420,6 @@ void EmployeeChatHeader::showDeviceSwitchDialog()
         if (self)
             co_await self->resolveDeviceName();
     });
-#endif
 }
 
 QCoro::Task<void> EmployeeChatHeader::handleExportSession()
@@ -480,11 +475,7 @@ QCoro::Task<void> EmployeeChatHeader::handleAnalyzeMessages()
     if (!self || !chat)
         co_return;
     const bool hasIssues = report.contains(QStringLiteral("\n--- 问题 (")) || report.startsWith(QStringLiteral("--- 问题 ("));
-#ifdef TAVRIO_CHAT_TOOLS
     co_await MessageAnalysisDialog::show(window(), hasIssues, int(chat->messages.size()), report);
-#else
-    (void)hasIssues;
-#endif
 }
 
 void EmployeeChatHeader::paintEvent(QPaintEvent *)

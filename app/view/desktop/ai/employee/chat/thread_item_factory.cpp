@@ -5,7 +5,8 @@
 #include "app/view/desktop/ai/employee/chat/message_status_indicator.h"
 #include "app/view/desktop/ai/employee/chat/thread_item.h"
 #include "app/view/desktop/ai/employee/chat/width_cap.h"
-#include "app/view/desktop/ai/employee/employee_tab/employee_initial_avatar.h"
+#include "app/view/desktop/ai/employee/team_style/team_avatar.h"
+#include "app/view/desktop/ai/employee/team_style/team_tonal_icon.h"
 #include "app/widgets/ai/chat_cards/group_created_card.h"
 #include "app/widgets/ai/chat_cards/spec_summary_card.h"
 #include "app/widgets/ai/chat_cards/summary_items.h"
@@ -30,31 +31,6 @@ namespace {
 constexpr double kSideFraction = 0.78;
 constexpr int kFileCardMax = 320;
 constexpr int kAvatarGap = 8;
-
-// The user's avatar: a tonal circle with a person.
-class UserAvatar final : public QWidget
-{
-public:
-    UserAvatar()
-    {
-        setFixedSize(34, 34);
-        setAccessibleName(QStringLiteral("我"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.primarySoft(0.14));
-        p.drawEllipse(QRectF(rect()));
-        p.setPen(t.primaryColor());
-        p.setFont(materialIconFont(18));
-        p.drawText(rect(), Qt::AlignCenter, materialGlyph(QStringLiteral("person")));
-    }
-};
 
 // The tail line's box: raised surface, rounded, a faint border.
 class TailBox final : public QWidget
@@ -136,14 +112,20 @@ QWidget *ThreadItemFactory::build(const ThreadEntry &entry) const
 
 QWidget *ThreadItemFactory::aiAvatar() const
 {
-    auto *avatar = new EmployeeInitialAvatar(32);
-    const QString name = _controller && _controller->employee ? _controller->employee->name : QStringLiteral("AI");
-    avatar->setName(name);
+    const bool known = _controller && _controller->employee;
+    const QString name = known ? _controller->employee->name : QStringLiteral("AI");
+    const QString image = known ? _controller->employee->avatar.value_or(QString()) : QString();
+    auto *avatar = new TeamAvatar(name, 32, std::nullopt, image);
     avatar->setAccessibleName(name);
     return avatar;
 }
 
-QWidget *ThreadItemFactory::userAvatar() { return new UserAvatar; }
+QWidget *ThreadItemFactory::userAvatar()
+{
+    auto *avatar = new TeamTonalIcon(DesktopLayoutTokens::current().primaryColor(), QStringLiteral("person"), 18, 34);
+    avatar->setAccessibleName(QStringLiteral("我"));
+    return avatar;
+}
 
 QWidget *ThreadItemFactory::assistantShell(QWidget *content) const { return row(aiAvatar(), content, nullptr); }
 

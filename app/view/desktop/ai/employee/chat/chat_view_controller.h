@@ -59,6 +59,9 @@ public:
     QCoro::Task<QString> analyzeMessageSequence();
     QString employeeName() const;
 
+    // The session has its agent: the thread can show.
+    virtual bool isSessionReady() const { return !agentProxy.isNull(); }
+
     // The current space's device client and this device's id, as the header reads them.
     AIDeviceClient *viewDeviceClient() const { return deviceClient ? deviceClient.data() : spaceClient(); }
     QString thisDeviceId() const { return localDeviceId(); }

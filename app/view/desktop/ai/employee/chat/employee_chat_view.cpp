@@ -144,7 +144,7 @@ void EmployeeChatView::rebuild()
 {
     _header->setController(_chat, {_fields.onClearSession, _fields.isPanelOpen, _fields.onTogglePanel});
     _builtRows = 0;
-    if (!_chat || !_chat->agentProxy) {
+    if (!_chat || !_chat->isSessionReady()) {
         _pages->setCurrentWidget(_loading);
         return;
     }

@@ -4,9 +4,12 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
+
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 namespace tavrio {
 
@@ -21,7 +24,10 @@ QString sha256OfFileNow(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw base::Error(file.errorString());
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // OpenSSL's digest uses the CPU's SHA instructions where there are some.
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+        throw base::Error(QStringLiteral("SHA-256 不可用"));
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     for (;;) {
         const qint64 read = file.read(chunk.data(), kChunkBytes);
@@ -29,9 +35,12 @@ QString sha256OfFileNow(const QString &path)
             throw base::Error(file.errorString());
         if (read == 0)
             break;
-        hash.addData(QByteArrayView(chunk.constData(), read));
+        EVP_DigestUpdate(ctx.get(), chunk.constData(), size_t(read));
     }
-    return QString::fromLatin1(hash.result().toHex());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx.get(), digest, &length);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
 }
 
 QCoro::Task<QString> sha256OfFile(QString path)

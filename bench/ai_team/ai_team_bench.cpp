@@ -52,7 +52,9 @@ ChatMessage message(int i, ChatMessageRole role, ChatMessageType type, const QSt
 
 QString textOf(int i)
 {
-    return QStringLiteral("第 %1 条：同步模块把变更日志按小时写入块文件，设备之间按修改时间合并，冲突时保留较新的一方。").arg(i);
+    return QStringLiteral(
+               "第 %1 条：同步模块把变更日志按小时写入块文件，设备之间按修改时间合并，冲突时保留较新的一方。")
+        .arg(i);
 }
 
 ToolCallEntry call(int i)
@@ -71,17 +73,21 @@ GroupedMessages thread(QStringList &texts)
     GroupedMessages g;
     for (int i = 0; i < kGroups; ++i) {
         switch (i % 4) {
-        case 0: g.groups << MessageGroup(message(i, ChatMessageRole::user, ChatMessageType::text, textOf(i)),
-                                          MessageGroupType::user);
+        case 0:
+            g.groups << MessageGroup(message(i, ChatMessageRole::user, ChatMessageType::text, textOf(i)),
+                                     MessageGroupType::user);
             break;
-        case 1: g.groups << MessageGroup::assistant(message(i, ChatMessageRole::assistant, ChatMessageType::text, textOf(i)),
-                                                    {call(i)});
+        case 1:
+            g.groups << MessageGroup::assistant(
+                message(i, ChatMessageRole::assistant, ChatMessageType::text, textOf(i)), {call(i)});
             break;
-        case 2: g.groups << MessageGroup(message(i, ChatMessageRole::assistant, ChatMessageType::text, textOf(i)),
-                                          MessageGroupType::completedAction, {call(i), call(i + 5000)});
+        case 2:
+            g.groups << MessageGroup(message(i, ChatMessageRole::assistant, ChatMessageType::text, textOf(i)),
+                                     MessageGroupType::completedAction, {call(i), call(i + 5000)});
             break;
         default: {
-            ChatMessage file = message(i, ChatMessageRole::assistant, ChatMessageType::file, QStringLiteral("报告%1.pdf").arg(i));
+            ChatMessage file = message(i, ChatMessageRole::assistant, ChatMessageType::file,
+                                       QStringLiteral("报告%1.pdf").arg(i));
             file.metadata = base::Json{{"fileName", "report.pdf"}, {"fileSize", 20480}, {"fromDeviceId", ""}};
             g.groups << MessageGroup(file, MessageGroupType::file);
         }
@@ -145,11 +151,12 @@ void benchThread()
         // From the top down, as a reader scrolling back through the history.
         l->controller()->jumpTo(0);
         l->layoutNow();
-        scrollThrough(view, l->verticalScrollBar(), [&](int v) { l->controller()->jumpTo(v); }, list);
+        scrollThrough(
+            view, l->verticalScrollBar(), [&](int v) { l->controller()->jumpTo(v); }, list);
 
         // (b) a reply streaming into its group, one update every 50 ms.
-        chat.groupedMessages.activeGroup =
-            MessageGroup::assistant(message(99999, ChatMessageRole::assistant, ChatMessageType::text, QString()));
+        chat.groupedMessages.activeGroup = MessageGroup::assistant(
+            message(99999, ChatMessageRole::assistant, ChatMessageType::text, QString()));
         chat.groupedMessages.activeGroup->message.isStreaming = true;
         view.scrollToEnd();
         std::vector<double> rebuilds;
@@ -200,12 +207,14 @@ void benchThread()
         plain.firstPaintMs = double(t.nsecsElapsed()) / 1e6;
         QApplication::processEvents();
         QScrollBar *bar = view.verticalScrollBar();
-        scrollThrough(view, bar, [&](int v) { bar->setValue(v); }, plain);
+        scrollThrough(
+            view, bar, [&](int v) { bar->setValue(v); }, plain);
     }
-    std::printf("(a) %d groups: first paint %.1f ms (QListView %.1f ms); scroll %d frames, %d over 16 ms, worst %.1f ms "
-                "(QListView %d frames, %d over 16 ms, worst %.1f ms)\n",
-                kGroups, list.firstPaintMs, plain.firstPaintMs, list.frames, list.slowFrames, list.worstMs, plain.frames,
-                plain.slowFrames, plain.worstMs);
+    std::printf(
+        "(a) %d groups: first paint %.1f ms (QListView %.1f ms); scroll %d frames, %d over 16 ms, worst %.1f ms "
+        "(QListView %d frames, %d over 16 ms, worst %.1f ms)\n",
+        kGroups, list.firstPaintMs, plain.firstPaintMs, list.frames, list.slowFrames, list.worstMs, plain.frames,
+        plain.slowFrames, plain.worstMs);
 }
 
 void benchHashing()

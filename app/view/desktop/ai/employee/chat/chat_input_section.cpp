@@ -83,7 +83,10 @@ private:
 
 } // namespace
 
-void ChatInputSection::setFilePickerForTesting(PendingFilesPopup::PickFiles pick) { testPicker() = std::move(pick); }
+void ChatInputSection::setFilePickerForTesting(PendingFilesPopup::PickFiles pick)
+{
+    testPicker() = std::move(pick);
+}
 
 QStringList ChatInputSection::pickFiles(QWidget *context)
 {
@@ -108,14 +111,20 @@ ChatInputSection::ChatInputSection(ChatViewController *chat, const ChatStackActi
     toolbar->setContentsMargins(0, 0, 0, 0);
     toolbar->setSpacing(6);
     const QString employeeId = chat ? chat->employeeId : QString();
-    auto *spec = new SpecTriggerButton(employeeId, [this] {
+    auto *spec = new SpecTriggerButton(
+        employeeId,
+        [this] {
         if (_actions.openSpecPanel)
             _actions.openSpecPanel();
-    }, _card);
-    auto *todo = new TodoTriggerButton(employeeId, [this] {
+        },
+        _card);
+    auto *todo = new TodoTriggerButton(
+        employeeId,
+        [this] {
         if (_actions.openTodoPanel)
             _actions.openTodoPanel();
-    }, _card);
+        },
+        _card);
     auto *files = new FileOperationsTriggerButton(employeeId, _card);
     toolbar->addWidget(spec);
     toolbar->addWidget(todo);
@@ -223,7 +232,10 @@ int ChatInputSection::heightForWidth(int width) const
     return r.top() + cardHeight + 14;
 }
 
-QSize ChatInputSection::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth + 40)}; }
+QSize ChatInputSection::sizeHint() const
+{
+    return {kMaxWidth, heightForWidth(kMaxWidth + 40)};
+}
 
 void ChatInputSection::resizeEvent(QResizeEvent *)
 {

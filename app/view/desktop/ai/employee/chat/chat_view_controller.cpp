@@ -29,9 +29,15 @@ using base::Json;
 
 const QString kTag = QStringLiteral("[文件发送] ");
 
-std::string std8(const QString &text) { return text.toStdString(); }
+std::string std8(const QString &text)
+{
+    return text.toStdString();
+}
 
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 Json entryJson(const QVariantMap &entry)
 {
@@ -62,7 +68,10 @@ ChatViewController::ChatViewController(QString employeeId, QString sessionId, AI
 
 ChatViewController::~ChatViewController() = default;
 
-QString ChatViewController::currentDeviceId() const { return deviceClient ? deviceClient->deviceId() : QString(); }
+QString ChatViewController::currentDeviceId() const
+{
+    return deviceClient ? deviceClient->deviceId() : QString();
+}
 
 void ChatViewController::pendingChanged()
 {
@@ -89,10 +98,11 @@ QCoro::Task<void> ChatViewController::addPendingFile(QString path)
         }
         const qint64 size = info.size();
         if (size > kMaxPendingFileBytes) {
-            AILogger::warning(kTag + QStringLiteral("文件超过大小限制"),
-                              Json{{"filePath", std8(path)},
-                                   {"fileSize", std8(QString::number(size) + QStringLiteral(" bytes"))},
-                                   {"maxSize", std8(QString::number(kMaxPendingFileBytes) + QStringLiteral(" bytes"))}});
+            AILogger::warning(
+                kTag + QStringLiteral("文件超过大小限制"),
+                Json{{"filePath", std8(path)},
+                     {"fileSize", std8(QString::number(size) + QStringLiteral(" bytes"))},
+                     {"maxSize", std8(QString::number(kMaxPendingFileBytes) + QStringLiteral(" bytes"))}});
             toast(QStringLiteral("文件大小超过500MB限制"));
             co_return;
         }
@@ -144,11 +154,10 @@ QCoro::Task<void> ChatViewController::addPendingFile(QString path)
         entry.insert(QStringLiteral("fromDeviceId"), fromDeviceId);
         entry.insert(QStringLiteral("isLocalFile"), true);
         _pendingFiles.append(entry);
-        AILogger::info(kTag + QStringLiteral("文件已添加到待发送列表"),
-                       Json{{"fileId", std8(fileId)},
-                            {"fileName", std8(fileName)},
-                            {"fileSize", size},
-                            {"pendingCount", _pendingFiles.size()}});
+        AILogger::info(kTag + QStringLiteral("文件已添加到待发送列表"), Json{{"fileId", std8(fileId)},
+                                                                             {"fileName", std8(fileName)},
+                                                                             {"fileSize", size},
+                                                                             {"pendingCount", _pendingFiles.size()}});
         pendingChanged();
     } catch (const std::exception &e) {
         if (!self)
@@ -271,9 +280,8 @@ QCoro::Task<void> ChatViewController::sendMessage(QString text)
                 co_return;
         }
         _sendingFileIds -= taken;
-        _pendingFiles.removeIf([&](const QVariantMap &entry) {
-            return taken.contains(entry.value(QStringLiteral("fileId")).toString());
-        });
+        _pendingFiles.removeIf(
+            [&](const QVariantMap &entry) { return taken.contains(entry.value(QStringLiteral("fileId")).toString()); });
         AILogger::info(kTag + QStringLiteral("待发送列表已清空"));
         pendingChanged();
     }
@@ -371,7 +379,10 @@ QCoro::Task<void> ChatViewController::syncThenReload()
     scheduleUpdateView();
 }
 
-QString ChatViewController::employeeName() const { return employee ? employee->name : QStringLiteral("AI伙伴"); }
+QString ChatViewController::employeeName() const
+{
+    return employee ? employee->name : QStringLiteral("AI伙伴");
+}
 
 QCoro::Task<void> ChatViewController::exportCurrentSession(QWidget *parent)
 {

@@ -32,7 +32,7 @@ QCoro::Task<void> ChatViewPageActions::handlePermissionDecision(QString requestI
 }
 
 std::shared_ptr<MarkdownViewerHandle> ChatViewPageActions::getOrCreateMarkdownController(const QString &key,
-                                                                                          const MarkdownFactory &factory)
+                                                                                         const MarkdownFactory &factory)
 {
     if (!_controller)
         return factory ? factory() : nullptr;

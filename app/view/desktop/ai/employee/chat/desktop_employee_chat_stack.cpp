@@ -30,10 +30,13 @@ DesktopEmployeeChatStack::DesktopEmployeeChatStack(ChatViewController *chat, Cha
     fields.bottomPadding = int(_messageBottomInset);
     _chatView = new EmployeeChatView(chat, std::move(fields), timers, this);
     QPointer<DesktopEmployeeChatStack> self(this);
-    _input = new ChatInputSection(chat, _actions, _editorHeight, [self](double delta) {
+    _input = new ChatInputSection(
+        chat, _actions, _editorHeight,
+        [self](double delta) {
         if (self)
             self->handleEditorHeightDragDelta(delta);
-    }, this);
+        },
+        this);
     _input->installEventFilter(this);
     _input->raise();
     if (_chat) {
@@ -60,7 +63,10 @@ DesktopEmployeeChatStack::~DesktopEmployeeChatStack()
     }
 }
 
-double DesktopEmployeeChatStack::insetFor(double composerHeight) { return std::max(kMinBottomInset, composerHeight + 24); }
+double DesktopEmployeeChatStack::insetFor(double composerHeight)
+{
+    return std::max(kMinBottomInset, composerHeight + 24);
+}
 
 void DesktopEmployeeChatStack::handleEditorHeightDragDelta(double delta)
 {

@@ -27,7 +27,10 @@ namespace tavrio {
 
 namespace {
 
-QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 void toast(const QString &text)
 {
@@ -173,8 +176,7 @@ QString EmployeeChatHeader::statusText(const ChatViewController &c)
     if (c.groupedMessages.pendingConfirmMessage)
         return QStringLiteral("等待确认...");
     const auto state = c.agentState();
-    if (c.groupedMessages.pendingPermissionMessage
-        || (state && state->status == agent::AgentStatus::waitingPermission))
+    if (c.groupedMessages.pendingPermissionMessage || (state && state->status == agent::AgentStatus::waitingPermission))
         return QStringLiteral("等待权限确认...");
     if (c.isAgentThinking())
         return QStringLiteral("正在思考...");
@@ -184,7 +186,8 @@ QString EmployeeChatHeader::statusText(const ChatViewController &c)
     return {};
 }
 
-EmployeeChatHeader::ConnectionLook EmployeeChatHeader::connectionLook(std::optional<AIDeviceClient::ConnectionState> state)
+EmployeeChatHeader::ConnectionLook EmployeeChatHeader::connectionLook(
+    std::optional<AIDeviceClient::ConnectionState> state)
 {
     const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
     using C = AIDeviceClient::ConnectionState;
@@ -221,9 +224,18 @@ QString EmployeeChatHeader::deviceChipLabel() const
     return _deviceName.value_or(QStringLiteral("远程设备"));
 }
 
-QWidget *EmployeeChatHeader::panelButton() const { return _panel; }
-QWidget *EmployeeChatHeader::menuButton() const { return _menu; }
-QWidget *EmployeeChatHeader::deviceChip() const { return _device; }
+QWidget *EmployeeChatHeader::panelButton() const
+{
+    return _panel;
+}
+QWidget *EmployeeChatHeader::menuButton() const
+{
+    return _menu;
+}
+QWidget *EmployeeChatHeader::deviceChip() const
+{
+    return _device;
+}
 
 void EmployeeChatHeader::rebuild()
 {
@@ -322,7 +334,8 @@ QWidget *EmployeeChatHeader::buildPanelButton()
     auto *button = new HeaderPanelButton(open ? TitlebarNavIconType::rightSidebarExpanded
                                               : TitlebarNavIconType::rightSidebarCollapsed,
                                          open ? QStringLiteral("折叠详情面板") : QStringLiteral("展开详情面板"), this);
-    button->setObjectName(QStringLiteral("detail-panel-button-") + (open ? QStringLiteral("true") : QStringLiteral("false")));
+    button->setObjectName(QStringLiteral("detail-panel-button-")
+                          + (open ? QStringLiteral("true") : QStringLiteral("false")));
     connect(button, &QAbstractButton::clicked, this, [this] {
         if (_fields.onTogglePanel)
             _fields.onTogglePanel();
@@ -474,7 +487,8 @@ QCoro::Task<void> EmployeeChatHeader::handleAnalyzeMessages()
     const QString report = co_await chat->analyzeMessageSequence();
     if (!self || !chat)
         co_return;
-    const bool hasIssues = report.contains(QStringLiteral("\n--- 问题 (")) || report.startsWith(QStringLiteral("--- 问题 ("));
+    const bool hasIssues = report.contains(QStringLiteral("\n--- 问题 ("))
+                           || report.startsWith(QStringLiteral("--- 问题 ("));
     co_await MessageAnalysisDialog::show(window(), hasIssues, int(chat->messages.size()), report);
 }
 

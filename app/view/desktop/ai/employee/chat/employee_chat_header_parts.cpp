@@ -12,7 +12,10 @@ namespace tavrio {
 
 namespace {
 
-const DesktopLayoutTokens &tokens() { return DesktopLayoutTokens::current(); }
+const DesktopLayoutTokens &tokens()
+{
+    return DesktopLayoutTokens::current();
+}
 
 QColor alpha(QColor c, double a)
 {

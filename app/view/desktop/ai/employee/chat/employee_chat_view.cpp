@@ -71,8 +71,8 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _header = new EmployeeChatHeader(chat, {_fields.onClearSession, _fields.isPanelOpen, _fields.onTogglePanel},
-                                     timers, this);
+    _header = new EmployeeChatHeader(chat, {_fields.onClearSession, _fields.isPanelOpen, _fields.onTogglePanel}, timers,
+                                     this);
     column->addWidget(_header);
     _pages = new QStackedWidget(this);
     column->addWidget(_pages, 1);
@@ -120,7 +120,8 @@ QString EmployeeChatView::pageName() const
 {
     QWidget *current = _pages->currentWidget();
     return current == _loading ? QStringLiteral("loading")
-                               : current == _empty ? QStringLiteral("empty") : QStringLiteral("list");
+           : current == _empty ? QStringLiteral("empty")
+                               : QStringLiteral("list");
 }
 
 QWidget *EmployeeChatView::buildRow(int index, QWidget *reuse)
@@ -128,13 +129,14 @@ QWidget *EmployeeChatView::buildRow(int index, QWidget *reuse)
     const QList<ThreadEntry> &entries = *_entries;
     if (index >= entries.size()) {
         // The room the floating composer covers.
-        if (auto *spacer = dynamic_cast<ThreadSpacer *>(reuse); spacer && spacer->spacerHeight() == _fields.bottomPadding)
+        if (auto *spacer = dynamic_cast<ThreadSpacer *>(reuse);
+            spacer && spacer->spacerHeight() == _fields.bottomPadding)
             return spacer;
         return new ThreadSpacer(_fields.bottomPadding);
     }
     const ThreadEntry &entry = entries.at(index);
-    if (auto *item = qobject_cast<ThreadItem *>(reuse); item && item->key() == entry.key
-                                                         && item->signature() == entry.signature)
+    if (auto *item = qobject_cast<ThreadItem *>(reuse);
+        item && item->key() == entry.key && item->signature() == entry.signature)
         return item;
     ++_builtRows;
     return _factory->build(entry);

@@ -22,7 +22,10 @@ constexpr int kRadius = 4;
 
 using S = MessageProcessingStatus;
 
-bool hasText(const std::optional<QString> &text) { return text && !text->isEmpty(); }
+bool hasText(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
 
 } // namespace
 
@@ -51,7 +54,10 @@ bool MessageStatusIndicator::spins() const
     return _fields.status == S::processing || _fields.status == S::retrying;
 }
 
-bool MessageStatusIndicator::takesTaps() const { return !isPulsing(); }
+bool MessageStatusIndicator::takesTaps() const
+{
+    return !isPulsing();
+}
 
 void MessageStatusIndicator::syncPulse()
 {

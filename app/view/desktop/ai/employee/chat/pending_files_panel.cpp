@@ -77,7 +77,10 @@ QString PendingFilesPanel::sizeText(qint64 n)
     return QString::number(double(n) / 1073741824, 'f', 1) + QStringLiteral(" GB");
 }
 
-int PendingFilesPanel::popupWidth(int x, int screenWidth) { return std::clamp(screenWidth - x - 16, kMinWidth, kMaxWidth); }
+int PendingFilesPanel::popupWidth(int x, int screenWidth)
+{
+    return std::clamp(screenWidth - x - 16, kMinWidth, kMaxWidth);
+}
 
 PendingFilesPanel::PendingFilesPanel(Fields fields, QWidget *parent) : QWidget(parent), _fields(std::move(fields))
 {

@@ -39,7 +39,10 @@ void PendingFilesPopup::dismiss()
     deleteLater();
 }
 
-QRect PendingFilesPopup::panelGeometry() const { return _panel ? _panel->geometry() : QRect(); }
+QRect PendingFilesPopup::panelGeometry() const
+{
+    return _panel ? _panel->geometry() : QRect();
+}
 
 void PendingFilesPopup::rebuild()
 {

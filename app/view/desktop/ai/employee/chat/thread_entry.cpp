@@ -8,7 +8,10 @@ namespace tavrio {
 
 namespace {
 
-void mix(size_t &seed, size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+void mix(size_t &seed, size_t value)
+{
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
 
 void mixMessage(size_t &seed, const ChatMessage &m)
 {

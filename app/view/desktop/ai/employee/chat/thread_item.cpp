@@ -24,7 +24,10 @@ int ThreadItem::heightForWidth(int width) const
     return h <= 0 ? 0 : h + kRowGap;
 }
 
-QSize ThreadItem::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth + 2 * kSidePadding)}; }
+QSize ThreadItem::sizeHint() const
+{
+    return {kMaxWidth, heightForWidth(kMaxWidth + 2 * kSidePadding)};
+}
 
 void ThreadItem::resizeEvent(QResizeEvent *event)
 {

@@ -127,7 +127,10 @@ QWidget *ThreadItemFactory::userAvatar()
     return avatar;
 }
 
-QWidget *ThreadItemFactory::assistantShell(QWidget *content) const { return row(aiAvatar(), content, nullptr); }
+QWidget *ThreadItemFactory::assistantShell(QWidget *content) const
+{
+    return row(aiAvatar(), content, nullptr);
+}
 
 QWidget *ThreadItemFactory::sideCard(QWidget *content) const
 {

@@ -36,8 +36,8 @@
 
 using namespace tavrio;
 using namespace tavrio::test;
-using base::Json;
 using agent::test::FakeLlmServer;
+using base::Json;
 
 namespace {
 
@@ -78,15 +78,20 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
     FakeLlmServer server([&served](const FakeLlmServer::Request &) {
         if (served++ == 0)
             return FakeLlmServer::Reply{
-                200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function","function":{"name":"run_check","arguments":"{\"command\":\"make check\"}"}}]}}]})",
-                                         R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
-        return FakeLlmServer::Reply{200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"检查"}}]})",
-                                                             R"({"choices":[{"index":0,"delta":{"content":"通过"}}]})",
-                                                             R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
-                                                             "[DONE]"})};
+                200,
+                FakeLlmServer::sse(
+                    {R"({"choices":[{"index":0,"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function","function":{"name":"run_check","arguments":"{\"command\":\"make check\"}"}}]}}]})",
+                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
+        return FakeLlmServer::Reply{
+            200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"检查"}}]})",
+                                     R"({"choices":[{"index":0,"delta":{"content":"通过"}}]})",
+                                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
     });
-    const agent::ProviderConfig config = agent::ProviderConfig::fromMap(Json{
-        {"provider", "openai"}, {"model", "gpt-4o"}, {"apiKey", "sk-test"}, {"baseUrl", server.baseUrl().toStdString()}});
+    const agent::ProviderConfig config = agent::ProviderConfig::fromMap(
+        Json{{"provider", "openai"},
+             {"model", "gpt-4o"},
+             {"apiKey", "sk-test"},
+             {"baseUrl", server.baseUrl().toStdString()}});
     auto adapter = std::make_shared<agent::LlmChatAdapter>();
     adapter->configurePersistence(QStringLiteral("dev-a"), &agent::MessageStoreServiceImpl::getInstance("dev-a"));
     auto agentImpl = std::make_unique<agent::AgentImpl>(adapter, QStringLiteral("dev-a"), QStringLiteral("emp-1"));
@@ -127,7 +132,8 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
         Q_EMIT device.agentEvent(republished);
     });
 
-    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), &device);
+    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
+                                                               &device);
     {
         QWidget window;
         window.resize(1000, 760);
@@ -156,13 +162,15 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
         };
         EXPECT_TRUE(waitUntil(runningShown, 5000));
         PermissionRequestCard *card = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitUntil(
+            [&] {
             stack->chatView()->scrollToEnd();
             for (PermissionRequestCard *c : stack->findChildren<PermissionRequestCard *>())
                 if (c->isVisible() && !c->isDecided())
                     card = c;
             return card != nullptr;
-        }, 5000));
+            },
+            5000));
         EXPECT_TRUE(ran.isEmpty());
         card->openMenu();
         PermissionDecisionMenu *menu = card->menu();
@@ -183,15 +191,16 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
 
         const auto done = [&] {
             const GroupedMessages &g = chat->groupedMessages;
-            return chat->chatWindowStatus() == ChatWindowStatus::idle && !g.pendingPermissionMessage && !g.groups.isEmpty()
-                   && g.groups.last().message.content == QStringLiteral("检查通过");
+            return chat->chatWindowStatus() == ChatWindowStatus::idle && !g.pendingPermissionMessage
+                   && !g.groups.isEmpty() && g.groups.last().message.content == QStringLiteral("检查通过");
         };
         ASSERT_TRUE(waitUntil(done, 20000));
         EXPECT_EQ(ran, QStringList({"make check"}));
         // The thread shows the finished tool call and the reply.
         bool toolDone = false;
         bool reply = false;
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitUntil(
+            [&] {
             for (const ThreadEntry &e : stack->chatView()->entries()) {
                 if (!e.group)
                     continue;
@@ -200,14 +209,17 @@ TEST(DesktopChatStackTurnTest, TypeSendApproveAndReadTheStoredTurnBack)
                 reply = reply || e.group->message.content == QStringLiteral("检查通过");
             }
             return toolDone && reply;
-        }, 5000));
+            },
+            5000));
         EXPECT_TRUE(editor->documentEmpty());
     }
     // The stack released its controller with the window.
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitUntil(
+        [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return chat.isNull();
-    }, 3000));
+        },
+        3000));
 
     // What was stored reads back through the cached proxy.
     const QList<agent::AgentMessage> stored = base::test::wait(cached->getMessages());

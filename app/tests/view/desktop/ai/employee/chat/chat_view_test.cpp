@@ -46,16 +46,20 @@ ToolCallEntry toolCall(const QString &id, const QString &name, bool done)
     entry.toolCall.functionName = name;
     entry.toolCall.functionArguments = QStringLiteral("{\"path\":\"README.md\"}");
     if (done)
-        entry.result = ChatMessage::makeFunctionResult(name, QStringLiteral("读取完成：42 行"), std::nullopt, id + "_r", false);
+        entry.result = ChatMessage::makeFunctionResult(name, QStringLiteral("读取完成：42 行"), std::nullopt, id + "_r",
+                                                       false);
     return entry;
 }
 
 ChatMessage fileMessage(const QString &id, ChatMessageRole role, const QString &name, const QString &from)
 {
     ChatMessage m = msg(id, role, ChatMessageType::file, name);
-    m.metadata = Json{{"fileId", id.toStdString()}, {"fileName", name.toStdString()},
-                      {"filePath", QString(QStringLiteral("/tmp/") + name).toStdString()}, {"fileSize", 153600},
-                      {"fromDeviceId", from.toStdString()}, {"isLocalFile", true}};
+    m.metadata = Json{{"fileId", id.toStdString()},
+                      {"fileName", name.toStdString()},
+                      {"filePath", QString(QStringLiteral("/tmp/") + name).toStdString()},
+                      {"fileSize", 153600},
+                      {"fromDeviceId", from.toStdString()},
+                      {"isLocalFile", true}};
     return m;
 }
 
@@ -64,30 +68,34 @@ ChatMessage fileMessage(const QString &id, ChatMessageRole role, const QString &
 GroupedMessages mixedThread()
 {
     GroupedMessages g;
-    ChatMessage ask = msg("u1", ChatMessageRole::user, ChatMessageType::text, QStringLiteral("帮我看看 README 里写了什么"));
+    ChatMessage ask = msg("u1", ChatMessageRole::user, ChatMessageType::text,
+                          QStringLiteral("帮我看看 README 里写了什么"));
     ask.processingStatus = MessageProcessingStatus::completed;
-    MessageGroup user(ask, MessageGroupType::user, {}, {},
-                      {fileMessage("f1", ChatMessageRole::user, QStringLiteral("需求说明.pdf"), QStringLiteral("dev-a"))});
+    MessageGroup user(
+        ask, MessageGroupType::user, {}, {},
+        {fileMessage("f1", ChatMessageRole::user, QStringLiteral("需求说明.pdf"), QStringLiteral("dev-a"))});
     g.groups << user;
-    g.groups << MessageGroup::assistant(msg("a1", ChatMessageRole::assistant, ChatMessageType::text,
-                                            QStringLiteral("我先读取 README，再整理要点。")),
-                                        {toolCall("t1", QStringLiteral("read_file"), true)});
-    g.groups << MessageGroup(msg("c1", ChatMessageRole::assistant, ChatMessageType::text, QString()),
-                             MessageGroupType::completedAction,
-                             {toolCall("t2", QStringLiteral("list_files"), true), toolCall("t3", QStringLiteral("grep"), true)});
-    g.groups << MessageGroup(fileMessage("f2", ChatMessageRole::assistant, QStringLiteral("summary.md"), QStringLiteral("dev-b")),
-                             MessageGroupType::file);
+    g.groups << MessageGroup::assistant(
+        msg("a1", ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral("我先读取 README，再整理要点。")),
+        {toolCall("t1", QStringLiteral("read_file"), true)});
+    g.groups << MessageGroup(
+        msg("c1", ChatMessageRole::assistant, ChatMessageType::text, QString()), MessageGroupType::completedAction,
+        {toolCall("t2", QStringLiteral("list_files"), true), toolCall("t3", QStringLiteral("grep"), true)});
+    g.groups << MessageGroup(
+        fileMessage("f2", ChatMessageRole::assistant, QStringLiteral("summary.md"), QStringLiteral("dev-b")),
+        MessageGroupType::file);
     ChatMessage todo = msg("s1", ChatMessageRole::assistant, ChatMessageType::todoSummary, QString());
-    todo.metadata = Json{{"items", Json::array({Json{{"id", "td1"}, {"title", "整理 README 要点"}, {"status", "in_progress"}},
-                                                Json{{"id", "td2"}, {"title", "补充安装步骤"}, {"status", "not_started"}}})}};
+    todo.metadata = Json{
+        {"items", Json::array({Json{{"id", "td1"}, {"title", "整理 README 要点"}, {"status", "in_progress"}},
+                               Json{{"id", "td2"}, {"title", "补充安装步骤"}, {"status", "not_started"}}})}};
     g.groups << MessageGroup(todo, MessageGroupType::assistant);
     ChatMessage failed = msg("u2", ChatMessageRole::user, ChatMessageType::text, QStringLiteral("再运行一下测试"));
     failed.processingStatus = MessageProcessingStatus::failed;
     failed.processingError = QStringLiteral("模型服务暂时不可用，请稍后再试一次吧，或者检查网络设置");
     g.groups << MessageGroup(failed, MessageGroupType::user);
-    g.activeGroup = MessageGroup::assistant(msg("a2", ChatMessageRole::assistant, ChatMessageType::text,
-                                                QStringLiteral("需要运行测试命令，请确认权限。")),
-                                            {toolCall("t4", QStringLiteral("run_command"), false)});
+    g.activeGroup = MessageGroup::assistant(
+        msg("a2", ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral("需要运行测试命令，请确认权限。")),
+        {toolCall("t4", QStringLiteral("run_command"), false)});
     g.pendingPermissionMessage = ChatMessage::permissionRequest(
         QStringLiteral("req-1"), QStringLiteral("run_command"), QStringLiteral("make test"),
         QStringLiteral("AI伙伴请求执行命令：make test"), QStringLiteral("command_execute"),
@@ -170,9 +178,9 @@ TEST_F(DesktopChatViewTest, RebuildKeepsUnchangedRowsAndBuildsOnlyTheChangedOne)
 {
     auto c = makeChat();
     for (int i = 0; i < 30; ++i)
-        c->groupedMessages.groups << MessageGroup::assistant(
-            msg(QStringLiteral("m%1").arg(i), ChatMessageRole::assistant, ChatMessageType::text,
-                QStringLiteral("第 %1 条回复").arg(i)));
+        c->groupedMessages.groups << MessageGroup::assistant(msg(QStringLiteral("m%1").arg(i),
+                                                                 ChatMessageRole::assistant, ChatMessageType::text,
+                                                                 QStringLiteral("第 %1 条回复").arg(i)));
     EmployeeChatView view(c.get(), {}, timers.get());
     view.resize(900, 700);
     view.show();
@@ -241,13 +249,13 @@ TEST_F(DesktopChatViewTest, GroupRenderingRules)
     // The failed message's chip retries its text; the chip reads the cut error.
     auto *chip = item("g:u2")->findChild<MessageStatusIndicator *>();
     ASSERT_NE(chip, nullptr);
-    EXPECT_EQ(chip->label(),
-              QStringLiteral("失败 - ") + QStringLiteral("模型服务暂时不可用，请稍后再试一次吧，或者检查网络设置").left(20) + QStringLiteral("..."));
+    EXPECT_EQ(chip->label(), QStringLiteral("失败 - ")
+                                 + QStringLiteral("模型服务暂时不可用，请稍后再试一次吧，或者检查网络设置").left(20)
+                                 + QStringLiteral("..."));
     EXPECT_EQ(item("g:u1")->findChild<MessageStatusIndicator *>(), nullptr) << "completed carries no chip";
     QTest::mouseClick(chip, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return remote.count("agentSendMessage") == 1; }, 5000));
     EXPECT_EQ(remote.lastParams("agentSendMessage")["messageData"]["content"], "再运行一下测试");
-
 }
 
 TEST_F(DesktopChatViewTest, StatusIndicatorTableAndPulse)
@@ -346,9 +354,7 @@ TEST_F(DesktopChatViewTest, HeaderRechecksTheConnection200msAfterItsFirstFrame)
     EXPECT_EQ(header.nameText(), QStringLiteral("小助"));
     // The state changes without a view update: only the timed look finds it.
     c->employeeConnectionState = AIDeviceClient::ConnectionState::disconnected;
-    const auto shown = [&] {
-        return header.findChild<QWidget *>("connectionIndicator")->accessibleName();
-    };
+    const auto shown = [&] { return header.findChild<QWidget *>("connectionIndicator")->accessibleName(); };
     timers->advanceMs(199);
     pump();
     EXPECT_EQ(shown(), QStringLiteral("已连接"));
@@ -365,8 +371,8 @@ TEST_F(DesktopChatViewTest, HeaderDeviceChipAndClearConfirmation)
         std::optional<QString> device;
         QString label;
     };
-    for (const Row &row : QList<Row>{{std::nullopt, "未绑定"}, {QStringLiteral("dev-a"), "本机使用"},
-                                     {QStringLiteral("dev-b"), "远程设备"}}) {
+    for (const Row &row : QList<Row>{
+             {std::nullopt, "未绑定"}, {QStringLiteral("dev-a"), "本机使用"}, {QStringLiteral("dev-b"), "远程设备"}}) {
         device.employees[QStringLiteral("emp-1")].currentDeviceId = row.device;
         EmployeeChatHeader header(c.get(), {}, timers.get());
         ASSERT_TRUE(waitFor([&] { return header.employee().has_value(); }, 3000));
@@ -455,8 +461,8 @@ TEST_F(DesktopChatViewTest, PendingFilesPanelRulesAndPopup)
     EXPECT_EQ(PendingFilesPanel::sizeText(2LL * 1073741824), QStringLiteral("2.0 GB"));
 
     QStringList paths;
-    for (const auto &[name, size] : QList<std::pair<QString, int>>{{"季度报告.pdf", 1536}, {"截图.png", 250000},
-                                                                   {"notes.txt", 512}}) {
+    for (const auto &[name, size] :
+         QList<std::pair<QString, int>>{{"季度报告.pdf", 1536}, {"截图.png", 250000}, {"notes.txt", 512}}) {
         QFile f(home.file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(size, 'x'));

@@ -26,7 +26,16 @@ DesktopEmployeeChatStack::DesktopEmployeeChatStack(ChatViewController *chat, Cha
     fields.onSpecTap = _actions.openSpecDetail;
     fields.onTodoTap = _actions.openTodoDetail;
     fields.isPanelOpen = _actions.isPanelOpen ? _actions.isPanelOpen() : false;
-    fields.onTogglePanel = _actions.togglePanel;
+    // The panel's state lives in the page: read it back after each toggle.
+    QPointer<DesktopEmployeeChatStack> guard(this);
+    fields.onTogglePanel = [guard] {
+        if (!guard)
+            return;
+        if (guard->_actions.togglePanel)
+            guard->_actions.togglePanel();
+        if (guard)
+            guard->syncPanelState();
+    };
     fields.bottomPadding = int(_messageBottomInset);
     _chatView = new EmployeeChatView(chat, std::move(fields), timers, this);
     QPointer<DesktopEmployeeChatStack> self(this);
@@ -41,14 +50,7 @@ DesktopEmployeeChatStack::DesktopEmployeeChatStack(ChatViewController *chat, Cha
     _input->raise();
     if (_chat) {
         // The panel's open state lives in the page; read it on each update.
-        connect(_chat, &ChatControllerBase::viewUpdated, this, [this] {
-            EmployeeChatView::Fields f = _chatView->fields();
-            const bool open = _actions.isPanelOpen ? _actions.isPanelOpen() : false;
-            if (f.isPanelOpen != open) {
-                f.isPanelOpen = open;
-                _chatView->setFields(std::move(f));
-            }
-        });
+        connect(_chat, &ChatControllerBase::viewUpdated, this, &DesktopEmployeeChatStack::syncPanelState);
         _chat->onInit();
     }
     scheduleMeasureInputSection();
@@ -60,6 +62,16 @@ DesktopEmployeeChatStack::~DesktopEmployeeChatStack()
     if (_chat) {
         _chat->onDispose();
         _chat->deleteLater();
+    }
+}
+
+void DesktopEmployeeChatStack::syncPanelState()
+{
+    EmployeeChatView::Fields f = _chatView->fields();
+    const bool open = _actions.isPanelOpen ? _actions.isPanelOpen() : false;
+    if (f.isPanelOpen != open) {
+        f.isPanelOpen = open;
+        _chatView->setFields(std::move(f));
     }
 }
 

@@ -47,6 +47,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void syncPanelState();
     void scheduleMeasureInputSection();
     void measureInputSection();
     void placeInput();

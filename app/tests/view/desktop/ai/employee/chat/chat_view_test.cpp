@@ -425,11 +425,25 @@ TEST_F(DesktopChatViewTest, StackEditorDragAndInsetRules)
     EXPECT_EQ(DesktopEmployeeChatStack::insetFor(150), 188);
     EXPECT_EQ(DesktopEmployeeChatStack::insetFor(200), 224);
     auto *c = makeChat().release();
-    DesktopEmployeeChatStack stack(c, {});
+    bool panelOpen = false;
+    ChatStackActions actions;
+    actions.isPanelOpen = [&panelOpen] { return panelOpen; };
+    actions.togglePanel = [&panelOpen] { panelOpen = !panelOpen; };
+    DesktopEmployeeChatStack stack(c, actions);
     stack.resize(900, 700);
     stack.show();
     pump();
     EXPECT_EQ(stack.editorHeight(), 52);
+    // The detail-panel button follows the page's panel state.
+    auto *panelButton = stack.findChild<QAbstractButton *>("detail-panel-button-false");
+    ASSERT_NE(panelButton, nullptr);
+    EXPECT_EQ(panelButton->toolTip(), QStringLiteral("展开详情面板"));
+    panelButton->click();
+    pump();
+    EXPECT_TRUE(panelOpen);
+    auto *openButton = stack.findChild<QAbstractButton *>("detail-panel-button-true");
+    ASSERT_NE(openButton, nullptr);
+    EXPECT_EQ(openButton->toolTip(), QStringLiteral("折叠详情面板"));
     stack.handleEditorHeightDragDelta(100);
     EXPECT_EQ(stack.editorHeight(), 152);
     stack.handleEditorHeightDragDelta(100);

@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/chat/chat_input_section.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
+#include "app/view/desktop/ai/employee/chat/drag_position_target.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_header.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 #include "app/view/desktop/ai/employee/chat/message_status_indicator.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMimeData>
 #include <QTest>
 
 using namespace tavrio;
@@ -534,6 +536,53 @@ TEST_F(DesktopChatViewTest, PendingFilesPanelRulesAndPopup)
         }
     }
     useTheme(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DragPositionTargetTest, PassesDataAndOffsetsAndAlwaysAccepts)
+{
+    QStringList seen;
+    DragPositionTarget<QString>::Fields f;
+    f.decode = [](const QMimeData *mime) -> std::optional<QString> {
+        if (!mime->hasText())
+            return std::nullopt;
+        return mime->text();
+    };
+    f.builder = [](const std::optional<QString> &candidate) {
+        auto *label = new QWidget;
+        label->setAccessibleName(candidate.value_or(QStringLiteral("空")));
+        return label;
+    };
+    const auto note = [&seen](const char *what) {
+        return [&seen, what](const DragTargetDetails<QString> &d) {
+            seen << QStringLiteral("%1:%2@%3").arg(what, d.data).arg(d.offset.y());
+        };
+    };
+    f.onWillAccept = note("will");
+    f.onMove = note("move");
+    f.onAccept = note("accept");
+    f.onLeave = [&seen](const QString &data) { seen << QStringLiteral("leave:") + data; };
+    DragPositionTarget<QString> target(f);
+    target.resize(200, 100);
+    QMimeData mime;
+    mime.setText(QStringLiteral("行3"));
+    QDragEnterEvent enter(QPoint(10, 20), Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(target.candidate(), QStringLiteral("行3"));
+    QDragMoveEvent move(QPoint(10, 40), Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&target, &move);
+    QDropEvent drop(QPointF(10, 60), Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&target, &drop);
+    EXPECT_EQ(seen, QStringList({"will:行3@20", "move:行3@40", "accept:行3@60"}));
+    QApplication::sendEvent(&target, &enter);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&target, &leave);
+    EXPECT_EQ(seen.last(), QStringLiteral("leave:行3"));
+    EXPECT_FALSE(target.candidate().has_value());
 }
 
 } // namespace

@@ -177,6 +177,14 @@ void benchThread()
         });
         tick.start();
         loop.exec();
+        std::vector<double> idle;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer e;
+            e.start();
+            view.rebuild();
+            idle.push_back(double(e.nsecsElapsed()) / 1e6);
+        }
+        std::printf("    a rebuild with nothing changed: p50 %.2f ms\n", percentile(idle, 0.5));
         std::vector<double> entryTimes;
         for (int i = 0; i < 20; ++i) {
             QElapsedTimer e;

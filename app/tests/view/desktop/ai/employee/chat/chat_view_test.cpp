@@ -334,6 +334,24 @@ TEST_F(DesktopChatViewTest, HeaderStatusPrecedenceAndConnectionChips)
     c->agentStateSnapshot->queuedMessageIds.clear();
     EXPECT_EQ(EmployeeChatHeader::statusText(*c), QString());
 
+    // The token total: a tooltip on the status, the badge without one, nothing without usage.
+    {
+        EmployeeChatHeader bare(c.get(), {}, timers.get());
+        EXPECT_EQ(bare.findChild<QWidget *>("headerStatus"), nullptr);
+        EXPECT_EQ(bare.findChild<QWidget *>("headerTokenBadge"), nullptr);
+        c->sessionUsage.promptTokens = 1200;
+        c->sessionUsage.completionTokens = 34;
+        c->sessionUsage.totalTokens = 1234;
+        EmployeeChatHeader badge(c.get(), {}, timers.get());
+        EXPECT_NE(badge.findChild<QWidget *>("headerTokenBadge"), nullptr);
+        c->agentStateSnapshot->status = agent::AgentStatus::processing;
+        EmployeeChatHeader status(c.get(), {}, timers.get());
+        auto *shown = status.findChild<QWidget *>("headerStatus");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->toolTip(), QStringLiteral("输入: 1200 · 输出: 34 · 总计: 1234 tokens"));
+        EXPECT_EQ(status.findChild<QWidget *>("headerTokenBadge"), nullptr);
+    }
+
     using C = AIDeviceClient::ConnectionState;
     const QList<std::pair<std::optional<C>, QString>> chips{{C::connected, "已连接"},
                                                             {C::connecting, "连接中"},

@@ -7,8 +7,10 @@
 // (c) a 500 MiB pending file: hashing time against `sha256sum` of the same
 //     file (goal within 1.3x) and the longest event-loop stall (goal under 50 ms).
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_page_actions.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 #include "app/view/desktop/ai/employee/chat/thread_entry.h"
+#include "app/view/desktop/ai/employee/chat/thread_item_factory.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
 
@@ -197,6 +199,27 @@ void benchThread()
                     "(goal p99 < 8 ms)\n",
                     rebuilds.size(), percentile(rebuilds, 0.5), percentile(rebuilds, 0.99),
                     *std::max_element(rebuilds.begin(), rebuilds.end()));
+    }
+
+    // What one row costs to build, by kind of group.
+    {
+        chat.groupedMessages = groups;
+        ChatViewPageActions actions(&chat);
+        ThreadItemFactory factory(&chat, &actions);
+        const QList<ThreadEntry> rows = threadEntries(chat);
+        const char *kinds[] = {"user text", "assistant text + tool call", "tool panel", "file card"};
+        for (int kind = 0; kind < 4; ++kind) {
+            std::vector<double> times;
+            for (int i = kind; i < 200; i += 4) {
+                QElapsedTimer e;
+                e.start();
+                QWidget *w = factory.build(rows[i]);
+                w->resize(kWidth, w->heightForWidth(kWidth));
+                times.push_back(double(e.nsecsElapsed()) / 1e6);
+                delete w;
+            }
+            std::printf("    building one %s row: p50 %.2f ms\n", kinds[kind], percentile(times, 0.5));
+        }
     }
 
     Scroll plain;

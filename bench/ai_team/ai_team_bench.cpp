@@ -155,6 +155,8 @@ void benchThread()
         l->layoutNow();
         scrollThrough(
             view, l->verticalScrollBar(), [&](int v) { l->controller()->jumpTo(v); }, list);
+        std::printf("    widgets under the thread after the scroll: %lld\n",
+                    static_cast<long long>(view.findChildren<QWidget *>().size()));
 
         // (b) a reply streaming into its group, one update every 50 ms.
         chat.groupedMessages.activeGroup = MessageGroup::assistant(

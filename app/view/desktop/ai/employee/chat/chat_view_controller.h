@@ -57,6 +57,10 @@ public:
 
     QCoro::Task<void> exportCurrentSession(QWidget *parent);
     QCoro::Task<QString> analyzeMessageSequence();
+    QString employeeName() const;
+
+    // The session has its agent: the thread can show.
+    virtual bool isSessionReady() const { return !agentProxy.isNull(); }
 
     // The current space's device client and this device's id, as the header reads them.
     AIDeviceClient *viewDeviceClient() const { return deviceClient ? deviceClient.data() : spaceClient(); }

@@ -1,11 +1,203 @@
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+
+#include "agent/src/agent/client/cached_agent_proxy.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_page_actions.h"
+#include "app/view/desktop/ai/employee/chat/employee_chat_header.h"
+#include "app/view/desktop/ai/employee/chat/thread_item.h"
+#include "app/view/desktop/ai/employee/chat/thread_item_factory.h"
+#include "app/view/desktop/ai/employee/employee_tab/style/employee_empty_state.h"
+#include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace tavrio {
 
-EmployeeChatView::EmployeeChatView(ChatViewController *chat, QWidget *parent) : QWidget(parent), _chat(chat) {}
+namespace {
+
+QWidget *loadingPage(QWidget *parent)
+{
+    const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    auto *spinner = new ToolCallSpinner(18, t.primaryColor(), page);
+    layout->addWidget(spinner, 0, Qt::AlignHCenter);
+    layout->addSpacing(10);
+    auto *text = new QLabel(QStringLiteral("正在加载会话..."), page);
+    text->setFont(t.font(13));
+    QPalette pal = text->palette();
+    pal.setColor(QPalette::WindowText, t.neutralMutedColor());
+    text->setPalette(pal);
+    text->setAccessibleName(text->text());
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+EmployeeChatView::EmployeeChatView(ChatViewController *chat, QWidget *parent)
+    : EmployeeChatView(chat, Fields{}, nullptr, parent)
+{
+}
+
+EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, SyncTimers *timers, QWidget *parent)
+    : QWidget(parent), _chat(chat), _fields(std::move(fields)), _actions(std::make_unique<ChatViewPageActions>(chat)),
+      _factory(std::make_unique<ThreadItemFactory>(chat, _actions.get())),
+      _entries(std::make_shared<QList<ThreadEntry>>())
+{
+    setObjectName(QStringLiteral("employeeChatView"));
+    setAccessibleName(QStringLiteral("员工会话"));
+    _actions->onSpecTap = [this](const SpecSummaryItem &item) {
+        if (_fields.onSpecTap)
+            _fields.onSpecTap(item);
+    };
+    _actions->onTodoTap = [this](const TodoSummaryItem &item) {
+        if (_fields.onTodoTap)
+            _fields.onTodoTap(item);
+    };
+    _factory->onRetry = [this](const QString &text) { handleRetry(text); };
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _header = new EmployeeChatHeader(chat, {_fields.onClearSession, _fields.isPanelOpen, _fields.onTogglePanel}, timers,
+                                     this);
+    column->addWidget(_header);
+    _pages = new QStackedWidget(this);
+    column->addWidget(_pages, 1);
+    _loading = loadingPage(_pages);
+    _pages->addWidget(_loading);
+    _empty = new EmployeeEmptyState(QStringLiteral("smart_toy"), QStringLiteral("开始与AI伙伴对话"),
+                                    QStringLiteral("你可以询问相关问题，AI伙伴会根据其角色设定回复"), nullptr, _pages);
+    _pages->addWidget(_empty);
+    _scroll = new ui_kit::IndexedListViewController(this);
+    _list = ui_kit::IndexedListView::builder(
+        _scroll, [this](QWidget *, int index, QWidget *reuse) { return buildRow(index, reuse); }, 0, _pages);
+    _list->setObjectName(QStringLiteral("chatThread"));
+    _list->setAccessibleName(QStringLiteral("消息列表"));
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->viewport()->setAutoFillBackground(false);
+    _list->setAutoFillBackground(false);
+    _pages->addWidget(_list);
+
+    if (_chat) {
+        // Updates arriving in one turn of the loop make one rebuild.
+        connect(_chat, &ChatControllerBase::viewUpdated, this, [this] {
+            if (_rebuildQueued)
+                return;
+            _rebuildQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                _rebuildQueued = false;
+                rebuild();
+            });
+        });
+    }
+    rebuild();
+}
 
 EmployeeChatView::~EmployeeChatView() = default;
+
+void EmployeeChatView::setFields(Fields fields)
+{
+    const bool paddingChanged = fields.bottomPadding != _fields.bottomPadding;
+    _fields = std::move(fields);
+    (void)paddingChanged;
+    rebuild();
+}
+
+QString EmployeeChatView::pageName() const
+{
+    QWidget *current = _pages->currentWidget();
+    return current == _loading ? QStringLiteral("loading")
+           : current == _empty ? QStringLiteral("empty")
+                               : QStringLiteral("list");
+}
+
+QWidget *EmployeeChatView::buildRow(int index, QWidget *reuse)
+{
+    const QList<ThreadEntry> &entries = *_entries;
+    if (index >= entries.size()) {
+        // The room the floating composer covers.
+        if (auto *spacer = dynamic_cast<ThreadSpacer *>(reuse);
+            spacer && spacer->spacerHeight() == _fields.bottomPadding)
+            return spacer;
+        return new ThreadSpacer(_fields.bottomPadding);
+    }
+    const ThreadEntry &entry = entries.at(index);
+    if (auto *item = qobject_cast<ThreadItem *>(reuse);
+        item && item->key() == entry.key && item->signature() == entry.signature)
+        return item;
+    ++_builtRows;
+    return _factory->build(entry);
+}
+
+void EmployeeChatView::rebuild()
+{
+    _header->setController(_chat, {_fields.onClearSession, _fields.isPanelOpen, _fields.onTogglePanel});
+    _builtRows = 0;
+    if (!_chat || !_chat->isSessionReady()) {
+        _pages->setCurrentWidget(_loading);
+        return;
+    }
+    *_entries = threadEntries(*_chat);
+    if (_entries->isEmpty()) {
+        _pages->setCurrentWidget(_empty);
+        return;
+    }
+    QScrollBar *bar = _list->verticalScrollBar();
+    const bool wasList = _pages->currentWidget() == _list;
+    const bool atEnd = !wasList || bar->value() >= bar->maximum() - 4;
+    _pages->setCurrentWidget(_list);
+    _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildRow(index, reuse); },
+                        int(_entries->size()) + 1);
+    _list->layoutNow();
+    // New rows appear at the bottom: follow them while the reader is there.
+    if (atEnd)
+        scrollToEnd();
+}
+
+void EmployeeChatView::scrollToEnd()
+{
+    QScrollBar *bar = _list->verticalScrollBar();
+    // Heights of rows not yet built are estimates: settle in a few passes.
+    for (int pass = 0; pass < 4; ++pass) {
+        _list->layoutNow();
+        if (bar->value() >= bar->maximum())
+            break;
+        _scroll->jumpTo(bar->maximum());
+    }
+}
+
+void EmployeeChatView::handleRetry(const QString &text)
+{
+    // Pending files go with the retried text.
+    [](QPointer<ChatViewController> chat, QString t) -> QCoro::Task<void> {
+        if (!chat)
+            co_return;
+        try {
+            co_await chat->sendMessage(t);
+        } catch (const std::exception &) {
+            // The controller has told the user.
+        }
+    }(_chat, text);
+}
+
+void EmployeeChatView::paintEvent(QPaintEvent *)
+{
+    const DesktopLayoutTokens &t = DesktopLayoutTokens::current();
+    QPainter p(this);
+    p.fillRect(rect(), t.neutralSurfaceMixColor(0.58));
+}
 
 } // namespace tavrio

@@ -1,25 +1,87 @@
 #pragma once
 
+#include "app/view/desktop/ai/employee/chat/thread_entry.h"
+#include "app/widgets/ai/chat_cards/summary_items.h"
+
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QStackedWidget;
+
+namespace ui_kit {
+class IndexedListView;
+class IndexedListViewController;
+} // namespace ui_kit
 
 namespace tavrio {
 
 class ChatViewController;
+class ChatViewPageActions;
+class EmployeeChatHeader;
+class SyncTimers;
+class ThreadItemFactory;
 
-// The header and the message thread of one employee chat.
+// The chat with one employee: the header over the thread of message groups,
+// the open question and the tail status line. Built lazily, one widget per
+// group keyed by its message id; a rebuild keeps the rows that did not change.
 class EmployeeChatView : public QWidget
 {
     Q_OBJECT
 
 public:
+    struct Fields
+    {
+        std::function<void()> onClearSession;
+        std::function<void(const SpecSummaryItem &)> onSpecTap;
+        std::function<void(const TodoSummaryItem &)> onTodoTap;
+        bool isPanelOpen = false;
+        std::function<void()> onTogglePanel;
+        int bottomPadding = 188;
+    };
+
     explicit EmployeeChatView(ChatViewController *chat, QWidget *parent = nullptr);
+    EmployeeChatView(ChatViewController *chat, Fields fields, SyncTimers *timers = nullptr, QWidget *parent = nullptr);
     ~EmployeeChatView() override;
 
     ChatViewController *controller() const { return _chat; }
+    void setFields(Fields fields);
+    const Fields &fields() const { return _fields; }
+
+    // Rebuilds now (the controller's updates land here).
+    void rebuild();
+    EmployeeChatHeader *header() const { return _header; }
+    ui_kit::IndexedListView *list() const { return _list; }
+    const QList<ThreadEntry> &entries() const { return *_entries; }
+    // Which page the thread shows: "loading", "empty" or "list".
+    QString pageName() const;
+    // Rows built by the last rebuild (new or changed ones only).
+    int builtRows() const { return _builtRows; }
+    void scrollToEnd();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void handleRetry(const QString &text);
+    QWidget *buildRow(int index, QWidget *reuse);
+
     QPointer<ChatViewController> _chat;
+    Fields _fields;
+    std::unique_ptr<ChatViewPageActions> _actions;
+    std::unique_ptr<ThreadItemFactory> _factory;
+    std::shared_ptr<QList<ThreadEntry>> _entries;
+    EmployeeChatHeader *_header = nullptr;
+    QStackedWidget *_pages = nullptr;
+    QWidget *_loading = nullptr;
+    QWidget *_empty = nullptr;
+    ui_kit::IndexedListViewController *_scroll = nullptr;
+    ui_kit::IndexedListView *_list = nullptr;
+    bool _rebuildQueued = false;
+    int _builtRows = 0;
+    bool _everShown = false;
 };
 
 } // namespace tavrio

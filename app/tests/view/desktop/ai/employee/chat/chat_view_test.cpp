@@ -1,0 +1,606 @@
+#include "app/view/desktop/ai/employee/chat/chat_input_section.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+#include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
+#include "app/view/desktop/ai/employee/chat/drag_position_target.h"
+#include "app/view/desktop/ai/employee/chat/employee_chat_header.h"
+#include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
+#include "app/view/desktop/ai/employee/chat/message_status_indicator.h"
+#include "app/view/desktop/ai/employee/chat/pending_files_panel.h"
+#include "app/view/desktop/ai/employee/chat/pending_files_popup.h"
+#include "app/view/desktop/ai/employee/chat/thread_entry.h"
+#include "app/view/desktop/ai/employee/chat/thread_item.h"
+
+#include "app/tests/service/employee_chat/chat_controller_fixture.h"
+#include "app/tests/view/desktop/ai/employee/employee_pictures.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/widgets/ai/chat_input/composer_action_chip.h"
+#include "app/widgets/ai/file_message/file_message_card.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view_controller.h"
+
+#include "agent/src/agent/client/cached_agent_proxy.h"
+
+#include "base/testing/temp_home.h"
+#include "base/testing/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMimeData>
+#include <QTest>
+
+using namespace tavrio;
+using namespace tavrio::test;
+using base::Json;
+using base::test::wait;
+
+namespace {
+
+ChatMessage msg(const QString &id, ChatMessageRole role, ChatMessageType type, const QString &content)
+{
+    return ChatMessage(id, role, type, content, QDateTime(QDate(2026, 12, 18), QTime(9, 30)));
+}
+
+ToolCallEntry toolCall(const QString &id, const QString &name, bool done)
+{
+    ToolCallEntry entry{msg(id, ChatMessageRole::assistant, ChatMessageType::functionCall, QString()), std::nullopt};
+    entry.toolCall.functionName = name;
+    entry.toolCall.functionArguments = QStringLiteral("{\"path\":\"README.md\"}");
+    if (done)
+        entry.result = ChatMessage::makeFunctionResult(name, QStringLiteral("读取完成：42 行"), std::nullopt, id + "_r",
+                                                       false);
+    return entry;
+}
+
+ChatMessage fileMessage(const QString &id, ChatMessageRole role, const QString &name, const QString &from)
+{
+    ChatMessage m = msg(id, role, ChatMessageType::file, name);
+    m.metadata = Json{{"fileId", id.toStdString()},
+                      {"fileName", name.toStdString()},
+                      {"filePath", QString(QStringLiteral("/tmp/") + name).toStdString()},
+                      {"fileSize", 153600},
+                      {"fromDeviceId", from.toStdString()},
+                      {"isLocalFile", true}};
+    return m;
+}
+
+// A mixed thread: texts, a tool panel running and one done, file cards from
+// here and from another device, a todo summary and a pending permission card.
+GroupedMessages mixedThread()
+{
+    GroupedMessages g;
+    ChatMessage ask = msg("u1", ChatMessageRole::user, ChatMessageType::text,
+                          QStringLiteral("帮我看看 README 里写了什么"));
+    ask.processingStatus = MessageProcessingStatus::completed;
+    MessageGroup user(
+        ask, MessageGroupType::user, {}, {},
+        {fileMessage("f1", ChatMessageRole::user, QStringLiteral("需求说明.pdf"), QStringLiteral("dev-a"))});
+    g.groups << user;
+    g.groups << MessageGroup::assistant(
+        msg("a1", ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral("我先读取 README，再整理要点。")),
+        {toolCall("t1", QStringLiteral("read_file"), true)});
+    g.groups << MessageGroup(
+        msg("c1", ChatMessageRole::assistant, ChatMessageType::text, QString()), MessageGroupType::completedAction,
+        {toolCall("t2", QStringLiteral("list_files"), true), toolCall("t3", QStringLiteral("grep"), true)});
+    g.groups << MessageGroup(
+        fileMessage("f2", ChatMessageRole::assistant, QStringLiteral("summary.md"), QStringLiteral("dev-b")),
+        MessageGroupType::file);
+    ChatMessage todo = msg("s1", ChatMessageRole::assistant, ChatMessageType::todoSummary, QString());
+    todo.metadata = Json{
+        {"items", Json::array({Json{{"id", "td1"}, {"title", "整理 README 要点"}, {"status", "in_progress"}},
+                               Json{{"id", "td2"}, {"title", "补充安装步骤"}, {"status", "not_started"}}})}};
+    g.groups << MessageGroup(todo, MessageGroupType::assistant);
+    ChatMessage failed = msg("u2", ChatMessageRole::user, ChatMessageType::text, QStringLiteral("再运行一下测试"));
+    failed.processingStatus = MessageProcessingStatus::failed;
+    failed.processingError = QStringLiteral("模型服务暂时不可用，请稍后再试一次吧，或者检查网络设置");
+    g.groups << MessageGroup(failed, MessageGroupType::user);
+    g.activeGroup = MessageGroup::assistant(
+        msg("a2", ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral("需要运行测试命令，请确认权限。")),
+        {toolCall("t4", QStringLiteral("run_command"), false)});
+    g.pendingPermissionMessage = ChatMessage::permissionRequest(
+        QStringLiteral("req-1"), QStringLiteral("run_command"), QStringLiteral("make test"),
+        QStringLiteral("AI伙伴请求执行命令：make test"), QStringLiteral("command_execute"),
+        Json{{"command", "make test"}});
+    return g;
+}
+
+class DesktopChatViewTest : public ChatControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        ChatControllerTest::SetUp();
+        useTheme(false);
+    }
+    void TearDown() override
+    {
+        ChatInputSection::setFilePickerForTesting({});
+        ChatControllerTest::TearDown();
+    }
+    std::unique_ptr<ChatViewController> makeChat(bool withProxy = true)
+    {
+        auto c = std::make_unique<ChatViewController>(QStringLiteral("emp-1"), QStringLiteral("s1"), &device,
+                                                      timers.get());
+        c->deviceClient = &device;
+        if (withProxy)
+            c->agentProxy = cached.get();
+        c->employee = device.employees[QStringLiteral("emp-1")];
+        return c;
+    }
+    static QStringList rowTexts(EmployeeChatView &view)
+    {
+        QStringList keys;
+        for (const ThreadEntry &e : view.entries())
+            keys << e.key;
+        return keys;
+    }
+    static void pump(int rounds = 6)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    }
+    base::test::TempHome home;
+};
+
+TEST_F(DesktopChatViewTest, ThreadPagesAndRowsFollowTheController)
+{
+    auto c = makeChat(false);
+    EmployeeChatView view(c.get(), {}, timers.get());
+    view.resize(900, 700);
+    EXPECT_EQ(view.pageName(), QStringLiteral("loading"));
+
+    c->agentProxy = cached.get();
+    view.rebuild();
+    EXPECT_EQ(view.pageName(), QStringLiteral("empty"));
+
+    // Thinking with no messages: only the tail line, not the empty state.
+    agent::AgentStateSnapshot thinking;
+    thinking.status = agent::AgentStatus::processing;
+    c->agentStateSnapshot = thinking;
+    view.rebuild();
+    EXPECT_EQ(view.pageName(), QStringLiteral("list"));
+    ASSERT_EQ(view.entries().size(), 1);
+    EXPECT_EQ(view.entries()[0].tailText, QStringLiteral("正在思考..."));
+
+    // A pending confirm wins the tail line while replying.
+    c->agentStateSnapshot->isStreaming = true;
+    c->groupedMessages.pendingConfirmMessage = ChatMessage::confirmRequest(
+        QStringLiteral("cf"), QStringLiteral("r"), QStringLiteral("确认"), QStringLiteral("继续吗"), Json::array());
+    EXPECT_EQ(tailStatusText(*c), QStringLiteral("等待确认..."));
+    c->groupedMessages.pendingConfirmMessage.reset();
+    EXPECT_EQ(tailStatusText(*c), QStringLiteral("正在回复..."));
+    c->agentStateSnapshot.reset();
+    EXPECT_EQ(tailStatusText(*c), QString());
+}
+
+TEST_F(DesktopChatViewTest, RebuildKeepsUnchangedRowsAndBuildsOnlyTheChangedOne)
+{
+    auto c = makeChat();
+    for (int i = 0; i < 30; ++i)
+        c->groupedMessages.groups << MessageGroup::assistant(msg(QStringLiteral("m%1").arg(i),
+                                                                 ChatMessageRole::assistant, ChatMessageType::text,
+                                                                 QStringLiteral("第 %1 条回复").arg(i)));
+    EmployeeChatView view(c.get(), {}, timers.get());
+    view.resize(900, 700);
+    view.show();
+    pump();
+    view.rebuild();
+    pump();
+    EXPECT_EQ(view.builtRows(), 0) << "nothing changed";
+    c->groupedMessages.groups.last().message.content = QStringLiteral("第 29 条回复（已更新）");
+    view.rebuild();
+    pump();
+    EXPECT_EQ(view.builtRows(), 1);
+    c->groupedMessages.groups << MessageGroup::assistant(
+        msg("m30", ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral("新的一条")));
+    view.rebuild();
+    pump();
+    EXPECT_EQ(view.builtRows(), 1) << "only the appended row";
+    EXPECT_EQ(view.entries().last().key, QStringLiteral("g:m30"));
+}
+
+TEST_F(DesktopChatViewTest, GroupRenderingRules)
+{
+    auto c = makeChat();
+    c->groupedMessages = mixedThread();
+    ChatMessage answered = ChatMessage::permissionRequest(QStringLiteral("req-0"), QStringLiteral("read_file"),
+                                                          QStringLiteral("*"), QStringLiteral("读取文件"));
+    answered.metadata = Json{{"permissionDecision", "allowOnce"}};
+    c->groupedMessages.groups.prepend(MessageGroup::permission(answered));
+    ChatMessage emptyTodo = msg("s0", ChatMessageRole::assistant, ChatMessageType::todoSummary, QString());
+    c->groupedMessages.groups.prepend(MessageGroup(emptyTodo, MessageGroupType::assistant));
+    EmployeeChatView view(c.get(), {}, timers.get());
+    view.resize(900, 2400);
+    view.show();
+    pump();
+    view.list()->controller()->jumpTo(0);
+    pump();
+
+    const auto item = [&](const QString &key) -> ThreadItem * {
+        for (ThreadItem *i : view.findChildren<ThreadItem *>())
+            if (i->key() == key)
+                return i;
+        return nullptr;
+    };
+    ASSERT_NE(item("g:" + answered.id), nullptr);
+    ASSERT_NE(item("g:s0"), nullptr);
+    EXPECT_EQ(item("g:" + answered.id)->heightForWidth(860), 0) << "an answered request takes no room";
+    EXPECT_EQ(item("g:s0")->heightForWidth(860), 0) << "a todo summary without items shows nothing";
+
+    const auto card = [&](const QString &id) { return view.findChild<FileMessageCard *>("fileCard_" + id); };
+    ASSERT_NE(card("f1"), nullptr);
+    ASSERT_NE(card("f2"), nullptr);
+    EXPECT_LE(card("f1")->width(), 320);
+    // The user's file sits at the right of its row, the other device's at the left.
+    const QPoint f1 = card("f1")->mapTo(&view, QPoint(0, 0));
+    const QPoint f2 = card("f2")->mapTo(&view, QPoint(0, 0));
+    EXPECT_GT(f1.x(), 400);
+    EXPECT_LT(f2.x(), 200);
+
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        EmployeeChatView shot(c.get(), {}, timers.get());
+        shot.resize(960, 1500);
+        saveEmployeePicture(shot, QStringLiteral("chat-mixed-thread-%1").arg(dark ? u"dark" : u"light"));
+    }
+    useTheme(false);
+
+    // The failed message's chip retries its text; the chip reads the cut error.
+    auto *chip = item("g:u2")->findChild<MessageStatusIndicator *>();
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->label(), QStringLiteral("失败 - ")
+                                 + QStringLiteral("模型服务暂时不可用，请稍后再试一次吧，或者检查网络设置").left(20)
+                                 + QStringLiteral("..."));
+    EXPECT_EQ(item("g:u1")->findChild<MessageStatusIndicator *>(), nullptr) << "completed carries no chip";
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return remote.count("agentSendMessage") == 1; }, 5000));
+    EXPECT_EQ(remote.lastParams("agentSendMessage")["messageData"]["content"], "再运行一下测试");
+}
+
+TEST_F(DesktopChatViewTest, StatusIndicatorTableAndPulse)
+{
+    struct Row
+    {
+        MessageProcessingStatus status;
+        std::optional<QString> error;
+        QString label;
+        bool pulses;
+    };
+    const QString longError = QStringLiteral("一二三四五六七八九十一二三四五六七八九十超出");
+    const QList<Row> rows{
+        {MessageProcessingStatus::queued, {}, QStringLiteral("排队中"), false},
+        {MessageProcessingStatus::processing, {}, QStringLiteral("处理中..."), true},
+        {MessageProcessingStatus::completed, {}, QStringLiteral("已完成"), false},
+        {MessageProcessingStatus::failed, {}, QStringLiteral("失败"), false},
+        {MessageProcessingStatus::failed, longError, QStringLiteral("失败 - ") + longError.left(20) + "...", false},
+        {MessageProcessingStatus::interrupted, {}, QStringLiteral("已打断"), false},
+        {MessageProcessingStatus::revoked, {}, QStringLiteral("已撤回"), false},
+        {MessageProcessingStatus::retrying, {}, QStringLiteral("正在重试 1/3..."), true},
+        {MessageProcessingStatus::exhausted, QStringLiteral("短错误"), QStringLiteral("重试耗尽 - 短错误"), false},
+    };
+    for (const Row &row : rows) {
+        MessageStatusIndicator::Fields f;
+        f.status = row.status;
+        f.errorText = row.error;
+        f.retryStatusText = QStringLiteral("正在重试 1/3...");
+        MessageStatusIndicator chip(f);
+        EXPECT_EQ(chip.label(), row.label) << int(row.status);
+        EXPECT_EQ(chip.isPulsing(), row.pulses) << int(row.status);
+    }
+    MessageStatusIndicator::Fields f;
+    f.status = MessageProcessingStatus::processing;
+    int taps = 0;
+    f.onTap = [&taps] { ++taps; };
+    MessageStatusIndicator chip(f);
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    EXPECT_EQ(taps, 0) << "the pulsing chip takes no taps";
+    f.status = MessageProcessingStatus::completed;
+    chip.setFields(f);
+    EXPECT_FALSE(chip.isPulsing());
+    f.status = MessageProcessingStatus::failed;
+    f.errorText = QStringLiteral("错");
+    f.retryDetailText = QStringLiteral("最后一次错误: 错");
+    chip.setFields(f);
+    EXPECT_EQ(chip.toolTip(), QStringLiteral("最后一次错误: 错"));
+    chip.resize(chip.sizeHint());
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(DesktopChatViewTest, HeaderStatusPrecedenceAndConnectionChips)
+{
+    auto c = makeChat();
+    agent::AgentStateSnapshot s;
+    s.status = agent::AgentStatus::processing;
+    s.queuedMessageIds = {QStringLiteral("q1"), QStringLiteral("q2"), QStringLiteral("q3")};
+    c->agentStateSnapshot = s;
+    c->groupedMessages.pendingConfirmMessage = ChatMessage::confirmRequest(
+        QStringLiteral("cf"), QStringLiteral("r"), QStringLiteral("确认"), QStringLiteral("继续吗"), Json::array());
+    c->groupedMessages.pendingPermissionMessage = ChatMessage::permissionRequest(
+        QStringLiteral("p"), QStringLiteral("f"), QStringLiteral("*"), QStringLiteral("权限"));
+    EXPECT_EQ(EmployeeChatHeader::statusText(*c), QStringLiteral("等待确认..."));
+    c->groupedMessages.pendingConfirmMessage.reset();
+    EXPECT_EQ(EmployeeChatHeader::statusText(*c), QStringLiteral("等待权限确认..."));
+    c->groupedMessages.pendingPermissionMessage.reset();
+    c->agentStateSnapshot->status = agent::AgentStatus::waitingPermission;
+    EXPECT_EQ(EmployeeChatHeader::statusText(*c), QStringLiteral("等待权限确认..."));
+    c->agentStateSnapshot->status = agent::AgentStatus::processing;
+    EXPECT_EQ(EmployeeChatHeader::statusText(*c), QStringLiteral("正在思考..."));
+    c->agentStateSnapshot->status = agent::AgentStatus::idle;
+    EXPECT_EQ(EmployeeChatHeader::statusText(*c), QStringLiteral("3条消息排队中"));
+    c->agentStateSnapshot->queuedMessageIds.clear();
+    EXPECT_EQ(EmployeeChatHeader::statusText(*c), QString());
+
+    // The token total: a tooltip on the status, the badge without one, nothing without usage.
+    {
+        EmployeeChatHeader bare(c.get(), {}, timers.get());
+        EXPECT_EQ(bare.findChild<QWidget *>("headerStatus"), nullptr);
+        EXPECT_EQ(bare.findChild<QWidget *>("headerTokenBadge"), nullptr);
+        c->sessionUsage.promptTokens = 1200;
+        c->sessionUsage.completionTokens = 34;
+        c->sessionUsage.totalTokens = 1234;
+        EmployeeChatHeader badge(c.get(), {}, timers.get());
+        EXPECT_NE(badge.findChild<QWidget *>("headerTokenBadge"), nullptr);
+        c->agentStateSnapshot->status = agent::AgentStatus::processing;
+        EmployeeChatHeader status(c.get(), {}, timers.get());
+        auto *shown = status.findChild<QWidget *>("headerStatus");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->toolTip(), QStringLiteral("输入: 1200 · 输出: 34 · 总计: 1234 tokens"));
+        EXPECT_EQ(status.findChild<QWidget *>("headerTokenBadge"), nullptr);
+    }
+
+    using C = AIDeviceClient::ConnectionState;
+    const QList<std::pair<std::optional<C>, QString>> chips{{C::connected, "已连接"},
+                                                            {C::connecting, "连接中"},
+                                                            {C::reconnecting, "连接中"},
+                                                            {C::disconnected, "离线"},
+                                                            {std::nullopt, "检测中"}};
+    for (const auto &[state, label] : chips)
+        EXPECT_EQ(EmployeeChatHeader::connectionLook(state).label, label);
+}
+
+TEST_F(DesktopChatViewTest, HeaderRechecksTheConnection200msAfterItsFirstFrame)
+{
+    auto c = makeChat();
+    c->employeeConnectionState = AIDeviceClient::ConnectionState::connected;
+    EmployeeChatHeader header(c.get(), {}, timers.get());
+    header.resize(900, 52);
+    header.show();
+    pump();
+    EXPECT_EQ(header.connectionLabel(), QStringLiteral("已连接"));
+    EXPECT_EQ(header.nameText(), QStringLiteral("小助"));
+    // The state changes without a view update: only the timed look finds it.
+    c->employeeConnectionState = AIDeviceClient::ConnectionState::disconnected;
+    const auto shown = [&] { return header.findChild<QWidget *>("connectionIndicator")->accessibleName(); };
+    timers->advanceMs(199);
+    pump();
+    EXPECT_EQ(shown(), QStringLiteral("已连接"));
+    timers->advanceMs(1);
+    pump();
+    EXPECT_EQ(shown(), QStringLiteral("离线"));
+}
+
+TEST_F(DesktopChatViewTest, HeaderDeviceChipAndClearConfirmation)
+{
+    auto c = makeChat();
+    struct Row
+    {
+        std::optional<QString> device;
+        QString label;
+    };
+    for (const Row &row : QList<Row>{
+             {std::nullopt, "未绑定"}, {QStringLiteral("dev-a"), "本机使用"}, {QStringLiteral("dev-b"), "远程设备"}}) {
+        device.employees[QStringLiteral("emp-1")].currentDeviceId = row.device;
+        EmployeeChatHeader header(c.get(), {}, timers.get());
+        ASSERT_TRUE(waitFor([&] { return header.employee().has_value(); }, 3000));
+        EXPECT_EQ(header.deviceChipLabel(), row.label);
+    }
+
+    int cleared = 0;
+    EmployeeChatHeader header(c.get(), {[&cleared] { ++cleared; }, false, {}}, timers.get());
+    bool answer = false;
+    header.setConfirmClear([&answer](QWidget *) -> QCoro::Task<bool> { co_return answer; });
+    wait(header.handleMenuValue(QStringLiteral("clear")));
+    EXPECT_EQ(cleared, 0);
+    EXPECT_TRUE(notifier.toasts.isEmpty());
+    answer = true;
+    wait(header.handleMenuValue(QStringLiteral("clear")));
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(notifier.toasts, QStringList{QStringLiteral("会话已清空")});
+    EXPECT_EQ(EmployeeChatHeader::menuValues(),
+              QStringList({"employeeDetail", "switchDevice", "export", "interrupt", "clear"}));
+}
+
+TEST_F(DesktopChatViewTest, HeaderAndMenuPictures)
+{
+    auto c = makeChat();
+    device.employees[QStringLiteral("emp-1")].currentDeviceId = QStringLiteral("dev-a");
+    c->employeeConnectionState = AIDeviceClient::ConnectionState::connected;
+    agent::AgentStateSnapshot s;
+    s.status = agent::AgentStatus::processing;
+    c->agentStateSnapshot = s;
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        QWidget window;
+        window.resize(900, 360);
+        auto *header = new EmployeeChatHeader(c.get(), {{}, true, {}}, timers.get(), &window);
+        header->setGeometry(0, 0, 900, 52);
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return header->employee().has_value(); }, 3000));
+        pump();
+        EXPECT_NE(window.findChild<QWidget *>("detail-panel-button-true"), nullptr);
+        header->showActionsMenu();
+        pump(12);
+        QTest::qWait(300);
+        saveEmployeePicture(window, QStringLiteral("chat-header-menu-%1").arg(dark ? u"dark" : u"light"));
+    }
+    useTheme(false);
+}
+
+TEST_F(DesktopChatViewTest, StackEditorDragAndInsetRules)
+{
+    EXPECT_EQ(DesktopEmployeeChatStack::insetFor(150), 188);
+    EXPECT_EQ(DesktopEmployeeChatStack::insetFor(200), 224);
+    auto *c = makeChat().release();
+    bool panelOpen = false;
+    ChatStackActions actions;
+    actions.isPanelOpen = [&panelOpen] { return panelOpen; };
+    actions.togglePanel = [&panelOpen] { panelOpen = !panelOpen; };
+    DesktopEmployeeChatStack stack(c, actions);
+    stack.resize(900, 700);
+    stack.show();
+    pump();
+    EXPECT_EQ(stack.editorHeight(), 52);
+    // The detail-panel button follows the page's panel state.
+    auto *panelButton = stack.findChild<QAbstractButton *>("detail-panel-button-false");
+    ASSERT_NE(panelButton, nullptr);
+    EXPECT_EQ(panelButton->toolTip(), QStringLiteral("展开详情面板"));
+    panelButton->click();
+    pump();
+    EXPECT_TRUE(panelOpen);
+    auto *openButton = stack.findChild<QAbstractButton *>("detail-panel-button-true");
+    ASSERT_NE(openButton, nullptr);
+    EXPECT_EQ(openButton->toolTip(), QStringLiteral("折叠详情面板"));
+    stack.handleEditorHeightDragDelta(100);
+    EXPECT_EQ(stack.editorHeight(), 152);
+    stack.handleEditorHeightDragDelta(100);
+    EXPECT_EQ(stack.editorHeight(), 220);
+    stack.handleEditorHeightDragDelta(0.3);
+    EXPECT_EQ(stack.editorHeight(), 220);
+    stack.handleEditorHeightDragDelta(-500);
+    EXPECT_EQ(stack.editorHeight(), 48);
+    // Many size changes in one frame: one measurement.
+    const int before = stack.measureCount();
+    for (int i = 0; i < 5; ++i)
+        stack.handleEditorHeightDragDelta(i % 2 ? -10 : 10);
+    EXPECT_EQ(stack.measureCount(), before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stack.measureCount(), before + 1);
+    pump();
+    EXPECT_GE(stack.messageBottomInset(), 188);
+    EXPECT_EQ(stack.messageBottomInset(), DesktopEmployeeChatStack::insetFor(stack.inputSection()->height()));
+}
+
+TEST_F(DesktopChatViewTest, PendingFilesPanelRulesAndPopup)
+{
+    EXPECT_EQ(PendingFilesPanel::popupWidth(400, 800), 384);
+    EXPECT_EQ(PendingFilesPanel::popupWidth(300, 1400), 400);
+    EXPECT_EQ(PendingFilesPanel::popupWidth(700, 900), 280);
+    EXPECT_EQ(PendingFilesPanel::sizeText(1536), QStringLiteral("1.5 KB"));
+    EXPECT_EQ(PendingFilesPanel::sizeText(0), QStringLiteral("0 B"));
+    EXPECT_EQ(PendingFilesPanel::sizeText(3 * 1048576 + 200000), QStringLiteral("3.2 MB"));
+    EXPECT_EQ(PendingFilesPanel::sizeText(2LL * 1073741824), QStringLiteral("2.0 GB"));
+
+    QStringList paths;
+    for (const auto &[name, size] :
+         QList<std::pair<QString, int>>{{"季度报告.pdf", 1536}, {"截图.png", 250000}, {"notes.txt", 512}}) {
+        QFile f(home.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'x'));
+        paths << f.fileName();
+    }
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        auto *c = makeChat().release();
+        QStringList picks = paths;
+        int dialogs = 0;
+        ChatInputSection::setFilePickerForTesting([&](QWidget *) {
+            ++dialogs;
+            return std::exchange(picks, {});
+        });
+        QWidget window;
+        window.resize(1000, 760);
+        auto *stack = new DesktopEmployeeChatStack(c, {}, timers.get(), &window);
+        stack->setGeometry(window.rect());
+        window.show();
+        pump();
+        ComposerActionChip *chip = stack->inputSection()->sendFileChip();
+        EXPECT_EQ(chip->toolTip(), QStringLiteral("发送文件"));
+        // No file yet: the chip opens the file dialog directly.
+        chip->click();
+        ASSERT_TRUE(waitFor([&] { return c->pendingFileCount() == 3; }, 5000));
+        pump();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(chip->badge(), QStringLiteral("3"));
+        EXPECT_EQ(chip->toolTip(), QStringLiteral("已选择 3 个文件，点击查看"));
+        chip->click();
+        pump();
+        PendingFilesPopup *popup = stack->inputSection()->popup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(dialogs, 1) << "with files the popup opens instead";
+        const QPoint chipAt = chip->mapTo(&window, QPoint(0, 0));
+        EXPECT_EQ(popup->panelGeometry().left(), chipAt.x());
+        EXPECT_EQ(popup->panelGeometry().bottom() + 1, chipAt.y() - 4);
+        EXPECT_EQ(popup->panelGeometry().width(), PendingFilesPanel::popupWidth(chipAt.x(), window.width()));
+        saveEmployeePicture(window, QStringLiteral("chat-pending-files-%1").arg(dark ? u"dark" : u"light"));
+
+        if (!dark) {
+            // Removing down to none closes it; clear-all empties and closes.
+            for (int i = 0; i < 3; ++i) {
+                auto *remove = popup->findChild<QAbstractButton *>("pendingRemove");
+                ASSERT_NE(remove, nullptr);
+                remove->click();
+                pump();
+            }
+            EXPECT_EQ(c->pendingFileCount(), 0);
+            EXPECT_TRUE(waitFor([&] { return stack->inputSection()->popup() == nullptr; }, 2000));
+        } else {
+            popup->findChild<QAbstractButton *>("pendingClear")->click();
+            EXPECT_EQ(c->pendingFileCount(), 0);
+            EXPECT_TRUE(waitFor([&] { return stack->inputSection()->popup() == nullptr; }, 2000));
+        }
+    }
+    useTheme(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DragPositionTargetTest, PassesDataAndOffsetsAndAlwaysAccepts)
+{
+    QStringList seen;
+    DragPositionTarget<QString>::Fields f;
+    f.decode = [](const QMimeData *mime) -> std::optional<QString> {
+        if (!mime->hasText())
+            return std::nullopt;
+        return mime->text();
+    };
+    f.builder = [](const std::optional<QString> &candidate) {
+        auto *label = new QWidget;
+        label->setAccessibleName(candidate.value_or(QStringLiteral("空")));
+        return label;
+    };
+    const auto note = [&seen](const char *what) {
+        return [&seen, what](const DragTargetDetails<QString> &d) {
+            seen << QStringLiteral("%1:%2@%3").arg(what, d.data).arg(d.offset.y());
+        };
+    };
+    f.onWillAccept = note("will");
+    f.onMove = note("move");
+    f.onAccept = note("accept");
+    f.onLeave = [&seen](const QString &data) { seen << QStringLiteral("leave:") + data; };
+    DragPositionTarget<QString> target(f);
+    target.resize(200, 100);
+    QMimeData mime;
+    mime.setText(QStringLiteral("行3"));
+    QDragEnterEvent enter(QPoint(10, 20), Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(target.candidate(), QStringLiteral("行3"));
+    QDragMoveEvent move(QPoint(10, 40), Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&target, &move);
+    QDropEvent drop(QPointF(10, 60), Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&target, &drop);
+    EXPECT_EQ(seen, QStringList({"will:行3@20", "move:行3@40", "accept:行3@60"}));
+    QApplication::sendEvent(&target, &enter);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&target, &leave);
+    EXPECT_EQ(seen.last(), QStringLiteral("leave:行3"));
+    EXPECT_FALSE(target.candidate().has_value());
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "app/view/desktop/ai/employee/chat/thread_entry.h"
+
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+
+#include <QHash>
+
+namespace tavrio {
+
+namespace {
+
+void mix(size_t &seed, size_t value)
+{
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+void mixMessage(size_t &seed, const ChatMessage &m)
+{
+    mix(seed, qHash(m.id));
+    mix(seed, size_t(m.type));
+    mix(seed, size_t(m.role));
+    mix(seed, qHash(m.content));
+    mix(seed, m.isStreaming ? 1 : 0);
+    if (m.isStreaming)
+        mix(seed, qHash(m.streamingContent));
+    mix(seed, size_t(m.processingStatus));
+    mix(seed, qHash(m.processingError.value_or(QString())));
+    mix(seed, size_t(m.retryCount));
+    mix(seed, qHash(m.functionResult.value_or(QString())));
+    // Decisions, file sources and summary items live in the metadata.
+    if (m.metadata && !m.metadata->is_null() && m.type != ChatMessageType::text)
+        mix(seed, std::hash<std::string>()(m.metadata->dump()));
+    else if (m.metadata && m.metadata->is_object() && m.metadata->contains("permissionDecision"))
+        mix(seed, 7);
+}
+
+} // namespace
+
+size_t groupSignature(const MessageGroup &group)
+{
+    size_t seed = size_t(group.type);
+    mixMessage(seed, group.message);
+    for (const ToolCallEntry &call : group.toolCalls) {
+        mixMessage(seed, call.toolCall);
+        mix(seed, call.result ? 1 : 0);
+        if (call.result)
+            mixMessage(seed, *call.result);
+    }
+    for (const ChatMessage &error : group.errors)
+        mixMessage(seed, error);
+    for (const ChatMessage &file : group.attachments)
+        mixMessage(seed, file);
+    return seed;
+}
+
+QString tailStatusText(const ChatViewController &c)
+{
+    const ChatWindowStatus status = c.chatWindowStatus();
+    const bool animate = status == ChatWindowStatus::thinking || status == ChatWindowStatus::replying
+                         || status == ChatWindowStatus::retrying;
+    if (!animate)
+        return {};
+    if (c.groupedMessages.pendingConfirmMessage)
+        return QStringLiteral("等待确认...");
+    if (c.groupedMessages.pendingPermissionMessage)
+        return QStringLiteral("等待权限确认...");
+    switch (status) {
+    case ChatWindowStatus::thinking: return QStringLiteral("正在思考...");
+    case ChatWindowStatus::replying: return QStringLiteral("正在回复...");
+    case ChatWindowStatus::retrying: return c.retryStatusText();
+    default: return {};
+    }
+}
+
+QList<ThreadEntry> threadEntries(const ChatViewController &c)
+{
+    const GroupedMessages &g = c.groupedMessages;
+    const bool sending = c.isSending();
+    QList<ThreadEntry> entries;
+    entries.reserve(g.groups.size() + 4);
+    const auto add = [&](const MessageGroup &group, const QString &prefix) {
+        ThreadEntry entry;
+        entry.group = group;
+        entry.sending = sending;
+        entry.streaming = sending && group.message.role == ChatMessageRole::assistant && group.message.isStreaming;
+        entry.key = prefix + group.message.id;
+        size_t seed = groupSignature(group);
+        // Streaming, the tool panel's animation and the token badge follow the sending flag.
+        mix(seed, sending ? 11 : 13);
+        if (group.type == MessageGroupType::assistant && !sending) {
+            if (const auto usage = c.getMessageTokenUsage(group.message.id))
+                mix(seed, size_t(usage->totalTokens) * 31 + size_t(usage->promptTokens));
+        }
+        entry.signature = seed;
+        entries.append(std::move(entry));
+    };
+    for (const MessageGroup &group : g.groups)
+        add(group, QStringLiteral("g:"));
+    if (g.activeGroup)
+        add(*g.activeGroup, QStringLiteral("g:"));
+    if (g.pendingConfirmMessage)
+        add(MessageGroup::confirm(*g.pendingConfirmMessage), QStringLiteral("c:"));
+    if (g.pendingPermissionMessage)
+        add(MessageGroup::permission(*g.pendingPermissionMessage), QStringLiteral("p:"));
+    const QString tail = tailStatusText(c);
+    if (!tail.isEmpty()) {
+        ThreadEntry entry;
+        entry.kind = ThreadEntry::Kind::tail;
+        entry.tailText = tail;
+        entry.key = QStringLiteral("tail");
+        entry.signature = qHash(tail);
+        entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+} // namespace tavrio

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/service/employee_chat/message_group.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tavrio {
+
+class ChatViewController;
+
+// One row of the chat thread: a message group, the open question or the tail
+// status line. The key names the row across rebuilds; the signature changes
+// exactly when what the row draws changes.
+struct ThreadEntry
+{
+    enum class Kind { group, tail };
+
+    Kind kind = Kind::group;
+    std::optional<MessageGroup> group;
+    QString tailText;
+    bool streaming = false;
+    bool sending = false;
+    QString key;
+    size_t signature = 0;
+};
+
+// The rows of the thread from top to bottom: groups, the open group, the
+// pending confirm and permission questions, the tail line while the agent works.
+QList<ThreadEntry> threadEntries(const ChatViewController &controller);
+
+// The tail line's text; empty while the agent is idle.
+QString tailStatusText(const ChatViewController &controller);
+
+size_t groupSignature(const MessageGroup &group);
+
+} // namespace tavrio

@@ -1,0 +1,40 @@
+#include "app/view/desktop/ai/employee/chat/thread_item.h"
+
+#include <QResizeEvent>
+
+namespace tavrio {
+
+ThreadItem::ThreadItem(QString key, size_t signature, QWidget *content, QWidget *parent)
+    : QWidget(parent), _key(std::move(key)), _signature(signature), _content(content)
+{
+    _content->setParent(this);
+    _content->show();
+}
+
+QRect ThreadItem::contentRect(int width) const
+{
+    const int w = std::min(kMaxWidth, std::max(0, width - 2 * kSidePadding));
+    return {(width - w) / 2, kRowGap / 2, w, 0};
+}
+
+int ThreadItem::heightForWidth(int width) const
+{
+    const QRect r = contentRect(width);
+    const int h = _content->hasHeightForWidth() ? _content->heightForWidth(r.width()) : _content->sizeHint().height();
+    return h <= 0 ? 0 : h + kRowGap;
+}
+
+QSize ThreadItem::sizeHint() const
+{
+    return {kMaxWidth, heightForWidth(kMaxWidth + 2 * kSidePadding)};
+}
+
+void ThreadItem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QRect r = contentRect(width());
+    r.setHeight(std::max(0, height() - kRowGap));
+    _content->setGeometry(r);
+}
+
+} // namespace tavrio

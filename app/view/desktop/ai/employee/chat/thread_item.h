@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace tavrio {
+
+// One row of the chat thread: its content at most 720 pixels wide, centred.
+// The key and signature let a rebuild keep the row when nothing changed.
+class ThreadItem final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxWidth = 720;
+    static constexpr int kSidePadding = 20;
+    static constexpr int kRowGap = 14;
+
+    ThreadItem(QString key, size_t signature, QWidget *content, QWidget *parent = nullptr);
+
+    const QString &key() const { return _key; }
+    size_t signature() const { return _signature; }
+    QWidget *content() const { return _content; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QRect contentRect(int width) const;
+
+    QString _key;
+    size_t _signature;
+    QWidget *_content;
+};
+
+// A fixed empty room: the space under the last row that the composer covers.
+class ThreadSpacer final : public QWidget
+{
+public:
+    explicit ThreadSpacer(int height, QWidget *parent = nullptr) : QWidget(parent), _height(height) {}
+    int spacerHeight() const { return _height; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return _height; }
+    QSize sizeHint() const override { return {0, _height}; }
+
+private:
+    int _height;
+};
+
+} // namespace tavrio

@@ -69,6 +69,7 @@ QWidget *ScreenshotComponents::_buildFileRow(QWidget *context, const QString &ic
     const MockupStyle s = MockupStyle::current();
     auto *line = new QWidget;
     line->setAccessibleName(name);
+    line->setMinimumHeight(52); // folders and files alike, with or without the button
     auto *layout = row(line, {16, 8, 16, 8}, 12);
     // The folder flag, not the glyph, decides the colour.
     layout->addWidget(new MockupIcon(icon, 26, isFolder ? fixed(kAmber) : s.onSurfaceVariant, 32));

@@ -74,7 +74,8 @@ QWidget *searchToolbar(const QString &placeholder, bool withStore)
 
 QWidget *listPage(QWidget *toolbar, const QList<QWidget *> &rows)
 {
-    return page({toolbar, scrollList(rows, 8, {12, 12, 12, 12})});
+    // The cards' shadow insets make the 8 between them.
+    return page({toolbar, scrollList(rows, 0, {8, 8, 8, 8})});
 }
 
 MockupBox *rowCard(const RowCardLook &card)

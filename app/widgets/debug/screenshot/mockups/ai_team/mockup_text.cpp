@@ -77,6 +77,10 @@ QSize MockupText::sizeHint() const
     const int w = int(std::ceil(natural)) + 1;
     if (_look.wrap) {
         const int capped = std::min(w, maximumWidth());
+        // A capped text keeps room for all its lines, as nested rows do not
+        // ask for the height at their width.
+        if (_look.maxLines > 0)
+            return {capped, int(std::ceil(_look.maxLines * lineStep()))};
         return {capped, heightForWidth(capped)};
     }
     return {_look.takesWidth ? 0 : w, int(std::ceil(lineStep()))};
@@ -84,8 +88,10 @@ QSize MockupText::sizeHint() const
 
 QSize MockupText::minimumSizeHint() const
 {
+    if (_look.wrap && _look.maxLines > 0)
+        return {0, int(std::ceil(_look.maxLines * lineStep()))};
     if (_look.takesWidth || _look.wrap)
-        return {0, _look.wrap ? int(std::ceil(lineStep())) : int(std::ceil(lineStep()))};
+        return {0, int(std::ceil(lineStep()))};
     return sizeHint();
 }
 

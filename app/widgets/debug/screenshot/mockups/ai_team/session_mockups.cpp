@@ -68,7 +68,7 @@ QWidget *ScreenshotComponents::_buildSessionList(QWidget *context)
     QList<QWidget *> cards;
     for (const SampleSession &c : sampleSessions(true))
         cards << _buildSessionCard(context, c.name, c.preview, c.time, c.avatar, c.unread, c.selected, c.pinned);
-    return page({scrollList(cards, 8, {12, 12, 12, 12})});
+    return page({scrollList(cards, 0, {8, 8, 8, 8})});
 }
 
 QWidget *ScreenshotComponents::_buildSessionTile(QWidget *context, const QString &name, const QString &preview,

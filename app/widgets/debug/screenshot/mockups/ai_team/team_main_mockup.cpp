@@ -39,9 +39,9 @@ QWidget *ScreenshotComponents::_buildSessionListPanel(QWidget *context)
     auto *panel = box(look);
     panel->setFixedWidth(280);
     auto *layout = column(panel, {0, 16, 1, 0}, 12);
-    auto *title = text(QStringLiteral("消息"), 18, QFont::DemiBold, s.onSurface);
+    auto *title = new QWidget;
+    row(title, {16, 0, 16, 0})->addWidget(text(QStringLiteral("消息"), 18, QFont::DemiBold, s.onSurface));
     layout->addWidget(title);
-    title->setContentsMargins(16, 0, 16, 0);
     auto *search = new QWidget;
     row(search, {12, 0, 12, 0})->addWidget(searchField(QStringLiteral("搜索会话...")));
     layout->addWidget(search);

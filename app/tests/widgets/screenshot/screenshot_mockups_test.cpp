@@ -2,8 +2,8 @@
 #include "app/widgets/debug/app_navigator.h"
 #include "app/widgets/debug/screenshot/mockups/ai_team/mockup_icon.h"
 #include "app/widgets/debug/screenshot/mockups/ai_team/mockup_text.h"
-#include "app/widgets/debug/screenshot/mockups/screenshot_components.h"
 #include "app/widgets/debug/screenshot/mockups/mockup_style.h"
+#include "app/widgets/debug/screenshot/mockups/screenshot_components.h"
 #include "app/widgets/debug/screenshot/screenshot_registry.h"
 #include "app/widgets/debug/screenshot/screenshot_service.h"
 #include "base/testing/wait.h"
@@ -42,32 +42,68 @@ struct Row
 const QList<Row> &defaults()
 {
     static const QList<Row> rows{
-        {"ai_team_main", "AI团队主页（桌面端主布局）", 1200, 700,
-         {"消息", "搜索会话...", "帮我审查一下这段代码的性能问题", "2分钟前", "输入消息...", "这是我的代码，主要关注数据库查询部分"}},
-        {"employee_list", "员工管理列表页（桌面端通讯录Tab）", 360, 680,
+        {"ai_team_main",
+         "AI团队主页（桌面端主布局）",
+         1200,
+         700,
+         {"消息", "搜索会话...", "帮我审查一下这段代码的性能问题", "2分钟前", "输入消息...",
+          "这是我的代码，主要关注数据库查询部分"}},
+        {"employee_list",
+         "员工管理列表页（桌面端通讯录Tab）",
+         360,
+         680,
          {"搜索员工...", "代码助手", "全栈开发工程师", "自动化测试工程师", "离线", "代", "文", "数", "测"}},
-        {"skill_list", "技能管理列表页（桌面端技能Tab）", 360, 680,
+        {"skill_list",
+         "技能管理列表页（桌面端技能Tab）",
+         360,
+         680,
          {"搜索技能...", "代码审查", "Folder", "Config", "智能分析数据并生成报告"}},
-        {"device_list", "设备管理列表页（桌面端设置页）", 520, 480,
+        {"device_list",
+         "设备管理列表页（桌面端设置页）",
+         520,
+         480,
          {"在线设备", "3", "我的电脑", "本机", "Host", "离线", "Android 14", "移动端"}},
-        {"project_config", "项目配置页（桌面端项目Tab）", 360, 680,
+        {"project_config",
+         "项目配置页（桌面端项目Tab）",
+         360,
+         680,
          {"搜索项目...", "前端项目", "React + TypeScript 开发", "2 个技能", "3 个技能", "1 个技能"}},
-        {"session_list", "AI会话列表页（桌面端消息Tab）", 380, 700,
+        {"session_list",
+         "AI会话列表页（桌面端消息Tab）",
+         380,
+         700,
          {"帮我审查一下这段代码的性能问题，重点关注数据库查询部分", "15分钟前", "昨天", "2"}},
-        {"employee_detail_config", "员工详情 - 配置Tab", 680, 720,
+        {"employee_detail_config",
+         "员工详情 - 配置Tab",
+         680,
+         720,
          {"代码助手", "配置", "权限", "模型配置", "GPT-4o", "我的电脑 - Windows 11"}},
         {"employee_detail_skills", "员工详情 - Skills Tab", 680, 560, {"2 个技能", "API调试", "Config", "Folder"}},
-        {"employee_detail_mcp", "员工详情 - MCP Tab", 680, 520,
+        {"employee_detail_mcp",
+         "员工详情 - MCP Tab",
+         680,
+         520,
          {"2 个服务", "STDIO", "HTTP", "/usr/bin/mcp-filesystem", "MySQL 数据库查询服务"}},
-        {"employee_detail_permission", "员工详情 - 权限 Tab", 680, 720,
+        {"employee_detail_permission",
+         "员工详情 - 权限 Tab",
+         680,
+         720,
          {"白名单: 2  黑名单: 1", "文件读取", "/home/project/**", "/etc/passwd", "1 白名单", "regex"}},
-        {"create_employee_dialog", "创建员工对话框", 480, 520,
+        {"create_employee_dialog",
+         "创建员工对话框",
+         480,
+         520,
          {"创建AI员工", "名称 *", "例如：代码助手", "默认模型（GPT-4o）", "自动分配", "创建"}},
-        {"chat_conversation", "聊天对话界面（独立）", 480, 680,
+        {"chat_conversation",
+         "聊天对话界面（独立）",
+         480,
+         680,
          {"代码助手", "在线", "这是我的代码，主要关注数据库查询部分", "输入消息..."}},
-        {"create_project_dialog", "创建项目对话框", 440, 400,
-         {"创建项目", "项目名称 *", "输入项目描述", "保存"}},
-        {"device_file_browser", "设备文件浏览器", 520, 640,
+        {"create_project_dialog", "创建项目对话框", 440, 400, {"创建项目", "项目名称 *", "输入项目描述", "保存"}},
+        {"device_file_browser",
+         "设备文件浏览器",
+         520,
+         640,
          {"我的电脑 - 文件管理", "/home/user/documents", "项目文件", "data.zip", "4.2 KB  ·  2025-06-13 11:05",
           "2025-06-15 14:30"}},
     };
@@ -103,7 +139,7 @@ std::unique_ptr<QWidget> laidOut(QWidget *piece, int width = 480)
 {
     std::unique_ptr<QWidget> owned(piece);
     piece->resize(width, std::max(40, piece->heightForWidth(width) > 0 ? piece->heightForWidth(width)
-                                                                      : piece->sizeHint().height()));
+                                                                       : piece->sizeHint().height()));
     piece->show();
     for (int i = 0; i < 4; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -164,7 +200,8 @@ TEST_P(MockupCaptureTest, EachCapturesAtItsSizeTimesTheRatioWithItsSampleTexts)
     for (const Row &row : defaults()) {
         const QString name = QString::fromLatin1(row.name);
         for (const double ratio : {1.0, 2.0}) {
-            const auto png = base::test::wait(ScreenshotService::captureComponent(name, std::nullopt, std::nullopt, ratio));
+            const auto png = base::test::wait(
+                ScreenshotService::captureComponent(name, std::nullopt, std::nullopt, ratio));
             ASSERT_TRUE(png) << row.name;
             const QImage image = QImage::fromData(*png, "PNG");
             EXPECT_EQ(image.size(), QSize(row.width, row.height) * ratio) << row.name << " at " << ratio;
@@ -194,14 +231,15 @@ TEST_F(MockupPiecesTest, BadgesFollowTheExactKindAndTransportTexts)
         const char *kind;
         QRgb colour;
     };
-    for (const Case &c : {Case{"Folder", 0xE8804C}, Case{"folder", 0x4CAF50}, Case{"Config", 0x4CAF50},
-                          Case{"Other", 0x4CAF50}}) {
+    for (const Case &c :
+         {Case{"Folder", 0xE8804C}, Case{"folder", 0x4CAF50}, Case{"Config", 0x4CAF50}, Case{"Other", 0x4CAF50}}) {
         std::unique_ptr<QWidget> tile(
             ScreenshotComponents::_buildSkillDetailTile(nullptr, "code", "代码审查", "描述", c.kind));
         const MockupText *badge = findText(tile.get(), c.kind);
         ASSERT_TRUE(badge) << c.kind;
         EXPECT_EQ(badge->look().colour.rgb() & 0xFFFFFF, c.colour) << c.kind;
-        std::unique_ptr<QWidget> row(ScreenshotComponents::_buildSkillRow(nullptr, "code", "代码审查", "描述", c.kind, false));
+        std::unique_ptr<QWidget> row(
+            ScreenshotComponents::_buildSkillRow(nullptr, "code", "代码审查", "描述", c.kind, false));
         ASSERT_TRUE(findText(row.get(), c.kind));
         EXPECT_EQ(findText(row.get(), c.kind)->look().colour.rgb() & 0xFFFFFF, c.colour) << c.kind;
     }
@@ -234,11 +272,27 @@ TEST_F(MockupPiecesTest, PermissionCardsShowOnlyWhatTheirStateAllows)
     };
     const Case cases[] = {
         {"expanded, empty lists", true, QStringList{}, QStringList{}, 0, {"文件读取"}, {"白名单", "黑名单"}},
-        {"expanded, black only", true, std::nullopt, QStringList{"/etc/passwd"}, 0, {"黑名单", "/etc/passwd", "regex"},
+        {"expanded, black only",
+         true,
+         std::nullopt,
+         QStringList{"/etc/passwd"},
+         0,
+         {"黑名单", "/etc/passwd", "regex"},
          {"白名单"}},
-        {"expanded, both, count ignored", true, QStringList{"/a/**"}, QStringList{"/b"}, 3,
-         {"白名单", "/a/**", "黑名单", "/b"}, {"3 白名单"}},
-        {"collapsed, count 0", false, QStringList{"/a/**"}, std::nullopt, 0, {"文件读取"}, {"白名单", "/a/**", "0 白名单"}},
+        {"expanded, both, count ignored",
+         true,
+         QStringList{"/a/**"},
+         QStringList{"/b"},
+         3,
+         {"白名单", "/a/**", "黑名单", "/b"},
+         {"3 白名单"}},
+        {"collapsed, count 0",
+         false,
+         QStringList{"/a/**"},
+         std::nullopt,
+         0,
+         {"文件读取"},
+         {"白名单", "/a/**", "0 白名单"}},
         {"collapsed, count 1", false, QStringList{"/a/**"}, QStringList{"/b"}, 1, {"1 白名单"}, {"/a/**", "/b"}},
     };
     for (const Case &c : cases) {
@@ -274,8 +328,8 @@ TEST_F(MockupPiecesTest, TabBarAndConfigRows)
     std::unique_ptr<QWidget> plain(ScreenshotComponents::_buildConfigRow(nullptr, "article", "系统提示词", "值"));
     EXPECT_EQ(glyphsOf(plain.get()), QStringList{"article"}); // no trailing icon
     EXPECT_EQ(findText(plain.get(), "值")->look().font.weight(), QFont::Normal);
-    std::unique_ptr<QWidget> bold(
-        ScreenshotComponents::_buildConfigRow(nullptr, "person", "名称", "代码助手", true, QStringLiteral("unfold_more")));
+    std::unique_ptr<QWidget> bold(ScreenshotComponents::_buildConfigRow(nullptr, "person", "名称", "代码助手", true,
+                                                                        QStringLiteral("unfold_more")));
     EXPECT_EQ(glyphsOf(bold.get()), (QStringList{"person", "unfold_more"}));
     EXPECT_EQ(findText(bold.get(), "代码助手")->look().font.weight(), QFont::DemiBold);
 }
@@ -332,7 +386,8 @@ TEST_F(MockupPiecesTest, BubblesWrapAtTheirWidthAndKeepLineBreaks)
     const QStringList lines = text->visibleLines();
     const int blank = int(lines.indexOf(QString()));
     ASSERT_GT(blank, 0);
-    EXPECT_EQ(lines.mid(blank + 1), (QStringList{"1. 算法时间复杂度", "2. 内存使用效率", "3. 潜在的性能瓶颈", "4. 优化建议"}));
+    EXPECT_EQ(lines.mid(blank + 1),
+              (QStringList{"1. 算法时间复杂度", "2. 内存使用效率", "3. 潜在的性能瓶颈", "4. 优化建议"}));
     EXPECT_LT(text->parentWidget()->x(), 20); // the assistant's side is the left
     EXPECT_EQ(text->look().colour, MockupStyle::current().onSurface);
 }

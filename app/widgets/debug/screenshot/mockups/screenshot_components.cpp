@@ -31,8 +31,7 @@ void ScreenshotComponents::registerDefaults()
         {"device_file_browser", QStringLiteral("设备文件浏览器"), 520, 640, &_buildDeviceFileBrowser},
     };
     for (const Entry &e : entries)
-        ScreenshotRegistry::registerComponent(QString::fromLatin1(e.name),
-                                              {e.description, e.width, e.height, e.build});
+        ScreenshotRegistry::registerComponent(QString::fromLatin1(e.name), {e.description, e.width, e.height, e.build});
 }
 
 } // namespace tavrio

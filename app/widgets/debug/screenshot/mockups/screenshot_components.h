@@ -48,11 +48,10 @@ public:
                                       bool online, bool selected);
     static QWidget *_buildSkillRow(QWidget *context, const QString &icon, const QString &name,
                                    const QString &description, const QString &kind, bool highlighted);
-    static QWidget *_buildDeviceRow(QWidget *context, const QString &kindIcon, const QString &name,
-                                    const QString &role, bool local, bool online, const QString &platform,
-                                    const QString &system);
-    static QWidget *_buildProjectRow(QWidget *context, const QString &name, const QString &description,
-                                     int skillCount, bool selected);
+    static QWidget *_buildDeviceRow(QWidget *context, const QString &kindIcon, const QString &name, const QString &role,
+                                    bool local, bool online, const QString &platform, const QString &system);
+    static QWidget *_buildProjectRow(QWidget *context, const QString &name, const QString &description, int skillCount,
+                                     bool selected);
     static QWidget *_buildSessionCard(QWidget *context, const QString &name, const QString &preview,
                                       const QString &time, QColor avatar, int unread, bool selected, bool pinned);
     static QWidget *_buildNavPanel(QWidget *context);
@@ -67,17 +66,15 @@ public:
     static QWidget *_buildActionBar(QWidget *context, const QString &countText);
     static QWidget *_buildPermissionActionBar(QWidget *context);
     static QWidget *_buildConfigGroupCard(QWidget *context, const QList<QWidget *> &children);
-    static QWidget *_buildConfigRow(QWidget *context, const QString &icon, const QString &label,
-                                    const QString &value, bool showValueBold = false,
-                                    const std::optional<QString> &trailing = std::nullopt);
+    static QWidget *_buildConfigRow(QWidget *context, const QString &icon, const QString &label, const QString &value,
+                                    bool showValueBold = false, const std::optional<QString> &trailing = std::nullopt);
     static QWidget *_buildSkillDetailTile(QWidget *context, const QString &icon, const QString &name,
                                           const QString &description, const QString &kind);
     static QWidget *_buildMcpTile(QWidget *context, const QString &name, const QString &transport,
                                   const QString &address, const QString &description);
-    static QWidget *_buildPermissionTypeCard(QWidget *context, const QString &icon, const QString &title,
-                                             bool expanded, const std::optional<QStringList> &whiteRules = {},
-                                             const std::optional<QStringList> &blackRules = {},
-                                             int whiteCount = 0);
+    static QWidget *_buildPermissionTypeCard(QWidget *context, const QString &icon, const QString &title, bool expanded,
+                                             const std::optional<QStringList> &whiteRules = {},
+                                             const std::optional<QStringList> &blackRules = {}, int whiteCount = 0);
     static QWidget *_buildPermissionRuleRow(QWidget *context, const QString &rule, bool isWhite);
 
     // Pieces of the dialogs and the file browser.

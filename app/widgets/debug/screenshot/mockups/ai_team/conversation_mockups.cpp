@@ -62,9 +62,8 @@ QWidget *ScreenshotComponents::_buildChatConversation(QWidget *context)
     return page({header, scrollList(bubbles, 12, {16, 16, 16, 16}), bar});
 }
 
-QWidget *ScreenshotComponents::_buildFileRow(QWidget *context, const QString &icon, const QString &name,
-                                             bool isFolder, const QString &modified,
-                                             const std::optional<QString> &size)
+QWidget *ScreenshotComponents::_buildFileRow(QWidget *context, const QString &icon, const QString &name, bool isFolder,
+                                             const QString &modified, const std::optional<QString> &size)
 {
     const MockupStyle s = MockupStyle::current();
     auto *line = new QWidget;
@@ -154,7 +153,8 @@ QWidget *ScreenshotComponents::_buildDeviceFileBrowser(QWidget *context)
          QStringLiteral("2025-06-13 11:05")},
         {"description", QStringLiteral("config.json"), false, QStringLiteral("1.8 KB"),
          QStringLiteral("2025-06-15 16:40")},
-        {"image", QStringLiteral("screenshot.png"), false, QStringLiteral("256 KB"), QStringLiteral("2025-06-15 17:12")},
+        {"image", QStringLiteral("screenshot.png"), false, QStringLiteral("256 KB"),
+         QStringLiteral("2025-06-15 17:12")},
         {"code", QStringLiteral("main.py"), false, QStringLiteral("12.5 KB"), QStringLiteral("2025-06-14 20:33")},
         {"archive", QStringLiteral("data.zip"), false, QStringLiteral("15.3 MB"), QStringLiteral("2025-06-12 08:45")},
     };

@@ -113,8 +113,8 @@ QWidget *ScreenshotComponents::_buildPermissionActionBar(QWidget *)
     row(remove)->addWidget(new MockupIcon(QStringLiteral("delete"), 16, s.error), 0, Qt::AlignCenter);
     layout->addWidget(remove);
     layout->addStretch(1);
-    layout->addWidget(text(QStringLiteral("白名单: 2  黑名单: 1"), 13, QFont::Normal,
-                           MockupStyle::withOpacity(s.onSurface, 0.6)));
+    layout->addWidget(
+        text(QStringLiteral("白名单: 2  黑名单: 1"), 13, QFont::Normal, MockupStyle::withOpacity(s.onSurface, 0.6)));
     return bar;
 }
 
@@ -122,16 +122,16 @@ QWidget *ScreenshotComponents::_buildEmployeeDetailConfig(QWidget *context)
 {
     const SampleEmployee &coder = sampleEmployees().first();
     const QList<QWidget *> cards{
-        _buildConfigGroupCard(context, {_buildConfigRow(context, QStringLiteral("person"), QStringLiteral("名称"),
-                                                        coder.name, true),
-                                        _buildConfigRow(context, QStringLiteral("description"), QStringLiteral("描述"),
-                                                        coder.role, true)}),
-        _buildConfigGroupCard(context, {_buildConfigRow(context, QStringLiteral("psychology"),
-                                                        QStringLiteral("模型配置"), QStringLiteral("GPT-4o"), false,
-                                                        QStringLiteral("unfold_more"))}),
+        _buildConfigGroupCard(
+            context,
+            {_buildConfigRow(context, QStringLiteral("person"), QStringLiteral("名称"), coder.name, true),
+             _buildConfigRow(context, QStringLiteral("description"), QStringLiteral("描述"), coder.role, true)}),
         _buildConfigGroupCard(context,
-                              {_buildConfigRow(context, QStringLiteral("article"), QStringLiteral("系统提示词"),
-                                               QStringLiteral("你是一个专业的全栈开发助手，擅长代码审查和架构设计。"))}),
+                              {_buildConfigRow(context, QStringLiteral("psychology"), QStringLiteral("模型配置"),
+                                               QStringLiteral("GPT-4o"), false, QStringLiteral("unfold_more"))}),
+        _buildConfigGroupCard(
+            context, {_buildConfigRow(context, QStringLiteral("article"), QStringLiteral("系统提示词"),
+                                      QStringLiteral("你是一个专业的全栈开发助手，擅长代码审查和架构设计。"))}),
         _buildConfigGroupCard(context, {_buildConfigRow(context, QStringLiteral("devices"), QStringLiteral("设备绑定"),
                                                         QStringLiteral("我的电脑 - Windows 11"), false,
                                                         QStringLiteral("chevron_right"))}),
@@ -150,11 +150,12 @@ QWidget *ScreenshotComponents::_buildEmployeeDetailSkills(QWidget *context)
 
 QWidget *ScreenshotComponents::_buildEmployeeDetailMcp(QWidget *context)
 {
-    return detailPage(context, 2, _buildActionBar(context, QStringLiteral("2 个服务")),
-                      {_buildMcpTile(context, QStringLiteral("文件系统"), QStringLiteral("stdio"),
-                                     QStringLiteral("/usr/bin/mcp-filesystem"), QStringLiteral("本地文件系统读写服务")),
-                       _buildMcpTile(context, QStringLiteral("数据库查询"), QStringLiteral("streamable-http"),
-                                     QStringLiteral("http://127.0.0.1:8080/mcp"), QStringLiteral("MySQL 数据库查询服务"))});
+    return detailPage(
+        context, 2, _buildActionBar(context, QStringLiteral("2 个服务")),
+        {_buildMcpTile(context, QStringLiteral("文件系统"), QStringLiteral("stdio"),
+                       QStringLiteral("/usr/bin/mcp-filesystem"), QStringLiteral("本地文件系统读写服务")),
+         _buildMcpTile(context, QStringLiteral("数据库查询"), QStringLiteral("streamable-http"),
+                       QStringLiteral("http://127.0.0.1:8080/mcp"), QStringLiteral("MySQL 数据库查询服务"))});
 }
 
 QWidget *ScreenshotComponents::_buildEmployeeDetailPermission(QWidget *context)

@@ -26,7 +26,8 @@ QList<SampleSession> sampleSessions(bool longPreviews)
                       : QStringLiteral("请帮我写一篇关于AI的技术博客"),
          QStringLiteral("15分钟前"), e[1].avatar, 0, false, false},
         {e[2].name,
-         longPreviews ? QStringLiteral("分析一下这份销售数据报告，找出关键趋势") : QStringLiteral("分析一下这份销售数据报告"),
+         longPreviews ? QStringLiteral("分析一下这份销售数据报告，找出关键趋势")
+                      : QStringLiteral("分析一下这份销售数据报告"),
          QStringLiteral("1小时前"), e[2].avatar, 0, false, true},
         {e[3].name, QStringLiteral("运行测试用例并生成报告"), QStringLiteral("昨天"), e[3].avatar, 0, false, false},
     };

@@ -13,8 +13,7 @@ QWidget *ScreenshotComponents::_buildIconButton(QWidget *, const QString &icon)
     return button;
 }
 
-QWidget *ScreenshotComponents::_buildAvatar(QWidget *, const QString &name, QColor colour, int radius,
-                                            int letterSize)
+QWidget *ScreenshotComponents::_buildAvatar(QWidget *, const QString &name, QColor colour, int radius, int letterSize)
 {
     MockupBox::Look look;
     look.fill = fixed(colour.rgb(), 0.12);

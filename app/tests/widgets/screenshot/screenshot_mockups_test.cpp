@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -405,5 +406,32 @@ TEST_F(MockupPiecesTest, UnreadBadgesOnlyAboveZero)
         }
         EXPECT_TRUE(glyphsOf(tile.get()).contains("push_pin"));
         EXPECT_FALSE(glyphsOf(card.get()).contains("push_pin"));
+    }
+}
+
+TEST_F(MockupPiecesTest, PressesAndKeysChangeNothing)
+{
+    for (auto *build : {&ScreenshotComponents::_buildEmployeeDetailPermission,
+                        &ScreenshotComponents::_buildEmployeeDetailSkills, &ScreenshotComponents::_buildSkillList}) {
+        std::unique_ptr<QWidget> view(build(nullptr));
+        view->resize(680, 560);
+        view->show();
+        QCoreApplication::processEvents();
+        const QImage before = view->grab().toImage();
+        // Press the middle of every piece: switches, card headers, buttons.
+        for (QWidget *child : view->findChildren<QWidget *>()) {
+            if (!child->isVisible())
+                continue;
+            const QPoint centre = child->rect().center();
+            QMouseEvent press(QEvent::MouseButtonPress, centre, child->mapToGlobal(centre), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, centre, child->mapToGlobal(centre), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(child, &press);
+            QCoreApplication::sendEvent(child, &release);
+            EXPECT_EQ(child->focusPolicy() & Qt::TabFocus, 0) << child->metaObject()->className();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->grab().toImage(), before);
     }
 }

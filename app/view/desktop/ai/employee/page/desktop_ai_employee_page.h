@@ -2,6 +2,7 @@
 
 #include "app/route/route_table.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
 #include "ui_kit/utils/mvc/mvc_view.h"
 
 #include <QPointer>

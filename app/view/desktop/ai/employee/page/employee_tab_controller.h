@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/view/desktop/ai/employee/employee_tab/employee_info_controller.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>

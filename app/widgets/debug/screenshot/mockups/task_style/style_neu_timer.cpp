@@ -105,8 +105,8 @@ QWidget *buildStyleNeuTimer()
     const MockupStyle s = MockupStyle::current();
     auto *box = new MockupBox(s.surface);
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(kTimerInset, 20, kTimerInset, 20);
-    column->setSpacing(18);
+    column->setContentsMargins(kTimerInset, 14, kTimerInset, 14);
+    column->setSpacing(14);
 
     auto *title = mockup::text(QStringLiteral("🍅 专注计时"), 16, QFont::DemiBold, s.onSurface);
     title->setAlignment(Qt::AlignCenter);

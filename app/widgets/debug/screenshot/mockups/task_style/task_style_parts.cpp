@@ -122,7 +122,7 @@ QWidget *dashCell(const QString &label, const QString &value, const QString &ico
 QWidget *presetBtn(const QString &text, bool selected)
 {
     const MockupStyle s = MockupStyle::current();
-    auto *layout = row(14, 6);
+    auto *layout = row(10, 6);
     if (selected) {
         layout->addWidget(mockup::text(text, 13, QFont::Bold, MockupStyle::kOrange));
         return pill(tint(MockupStyle::kOrange), MockupStyle::kOrange, 1.5, 16, layout);

@@ -69,6 +69,8 @@ TEST_P(McpBatchTest, InspectorBatchCapturesEveryRegisteredMockup)
     const QStringList names = ScreenshotRegistry::availableComponents();
     ASSERT_GE(names.size(), 11);
     QProcess inspector;
+    // The CLI looks for its own package.json relative to the working folder.
+    inspector.setWorkingDirectory(QFileInfo(script).absolutePath());
     inspector.start(
         node, {script, QStringLiteral("http://127.0.0.1:%1/mcp").arg(config.port), QStringLiteral("--method"),
                QStringLiteral("tools/call"), QStringLiteral("--tool-name"), QStringLiteral("screenshot_batch"),

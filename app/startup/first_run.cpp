@@ -14,6 +14,7 @@
 #include "app/startup/update_dialog_scheduler.h"
 #include "app/utils/space_util.h"
 #include "app/utils/zolt_path_util.h"
+#include "app/widgets/debug/screenshot/mockups/register_mockups.h"
 #include "app/widgets/debug/screenshot_startup.h"
 #include "cloud_client/src/user_service.h"
 #include "ui_kit/utils/platform.h"
@@ -73,7 +74,9 @@ QCoro::Task<void> firstRun(QWidget *context)
     new UpdateDialogScheduler(context, versions);
     versions.checkUpdateOnStartup();
 
-    // Screenshot automation: the capture service's navigator, then the delayed run.
+    // Screenshot automation: the mock-ups by name, the capture service's
+    // navigator, then the delayed run.
+    registerAllMockups();
     startScreenshotAutomation(context);
 
     // After the screenshot registry is filled; not waited for.

@@ -77,3 +77,41 @@ TEST(ScreenshotProcess, EnvironmentTargetsRunTwiceAndUnknownRoutesFail)
     EXPECT_TRUE(run.output.contains("[AutoScreenshot] 通过环境变量激活: /,/no/such/page"));
     EXPECT_TRUE(run.output.contains("[AutoScreenshot] 截图完成: 成功 2, 失败 2")) << run.output.toStdString();
 }
+
+// Words that are neither keywords nor routes are mock-up names, captured at their registered size.
+TEST(ScreenshotProcess, ComponentNamesAreCapturedAtTheirRegisteredSize)
+{
+    QTemporaryDir home;
+    const QString dir = home.path() + "/mockups";
+    const AppRun run = runApp(home, {"--screenshot=verify_redesign,task_timer_style_neu", "--screenshot-dir=" + dir});
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(QImage(dir + "/verify_redesign.png").size(), QSize(480, 720)) << run.output.toStdString();
+    EXPECT_EQ(QImage(dir + "/task_timer_style_neu.png").size(), QSize(300, 380));
+    EXPECT_TRUE(run.output.contains("[AutoScreenshot] 截图完成: 成功 2, 失败 0")) << run.output.toStdString();
+}
+
+TEST(ScreenshotProcess, UnregisteredNameAloneFailsAndMixedListsStillWork)
+{
+    QTemporaryDir home;
+    const QString dir = home.path() + "/unknown";
+    const AppRun alone = runApp(home, {"--screenshot=no_such_mockup", "--screenshot-dir=" + dir});
+    ASSERT_TRUE(alone.finished) << alone.output.toStdString();
+    EXPECT_EQ(alone.exitCode, 1) << alone.output.toStdString();
+    EXPECT_TRUE(alone.output.contains("[ScreenshotService] 组件未注册: no_such_mockup")) << alone.output.toStdString();
+    EXPECT_TRUE(alone.output.contains("[AutoScreenshot] 截图完成: 成功 0, 失败 1"));
+    EXPECT_FALSE(QFile::exists(dir + "/no_such_mockup.png"));
+
+    // A route, a keyword and a component in one list.
+    QTemporaryDir mixedHome;
+    const QString mixedDir = mixedHome.path() + "/mixed";
+    const AppRun mixed = runApp(mixedHome,
+                                {"--screenshot=/,user_verify,login_redesign,nope", "--screenshot-dir=" + mixedDir});
+    ASSERT_TRUE(mixed.finished) << mixed.output.toStdString();
+    EXPECT_EQ(mixed.exitCode, 0) << mixed.output.toStdString();
+    EXPECT_FALSE(QImage(mixedDir + "/_.png").isNull());
+    EXPECT_FALSE(QImage(mixedDir + "/verify_page_desktop.png").isNull()) << mixed.output.toStdString();
+    EXPECT_EQ(QImage(mixedDir + "/login_redesign.png").size(), QSize(480, 780));
+    EXPECT_TRUE(mixed.output.contains("[ScreenshotService] 组件未注册: nope"));
+    EXPECT_TRUE(mixed.output.contains("[AutoScreenshot] 截图完成: 成功 3, 失败 1")) << mixed.output.toStdString();
+}

@@ -1,6 +1,8 @@
 #include "app/widgets/debug/auto_screenshot_runner.h"
 
 #include "app/widgets/debug/app_navigator.h"
+#include "app/widgets/debug/screenshot/screenshot_registry.h"
+#include "app/widgets/debug/screenshot/screenshot_service.h"
 #include "base/app_paths.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -118,8 +120,10 @@ void AutoScreenshotRunner::parseTargets(const QString &text)
             QString name = piece;
             name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
             state().targets.push_back({piece, name});
+        } else {
+            // Any other word names a registered mock-up component.
+            state().targets.push_back({QString(), piece, true});
         }
-        // Anything else is ignored without a message.
     }
 }
 
@@ -167,7 +171,8 @@ void AutoScreenshotRunner::ensureTargets()
         addAllTargets();
     print(QStringLiteral("目标页面: %1 个").arg(s.targets.size()));
     for (const ScreenshotTarget &t : s.targets)
-        print(QStringLiteral("  - ") + t.fileName + QStringLiteral(": ") + t.route);
+        print(QStringLiteral("  - ") + t.fileName + QStringLiteral(": ")
+              + (t.component ? QStringLiteral("组件") : t.route));
 }
 
 bool AutoScreenshotRunner::isEnabled()
@@ -232,6 +237,18 @@ QCoro::Task<std::optional<QByteArray>> AutoScreenshotRunner::captureScreen()
     }
 }
 
+QCoro::Task<std::optional<QByteArray>> AutoScreenshotRunner::captureTarget(ScreenshotTarget target)
+{
+    if (target.component)
+        co_return co_await ScreenshotService::captureComponent(target.fileName, std::nullopt, std::nullopt, 1.0);
+    AppNavigator *navigator = AppNavigator::current();
+    if (!navigator)
+        throw std::runtime_error("没有可用的路由");
+    navigator->push(target.route);
+    co_await wait(state().delays.afterPush);
+    co_return co_await captureScreen();
+}
+
 QCoro::Task<void> AutoScreenshotRunner::run()
 {
     State &s = state();
@@ -255,26 +272,27 @@ QCoro::Task<void> AutoScreenshotRunner::run()
         const ScreenshotTarget &target = targets[size_t(i)];
         print(QStringLiteral("(%1/%2) 正在截取: ").arg(i + 1).arg(n) + target.fileName);
         try {
-            AppNavigator *navigator = AppNavigator::current();
-            if (!navigator)
-                throw std::runtime_error("没有可用的路由");
-            navigator->push(target.route);
-            co_await wait(s.delays.afterPush);
-            const std::optional<QByteArray> png = co_await captureScreen();
-            if (!png) {
+            const std::optional<QByteArray> png = co_await captureTarget(target);
+            if (!png && target.component && !ScreenshotRegistry::hasComponent(target.fileName)) {
+                // The capture service has printed the unregistered name.
+                ++failed;
+            } else if (!png) {
                 print(QStringLiteral("截图为空: ") + target.fileName);
                 ++failed;
             } else {
                 const QString path = folder + QLatin1Char('/') + target.fileName + QStringLiteral(".png");
                 QFile file(path);
                 if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*png) != png->size())
-                    throw std::runtime_error(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()).toStdString());
+                    throw std::runtime_error(
+                        QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()).toStdString());
                 file.close();
                 ++saved;
                 print(QStringLiteral("已保存: %1 (%2 bytes)").arg(path).arg(png->size()));
             }
             co_await wait(s.delays.afterSave);
-            navigator = AppNavigator::current();
+            if (target.component)
+                continue; // the capture dialog has closed itself; no page to leave
+            AppNavigator *navigator = AppNavigator::current();
             if (!navigator)
                 throw std::runtime_error("没有可用的路由");
             if (navigator->canPop())

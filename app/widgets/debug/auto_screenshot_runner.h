@@ -17,10 +17,12 @@ class QObject;
 namespace tavrio {
 
 // One page the runner captures: its route and the image's name without ".png".
+// A registered mock-up component has no route; its name is the file name.
 struct ScreenshotTarget
 {
     QString route;
     QString fileName;
+    bool component = false;
     bool operator==(const ScreenshotTarget &) const = default;
 };
 
@@ -73,6 +75,8 @@ private:
     static void addMainTargets();
     static void addUserVerifyTargets();
     static QCoro::Task<std::optional<QByteArray>> captureScreen();
+    // Captures a route target or a component; the PNG or nothing.
+    static QCoro::Task<std::optional<QByteArray>> captureTarget(ScreenshotTarget target);
     static void exitProcess(int code);
 };
 

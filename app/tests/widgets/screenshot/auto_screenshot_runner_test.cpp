@@ -1,5 +1,5 @@
-#include "app/widgets/debug/auto_screenshot_runner.h"
 #include "app/widgets/debug/app_navigator.h"
+#include "app/widgets/debug/auto_screenshot_runner.h"
 #include "base/app_paths.h"
 #include "base/console.h"
 #include "base/testing/temp_home.h"
@@ -28,9 +28,9 @@ QStringList fileNames()
     return out;
 }
 
-const QStringList kDefaults{"01_ai_team_main", "02_employee_list", "03_skill_list", "04_project_config",
-                            "05_device_list",  "06_sync_list",     "07_settings",   "08_space_list",
-                            "09_main_page"};
+const QStringList kDefaults{"01_ai_team_main",   "02_employee_list", "03_skill_list",
+                            "04_project_config", "05_device_list",   "06_sync_list",
+                            "07_settings",       "08_space_list",    "09_main_page"};
 const QStringList kSync{"06_sync_list", "07_settings", "08_space_list"};
 
 QProcessEnvironment env(std::initializer_list<std::pair<const char *, const char *>> vars)
@@ -111,12 +111,13 @@ TEST_F(RunnerTest, ArgumentsAndEnvironment)
         QStringList files;
         std::optional<QString> dir;
     };
-    const QStringList aiTeamAndNote{"01_ai_team_main", "02_employee_list", "03_skill_list", "04_project_config",
-                                    "05_device_list", "_mobile_note"};
+    const QStringList aiTeamAndNote{"01_ai_team_main",   "02_employee_list", "03_skill_list",
+                                    "04_project_config", "05_device_list",   "_mobile_note"};
     const Case cases[] = {
         {"bare switch", {"tavrio", "--screenshot"}, {}, true, kDefaults, std::nullopt},
         {"empty list", {"tavrio", "--screenshot="}, {}, true, kDefaults, std::nullopt},
-        {"unknown words", {"tavrio", "--screenshot=Sync, foo ,"}, {}, true, kDefaults, std::nullopt},
+        // Words that are neither keywords nor routes name components; keywords are case-sensitive.
+        {"component words", {"tavrio", "--screenshot=Sync, foo ,"}, {}, true, {"Sync", "foo"}, std::nullopt},
         {"group and route", {"tavrio", "--screenshot=ai_team,/mobile/note"}, {}, true, aiTeamAndNote, std::nullopt},
         {"verify alone", {"tavrio", "--screenshot=user_verify"}, {}, true, {"verify_page_desktop"}, std::nullopt},
         {"all has no verify", {"tavrio", "--screenshot=all"}, {}, true, kDefaults, std::nullopt},
@@ -147,12 +148,15 @@ TEST_F(RunnerTest, ArgumentsAndEnvironment)
 
 TEST_F(RunnerTest, TargetListIsPrinted)
 {
-    Runner::parseArgs({"--screenshot=user_verify,/mobile/note"}, {});
+    Runner::parseArgs({"--screenshot=user_verify,/mobile/note,login_redesign"}, {});
     lines.clear();
     Runner::ensureTargets();
-    EXPECT_EQ(lines, (QStringList{"[AutoScreenshot] 目标页面: 2 个",
-                                  "[AutoScreenshot]   - verify_page_desktop: /verify",
-                                  "[AutoScreenshot]   - _mobile_note: /mobile/note"}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{"[AutoScreenshot] 目标页面: 3 个", "[AutoScreenshot]   - verify_page_desktop: /verify",
+                     "[AutoScreenshot]   - _mobile_note: /mobile/note", "[AutoScreenshot]   - login_redesign: 组件"}));
+    EXPECT_TRUE(Runner::targets().back().component);
+    EXPECT_FALSE(Runner::targets().front().component);
 }
 
 TEST_F(RunnerTest, OutputFolders)
@@ -191,8 +195,9 @@ TEST_F(RunnerTest, RunSavesEachTargetCountsFailuresAndExitsZero)
     EXPECT_FALSE(QFile::exists(dir + "/_refused.png"));
     EXPECT_TRUE(lines.contains("[AutoScreenshot] 截图完成: 成功 3, 失败 1"));
     EXPECT_TRUE(lines.contains("[AutoScreenshot] (2/4) 正在截取: _refused"));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const QString &l) { return l.startsWith("[AutoScreenshot] 截取失败 _refused: 未知路由"); }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return l.startsWith("[AutoScreenshot] 截取失败 _refused: 未知路由");
+    }));
 }
 
 TEST_F(RunnerTest, AFailureAfterTheFileIsWrittenCountsBothWays)

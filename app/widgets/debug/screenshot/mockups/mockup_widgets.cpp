@@ -10,30 +10,6 @@
 
 namespace tavrio {
 
-MockupBox::MockupBox(QColor fill, QColor border, double borderWidth, double radius, QWidget *parent)
-    : QWidget(parent), _fill(fill), _border(border), _borderWidth(borderWidth), _radius(radius)
-{
-}
-
-void MockupBox::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool outlined = _borderWidth > 0 && _border.alpha() > 0;
-    if (_bottomOnly || !outlined) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(_fill);
-        p.drawRoundedRect(QRectF(rect()), _radius, _radius);
-        if (_bottomOnly && outlined)
-            p.fillRect(QRectF(0, height() - _borderWidth, width(), _borderWidth), _border);
-        return;
-    }
-    const double inset = _borderWidth / 2;
-    p.setPen(QPen(_border, _borderWidth));
-    p.setBrush(_fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), _radius, _radius);
-}
-
 MockupProgressBar::MockupProgressBar(double value, QColor colour, QColor track, int height, double radius,
                                      QWidget *parent)
     : QWidget(parent), _value(std::clamp(value, 0.0, 1.0)), _colour(colour), _track(track), _radius(radius)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/widgets/debug/screenshot/mockups/mockup_box.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -8,26 +10,6 @@
 class QLabel;
 
 namespace tavrio {
-
-// A plain box the mock-ups stack their rows in: a fill, an optional outline
-// (all round or only along the bottom edge) and a corner radius.
-class MockupBox : public QWidget
-{
-public:
-    explicit MockupBox(QColor fill, QColor border = Qt::transparent, double borderWidth = 0, double radius = 0,
-                       QWidget *parent = nullptr);
-    void setBottomBorderOnly(bool bottomOnly) { _bottomOnly = bottomOnly; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor _fill;
-    QColor _border;
-    double _borderWidth;
-    double _radius;
-    bool _bottomOnly = false;
-};
 
 // A bar filled to `value` (0..1) over its track, with round ends.
 class MockupProgressBar : public QWidget

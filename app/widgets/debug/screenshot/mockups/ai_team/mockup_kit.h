@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/debug/screenshot/mockups/ai_team/mockup_box.h"
+#include "app/widgets/debug/screenshot/mockups/mockup_box.h"
 #include "app/widgets/debug/screenshot/mockups/ai_team/mockup_icon.h"
 #include "app/widgets/debug/screenshot/mockups/ai_team/mockup_text.h"
 #include "app/widgets/debug/screenshot/mockups/mockup_style.h"

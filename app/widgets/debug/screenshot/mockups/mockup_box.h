@@ -30,11 +30,17 @@ public:
         QColor bottomLine;
         QColor topLine;
         QColor rightLine;
+        double lineWidth = 1;
     };
 
     static std::array<double, 4> round(double radius) { return {radius, radius, radius, radius}; }
 
     explicit MockupBox(Look look, QWidget *parent = nullptr);
+    // The plain form: a fill, an even outline and one corner radius.
+    explicit MockupBox(QColor fill, QColor border = Qt::transparent, double borderWidth = 0, double radius = 0,
+                       QWidget *parent = nullptr);
+    // Only the bottom edge keeps the outline, as a hairline.
+    void setBottomBorderOnly(bool bottomOnly);
     const Look &look() const { return _look; }
 
 protected:

@@ -1,4 +1,4 @@
-#include "app/widgets/debug/screenshot/mockups/ai_team/mockup_box.h"
+#include "app/widgets/debug/screenshot/mockups/mockup_box.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -34,6 +34,25 @@ MockupBox::MockupBox(Look look, QWidget *parent) : QWidget(parent), _look(std::m
         const int b = _look.shadowBlur;
         setContentsMargins(b, std::max(0, b - _look.shadowDy), b, b + _look.shadowDy);
     }
+}
+
+MockupBox::MockupBox(QColor fill, QColor border, double borderWidth, double radius, QWidget *parent)
+    : MockupBox(Look{fill, {}, border, borderWidth, round(radius), {}, 0, 0, {}, {}, {}}, parent)
+{
+}
+
+void MockupBox::setBottomBorderOnly(bool bottomOnly)
+{
+    if (bottomOnly && _look.borderWidth > 0) {
+        _look.bottomLine = _look.border;
+        _look.lineWidth = _look.borderWidth;
+        _look.borderWidth = 0;
+    } else if (!bottomOnly && _look.bottomLine.isValid()) {
+        _look.border = _look.bottomLine;
+        _look.borderWidth = _look.lineWidth;
+        _look.bottomLine = QColor();
+    }
+    update();
 }
 
 void MockupBox::paintEvent(QPaintEvent *)
@@ -73,7 +92,8 @@ void MockupBox::paintEvent(QPaintEvent *)
     }
     p.setRenderHint(QPainter::Antialiasing, false);
     if (_look.bottomLine.isValid())
-        p.fillRect(QRectF(shape.left(), shape.bottom() - 1, shape.width(), 1), _look.bottomLine);
+        p.fillRect(QRectF(shape.left(), shape.bottom() - _look.lineWidth, shape.width(), _look.lineWidth),
+                   _look.bottomLine);
     if (_look.topLine.isValid())
         p.fillRect(QRectF(shape.left(), shape.top(), shape.width(), 1), _look.topLine);
     if (_look.rightLine.isValid())

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/widgets/debug/screenshot/mockups/mockup_box.h"
 #include "app/widgets/debug/screenshot/mockups/ai_team/mockup_icon.h"
 #include "app/widgets/debug/screenshot/mockups/ai_team/mockup_text.h"
+#include "app/widgets/debug/screenshot/mockups/mockup_box.h"
 #include "app/widgets/debug/screenshot/mockups/mockup_style.h"
 
 #include <QBoxLayout>

@@ -111,7 +111,11 @@ protected:
             host->dismiss();
         for (BottomSheetHost *host : shown<BottomSheetHost>())
             host->dismiss();
-        MobileShellFixture::settle();
+        // The main screen reached by a switch loads the new space in the background; let it finish.
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(30);
+            MobileShellFixture::settle();
+        }
         MobileSpaceListController::resetForTesting();
         f.reset();
     }

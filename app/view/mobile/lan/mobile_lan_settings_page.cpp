@@ -120,12 +120,7 @@ void MobileLanSettingsPage::build()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 8, 16, 0);
     column->setSpacing(12);
-    _tabs = new WizardSegmentedChoice({{kJoinTab, QStringLiteral("login")}, {kHostTab, QStringLiteral("router")}},
-                                      controller()->tab());
-    connect(_tabs, &WizardSegmentedChoice::chosen, this, [guard](int index) {
-        if (guard)
-            guard->setTab(index);
-    });
+    _tabs = makeTabs();
     column->addWidget(_tabs);
     _views = new QStackedWidget;
     column->addWidget(_views, 1);
@@ -157,8 +152,24 @@ void MobileLanSettingsPage::rebuild()
     _views->addWidget(scrolling(buildJoinTab()));
     _views->addWidget(scrolling(buildHostTab()));
     _views->setCurrentIndex(controller()->tab());
-    if (_tabs->selected() != controller()->tab() && _tabs->segment(controller()->tab()))
-        _tabs->segment(controller()->tab())->click();
+    if (_tabs->selected() != controller()->tab()) {
+        auto *tabs = makeTabs();
+        _tabs->parentWidget()->layout()->replaceWidget(_tabs, tabs);
+        _tabs->deleteLater();
+        _tabs = tabs;
+    }
+}
+
+WizardSegmentedChoice *MobileLanSettingsPage::makeTabs()
+{
+    QPointer<MobileLanSettingsController> guard(controller());
+    auto *tabs = new WizardSegmentedChoice({{kJoinTab, QStringLiteral("login")}, {kHostTab, QStringLiteral("router")}},
+                                           controller()->tab());
+    connect(tabs, &WizardSegmentedChoice::chosen, this, [guard](int index) {
+        if (guard)
+            guard->setTab(index);
+    });
+    return tabs;
 }
 
 QWidget *MobileLanSettingsPage::buildJoinTab()
@@ -283,8 +294,10 @@ QWidget *MobileLanSettingsPage::buildHostTab()
             if (guard)
                 guard->stopLan();
         });
-        auto *code = new QLabel(c->pairingCode());
+        // The code is one long word: let it wrap anywhere instead of widening the card.
+        auto *code = new QLabel(c->pairingCode().split(QString()).join(QChar(0x200B)));
         code->setWordWrap(true);
+        code->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         code->setTextInteractionFlags(Qt::TextSelectableByMouse);
         code->setFont(MobileKitStyle::font(12));
         code->setAccessibleName(QStringLiteral("配对码"));

@@ -44,6 +44,7 @@ protected:
     void rebuild() override;
 
 private:
+    WizardSegmentedChoice *makeTabs();
     QWidget *buildJoinTab();
     QWidget *buildHostTab();
 

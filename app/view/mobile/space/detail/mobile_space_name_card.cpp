@@ -12,6 +12,7 @@
 #include "app/widgets/dialog/styled_push_button.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,6 +44,7 @@ MobileSpaceNameCard::MobileSpaceNameCard(const QString &name, bool editing, Acti
     head->addWidget(new MobileText(kLabel, MobileKitStyle::font(14, QFont::DemiBold), &MobileKitStyle::onSurface), 1);
     column->addLayout(head);
     auto *field = new WizardTextField({QString(), kHint, QStringLiteral("drive_file_rename_outline")}, name);
+    field->caption()->hide();
     _field = field->edit();
     _field->setAccessibleName(kLabel);
     connect(field, &WizardTextField::textEdited, this, [f = actions.edited](const QString &text) {

@@ -55,6 +55,7 @@ protected:
         f->tap(page()->tabs()->segment(1));
         ASSERT_TRUE(MobileShellFixture::waitFor([this] { return page()->tabViews()->currentIndex() == 1; }));
         MobileShellFixture::settle();
+        EXPECT_EQ(page()->tabs()->selected(), 1);
     }
 
     std::unique_ptr<MobileShellFixture> f;
@@ -116,6 +117,10 @@ TEST_P(MobileLanSettings, BusyPortToastsAndStoresNothingThenHostsOnLoopback)
     const auto stored = LanConfigService().loadHostConfig();
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->enabled);
+    // Nothing on the tab is wider than the phone.
+    for (QWidget *w : page()->tabViews()->currentWidget()->findChildren<QWidget *>())
+        if (w->isVisibleTo(page()))
+            EXPECT_LE(w->mapTo(page(), QPoint(w->width(), 0)).x(), 390) << w->metaObject()->className();
     f->savePng(&f->window, QStringLiteral("mobile_lan_host"));
 
     ASSERT_TRUE(page()->stopButton());

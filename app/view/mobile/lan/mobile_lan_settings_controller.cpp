@@ -213,10 +213,12 @@ QCoro::Task<void> MobileLanSettingsController::joinLan()
         settings.pairingSecret = code->secret;
         settings.pinnedFingerprint = code->fingerprint;
         client.setClientSettings(std::move(settings));
-        if (!client.isInitialized()) {
-            const std::optional<SpaceConfig> current = co_await SpaceUtil::getCurrentSpaceConfig(space);
+        const std::optional<SpaceConfig> current = co_await SpaceUtil::getCurrentSpaceConfig(space);
+        const QString storage = current ? current->storagePath.value_or(QString()) : QString();
+        // Without a space folder the client would keep its database in the working folder.
+        if (!client.isInitialized() && !storage.isEmpty()) {
             agent::DeviceClientConfig config;
-            config.storagePath = current ? current->storagePath.value_or(QString()) : QString();
+            config.storagePath = storage;
             config.host = ip;
             config.port = port;
             config.topic = topicOf(joinTopicText);

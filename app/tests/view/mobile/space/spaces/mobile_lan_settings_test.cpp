@@ -1,4 +1,5 @@
 #include "agent/src/lan/impl/lan_host_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_config_service.h"
 #include "app/tests/view/mobile/mobile_shell_fixture.h"
 #include "app/utils/space_util.h"
@@ -128,6 +129,52 @@ TEST_P(MobileLanSettings, BusyPortToastsAndStoresNothingThenHostsOnLoopback)
     ASSERT_TRUE(MobileShellFixture::waitFor([this] { return !page()->controller()->hostRunning(); }, 10000));
     EXPECT_FALSE(LanConfigService().loadHostConfig()->enabled);
     EXPECT_EQ(page()->controller()->hostStatusText(), MobileLanSettingsController::kNotCreated);
+}
+
+TEST_P(MobileLanSettings, JoinsTheLoopbackHostWithItsPairingCodeAndLeaves)
+{
+    // The joining device client belongs to the current space.
+    base::test::wait(SpaceConfigService::instance().createDefaultSpace());
+    f->go(QStringLiteral("/mobile/lan"));
+    ASSERT_TRUE(page());
+    hostTab();
+    type(page()->hostPortField(), QStringLiteral("0"));
+    f->tap(page()->createButton());
+    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return page()->controller()->hostRunning(); }, 10000));
+    const QString code = page()->controller()->pairingCode();
+    const QString port = QString::number(agent::LanHostServiceImpl::instance().hostPort());
+
+    f->tap(page()->tabs()->segment(0));
+    ASSERT_TRUE(MobileShellFixture::waitFor([this] { return page()->tabViews()->currentIndex() == 0; }));
+    type(page()->joinHostIpField(), QStringLiteral("127.0.0.1"));
+    type(page()->joinPortField(), port);
+    type(page()->joinTopicField(), QStringLiteral("team-a"));
+    // A wrong code is refused before anything is stored.
+    type(page()->pairingField(), QStringLiteral("not-a-code"));
+    f->tap(page()->joinButton());
+    EXPECT_EQ(Toast::lastMessage(), MobileLanSettingsController::kJoinFailed + MobileLanSettingsController::kBadCode);
+    EXPECT_FALSE(LanConfigService().loadClientConfig(SpaceUtil::getCurrentSpaceId()));
+
+    type(page()->pairingField(), code);
+    f->tap(page()->joinButton());
+    ASSERT_TRUE(MobileShellFixture::waitFor(
+        [this] { return page()->controller()->joinState() == agent::DeviceConnectionState::connected; }, 15000));
+    MobileShellFixture::settle();
+    EXPECT_EQ(page()->joinButton()->accessibleName(), QStringLiteral("已加入"));
+    EXPECT_FALSE(page()->joinHostIpField()->isEnabled());
+    EXPECT_TRUE(texts(page()).contains(QStringLiteral("已连接")));
+    const auto stored = LanConfigService().loadClientConfig(SpaceUtil::getCurrentSpaceId());
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->enabled);
+    EXPECT_EQ(stored->hostIp, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(stored->topic, QStringLiteral("team-a"));
+    f->savePng(&f->window, QStringLiteral("mobile_lan_joined"));
+
+    ASSERT_TRUE(page()->leaveButton());
+    f->tap(page()->leaveButton());
+    ASSERT_TRUE(MobileShellFixture::waitFor(
+        [this] { return page()->controller()->joinStatusText() == QStringLiteral("未连接"); }, 10000));
+    EXPECT_FALSE(LanConfigService().loadClientConfig(SpaceUtil::getCurrentSpaceId())->enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MobileLanSettings, ::testing::Values(false, true),

@@ -295,6 +295,27 @@ TEST_P(MobileSpaces, DeletingTheCurrentSpaceMovesToAnotherThenToTheWelcomePage)
     EXPECT_TRUE(wait(SpaceConfigService::instance().queryAllConfigs()).isEmpty());
 }
 
+TEST_P(MobileSpaces, ImportIntoAnotherSpaceSwitchesFirst)
+{
+    store({space("cur", "当前的", 1'700'000'000'000), space("other", "另一个", 1'700'000'100'000)},
+          QStringLiteral("cur"));
+    // The import wizard works on the current space: another space is made current first.
+    for (const auto &[name, id] : {std::pair{"当前的", "cur"}, std::pair{"另一个", "other"}}) {
+        openList();
+        MobileSpaceCard *c = card(QString::fromUtf8(name));
+        ASSERT_TRUE(c) << name;
+        f->tap(c->moreButton());
+        ASSERT_TRUE(MobileShellFixture::waitFor([] { return !shown<BottomSheetHost>().isEmpty(); }));
+        auto *sheet = qobject_cast<MobileActionSheet *>(shown<BottomSheetHost>().first()->dialog());
+        ASSERT_TRUE(sheet);
+        f->tap(sheet->rows()[1]);
+        ASSERT_TRUE(MobileShellFixture::waitFor([this] {
+            return f->currentKey() == MobileSpaceListController::kImportPath;
+        })) << name;
+        EXPECT_EQ(currentId(), QString::fromLatin1(id)) << name;
+    }
+}
+
 TEST_P(MobileSpaces, EmptyListOffersCreation)
 {
     store({}, QString());

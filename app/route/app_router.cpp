@@ -13,6 +13,7 @@
 #include "app/view/mobile/note/mobile_note_pages.h"
 #include "app/view/mobile/search/mobile_search_pages.h"
 #include "app/view/mobile/space/create/mobile_space_create_pages.h"
+#include "app/view/mobile/space/mobile_space_pages.h"
 #include "app/view/mobile/theme/mobile_theme_pages.h"
 #include "app/view/mobile/user/mobile_user_pages.h"
 #include "app/view/mobile/user/welcome/mobile_welcome_pages.h"
@@ -178,6 +179,7 @@ AppRouter &Routes::webRouter()
         registerMobileSearchPages();
         registerMobileWelcomePages();
         registerMobileSpaceCreatePages();
+        registerMobileSpacePages();
         registerMobileUserPages();
         slot = std::make_unique<AppRouter>();
         [[maybe_unused]] static const bool registered = base::registerReset(&Routes::resetForTesting);

@@ -2,6 +2,7 @@
 
 #include "app/route/app_router.h"
 #include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/mobile/fake_tab_filters.h"
@@ -13,6 +14,7 @@
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QElapsedTimer>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -47,6 +49,12 @@ MobileShellFixture::MobileShellFixture(bool dark_, const QString &start, bool fa
 MobileShellFixture::~MobileShellFixture()
 {
     settle();
+    // Queries the pages started (the "我的" tab's figures, lists) end before
+    // the services they run on are reset.
+    QElapsedTimer clock;
+    clock.start();
+    while (content::runningDetached() > 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     GlobalRouteHistoryService::instance().setNavigator(nullptr);
     Routes::webRouter().view()->setParent(nullptr);
     Routes::resetForTesting();

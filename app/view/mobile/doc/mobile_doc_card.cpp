@@ -150,6 +150,12 @@ QWidget *MobileDocCard::content()
     return box;
 }
 
+void MobileDocCard::updateCard(MobileDocCardController *next)
+{
+    replaceController(next);
+    rebuild();
+}
+
 void MobileDocCard::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();

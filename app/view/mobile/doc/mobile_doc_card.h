@@ -30,6 +30,9 @@ public:
     MobileDocMetaRow *metaRow() const { return _meta; }
     MobileDocCountFooter *footer() const { return _footer; }
 
+    // Takes the tab's newer copy of the repository and its counts.
+    void updateCard(MobileDocCardController *controller);
+
     void showActionSheet();
     void showDeleteDialog();
     void searchByCreateDate();

@@ -189,7 +189,7 @@ void MobileDocPage::syncCards()
             card = new MobileDocCard(new MobileDocCardController(repo, folders, docs));
             _cards.insert(id, card);
         } else if (!sameCard(*card->controller(), repo, folders, docs)) {
-            card->replaceController(new MobileDocCardController(repo, folders, docs));
+            card->updateCard(new MobileDocCardController(repo, folders, docs));
         }
         if (_rows->indexOf(card) != index) {
             _rows->removeWidget(card);

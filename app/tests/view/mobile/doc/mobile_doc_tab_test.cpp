@@ -207,7 +207,7 @@ TEST_P(MobileDocTabPageTest, CardShowsItsFieldsAndItsMenuOpensOrDeletes)
     tap(card->moreButton());
     ASSERT_TRUE(waitUntil([&] { return shownSheet() != nullptr; }));
     EXPECT_EQ(rowTitles(shownSheet()), (QStringList{T::kOpen, T::kDelete}));
-    png(window.get(), QStringLiteral("mobile_doc_card_menu"));
+    png(shownSheet(), QStringLiteral("mobile_doc_card_menu"));
     tap(row(shownSheet(), T::kDelete));
     ASSERT_TRUE(waitUntil([&] { return shownDialog() != nullptr; }));
     tap(button(shownDialog(), T::kCancel));

@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/desktop/task/detail/info/wrap_layout.h"
+#include "app/view/mobile/doc/create/mobile_outlined_button.h"
 #include "app/view/mobile/doc/create/mobile_primary_icon_button.h"
 #include "app/view/mobile/doc/create/mobile_selected_tag_pill.h"
 #include "app/view/mobile/doc/mobile_doc_texts.h"
@@ -165,10 +166,11 @@ void MobileCreateDocPage::build()
     fields->addSpacing(12);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    _cancel = new MobileFilledButton(T::kCancel, &MobileKitStyle::surface, &MobileKitStyle::primary);
+    _cancel = new MobileOutlinedButton(T::kCancel);
     _cancel->setObjectName(QStringLiteral("createDocCancel"));
     connect(_cancel, &QAbstractButton::clicked, this, [this] { finish(false); });
     _create = new MobileFilledButton(T::kCreateButton);
+    _create->setFixedHeight(42);
     _create->setObjectName(QStringLiteral("createDocSubmit"));
     connect(_create, &QAbstractButton::clicked, this, &MobileCreateDocPage::submit);
     buttons->addWidget(_cancel, 1);

@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace tavrio {
 
 class MobileFilledButton;
+class MobileOutlinedButton;
 class MobilePrimaryIconButton;
 class MobileTopBar;
 class WrapLayout;
@@ -67,7 +68,7 @@ private:
     QWidget *_pillBox = nullptr;
     WrapLayout *_pills = nullptr;
     QLabel *_tagHint = nullptr;
-    MobileFilledButton *_cancel = nullptr;
+    MobileOutlinedButton *_cancel = nullptr;
     MobileFilledButton *_create = nullptr;
     bool _finished = false;
     bool _submitting = false;

@@ -76,6 +76,20 @@ TEST_P(MobileDocTabPageTest, PagesFortyFiveRepositoriesTwentyTwentyFiveThenEnds)
     for (const auto &repo : tab()->repositories)
         ids.insert(repo.uuid.toString());
     EXPECT_EQ(ids.size(), 45) << "no repository twice";
+
+    // A reload empties and refills the list and brings it back to where it was.
+    QScrollBar *bar = docs_page()->list()->verticalScrollBar();
+    bar->setValue(600);
+    settleUi();
+    base::test::wait(tab()->reload());
+    ASSERT_TRUE(waitUntil([&] { return tab()->repositories.size() == 20 && settled(); }));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        settleUi();
+        return bar->value() == 600;
+        },
+        3000))
+        << bar->value();
 }
 
 TEST_P(MobileDocTabPageTest, CountsFoldersAndDocumentsAndDropsCountsOfAnOlderList)

@@ -11,6 +11,7 @@
 #include "app/view/mobile/main/mobile_shell_pages.h"
 #include "app/view/mobile/note/mobile_note_extra_pages.h"
 #include "app/view/mobile/note/mobile_note_pages.h"
+#include "app/view/mobile/task/mobile_task_pages.h"
 #include "app/view/mobile/search/mobile_search_pages.h"
 #include "app/view/mobile/space/create/mobile_space_create_pages.h"
 #include "app/view/mobile/theme/mobile_theme_pages.h"
@@ -173,6 +174,7 @@ AppRouter &Routes::webRouter()
         registerAccountPages();
         registerMobileShellPages();
         registerMobileNotePages();
+        registerMobileTaskPages();
         registerMobileNoteExtraPages();
         registerMobileThemePages();
         registerMobileSearchPages();

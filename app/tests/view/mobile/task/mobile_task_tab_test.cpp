@@ -1,4 +1,6 @@
 #include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
+#include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
@@ -20,6 +22,7 @@
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
@@ -57,6 +60,12 @@ protected:
     std::optional<ZoltTask> storedTask(const QString &uuid)
     {
         return base::test::wait(service().queryTask(uuid));
+    }
+    // Key events carrying text, as an input method delivers Chinese.
+    static void typeText(QWidget *field, const QString &text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
     static QStringList names(const QList<QVariantMap> &rows)
     {
@@ -253,7 +262,7 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
         QTest::keyClick(page->nameField(), Qt::Key_Backspace);
         tap(page->saveButton());
         EXPECT_TRUE(page->nameError()->isVisible());
-        QTest::keyClicks(page->nameField(), QStringLiteral("会议纪要 v2"));
+        typeText(page->nameField(), QStringLiteral("会议纪要 v2"));
         page->estimateField()->selectAll();
         QTest::keyClicks(page->estimateField(), QStringLiteral("2"));
         page->unitBox()->setCurrentIndex(1);

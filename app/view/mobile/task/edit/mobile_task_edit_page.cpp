@@ -108,7 +108,7 @@ void MobileTaskEditPage::build()
     _name = named(new QLineEdit(c->name), QStringLiteral("任务名称"));
     _name->setPlaceholderText(kNameHint);
     _name->setMinimumHeight(40);
-    connect(_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(_name, &QLineEdit::textChanged, this, [this](const QString &text) {
         controller()->name = text;
         _nameError->setVisible(false);
     });
@@ -151,8 +151,13 @@ void MobileTaskEditPage::build()
     _important = named(new QCheckBox(QStringLiteral("重要")), QStringLiteral("重要"));
     connect(_urgent, &QCheckBox::toggled, this, [this](bool on) { controller()->updateUrgency(on); });
     connect(_important, &QCheckBox::toggled, this, [this](bool on) { controller()->updateImportance(on); });
-    switches->addWidget(_urgent);
-    switches->addWidget(_important);
+    for (QCheckBox *tile : {_urgent, _important}) {
+        // Only the box and its label take taps; keep the control that wide.
+        tile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        tile->setMinimumHeight(36);
+        switches->addWidget(tile);
+    }
+    switches->addStretch(1);
     attrColumn->addLayout(switches);
     auto *fields = new QHBoxLayout;
     fields->setSpacing(12);
@@ -171,7 +176,7 @@ void MobileTaskEditPage::build()
     _estimate = named(new QLineEdit(c->estimateValue), QStringLiteral("预估时间"));
     _estimate->setPlaceholderText(QStringLiteral("时间"));
     _estimate->setValidator(new QIntValidator(0, 1'000'000, _estimate));
-    connect(_estimate, &QLineEdit::textEdited, this, [this](const QString &text) { controller()->estimateValue = text; });
+    connect(_estimate, &QLineEdit::textChanged, this, [this](const QString &text) { controller()->estimateValue = text; });
     _unit = named(new QComboBox, QStringLiteral("时间单位"));
     _unit->addItems({task_estimate::kMinute, task_estimate::kHour, task_estimate::kDay});
     connect(_unit, qOverload<int>(&QComboBox::activated), this, [this](int index) {

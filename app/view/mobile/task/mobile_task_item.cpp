@@ -53,6 +53,23 @@ private:
     double _share;
 };
 
+// A small Material icon of the meta row.
+class MetaIcon final : public QWidget
+{
+public:
+    explicit MetaIcon(QString icon) : _icon(std::move(icon)) { setFixedSize(14, 14); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        MobileKitStyle::drawIcon(p, QRectF(rect()), _icon, 13, MobileKitStyle::current().onSurfaceVariant);
+    }
+
+private:
+    QString _icon;
+};
+
 } // namespace
 
 MobileTaskItem::MobileTaskItem(QVariantMap row, TaskListController *list, MobileTaskController *tasks, QWidget *parent)
@@ -84,10 +101,18 @@ MobileTaskItem::MobileTaskItem(QVariantMap row, TaskListController *list, Mobile
     _name = new MobileText(nameValue.isNull() ? kUntitled : nameValue.toString(), nameFont,
                            _completed ? MobileRole(&MobileKitStyle::onSurfaceVariant) : MobileRole(&MobileKitStyle::onSurface));
     middle->addWidget(_name);
-    _meta = new MobileText(QStringLiteral("▣ %1    ▤ %2")
-                               .arg(task_row_labels::scopeLabel(_row), task_row_labels::dateLabel(_row)),
-                           MobileKitStyle::font(12), &MobileKitStyle::onSurfaceVariant);
-    middle->addWidget(_meta);
+    auto *meta = new QHBoxLayout;
+    meta->setSpacing(4);
+    meta->addWidget(new MetaIcon(QStringLiteral("work_outline")));
+    auto *scope = new MobileText(task_row_labels::scopeLabel(_row), MobileKitStyle::font(12),
+                                 &MobileKitStyle::onSurfaceVariant);
+    meta->addWidget(scope);
+    meta->addSpacing(10);
+    meta->addWidget(new MetaIcon(QStringLiteral("calendar_today")));
+    _meta = new MobileText(task_row_labels::dateLabel(_row), MobileKitStyle::font(12), &MobileKitStyle::onSurfaceVariant);
+    meta->addWidget(_meta);
+    meta->addStretch(1);
+    middle->addLayout(meta);
     const QString progressText = list ? list->taskProgress.value(id, QStringLiteral("-")) : QStringLiteral("-");
     _progress = task_progress::percent(progressText, _completed) / 100.0;
     _bar = new ProgressBar(_progress);

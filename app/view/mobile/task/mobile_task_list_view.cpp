@@ -175,10 +175,16 @@ void MobileTaskListView::rebuildPage(int status)
     }
     const QList<QVariantMap> shown = _list->taskListForStatus(status);
     if (shown.isEmpty()) {
-        auto *empty = new MobileText(QStringLiteral("暂无任务"), MobileKitStyle::font(14), &MobileKitStyle::onSurfaceVariant);
-        empty->setAlignment(Qt::AlignCenter);
+        auto *empty = new QWidget;
+        auto *centre = new QVBoxLayout(empty);
+        centre->setContentsMargins(0, 0, 0, 0);
+        auto *text = new MobileText(QStringLiteral("暂无任务"), MobileKitStyle::font(14), &MobileKitStyle::onSurfaceVariant);
+        text->setAlignment(Qt::AlignCenter);
+        centre->addStretch(1);
+        centre->addWidget(text);
+        centre->addStretch(1);
         const int screenHeight = window() && window()->height() > 0 ? window()->height() : 844;
-        empty->setMinimumHeight(int(screenHeight * 0.42));
+        empty->setFixedHeight(int(screenHeight * 0.42));
         rows->addWidget(empty);
     } else {
         for (const auto &row : shown)

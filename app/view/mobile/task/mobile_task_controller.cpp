@@ -17,7 +17,7 @@ namespace tavrio {
 
 namespace {
 
-template<typename Data>
+template <typename Data>
 std::optional<QString> textMember(const Data &data, const char *key)
 {
     if (!data || !data->is_object() || !data->contains(key))

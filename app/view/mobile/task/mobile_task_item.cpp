@@ -86,7 +86,8 @@ MobileTaskItem::MobileTaskItem(QVariantMap row, TaskListController *list, Mobile
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 10, 4, 10);
     layout->setSpacing(8);
-    _check = new MobileIconButton(_completed ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
+    _check = new MobileIconButton(_completed ? QStringLiteral("check_circle")
+                                             : QStringLiteral("radio_button_unchecked"),
                                   _completed ? QStringLiteral("标记为未完成") : QStringLiteral("标记为已完成"));
     connect(_check, &QAbstractButton::clicked, this, [this, id] {
         content::startDetached(task_row_actions::toggleCompleted(window(), _tasks, id, !_completed),
@@ -99,7 +100,8 @@ MobileTaskItem::MobileTaskItem(QVariantMap row, TaskListController *list, Mobile
     QFont nameFont = MobileKitStyle::font(15, QFont::Medium);
     nameFont.setStrikeOut(_completed);
     _name = new MobileText(nameValue.isNull() ? kUntitled : nameValue.toString(), nameFont,
-                           _completed ? MobileRole(&MobileKitStyle::onSurfaceVariant) : MobileRole(&MobileKitStyle::onSurface));
+                           _completed ? MobileRole(&MobileKitStyle::onSurfaceVariant)
+                                      : MobileRole(&MobileKitStyle::onSurface));
     middle->addWidget(_name);
     auto *meta = new QHBoxLayout;
     meta->setSpacing(4);
@@ -109,7 +111,8 @@ MobileTaskItem::MobileTaskItem(QVariantMap row, TaskListController *list, Mobile
     meta->addWidget(scope);
     meta->addSpacing(10);
     meta->addWidget(new MetaIcon(QStringLiteral("calendar_today")));
-    _meta = new MobileText(task_row_labels::dateLabel(_row), MobileKitStyle::font(12), &MobileKitStyle::onSurfaceVariant);
+    _meta = new MobileText(task_row_labels::dateLabel(_row), MobileKitStyle::font(12),
+                           &MobileKitStyle::onSurfaceVariant);
     meta->addWidget(_meta);
     meta->addStretch(1);
     middle->addLayout(meta);
@@ -155,21 +158,24 @@ void MobileTaskItem::openMenu()
         };
     };
     const MobileKitStyle style = MobileKitStyle::current();
-    QList<MobileActionSheetItem> items{{QStringLiteral("edit"), QStringLiteral("编辑任务"), std::nullopt, act(task_row_actions::kEdit)}};
+    QList<MobileActionSheetItem> items{
+        {QStringLiteral("edit"), QStringLiteral("编辑任务"), std::nullopt, act(task_row_actions::kEdit)}};
     if (timer.thisRuns)
         items.append({QStringLiteral("stop_circle"), QStringLiteral("停止计时"), std::nullopt,
                       act(task_row_actions::kStopTimer), style.error});
     if (!timer.thisRuns && !timer.otherRuns)
         items.append({QStringLiteral("play_circle"), QStringLiteral("开始计时"), std::nullopt,
                       act(task_row_actions::kStartTimer)});
-    items.append({QStringLiteral("content_copy"), QStringLiteral("复制任务"), std::nullopt, act(task_row_actions::kCopy)});
+    items.append(
+        {QStringLiteral("content_copy"), QStringLiteral("复制任务"), std::nullopt, act(task_row_actions::kCopy)});
     MobileActionSheetItem remove{QStringLiteral("delete"), QStringLiteral("删除任务"), std::nullopt,
                                  act(task_row_actions::kDelete)};
     remove.destructive = true;
     items.append(remove);
     const QVariant nameValue = _row.value(task_rows::kName);
-    content::startDetached(showMobileActionSheet(window(), items, nameValue.isNull() ? kMenuTitle : nameValue.toString()),
-                           QStringLiteral("打开任务菜单失败"));
+    content::startDetached(
+        showMobileActionSheet(window(), items, nameValue.isNull() ? kMenuTitle : nameValue.toString()),
+        QStringLiteral("打开任务菜单失败"));
 }
 
 void MobileTaskItem::paintEvent(QPaintEvent *)

@@ -61,7 +61,8 @@ MobileTaskListView::MobileTaskListView(TaskListController *list, MobileTaskContr
         auto *cardColumn = new QVBoxLayout(box);
         cardColumn->setContentsMargins(0, 0, 0, 0);
         cardColumn->setSpacing(2);
-        auto *value = new MobileText(QStringLiteral("0"), MobileKitStyle::font(20, QFont::Bold), &MobileKitStyle::primary);
+        auto *value = new MobileText(QStringLiteral("0"), MobileKitStyle::font(20, QFont::Bold),
+                                     &MobileKitStyle::primary);
         cardColumn->addWidget(value);
         cardColumn->addWidget(new MobileText(label, MobileKitStyle::font(12), &MobileKitStyle::onSurfaceVariant));
         _metrics << value;
@@ -178,7 +179,8 @@ void MobileTaskListView::rebuildPage(int status)
         auto *empty = new QWidget;
         auto *centre = new QVBoxLayout(empty);
         centre->setContentsMargins(0, 0, 0, 0);
-        auto *text = new MobileText(QStringLiteral("暂无任务"), MobileKitStyle::font(14), &MobileKitStyle::onSurfaceVariant);
+        auto *text = new MobileText(QStringLiteral("暂无任务"), MobileKitStyle::font(14),
+                                    &MobileKitStyle::onSurfaceVariant);
         text->setAlignment(Qt::AlignCenter);
         centre->addStretch(1);
         centre->addWidget(text);

@@ -11,10 +11,12 @@ void registerMobileTaskPages()
     MobileNoteTaskTab::install(
         {[](QObject *owner) -> ui_kit::MvcController * { return new MobileTaskController(nullptr, owner); },
          [](ui_kit::MvcController *c) -> MobileTabFilters * { return qobject_cast<MobileTaskController *>(c); },
-         [](ui_kit::MvcController *c) -> QWidget * { return new MobileTaskTab(qobject_cast<MobileTaskController *>(c)); },
+         [](ui_kit::MvcController *c) -> QWidget * {
+             return new MobileTaskTab(qobject_cast<MobileTaskController *>(c));
+         },
          [](QWidget *view) {
-             if (auto *tab = qobject_cast<MobileTaskTab *>(view))
-                 tab->openMenu();
+        if (auto *tab = qobject_cast<MobileTaskTab *>(view))
+            tab->openMenu();
          }});
 }
 

@@ -18,8 +18,8 @@
 
 #include <QStackedWidget>
 
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavrio {
 
@@ -60,9 +60,9 @@ MobileTaskTab::MobileTaskTab(MobileTaskController *tasks, QWidget *parent) : QWi
 
     connect(&ConfigServiceImpl::instance(), &ConfigServiceImpl::configChanged, this,
             [this](const ConfigChangeEvent &event) {
-                if (event.key == ZoltTaskTimerController::kRunningKey)
-                    rebuild();
-            });
+        if (event.key == ZoltTaskTimerController::kRunningKey)
+            rebuild();
+    });
     if (_tasks)
         connect(_tasks, &ui_kit::MvcController::changed, this, &MobileTaskTab::rebuild);
     rebuild();
@@ -115,16 +115,16 @@ void MobileTaskTab::openMenu()
     const auto mark = [status](int value) {
         return status == value ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked");
     };
-    QList<MobileActionSheetItem> items{
-        {QStringLiteral("add_circle"), QStringLiteral("创建任务"), std::nullopt,
-         [self] {
-             if (self)
-                 content::startDetached(self->openCreateSheet(), QStringLiteral("打开创建任务失败"));
-         }},
-        {mark(0), QStringLiteral("全部任务"), std::nullopt, pick(0)},
-        {mark(1), QStringLiteral("未完成任务"), std::nullopt, pick(1)},
-        {mark(2), QStringLiteral("已完成任务"), std::nullopt, pick(2)}};
-    content::startDetached(showMobileActionSheet(this, items, QStringLiteral("任务")), QStringLiteral("打开任务菜单失败"));
+    QList<MobileActionSheetItem> items{{QStringLiteral("add_circle"), QStringLiteral("创建任务"), std::nullopt,
+                                        [self] {
+        if (self)
+            content::startDetached(self->openCreateSheet(), QStringLiteral("打开创建任务失败"));
+                                        }},
+                                       {mark(0), QStringLiteral("全部任务"), std::nullopt, pick(0)},
+                                       {mark(1), QStringLiteral("未完成任务"), std::nullopt, pick(1)},
+                                       {mark(2), QStringLiteral("已完成任务"), std::nullopt, pick(2)}};
+    content::startDetached(showMobileActionSheet(this, items, QStringLiteral("任务")),
+                           QStringLiteral("打开任务菜单失败"));
 }
 
 QCoro::Task<void> MobileTaskTab::openCreateSheet()
@@ -152,7 +152,8 @@ QCoro::Task<void> MobileTaskTab::startFirstTask()
         Toast::show(this, QStringLiteral("暂无任务，请先创建任务"));
         co_return;
     }
-    const auto first = std::find_if(rows.begin(), rows.end(), [](const QVariantMap &row) { return !task_rows::isCompleted(row); });
+    const auto first = std::find_if(rows.begin(), rows.end(),
+                                    [](const QVariantMap &row) { return !task_rows::isCompleted(row); });
     if (first == rows.end()) {
         Toast::show(this, QStringLiteral("暂无未完成的任务"));
         co_return;

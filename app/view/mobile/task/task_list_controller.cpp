@@ -20,12 +20,8 @@ using cloud_client::ZoltTask;
 
 TaskListController::TaskListController(int status, MobileTaskController *owner, std::optional<QDate> date,
                                        QStringList tags, TaskService *service, QObject *parent)
-    : ui_kit::MvcController(parent),
-      taskService(service),
-      completedStatus(status),
-      selectTags(std::move(tags)),
-      selectDate(date),
-      parentController(owner)
+    : ui_kit::MvcController(parent), taskService(service), completedStatus(status), selectTags(std::move(tags)),
+      selectDate(date), parentController(owner)
 {
 }
 

@@ -22,13 +22,11 @@ QString firstPart(const QString &text)
 std::optional<QDateTime> readDate(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime();
+    case QMetaType::QDateTime: return value.toDateTime();
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QDateTime::fromMSecsSinceEpoch(value.toLongLong());
+    case QMetaType::ULongLong: return QDateTime::fromMSecsSinceEpoch(value.toLongLong());
     case QMetaType::QString: {
         const QString text = value.toString();
         if (text.isEmpty())
@@ -37,8 +35,7 @@ std::optional<QDateTime> readDate(const QVariant &value)
             return QDateTime::fromMSecsSinceEpoch(parsed->ms());
         return std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

@@ -6,7 +6,7 @@ namespace tavrio::task_rows {
 
 namespace {
 
-template<typename T>
+template <typename T>
 QVariant orNull(const std::optional<T> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();

@@ -35,7 +35,9 @@ TEST(MobileTaskProgressText, CountsReachableItemsAndInheritsCompletion)
     const QList<Case> cases{
         {"no items, pending", {}, false, QStringLiteral("0/1")},
         {"no items, completed", {}, true, QStringLiteral("1/1")},
-        {"completed root ticks its children", {item("a", {}, true), item("b", "a"), item("c", "a")}, false,
+        {"completed root ticks its children",
+         {item("a", {}, true), item("b", "a"), item("c", "a")},
+         false,
          QStringLiteral("(3/3)")},
         {"completed child only", {item("a"), item("b", "a", true)}, false, QStringLiteral("(1/2)")},
         {"a deleted parent makes a root", {item("a", "gone", true), item("b")}, false, QStringLiteral("(1/2)")},
@@ -54,12 +56,11 @@ TEST(MobileTaskProgressText, PercentReadsPercentThenRatioRoundingHalfAway)
         bool done;
         int expected;
     };
-    const QList<Case> cases{{QStringLiteral("(3/5)"), false, 60}, {QStringLiteral("1/1"), false, 100},
-                            {QStringLiteral("0/1"), false, 0},    {QStringLiteral("-"), false, 0},
-                            {QStringLiteral("-"), true, 100},     {QStringLiteral("45 %"), false, 45},
-                            {QStringLiteral("3 / 4"), false, 75}, {QStringLiteral("(1/8)"), false, 13},
-                            {QStringLiteral("(0/0)"), false, 0},  {QStringLiteral("250%"), false, 100},
-                            {QStringLiteral("(5/3)"), false, 100}};
+    const QList<Case> cases{
+        {QStringLiteral("(3/5)"), false, 60}, {QStringLiteral("1/1"), false, 100},  {QStringLiteral("0/1"), false, 0},
+        {QStringLiteral("-"), false, 0},      {QStringLiteral("-"), true, 100},     {QStringLiteral("45 %"), false, 45},
+        {QStringLiteral("3 / 4"), false, 75}, {QStringLiteral("(1/8)"), false, 13}, {QStringLiteral("(0/0)"), false, 0},
+        {QStringLiteral("250%"), false, 100}, {QStringLiteral("(5/3)"), false, 100}};
     for (const auto &c : cases)
         EXPECT_EQ(task_progress::percent(c.text, c.done), c.expected) << c.text.toStdString();
 
@@ -89,7 +90,8 @@ TEST(MobileTaskRowLabels, DateAndScopeLabels)
               QStringLiteral("5 月 3 日"))
         << "epoch milliseconds";
     EXPECT_EQ(task_row_labels::dateLabel(row(QStringLiteral("not a date")), now), QStringLiteral("今天"));
-    EXPECT_EQ(task_row_labels::dateLabel(row(now.addDays(-2), false, now.addDays(-1)), now), QStringLiteral("12 月 16 日"))
+    EXPECT_EQ(task_row_labels::dateLabel(row(now.addDays(-2), false, now.addDays(-1)), now),
+              QStringLiteral("12 月 16 日"))
         << "a pending task reads its creation day";
 
     const auto tags = [](QVariant value) { return QVariantMap{{task_rows::kTags, value}}; };
@@ -110,12 +112,10 @@ TEST(MobileTaskEstimate, RoundTripKeepsUntouchedValuesAndConvertsEdits)
         QString value;
         QString unit;
     };
-    const QList<Case> cases{{10 * 60'000, QStringLiteral("10"), kMinute},
-                            {90 * 60'000, QStringLiteral("90"), kMinute},
-                            {25 * 3'600'000LL, QStringLiteral("25"), kHour},
-                            {2 * 86'400'000LL, QStringLiteral("2"), kDay},
-                            {30'000, QStringLiteral("0"), kMinute},
-                            {0, QStringLiteral("10"), kMinute}};
+    const QList<Case> cases{
+        {10 * 60'000, QStringLiteral("10"), kMinute},    {90 * 60'000, QStringLiteral("90"), kMinute},
+        {25 * 3'600'000LL, QStringLiteral("25"), kHour}, {2 * 86'400'000LL, QStringLiteral("2"), kDay},
+        {30'000, QStringLiteral("0"), kMinute},          {0, QStringLiteral("10"), kMinute}};
     for (const auto &c : cases) {
         const Shown shown = show(c.stored);
         EXPECT_EQ(shown.value, c.value) << c.stored;

@@ -1,11 +1,11 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/content/content_support.h"
-#include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/mobile/main/mobile_main_page.h"
 #include "app/view/mobile/note/mobile_note_controller.h"
+#include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_page.h"
 #include "app/view/mobile/note/mobile_note_tab_label.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
@@ -16,6 +16,7 @@
 #include "app/view/mobile/task/mobile_task_list_view.h"
 #include "app/view/mobile/task/mobile_task_tab.h"
 #include "app/view/mobile/task/task_list_controller.h"
+#include "app/view/mobile/task/task_row_actions.h"
 #include "app/view/mobile/task/task_row_map.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
@@ -57,10 +58,7 @@ protected:
         base::test::wait(service().createTask(task));
         return task;
     }
-    std::optional<ZoltTask> storedTask(const QString &uuid)
-    {
-        return base::test::wait(service().queryTask(uuid));
-    }
+    std::optional<ZoltTask> storedTask(const QString &uuid) { return base::test::wait(service().queryTask(uuid)); }
     // Key events carrying text, as an input method delivers Chinese.
     static void typeText(QWidget *field, const QString &text)
     {
@@ -204,7 +202,7 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
     EXPECT_FALSE(created->estimatedTime.has_value());
     EXPECT_EQ(row->metaText()->text().contains(QStringLiteral("今天")), true);
     EXPECT_EQ(row->menuTitles(), (QStringList{QStringLiteral("编辑任务"), QStringLiteral("开始计时"),
-                                               QStringLiteral("复制任务"), QStringLiteral("删除任务")}));
+                                              QStringLiteral("复制任务"), QStringLiteral("删除任务")}));
 
     seedTask(QStringLiteral("整理会议纪要"), false, true, true, 2, 90 * 60'000, QStringLiteral("工作,会议"));
     seedTask(QStringLiteral("读完一本书"), true, std::nullopt, std::nullopt, 3, std::nullopt, QStringLiteral("学习"));
@@ -286,6 +284,62 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
         EXPECT_EQ(edited->importance, true);
         EXPECT_EQ(edited->tags, QStringLiteral("会议"));
     }
+}
+
+TEST_F(MobileTaskTabTest, RowTimerActionsFollowTheStoredTimer)
+{
+    const auto first = seedTask(QStringLiteral("甲"));
+    const auto second = seedTask(QStringLiteral("乙"));
+    const QString a = first.uuid.toString();
+    const QString b = second.uuid.toString();
+    MobileTaskController tasks(&service());
+    QWidget context;
+    tasks.onInitState(&context, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tasks.listController && tasks.listController->tasks.size() == 2; }));
+    const auto rowOf = [&](const QString &uuid) {
+        for (const auto &row : tasks.listController->tasks)
+            if (task_rows::uuidOf(row) == uuid)
+                return row;
+        return QVariantMap();
+    };
+    const auto records = [&](const QString &uuid) {
+        QStringList types;
+        for (const auto &record : base::test::wait(service().queryTaskNodeRecordList(uuid)))
+            types << record.eventType.value_or(QString());
+        return types;
+    };
+
+    EXPECT_TRUE(base::test::wait(task_row_actions::startTimer(&tasks, a)));
+    auto &config = ConfigServiceImpl::instance();
+    EXPECT_TRUE(config.readValue(ZoltTaskTimerController::kRunningKey).toBool());
+    EXPECT_EQ(config.readValue(ZoltTaskTimerController::kTaskIdKey).toString(), a);
+    EXPECT_EQ(config.readValue(ZoltTaskTimerController::kMaxDurationKey).toLongLong(), 25 * 60'000);
+    EXPECT_TRUE(waitUntil([&] { return records(a) == QStringList{QStringLiteral("startTimer")}; }));
+
+    MobileTaskItem rowA(rowOf(a), tasks.listController, &tasks);
+    MobileTaskItem rowB(rowOf(b), tasks.listController, &tasks);
+    EXPECT_EQ(rowA.menuTitles(), (QStringList{QStringLiteral("编辑任务"), QStringLiteral("停止计时"),
+                                              QStringLiteral("复制任务"), QStringLiteral("删除任务")}));
+    EXPECT_EQ(rowB.menuTitles(),
+              (QStringList{QStringLiteral("编辑任务"), QStringLiteral("复制任务"), QStringLiteral("删除任务")}))
+        << "another task's timer runs: neither start nor stop";
+
+    // A start refused because A's timer runs writes no record for B.
+    EXPECT_FALSE(base::test::wait(task_row_actions::startTimer(&tasks, b)));
+    base::test::wait(task_row_actions::handleMenuAction(&context, &tasks, task_row_actions::kStartTimer, b));
+    EXPECT_TRUE(records(b).isEmpty());
+
+    base::test::wait(task_row_actions::stopTimer(&tasks, a));
+    EXPECT_FALSE(config.readValue(ZoltTaskTimerController::kRunningKey).toBool());
+    EXPECT_TRUE(waitUntil([&] { return records(a).contains(QStringLiteral("stopTimer")); }));
+
+    // Reopening and completing go through the service.
+    base::test::wait(task_row_actions::toggleCompleted(&context, &tasks, b, true));
+    EXPECT_TRUE(storedTask(b)->isCompleted);
+    EXPECT_TRUE(storedTask(b)->completeDate.has_value());
+    base::test::wait(task_row_actions::toggleCompleted(&context, &tasks, b, false));
+    EXPECT_FALSE(storedTask(b)->isCompleted);
+    tasks.onDispose();
 }
 
 } // namespace

@@ -84,8 +84,8 @@ QCoro::Task<bool> MobileTaskEditController::submit()
     cloud_client::ZoltTask edited = task;
     edited.name = trimmed;
     edited.description = description.trimmed();
-    edited.estimatedTime =
-        task_estimate::toMs(estimateValue, estimateUnit, _shownEstimate, task.estimatedTime.value_or(0));
+    edited.estimatedTime = task_estimate::toMs(estimateValue, estimateUnit, _shownEstimate,
+                                               task.estimatedTime.value_or(0));
     edited.difficulty = difficulty;
     edited.urgency = urgent;
     edited.importance = important;

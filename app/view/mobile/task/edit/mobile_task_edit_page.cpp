@@ -39,7 +39,7 @@ MobileText *label(const QString &text, double pixels = 13, int weight = QFont::N
     return new MobileText(text, MobileKitStyle::font(pixels, weight), &MobileKitStyle::onSurfaceVariant);
 }
 
-template<typename W>
+template <typename W>
 W *named(W *widget, const QString &name)
 {
     widget->setAccessibleName(name);
@@ -176,7 +176,8 @@ void MobileTaskEditPage::build()
     _estimate = named(new QLineEdit(c->estimateValue), QStringLiteral("预估时间"));
     _estimate->setPlaceholderText(QStringLiteral("时间"));
     _estimate->setValidator(new QIntValidator(0, 1'000'000, _estimate));
-    connect(_estimate, &QLineEdit::textChanged, this, [this](const QString &text) { controller()->estimateValue = text; });
+    connect(_estimate, &QLineEdit::textChanged, this,
+            [this](const QString &text) { controller()->estimateValue = text; });
     _unit = named(new QComboBox, QStringLiteral("时间单位"));
     _unit->addItems({task_estimate::kMinute, task_estimate::kHour, task_estimate::kDay});
     connect(_unit, qOverload<int>(&QComboBox::activated), this, [this](int index) {

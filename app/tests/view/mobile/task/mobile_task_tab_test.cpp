@@ -115,6 +115,8 @@ TEST_F(MobileTaskTabTest, ListSortsCountsCachesAndComputesProgress)
     QWidget context;
     tasks.onInitState(&context, nullptr);
     ASSERT_TRUE(waitUntil([&] { return tasks.listController && tasks.listController->taskProgress.size() == 5; }));
+    // The two refreshes of the start are over once a third, awaited, is.
+    base::test::wait(tasks.refresh());
     TaskListController *list = tasks.listController;
     EXPECT_EQ(tasks.completedStatus, 1);
     EXPECT_EQ(names(list->tasksByStatus[0]),
@@ -133,10 +135,18 @@ TEST_F(MobileTaskTabTest, ListSortsCountsCachesAndComputesProgress)
 
     // A switch shows the cached rows at once, before the quiet re-query.
     seedTask(QStringLiteral("新完成"), true);
+    QList<QStringList> shown;
+    QList<bool> loading;
+    const auto watch = QObject::connect(list, &ui_kit::MvcController::changed, list, [&] {
+        shown << names(list->tasks);
+        loading << list->isLoading();
+    });
     tasks.switchCompletedStatus(2);
-    EXPECT_EQ(names(list->tasks), QStringList{QStringLiteral("已完成紧急")}) << "cached rows first";
-    EXPECT_FALSE(list->isLoading()) << "a segment with cached rows shows no indicator";
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QStringList{QStringLiteral("已完成紧急")}) << "cached rows first";
+    EXPECT_FALSE(loading.contains(true)) << "a segment with cached rows shows no indicator";
     ASSERT_TRUE(waitUntil([&] { return list->tasks.size() == 2; }));
+    QObject::disconnect(watch);
     // The same status again asks nothing.
     seedTask(QStringLiteral("又一个"), true);
     tasks.switchCompletedStatus(2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -36,8 +37,8 @@ protected:
 
 private:
     QVariantMap _row;
-    TaskListController *_list;
-    MobileTaskController *_tasks;
+    QPointer<TaskListController> _list;
+    QPointer<MobileTaskController> _tasks;
     MobileIconButton *_check;
     MobileIconButton *_menu;
     MobileText *_name;

@@ -201,6 +201,7 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
     sheet->input()->clear();
     sheet->input()->setText(QStringLiteral("写周报"));
     EXPECT_TRUE(sheet->createButton()->isEnabled());
+    png(host, QStringLiteral("mobile_task_create_sheet"), false);
     tap(sheet->createButton());
     ASSERT_TRUE(waitUntil([&] { return taskTab()->listView() && taskTab()->listView()->items(1).size() == 1; }));
     MobileTaskItem *row = taskTab()->listView()->items(1).first();

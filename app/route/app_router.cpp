@@ -15,6 +15,7 @@
 #include "app/view/mobile/search/mobile_search_pages.h"
 #include "app/view/mobile/space/create/mobile_space_create_pages.h"
 #include "app/view/mobile/space/mobile_space_pages.h"
+#include "app/view/mobile/task/mobile_task_pages.h"
 #include "app/view/mobile/theme/mobile_theme_pages.h"
 #include "app/view/mobile/user/mobile_user_pages.h"
 #include "app/view/mobile/user/welcome/mobile_welcome_pages.h"
@@ -175,6 +176,7 @@ AppRouter &Routes::webRouter()
         registerAccountPages();
         registerMobileShellPages();
         registerMobileNotePages();
+        registerMobileTaskPages();
         registerMobileNoteExtraPages();
         registerMobileDocPages();
         registerMobileThemePages();

@@ -11,6 +11,7 @@
 #include "app/utils/space_util.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/view/desktop/note/note_types.h"
+#include "app/view/mobile/note/mobile_note_task_tab.h"
 #include "base/error.h"
 
 #include <QDateTime>
@@ -55,6 +56,9 @@ QString MobileNoteController::spaceId() const
 void MobileNoteController::onInitState(QWidget *context, ui_kit::MvcViewBase *state)
 {
     MvcContextController::onInitState(context, state);
+    _state = state;
+    if (_taskController)
+        _taskController->onInitState(context, state);
     try {
         _sync->initSyncRefresh(&SyncServiceImpl::getInstance(spaceId()));
     } catch (const std::exception &e) {
@@ -80,6 +84,11 @@ void MobileNoteController::onDispose()
         _listening = false;
     }
     _sync->onDispose();
+    if (_taskController) {
+        _taskController->onDispose();
+        delete _taskController;
+        _taskController = nullptr;
+    }
     MvcContextController::onDispose();
 }
 
@@ -283,10 +292,31 @@ QCoro::Task<void> MobileNoteController::loadMore()
 
 void MobileNoteController::jumpToTop()
 {
-    // The task list has no page here yet; there is nothing to scroll.
-    if (tabIndex == 1)
+    if (tabIndex == 1) {
+        if (MobileTabFilters *tasks = taskController())
+            tasks->jumpToTop();
         return;
+    }
     Q_EMIT jumpToTopRequested();
+}
+
+ui_kit::MvcController *MobileNoteController::taskTabController()
+{
+    const MobileNoteTaskTab &tab = MobileNoteTaskTab::installed();
+    if (!_taskController && tab.createController) {
+        _taskController = tab.createController(this);
+        // Once this controller runs, the task tab starts with it.
+        if (mounted())
+            _taskController->onInitState(context(), _state);
+    }
+    return _taskController;
+}
+
+MobileTabFilters *MobileNoteController::taskController()
+{
+    ui_kit::MvcController *c = taskTabController();
+    const MobileNoteTaskTab &tab = MobileNoteTaskTab::installed();
+    return c && tab.filters ? tab.filters(c) : nullptr;
 }
 
 void MobileNoteController::setTabIndex(int index)

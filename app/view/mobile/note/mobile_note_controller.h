@@ -73,6 +73,11 @@ public:
     void jumpToTop() override;
     std::optional<QString> allTotal() const override { return allCount; }
     std::optional<QString> weekTotal() const override { return weekCount; }
+    bool showsTaskSubTab() const override { return tabIndex == 1; }
+    MobileTabFilters *taskController() override;
+
+    // The task sub-tab's controller, made on first use; none when no task tab is installed.
+    ui_kit::MvcController *taskTabController();
 
 Q_SIGNALS:
     // The page animates its list back to the top.
@@ -84,6 +89,9 @@ private:
     QCoro::Task<void> onEditEvent(EditEvent event);
     QString dayText() const;
     QString spaceId() const;
+
+    ui_kit::MvcController *_taskController = nullptr;
+    ui_kit::MvcViewBase *_state = nullptr;
 
     SyncRefreshMixin *_sync;
     bool _listening = false;

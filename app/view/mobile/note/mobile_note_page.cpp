@@ -8,6 +8,7 @@
 #include "app/view/mobile/note/mobile_note_card.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_tab_label.h"
+#include "app/view/mobile/note/mobile_note_task_tab.h"
 #include "app/view/mobile/note/mobile_note_text_button.h"
 #include "app/view/mobile/note/mobile_note_texts.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
@@ -76,9 +77,10 @@ void MobileNotePage::build()
     connect(search, &QAbstractButton::clicked, this, &MobileNotePage::openSearch);
     auto *more = new MobileIconButton(QStringLiteral("more_vert"), T::kCreateNote);
     connect(more, &QAbstractButton::clicked, this, [this] {
-        // The task tab's sheet comes with the task list.
         if (controller()->tabIndex == 0)
             openCreateSheet();
+        else if (const auto &tab = MobileNoteTaskTab::installed(); tab.openMenu && _taskTab)
+            tab.openMenu(_taskTab);
     });
     _search = search;
     _more = more;
@@ -116,7 +118,12 @@ void MobileNotePage::build()
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { controller()->onScrollUpdate(value, _list->verticalScrollBar()->maximum()); });
     _tabs->addWidget(_list);
-    _tabs->addWidget(new MobileEmptyState(QStringLiteral("construction"), PlaceholderPage::kNotReady, T::kTasks));
+    const MobileNoteTaskTab &taskTab = MobileNoteTaskTab::installed();
+    ui_kit::MvcController *tasks = controller()->taskTabController();
+    _taskTab = tasks && taskTab.createView
+                   ? taskTab.createView(tasks)
+                   : new MobileEmptyState(QStringLiteral("construction"), PlaceholderPage::kNotReady, T::kTasks);
+    _tabs->addWidget(_taskTab);
 
     _searchFab = new MobileNoteFab(QStringLiteral("search"), T::kSearch, this);
     connect(_searchFab, &QAbstractButton::clicked, this,

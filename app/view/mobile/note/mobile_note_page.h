@@ -37,6 +37,7 @@ public:
     QWidget *moreButton() const { return _more; }
     MobileNoteFab *searchFab() const { return _searchFab; }
     MobileNoteFab *createFab() const { return _createFab; }
+    QWidget *taskTab() const { return _taskTab; }
     // Which of the notes tab's contents shows: "empty", "error" or "list".
     QString shownState() const { return _state; }
 
@@ -55,6 +56,7 @@ private:
     void animateToTop();
 
     QStackedWidget *_tabs = nullptr;
+    QWidget *_taskTab = nullptr;
     MobileNoteTabLabel *_labels[2] = {};
     QWidget *_search = nullptr;
     QWidget *_more = nullptr;

@@ -1,0 +1,357 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
+#include "app/service/task/task_service_impl.h"
+#include "app/tests/view/mobile/note/mobile_note_tab_fixture.h"
+#include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
+#include "app/view/mobile/main/mobile_main_page.h"
+#include "app/view/mobile/note/mobile_note_controller.h"
+#include "app/view/mobile/note/mobile_note_fab.h"
+#include "app/view/mobile/note/mobile_note_page.h"
+#include "app/view/mobile/note/mobile_note_tab_label.h"
+#include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
+#include "app/view/mobile/task/edit/mobile_task_edit_page.h"
+#include "app/view/mobile/task/mobile_task_controller.h"
+#include "app/view/mobile/task/mobile_task_create_sheet.h"
+#include "app/view/mobile/task/mobile_task_item.h"
+#include "app/view/mobile/task/mobile_task_list_view.h"
+#include "app/view/mobile/task/mobile_task_tab.h"
+#include "app/view/mobile/task/task_list_controller.h"
+#include "app/view/mobile/task/task_row_actions.h"
+#include "app/view/mobile/task/task_row_map.h"
+#include "app/view/mobile/widgets/mobile_filled_button.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/view/mobile/widgets/mobile_text.h"
+#include "ui_kit/tests/gallery.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace tavrio::test {
+namespace {
+
+using cloud_client::ZoltTask;
+
+class MobileTaskTabTest : public MobileNoteTabTest
+{
+protected:
+    TaskServiceImpl &service() { return TaskServiceImpl::getInstance(spaceId); }
+
+    ZoltTask seedTask(const QString &name, bool done = false, std::optional<bool> urgent = std::nullopt,
+                      std::optional<bool> important = std::nullopt, std::optional<qint64> difficulty = std::nullopt,
+                      std::optional<qint64> estimate = std::nullopt, const QString &tags = {})
+    {
+        ZoltTask task;
+        task.name = name;
+        task.isCompleted = done;
+        task.urgency = urgent;
+        task.importance = important;
+        task.difficulty = difficulty;
+        task.estimatedTime = estimate;
+        if (!tags.isEmpty())
+            task.tags = tags;
+        task.createTime = base::DateTime::now();
+        if (done)
+            task.completeDate = base::DateTime::now();
+        base::test::wait(service().createTask(task));
+        return task;
+    }
+    std::optional<ZoltTask> storedTask(const QString &uuid) { return base::test::wait(service().queryTask(uuid)); }
+    // Key events carrying text, as an input method delivers Chinese.
+    static void typeText(QWidget *field, const QString &text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    static QStringList names(const QList<QVariantMap> &rows)
+    {
+        QStringList out;
+        for (const auto &row : rows)
+            out << row.value(task_rows::kName).toString();
+        return out;
+    }
+    MobileNotePage *notes() const
+    {
+        QWidget *p = Routes::webRouter().view()->currentWidget();
+        return p ? p->findChild<MobileNotePage *>() : nullptr;
+    }
+    MobileTaskTab *taskTab() const { return notes() ? qobject_cast<MobileTaskTab *>(notes()->taskTab()) : nullptr; }
+    void png(QWidget *widget, const QString &name, bool dark)
+    {
+        settleUi();
+        const QString full = name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
+        EXPECT_TRUE(ui_kit::test::saveGallery(widget, full)) << full.toStdString();
+    }
+    void openTaskTab()
+    {
+        go(QStringLiteral("/mobile"));
+        ASSERT_TRUE(waitUntil([&] { return notes() != nullptr; }));
+        tap(notes()->tabLabel(1));
+        ASSERT_TRUE(waitUntil([&] { return taskTab() && taskTab()->shownState() == QLatin1String("list"); }));
+    }
+};
+
+TEST_F(MobileTaskTabTest, ListSortsCountsCachesAndComputesProgress)
+{
+    const auto hard = seedTask(QStringLiteral("难"), false, std::nullopt, std::nullopt, 4);
+    const auto plain = seedTask(QStringLiteral("普通"));
+    const auto easyImportant = seedTask(QStringLiteral("重要"), false, false, true, 2);
+    const auto urgent = seedTask(QStringLiteral("紧急"), false, true, std::nullopt, 5);
+    const auto doneUrgent = seedTask(QStringLiteral("已完成紧急"), true, true, true, 1);
+    // Two items of the plain task, one ticked.
+    cloud_client::ZoltTaskNode a;
+    a.taskId = plain.uuid.toString();
+    a.name = QStringLiteral("子项一");
+    a.isCompleted = true;
+    base::test::wait(service().createTaskNode(a));
+    cloud_client::ZoltTaskNode b;
+    b.taskId = plain.uuid.toString();
+    b.name = QStringLiteral("子项二");
+    base::test::wait(service().createTaskNode(b));
+
+    MobileTaskController tasks(&service());
+    QWidget context;
+    tasks.onInitState(&context, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tasks.listController && tasks.listController->taskProgress.size() == 5; }));
+    // The two refreshes of the start are over once a third, awaited, is.
+    base::test::wait(tasks.refresh());
+    TaskListController *list = tasks.listController;
+    EXPECT_EQ(tasks.completedStatus, 1);
+    EXPECT_EQ(names(list->tasksByStatus[0]),
+              (QStringList{QStringLiteral("紧急"), QStringLiteral("重要"), QStringLiteral("普通"), QStringLiteral("难"),
+                           QStringLiteral("已完成紧急")}))
+        << "urgent, important, then difficulty with missing = 1; completed last";
+    EXPECT_EQ(names(list->tasks), names(list->tasksByStatus[1]));
+    EXPECT_EQ(names(list->tasksByStatus[2]), QStringList{QStringLiteral("已完成紧急")});
+    EXPECT_EQ(list->pendingCount, 4);
+    EXPECT_EQ(list->completedCount, 1);
+    EXPECT_EQ(list->taskProgress.value(plain.uuid.toString()), QStringLiteral("(1/2)"));
+    EXPECT_EQ(list->taskProgress.value(hard.uuid.toString()), QStringLiteral("0/1"));
+    EXPECT_EQ(list->taskProgress.value(doneUrgent.uuid.toString()), QStringLiteral("1/1"));
+    Q_UNUSED(easyImportant);
+    Q_UNUSED(urgent);
+
+    // A switch shows the cached rows at once, before the quiet re-query.
+    seedTask(QStringLiteral("新完成"), true);
+    QList<QStringList> shown;
+    QList<bool> loading;
+    const auto watch = QObject::connect(list, &ui_kit::MvcController::changed, list, [&] {
+        shown << names(list->tasks);
+        loading << list->isLoading();
+    });
+    tasks.switchCompletedStatus(2);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QStringList{QStringLiteral("已完成紧急")}) << "cached rows first";
+    EXPECT_FALSE(loading.contains(true)) << "a segment with cached rows shows no indicator";
+    ASSERT_TRUE(waitUntil([&] { return list->tasks.size() == 2; }));
+    QObject::disconnect(watch);
+    // The same status again asks nothing.
+    seedTask(QStringLiteral("又一个"), true);
+    tasks.switchCompletedStatus(2);
+    QTest::qWait(100);
+    EXPECT_EQ(list->tasks.size(), 2);
+    tasks.onDispose();
+}
+
+TEST_F(MobileTaskTabTest, AtMostFiveHundredTasksAndVanishedTagsDrop)
+{
+    for (int i = 0; i < 505; ++i) {
+        ZoltTask task;
+        task.name = QStringLiteral("任务%1").arg(i);
+        task.createTime = base::DateTime::fromMs(1'700'000'000'000 + i * 1000LL);
+        base::test::wait(service().createTask(task));
+    }
+    MobileTaskController tasks(&service());
+    QWidget context;
+    tasks.selectTags = {QStringLiteral("不存在")};
+    tasks.onInitState(&context, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tasks.listController && tasks.listController->pendingCount > 0; }, 20000));
+    EXPECT_TRUE(tasks.selectTags.isEmpty()) << "a tag no longer linked to tasks is dropped from the filter";
+    EXPECT_EQ(tasks.listController->tasksByStatus[0].size(), TaskListController::kMaxTasks);
+    EXPECT_EQ(tasks.listController->pendingCount, TaskListController::kMaxTasks);
+    tasks.onDispose();
+}
+
+TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
+{
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        openTaskTab();
+        png(window.get(), QStringLiteral("mobile_task_tab_empty"), dark);
+        MobileTaskListView *view = taskTab()->listView();
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(view->items(1).isEmpty());
+        Routes::webRouter().goTo(QStringLiteral("/mobile/settings"));
+        settleUi();
+    }
+    useTheme(false);
+    openTaskTab();
+
+    // Quick create through the floating button.
+    tap(taskTab()->createFab());
+    BottomSheetHost *host = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (host = shownSheet()) != nullptr; }));
+    auto *sheet = qobject_cast<MobileTaskCreateSheet *>(host->dialog());
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    QTest::keyClicks(sheet->input(), QStringLiteral("   "));
+    EXPECT_FALSE(sheet->createButton()->isEnabled()) << "spaces only";
+    sheet->input()->clear();
+    sheet->input()->setText(QStringLiteral("写周报"));
+    EXPECT_TRUE(sheet->createButton()->isEnabled());
+    png(host, QStringLiteral("mobile_task_create_sheet"), false);
+    tap(sheet->createButton());
+    ASSERT_TRUE(waitUntil([&] { return taskTab()->listView() && taskTab()->listView()->items(1).size() == 1; }));
+    MobileTaskItem *row = taskTab()->listView()->items(1).first();
+    const QString uuid = row->uuid();
+    auto created = storedTask(uuid);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->name, QStringLiteral("写周报"));
+    EXPECT_FALSE(created->isCompleted);
+    EXPECT_FALSE(created->estimatedTime.has_value());
+    EXPECT_EQ(row->metaText()->text().contains(QStringLiteral("今天")), true);
+    EXPECT_EQ(row->menuTitles(), (QStringList{QStringLiteral("编辑任务"), QStringLiteral("开始计时"),
+                                              QStringLiteral("复制任务"), QStringLiteral("删除任务")}));
+
+    seedTask(QStringLiteral("整理会议纪要"), false, true, true, 2, 90 * 60'000, QStringLiteral("工作,会议"));
+    seedTask(QStringLiteral("读完一本书"), true, std::nullopt, std::nullopt, 3, std::nullopt, QStringLiteral("学习"));
+    content::startDetached(qobject_cast<MobileTaskController *>(notes()->controller()->taskTabController())->refresh(),
+                           QStringLiteral("刷新"));
+    ASSERT_TRUE(waitUntil([&] { return taskTab()->listView()->items(1).size() == 2; }));
+    EXPECT_EQ(taskTab()->listView()->metricValues().at(0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(taskTab()->listView()->metricValues().at(2)->text(), QStringLiteral("1"));
+    png(window.get(), QStringLiteral("mobile_task_tab_list"), false);
+    tap(taskTab()->listView()->segmentLabel(0));
+    ASSERT_TRUE(waitUntil([&] { return taskTab()->listView()->segment() == 0; }));
+    EXPECT_EQ(taskTab()->listView()->items(0).size(), 3);
+    useTheme(true);
+    settleUi();
+    png(window.get(), QStringLiteral("mobile_task_tab_list"), true);
+    useTheme(false);
+
+    // Edit through the page: the estimate untouched keeps 90 minutes; then edited.
+    MobileTaskItem *meeting = nullptr;
+    for (auto *item : taskTab()->listView()->items(0))
+        if (item->nameText()->text() == QStringLiteral("整理会议纪要"))
+            meeting = item;
+    ASSERT_TRUE(meeting);
+    const QString meetingId = meeting->uuid();
+    auto stored = storedTask(meetingId);
+    ASSERT_TRUE(stored);
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        bool saved = false;
+        bool done = false;
+        auto wait = [&]() -> QCoro::Task<void> {
+            saved = co_await MobileTaskEditPage::open(window.get(), *stored);
+            done = true;
+        };
+        content::startDetached(wait(), QStringLiteral("编辑"));
+        MobileTaskEditPage *page = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (page = window->findChild<MobileTaskEditPage *>()) != nullptr; }));
+        settleUi();
+        EXPECT_EQ(page->nameField()->text(), QStringLiteral("整理会议纪要"));
+        EXPECT_EQ(page->estimateField()->text(), QStringLiteral("90"));
+        EXPECT_EQ(page->unitBox()->currentText(), QStringLiteral("分钟"));
+        EXPECT_EQ(page->difficultyBox()->currentText(), QStringLiteral("2级"));
+        EXPECT_TRUE(page->urgentSwitch()->isChecked());
+        EXPECT_EQ(page->tagPills().size(), 2);
+        png(MobileFullScreenHost::of(page), QStringLiteral("mobile_task_edit_page"), dark);
+        if (!dark) {
+            tap(page->saveButton());
+            ASSERT_TRUE(waitUntil([&] { return done; }));
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(storedTask(meetingId)->estimatedTime, 90 * 60'000) << "untouched estimate kept";
+            continue;
+        }
+        // Blank name: nothing saved.
+        page->nameField()->selectAll();
+        QTest::keyClick(page->nameField(), Qt::Key_Backspace);
+        tap(page->saveButton());
+        EXPECT_TRUE(page->nameError()->isVisible());
+        typeText(page->nameField(), QStringLiteral("会议纪要 v2"));
+        page->estimateField()->selectAll();
+        QTest::keyClicks(page->estimateField(), QStringLiteral("2"));
+        page->unitBox()->setCurrentIndex(1);
+        Q_EMIT page->unitBox()->activated(1);
+        page->difficultyBox()->setCurrentIndex(4);
+        Q_EMIT page->difficultyBox()->activated(4);
+        tap(page->urgentSwitch());
+        tap(page->tagPills().first());
+        ASSERT_EQ(page->tagPills().size(), 1);
+        page->descriptionField()->setPlainText(QStringLiteral("  周五前发出  "));
+        tap(page->saveButton());
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_TRUE(saved);
+        const auto edited = storedTask(meetingId);
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(edited->name, QStringLiteral("会议纪要 v2"));
+        EXPECT_EQ(edited->description, QStringLiteral("周五前发出"));
+        EXPECT_EQ(edited->estimatedTime, 2 * 3'600'000LL);
+        EXPECT_EQ(edited->difficulty, 5);
+        EXPECT_EQ(edited->urgency, false);
+        EXPECT_EQ(edited->importance, true);
+        EXPECT_EQ(edited->tags, QStringLiteral("会议"));
+    }
+}
+
+TEST_F(MobileTaskTabTest, RowTimerActionsFollowTheStoredTimer)
+{
+    const auto first = seedTask(QStringLiteral("甲"));
+    const auto second = seedTask(QStringLiteral("乙"));
+    const QString a = first.uuid.toString();
+    const QString b = second.uuid.toString();
+    MobileTaskController tasks(&service());
+    QWidget context;
+    tasks.onInitState(&context, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tasks.listController && tasks.listController->tasks.size() == 2; }));
+    const auto rowOf = [&](const QString &uuid) {
+        for (const auto &row : tasks.listController->tasks)
+            if (task_rows::uuidOf(row) == uuid)
+                return row;
+        return QVariantMap();
+    };
+    const auto records = [&](const QString &uuid) {
+        QStringList types;
+        for (const auto &record : base::test::wait(service().queryTaskNodeRecordList(uuid)))
+            types << record.eventType.value_or(QString());
+        return types;
+    };
+
+    EXPECT_TRUE(base::test::wait(task_row_actions::startTimer(&tasks, a)));
+    auto &config = ConfigServiceImpl::instance();
+    EXPECT_TRUE(config.readValue(ZoltTaskTimerController::kRunningKey).toBool());
+    EXPECT_EQ(config.readValue(ZoltTaskTimerController::kTaskIdKey).toString(), a);
+    EXPECT_EQ(config.readValue(ZoltTaskTimerController::kMaxDurationKey).toLongLong(), 25 * 60'000);
+    EXPECT_TRUE(waitUntil([&] { return records(a) == QStringList{QStringLiteral("startTimer")}; }));
+
+    MobileTaskItem rowA(rowOf(a), tasks.listController, &tasks);
+    MobileTaskItem rowB(rowOf(b), tasks.listController, &tasks);
+    EXPECT_EQ(rowA.menuTitles(), (QStringList{QStringLiteral("编辑任务"), QStringLiteral("停止计时"),
+                                              QStringLiteral("复制任务"), QStringLiteral("删除任务")}));
+    EXPECT_EQ(rowB.menuTitles(),
+              (QStringList{QStringLiteral("编辑任务"), QStringLiteral("复制任务"), QStringLiteral("删除任务")}))
+        << "another task's timer runs: neither start nor stop";
+
+    // A start refused because A's timer runs writes no record for B.
+    EXPECT_FALSE(base::test::wait(task_row_actions::startTimer(&tasks, b)));
+    base::test::wait(task_row_actions::handleMenuAction(&context, &tasks, task_row_actions::kStartTimer, b));
+    EXPECT_TRUE(records(b).isEmpty());
+
+    base::test::wait(task_row_actions::stopTimer(&tasks, a));
+    EXPECT_FALSE(config.readValue(ZoltTaskTimerController::kRunningKey).toBool());
+    EXPECT_TRUE(waitUntil([&] { return records(a).contains(QStringLiteral("stopTimer")); }));
+
+    // Reopening and completing go through the service.
+    base::test::wait(task_row_actions::toggleCompleted(&context, &tasks, b, true));
+    EXPECT_TRUE(storedTask(b)->isCompleted);
+    EXPECT_TRUE(storedTask(b)->completeDate.has_value());
+    base::test::wait(task_row_actions::toggleCompleted(&context, &tasks, b, false));
+    EXPECT_FALSE(storedTask(b)->isCompleted);
+    tasks.onDispose();
+}
+
+} // namespace
+} // namespace tavrio::test

@@ -1,0 +1,303 @@
+#include "app/view/mobile/task/edit/mobile_task_edit_page.h"
+
+#include "app/service/content/content_support.h"
+#include "app/view/desktop/note/tag_popup_controller.h"
+#include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
+#include "app/view/mobile/widgets/mobile_filled_button.h"
+#include "app/view/mobile/widgets/mobile_icon_button.h"
+#include "app/view/mobile/widgets/mobile_kit_style.h"
+#include "app/view/mobile/widgets/mobile_surface_card.h"
+#include "app/view/mobile/widgets/mobile_text.h"
+#include "app/view/mobile/widgets/mobile_top_bar.h"
+#include "app/view/mobile/widgets/tag_picker_sheet.h"
+#include "app/widgets/container/background_container.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+
+namespace tavrio {
+
+namespace {
+
+const QString kTitle = QStringLiteral("编辑任务");
+const QString kNameHint = QStringLiteral("请输入任务名称");
+
+MobileText *label(const QString &text, double pixels = 13, int weight = QFont::Normal)
+{
+    return new MobileText(text, MobileKitStyle::font(pixels, weight), &MobileKitStyle::onSurfaceVariant);
+}
+
+template <typename W>
+W *named(W *widget, const QString &name)
+{
+    widget->setAccessibleName(name);
+    return widget;
+}
+
+} // namespace
+
+MobileTaskEditPage::MobileTaskEditPage(MobileTaskEditController *controller, QWidget *parent)
+    : ui_kit::MvcView<MobileTaskEditController>(controller, {}, parent)
+{
+    setObjectName(QStringLiteral("mobileTaskEditPage"));
+    initialize();
+}
+
+QCoro::Task<bool> MobileTaskEditPage::open(QWidget *context, cloud_client::ZoltTask task)
+{
+    QPointer<MobileTaskEditPage> page = new MobileTaskEditPage(new MobileTaskEditController(std::move(task)));
+    if (!MobileFullScreenHost::push(context, page)) {
+        delete page.data();
+        co_return false;
+    }
+    const bool saved = co_await qCoro(page.data(), &MobileTaskEditPage::closed);
+    co_return saved;
+}
+
+QWidget *MobileTaskEditPage::card(const QString &title, QWidget *content)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(new MobileText(title, MobileKitStyle::font(15, QFont::DemiBold), &MobileKitStyle::onSurface));
+    column->addWidget(content);
+    return new MobileSurfaceCard(box, {});
+}
+
+void MobileTaskEditPage::build()
+{
+    MobileTaskEditController *c = controller();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *inner = new QWidget;
+    outer->addWidget(new BackgroundContainer(inner));
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new MobileTopBar({kTitle, {}, 17, [this] { finish(false); }, {}}));
+
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto *cards = new QVBoxLayout(body);
+    cards->setContentsMargins(16, 16, 16, 16);
+    cards->setSpacing(14);
+
+    // Content.
+    auto *content = new QWidget;
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(8);
+    _name = named(new QLineEdit(c->name), QStringLiteral("任务名称"));
+    _name->setPlaceholderText(kNameHint);
+    _name->setMinimumHeight(40);
+    connect(_name, &QLineEdit::textChanged, this, [this](const QString &text) {
+        controller()->name = text;
+        _nameError->setVisible(false);
+    });
+    _nameError = new MobileText(kNameHint, MobileKitStyle::font(12), &MobileKitStyle::error);
+    _nameError->setVisible(false);
+    _description = named(new QPlainTextEdit(c->description), QStringLiteral("任务描述"));
+    _description->setPlaceholderText(QStringLiteral("请输入任务描述（可选）"));
+    _description->setFixedHeight(84);
+    _description->setTabChangesFocus(true);
+    connect(_description, &QPlainTextEdit::textChanged, this,
+            [this] { controller()->description = _description->toPlainText(); });
+    contentColumn->addWidget(_name);
+    contentColumn->addWidget(_nameError);
+    contentColumn->addWidget(_description);
+    cards->addWidget(card(QStringLiteral("任务内容"), content));
+
+    // Tags.
+    auto *tags = new QWidget;
+    auto *tagRow = new QHBoxLayout(tags);
+    tagRow->setContentsMargins(0, 0, 0, 0);
+    tagRow->setSpacing(10);
+    _tagButton = new MobileIconButton(QStringLiteral("sell"), QStringLiteral("选择标签"));
+    connect(_tagButton, &QAbstractButton::clicked, this,
+            [this] { content::startDetached(showTagSheet(), QStringLiteral("打开标签失败")); });
+    tagRow->addWidget(_tagButton, 0, Qt::AlignTop);
+    _tagArea = new QWidget;
+    _tagRows = new QVBoxLayout(_tagArea);
+    _tagRows->setContentsMargins(0, 0, 0, 0);
+    _tagRows->setSpacing(6);
+    tagRow->addWidget(_tagArea, 1);
+    cards->addWidget(card(QStringLiteral("标签"), tags));
+
+    // Attributes.
+    auto *attrs = new QWidget;
+    auto *attrColumn = new QVBoxLayout(attrs);
+    attrColumn->setContentsMargins(0, 0, 0, 0);
+    attrColumn->setSpacing(12);
+    auto *switches = new QHBoxLayout;
+    _urgent = named(new QCheckBox(QStringLiteral("紧急")), QStringLiteral("紧急"));
+    _important = named(new QCheckBox(QStringLiteral("重要")), QStringLiteral("重要"));
+    connect(_urgent, &QCheckBox::toggled, this, [this](bool on) { controller()->updateUrgency(on); });
+    connect(_important, &QCheckBox::toggled, this, [this](bool on) { controller()->updateImportance(on); });
+    for (QCheckBox *tile : {_urgent, _important}) {
+        // Only the box and its label take taps; keep the control that wide.
+        tile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        tile->setMinimumHeight(36);
+        switches->addWidget(tile);
+    }
+    switches->addStretch(1);
+    attrColumn->addLayout(switches);
+    auto *fields = new QHBoxLayout;
+    fields->setSpacing(12);
+    auto *difficultyBox = new QVBoxLayout;
+    difficultyBox->addWidget(label(QStringLiteral("难度等级")));
+    _difficulty = named(new QComboBox, QStringLiteral("难度等级"));
+    for (int level = 1; level <= 5; ++level)
+        _difficulty->addItem(QStringLiteral("%1级").arg(level), level);
+    connect(_difficulty, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { controller()->updateDifficulty(_difficulty->itemData(index).toInt()); });
+    difficultyBox->addWidget(_difficulty);
+    fields->addLayout(difficultyBox, 1);
+    auto *estimateBox = new QVBoxLayout;
+    estimateBox->addWidget(label(QStringLiteral("预估时间")));
+    auto *estimateRow = new QHBoxLayout;
+    _estimate = named(new QLineEdit(c->estimateValue), QStringLiteral("预估时间"));
+    _estimate->setPlaceholderText(QStringLiteral("时间"));
+    _estimate->setValidator(new QIntValidator(0, 1'000'000, _estimate));
+    connect(_estimate, &QLineEdit::textChanged, this,
+            [this](const QString &text) { controller()->estimateValue = text; });
+    _unit = named(new QComboBox, QStringLiteral("时间单位"));
+    _unit->addItems({task_estimate::kMinute, task_estimate::kHour, task_estimate::kDay});
+    connect(_unit, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        controller()->estimateUnit = _unit->itemText(index);
+        controller()->updateView();
+    });
+    estimateRow->addWidget(_estimate, 1);
+    estimateRow->addWidget(_unit);
+    estimateBox->addLayout(estimateRow);
+    fields->addLayout(estimateBox, 1);
+    attrColumn->addLayout(fields);
+    cards->addWidget(card(QStringLiteral("任务属性"), attrs));
+    cards->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    // The fixed bar under the form.
+    auto *bar = new QWidget;
+    auto *actions = new QHBoxLayout(bar);
+    actions->setContentsMargins(16, 10, 16, 16);
+    actions->setSpacing(12);
+    _cancel = new MobileFilledButton(QStringLiteral("取消"), &MobileKitStyle::surfaceContainerHighest,
+                                     &MobileKitStyle::onSurface);
+    _save = new MobileFilledButton(QStringLiteral("保存"));
+    connect(_cancel, &QAbstractButton::clicked, this, [this] { finish(false); });
+    connect(_save, &QAbstractButton::clicked, this,
+            [this] { content::startDetached(save(), QStringLiteral("保存任务失败")); });
+    actions->addWidget(_cancel, 1);
+    actions->addWidget(_save, 2);
+    column->addWidget(bar);
+
+    setTabOrder(_name, _description);
+    _name->setFocus();
+    rebuild();
+}
+
+void MobileTaskEditPage::rebuild()
+{
+    MobileTaskEditController *c = controller();
+    if (_name->text() != c->name)
+        _name->setText(c->name);
+    if (_description->toPlainText() != c->description)
+        _description->setPlainText(c->description);
+    if (_estimate->text() != c->estimateValue)
+        _estimate->setText(c->estimateValue);
+    _unit->setCurrentText(c->estimateUnit);
+    _difficulty->setCurrentIndex(std::clamp(c->difficulty, 1, 5) - 1);
+    const QSignalBlocker blockUrgent(_urgent);
+    const QSignalBlocker blockImportant(_important);
+    _urgent->setChecked(c->urgent);
+    _important->setChecked(c->important);
+    rebuildTags();
+}
+
+void MobileTaskEditPage::rebuildTags()
+{
+    while (QLayoutItem *item = _tagRows->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    _pills.clear();
+    const QStringList selected = controller()->tagPopupController()->selectTags;
+    if (selected.isEmpty()) {
+        auto *empty = new QPushButton(QStringLiteral("点击选择标签"));
+        empty->setAccessibleName(QStringLiteral("点击选择标签"));
+        empty->setFlat(true);
+        empty->setStyleSheet(QStringLiteral("text-align: left;"));
+        connect(empty, &QPushButton::clicked, this,
+                [this] { content::startDetached(showTagSheet(), QStringLiteral("打开标签失败")); });
+        _tagRows->addWidget(empty);
+        return;
+    }
+    // Three pills a line keeps them readable at phone width.
+    QHBoxLayout *line = nullptr;
+    for (int i = 0; i < selected.size(); ++i) {
+        if (i % 3 == 0) {
+            line = new QHBoxLayout;
+            line->setSpacing(6);
+            _tagRows->addLayout(line);
+        }
+        const QString tag = selected.at(i);
+        auto *pill = new QPushButton(tag + QStringLiteral("  ✕"));
+        pill->setAccessibleName(QStringLiteral("移除标签 ") + tag);
+        connect(pill, &QPushButton::clicked, this, [this, tag] { controller()->removeTag(tag); });
+        line->addWidget(pill);
+        _pills << pill;
+        if (i % 3 == 2 || i == selected.size() - 1)
+            line->addStretch(1);
+    }
+}
+
+QCoro::Task<void> MobileTaskEditPage::showTagSheet()
+{
+    QPointer<MobileTaskEditPage> self(this);
+    co_await showMobileTagPickerSheet(this, controller()->tagPopupController(), TagPickerStyle::Task);
+    if (self)
+        self->rebuild();
+}
+
+QCoro::Task<void> MobileTaskEditPage::save()
+{
+    QPointer<MobileTaskEditPage> self(this);
+    if (controller()->name.trimmed().isEmpty()) {
+        _nameError->setVisible(true);
+        co_return;
+    }
+    const bool saved = co_await controller()->submit();
+    if (self && saved)
+        self->finish(true);
+}
+
+void MobileTaskEditPage::finish(bool saved)
+{
+    if (_finished)
+        return;
+    _finished = true;
+    Q_EMIT closed(saved);
+    if (MobileFullScreenHost *host = MobileFullScreenHost::of(this))
+        host->close();
+}
+
+} // namespace tavrio

@@ -1,0 +1,23 @@
+#include "app/view/mobile/task/mobile_task_pages.h"
+
+#include "app/view/mobile/note/mobile_note_task_tab.h"
+#include "app/view/mobile/task/mobile_task_controller.h"
+#include "app/view/mobile/task/mobile_task_tab.h"
+
+namespace tavrio {
+
+void registerMobileTaskPages()
+{
+    MobileNoteTaskTab::install(
+        {[](QObject *owner) -> ui_kit::MvcController * { return new MobileTaskController(nullptr, owner); },
+         [](ui_kit::MvcController *c) -> MobileTabFilters * { return qobject_cast<MobileTaskController *>(c); },
+         [](ui_kit::MvcController *c) -> QWidget * {
+             return new MobileTaskTab(qobject_cast<MobileTaskController *>(c));
+         },
+         [](QWidget *view) {
+        if (auto *tab = qobject_cast<MobileTaskTab *>(view))
+            tab->openMenu();
+         }});
+}
+
+} // namespace tavrio

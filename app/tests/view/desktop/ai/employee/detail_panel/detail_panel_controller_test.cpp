@@ -162,15 +162,15 @@ TEST_F(DetailPanelEdits, FailedTaskEditsStayLocalAndTheStatusCycles)
     ASSERT_EQ(detail->items.size(), 3);
 
     detail->deleteTask(detail->items[0]);
-    // The cycle: not started → in progress → completed → not started.
-    const QStringList cycle{"in_progress", "completed", "not_started"};
+    // The cycle: not started → in progress → paused → completed → not started.
+    const QStringList cycle{"in_progress", "paused", "completed", "not_started"};
     for (const QString &want : cycle) {
         detail->toggleTaskStatus(detail->items[0]);
         EXPECT_EQ(detail->items[0].status, want);
     }
     settle();
     EXPECT_EQ(agent.count(QStringLiteral("agentDeleteTaskItem")), 1);
-    EXPECT_EQ(agent.count(QStringLiteral("agentUpdateTaskItemStatus")), 3);
+    EXPECT_EQ(agent.count(QStringLiteral("agentUpdateTaskItemStatus")), 4);
     ASSERT_EQ(detail->items.size(), 2) << "the failed delete stays done on screen";
     EXPECT_EQ(detail->items[0].id, QStringLiteral("i2"));
     EXPECT_EQ(panel.tabs[0].dataAs<TodoDetailData>()->items.size(), 2) << "the tab's data follows";

@@ -17,21 +17,14 @@ class FileContentController final : public QObject
 public:
     static inline const QString kNoContent = QStringLiteral("无内容");
 
-    explicit FileContentController(std::optional<QString> source, QObject *parent = nullptr)
-        : QObject(parent), source(std::move(source))
-    {
-    }
+    explicit FileContentController(std::optional<QString> source, QObject *parent = nullptr);
 
     std::optional<QString> source;
     std::optional<QString> content;
     std::optional<QString> errorMessage;
     bool isLoading = false;
 
-    void onInit()
-    {
-        errorMessage = kNoContent;
-        Q_EMIT changed();
-    }
+    void onInit();
 
 Q_SIGNALS:
     void changed();

@@ -84,8 +84,11 @@ QToolButton *action(const QString &glyph, const QString &name, std::function<voi
 void clearLayout(QBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Hidden now: the deferred delete may wait for an outer event loop.
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
 }

@@ -24,12 +24,9 @@ TodoTopicData TodoTopicData::fromMap(const base::Json &map)
 
 base::Json TodoTopicData::toMap() const
 {
-    return base::Json{{"id", base::toStd(id)},
-                      {"title", base::toStd(title)},
-                      {"description", base::toStd(description)},
-                      {"status", base::toStd(status)},
-                      {"sortOrder", sortOrder},
-                      {"createTime", createTime.toMSecsSinceEpoch()}};
+    return base::Json{
+        {"id", base::toStd(id)},         {"title", base::toStd(title)}, {"description", base::toStd(description)},
+        {"status", base::toStd(status)}, {"sortOrder", sortOrder},      {"createTime", createTime.toMSecsSinceEpoch()}};
 }
 
 TodoTopicData TodoTopicData::copyWith(std::optional<QString> newTitle, std::optional<QString> newDescription,

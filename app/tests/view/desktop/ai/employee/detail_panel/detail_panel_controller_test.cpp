@@ -143,13 +143,16 @@ protected:
     void SetUp() override
     {
         WorkPopupsTest::SetUp();
-        for (const char *m : {"agentDeleteTaskItem", "agentUpdateTaskItemStatus", "agentDeleteTopic",
-                              "agentDeleteSpec", "agentUpdateSpecStatus"})
+        for (const char *m : {"agentDeleteTaskItem", "agentUpdateTaskItemStatus", "agentDeleteTopic", "agentDeleteSpec",
+                              "agentUpdateSpecStatus"})
             agent.failures[QString::fromLatin1(m)] = QStringLiteral("设备离线");
         panel.agentProxy = cached.get();
         panel.employeeId = QStringLiteral("emp-1");
     }
-    void settle() { waitUntil([] { return false; }, 50); }
+    void settle()
+    {
+        waitUntil([] { return false; }, 50);
+    }
 
     DetailPanelController panel;
 };

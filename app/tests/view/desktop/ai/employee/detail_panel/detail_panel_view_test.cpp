@@ -27,7 +27,8 @@ protected:
     {
         WorkPopupsTest::SetUp();
         agent.answers[QStringLiteral("agentGetCurrentTopics")] = [](const Json &) {
-            return Json{{"topics", Json::array({Json{{"id", "t1"}, {"title", "整理周报"}, {"status", "in_progress"}}})}};
+            return Json{
+                {"topics", Json::array({Json{{"id", "t1"}, {"title", "整理周报"}, {"status", "in_progress"}}})}};
         };
         agent.answers[QStringLiteral("agentGetPendingTopics")] = [](const Json &) {
             return Json{{"topics", Json::array({Json{{"id", "t2"}, {"title", "准备发布"}, {"status", "pending"}}})}};
@@ -43,13 +44,14 @@ protected:
                                                Json{{"id", "i3"}, {"title", "发给团队"}}})}};
         };
         agent.answers[QStringLiteral("agentGetActiveSpecs")] = [](const Json &) {
-            return Json{{"specs", Json::array({Json{{"id", "s1"},
-                                                    {"title", "登录流程"},
-                                                    {"status", "in_progress"},
-                                                    {"priority", "high"},
-                                                    {"tags", "认证, 安全"},
-                                                    {"content", "## 目标\n\n用户用邮箱登录。\n\n- 输入邮箱\n- 输入密码"}},
-                                               Json{{"id", "s2"}, {"title", "导出报表"}, {"status", "draft"}}})}};
+            return Json{
+                {"specs", Json::array({Json{{"id", "s1"},
+                                            {"title", "登录流程"},
+                                            {"status", "in_progress"},
+                                            {"priority", "high"},
+                                            {"tags", "认证, 安全"},
+                                            {"content", "## 目标\n\n用户用邮箱登录。\n\n- 输入邮箱\n- 输入密码"}},
+                                       Json{{"id", "s2"}, {"title", "导出报表"}, {"status", "draft"}}})}};
         };
         agent.answers[QStringLiteral("agentGetCompletedSpecs")] = [](const Json &) {
             return Json{{"specs", Json::array({Json{{"id", "s3"}, {"title", "首页改版"}, {"status", "completed"}}})}};
@@ -87,8 +89,8 @@ TEST_F(DetailPanelPictures, EveryTabKindShowsAndTheBarClosesTabs)
     EXPECT_FALSE(panel.activeTodoListController()->isSubscribed()) << "the gone view stopped listening";
     shot(QStringLiteral("todo-list"));
 
-    TodoTopicData topic = TodoTopicData::fromMap(Json{{"id", "t1"}, {"title", "整理周报"}, {"status", "in_progress"},
-                                                       {"description", "每周五下班前发出"}});
+    TodoTopicData topic = TodoTopicData::fromMap(
+        Json{{"id", "t1"}, {"title", "整理周报"}, {"status", "in_progress"}, {"description", "每周五下班前发出"}});
     panel.openTab(DetailTab::fromTodoTopicWithTasks(topic, {}));
     shot(QStringLiteral("todo-detail"));
 

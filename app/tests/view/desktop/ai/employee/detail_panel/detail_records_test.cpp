@@ -57,8 +57,9 @@ TEST(DetailRecords, MissingCreateTimeIsNowForTopicsAndItemsAndTheEpochForSpecs)
     EXPECT_EQ(spec.createTime.toMSecsSinceEpoch(), 0);
     EXPECT_EQ(spec.updateTime.toMSecsSinceEpoch(), 0);
     EXPECT_EQ(spec.priority, QStringLiteral("medium"));
-    EXPECT_EQ(SpecItemData::fromMap(Json{{"id", "x"}, {"title", "t"}, {"createTime", kMs}}).createTime.toMSecsSinceEpoch(),
-              kMs);
+    EXPECT_EQ(
+        SpecItemData::fromMap(Json{{"id", "x"}, {"title", "t"}, {"createTime", kMs}}).createTime.toMSecsSinceEpoch(),
+        kMs);
 }
 
 TEST(DetailRecords, WrongTypesAndASpecWithoutIdOrTitleAreRefused)

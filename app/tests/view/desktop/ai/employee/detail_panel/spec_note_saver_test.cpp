@@ -39,8 +39,8 @@ TEST_F(SpecNote, SavesARichNoteWithSixPreviewLinesAndRefusesEmptyContent)
     EXPECT_EQ(wait(SpecNoteSaver::save(nullptr, spec)), SpecNoteSaver::kSaved);
     EXPECT_EQ(Toast::lastMessage(), SpecNoteSaver::kSaved);
     settle();
-    const QList<cloud_client::ZoltNote> notes =
-        wait(NoteServiceImpl::getInstance(spaceId).queryNoteList(QString(), {}, QString(), std::nullopt));
+    const QList<cloud_client::ZoltNote> notes = wait(
+        NoteServiceImpl::getInstance(spaceId).queryNoteList(QString(), {}, QString(), std::nullopt));
     ASSERT_EQ(notes.size(), 1);
     const cloud_client::ZoltNote &note = notes.first();
     EXPECT_EQ(note.title.value_or(QString()), spec.title);

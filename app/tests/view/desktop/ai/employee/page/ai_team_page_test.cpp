@@ -232,14 +232,14 @@ TEST_F(AiTeamPage, ATabOutOfRangeShowsProjectsAndABlankSessionDoesNothing)
 TEST_F(AiTeamPage, TheSkillViewHostsTheLibraryAndTakesTheSkillTheRouteNames)
 {
     seedThree();
-    DesktopAiEmployeePage *page =
-        open({{QStringLiteral("tab"), 2}, {QStringLiteral("selectSkillId"), QStringLiteral("skill-1")}});
+    DesktopAiEmployeePage *page = open(
+        {{QStringLiteral("tab"), 2}, {QStringLiteral("selectSkillId"), QStringLiteral("skill-1")}});
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->rightSide()->currentIndex(), 2);
     ASSERT_NE(page->skillListPanel(), nullptr);
     ASSERT_NE(page->skillTabView(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return page->controller()->skillTab()->selectedUuid() == QStringLiteral("skill-1"); },
-                          5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return page->controller()->skillTab()->selectedUuid() == QStringLiteral("skill-1"); }, 5000));
     pictures(QStringLiteral("view-skills"));
 }
 

@@ -19,14 +19,14 @@ namespace tavrio {
 namespace {
 const QString kTag = QStringLiteral("[DetailPanel] ");
 
-template<typename C>
+template <typename C>
 void dropEntry(QMap<QString, C *> &map, const QString &id)
 {
     if (C *c = map.take(id))
         c->deleteLater();
 }
 
-template<typename C>
+template <typename C>
 void dropAll(QMap<QString, C *> &map)
 {
     for (C *c : std::as_const(map))
@@ -161,12 +161,13 @@ SpecListController *DetailPanelController::activeSpecListController()
     SpecListController *&c = specListControllers[tab->id()];
     if (!c) {
         QPointer<DetailPanelController> self(this);
-        c = new SpecListController({}, agentProxy, employeeId,
-                                   [self](const SpecItemData &spec) {
-                                       if (self)
-                                           self->openTab(DetailTab::fromSpec(spec));
-                                   },
-                                   this);
+        c = new SpecListController(
+            {}, agentProxy, employeeId,
+            [self](const SpecItemData &spec) {
+            if (self)
+                self->openTab(DetailTab::fromSpec(spec));
+            },
+            this);
     }
     return c;
 }
@@ -203,8 +204,8 @@ void DetailPanelController::subscribeAgentEvents()
 {
     unsubscribeAgentEvents();
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
-    base::printLine(kTag + QStringLiteral("subscribeAgentEvents: spaceId=") + spaceId
-                    + QStringLiteral(", employeeId=") + employeeId.value_or(QString()));
+    base::printLine(kTag + QStringLiteral("subscribeAgentEvents: spaceId=") + spaceId + QStringLiteral(", employeeId=")
+                    + employeeId.value_or(QString()));
     if (AIDeviceClient *client = AIDeviceClient::forCurrentSpace())
         _subscription = connect(client, &AIDeviceClient::agentEvent, this, &DetailPanelController::_onAgentEvent);
 }

@@ -38,7 +38,7 @@ public:
     const Data &data() const { return _data; }
     DetailTab withData(Data data) const;
 
-    template<typename T>
+    template <typename T>
     const T *dataAs() const
     {
         return std::get_if<T>(&_data);

@@ -20,8 +20,7 @@ QWidget *emptyState(const QString &glyph, const QString &text, QWidget *parent =
 QLabel *title(const QString &text, int px, bool done, QWidget *parent = nullptr);
 QLabel *muted(const QString &text, int px, double alpha, QWidget *parent = nullptr);
 // A glyph button named by its Chinese text, reachable by Tab.
-QToolButton *action(const QString &glyph, const QString &name, std::function<void()> onTap,
-                    QWidget *parent = nullptr);
+QToolButton *action(const QString &glyph, const QString &name, std::function<void()> onTap, QWidget *parent = nullptr);
 // Rebuilds a scrolled column of rows: `fill` adds them to the column.
 void clearLayout(QBoxLayout *layout);
 

@@ -14,7 +14,7 @@ namespace tavrio {
 
 // Converts the agent's maps one by one; a map that does not convert is logged
 // and left out, so one bad entry does not hide the rest of the list.
-template<typename Record>
+template <typename Record>
 QList<Record> recordsFromMaps(const QList<base::Json> &maps, const QString &what)
 {
     QList<Record> records;
@@ -23,8 +23,7 @@ QList<Record> recordsFromMaps(const QList<base::Json> &maps, const QString &what
         try {
             records << Record::fromMap(map);
         } catch (const std::exception &e) {
-            AILogger::warning(what + QStringLiteral(" 记录跳过: ") + base::errorMessage(e),
-                              base::Json{{"map", map}});
+            AILogger::warning(what + QStringLiteral(" 记录跳过: ") + base::errorMessage(e), base::Json{{"map", map}});
         }
     }
     return records;

@@ -74,8 +74,9 @@ void SpecDetailView::_rebuild()
     if (spec.priority == QLatin1String("high") || spec.priority == QLatin1String("low")) {
         const bool high = spec.priority == QLatin1String("high");
         auto *chip = detail_view::muted(high ? QStringLiteral("高优先级") : QStringLiteral("低优先级"), 10, 1.0);
-        chip->setStyleSheet(high ? QStringLiteral("color:#d32f2f;background:#40ffcdd2;border-radius:4px;padding:1px 6px")
-                                 : QStringLiteral("color:#00796b;background:#40b2dfdb;border-radius:4px;padding:1px 6px"));
+        chip->setStyleSheet(
+            high ? QStringLiteral("color:#d32f2f;background:#40ffcdd2;border-radius:4px;padding:1px 6px")
+                 : QStringLiteral("color:#00796b;background:#40b2dfdb;border-radius:4px;padding:1px 6px"));
         chips->addWidget(chip);
     }
     if (!spec.tags.isEmpty()) {

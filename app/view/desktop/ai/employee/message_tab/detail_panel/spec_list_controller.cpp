@@ -83,8 +83,8 @@ QCoro::Task<void> SpecListController::loadData()
         AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
         if (!client)
             throw base::Error(QStringLiteral("设备未就绪"));
-        QPointer<agent::CachedAgentProxy> proxy =
-            co_await client->getOrCreateAgentProxy(id, std::nullopt, std::nullopt);
+        QPointer<agent::CachedAgentProxy> proxy = co_await client->getOrCreateAgentProxy(id, std::nullopt,
+                                                                                         std::nullopt);
         if (!self)
             co_return;
         if (!proxy)
@@ -98,8 +98,8 @@ QCoro::Task<void> SpecListController::loadData()
     Q_EMIT changed();
     try {
         QPointer<agent::CachedAgentProxy> proxy = agentProxy;
-        QList<SpecItemData> next =
-            recordsFromMaps<SpecItemData>(co_await proxy->getActiveSpecs(), QStringLiteral("Spec"));
+        QList<SpecItemData> next = recordsFromMaps<SpecItemData>(co_await proxy->getActiveSpecs(),
+                                                                 QStringLiteral("Spec"));
         if (!self || !proxy)
             co_return;
         next << recordsFromMaps<SpecItemData>(co_await proxy->getCompletedSpecs(50), QStringLiteral("Spec"));
@@ -118,8 +118,8 @@ QCoro::Task<void> SpecListController::loadData()
 void SpecListController::deleteSpec(const SpecItemData &spec)
 {
     const QString id = spec.id;
-    runAgentCall(this, agentProxy, employeeId, [id](agent::CachedAgentProxy &p) { return p.deleteSpec(id); },
-                 kRpcFailed);
+    runAgentCall(
+        this, agentProxy, employeeId, [id](agent::CachedAgentProxy &p) { return p.deleteSpec(id); }, kRpcFailed);
     specs.removeIf([&](const SpecItemData &s) { return s.id == id; });
     Q_EMIT changed();
 }

@@ -65,11 +65,12 @@ void SpecListView::_rebuild()
             row->addWidget(detail_view::muted(workRelativeTime(spec.updateTime), 11, 0.6), 0, Qt::AlignTop);
         else
             row->addWidget(new StatusBadge(spec.status), 0, Qt::AlignTop);
-        row->addWidget(detail_view::action(QStringLiteral("open_in_new"), QStringLiteral("打开"),
-                                           [c = _controller, spec] {
-                                               if (c->onSpecTap)
-                                                   c->onSpecTap(spec);
-                                           }),
+        row->addWidget(detail_view::action(
+                           QStringLiteral("open_in_new"), QStringLiteral("打开"),
+                           [c = _controller, spec] {
+            if (c->onSpecTap)
+                c->onSpecTap(spec);
+                           }),
                        0, Qt::AlignTop);
         if (SpecDetailController::hasOwnContent(spec)) {
             row->addWidget(detail_view::action(QStringLiteral("note_add"), QStringLiteral("保存到笔记"),

@@ -88,8 +88,8 @@ QCoro::Task<void> TodoDetailController::loadData()
         AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
         if (!client)
             throw base::Error(QStringLiteral("设备未就绪"));
-        QPointer<agent::CachedAgentProxy> proxy =
-            co_await client->getOrCreateAgentProxy(id, std::nullopt, std::nullopt);
+        QPointer<agent::CachedAgentProxy> proxy = co_await client->getOrCreateAgentProxy(id, std::nullopt,
+                                                                                         std::nullopt);
         if (!self)
             co_return;
         if (!proxy)

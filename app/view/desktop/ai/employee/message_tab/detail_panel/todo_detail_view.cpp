@@ -83,8 +83,9 @@ void TodoDetailView::_rebuild()
         return;
     }
     for (const TodoItemData &item : std::as_const(_controller->items)) {
-        _column->addWidget(new TodoItemRow(item, 3, [c = _controller, item] { c->toggleTaskStatus(item); },
-                                           [c = _controller, item] { c->deleteTask(item); }));
+        _column->addWidget(new TodoItemRow(
+            item, 3, [c = _controller, item] { c->toggleTaskStatus(item); },
+            [c = _controller, item] { c->deleteTask(item); }));
     }
     _column->addStretch();
 }

@@ -80,8 +80,8 @@ QCoro::Task<void> TodoListController::loadData()
         AIDeviceClient *client = AIDeviceClient::forCurrentSpace();
         if (!client)
             throw base::Error(QStringLiteral("设备未就绪"));
-        QPointer<agent::CachedAgentProxy> proxy =
-            co_await client->getOrCreateAgentProxy(id, std::nullopt, std::nullopt);
+        QPointer<agent::CachedAgentProxy> proxy = co_await client->getOrCreateAgentProxy(id, std::nullopt,
+                                                                                         std::nullopt);
         if (!self)
             co_return;
         agentProxy = proxy;
@@ -95,8 +95,8 @@ QCoro::Task<void> TodoListController::loadData()
         QPointer<agent::CachedAgentProxy> proxy = agentProxy;
         if (!proxy)
             throw base::Error(QStringLiteral("没有 Agent 代理"));
-        QList<TodoTopicData> topics =
-            recordsFromMaps<TodoTopicData>(co_await proxy->getCurrentTopics(), QStringLiteral("Todo 主题"));
+        QList<TodoTopicData> topics = recordsFromMaps<TodoTopicData>(co_await proxy->getCurrentTopics(),
+                                                                     QStringLiteral("Todo 主题"));
         if (!self || !proxy)
             co_return;
         topics << recordsFromMaps<TodoTopicData>(co_await proxy->getPendingTopics(), QStringLiteral("Todo 主题"));

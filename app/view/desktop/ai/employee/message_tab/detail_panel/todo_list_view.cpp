@@ -46,8 +46,8 @@ void TodoListView::_rebuild()
     }
     for (const TodoTopicData &topic : std::as_const(_controller->data->topics)) {
         const QList<TodoItemData> items = _controller->data->itemsByTopic.value(topic.id);
-        const int done = int(std::count_if(items.begin(), items.end(),
-                                           [](const TodoItemData &i) { return i.status == QLatin1String("completed"); }));
+        const int done = int(std::count_if(
+            items.begin(), items.end(), [](const TodoItemData &i) { return i.status == QLatin1String("completed"); }));
         const bool open = _controller->isTopicExpanded(topic.id);
         auto *header = new QWidget;
         auto *row = new QHBoxLayout(header);
@@ -57,8 +57,8 @@ void TodoListView::_rebuild()
         texts->addWidget(detail_view::title(topic.title, 13, topic.status == QLatin1String("completed")));
         if (!items.isEmpty()) {
             auto *progressRow = new QHBoxLayout;
-            progressRow->addWidget(detail_view::muted(
-                QStringLiteral("%1/%2 已完成").arg(done).arg(items.size()), 11, 0.6));
+            progressRow->addWidget(
+                detail_view::muted(QStringLiteral("%1/%2 已完成").arg(done).arg(items.size()), 11, 0.6));
             auto *bar = new QProgressBar;
             bar->setRange(0, int(items.size()));
             bar->setValue(done);
@@ -87,8 +87,9 @@ void TodoListView::_rebuild()
             _column->addWidget(none);
         }
         for (const TodoItemData &item : items) {
-            _column->addWidget(new TodoItemRow(item, 2, [c = _controller, item] { c->toggleTaskStatus(item); },
-                                               [c = _controller, item] { c->deleteTaskItem(item); }));
+            _column->addWidget(new TodoItemRow(
+                item, 2, [c = _controller, item] { c->toggleTaskStatus(item); },
+                [c = _controller, item] { c->deleteTaskItem(item); }));
         }
     }
     _column->addStretch();

@@ -8,9 +8,14 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_list_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_list_view.h"
 
+#include "app/widgets/dialog/desktop_confirm_dialog.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +123,53 @@ TEST_F(DetailPanelPictures, EveryTabKindShowsAndTheBarClosesTabs)
     bar->setCurrentIndex(0);
     EXPECT_EQ(panel.activeIndex, 0);
     EXPECT_TRUE(qobject_cast<TodoListView *>(view.content()));
+}
+
+DesktopConfirmDialog *openConfirm()
+{
+    DesktopConfirmDialog *found = nullptr;
+    waitUntil(
+        [&] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (auto *d = qobject_cast<DesktopConfirmDialog *>(w); d && d->isVisible())
+                found = d;
+        }
+        return found != nullptr;
+        },
+        5000);
+    return found;
+}
+
+TEST_F(DetailPanelPictures, DeletingATopicAsksFirstAndOnlyYesDeletes)
+{
+    TodoTopicData topic = TodoTopicData::fromMap(Json{{"id", "t1"}, {"title", "整理周报"}});
+    panel.openTab(DetailTab::fromTodoTopicWithTasks(topic, {}));
+    DetailPanelView view(&panel);
+    view.resize(380, 520);
+    view.show();
+    auto deleteButton = [&] {
+        for (QToolButton *b : view.findChildren<QToolButton *>()) {
+            if (b->accessibleName() == QStringLiteral("删除待办主题") && b->isVisible())
+                return b;
+        }
+        return static_cast<QToolButton *>(nullptr);
+    };
+    ASSERT_TRUE(deleteButton());
+    deleteButton()->click();
+    DesktopConfirmDialog *ask = openConfirm();
+    ASSERT_TRUE(ask);
+    ask->cancelButton()->click();
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(panel.tabs.size(), 1) << "cancelled: nothing deleted";
+    EXPECT_EQ(agent.count(QStringLiteral("agentDeleteTopic")), 0);
+
+    ASSERT_TRUE(deleteButton());
+    deleteButton()->click();
+    ask = openConfirm();
+    ASSERT_TRUE(ask);
+    ask->confirmButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return panel.tabs.isEmpty(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return agent.count(QStringLiteral("agentDeleteTopic")) == 1; }, 5000));
 }
 
 } // namespace

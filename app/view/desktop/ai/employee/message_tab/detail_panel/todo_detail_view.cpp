@@ -3,6 +3,7 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_view_parts.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_detail_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_item_row.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_topic_confirm.h"
 #include "app/widgets/ai/work_popups/status_views.h"
 #include "app/widgets/ai/work_popups/work_relative_time.h"
 
@@ -56,8 +57,9 @@ void TodoDetailView::_rebuild()
     meta->addStretch();
     texts->addLayout(meta);
     row->addLayout(texts, 1);
-    row->addWidget(detail_view::action(QStringLiteral("delete_outline"), QStringLiteral("删除待办主题"),
-                                       [c = _controller] { c->deleteTopic(); }),
+    row->addWidget(detail_view::action(
+                       QStringLiteral("delete_outline"), QStringLiteral("删除待办主题"),
+                       [this, topic] { confirmDeleteTopic(this, topic, [c = _controller] { c->deleteTopic(); }); }),
                    0, Qt::AlignTop);
     _column->addWidget(header);
     if (total > 0) {

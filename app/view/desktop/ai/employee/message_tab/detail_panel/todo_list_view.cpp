@@ -3,6 +3,7 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_view_parts.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_item_row.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_list_controller.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_topic_confirm.h"
 #include "app/widgets/ai/work_popups/status_views.h"
 
 #include <QHBoxLayout>
@@ -75,8 +76,11 @@ void TodoListView::_rebuild()
                                            open ? QStringLiteral("收起") : QStringLiteral("展开"),
                                            [c = _controller, id] { c->toggleTopicExpand(id); }),
                        0, Qt::AlignTop);
-        row->addWidget(detail_view::action(QStringLiteral("close"), QStringLiteral("删除待办主题"),
-                                           [c = _controller, topic] { c->deleteTopic(topic); }),
+        row->addWidget(detail_view::action(
+                           QStringLiteral("close"), QStringLiteral("删除待办主题"),
+                           [this, topic] {
+            confirmDeleteTopic(this, topic, [c = _controller, topic] { c->deleteTopic(topic); });
+                           }),
                        0, Qt::AlignTop);
         _column->addWidget(header);
         if (!open)

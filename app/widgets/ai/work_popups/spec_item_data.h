@@ -22,6 +22,14 @@ struct SpecItemData
 
     // Throws without an id or title, or on a value of the wrong type.
     static SpecItemData fromMap(const base::Json &map);
+    // A new record with this status and update time, all else kept.
+    SpecItemData copyWith(const QString &newStatus, const QDateTime &newUpdateTime) const
+    {
+        SpecItemData s = *this;
+        s.status = newStatus;
+        s.updateTime = newUpdateTime;
+        return s;
+    }
 };
 
 } // namespace tavrio

@@ -22,6 +22,26 @@ TodoTopicData TodoTopicData::fromMap(const base::Json &map)
     return t;
 }
 
+base::Json TodoTopicData::toMap() const
+{
+    return base::Json{
+        {"id", base::toStd(id)},         {"title", base::toStd(title)}, {"description", base::toStd(description)},
+        {"status", base::toStd(status)}, {"sortOrder", sortOrder},      {"createTime", createTime.toMSecsSinceEpoch()}};
+}
+
+TodoTopicData TodoTopicData::copyWith(std::optional<QString> newTitle, std::optional<QString> newDescription,
+                                      std::optional<QString> newStatus) const
+{
+    TodoTopicData t = *this;
+    if (newTitle)
+        t.title = *newTitle;
+    if (newDescription)
+        t.description = *newDescription;
+    if (newStatus)
+        t.status = *newStatus;
+    return t;
+}
+
 TodoItemData TodoItemData::fromMap(const base::Json &map)
 {
     TodoItemData i;

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace tavrio {
 
 // What the chat keeps of one of the agent's todo topics.
@@ -19,6 +21,10 @@ struct TodoTopicData
 
     // Throws on a value of the wrong type.
     static TodoTopicData fromMap(const base::Json &map);
+    // All six keys; the creation time in whole milliseconds.
+    base::Json toMap() const;
+    TodoTopicData copyWith(std::optional<QString> title, std::optional<QString> description = std::nullopt,
+                           std::optional<QString> status = std::nullopt) const;
 };
 
 // One task item of a todo topic; its status as the agent sends it.

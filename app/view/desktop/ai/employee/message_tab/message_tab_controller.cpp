@@ -2,6 +2,8 @@
 
 #include "app/service/ai/ai_logger.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/record_list.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_list_controller.h"
 #include "app/view/desktop/ai/employee/session_list/session_list_controller.h"
 #include "app/widgets/ai/chat_cards/summary_items.h"
 #include "base/error.h"
@@ -92,36 +94,164 @@ QCoro::Task<void> MessageTabController::sendMessageFromContact(QString employeeI
     }
 }
 
-void MessageTabController::_openDetailPane(const QString &what)
+void MessageTabController::_openDetailPane()
 {
     _chatSplit->defaultSize = kDetailPanelMinWidth;
     _chatSplit->openPrimary();
     _syncPanelFlag();
-    // The panel's tabs come with the detail panel; until then the pane opens empty.
-    AILogger::info(QStringLiteral("详情面板打开: ") + what);
-    Q_EMIT changed();
+}
+
+QPointer<agent::CachedAgentProxy> MessageTabController::_chatProxy() const
+{
+    return _chat ? _chat->agentProxy : QPointer<agent::CachedAgentProxy>();
 }
 
 QCoro::Task<void> MessageTabController::openTodoPanel()
 {
-    _openDetailPane(QStringLiteral("待办任务"));
+    _openDetailPane();
+    const int index = _tabIndexOf(DetailTabType::todoList);
+    if (index < 0) {
+        _detail->openTab(DetailTab::fromTodoList());
+    } else {
+        _detail->switchTab(index);
+        if (TodoListController *list = _detail->todoListControllers.value(_detail->tabs[index].id()))
+            list->loadData();
+    }
+    Q_EMIT changed();
     co_return;
+}
+
+QCoro::Task<QList<SpecItemData>> MessageTabController::_loadSpecs(QPointer<agent::CachedAgentProxy> proxy)
+{
+    QList<SpecItemData> specs = recordsFromMaps<SpecItemData>(co_await proxy->getActiveSpecs(), QStringLiteral("Spec"));
+    if (!proxy)
+        throw base::Error(QStringLiteral("Agent 代理已释放"));
+    specs << recordsFromMaps<SpecItemData>(co_await proxy->getCompletedSpecs(50), QStringLiteral("Spec"));
+    co_return specs;
 }
 
 QCoro::Task<void> MessageTabController::openSpecPanel()
 {
-    _openDetailPane(QStringLiteral("规格说明"));
-    co_return;
+    QPointer<MessageTabController> self(this);
+    _openDetailPane();
+    const int index = _tabIndexOf(DetailTabType::specList);
+    if (index >= 0)
+        _detail->switchTab(index);
+    const QPointer<agent::CachedAgentProxy> proxy = _chatProxy();
+    if (!proxy) {
+        if (index < 0)
+            _detail->openTab(DetailTab::fromSpecList({}));
+        Q_EMIT changed();
+        co_return;
+    }
+    try {
+        const QList<SpecItemData> specs = co_await _loadSpecs(proxy);
+        if (!self)
+            co_return;
+        const int now = _tabIndexOf(DetailTabType::specList);
+        if (now < 0)
+            _detail->openTab(DetailTab::fromSpecList(specs));
+        else
+            _detail->updateTabData(now, specs);
+        Q_EMIT changed();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        AILogger::error(index < 0 ? QStringLiteral("加载 Spec 列表失败") : QStringLiteral("刷新 Spec 列表失败"),
+                        base::errorMessage(e));
+    }
+}
+
+QCoro::Task<void> MessageTabController::_loadAndOpenTodo(QString topicId, QString title)
+{
+    QPointer<MessageTabController> self(this);
+    _openDetailPane();
+    Q_EMIT changed();
+    QPointer<agent::CachedAgentProxy> proxy = _chatProxy();
+    if (!proxy)
+        co_return;
+    try {
+        QList<base::Json> maps = co_await proxy->getCurrentTopics();
+        if (!self || !proxy)
+            co_return;
+        maps << co_await proxy->getPendingTopics();
+        if (!self || !proxy)
+            co_return;
+        maps << co_await proxy->getCompletedTopics(50);
+        if (!self || !proxy)
+            co_return;
+        base::Json found{{"id", base::toStd(topicId)}, {"title", base::toStd(title)}};
+        for (const base::Json &m : std::as_const(maps)) {
+            if (m.is_object() && m.contains("id") && m["id"] == base::toStd(topicId)) {
+                found = m;
+                break;
+            }
+        }
+        const TodoTopicData topic = TodoTopicData::fromMap(found);
+        QList<TodoItemData> items;
+        try {
+            items = recordsFromMaps<TodoItemData>(co_await proxy->getTaskItemsByTopic(topicId),
+                                                  QStringLiteral("Todo 任务项"));
+        } catch (const std::exception &) {
+            // The tab still opens, without items.
+        }
+        if (!self)
+            co_return;
+        _detail->openTab(DetailTab::fromTodoTopicWithTasks(topic, items));
+        Q_EMIT changed();
+    } catch (const std::exception &e) {
+        if (self)
+            AILogger::error(QStringLiteral("加载 Todo 详情失败"), base::errorMessage(e));
+    }
+}
+
+QCoro::Task<void> MessageTabController::_loadAndOpenSpec(QString specId, QString title)
+{
+    QPointer<MessageTabController> self(this);
+    _openDetailPane();
+    Q_EMIT changed();
+    QPointer<agent::CachedAgentProxy> proxy = _chatProxy();
+    if (!proxy)
+        co_return;
+    try {
+        QList<base::Json> maps = co_await proxy->getActiveSpecs();
+        if (!self || !proxy)
+            co_return;
+        maps << co_await proxy->getCompletedSpecs(50);
+        if (!self)
+            co_return;
+        base::Json found{{"id", base::toStd(specId)}, {"title", base::toStd(title)}};
+        for (const base::Json &m : std::as_const(maps)) {
+            if (m.is_object() && m.contains("id") && m["id"] == base::toStd(specId)) {
+                found = m;
+                break;
+            }
+        }
+        _detail->openTab(DetailTab::fromSpec(SpecItemData::fromMap(found)));
+        Q_EMIT changed();
+    } catch (const std::exception &e) {
+        if (self)
+            AILogger::error(QStringLiteral("加载 Spec 详情失败"), base::errorMessage(e));
+    }
 }
 
 void MessageTabController::openTodoDetail(const TodoSummaryItem &item)
 {
-    _openDetailPane(QStringLiteral("待办 ") + item.id + u' ' + item.title);
+    _loadAndOpenTodo(item.id, item.title);
 }
 
 void MessageTabController::openSpecDetail(const SpecSummaryItem &item)
 {
-    _openDetailPane(QStringLiteral("Spec ") + item.id + u' ' + item.title);
+    _loadAndOpenSpec(item.id, item.title);
+}
+
+int MessageTabController::_tabIndexOf(DetailTabType type) const
+{
+    for (int i = 0; i < _detail->tabs.size(); ++i) {
+        if (_detail->tabs[i].type() == type)
+            return i;
+    }
+    return -1;
 }
 
 void MessageTabController::togglePanel()

@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_tab.h"
 
 #include <QObject>
 #include <QPointer>
@@ -70,7 +71,12 @@ Q_SIGNALS:
 
 private:
     // Opens the detail pane at its last width, at least its minimum.
-    void _openDetailPane(const QString &what);
+    void _openDetailPane();
+    QPointer<agent::CachedAgentProxy> _chatProxy() const;
+    int _tabIndexOf(DetailTabType type) const;
+    QCoro::Task<QList<SpecItemData>> _loadSpecs(QPointer<agent::CachedAgentProxy> proxy);
+    QCoro::Task<void> _loadAndOpenTodo(QString topicId, QString title);
+    QCoro::Task<void> _loadAndOpenSpec(QString specId, QString title);
     void _syncPanelFlag();
     void _onChatViewChanged() { Q_EMIT changed(); }
 

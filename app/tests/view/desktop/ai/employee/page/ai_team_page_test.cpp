@@ -232,14 +232,14 @@ TEST_F(AiTeamPage, ATabOutOfRangeShowsProjectsAndABlankSessionDoesNothing)
 TEST_F(AiTeamPage, TheSkillViewHostsTheLibraryAndTakesTheSkillTheRouteNames)
 {
     seedThree();
-    DesktopAiEmployeePage *page =
-        open({{QStringLiteral("tab"), 2}, {QStringLiteral("selectSkillId"), QStringLiteral("skill-1")}});
+    DesktopAiEmployeePage *page = open(
+        {{QStringLiteral("tab"), 2}, {QStringLiteral("selectSkillId"), QStringLiteral("skill-1")}});
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->rightSide()->currentIndex(), 2);
     ASSERT_NE(page->skillListPanel(), nullptr);
     ASSERT_NE(page->skillTabView(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return page->controller()->skillTab()->selectedUuid() == QStringLiteral("skill-1"); },
-                          5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return page->controller()->skillTab()->selectedUuid() == QStringLiteral("skill-1"); }, 5000));
     pictures(QStringLiteral("view-skills"));
 }
 
@@ -345,16 +345,17 @@ TEST_F(AiTeamPage, TheDetailPanelToggleAndTheWorkButtonsOpenThePane)
     ASSERT_TRUE(waitUntil([&] { return page->sessions()->tiles().size() == 2; }, 10000));
     clickTile(page->sessions()->tile(kWeekly));
     DetailPanelController *detail = tab->detailPanelController();
-    const int clearsBefore = detail->clearCount;
-    const int subscribesBefore = detail->subscribeCount;
+    detail->openTab(DetailTab::fromTodoList());
+    detail->isVisible = false;
     ChatViewController *first = tab->chatViewController();
     // The same session again: a new chat, the panel rebound but not cleared.
     tab->selectSession(kWeekly);
     EXPECT_NE(tab->chatViewController(), first);
-    EXPECT_EQ(detail->clearCount, clearsBefore);
-    EXPECT_EQ(detail->subscribeCount, subscribesBefore + 1);
+    EXPECT_EQ(detail->tabs.size(), 1);
+    EXPECT_TRUE(detail->isSubscribed());
     tab->selectSession(kCode);
-    EXPECT_EQ(detail->clearCount, clearsBefore + 1) << "another employee empties the panel";
+    EXPECT_TRUE(detail->tabs.isEmpty()) << "another employee empties the panel";
+    EXPECT_TRUE(detail->isSubscribed());
     EXPECT_EQ(detail->employeeId, kCode);
     tab->selectSession(QStringLiteral("no-such-session"));
     EXPECT_EQ(detail->employeeId, kCode) << "a missing session changes nothing";

@@ -2,28 +2,42 @@
 
 #include <QWidget>
 
+class QTabBar;
+class QVBoxLayout;
+
 namespace tavrio {
 
 class DetailPanelController;
 
-// An empty pane on the chat's right until the detail panel with its todo and
-// spec tabs replaces it.
+// The pane on the chat's right: a bar of closable tabs over the active tab's
+// view, which is built anew whenever another tab becomes active.
 class DetailPanelView final : public QWidget
 {
     Q_OBJECT
 
 public:
     static inline const QString kName = QStringLiteral("详情面板");
+    static inline const QString kEmpty = QStringLiteral("暂无打开的内容");
 
     explicit DetailPanelView(DetailPanelController *controller, QWidget *parent = nullptr);
 
     DetailPanelController *controller() const { return _controller; }
+    QTabBar *tabBar() const { return _tabs; }
+    QWidget *content() const { return _content; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void _sync();
+    QWidget *_buildContent();
+
     DetailPanelController *_controller;
+    QTabBar *_tabs;
+    QVBoxLayout *_body;
+    QWidget *_content = nullptr;
+    QString _shownTabId;
+    bool _syncing = false;
 };
 
 } // namespace tavrio

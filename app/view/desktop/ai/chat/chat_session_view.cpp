@@ -183,7 +183,7 @@ void ChatSessionView::rebuildMessages()
         const ChatMessage &m = shown[i];
         ChatMessageBubble::Options options;
         options.maxWidthFactor = kBubbleWidth;
-        options.cardStyle = false;
+        options.cardStyle = true;
         options.isGenerating = c->isSending && i == shown.size() - 1 && m.role == ChatMessageRole::assistant;
         if (m.role != ChatMessageRole::user)
             options.avatar = new TeamAvatar(QStringLiteral("AI"), 32);

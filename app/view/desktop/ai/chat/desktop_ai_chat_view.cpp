@@ -111,6 +111,19 @@ void DesktopAIChatView::rebuild()
 {
     if (!_column)
         return;
+    // Mounting a session view notifies the chat context, which lands here again.
+    if (_rebuilding) {
+        QMetaObject::invokeMethod(
+            this, [this] { rebuild(); }, Qt::QueuedConnection);
+        return;
+    }
+    _rebuilding = true;
+    rebuildContent();
+    _rebuilding = false;
+}
+
+void DesktopAIChatView::rebuildContent()
+{
     DesktopAIChatController *c = controller();
     const auto current = c->currentSession();
     ChatSessionController *sessionController = current ? c->getCurrentSessionController() : nullptr;

@@ -36,12 +36,14 @@ protected:
 private:
     QWidget *buildTopBar();
     QWidget *buildEmptyState();
+    void rebuildContent();
 
     QVBoxLayout *_column = nullptr;
     QWidget *_topBar = nullptr;
     ChatSessionSelector *_selector = nullptr;
     QPointer<ChatSessionView> _sessionView;
     QPointer<QWidget> _empty;
+    bool _rebuilding = false;
 };
 
 } // namespace tavrio

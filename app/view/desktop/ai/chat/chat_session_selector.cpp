@@ -63,7 +63,9 @@ void ChatSessionSelector::refresh()
     _title->setText(_title->fontMetrics().elidedText(_fullTitle, Qt::ElideRight, kTitleWidth));
     setAccessibleName(QStringLiteral("当前会话: ") + _fullTitle);
     setToolTip(_fullTitle);
-    setMinimumWidth(sizeHint().width());
+    // A push button sizes by its own text; this one is as wide as its row.
+    _title->setFixedWidth(qMin(kTitleWidth, _title->fontMetrics().horizontalAdvance(_title->text()) + 2));
+    setFixedWidth(layout()->sizeHint().width());
 }
 
 QWidget *ChatSessionSelector::openMenu()

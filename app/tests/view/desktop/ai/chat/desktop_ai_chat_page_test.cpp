@@ -213,6 +213,7 @@ TEST_F(DesktopAIChatPageTest, AUserChatsSwitchesSessionsAndFindsThemAgain)
         page->selector()->click();
         QWidget *menu = page->selector()->menu();
         ASSERT_TRUE(menu);
+        saveEmployeePicture(*menu, QStringLiteral("standalone_chat_menu_") + tone);
         QPushButton *back = nullptr;
         for (QPushButton *b : menu->findChildren<QPushButton *>())
             if (b->objectName() == QStringLiteral("session_") + firstId)

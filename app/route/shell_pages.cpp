@@ -3,6 +3,7 @@
 #include "app/route/app_router.h"
 #include "app/route/page_registry.h"
 #include "app/service/content/content_support.h"
+#include "app/view/desktop/ai/chat/desktop_ai_chat_view.h"
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 #include "app/view/desktop/ai/skill_shop/skill_shop_page.h"
 #include "app/view/desktop/doc/doc_workspace_pages.h"
@@ -63,6 +64,7 @@ void registerShellPages()
             page->setController(taskControllerFor(page, state));
         });
     DesktopAiEmployeePage::registerPage();
+    DesktopAIChatView::registerPage();
 }
 
 } // namespace tavrio

@@ -36,9 +36,17 @@ std::optional<double> &panelRememberedSize()
     return value;
 }
 
-// Stands where the AI chat panel goes until that view joins the app.
+std::function<QWidget *()> &chatPanelFactory()
+{
+    static std::function<QWidget *()> factory;
+    return factory;
+}
+
+// Stands where the AI chat panel goes when no chat page is installed.
 QWidget *chatPanelPlaceholder()
 {
+    if (chatPanelFactory())
+        return chatPanelFactory()();
     auto *label = new QLabel(QStringLiteral("AI 助手"));
     label->setAlignment(Qt::AlignCenter);
     label->setObjectName(QStringLiteral("aiChatPanel"));
@@ -74,6 +82,11 @@ private:
 };
 
 } // namespace
+
+void DesktopPageWrapper::setChatPanelFactory(std::function<QWidget *()> factory)
+{
+    chatPanelFactory() = std::move(factory);
+}
 
 double DesktopPageWrapper::sharedPanelSize()
 {

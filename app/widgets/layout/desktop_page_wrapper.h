@@ -76,6 +76,8 @@ public:
     static double sharedPanelSize();
     static double sharedPanelRememberedSize();
     static void resetForTesting();
+    // What the chat pane on the right holds; the AI chat page installs itself.
+    static void setChatPanelFactory(std::function<QWidget *()> factory);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,248 @@
+#include "app/tests/support/timed_wait.h"
+#include "app/tests/view/desktop/ai/chat/standalone_chat_fixture.h"
+#include "app/tests/view/desktop/ai/employee/employee_pictures.h"
+#include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/ai/chat/chat_session_menu.h"
+#include "app/view/desktop/ai/chat/chat_session_selector.h"
+#include "app/view/desktop/ai/chat/chat_session_view.h"
+#include "app/view/desktop/ai/chat/desktop_ai_chat_controller.h"
+#include "app/view/desktop/ai/chat/desktop_ai_chat_view.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
+#include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
+#include "app/widgets/ai/permission/permission_decision_menu.h"
+#include "app/widgets/ai/permission/permission_request_card.h"
+#include "app/widgets/ai/typing_indicator/typing_indicator.h"
+#include "editor/widget/edit_surface.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+using namespace tavrio;
+using namespace tavrio::test;
+using base::test::wait;
+
+namespace {
+
+void typeInto(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, {}, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+void pressEnter(QWidget *target)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key_Return, {}, QStringLiteral("\r"));
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+class DesktopAIChatPageTest : public StandaloneChatFixture
+{
+protected:
+    QDateTime ago(qint64 seconds) { return now.addSecs(-seconds); }
+    QDateTime now = QDateTime(QDate(2026, 3, 20), QTime(12, 0));
+};
+
+bool shows(ChatSessionView *view, const QString &text)
+{
+    for (ChatMessageBubble *b : view->bubbles())
+        if (b->message().content == text)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(DesktopAIChatPageTest, PreviewsTitlesAndAges)
+{
+    ChatSession s(QStringLiteral("s1"), QStringLiteral("sp"), QStringLiteral("新对话"));
+    EXPECT_EQ(DesktopAIChatController::getSessionPreview(s), QStringLiteral("暂无消息"));
+    EXPECT_EQ(DesktopAIChatController::formatSessionTitle(s), QStringLiteral("暂无消息"));
+    const QString forty = QString(40, u'字');
+    s.messages.append(ChatMessage::user(forty));
+    EXPECT_EQ(DesktopAIChatController::getSessionPreview(s), QString(30, u'字') + QStringLiteral("..."));
+    EXPECT_EQ(DesktopAIChatController::formatSessionTitle(s), QString(20, u'字') + QStringLiteral("..."));
+    s.messages.append(ChatMessage::user(QStringLiteral("短句")));
+    EXPECT_EQ(DesktopAIChatController::formatSessionTitle(s), QStringLiteral("短句"));
+    s.title = QStringLiteral("周报");
+    EXPECT_EQ(DesktopAIChatController::formatSessionTitle(s), QStringLiteral("周报"));
+
+    struct Case
+    {
+        qint64 seconds;
+        QString text;
+    };
+    for (const Case &c :
+         {Case{0, "刚刚"}, Case{59, "刚刚"}, Case{60, "1分钟前"}, Case{3599, "59分钟前"}, Case{2 * 3600, "2小时前"},
+          Case{86399, "23小时前"}, Case{6 * 86400, "6天前"}, Case{10 * 86400, "3/10"}}) {
+        s.updatedAt = ago(c.seconds);
+        EXPECT_EQ(DesktopAIChatController::getSessionTime(s, now), c.text) << c.seconds;
+    }
+}
+
+TEST_F(DesktopAIChatPageTest, SessionsAreCreatedSwitchedAndDeleted)
+{
+    DesktopAIChatController page(service.get());
+    page.onInit(nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page.loaded(); }, 5000));
+    // First start: one new session, current, listed as "暂无消息" "刚刚".
+    ASSERT_EQ(page.sessions.size(), 1);
+    ASSERT_TRUE(page.currentSession());
+    const QString first = page.currentSession()->id;
+    EXPECT_EQ(DesktopAIChatController::formatSessionTitle(*page.sessions[0]), QStringLiteral("暂无消息"));
+    EXPECT_EQ(DesktopAIChatController::getSessionTime(*page.sessions[0]), QStringLiteral("刚刚"));
+    ChatSessionController *firstController = page.getCurrentSessionController();
+    EXPECT_EQ(page.getCurrentSessionController(), firstController);
+
+    wait(page.createNewSession());
+    ASSERT_EQ(page.sessions.size(), 2);
+    const QString second = page.currentSession()->id;
+    EXPECT_NE(second, first);
+    wait(page.switchSession(first));
+    EXPECT_EQ(page.currentSession()->id, first);
+    EXPECT_EQ(page.getCurrentSessionController(), firstController);
+
+    wait(page.deleteSession(second));
+    ASSERT_EQ(page.sessions.size(), 1);
+    EXPECT_EQ(page.sessions[0]->id, first);
+
+    // Deleting the current session while it streams stops it first.
+    service->currentSession()->updateStreaming(true);
+    const auto deleted = service->currentSession();
+    wait(page.deleteSession(first));
+    EXPECT_FALSE(deleted->isStreaming);
+    EXPECT_FALSE(page.currentSession());
+    EXPECT_TRUE(page.sessions.isEmpty());
+    EXPECT_FALSE(page.getCurrentSessionController());
+    page.onDispose();
+
+    // A stored current session comes back after a restart; a missing one gives the newest.
+    restart();
+    const auto a = wait(service->createSession());
+    const auto b = wait(service->createSession());
+    wait(service->setCurrentSession(a->id));
+    restart();
+    DesktopAIChatController again(service.get());
+    again.onInit(nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return again.loaded(); }, 5000));
+    ASSERT_TRUE(again.currentSession());
+    EXPECT_EQ(again.currentSession()->id, a->id);
+    again.onDispose();
+}
+
+TEST_F(DesktopAIChatPageTest, AUserChatsSwitchesSessionsAndFindsThemAgain)
+{
+    QStringList sessionIds;
+    for (const bool dark : {false, true}) {
+        useTheme(dark);
+        const QString tone = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        QWidget window;
+        window.resize(900, 680);
+        auto *page = new DesktopAIChatView(new DesktopAIChatController(service.get()), &window);
+        page->setGeometry(window.rect());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
+        if (dark) {
+            // The light pass's session is restored; this pass starts its own.
+            EXPECT_EQ(page->controller()->currentSession()->id, sessionIds.first());
+            wait(page->controller()->createNewSession());
+        }
+        ChatSessionView *view = page->sessionView();
+        ASSERT_TRUE(waitUntil([&] { return view = page->sessionView(), view && view->emptyState(); }, 5000));
+        saveEmployeePicture(window, QStringLiteral("standalone_chat_session_") + tone);
+
+        ChatInputEditor *editor = view->editor();
+        ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 5000));
+        editor->surface()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 3000));
+        replies.push_back(oaText("周报可以按本周完成、下周计划和风险三部分来写。"));
+        replies.push_back(oaText("周报写法"));
+        typeInto(editor->surface(), QStringLiteral("周报怎么写"));
+        pressEnter(editor->surface());
+        ASSERT_TRUE(waitUntil(
+            [&] { return shows(view, QStringLiteral("周报可以按本周完成、下周计划和风险三部分来写。")); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !page->controller()->getCurrentSessionController()->isSending; }, 5000));
+        EXPECT_TRUE(shows(view, QStringLiteral("周报怎么写")));
+        EXPECT_TRUE(waitUntil([&] { return page->selector()->titleText() == QStringLiteral("周报写法"); }, 5000));
+        EXPECT_FALSE(view->typingIndicator());
+        saveEmployeePicture(window, QStringLiteral("standalone_chat_reply_") + tone);
+
+        // A permission question of this session shows as a card; answering it removes it.
+        const QString firstId = page->controller()->currentSession()->id;
+        const auto request = wait(PermissionService::instance().checkPermission(base::Json{{"noteId", "n1"}},
+                                                                                "update_note", std::nullopt, firstId));
+        ASSERT_TRUE(request);
+        PermissionRequestCard *card = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            for (PermissionRequestCard *c : view->findChildren<PermissionRequestCard *>())
+                if (c->isVisible() && !c->isDecided())
+                    card = c;
+            return card != nullptr;
+            },
+            5000));
+        saveEmployeePicture(window, QStringLiteral("standalone_chat_permission_") + tone);
+        card->openMenu();
+        ASSERT_TRUE(card->menu());
+        bool clicked = false;
+        for (int i = 0; i < card->menu()->entries().size() && !clicked; ++i)
+            if (card->menu()->entries()[i].label == QStringLiteral("允许一次"))
+                if (auto *item = card->menu()->findChild<QAbstractButton *>(QStringLiteral("menuItem_")
+                                                                            + QString::number(i))) {
+                    item->click();
+                    clicked = true;
+                }
+        ASSERT_TRUE(clicked);
+        EXPECT_TRUE(waitUntil([&] { return request->status == PermissionRequestStatus::approved; }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return view->findChildren<PermissionRequestCard *>().isEmpty(); }, 5000));
+
+        // A second session, then back to the first through the menu.
+        page->findChild<QAbstractButton *>(QStringLiteral("newChat"))->click();
+        ASSERT_TRUE(waitUntil([&] { return page->controller()->currentSession()->id != firstId; }, 5000));
+        const QString secondId = page->controller()->currentSession()->id;
+        ASSERT_TRUE(waitUntil([&] { return page->sessionView() && page->sessionView()->emptyState(); }, 5000));
+        EXPECT_EQ(page->selector()->titleText(), QStringLiteral("新对话"));
+        page->selector()->click();
+        QWidget *menu = page->selector()->menu();
+        ASSERT_TRUE(menu);
+        saveEmployeePicture(*menu, QStringLiteral("standalone_chat_menu_") + tone);
+        QPushButton *back = nullptr;
+        for (QPushButton *b : menu->findChildren<QPushButton *>())
+            if (b->objectName() == QStringLiteral("session_") + firstId)
+                back = b;
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->accessibleName(), QStringLiteral("周报写法"));
+        ASSERT_TRUE(back);
+        // The current session's entry has no delete button; the other one has.
+        EXPECT_EQ(menu->findChildren<QAbstractButton *>(QStringLiteral("deleteSession")).size(),
+                  page->controller()->sessions.size() - 1);
+        back->click();
+        ASSERT_TRUE(waitUntil([&] { return page->controller()->currentSession()->id == firstId; }, 5000));
+        ASSERT_TRUE(waitUntil(
+            [&] { return page->sessionView() && shows(page->sessionView(), QStringLiteral("周报怎么写")); }, 5000));
+        sessionIds << firstId << secondId;
+    }
+
+    // The stored sessions read back from a fresh service.
+    restart();
+    const auto stored = wait(service->getSessions());
+    QStringList storedIds;
+    for (const auto &s : stored)
+        storedIds << s->id;
+    for (const QString &id : sessionIds)
+        EXPECT_TRUE(storedIds.contains(id)) << id.toStdString();
+    ASSERT_EQ(sessionIds.size(), 4);
+    const auto first = wait(service->getSession(sessionIds[0]));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->title, QStringLiteral("周报写法"));
+    ASSERT_GE(first->messages.size(), 2);
+    EXPECT_EQ(first->messages[0].content, QStringLiteral("周报怎么写"));
+}

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Shell, EveryPageKeepsTheFrame,
                                            PageCase{"terminal", "/desktop/terminal", false, "终端"},
                                            PageCase{"terminal_list", "/terminal/list", false, "终端"},
                                            PageCase{"note", "/note", false, "笔记/详情"},
-                                           PageCase{"ai_employee", "/ai/employee", false, "AI 团队"},
+                                           PageCase{"ai_employee", "/ai/employee", false, "AI 团队/会话"},
                                            PageCase{"skill_shop", "/ai/skill-shop", false, "AI团队/技能商店"}),
                          [](const auto &info) { return std::string(info.param.name); });
 

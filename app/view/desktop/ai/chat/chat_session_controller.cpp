@@ -53,8 +53,16 @@ void ChatSessionController::onInit(QWidget *, ui_kit::MvcViewBase *)
     QPointer<ChatSessionController> self(this);
     _contextListener = std::make_shared<std::function<void(const std::optional<ChatContext> &)>>(
         [self](const std::optional<ChatContext> &) {
+        // Queued: the context changes while views are torn down (a disposed
+        // session clears it), and no view may rebuild in the middle of that.
         if (self)
-            self->updateView();
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self] {
+                if (self)
+                    self->updateView();
+                },
+                Qt::QueuedConnection);
     });
     ContextService::instance().addListener(_contextListener);
 

@@ -139,6 +139,10 @@ void ChatSessionView::watchSession()
 
 void ChatSessionView::rebuild()
 {
+    // Disposing the controller on the way out notifies the chat context, which
+    // would rebuild this half-destroyed view.
+    if (!*_alive)
+        return;
     watchSession();
     rebuildMessages();
     if (_editor)

@@ -32,6 +32,8 @@ public:
     ChatSessionView(ChatSessionController *controller, QObject *keeper, ModelChanged onModelChanged,
                     QWidget *parent = nullptr);
     ~ChatSessionView() override;
+    // No more rebuilds: the page around it is going.
+    void shutDown() { *_alive = false; }
 
     ChatInputEditor *editor() const { return _editor; }
     QList<ChatMessageBubble *> bubbles() const;

@@ -16,6 +16,14 @@
 
 namespace tavrio {
 
+DesktopAIChatView::~DesktopAIChatView()
+{
+    // A session view's controller, disposed as its view goes, notifies the chat
+    // context; the other session views of this page must not rebuild meanwhile.
+    for (ChatSessionView *view : findChildren<ChatSessionView *>())
+        view->shutDown();
+}
+
 DesktopAIChatView::DesktopAIChatView(DesktopAIChatController *controller, QWidget *parent)
     : MvcView(controller, {}, parent)
 {

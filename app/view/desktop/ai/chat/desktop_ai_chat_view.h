@@ -20,6 +20,7 @@ class DesktopAIChatView final : public ui_kit::MvcView<DesktopAIChatController>
 
 public:
     explicit DesktopAIChatView(DesktopAIChatController *controller, QWidget *parent = nullptr);
+    ~DesktopAIChatView() override;
 
     // Registers the route's page and the desktop frame's chat pane.
     static void registerPage();

@@ -79,8 +79,13 @@ TEST_F(LinkPanelTest, NoteCardsPreviewByTypeStoreTagsAndFollowEdits)
     ASSERT_TRUE(waitUntil([&] { return storedTags() == QStringLiteral("阅读,效率"); }, 5000));
     // The chips redraw after the store answers.
     ASSERT_TRUE(card->findChild<LinkTagRow *>());
+    // The card rebuilds its frame; the old one waits for its deferred delete,
+    // so the current row is the last one found.
+    const auto currentChips = [&] { return card->findChildren<LinkTagRow *>().last()->chipTags(); };
     EXPECT_TRUE(waitUntil(
-        [&] { return card->findChild<LinkTagRow *>()->chipTags() == QStringList{QStringLiteral("阅读"), QStringLiteral("效率")}; },
+        [&] {
+        return currentChips() == QStringList{QStringLiteral("阅读"), QStringLiteral("效率")};
+        },
         5000));
     controller.tagPopupController().selectTags.clear();
     controller.updateTags();

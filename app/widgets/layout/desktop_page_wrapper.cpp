@@ -14,6 +14,8 @@
 #include "base/reset_registry.h"
 
 #include <QLabel>
+#include <QShowEvent>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -42,11 +44,57 @@ std::function<QWidget *()> &chatPanelFactory()
     return factory;
 }
 
+// Builds the installed chat page the first time the pane is opened: a closed
+// pane in every frame should not load (or create) chat sessions.
+class LazyChatPanel final : public QWidget
+{
+public:
+    explicit LazyChatPanel(std::function<QWidget *()> factory) : _factory(std::move(factory))
+    {
+        setObjectName(QStringLiteral("aiChatPanel"));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        _buildWhenOpen();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        _buildWhenOpen();
+    }
+
+private:
+    // Checked once the layout has settled: before it, a closed pane still has
+    // a widget's default width.
+    void _buildWhenOpen()
+    {
+        if (!_factory || _checkQueued)
+            return;
+        _checkQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            _checkQueued = false;
+            if (!_factory || !isVisible() || width() <= 1)
+                return;
+            const auto factory = std::exchange(_factory, {});
+            layout()->addWidget(factory());
+        });
+    }
+
+    bool _checkQueued = false;
+
+    std::function<QWidget *()> _factory;
+};
+
 // Stands where the AI chat panel goes when no chat page is installed.
 QWidget *chatPanelPlaceholder()
 {
     if (chatPanelFactory())
-        return chatPanelFactory()();
+        return new LazyChatPanel(chatPanelFactory());
     auto *label = new QLabel(QStringLiteral("AI 助手"));
     label->setAlignment(Qt::AlignCenter);
     label->setObjectName(QStringLiteral("aiChatPanel"));

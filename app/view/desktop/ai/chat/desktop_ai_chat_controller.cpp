@@ -85,6 +85,9 @@ QCoro::Task<void> DesktopAIChatController::_createNewSession()
     QPointer<DesktopAIChatController> self(this);
     ChatService &service = chatService;
     const auto session = co_await service.createSession();
+    // Gone with its page: the service may be gone too (a space switch, a reset).
+    if (!self)
+        co_return;
     co_await service.setCurrentSession(session->id);
     if (self)
         co_await self->_loadSessions();
@@ -125,6 +128,8 @@ QCoro::Task<void> DesktopAIChatController::deleteSession(QString sessionId)
     ChatService &service = chatService;
     if (const auto current = service.currentSession(); current && current->id == sessionId && current->isStreaming)
         co_await service.stopStreaming();
+    if (!self)
+        co_return;
     co_await service.deleteSession(sessionId);
     if (!self)
         co_return;

@@ -7,7 +7,6 @@
 #include "app/view/desktop/ai/chat/chat_session_view.h"
 #include "app/widgets/desktop/desktop_empty_state.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
-#include "app/widgets/layout/desktop_page_wrapper.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,8 +42,6 @@ void DesktopAIChatView::registerPage()
                                        PlaceholderPage::framed(page, state.path, entry.frameTitle, holder));
                                    return holder;
                                });
-    // The frame keeps its one page controller for as long as it lives.
-    DesktopPageWrapper::setChatPanelFactory([] { return new DesktopAIChatView(new DesktopAIChatController); });
 }
 
 void DesktopAIChatView::build()

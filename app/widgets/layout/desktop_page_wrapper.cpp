@@ -14,10 +14,10 @@
 #include "base/reset_registry.h"
 
 #include <QLabel>
-#include <QShowEvent>
-#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 

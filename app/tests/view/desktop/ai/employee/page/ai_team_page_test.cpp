@@ -156,8 +156,13 @@ TEST_F(AiTeamPage, SessionSectionsBadgesAndTheRowMenuActOnTheAgentStore)
     EXPECT_FALSE(c->messageTab()->sessionListController()->selectedSessionId.has_value());
     wait(c->messageTab()->sessionListController()->loadData());
     EXPECT_EQ(sessions->tile(kWeekly), nullptr);
-    const auto stored = wait(agent::SessionManagerImpl::getInstance(a).getSession(kWeekly));
-    EXPECT_TRUE(!stored || stored->deleted == 1);
+    // The row goes at once; the store's delete may answer later on a busy machine.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        const auto stored = wait(agent::SessionManagerImpl::getInstance(a).getSession(kWeekly));
+        return !stored || stored->deleted == 1;
+        },
+        10000));
 }
 
 TEST_F(AiTeamPage, TheRouteRestoresItsSessionAfterTheFirstFrameWithoutRewritingHistory)

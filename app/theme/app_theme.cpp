@@ -69,8 +69,13 @@ void AppTheme::refreshCurrent()
         QTimer::singleShot(0, &ThemeServiceImpl::instance(),
                            [colour] { ThemeServiceImpl::instance().setPrimaryColor(colour); });
     };
-    slot() = std::make_unique<AppTheme>(
-        resolve(ThemeServiceImpl::instance(), PlatformBrightness::instance().isDark(), switchPrimary));
+    AppTheme next = resolve(ThemeServiceImpl::instance(), PlatformBrightness::instance().isDark(), switchPrimary);
+    // Assigned in place: callers hold the reference `current()` gave them
+    // across a change (a palette built from it and the layout tokens at once).
+    if (slot())
+        *slot() = std::move(next);
+    else
+        slot() = std::make_unique<AppTheme>(std::move(next));
     [[maybe_unused]] static const bool registered = base::registerReset(&AppTheme::resetForTesting);
 }
 

@@ -89,7 +89,11 @@ void DesktopLayoutTokens::refreshCurrent()
 
 void DesktopLayoutTokens::showCurrent(const DesktopLayoutTokens &tokens)
 {
-    currentSlot() = std::make_unique<DesktopLayoutTokens>(tokens);
+    // Assigned in place, like the theme: references to the current tokens stay valid.
+    if (currentSlot())
+        *currentSlot() = DesktopLayoutTokens(tokens);
+    else
+        currentSlot() = std::make_unique<DesktopLayoutTokens>(tokens);
     currentSlot()->_followsTheme = true;
 }
 

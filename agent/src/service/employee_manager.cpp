@@ -5,6 +5,8 @@
 #include "base/clock.h"
 #include "base/instance_map.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace agent {
@@ -81,40 +83,53 @@ QCoro::Task<AiEmployeeEntity> EmployeeManagerImpl::createEmployee(AiEmployeeEnti
     stored.updateTime = now;
     log().info(QStringLiteral("[createEmployee] 处理后: name=") % stored.name % QStringLiteral(", currentDeviceId=")
                % orNull(stored.currentDeviceId) % QStringLiteral(", deviceId=") % orNull(stored.deviceId));
+    // Nothing of the manager is touched after a wait once it went with its device.
+    QPointer<EmployeeManagerImpl> self(this);
     co_await _store.save(stored);
-    _notifyChange(EmployeeChangeType::created, stored);
+    if (self)
+        _notifyChange(EmployeeChangeType::created, stored);
     co_return stored;
 }
 
 QCoro::Task<void> EmployeeManagerImpl::saveEmployee(AiEmployeeEntity employee)
 {
+    QPointer<EmployeeManagerImpl> self(this);
     const auto live = co_await _store.find(employee.uuid);
+    if (!self)
+        co_return;
     co_await _store.save(employee);
-    _notifyChange(live ? EmployeeChangeType::updated : EmployeeChangeType::created, employee);
+    if (self)
+        _notifyChange(live ? EmployeeChangeType::updated : EmployeeChangeType::created, employee);
 }
 
 QCoro::Task<void> EmployeeManagerImpl::updateEmployee(AiEmployeeEntity employee)
 {
     const AiEmployeeEntity stamped = employee.copyWith({.updateTime = base::Clock::current().nowMs()});
+    QPointer<EmployeeManagerImpl> self(this);
     co_await _store.save(stamped);
-    _notifyChange(EmployeeChangeType::updated, stamped);
+    if (self)
+        _notifyChange(EmployeeChangeType::updated, stamped);
 }
 
 QCoro::Task<void> EmployeeManagerImpl::updateCurrentDeviceId(QString uuid, QString deviceId)
 {
+    QPointer<EmployeeManagerImpl> self(this);
     const auto live = co_await _store.find(uuid);
-    if (!live)
+    if (!live || !self)
         co_return;
     const AiEmployeeEntity moved =
         live->copyWith({.currentDeviceId = deviceId, .updateTime = base::Clock::current().nowMs()});
     co_await _store.save(moved);
-    _notifyChange(EmployeeChangeType::updated, moved);
+    if (self)
+        _notifyChange(EmployeeChangeType::updated, moved);
 }
 
 QCoro::Task<void> EmployeeManagerImpl::deleteEmployee(QString uuid)
 {
+    QPointer<EmployeeManagerImpl> self(this);
     co_await _store.remove(uuid);
-    _notifyChange(EmployeeChangeType::deleted, uuid);
+    if (self)
+        _notifyChange(EmployeeChangeType::deleted, uuid);
 }
 
 } // namespace agent

@@ -3,6 +3,8 @@
 #include "base/clock.h"
 #include "base/instance_map.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace agent {
@@ -52,33 +54,42 @@ QCoro::Task<GlobalSkillEntity> GlobalSkillManagerImpl::createSkill(GlobalSkillEn
 {
     const qint64 t = now();
     const auto stored = skill.copyWith({.createTime = t, .updateTime = t});
+    // No signal once the manager went with its device during a wait.
+    QPointer<GlobalSkillManagerImpl> self(this);
     co_await _store.save(stored);
-    emit skillChanged({GlobalSkillChangeType::created});
+    if (self)
+        emit skillChanged({GlobalSkillChangeType::created});
     co_return stored;
 }
 
 QCoro::Task<void> GlobalSkillManagerImpl::updateSkill(GlobalSkillEntity skill)
 {
+    QPointer<GlobalSkillManagerImpl> self(this);
     co_await _store.save(skill.copyWith({.updateTime = now()}));
-    emit skillChanged({GlobalSkillChangeType::updated});
+    if (self)
+        emit skillChanged({GlobalSkillChangeType::updated});
 }
 
 QCoro::Task<void> GlobalSkillManagerImpl::deleteSkill(QString uuid)
 {
+    QPointer<GlobalSkillManagerImpl> self(this);
     const auto skill = co_await _store.find(uuid);
-    if (!skill)
+    if (!skill || !self)
         co_return;
     co_await _store.save(skill->copyWith({.deleted = 1, .deleteTime = std::optional<qint64>(now()), .updateTime = now()}));
-    emit skillChanged({GlobalSkillChangeType::deleted});
+    if (self)
+        emit skillChanged({GlobalSkillChangeType::deleted});
 }
 
 QCoro::Task<void> GlobalSkillManagerImpl::setSkillEnabled(QString uuid, bool enabled)
 {
+    QPointer<GlobalSkillManagerImpl> self(this);
     const auto skill = co_await _store.find(uuid);
-    if (!skill)
+    if (!skill || !self)
         co_return;
     co_await _store.save(skill->copyWith({.enabled = enabled ? 1 : 0, .updateTime = now()}));
-    emit skillChanged({GlobalSkillChangeType::updated});
+    if (self)
+        emit skillChanged({GlobalSkillChangeType::updated});
 }
 
 } // namespace agent

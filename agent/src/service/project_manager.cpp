@@ -3,6 +3,8 @@
 #include "base/clock.h"
 #include "base/instance_map.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace agent {
@@ -41,29 +43,40 @@ QCoro::Task<ProjectEntity> ProjectManagerImpl::createProject(ProjectEntity proje
     const qint64 now = base::Clock::current().nowMs();
     project.audit.createTime = now;
     project.audit.updateTime = now;
+    // No signal once the manager went with its device during a wait.
+    QPointer<ProjectManagerImpl> self(this);
     co_await _store.saveProject(project);
-    emit projectChanged({ProjectChangeType::created});
+    if (self)
+        emit projectChanged({ProjectChangeType::created});
     co_return project;
 }
 
 QCoro::Task<void> ProjectManagerImpl::updateProject(ProjectEntity project)
 {
     project.audit.updateTime = base::Clock::current().nowMs();
+    QPointer<ProjectManagerImpl> self(this);
     co_await _store.saveProject(project);
-    emit projectChanged({ProjectChangeType::updated});
+    if (self)
+        emit projectChanged({ProjectChangeType::updated});
 }
 
 QCoro::Task<void> ProjectManagerImpl::saveProject(ProjectEntity project)
 {
+    QPointer<ProjectManagerImpl> self(this);
     const auto existing = co_await _store.findProjectIncludingDeleted(project.uuid);
+    if (!self)
+        co_return;
     co_await _store.saveProject(project);
-    emit projectChanged({existing ? ProjectChangeType::updated : ProjectChangeType::created});
+    if (self)
+        emit projectChanged({existing ? ProjectChangeType::updated : ProjectChangeType::created});
 }
 
 QCoro::Task<void> ProjectManagerImpl::deleteProject(QString uuid)
 {
+    QPointer<ProjectManagerImpl> self(this);
     co_await _store.deleteProject(uuid);
-    emit projectChanged({ProjectChangeType::deleted});
+    if (self)
+        emit projectChanged({ProjectChangeType::deleted});
 }
 
 } // namespace agent

@@ -95,7 +95,10 @@ QCoro::Task<AiScheduledTaskEntity> ScheduledTaskManagerImpl::createTask(AiSchedu
     task.createTime = now;
     task.updateTime = now;
     task = _computeFirstExecution(task);
+    QPointer<ScheduledTaskManagerImpl> self(this);
     co_await _store.save(task);
+    if (!self)
+        co_return task;
     if (_started && task.enabled == 1 && task.deleted == 0)
         _scheduler.addTask(task);
     _emit(ScheduledTaskEventType::created, task.uuid, task.employeeId);
@@ -104,11 +107,14 @@ QCoro::Task<AiScheduledTaskEntity> ScheduledTaskManagerImpl::createTask(AiSchedu
 
 QCoro::Task<void> ScheduledTaskManagerImpl::deleteTask(QString taskId)
 {
+    QPointer<ScheduledTaskManagerImpl> self(this);
     auto guard = co_await _writeLock.scopedLock();
     const std::optional<AiScheduledTaskEntity> stored = co_await _store.find(taskId);
-    if (!stored)
+    if (!stored || !self)
         co_return;
     co_await _store.remove(taskId);
+    if (!self)
+        co_return;
     if (_started)
         _scheduler.removeTask(taskId);
     guard.unlock();

@@ -3,6 +3,8 @@
 #include "base/clock.h"
 #include "base/instance_map.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace agent {
@@ -26,21 +28,28 @@ QCoro::Task<std::optional<AiEmployeeSessionEntity>> SessionManagerImpl::getSessi
 
 QCoro::Task<AiEmployeeSessionEntity> SessionManagerImpl::getOrCreateSession(QString employeeId)
 {
+    // Every signal after a wait is guarded: the manager goes with its device.
+    QPointer<SessionManagerImpl> self(this);
     auto session = co_await _store.getOrCreate(employeeId);
-    emit sessionEvent({SessionChangeType::created, session.employeeId});
+    if (self)
+        emit sessionEvent({SessionChangeType::created, session.employeeId});
     co_return session;
 }
 
 QCoro::Task<void> SessionManagerImpl::save(AiEmployeeSessionEntity session)
 {
+    QPointer<SessionManagerImpl> self(this);
     co_await _store.save(session);
-    emit sessionEvent({SessionChangeType::updated, session.employeeId});
+    if (self)
+        emit sessionEvent({SessionChangeType::updated, session.employeeId});
 }
 
 QCoro::Task<void> SessionManagerImpl::deleteSession(QString employeeId)
 {
+    QPointer<SessionManagerImpl> self(this);
     co_await _store.remove(employeeId);
-    emit sessionEvent({SessionChangeType::deleted, employeeId});
+    if (self)
+        emit sessionEvent({SessionChangeType::deleted, employeeId});
 }
 
 QCoro::Task<QList<AiEmployeeSessionEntity>> SessionManagerImpl::getAllSessions(bool includeArchived, bool includeDeleted)

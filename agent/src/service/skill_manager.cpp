@@ -6,6 +6,8 @@
 #include "base/error.h"
 #include "base/instance_map.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace agent {
@@ -56,22 +58,30 @@ QCoro::Task<AiEmployeeSkillEntity> SkillManagerImpl::createSkill(AiEmployeeSkill
 {
     const qint64 t = now();
     const auto stored = skill.copyWith({.createTime = t, .updateTime = t});
+    // No signal once the manager went with its device during a wait.
+    QPointer<SkillManagerImpl> self(this);
     co_await _store.save(stored);
-    emit skillChanged({SkillChangeType::created, stored.employeeId});
+    if (self)
+        emit skillChanged({SkillChangeType::created, stored.employeeId});
     co_return stored;
 }
 
 QCoro::Task<void> SkillManagerImpl::updateSkill(AiEmployeeSkillEntity skill)
 {
     const auto stored = skill.copyWith({.updateTime = now()});
+    QPointer<SkillManagerImpl> self(this);
     co_await _store.save(stored);
-    emit skillChanged({SkillChangeType::updated, stored.employeeId});
+    if (self)
+        emit skillChanged({SkillChangeType::updated, stored.employeeId});
 }
 
 QCoro::Task<void> SkillManagerImpl::deleteSkill(QString uuid)
 {
     log().debug(QStringLiteral("deleteSkill: uuid=") % uuid);
+    QPointer<SkillManagerImpl> self(this);
     const auto skill = co_await _store.findIncludingDeleted(uuid);
+    if (!self)
+        co_return;
     if (!skill) {
         log().warn(QStringLiteral("deleteSkill: 技能不存在, uuid=") % uuid);
         co_return;
@@ -87,17 +97,20 @@ QCoro::Task<void> SkillManagerImpl::deleteSkill(QString uuid)
         throw;
     }
     log().info(QStringLiteral("deleteSkill: 删除成功, uuid=") % uuid % QStringLiteral(", name=") % skill->name);
-    emit skillChanged({SkillChangeType::deleted, skill->employeeId});
+    if (self)
+        emit skillChanged({SkillChangeType::deleted, skill->employeeId});
 }
 
 QCoro::Task<void> SkillManagerImpl::setSkillEnabled(QString uuid, bool enabled)
 {
+    QPointer<SkillManagerImpl> self(this);
     const auto skill = co_await _store.findIncludingDeleted(uuid);
-    if (!skill || skill->deleted == 1)
+    if (!skill || skill->deleted == 1 || !self)
         co_return;
     const auto stored = skill->copyWith({.enabled = enabled ? 1 : 0, .updateTime = now()});
     co_await _store.save(stored);
-    emit skillChanged({SkillChangeType::updated, stored.employeeId});
+    if (self)
+        emit skillChanged({SkillChangeType::updated, stored.employeeId});
 }
 
 } // namespace agent

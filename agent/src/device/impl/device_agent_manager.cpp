@@ -201,12 +201,24 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
     if (!nonEmpty(employee.currentDeviceId))
         throw base::Error(QStringLiteral("员工 ") + employeeId + QStringLiteral(" 的 currentDeviceId 为空，无法创建 Agent"));
     auto agent = std::make_unique<AgentImpl>(adapter, *employee.currentDeviceId, employeeId);
+    // The manager goes with its device (space closed, tests reset): after every
+    // wait nothing of it is touched unless it is still there.
     co_await agent->initialize(employeeId);
+    if (!self) {
+        co_await agent->dispose();
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    }
     _injectScheduleTaskCallbacks(agent.get(), employeeId);
     // This device's own settings of the conversation come before the employee's.
     std::optional<DeviceSessionConfig> sessionConfig;
-    if (const auto session = co_await _services.sessions.getSession(employeeId))
-        if (const auto it = session->config.find(_deviceId); it != session->config.end())
+    const QString deviceId = _deviceId;
+    const auto session = co_await _services.sessions.getSession(employeeId);
+    if (!self) {
+        co_await agent->dispose();
+        throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+    }
+    if (session)
+        if (const auto it = session->config.find(deviceId); it != session->config.end())
             sessionConfig = *it;
     if (sessionConfig && sessionConfig->providerConfig) {
         try {
@@ -215,7 +227,8 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
                 throw base::Error(QStringLiteral("providerConfig is not a JSON object"));
             co_await agent->setProvider(ProviderConfig::fromMap(map));
         } catch (const std::exception &e) {
-            _log.debug(QStringLiteral("setProvider from session config failed: ") + QString::fromUtf8(e.what()));
+            if (self)
+                _log.debug(QStringLiteral("setProvider from session config failed: ") + QString::fromUtf8(e.what()));
         }
     } else if (nonEmpty(employee.provider)) {
         base::Json map{{"provider", base::toStd(*employee.provider)}};

@@ -117,8 +117,8 @@ QCoro::Task<void> EmployeeManagerImpl::updateCurrentDeviceId(QString uuid, QStri
     const auto live = co_await _store.find(uuid);
     if (!live || !self)
         co_return;
-    const AiEmployeeEntity moved =
-        live->copyWith({.currentDeviceId = deviceId, .updateTime = base::Clock::current().nowMs()});
+    const AiEmployeeEntity moved = live->copyWith(
+        {.currentDeviceId = deviceId, .updateTime = base::Clock::current().nowMs()});
     co_await _store.save(moved);
     if (self)
         _notifyChange(EmployeeChangeType::updated, moved);

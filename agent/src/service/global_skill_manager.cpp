@@ -18,11 +18,14 @@ qint64 now()
 
 } // namespace
 
-GlobalSkillManagerImpl::GlobalSkillManagerImpl(const QString &deviceId) : _store(DatabaseManager::getInstance(deviceId)) {}
+GlobalSkillManagerImpl::GlobalSkillManagerImpl(const QString &deviceId) : _store(DatabaseManager::getInstance(deviceId))
+{
+}
 
 GlobalSkillManagerImpl &GlobalSkillManagerImpl::getInstance(const QString &deviceId)
 {
-    return base::InstanceMap<GlobalSkillManagerImpl>::get(deviceId, [&] { return new GlobalSkillManagerImpl(deviceId); });
+    return base::InstanceMap<GlobalSkillManagerImpl>::get(deviceId,
+                                                          [&] { return new GlobalSkillManagerImpl(deviceId); });
 }
 
 void GlobalSkillManagerImpl::resetForTesting()
@@ -76,7 +79,8 @@ QCoro::Task<void> GlobalSkillManagerImpl::deleteSkill(QString uuid)
     const auto skill = co_await _store.find(uuid);
     if (!skill || !self)
         co_return;
-    co_await _store.save(skill->copyWith({.deleted = 1, .deleteTime = std::optional<qint64>(now()), .updateTime = now()}));
+    co_await _store.save(
+        skill->copyWith({.deleted = 1, .deleteTime = std::optional<qint64>(now()), .updateTime = now()}));
     if (self)
         emit skillChanged({GlobalSkillChangeType::deleted});
 }

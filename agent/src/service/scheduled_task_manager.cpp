@@ -43,9 +43,8 @@ QString firstText(const base::Json &config, std::initializer_list<const char *> 
 
 base::Json triggerMetadata(const char *trigger, const AiScheduledTaskEntity &task)
 {
-    return base::Json{{"trigger", trigger},
-                      {"scheduledTaskId", base::toStd(task.uuid)},
-                      {"taskName", base::toStd(task.name)}};
+    return base::Json{
+        {"trigger", trigger}, {"scheduledTaskId", base::toStd(task.uuid)}, {"taskName", base::toStd(task.name)}};
 }
 
 } // namespace
@@ -198,8 +197,8 @@ AiScheduledTaskEntity ScheduledTaskManagerImpl::_recalcNextExecution(const AiSch
 
 QCoro::Task<bool> ScheduledTaskManagerImpl::_doExecute(AiScheduledTaskEntity task)
 {
-    _log.info(QStringLiteral("执行任务: ") + task.name + QStringLiteral(" (") + task.uuid + QStringLiteral("), taskType: ") +
-              task.taskType);
+    _log.info(QStringLiteral("执行任务: ") + task.name + QStringLiteral(" (") + task.uuid
+              + QStringLiteral("), taskType: ") + task.taskType);
     if (!task.employeeId || task.employeeId->isEmpty()) {
         _log.warn(QStringLiteral("任务无 employeeId，跳过"));
         co_return false;
@@ -266,7 +265,8 @@ QCoro::Task<bool> ScheduledTaskManagerImpl::_executeTask(AiScheduledTaskEntity t
         co_return false;
     const QString heading = QStringLiteral("【定时任务执行：") + task.name + QStringLiteral("】\n\n");
     if (auto *local = dynamic_cast<AgentImpl *>(agent)) {
-        const QString text = heading + QStringLiteral("以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n") + prompt;
+        const QString text = heading + QStringLiteral("以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n")
+                             + prompt;
         const std::optional<QString> id = co_await local->triggerSystemTask(text, task.name);
         _log.debug(QStringLiteral("triggerSystemTask (task): msgId=") + id.value_or(QStringLiteral("null")));
         co_return id.has_value();

@@ -52,7 +52,8 @@ QCoro::Task<void> SessionManagerImpl::deleteSession(QString employeeId)
         emit sessionEvent({SessionChangeType::deleted, employeeId});
 }
 
-QCoro::Task<QList<AiEmployeeSessionEntity>> SessionManagerImpl::getAllSessions(bool includeArchived, bool includeDeleted)
+QCoro::Task<QList<AiEmployeeSessionEntity>> SessionManagerImpl::getAllSessions(bool includeArchived,
+                                                                               bool includeDeleted)
 {
     co_return co_await _store.findAll(includeArchived, includeDeleted);
 }

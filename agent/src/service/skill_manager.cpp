@@ -88,7 +88,8 @@ QCoro::Task<void> SkillManagerImpl::deleteSkill(QString uuid)
     }
     log().debug(QStringLiteral("deleteSkill: 找到技能, name=") % skill->name % QStringLiteral(", skillType=")
                 % skill->skillType % QStringLiteral(", employeeId=") % skill->employeeId);
-    const auto deleted = skill->copyWith({.deleted = 1, .deleteTime = std::optional<qint64>(now()), .updateTime = now()});
+    const auto deleted = skill->copyWith(
+        {.deleted = 1, .deleteTime = std::optional<qint64>(now()), .updateTime = now()});
     try {
         co_await _store.save(deleted);
     } catch (const std::exception &e) {

@@ -3,23 +3,23 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/entity/project_data.h"
 #include "agent/src/agent/impl/agent_impl.h"
-#include "agent/src/agent/tool/permission_config.h"
-#include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
 #include "agent/src/agent/tool/builtin/schedule_task_tool.h"
+#include "agent/src/agent/tool/permission_config.h"
+#include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/device/device_data_sync.h"
-#include "agent/src/device/impl/device_notification_manager.h"
-#include "agent/src/persistence/stores/sync_watermark_store.h"
-#include "agent/src/service/scheduled_task_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/file_access_roots.h"
 #include "agent/src/entity/lan_message.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
+#include "agent/src/persistence/stores/sync_watermark_store.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/message_store_service.h"
+#include "agent/src/service/scheduled_task_manager.h"
 #include "agent/src/service/session_manager.h"
 
 #include "base/error.h"
@@ -45,7 +45,8 @@ bool nonEmpty(const std::optional<QString> &text)
 } // namespace
 
 DeviceAgentManager::DeviceAgentManager(DeviceServices services, QObject *parent)
-    : QObject(parent), _deviceId(services.deviceId), _services(services), _scheduledTasks(std::make_unique<ScheduledTaskManagerImpl>(_deviceId))
+    : QObject(parent), _deviceId(services.deviceId), _services(services),
+      _scheduledTasks(std::make_unique<ScheduledTaskManagerImpl>(_deviceId))
 {
     // Scheduled tasks run on this device's own agents only.
     QPointer<DeviceAgentManager> self(this);
@@ -89,8 +90,8 @@ CachedAgentProxy *DeviceAgentManager::getAgentProxy(const QString &employeeId) c
 }
 
 QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QString employeeId, bool autoCreateSession,
-                                                                         std::optional<QString> deviceId,
-                                                                         std::optional<AiEmployeeEntity> employee)
+                                                                          std::optional<QString> deviceId,
+                                                                          std::optional<AiEmployeeEntity> employee)
 {
     QPointer<DeviceAgentManager> self(this);
     QElapsedTimer watch;
@@ -110,7 +111,8 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
         if (!self)
             throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
     }
-    _log.debug(QStringLiteral("Future.wait (session+employee): ") + QString::number(watch.elapsed()) + QStringLiteral("ms"));
+    _log.debug(QStringLiteral("Future.wait (session+employee): ") + QString::number(watch.elapsed())
+               + QStringLiteral("ms"));
     if (!employee)
         throw base::Error(QStringLiteral("Employee not found: ") + employeeId);
 
@@ -141,8 +143,8 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
         auto cached = std::make_unique<CachedAgentProxy>(
             target, employeeId, _services.messages,
             [self](const QString &id, const base::Json &summary) {
-                if (self)
-                    self->_onSessionSummarySynced(id, summary);
+            if (self)
+                self->_onSessionSummarySynced(id, summary);
             },
             proxy);
         CachedAgentProxy *result = cached.get();
@@ -170,13 +172,14 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
         const RemoteInvoker call = self->_invoke;
         co_return co_await call(target, std::move(method), std::move(params));
     };
-    std::shared_ptr<AgentProxy> proxy(AgentProxy::remote(target, employeeId, &_agentEvents, std::move(invoke)).release());
+    std::shared_ptr<AgentProxy> proxy(
+        AgentProxy::remote(target, employeeId, &_agentEvents, std::move(invoke)).release());
     _log.debug(QStringLiteral("AgentProxy.remote created: ") + QString::number(watch.elapsed()) + QStringLiteral("ms"));
     auto cached = std::make_unique<CachedAgentProxy>(
         target, employeeId, _services.messages,
         [self](const QString &id, const base::Json &summary) {
-            if (self)
-                self->_onSessionSummarySynced(id, summary);
+        if (self)
+            self->_onSessionSummarySynced(id, summary);
         },
         proxy);
     CachedAgentProxy *result = cached.get();
@@ -195,11 +198,12 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
     if (AgentImpl *agent = getLocalAgent(employeeId))
         co_return agent;
     QPointer<DeviceAgentManager> self(this);
-    std::shared_ptr<LlmChatAdapter> adapter =
-        _adapterFactory ? _adapterFactory(employee) : std::make_shared<LlmChatAdapter>();
+    std::shared_ptr<LlmChatAdapter> adapter = _adapterFactory ? _adapterFactory(employee)
+                                                              : std::make_shared<LlmChatAdapter>();
     _setupAdapter(*adapter, employeeId);
     if (!nonEmpty(employee.currentDeviceId))
-        throw base::Error(QStringLiteral("员工 ") + employeeId + QStringLiteral(" 的 currentDeviceId 为空，无法创建 Agent"));
+        throw base::Error(QStringLiteral("员工 ") + employeeId
+                          + QStringLiteral(" 的 currentDeviceId 为空，无法创建 Agent"));
     auto agent = std::make_unique<AgentImpl>(adapter, *employee.currentDeviceId, employeeId);
     // The manager goes with its device (space closed, tests reset): after every
     // wait nothing of it is touched unless it is still there.
@@ -247,8 +251,9 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_getOrCreateLocalAgent(QString empl
         }
         co_await agent->setProvider(ProviderConfig::fromMap(map));
     }
-    const QString prompt = sessionConfig && sessionConfig->systemPromptOverride ? *sessionConfig->systemPromptOverride
-                                                                                : employee.systemPrompt.value_or(QString());
+    const QString prompt = sessionConfig && sessionConfig->systemPromptOverride
+                               ? *sessionConfig->systemPromptOverride
+                               : employee.systemPrompt.value_or(QString());
     if (!prompt.isEmpty())
         co_await agent->setContext(base::Json{{"systemPrompt", base::toStd(prompt)}});
     if (nonEmpty(employee.projectUuid)) {
@@ -327,8 +332,8 @@ QCoro::Task<std::optional<AiEmployeeEntity>> DeviceAgentManager::_fetchEmployeeF
             continue;
         try {
             const RemoteInvoker invoke = _invoke;
-            const base::Json reply =
-                co_await invoke(device.id, QStringLiteral("hostGetEmployee"), base::Json{{"uuid", base::toStd(employeeId)}});
+            const base::Json reply = co_await invoke(device.id, QStringLiteral("hostGetEmployee"),
+                                                     base::Json{{"uuid", base::toStd(employeeId)}});
             if (!self)
                 co_return std::nullopt;
             const auto result = reply.find("result");
@@ -452,9 +457,10 @@ QCoro::Task<void> DeviceAgentManager::disposeAll()
 
 void DeviceAgentManager::_subscribeAgentEvents(const QString &employeeId, AgentImpl *agent)
 {
-    _agentEventSubscriptions[employeeId] =
-        QObject::connect(agent, &IAgent::onEvent, this,
-                         [this, employeeId](const AgentEvent &event) { _onLocalAgentEvent(employeeId, event); });
+    _agentEventSubscriptions[employeeId] = QObject::connect(agent, &IAgent::onEvent, this,
+                                                            [this, employeeId](const AgentEvent &event) {
+        _onLocalAgentEvent(employeeId, event);
+    });
 }
 
 void DeviceAgentManager::_onLocalAgentEvent(const QString &employeeId, const AgentEvent &event)
@@ -523,8 +529,7 @@ QCoro::Task<void> DeviceAgentManager::broadcastAgentEvent(QString employeeId, Ag
     QPointer<DeviceAgentManager> self(this);
     base::Json data = event.data;
     if (event.type == AgentEventType::sessionSummaryChanged && data.is_object()) {
-        const auto summary =
-            co_await SessionSummaryStore(_services.database).getSummary(employeeId, _deviceId);
+        const auto summary = co_await SessionSummaryStore(_services.database).getSummary(employeeId, _deviceId);
         if (!self || !self->_lanConnected())
             co_return;
         if (summary)
@@ -533,10 +538,10 @@ QCoro::Task<void> DeviceAgentManager::broadcastAgentEvent(QString employeeId, Ag
     LanMessage message = LanMessage::make(*type);
     message.fromId = _deviceId;
     message.topic = _topic;
-    message.content = QString::fromStdString(base::Json{{"employeeId", base::toStd(employeeId)},
-                                                        {"type", base::toStd(agentEventTypeName(event.type))},
-                                                        {"data", std::move(data)}}
-                                                 .dump());
+    message.content = QString::fromStdString(base::Json{
+        {"employeeId", base::toStd(employeeId)},
+        {"type", base::toStd(agentEventTypeName(event.type))},
+        {"data", std::move(data)}}.dump());
     co_await _lan->sendLanMessage(std::move(message));
 }
 
@@ -569,7 +574,8 @@ void DeviceAgentManager::_injectPermissionConfig(AgentImpl *agent, const AiEmplo
                     self->_log.info(QStringLiteral("Permission config saved for ") + employeeId);
             } catch (const std::exception &e) {
                 if (self)
-                    self->_log.debug(QStringLiteral("Failed to save permission config: ") + QString::fromUtf8(e.what()));
+                    self->_log.debug(QStringLiteral("Failed to save permission config: ")
+                                     + QString::fromUtf8(e.what()));
             }
         }(self, employeeId, text);
     };
@@ -646,12 +652,12 @@ void DeviceAgentManager::_notify(const QString &employeeId, const AgentEvent &ev
         if (!text("requestId").isEmpty())
             _notifications->onConfirmResponded(employeeId, _deviceId, text("requestId"));
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
-QCoro::Task<void> DeviceAgentManager::_onMessageCompleted(QString employeeId, QPointer<AgentImpl> agent, base::Json data)
+QCoro::Task<void> DeviceAgentManager::_onMessageCompleted(QString employeeId, QPointer<AgentImpl> agent,
+                                                          base::Json data)
 {
     if (!agent)
         co_return;
@@ -683,10 +689,10 @@ QCoro::Task<void> DeviceAgentManager::_onMessageCompleted(QString employeeId, QP
             LanMessage message = LanMessage::make(LanMessageType::agentMessageStatusChanged);
             message.fromId = _deviceId;
             message.topic = _topic;
-            message.content = QString::fromStdString(base::Json{{"employeeId", base::toStd(employeeId)},
-                                                                {"type", "messageStatusChanged"},
-                                                                {"data", data}}
-                                                         .dump());
+            message.content = QString::fromStdString(base::Json{
+                {"employeeId", base::toStd(employeeId)},
+                {"type", "messageStatusChanged"},
+                {"data", data}}.dump());
             co_await _lan->sendLanMessage(std::move(message));
             if (!self)
                 co_return;
@@ -703,15 +709,16 @@ QCoro::Task<void> DeviceAgentManager::_broadcastSessionSummary(QString employeeI
     if (!_lanConnected())
         co_return;
     QPointer<DeviceAgentManager> self(this);
-    const auto summary =
-        co_await SessionSummaryStore(_services.database).getSummary(employeeId, _deviceId);
+    const auto summary = co_await SessionSummaryStore(_services.database).getSummary(employeeId, _deviceId);
     if (!self || !_lanConnected())
         co_return;
     LanMessage message = LanMessage::make(LanMessageType::agentSessionSummaryChanged);
     message.fromId = _deviceId;
     message.topic = _topic;
-    message.content = QString::fromStdString(
-        base::Json{{"employeeId", base::toStd(employeeId)}, {"summary", summary ? summary->toMap() : base::Json()}}.dump());
+    message.content = QString::fromStdString(base::Json{
+        {"employeeId", base::toStd(employeeId)},
+        {"summary", summary ? summary->toMap()
+                            : base::Json()}}.dump());
     co_await _lan->sendLanMessage(std::move(message));
 }
 
@@ -775,15 +782,18 @@ void DeviceAgentManager::_injectScheduleTaskCallbacks(AgentImpl *agent, const QS
         task.repeatType = text("repeatType").value_or(QStringLiteral("recurring"));
         task.taskType = text("taskType").value_or(QStringLiteral("reminder"));
         task.taskConfig = QString::fromStdString(
-            base::Json{{"action", "sendMessage"}, {"message", base::toStd(text("message").value_or(QString()))}}.dump());
+            base::Json{{"action", "sendMessage"}, {"message", base::toStd(text("message").value_or(QString()))}}
+                .dump());
         task.enabled = 1;
         task.deleted = 0;
         task.consecutiveFailures = 0;
         task.maxConsecutiveFailures = 5;
         task.sortOrder = 0;
         const AiScheduledTaskEntity stored = co_await self->_scheduledTasks->createTask(task);
-        co_return base::Json{{"taskId", base::toStd(stored.uuid)}, {"name", base::toStd(stored.name)},
-                             {"taskType", base::toStd(stored.taskType)}, {"schedule", base::toStd(stored.scheduleExpression)},
+        co_return base::Json{{"taskId", base::toStd(stored.uuid)},
+                             {"name", base::toStd(stored.name)},
+                             {"taskType", base::toStd(stored.taskType)},
+                             {"schedule", base::toStd(stored.scheduleExpression)},
                              {"nextExecutionAt", iso(stored.nextExecutionAt)}};
     };
     tool->onListTasks = [self, employeeId, iso]() -> QCoro::Task<QList<base::Json>> {
@@ -791,7 +801,8 @@ void DeviceAgentManager::_injectScheduleTaskCallbacks(AgentImpl *agent, const QS
         if (!self)
             co_return tasks;
         for (const AiScheduledTaskEntity &task : co_await self->_scheduledTasks->getTasks(employeeId))
-            tasks.append(base::Json{{"taskId", base::toStd(task.uuid)}, {"name", base::toStd(task.name)},
+            tasks.append(base::Json{{"taskId", base::toStd(task.uuid)},
+                                    {"name", base::toStd(task.name)},
                                     {"schedule", base::toStd(task.scheduleExpression)},
                                     {"nextExecutionAt", iso(task.nextExecutionAt)},
                                     {"enabled", task.enabled != 0 && task.deleted == 0}});

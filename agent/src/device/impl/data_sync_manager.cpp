@@ -39,7 +39,7 @@ Json listOf(const Json &result, const char *key)
     return it != result.end() && it->is_array() ? *it : Json::array();
 }
 
-template<typename Entity>
+template <typename Entity>
 QList<Entity> recordsOf(const Json &result, const char *key)
 {
     QList<Entity> records;
@@ -48,7 +48,7 @@ QList<Entity> recordsOf(const Json &result, const char *key)
     return records;
 }
 
-template<typename Entity>
+template <typename Entity>
 Json mapsOf(const QList<Entity> &records)
 {
     Json list = Json::array();
@@ -62,7 +62,7 @@ QString describe(const std::exception &e)
     return base::errorMessage(e);
 }
 
-template<typename Entity>
+template <typename Entity>
 QList<Entity> ofProject(const QList<Entity> &rows, const QString &projectUuid)
 {
     QList<Entity> mine;
@@ -138,7 +138,8 @@ QCoro::Task<Json> DataSyncManager::_resultOf(QString device, QString method, Jso
 {
     if (!_connectionManager)
         throw base::Error(QStringLiteral("未连接到服务器"));
-    const Json reply = co_await _connectionManager->invokeRemote(std::move(device), std::move(method), std::move(params));
+    const Json reply = co_await _connectionManager->invokeRemote(std::move(device), std::move(method),
+                                                                 std::move(params));
     co_return reply.is_object() ? reply.value("result", Json::object()) : Json::object();
 }
 
@@ -159,7 +160,8 @@ QCoro::Task<void> DataSyncManager::_pushToAll(QString method, Json params, QStri
             co_await _resultOf(device, method, params);
         } catch (const std::exception &e) {
             if (self)
-                _log.debug(shortName + QStringLiteral(" to device ") + device + QStringLiteral(" failed: ") + describe(e));
+                _log.debug(shortName + QStringLiteral(" to device ") + device + QStringLiteral(" failed: ")
+                           + describe(e));
         }
     }
 }
@@ -168,7 +170,8 @@ QCoro::Task<void> DataSyncManager::_pushToAll(QString method, Json params, QStri
 
 namespace {
 
-QCoro::Task<bool> mergeAndSaveEmployee(EmployeeManagerImpl &employees, AiEmployeeEntity stored, AiEmployeeEntity received)
+QCoro::Task<bool> mergeAndSaveEmployee(EmployeeManagerImpl &employees, AiEmployeeEntity stored,
+                                       AiEmployeeEntity received)
 {
     const auto next = mergedRecord<AiEmployeeEntity, &AiEmployeeEntity::deletedTime>(stored, received);
     if (!next)
@@ -186,13 +189,21 @@ struct PullRun
     // Sessions: the newest per employee over all devices, in the order first seen.
     QStringList order;
     QHash<QString, AiEmployeeSessionEntity> newest;
+    // The services go with the manager's device; a pull stops at the first
+    // answer that comes after them.
+    QPointer<DataSyncManager> owner;
+    bool gone() const { return !owner; }
 };
 
 QCoro::Task<void> storeEmployees(const Json &result, PullRun &run)
 {
     auto &employees = run.services.employees;
     for (const AiEmployeeEntity &employee : recordsOf<AiEmployeeEntity>(result, "employees")) {
+        if (run.gone())
+            co_return;
         const auto stored = co_await employees.getEmployeeIncludingDeleted(employee.uuid);
+        if (run.gone())
+            co_return;
         if (stored) {
             if (co_await mergeAndSaveEmployee(employees, *stored, employee))
                 run.changed.insert(employee.uuid);
@@ -222,15 +233,19 @@ QCoro::Task<void> storeSessions(PullRun &run)
 {
     auto &sessions = run.services.sessions;
     for (const QString &employeeId : run.order) {
+        if (run.gone())
+            co_return;
         const AiEmployeeSessionEntity received = run.newest.value(employeeId);
         const auto stored = co_await sessions.getSession(employeeId);
+        if (run.gone())
+            co_return;
         if (!stored) {
             if (received.deleted != 1) {
                 co_await sessions.save(received);
                 run.changed.insert(employeeId);
             }
-        } else if (const auto next =
-                       mergedRecord<AiEmployeeSessionEntity, &AiEmployeeSessionEntity::deleteTime>(*stored, received)) {
+        } else if (const auto next = mergedRecord<AiEmployeeSessionEntity, &AiEmployeeSessionEntity::deleteTime>(
+                       *stored, received)) {
             co_await sessions.save(*next);
             run.changed.insert(employeeId);
         }
@@ -246,11 +261,15 @@ QCoro::Task<void> storeSessionSummaries(const Json &result, PullRun &run)
 }
 
 // Employee skills and global skills merge alike.
-template<typename Entity, typename Manager>
-QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result)
+template <typename Entity, typename Manager>
+QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result, const PullRun &run)
 {
     for (const Entity &skill : recordsOf<Entity>(result, "skills")) {
+        if (run.gone())
+            co_return;
         const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
+        if (run.gone())
+            co_return;
         if (!stored) {
             if (skill.deleted != 1)
                 co_await skills.createSkill(skill);
@@ -262,18 +281,20 @@ QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result)
 
 QCoro::Task<void> storeSkills(const Json &result, PullRun &run)
 {
-    co_await storeSkillsIn<AiEmployeeSkillEntity>(run.services.skills, result);
+    co_await storeSkillsIn<AiEmployeeSkillEntity>(run.services.skills, result, run);
 }
 
 QCoro::Task<void> storeGlobalSkills(const Json &result, PullRun &run)
 {
-    co_await storeSkillsIn<GlobalSkillEntity>(run.services.globalSkills, result);
+    co_await storeSkillsIn<GlobalSkillEntity>(run.services.globalSkills, result, run);
 }
 
 QCoro::Task<void> storeProjects(const Json &result, PullRun &run)
 {
     ProjectStore store(run.services.database);
     for (const Json &entry : listOf(result, "projects")) {
+        if (run.gone())
+            co_return;
         if (!entry.is_object())
             continue;
         if (entry.contains("project")) {
@@ -298,7 +319,8 @@ QCoro::Task<void> storeTodos(const Json &result, PullRun &run)
         co_return;
     TodoStore store(run.services.database);
     co_await store.upsertAllTopicsFromRemote(topics);
-    co_await store.upsertAllTaskItemsFromRemote(items);
+    if (!run.gone())
+        co_await store.upsertAllTaskItemsFromRemote(items);
 }
 
 QCoro::Task<void> storeSpecs(const Json &result, PullRun &run)
@@ -308,8 +330,7 @@ QCoro::Task<void> storeSpecs(const Json &result, PullRun &run)
         co_await SpecStore(run.services.database).upsertAllFromRemote(specs);
 }
 
-enum class Ask
-{
+enum class Ask {
     includeDeleted, // one call a device, deleted records too
     plain,          // one call a device, no arguments
     perEmployee,    // one call a device for each employee here
@@ -361,7 +382,7 @@ QCoro::Task<bool> DataSyncManager::_mergeAndSaveEmployee(AiEmployeeEntity stored
 QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
 {
     const PullRow &row = pullRow(kind);
-    PullRun run{_services, _log, {}, {}, {}};
+    PullRun run{_services, _log, {}, {}, {}, this};
     if (!_connected())
         co_return run.changed;
     QPointer<DataSyncManager> self(this);
@@ -375,13 +396,17 @@ QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
             if (row.ask == Ask::perEmployee) {
                 const auto employees = co_await _services.employees.getEmployees();
                 for (const AiEmployeeEntity &employee : employees) {
+                    if (!self)
+                        co_return run.changed;
                     try {
-                        const Json result =
-                            co_await _resultOf(device, method, Json{{"employeeId", base::toStd(employee.uuid)}});
+                        const Json result = co_await _resultOf(device, method,
+                                                               Json{{"employeeId", base::toStd(employee.uuid)}});
                         co_await row.store(result, run);
                     } catch (const std::exception &e) {
-                        _log.debug(name + QStringLiteral(" for employee ") + employee.uuid + QStringLiteral(" from device ")
-                                   + device + QStringLiteral(" failed: ") + describe(e));
+                        if (self)
+                            _log.debug(name + QStringLiteral(" for employee ") + employee.uuid
+                                       + QStringLiteral(" from device ") + device + QStringLiteral(" failed: ")
+                                       + describe(e));
                     }
                 }
             } else {
@@ -389,10 +414,13 @@ QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
                 const Json result = co_await _resultOf(device, method, params);
                 co_await row.store(result, run);
             }
+            if (!self)
+                co_return run.changed;
             if (row.logsSuccess)
                 _log.debug(name + QStringLiteral(" from device ") + device + QStringLiteral(" success."));
         } catch (const std::exception &e) {
-            _log.debug(name + QStringLiteral(" from device ") + device + QStringLiteral(" failed: ") + describe(e));
+            if (self)
+                _log.debug(name + QStringLiteral(" from device ") + device + QStringLiteral(" failed: ") + describe(e));
         }
     }
     if (row.finish) {
@@ -410,16 +438,20 @@ QCoro::Task<void> DataSyncManager::_pullOnly(Pull kind)
 
 QCoro::Task<void> DataSyncManager::syncEmployeesFromDevices()
 {
+    QPointer<DataSyncManager> self(this);
     DataSyncEvent event;
     event.employeeIds = co_await _pull(Pull::employees);
-    _publish(std::move(event));
+    if (self)
+        _publish(std::move(event));
 }
 
 QCoro::Task<void> DataSyncManager::syncSessionsFromDevices()
 {
+    QPointer<DataSyncManager> self(this);
     DataSyncEvent event;
     event.sessionIds = co_await _pull(Pull::sessions);
-    _publish(std::move(event));
+    if (self)
+        _publish(std::move(event));
 }
 
 QCoro::Task<void> DataSyncManager::syncSessionSummariesFromDevices()
@@ -447,9 +479,11 @@ QCoro::Task<void> DataSyncManager::syncSpecsFromDevices()
 
 QCoro::Task<void> DataSyncManager::syncProjectsFromDevices()
 {
+    QPointer<DataSyncManager> self(this);
     DataSyncEvent event;
     event.projectIds = co_await _pull(Pull::projects);
-    _publish(std::move(event));
+    if (self)
+        _publish(std::move(event));
 }
 
 QCoro::Task<void> DataSyncManager::syncAllFromDevices()
@@ -544,7 +578,8 @@ QCoro::Task<void> DataSyncManager::syncFolderSkillFiles()
         co_return;
     }
     _log.info(QStringLiteral("syncFolderSkillFiles: 发现 ") + QString::number(missing.size())
-              + QStringLiteral(" 个 Folder Skill 需要文件同步, 在线设备: [") + devices.join(QStringLiteral(", ")) + u']');
+              + QStringLiteral(" 个 Folder Skill 需要文件同步, 在线设备: [") + devices.join(QStringLiteral(", "))
+              + u']');
     for (const Missing &entry : missing) {
         for (const QString &device : devices) {
             if (!self)
@@ -552,23 +587,23 @@ QCoro::Task<void> DataSyncManager::syncFolderSkillFiles()
             _log.info(QStringLiteral("syncFolderSkillFiles: 开始同步 skill=") + entry.uuid + QStringLiteral(", name=")
                       + entry.name + QStringLiteral(", fromDevice=") + device);
             try {
-                const QString path =
-                    co_await _fileTransfer->syncFolderSkillFiles(entry.folder, device, entry.uuid, skillsDir, entry.name);
+                const QString path = co_await _fileTransfer->syncFolderSkillFiles(entry.folder, device, entry.uuid,
+                                                                                  skillsDir, entry.name);
                 if (self)
                     _log.info(QStringLiteral("syncFolderSkillFiles: 同步成功 skill=") + entry.uuid
                               + QStringLiteral(", localPath=") + path);
                 break;
             } catch (const std::exception &e) {
                 if (self)
-                    _log.warn(QStringLiteral("syncFolderSkillFiles: 同步失败 skill=") + entry.uuid + QStringLiteral(" from ")
-                              + device + QStringLiteral(": ") + describe(e));
+                    _log.warn(QStringLiteral("syncFolderSkillFiles: 同步失败 skill=") + entry.uuid
+                              + QStringLiteral(" from ") + device + QStringLiteral(": ") + describe(e));
             }
         }
     }
 }
 
 QCoro::Task<std::optional<QString>> DataSyncManager::syncSingleFolderSkill(QString skillId, QString skillName,
-                                                                            std::optional<QString> originName)
+                                                                           std::optional<QString> originName)
 {
     if (!_connected() || !_fileTransfer)
         co_return std::nullopt;
@@ -593,7 +628,8 @@ QCoro::Task<std::optional<QString>> DataSyncManager::syncSingleFolderSkill(QStri
         _log.info(QStringLiteral("syncSingleFolderSkill: 开始同步 skillId=") + skillId + QStringLiteral(", name=")
                   + skillName + QStringLiteral(", originName=") + origin + QStringLiteral(", fromDevice=") + device);
         try {
-            const QString path = co_await _fileTransfer->syncFolderSkillFiles(origin, device, skillId, skillsDir, skillName);
+            const QString path = co_await _fileTransfer->syncFolderSkillFiles(origin, device, skillId, skillsDir,
+                                                                              skillName);
             if (self)
                 _log.info(QStringLiteral("syncSingleFolderSkill: 同步成功 skillId=") + skillId
                           + QStringLiteral(", localPath=") + path);
@@ -642,30 +678,37 @@ QCoro::Task<std::optional<AiEmployeeEntity>> DataSyncManager::syncEmployeeFromDe
                 co_return std::nullopt;
             std::optional<AiEmployeeEntity> received;
             try {
-                const Json result =
-                    co_await _resultOf(device, QStringLiteral("hostGetEmployee"), Json{{"uuid", base::toStd(employeeId)}});
+                const Json result = co_await _resultOf(device, QStringLiteral("hostGetEmployee"),
+                                                       Json{{"uuid", base::toStd(employeeId)}});
                 const auto it = result.find("employee");
                 if (it == result.end() || !it->is_object())
                     continue;
                 received = AiEmployeeEntity::fromMap(*it);
             } catch (const std::exception &e) {
                 if (self)
-                    _log.debug(QStringLiteral("syncEmployeeFromDevice failed for device ") + device + QStringLiteral(": ")
-                               + describe(e));
+                    _log.debug(QStringLiteral("syncEmployeeFromDevice failed for device ") + device
+                               + QStringLiteral(": ") + describe(e));
                 continue;
             }
+            if (!self)
+                co_return std::nullopt;
             auto &employees = _services.employees;
             const auto stored = co_await employees.getEmployeeIncludingDeleted(received->uuid);
+            if (!self)
+                co_return std::nullopt;
             if (!stored) {
                 co_await employees.saveEmployee(*received);
                 co_return received;
             }
             co_await _mergeAndSaveEmployee(*stored, *received);
+            if (!self)
+                co_return std::nullopt;
             const auto after = co_await employees.getEmployeeIncludingDeleted(received->uuid);
             co_return after ? after : received;
         }
     } catch (const std::exception &e) {
-        _log.debug(QStringLiteral("syncEmployeeFromDevice failed: ") + describe(e));
+        if (self)
+            _log.debug(QStringLiteral("syncEmployeeFromDevice failed: ") + describe(e));
     }
     co_return std::nullopt;
 }
@@ -771,7 +814,8 @@ QCoro::Task<void> DataSyncManager::deleteProjectWithSync(QString projectUuid)
         copy.audit.deleted = 1;
         copy.audit.deleteTime = now;
         copy.audit.updateTime = now;
-        detached(_syncProjectDeleteToDevices(copy.toMap(), projectUuid), _log, QStringLiteral("syncProjectDeleteToDevices"));
+        detached(_syncProjectDeleteToDevices(copy.toMap(), projectUuid), _log,
+                 QStringLiteral("syncProjectDeleteToDevices"));
     }
 }
 

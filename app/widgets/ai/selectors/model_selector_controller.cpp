@@ -111,6 +111,7 @@ QCoro::Task<void> ModelSelectorController::loadConfigs()
 
 QCoro::Task<std::optional<AIConfigInfo>> ModelSelectorController::agentModelConfig()
 {
+    QPointer<ModelSelectorController> self(this);
     try {
         std::optional<agent::ProviderConfig> config;
         std::optional<QString> asyncError;
@@ -119,6 +120,9 @@ QCoro::Task<std::optional<AIConfigInfo>> ModelSelectorController::agentModelConf
         } catch (const std::exception &e) {
             asyncError = base::errorMessage(e);
         }
+        // The selector may be gone with its page; its caller checks again.
+        if (!self)
+            co_return std::nullopt;
         if (asyncError) {
             AILogger::warning(QStringLiteral("ModelSelector: 异步读取 Proxy 配置失败，回退到同步读取"),
                               base::Json{{"error", asyncError->toStdString()}});

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace tavrio;
@@ -180,16 +181,17 @@ TEST_F(DesktopAIChatPageTest, AUserChatsSwitchesSessionsAndFindsThemAgain)
         const auto request = wait(PermissionService::instance().checkPermission(base::Json{{"noteId", "n1"}},
                                                                                 "update_note", std::nullopt, firstId));
         ASSERT_TRUE(request);
-        PermissionRequestCard *card = nullptr;
-        ASSERT_TRUE(waitUntil(
-            [&] {
+        // The thread may rebuild its rows meanwhile: the card is looked up again before each use.
+        const auto undecidedCard = [&]() -> QPointer<PermissionRequestCard> {
             for (PermissionRequestCard *c : view->findChildren<PermissionRequestCard *>())
                 if (c->isVisible() && !c->isDecided())
-                    card = c;
-            return card != nullptr;
-            },
-            5000));
+                    return c;
+            return nullptr;
+        };
+        ASSERT_TRUE(waitUntil([&] { return undecidedCard() != nullptr; }, 10000));
         saveEmployeePicture(window, QStringLiteral("standalone_chat_permission_") + tone);
+        QPointer<PermissionRequestCard> card;
+        ASSERT_TRUE(waitUntil([&] { return (card = undecidedCard()) != nullptr; }, 10000));
         card->openMenu();
         ASSERT_TRUE(card->menu());
         bool clicked = false;

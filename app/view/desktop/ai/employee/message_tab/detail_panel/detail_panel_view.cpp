@@ -28,7 +28,9 @@ DetailPanelView::DetailPanelView(DetailPanelController *controller, QWidget *par
     _tabs->setTabsClosable(true);
     _tabs->setExpanding(false);
     _tabs->setDocumentMode(true);
-    _tabs->setElideMode(Qt::ElideRight);
+    // Each title is cut at kTitleMaxWidth on its own; the bar scrolls instead of squeezing them.
+    _tabs->setElideMode(Qt::ElideNone);
+    _tabs->setUsesScrollButtons(true);
     _tabs->setFocusPolicy(Qt::StrongFocus);
     _body->addWidget(_tabs);
     connect(_tabs, &QTabBar::currentChanged, this, [this](int index) {
@@ -53,8 +55,10 @@ void DetailPanelView::_sync()
     for (int i = 0; i < tabs.size(); ++i) {
         if (i >= _tabs->count())
             _tabs->addTab(QString());
-        _tabs->setTabText(i, tabs[i].title());
-        _tabs->setTabToolTip(i, tabs[i].title());
+        const QString title = tabs[i].title();
+        _tabs->setTabText(i, _tabs->fontMetrics().elidedText(title, Qt::ElideRight, kTitleMaxWidth));
+        _tabs->setTabToolTip(i, title);
+        _tabs->setAccessibleTabName(i, title);
         _tabs->setTabData(i, tabs[i].id());
         if (auto *close = qobject_cast<QAbstractButton *>(_tabs->tabButton(i, QTabBar::RightSide)))
             close->setAccessibleName(QStringLiteral("关闭 ") + tabs[i].title());

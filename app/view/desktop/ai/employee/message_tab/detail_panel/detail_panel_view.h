@@ -18,6 +18,7 @@ class DetailPanelView final : public QWidget
 public:
     static inline const QString kName = QStringLiteral("详情面板");
     static inline const QString kEmpty = QStringLiteral("暂无打开的内容");
+    static constexpr int kTitleMaxWidth = 120;
 
     explicit DetailPanelView(DetailPanelController *controller, QWidget *parent = nullptr);
 

@@ -1,6 +1,8 @@
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/view/desktop/ai/employee/detail_panel/detail_agent_script.h"
 #include "app/tests/widgets/kit/kit_test_support.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_panel_view.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_reveal_button.h"
@@ -23,6 +25,7 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/popup/popup_window.h"
+#include "ui_kit/utils/app_color.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -120,6 +123,22 @@ QStringList texts(const std::vector<ui_kit::DropMenu> &entries)
     return out;
 }
 
+// The kit's menus in the theme's colours, as the app installs them.
+struct KitMenuColours
+{
+    KitMenuColours()
+    {
+        const DesktopLayoutTokens &tokens = DesktopLayoutTokens::current();
+        ui_kit::AppThemeData kit = AppTheme::current().kitTheme();
+        kit.surface = tokens.neutralSurfaceRaisedColor();
+        kit.hint = tokens.neutralFaintColor();
+        kit.divider = tokens.neutralLineColor(0.12);
+        kit.bodyText = tokens.neutralTextColor();
+        ui_kit::appColor().build(kit);
+    }
+    ~KitMenuColours() { ui_kit::appColor().build(ui_kit::AppThemeData{}); }
+};
+
 class DetailRows : public WorkPopupsTest
 {
 protected:
@@ -152,6 +171,7 @@ protected:
     {
         for (const bool dark : {false, true}) {
             ScopedKitTheme theme(dark);
+            KitMenuColours menus;
             auto view = showPanel();
             arrange(*view);
             waitUntil([] { return false; }, 150);

@@ -38,7 +38,12 @@ DesktopDialogHost *createHost(QWidget *context, const SpecItemData &spec)
     scroll->setObjectName(QStringLiteral("specFullContent"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // On the frame's own background.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(markdown);
+    // setWidget turned the fill on.
+    markdown->setAutoFillBackground(false);
     scroll->setAccessibleName(kName);
 
     DesktopDialogFrameOptions options;

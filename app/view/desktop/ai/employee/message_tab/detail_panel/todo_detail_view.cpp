@@ -1,5 +1,6 @@
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_detail_view.h"
 
+#include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/detail_view_parts.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_detail_controller.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/todo_detail_header.h"
@@ -50,9 +51,11 @@ void TodoDetailView::_rebuild()
     }));
     if (total > 0)
         _column->addWidget(detail_view::progressBar(_controller->completedCount(), total));
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
     line->setAccessibleName(QStringLiteral("分隔线"));
+    line->setStyleSheet(
+        QStringLiteral("background:%1").arg(DesktopLayoutTokens::current().neutralLineColor().name(QColor::HexArgb)));
     _column->addWidget(line);
     if (!topic.description.isEmpty()) {
         auto *d = detail_view::muted(topic.description, 12, 0.7);
@@ -66,6 +69,8 @@ void TodoDetailView::_rebuild()
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget(scroll);
     auto *list = new QVBoxLayout(body);
     list->setContentsMargins(0, 4, 0, 4);
@@ -88,6 +93,8 @@ void TodoDetailView::_rebuild()
     }
     list->addStretch();
     scroll->setWidget(body);
+    // setWidget turned the fill on; the rows sit on the tab's background.
+    body->setAutoFillBackground(false);
     _column->addWidget(scroll, 1);
 }
 

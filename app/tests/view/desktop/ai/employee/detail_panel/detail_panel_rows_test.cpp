@@ -205,6 +205,10 @@ TEST_F(DetailRows, SpecRowsShowTheirMenuOnHoverOrFocusAndATapOpensTheSpec)
     EXPECT_TRUE(waitUntil([&] { return dots->isShown(); }, 10'000)) << "the keyboard's focus shows it";
     rows[1]->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(waitUntil([&] { return !dots->isShown() && rows[1]->menuButton()->isShown(); }, 10'000));
+    // Tab walks the row, its status icon, then its dots.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), rows[1]->menuButton());
 
     // The high mark only on the open high spec; the done one shows its time instead of a badge.
     auto highMarks = [](QWidget *row) {

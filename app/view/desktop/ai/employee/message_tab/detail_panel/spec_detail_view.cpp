@@ -127,8 +127,12 @@ QWidget *SpecDetailView::_buildHeader()
     });
     status->setAccessibleName(ItemStatusConfig::fromStatus(spec.status).label);
     status->setFocusPolicy(Qt::StrongFocus);
-    status->setContentsMargins(0, 2, 0, 0);
-    row->addWidget(status, 0, Qt::AlignTop);
+    // A little lower than the title's first line.
+    auto *statusBox = new QWidget;
+    statusBox->setFixedSize(20, 20 + 2);
+    status->setParent(statusBox);
+    status->setGeometry(0, 2, 20, 20);
+    row->addWidget(statusBox, 0, Qt::AlignTop);
     row->addSpacing(10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace tavrio {
 
@@ -25,8 +26,12 @@ SpecItemRow::SpecItemRow(const SpecItemData &spec, Actions actions, QWidget *par
     auto *status = new StatusIcon(spec.status, 16, _actions.toggleStatus, this);
     status->setAccessibleName(ItemStatusConfig::fromStatus(spec.status).label);
     status->setFocusPolicy(Qt::StrongFocus);
-    status->setContentsMargins(0, 1, 0, 0);
-    row->addWidget(status, 0, Qt::AlignTop);
+    // A little lower than the title's first line.
+    auto *statusBox = new QWidget;
+    statusBox->setFixedSize(16, 16 + 1);
+    status->setParent(statusBox);
+    status->setGeometry(0, 1, 16, 16);
+    row->addWidget(statusBox, 0, Qt::AlignTop);
     row->addSpacing(10);
     row->addWidget(detail_view::title(spec.title, 12, done, this), 1, Qt::AlignTop);
     const ChatCardPalette palette = ChatCardPalette::current();

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTest>
@@ -502,6 +503,25 @@ TEST_F(DetailRows, LongTabTitlesAreCutAtTheirOwnWidthWithTheFullTitleInTheToolti
     EXPECT_LE(bar->fontMetrics().horizontalAdvance(bar->tabText(1)), DetailPanelView::kTitleMaxWidth);
     EXPECT_EQ(bar->tabToolTip(1), longTitle);
     EXPECT_EQ(bar->accessibleTabName(1), longTitle);
+
+    // Close buttons: always on the active tab, on another only under the pointer.
+    auto closeShown = [&](int i) { return bar->tabButton(i, QTabBar::RightSide)->isVisibleTo(bar); };
+    EXPECT_EQ(bar->currentIndex(), 2);
+    EXPECT_TRUE(closeShown(2));
+    EXPECT_FALSE(closeShown(0));
+    EXPECT_FALSE(closeShown(1));
+    const QPointF over = bar->tabRect(1).center();
+    QMouseEvent move(QEvent::MouseMove, over, bar->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_EQ(view->hoveredTab(), 1);
+    EXPECT_TRUE(closeShown(1));
+    EXPECT_FALSE(closeShown(0));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bar, &leave);
+    EXPECT_FALSE(closeShown(1));
+    bar->setCurrentIndex(0);
+    EXPECT_TRUE(closeShown(0)) << "the newly active tab shows it";
+    EXPECT_FALSE(closeShown(2));
 }
 
 TEST_F(DetailRows, Pictures)
